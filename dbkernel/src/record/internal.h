@@ -30,15 +30,19 @@ constexpr int32_t kSetBase = 10000000;
 // chain with positions counted from it) when positions k to k + n - 1
 // (n >= 1) lie in it, the database keeps chains, the cell is on the memo
 // page and in use; 0 when the full routine must answer.
+extern bool gInlineWords;
 inline int32_t cellWordsAt(int32_t cell, int32_t k, int32_t n) {
     const kv::store::CurrentDb& c = kv::store::cur();
-    if (!kv::store::currentOpen() || cell <= 0 || k <= 0 || n < 1 || int64_t{k} + n - 1 > c.cellSize - 2 ||
+    if (!gInlineWords || !kv::store::currentOpen() || cell <= 0 || k <= 0 || n < 1 || int64_t{k} + n - 1 > c.cellSize - 2 ||
         kv::store::pool(1, 5) != 2)
         return 0;
     const int32_t at = kv::store::memoPagePos(cell);
     if (at == 0 || kv::store::pageWord(at)[1] == 0) return 0;
     return at;
 }
+
+// Test hook: without the inline answers every word goes the full way.
+void inlineWordsForTest(bool on);
 
 int32_t getSlow(int32_t rec, int32_t k);
 void putSlow(int32_t rec, int32_t k, int32_t value);
@@ -88,7 +92,19 @@ struct Header {
     int32_t total;    // T, words
     int32_t prefix;   // P, words
 };
-Header headerOf(const int32_t* w);   // words 1 to 3 as read
+// Words 1 to 3 as read. Lengths that no record can have (negative, or a
+// prefix beyond the whole) come from a damaged first cell: the record then
+// reads as one without words.
+inline Header headerOf(const int32_t* w) {
+    if (w[1] < 0 || w[2] < 0 || w[2] > w[1]) {
+        const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
+        if (w[1] < 0 || w[2] < 0 || prefix > total) {
+            kv::store::damaged("a4hdr", 4);
+            return {w[0], 0, 0};
+        }
+    }
+    return {w[0], static_cast<int32_t>((int64_t{w[1]} + 3) / 4), static_cast<int32_t>((int64_t{w[2]} + 3) / 4)};
+}
 inline Header header(int32_t rec) {
     int32_t w[3] = {0, 0, 0};
     int32_t got = 0;

@@ -306,7 +306,14 @@ int32_t dataIdStart(int32_t number) {
     static constexpr int32_t kFour[] = {2,  3,  10, 11, 12, 13, 16, 17,  24,  25,  26,  42,  43,  44, 45,
                                         48, 54, 55, 56, 57, 101, 102, 104, 105, 121, 122, 123, 124, 125,
                                         126, 127, 132};
-    return std::find(std::begin(kFour), std::end(kFour), number) != std::end(kFour) ? 4 : 1;
+    // Every figure record's link asks: a bit per number below 256.
+    static constexpr auto kBits = [] {
+        std::array<uint64_t, 4> bits{};
+        for (const int32_t n : kFour) bits[size_t(n) / 64] |= uint64_t{1} << (n % 64);
+        return bits;
+    }();
+    if (number < 0 || number >= 256) return 1;
+    return (kBits[size_t(number) / 64] >> (number % 64) & 1u) != 0 ? 4 : 1;
 }
 
 int32_t schemaBackPos(int32_t a, int32_t aWord, int32_t c) {

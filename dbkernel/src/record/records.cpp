@@ -23,6 +23,10 @@
 
 namespace kv::record {
 
+bool gInlineWords = true;
+
+void inlineWordsForTest(bool on) { gInlineWords = on; }
+
 int32_t getSlow(int32_t rec, int32_t k) {
     int32_t v = 0, got = 0;
     m_a2get(rec, k, &v, &got);
@@ -34,18 +38,6 @@ void putSlow(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
 void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) { m_a2getn(rec, k, n, values, got); }
 
 void putnSlow(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
-
-// Lengths that no record can have (negative, or a prefix beyond the whole)
-// come from a damaged first cell: the record then reads as one without
-// words.
-Header headerOf(const int32_t* w) {
-    const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
-    if (w[1] < 0 || w[2] < 0 || prefix > total) {
-        kv::store::damaged("a4hdr", 4);
-        return {w[0], 0, 0};
-    }
-    return {w[0], static_cast<int32_t>(total), static_cast<int32_t>(prefix)};
-}
 
 namespace {
 
