@@ -551,14 +551,15 @@ void makeLink(const Side& a, const Side& c) {
     if (pc.pairZero) putGrow(pc.side, pc.entry - 1, 0);
     if (plain && pc.side == c.rec && c.rec != a.rec && pa.side == a.rec) putGrowAt(pc.side, pc.entry, pa.side, c.head.total);
     else putGrow(pc.side, pc.entry, pa.side);
-    // The type words are as resolved: a link never changes them.
+    // The type words are as resolved: a link never changes them (only
+    // types 3 and 4 keep a root cache).
     if (a.back) {
         put(a.rec, a.word + 1, backFormOfType(c.type, c.word, c.code));
-        fillRootCache(a.rec);
+        if (a.type == 3 || a.type == 4) fillRootCache(a.rec);
     }
     if (c.back) {
         put(c.rec, c.word + 1, backFormOfType(a.type, a.word, a.code));
-        fillRootCache(c.rec);
+        if (c.type == 3 || c.type == 4) fillRootCache(c.rec);
     }
 }
 

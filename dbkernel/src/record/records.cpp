@@ -6,6 +6,7 @@
 //    same]: no data words.
 //  - The positions of typed fields do not depend on the prefix length: a
 //    grown prefix keeps every field where it was.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -141,6 +142,41 @@ int32_t m_a4cinf(int32_t type, int32_t* record) {
     // Data written next starts where the header says, without reading it.
     if (!putInPlace(cell, 1, 3, head)) putnSlow(cell, 1, 3, head);
     else if (words(bytes) < kv::store::cur().cellSize - 2) cacheNew(cell, words(bytes));
+    *record = cell;
+    m_a2Protect(0);
+    return 0;
+}
+
+int32_t m_a4cinfw(int32_t type, int32_t k, int32_t n, const int32_t* words, int32_t* record) {
+    if (type < 1 || type > 11) stop("a4cinf", 1);
+    const int32_t bytes = initialPrefixBytes(type);
+    const int32_t prefix = kv::record::words(bytes);
+    if (k < 1 || n < 1 || k + n - 1 > prefix) {
+        if (const int32_t st = m_a4cinf(type, record)) return st;
+        return m_a4pcn(*record, k, n, words);
+    }
+    m_a2Protect(1);
+    int32_t cell = 0;
+    if (m_a2ga(&cell) != 0) {
+        m_a2Protect(0);
+        return 3;
+    }
+    // The header and the words in the new cell at once when both lie in it
+    // and the journal records nothing; else as the two calls write them.
+    const int32_t head[3] = {type, bytes, bytes};
+    const int32_t at = gInlineWords && !kv::store::a2urecording() ? cellWordsAt(cell, 1, k + n - 1) : 0;
+    if (at != 0 && !kv::store::isScratch(at)) {
+        kv::store::markDirty(kv::store::cur().cpHandle);
+        int32_t* w = kv::store::pageWord(at) + 2;
+        std::copy_n(head, 3, w);
+        std::copy_n(words, n, w + k - 1);
+        if (prefix < kv::store::cur().cellSize - 2) cacheNew(cell, prefix);
+    } else {
+        putnSlow(cell, 1, 3, head);
+        *record = cell;
+        m_a2Protect(0);
+        return m_a4pcn(cell, k, n, words);
+    }
     *record = cell;
     m_a2Protect(0);
     return 0;

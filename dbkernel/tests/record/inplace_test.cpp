@@ -61,9 +61,13 @@ protected:
             const int32_t what = records.size() < 4 ? 0 : pick(10);
             if (what <= 1) {
                 int32_t r = 0;
-                EXPECT_EQ(m_a4cd(&r), 0);
                 const int32_t cls[3] = {1, 4 + pick(3), 0};
-                m_a4pcn(r, 12, 3, cls);
+                if (pick(2) == 0) {
+                    EXPECT_EQ(m_a4cinfw(10, 12, 3, cls, &r), 0);
+                } else {
+                    EXPECT_EQ(m_a4cd(&r), 0);
+                    m_a4pcn(r, 12, 3, cls);
+                }
                 records.push_back(r);
             } else if (what <= 4) {
                 // Data words, now and then past the first cell.
@@ -129,6 +133,27 @@ TEST_F(InPlace, SeededChangesLeaveTheCellsOfTheFullRoutines) {
         EXPECT_EQ(fastCells, fullCells) << "seed " << seed;
         EXPECT_GT(fastCells.size(), 2000u);
         EXPECT_NE(a, b);
+    }
+}
+
+// A record made with prefix words in one call is the record the two calls
+// make, for every type, words inside the prefix and beyond it.
+TEST_F(InPlace, MadeWithPrefixWordsAsByTheTwoCalls) {
+    const int32_t words[4] = {7, -8, 9, 10};
+    for (int32_t type = 1; type <= 11; ++type) {
+        for (const auto& [k, n] : std::vector<std::pair<int32_t, int32_t>>{{4, 1}, {12, 3}, {2, 4}, {13, 4}}) {
+            int32_t one = 0, two = 0;
+            const int32_t st = m_a4cinfw(type, k, n, words, &one);
+            ASSERT_EQ(m_a4cinf(type, &two), 0);
+            const int32_t prefix = (word(two, 3) + 3) / 4;
+            EXPECT_EQ(st, k + n - 1 > prefix ? 2 : 0) << type << " " << k;
+            m_a4pcn(two, k, n, words);
+            EXPECT_EQ(raw(one, 1, 16), raw(two, 1, 16)) << type << " " << k;
+            // A word written next follows the prefix.
+            EXPECT_EQ(m_a4pd(one, 1, 5), 0);
+            EXPECT_EQ(m_a4pd(two, 1, 5), 0);
+            EXPECT_EQ(raw(one, 1, 20), raw(two, 1, 20)) << type << " " << k;
+        }
     }
 }
 

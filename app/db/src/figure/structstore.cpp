@@ -56,7 +56,9 @@ struct Areas {
     bool putDoubles(const double* v, int64_t n)
     {
         if (n > dblCap - dblUsed) return false;
-        std::memcpy(dbls + dblUsed, v, static_cast<size_t>(n) * 8);
+        // A few doubles at a time: a plain loop, where the copy inlined for
+        // any length starts slowly.
+        for (int64_t i = 0; i < n; ++i) dbls[dblUsed + i] = v[i];
         dblUsed += n;
         return true;
     }
@@ -251,13 +253,15 @@ private:
 };
 
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
-// when the kind has more fields than values (nothing written).
-int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
+// when the kind has more fields than values (nothing written). classWords:
+// whether the class words are still to be written.
+int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd,
+                   bool classWords = true)
 {
     SlotPlan& plan = planOf(a7CodeIndex(code));
     // A rest field takes whatever values remain, none included.
     if (plan.fields > ni) return 3;
-    writeClassWords(rec, 1, code, 0);
+    if (classWords) writeClassWords(rec, 1, code, 0);
     DataRun run(rec);
     FieldStep f{};
     size_t step = 0;
@@ -653,8 +657,11 @@ int32_t a7NewKindRecord(int32_t* id, int32_t code, const int32_t* integers, int3
     if (const int32_t r = checkShape(code, integerCount, doubleCount)) return kv::fail(r);
     FigureSchemaMode schema;
     int32_t rec = 0;
-    if (m_a4cd(&rec) != 0) return kv::fail(2);
-    if (fillRecord(rec, code, integers, integerCount, doubles, doubleCount) != 0) {
+    // A record that will be filled is made with its class words at once.
+    const bool fills = planOf(a7CodeIndex(code)).fields <= integerCount;
+    const int32_t classWords[3] = {1, code, 0};
+    if ((fills ? m_a4cinfw(10, kClassWord, 3, classWords, &rec) : m_a4cd(&rec)) != 0) return kv::fail(2);
+    if (fillRecord(rec, code, integers, integerCount, doubles, doubleCount, !fills) != 0) {
         m_a4finf(rec);
         return kv::fail(3);
     }
