@@ -86,6 +86,22 @@ inline void put(int32_t rec, int32_t k, int32_t value) {
 inline void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) {
     if (!putInPlace(rec, k, n, values)) putnSlow(rec, k, n, values);
 }
+// put(rec, k, value) followed by put(rec, 2, 4 * total): in place at once
+// when the first cell holds word k.
+inline void putWithLength(int32_t rec, int32_t k, int32_t value, int32_t total) {
+    if (!kv::store::a2urecording()) {
+        const int32_t at = cellWordsAt(rec, 2, k - 1);
+        if (at != 0 && !kv::store::isScratch(at)) {
+            kv::store::markDirty(kv::store::cur().cpHandle);
+            int32_t* w = kv::store::pageWord(at);
+            w[k + 1] = value;
+            w[3] = 4 * total;
+            return;
+        }
+    }
+    put(rec, k, value);
+    put(rec, 2, 4 * total);
+}
 
 struct Header {
     int32_t type;

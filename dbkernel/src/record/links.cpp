@@ -69,8 +69,12 @@ void forgetAndSetLength(int32_t rec, int32_t words) {
 // total is the record's length as it stands.
 void putGrowAt(int32_t rec, int32_t pos, int32_t value, int32_t total) {
     if (pos == total + 1 && appendAtTail(rec, total, value)) return;
+    if (pos > total) {
+        putWithLength(rec, pos, value, pos);
+        forgetCached(rec);
+        return;
+    }
     put(rec, pos, value);
-    if (pos > total) forgetAndSetLength(rec, pos);
 }
 
 void putGrow(int32_t rec, int32_t pos, int32_t value) { putGrowAt(rec, pos, value, header(rec).total); }

@@ -117,6 +117,23 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     const Start s = startAt(rec, i);
     SeqCache& c = seq();
     const int32_t end = c.prefix + i + n - 1;
+    // A short record lengthened: the run and the new length in its first
+    // cell at once, as the two writes below leave them.
+    if (s.cell == rec && c.total < end && !kv::store::a2urecording()) {
+        const int32_t at = cellWordsAt(rec, 2, s.pos + n - 2);
+        if (at != 0 && !kv::store::isScratch(at)) {
+            kv::store::markDirty(kv::store::cur().cpHandle);
+            int32_t* w = kv::store::pageWord(at);
+            for (int32_t k = 0; k < n; ++k) w[s.pos + 1 + k] = values[k];
+            w[3] = 4 * end;
+            c.cell = rec;
+            c.offset = s.pos + n;
+            c.next = i + n;
+            c.total = end;
+            c.stale = 0;
+            return 0;
+        }
+    }
     int32_t cell = s.cell, offset = s.pos + n;
     if (!putInPlace(s.cell, s.pos, n, values) && m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
         c.record = 0;

@@ -334,7 +334,18 @@ int32_t a2ChainDump(int32_t cell);
 
 // ---- undo journal hooks (journal.cpp): do nothing until the journal exists ----
 
-bool a2urecording();
+// Whether the journal records: its working state words 1 and 2 set and its
+// record switch at 0, read in place (the words never move once made).
+struct JournalWords {
+    const int32_t* state = nullptr;
+    const int32_t* recordSwitch = nullptr;
+};
+extern JournalWords gJournalWords;
+void findJournalWords();
+inline bool a2urecording() {
+    if (gJournalWords.state == nullptr) findJournalWords();
+    return gJournalWords.state[1] != 0 && gJournalWords.state[2] != 0 && *gJournalWords.recordSwitch == 0;
+}
 void a2uinit(int32_t dbNumber);
 void a2uswap(int32_t oldId, int32_t newId);
 void a2umove(int32_t source, int32_t target);
