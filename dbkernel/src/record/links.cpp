@@ -99,6 +99,13 @@ int32_t scanData(int32_t rec, const Header& h, int32_t from, int32_t step, int32
     std::array<int32_t, kBlock> block;   // only the words read are looked at
     const int32_t n = h.total - h.prefix;
     const bool cursor = chainedDb();   // the cursor reads take chains only
+    // Data that the first cell holds is looked at where it lies.
+    if (const int32_t at = cursor ? cellWordsAt(rec, h.prefix + 1, n) : 0) {
+        const int32_t* w = kv::store::pageWord(at) + h.prefix + 2;
+        for (int32_t index = from; index < n; index += step)
+            if (w[index] == b) return h.prefix + index + 1;
+        return 0;
+    }
     int32_t cell = rec, pos = h.prefix + 1, index = from;
     for (int32_t start = 0; start < n;) {
         const int32_t take = std::min(kBlock, n - start);

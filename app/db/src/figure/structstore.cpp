@@ -255,10 +255,9 @@ private:
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
 // when the kind has more fields than values (nothing written). classWords:
 // whether the class words are still to be written.
-int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd,
-                   bool classWords = true)
+int32_t fillRecord(int32_t rec, SlotPlan& plan, int32_t code, const int32_t* ints, int32_t ni, const double* dbls,
+                   int32_t nd, bool classWords)
 {
-    SlotPlan& plan = planOf(a7CodeIndex(code));
     // A rest field takes whatever values remain, none included.
     if (plan.fields > ni) return 3;
     if (classWords) writeClassWords(rec, 1, code, 0);
@@ -297,16 +296,22 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
     return 0;
 }
 
-// Checks the counts against the kind's shape (step 1).
-int32_t checkShape(int32_t code, int32_t ni, int32_t nd)
+int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
 {
-    const KindShape s = kindShape(code);
+    return fillRecord(rec, planOf(a7CodeIndex(code)), code, ints, ni, dbls, nd, true);
+}
+
+// Checks the counts against the kind's shape (step 1).
+int32_t checkShape(const KindShape& s, int32_t ni, int32_t nd)
+{
     if (s.status == 1 || s.status == 5) return 1;
     if (s.ints == 0 && !s.intsVary) return 1;
     if (ni < s.ints) return 1;
     if (s.dblsVary ? nd < s.dbls : nd != s.dbls) return 1;
     return 0;
 }
+
+int32_t checkShape(int32_t code, int32_t ni, int32_t nd) { return checkShape(kindShape(code), ni, nd); }
 
 // Undoes the relations a record holds as its kind says, deleting partners
 // left without a link (unless among keep), and empties its data.
@@ -654,14 +659,17 @@ int32_t a7KindRecordShape(int32_t code, int32_t* integerCount, int32_t* doubleCo
 int32_t a7NewKindRecord(int32_t* id, int32_t code, const int32_t* integers, int32_t integerCount, const double* doubles,
                         int32_t doubleCount)
 {
-    if (const int32_t r = checkShape(code, integerCount, doubleCount)) return kv::fail(r);
+    const int32_t slot = a7CodeIndex(code);
+    if (slot == 0) return kv::fail(1);
+    SlotPlan& plan = planOf(slot);
+    if (const int32_t r = checkShape(plan.shape, integerCount, doubleCount)) return kv::fail(r);
     FigureSchemaMode schema;
     int32_t rec = 0;
     // A record that will be filled is made with its class words at once.
-    const bool fills = planOf(a7CodeIndex(code)).fields <= integerCount;
+    const bool fills = plan.fields <= integerCount;
     const int32_t classWords[3] = {1, code, 0};
     if ((fills ? m_a4cinfw(10, kClassWord, 3, classWords, &rec) : m_a4cd(&rec)) != 0) return kv::fail(2);
-    if (fillRecord(rec, code, integers, integerCount, doubles, doubleCount, !fills) != 0) {
+    if (fillRecord(rec, plan, code, integers, integerCount, doubles, doubleCount, !fills) != 0) {
         m_a4finf(rec);
         return kv::fail(3);
     }
