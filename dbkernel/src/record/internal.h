@@ -174,7 +174,9 @@ struct Modes {
     int32_t schemaLookup = 0;  // a4SchemaLookup
     int32_t linkMode = 1;      // a4LinkMode
 };
-Modes& modes();
+// Asked on every link: the state is kept where an inline read finds it.
+extern Modes gModes;
+inline Modes& modes() { return gModes; }
 
 struct DbState {
     int32_t schemaDb = 0;      // database whose state is loaded
@@ -182,11 +184,19 @@ struct DbState {
     int32_t slotType2 = 0;     // named-slot mode of type 2
     int32_t slotSets = 0;      // named-slot mode of type 10000002
 };
-DbState& dbState();
+extern DbState gDbState;
+inline DbState& dbState() { return gDbState; }
+inline int32_t currentDb() { return kv::store::cur().id; }
+// Loads the state of the current database (another one's may be loaded).
+void loadState();
 // Loads the state of the current database when another one's is loaded.
-void ensureState();
+inline void ensureState() {
+    if (gDbState.schemaDb != currentDb()) loadState();
+}
 // True when record of this type word is in named-slot mode.
-bool namedSlot(int32_t type);
+inline bool namedSlot(int32_t type) {
+    return (type == 2 && gDbState.slotType2 == 1) || (type == kSetBase + 2 && gDbState.slotSets == 1);
+}
 
 struct ChangeCheck {
     int32_t db = 0;
@@ -194,7 +204,5 @@ struct ChangeCheck {
     int32_t deleted = 0;
 };
 ChangeCheck& changeCheck();
-
-int32_t currentDb();
 
 }  // namespace kv::record
