@@ -511,7 +511,7 @@ BENCHMARK(SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Read, composite, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Read, structured, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(StructuredWriteVsSqlite)->Arg(3000)->Arg(kFigures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(StructuredWriteVsSqlite)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(kFigures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StructuredReadVsSqlite)->Arg(3000)->Arg(kFigures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FrameHit);
 BENCHMARK(FrameMiss);

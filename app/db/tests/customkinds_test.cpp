@@ -120,4 +120,59 @@ TEST_F(CustomKinds, RewriteToAKindWithMoreFieldsThanValuesDeletesTheFigure)
     EXPECT_EQ(m_a4vc(id), 0);
 }
 
+// A kind whose tables change after figures of it were stored: the next
+// figure is stored by the new tables, the one before keeps its words.
+TEST_F(CustomKinds, AKindChangedAfterUseIsStoredByItsNewTables)
+{
+    constexpr int32_t kPlain = 165;
+    // One value field at data word 1, one double at data word `at`.
+    auto install = [&](int32_t at) {
+        auto t = std::make_unique<ElementKindTables>(*a7KindTables());
+        int32_t f = 0, r = 0, l = 0;
+        for (int32_t s = 0; s < kA7Slots; ++s) {
+            if (s == kPlain - 1) continue;
+            f = std::max(f, t->fieldRange[s][1]);
+            r = std::max(r, t->realRange[s][1]);
+            l = std::max(l, t->layoutRange[s][1]);
+        }
+        std::strcpy(t->kindNames[kPlain - 1], "plain");
+        t->headForm[kPlain - 1] = 1;
+        t->fieldPosition[f] = 1;
+        t->fieldPartner[f] = 0;
+        t->fieldKind[f] = 0;
+        t->fieldRange[kPlain - 1][0] = t->fieldRange[kPlain - 1][1] = f + 1;
+        t->realPosition[r] = at;
+        t->realType[r] = 0;
+        t->realRange[kPlain - 1][0] = t->realRange[kPlain - 1][1] = r + 1;
+        t->layoutOffset[l] = 1;
+        t->layoutType[l] = 6;
+        t->layoutOffset[l + 1] = at;
+        t->layoutType[l + 1] = 7;
+        t->layoutRange[kPlain - 1][0] = l + 1;
+        t->layoutRange[kPlain - 1][1] = l + 2;
+        ASSERT_TRUE(kv::db::installKindTables(*t));
+    };
+    a7SetSkipCheck(0);
+    const Words e = parse("( 165 i:7:0 2.5 )");
+    auto data = [](int32_t id) {
+        std::vector<int32_t> w(16, -1);
+        int32_t got = 0;
+        m_a4gdn(id, 1, 16, w.data(), &got);
+        w.resize(static_cast<size_t>(got));
+        return w;
+    };
+    int32_t half[2];
+    const double value = 2.5;
+    std::memcpy(half, &value, 8);
+    install(2);
+    const int32_t before = write(e);
+    ASSERT_NE(before, 0);
+    EXPECT_EQ(data(before), (std::vector<int32_t>{7, half[0], half[1]}));
+    install(4);
+    const int32_t after = write(e);
+    ASSERT_NE(after, 0);
+    EXPECT_EQ(data(after), (std::vector<int32_t>{7, 0, 0, half[0], half[1]}));
+    EXPECT_EQ(data(before), (std::vector<int32_t>{7, half[0], half[1]}));
+}
+
 }  // namespace kvdb_customkinds_test

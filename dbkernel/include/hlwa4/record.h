@@ -15,6 +15,10 @@ KV_BEGIN_C
 // Empty record of type 1-11; 0, or 3 when no cell can be had (azerr keeps
 // the cell store's code). A type outside 1-11 stops ("a4cinf" 1).
 KV_EXPORT int32_t m_a4cinf(int32_t type, int32_t* record);
+// As m_a4cinf followed by m_a4pcn(record, k, n, words): a new record with
+// prefix words k to k + n - 1 set, in one call. 0, 3 as m_a4cinf, or 2 as
+// m_a4pcn when the words lie outside the prefix (the record stays made).
+KV_EXPORT int32_t m_a4cinfw(int32_t type, int32_t k, int32_t n, const int32_t* words, int32_t* record);
 KV_EXPORT int32_t m_a4cuk(int32_t* record);    // type 1
 KV_EXPORT int32_t m_a4ck(int32_t* record);     // type 2
 KV_EXPORT int32_t m_a4cek(int32_t* record);    // type 3

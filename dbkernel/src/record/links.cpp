@@ -45,6 +45,19 @@ constexpr std::array<int8_t, 11> kClass = {1, 1, 3, 3, 4, 0, 0, 0, 5, 2, 1};
 
 bool validLayout(int32_t layout) { return layout >= 1 && layout <= 11; }
 
+// Bit k set when prefix word k of the layout type is of kind S or H (a
+// word that may name a partner itself); 0 for other layouts.
+uint32_t singleOrHeadWords(int32_t layout) {
+    static constexpr auto kMasks = [] {
+        std::array<uint32_t, 11> m{};
+        for (size_t l = 0; l < m.size(); ++l)
+            for (size_t row = 0; row < kKinds.size(); ++row)
+                if (kKinds[row][l] == 'S' || kKinds[row][l] == 'H') m[l] |= 1u << (row + 4);
+        return m;
+    }();
+    return validLayout(layout) ? kMasks[size_t(layout - 1)] : 0;
+}
+
 int32_t wordAt(int32_t rec, int32_t pos, int32_t total) { return pos >= 1 && pos <= total ? get(rec, pos) : 0; }
 
 void forgetAndSetLength(int32_t rec, int32_t words) {
@@ -56,8 +69,12 @@ void forgetAndSetLength(int32_t rec, int32_t words) {
 // total is the record's length as it stands.
 void putGrowAt(int32_t rec, int32_t pos, int32_t value, int32_t total) {
     if (pos == total + 1 && appendAtTail(rec, total, value)) return;
+    if (pos > total) {
+        putWithLength(rec, pos, value, pos);
+        forgetCached(rec);
+        return;
+    }
     put(rec, pos, value);
-    if (pos > total) forgetAndSetLength(rec, pos);
 }
 
 void putGrow(int32_t rec, int32_t pos, int32_t value) { putGrowAt(rec, pos, value, header(rec).total); }
@@ -82,12 +99,25 @@ int32_t scanData(int32_t rec, const Header& h, int32_t from, int32_t step, int32
     std::array<int32_t, kBlock> block;   // only the words read are looked at
     const int32_t n = h.total - h.prefix;
     const bool cursor = chainedDb();   // the cursor reads take chains only
+    // Data that the first cell holds is looked at where it lies.
+    if (const int32_t at = cursor ? cellWordsAt(rec, h.prefix + 1, n) : 0) {
+        const int32_t* w = kv::store::pageWord(at) + h.prefix + 2;
+        for (int32_t index = from; index < n; index += step)
+            if (w[index] == b) return h.prefix + index + 1;
+        return 0;
+    }
     int32_t cell = rec, pos = h.prefix + 1, index = from;
     for (int32_t start = 0; start < n;) {
         const int32_t take = std::min(kBlock, n - start);
         int32_t got = 0;
-        if (cursor) m_a2gn2(cell, pos, take, block.data(), &got, &cell, &pos);
-        else getn(rec, h.prefix + 1 + start, take, block.data(), &got);
+        if (cursor && getInPlace(cell, pos, take, block.data())) {
+            got = take;
+            pos += take;
+        } else if (cursor) {
+            m_a2gn2(cell, pos, take, block.data(), &got, &cell, &pos);
+        } else {
+            getn(rec, h.prefix + 1 + start, take, block.data(), &got);
+        }
         for (; index < start + got; index += step)
             if (block[size_t(index - start)] == b) return h.prefix + index + 1;
         if (got < take) break;
@@ -287,7 +317,14 @@ int32_t dataIdStart(int32_t number) {
     static constexpr int32_t kFour[] = {2,  3,  10, 11, 12, 13, 16, 17,  24,  25,  26,  42,  43,  44, 45,
                                         48, 54, 55, 56, 57, 101, 102, 104, 105, 121, 122, 123, 124, 125,
                                         126, 127, 132};
-    return std::find(std::begin(kFour), std::end(kFour), number) != std::end(kFour) ? 4 : 1;
+    // Every figure record's link asks: a bit per number below 256.
+    static constexpr auto kBits = [] {
+        std::array<uint64_t, 4> bits{};
+        for (const int32_t n : kFour) bits[size_t(n) / 64] |= uint64_t{1} << (n % 64);
+        return bits;
+    }();
+    if (number < 0 || number >= 256) return 1;
+    return (kBits[size_t(number) / 64] >> (number % 64) & 1u) != 0 ? 4 : 1;
 }
 
 int32_t schemaBackPos(int32_t a, int32_t aWord, int32_t c) {
@@ -366,10 +403,11 @@ Side resolveSide(int32_t rec, int32_t code, bool first, int32_t partner, Use use
             linkFail(name, 4, rec, partner);
         }
     }
-    // Data side.
+    // Data side. The type word is the one the header gave.
     const int32_t cls = dataClass(s.layout);
     if (cls < 1 || cls > 3) linkFail(name, 4, rec, partner);
-    if (inSlotMode(rec)) {
+    ensureState();
+    if (namedSlot(h.type)) {
         s.slot = true;
         s.word = slotWord(rec, code);
         if (s.word == 0) {
@@ -401,10 +439,9 @@ int32_t searchPartner(int32_t a, const Header& h, int32_t b) {
         int32_t got = 0;
         getn(a, 4, last - 3, typed.data(), &got);
     }
-    for (int32_t k = 4; k <= last; ++k) {
-        const Kind kind = slotKind(layout, k);
-        if ((kind == Kind::S || kind == Kind::H) && typed[size_t(k - 4)] == b) return k;
-    }
+    const uint32_t partnerWords = singleOrHeadWords(layout);
+    for (int32_t k = 4; k <= last; ++k)
+        if ((partnerWords >> k & 1u) != 0 && typed[size_t(k - 4)] == b) return k;
     ensureState();
     // Words 1, 12 and 13 as read already: the type word and typed words.
     auto typedWord = [&](int32_t k) { return k <= last ? typed[size_t(k - 4)] : get(a, k); };
@@ -525,14 +562,15 @@ void makeLink(const Side& a, const Side& c) {
     if (pc.pairZero) putGrow(pc.side, pc.entry - 1, 0);
     if (plain && pc.side == c.rec && c.rec != a.rec && pa.side == a.rec) putGrowAt(pc.side, pc.entry, pa.side, c.head.total);
     else putGrow(pc.side, pc.entry, pa.side);
-    // The type words are as resolved: a link never changes them.
+    // The type words are as resolved: a link never changes them (only
+    // types 3 and 4 keep a root cache).
     if (a.back) {
         put(a.rec, a.word + 1, backFormOfType(c.type, c.word, c.code));
-        fillRootCache(a.rec);
+        if (a.type == 3 || a.type == 4) fillRootCache(a.rec);
     }
     if (c.back) {
         put(c.rec, c.word + 1, backFormOfType(a.type, a.word, a.code));
-        fillRootCache(c.rec);
+        if (c.type == 3 || c.type == 4) fillRootCache(c.rec);
     }
 }
 

@@ -6,6 +6,7 @@
 //    same]: no data words.
 //  - The positions of typed fields do not depend on the prefix length: a
 //    grown prefix keeps every field where it was.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -23,35 +24,21 @@
 
 namespace kv::record {
 
-int32_t get(int32_t rec, int32_t k) {
+bool gInlineWords = true;
+
+void inlineWordsForTest(bool on) { gInlineWords = on; }
+
+int32_t getSlow(int32_t rec, int32_t k) {
     int32_t v = 0, got = 0;
     m_a2get(rec, k, &v, &got);
     return got == 1 ? v : 0;
 }
 
-void put(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
+void putSlow(int32_t rec, int32_t k, int32_t value) { m_a2put(rec, k, value); }
 
-void getn(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) {
-    m_a2getn(rec, k, n, values, got);
-}
+void getnSlow(int32_t rec, int32_t k, int32_t n, int32_t* values, int32_t* got) { m_a2getn(rec, k, n, values, got); }
 
-void putn(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
-
-// Lengths that no record can have (negative, or a prefix beyond the whole)
-// come from a damaged first cell: the record then reads as one without
-// words.
-Header header(int32_t rec) {
-    int32_t w[3] = {0, 0, 0};
-    int32_t got = 0;
-    m_a2getn(rec, 1, 3, w, &got);
-    if (got < 3) return {0, 0, 0};
-    const int64_t total = (int64_t{w[1]} + 3) / 4, prefix = (int64_t{w[2]} + 3) / 4;
-    if (w[1] < 0 || w[2] < 0 || prefix > total) {
-        kv::store::damaged("a4hdr", 4);
-        return {w[0], 0, 0};
-    }
-    return {w[0], static_cast<int32_t>(total), static_cast<int32_t>(prefix)};
-}
+void putnSlow(int32_t rec, int32_t k, int32_t n, const int32_t* values) { m_a2putn(rec, k, n, values); }
 
 namespace {
 
@@ -152,7 +139,44 @@ int32_t m_a4cinf(int32_t type, int32_t* record) {
     }
     const int32_t bytes = initialPrefixBytes(type);
     const int32_t head[3] = {type, bytes, bytes};
-    m_a2putn(cell, 1, 3, head);
+    // Data written next starts where the header says, without reading it.
+    if (!putInPlace(cell, 1, 3, head)) putnSlow(cell, 1, 3, head);
+    else if (words(bytes) < kv::store::cur().cellSize - 2) cacheNew(cell, words(bytes));
+    *record = cell;
+    m_a2Protect(0);
+    return 0;
+}
+
+int32_t m_a4cinfw(int32_t type, int32_t k, int32_t n, const int32_t* words, int32_t* record) {
+    if (type < 1 || type > 11) stop("a4cinf", 1);
+    const int32_t bytes = initialPrefixBytes(type);
+    const int32_t prefix = kv::record::words(bytes);
+    if (k < 1 || n < 1 || k + n - 1 > prefix) {
+        if (const int32_t st = m_a4cinf(type, record)) return st;
+        return m_a4pcn(*record, k, n, words);
+    }
+    m_a2Protect(1);
+    int32_t cell = 0;
+    if (m_a2ga(&cell) != 0) {
+        m_a2Protect(0);
+        return 3;
+    }
+    // The header and the words in the new cell at once when both lie in it
+    // and the journal records nothing; else as the two calls write them.
+    const int32_t head[3] = {type, bytes, bytes};
+    const int32_t at = gInlineWords && !kv::store::a2urecording() ? cellWordsAt(cell, 1, k + n - 1) : 0;
+    if (at != 0 && !kv::store::isScratch(at)) {
+        kv::store::markDirty(kv::store::cur().cpHandle);
+        int32_t* w = kv::store::pageWord(at) + 2;
+        std::copy_n(head, 3, w);
+        std::copy_n(words, n, w + k - 1);
+        if (prefix < kv::store::cur().cellSize - 2) cacheNew(cell, prefix);
+    } else {
+        putnSlow(cell, 1, 3, head);
+        *record = cell;
+        m_a2Protect(0);
+        return m_a4pcn(cell, k, n, words);
+    }
     *record = cell;
     m_a2Protect(0);
     return 0;
@@ -239,9 +263,13 @@ int32_t m_a4gcc(int32_t record) {
 
 int32_t m_a4vc(int32_t record) {
     if (record <= 0 || currentDb() == 0) return 0;
-    const int32_t saved = azerr;
-    const int32_t pos = m_a1vc(record);
-    azerr = saved;
+    // A cell on the memo page is found as m_a1vc would find it.
+    int32_t pos = kv::store::memoPagePos(record);
+    if (pos == 0) {
+        const int32_t saved = azerr;
+        pos = m_a1vc(record);
+        azerr = saved;
+    }
     if (pos == 0) return 0;
     const int32_t* w = kv::store::pageWord(pos);
     if (w[1] >= 0) return 0;   // free (0) or a later cell of a chain (> 0)

@@ -16,22 +16,13 @@
 
 namespace kv::record {
 
-Modes& modes() {
-    static Modes m;
-    return m;
-}
-
-DbState& dbState() {
-    static DbState s;
-    return s;
-}
+Modes gModes;
+DbState gDbState;
 
 ChangeCheck& changeCheck() {
     static ChangeCheck c;
     return c;
 }
-
-int32_t currentDb() { return kv::store::cur().id; }
 
 void stop(const char* name, int32_t code) { kv::store::stop(name, code); }
 
@@ -48,10 +39,9 @@ namespace {
 void schemaKey(int32_t key[2]) { std::memcpy(key, "SCHEMER ", 8); }
 }  // namespace
 
-void ensureState() {
+void loadState() {
     DbState& s = dbState();
     const int32_t db = currentDb();
-    if (s.schemaDb == db) return;
     s.schemaDb = db;
     s.schemaKeyFile = 0;
     // A database without the variable has the plain modes, whatever the
@@ -75,10 +65,6 @@ void ensureState() {
     azerr = saved;
 }
 
-bool namedSlot(int32_t type) {
-    const DbState& s = dbState();
-    return (type == 2 && s.slotType2 == 1) || (type == kSetBase + 2 && s.slotSets == 1);
-}
 
 }  // namespace kv::record
 

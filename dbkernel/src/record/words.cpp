@@ -87,7 +87,13 @@ bool readRun(int32_t rec, int32_t i, int32_t n, int32_t* values) {
         return false;
     }
     int32_t got = 0;
-    m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    if (getInPlace(s.cell, s.pos, n, values)) {
+        got = n;
+        c.cell = s.cell;
+        c.offset = s.pos + n;
+    } else {
+        m_a2gn2(s.cell, s.pos, n, values, &got, &c.cell, &c.offset);
+    }
     if (got < n) {
         // The chain ends before the length its header gives: damage.
         std::fill(values + std::max(got, 0), values + n, 0);
@@ -111,8 +117,25 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     const Start s = startAt(rec, i);
     SeqCache& c = seq();
     const int32_t end = c.prefix + i + n - 1;
-    int32_t cell = 0, offset = 0;
-    if (m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
+    // A short record lengthened: the run and the new length in its first
+    // cell at once, as the two writes below leave them.
+    if (s.cell == rec && c.total < end && !kv::store::a2urecording()) {
+        const int32_t at = cellWordsAt(rec, 2, s.pos + n - 2);
+        if (at != 0 && !kv::store::isScratch(at)) {
+            kv::store::markDirty(kv::store::cur().cpHandle);
+            int32_t* w = kv::store::pageWord(at);
+            for (int32_t k = 0; k < n; ++k) w[s.pos + 1 + k] = values[k];
+            w[3] = 4 * end;
+            c.cell = rec;
+            c.offset = s.pos + n;
+            c.next = i + n;
+            c.total = end;
+            c.stale = 0;
+            return 0;
+        }
+    }
+    int32_t cell = s.cell, offset = s.pos + n;
+    if (!putInPlace(s.cell, s.pos, n, values) && m_a2pn2(s.cell, s.pos, n, values, &cell, &offset) != 0) {
         c.record = 0;
         return kv::fail(1);
     }
@@ -123,7 +146,8 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
         // The length just written is the one cached; read again only when
         // the write did not take.
         c.total = end;
-        c.stale = m_a2put(rec, 2, 4 * end) != 0 ? 1 : 0;
+        const int32_t bytes = 4 * end;
+        c.stale = putInPlace(rec, 2, 1, &bytes) || m_a2put(rec, 2, bytes) == 0 ? 0 : 1;
     }
     return 0;
 }
@@ -191,7 +215,9 @@ std::array<int32_t, 2> linksOf(int32_t cell) {
 // one walk. false when the record is short, not a chain, or its chain does
 // not end with the cell that holds word `total`.
 bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
-    const int32_t d = m_a2qcsz() - 2;
+    // The cell size as m_a2qcsz gives it (which stops without a current
+    // database), asked of the pool directly: most records are short.
+    const int32_t d = (kv::store::cur().slot != 0 ? kv::store::pool(1, 4) : m_a2qcsz()) - 2;
     if (!gTailsOn || d < 1 || total <= kTailCells * d || !chained()) return false;
     if (const TailMemo* m = findTail(rec); m != nullptr && m->total == total && m->prev > 0) {
         const auto w = linksOf(m->cell);
@@ -212,6 +238,11 @@ bool tailOf(int32_t rec, int32_t total, TailMemo* out) {
 }
 
 }  // namespace
+
+void cacheNew(int32_t rec, int32_t prefix) {
+    SeqCache& c = seq();
+    c = SeqCache{currentDb(), rec, 1, rec, prefix + 1, prefix, prefix, 0};
+}
 
 void forgetCached(int32_t rec) {
     if (cachedHere(rec)) seq().record = 0;
@@ -392,7 +423,12 @@ void m_a4gdn(int32_t record, int32_t i, int32_t n, int32_t* buffer, int32_t* got
     }
     const int32_t take = std::min(n, available);
     int32_t read = 0;
-    m_a2gn2(s.cell, s.pos, take, buffer, &read, &c.cell, &c.offset);
+    if (getInPlace(s.cell, s.pos, take, buffer)) {
+        c.cell = s.cell;
+        c.offset = s.pos + take;
+    } else {
+        m_a2gn2(s.cell, s.pos, take, buffer, &read, &c.cell, &c.offset);
+    }
     c.next = i + take;
     *got = take;
 }

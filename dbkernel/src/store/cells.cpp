@@ -370,7 +370,10 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
     }
     const bool tree = pool(1, 5) == 3 && after == nullptr;
     if (!tree) checkChained(name);
-    a2urput0(cell, pos, n);
+    // Outside a recording both journal calls do nothing: asked once. A
+    // failure still tells the journal, as a write nested in its own may.
+    const bool journal = a2urecording();
+    if (journal) a2urput0(cell, pos, n);
     // Words within the first cell (headers, prefix words, short records):
     // written there at once, as the run below would, without its walk.
     if (!tree && n > 0 && int64_t{pos} + n - 1 <= dataPerCell()) {
@@ -382,7 +385,7 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
             return kv::fail(1);
         }
         std::copy_n(values, n, cellAt(at) + pos + 1);
-        a2urput();
+        if (journal) a2urput();
         if (after) *after = Cursor{cell, pos + n};
         m_a2Protect(0);
         return 0;
@@ -394,7 +397,7 @@ int32_t putWords(const char* name, int32_t cell, int32_t pos, int32_t n, const i
         m_a2Protect(0);
         return kv::fail(1);
     }
-    a2urput();
+    if (journal) a2urput();
     if (after) *after = at;
     m_a2Protect(0);
     return 0;

@@ -7,7 +7,8 @@ namespace kv::store {
 
 namespace j = kv::journal;
 
-bool a2urecording() { return j::isRecording(); }
+JournalWords gJournalWords;
+void findJournalWords() { gJournalWords = {j::state(), &j::recordSwitch()}; }
 void a2uinit(int32_t dbNumber) { j::initState(dbNumber); }
 void a2uswap(int32_t oldId, int32_t newId) { j::swapState(oldId, newId); }
 void a2umove(int32_t source, int32_t target) { j::moveState(source, target); }

@@ -196,22 +196,38 @@ int32_t& workSaveMark(int32_t dbSlot);
 int32_t& workSessionMark(int32_t dbSlot);
 
 // Cell lookups (position of the cell's first word in page memory), for
-// reading and for writing (the page marked dirty). A lookup of the cell
-// looked up last, while its page is still the memo's, is answered here
-// without a call: most word accesses are such lookups.
+// reading and for writing (the page marked dirty). A lookup of a cell on
+// the memo's page is answered here without a call: most word accesses are
+// such lookups.
 int32_t a1vpLookup(int32_t cell);
 int32_t a1vwLookup(int32_t cell);
-inline bool lookupMemoHit(int32_t cell) {
-    const CurrentDb& c = gCurrentDb;
-    if (cell <= 0 || cell != c.lastCell || c.slot == 0 || c.root == 0 || c.cpNum == 0) return false;
+// The lookup of a cell on the memo's cell page, answered as the lookup
+// answers it (the page's handle is the memo's, the position the product of
+// the cell's place on it) and kept as the memo; 0 when the cell lies
+// elsewhere or beyond the pool, for the full lookup to answer. Records
+// written together sit on one page: their words alternate, and each
+// change of cell would otherwise cost the calls of the full lookup.
+inline int32_t memoPagePos(int32_t cell) {
+    CurrentDb& c = gCurrentDb;
+    if (cell <= 0 || c.slot == 0 || c.root == 0 || c.cpNum == 0) return 0;
     const int64_t first = int64_t{c.cpNum - 1} * c.cellsPerPage;
-    return cell - 1 >= first && cell - 1 - first < c.cellsPerPage;
+    if (cell - 1 < first || cell - 1 - first >= c.cellsPerPage) return 0;
+    if (cell == c.lastCell) return c.lastPos;
+    if (cell >= poolWord(c.slot, 1, 6)) return 0;
+    const int32_t pos = gSlotTables.pmp[c.cpHandle] + static_cast<int32_t>(cell - 1 - first) * c.cellSize;
+    c.lastCell = cell;
+    c.lastPos = pos;
+    return pos;
 }
-inline int32_t a1vp(int32_t cell) { return lookupMemoHit(cell) ? gCurrentDb.lastPos : a1vpLookup(cell); }
+inline int32_t a1vp(int32_t cell) {
+    const int32_t pos = memoPagePos(cell);
+    return pos != 0 ? pos : a1vpLookup(cell);
+}
 inline int32_t a1vw(int32_t cell) {
-    if (!lookupMemoHit(cell)) return a1vwLookup(cell);
+    const int32_t pos = memoPagePos(cell);
+    if (pos == 0) return a1vwLookup(cell);
     markDirty(gCurrentDb.cpHandle);
-    return gCurrentDb.lastPos;
+    return pos;
 }
 int32_t a1va(int32_t p);
 int32_t a1va1(int32_t q);
@@ -318,7 +334,18 @@ int32_t a2ChainDump(int32_t cell);
 
 // ---- undo journal hooks (journal.cpp): do nothing until the journal exists ----
 
-bool a2urecording();
+// Whether the journal records: its working state words 1 and 2 set and its
+// record switch at 0, read in place (the words never move once made).
+struct JournalWords {
+    const int32_t* state = nullptr;
+    const int32_t* recordSwitch = nullptr;
+};
+extern JournalWords gJournalWords;
+void findJournalWords();
+inline bool a2urecording() {
+    if (gJournalWords.state == nullptr) findJournalWords();
+    return gJournalWords.state[1] != 0 && gJournalWords.state[2] != 0 && *gJournalWords.recordSwitch == 0;
+}
 void a2uinit(int32_t dbNumber);
 void a2uswap(int32_t oldId, int32_t newId);
 void a2umove(int32_t source, int32_t target);

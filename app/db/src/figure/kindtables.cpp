@@ -27,6 +27,9 @@ namespace kv::db {
 namespace {
 
 ElementKindTables gTables{};
+// Counts every change (or chance of one) of gTables, so that what was
+// worked out from them is known to be out of date.
+uint64_t gGeneration = 1;
 
 // Positions beyond this end every walk: no record comes near it.
 constexpr int32_t kMaxPosition = 1 << 28;
@@ -87,16 +90,27 @@ bool validTables(const ElementKindTables& t)
     return true;
 }
 
-ElementKindTables& liveTables() { return gTables; }
+ElementKindTables& liveTables()
+{
+    ++gGeneration;
+    return gTables;
+}
+
+uint64_t kindTablesGeneration() { return gGeneration; }
 
 bool installKindTables(const ElementKindTables& tables)
 {
     if (!validTables(tables)) return false;
     gTables = tables;
+    ++gGeneration;
     return true;
 }
 
-void clearKindTables() { gTables = ElementKindTables{}; }
+void clearKindTables()
+{
+    gTables = ElementKindTables{};
+    ++gGeneration;
+}
 
 KindLayout kindLayout(int32_t code)
 {
@@ -349,6 +363,7 @@ int32_t a7ReadTypeTables(const char* name, int32_t length)
     auto loaded = std::make_unique<ElementKindTables>();
     if (const int32_t r = a7TablesFromBytes(image.get(), got, loaded.get())) return kv::fail(r);
     gTables = *loaded;
+    ++gGeneration;
     return 0;
 }
 

@@ -10,6 +10,9 @@ namespace kv::db {
 bool validTables(const ElementKindTables& tables);
 // The live tables, writable (the loader and the compiler replace them whole).
 ElementKindTables& liveTables();
+// Changes with every change of the live tables (each writable use counts as
+// one): what is worked out from them holds while it stays the same.
+uint64_t kindTablesGeneration();
 // A file name given with a length (negative: NUL-terminated), trailing
 // blanks dropped.
 std::string fileNameOf(const char* name, int32_t length);

@@ -14,6 +14,8 @@
 //    both.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/attrstack.h"
@@ -26,6 +28,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
+#include "kindtables_internal.h"
 #include "layoutwalk.h"
 #include "records_internal.h"
 
@@ -53,7 +56,9 @@ struct Areas {
     bool putDoubles(const double* v, int64_t n)
     {
         if (n > dblCap - dblUsed) return false;
-        std::memcpy(dbls + dblUsed, v, static_cast<size_t>(n) * 8);
+        // A few doubles at a time: a plain loop, where the copy inlined for
+        // any length starts slowly.
+        for (int64_t i = 0; i < n; ++i) dbls[dblUsed + i] = v[i];
         dblUsed += n;
         return true;
     }
@@ -66,14 +71,9 @@ struct KindShape {
     bool intsVary = false, dblsVary = false;
 };
 
-KindShape kindShape(int32_t code)
+KindShape shapeOfSlot(int32_t slot)
 {
     KindShape s;
-    const int32_t slot = a7CodeIndex(code);
-    if (slot == 0) {
-        s.status = 1;
-        return s;
-    }
     const ElementKindTables& t = *a7KindTables();
     const int32_t* fr = t.fieldRange[slot - 1];
     const int32_t* rr = t.realRange[slot - 1];
@@ -103,6 +103,86 @@ KindShape kindShape(int32_t code)
     return s;
 }
 
+// What a kind's tables say about its records, worked out once per slot
+// while the tables stay the same: the shape, the number of fields before a
+// rest field, and the field and real-field walks as far as a fill has
+// taken them (each step depends on the tables alone, never on the values).
+class SlotPlan {
+public:
+    KindShape shape;
+    int32_t fields = 0;
+
+    void reset(int32_t slot)
+    {
+        const ElementKindTables& t = *a7KindTables();
+        shape = shapeOfSlot(slot);
+        fields = 0;
+        const int32_t* fr = t.fieldRange[slot - 1];
+        if (fr[0] > 0)
+            for (int32_t i = fr[0]; i <= fr[1]; ++i) fields += t.fieldKind[i - 1] >= 0 && t.fieldKind[i - 1] != 99 ? 1 : 0;
+        fieldSteps_.clear();
+        realSteps_.clear();
+        fieldWalk_.emplace(t, slot);
+        realWalk_.emplace(t, slot);
+        fieldsEnd_ = realsEnd_ = false;
+    }
+    // Step k (from 0) of the field walk; false where the walk ends.
+    bool field(size_t k, FieldStep& f)
+    {
+        while (k >= fieldSteps_.size() && !fieldsEnd_) {
+            FieldStep next{};
+            if (fieldWalk_->next(next)) fieldSteps_.push_back(next);
+            else fieldsEnd_ = true;
+        }
+        if (k >= fieldSteps_.size()) return false;
+        f = fieldSteps_[k];
+        return true;
+    }
+    bool real(size_t k, RealStep& r)
+    {
+        while (k >= realSteps_.size() && !realsEnd_) {
+            RealStep next{};
+            if (realWalk_->next(next)) realSteps_.push_back(next);
+            else realsEnd_ = true;
+        }
+        if (k >= realSteps_.size()) return false;
+        r = realSteps_[k];
+        return true;
+    }
+
+private:
+    std::vector<FieldStep> fieldSteps_;
+    std::vector<RealStep> realSteps_;
+    std::optional<FieldWalk> fieldWalk_;
+    std::optional<RealFieldWalk> realWalk_;
+    bool fieldsEnd_ = false, realsEnd_ = false;
+};
+
+// The plan of a slot (1 to kA7Slots) for the live tables.
+SlotPlan& planOf(int32_t slot)
+{
+    static std::vector<SlotPlan> plans(kA7Slots);
+    static std::vector<uint64_t> madeFor(kA7Slots, 0);
+    const uint64_t now = kindTablesGeneration();
+    const auto at = static_cast<size_t>(slot - 1);
+    if (madeFor[at] != now) {
+        plans[at].reset(slot);
+        madeFor[at] = now;
+    }
+    return plans[at];
+}
+
+KindShape kindShape(int32_t code)
+{
+    const int32_t slot = a7CodeIndex(code);
+    if (slot == 0) {
+        KindShape s;
+        s.status = 1;
+        return s;
+    }
+    return planOf(slot).shape;
+}
+
 // Whether value names a record a relation may be made with.
 bool linkable(int32_t value) { return value > 0 && m_a4vc(value) != 0; }
 
@@ -111,68 +191,80 @@ bool linkable(int32_t value) { return value > 0 && m_a4vc(value) != 0; }
 // that every cell is taken in the order a word-by-word fill takes it.
 class DataRun {
 public:
-    explicit DataRun(int32_t rec) : rec_(rec), words_(buffer()) { words_.clear(); }
+    explicit DataRun(int32_t rec) : rec_(rec), buf_(buffer()) {}
     ~DataRun() { flush(); }
     DataRun(const DataRun&) = delete;
     DataRun& operator=(const DataRun&) = delete;
     void add(int32_t pos, const int32_t* words, int32_t n)
     {
         follow(pos);
-        if (n > 0) words_.insert(words_.end(), words, words + n);
+        if (n > 0) std::memcpy(room(static_cast<size_t>(n)), words, static_cast<size_t>(n) * 4);
     }
     void add(int32_t pos, int32_t word) { add(pos, &word, 1); }
     // n doubles, two data words each.
     void addDoubles(int32_t pos, const double* values, int32_t n)
     {
         follow(pos);
-        if (n <= 0) return;
-        const size_t at = words_.size();
-        words_.resize(at + 2 * static_cast<size_t>(n));
-        std::memcpy(words_.data() + at, values, static_cast<size_t>(n) * 8);
+        if (n > 0) std::memcpy(room(2 * static_cast<size_t>(n)), values, static_cast<size_t>(n) * 8);
     }
     void flush()
     {
-        if (!words_.empty()) m_a4pdn(rec_, start_, static_cast<int32_t>(words_.size()), words_.data());
-        words_.clear();
+        if (used_ != 0) m_a4pdn(rec_, start_, static_cast<int32_t>(used_), buf_.words.get());
+        used_ = 0;
     }
 
 private:
+    // One fill runs at a time: its words live in one buffer kept between
+    // records, grown without clearing (every word is written before use).
+    struct Buffer {
+        std::unique_ptr<int32_t[]> words;
+        size_t capacity = 0;
+    };
+    static Buffer& buffer()
+    {
+        static Buffer b;
+        return b;
+    }
+    // The place for n more words at the end of the run.
+    int32_t* room(size_t n)
+    {
+        if (used_ + n > buf_.capacity) {
+            const size_t capacity = std::max(2 * buf_.capacity, std::max<size_t>(used_ + n, 256));
+            auto grown = std::make_unique_for_overwrite<int32_t[]>(capacity);
+            if (used_ != 0) std::memcpy(grown.get(), buf_.words.get(), used_ * 4);
+            buf_.words = std::move(grown);
+            buf_.capacity = capacity;
+        }
+        int32_t* at = buf_.words.get() + used_;
+        used_ += n;
+        return at;
+    }
     // The run written first when pos does not follow on.
     void follow(int32_t pos)
     {
-        if (!words_.empty() && pos != start_ + static_cast<int32_t>(words_.size())) flush();
-        if (words_.empty()) start_ = pos;
-    }
-    // One fill runs at a time: its words live in one buffer kept between
-    // records.
-    static std::vector<int32_t>& buffer()
-    {
-        static std::vector<int32_t> words;
-        return words;
+        if (used_ != 0 && pos != start_ + static_cast<int32_t>(used_)) flush();
+        if (used_ == 0) start_ = pos;
     }
 
     int32_t rec_;
     int32_t start_ = 0;
-    std::vector<int32_t>& words_;
+    size_t used_ = 0;
+    Buffer& buf_;
 };
 
 // Places the values in a record of the kind (steps 3-5 of filling): 0, or 3
-// when the kind has more fields than values (nothing written).
-int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
+// when the kind has more fields than values (nothing written). classWords:
+// whether the class words are still to be written.
+int32_t fillRecord(int32_t rec, SlotPlan& plan, int32_t code, const int32_t* ints, int32_t ni, const double* dbls,
+                   int32_t nd, bool classWords)
 {
-    const ElementKindTables& t = *a7KindTables();
-    const int32_t slot = a7CodeIndex(code);
-    const int32_t* fr = t.fieldRange[slot - 1];
     // A rest field takes whatever values remain, none included.
-    int32_t fields = 0;
-    if (fr[0] > 0)
-        for (int32_t i = fr[0]; i <= fr[1]; ++i) fields += t.fieldKind[i - 1] >= 0 && t.fieldKind[i - 1] != 99 ? 1 : 0;
-    if (fields > ni) return 3;
-    writeClassWords(rec, 1, code, 0);
+    if (plan.fields > ni) return 3;
+    if (classWords) writeClassWords(rec, 1, code, 0);
     DataRun run(rec);
-    FieldWalk walk(t, slot);
     FieldStep f{};
-    for (int32_t v = 0; v < ni && walk.next(f);) {
+    size_t step = 0;
+    for (int32_t v = 0; v < ni && plan.field(step++, f);) {
         const int32_t value = ints[v];
         if (f.kind == 99) {
             run.add(f.position, ints + v, ni - v);
@@ -194,9 +286,9 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
             m_a4lh(rec, f.position, value, f.partner);
         }
     }
-    RealFieldWalk reals(t, slot);
     RealStep r{};
-    for (int32_t d = 0; d < nd && reals.next(r);) {
+    step = 0;
+    for (int32_t d = 0; d < nd && plan.real(step++, r);) {
         const int32_t take = r.type == 4 ? nd - d : r.type == 3 ? std::min(12, nd - d) : 1;
         run.addDoubles(r.position, dbls + d, take);
         d += take;
@@ -204,16 +296,22 @@ int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, c
     return 0;
 }
 
-// Checks the counts against the kind's shape (step 1).
-int32_t checkShape(int32_t code, int32_t ni, int32_t nd)
+int32_t fillRecord(int32_t rec, int32_t code, const int32_t* ints, int32_t ni, const double* dbls, int32_t nd)
 {
-    const KindShape s = kindShape(code);
+    return fillRecord(rec, planOf(a7CodeIndex(code)), code, ints, ni, dbls, nd, true);
+}
+
+// Checks the counts against the kind's shape (step 1).
+int32_t checkShape(const KindShape& s, int32_t ni, int32_t nd)
+{
     if (s.status == 1 || s.status == 5) return 1;
     if (s.ints == 0 && !s.intsVary) return 1;
     if (ni < s.ints) return 1;
     if (s.dblsVary ? nd < s.dbls : nd != s.dbls) return 1;
     return 0;
 }
+
+int32_t checkShape(int32_t code, int32_t ni, int32_t nd) { return checkShape(kindShape(code), ni, nd); }
 
 // Undoes the relations a record holds as its kind says, deleting partners
 // left without a link (unless among keep), and empties its data.
@@ -561,11 +659,17 @@ int32_t a7KindRecordShape(int32_t code, int32_t* integerCount, int32_t* doubleCo
 int32_t a7NewKindRecord(int32_t* id, int32_t code, const int32_t* integers, int32_t integerCount, const double* doubles,
                         int32_t doubleCount)
 {
-    if (const int32_t r = checkShape(code, integerCount, doubleCount)) return kv::fail(r);
+    const int32_t slot = a7CodeIndex(code);
+    if (slot == 0) return kv::fail(1);
+    SlotPlan& plan = planOf(slot);
+    if (const int32_t r = checkShape(plan.shape, integerCount, doubleCount)) return kv::fail(r);
     FigureSchemaMode schema;
     int32_t rec = 0;
-    if (m_a4cd(&rec) != 0) return kv::fail(2);
-    if (fillRecord(rec, code, integers, integerCount, doubles, doubleCount) != 0) {
+    // A record that will be filled is made with its class words at once.
+    const bool fills = plan.fields <= integerCount;
+    const int32_t classWords[3] = {1, code, 0};
+    if ((fills ? m_a4cinfw(10, kClassWord, 3, classWords, &rec) : m_a4cd(&rec)) != 0) return kv::fail(2);
+    if (fillRecord(rec, plan, code, integers, integerCount, doubles, doubleCount, !fills) != 0) {
         m_a4finf(rec);
         return kv::fail(3);
     }
