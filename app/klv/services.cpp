@@ -145,6 +145,8 @@
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
+//  32. bindGestureLine      the line of the right-button gesture in the view
+//                           core's table (gesturebind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -190,6 +192,7 @@
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
+#include "gesturebind.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -693,6 +696,7 @@ void start()
     bindImageFiles();
     bindTidy6();
     bindViewCommands14();
+    bindGestureLine();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
