@@ -148,6 +148,8 @@
 //  32. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
+//  33. bindGestureLine      the line of the right-button gesture in the view
+//                           core's table (gesturebind.cpp)
 // A later step may overwrite an entry an earlier one set; each table is
 // installed whole (null entries keep their defaults). What is left on a
 // default after start() is listed by `klv --list-unbound`.
@@ -194,6 +196,7 @@
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
+#include "gesturebind.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -698,6 +701,7 @@ void start()
     bindTidy6();
     bindViewCommands14();
     bindMemberPick();
+    bindGestureLine();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

@@ -790,7 +790,8 @@ void letGoHeldKeys()
 
 // The next mouse action of the script into the window layer, at its pane's
 // pixel; false when there is none or its pane is not there (dropped).
-bool injectMouse()
+// withPress: it goes in with the press before it.
+bool injectMouse(bool withPress = false)
 {
     if (!mouseDue()) return false;
     letGoHeldKeys();
@@ -823,7 +824,14 @@ bool injectMouse()
         // A click is quick: its release is there before the press is read,
         // so that nothing takes it for a button held down. A press right
         // after a press goes in with it: the two make a chord.
-        if (mouseDue() && (m.click || gScript.mouse.front().kind == Mouse::Down)) injectMouse();
+        if (mouseDue() && (m.click || gScript.mouse.front().kind == Mouse::Down)) {
+            injectMouse(true);
+        } else if (!withPress && m.button == kvui::MouseButton::Right && mouseDue() &&
+                   gScript.mouse.front().kind == Mouse::Move) {
+            // A right drag is on its way before the press is read: the view
+            // windows tell a gesture from a long press by that first move.
+            injectMouse(true);
+        }
     } else {
         kvui::headless::mouseUp(m.button, p.x, p.y);
         gLetGo = gShiftHeld || gCtrlHeld;

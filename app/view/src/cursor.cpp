@@ -8,6 +8,8 @@
 //  - The label is filed before the figure.
 //  - awRubberBandState.shown is set only while a band is on the screen of
 //    its anchor window.
+//  - A centred band drawn on the front buffer runs through the centres of
+//    the pixels its points were made from.
 #include "view/cursor.h"
 
 #include <algorithm>
@@ -463,6 +465,26 @@ void awSetOverlayItemMode(int32_t mode)
     ajwGlWords().overlayLineType = mode == 0 ? 1 : 0;
 }
 
+namespace kv::view {
+
+void eraseRubberBand()
+{
+    AwRubberBand& b = awRubberBandState;
+    if (!b.shown) return;
+    b.shown = 0;
+    const int32_t a = b.window;
+    if (!exists(a)) return;
+    if (awOverlayItemMode == 1) {
+        awEraseOverlayItem(a, b.item);
+    } else {
+        // The front buffer gets the finished picture back.
+        awSelectGL(a, 0);
+        awSwapRect(a, 0, 0, clientWidth(a), clientHeight(a));
+    }
+}
+
+}  // namespace kv::view
+
 void awRubberBand(int32_t n, const double* point)
 {
     AwRubberBand& b = awRubberBandState;
@@ -474,16 +496,7 @@ void awRubberBand(int32_t n, const double* point)
     const int32_t sheet = t.parentWin[a - 1];
     if (sheet > 0 && n != sheet) return;
 
-    // Take the shown band away.
-    if (b.shown) {
-        if (awOverlayItemMode == 1) {
-            awEraseOverlayItem(a, b.item);
-        } else {
-            awSelectGL(a, 0);
-            awSwapRect(a, 0, 0, clientWidth(a), clientHeight(a));
-        }
-        b.shown = 0;
-    }
+    eraseRubberBand();
 
     double anchor[3] = {}, q[3] = {point[0], point[1], point[2]};
     awModelToView(a7CurrentCoordSystem(), b.anchor, 1, a, anchor);
@@ -524,7 +537,18 @@ void awRubberBand(int32_t n, const double* point)
     }
     const int32_t previous = S().setOverlayMode(0);
     awSelectGL(a, 0);
+    const double centre = b.centred != 0 ? 0.5 : 0.0;
     if (t.viewOptions[a - 1][0] != 2) {
+        // Points made from pixels lie on pixel corners, where a straight
+        // one-pixel line touches no pixel centre and may not be drawn at
+        // all: a centred band runs through the centres instead.
+        const auto& e = t.viewExtents[a - 1];
+        const double half[2] = {centre * (e[2] - e[0]) / std::max(clientWidth(a), 1),
+                                -centre * (e[3] - e[1]) / std::max(clientHeight(a), 1)};
+        for (int32_t at = 1; at + 1 < words; at += 2) {
+            band[at] += half[0];
+            band[at + 1] += half[1];
+        }
         ajwDrawOverlay(0, 1, reinterpret_cast<const int32_t*>(band), 2 * words);
     } else {
         // Perspective: a logic-operation preview in device coordinates.
@@ -551,8 +575,8 @@ void awRubberBand(int32_t n, const double* point)
             const double v[3] = {band[at], band[at + 1], 0};
             int32_t p[2];
             awViewToPixels(a, v, 1, p);
-            figure[k++] = 2.0 * p[0] / cw - 1;
-            figure[k++] = 1 - 2.0 * p[1] / ch;
+            figure[k++] = 2.0 * (p[0] + centre) / cw - 1;
+            figure[k++] = 1 - 2.0 * (p[1] + centre) / ch;
         }
         // The band is in normalised device units already.
         const double frame[4] = {0, 0, 1, 1};

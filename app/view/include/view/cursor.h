@@ -16,6 +16,7 @@ struct AwRubberBand {
     double anchor[3] = {};      // the first point, model coordinates of the current system
     int32_t style = 1;          // the band's item kind for awrgp (2 XOR)
     int32_t shown = 0;          // a band is on the screen
+    int32_t centred = 0;        // 1: front-buffer drawing through the pixels' centres
 };
 
 extern "C" {
@@ -55,6 +56,9 @@ namespace kv::view {
 int32_t cursorFigureId();
 int32_t cursorLabelId();
 const char* cursorLabelText();
+// Takes the band off its anchor window's screen; nothing when none is
+// shown or the window is gone.
+void eraseRubberBand();
 // Forgets the cursor figure, its label and the band (resetAll).
 void resetCursor();
 }  // namespace kv::view

@@ -386,5 +386,6 @@ void awSetRubberBand(int32_t n, int32_t mode, const double* viewPoint)
     band.shown = 0;
     band.window = n;
     band.mode = mode;
+    band.centred = 0;
     if (mode != 0 && viewPoint && exists(n)) awViewToModel(n, viewPoint, 1, a7CurrentCoordSystem(), band.anchor);
 }

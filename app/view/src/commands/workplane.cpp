@@ -12,6 +12,7 @@
 #include "view/sessionrec.h"
 #include "view/workplane.h"
 #include "view/gesture2.h"
+#include "view/gestureline.h"
 #include "view/orbit.h"
 
 #include <algorithm>
@@ -138,6 +139,7 @@ void resetViewCommands()
     std::copy(kXyPlane.begin(), kXyPlane.end(), awCommonPlane);
     awShowAxes = awShowGrid = awGridSnapOn = 1;
     resetGesture2();
+    resetGestureLine();
     resetOrbit();
     resetPlaneCommands();
     resetSessionRecords();
