@@ -1114,11 +1114,8 @@ struct Flattener {
         return v * u + q.c[0];
     }
     static double bezierEnd(const Poly& q, double u) { return q.c[0] + u * (q.c[1] + u * q.c[2]); }
-    ConicEnd conicEnd(double u)
+    void makeEnd(double u, ConicEnd& e) const
     {
-        for (int32_t i = 0; i < conicEndCount; ++i)
-            if (conicEnds[i].u == u) return conicEnds[i];
-        ConicEnd& e = conicEnds[conicEndNext];
         const double w = value3(W, u);
         e.u = u;
         e.p[0] = value3(X, u) / w;
@@ -1129,6 +1126,13 @@ struct Flattener {
         e.y = bezierEnd(Y, u);
         e.z = bezierEnd(Z, u);
         e.root = std::sqrt(e.w);
+    }
+    ConicEnd conicEnd(double u)
+    {
+        for (int32_t i = 0; i < conicEndCount; ++i)
+            if (conicEnds[i].u == u) return conicEnds[i];
+        ConicEnd& e = conicEnds[conicEndNext];
+        makeEnd(u, e);
         conicEndNext = (conicEndNext + 1) % 4;
         conicEndCount = std::max(conicEndCount, conicEndNext == 0 ? 4 : conicEndNext);
         return e;
@@ -1185,12 +1189,14 @@ struct Flattener {
         return conicPiece(ea, eb, ta, tb, origin, scale);
     }
 
-    // The two halves of a piece split at x, each as quadraticPiece finds it.
-    void quadraticHalves(int32_t j, double ta, double x, double tb, Piece* left, Piece* right)
+    // The two halves of a piece split at x, each as quadraticPiece finds it,
+    // from the piece's ends (ea, eb: for ta and tb) and the split's (ex,
+    // made here).
+    void quadraticHalves(int32_t j, double ta, double x, double tb, const ConicEnd& ea, const ConicEnd& eb,
+                         ConicEnd& ex, Piece* left, Piece* right) const
     {
         const double origin = knots[j], scale = knots[j + 1] - knots[j];
-        const ConicEnd ea = conicEnd((ta - origin) * spanInverse), ex = conicEnd((x - origin) * spanInverse),
-                       eb = conicEnd((tb - origin) * spanInverse);
+        makeEnd((x - origin) * spanInverse, ex);
         *left = conicPiece(ea, ex, ta, x, origin, scale);
         *right = conicPiece(ex, eb, x, tb, origin, scale);
     }
@@ -1222,8 +1228,10 @@ struct Flattener {
         return deviation(j, ta, tb);
     }
 
-    // known: what quadraticPiece found for this piece, if it ran ahead.
-    bool subdivide(int32_t j, double a, double b, int32_t depth, const Piece* known = nullptr)
+    // known: what quadraticPiece found for this piece, if it ran ahead, and
+    // ea, eb the ends it was found from.
+    bool subdivide(int32_t j, double a, double b, int32_t depth, const Piece* known = nullptr,
+                   const ConicEnd* ea = nullptr, const ConicEnd* eb = nullptr)
     {
         if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
         const size_t first = candidates.size();
@@ -1243,10 +1251,18 @@ struct Flattener {
             depth + 1 < kMaxDepth && !(candidates[first] - a < step) && candidates[first] > a) {
             const double x = candidates[first];
             candidates.resize(first);
+            ConicEnd ownA, ownB, ex;
+            if (!ea || !eb) {
+                const double origin = knots[j];
+                ownA = conicEnd((a - origin) * spanInverse);
+                ownB = conicEnd((b - origin) * spanInverse);
+                ea = &ownA;
+                eb = &ownB;
+            }
             Piece left, right;
-            quadraticHalves(j, a, x, b, &left, &right);
-            if (!subdivide(j, a, x, depth + 1, &left)) return false;
-            return subdivide(j, x, b, depth + 1, &right);
+            quadraticHalves(j, a, x, b, *ea, *eb, ex, &left, &right);
+            if (!subdivide(j, a, x, depth + 1, &left, ea, &ex)) return false;
+            return subdivide(j, x, b, depth + 1, &right, &ex, eb);
         }
         double cur = a;
         for (size_t i = first; i < last; ++i) {
@@ -1283,7 +1299,7 @@ bool windowedPointsHold(int32_t n, int32_t degree, const double* weights, const 
 // (n[0] for first), as pointAt sums them; a fixed dimension keeps the sums
 // out of memory.
 template <int32_t D>
-bool weightedPoint(const CurveView& curve, const double* weights, const double* n, int32_t first, int32_t last,
+[[gnu::always_inline]] inline bool weightedPoint(const CurveView& curve, const double* weights, const double* n, int32_t first, int32_t last,
                    double* out)
 {
     double den = 0, num[D] = {};
