@@ -4,7 +4,9 @@
 //    the very vertices ajdcdcE makes, handed to GL in one bracket;
 //  - one hatching of 1,000 families over a square with a square hole;
 //  - an array of 1000 x 1000 copies of a small segment, simplified (the
-//    copies collapse to one face), instanced (level lists) and plain.
+//    copies collapse to one face), instanced (level lists) and plain;
+//  - the same dash vertices handed to the list compiler each way GL takes
+//    them, beside the stipple.
 // A 256 x 256 headless GL window; each measures the compile of one list.
 // BM_DashedSegmentsAgainstGlStipple runs the dashes both ways side by side
 // in one context (see side_by_side.h), compiling and calling each list, and
@@ -13,6 +15,7 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -195,6 +198,61 @@ void BM_DashedSegmentsAgainstTheirOwnVertices(benchmark::State& state) {
     kvui::gl::deleteLists(kPeerList, 1);
 }
 BENCHMARK(BM_DashedSegmentsAgainstTheirOwnVertices)->Unit(benchmark::kMillisecond)->Iterations(9);
+
+// The same dash vertices compiled into a list by each way GL takes them:
+// one bracket of glVertex3dv (0) or glVertex3fv (1), brackets of 4,096
+// glVertex3fv (2), one glDrawArrays of doubles (3) or floats (4), and
+// glDrawArrays of 4,096 floats at a time (5). Beside the stipple's list of
+// the segments themselves, in turn: "ratio" is each one's compile over the
+// stipple's, the floor of any way of handing the dashes to the list.
+void BM_DashVerticesEachWayAgainstGlStipple(benchmark::State& state) {
+    fixture();
+    const StreamBuilder s = segments();
+    const std::vector<double> points = segmentPoints(s);
+    const std::vector<double> vertices = dashVertices(s);
+    const std::vector<float> floats(vertices.begin(), vertices.end());
+    const auto count = static_cast<GLsizei>(vertices.size() / 3);
+    constexpr GLsizei kRun = 4096;
+    const int way = static_cast<int>(state.range(0));
+    auto compile = [&] {
+        ajNewList(static_cast<int32_t>(kList));
+        switch (way) {
+        case 0:
+            glBegin(GL_LINES);
+            for (GLsizei k = 0; k < count; ++k) glVertex3dv(&vertices[3 * static_cast<size_t>(k)]);
+            glEnd();
+            break;
+        case 1:
+        case 2:
+            for (GLsizei k = 0; k < count; k += way == 1 ? count : kRun) {
+                glBegin(GL_LINES);
+                const GLsizei end = way == 1 ? count : std::min(count, k + kRun);
+                for (GLsizei j = k; j < end; ++j) glVertex3fv(&floats[3 * static_cast<size_t>(j)]);
+                glEnd();
+            }
+            break;
+        default:
+            glEnableClientState(GL_VERTEX_ARRAY);
+            if (way == 3) glVertexPointer(3, GL_DOUBLE, 0, vertices.data());
+            else glVertexPointer(3, GL_FLOAT, 0, floats.data());
+            for (GLsizei k = 0; k < count; k += way == 5 ? kRun : count)
+                glDrawArrays(GL_LINES, k, way == 5 ? std::min(kRun, count - k) : count);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            break;
+        }
+        ajEndList();
+        glFinish();
+    };
+    kvbench::SideBySide compiles;
+    for (auto _ : state) compiles.round(compile, [&] { compileWithGlStipple(points, kPeerList), glFinish(); });
+    compiles.report(state, "compile ");
+    static const char* const kWays[] = {"glVertex3dv", "glVertex3fv", "glVertex3fv, 4096 a bracket",
+                                        "glDrawArrays of doubles", "glDrawArrays of floats",
+                                        "glDrawArrays, 4096 floats a call"};
+    state.SetLabel(kWays[way]);
+    kvui::gl::deleteLists(kPeerList, 1);
+}
+BENCHMARK(BM_DashVerticesEachWayAgainstGlStipple)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HatchingOfAThousandFamilies(benchmark::State& state) {
     fixture();

@@ -289,6 +289,51 @@ TEST_F(Expanders, LinesGiveTheWordsOfTheirViewRecordTakenTo2d)
     EXPECT_GT(merged, 50);
 }
 
+// Lines around the length whose view triples aeline keeps on the stack, and
+// past it, whole and cut by the range: the same words and status as ae3l's
+// record taken through aeViewTo2d.
+TEST_F(Expanders, LongLinesGiveTheWordsOfTheirViewRecordTakenTo2d)
+{
+    std::mt19937 random(6121);
+    std::uniform_real_distribution<double> coordinate(-20, 20), depth(-30, -1);
+    const DepthRange ranges[] = {{1e6, -1e6}, {-8, -25}};
+    int checked = 0, refused = 0;
+    for (const int32_t points : {127, 128, 129, 200, 1000}) {
+        for (int round = 0; round < 8; ++round) {
+            const int32_t code = round % 2 ? 6 : 8;
+            Words e{kv::db::makeHeader(code, 3 * points)};
+            for (int32_t i = 0; i < points; ++i) e.insert(e.end(), {coordinate(random), coordinate(random), depth(random)});
+            useOptions(round / 2 % 2 ? kViewPerspective : kViewParallel, 1);
+            const DepthRange& range = ranges[round / 4];
+            for (const int32_t capacity : {2 * points + 10, points}) {
+                azerr = 0;
+                Words ours(capacity, -7);
+                int32_t oursLength = -1;
+                const int32_t oursStatus = aeline(kPlan, 10, &range, e.data(), ours.data(), capacity, &oursLength);
+                const int32_t oursErr = azerr;
+                azerr = 0;
+                Words view(20 * points), old(capacity, -7);
+                int32_t viewLength = 0, oldLength = 0;
+                int32_t oldStatus =
+                    ae3l(kPlan, 10, &range, e.data(), view.data(), static_cast<int32_t>(view.size()), &viewLength);
+                if (oldStatus == 0 && viewLength > 0)
+                    oldStatus = aeViewTo2d(view.data(), viewLength, old.data(), capacity, &oldLength);
+                ASSERT_EQ(oursStatus, oldStatus) << points << " points, round " << round;
+                EXPECT_EQ(oursErr, azerr) << points << " points, round " << round;
+                refused += oursStatus != 0;
+                if (oursStatus != 0) continue;
+                ASSERT_EQ(oursLength, oldLength) << points << " points, round " << round;
+                EXPECT_EQ(std::memcmp(ours.data(), old.data(), sizeof(double) * static_cast<size_t>(oldLength)), 0)
+                    << points << " points, round " << round;
+                checked += oldLength > 0;
+            }
+        }
+    }
+    // Results whole and cut, and outputs too small for them.
+    EXPECT_GE(checked, 20);
+    EXPECT_GE(refused, 20);
+}
+
 // Faces of plain vertices within the range skip the record walk: the words,
 // status, azerr and scratch of aemen must be those of ae3m's record taken
 // through aeViewTo2d, on seeded faces with and without normals, turning

@@ -256,6 +256,34 @@ void basesInto(const double* t, int32_t m, int32_t first, int32_t span, int32_t 
         }
 }
 
+// basesInto for an x strictly inside interval lo, whose bases from first to
+// first + span + k - 2 are all defined (as the windowed evaluation takes
+// them): only N(lo, 1) is 1, so each order has at most one more non-zero
+// entry than the one below, and those are built by the same operations in
+// the same order; the entries the full loop would find 0 from two zeros
+// are left 0, and the ones it leaves behind unread are left unread.
+void interiorBasesInto(const double* t, int32_t lo, int32_t first, int32_t span, int32_t k, double x, double* v,
+                       int32_t room)
+{
+    // A fixed count of a few entries is cleared in line, not by a call.
+    constexpr int32_t kFew = 8;
+    if (span + k - 1 <= kFew && room >= kFew) std::fill_n(v, kFew, 0.0);
+    else std::fill(v, v + span + k - 1, 0.0);
+    const int32_t top = lo - first;
+    v[top] = 1;
+    for (int32_t kk = 2; kk <= k; ++kk) {
+        const int32_t end = std::min(top, span + k - kk - 1);
+        for (int32_t q = std::max(top - kk + 1, 0); q <= end; ++q) {
+            const int32_t i = first + q;
+            double s = 0;
+            const double below = v[q], above = v[q + 1];
+            if (below != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * below;
+            if (above != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * above;
+            v[q] = s;
+        }
+    }
+}
+
 std::vector<double> bases(const double* t, int32_t m, int32_t first, int32_t span, int32_t k, double x)
 {
     std::vector<double> v(static_cast<size_t>(span + k - 1));
@@ -439,14 +467,27 @@ struct Poly {
     int32_t n = 1;  // coefficients
     double c[kPolyCap];
 
+    // Left unfilled: every operation writes the coefficients it reads, and
+    // the flattening keeps four of these (2 KB) per call.
+    Poly() {}
+
     void zero(int32_t count)
     {
         n = count;
         std::fill(c, c + count, 0.0);
     }
-    double value(double t) const
+    // Horner's rule from v = 0, unrolled for the low degrees the drawings
+    // carry: the same operations in the same order as the loop.
+    [[gnu::always_inline]] double value(double t) const
     {
         double v = 0;
+        switch (n) {
+        case 3: v = v * t + c[2]; [[fallthrough]];
+        case 2: v = v * t + c[1]; [[fallthrough]];
+        case 1: return v * t + c[0];
+        case 4: v = v * t + c[3]; v = v * t + c[2]; v = v * t + c[1]; return v * t + c[0];
+        default: break;
+        }
         for (int32_t i = n; i-- > 0;) v = v * t + c[i];
         return v;
     }
@@ -618,16 +659,77 @@ void bezierOf(const Poly& p, int32_t deg, double a, double b, double* out)
     }
 }
 
+// The caller's arrays of a curve being flattened, read in place: the
+// flattening needs no curve object of its own.
+struct CurveView {
+    int32_t dim_, count_, order_;
+    const double* points;
+    int32_t dim() const { return dim_; }
+    int32_t count() const { return count_; }
+    int32_t order() const { return order_; }
+    int32_t knotCount() const { return count_ + order_; }
+    const double* point(int32_t i) const { return points + int64_t{dim_} * i; }
+};
+
+// A list of doubles whose first entries stay in the object: a flattening
+// of a few dozen points calls no allocator. Not to be copied (data_ may
+// point into it).
+class Doubles {
+public:
+    Doubles() = default;
+    Doubles(const Doubles&) = delete;
+    Doubles& operator=(const Doubles&) = delete;
+    size_t size() const { return size_; }
+    double& operator[](size_t i) { return data_[i]; }
+    double operator[](size_t i) const { return data_[i]; }
+    double* begin() { return data_; }
+    double* end() { return data_ + size_; }
+    const double* begin() const { return data_; }
+    const double* end() const { return data_ + size_; }
+    void clear() { size_ = 0; }
+    void push_back(double v)
+    {
+        if (size_ == capacity_) grow();
+        data_[size_++] = v;
+    }
+    // Only ever cut back: the runs of the subdivision end where they began.
+    void resize(size_t n)
+    {
+        while (size_ < n) push_back(0.0);
+        size_ = n;
+    }
+
+private:
+    void grow()
+    {
+        const bool onStack = data_ != heap_.data();
+        heap_.resize(2 * capacity_);
+        if (onStack) std::copy(data_, data_ + size_, heap_.data());
+        data_ = heap_.data();
+        capacity_ = heap_.size();
+    }
+    static constexpr size_t kInline = 64;
+    double inline_[kInline];
+    std::vector<double> heap_;
+    double* data_ = inline_;
+    size_t size_ = 0, capacity_ = kInline;
+};
+
 struct Flattener {
-    const amNurbsCurve& curve;
+    Flattener(const CurveView& c, const double* k, double squaredTolerance, int32_t most)
+        : curve(c), knots(k), tol2(squaredTolerance), maxPoints(most)
+    {
+        params.push_back(knots[0]);
+    }
+    const CurveView& curve;
     const double* knots;
     double tol2;
     int32_t maxPoints;
-    std::vector<double> params;
+    Doubles params;
     // Candidate split parameters of the pieces being split, a run per
     // level of the subdivision; and the peaks of the piece being measured.
-    std::vector<double> candidates;
-    std::vector<double> at;
+    Doubles candidates;
+    Doubles at;
 
     // The numerators and the denominator of the interval last measured, as
     // polynomials in u, t = knots[j] + u (knots[j + 1] - knots[j]): powers
@@ -641,6 +743,10 @@ struct Flattener {
     // conic arcs.
     bool conic = false;
     const double* weights = nullptr;
+    // The span's numerators and denominator all have three coefficients
+    // (a conic curve's usual case): measured by quadraticPiece.
+    bool quadratic = false;
+    double spanInverse = 1;
 
     void loadSpan(int32_t j)
     {
@@ -702,6 +808,9 @@ struct Flattener {
         combine(-1, W);
         spanJ = j;
         endCount = endNext = 0;
+        conicEndCount = conicEndNext = 0;
+        spanInverse = 1 / scale;
+        quadratic = conic && X.n == 3 && Y.n == 3 && Z.n == 3 && W.n == 3;
         auto sum = [](const Poly& p) {
             double s = 0;
             for (int32_t i = 0; i < p.n; ++i) s += std::fabs(p.c[i]);
@@ -988,6 +1097,118 @@ struct Flattener {
         return best;
     }
 
+    // A chord end of a quadratic span as chordEnd gives it, with what the
+    // closed form takes at that end of a piece: the Bezier end values
+    // c0 + u (c1 + u c2) of W, X, Y, Z and the root of W's. A split point
+    // ends one piece and starts the next, so each is made once.
+    struct ConicEnd {
+        double u, p[3], w, x, y, z, root;
+    };
+    ConicEnd conicEnds[4] = {};
+    int32_t conicEndCount = 0, conicEndNext = 0;
+    static double value3(const Poly& q, double u)
+    {
+        double v = 0;
+        v = v * u + q.c[2];
+        v = v * u + q.c[1];
+        return v * u + q.c[0];
+    }
+    static double bezierEnd(const Poly& q, double u) { return q.c[0] + u * (q.c[1] + u * q.c[2]); }
+    void makeEnd(double u, ConicEnd& e) const
+    {
+        const double w = value3(W, u);
+        e.u = u;
+        e.p[0] = value3(X, u) / w;
+        e.p[1] = value3(Y, u) / w;
+        e.p[2] = value3(Z, u) / w;
+        e.w = bezierEnd(W, u);
+        e.x = bezierEnd(X, u);
+        e.y = bezierEnd(Y, u);
+        e.z = bezierEnd(Z, u);
+        e.root = std::sqrt(e.w);
+    }
+    ConicEnd conicEnd(double u)
+    {
+        for (int32_t i = 0; i < conicEndCount; ++i)
+            if (conicEnds[i].u == u) return conicEnds[i];
+        ConicEnd& e = conicEnds[conicEndNext];
+        makeEnd(u, e);
+        conicEndNext = (conicEndNext + 1) % 4;
+        conicEndCount = std::max(conicEndCount, conicEndNext == 0 ? 4 : conicEndNext);
+        return e;
+    }
+
+    // What measure() finds for a piece of a quadratic span in closed form:
+    // its deviation g and the split x it adds (split), or that the exact
+    // measure must run (exact). It changes nothing but the caches, so it
+    // may run before the pieces ahead of it are taken.
+    struct Piece {
+        bool exact, split;
+        double g, x;
+    };
+    static constexpr Piece kExact{true, false, 0, 0};
+
+    // conicDeviation on three coefficients each: the same operations in the
+    // same order.
+    // The piece between ends ea and eb (a, b in u; ta, tb as parameters),
+    // computed whole and then judged, so that two of them in turn overlap.
+    [[gnu::always_inline]] Piece conicPiece(const ConicEnd& ea, const ConicEnd& eb, double ta, double tb, double origin,
+                                            double scale) const
+    {
+        const double a = ea.u, b = eb.u;
+        const double* pa = ea.p;
+        const double* pb = eb.p;
+        const double half = (b - a) / 2;
+        auto middle = [&](const Poly& q, double at) { return at + half * (q.c[1] + 2 * q.c[2] * a); };
+        const double w1 = middle(W, ea.w);
+        const double c[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+        const double inverse = 1 / w1;
+        const double m[3] = {middle(X, ea.x) * inverse - pa[0], middle(Y, ea.y) * inverse - pa[1],
+                             middle(Z, ea.z) * inverse - pa[2]};
+        const double c2 = dot3(c, c), over = dot3(m, c);
+        const double u = a + (b - a) * (ea.root / (ea.root + eb.root));
+        // fromChord at u.
+        const double wu = 1 / value3(W, u);
+        const double q[3] = {value3(X, u) * wu - pa[0], value3(Y, u) * wu - pa[1], value3(Z, u) * wu - pa[2]};
+        const double s = c2 > 0 ? std::clamp(dot3(q, c) / c2, 0.0, 1.0) : 0.0;
+        const double rq[3] = {q[0] - s * c[0], q[1] - s * c[1], q[2] - s * c[2]};
+        const double r = dot3(rq, rq);
+        const double x = std::clamp(origin + u * scale, ta, tb), step = (tb - ta) * 0.01;
+        if (!(ea.w > 0 && w1 > 0 && eb.w > 0) || !std::isfinite(w1)) return kExact;
+        if (!(c2 > 0) || !std::isfinite(c2) || !(over > 0 && over < c2)) return kExact;
+        if (!std::isfinite(r)) return kExact;
+        if (r <= tol2) return {false, false, r, 0};
+        if (x - ta < step || tb - x < step) return kExact;
+        return {false, true, r, x};
+    }
+
+    Piece quadraticPiece(int32_t j, double ta, double tb)
+    {
+        const double origin = knots[j], scale = knots[j + 1] - knots[j];
+        const ConicEnd ea = conicEnd((ta - origin) * spanInverse), eb = conicEnd((tb - origin) * spanInverse);
+        return conicPiece(ea, eb, ta, tb, origin, scale);
+    }
+
+    // The two halves of a piece split at x, each as quadraticPiece finds it,
+    // from the piece's ends (ea, eb: for ta and tb) and the split's (ex,
+    // made here).
+    void quadraticHalves(int32_t j, double ta, double x, double tb, const ConicEnd& ea, const ConicEnd& eb,
+                         ConicEnd& ex, Piece* left, Piece* right) const
+    {
+        const double origin = knots[j], scale = knots[j + 1] - knots[j];
+        makeEnd((x - origin) * spanInverse, ex);
+        *left = conicPiece(ea, ex, ta, x, origin, scale);
+        *right = conicPiece(ex, eb, x, tb, origin, scale);
+    }
+
+    // measure() of a piece from what quadraticPiece found for it.
+    double take(const Piece& p, int32_t j, double ta, double tb)
+    {
+        if (p.exact) return deviation(j, ta, tb);
+        if (p.split) candidates.push_back(p.x);
+        return p.g;
+    }
+
     // The deviation of interval j between ta and tb as deviation() gives
     // it, a conic piece whose deviation is known in closed form first (the
     // hull accepts only pieces that measure within anyway), without the
@@ -997,6 +1218,7 @@ struct Flattener {
         if (conic) {
             const double origin = knots[j], scale = knots[j + 1] - knots[j];
             loadSpan(j);
+            if (quadratic) return take(quadraticPiece(j, ta, tb), j, ta, tb);
             const double inverse = 1 / scale, a = (ta - origin) * inverse, b = (tb - origin) * inverse;
             double pa[3], pb[3];
             chordEnd(a, pa);
@@ -1006,11 +1228,14 @@ struct Flattener {
         return deviation(j, ta, tb);
     }
 
-    bool subdivide(int32_t j, double a, double b, int32_t depth)
+    // known: what quadraticPiece found for this piece, if it ran ahead, and
+    // ea, eb the ends it was found from.
+    bool subdivide(int32_t j, double a, double b, int32_t depth, const Piece* known = nullptr,
+                   const ConicEnd* ea = nullptr, const ConicEnd* eb = nullptr)
     {
         if (static_cast<int32_t>(params.size()) >= maxPoints) return false;
         const size_t first = candidates.size();
-        const double g = depth >= kMaxDepth ? 0.0 : measure(j, a, b);
+        const double g = depth >= kMaxDepth ? 0.0 : known ? take(*known, j, a, b) : measure(j, a, b);
         if (tol2 >= g) {
             candidates.resize(first);
             params.push_back(b);
@@ -1019,6 +1244,26 @@ struct Flattener {
         const double step = (b - a) * 0.01;
         size_t last = candidates.size();
         if (last > first && b - candidates[last - 1] < step) --last;
+        // A quadratic span's piece split once, as the loop below splits it,
+        // with both halves measured before either is taken: two measures
+        // whose long chains of divisions and roots overlap.
+        if (quadratic && spanJ == j && last == first + 1 && candidates.size() == first + 1 &&
+            depth + 1 < kMaxDepth && !(candidates[first] - a < step) && candidates[first] > a) {
+            const double x = candidates[first];
+            candidates.resize(first);
+            ConicEnd ownA, ownB, ex;
+            if (!ea || !eb) {
+                const double origin = knots[j];
+                ownA = conicEnd((a - origin) * spanInverse);
+                ownB = conicEnd((b - origin) * spanInverse);
+                ea = &ownA;
+                eb = &ownB;
+            }
+            Piece left, right;
+            quadraticHalves(j, a, x, b, *ea, *eb, ex, &left, &right);
+            if (!subdivide(j, a, x, depth + 1, &left, ea, &ex)) return false;
+            return subdivide(j, x, b, depth + 1, &right, &ex, eb);
+        }
         double cur = a;
         for (size_t i = first; i < last; ++i) {
             const double x = candidates[i];
@@ -1050,11 +1295,70 @@ bool windowedPointsHold(int32_t n, int32_t degree, const double* weights, const 
 // built from the same lower-order values in the same order, and the sums
 // skip the same zero terms, so the point is pointAt's to the last bit, at
 // a cost that does not grow with the number of control points.
-bool windowedPointAt(const amNurbsCurve& curve, const double* weights, const double* knots, double t, double* out)
+// The weighted sum of the control points first .. last over the bases n
+// (n[0] for first), as pointAt sums them; a fixed dimension keeps the sums
+// out of memory.
+template <int32_t D>
+[[gnu::always_inline]] inline bool weightedPoint(const CurveView& curve, const double* weights, const double* n, int32_t first, int32_t last,
+                   double* out)
+{
+    double den = 0, num[D] = {};
+    for (int32_t i = first; i <= last; ++i) {
+        const double w = weights[i] * n[i - first];
+        if (w == 0) continue;
+        den += w;
+        const double* row = curve.point(i);
+        for (int32_t c = 0; c < D; ++c) num[c] += w * row[c];
+    }
+    if (den == 0) return false;
+    for (int32_t c = 0; c < D; ++c) out[c] = num[c] / den;
+    return true;
+}
+
+// windowedPointAt for a t strictly inside interval first + K - 1 of a curve
+// of order K with a control point for each of its K bases: the interior
+// bases and the weighted sum at a fixed size.
+template <int32_t D, int32_t K>
+bool interiorPoint(const CurveView& curve, const double* weights, const double* t, int32_t first, double x,
+                   double* out)
+{
+    double v[2 * K - 1] = {};
+    v[K - 1] = 1;
+    for (int32_t kk = 2; kk <= K; ++kk)
+        for (int32_t q = K - kk; q < K; ++q) {
+            const int32_t i = first + q;
+            double s = 0;
+            const double below = v[q], above = v[q + 1];
+            if (below != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * below;
+            if (above != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * above;
+            v[q] = s;
+        }
+    return weightedPoint<D>(curve, weights, v, first, first + K - 1, out);
+}
+
+// The caller's guess of the interval holding t (a flattened parameter lies
+// in the interval it was split in) spares the searches where t lies inside
+// it.
+bool windowedPointAt(const CurveView& curve, const double* weights, const double* knots, double t, double* out,
+                     int32_t guess = -1)
 {
     const int32_t m = curve.knotCount(), k = curve.order(), count = curve.count(), dim = curve.dim();
-    const int32_t below = static_cast<int32_t>(std::lower_bound(knots, knots + m, t) - knots);
-    const int32_t upTo = static_cast<int32_t>(std::upper_bound(knots, knots + m, t) - knots);
+    const bool inside = guess >= 0 && guess + 1 < m && knots[guess] < t && t < knots[guess + 1];
+    // Inside an interval with all of its order's bases on control points:
+    // below, lo = hi = guess, first = guess - k + 1 and last = guess.
+    if (inside && guess >= k - 1 && guess <= count - 1 && k >= 2 && k <= 4) {
+        const int32_t first = guess - k + 1;
+        if (dim == 3)
+            return k == 3   ? interiorPoint<3, 3>(curve, weights, knots, first, t, out)
+                   : k == 4 ? interiorPoint<3, 4>(curve, weights, knots, first, t, out)
+                            : interiorPoint<3, 2>(curve, weights, knots, first, t, out);
+        return k == 3   ? interiorPoint<2, 3>(curve, weights, knots, first, t, out)
+               : k == 4 ? interiorPoint<2, 4>(curve, weights, knots, first, t, out)
+                        : interiorPoint<2, 2>(curve, weights, knots, first, t, out);
+    }
+    const int32_t below =
+        inside ? guess + 1 : static_cast<int32_t>(std::lower_bound(knots, knots + m, t) - knots);
+    const int32_t upTo = inside ? guess + 1 : static_cast<int32_t>(std::upper_bound(knots, knots + m, t) - knots);
     // Intervals i with knots[i] <= t <= knots[i + 1].
     const int32_t lo = std::max(below - 1, 0), hi = std::min(upTo - 1, m - 2);
     const int32_t first = std::max(lo - k + 1, 0), last = std::min(hi, count - 1);
@@ -1069,18 +1373,10 @@ bool windowedPointAt(const amNurbsCurve& curve, const double* weights, const dou
         onHeap.resize(static_cast<size_t>(need));
         n = onHeap.data();
     }
-    basesInto(knots, m, first, last - first + 1, k, t, n);
-    double den = 0, num[3] = {};
-    for (int32_t i = first; i <= last; ++i) {
-        const double w = weights[i] * n[i - first];
-        if (w == 0) continue;
-        den += w;
-        const double* row = curve.point(i);
-        for (int32_t c = 0; c < dim; ++c) num[c] += w * row[c];
-    }
-    if (den == 0) return false;
-    for (int32_t c = 0; c < dim; ++c) out[c] = num[c] / den;
-    return true;
+    if (inside) interiorBasesInto(knots, guess, first, last - first + 1, k, t, n, need > kOnStack ? need : kOnStack);
+    else basesInto(knots, m, first, last - first + 1, k, t, n);
+    return dim == 3 ? weightedPoint<3>(curve, weights, n, first, last, out)
+                    : weightedPoint<2>(curve, weights, n, first, last, out);
 }
 
 // The parts of a NURBS element, counts checked against its header.
@@ -1120,27 +1416,32 @@ extern "C" KV_EXPORT int32_t agNurbsToPoints(int32_t dim, int32_t degree, int32_
                                              double* out, int32_t capacity, int32_t* written)
 {
     if (degree < 0 || degree > kMaxFlattenDegree || n < degree + 1 || (dim != 2 && dim != 3)) return kv::fail(9);
-    // The object only reads through these.
-    auto curve = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
-                                      const_cast<double*>(knots));
-    Flattener f{*curve, knots, tolerance * tolerance, capacity / dim, {knots[0]}, {}, {}, -1, {}, {}, {}, {}, 0, 0};
+    const CurveView curve{dim, n, degree + 1, points};
+    Flattener f(curve, knots, tolerance * tolerance, capacity / dim);
     // Conic arcs end to end: no inner knot of more than double multiplicity
     // (the curve would break there).
     f.weights = weights;
-    f.params.reserve(64);
-    f.candidates.reserve(64);
     f.conic = degree == 2 && std::all_of(weights, weights + n, [](double v) { return v > 0 && std::isfinite(v); });
     for (int32_t i = 3; f.conic && i + 2 < n; ++i)
         if (knots[i] == knots[i + 1] && knots[i + 1] == knots[i + 2]) f.conic = false;
-    const int32_t m = curve->knotCount();
+    const int32_t m = curve.knotCount();
     for (int32_t j = 0; j + 1 < m; ++j)
         if (knots[j] < knots[j + 1] && !f.subdivide(j, knots[j], knots[j + 1], 0)) return kv::fail(5);
     const bool windowed = windowedPointsHold(n, degree, weights, knots);
-    int32_t count = 0;
+    // The object only reads through these; made only for the curves the
+    // windowed evaluation does not take.
+    std::unique_ptr<amNurbsCurve> whole;
+    if (!windowed)
+        whole = amNurbsCurve::attach(dim, n, degree, const_cast<double*>(points), const_cast<double*>(weights),
+                                     const_cast<double*>(knots));
+    int32_t count = 0, guess = 0;
     for (double t : f.params) {
         if (count >= f.maxPoints) return kv::fail(5);
         double* to = out + int64_t{dim} * count;
-        if (windowed ? windowedPointAt(*curve, weights, knots, t, to) : curve->pointAt(t, to)) ++count;
+        // The parameters come in order: the interval of the last one, or one
+        // further on.
+        while (guess + 2 < m && !(t < knots[guess + 1])) ++guess;
+        if (windowed ? windowedPointAt(curve, weights, knots, t, to, guess) : whole->pointAt(t, to)) ++count;
     }
     *written = count;
     return 0;

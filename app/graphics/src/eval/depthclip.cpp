@@ -147,7 +147,7 @@ int32_t clipViewRecord(const ViewOptions& o, const DepthRange& r, double d, doub
 namespace kv::eval {
 
 int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
-                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength)
+                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength, bool clip)
 {
     *outLength = 0;
     const ViewOptions o = aeViewOptions;
@@ -156,11 +156,16 @@ int32_t flatLine(const double* frame, double d, const DepthRange* range, const d
     const bool parallel = o.projection == kViewParallel;
     if (!parallel && o.projection != kViewPerspective) return -1;
     const int32_t vpp = kValuesPerPoint[code - 1];
-    const int32_t m = countOf(element) / vpp;
-    if (m <= 0 || 3 * int64_t{m} + 1 > viewRoom) return -1;
+    // (Divided by a constant: no hardware division for every line.)
+    const int32_t m = vpp == 3 ? countOf(element) / 3 : countOf(element) / 6;
+    if (m <= 0) return -1;
+    if (3 * int64_t{m} + 1 > viewRoom) return -2;
     const DepthRange r = effectiveRange(range);
-    // ae3l's record, with its depth bounds taken as it is made.
-    const View v{frame};
+    // ae3l's record, with its depth bounds taken as it is made; the frame is
+    // read once (the record's stores could otherwise reach it).
+    double local[12];
+    std::memcpy(local, frame, sizeof local);
+    const View v{local};
     double* t = view + 1;
     double zmin = 0, zmax = 0;
     for (int32_t i = 0; i < m; ++i) {
@@ -177,6 +182,7 @@ int32_t flatLine(const double* frame, double d, const DepthRange* range, const d
     const double B = o.depthMode == kDepthOnUpper ? r.upper : r.lower;
     if (zmin > r.upper + tol || zmax < B - tol) return 0;
     if (!(zmin >= B - tol && zmax <= r.upper + tol)) {
+        if (!clip) return -2;
         putHeader(view, kOutputCode[code - 1], 3 * m);
         LazyLevel level("ae3l");
         int32_t len = 0;

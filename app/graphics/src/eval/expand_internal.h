@@ -35,9 +35,11 @@ int32_t memoBox2(const double* origin, const double* element, double displayScal
 // the depth range projected, divided and flattened straight into out.
 // view: aeline's buffer (viewRoom doubles). Returns -1, having written
 // nothing, for what takes the two stages as they stand (other codes, a
-// projection type to refuse, no room in view); else the status of the two.
+// projection type to refuse); -2, having written nothing, where view is too
+// small (with clip false, also for a line the range cuts, whose pieces need
+// aeline's full room); else the status of the two.
 int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
-                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
+                 int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength, bool clip = true);
 
 // A ViewStream face record (25, 26, 65) in its 2D form, as aeViewTo2d
 // writes it.
@@ -46,7 +48,8 @@ int32_t faceTo2d(const double* face, double* out, int32_t capacity, int32_t* out
 // within the depth range outside a culled polyhedron: the words aeViewTo2d
 // makes of ae3m's record, written from the view triples without the record
 // walk. view: aemen's buffer (viewRoom doubles). Returns -1 for what takes
-// the two stages as they stand; else their status.
+// the two stages as they stand, -2 where view is too small (nothing written
+// in either case); else their status.
 int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthRange* range, const double* face,
                  double* view, int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
 

@@ -19,6 +19,10 @@ namespace {
 
 int32_t clampRoom(int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, 0, INT32_MAX / 4)); }
 
+// The view triples of a line or face of up to this many points fit on the
+// stack: most elements are projected without a work level of their own.
+constexpr int32_t kViewOnStack = 3 * 128 + 5;
+
 // x, y of a projected point of the view's projection.
 int32_t screenPoint(const double* frame, double d, const double* p, double* xy, double* depth = nullptr)
 {
@@ -72,13 +76,22 @@ KV_EXPORT int32_t aeline(const double* frame, double d, const DepthRange* range,
                          int32_t capacity, int32_t* outLength)
 {
     *outLength = 0;
+    // Most lines lie wholly within the range: projected, divided and
+    // flattened straight into the output.
+    int32_t flat = 0;
+    {
+        double onStack[kViewOnStack];
+        flat = flatLine(frame, d, range, element, onStack, kViewOnStack, out, capacity, outLength, false);
+        if (flat >= 0) return flat;
+    }
     kv::WorkLevel level("aeline");
     const int32_t room = clampRoom(int64_t{countOf(element)} + 2 * int64_t{capacity} + 1000);
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(1);
-    // Most lines lie wholly within the range: projected, divided and
-    // flattened straight into the output.
-    if (const int32_t s = flatLine(frame, d, range, element, view, room, out, capacity, outLength); s >= 0) return s;
+    // One the range cuts, or too long for the stack.
+    if (flat == -2)
+        if (const int32_t s = flatLine(frame, d, range, element, view, room, out, capacity, outLength); s >= 0)
+            return s;
     int32_t len = 0;
     if (const int32_t s = ae3l(frame, d, range, element, view, room, &len)) return s;
     if (len == 0) return 0;
@@ -91,12 +104,20 @@ KV_EXPORT int32_t aemen(int32_t polyhedron, const double* frame, double d, const
 {
     *outLength = 0;
     *scratchUsed = 0;
+    int32_t flat = 0;
+    {
+        double onStack[kViewOnStack];
+        flat = flatFace(polyhedron, frame, d, range, face, onStack, kViewOnStack, out, capacity, outLength);
+        if (flat >= 0) return flat;
+    }
     kv::WorkLevel level("aemen");
     const int32_t room = clampRoom(int64_t{countOf(face)} + 2 * int64_t{capacity} + 1000);
     double* view = nullptr;
     if (!takeDoubles(room, &view)) return kv::fail(10);
-    if (const int32_t s = flatFace(polyhedron, frame, d, range, face, view, room, out, capacity, outLength); s >= 0)
-        return s;
+    if (flat == -2)
+        if (const int32_t s = flatFace(polyhedron, frame, d, range, face, view, room, out, capacity, outLength);
+            s >= 0)
+            return s;
     int32_t len = 0;
     if (const int32_t s =
             ae3m(polyhedron, frame, d, range, face, view, room, &len, scratch, scratchRoom, scratchUsed, keepEdge))
@@ -132,9 +153,21 @@ KV_EXPORT int32_t aearc(const double* frame, double d, const DepthRange* range, 
         *outLength = 2 * points + 3;
         return 0;
     }
-    // Perspective: the curve as a polyline through the line expander.
-    kv::WorkLevel level("aearc");
+    // Perspective: the curve as a polyline through the line expander, first
+    // into a stack buffer as large as the level's first step, so that most
+    // curves open no level.
     constexpr int32_t kStep = 2000;
+    {
+        double onStack[kStep];
+        int32_t len = 0;
+        const int32_t s = G().agOutlineToPolyline(element, k + 1, onStack, kStep, &len);
+        if (s != 0 && s != 1) return kv::fail(s);
+        if (s == 0) {
+            if (std::clamp(len, 0, kStep) == 0) return 0;
+            return aeline(frame, d, range, onStack, out, capacity, outLength);
+        }
+    }
+    kv::WorkLevel level("aearc");
     double* polyline = nullptr;
     if (!takeDoubles(kStep, &polyline)) return kv::fail(10);
     int32_t room = kStep, len = 0;

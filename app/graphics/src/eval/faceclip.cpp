@@ -104,7 +104,8 @@ int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthR
     if (strideOf(format, &s) != 0 || s != 3 || values < 0) return -1;
     const bool hasNormal = code != EC::FaceNoNormal;
     const int32_t n = values / 3;
-    if (n < 1 || int64_t{values} + 1 + (hasNormal ? 3 : 0) > k || 3 * int64_t{n} + 5 > viewRoom) return -1;
+    if (n < 1 || int64_t{values} + 1 + (hasNormal ? 3 : 0) > k) return -1;
+    if (3 * int64_t{n} + 5 > viewRoom) return -2;
     const DepthRange r = effectiveRange(range);
     double* tri = view + 2;
     aeProjectPoints3(3, kViewParallel, frame, d, face + 2, n, tri);
