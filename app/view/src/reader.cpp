@@ -303,7 +303,9 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
             ajwGetKeyRepeat(&repeat);
             ajwSetKeyRepeat(1);
         }
-        gestureState = 0;
+        // A right drag under way keeps the direction it reached: its release
+        // runs that direction's command rather than the window's popup.
+        if (rightGesture == 0) gestureState = 0;
         int32_t flag = 0, flag2 = 0;
         // setOnly is applied below through awIsOtherSet, so clicks in other
         // drawings reach the reader rather than being read past.

@@ -1,6 +1,7 @@
 // Clicks, panning and gestures in view windows, on the headless clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <tuple>
@@ -9,6 +10,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "view/gesture.h"
+#include "view/reader.h"
 #include "view/transform.h"
 
 namespace viewgesture_test {
@@ -236,6 +238,36 @@ TEST_F(Gestures, ClicksInOtherDrawings)
     awReadWinClick1(&source, &code, point);
     EXPECT_EQ(source, 401);  // window events keep their source
     EXPECT_EQ(code, 12);
+}
+
+// Through the event reader a right drag keeps its direction from event to
+// event: the release runs the direction's command instead of opening the
+// window's popup.
+TEST_F(Gestures, ADirectionReachedThroughTheReaderRunsOnTheRelease)
+{
+    window();
+    ViewServices s = awViewServices();
+    s.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) {
+        *sub = 401;
+        *pane = 2;
+    };
+    awSetViewServices(&s);
+    const kvui::Point to = screen(120, 50);
+    kvui::headless::mouseMove(to.x, to.y);
+    gEvents = {{401, 3, 100, 20, 0, 0, kvui::MK_RBUTTON},
+               {401, 10, 120, 50, 0, 0, kvui::MK_RBUTTON},
+               {401, 6, 120, 50, 0, 0, 0}};
+    std::vector<int32_t> events;
+    for (int i = 0; i < 3 && !gEvents.empty(); ++i) {
+        int32_t source = 0, event = 0, a = 0, b = 0, c = 0;
+        double point[3];
+        buttons(gEvents.front().mouseKeys);
+        awReadEvent(0, 1, &source, &event, point, &a, &b, &c);
+        events.push_back(event);
+    }
+    EXPECT_EQ(gQueued, (std::vector<std::string>{"BNMAV3 '表示', 'レイヤー表';"}));
+    // No popup: the release did not come back as a right press.
+    EXPECT_EQ(std::count(events.begin(), events.end(), 3), 0);
 }
 
 }  // namespace viewgesture_test
