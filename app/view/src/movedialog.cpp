@@ -473,8 +473,9 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
             if (e == 300) {
                 int32_t len = 0;
                 char text[64];
-                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0)
-                    awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text));
+                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0 &&
+                    awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) != 0)
+                    S().panelFocusCell(gPanel, f, cell);
                 break;
             }
             if (e == 1) break;  // elsewhere in the panel: no pick
@@ -914,8 +915,11 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 } else if (e == 300) {
                     int32_t len = 0;
                     char text[64];
-                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0)
+                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0) {
                         applied = awMoveViewTyped(n, field, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) == 0;
+                        // A refused value keeps the focus in its cell for another try.
+                        if (!applied) S().panelFocusCell(gPanel, field, cell);
+                    }
                 }
                 if (applied || done) break;
                 continue;
