@@ -40,7 +40,9 @@
 //                           viewcmdbind.cpp), bindPointInput
 //                           (the point input, inputbind.cpp) and bindTidy
 //                           (built routines for the entries that waited for
-//                           them, tidybind.cpp), bindViewCommands5 (window
+//                           them, tidybind.cpp), bindMovePanel (the view
+//                           movement panel's edits, movepanelbind.cpp),
+//                           bindViewCommands5 (window
 //                           layouts, numbers and strips, viewcmdbind5.cpp),
 //                           bindViewCommands6 (limit boxes and clips,
 //                           viewcmdbind6.cpp), bindViewCommands7 (named
@@ -178,6 +180,7 @@
 #include "tidybind5.h"
 #include "tidybind6.h"
 #include "layerpanelbind.h"
+#include "movepanelbind.h"
 #include "imagefilebind.h"
 #include "memberpickbind.h"
 #include "view99bind.h"
@@ -1149,6 +1152,7 @@ void bindShell()
     bindViewCommands();
     bindPointInput();
     bindTidy();
+    bindMovePanel();
     bindViewCommands5();
     bindViewCommands6();
     bindViewCommands7();

@@ -34,6 +34,7 @@
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "movepanelbind.h"
 #include "shell/driver.h"
 #include "shell/namedroots.h"
 #include "shell/screenblocks.h"
@@ -347,7 +348,7 @@ void bindTidy()
 
     // The rotation table, the plane panel and the move dialog.
     ViewServices view = awViewServices();
-    view.panelEventCell = bxEventCell;
+    view.panelEventCell = movePanelEventCell;
     view.panelScrollEvent = bxScrollEvent;
     view.panelApplyScroll = bxApplyScroll;
     view.panelKeyIn = panelKeyIn;

@@ -8,6 +8,7 @@
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
+#include "movepanelbind.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
 #include "view/cursor.h"
@@ -72,6 +73,8 @@ void bindViewCursor()
     view.panelShow = [](int32_t sub) { return bxhdsp(sub); };
     view.panelCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
                         const char* text, int32_t length) {
+        // The movement panels' values are edits the user types into.
+        if (movePanelEditText(sub, pane, field, column, text, length)) return;
         if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
         else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
     };

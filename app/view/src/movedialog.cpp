@@ -14,6 +14,7 @@
 #include "db/stream.h"
 #include "hlwaz/numtext.h"
 #include "internal.h"
+#include "kvui/window.h"
 #include "solid/snap.h"
 #include "view/drawmode.h"
 #include "view/inputloop.h"
@@ -205,7 +206,8 @@ int32_t gLevel = 3;  // 1 "水平" on, 3 off
 void cellText(int32_t field, int32_t cell, double value, int decimals)
 {
     char text[32];
-    const int len = std::snprintf(text, sizeof text, "%10.*f", decimals, value);
+    // + 0.0: a zero depth (stored negated) shows as 0.0, not -0.0.
+    const int len = std::snprintf(text, sizeof text, "%10.*f", decimals, value + 0.0);
     S().panelCell(gPanel, kEditPane, field, 1, cell, 0, text, std::clamp(len, 0, 31));
 }
 
@@ -473,8 +475,9 @@ bool pickLabel(int32_t n, int32_t field, int32_t* source, int32_t* event, double
             if (e == 300) {
                 int32_t len = 0;
                 char text[64];
-                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0)
-                    awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text));
+                if (S().panelCellText(gPanel, f, cell, text, sizeof text, &len) == 0 &&
+                    awMoveViewTyped(n, f, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) != 0)
+                    S().panelFocusCell(gPanel, f, cell);
                 break;
             }
             if (e == 1) break;  // elsewhere in the panel: no pick
@@ -832,7 +835,10 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             S().panelMove(gPanel, p.x - 10, p.y - 10);
         } else {
             S().stripButtonPos(n, &x, &h);
-            S().panelMove(gPanel, x, T().clientRect[i][1] - ph);
+            // From n's drawing area to the screen, where the panel's frame lies.
+            kvui::Point anchor{x, clientHeight(n) - ph};
+            kvui::clientToScreen(T().canvasWnd[dcOwner(n) - 1], &anchor);
+            S().panelMove(gPanel, anchor.x, anchor.y);
         }
     }
     if (S().panelOpen(gPanel) != 0) gPanel = 0;
@@ -914,8 +920,11 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
                 } else if (e == 300) {
                     int32_t len = 0;
                     char text[64];
-                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0)
+                    if (S().panelCellText(gPanel, field, cell, text, sizeof text, &len) == 0) {
                         applied = awMoveViewTyped(n, field, cell, text, std::clamp<int32_t>(len, 0, sizeof text)) == 0;
+                        // A refused value keeps the focus in its cell for another try.
+                        if (!applied) S().panelFocusCell(gPanel, field, cell);
+                    }
                 }
                 if (applied || done) break;
                 continue;
