@@ -11,13 +11,46 @@
 //    the keys (NaN included).
 //  - The smaller range is sorted first; the larger waits on the stack as a pair
 //    of words (first, last), at most about 2 log2(n) words.
+//  - What the sort does to a range of keys that all compare equal depends on
+//    nothing but the range's length: an Order may finish such a range in one
+//    step (finishEqualRun) with the permutation that the partitioning would
+//    have made, so that runs of equal keys, common in coordinates, cost a pass
+//    instead of their n log n swaps. It is offered only where the stack cannot
+//    run out, so that the outcome is the plain sort's in every case.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "hlwaz/status.h"
 
 namespace kv::area {
+
+// The swaps that bring a range of equal keys into the order the quicksort
+// leaves it in, for every length up to kLongestRun: at most length - 1
+// swaps a length, taken from the cycles of the permutation.
+class EqualRuns {
+public:
+    static constexpr int32_t kLongestRun = 256;
+
+    // Calls swap(i, j) on places relative to the range's start.
+    template <class Swap>
+    static void apply(int32_t length, Swap swap)
+    {
+        const Table& t = table();
+        for (int32_t q = t.start[length]; q < t.start[length + 1]; ++q)
+            swap(t.swaps[q].first, t.swaps[q].second);
+    }
+
+private:
+    struct Table {
+        std::array<int32_t, kLongestRun + 2> start{};
+        std::vector<std::pair<uint8_t, uint8_t>> swaps;
+    };
+    static const Table& table();
+};
 
 // Order must provide:
 //   void takePivot(int32_t k)       the pivot is element k
@@ -32,7 +65,17 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
     int32_t top = 0;
     int32_t first = 0;
     int32_t last = n - 1;
+    // Past 62 words the stack holds every range a sort of 2^31 keys waits on.
+    [[maybe_unused]] const bool runs = size >= 64;
     for (;;) {
+        if constexpr (requires { order.finishEqualRun(first, last); }) {
+            if (runs && order.finishEqualRun(first, last)) {
+                if (top == 0) return 0;
+                last = stack[--top];
+                first = stack[--top];
+                continue;
+            }
+        }
         order.takePivot(static_cast<int32_t>((int64_t{first} + last) / 2));
         int32_t i = first;
         int32_t j = last;
@@ -77,6 +120,42 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
             first = stack[--top];
         }
     }
+}
+
+// The table, made once by the quicksort itself on ranges of equal keys.
+inline const EqualRuns::Table& EqualRuns::table()
+{
+    static const Table t = [] {
+        struct Equal {
+            std::vector<int32_t>* at;
+            void takePivot(int32_t) {}
+            bool beforePivot(int32_t) const { return false; }
+            bool afterPivot(int32_t) const { return false; }
+            void swap(int32_t i, int32_t j) { std::swap((*at)[i], (*at)[j]); }
+        };
+        Table made;
+        std::vector<int32_t> at, stack(kLongestRun);
+        for (int32_t length = 0; length <= kLongestRun; ++length) {
+            made.start[length] = static_cast<int32_t>(made.swaps.size());
+            at.resize(length);
+            for (int32_t k = 0; k < length; ++k) at[k] = k;
+            Equal equal{&at};
+            quickSort(equal, length, stack.data(), kLongestRun);
+            // Place k ends holding what stood at at[k]: follow each cycle.
+            std::vector<bool> done(length, false);
+            for (int32_t s = 0; s < length; ++s) {
+                if (done[s]) continue;
+                done[s] = true;
+                for (int32_t k = s; at[k] != s; k = at[k]) {
+                    made.swaps.emplace_back(k, at[k]);
+                    done[at[k]] = true;
+                }
+            }
+        }
+        made.start[kLongestRun + 1] = static_cast<int32_t>(made.swaps.size());
+        return made;
+    }();
+    return t;
 }
 
 }  // namespace kv::area
