@@ -65,7 +65,11 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     double *x = nullptr, *y = nullptr;
     int32_t* cls = nullptr;
     if (!xs.take(n, &x) || !ys.take(n, &y) || !clss.take(n, &cls)) return false;
+    // The points lie anywhere in memory in x order: fetched some way ahead.
+    constexpr int32_t kAhead = 16;
     for (int32_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(points + order[i + 2 * kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(points[order[i + kAhead]]);
         const double* p = points[order[i]];
         x[i] = p[0];
         y[i] = p[1];
@@ -75,13 +79,16 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     // `prepared` back to where the sorting began, and for each such place
     // the start of its sorted run (groupStart) and each run's end (groupEnd,
     // at the run's start).
+    // The bands of all places are worked out with the keys, once each.
     Scratch<Key> keyStore;
     Scratch<int32_t> groupStarts, groupEnds;
+    Scratch<double> bandStore;
     Key* keys = nullptr;
     int32_t* groupStart = nullptr;
     int32_t* groupEnd = nullptr;
+    double* bands = nullptr;
     int32_t prepared = 0;
-    auto band = [&](int32_t k) { return std::floor((x[k] - x0) / e); };
+    auto band = [&](int32_t k) { return bands[k]; };
     // Sorts the bands from place `from` through band `last`.
     auto prepare = [&](int32_t from, double last) {
         while (from < n) {
@@ -111,12 +118,28 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         while (end < n && x[end] - x[i] <= e) ++end;
         if (cls[i] != -1) continue;
         cls[i] = next;
-        if (end - i <= kShortRun) {
+        if (end - i <= kShortRun && dim != 3) {
+            // claim() for every later place in reach, without branches, so
+            // that the loop runs on vectors.
+            const double xi = x[i], yi = y[i], e2 = eps2();
+            for (int32_t r = i + 1; r < end; ++r) {
+                const double dxy = (x[r] - xi) * (x[r] - xi) + (y[r] - yi) * (y[r] - yi);
+                const bool claimed = (cls[r] == -1) & (dxy <= e2);
+                cls[r] = claimed ? next : cls[r];
+            }
+        } else if (end - i <= kShortRun) {
             for (int32_t r = i + 1; r < end; ++r) claim(i, r, next);
         } else {
-            if (keys == nullptr && (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
-                                    !groupEnds.take(n, &groupEnd)))
-                return false;
+            if (keys == nullptr) {
+                if (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
+                    !groupEnds.take(n, &groupEnd) || !bandStore.take(n, &bands))
+                    return false;
+                // Within [0, 1e15) the truncation is the floor, and cheaper.
+                for (int32_t k = 0; k < n; ++k) {
+                    const double v = (x[k] - x0) / e;
+                    bands[k] = v >= 0 && v < 1e15 ? static_cast<double>(static_cast<int64_t>(v)) : std::floor(v);
+                }
+            }
             const double own = band(i);
             if (prepared <= i) prepare(i, own + 2);
             else if (band(prepared - 1) < own + 2) prepare(prepared, own + 2);

@@ -37,6 +37,7 @@ public:
     bool before(int32_t i, Visit visit);
 
 private:
+    static int32_t cellIndex(double v, int32_t last);
     int32_t rowOf(double y) const;
     int32_t colOf(double x) const;
     // Calls visit(row, first column, last column) for the rows that segment
@@ -59,19 +60,20 @@ private:
     int32_t query_ = 0;
 };
 
-inline int32_t SegmentGrid::rowOf(double y) const
+// The floor of v clamped to [0, last]: below 1 (NaN included, from
+// coordinates near the double range) the first, from last on the last, and
+// between them the truncation, which is the floor there; no floor, as the
+// queries take two a row.
+inline int32_t SegmentGrid::cellIndex(double v, int32_t last)
 {
-    // Written so that NaN, from coordinates near the double range, lands in
-    // row 0 rather than anywhere.
-    const double r = std::floor((y - y0_) * perCell_);
-    return r > 0 ? static_cast<int32_t>(std::min(r, static_cast<double>(rows_ - 1))) : 0;
+    if (!(v >= 1)) return 0;
+    if (v >= static_cast<double>(last)) return last;
+    return static_cast<int32_t>(v);
 }
 
-inline int32_t SegmentGrid::colOf(double x) const
-{
-    const double c = std::floor((x - x0_) * perCell_);
-    return c > 0 ? static_cast<int32_t>(std::min(c, static_cast<double>(cols_ - 1))) : 0;
-}
+inline int32_t SegmentGrid::rowOf(double y) const { return cellIndex((y - y0_) * perCell_, rows_ - 1); }
+
+inline int32_t SegmentGrid::colOf(double x) const { return cellIndex((x - x0_) * perCell_, cols_ - 1); }
 
 template <class Visit>
 bool SegmentGrid::forRows(const double* s, Visit&& visit) const
