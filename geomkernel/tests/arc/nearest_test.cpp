@@ -201,7 +201,8 @@ TEST_F(PointClasses, SeededSetsGetThePlainWalksClasses)
             const double x = std::round(at(random) * 1000) / 1000;
             const int32_t count = 10 + static_cast<int32_t>(random() % (seed % 2 ? 40 : 150));
             for (int32_t k = 0; k < count; ++k) {
-                const double y = at(random);
+                // Heights at random, or on a lattice finer than eps (chains).
+                const double y = seed % 3 == 0 ? at(random) : (random() % 4000) * 0.00037 - 0.5;
                 for (uint32_t copies = 1 + random() % 3; copies > 0; --copies) pts.insert(pts.end(), {x, y});
                 if (random() % 4 == 0) pts.insert(pts.end(), {x + near(random), y + near(random)});
             }
