@@ -311,7 +311,8 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     for (int32_t i = 0; i < s && !*any; ++i) {
         const double* a = out + 4 * static_cast<std::ptrdiff_t>(i);
         const int32_t ai = classes[2 * i], bi = classes[2 * i + 1];
-        grid.before(i, [&](int32_t j) {
+        // A pair reported twice gets the same answer twice.
+        grid.beforeAgain(i, [&](int32_t j) {
             const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
             if (ci == ai || ci == bi || di == ai || di == bi) return true;
             const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);
