@@ -116,7 +116,8 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     // `prepared` back to where the sorting began, and for each such place
     // the start of its sorted run (groupStart) and each run's end (groupEnd,
     // at the run's start).
-    // The bands of all places are worked out with the keys, once each.
+    // The bands of all places are worked out with the keys, once each, in
+    // an array from the heap (the work memory holds no more than before).
     Scratch<Key> keyStore;
     Scratch<int32_t> groupStarts, groupEnds;
     Scratch<double> bandStore;
@@ -193,7 +194,7 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         } else {
             if (keys == nullptr) {
                 if (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
-                    !groupEnds.take(n, &groupEnd) || !bandStore.take(n, &bands))
+                    !groupEnds.take(n, &groupEnd) || !bandStore.takeFromHeap(n, &bands))
                     return false;
                 // Within [0, 1e15) the truncation is the floor, and cheaper.
                 for (int32_t k = 0; k < n; ++k) {

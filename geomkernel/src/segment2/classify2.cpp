@@ -548,8 +548,10 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
     int32_t* near = nullptr;
     Scratch<double> groupStore, joinedStore;
     Scratch<int32_t> nearStore;
+    // The row comes from the heap: a take of the work memory could fail and
+    // report where the sweep needs no more of it than before.
     if (!groupStore.take(4 * int64_t{count} + 4, &group) || !nearStore.take(int64_t{count} + 1, &near) ||
-        !joinedStore.take(4 * int64_t{count} + 4, &joinedEnds))
+        !joinedStore.takeFromHeap(4 * int64_t{count} + 4, &joinedEnds))
         return 10;
     for (int32_t i = 0; i < count; ++i) std::memcpy(group + 4 * i, segs[i], 4 * sizeof(double));
     kv::a6::SegmentGrid grid;
