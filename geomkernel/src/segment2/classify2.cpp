@@ -534,6 +534,27 @@ int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, int32_t* 
     return -1;
 }
 
+// The part of segment s from coordinate `from` on along the axis, in q;
+// s itself where it starts there or later (or ends before). A candidate
+// whose key is at least k joins s only where they overlap or touch within
+// eps, at k - eps or later along the axis: the grid finds it near that part
+// as near the whole, and the part of a long joined segment meets far fewer
+// cells.
+const double* queryPart(const double* s, int32_t axis, double from, double* q)
+{
+    const int32_t low = s[axis] <= s[2 + axis] ? 0 : 2;
+    const double* a = s + low;
+    const double* b = s + 2 - low;
+    if (!(a[axis] < from) || !(b[axis] > from)) return s;
+    const double f = (from - a[axis]) / (b[axis] - a[axis]);
+    q[0] = a[0] + f * (b[0] - a[0]);
+    q[1] = a[1] + f * (b[1] - a[1]);
+    q[axis] = from;
+    q[2] = b[0];
+    q[3] = b[1];
+    return q;
+}
+
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
 // Each segment in turn takes up the later ones whose key lies within its
 // reach and that join it, the reach growing with every join. A grid of the
@@ -569,9 +590,10 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
         std::memcpy(joinedEnds, group + 4 * i, 4 * sizeof(double));
         int32_t joinedCount = 1;
         double reach = std::max(current[axis], current[2 + axis]);
+        double query[4];
         for (int32_t after = i;;) {
             const int32_t joined = firstJoining(
-                grid, current, near,
+                grid, queryPart(current, axis, keys[after] - 4 * grid.margin(), query), near,
                 [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
                 [&](int32_t j) {
                     return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j);

@@ -33,6 +33,9 @@ public:
     template <class Visit>
     bool near(const double* s, Visit visit);
 
+    // The margin of the queries, with its slack for rounding.
+    double margin() const { return margin_; }
+
     // near() for gridded segment i, reporting only segments j < i.
     template <class Visit>
     bool before(int32_t i, Visit visit);
