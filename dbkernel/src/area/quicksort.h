@@ -19,6 +19,7 @@
 //    run out, so that the outcome is the plain sort's in every case.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -52,12 +53,56 @@ private:
     static const Table& table();
 };
 
+// The partitioning's scans over blocks of a range, without a branch an
+// element: the k-th element from the left that is not before the pivot is
+// swapped with the k-th from the right that the pivot is not before, as the
+// scans of the partitioning pair them, block by block while the part not
+// yet scanned holds a block; *i and *j are left where those scans would
+// stand, so that they go on from there. Swaps of different places commute,
+// so the range ends as the element-wise scans leave it.
+template <class Order>
+void scanInBlocks(Order& order, int32_t* i, int32_t* j)
+{
+    constexpr int32_t kBlock = 16;
+    int32_t left[kBlock], right[kBlock];
+    int32_t leftCount = 0, leftUsed = 0, rightCount = 0, rightUsed = 0;
+    int32_t from = *i, to = *j;  // not yet scanned: [from, to]
+    for (;;) {
+        if (leftUsed == leftCount) {
+            if (to - from + 1 < kBlock) break;
+            leftCount = leftUsed = 0;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                left[leftCount] = from + k;
+                leftCount += !order.beforePivot(from + k);
+            }
+            from += kBlock;
+        }
+        if (rightUsed == rightCount) {
+            if (to - from + 1 < kBlock) break;
+            rightCount = rightUsed = 0;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                right[rightCount] = to - k;
+                rightCount += !order.afterPivot(to - k);
+            }
+            to -= kBlock;
+        }
+        const int32_t pairs = std::min(leftCount - leftUsed, rightCount - rightUsed);
+        for (int32_t q = 0; q < pairs; ++q) order.swap(left[leftUsed + q], right[rightUsed + q]);
+        leftUsed += pairs;
+        rightUsed += pairs;
+    }
+    *i = leftUsed < leftCount ? left[leftUsed] : from;
+    *j = rightUsed < rightCount ? right[rightUsed] : to;
+}
+
 // Order must provide:
 //   void takePivot(int32_t k)       the pivot is element k
 //   bool beforePivot(int32_t i)     element i comes before the pivot
 //   bool afterPivot(int32_t j)      the pivot comes before element j
 //   void swap(int32_t i, int32_t j) swaps elements and companions
-// and may provide bool bothPivot(i, j) to skip swaps of two pivot equals.
+// and may provide bool bothPivot(i, j) to skip swaps of two pivot equals,
+// and kBlocks for scans in blocks (where beforePivot and afterPivot are
+// cheap and free of side effects).
 template <class Order>
 int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
 {
@@ -79,6 +124,7 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
         order.takePivot(static_cast<int32_t>((int64_t{first} + last) / 2));
         int32_t i = first;
         int32_t j = last;
+        if constexpr (requires { Order::kBlocks; }) scanInBlocks(order, &i, &j);
         for (;;) {
             while (order.beforePivot(i)) ++i;
             while (order.afterPivot(j)) --j;

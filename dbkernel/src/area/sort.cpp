@@ -70,6 +70,7 @@ struct Ascending {
 
 template <class T, class Less, class Moved>
 struct ArrayOrder {
+    static constexpr bool kBlocks = true;
     T* keys;
     Moved moved;
     Less less{};

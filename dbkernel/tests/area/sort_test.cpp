@@ -282,11 +282,13 @@ TEST(Sort, EqualKeysEndWhereThePlainPartitioningPutsThem)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (uint32_t seed = 1; seed <= 12; ++seed)
-        for (int32_t n : {2, 7, 64, 300, 5000}) {
+        for (int32_t n : {2, 7, 64, 300, 5000, 40000}) {
             SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(n));
             std::mt19937 random(seed * 131 + n);
-            // Few distinct values: runs of every length, to 5000 at spread 1.
-            const int32_t spread = 1 + static_cast<int32_t>(random() % (seed % 3 == 0 ? 1 : n / 4 + 2));
+            // Few distinct values (runs of every length, to all n at spread
+            // 1), or keys nearly all different.
+            const int32_t spread =
+                seed % 3 == 2 ? 1000000000 : 1 + static_cast<int32_t>(random() % (seed % 3 == 0 ? 1 : n / 4 + 2));
             auto keys = randomKeys<double>(seed * 7 + n, n, spread);
             for (auto& k : keys) {
                 const uint32_t r = random() % 40;
