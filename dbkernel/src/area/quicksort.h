@@ -11,20 +11,98 @@
 //    the keys (NaN included).
 //  - The smaller range is sorted first; the larger waits on the stack as a pair
 //    of words (first, last), at most about 2 log2(n) words.
+//  - What the sort does to a range of keys that all compare equal depends on
+//    nothing but the range's length: an Order may finish such a range in one
+//    step (finishEqualRun) with the permutation that the partitioning would
+//    have made, so that runs of equal keys, common in coordinates, cost a pass
+//    instead of their n log n swaps. It is offered only where the stack cannot
+//    run out, so that the outcome is the plain sort's in every case.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "hlwaz/status.h"
 
 namespace kv::area {
+
+// The swaps that bring a range of equal keys into the order the quicksort
+// leaves it in, for every length up to kLongestRun: at most length - 1
+// swaps a length, taken from the cycles of the permutation.
+class EqualRuns {
+public:
+    static constexpr int32_t kLongestRun = 256;
+
+    // Calls swap(i, j) on places relative to the range's start.
+    template <class Swap>
+    static void apply(int32_t length, Swap swap)
+    {
+        const Table& t = table();
+        for (int32_t q = t.start[length]; q < t.start[length + 1]; ++q)
+            swap(t.swaps[q].first, t.swaps[q].second);
+    }
+
+private:
+    struct Table {
+        std::array<int32_t, kLongestRun + 2> start{};
+        std::vector<std::pair<uint8_t, uint8_t>> swaps;
+    };
+    static const Table& table();
+};
+
+// The partitioning's scans over blocks of a range, without a branch an
+// element: the k-th element from the left that is not before the pivot is
+// swapped with the k-th from the right that the pivot is not before, as the
+// scans of the partitioning pair them, block by block while the part not
+// yet scanned holds a block; *i and *j are left where those scans would
+// stand, so that they go on from there. Swaps of different places commute,
+// so the range ends as the element-wise scans leave it.
+template <class Order>
+void scanInBlocks(Order& order, int32_t* i, int32_t* j)
+{
+    constexpr int32_t kBlock = 16;
+    int32_t left[kBlock], right[kBlock];
+    int32_t leftCount = 0, leftUsed = 0, rightCount = 0, rightUsed = 0;
+    int32_t from = *i, to = *j;  // not yet scanned: [from, to]
+    for (;;) {
+        if (leftUsed == leftCount) {
+            if (to - from + 1 < kBlock) break;
+            leftCount = leftUsed = 0;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                left[leftCount] = from + k;
+                leftCount += !order.beforePivot(from + k);
+            }
+            from += kBlock;
+        }
+        if (rightUsed == rightCount) {
+            if (to - from + 1 < kBlock) break;
+            rightCount = rightUsed = 0;
+            for (int32_t k = 0; k < kBlock; ++k) {
+                right[rightCount] = to - k;
+                rightCount += !order.afterPivot(to - k);
+            }
+            to -= kBlock;
+        }
+        const int32_t pairs = std::min(leftCount - leftUsed, rightCount - rightUsed);
+        for (int32_t q = 0; q < pairs; ++q) order.swap(left[leftUsed + q], right[rightUsed + q]);
+        leftUsed += pairs;
+        rightUsed += pairs;
+    }
+    *i = leftUsed < leftCount ? left[leftUsed] : from;
+    *j = rightUsed < rightCount ? right[rightUsed] : to;
+}
 
 // Order must provide:
 //   void takePivot(int32_t k)       the pivot is element k
 //   bool beforePivot(int32_t i)     element i comes before the pivot
 //   bool afterPivot(int32_t j)      the pivot comes before element j
 //   void swap(int32_t i, int32_t j) swaps elements and companions
-// and may provide bool bothPivot(i, j) to skip swaps of two pivot equals.
+// and may provide bool bothPivot(i, j) to skip swaps of two pivot equals,
+// and kBlocks for scans in blocks (where beforePivot and afterPivot are
+// cheap and free of side effects).
 template <class Order>
 int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
 {
@@ -32,10 +110,21 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
     int32_t top = 0;
     int32_t first = 0;
     int32_t last = n - 1;
+    // Past 62 words the stack holds every range a sort of 2^31 keys waits on.
+    [[maybe_unused]] const bool runs = size >= 64;
     for (;;) {
+        if constexpr (requires { order.finishEqualRun(first, last); }) {
+            if (runs && order.finishEqualRun(first, last)) {
+                if (top == 0) return 0;
+                last = stack[--top];
+                first = stack[--top];
+                continue;
+            }
+        }
         order.takePivot(static_cast<int32_t>((int64_t{first} + last) / 2));
         int32_t i = first;
         int32_t j = last;
+        if constexpr (requires { Order::kBlocks; }) scanInBlocks(order, &i, &j);
         for (;;) {
             while (order.beforePivot(i)) ++i;
             while (order.afterPivot(j)) --j;
@@ -77,6 +166,42 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
             first = stack[--top];
         }
     }
+}
+
+// The table, made once by the quicksort itself on ranges of equal keys.
+inline const EqualRuns::Table& EqualRuns::table()
+{
+    static const Table t = [] {
+        struct Equal {
+            std::vector<int32_t>* at;
+            void takePivot(int32_t) {}
+            bool beforePivot(int32_t) const { return false; }
+            bool afterPivot(int32_t) const { return false; }
+            void swap(int32_t i, int32_t j) { std::swap((*at)[i], (*at)[j]); }
+        };
+        Table made;
+        std::vector<int32_t> at, stack(kLongestRun);
+        for (int32_t length = 0; length <= kLongestRun; ++length) {
+            made.start[length] = static_cast<int32_t>(made.swaps.size());
+            at.resize(length);
+            for (int32_t k = 0; k < length; ++k) at[k] = k;
+            Equal equal{&at};
+            quickSort(equal, length, stack.data(), kLongestRun);
+            // Place k ends holding what stood at at[k]: follow each cycle.
+            std::vector<bool> done(length, false);
+            for (int32_t s = 0; s < length; ++s) {
+                if (done[s]) continue;
+                done[s] = true;
+                for (int32_t k = s; at[k] != s; k = at[k]) {
+                    made.swaps.emplace_back(k, at[k]);
+                    done[at[k]] = true;
+                }
+            }
+        }
+        made.start[kLongestRun + 1] = static_cast<int32_t>(made.swaps.size());
+        return made;
+    }();
+    return t;
 }
 
 }  // namespace kv::area

@@ -70,6 +70,7 @@ struct Ascending {
 
 template <class T, class Less, class Moved>
 struct ArrayOrder {
+    static constexpr bool kBlocks = true;
     T* keys;
     Moved moved;
     Less less{};
@@ -82,6 +83,16 @@ struct ArrayOrder {
     {
         std::swap(keys[i], keys[j]);
         moved.swap(i, j);
+    }
+    // Keys equal by == compare equal both ways (NaN is never one of them;
+    // -0 and 0 are, and keep their places as the partitioning gives them).
+    bool finishEqualRun(int32_t first, int32_t last)
+    {
+        if (last - first + 1 > EqualRuns::kLongestRun) return false;
+        for (int32_t k = first + 1; k <= last; ++k)
+            if (!(keys[k] == keys[first])) return false;
+        EqualRuns::apply(last - first + 1, [&](int32_t i, int32_t j) { swap(first + i, first + j); });
+        return true;
     }
 };
 

@@ -226,6 +226,116 @@ TEST(Sort, NaNKeysStayInsideTheArray)
     }
 }
 
+namespace {
+
+// The plain partitioning of the sorts, written out again: middle pivot, Hoare
+// scans, every range down to two elements partitioned, the smaller first.
+// The sorts must leave keys and companions exactly where this leaves them,
+// equal keys included, whatever shortcut they take.
+template <class K, class C>
+void plainSort(vector<K>& keys, vector<C>& comp)
+{
+    vector<std::pair<int32_t, int32_t>> waiting;
+    int32_t first = 0, last = static_cast<int32_t>(keys.size()) - 1;
+    if (last < 1) return;
+    for (;;) {
+        const K pivot = keys[static_cast<size_t>((int64_t{first} + last) / 2)];
+        int32_t i = first, j = last;
+        for (;;) {
+            while (keys[i] < pivot) ++i;
+            while (pivot < keys[j]) --j;
+            if (i >= j) break;
+            std::swap(keys[i], keys[j]);
+            std::swap(comp[i], comp[j]);
+            ++i;
+            --j;
+        }
+        int32_t leftLast = j, rightFirst = i;
+        if (i == j) leftLast = j - 1, rightFirst = i + 1;
+        const int32_t left = leftLast - first + 1, right = last - rightFirst + 1;
+        if (left >= 2 && right >= 2) {
+            if (left > right) waiting.emplace_back(first, leftLast), first = rightFirst;
+            else waiting.emplace_back(rightFirst, last), last = leftLast;
+        } else if (left >= 2) {
+            last = leftLast;
+        } else if (right >= 2) {
+            first = rightFirst;
+        } else {
+            if (waiting.empty()) return;
+            std::tie(first, last) = waiting.back();
+            waiting.pop_back();
+        }
+    }
+}
+
+template <class T>
+bool sameBits(const vector<T>& a, const vector<T>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(T) * a.size()) == 0;
+}
+
+}  // namespace
+
+// Runs of equal keys, short and past the longest finished in one step, mixed
+// with NaN and with -0 beside 0 (equal, yet told apart by their bits).
+TEST(Sort, EqualKeysEndWhereThePlainPartitioningPutsThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+        for (int32_t n : {2, 7, 64, 300, 5000, 40000}) {
+            SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(n));
+            std::mt19937 random(seed * 131 + n);
+            // Few distinct values (runs of every length, to all n at spread
+            // 1), or keys nearly all different.
+            const int32_t spread =
+                seed % 3 == 2 ? 1000000000 : 1 + static_cast<int32_t>(random() % (seed % 3 == 0 ? 1 : n / 4 + 2));
+            auto keys = randomKeys<double>(seed * 7 + n, n, spread);
+            for (auto& k : keys) {
+                const uint32_t r = random() % 40;
+                if (k == 0 && r < 20) k = -0.0;
+                if (seed % 4 == 1 && r == 39) k = nan;
+            }
+            vector<int32_t> ids(static_cast<size_t>(n));
+            for (int32_t k = 0; k < n; ++k) ids[static_cast<size_t>(k)] = k;
+            auto want = keys;
+            auto wantIds = ids;
+            plainSort(want, wantIds);
+            for (int32_t size : {n, 2}) {
+                SCOPED_TRACE(size);
+                vector<int32_t> stack(static_cast<size_t>(size));
+                auto d = keys;
+                auto c = ids;
+                const int32_t s = m_k0qsd1(d.data(), c.data(), n, stack.data(), size);
+                if (s != 0) continue;  // a small stack ran out, as the plain sort's would
+                EXPECT_TRUE(sameBits(d, want));
+                EXPECT_EQ(c, wantIds);
+            }
+            vector<int32_t> stack(static_cast<size_t>(n));
+            vector<float> f(keys.begin(), keys.end()), wantF = f;
+            auto fc = ids, wantFc = ids;
+            plainSort(wantF, wantFc);
+            ASSERT_EQ(m_k0qsr1(f.data(), fc.data(), n, stack.data(), n), 0);
+            EXPECT_TRUE(sameBits(f, wantF));
+            EXPECT_EQ(fc, wantFc);
+            vector<int32_t> i(static_cast<size_t>(n));
+            for (int32_t k = 0; k < n; ++k) i[static_cast<size_t>(k)] = static_cast<int32_t>(random() % spread);
+            auto wantI = i;
+            auto wantIc = ids;
+            plainSort(wantI, wantIc);
+            auto i1 = i;
+            auto c1 = ids;
+            ASSERT_EQ(m_k0qsi1(i1.data(), c1.data(), n, stack.data(), n), 0);
+            EXPECT_EQ(i1, wantI);
+            EXPECT_EQ(c1, wantIc);
+            vector<int64_t> wide(ids.begin(), ids.end()), wantWide = wide;
+            auto i2 = i;
+            auto wantI2 = i;
+            plainSort(wantI2, wantWide);
+            ASSERT_EQ(m_k0qsi1a(i2.data(), wide.data(), n, stack.data(), n), 0);
+            EXPECT_EQ(wide, wantWide);
+        }
+}
+
 TEST(Sort, TuplesOfDoublesAreLexicographic)
 {
     for (uint32_t seed : {1u, 2u}) {

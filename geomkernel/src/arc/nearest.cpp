@@ -37,6 +37,43 @@ bool close(int32_t dim, const double* a, const double* b)
     return dxy <= eps2() && dxy + sq(b[2] - a[2]) <= eps2();
 }
 
+// Sorts keys[0 .. m), each (y[r], r) for its place r and standing in
+// ascending r, by (y, r): by y, equal ones (-0 and 0 among them) in the
+// order they stand in. A radix sort of the bits of y, a byte a pass, all
+// the counts taken in one read; a pass whose byte is the same for all is
+// left out. a, b, ra, rb: room for m each. No y may be NaN.
+template <class Key>
+void sortByY(Key* keys, int32_t m, const double* y, uint64_t* a, uint64_t* b, int32_t* ra, int32_t* rb)
+{
+    int32_t counts[8][256] = {};
+    for (int32_t k = 0; k < m; ++k) {
+        const double v = keys[k].y + 0.0;  // -0 as 0
+        uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof u);
+        u = u >> 63 ? ~u : u | uint64_t{1} << 63;
+        a[k] = u;
+        ra[k] = keys[k].rank;
+        for (int d = 0; d < 8; ++d) ++counts[d][(u >> (8 * d)) & 255];
+    }
+    for (int d = 0; d < 8; ++d) {
+        int32_t* start = counts[d];
+        if (start[(a[0] >> (8 * d)) & 255] == m) continue;
+        for (int32_t c = 0, sum = 0; c < 256; ++c) {
+            const int32_t here = start[c];
+            start[c] = sum;
+            sum += here;
+        }
+        for (int32_t k = 0; k < m; ++k) {
+            const int32_t to = start[(a[k] >> (8 * d)) & 255]++;
+            b[to] = a[k];
+            rb[to] = ra[k];
+        }
+        std::swap(a, b);
+        std::swap(ra, rb);
+    }
+    for (int32_t k = 0; k < m; ++k) keys[k] = Key{y[ra[k]], ra[k], 0};
+}
+
 // The walk of m_a6avccp over points in x order (order), where each
 // unclassified point in turn claims the later unclassified points within
 // eps of it, on copies of the coordinates laid out in that order. Where
@@ -65,7 +102,11 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     double *x = nullptr, *y = nullptr;
     int32_t* cls = nullptr;
     if (!xs.take(n, &x) || !ys.take(n, &y) || !clss.take(n, &cls)) return false;
+    // The points lie anywhere in memory in x order: fetched some way ahead.
+    constexpr int32_t kAhead = 16;
     for (int32_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(points + order[i + 2 * kAhead]);
+        if (i + kAhead < n) __builtin_prefetch(points[order[i + kAhead]]);
         const double* p = points[order[i]];
         x[i] = p[0];
         y[i] = p[1];
@@ -75,13 +116,23 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     // `prepared` back to where the sorting began, and for each such place
     // the start of its sorted run (groupStart) and each run's end (groupEnd,
     // at the run's start).
+    // The bands of all places are worked out with the keys, once each, in
+    // an array from the heap (the work memory holds no more than before).
     Scratch<Key> keyStore;
     Scratch<int32_t> groupStarts, groupEnds;
+    Scratch<double> bandStore;
     Key* keys = nullptr;
+    // The radix sort's arrays, from the heap, grown to the longest band.
+    Scratch<uint64_t> bitStores[2];
+    Scratch<int32_t> rankStores[2];
+    uint64_t *bitsA = nullptr, *bitsB = nullptr;
+    int32_t *ranksA = nullptr, *ranksB = nullptr;
+    int32_t radixRoom = 0;
     int32_t* groupStart = nullptr;
     int32_t* groupEnd = nullptr;
+    double* bands = nullptr;
     int32_t prepared = 0;
-    auto band = [&](int32_t k) { return std::floor((x[k] - x0) / e); };
+    auto band = [&](int32_t k) { return bands[k]; };
     // Sorts the bands from place `from` through band `last`.
     auto prepare = [&](int32_t from, double last) {
         while (from < n) {
@@ -93,9 +144,27 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
                 keys[k] = {y[k], k, 0};
                 groupStart[k] = from;
             }
-            std::sort(keys + from, keys + to, [](const Key& a, const Key& c) {
-                return a.y != c.y ? a.y < c.y : a.rank < c.rank;
-            });
+            // Long bands (points on one vertical line) by radix, unless a
+            // NaN would leave the order to the comparison sort (or the heap
+            // refuses the radix sort's arrays).
+            constexpr int32_t kRadix = 64;
+            bool nan = false;
+            for (int32_t k = from; k < to && to - from > kRadix; ++k) nan = nan || std::isnan(keys[k].y);
+            const int32_t m = to - from;
+            if (m > kRadix && !nan && m > radixRoom) {
+                radixRoom = bitStores[0].takeFromHeap(m, &bitsA) && bitStores[1].takeFromHeap(m, &bitsB) &&
+                                    rankStores[0].takeFromHeap(m, &ranksA) &&
+                                    rankStores[1].takeFromHeap(m, &ranksB)
+                                ? m
+                                : 0;
+            }
+            if (m > kRadix && !nan && m <= radixRoom) {
+                sortByY(keys + from, m, y, bitsA, bitsB, ranksA, ranksB);
+            } else {
+                std::sort(keys + from, keys + to, [](const Key& a, const Key& c) {
+                    return a.y != c.y ? a.y < c.y : a.rank < c.rank;
+                });
+            }
             groupEnd[from] = to;
             from = to;
         }
@@ -111,12 +180,28 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         while (end < n && x[end] - x[i] <= e) ++end;
         if (cls[i] != -1) continue;
         cls[i] = next;
-        if (end - i <= kShortRun) {
+        if (end - i <= kShortRun && dim != 3) {
+            // claim() for every later place in reach, without branches, so
+            // that the loop runs on vectors.
+            const double xi = x[i], yi = y[i], e2 = eps2();
+            for (int32_t r = i + 1; r < end; ++r) {
+                const double dxy = (x[r] - xi) * (x[r] - xi) + (y[r] - yi) * (y[r] - yi);
+                const bool claimed = (cls[r] == -1) & (dxy <= e2);
+                cls[r] = claimed ? next : cls[r];
+            }
+        } else if (end - i <= kShortRun) {
             for (int32_t r = i + 1; r < end; ++r) claim(i, r, next);
         } else {
-            if (keys == nullptr && (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
-                                    !groupEnds.take(n, &groupEnd)))
-                return false;
+            if (keys == nullptr) {
+                if (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
+                    !groupEnds.take(n, &groupEnd) || !bandStore.takeFromHeap(n, &bands))
+                    return false;
+                // Within [0, 1e15) the truncation is the floor, and cheaper.
+                for (int32_t k = 0; k < n; ++k) {
+                    const double v = (x[k] - x0) / e;
+                    bands[k] = v >= 0 && v < 1e15 ? static_cast<double>(static_cast<int64_t>(v)) : std::floor(v);
+                }
+            }
             const double own = band(i);
             if (prepared <= i) prepare(i, own + 2);
             else if (band(prepared - 1) < own + 2) prepare(prepared, own + 2);

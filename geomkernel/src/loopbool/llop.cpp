@@ -268,7 +268,7 @@ int32_t crossesItself(const double* p, int32_t n, bool* crosses)
     kv::a6::SegmentGrid grid;
     if (grid.build(edges, n, 0) != 0) return 10;
     for (int32_t i = 1; i < n && !*crosses; ++i)
-        grid.before(i, [&](int32_t j) {
+        grid.beforeAgain(i, [&](int32_t j) {
             *crosses = apart(i, j) && properly(edges + 4 * static_cast<std::ptrdiff_t>(i),
                                                edges + 4 * static_cast<std::ptrdiff_t>(j));
             return !*crosses;
@@ -755,8 +755,9 @@ int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out
         for (int32_t k = 0; k < n; ++k) {
             const double* t = kv::a6::at(p, k);
             const double probe[4] = {t[0], t[1], t[0], t[1]};
-            // A visit that finds an edge within reach stops the query.
-            const bool far = grid.near(probe, [&](int32_t j) {
+            // A visit that finds an edge within reach stops the query; one
+            // reported twice is as far the second time.
+            const bool far = grid.nearAgain(probe, [&](int32_t j) {
                 const double* e = segments + 4 * static_cast<std::ptrdiff_t>(j);
                 const double d[2] = {e[2] - e[0], e[3] - e[1]};
                 const double length2 = d[0] * d[0] + d[1] * d[1];

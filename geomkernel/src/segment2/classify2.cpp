@@ -499,6 +499,23 @@ bool joinable(const double* a, int32_t la, const double* b, int32_t lb, const Pa
     return parts.near(joined, la) && parts.near(joined, lb);
 }
 
+// joinable() for a segment b of one input, with the inputs joined into a
+// given as their segments in a row (count of them).
+bool joinableInRow(const double* a, const double* inputs, int32_t count, const double* b)
+{
+    int32_t kind = -1, sub = 0;
+    m_a6bcc3(a, b, nullptr, &kind, &sub);
+    if (kind != 0 && kind != 5) return false;
+    double joined[4];
+    m_a6bind(a, b, joined);
+    for (int32_t k = 0; k < count; ++k)
+        for (const double* p : {inputs + 4 * k, inputs + 4 * k + 2})
+            if (squaredDistance(p, joined) > eps2()) return false;
+    for (const double* p : {b, b + 2})
+        if (squaredDistance(p, joined) > eps2()) return false;
+    return true;
+}
+
 // Of the places that the grid offers near `current` and `offer` turns into
 // places (negative: not offered), the first in order that `joins`, or -1.
 // near: room for every place.
@@ -517,6 +534,27 @@ int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, int32_t* 
     return -1;
 }
 
+// The part of segment s from coordinate `from` on along the axis, in q;
+// s itself where it starts there or later (or ends before). A candidate
+// whose key is at least k joins s only where they overlap or touch within
+// eps, at k - eps or later along the axis: the grid finds it near that part
+// as near the whole, and the part of a long joined segment meets far fewer
+// cells.
+const double* queryPart(const double* s, int32_t axis, double from, double* q)
+{
+    const int32_t low = s[axis] <= s[2 + axis] ? 0 : 2;
+    const double* a = s + low;
+    const double* b = s + 2 - low;
+    if (!(a[axis] < from) || !(b[axis] > from)) return s;
+    const double f = (from - a[axis]) / (b[axis] - a[axis]);
+    q[0] = a[0] + f * (b[0] - a[0]);
+    q[1] = a[1] + f * (b[1] - a[1]);
+    q[axis] = from;
+    q[2] = b[0];
+    q[3] = b[1];
+    return q;
+}
+
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
 // Each segment in turn takes up the later ones whose key lies within its
 // reach and that join it, the reach growing with every join. A grid of the
@@ -527,10 +565,14 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
 {
     kv::WorkLevel level("a6elnsg");
     double* group = nullptr;
+    double* joinedEnds = nullptr;  // the inputs joined into the current segment, in a row
     int32_t* near = nullptr;
-    Scratch<double> groupStore;
+    Scratch<double> groupStore, joinedStore;
     Scratch<int32_t> nearStore;
-    if (!groupStore.take(4 * int64_t{count} + 4, &group) || !nearStore.take(int64_t{count} + 1, &near))
+    // The row comes from the heap: a take of the work memory could fail and
+    // report where the sweep needs no more of it than before.
+    if (!groupStore.take(4 * int64_t{count} + 4, &group) || !nearStore.take(int64_t{count} + 1, &near) ||
+        !joinedStore.takeFromHeap(4 * int64_t{count} + 4, &joinedEnds))
         return 10;
     for (int32_t i = 0; i < count; ++i) std::memcpy(group + 4 * i, segs[i], 4 * sizeof(double));
     kv::a6::SegmentGrid grid;
@@ -541,20 +583,27 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
         std::memcpy(current, group + 4 * i, 4 * sizeof(double));
         auto input = [&](int32_t j) { return static_cast<int32_t>((segs[j] - parts->inputs) / 4); };
         parts->start(*written, input(i));
-        // The joined list of a candidate: its input, in the spare slot.
-        const int32_t spare = *written + 1;
+        // The list of the current segment is walked for every candidate:
+        // its inputs' ends are kept in a row as well (the same coordinates,
+        // as group holds copies of the inputs), so that the walk does not
+        // chase the list through memory.
+        std::memcpy(joinedEnds, group + 4 * i, 4 * sizeof(double));
+        int32_t joinedCount = 1;
         double reach = std::max(current[axis], current[2 + axis]);
+        double query[4];
         for (int32_t after = i;;) {
             const int32_t joined = firstJoining(
-                grid, current, near,
+                grid, queryPart(current, axis, keys[after] - 4 * grid.margin(), query), near,
                 [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
                 [&](int32_t j) {
-                    parts->start(spare, input(j));
-                    return joinable(current, *written, group + 4 * j, spare, *parts);
+                    return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j);
                 });
             if (joined < 0) break;
             m_a6bind(current, group + 4 * joined, current);
-            parts->append(*written, spare);
+            std::memcpy(joinedEnds + 4 * static_cast<std::ptrdiff_t>(joinedCount++), group + 4 * joined,
+                        4 * sizeof(double));
+            parts->start(*written + 1, input(joined));
+            parts->append(*written, *written + 1);
             removed[joined] = 1;
             reach = std::max(current[axis], current[2 + axis]);
             after = joined;

@@ -8,8 +8,9 @@
 //  - Two segments that come within the margin of each other share a cell,
 //    so a query reports every segment within the margin of the one asked
 //    about (and some farther ones, which the caller's exact test rejects).
-//  - A query reports each segment once; all arrays come from the caller's
-//    work level and live until it closes.
+//  - A query reports each segment once (the *Again queries may report it
+//    again, once a shared cell); all arrays come from the caller's work
+//    level and live until it closes.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -32,11 +33,23 @@ public:
     template <class Visit>
     bool near(const double* s, Visit visit);
 
+    // The margin of the queries, with its slack for rounding.
+    double margin() const { return margin_; }
+
     // near() for gridded segment i, reporting only segments j < i.
     template <class Visit>
     bool before(int32_t i, Visit visit);
 
+    // near() and before() that may report a segment more than once (once a
+    // cell the two share), for visits whose answer a second report cannot
+    // change: they spare the marks of what was reported.
+    template <class Visit>
+    bool nearAgain(const double* s, Visit visit);
+    template <class Visit>
+    bool beforeAgain(int32_t i, Visit visit);
+
 private:
+    static int32_t cellIndex(double v, int32_t last);
     int32_t rowOf(double y) const;
     int32_t colOf(double x) const;
     // Calls visit(row, first column, last column) for the rows that segment
@@ -44,7 +57,7 @@ private:
     // taken once per segment.
     template <class Visit>
     bool forRows(const double* s, Visit&& visit) const;
-    template <class Visit>
+    template <bool kOnce, class Visit>
     bool visitCells(const double* s, int32_t below, int32_t self, Visit& visit);
 
     const double* segs_ = nullptr;
@@ -59,19 +72,20 @@ private:
     int32_t query_ = 0;
 };
 
-inline int32_t SegmentGrid::rowOf(double y) const
+// The floor of v clamped to [0, last]: below 1 (NaN included, from
+// coordinates near the double range) the first, from last on the last, and
+// between them the truncation, which is the floor there; no floor, as the
+// queries take two a row.
+inline int32_t SegmentGrid::cellIndex(double v, int32_t last)
 {
-    // Written so that NaN, from coordinates near the double range, lands in
-    // row 0 rather than anywhere.
-    const double r = std::floor((y - y0_) * perCell_);
-    return r > 0 ? static_cast<int32_t>(std::min(r, static_cast<double>(rows_ - 1))) : 0;
+    if (!(v >= 1)) return 0;
+    if (v >= static_cast<double>(last)) return last;
+    return static_cast<int32_t>(v);
 }
 
-inline int32_t SegmentGrid::colOf(double x) const
-{
-    const double c = std::floor((x - x0_) * perCell_);
-    return c > 0 ? static_cast<int32_t>(std::min(c, static_cast<double>(cols_ - 1))) : 0;
-}
+inline int32_t SegmentGrid::rowOf(double y) const { return cellIndex((y - y0_) * perCell_, rows_ - 1); }
+
+inline int32_t SegmentGrid::colOf(double x) const { return cellIndex((x - x0_) * perCell_, cols_ - 1); }
 
 template <class Visit>
 bool SegmentGrid::forRows(const double* s, Visit&& visit) const
@@ -104,10 +118,10 @@ bool SegmentGrid::forRows(const double* s, Visit&& visit) const
     return true;
 }
 
-template <class Visit>
+template <bool kOnce, class Visit>
 bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit& visit)
 {
-    if (++query_ == 0x7fffffff) {
+    if (kOnce && ++query_ == 0x7fffffff) {
         for (int32_t k = 0; k < n_; ++k) stamp_[k] = -1;
         query_ = 1;
     }
@@ -116,8 +130,11 @@ bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit
             for (int32_t q = start_[c]; q < start_[c + 1]; ++q) {
                 const int32_t j = members_[q];
                 if (j >= below) break;
-                if (j == self || stamp_[j] == query_) continue;
-                stamp_[j] = query_;
+                if (j == self) continue;
+                if constexpr (kOnce) {
+                    if (stamp_[j] == query_) continue;
+                    stamp_[j] = query_;
+                }
                 if (!visit(j)) return false;
             }
         }
@@ -128,13 +145,25 @@ bool SegmentGrid::visitCells(const double* s, int32_t below, int32_t self, Visit
 template <class Visit>
 bool SegmentGrid::near(const double* s, Visit visit)
 {
-    return visitCells(s, n_, -1, visit);
+    return visitCells<true>(s, n_, -1, visit);
 }
 
 template <class Visit>
 bool SegmentGrid::before(int32_t i, Visit visit)
 {
-    return visitCells(segs_ + 4 * static_cast<std::ptrdiff_t>(i), i, i, visit);
+    return visitCells<true>(segs_ + 4 * static_cast<std::ptrdiff_t>(i), i, i, visit);
+}
+
+template <class Visit>
+bool SegmentGrid::nearAgain(const double* s, Visit visit)
+{
+    return visitCells<false>(s, n_, -1, visit);
+}
+
+template <class Visit>
+bool SegmentGrid::beforeAgain(int32_t i, Visit visit)
+{
+    return visitCells<false>(segs_ + 4 * static_cast<std::ptrdiff_t>(i), i, i, visit);
 }
 
 }  // namespace kv::a6

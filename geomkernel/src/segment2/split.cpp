@@ -247,7 +247,13 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
     for (int32_t e = 0; e < ends; ++e) addresses[e] = out + 2 * e;
     int32_t classCount = 0;
     m_a6avccp(2, reinterpret_cast<const double* const*>(addresses), cls, ends, &classCount);
-    for (int32_t e = 0; e < ends; ++e) std::memcpy(coords + 2 * cls[e], out + 2 * e, 2 * sizeof(double));
+    // The classes lie in x order, the ends in segment order: the points
+    // are written and read all over, and fetched some way ahead.
+    constexpr int32_t kAhead = 16;
+    for (int32_t e = 0; e < ends; ++e) {
+        if (e + kAhead < ends) __builtin_prefetch(coords + 2 * cls[e + kAhead], 1);
+        std::memcpy(coords + 2 * cls[e], out + 2 * e, 2 * sizeof(double));
+    }
     for (int32_t k = 0; k < s; ++k) {
         keys[k] = std::min(cls[2 * k], cls[2 * k + 1]);
         order[k] = k;
@@ -256,6 +262,12 @@ int32_t mergeEnds(double* out, int32_t s, int32_t* classes, int32_t* nEnds, int3
 
     int32_t written = 0;
     for (int32_t i = 0; i < s; ++i) {
+        if (i + 2 * kAhead < s) __builtin_prefetch(cls + 2 * order[i + 2 * kAhead]);
+        if (i + kAhead < s) {
+            const int32_t* ahead = cls + 2 * order[i + kAhead];
+            __builtin_prefetch(coords + 2 * ahead[0]);
+            __builtin_prefetch(coords + 2 * ahead[1]);
+        }
         const int32_t a = cls[2 * order[i]], b = cls[2 * order[i] + 1];
         if (a == b) continue;
         bool repeated = false;
@@ -299,7 +311,8 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     for (int32_t i = 0; i < s && !*any; ++i) {
         const double* a = out + 4 * static_cast<std::ptrdiff_t>(i);
         const int32_t ai = classes[2 * i], bi = classes[2 * i + 1];
-        grid.before(i, [&](int32_t j) {
+        // A pair reported twice gets the same answer twice.
+        grid.beforeAgain(i, [&](int32_t j) {
             const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
             if (ci == ai || ci == bi || di == ai || di == bi) return true;
             const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);

@@ -2,10 +2,13 @@
 // of point-listed arcs and coincidence classes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "../support/workmem.h"
+#include "hlwa4/sort.h"
 #include "hlwa6/arc.h"
 #include "hlwaz/status.h"
 
@@ -157,6 +160,70 @@ TEST_F(PointClasses, LongRunsOnVerticalLines)
     for (int32_t i = 0; i < n; ++i)
         for (int32_t j = 0; j < i; ++j)
             ASSERT_EQ(classes[i] == classes[j], group(i) == group(j)) << i << " " << j;
+}
+
+// The plain walk: the points in the sort's x order, each unclassified one
+// claiming the later unclassified ones within eps of it, up to eps in x.
+std::vector<int32_t> plainClasses(const std::vector<double>& pts, int32_t* count)
+{
+    const int32_t n = static_cast<int32_t>(pts.size() / 2);
+    std::vector<double> keys(n);
+    std::vector<int32_t> order(n), stack(n), classes(n, -1);
+    for (int32_t i = 0; i < n; ++i) keys[i] = pts[2 * i], order[i] = i;
+    m_k0qsd1(keys.data(), order.data(), n, stack.data(), n);
+    *count = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t p = order[i];
+        if (classes[p] != -1) continue;
+        classes[p] = *count;
+        for (int32_t j = i + 1; j < n && pts[2 * order[j]] - pts[2 * p] <= 0.001; ++j) {
+            const int32_t q = order[j];
+            const double dx = pts[2 * q] - pts[2 * p], dy = pts[2 * q + 1] - pts[2 * p + 1];
+            if (classes[q] == -1 && dx * dx + dy * dy <= 1e-6) classes[q] = *count;
+        }
+        ++*count;
+    }
+    return classes;
+}
+
+// Seeded sets of the kinds the arrangements make: vertical lines of many
+// points (runs past the short walk), copies of one point, and neighbours
+// a little under and over eps apart, so that the head decides. The classes
+// and their numbers must be the plain walk's.
+TEST_F(PointClasses, SeededSetsGetThePlainWalksClasses)
+{
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> at(0, 2), near(-0.0015, 0.0015);
+        std::vector<double> pts;
+        for (int line = 0; line < 20; ++line) {
+            const double x = std::round(at(random) * 1000) / 1000;
+            const int32_t count = 10 + static_cast<int32_t>(random() % (seed % 2 ? 40 : 150));
+            for (int32_t k = 0; k < count; ++k) {
+                // Heights at random, or on a lattice finer than eps (chains).
+                const double y = seed % 3 == 0 ? at(random) : (random() % 4000) * 0.00037 - 0.5;
+                for (uint32_t copies = 1 + random() % 3; copies > 0; --copies) pts.insert(pts.end(), {x, y});
+                if (random() % 4 == 0) pts.insert(pts.end(), {x + near(random), y + near(random)});
+            }
+        }
+        std::vector<double> shuffled(pts.size());
+        std::vector<int32_t> perm(pts.size() / 2);
+        for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
+        std::shuffle(perm.begin(), perm.end(), random);
+        for (size_t k = 0; k < perm.size(); ++k) {
+            shuffled[2 * k] = pts[2 * perm[k]];
+            shuffled[2 * k + 1] = pts[2 * perm[k] + 1];
+        }
+        const int32_t n = static_cast<int32_t>(perm.size());
+        std::vector<const double*> addr(n);
+        for (int32_t i = 0; i < n; ++i) addr[i] = &shuffled[2 * i];
+        std::vector<int32_t> classes(n);
+        int32_t count = 0, want = 0;
+        m_a6avccp(2, addr.data(), classes.data(), n, &count);
+        EXPECT_EQ(classes, plainClasses(shuffled, &want));
+        EXPECT_EQ(count, want);
+    }
 }
 
 TEST(CutArcs, OverlappingArcsShareTaggedPoints)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -302,6 +303,53 @@ TEST_F(Merge, CollinearSegmentsJoin)
         std::sort(want.begin(), want.end());
         for (size_t i = 0; i < want.size(); ++i)
             for (int j = 0; j < 4; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-12);
+    }
+}
+
+// Chains of short pieces along lines that bend by up to about eps, in any
+// order: however the pieces join, every end of every piece stays within
+// eps of a merged segment, the first pieces of a long join included.
+TEST_F(Merge, EveryEndStaysWithinEpsOfAMergedSegment)
+{
+    auto distance2 = [](const double* p, const double* s) {
+        const double d[2] = {s[2] - s[0], s[3] - s[1]};
+        const double l2 = d[0] * d[0] + d[1] * d[1];
+        double t = l2 > 0 ? ((p[0] - s[0]) * d[0] + (p[1] - s[1]) * d[1]) / l2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double f[2] = {s[0] + t * d[0] - p[0], s[1] + t * d[1] - p[1]};
+        return f[0] * f[0] + f[1] * f[1];
+    };
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> bend(-0.0009, 0.0009), step(0.3, 1.5);
+        std::vector<double> in;
+        for (int chain = 0; chain < 4; ++chain) {
+            const bool steep = chain % 2 == 1;
+            double along = 0, off = chain * 3.0, drift = 0;
+            for (int piece = 0; piece < 12; ++piece) {
+                const double next = along + step(random);
+                const double nextDrift = std::clamp(drift + bend(random), -0.002, 0.002);
+                const double a[2] = {along, off + drift}, b[2] = {next, off + nextDrift};
+                if (steep) in.insert(in.end(), {a[1], a[0], b[1], b[0]});
+                else in.insert(in.end(), {a[0], a[1], b[0], b[1]});
+                along = next, drift = nextDrift;
+            }
+        }
+        const int32_t n = static_cast<int32_t>(in.size() / 4);
+        std::vector<int32_t> order(n);
+        for (int32_t k = 0; k < n; ++k) order[k] = k;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<double> segs;
+        for (int32_t k : order) segs.insert(segs.end(), in.begin() + 4 * k, in.begin() + 4 * k + 4);
+        int32_t count = -1;
+        ASSERT_EQ(m_a6elns(segs.data(), n, &count), 0);
+        ASSERT_LT(count, n);  // some pieces joined
+        for (int32_t k = 0; k < 2 * n; ++k) {
+            double best = 1e300;
+            for (int32_t o = 0; o < count; ++o) best = std::min(best, distance2(&in[2 * k], &segs[4 * o]));
+            EXPECT_LE(best, 1e-6 * (1 + 1e-9)) << "end " << k;
+        }
     }
 }
 
