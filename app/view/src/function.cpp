@@ -142,8 +142,14 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         if (keepElements) S().setElemIndexMode(mode);
     }
     if (opened == 0 && fKind == 1) {
+        // Opening started the window's slot afresh, dropping the sheet's
+        // view record loaded for the scale: it is bound again, and what the
+        // sheet shows (its paper frame, the views' range frames) entered
+        // with it, as a sheet window opened from the sheet menu has them.
+        S().loadViewFromSheet(sheet, n);
         if (T().awWinScaleDen[i] > 0) T().viewScale[i] = 1.0 / T().awWinScaleDen[i];
         T().sheetNo[i] = sheet;
+        S().B0SKHJ(n);
         S().attachSheetViews(sheet, n);
         S().fitView(n);
         S().setSheetWinTitle(n);

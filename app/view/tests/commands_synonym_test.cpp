@@ -1,14 +1,18 @@
 // Synonym windows deleted as undo steps and replayed by the window journal,
 // the background lists of a window freed, and the display side of a
-// window's deletion handing the current window on.
+// window's deletion handing the current window on and releasing its
+// element index.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "creation_fixture.h"
 #include "view/funcpanel.h"
 #include "view/journal.h"
+#include "view/keyset.h"
+#include "view/register.h"
 #include "view/switch.h"
 #include "view/table.h"
 
@@ -23,6 +27,16 @@ int32_t gParent = 0;
 
 class Synonym : public creation_fixture::Windows {
 protected:
+    void SetUp() override
+    {
+        kvview::keySetResetAll();
+        creation_fixture::Windows::SetUp();
+    }
+    void TearDown() override
+    {
+        creation_fixture::Windows::TearDown();
+        kvview::keySetResetAll();
+    }
     void install() override
     {
         gSteps.clear();
@@ -127,6 +141,49 @@ TEST_F(Synonym, DeletingTheCurrentWindowHandsItOn)
     ASSERT_EQ(make(5, 1), 0);
     ASSERT_EQ(awDeleteWin(5), 0);
     EXPECT_EQ(awCurWin, last);
+}
+
+// A deleted window's element index goes with it. Left behind, the next
+// window opened under the same number found its entries and took their
+// sets, whose display lists had gone with the old context, as built: a
+// sheet window opened again showed neither its paper frame nor its views'
+// range frames.
+TEST_F(Synonym, ADeletedWindowLeavesNoElementIndexToItsNumber)
+{
+    auto show = [](int32_t w, int32_t key) {
+        float depth = 0.65f;
+        int32_t in[4] = {key, 4, 6, 0}, set = 0;
+        std::memcpy(&in[3], &depth, sizeof depth);
+        aoOwnSetsForAll(1);
+        EXPECT_EQ(alect2(w, in, &set, 1), 0);
+        aoOwnSetsForAll(0);
+        EXPECT_NE(set, 0);
+    };
+    auto shown = [](int32_t w, int32_t key) {
+        int32_t rec[5] = {}, found = 0;
+        aoIdxLookup(w, key, rec, &found);
+        return found != 0;
+    };
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 2), 0);
+    show(1, 47);
+    show(2, 61);
+    ASSERT_TRUE(shown(2, 61));
+    ASSERT_EQ(awDeleteWin(2), 0);
+    EXPECT_EQ(aoIdxWinSet(2), 0);
+    ASSERT_EQ(make(2, 1), 0);
+    EXPECT_FALSE(shown(2, 61));
+    EXPECT_TRUE(shown(1, 47));  // another window keeps its own
+
+    // A synonym window's deletion releases it too.
+    ASSERT_EQ(make(3, 2, 240, 120, 50), 0);
+    table().parentWin[2] = 1;
+    show(3, 62);
+    const kvui::Hwnd ownFrame = table().frameWnd[2];
+    ASSERT_EQ(awDeleteSynonymWin(3), 0);
+    kvui::destroyWindow(ownFrame);
+    EXPECT_EQ(aoIdxWinSet(3), 0);
+    EXPECT_TRUE(shown(1, 47));
 }
 
 }  // namespace synonym_test

@@ -163,6 +163,26 @@ TEST_F(Upkeep, SetsThreeWindowsShareKeepTheirLists)
     EXPECT_EQ(aoIdxGet(own, 710, rec), 0) << "the entries and records stay";
 }
 
+// A master window whose displays are cleared before those of the one view
+// sharing its set leaves the set's lists to that view.
+TEST_F(Upkeep, AMasterClearedFirstKeepsTheListsOfTheSetAViewShares)
+{
+    seen().roots[0] = seen().roots[1] = 1;
+    for (const int32_t w : {1, 2}) ASSERT_EQ(make(w, 1), 0);
+    const KeySetNo shared = show(1, 700);
+    ViewServices s = awViewServices();
+    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    awSetViewServices(&s);
+    const int32_t pair[2] = {700, 0};
+    const float depth = 0.5f;
+    int32_t set = 0;
+    ASSERT_EQ(alecst(2, pair, &depth, &set, 1), 0);
+    ASSERT_EQ(set, shared);
+    aodelwTwin(1);
+    awMakeCurrent(1, 0);
+    EXPECT_NE(ajwIsList(700), 0) << "window 2 draws with it";
+}
+
 TEST_F(Upkeep, AHiddenEntryAsksForAWholeRepaintAShownOneIsDrawnOver)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -315,6 +315,49 @@ TEST_F(Rebuild, AReleasedIndexKeepsSetsOthersStillUse)
     aleadt(7);  // no index: nothing
 }
 
+// Windows are deleted in number order, so a master can go before the views
+// sharing its set: the set is theirs then, and the last of them frees it
+// without touching what a master opened again under that number holds.
+TEST_F(Rebuild, AMasterReleasedFirstLeavesItsSetToTheViews)
+{
+    seen().roots[0] = seen().roots[1] = 1;
+    ViewServices s = awViewServices();
+    s.aoClassShown = [](int32_t, int32_t) -> int32_t { return 0; };
+    awSetViewServices(&s);
+    for (const int32_t w : {1, 2}) ASSERT_EQ(make(w, 1), 0);
+    const int32_t p = element();
+    const KeySetNo own = enter(1, p);
+    const int32_t pair[2] = {p, 0};
+    const float depth = 0.5f;
+    int32_t set = 0;
+    ASSERT_EQ(alecst(2, pair, &depth, &set, 1), 0);
+    ASSERT_EQ(set, own);
+    put(own, 801, {0, 0, 1, 1});
+
+    aleadt(1);
+    EXPECT_EQ(aoIdxWinSet(1), 0);
+    int32_t refs = 0;
+    aoIdxCount(own, &refs);
+    EXPECT_EQ(refs, 1);
+    EXPECT_TRUE(held(own, 801)) << "window 2 still draws with it";
+
+    const KeySetNo fresh = enter(1, p);
+    ASSERT_NE(fresh, own);
+    put(fresh, 802, {0, 0, 1, 1});
+    aleadt(2);
+    const std::vector<int32_t> kept = entry(1, p);
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept[4], fresh);
+    EXPECT_TRUE(held(fresh, 802));
+    // Freed once: the next two sets are two.
+    KeySetNo a = 0, b = 0;
+    ASSERT_EQ(alkga(&a), 0);
+    ASSERT_EQ(alkga(&b), 0);
+    EXPECT_NE(a, b);
+    alkfree(a);
+    alkfree(b);
+}
+
 TEST_F(Rebuild, AGoneWindowLeavesTheTargetList)
 {
     for (const int32_t w : {1, 2, 3}) ASSERT_EQ(make(w, 1), 0);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
+#include "view/sheetbind.h"
 #include "view/sheetmenu.h"
 
 namespace viewfunction_test {
@@ -226,6 +228,41 @@ TEST_F(Function, ASheetWindowGetsTheSheetsViewsPlacedOnIt)
     added.clear();
     awAttachSheetViews(5, 40);
     EXPECT_TRUE(added.empty());
+}
+
+// The window's reopening starts its slot afresh: the sheet's view record
+// loaded for the scale must be bound again before the sheet's display
+// objects are entered (the paper frame and the views' range frames come
+// from it) and the window fitted to them.
+TEST_F(Function, ASheetWindowKeepsItsSheetsViewRecordThroughTheReopening)
+{
+    static std::vector<std::string> steps;
+    steps.clear();
+    ViewServices s = awViewServices();
+    s.undoBegin = [](const char*) { return int32_t{0}; };
+    s.loadViewFromSheet = [](int32_t sheet, int32_t n) -> int32_t {
+        steps.push_back("load");
+        const int32_t record[7] = {100, 3, 2, 10, 20, 42010, 29720};
+        return awBindSheetView(n, record, sheet);
+    };
+    s.B0SKHJ = [](int32_t n) {
+        int32_t record[7] = {}, id = 0;
+        steps.push_back(awGetSheetBinding(n, record, &id) == 0 && id == 5 && record[5] == 42010 ? "enter bound"
+                                                                                             : "enter unbound");
+    };
+    s.fitView = [](int32_t) { steps.push_back("fit"); };
+    awSetViewServices(&s);
+    fake(1, 3, 1);
+    ASSERT_EQ(awcfid(1, 12, 5), 0);
+    EXPECT_DOUBLE_EQ(gScale, 0.01);  // the scale argument from the record loaded before
+    EXPECT_EQ(steps, (std::vector<std::string>{"load", "load", "enter bound", "fit"}));
+    int32_t record[7] = {}, id = 0;
+    ASSERT_EQ(awGetSheetBinding(1, record, &id), 0);
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ((std::array<int32_t, 4>{record[3], record[4], record[5], record[6]}),
+              (std::array<int32_t, 4>{10, 20, 42010, 29720}));
+    EXPECT_EQ(table().awWinScaleDen[0], 100);
+    EXPECT_DOUBLE_EQ(table().viewScale[0], 0.01);
 }
 
 }  // namespace viewfunction_test

@@ -19,6 +19,7 @@
 #include "graphics/render.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
+#include "view/clones.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -281,6 +282,10 @@ int32_t awDeleteSynonymWin(int32_t n)
     }
     awSetDrawMode(n, 3);
     S().dropHiddenLists(n);
+    // Its element index goes with it: left behind, the next window opened
+    // under this number would find the entries and take their sets, whose
+    // display lists went with this window's context, as already built.
+    awClearWinDisplays(n);
     awFreeWinLists(n);
     WindowTable& t = T();
     t.clipMode[i] = 0;
@@ -308,7 +313,9 @@ void awReleaseWinDisplay(int32_t n)
 {
     if (!exists(n)) return;
     const int32_t previous = S().switchDrawingSlot(T().drawingSlot[n - 1]);
-    // The 表示 entry and the display lists go with the deletion that calls this.
+    // The display lists and the element index go now, as the synonym
+    // windows' do (the 表示 entry goes with the deletion that calls this).
+    awClearWinDisplays(n);
     awHideGrid(n);
     if (viewBusy != 2 && n == awCurWin) {
         const int32_t heir = heirOf(n);

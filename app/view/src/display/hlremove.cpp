@@ -340,7 +340,8 @@ void aodelwTwin(int32_t w)
             if (refs > 1) continue;
             const bool element = key > 1 || key < -100;
             const int32_t owner = refs == 0 ? 0 : aoMasterFor(w, element ? key : -1);
-            if (refs == 1 && owner <= 0) continue;
+            // The master's own set that a view still draws with.
+            if (refs == 1 && (owner <= 0 || owner == w)) continue;
             awSelectGL(w, owner);
             ajDeleteLists(&key, 1);
             const std::vector<int32_t> keys = keysOf(set);

@@ -457,14 +457,21 @@ void aleadt(int32_t w)
             int32_t refs = 0;
             aoIdxCount(set, &refs);
             if (refs >= 1) {
+                const int32_t master = aoMasterFor(w, key);
+                // The count is of the views sharing the master's set: a
+                // master going first leaves the set to them.
+                if (master == w) continue;
                 aoIdxCountPut(set, --refs);
                 if (refs >= 1) continue;
-                // The last reference of a set shared through the master.
-                const int32_t master = aoMasterFor(w, key);
+                // The last reference of a set shared through the master. Its
+                // entry goes with the set only when it still holds this set:
+                // the master may have gone and come back with its own.
                 const KeySetNo ms = master > 0 ? aoIdxWinSet(master) : 0;
                 const int32_t saved = azerr;
-                if (ms != 0 && master != w && aoIdxDelete(ms, key) == 0)
-                    aoIdxWinSizePut(master, aoIdxWinSize(master) - 5);
+                int32_t held[11] = {};
+                const bool holds = ms != 0 && aoIdxGet(ms, key, held) == 0 && held[4] == set;
+                azerr = saved;
+                if (holds && aoIdxDelete(ms, key) == 0) aoIdxWinSizePut(master, aoIdxWinSize(master) - 5);
                 azerr = saved;
             }
             alkadt(set);
