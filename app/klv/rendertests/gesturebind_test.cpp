@@ -6,8 +6,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "kvtest/glrecorder.h"
 #include "kvtest/viewevents.h"
@@ -16,6 +18,7 @@
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/gesture.h"
+#include "view/gesture2.h"
 #include "view/gestureline.h"
 #include "view/glbind.h"
 #include "view/reader.h"
@@ -259,6 +262,56 @@ TEST_F(GestureLine, AStraightLineRunsThroughThePixelCentres)
     const double want[4] = {60.5, 50.5, 150.5, 50.5};
     const double got[4] = {(v[0] - e[0]) / px, (e[3] - v[1]) / py, (v[2] - e[0]) / px, (e[3] - v[3]) / py};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 0.01) << i;
+}
+
+// The band of the two-button movement: a straight drag up shows the line
+// from the press while the buttons are held (the pointer's points lie on
+// pixel corners), and the end of the movement takes it off the screen.
+TEST_F(GestureLine, TheTwoButtonBandShowsWhileHeldAndLeavesNothing)
+{
+    static int32_t inkedAtRelease = -1, columnAtRelease = -1;
+    static decltype(this) self = nullptr;
+    inkedAtRelease = columnAtRelease = -1;
+    self = this;
+    kv::view::GestureActions actions{};
+    actions.redraw = [](int32_t) {  // the drag up's action, run on the release
+        inkedAtRelease = self->inkedAnywhere();
+        columnAtRelease = 0;
+        for (int32_t y = 25; y <= 75; ++y) columnAtRelease += self->inked(y, 99, 101);
+    };
+    kv::view::setGestureActions(&actions);
+    const int32_t press[2] = {100, 80};
+    double point[3] = {};
+    awPixelsToView(1, press, 1, point);
+    kvtest::ScriptedEvents::queue = {{401, 10, 100, 50, 0, 0, kBoth}, {401, 10, 100, 20, 0, 0, kBoth},
+                                     {401, 4, 100, 20, 0, 0, kRight}};
+    int32_t window = 1, event = 1;
+    kvtest::GlRecorder::get().start();
+    awscmn(&window, &event, point);
+    kvtest::GlRecorder::get().stop();
+    kv::view::setGestureActions(nullptr);
+    // Each band drawn runs through the centres of the column's pixels.
+    const auto& e = table().viewExtents[0];
+    const double px = (e[2] - e[0]) / kWidth, py = (e[3] - e[1]) / kHeight;
+    std::vector<double> x, y;
+    bool inLines = false;
+    for (const kvtest::GlCall& c : kvtest::GlRecorder::get().calls()) {
+        if (c.name == "glBegin") inLines = true;
+        if (c.name == "glEnd") inLines = false;
+        if (!inLines || c.name.rfind("glVertex", 0) != 0) continue;
+        x.push_back((c.args[0] - e[0]) / px);
+        y.push_back((e[3] - c.args[1]) / py);
+    }
+    ASSERT_GE(x.size(), 2u) << kvtest::GlRecorder::get().log();
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i], 100.5, 0.01) << i;
+    EXPECT_NEAR(*std::max_element(y.begin(), y.end()), 80.5, 0.01);
+    EXPECT_NEAR(*std::min_element(y.begin(), y.end()), 20.5, 0.01);
+    EXPECT_EQ(awGestureLast, 1) << "a drag straight up";
+    EXPECT_GE(columnAtRelease, 45) << "the band runs up the column of the press";
+    EXPECT_LE(inkedAtRelease, 2 * 61) << "and nowhere else";
+    EXPECT_EQ(awRubberBandState.mode, 0);
+    EXPECT_EQ(awRubberBandState.shown, 0);
+    EXPECT_EQ(inkedAnywhere(), 0) << "the band is taken off at the end";
 }
 
 }  // namespace

@@ -324,7 +324,13 @@ void takeDown(Figures& f)
     if (f.targetSymbol != 0) S().tempDelete(&everyWindow, &f.targetSymbol, 1);
     if (f.eyeSymbol != 0) S().tempDelete(&allButDialog, &f.eyeSymbol, 1);
     f.targetSymbol = f.eyeSymbol = 0;
-    for (const auto& [w, id] : f.overlays) S().overlayErase(id);
+    // Erasing outside a batch only drops the items: the line would stay on the
+    // other windows' screens. Closing the batch swaps those windows.
+    if (!f.overlays.empty()) {
+        const int32_t mode = S().setOverlayMode(1);
+        for (const auto& [w, id] : f.overlays) S().overlayErase(id);
+        S().setOverlayMode(mode);
+    }
     f.overlays.clear();
     eyeFigureId = 0;
 }

@@ -9,6 +9,7 @@
 #include "db/stream.h"
 #include "graphics/expand.h"
 #include "internal.h"
+#include "kvui/window.h"
 #include "view/drawmode.h"
 #include "view/reader.h"
 #include "view/transform.h"
@@ -462,11 +463,13 @@ int32_t awOpenRotateTable(int32_t window)
     if (S().settingInt(kSpeedKey, &speed) == 0) rotateSpeed = std::clamp(speed, 0, 1000);
     if (S().panelOpen(kRotateTable) != 0) return 1;
     rotateTableWin = kRotateTable;
-    // Into the lower left corner of the rotating window's drawing area.
+    // Into the lower left corner of the rotating window's drawing area, taken
+    // from the drawing area to the screen, where the table's frame lies.
     int32_t w = 0, h = 0;
     S().panelSize(kRotateTable, &w, &h);
-    const auto& rc = T().clientRect[window - 1];
-    S().panelMove(kRotateTable, rc[0], rc[1] - h);
+    kvui::Point anchor{0, clientHeight(window) - h};
+    kvui::clientToScreen(T().canvasWnd[dcOwner(window) - 1], &anchor);
+    S().panelMove(kRotateTable, anchor.x, anchor.y);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The view movement dialog over scripted events and a fake panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -216,6 +217,14 @@ struct Spy {
     int32_t snapSource = -1;
     std::map<int32_t, int32_t> pickCode;  // window: code of the figure under the cursor
     int32_t nextId = 100, force = 0, overlay = 1, slot = 1, alias = 0, panelPane = 1, panelField = 0, panelCell = 0;
+    // Line-of-sight overlays: the erases (id, in a batch, the batch since
+    // closed) and, per new line, how many erased lines were still on screen.
+    struct Erase {
+        int32_t id;
+        bool batched, closed;
+    };
+    std::vector<Erase> erased;
+    std::vector<int32_t> lineIds, staleAtAdd;
 } gSpy;
 
 int32_t latest(int32_t code)
@@ -246,8 +255,12 @@ protected:
         s.overlayAddWin = [](int32_t w, const double*, int32_t, int32_t* id) -> int32_t {
             gSpy.overlayWins.push_back(w);
             *id = gSpy.nextId++;
+            gSpy.lineIds.push_back(*id);
+            gSpy.staleAtAdd.push_back(static_cast<int32_t>(
+                std::count_if(gSpy.erased.begin(), gSpy.erased.end(), [](const Spy::Erase& e) { return !e.closed; })));
             return 0;
         };
+        s.overlayErase = [](int32_t id) { gSpy.erased.push_back({id, gSpy.overlay == 1, false}); };
         s.setCursorShape = [](int32_t shape) { gSpy.cursors.push_back(shape); };
         s.pickElements = [](int32_t w, const double*, int32_t, int32_t* keys, int32_t, int32_t* count) {
             const auto at = gSpy.pickCode.find(w);
@@ -266,7 +279,12 @@ protected:
         s.setPointInput = [](const ViewPointInput* p) { gSpy.inputs.push_back(*p); };
         s.setEvalProjection = [](int32_t on) { gSpy.evalFlags.push_back(on); };
         s.swapForceProject = [](int32_t on) { return std::exchange(gSpy.force, on); };
-        s.setOverlayMode = [](int32_t on) { return std::exchange(gSpy.overlay, on); };
+        s.setOverlayMode = [](int32_t on) {
+            // Leaving the batch is what swaps the marked lines off the screen.
+            if (on == 0 && gSpy.overlay == 1)
+                for (auto& e : gSpy.erased) e.closed = e.closed || e.batched;
+            return std::exchange(gSpy.overlay, on);
+        };
         s.currentSlotAlias = [] { return gSpy.alias; };
         s.switchDrawingSlot = [](int32_t slot) {
             gSpy.slots.push_back(slot);
@@ -364,6 +382,25 @@ TEST_F(MoveDialogFigures, TheEyeFigureIsDraggedInAnotherWindow)
     EXPECT_EQ(gSpy.inputs[1].hold, 1);
     EXPECT_EQ(gSpy.inputs[1].heightMode, 2);
     EXPECT_EQ(gSpy.inputs[1].height, 0.0);
+}
+
+// The line of sight in the other windows is rebuilt at every step: each old
+// line is erased in a batch that is closed before the next is drawn, so the
+// other windows never show two lines and nothing is left at the end.
+TEST_F(MoveDialogFigures, OldLinesOfSightLeaveTheOtherWindows)
+{
+    gSpy.pickCode[1] = Code::Colour;
+    gSpy.snaps = {{10, {300, -700, 250}}, {10, {200, -600, 250}}, {4, {200, -600, 250}}};
+    gEvents = {{401, 1, 100, 100}};
+    EXPECT_EQ(run(0, 3), 999);
+    ASSERT_GE(gSpy.lineIds.size(), 6u);  // two windows, the start and each step
+    EXPECT_EQ(gSpy.staleAtAdd, std::vector<int32_t>(gSpy.lineIds.size(), 0));
+    std::vector<int32_t> erasedIds;
+    for (const auto& e : gSpy.erased) {
+        erasedIds.push_back(e.id);
+        EXPECT_TRUE(e.batched && e.closed) << "line " << e.id;
+    }
+    EXPECT_EQ(erasedIds, gSpy.lineIds);
 }
 
 // The cursor tells what a press would take: the target anywhere (66), the

@@ -11,6 +11,7 @@
 #include "graphics/outlines.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "kvui/window.h"
 #include "view/rotate.h"
 
 namespace viewrotate_test {
@@ -284,6 +285,27 @@ TEST_F(Rotate, TheSpeedIsReadAndWrittenBack)
     EXPECT_EQ(gSettings[0].second, 0);
     EXPECT_EQ(awOpenRotateTable(1), 0);
     EXPECT_EQ(awOpenRotateTable(1), 1);  // already open
+}
+
+// The table opens in the lower left corner of the rotating window's drawing
+// area on the screen, wherever the window's frame lies in the main window.
+TEST_F(Rotate, TheTableOpensInTheDrawingAreasLowerLeftCorner)
+{
+    static std::vector<std::pair<int32_t, int32_t>> moves;
+    moves.clear();
+    awCloseRotateTable();
+    ViewServices s = awViewServices();
+    s.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = 180, *h = 120; };
+    s.panelMove = [](int32_t, int32_t x, int32_t y) -> int32_t { return moves.emplace_back(x, y), 0; };
+    awSetViewServices(&s);
+    ASSERT_EQ(open(3, 3, 5, 300, 200), 3);
+    ASSERT_EQ(awOpenRotateTable(3), 0);
+    kvui::Point corner{0, 200};
+    ASSERT_TRUE(kvui::clientToScreen(table().canvasWnd[2], &corner));
+    ASSERT_NE(corner.y, 200) << "the canvas lies at the screen's origin: the test shows nothing";
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].first, corner.x);
+    EXPECT_EQ(moves[0].second + 120, corner.y);
 }
 
 // A press on the target mark in another window drags it: the point input

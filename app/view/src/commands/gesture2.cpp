@@ -245,6 +245,8 @@ void awscmn(int32_t* window, int32_t* event, double* point)
         if (mode == band) return;
         band = mode;
         awSetRubberBand(w, mode, press);
+        // The press is a pixel corner: a straight band along it lights no pixel.
+        awRubberBandState.centred = 1;
     };
     int32_t source = -w;
     double at[3] = {};

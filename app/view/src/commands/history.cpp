@@ -382,7 +382,8 @@ int32_t awPartnerRectStream(int32_t n, double* out, int32_t capacity, int32_t* c
 void awSetRubberBand(int32_t n, int32_t mode, const double* viewPoint)
 {
     AwRubberBand& band = awRubberBandState;
-    if (band.shown != 0 && exists(band.window)) awEraseOverlayItem(band.window, band.item);
+    // The front-buffer band has no overlay item: its erase is a present.
+    kv::view::eraseRubberBand();
     band.shown = 0;
     band.window = n;
     band.mode = mode;
