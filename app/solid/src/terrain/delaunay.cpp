@@ -11,6 +11,8 @@
 //  - Flips are made with an explicit stack in the order a depth-first
 //    recursion would make them (t slot 1, t slot 2, m slot 1, m slot 2), so
 //    deep clouds cannot overflow the call stack and the faces are the same.
+//  - The flip tests are the kernel's (m_a6parP3, m_a6ago) worked in place in
+//    its order of operations, so every decision is the one the kernel makes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,9 +60,9 @@ inline double area2(const double* p1, const double* p2, const double* p3)
 }
 
 // The circumcentre of p1, p2, p3 worked as m_a6ago does (eps2 is the
-// kernel's eps * eps); false where it finds none.
-// The centre is worked out even where it is refused (it is then not to be
-// used), so that the caller can decide with one branch.
+// kernel's eps * eps); false where it finds none. The centre is worked out
+// even then (and not to be used) so that the caller decides with one branch;
+// a division by zero there is masked and harmless.
 inline bool circumcentre(const double* p1, const double* p2, const double* p3, double eps2, double* centre)
 {
     const double a0 = p3[0] - p1[0], a1 = p3[1] - p1[1];
