@@ -319,7 +319,7 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
     // The tolerance cannot change while the points go in.
     const double eps = kernelEps(), eps2 = eps * eps;
     std::vector<FlipEdge> flips;
-    int32_t last = 0;
+    int32_t last = 0, outside = -1;
     for (int32_t e = 3; e < entries; ++e) {
         const int32_t p = 3 * e;
         const double* P = pts + p;
@@ -328,6 +328,11 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
         // neighbour's triangle, which lies at the same y.
         int32_t start = hint[cell];
         if (start < 0 && cell % size_t(side) != 0) start = hint[cell - 1];
+        // So no point in so far lies to the right of this one, which is
+        // therefore in (or on the edge of) a triangle with an enclosing
+        // corner: the walk starts from one such beside the last point made,
+        // where there is one. The start does not change what is found.
+        if (outside >= 0) start = outside;
         const Located found = locate(pts, tri, nb, slots / 3, start >= 0 ? start : last, P, seen, queue);
         const int32_t t = found.t, code = found.code;
         if (t < 0) continue;  // held by no triangle
@@ -383,6 +388,12 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
         if (status != 0) {
             *used = slots;
             return status;
+        }
+        // t or a neighbour of it, as the flips left them.
+        outside = -1;
+        for (int32_t k = -1; k < 3 && outside < 0; ++k) {
+            const int32_t u = k < 0 ? t : nb[3 * t + k];
+            if (u >= 0 && std::min({tri[3 * u], tri[3 * u + 1], tri[3 * u + 2]}) < 9) outside = u;
         }
     }
     *used = slots;
