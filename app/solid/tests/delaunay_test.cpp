@@ -194,6 +194,56 @@ TEST_F(Delaunay, LocatingByWalkingGivesTheFacesOfTheFullScan)
     }
 }
 
+// The faces and their order stay those of the insertion before its flips and
+// search were made cheaper (digests of that insertion): clouds large enough
+// to fill several polyface groups, repeated and near-repeated points (merged
+// at the larger height), whole rows of collinear points, a lattice given
+// twice in shuffled order and points spread over wildly different scales.
+TEST_F(Delaunay, CheaperInsertionKeepsTheFacesAndTheirOrder)
+{
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> d(0, 1000), z(0, 50);
+    auto cloud = [&](int n, double side) {
+        std::vector<double> p;
+        for (int i = 0; i < n; ++i) p.insert(p.end(), {side * d(gen) / 1000, side * d(gen) / 1000, z(gen)});
+        return p;
+    };
+    std::vector<double> repeats = cloud(2000, 1000);
+    for (int i = 0; i < 1500; ++i) {
+        const size_t k = 3 * size_t(gen() % 2000);
+        const double nudge = (i % 3) * 0.0002;  // below the tolerance: merged
+        repeats.insert(repeats.end(), {repeats[k] + nudge, repeats[k + 1] - nudge, z(gen)});
+    }
+    std::vector<double> rows;
+    for (int r = 0; r < 40; ++r)
+        for (int k = 0; k < 50; ++k) rows.insert(rows.end(), {7.0 * k + 0.5 * r, 3.0 * r, z(gen)});
+    std::vector<double> twice = grid(60, 60, 1.0), copy = twice;
+    twice.insert(twice.end(), copy.begin(), copy.end());
+    for (size_t i = twice.size() / 3 - 1; i > 0; --i) {
+        const size_t j = gen() % (i + 1);
+        for (int c = 0; c < 3; ++c) std::swap(twice[3 * i + c], twice[3 * j + c]);
+    }
+    std::vector<double> scales = cloud(1500, 1.0), far = cloud(1500, 100000.0);
+    scales.insert(scales.end(), far.begin(), far.end());
+    struct Case {
+        const char* name;
+        std::vector<double> points;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        {"cloud of 12000", cloud(12000, 1000), 2032650042538470219ull},
+        {"cloud of 40000", cloud(40000, 1000), 2384468570417851127ull},
+        {"repeated points", repeats, 3932468281566414790ull},
+        {"collinear rows", rows, 409907349817503984ull},
+        {"lattice given twice", twice, 10936978683296868170ull},
+        {"two scales", scales, 4966884737998153584ull},
+    };
+    for (const Case& c : cases) {
+        const int32_t capacity = int32_t(c.points.size() / 3) * 2 * 14 + 1000;
+        EXPECT_EQ(digest(c.points, capacity), c.expected) << c.name;
+    }
+}
+
 TEST_F(Delaunay, VertexNormalsComeFromTheEngine)
 {
     static int32_t handedWords;

@@ -11,6 +11,8 @@
 //  - Flips are made with an explicit stack in the order a depth-first
 //    recursion would make them (t slot 1, t slot 2, m slot 1, m slot 2), so
 //    deep clouds cannot overflow the call stack and the faces are the same.
+//  - The flip tests are the kernel's (m_a6parP3, m_a6ago) worked in place in
+//    its order of operations, so every decision is the one the kernel makes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -35,9 +37,11 @@ constexpr int32_t kTriangleWords = 14;
 // The slot of triangle m that names t; -1 when none does.
 int32_t backSlot(const int32_t* nb, int32_t m, int32_t t)
 {
-    for (int32_t k = 0; k < 3; ++k)
-        if (nb[3 * m + k] == t) return k;
-    return -1;
+    // Selects rather than branches: which slot it is cannot be predicted.
+    const int32_t* at = nb + 3 * m;
+    int32_t k = at[2] == t ? 2 : -1;
+    k = at[1] == t ? 1 : k;
+    return at[0] == t ? 0 : k;
 }
 // Replaces m's link to `from` by `to`; false when m has no such link.
 bool relink(int32_t* nb, int32_t m, int32_t from, int32_t to)
@@ -49,27 +53,57 @@ bool relink(int32_t* nb, int32_t m, int32_t from, int32_t to)
     return true;
 }
 
+// Twice the signed area of p1, p2, p3 in plan, worked as m_a6parP3 does.
+inline double area2(const double* p1, const double* p2, const double* p3)
+{
+    return (p2[0] - p1[0]) * (p3[1] - p1[1]) - (p2[1] - p1[1]) * (p3[0] - p1[0]);
+}
+
+// The circumcentre of p1, p2, p3 worked as m_a6ago does (eps2 is the
+// kernel's eps * eps); false where it finds none. The centre is worked out
+// even then (and not to be used) so that the caller decides with one branch;
+// a division by zero there is masked and harmless.
+inline bool circumcentre(const double* p1, const double* p2, const double* p3, double eps2, double* centre)
+{
+    const double a0 = p3[0] - p1[0], a1 = p3[1] - p1[1];
+    const double b0 = p2[0] - p1[0], b1 = p2[1] - p1[1];
+    const double f = a0 * b1 - a1 * b0;
+    const double c0 = p2[0] - p3[0], c1 = p2[1] - p3[1];
+    const double k = (c0 * a0 + c1 * a1) / f;
+    centre[0] = (p1[0] + p2[0] - k * (p2[1] - p1[1])) / 2;
+    centre[1] = (p1[1] + p2[1] + k * (p2[0] - p1[0])) / 2;
+    return !(-eps2 <= f && f <= eps2);
+}
+
 // One flip of the edge in slot s of triangle t when it is not locally
-// Delaunay; *flipped tells whether it was. 0 or 2.
-int32_t flipOnce(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s, int32_t* partner, bool* flipped)
+// Delaunay; *flipped tells whether it was. 0 or 2. The kernel's tests are
+// worked here in the same order of operations: a call each would cost more
+// than the test.
+inline int32_t flipOnce(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s, double eps2,
+                        int32_t* partner, bool* flipped)
 {
     *flipped = false;
     const int32_t m = nb[3 * t + s];
     if (m < 0) return 0;
     const int32_t r = backSlot(nb, m, t);
     if (r < 0) return kv::fail(2);
-    const int32_t a = tri[3 * t + s], b = tri[3 * t + (s + 1) % 3], c = tri[3 * t + (s + 2) % 3];
-    const int32_t d = tri[3 * m + (r + 2) % 3];
+    const int32_t s1 = s == 2 ? 0 : s + 1, s2 = s == 0 ? 2 : s - 1;
+    const int32_t r1 = r == 2 ? 0 : r + 1, r2 = r == 0 ? 2 : r - 1;
+    const int32_t a = tri[3 * t + s], b = tri[3 * t + s1], c = tri[3 * t + s2];
+    const int32_t d = tri[3 * m + r2];
     const double *A = pts + a, *B = pts + b, *C = pts + c, *D = pts + d;
-    if (!(m_a6parP3(C, A, D) > 0 && m_a6parP3(D, B, C) > 0)) return 0;
+    // Flipped when the quadrilateral is strictly convex, the circumcentre
+    // exists (else left unflipped) and D lies inside by the margin. All three
+    // are worked before the one branch: the outcome is a coin toss for the
+    // branch predictor, and the tests have no side effects.
+    const bool convex = (area2(C, A, D) > 0) & (area2(D, B, C) > 0);
     double o[2];
-    if (quiet([&] { return m_a6ago(A, B, C, o); }) != 0) return 0;  // no circumcentre: left unflipped
-    const double eps = kernelEps();
+    const bool centred = circumcentre(A, B, C, eps2, o);
     const double rc = (C[0] - o[0]) * (C[0] - o[0]) + (C[1] - o[1]) * (C[1] - o[1]);
     const double rd = (D[0] - o[0]) * (D[0] - o[0]) + (D[1] - o[1]) * (D[1] - o[1]);
-    if (!(rc - eps * eps > rd)) return 0;
-    const int32_t nCA = nb[3 * t + (s + 2) % 3], nBC = nb[3 * t + (s + 1) % 3];
-    const int32_t nAD = nb[3 * m + (r + 1) % 3], nDB = nb[3 * m + (r + 2) % 3];
+    if (!(convex & centred & (rc - eps2 > rd))) return 0;
+    const int32_t nCA = nb[3 * t + s2], nBC = nb[3 * t + s1];
+    const int32_t nAD = nb[3 * m + r1], nDB = nb[3 * m + r2];
     tri[3 * t] = d, tri[3 * t + 1] = c, tri[3 * t + 2] = a;
     nb[3 * t] = m, nb[3 * t + 1] = nCA, nb[3 * t + 2] = nAD;
     tri[3 * m] = c, tri[3 * m + 1] = d, tri[3 * m + 2] = b;
@@ -80,28 +114,24 @@ int32_t flipOnce(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_
     return 0;
 }
 
-}  // namespace
-}  // namespace kv::solid
+struct FlipEdge {
+    int32_t t, s;
+};
 
-using namespace kv::solid;
-
-extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s)
+// Flips from the edge in slot s of t on, depth first, as a8gFlip documents;
+// `stack` is the caller's, kept so that a chain costs no allocation.
+int32_t flipChain(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s, double eps2,
+                  std::vector<FlipEdge>& stack)
 {
-    struct Edge {
-        int32_t t, s;
-    };
-    // Kept between calls: one flip chain per inserted point would otherwise
-    // cost an allocation each.
-    static thread_local std::vector<Edge> stack;
     stack.assign(1, {t, s});
     // Damaged coordinates must not flip forever; valid tables stop long before.
     for (int64_t steps = 0; !stack.empty(); ++steps) {
         if (steps > (int64_t{1} << 26)) return kv::fail(2);
-        const Edge e = stack.back();
+        const FlipEdge e = stack.back();
         stack.pop_back();
         int32_t m = -1;
         bool flipped = false;
-        if (const int32_t st = flipOnce(pts, tri, nb, e.t, e.s, &m, &flipped); st != 0) return st;
+        if (const int32_t st = flipOnce(pts, tri, nb, e.t, e.s, eps2, &m, &flipped); st != 0) return st;
         if (!flipped) continue;
         // Pushed in reverse so that they are taken t1, t2, m1, m2.
         stack.push_back({m, 2});
@@ -110,6 +140,20 @@ extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* n
         stack.push_back({e.t, 1});
     }
     return 0;
+}
+
+}  // namespace
+}  // namespace kv::solid
+
+using namespace kv::solid;
+
+extern "C" KV_EXPORT int32_t a8gFlip(const double* pts, int32_t* tri, int32_t* nb, int32_t t, int32_t s)
+{
+    // Kept between calls: one chain per inserted point would otherwise cost
+    // an allocation each.
+    static thread_local std::vector<FlipEdge> stack;
+    const double eps = kernelEps();
+    return flipChain(pts, tri, nb, t, s, eps * eps, stack);
 }
 
 extern "C" KV_EXPORT int32_t a6rsp3(double* points, int32_t* n)
@@ -196,18 +240,20 @@ Located scan(const double* pts, const int32_t* tri, int32_t count, const double*
 Located locate(const double* pts, const int32_t* tri, const int32_t* nb, int32_t count, int32_t start,
                const double* p, std::vector<int32_t>& seen, std::vector<int32_t>& queue)
 {
-    auto beyond = [&](int32_t t, int32_t k) {
-        const double* a = pts + tri[3 * t + k];
-        const double* b = pts + tri[3 * t + (k + 1) % 3];
-        return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) < 0;
-    };
     int32_t t = start >= 0 && start < count ? start : 0;
-    for (int32_t steps = 0;; ++steps) {
+    for (int32_t steps = 0, turn = 0;; ++steps, turn = turn == 2 ? 0 : turn + 1) {
         if (steps > count + 3) return scan(pts, tri, count, p);
+        // The corners are read once a step; the edges are tried from `turn`
+        // on so that no edge is always tried first.
+        const double* v[3] = {pts + tri[3 * t], pts + tri[3 * t + 1], pts + tri[3 * t + 2]};
         int32_t next = -1;
-        for (int32_t i = 0; i < 3 && next < 0; ++i) {
-            const int32_t k = (steps + i) % 3;   // turns so that no edge is always tried first
-            if (beyond(t, k)) next = k;
+        for (int32_t i = 0, k = turn; i < 3; ++i, k = k == 2 ? 0 : k + 1) {
+            const double* a = v[k];
+            const double* b = v[k == 2 ? 0 : k + 1];
+            if ((b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) < 0) {
+                next = k;
+                break;
+            }
         }
         if (next < 0) break;
         t = nb[3 * t + next];
@@ -234,10 +280,11 @@ Located locate(const double* pts, const int32_t* tri, const int32_t* nb, int32_t
     return best.t >= 0 ? best : scan(pts, tri, count, p);
 }
 
-int32_t legalise(const double* pts, int32_t* tri, int32_t* nb, std::initializer_list<int32_t> triangles)
+int32_t legalise(const double* pts, int32_t* tri, int32_t* nb, std::initializer_list<int32_t> triangles, double eps2,
+                 std::vector<FlipEdge>& stack)
 {
     for (int32_t t : triangles)
-        if (const int32_t st = a8gFlip(pts, tri, nb, t, 1); st != 0) return st;
+        if (const int32_t st = flipChain(pts, tri, nb, t, 1, eps2, stack); st != 0) return st;
     return 0;
 }
 
@@ -269,7 +316,10 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
         }
         return size_t(at[1]) * size_t(side) + size_t(at[0]);
     };
-    int32_t last = 0;
+    // The tolerance cannot change while the points go in.
+    const double eps = kernelEps(), eps2 = eps * eps;
+    std::vector<FlipEdge> flips;
+    int32_t last = 0, outside = -1;
     for (int32_t e = 3; e < entries; ++e) {
         const int32_t p = 3 * e;
         const double* P = pts + p;
@@ -278,6 +328,11 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
         // neighbour's triangle, which lies at the same y.
         int32_t start = hint[cell];
         if (start < 0 && cell % size_t(side) != 0) start = hint[cell - 1];
+        // So no point in so far lies to the right of this one, which is
+        // therefore in (or on the edge of) a triangle with an enclosing
+        // corner: the walk starts from one such beside the last point made,
+        // where there is one. The start does not change what is found.
+        if (outside >= 0) start = outside;
         const Located found = locate(pts, tri, nb, slots / 3, start >= 0 ? start : last, P, seen, queue);
         const int32_t t = found.t, code = found.code;
         if (t < 0) continue;  // held by no triangle
@@ -296,7 +351,7 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
             setTri(tri, nb, v, p, t2, t0, u, n2, t);
             slots += 6;
             if (!relink(nb, n1, t, u) || !relink(nb, n2, t, v)) status = kv::fail(2);
-            if (status == 0) status = legalise(pts, tri, nb, {t, u, v});
+            if (status == 0) status = legalise(pts, tri, nb, {t, u, v}, eps2, flips);
         } else {
             const int32_t k = edgeHolding(pts, tri, t, P, code);
             const int32_t a = tri[3 * t + k], b = tri[3 * t + (k + 1) % 3], c = tri[3 * t + (k + 2) % 3];
@@ -311,7 +366,7 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
                 setTri(tri, nb, u, p, b, c, -1, nBC, t);
                 slots += 3;
                 if (!relink(nb, nBC, t, u)) status = kv::fail(2);
-                if (status == 0) status = legalise(pts, tri, nb, {t, u});
+                if (status == 0) status = legalise(pts, tri, nb, {t, u}, eps2, flips);
             } else {
                 const int32_t r = backSlot(nb, m, t);
                 if (r < 0) {
@@ -327,12 +382,18 @@ extern "C" KV_EXPORT int32_t a8gInsert(const double* pts, int32_t entries, int32
                 setTri(tri, nb, v, p, a, e2, t, nAE, m);
                 slots += 6;
                 if (!relink(nb, nBC, t, u) || !relink(nb, nAE, m, v)) status = kv::fail(2);
-                if (status == 0) status = legalise(pts, tri, nb, {t, u, m, v});
+                if (status == 0) status = legalise(pts, tri, nb, {t, u, m, v}, eps2, flips);
             }
         }
         if (status != 0) {
             *used = slots;
             return status;
+        }
+        // t or a neighbour of it, as the flips left them.
+        outside = -1;
+        for (int32_t k = -1; k < 3 && outside < 0; ++k) {
+            const int32_t u = k < 0 ? t : nb[3 * t + k];
+            if (u >= 0 && std::min({tri[3 * u], tri[3 * u + 1], tri[3 * u + 2]}) < 9) outside = u;
         }
     }
     *used = slots;
