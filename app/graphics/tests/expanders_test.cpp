@@ -411,4 +411,60 @@ TEST_F(Expanders, FacesGiveTheWordsOfTheirViewRecordTakenTo2d)
     EXPECT_GT(faces, 200);
 }
 
+// Lines and faces are flattened into the output before their depth bounds
+// are known: an output too small for what lies beyond the range is no error
+// (nothing is drawn), one too small for what lies within it is, and the
+// point that decides may be the last. Perspective, plan view, range -25 to -8.
+TEST_F(Expanders, OutputsTooSmallFailOnlyForWhatIsDrawn)
+{
+    useOptions(kViewPerspective, 1);
+    const DepthRange within{-8, -25};
+    struct Case {
+        const char* element;
+        int32_t capacity;
+        int32_t status;  // 0 with nothing written, 1, or -1: something drawn
+    };
+    const Case cases[] = {
+        {"( 6 0 0 -10 1 0 -10 2 0 -10 3 0 -10 )", 5, 1},       // within: 9 words needed
+        {"( 6 0 0 -30 1 0 -30 2 0 -30 3 0 -30 )", 5, 0},       // beyond the far depth
+        {"( 6 0 0 -30 1 0 -30 2 0 -30 3 0 -10 )", 5, -1},      // the last point enters: a segment that fits
+        {"( 6 0 0 -10 1 0 -10 2 0 -10 3 0 -2 )", 5, 1},        // the last point leaves: its piece does not fit
+        {"( 26 ( 8 0 0 -10 1 0 -10 1 1 -10 0 1 -10 ) )", 7, 1},
+        {"( 26 ( 8 0 0 -30 1 0 -30 1 1 -30 0 1 -30 ) )", 7, 0},
+        {"( 26 ( 8 0 0 -30 1 0 -30 1 1 -30 0 1 -10 ) )", 256, -1},  // cut to a piece
+    };
+    for (const Case& c : cases) {
+        const Words e = parse(c.element);
+        const bool face = evaltest::code(e.data()) == 26;
+        azerr = 0;
+        Words ours(c.capacity, -7);
+        int32_t len = -1, used = 0;
+        Words scratch(64);
+        const int32_t status =
+            face ? aemen(0, kPlan, 10, &within, e.data(), ours.data(), c.capacity, &len, scratch.data(), 64, &used, 0)
+                 : aeline(kPlan, 10, &within, e.data(), ours.data(), c.capacity, &len);
+        const int32_t err = azerr;
+        // The two stages as they stand.
+        azerr = 0;
+        Words view(1000), old(c.capacity, -7);
+        int32_t viewLength = 0, oldLength = 0, oldUsed = 0;
+        int32_t oldStatus = face ? ae3m(0, kPlan, 10, &within, e.data(), view.data(), 1000, &viewLength,
+                                        scratch.data(), 64, &oldUsed, 0)
+                                 : ae3l(kPlan, 10, &within, e.data(), view.data(), 1000, &viewLength);
+        if (oldStatus == 0 && viewLength > 0)
+            oldStatus = aeViewTo2d(view.data(), viewLength, old.data(), c.capacity, &oldLength);
+        if (c.status >= 0) {
+            EXPECT_EQ(status, c.status) << c.element;
+            if (c.status == 0) EXPECT_EQ(len, 0) << c.element;
+        }
+        EXPECT_EQ(status, oldStatus) << c.element;
+        EXPECT_EQ(err, azerr) << c.element;
+        if (c.status < 0) EXPECT_GT(len, 0) << c.element;
+        if (status == 0 && oldStatus == 0) {
+            ASSERT_EQ(len, oldLength) << c.element;
+            EXPECT_TRUE(std::equal(ours.begin(), ours.begin() + len, old.begin())) << c.element;
+        }
+    }
+}
+
 }  // namespace

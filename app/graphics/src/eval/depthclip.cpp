@@ -13,6 +13,7 @@
 //  - The caller's depth range is never written: aeIgnoreDepthRange replaces
 //    it by a local copy.
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "eval.h"
@@ -159,30 +160,104 @@ int32_t flatLine(const double* frame, double d, const DepthRange* range, const d
     // (Divided by a constant: no hardware division for every line.)
     const int32_t m = vpp == 3 ? countOf(element) / 3 : countOf(element) / 6;
     if (m <= 0) return -1;
-    if (3 * int64_t{m} + 1 > viewRoom) return -2;
     const DepthRange r = effectiveRange(range);
-    // ae3l's record, with its depth bounds taken as it is made; the frame is
-    // read once (the record's stores could otherwise reach it).
+    // The frame is read once: out could otherwise reach it.
     double local[12];
     std::memcpy(local, frame, sizeof local);
     const View v{local};
-    double* t = view + 1;
+    const double tol = tolerance();
+    const double tol2 = tol * tol;
+    // One pass: each point projected, its depth taken into the bounds, and
+    // its image divided as aePerspective3 divides and merged as aeViewTo2d
+    // merges, written to out before the bounds are known. Only a line that
+    // lies wholly within the range keeps what was written; the others are
+    // taken again from the start.
     double zmin = 0, zmax = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        double* p = t + 3 * i;
-        v.point(element + 1 + int64_t{i} * vpp, p);
-        if (i == 0) {
+    int32_t n = 0;
+    bool full = false;
+    if (2 * int64_t{m} + 1 <= capacity) {
+        // Room for every point: no check for it, one loop for each projection.
+        const auto pass = [&](auto divided) {
+            const auto image = [&](const double* p, double* x, double* y) {
+                if constexpr (decltype(divided)::value) {
+                    const double z = p[2];
+                    const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+                    *x = p[0] * f;
+                    *y = p[1] * f;
+                } else {
+                    *x = p[0];
+                    *y = p[1];
+                }
+            };
+            const double* src = element + 1;
+            double* w = out + 1;
+            double p[3], last[2];
+            v.point(src, p);
             zmin = zmax = p[2];
-        } else {
+            image(p, &last[0], &last[1]);
+            w[0] = last[0];
+            w[1] = last[1];
+            w += 2;
+            for (int32_t i = 1; i < m; ++i) {
+                src += vpp;
+                v.point(src, p);
+                zmin = std::min(zmin, p[2]);
+                zmax = std::max(zmax, p[2]);
+                double xy[2];
+                image(p, &xy[0], &xy[1]);
+                if (dist2d2(xy, last) < tol2) continue;
+                w[0] = last[0] = xy[0];
+                w[1] = last[1] = xy[1];
+                w += 2;
+            }
+            n = static_cast<int32_t>((w - out - 1) / 2);
+        };
+        if (parallel) pass(std::false_type{});
+        else pass(std::true_type{});
+    } else {
+        const double* src = element + 1;
+        double p[3];
+        v.point(src, p);
+        zmin = zmax = p[2];
+        int32_t i = 0;
+        double last[2] = {0, 0};
+        for (;;) {
+            double xy[2] = {p[0], p[1]};
+            if (!parallel) {
+                const double z = p[2];
+                const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+                xy[0] *= f;
+                xy[1] *= f;
+            }
+            if (n == 0 || !(dist2d2(xy, last) < tol2)) {
+                if (2 * int64_t{n} + 3 > capacity) {
+                    full = true;
+                    break;
+                }
+                out[2 * n + 1] = last[0] = xy[0];
+                out[2 * n + 2] = last[1] = xy[1];
+                ++n;
+            }
+            if (++i == m) break;
+            src += vpp;
+            v.point(src, p);
+            zmin = std::min(zmin, p[2]);
+            zmax = std::max(zmax, p[2]);
+        }
+        // Past a full output only the depth bounds are wanted.
+        while (++i < m) {
+            src += vpp;
+            v.point(src, p);
             zmin = std::min(zmin, p[2]);
             zmax = std::max(zmax, p[2]);
         }
     }
-    const double tol = tolerance();
     const double B = o.depthMode == kDepthOnUpper ? r.upper : r.lower;
     if (zmin > r.upper + tol || zmax < B - tol) return 0;
     if (!(zmin >= B - tol && zmax <= r.upper + tol)) {
-        if (!clip) return -2;
+        if (!clip || 3 * int64_t{m} + 1 > viewRoom) return -2;
+        // ae3l's record, clipped and divided, then flattened.
+        for (int32_t j = 0; j < m; ++j) v.point(element + 1 + int64_t{j} * vpp, view + 1 + 3 * j);
         putHeader(view, kOutputCode[code - 1], 3 * m);
         LazyLevel level("ae3l");
         int32_t len = 0;
@@ -190,25 +265,7 @@ int32_t flatLine(const double* frame, double d, const DepthRange* range, const d
         if (len == 0) return 0;
         return aeViewTo2d(view, len, out, capacity, outLength);
     }
-    // Divided as aePerspective3 divides, points closer than tol merged as
-    // aeViewTo2d merges them.
-    const double tol2 = tol * tol;
-    int32_t n = 0;
-    double last[2] = {0, 0};
-    for (int32_t i = 0; i < m; ++i) {
-        double xy[2] = {t[3 * i], t[3 * i + 1]};
-        if (!parallel) {
-            const double z = t[3 * i + 2];
-            const double f = z <= -1e-12 ? -d / z : d / 1e-12;
-            xy[0] *= f;
-            xy[1] *= f;
-        }
-        if (n > 0 && dist2d2(xy, last) < tol2) continue;
-        if (2 * int64_t{n} + 3 > capacity) return kv::fail(1);
-        out[2 * n + 1] = last[0] = xy[0];
-        out[2 * n + 2] = last[1] = xy[1];
-        ++n;
-    }
+    if (full) return kv::fail(1);
     if (n < 2) return 0;
     putHeader(out, (n == 2 ? EC::Segment : kOutputCode[code - 1]) + EC::Plane2D, 2 * n);
     *outLength = 2 * n + 1;

@@ -33,11 +33,12 @@ int32_t memoBox2(const double* origin, const double* element, double displayScal
 // aeline's two stages in one for a line element (codes 4 to 9): the very
 // words aeViewTo2d makes of ae3l's record, a line that lies wholly within
 // the depth range projected, divided and flattened straight into out.
-// view: aeline's buffer (viewRoom doubles). Returns -1, having written
-// nothing, for what takes the two stages as they stand (other codes, a
-// projection type to refuse); -2, having written nothing, where view is too
-// small (with clip false, also for a line the range cuts, whose pieces need
-// aeline's full room); else the status of the two.
+// view: aeline's buffer (viewRoom doubles), needed only for a line the range
+// cuts. Returns -1, having written nothing, for what takes the two stages as
+// they stand (other codes, a projection type to refuse); -2 where view is
+// too small for a line the range cuts (with clip false, for every such line,
+// whose pieces need aeline's full room), out then holding no result; else
+// the status of the two. Words of out past the result may have been written.
 int32_t flatLine(const double* frame, double d, const DepthRange* range, const double* element, double* view,
                  int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength, bool clip = true);
 
@@ -48,8 +49,9 @@ int32_t faceTo2d(const double* face, double* out, int32_t capacity, int32_t* out
 // within the depth range outside a culled polyhedron: the words aeViewTo2d
 // makes of ae3m's record, written from the view triples without the record
 // walk. view: aemen's buffer (viewRoom doubles). Returns -1 for what takes
-// the two stages as they stand, -2 where view is too small (nothing written
-// in either case); else their status.
+// the two stages as they stand, -2 where view is too small (out then holding
+// no result); else their status. Words of out past the result may have been
+// written.
 int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthRange* range, const double* face,
                  double* view, int32_t viewRoom, double* out, int32_t capacity, int32_t* outLength);
 

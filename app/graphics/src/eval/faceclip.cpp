@@ -14,6 +14,7 @@
 //    their normal recomputed; 68 wrappers are kept and their contents
 //    divided.
 #include <algorithm>
+#include <type_traits>
 
 #include "eval.h"
 #include "expand_internal.h"
@@ -107,26 +108,101 @@ int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthR
     if (n < 1 || int64_t{values} + 1 + (hasNormal ? 3 : 0) > k) return -1;
     if (3 * int64_t{n} + 5 > viewRoom) return -2;
     const DepthRange r = effectiveRange(range);
-    double* tri = view + 2;
-    aeProjectPoints3(3, kViewParallel, frame, d, face + 2, n, tri);
+    const bool parallel = o.projection == kViewParallel;
+    // The frame is read once: out could otherwise reach it.
+    double local[12];
+    std::memcpy(local, frame, sizeof local);
+    const View v{local};
     const double tol = tolerance();
-    double zmin = tri[2], zmax = tri[2];
-    for (int32_t i = 1; i < n; ++i) {
-        zmin = std::min(zmin, tri[3 * i + 2]);
-        zmax = std::max(zmax, tri[3 * i + 2]);
+    const double tol2 = tol * tol;
+    // One pass: each vertex projected into the view triples of ae3m's
+    // record (divided as aePerspective3 divides), its depth taken into the
+    // bounds, and its image merged as aeViewTo2d merges into out, before the
+    // bounds are known; only a face wholly within the range keeps it.
+    double* tri = view + 2;
+    double* xy = out + 2;
+    double zmin = 0, zmax = 0;
+    int32_t m = 0;
+    bool full = false;
+    if (2 * int64_t{n} + 4 <= capacity) {
+        // Room for every vertex: no check for it, one loop for each projection.
+        const auto pass = [&](auto divided) {
+            double* p = tri;
+            const double* src = face + 2;
+            for (int32_t i = 0; i < n; ++i, p += 3, src += 3) {
+                v.point(src, p);
+                const double z = p[2];
+                if (i == 0) {
+                    zmin = zmax = z;
+                } else {
+                    zmin = std::min(zmin, z);
+                    zmax = std::max(zmax, z);
+                }
+                if constexpr (decltype(divided)::value) {
+                    const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+                    p[0] *= f;
+                    p[1] *= f;
+                }
+                if (m > 0 && dist2d2(p, xy + 2 * (m - 1)) < tol2) continue;
+                xy[2 * m] = p[0];
+                xy[2 * m + 1] = p[1];
+                ++m;
+            }
+        };
+        if (parallel) pass(std::false_type{});
+        else pass(std::true_type{});
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            double* p = tri + 3 * i;
+            v.point(face + 2 + 3 * i, p);
+            const double z = p[2];
+            if (i == 0) {
+                zmin = zmax = z;
+            } else {
+                zmin = std::min(zmin, z);
+                zmax = std::max(zmax, z);
+            }
+            if (!parallel) {
+                const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+                p[0] *= f;
+                p[1] *= f;
+            }
+            if (full || (m > 0 && dist2d2(p, xy + 2 * (m - 1)) < tol2)) continue;
+            if (2 * int64_t{m} + 4 > capacity) {
+                full = true;
+                continue;
+            }
+            xy[2 * m] = p[0];
+            xy[2 * m + 1] = p[1];
+            ++m;
+        }
     }
     if (!(zmax >= r.lower - tol && zmin <= r.upper + tol)) return 0;
     if (!(zmax <= r.upper + tol && zmin >= r.lower - tol)) return -1;
-    if (o.projection != kViewParallel) {
-        aePerspective3(o.projection, d, tri, n, tri);
+    if (!parallel && hasNormal) {
         // Only its status counts: the 2D form drops the normal.
         double normal[3];
-        if (hasNormal)
-            if (const int32_t st = m_a6pnr3(tri, n, normal)) return kernelStatus(st);
+        if (const int32_t st = m_a6pnr3(tri, n, normal)) return kernelStatus(st);
     }
-    putInts(view + 1, format, 3 * n);
-    putHeader(view, code, 1 + 3 * n + (hasNormal ? 3 : 0));
-    return faceTo2d(view, out, capacity, outLength);
+    if (full) return kv::fail(1);
+    if (m > 1 && dist2d2(xy, xy + 2 * (m - 1)) < tol2) --m;  // a repeated start
+    double area = 0;
+    if (m >= 3) m_a6par(xy, m, &area);
+    if (m < 3 || std::fabs(area) <= tol2) {
+        // Seen edge-on: its outline, from the record.
+        putInts(view + 1, format, 3 * n);
+        putHeader(view, code, 1 + 3 * n + (hasNormal ? 3 : 0));
+        return faceTo2d(view, out, capacity, outLength);
+    }
+    if (area < 0)
+        for (int32_t i = 0, j = m - 1; i < j; ++i, --j) {
+            std::swap(xy[2 * i], xy[2 * j]);
+            std::swap(xy[2 * i + 1], xy[2 * j + 1]);
+        }
+    putHeader(out, EC::Plane2D + EC::FaceNoNormal, 2 * m + 1);
+    putHeader(out + 1, EC::Plane2D + EC::ClosedPolyline, 2 * m);
+    *outLength = 2 + 2 * m;
+    return 0;
 }
 
 }  // namespace kv::eval
