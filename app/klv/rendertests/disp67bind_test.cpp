@@ -24,6 +24,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -47,34 +48,10 @@ int32_t f2i(float f)
     return i;
 }
 
-class DisplayUndo : public kvtest::ViewWindows {
+class DisplayUndo : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
     int32_t event = 0, pick = 0;
-    void SetUp() override
-    {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        klvstart::bindModelDisplay67();
-        ajStartRenderer();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
-    }
+    void bindSteps() override { klvstart::bindModelDisplay67(); }
     void command(int32_t number)
     {
         HostCommand c{};
@@ -168,13 +145,7 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
     }
     for (const int32_t w : {1, 3, 4}) ASSERT_EQ(aoIdxInitPseudo(w), 0);
     awCurWin = 3;
-    const double line[7] = {[] {
-                                double h;
-                                const int32_t v[2] = {5, 6};
-                                std::memcpy(&h, v, 8);
-                                return h;
-                            }(),
-                            0, 0, 0, 1000, 200, 0};
+    const double line[7] = {klvrender::ints(5, 6), 0, 0, 0, 1000, 200, 0};
     int32_t id = 0;
     ASSERT_EQ(awViewServices().tempFigure(line, 7, &id), 0);
     ASSERT_LT(id, 0) << "a marked id";

@@ -22,6 +22,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/screenblocks.h"
@@ -39,62 +40,16 @@
 namespace klv_disp68bind_test {
 namespace {
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
-class PickFindsDrawn : public kvtest::ViewWindows {
+class PickFindsDrawn : public klvrender::PickWindows {
 protected:
-    kvtest::TempDir dir;
     int32_t figure = 0, parent = 0, element = 0;
-
-    void SetUp() override
-    {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        klvstart::bindDisplay68();
-        ajStartRenderer();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvview::boxCacheReset();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        kvtest::GlRecorder::get().knowLists(1, 1000);
-        ASSERT_EQ(aqSnapBufferInit(), 0);
-    }
-    void TearDown() override
-    {
-        aqSnapBufferFree();
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kvview::boxCacheReset();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        aqSetInputServices(nullptr);
-        b0SetEditInputServices(nullptr);
-        kvtest::ViewWindows::TearDown();
-    }
 
     // A line from (0, 0, 0) to (1000, 0, 0) drawn in plan window 1.
     void drawLine()
     {
-        ASSERT_EQ(b1NewDrawing(), 0);
-        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
-        auto& t = kv::view::table();
-        t.viewOptions[0] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-        t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        t.depthRange[0] = {1e6, -1e6};
-        t.viewExtents[0] = {-100, -400, 1100, 500};
-        t.viewScale[0] = 1;
+        ASSERT_NO_FATAL_FAILURE(newDrawingWithPlan());
         std::vector<double> line{ints(5, 6), 0, 0, 0, 1000, 0, 0};
         int32_t position = 0;
         ASSERT_EQ(a7WriteFigure(&figure, line.data(), static_cast<int32_t>(line.size()), &position), 0);

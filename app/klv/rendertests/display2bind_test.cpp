@@ -18,6 +18,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -41,42 +42,9 @@
 namespace klv_display2bind_test {
 namespace {
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
-class DisplayDraws : public kvtest::ViewWindows {
-protected:
-    kvtest::TempDir dir;
-    void SetUp() override
-    {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        ajStartRenderer();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-        kvtest::GlRecorder::get().knowLists(1, 1000);
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
-    }
-};
+class DisplayDraws : public klvrender::DrawingWindows {};
 
 TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
 {
@@ -89,15 +57,8 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
         EXPECT_EQ(std::find(shell.begin(), shell.end(), std::string(name)), shell.end()) << name;
     EXPECT_NE(graphicsServices().aoVisibleBox, nullptr);
 
-    ASSERT_EQ(b1NewDrawing(), 0);
     // A plan window with its GL canvas.
-    ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
-    auto& t = kv::view::table();
-    t.viewOptions[0] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-    t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    t.depthRange[0] = {1e6, -1e6};
-    t.viewExtents[0] = {-100, -400, 1100, 500};
-    t.viewScale[0] = 1;
+    ASSERT_NO_FATAL_FAILURE(newDrawingWithPlan());
 
     // A line of length 1000 along X as a stored figure, under a data record.
     std::vector<double> line{ints(5, 6), 0, 0, 0, 1000, 0, 0};

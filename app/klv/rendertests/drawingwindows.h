@@ -3,10 +3,14 @@
 // started, the view, key-set and drawing-file state reset, the temporary and
 // drawing folders in a folder of the test's own, and the GL recorder knowing
 // lists 1 to 1000. Closes a drawing left open and resets again at the end.
+// PickWindows adds the element pick as the display binds it for the point
+// input, with the box cache cleared and the snap buffer made.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "disp68bind.h"
+#include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
+#include "input/driver.h"
+#include "input/services.h"
 #include "kvtest/glrecorder.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
@@ -25,6 +33,7 @@
 #include "shell/drawfiles.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "view/boxcache.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/table.h"
@@ -93,6 +102,50 @@ protected:
         kv::view::resetAll();
         kvview::keySetResetAll();
         kvtest::ViewWindows::TearDown();
+    }
+
+    // Window n's view a plain top view: looking down Z at the extents
+    // (x1, y1, x2, y2) and the scale given, every depth in range.
+    static void topView(int32_t n, const std::array<double, 4>& extents = {-100, -400, 1100, 500}, double scale = 1)
+    {
+        auto& t = kv::view::table();
+        const auto i = static_cast<size_t>(n - 1);
+        t.viewOptions[i] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
+        t.viewFrame[i] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        t.depthRange[i] = {1e6, -1e6};
+        t.viewExtents[i] = extents;
+        t.viewScale[i] = scale;
+    }
+
+    // A new drawing with plan window n of 400 x 300 pixels on it in the top
+    // view given (a fatal failure when either cannot be made).
+    void newDrawingWithPlan(int32_t n = 1, const std::array<double, 4>& extents = {-100, -400, 1100, 500},
+                            double scale = 1)
+    {
+        ASSERT_EQ(b1NewDrawing(), 0);
+        ASSERT_EQ(open(n, 3, 1, 400, 300), n);
+        topView(n, extents, scale);
+    }
+};
+
+class PickWindows : public DrawingWindows {
+protected:
+    void bindSteps() override { klvstart::bindDisplay68(); }
+
+    void SetUp() override
+    {
+        DrawingWindows::SetUp();
+        kvview::boxCacheReset();
+        ASSERT_EQ(aqSnapBufferInit(), 0);
+    }
+    void TearDown() override
+    {
+        aqSnapBufferFree();
+        if (b1SlotDbId(1) != 0) b1FXCLS(2);
+        kvview::boxCacheReset();
+        aqSetInputServices(nullptr);
+        b0SetEditInputServices(nullptr);
+        DrawingWindows::TearDown();
     }
 };
 

@@ -81,14 +81,7 @@ TEST_F(LimitBoxes, ALineIsShownOnlyWhenItsBoxPassesABox)
         kvview::keySetResetAll();
         if (b1SlotDbId(1) != 0) b1FXCLS(2);
         b1ResetDrawingFiles();
-        ASSERT_EQ(b1NewDrawing(), 0);
-        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
-        auto& t = kv::view::table();
-        t.viewOptions[0] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-        t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        t.depthRange[0] = {1e6, -1e6};
-        t.viewExtents[0] = {-100, -400, 1100, 500};
-        t.viewScale[0] = 1;
+        ASSERT_NO_FATAL_FAILURE(newDrawingWithPlan());
         const int32_t limit[7] = {c.kind,         bits(c.box[0]), bits(c.box[1]), bits(c.box[2]),
                                   bits(c.box[3]), bits(c.box[4]), bits(c.box[5])};
         ASSERT_EQ(awAddLimitBox(1, 1, limit), 0);

@@ -63,38 +63,20 @@ struct Record {
     Words hit;  // the hit primitive behind the header and the copy
 };
 
-class MemberPick : public klvrender::DrawingWindows {
+class MemberPick : public klvrender::PickWindows {
 protected:
     void bindSteps() override
     {
-        klvstart::bindDisplay68();
+        PickWindows::bindSteps();
         klvstart::bindMemberPick();
     }
 
     void SetUp() override
     {
-        DrawingWindows::SetUp();
+        ASSERT_NO_FATAL_FAILURE(PickWindows::SetUp());
         // Placed records are carried element by element, by the kinds.
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        kvview::boxCacheReset();
-        ASSERT_EQ(aqSnapBufferInit(), 0);
-        ASSERT_EQ(b1NewDrawing(), 0);
-        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
-        auto& t = kv::view::table();
-        t.viewOptions[0] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-        t.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        t.depthRange[0] = {1e6, -1e6};
-        t.viewExtents[0] = {-100, -400, 1100, 500};
-        t.viewScale[0] = 1;
-    }
-    void TearDown() override
-    {
-        aqSnapBufferFree();
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        kvview::boxCacheReset();
-        aqSetInputServices(nullptr);
-        b0SetEditInputServices(nullptr);
-        DrawingWindows::TearDown();
+        ASSERT_NO_FATAL_FAILURE(newDrawingWithPlan());
     }
 
     static int32_t write(Words stream)

@@ -16,6 +16,7 @@
 #include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "kvui/gl.h"
 #include "services.h"
 #include "shell/config.h"
@@ -33,35 +34,19 @@ namespace {
 
 using kv::view::table;
 
-class PartnerPicture : public kvtest::ViewWindows {
+class PartnerPicture : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
     void SetUp() override
     {
-        kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        klvstart::bindShell();
-        ajStartRenderer();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
+        DrawingWindows::SetUp();
         kvview::overlayReset();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
         ASSERT_EQ(b1NewDrawing(), 0);
     }
     void TearDown() override
     {
         awPartnerPair[0] = awPartnerPair[1] = awPartnerPair[2] = 0;
         kvview::overlayReset();
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
+        DrawingWindows::TearDown();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "services.h"
@@ -32,51 +33,22 @@
 namespace klv_registration_test {
 namespace {
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
-class Registration : public kvtest::ViewWindows {
+class Registration : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
-    void SetUp() override
+    void bindSteps() override
     {
-        kvtest::ViewWindows::SetUp();
         klvstart::start();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         // The notices push "B0CEN2".
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
-    }
-    void TearDown() override
-    {
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
     }
     // A plan window of 160 x 120 pixels, one pixel a unit about the origin.
     int32_t plan(int32_t n)
     {
         if (open(n, 3, 1, 160, 120) != n) return 0;
-        auto& t = kv::view::table();
-        t.viewOptions[n - 1] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-        t.viewFrame[n - 1] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-        t.depthRange[n - 1] = {1e6, -1e6};
-        t.viewExtents[n - 1] = {-80, -60, 80, 60};
-        t.viewScale[n - 1] = 1;
+        topView(n, {-80, -60, 80, 60});
         return n;
     }
 };

@@ -18,6 +18,7 @@
 #include "kvtest/reference.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
+#include "drawingwindows.h"
 #include "services.h"
 #include "shell/config.h"
 #include "solid/region.h"
@@ -36,46 +37,26 @@
 namespace klv_snapmarker_test {
 namespace {
 
-double ints(int32_t a, int32_t b)
-{
-    double w = 0;
-    const int32_t v[2] = {a, b};
-    std::memcpy(&w, v, 8);
-    return w;
-}
+using klvrender::ints;
 
-class SnapMarkers : public kvtest::ViewWindows {
+class SnapMarkers : public klvrender::DrawingWindows {
 protected:
-    kvtest::TempDir dir;
-    void SetUp() override
+    void bindSteps() override
     {
-        kvtest::ViewWindows::SetUp();
-        // The start's order: the renderer's entries first.
-        ajStartRenderer();
         a8StartPlanarLoops();
-        klvstart::bindServices();
-        klvstart::bindShell();
         klvstart::bindModelDisplay67();
         klvstart::bindModelDisplay67b();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
+    }
+    void SetUp() override
+    {
+        DrawingWindows::SetUp();
         kvview::overlayReset();
-        b1ResetDrawingFiles();
-        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        std::filesystem::create_directory(dir.file("docs"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
     }
     void TearDown() override
     {
         aoisetFree();
         kvview::overlayReset();
-        if (b1SlotDbId(1) != 0) b1FXCLS(2);
-        b1ResetDrawingFiles();
-        kv::view::resetAll();
-        kvview::keySetResetAll();
-        kvtest::ViewWindows::TearDown();
+        DrawingWindows::TearDown();
     }
 };
 
@@ -91,15 +72,8 @@ TEST_F(SnapMarkers, TheEndPointMarkerIsDrawnOverThePlanWindowAtTheLinesEnd)
         ASSERT_NE(aoSnapFigure(slot, &words), nullptr) << slot;
         EXPECT_GT(words, 0) << slot;
     }
-    ASSERT_EQ(b1NewDrawing(), 0);
     // Window 1 is the slot's model master: the plan is window 2.
-    ASSERT_EQ(open(2, 3, 1, 400, 300), 2);
-    auto& t = kv::view::table();
-    t.viewOptions[1] = {1, 2, 3, 2, 1, 0, 0, 0, 0};
-    t.viewFrame[1] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    t.depthRange[1] = {1e6, -1e6};
-    t.viewExtents[1] = {-1000, -1125, 2000, 1125};
-    t.viewScale[1] = 0.01;
+    ASSERT_NO_FATAL_FAILURE(newDrawingWithPlan(2, {-1000, -1125, 2000, 1125}, 0.01));
     awBuildProjection(2);
     mySetPixelSize(0.25, 0.25);  // a screen of quarter-millimetre pixels
     awCurWin = 2;

@@ -126,31 +126,27 @@ public:
         realWalk_.emplace(t, slot);
         fieldsEnd_ = realsEnd_ = false;
     }
-    // Step k (from 0) of the field walk; false where the walk ends.
-    bool field(size_t k, FieldStep& f)
+    // Step k (from 0) of the field walk, or of the real-field walk; false
+    // where the walk ends.
+    bool field(size_t k, FieldStep& f) { return step(k, fieldSteps_, fieldWalk_, fieldsEnd_, f); }
+    bool real(size_t k, RealStep& r) { return step(k, realSteps_, realWalk_, realsEnd_, r); }
+
+private:
+    // The walk taken on from the steps kept as far as step k.
+    template <class Step, class Walk>
+    [[gnu::always_inline]] static bool step(size_t k, std::vector<Step>& steps, std::optional<Walk>& walk, bool& ended,
+                                            Step& out)
     {
-        while (k >= fieldSteps_.size() && !fieldsEnd_) {
-            FieldStep next{};
-            if (fieldWalk_->next(next)) fieldSteps_.push_back(next);
-            else fieldsEnd_ = true;
+        while (k >= steps.size() && !ended) {
+            Step next{};
+            if (walk->next(next)) steps.push_back(next);
+            else ended = true;
         }
-        if (k >= fieldSteps_.size()) return false;
-        f = fieldSteps_[k];
-        return true;
-    }
-    bool real(size_t k, RealStep& r)
-    {
-        while (k >= realSteps_.size() && !realsEnd_) {
-            RealStep next{};
-            if (realWalk_->next(next)) realSteps_.push_back(next);
-            else realsEnd_ = true;
-        }
-        if (k >= realSteps_.size()) return false;
-        r = realSteps_[k];
+        if (k >= steps.size()) return false;
+        out = steps[k];
         return true;
     }
 
-private:
     std::vector<FieldStep> fieldSteps_;
     std::vector<RealStep> realSteps_;
     std::optional<FieldWalk> fieldWalk_;

@@ -256,6 +256,19 @@ void basesInto(const double* t, int32_t m, int32_t first, int32_t span, int32_t 
         }
 }
 
+// N(first + q, kk)(x) into v[q] from v[q] and v[q + 1], the bases of order
+// kk - 1: a zero one adds nothing, its knot span may be empty.
+[[gnu::always_inline]] inline void raiseBasis(const double* t, int32_t first, int32_t q, int32_t kk, double x,
+                                              double* v)
+{
+    const int32_t i = first + q;
+    double s = 0;
+    const double below = v[q], above = v[q + 1];
+    if (below != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * below;
+    if (above != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * above;
+    v[q] = s;
+}
+
 // basesInto for an x strictly inside interval lo, whose bases from first to
 // first + span + k - 2 are all defined (as the windowed evaluation takes
 // them): only N(lo, 1) is 1, so each order has at most one more non-zero
@@ -273,14 +286,7 @@ void interiorBasesInto(const double* t, int32_t lo, int32_t first, int32_t span,
     v[top] = 1;
     for (int32_t kk = 2; kk <= k; ++kk) {
         const int32_t end = std::min(top, span + k - kk - 1);
-        for (int32_t q = std::max(top - kk + 1, 0); q <= end; ++q) {
-            const int32_t i = first + q;
-            double s = 0;
-            const double below = v[q], above = v[q + 1];
-            if (below != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * below;
-            if (above != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * above;
-            v[q] = s;
-        }
+        for (int32_t q = std::max(top - kk + 1, 0); q <= end; ++q) raiseBasis(t, first, q, kk, x, v);
     }
 }
 
@@ -1325,14 +1331,7 @@ bool interiorPoint(const CurveView& curve, const double* weights, const double* 
     double v[2 * K - 1] = {};
     v[K - 1] = 1;
     for (int32_t kk = 2; kk <= K; ++kk)
-        for (int32_t q = K - kk; q < K; ++q) {
-            const int32_t i = first + q;
-            double s = 0;
-            const double below = v[q], above = v[q + 1];
-            if (below != 0) s += (x - t[i]) / (t[i + kk - 1] - t[i]) * below;
-            if (above != 0) s += (t[i + kk] - x) / (t[i + kk] - t[i + 1]) * above;
-            v[q] = s;
-        }
+        for (int32_t q = K - kk; q < K; ++q) raiseBasis(t, first, q, kk, x, v);
     return weightedPoint<D>(curve, weights, v, first, first + K - 1, out);
 }
 

@@ -124,6 +124,23 @@ int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthR
     double zmin = 0, zmax = 0;
     int32_t m = 0;
     bool full = false;
+    // Vertex i's depth into the bounds and, in perspective, its image
+    // divided as aePerspective3 divides.
+    const auto depthAndImage = [&](double* p, int32_t i, bool divided) __attribute__((always_inline))
+    {
+        const double z = p[2];
+        if (i == 0) {
+            zmin = zmax = z;
+        } else {
+            zmin = std::min(zmin, z);
+            zmax = std::max(zmax, z);
+        }
+        if (divided) {
+            const double f = z <= -1e-12 ? -d / z : d / 1e-12;
+            p[0] *= f;
+            p[1] *= f;
+        }
+    };
     if (2 * int64_t{n} + 4 <= capacity) {
         // Room for every vertex: no check for it, one loop for each projection.
         const auto pass = [&](auto divided) {
@@ -131,18 +148,7 @@ int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthR
             const double* src = face + 2;
             for (int32_t i = 0; i < n; ++i, p += 3, src += 3) {
                 v.point(src, p);
-                const double z = p[2];
-                if (i == 0) {
-                    zmin = zmax = z;
-                } else {
-                    zmin = std::min(zmin, z);
-                    zmax = std::max(zmax, z);
-                }
-                if constexpr (decltype(divided)::value) {
-                    const double f = z <= -1e-12 ? -d / z : d / 1e-12;
-                    p[0] *= f;
-                    p[1] *= f;
-                }
+                depthAndImage(p, i, decltype(divided)::value);
                 if (m > 0 && dist2d2(p, xy + 2 * (m - 1)) < tol2) continue;
                 xy[2 * m] = p[0];
                 xy[2 * m + 1] = p[1];
@@ -155,18 +161,7 @@ int32_t flatFace(int32_t polyhedron, const double* frame, double d, const DepthR
         for (int32_t i = 0; i < n; ++i) {
             double* p = tri + 3 * i;
             v.point(face + 2 + 3 * i, p);
-            const double z = p[2];
-            if (i == 0) {
-                zmin = zmax = z;
-            } else {
-                zmin = std::min(zmin, z);
-                zmax = std::max(zmax, z);
-            }
-            if (!parallel) {
-                const double f = z <= -1e-12 ? -d / z : d / 1e-12;
-                p[0] *= f;
-                p[1] *= f;
-            }
+            depthAndImage(p, i, !parallel);
             if (full || (m > 0 && dist2d2(p, xy + 2 * (m - 1)) < tol2)) continue;
             if (2 * int64_t{m} + 4 > capacity) {
                 full = true;
