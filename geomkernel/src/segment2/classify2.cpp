@@ -508,11 +508,20 @@ bool joinableInRow(const double* a, const double* inputs, int32_t count, const d
     if (kind != 0 && kind != 5) return false;
     double joined[4];
     m_a6bind(a, b, joined);
-    for (int32_t k = 0; k < count; ++k)
-        for (const double* p : {inputs + 4 * k, inputs + 4 * k + 2})
-            if (squaredDistance(p, joined) > eps2()) return false;
     for (const double* p : {b, b + 2})
         if (squaredDistance(p, joined) > eps2()) return false;
+    // The ends of the row, 2 count points, a block at a time without a
+    // branch a point, so that the loop runs on vectors; the answer is the
+    // same in any order.
+    const double e2 = eps2();
+    constexpr int32_t kBlock = 16;
+    const int32_t points = 2 * count;
+    for (int32_t from = 0; from < points; from += kBlock) {
+        const int32_t to = std::min(points, from + kBlock);
+        bool far = false;
+        for (int32_t k = from; k < to; ++k) far |= squaredDistance(inputs + 2 * k, joined) > e2;
+        if (far) return false;
+    }
     return true;
 }
 
