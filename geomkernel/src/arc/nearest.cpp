@@ -98,7 +98,7 @@ void sortByY(Key* keys, int32_t m, const double* y, uint64_t* a, uint64_t* b, in
 bool bandedClasses(int32_t dim, const double* const* points, const double* x, const int32_t* order,
                    int32_t* classes, int32_t n, int32_t* nclasses)
 {
-    constexpr int32_t kShortRun = 48;
+    constexpr int32_t kShortRun = 256;
     const double e = eps();
     if (!(e > 0) || n < 2) return false;
     const double x0 = points[order[0]][0];
