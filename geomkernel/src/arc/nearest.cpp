@@ -135,7 +135,7 @@ bool bandedClasses(int32_t dim, const double* const* points, const double* x, co
     // a head finds its own run's first point within eps below it by a
     // short walk down from there instead of a search of the whole run.
     // Runs without a NaN are sorted by coarseKey (those of the radix sort
-    // are not sorted by y within a key), a run with one by y.
+    // are not sorted by y within a key), a run with one by y, NaN last.
     int32_t* placeInRun = nullptr;
     // The radix sort's arrays, from the heap, grown to the longest band.
     Scratch<uint64_t> bitStores[2];
@@ -176,8 +176,13 @@ bool bandedClasses(int32_t dim, const double* const* points, const double* x, co
             if (m > kRadix && !nan && m <= radixRoom) {
                 sortByY(keys + from, m, y, bitsA, bitsB, ranksA, ranksB);
             } else {
+                // NaN after every height: compared as a height it would
+                // stand level with all of them, which is no order, and the
+                // search by y would miss points of the run.
                 std::sort(keys + from, keys + to, [](const Key& a, const Key& c) {
-                    return a.y != c.y ? a.y < c.y : a.rank < c.rank;
+                    const bool an = std::isnan(a.y), cn = std::isnan(c.y);
+                    if (an != cn) return cn;
+                    return !an && a.y != c.y ? a.y < c.y : a.rank < c.rank;
                 });
             }
             for (int32_t k = from; k < to; ++k) placeInRun[keys[k].rank] = nan ? -1 : k;
