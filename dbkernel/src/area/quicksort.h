@@ -95,6 +95,40 @@ void scanInBlocks(Order& order, int32_t* i, int32_t* j)
     *j = rightUsed < rightCount ? right[rightUsed] : to;
 }
 
+// The partitioning of a range of at most 64 elements from its stops: bit k
+// of `stopsLeft` for an element that is not before the pivot, of
+// `stopsRight` for one the pivot is not before, both read in one pass
+// without a branch. The k-th stop of the left scan (the k-th lowest bit)
+// pairs with the k-th of the right scan (the k-th highest) while it lies
+// to its left; after the last pair each scan stops at its next stop or at
+// the other scan's last place, which now holds an element that stops it.
+// *i and *j end where the element-wise scans end, the swaps the same.
+template <class Order>
+void partitionByStops(Order& order, int32_t first, int32_t last, int32_t* i, int32_t* j)
+{
+    uint64_t stopsLeft = 0, stopsRight = 0;
+    for (int32_t k = 0; k <= last - first; ++k) {
+        stopsLeft |= uint64_t{!order.beforePivot(first + k)} << k;
+        stopsRight |= uint64_t{!order.afterPivot(first + k)} << k;
+    }
+    // Both hold the pivot's place: the pivot is neither before nor after
+    // itself.
+    auto lowest = [](uint64_t m) { return m ? __builtin_ctzll(m) : 64; };
+    auto highest = [](uint64_t m) { return m ? 63 - __builtin_clzll(m) : -1; };
+    int32_t l = lowest(stopsLeft), r = highest(stopsRight), lastL = -1, lastR = 64;
+    while (l < r) {
+        order.swap(first + l, first + r);
+        lastL = l;
+        lastR = r;
+        stopsLeft &= stopsLeft - 1;
+        stopsRight &= ~(uint64_t{1} << r);
+        l = lowest(stopsLeft);
+        r = highest(stopsRight);
+    }
+    *i = first + std::min(l, lastR);
+    *j = first + std::max(r, lastL);
+}
+
 // Order must provide:
 //   void takePivot(int32_t k)       the pivot is element k
 //   bool beforePivot(int32_t i)     element i comes before the pivot
@@ -124,8 +158,16 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
         order.takePivot(static_cast<int32_t>((int64_t{first} + last) / 2));
         int32_t i = first;
         int32_t j = last;
-        if constexpr (requires { Order::kBlocks; }) scanInBlocks(order, &i, &j);
-        for (;;) {
+        bool scanned = false;
+        if constexpr (requires { Order::kBlocks; }) {
+            if (last - first < 64) {
+                partitionByStops(order, first, last, &i, &j);
+                scanned = true;
+            } else {
+                scanInBlocks(order, &i, &j);
+            }
+        }
+        while (!scanned) {
             while (order.beforePivot(i)) ++i;
             while (order.afterPivot(j)) --j;
             if (i >= j) break;

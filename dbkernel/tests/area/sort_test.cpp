@@ -282,7 +282,7 @@ TEST(Sort, EqualKeysEndWhereThePlainPartitioningPutsThem)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (uint32_t seed = 1; seed <= 12; ++seed)
-        for (int32_t n : {2, 7, 64, 300, 5000, 40000}) {
+        for (int32_t n : {2, 7, 63, 64, 65, 129, 300, 5000, 40000}) {
             SCOPED_TRACE(std::to_string(seed) + "/" + std::to_string(n));
             std::mt19937 random(seed * 131 + n);
             // Few distinct values (runs of every length, to all n at spread

@@ -37,25 +37,35 @@ bool close(int32_t dim, const double* a, const double* b)
     return dxy <= eps2() && dxy + sq(b[2] - a[2]) <= eps2();
 }
 
+// The bits of v (not NaN) as an unsigned number in the order of v, -0 as 0,
+// without its lowest kDroppedBytes bytes: a height to some 2^-28 of its
+// size, which never orders two heights against their order.
+constexpr int kDroppedBytes = 3;
+uint64_t coarseKey(double v)
+{
+    v += 0.0;  // -0 as 0
+    uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    u = u >> 63 ? ~u : u | uint64_t{1} << 63;
+    return u >> (8 * kDroppedBytes);
+}
+
 // Sorts keys[0 .. m), each (y[r], r) for its place r and standing in
-// ascending r, by (y, r): by y, equal ones (-0 and 0 among them) in the
-// order they stand in. A radix sort of the bits of y, a byte a pass, all
+// ascending r, by coarseKey(y) and then r. A radix sort, a byte a pass, all
 // the counts taken in one read; a pass whose byte is the same for all is
 // left out. a, b, ra, rb: room for m each. No y may be NaN.
 template <class Key>
 void sortByY(Key* keys, int32_t m, const double* y, uint64_t* a, uint64_t* b, int32_t* ra, int32_t* rb)
 {
-    int32_t counts[8][256] = {};
+    constexpr int kBytes = 8 - kDroppedBytes;
+    int32_t counts[kBytes][256] = {};
     for (int32_t k = 0; k < m; ++k) {
-        const double v = keys[k].y + 0.0;  // -0 as 0
-        uint64_t u = 0;
-        std::memcpy(&u, &v, sizeof u);
-        u = u >> 63 ? ~u : u | uint64_t{1} << 63;
+        const uint64_t u = coarseKey(keys[k].y);
         a[k] = u;
         ra[k] = keys[k].rank;
-        for (int d = 0; d < 8; ++d) ++counts[d][(u >> (8 * d)) & 255];
+        for (int d = 0; d < kBytes; ++d) ++counts[d][(u >> (8 * d)) & 255];
     }
-    for (int d = 0; d < 8; ++d) {
+    for (int d = 0; d < kBytes; ++d) {
         int32_t* start = counts[d];
         if (start[(a[0] >> (8 * d)) & 255] == m) continue;
         for (int32_t c = 0, sum = 0; c < 256; ++c) {
@@ -84,10 +94,11 @@ void sortByY(Key* keys, int32_t m, const double* y, uint64_t* a, uint64_t* b, in
 // from that head on (the points before the head can no longer be claimed),
 // so that a few long runs do not sort every point. false, with nothing
 // changed, when eps is 0, the x extent is beyond the bands or memory fails.
-bool bandedClasses(int32_t dim, const double* const* points, const int32_t* order,
+// x holds the points' x in that order (the sort's keys).
+bool bandedClasses(int32_t dim, const double* const* points, const double* x, const int32_t* order,
                    int32_t* classes, int32_t n, int32_t* nclasses)
 {
-    constexpr int32_t kShortRun = 48;
+    constexpr int32_t kShortRun = 256;
     const double e = eps();
     if (!(e > 0) || n < 2) return false;
     const double x0 = points[order[0]][0];
@@ -97,19 +108,17 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         int32_t rank, unused;
     };
     static_assert(sizeof(Key) == 2 * sizeof(double));
-    Scratch<double> xs, ys;
+    Scratch<double> ys;
     Scratch<int32_t> clss;
-    double *x = nullptr, *y = nullptr;
+    double* y = nullptr;
     int32_t* cls = nullptr;
-    if (!xs.take(n, &x) || !ys.take(n, &y) || !clss.take(n, &cls)) return false;
+    if (!ys.take(n, &y) || !clss.take(n, &cls)) return false;
     // The points lie anywhere in memory in x order: fetched some way ahead.
     constexpr int32_t kAhead = 16;
     for (int32_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < n) __builtin_prefetch(points + order[i + 2 * kAhead]);
-        if (i + kAhead < n) __builtin_prefetch(points[order[i + kAhead]]);
-        const double* p = points[order[i]];
-        x[i] = p[0];
-        y[i] = p[1];
+        if (i + kAhead < n) __builtin_prefetch(points[order[i + kAhead]] + 1);
+        y[i] = points[order[i]][1];
         cls[i] = -1;
     }
     // Taken at the first long run: keys[k] for the x-order places from
@@ -119,9 +128,15 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
     // The bands of all places are worked out with the keys, once each, in
     // an array from the heap (the work memory holds no more than before).
     Scratch<Key> keyStore;
-    Scratch<int32_t> groupStarts, groupEnds;
+    Scratch<int32_t> groupStarts, groupEnds, placeStore;
     Scratch<double> bandStore;
     Key* keys = nullptr;
+    // Where each place stands in its sorted run, -1 in a run with a NaN:
+    // a head finds its own run's first point within eps below it by a
+    // short walk down from there instead of a search of the whole run.
+    // Runs without a NaN are sorted by coarseKey (those of the radix sort
+    // are not sorted by y within a key), a run with one by y, NaN last.
+    int32_t* placeInRun = nullptr;
     // The radix sort's arrays, from the heap, grown to the longest band.
     Scratch<uint64_t> bitStores[2];
     Scratch<int32_t> rankStores[2];
@@ -149,7 +164,7 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
             // refuses the radix sort's arrays).
             constexpr int32_t kRadix = 64;
             bool nan = false;
-            for (int32_t k = from; k < to && to - from > kRadix; ++k) nan = nan || std::isnan(keys[k].y);
+            for (int32_t k = from; k < to; ++k) nan = nan || std::isnan(keys[k].y);
             const int32_t m = to - from;
             if (m > kRadix && !nan && m > radixRoom) {
                 radixRoom = bitStores[0].takeFromHeap(m, &bitsA) && bitStores[1].takeFromHeap(m, &bitsB) &&
@@ -161,14 +176,37 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
             if (m > kRadix && !nan && m <= radixRoom) {
                 sortByY(keys + from, m, y, bitsA, bitsB, ranksA, ranksB);
             } else {
+                // NaN after every height: compared as a height it would
+                // stand level with all of them, which is no order, and the
+                // search by y would miss points of the run.
                 std::sort(keys + from, keys + to, [](const Key& a, const Key& c) {
-                    return a.y != c.y ? a.y < c.y : a.rank < c.rank;
+                    const bool an = std::isnan(a.y), cn = std::isnan(c.y);
+                    if (an != cn) return cn;
+                    return !an && a.y != c.y ? a.y < c.y : a.rank < c.rank;
                 });
             }
+            for (int32_t k = from; k < to; ++k) placeInRun[keys[k].rank] = nan ? -1 : k;
             groupEnd[from] = to;
             from = to;
         }
         prepared = std::max(prepared, from);
+    };
+    // The first of keys[g .. at] whose coarse key is not below c, where
+    // keys[at]'s is not: found by steps doubling down from at and a search
+    // within the last step.
+    auto belowCoarse = [](const Key& a, uint64_t c) { return coarseKey(a.y) < c; };
+    auto fromPlace = [&](int32_t g, int32_t at, uint64_t c) {
+        int32_t hi = at, lo = g - 1;
+        for (int32_t step = 1;; step *= 2) {
+            const int32_t probe = hi - step;
+            if (probe < g) break;
+            if (belowCoarse(keys[probe], c)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+        }
+        return std::lower_bound(keys + lo + 1, keys + hi, c, belowCoarse);
     };
     auto claim = [&](int32_t i, int32_t r, int32_t next) {
         if (r <= i || cls[r] != -1) return;
@@ -194,7 +232,8 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
         } else {
             if (keys == nullptr) {
                 if (!keyStore.take(n, &keys) || !groupStarts.take(n, &groupStart) ||
-                    !groupEnds.take(n, &groupEnd) || !bandStore.takeFromHeap(n, &bands))
+                    !groupEnds.take(n, &groupEnd) || !bandStore.takeFromHeap(n, &bands) ||
+                    !placeStore.takeFromHeap(n, &placeInRun))
                     return false;
                 // Within [0, 1e15) the truncation is the floor, and cheaper.
                 for (int32_t k = 0; k < n; ++k) {
@@ -209,9 +248,22 @@ bool bandedClasses(int32_t dim, const double* const* points, const int32_t* orde
                 const int32_t to = groupEnd[g];
                 const double b = band(g);
                 if (b > own + 2) break;
-                const Key* k = std::lower_bound(keys + g, keys + to, y[i] - e,
-                                                [](const Key& a, double v) { return a.y < v; });
-                for (; k != keys + to && k->y <= y[i] + e; ++k) claim(i, k->rank, next);
+                const double low = y[i] - e, high = y[i] + e;
+                if (placeInRun[keys[g].rank] < 0) {
+                    const Key* k = std::lower_bound(keys + g, keys + to, low,
+                                                    [](const Key& a, double v) { return a.y < v; });
+                    for (; k != keys + to && k->y <= high; ++k) claim(i, k->rank, next);
+                } else if (!std::isnan(y[i])) {
+                    // The heights from low to high lie within the coarse
+                    // keys of the two: those keys are looked at, and the
+                    // heights the search by y would pass are claimed (each
+                    // claim stands alone, so their order is free).
+                    const uint64_t first = coarseKey(low), last = coarseKey(high);
+                    const Key* k = g == groupStart[i] ? fromPlace(g, placeInRun[i], first)
+                                                      : std::lower_bound(keys + g, keys + to, first, belowCoarse);
+                    for (; k != keys + to && coarseKey(k->y) <= last; ++k)
+                        if (!(k->y < low) && k->y <= high) claim(i, k->rank, next);
+                }
                 g = to;
             }
         }
@@ -451,7 +503,7 @@ KV_EXPORT void m_a6avccp(int32_t dim, const double* const* points, int32_t* clas
         classes[i] = -1;
     }
     m_k0qsd1(keys, order, n, stack, n);
-    if (bandedClasses(dim, points, order, classes, n, nclasses)) return;
+    if (bandedClasses(dim, points, keys, order, classes, n, nclasses)) return;
     int32_t next = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t p = order[i];

@@ -151,7 +151,9 @@ bool relateThroughGrid(const double* const* loops, const int32_t* counts, int32_
     if (!rowStore.take(static_cast<int64_t>(sizeof(kv::a6::LoopRows) / sizeof(double)) * (n + 1),
                        reinterpret_cast<double**>(&rows)))
         return false;
-    for (int32_t j = 0; j < n; ++j) new (rows + j) kv::a6::LoopRows();
+    // Only large holders use their rows: the others' are never made.
+    for (int32_t j = 0; j < n; ++j)
+        if (counts[j] >= kLarge) new (rows + j) kv::a6::LoopRows();
     auto holds = [&](int32_t i, int32_t j) {
         if (counts[j] < kLarge) return midpointsInside(loops[i], counts[i], loops[j], counts[j], boxes + 4 * j) == -1;
         if (rows[j].pts == nullptr && rows[j].build(loops[j], counts[j]) != 0) rows[j].pts = loops[j];

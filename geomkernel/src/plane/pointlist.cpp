@@ -320,7 +320,26 @@ KV_EXPORT void m_a6psort(const double* centre, const double* points, int32_t* id
             *code = 2;
         }
     }
-    m_k0qsd1(keys, ids, n, stack, n);
+    // A few keys all different (and no NaN) have one ascending order,
+    // whatever the sort: placed by insertion, as the sort would place
+    // them; others go to the sort, whose order of equal keys stands.
+    constexpr int32_t kFew = 8;
+    bool distinct = n <= kFew;
+    for (int32_t i = 0; i < n && distinct; ++i) {
+        distinct = !std::isnan(keys[i]);
+        for (int32_t j = 0; j < i && distinct; ++j) distinct = keys[i] != keys[j];
+    }
+    if (distinct) {
+        for (int32_t i = 1; i < n; ++i) {
+            const double key = keys[i];
+            const int32_t id = ids[i];
+            int32_t j = i;
+            for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1], ids[j] = ids[j - 1];
+            keys[j] = key, ids[j] = id;
+        }
+    } else {
+        m_k0qsd1(keys, ids, n, stack, n);
+    }
     for (int32_t i = 1; i < n; ++i) {
         if (keys[i] == keys[i - 1]) {
             *code += 1;

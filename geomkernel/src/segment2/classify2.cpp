@@ -499,20 +499,40 @@ bool joinable(const double* a, int32_t la, const double* b, int32_t lb, const Pa
     return parts.near(joined, la) && parts.near(joined, lb);
 }
 
+// The joined segment against which the first `count` inputs of a row were
+// all found within eps (count -1: none yet).
+struct Verified {
+    double segment[4];
+    int32_t count = -1;
+};
+
 // joinable() for a segment b of one input, with the inputs joined into a
-// given as their segments in a row (count of them).
-bool joinableInRow(const double* a, const double* inputs, int32_t count, const double* b)
+// given as their segments in a row (count of them). Where b lies within a
+// the joined segment is a again: a row already found near that very
+// segment is not walked again.
+bool joinableInRow(const double* a, const double* inputs, int32_t count, const double* b,
+                   const Verified& verified)
 {
     int32_t kind = -1, sub = 0;
     m_a6bcc3(a, b, nullptr, &kind, &sub);
     if (kind != 0 && kind != 5) return false;
     double joined[4];
     m_a6bind(a, b, joined);
-    for (int32_t k = 0; k < count; ++k)
-        for (const double* p : {inputs + 4 * k, inputs + 4 * k + 2})
-            if (squaredDistance(p, joined) > eps2()) return false;
     for (const double* p : {b, b + 2})
         if (squaredDistance(p, joined) > eps2()) return false;
+    if (verified.count == count && std::memcmp(verified.segment, joined, sizeof joined) == 0) return true;
+    // The ends of the row, 2 count points, a block at a time without a
+    // branch a point, so that the loop runs on vectors; the answer is the
+    // same in any order.
+    const double e2 = eps2();
+    constexpr int32_t kBlock = 16;
+    const int32_t points = 2 * count;
+    for (int32_t from = 0; from < points; from += kBlock) {
+        const int32_t to = std::min(points, from + kBlock);
+        bool far = false;
+        for (int32_t k = from; k < to; ++k) far |= squaredDistance(inputs + 2 * k, joined) > e2;
+        if (far) return false;
+    }
     return true;
 }
 
@@ -589,6 +609,7 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
         // chase the list through memory.
         std::memcpy(joinedEnds, group + 4 * i, 4 * sizeof(double));
         int32_t joinedCount = 1;
+        Verified verified;
         double reach = std::max(current[axis], current[2 + axis]);
         double query[4];
         for (int32_t after = i;;) {
@@ -596,12 +617,16 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
                 grid, queryPart(current, axis, keys[after] - 4 * grid.margin(), query), near,
                 [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
                 [&](int32_t j) {
-                    return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j);
+                    return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j, verified);
                 });
             if (joined < 0) break;
             m_a6bind(current, group + 4 * joined, current);
             std::memcpy(joinedEnds + 4 * static_cast<std::ptrdiff_t>(joinedCount++), group + 4 * joined,
                         4 * sizeof(double));
+            // The row, the new input's ends included, was found near the
+            // joined segment, which current now is.
+            std::memcpy(verified.segment, current, sizeof verified.segment);
+            verified.count = joinedCount;
             parts->start(*written + 1, input(joined));
             parts->append(*written, *written + 1);
             removed[joined] = 1;

@@ -48,6 +48,14 @@ public:
     template <class Visit>
     bool beforeAgain(int32_t i, Visit visit);
 
+    // Calls visit(members, count) for every cell that lists two segments or
+    // more, members ascending, until visit returns false, and then returns
+    // false. The pairs within the cells are those that beforeAgain reports
+    // for all segments, a pair once a cell the two share; a visit that
+    // reads the segments of a cell together finds them in its cache.
+    template <class Visit>
+    bool cellsAgain(Visit visit) const;
+
 private:
     static int32_t cellIndex(double v, int32_t last);
     int32_t rowOf(double y) const;
@@ -164,6 +172,15 @@ template <class Visit>
 bool SegmentGrid::beforeAgain(int32_t i, Visit visit)
 {
     return visitCells<false>(segs_ + 4 * static_cast<std::ptrdiff_t>(i), i, i, visit);
+}
+
+template <class Visit>
+bool SegmentGrid::cellsAgain(Visit visit) const
+{
+    for (int32_t c = 0, cells = cols_ * rows_; c < cells; ++c)
+        if (start_[c + 1] - start_[c] >= 2 && !visit(members_ + start_[c], start_[c + 1] - start_[c]))
+            return false;
+    return true;
 }
 
 }  // namespace kv::a6

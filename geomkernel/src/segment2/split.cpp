@@ -308,24 +308,51 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     *any = false;
     kv::a6::SegmentGrid grid;
     if (grid.build(out, s, eps()) != 0) return fail(10);
-    for (int32_t i = 0; i < s && !*any; ++i) {
-        const double* a = out + 4 * static_cast<std::ptrdiff_t>(i);
-        const int32_t ai = classes[2 * i], bi = classes[2 * i + 1];
-        // A pair reported twice gets the same answer twice.
-        grid.beforeAgain(i, [&](int32_t j) {
-            const int32_t ci = classes[2 * j], di = classes[2 * j + 1];
-            if (ci == ai || ci == bi || di == ai || di == bi) return true;
-            const double* c = out + 4 * static_cast<std::ptrdiff_t>(j);
-            // Pieces whose boxes lie apart cannot cross (the signs below
-            // are certain where they are not 0).
-            if (std::max(a[0], a[2]) < std::min(c[0], c[2]) || std::max(c[0], c[2]) < std::min(a[0], a[2]) ||
-                std::max(a[1], a[3]) < std::min(c[1], c[3]) || std::max(c[1], c[3]) < std::min(a[1], a[3]))
-                return true;
-            *any = orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
-                   orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
-            return !*any;
-        });
-    }
+    // The pairs that share a cell, cell by cell: the answer is the same in
+    // any order, and a pair met twice gets the same answer twice. A cell's
+    // pieces are read into a row once, so that its pairs are tested there
+    // rather than by a scattered read of both pieces a pair.
+    struct Piece {
+        double p[4];
+        int32_t from, to;
+    };
+    constexpr int32_t kRow = 64;
+    Piece row[kRow];
+    auto crossing = [](const Piece& x, const Piece& y) {
+        if (y.from == x.from || y.from == x.to || y.to == x.from || y.to == x.to) return false;
+        const double* a = x.p;
+        const double* c = y.p;
+        // Pieces whose boxes lie apart cannot cross (the signs below
+        // are certain where they are not 0).
+        if (std::max(a[0], a[2]) < std::min(c[0], c[2]) || std::max(c[0], c[2]) < std::min(a[0], a[2]) ||
+            std::max(a[1], a[3]) < std::min(c[1], c[3]) || std::max(c[1], c[3]) < std::min(a[1], a[3]))
+            return false;
+        return orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
+               orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
+    };
+    grid.cellsAgain([&](const int32_t* members, int32_t count) {
+        for (int32_t from = 0; from < count && !*any; from += kRow) {
+            // Members [from, from + kRow) against themselves and all later.
+            const int32_t m = std::min(kRow, count - from);
+            for (int32_t k = 0; k < m; ++k) {
+                const int32_t j = members[from + k];
+                std::memcpy(row[k].p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof row[k].p);
+                row[k].from = classes[2 * j];
+                row[k].to = classes[2 * j + 1];
+            }
+            for (int32_t k = 1; k < m && !*any; ++k)
+                for (int32_t q = 0; q < k && !*any; ++q) *any = crossing(row[k], row[q]);
+            for (int32_t later = from + m; later < count && !*any; ++later) {
+                const int32_t j = members[later];
+                Piece y;
+                std::memcpy(y.p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof y.p);
+                y.from = classes[2 * j];
+                y.to = classes[2 * j + 1];
+                for (int32_t q = 0; q < m && !*any; ++q) *any = crossing(y, row[q]);
+            }
+        }
+        return !*any;
+    });
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -211,6 +212,47 @@ TEST_F(PointClasses, SeededSetsGetThePlainWalksClasses)
         std::vector<int32_t> perm(pts.size() / 2);
         for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
         std::shuffle(perm.begin(), perm.end(), random);
+        for (size_t k = 0; k < perm.size(); ++k) {
+            shuffled[2 * k] = pts[2 * perm[k]];
+            shuffled[2 * k + 1] = pts[2 * perm[k] + 1];
+        }
+        const int32_t n = static_cast<int32_t>(perm.size());
+        std::vector<const double*> addr(n);
+        for (int32_t i = 0; i < n; ++i) addr[i] = &shuffled[2 * i];
+        std::vector<int32_t> classes(n);
+        int32_t count = 0, want = 0;
+        m_a6avccp(2, addr.data(), classes.data(), n, &count);
+        EXPECT_EQ(classes, plainClasses(shuffled, &want));
+        EXPECT_EQ(count, want);
+    }
+}
+
+// Vertical lines of more points than the short walk takes (the bands are
+// searched by the top bytes of the heights), with heights at multiples of
+// eps and a unit in the last place off them, copies, -0 beside 0, a few
+// NaN and heights about 1e6 where eps is close to their spacing: the
+// classes and their numbers must be the plain walk's.
+TEST_F(PointClasses, LongBandsGetThePlainWalksClasses)
+{
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<double> pts;
+        for (int line = 0; line < 6; ++line) {
+            const double x = 0.0004 * line + (seed == 4 ? 1e6 : 0);
+            for (int32_t k = 0; k < 400; ++k) {
+                const double base = (seed == 3 ? 1e6 : 0) + (static_cast<int32_t>(random() % 300) - 150) * 0.001;
+                const uint32_t r = random() % 8;
+                const double y = r == 0 ? std::nextafter(base, 1e300) : r == 1 ? std::nextafter(base, -1e300) : base;
+                for (uint32_t copies = 1 + random() % 2; copies > 0; --copies) pts.insert(pts.end(), {x, y});
+            }
+            pts.insert(pts.end(), {x, 0.0, x, -0.0});
+            if (seed == 2) pts.insert(pts.end(), {x, std::numeric_limits<double>::quiet_NaN()});
+        }
+        std::vector<int32_t> perm(pts.size() / 2);
+        for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
+        std::shuffle(perm.begin(), perm.end(), random);
+        std::vector<double> shuffled(pts.size());
         for (size_t k = 0; k < perm.size(); ++k) {
             shuffled[2 * k] = pts[2 * perm[k]];
             shuffled[2 * k + 1] = pts[2 * perm[k] + 1];

@@ -1,10 +1,13 @@
 // Sorting, searching and editing of point lists.
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "hlwa4/sort.h"
 #include "hlwa6/pointlist.h"
+#include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 #include "../support/workmem.h"
 
@@ -214,6 +217,43 @@ TEST_F(WorkMemory, AngularSortAboutACentre)
     m_a6psort(centre, oneAtCentre.data(), ids2, 2, 1.0, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(azerr, 0);
+}
+
+// Seeded sets of 3 to 12 points on a small lattice about the centre, so
+// that directions repeat and points fall on the centre: the ids and the
+// code must be those of the keys sorted by the kernel's sort, also where
+// a short list of different keys takes no sort.
+TEST_F(WorkMemory, AngularSortMatchesTheSortOfItsKeys)
+{
+    const double centre[2] = {0.5, -0.25};
+    std::mt19937 random(3);
+    for (int round = 0; round < 400; ++round) {
+        const int32_t n = 3 + static_cast<int32_t>(random() % 10);
+        Points p(2 * static_cast<size_t>(n));
+        for (auto& v : p) v = static_cast<int32_t>(random() % 5) - 2;
+        if (round % 7 == 0) p[0] = centre[0], p[1] = centre[1];
+        std::vector<double> keys(static_cast<size_t>(n));
+        std::vector<int32_t> want(static_cast<size_t>(n)), stack(static_cast<size_t>(n));
+        int32_t wantCode = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            want[i] = 100 + i;
+            const double x = p[2 * i] - centre[0], y = p[2 * i + 1] - centre[1];
+            if (x == 0 && y == 0) keys[i] = 99, wantCode = 2;
+            else m_a6vsat2(y, x, &keys[i]);
+        }
+        m_k0qsd1(keys.data(), want.data(), n, stack.data(), n);
+        for (int32_t i = 1; i < n; ++i)
+            if (keys[i] == keys[i - 1]) {
+                ++wantCode;
+                break;
+            }
+        std::vector<int32_t> ids(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) ids[i] = 100 + i;
+        int32_t code = -1;
+        m_a6psort(centre, p.data(), ids.data(), n, 1.0, &code);
+        ASSERT_EQ(ids, want) << "round " << round;
+        ASSERT_EQ(code, wantCode) << "round " << round;
+    }
 }
 
 TEST_F(WorkMemory, AngularSortWithoutMemoryLeavesTheIds)
