@@ -157,6 +157,41 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
     return 0;
 }
 
+// The cuts in order of their copies, as the sort by copy puts them, each
+// copy's cuts in the order they were found (the sort's own order within a
+// copy may differ): start needs room for n + 2. The cuts of a copy are put
+// in order along it next, by one coordinate, and where no two of them
+// stand level in it unless they are the same point, that order is the same
+// whatever order they come in. false, with *grouped unfinished, where a
+// copy has two level cuts that differ (or a NaN): those go to the sort.
+bool groupByCopy(const double* out, int32_t n, const Entries& cuts, int32_t* start, Entries* grouped)
+{
+    std::fill(start, start + n + 2, 0);
+    for (int32_t e = 0; e < cuts.count; ++e) ++start[cuts.copy[e] + 2];
+    for (int32_t c = 2; c <= n + 1; ++c) start[c] += start[c - 1];
+    for (int32_t e = 0; e < cuts.count; ++e) {
+        const int32_t to = start[cuts.copy[e] + 1]++;
+        grouped->copy[to] = cuts.copy[e];
+        grouped->point[to] = cuts.point[e];
+    }
+    // Now copy c's cuts are [start[c], start[c + 1]).
+    for (int32_t c = 0; c < n; ++c) {
+        const int32_t first = start[c], last = start[c + 1];
+        if (last - first < 2) continue;
+        const double* s = out + 4 * static_cast<std::ptrdiff_t>(c);
+        const int axis = (s[2] - s[0]) * (s[2] - s[0]) >= (s[3] - s[1]) * (s[3] - s[1]) ? 0 : 1;
+        for (int32_t i = first + 1; i < last; ++i) {
+            const double* p = static_cast<const double*>(grouped->point[i]);
+            for (int32_t j = first; j < i; ++j) {
+                const double* q = static_cast<const double*>(grouped->point[j]);
+                if (!(p[axis] < q[axis]) && !(q[axis] < p[axis]) && std::memcmp(p, q, 2 * sizeof(double)) != 0)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // First stage: the copies run upward, cut at their crossings; the pieces
 // beyond the first are appended. 0, 1, 2 or 10; *count = segments written.
 int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32_t* count)
@@ -187,7 +222,17 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
         return fail(10);
     if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
 
-    m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
+    Scratch<int32_t> groupedCopyStore, groupStartStore;
+    Scratch<void*> groupedPointStore;
+    Entries grouped{nullptr, nullptr, entries.count};
+    int32_t* groupStart = nullptr;
+    // From the heap: the work memory holds what it held before.
+    if (groupedCopyStore.takeFromHeap(room, &grouped.copy) && groupedPointStore.takeFromHeap(room, &grouped.point) &&
+        groupStartStore.takeFromHeap(int64_t{n} + 2, &groupStart) &&
+        groupByCopy(out, n, entries, groupStart, &grouped))
+        entries = grouped;
+    else
+        m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
     int32_t longest = 1;
     for (int32_t first = 0, last = 0; first < entries.count; first = last) {
         while (last < entries.count && entries.copy[last] == entries.copy[first]) ++last;
