@@ -352,7 +352,7 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     kv::WorkLevel level("a6dixlc");
     *any = false;
     kv::a6::SegmentGrid grid;
-    if (grid.build(out, s, eps()) != 0) return fail(10);
+    if (grid.build(out, s, eps(), false) != 0) return fail(10);
     // The pairs that share a cell, cell by cell: the answer is the same in
     // any order, and a pair met twice gets the same answer twice. A cell's
     // pieces are read into a row once, so that its pairs are tested there
