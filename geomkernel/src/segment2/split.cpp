@@ -359,6 +359,7 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     // rather than by a scattered read of both pieces a pair.
     struct Piece {
         double p[4];
+        double lo[2], hi[2];  // its box
         int32_t from, to;
     };
     constexpr int32_t kRow = 64;
@@ -369,30 +370,28 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
         const double* c = y.p;
         // Pieces whose boxes lie apart cannot cross (the signs below
         // are certain where they are not 0).
-        if (std::max(a[0], a[2]) < std::min(c[0], c[2]) || std::max(c[0], c[2]) < std::min(a[0], a[2]) ||
-            std::max(a[1], a[3]) < std::min(c[1], c[3]) || std::max(c[1], c[3]) < std::min(a[1], a[3]))
-            return false;
+        if (x.hi[0] < y.lo[0] || y.hi[0] < x.lo[0] || x.hi[1] < y.lo[1] || y.hi[1] < x.lo[1]) return false;
         return orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
                orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
+    };
+    auto read = [&](int32_t j, Piece* to) {
+        const double* q = out + 4 * static_cast<std::ptrdiff_t>(j);
+        std::memcpy(to->p, q, sizeof to->p);
+        to->lo[0] = std::min(q[0], q[2]), to->hi[0] = std::max(q[0], q[2]);
+        to->lo[1] = std::min(q[1], q[3]), to->hi[1] = std::max(q[1], q[3]);
+        to->from = classes[2 * j];
+        to->to = classes[2 * j + 1];
     };
     grid.cellsAgain([&](const int32_t* members, int32_t count) {
         for (int32_t from = 0; from < count && !*any; from += kRow) {
             // Members [from, from + kRow) against themselves and all later.
             const int32_t m = std::min(kRow, count - from);
-            for (int32_t k = 0; k < m; ++k) {
-                const int32_t j = members[from + k];
-                std::memcpy(row[k].p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof row[k].p);
-                row[k].from = classes[2 * j];
-                row[k].to = classes[2 * j + 1];
-            }
+            for (int32_t k = 0; k < m; ++k) read(members[from + k], &row[k]);
             for (int32_t k = 1; k < m && !*any; ++k)
                 for (int32_t q = 0; q < k && !*any; ++q) *any = crossing(row[k], row[q]);
             for (int32_t later = from + m; later < count && !*any; ++later) {
-                const int32_t j = members[later];
                 Piece y;
-                std::memcpy(y.p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof y.p);
-                y.from = classes[2 * j];
-                y.to = classes[2 * j + 1];
+                read(members[later], &y);
                 for (int32_t q = 0; q < m && !*any; ++q) *any = crossing(y, row[q]);
             }
         }
