@@ -266,7 +266,7 @@ int32_t crossesItself(const double* p, int32_t n, bool* crosses)
         return 0;
     }
     kv::a6::SegmentGrid grid;
-    if (grid.build(edges, n, 0) != 0) return 10;
+    if (grid.build(edges, n, 0, false) != 0) return 10;
     for (int32_t i = 1; i < n && !*crosses; ++i)
         grid.beforeAgain(i, [&](int32_t j) {
             *crosses = apart(i, j) && properly(edges + 4 * static_cast<std::ptrdiff_t>(i),
@@ -748,7 +748,7 @@ int32_t cornersOnEdges(const LoopSet& s1, const LoopSet& s2, const uint64_t* out
     // moves them off their edges by some units in the last place.
     const double reach = std::max(kCornerReach * kv::a6::eps(), 1e-9 * size);
     kv::a6::SegmentGrid grid;
-    if (grid.build(segments, m, reach) != 0) return 10;
+    if (grid.build(segments, m, reach, false) != 0) return 10;
     for (int32_t w = 0; w < words;) {
         const int32_t n = kv::a6::recordCount(out[w]) / 2;
         const double* p = reinterpret_cast<const double*>(out + w + 1);

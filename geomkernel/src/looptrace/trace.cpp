@@ -12,6 +12,7 @@
 //  - The copies, pieces and incidence lists, which grow with the input,
 //    come from the heap; the work memory holds only what is small.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "hlwa6/incidence.h"
@@ -252,6 +253,39 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
     int32_t* flags = nullptr;
     if (!flagStore.take(pieces, &flags)) return fail(10);
     std::memset(flags, 0, sizeof(int32_t) * static_cast<size_t>(pieces > 0 ? pieces : 1));
+    // Where the walk goes on from each end: the member before it in its
+    // point's group (before its last place there), the end itself at a
+    // point of one piece, kMissing where the group does not list it. Worked
+    // out for the ends of all pieces kept first, the groups are read in one
+    // pass of independent reads, and the walk follows one link an end
+    // instead of searching a group at each step. It searches at the ends of
+    // removed pieces (kUnknown), whose links are read only when walked, and
+    // everywhere when the heap has no room.
+    constexpr int32_t kMissing = INT32_MIN, kUnknown = INT32_MIN + 1;
+    Scratch<int32_t> nextStore;
+    int32_t* next = nullptr;
+    if (nextStore.takeFromHeap(nEnds > 0 ? nEnds : 1, &next)) {
+        next[nEnds > 0 ? nEnds - 1 : 0] = kUnknown;  // an odd last end belongs to no piece
+        for (int32_t i = 0; i < pieces; ++i) {
+            if (offsets[2 * i] < -1) {
+                next[2 * i] = next[2 * i + 1] = kUnknown;
+                continue;
+            }
+            for (int32_t x = 2 * i; x <= 2 * i + 1; ++x) {
+                const int32_t off = offsets[x];
+                int32_t to = x;
+                if (off >= 0 && uses[off + 1] > 1) {
+                    const int32_t degree = uses[off + 1];
+                    const int32_t* members = uses + off + 2;
+                    int32_t at = -1;
+                    for (int32_t k = 0; k < degree; ++k)
+                        if (members[k] == x) at = k;
+                    to = at < 0 ? kMissing : members[at == 0 ? degree - 1 : at - 1];
+                }
+                next[x] = to;
+            }
+        }
+    }
     int32_t written = 0;
     auto put = [&](int32_t end) {
         if (written >= pointCapacity) return false;
@@ -278,6 +312,11 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
                     if (flags[s] & 2) return fail(4);
                     flags[s] += 2;
                     e = e - 1;
+                }
+                if (next && next[e] != kUnknown) {
+                    if (next[e] == kMissing) return fail(4);
+                    e = next[e];
+                    continue;
                 }
                 const int32_t off = offsets[e];
                 if (off >= 0 && uses[off + 1] > 1) {

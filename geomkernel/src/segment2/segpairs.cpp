@@ -15,7 +15,7 @@ int64_t registrationLimit(int32_t n) { return 48 * int64_t{n} + (int64_t{1} << 2
 
 }  // namespace
 
-int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
+int32_t SegmentGrid::build(const double* segments, int32_t n, double margin, bool once)
 {
     segs_ = segments;
     n_ = n;
@@ -93,7 +93,7 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
             cell *= 2;
             continue;
         }
-        if (!memberStore_.take(total + 1, &members_) || !stampStore_.take(int64_t{n} + 1, &stamp_))
+        if (!memberStore_.take(total + 1, &members_) || (once && !stampStore_.take(int64_t{n} + 1, &stamp_)))
             return 10;
         for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];
         if (kept) {
@@ -108,7 +108,8 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin)
                     return true;
                 });
         }
-        std::fill(stamp_, stamp_ + n + 1, -1);
+        if (once) std::fill(stamp_, stamp_ + n + 1, -1);
+        else stamp_ = nullptr;
         return 0;
     }
 }

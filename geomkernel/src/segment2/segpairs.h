@@ -25,7 +25,9 @@ class SegmentGrid {
 public:
     // Grids n segments for queries within margin. 0, or 10 when work memory
     // fails (nothing to free: the caller's level holds what was taken).
-    int32_t build(const double* segments, int32_t n, double margin);
+    // Without `once` the grid keeps no marks of what a query reported: only
+    // the *Again queries and cellsAgain may then be asked.
+    int32_t build(const double* segments, int32_t n, double margin, bool once = true);
 
     // Calls visit(j) for every gridded segment j that may lie within the
     // margin of the segment s (4 doubles), each once; a query stops when

@@ -157,6 +157,41 @@ int32_t findCrossings(double* out, int32_t n, Entries* entries, int32_t store, d
     return 0;
 }
 
+// The cuts in order of their copies, as the sort by copy puts them, each
+// copy's cuts in the order they were found (the sort's own order within a
+// copy may differ): start needs room for n + 2. The cuts of a copy are put
+// in order along it next, by one coordinate, and where no two of them
+// stand level in it unless they are the same point, that order is the same
+// whatever order they come in. false, with *grouped unfinished, where a
+// copy has two level cuts that differ (or a NaN): those go to the sort.
+bool groupByCopy(const double* out, int32_t n, const Entries& cuts, int32_t* start, Entries* grouped)
+{
+    std::fill(start, start + n + 2, 0);
+    for (int32_t e = 0; e < cuts.count; ++e) ++start[cuts.copy[e] + 2];
+    for (int32_t c = 2; c <= n + 1; ++c) start[c] += start[c - 1];
+    for (int32_t e = 0; e < cuts.count; ++e) {
+        const int32_t to = start[cuts.copy[e] + 1]++;
+        grouped->copy[to] = cuts.copy[e];
+        grouped->point[to] = cuts.point[e];
+    }
+    // Now copy c's cuts are [start[c], start[c + 1]).
+    for (int32_t c = 0; c < n; ++c) {
+        const int32_t first = start[c], last = start[c + 1];
+        if (last - first < 2) continue;
+        const double* s = out + 4 * static_cast<std::ptrdiff_t>(c);
+        const int axis = (s[2] - s[0]) * (s[2] - s[0]) >= (s[3] - s[1]) * (s[3] - s[1]) ? 0 : 1;
+        for (int32_t i = first + 1; i < last; ++i) {
+            const double* p = static_cast<const double*>(grouped->point[i]);
+            for (int32_t j = first; j < i; ++j) {
+                const double* q = static_cast<const double*>(grouped->point[j]);
+                if (!(p[axis] < q[axis]) && !(q[axis] < p[axis]) && std::memcmp(p, q, 2 * sizeof(double)) != 0)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // First stage: the copies run upward, cut at their crossings; the pieces
 // beyond the first are appended. 0, 1, 2 or 10; *count = segments written.
 int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32_t* count)
@@ -187,7 +222,17 @@ int32_t splitSegments(const double* in, int32_t n, double* out, int32_t m, int32
         return fail(10);
     if (const int32_t s = findCrossings(out, n, &entries, store, slots); s != 0) return s;
 
-    m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
+    Scratch<int32_t> groupedCopyStore, groupStartStore;
+    Scratch<void*> groupedPointStore;
+    Entries grouped{nullptr, nullptr, entries.count};
+    int32_t* groupStart = nullptr;
+    // From the heap: the work memory holds what it held before.
+    if (groupedCopyStore.takeFromHeap(room, &grouped.copy) && groupedPointStore.takeFromHeap(room, &grouped.point) &&
+        groupStartStore.takeFromHeap(int64_t{n} + 2, &groupStart) &&
+        groupByCopy(out, n, entries, groupStart, &grouped))
+        entries = grouped;
+    else
+        m_k0qsi1a(entries.copy, entries.point, entries.count, stack, entries.count);
     int32_t longest = 1;
     for (int32_t first = 0, last = 0; first < entries.count; first = last) {
         while (last < entries.count && entries.copy[last] == entries.copy[first]) ++last;
@@ -307,13 +352,14 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
     kv::WorkLevel level("a6dixlc");
     *any = false;
     kv::a6::SegmentGrid grid;
-    if (grid.build(out, s, eps()) != 0) return fail(10);
+    if (grid.build(out, s, eps(), false) != 0) return fail(10);
     // The pairs that share a cell, cell by cell: the answer is the same in
     // any order, and a pair met twice gets the same answer twice. A cell's
     // pieces are read into a row once, so that its pairs are tested there
     // rather than by a scattered read of both pieces a pair.
     struct Piece {
         double p[4];
+        double lo[2], hi[2];  // its box
         int32_t from, to;
     };
     constexpr int32_t kRow = 64;
@@ -324,30 +370,28 @@ int32_t anyCrossing(const double* out, const int32_t* classes, int32_t s, bool* 
         const double* c = y.p;
         // Pieces whose boxes lie apart cannot cross (the signs below
         // are certain where they are not 0).
-        if (std::max(a[0], a[2]) < std::min(c[0], c[2]) || std::max(c[0], c[2]) < std::min(a[0], a[2]) ||
-            std::max(a[1], a[3]) < std::min(c[1], c[3]) || std::max(c[1], c[3]) < std::min(a[1], a[3]))
-            return false;
+        if (x.hi[0] < y.lo[0] || y.hi[0] < x.lo[0] || x.hi[1] < y.lo[1] || y.hi[1] < x.lo[1]) return false;
         return orientation(a, a + 2, c) * orientation(a, a + 2, c + 2) < 0 &&
                orientation(c, c + 2, a) * orientation(c, c + 2, a + 2) < 0;
+    };
+    auto read = [&](int32_t j, Piece* to) {
+        const double* q = out + 4 * static_cast<std::ptrdiff_t>(j);
+        std::memcpy(to->p, q, sizeof to->p);
+        to->lo[0] = std::min(q[0], q[2]), to->hi[0] = std::max(q[0], q[2]);
+        to->lo[1] = std::min(q[1], q[3]), to->hi[1] = std::max(q[1], q[3]);
+        to->from = classes[2 * j];
+        to->to = classes[2 * j + 1];
     };
     grid.cellsAgain([&](const int32_t* members, int32_t count) {
         for (int32_t from = 0; from < count && !*any; from += kRow) {
             // Members [from, from + kRow) against themselves and all later.
             const int32_t m = std::min(kRow, count - from);
-            for (int32_t k = 0; k < m; ++k) {
-                const int32_t j = members[from + k];
-                std::memcpy(row[k].p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof row[k].p);
-                row[k].from = classes[2 * j];
-                row[k].to = classes[2 * j + 1];
-            }
+            for (int32_t k = 0; k < m; ++k) read(members[from + k], &row[k]);
             for (int32_t k = 1; k < m && !*any; ++k)
                 for (int32_t q = 0; q < k && !*any; ++q) *any = crossing(row[k], row[q]);
             for (int32_t later = from + m; later < count && !*any; ++later) {
-                const int32_t j = members[later];
                 Piece y;
-                std::memcpy(y.p, out + 4 * static_cast<std::ptrdiff_t>(j), sizeof y.p);
-                y.from = classes[2 * j];
-                y.to = classes[2 * j + 1];
+                read(members[later], &y);
                 for (int32_t q = 0; q < m && !*any; ++q) *any = crossing(y, row[q]);
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -405,6 +406,101 @@ TEST_F(Trace, FaceWalkOfLinkedPieces)
                        &loops, 20, 4, &total),
               4);
     EXPECT_EQ(azerr, 4);
+}
+
+// The face walk as the links define it, searching the group at each end.
+int32_t plainFaceWalk(const Doubles& ends, const std::vector<int32_t>& offsets, const std::vector<int32_t>& uses,
+                      Doubles* points, std::vector<int32_t>* counts, int32_t* loops, int32_t* total)
+{
+    const int32_t pieces = static_cast<int32_t>(offsets.size()) / 2;
+    const int32_t pointCapacity = static_cast<int32_t>(points->size()) / 2;
+    const int32_t loopCapacity = static_cast<int32_t>(counts->size());
+    std::vector<int32_t> flags(pieces, 0);
+    int32_t written = 0;
+    *loops = 0;
+    for (int32_t i = 0; i < pieces; ++i) {
+        if (offsets[2 * i] < -1) flags[i] = 3;
+        while (flags[i] != 3) {
+            const int32_t start = flags[i] == 1 ? 2 * i + 1 : 2 * i, first = written;
+            int32_t e = start;
+            do {
+                if (written >= pointCapacity) return 1;
+                (*points)[2 * written] = ends[2 * e];
+                (*points)[2 * written + 1] = ends[2 * e + 1];
+                ++written;
+                const int32_t s = e / 2, bit = e % 2 == 0 ? 1 : 2;
+                if (flags[s] == 3 || (flags[s] & bit)) return 4;
+                flags[s] += bit;
+                e = e % 2 == 0 ? e + 1 : e - 1;
+                const int32_t off = offsets[e];
+                if (off >= 0 && uses[off + 1] > 1) {
+                    const int32_t degree = uses[off + 1];
+                    int32_t at = -1;
+                    for (int32_t k = 0; k < degree; ++k)
+                        if (uses[off + 2 + k] == e) at = k;
+                    if (at < 0) return 4;
+                    e = uses[off + 2 + (at == 0 ? degree - 1 : at - 1)];
+                }
+            } while (e != start);
+            if (*loops >= loopCapacity || written >= pointCapacity) return 1;
+            (*points)[2 * written] = (*points)[2 * first];
+            (*points)[2 * written + 1] = (*points)[2 * first + 1];
+            ++written;
+            (*counts)[(*loops)++] = written - first;
+        }
+    }
+    *total = written;
+    return 0;
+}
+
+// Seeded link sets: ends at random points, some pieces removed (walks
+// may pass through them before their turn), some points of one end, some
+// lists naming an end twice or a wrong end, and outputs too small. The walk
+// gives what the links define: status, loops, counts and points.
+TEST_F(Trace, FaceWalkFollowsTheLinks)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const int32_t pieces = 1 + static_cast<int32_t>(rng() % 40), ends = 2 * pieces;
+        const int32_t groups = 1 + static_cast<int32_t>(rng() % ends);
+        std::vector<std::vector<int32_t>> members(groups);
+        for (int32_t e = 0; e < ends; ++e) members[rng() % groups].push_back(e);
+        std::vector<int32_t> offsets(ends, -1), uses;
+        for (const auto& g : members) {
+            const int32_t off = static_cast<int32_t>(uses.size());
+            uses.push_back(0);
+            uses.push_back(static_cast<int32_t>(g.size()));
+            for (const int32_t e : g) {
+                uses.push_back(e);
+                offsets[e] = g.size() > 1 || rng() % 2 ? off : -1;
+            }
+        }
+        for (int32_t i = 0; i < pieces; ++i)
+            if (rng() % 6 == 0) offsets[2 * i] = -2;
+        if (seed % 5 == 0 && uses.size() > 2) uses[2 + rng() % (uses.size() - 2)] = static_cast<int32_t>(rng() % ends);
+        Doubles at(2 * ends);
+        for (int32_t e = 0; e < ends; ++e) at[2 * e] = e, at[2 * e + 1] = -0.5 * e;
+        const int32_t room = seed % 7 == 0 ? static_cast<int32_t>(rng() % (ends + 2)) : 3 * ends + 2;
+        const int32_t loopRoom = seed % 11 == 0 ? static_cast<int32_t>(rng() % 3) : ends + 1;
+        Doubles want(2 * static_cast<size_t>(room) + 2, 7), got = want;
+        std::vector<int32_t> wantCounts(loopRoom + 1, -9), gotCounts = wantCounts;
+        wantCounts.resize(loopRoom);
+        int32_t wantLoops = 0, wantTotal = -3, gotLoops = 0, gotTotal = -3;
+        Doubles plainPoints(2 * static_cast<size_t>(room));
+        const int32_t status = plainFaceWalk(at, offsets, uses, &plainPoints, &wantCounts, &wantLoops, &wantTotal);
+        std::copy(plainPoints.begin(), plainPoints.end(), want.begin());
+        EXPECT_EQ(m_a6lpst(at.data(), offsets.data(), ends, uses.data(), got.data(), gotCounts.data(), &gotLoops,
+                           room, loopRoom, &gotTotal),
+                  status);
+        EXPECT_EQ(gotLoops, wantLoops);
+        if (status == 0) {
+            EXPECT_EQ(gotTotal, wantTotal);
+            EXPECT_EQ(std::vector<int32_t>(gotCounts.begin(), gotCounts.begin() + gotLoops),
+                      std::vector<int32_t>(wantCounts.begin(), wantCounts.begin() + wantLoops));
+            EXPECT_EQ(Doubles(got.begin(), got.begin() + 2 * gotTotal), Doubles(want.begin(), want.begin() + 2 * wantTotal));
+        }
+    }
 }
 
 TEST_F(Trace, OppositeEdgesWrittenAndBrokenChains)

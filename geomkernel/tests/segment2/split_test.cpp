@@ -1,6 +1,9 @@
 // Splitting segment sets at their crossings and the incidence of their ends.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -159,6 +162,99 @@ TEST_F(Split, Failures)
     {
         a6test::ExhaustedWords full;
         EXPECT_EQ(m_a6dixln(x, 2, out, classes, 16, &ends, &points), 10);
+    }
+}
+
+// Seeded sets whose copies carry many cuts: lattice segments, whose
+// crossings and overlaps coincide; copies cut by the ends of segments that
+// run along them, level with each other along the copy and apart by less
+// than eps across it; and segments at random. The order in which a copy's
+// cuts are found must not show in the pieces, their order or the classes:
+// each set gives the words it gave when the cuts were sorted by copy.
+uint64_t splitHash(const std::vector<double>& in, int32_t* ends, int32_t* points)
+{
+    const int32_t n = static_cast<int32_t>(in.size() / 4), capacity = 256 * n + 64;
+    std::vector<double> out(2 * static_cast<size_t>(capacity));
+    std::vector<int32_t> classes(capacity);
+    *ends = *points = -1;
+    if (m_a6dixln(in.data(), n, out.data(), classes.data(), capacity, ends, points) != 0) return 0;
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t w) { h = (h ^ w) * 1099511628211ull; };
+    for (int32_t k = 0; k < 2 * *ends; ++k) {
+        uint64_t w = 0;
+        std::memcpy(&w, &out[k], sizeof w);
+        mix(w);
+    }
+    for (int32_t e = 0; e < *ends; ++e) mix(static_cast<uint64_t>(classes[e]));
+    return h;
+}
+
+std::vector<double> latticeSegments(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> at(0, 20), length(1, 8), kind(0, 3);
+    std::vector<double> in;
+    for (int i = 0; i < 300; ++i) {
+        const int x = at(rng), y = at(rng), l = length(rng);
+        const int dx[] = {1, 0, 1, 1}, dy[] = {0, 1, 1, -1};
+        const int k = kind(rng);
+        in.insert(in.end(), {double(x), double(y), double(x + l * dx[k]), double(y + l * dy[k])});
+    }
+    return in;
+}
+
+std::vector<double> levelCuts(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> across(-0.0004, 0.0004), y(0, 5);
+    std::vector<double> in;
+    for (int line = 0; line < 10; ++line) {
+        const double h = line * 0.5 + 0.25;
+        in.insert(in.end(), {0, h, 10, h});
+        // Pairs of segments that start at one x along the copy, on either
+        // side of it.
+        for (int k = 1; k < 10; ++k)
+            for (int side = 0; side < 2; ++side) {
+                const double a = across(rng);
+                in.insert(in.end(), {double(k), h + a, k + 0.5 + side, h + a});
+            }
+    }
+    for (int k = 0; k < 20; ++k) {
+        const double x = 0.5 * k + 0.1;
+        in.insert(in.end(), {x, 0, x + across(rng), y(rng) + 5});
+    }
+    return in;
+}
+
+std::vector<double> randomSegments(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> at(0, 10);
+    std::vector<double> in;
+    for (int i = 0; i < 200; ++i) in.insert(in.end(), {at(rng), at(rng), at(rng), at(rng)});
+    return in;
+}
+
+TEST_F(Split, CutsInAnyOrderAlongACopy)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> in;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"lattice 1", latticeSegments(1), 0x07bda002db2764a6ull},
+        {"lattice 2", latticeSegments(2), 0x69bf03644e9ec979ull},
+        {"level cuts 1", levelCuts(1), 0xe3fd5fad235157bfull},
+        {"level cuts 2", levelCuts(2), 0x2b525c0012bb14f0ull},
+        {"random 1", randomSegments(1), 0x62c554efff8e3556ull},
+        {"random 2", randomSegments(2), 0x802d157d2b959dabull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t ends = 0, points = 0;
+        const uint64_t h = splitHash(c.in, &ends, &points);
+        EXPECT_EQ(h, c.hash);
     }
 }
 
