@@ -262,6 +262,18 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
     // removed pieces (kUnknown), whose links are read only when walked, and
     // everywhere when the heap has no room.
     constexpr int32_t kMissing = INT32_MIN, kUnknown = INT32_MIN + 1;
+    // The member before end x in its point's group, x itself at a point of
+    // one piece, kMissing where the group does not list it.
+    auto linkOf = [&](int32_t x) {
+        const int32_t off = offsets[x];
+        if (off < 0 || uses[off + 1] <= 1) return x;
+        const int32_t degree = uses[off + 1];
+        const int32_t* members = uses + off + 2;
+        int32_t at = -1;
+        for (int32_t k = 0; k < degree; ++k)
+            if (members[k] == x) at = k;
+        return at < 0 ? kMissing : members[at == 0 ? degree - 1 : at - 1];
+    };
     Scratch<int32_t> nextStore;
     int32_t* next = nullptr;
     if (nextStore.takeFromHeap(nEnds > 0 ? nEnds : 1, &next)) {
@@ -271,19 +283,8 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
                 next[2 * i] = next[2 * i + 1] = kUnknown;
                 continue;
             }
-            for (int32_t x = 2 * i; x <= 2 * i + 1; ++x) {
-                const int32_t off = offsets[x];
-                int32_t to = x;
-                if (off >= 0 && uses[off + 1] > 1) {
-                    const int32_t degree = uses[off + 1];
-                    const int32_t* members = uses + off + 2;
-                    int32_t at = -1;
-                    for (int32_t k = 0; k < degree; ++k)
-                        if (members[k] == x) at = k;
-                    to = at < 0 ? kMissing : members[at == 0 ? degree - 1 : at - 1];
-                }
-                next[x] = to;
-            }
+            next[2 * i] = linkOf(2 * i);
+            next[2 * i + 1] = linkOf(2 * i + 1);
         }
     }
     int32_t written = 0;
@@ -318,16 +319,8 @@ KV_EXPORT int32_t m_a6lpst(const double* ends, const int32_t* offsets, int32_t n
                     e = next[e];
                     continue;
                 }
-                const int32_t off = offsets[e];
-                if (off >= 0 && uses[off + 1] > 1) {
-                    const int32_t degree = uses[off + 1];
-                    const int32_t* members = uses + off + 2;
-                    int32_t at = -1;
-                    for (int32_t k = 0; k < degree; ++k)
-                        if (members[k] == e) at = k;
-                    if (at < 0) return fail(4);
-                    e = members[at == 0 ? degree - 1 : at - 1];
-                }
+                e = linkOf(e);
+                if (e == kMissing) return fail(4);
             } while (e != startEnd);
             if (*loops >= loopCapacity) return fail(1);
             if (written >= pointCapacity) return fail(1);

@@ -187,6 +187,28 @@ std::vector<int32_t> plainClasses(const std::vector<double>& pts, int32_t* count
     return classes;
 }
 
+// The points shuffled, then classed: the classes and their numbers must be
+// the plain walk's.
+void expectThePlainWalksClasses(const std::vector<double>& pts, std::mt19937& random)
+{
+    std::vector<int32_t> perm(pts.size() / 2);
+    for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
+    std::shuffle(perm.begin(), perm.end(), random);
+    std::vector<double> shuffled(pts.size());
+    for (size_t k = 0; k < perm.size(); ++k) {
+        shuffled[2 * k] = pts[2 * perm[k]];
+        shuffled[2 * k + 1] = pts[2 * perm[k] + 1];
+    }
+    const int32_t n = static_cast<int32_t>(perm.size());
+    std::vector<const double*> addr(n);
+    for (int32_t i = 0; i < n; ++i) addr[i] = &shuffled[2 * i];
+    std::vector<int32_t> classes(n);
+    int32_t count = 0, want = 0;
+    m_a6avccp(2, addr.data(), classes.data(), n, &count);
+    EXPECT_EQ(classes, plainClasses(shuffled, &want));
+    EXPECT_EQ(count, want);
+}
+
 // Seeded sets of the kinds the arrangements make: vertical lines of many
 // points (runs past the short walk), copies of one point, and neighbours
 // a little under and over eps apart, so that the head decides. The classes
@@ -208,22 +230,7 @@ TEST_F(PointClasses, SeededSetsGetThePlainWalksClasses)
                 if (random() % 4 == 0) pts.insert(pts.end(), {x + near(random), y + near(random)});
             }
         }
-        std::vector<double> shuffled(pts.size());
-        std::vector<int32_t> perm(pts.size() / 2);
-        for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
-        std::shuffle(perm.begin(), perm.end(), random);
-        for (size_t k = 0; k < perm.size(); ++k) {
-            shuffled[2 * k] = pts[2 * perm[k]];
-            shuffled[2 * k + 1] = pts[2 * perm[k] + 1];
-        }
-        const int32_t n = static_cast<int32_t>(perm.size());
-        std::vector<const double*> addr(n);
-        for (int32_t i = 0; i < n; ++i) addr[i] = &shuffled[2 * i];
-        std::vector<int32_t> classes(n);
-        int32_t count = 0, want = 0;
-        m_a6avccp(2, addr.data(), classes.data(), n, &count);
-        EXPECT_EQ(classes, plainClasses(shuffled, &want));
-        EXPECT_EQ(count, want);
+        expectThePlainWalksClasses(pts, random);
     }
 }
 
@@ -249,22 +256,7 @@ TEST_F(PointClasses, LongBandsGetThePlainWalksClasses)
             pts.insert(pts.end(), {x, 0.0, x, -0.0});
             if (seed == 2) pts.insert(pts.end(), {x, std::numeric_limits<double>::quiet_NaN()});
         }
-        std::vector<int32_t> perm(pts.size() / 2);
-        for (size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int32_t>(k);
-        std::shuffle(perm.begin(), perm.end(), random);
-        std::vector<double> shuffled(pts.size());
-        for (size_t k = 0; k < perm.size(); ++k) {
-            shuffled[2 * k] = pts[2 * perm[k]];
-            shuffled[2 * k + 1] = pts[2 * perm[k] + 1];
-        }
-        const int32_t n = static_cast<int32_t>(perm.size());
-        std::vector<const double*> addr(n);
-        for (int32_t i = 0; i < n; ++i) addr[i] = &shuffled[2 * i];
-        std::vector<int32_t> classes(n);
-        int32_t count = 0, want = 0;
-        m_a6avccp(2, addr.data(), classes.data(), n, &count);
-        EXPECT_EQ(classes, plainClasses(shuffled, &want));
-        EXPECT_EQ(count, want);
+        expectThePlainWalksClasses(pts, random);
     }
 }
 
