@@ -17,6 +17,7 @@
 #include "hlwa6/vector.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "along.h"
 #include "kernel.h"
 #include "plane2.h"
 
@@ -81,22 +82,8 @@ void insertAt(double* points, int32_t* ids, int32_t count, int32_t at, const dou
     ids[at] = 0;
 }
 
-// Key coordinate of a sort along d (2 or 3 components) and its direction.
-struct AlongKey {
-    int axis;
-    bool ascending;
-};
-
-AlongKey alongKey(const double* d, int dim)
-{
-    const double x2 = d[0] * d[0], y2 = d[1] * d[1];
-    int axis = x2 >= y2 ? 0 : 1;
-    if (dim == 3) {
-        const double z2 = d[2] * d[2];
-        if (z2 > (x2 > y2 ? x2 : y2)) axis = 2;
-    }
-    return {axis, d[axis] >= 0};
-}
+using kv::a6::AlongKey;
+using kv::a6::alongKey;
 
 // Selection sort from the end; swap(i, j) exchanges whole elements.
 template <class Swap>

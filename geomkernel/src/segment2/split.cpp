@@ -33,6 +33,7 @@
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "along.h"
 #include "kernel.h"
 #include "plane2.h"
 #include "scratch.h"
@@ -179,7 +180,8 @@ bool groupByCopy(const double* out, int32_t n, const Entries& cuts, int32_t* sta
         const int32_t first = start[c], last = start[c + 1];
         if (last - first < 2) continue;
         const double* s = out + 4 * static_cast<std::ptrdiff_t>(c);
-        const int axis = (s[2] - s[0]) * (s[2] - s[0]) >= (s[3] - s[1]) * (s[3] - s[1]) ? 0 : 1;
+        const double d[2] = {s[2] - s[0], s[3] - s[1]};
+        const int axis = kv::a6::alongKey(d, 2).axis;  // as the sort along the copy takes it
         for (int32_t i = first + 1; i < last; ++i) {
             const double* p = static_cast<const double*>(grouped->point[i]);
             for (int32_t j = first; j < i; ++j) {
