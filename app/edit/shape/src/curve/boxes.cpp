@@ -71,9 +71,9 @@ void b0glbx(const double* curve, double* boxes, int32_t max, int32_t* count)
     case 22:
     case 23: {
         int32_t n = 0;
-        for (int32_t off = 1; off <= e.count; ++n) {
+        for (int64_t off = 1; off <= e.count; ++n) {
             const Element sub = read(curve + off);
-            if (sub.code < 0 || off + sub.count > e.count) return;
+            if (!fitsIn(sub, off, e.count)) return;
             if (n >= max || !expansionBox(curve + off, sub.count + 1, boxes + 6 * static_cast<int64_t>(n))) return;
             off += sub.count + 1;
         }

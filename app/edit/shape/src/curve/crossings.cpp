@@ -32,10 +32,10 @@ std::vector<Sub> subsOf(const double* member, const Element& e)
 {
     std::vector<Sub> out;
     int32_t index = 0;
-    for (int32_t off = 1; off <= e.count; ++index) {
+    for (int64_t off = 1; off <= e.count; ++index) {
         const Element sub = read(member + off);
-        if (sub.code < 0 || off + sub.count > e.count) break;
-        out.push_back({member + off, off, index, sub.code});
+        if (!fitsIn(sub, off, e.count)) break;
+        out.push_back({member + off, static_cast<int32_t>(off), index, sub.code});
         off += sub.count + 1;
     }
     return out;

@@ -199,12 +199,12 @@ int32_t b0gsll(const double* curve, int32_t offset, const double* point, double*
     const Element e = read(curve);
     if (e.code != 22 && e.code != 23) return b0gsls(curve, offset, point, length);
     double total = 0;
-    for (int32_t off = 1; off <= e.count;) {
+    for (int64_t off = 1; off <= e.count;) {
         const Element sub = read(curve + off);
-        if (sub.code < 0 || off + sub.count > e.count) break;
+        if (!fitsIn(sub, off, e.count)) break;
         if (offset < off + sub.count + 1) {
             double part = 0;
-            const int32_t r = lengthOn(sub, offset - off, point, &part);
+            const int32_t r = lengthOn(sub, static_cast<int32_t>(offset - off), point, &part);
             if (r != 0) return finish(r, length);
             *length = total + part;
             return finish(0, length);

@@ -269,15 +269,15 @@ void b0CurveNearestPoint(const double* curve, const double* query, int32_t* elem
     };
     std::optional<Found> found;
     int32_t lastOffset = 0, index = 0;
-    for (int32_t off = 1; off <= e.count; ++index) {
+    for (int64_t off = 1; off <= e.count; ++index) {
         const Element sub = read(curve + off);
-        if (sub.code < 0 || off + sub.count > e.count) break;
+        if (!fitsIn(sub, off, e.count)) break;
         const Result r = nearest(curve + off, query);
         if (r.kind != 0 && r.measure < best) {
             best = r.measure;
-            found = Found{off, index, r};
+            found = Found{static_cast<int32_t>(off), index, r};
         }
-        lastOffset = off;
+        lastOffset = static_cast<int32_t>(off);
         off += sub.count + 1;
     }
     if (!found) return;
