@@ -2,6 +2,8 @@
 // click, drag and right click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "edits_fixture.h"
@@ -16,6 +18,20 @@ protected:
     static int32_t split(const double* box, std::vector<int32_t> figures)
     {
         return b0cut2(1, box, figures.data(), static_cast<int32_t>(figures.size()));
+    }
+    // The lengths of the cell's figures, shortest first.
+    static std::vector<double> lengths()
+    {
+        std::vector<double> out;
+        for (int32_t f : cellFigures()) out.push_back(length(f));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static void expectLengths(const std::vector<double>& want)
+    {
+        const std::vector<double> got = lengths();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << k;
     }
     static std::vector<Words> pieces()
     {
@@ -78,6 +94,19 @@ TEST_F(BoxSplit, AShortDragIsAClickAndARightClickDropsTheDrag)
     EXPECT_EQ(pieces(), (std::vector<Words>{{0, 0, 10, 0}, {10, 0, 10, 10}}));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(lastCaption(), "分割");
+}
+
+TEST_F(BoxSplit, AClosedPolylineCrossedThriceOnItsClosingSideKeepsEveryPiece)
+{
+    // The square's closing side runs down x = 0; three lines cross it at
+    // y = 8, 6 and 2.
+    const int32_t square = file(StreamBuilder().poly(10008, {0, 0, 10, 0, 10, 10, 0, 10}).build());
+    std::vector<int32_t> figures{square};
+    for (const double y : {2.0, 6.0, 8.0}) figures.push_back(file(StreamBuilder().seg(-5, y, 5, y).build()));
+    ASSERT_EQ(split(kAll, figures), 0);
+    // The square: 2 + 30 + 2 round through its first point, 2 and 4 on the
+    // closing side; each line in halves.
+    expectLengths({2, 4, 5, 5, 5, 5, 5, 5, 34});
 }
 
 }  // namespace boxsplit_test

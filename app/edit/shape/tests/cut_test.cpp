@@ -2,8 +2,11 @@
 // by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "db/kindtables.h"
@@ -195,6 +198,192 @@ TEST_F(Cutting, PolylinesAreCutWithoutDoubledVerticesOrEmptyPieces)
     EXPECT_EQ(codeOf(p[0].data()), 10006);
     EXPECT_EQ(payload(p[0]), (Words{2, 4, 0, 4, 0, 0, 2, 0}));
     EXPECT_EQ(payload(p[1]), (Words{2, 0, 4, 0, 4, 4, 2, 4}));
+}
+
+TEST_F(Cutting, EveryCutOfAClosedPolylineClosesAPiece)
+{
+    // The square (0,0),(10,0),(10,10),(0,10): its closing side runs down x = 0
+    // from (0,10) to (0,0), vertex offset 7.
+    const Words square = StreamBuilder().poly(10008, {0, 0, 10, 0, 10, 10, 0, 10}).build();
+    struct Case {
+        const char* what;
+        std::vector<int32_t> offsets;
+        Words points;
+        std::vector<Words> pieces;
+    } cases[] = {
+        {"three cuts on the closing side",
+         {7, 7, 7},
+         {0, 8, 0, 6, 0, 2},
+         {{0, 2, 0, 0, 10, 0, 10, 10, 0, 10, 0, 8}, {0, 8, 0, 6}, {0, 6, 0, 2}}},
+        {"four cuts on the closing side",
+         {7, 7, 7, 7},
+         {0, 9, 0, 8, 0, 6, 0, 2},
+         {{0, 2, 0, 0, 10, 0, 10, 10, 0, 10, 0, 9}, {0, 9, 0, 8}, {0, 8, 0, 6}, {0, 6, 0, 2}}},
+        {"one cut on the bottom, two on the closing side",
+         {1, 7, 7},
+         {5, 0, 0, 7, 0, 3},
+         {{0, 3, 0, 0, 5, 0}, {5, 0, 10, 0, 10, 10, 0, 10, 0, 7}, {0, 7, 0, 3}}},
+        // A cut at the first point: the piece through the closing point
+        // already ends there, and takes it once.
+        {"a cut at the first point", {1}, {0, 0}, {{0, 0, 10, 0, 10, 10, 0, 10, 0, 0}}},
+        {"cuts at the first point and on the closing side",
+         {1, 7},
+         {0, 0, 0, 5},
+         {{0, 5, 0, 0}, {0, 0, 10, 0, 10, 10, 0, 10, 0, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto p = cut(square, c.offsets, c.points);
+        ASSERT_EQ(p.size(), c.pieces.size());
+        for (size_t k = 0; k < p.size(); ++k) {
+            EXPECT_EQ(codeOf(p[k].data()), 10006);
+            EXPECT_EQ(payload(p[k]), c.pieces[k]) << "piece " << k;
+        }
+    }
+}
+
+// ---- seeded polylines against arc-length positions ----
+
+// A polyline as the test sees it: its points and where each point lies
+// along it.
+struct Line {
+    int32_t dim = 2;
+    bool closed = false;
+    std::vector<Words> points;
+    std::vector<double> along;  // one more than the points when closed
+
+    double length() const { return along.back(); }
+    int32_t segments() const { return static_cast<int32_t>(along.size()) - 1; }
+    const Words& end(int32_t i) const { return points[static_cast<size_t>(i) % points.size()]; }
+    // The point at distance t along the line and the segment it lies on.
+    Words at(double t, int32_t* segment) const
+    {
+        int32_t i = 0;
+        while (i + 1 < segments() && along[static_cast<size_t>(i) + 1] <= t) ++i;
+        const double f = (t - along[static_cast<size_t>(i)]) /
+                         (along[static_cast<size_t>(i) + 1] - along[static_cast<size_t>(i)]);
+        Words p(static_cast<size_t>(dim));
+        for (int32_t c = 0; c < dim; ++c) p[c] = end(i)[c] + f * (end(i + 1)[c] - end(i)[c]);
+        *segment = i;
+        return p;
+    }
+    Words element() const
+    {
+        Words flat;
+        for (const Words& p : points) flat.insert(flat.end(), p.begin(), p.end());
+        const int32_t code = (closed ? 8 : 6) + (dim == 2 ? 10000 : 0);
+        Words e(1);
+        e[0] = kv::db::makeHeader(code, static_cast<int32_t>(flat.size()));
+        e.insert(e.end(), flat.begin(), flat.end());
+        return e;
+    }
+};
+
+double distanceOf(const double* a, const double* b, int32_t dim)
+{
+    double s = 0;
+    for (int32_t c = 0; c < dim; ++c) s += (a[c] - b[c]) * (a[c] - b[c]);
+    return std::sqrt(s);
+}
+
+TEST_F(Cutting, SeededPolylinesKeepTheirLengthAndGiveAPieceACut)
+{
+    // Each cut lands at a chosen distance along the line, inside a segment
+    // or (one time in four) on a vertex; the pieces must be the stretches
+    // between consecutive cuts (for a closed line the first runs from the
+    // last cut through the closing point to the first cut).
+    std::mt19937 random(31104);
+    std::uniform_real_distribution<double> coord(-50, 50), unit(0, 1);
+    int32_t cases = 0;
+    for (int32_t tries = 0; cases < 400 && tries < 4000; ++tries) {
+        Line line;
+        line.dim = unit(random) < 0.5 ? 2 : 3;
+        line.closed = cases % 3 != 0;
+        const int32_t n = 3 + static_cast<int32_t>(unit(random) * 6);
+        for (int32_t i = 0; i < n; ++i) {
+            Words p(static_cast<size_t>(line.dim));
+            for (double& v : p) v = std::round(coord(random) * 100) / 100;
+            line.points.push_back(p);
+        }
+        line.along = {0};
+        bool shortSide = false;
+        for (int32_t i = 0; i + 1 < n + (line.closed ? 1 : 0); ++i) {
+            const double side = distanceOf(line.end(i).data(), line.end(i + 1).data(), line.dim);
+            shortSide = shortSide || side < 1;
+            line.along.push_back(line.along.back() + side);
+        }
+        if (shortSide) continue;
+        const double total = line.length();
+        // 1 to 6 cuts at least 0.1 apart (around the closing point too) and,
+        // on an open line, away from its ends.
+        const int32_t m = 1 + static_cast<int32_t>(unit(random) * 6);
+        std::vector<double> ts;
+        for (int32_t k = 0; k < m; ++k) {
+            double t = unit(random) * total;
+            if (unit(random) < 0.25) t = line.along[static_cast<size_t>(unit(random) * line.segments())];
+            ts.push_back(t);
+        }
+        std::sort(ts.begin(), ts.end());
+        bool apart = true;
+        for (size_t k = 0; k + 1 < ts.size(); ++k) apart = apart && ts[k + 1] - ts[k] > 0.1;
+        if (line.closed) apart = apart && ts.front() + total - ts.back() > 0.1;
+        else apart = apart && ts.front() > 0.1 && total - ts.back() > 0.1;
+        if (!apart) continue;
+        ++cases;
+
+        std::vector<int32_t> offsets;
+        Words points;
+        std::vector<Words> cutAt;
+        for (double t : ts) {
+            int32_t segment = 0;
+            const Words p = line.at(t, &segment);
+            offsets.push_back(1 + segment * line.dim);
+            points.insert(points.end(), p.begin(), p.end());
+            cutAt.push_back(p);
+        }
+        // The stretches [from, to] the pieces must be.
+        std::vector<std::pair<double, double>> want;
+        if (line.closed) {
+            want.emplace_back(ts.back(), ts.front() + total);
+            for (size_t k = 1; k < ts.size(); ++k) want.emplace_back(ts[k - 1], ts[k]);
+        } else {
+            want.emplace_back(0, ts.front());
+            for (size_t k = 1; k < ts.size(); ++k) want.emplace_back(ts[k - 1], ts[k]);
+            want.emplace_back(ts.back(), total);
+        }
+        const Words e = line.element();
+        SCOPED_TRACE(testing::Message() << "case " << cases << (line.closed ? " closed" : " open") << ", " << n
+                                        << " points in " << line.dim << "D, " << m << " cuts");
+        const auto pieces = cut(e, offsets, points, 4000);
+        ASSERT_EQ(pieces.size(), want.size());
+        double sum = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const Words& piece = pieces[k];
+            EXPECT_EQ(kv::db::kindOf(codeOf(piece.data())), 6);
+            const int32_t count = countOf(piece.data());
+            ASSERT_EQ(count % line.dim, 0);
+            const int32_t np = count / line.dim;
+            ASSERT_GE(np, 2) << "piece " << k;
+            double length = 0;
+            for (int32_t i = 0; i + 1 < np; ++i) {
+                const double side = distanceOf(&piece[1 + static_cast<size_t>(i * line.dim)],
+                                               &piece[1 + static_cast<size_t>((i + 1) * line.dim)], line.dim);
+                EXPECT_GT(side, 0.01) << "piece " << k << " doubles its point " << i;
+                length += side;
+            }
+            sum += length;
+            EXPECT_NEAR(length, want[k].second - want[k].first, 1e-9 * total) << "piece " << k;
+            int32_t segment = 0;
+            const Words from = line.at(want[k].first, &segment);
+            const double end = line.closed && want[k].second >= total ? want[k].second - total : want[k].second;
+            const Words to = line.at(end, &segment);
+            EXPECT_LT(distanceOf(&piece[1], from.data(), line.dim), 1e-9) << "start of piece " << k;
+            const Words last(piece.end() - line.dim, piece.end());
+            EXPECT_LT(distanceOf(last.data(), to.data(), line.dim), 1e-9) << "end of piece " << k;
+        }
+        EXPECT_NEAR(sum, total, 1e-9 * total);
+    }
+    EXPECT_EQ(cases, 400);
 }
 
 TEST_F(Cutting, CirclesAndArcsBecomeArcsBetweenTheCuts)

@@ -141,8 +141,15 @@ bool cutPolyline(const double* e, int32_t dim, bool closed, const int32_t* offse
             ++cur;
             ++j;
             if (!run.emit(header, out)) return false;
+        } else if (closed) {
+            // Every cut of a closed curve closes a piece; one at the first
+            // point, where the piece through the closing point already ends,
+            // is not taken twice.
+            if (run.points() < 2 || !coincide(cut(j), run.last(), dim, eps)) run.add(cut(j));
+            if (!run.emit(header, out)) return false;
+            ++j;
         } else {
-            if (closed || !coincide(cut(j), run.last(), dim, eps)) {
+            if (!coincide(cut(j), run.last(), dim, eps)) {
                 run.add(cut(j));
                 if (!run.emit(header, out)) return false;
             }
@@ -150,7 +157,10 @@ bool cutPolyline(const double* e, int32_t dim, bool closed, const int32_t* offse
         }
     }
     if (closed) {
-        if (j < n) {
+        // Cuts left once the walk has passed the last point lie on the
+        // closing segment: each closes a piece of its own, the last one
+        // included (its piece ends where the first piece begins).
+        for (; j < n; ++j) {
             run.add(cut(j));
             if (!run.emit(header, out)) return false;
         }
