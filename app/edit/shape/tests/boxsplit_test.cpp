@@ -96,6 +96,29 @@ TEST_F(BoxSplit, AShortDragIsAClickAndARightClickDropsTheDrag)
     EXPECT_EQ(lastCaption(), "分割");
 }
 
+TEST_F(BoxSplit, TheJointsOfAJoinedFigureAreNoCrossings)
+{
+    for (const bool threeD : {false, true}) {
+        SCOPED_TRACE(threeD);
+        for (int32_t f : cellFigures()) B0CEE2(&f, 1);
+        const int32_t l = file(StreamBuilder()
+                                   .group(threeD ? 22 : 10022,
+                                          [&](StreamBuilder& s) {
+                                              if (threeD) {
+                                                  s.seg({0, 0, 0}, {10, 0, 0})
+                                                      .seg({10, 0, 0}, {10, 10, 0})
+                                                      .seg({10, 10, 0}, {20, 10, 0});
+                                              } else {
+                                                  s.seg(0, 0, 10, 0).seg(10, 0, 10, 10).seg(10, 10, 20, 10);
+                                              }
+                                          })
+                                   .build());
+        ASSERT_EQ(split(kAll, {l}), 0);
+        EXPECT_EQ(cellFigures(), std::vector<int32_t>{l});
+        EXPECT_EQ(kv::db::kindOf(codeOf(curveOf(l))), 22);
+    }
+}
+
 TEST_F(BoxSplit, AClosedPolylineCrossedThriceOnItsClosingSideKeepsEveryPiece)
 {
     // The square's closing side runs down x = 0; three lines cross it at

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/stream.h"
 #include "graphics/generators.h"
 #include "graphics/outlines.h"
 #include "hlwad/stacks.h"
@@ -139,6 +140,45 @@ TEST_F(Crossings, SegmentsAndPolylinesAsTheirEndModesSay)
         const Result r = run(row.call, dim);
         EXPECT_EQ(r.records, row.records);
         for (const auto& p : r.points) EXPECT_EQ(p, row.at);
+    }
+}
+
+TEST_F(Crossings, TheJointOfNeighbouringPiecesIsNoCrossing)
+{
+    // Neighbouring pieces of one composite (end modes 2) share a joint that
+    // cuts neither, whatever kind of straight piece they are; as mere pieces
+    // (end modes 1) each is cut there.
+    const Elem arc = one(StreamBuilder().arc(10, 0, 0, 10, 0, 0, 10));
+    struct Row {
+        const char* what;
+        Call call;
+        std::vector<Rec> records;
+    };
+    const Row rows[] = {
+        {"3D segments end to start",
+         {StreamBuilder().seg({0, 0, 0}, {10, 0, 0}).build(), 7, StreamBuilder().seg({10, 0, 0}, {10, 10, 0}).build(),
+          9, 2, 2},
+         {}},
+        {"3D segments as pieces",
+         {StreamBuilder().seg({0, 0, 0}, {10, 0, 0}).build(), 7, StreamBuilder().seg({10, 0, 0}, {10, 10, 0}).build(),
+          9, 1, 1},
+         {{7, 4}, {9, 1}}},
+        {"2D segments end to start", {seg2(0, 0, 10, 0), 7, seg2(10, 0, 10, 10), 9, 2, 2}, {}},
+        {"the second piece's end at the first's start", {seg2(0, 0, 10, 0), 7, seg2(5, 5, 0, 0), 9, 2, 2}, {}},
+        {"a segment then a polyline", {seg2(0, 0, 10, 0), 7, poly(10006, {10, 0, 10, 5, 20, 5}), 9, 2, 2}, {}},
+        {"a polyline then a segment", {poly(10006, {-5, 5, 0, 5, 0, 0}), 7, seg2(0, 0, 10, 0), 9, 2, 2}, {}},
+        // Only the joint is spared: the polyline's last side crosses the
+        // segment at (7.5, 0).
+        {"a crossing away from the joint",
+         {seg2(0, 0, 10, 0), 7, poly(10006, {10, 0, 10, 5, 5, -5}), 9, 2, 2},
+         {{7, 1}, {9, 3}}},
+        {"a segment then an arc", {seg2(20, 0, 10, 0), 7, arc, 9, 2, 2}, {}},
+        {"a segment then an arc as pieces", {seg2(20, 0, 10, 0), 7, arc, 9, 1, 1}, {{7, 3}, {9, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int32_t dim = kv::db::headerCode16(row.call.a.data()) > 10000 ? 2 : 3;
+        EXPECT_EQ(run(row.call, dim).records, row.records);
     }
 }
 

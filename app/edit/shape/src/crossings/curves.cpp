@@ -180,7 +180,7 @@ void crossStraightCurve(const ViewRect& v, const Elem& s, const Elem& c, bool is
                 if (p.first && e1 != 0 && !(isArc && e1 == 2 && q == 1)) is = 1;
             } else if (ps == 0) {
                 is = p.index;
-            } else if (!(s.code == 6 && p.final && (e1 == 0 || (isArc && e1 == 2 && q == -1)))) {
+            } else if (!(p.final && ((s.code == 6 && e1 == 0) || (s.code != 8 && isArc && e1 == 2 && q == -1)))) {
                 is = p.index + s.stride;
             }
             if (is) out.put(s.key, is, world[k]);

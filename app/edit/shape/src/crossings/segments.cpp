@@ -103,7 +103,9 @@ int32_t pairIndex(const Elem& e, const Piece& p, int32_t pos, int32_t q, const P
     case 0:
         return p.index;
     default:
-        if (e.code == 6 && p.final && (m == 0 || (m == 2 && q == -1 && other.first))) return 0;
+        // An open polyline's end is an open end of the figure; the end of any
+        // straight piece at its neighbour's start is their shared joint.
+        if (p.final && ((e.code == 6 && m == 0) || (e.code != 8 && m == 2 && q == -1 && other.first))) return 0;
         return p.index + e.stride;
     }
 }
