@@ -2,8 +2,11 @@
 // model-to-view transform is the identity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "db/stream.h"
@@ -13,6 +16,8 @@
 #include "kvtest/streambuilder.h"
 #include "kvtest/viewwindow.h"
 #include "shape/crossings.h"
+#include "shape/curve.h"
+#include "shape/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 
@@ -359,6 +364,197 @@ TEST_F(Crossings, MixedDimensionsAndUnknownKinds)
     // A trailing part-vertex is not read.
     r = run({poly(10006, {0, 0, 10, 0, 5}), 1, seg2(5, -5, 5, 5), 2}, 2);
     EXPECT_EQ(r.records, (std::vector<Rec>{{1, 1}, {2, 1}}));
+}
+
+// ---- the crossing search of composite curves, with the real computation ----
+
+class CompositeCrossings : public Crossings {
+protected:
+    void SetUp() override
+    {
+        Crossings::SetUp();
+        ShapeServices s = b0ShapeServices();
+        s.b0gcrs = b0gcrs;
+        b0SetShapeServices(&s);
+    }
+};
+
+// The crossings b0gcrc finds for A against B (B empty: against itself),
+// with the members' own piece boxes.
+Result search(const Elem& a, int32_t keyA, const Elem& b, int32_t keyB, int32_t dim)
+{
+    std::vector<double> boxesA(6 * 100), boxesB(6 * 100);
+    int32_t na = -1, nb = 0;
+    b0glbx(a.data(), boxesA.data(), 100, &na);
+    EXPECT_GT(na, 0);
+    const Elem none = placeholder();
+    if (keyB != 0) b0glbx(b.data(), boxesB.data(), 100, &nb);
+    std::vector<double> points(3 * 64);
+    std::vector<int32_t> pairs(2 * 64);
+    int32_t count = -1;
+    b0gcrc(1, kAll, keyA, a.data(), boxesA.data(), na, keyB, keyB != 0 ? b.data() : none.data(), boxesB.data(), nb,
+           points.data(), pairs.data(), 64, &count);
+    Result r;
+    for (int32_t k = 0; k < count; ++k) {
+        r.records.push_back({pairs[2 * k], pairs[2 * k + 1]});
+        r.points.emplace_back(points.begin() + dim * k, points.begin() + dim * (k + 1));
+    }
+    return r;
+}
+
+// A composite of segments through the points (2 or 3 coordinates each).
+Elem chain(int32_t code, int32_t dim, const std::vector<std::vector<double>>& points)
+{
+    StreamBuilder b;
+    b.open(code);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        std::vector<double> v = points[i];
+        v.insert(v.end(), points[i + 1].begin(), points[i + 1].end());
+        b.record(dim == 2 ? 10005 : 5, v);
+    }
+    return b.close().build();
+}
+
+TEST_F(CompositeCrossings, TwoDimensionalCompositesCrossLikeThreeDimensionalOnes)
+{
+    // A Z-shaped composite crossing itself at (5, 5): its first and third
+    // segments (offsets 1 and 11, or 1 and 15 in 3D) are cut there; its
+    // joints are no crossings. And two composites crossing each other at
+    // (5, 0) and (10, 5).
+    for (const int32_t dim : {2, 3}) {
+        SCOPED_TRACE(dim);
+        auto p = [&](double x, double y) {
+            return dim == 2 ? std::vector<double>{x, y} : std::vector<double>{x, y, 0};
+        };
+        const int32_t code = dim == 2 ? 10022 : 22;
+        const int32_t s = dim + dim + 1;  // words of one segment less its header
+        const Elem z = chain(code, dim, {p(0, 0), p(10, 10), p(10, 0), p(0, 10)});
+        Result r = search(z, 7, {}, 0, dim);
+        EXPECT_EQ(r.records, (std::vector<Rec>{{7, 2}, {7, 2 + 2 * s}}));
+        expectPoints(r, {p(5, 5), p(5, 5)});
+
+        const Elem a = chain(code, dim, {p(0, 0), p(10, 0), p(10, 10)});
+        const Elem b = chain(code, dim, {p(5, -5), p(5, 5), p(15, 5)});
+        r = search(a, 3, b, 4, dim);
+        EXPECT_EQ(r.records, (std::vector<Rec>{{3, 2}, {4, 2}, {3, 2 + s}, {4, 2 + s}}));
+        expectPoints(r, {p(5, 0), p(5, 0), p(10, 5), p(10, 5)});
+        // A closed composite: its first and last segments are neighbours too.
+        const Elem square = chain(dim == 2 ? 10023 : 23, dim, {p(0, 0), p(10, 0), p(10, 10), p(0, 10), p(0, 0)});
+        EXPECT_TRUE(search(square, 7, {}, 0, dim).records.empty());
+    }
+}
+
+// Where two segments cross strictly inside both (t, u the parameters on
+// each); false when they do not, or come too near an end or parallel to
+// tell by hand.
+bool crossAt(const double* a0, const double* a1, const double* b0, const double* b1, double* t, double* u,
+             bool* unclear)
+{
+    const double rx = a1[0] - a0[0], ry = a1[1] - a0[1], sx = b1[0] - b0[0], sy = b1[1] - b0[1];
+    const double den = rx * sy - ry * sx;
+    if (std::fabs(den) < 1e-6 * std::hypot(rx, ry) * std::hypot(sx, sy)) {
+        *unclear = true;
+        return false;
+    }
+    const double qx = b0[0] - a0[0], qy = b0[1] - a0[1];
+    *t = (qx * sy - qy * sx) / den;
+    *u = (qx * ry - qy * rx) / den;
+    // Within 0.01 of an end (ten length tolerances) is too near to tell.
+    const double mt = 0.01 / std::hypot(rx, ry), mu = 0.01 / std::hypot(sx, sy);
+    auto near = [](double v, double m) { return std::fabs(v) < m || std::fabs(v - 1) < m; };
+    const bool inT = *t > -mt && *t < 1 + mt, inU = *u > -mu && *u < 1 + mu;
+    if (inT && inU && (near(*t, mt) || near(*u, mu))) {
+        *unclear = true;
+        return false;
+    }
+    return *t > 0 && *t < 1 && *u > 0 && *u < 1;
+}
+
+TEST_F(CompositeCrossings, SeededSegmentChainsCrossWhereTheHandSaysAndNotAtTheirJoints)
+{
+    // Chains of 2-6 segments in 2D, or in the plane z = 4 in 3D, some
+    // closed: every crossing strictly inside two segments that are not
+    // neighbours gives a record for each, counted from the composite's
+    // header; the joints give none.
+    std::mt19937 random(31201);
+    std::uniform_real_distribution<double> coord(-20, 20), unit(0, 1);
+    int32_t cases = 0, found = 0;
+    for (int32_t tries = 0; cases < 300 && tries < 3000; ++tries) {
+        const int32_t dim = unit(random) < 0.5 ? 2 : 3;
+        auto makeChain = [&](bool closed) {
+            std::vector<std::vector<double>> pts;
+            const int32_t n = 3 + static_cast<int32_t>(unit(random) * 5);
+            for (int32_t i = 0; i < n; ++i) {
+                std::vector<double> q{coord(random), coord(random)};
+                if (dim == 3) q.push_back(4);
+                pts.push_back(q);
+            }
+            if (closed) pts.push_back(pts.front());
+            return pts;
+        };
+        const bool closedA = unit(random) < 0.3;
+        const auto ptsA = makeChain(closedA), ptsB = makeChain(false);
+        const int32_t segA = static_cast<int32_t>(ptsA.size()) - 1, segB = static_cast<int32_t>(ptsB.size()) - 1;
+        const int32_t words = 2 * dim + 1;
+        auto offsetOf = [&](int32_t i) { return 1 + i * words + 1; };  // the segment's start vertex
+        bool unclear = false;
+        std::vector<Rec> selfA, across;
+        std::vector<std::vector<double>> selfPoints, acrossPoints;
+        auto at = [&](const std::vector<double>& a0, const std::vector<double>& a1, double t) {
+            std::vector<double> p(static_cast<size_t>(dim));
+            for (int32_t k = 0; k < dim; ++k) p[k] = a0[k] + t * (a1[k] - a0[k]);
+            return p;
+        };
+        for (int32_t i = 0; i < segA; ++i) {
+            for (int32_t j = i + 1; j < segA; ++j) {
+                const bool neighbours = j == i + 1 || (closedA && i == 0 && j == segA - 1);
+                double t = 0, u = 0;
+                bool unsure = false;
+                const bool cross = crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsA[j].data(), ptsA[j + 1].data(),
+                                           &t, &u, &unsure);
+                if (neighbours) continue;  // they meet only at their joint
+                unclear = unclear || unsure;
+                if (!cross) continue;
+                selfA.insert(selfA.end(), {Rec{7, offsetOf(i)}, Rec{7, offsetOf(j)}});
+                selfPoints.push_back(at(ptsA[i], ptsA[i + 1], t));
+                selfPoints.push_back(at(ptsA[i], ptsA[i + 1], t));
+            }
+            for (int32_t j = 0; j < segB; ++j) {
+                double t = 0, u = 0;
+                if (!crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsB[j].data(), ptsB[j + 1].data(), &t, &u,
+                             &unclear))
+                    continue;
+                across.insert(across.end(), {Rec{7, offsetOf(i)}, Rec{9, offsetOf(j)}});
+                acrossPoints.push_back(at(ptsA[i], ptsA[i + 1], t));
+                acrossPoints.push_back(at(ptsA[i], ptsA[i + 1], t));
+            }
+        }
+        // Neighbours folding back on each other would overlap beyond their
+        // joint: such chains are not told by hand.
+        for (int32_t i = 0; i + 1 < segA; ++i) {
+            const double* a0 = ptsA[i].data();
+            const double* a1 = ptsA[i + 1].data();
+            const double* a2 = ptsA[i + 2].data();
+            const double cross = (a1[0] - a0[0]) * (a2[1] - a1[1]) - (a1[1] - a0[1]) * (a2[0] - a1[0]);
+            unclear = unclear || std::fabs(cross) < 1e-3;
+        }
+        if (unclear || selfA.size() + across.size() > 60) continue;
+        ++cases;
+        SCOPED_TRACE(testing::Message() << "case " << cases << " in " << dim << "D" << (closedA ? ", A closed" : ""));
+        const int32_t code = dim == 2 ? 10022 : 22;
+        const Elem a = chain(closedA ? code + 1 : code, dim, ptsA), b = chain(code, dim, ptsB);
+        Result r = search(a, 7, {}, 0, dim);
+        EXPECT_EQ(r.records, selfA);
+        for (size_t k = 0; k < std::min(r.points.size(), selfPoints.size()); ++k)
+            for (int32_t c = 0; c < dim; ++c) EXPECT_NEAR(r.points[k][c], selfPoints[k][c], 1e-9);
+        r = search(a, 7, b, 9, dim);
+        EXPECT_EQ(r.records, across);
+        for (size_t k = 0; k < std::min(r.points.size(), acrossPoints.size()); ++k)
+            for (int32_t c = 0; c < dim; ++c) EXPECT_NEAR(r.points[k][c], acrossPoints[k][c], 1e-9);
+        found += static_cast<int32_t>(selfA.size() + across.size());
+    }
+    EXPECT_EQ(cases, 300);
+    EXPECT_GT(found, 300);  // the cases do cross
 }
 
 }  // namespace crossings_test

@@ -28,6 +28,9 @@ bool expansionBox(const double* element, int32_t words, double* box)
     }
     if (aggbox(element, words, record) != 0) return false;
     std::memcpy(box, record + 1, 6 * sizeof(double));
+    // The expansion leaves the third axis of a 2D element as it found it
+    // (empty), which no box would overlap.
+    if (read(element).dim == 2) box[2] = box[5] = 0.0;
     return true;
 }
 

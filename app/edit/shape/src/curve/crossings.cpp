@@ -14,10 +14,11 @@ constexpr int32_t kAreaBoxes = 50000;  // 300,000 doubles
 
 bool isComposite(const Element& e) { return e.code == 22 || e.code == 23; }
 
-// Whether two boxes overlap in all three axes, edges included.
-bool overlap(const double* a, const double* b)
+// Whether two boxes overlap on x, y (and z in 3D), edges included: the
+// third axis of a 2D box says nothing.
+bool overlap(const double* a, const double* b, int32_t dim)
 {
-    for (int32_t k = 0; k < 3; ++k)
+    for (int32_t k = 0; k < dim; ++k)
         if (a[k] > b[3 + k] || b[k] > a[3 + k]) return false;
     return true;
 }
@@ -126,7 +127,7 @@ void b0gcrc(int32_t window, const double* rect, int32_t keyA, const double* a, c
                 for (size_t j = i + 1; j < subsA.size(); ++j) {
                     const Sub& sb = subsA[j];
                     const double* ownB = sb.index < countA ? boxesA + 6 * static_cast<int64_t>(sb.index) : nullptr;
-                    if (!ownA || !ownB || !overlap(ownA, ownB)) continue;
+                    if (!ownA || !ownB || !overlap(ownA, ownB, dim)) continue;
                     const double* bb = nullptr;
                     int32_t nb = 0;
                     if (!subBoxes(sb, boxesA, countA, areaB, &bb, &nb)) continue;
@@ -141,7 +142,7 @@ void b0gcrc(int32_t window, const double* rect, int32_t keyA, const double* a, c
                 for (const Sub& sb : subsOf(b, eb)) {
                     const double* ownB =
                         sb.index < countB && boxesB ? boxesB + 6 * static_cast<int64_t>(sb.index) : nullptr;
-                    if (!ownA || !ownB || !overlap(ownA, ownB)) continue;
+                    if (!ownA || !ownB || !overlap(ownA, ownB, dim)) continue;
                     const double* bb = nullptr;
                     int32_t nb = 0;
                     if (!subBoxes(sb, boxesB, countB, areaB, &bb, &nb)) continue;
