@@ -141,4 +141,32 @@ TEST_F(Corners, ARadiusTooLargeOrAnEndPickIsRefused)
     EXPECT_EQ(apParamList(keys, 20), 0);
 }
 
+TEST_F(Corners, AJoinedFigureMeetsTheOtherWithTheMemberNearestThePick)
+{
+    // The pick (5, 3) on the joined figure lies 2 from its top side (y = 5)
+    // and 3 from its bottom one (y = 0): the line is carried to the top.
+    const int32_t line = file(StreamBuilder().seg(3, 10, 3, 8).build());
+    const int32_t joined = file(StreamBuilder()
+                                    .group(10022, [](StreamBuilder& b) {
+                                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
+                                    })
+                                    .build());
+    ASSERT_EQ(corner({at(3, 9.5, {line}), at(5, 3, {joined})}), 0);
+    // Both figures are written anew, the line's first.
+    const auto now = cellFigures();
+    ASSERT_EQ(now.size(), 2u);
+    const Words l = payload(curveOf(now[0]));
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_NEAR(std::min(l[1], l[3]), 5, 1e-9);
+    // The joined figure is cut back at x = 3 on its top side; the bottom
+    // segment stays as it was.
+    const auto m = members(curveOf(now[1]));
+    ASSERT_EQ(m.size(), 2u);
+    expectWords(payload(m[0]), {0, 0, 10, 0});
+    const Words top = payload(m[1]);
+    ASSERT_GE(top.size(), 4u);
+    EXPECT_NEAR(top[top.size() - 2], 3, 1e-9);
+    EXPECT_NEAR(top.back(), 5, 1e-9);
+}
+
 }  // namespace corner_test

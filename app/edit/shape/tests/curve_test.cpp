@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "graphics/generators.h"
@@ -108,6 +111,163 @@ TEST_F(Curves, OnlyTheCompositesOwnEndsAreItsStartAndEnd)
         EXPECT_EQ(n.element, c.element);
         EXPECT_EQ(n.vertex, c.vertex);
         EXPECT_EQ(n.kind, c.kind);
+    }
+}
+
+TEST_F(Curves, ACompositeTakesTheMemberThatIsReallyNearest)
+{
+    // A segment measures plainly and a longer polyline by the square; the
+    // members are compared by true distance and the measure given is in the
+    // form of the member found.
+    struct Case {
+        const char* what;
+        Elem curve;
+        double x, y;
+        int32_t element, vertex, kind;
+        double px, py, measure;
+    } cases[] = {
+        // (5, 0) is 3 away on the segment, (5, 5) 2 away on the polyline.
+        {"the polyline nearer than the segment",
+         StreamBuilder()
+             .group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5}); })
+             .build(),
+         5, 3, 7, 10, 3, 5, 5, 4},
+        // (5, 0) is 0.5 away on the segment, (5, 1.1) 0.6 on the polyline.
+        {"the segment nearer than the polyline",
+         StreamBuilder()
+             .group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 1.1, 0, 1.1}); })
+             .build(),
+         5, 0.5, 2, 3, 3, 5, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Near n = nearest(c.curve, c.x, c.y);
+        EXPECT_EQ(n.element, c.element);
+        EXPECT_EQ(n.vertex, c.vertex);
+        EXPECT_EQ(n.kind, c.kind);
+        EXPECT_NEAR(n.point[0], c.px, 1e-12);
+        EXPECT_NEAR(n.point[1], c.py, 1e-12);
+        EXPECT_NEAR(n.measure, c.measure, 1e-12);
+    }
+}
+
+// ---- seeded composites against a brute-force nearest point ----
+
+using P3 = std::array<double, 3>;
+
+double dist(const P3& a, const P3& b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
+
+// Distance from q to the segment ab, by clamped projection.
+double toSegment(const P3& q, const P3& a, const P3& b)
+{
+    double ab2 = 0, t = 0;
+    for (int k = 0; k < 3; ++k) {
+        ab2 += (b[k] - a[k]) * (b[k] - a[k]);
+        t += (q[k] - a[k]) * (b[k] - a[k]);
+    }
+    t = ab2 > 0 ? std::clamp(t / ab2, 0.0, 1.0) : 0.0;
+    const P3 f{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])};
+    return dist(q, f);
+}
+
+// One member: its words, its word offset in the composite, whether its
+// measure is plain, and the chain of points it follows (arcs finely).
+struct Member {
+    std::vector<double> values;
+    int32_t code = 0, offset = 0;
+    bool plain = false;
+    std::vector<P3> chain;
+    double distanceTo(const P3& q) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i + 1 < chain.size(); ++i) best = std::min(best, toSegment(q, chain[i], chain[i + 1]));
+        return best;
+    }
+};
+
+TEST_F(Curves, SeededCompositesGiveTheNearestOfTheirMembers)
+{
+    std::mt19937 random(31101);
+    std::uniform_real_distribution<double> unit(0, 1);
+    auto within = [&](double lo, double hi) { return lo + (hi - lo) * unit(random); };
+    const double pi = std::acos(-1.0);
+    for (int32_t c = 0; c < 300; ++c) {
+        const int32_t dim = c % 3 == 0 ? 3 : 2;
+        const int32_t code2 = dim == 2 ? 10000 : 0;
+        const int32_t members = 2 + static_cast<int32_t>(unit(random) * 4);
+        std::vector<Member> list;
+        P3 at{within(-20, 20), within(-20, 20), dim == 3 ? within(-20, 20) : 0.0};
+        auto step = [&] {
+            P3 p = at;
+            for (int k = 0; k < dim; ++k) p[k] += within(-15, 15);
+            return p;
+        };
+        auto put = [&](Member& m, const P3& p) {
+            for (int k = 0; k < dim; ++k) m.values.push_back(p[k]);
+            m.chain.push_back(p);
+        };
+        for (int32_t i = 0; i < members; ++i) {
+            Member m;
+            const double pick = unit(random);
+            if (pick < 0.25 || (pick < 0.5 && dim == 3)) {
+                // A segment, or (one time in two) a polyline of two points.
+                m.code = (unit(random) < 0.5 ? 5 : 6) + code2;
+                m.plain = true;
+                put(m, at);
+                at = step();
+                put(m, at);
+            } else if (pick < 0.75 || dim == 3) {
+                m.code = 6 + code2;
+                put(m, at);
+                const int32_t more = 2 + static_cast<int32_t>(unit(random) * 3);
+                for (int32_t k = 0; k < more; ++k) {
+                    at = step();
+                    put(m, at);
+                }
+            } else {
+                // A 2D arc from here, either way round, followed in fine chords.
+                m.code = 10011;
+                const double r = within(2, 15), a0 = within(-pi, pi), sweep = within(0.3, 5.5);
+                const double turn = unit(random) < 0.5 ? 1.0 : -1.0;
+                const P3 centre{at[0] - r * std::cos(a0), at[1] - r * std::sin(a0), 0};
+                const double a1 = a0 + turn * sweep;
+                const P3 end{centre[0] + r * std::cos(a1), centre[1] + r * std::sin(a1), 0};
+                m.values = {at[0], at[1], end[0], end[1], centre[0], centre[1], turn * r, 0.01};
+                for (int32_t k = 0; k <= 4000; ++k) {
+                    const double a = a0 + turn * sweep * k / 4000;
+                    m.chain.push_back({centre[0] + r * std::cos(a), centre[1] + r * std::sin(a), 0});
+                }
+                at = end;
+            }
+            list.push_back(m);
+        }
+        StreamBuilder b;
+        b.open(22 + code2);
+        int32_t offset = 1;
+        for (Member& m : list) {
+            m.offset = offset;
+            offset += static_cast<int32_t>(m.values.size()) + 1;
+            b.record(m.code, m.values);
+        }
+        const Elem composite = b.close().build();
+
+        for (int32_t q = 0; q < 3; ++q) {
+            const P3 query{within(-40, 40), within(-40, 40), dim == 3 ? within(-40, 40) : 0.0};
+            SCOPED_TRACE(testing::Message() << "composite " << c << " of " << members << " in " << dim
+                                            << "D, query " << query[0] << ", " << query[1] << ", " << query[2]);
+            double oracle = std::numeric_limits<double>::infinity();
+            for (const Member& m : list) oracle = std::min(oracle, m.distanceTo(query));
+            const Near n = nearest(composite, query[0], query[1], query[2]);
+            ASSERT_NE(n.kind, 0);
+            const P3 got{n.point[0], n.point[1], n.point[2]};
+            const double d = dist(got, query);
+            EXPECT_NEAR(d, oracle, 1e-5);
+            const auto member = std::find_if(list.begin(), list.end(),
+                                             [&](const Member& m) { return m.offset + 1 == n.element; });
+            ASSERT_NE(member, list.end()) << "element " << n.element << " starts no member";
+            EXPECT_LT(member->distanceTo(got), 1e-5) << "the point lies off the member named";
+            EXPECT_NEAR(n.measure, member->plain ? d : d * d, 1e-6 * (1 + d * d));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // picks, single cuts, the refused erase, and going back a state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -115,6 +116,35 @@ TEST_F(LineErase, RightClicksGoBackAState)
     ASSERT_EQ(b0bcut(&window, keys.data(), 100, &count, &event), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(event, 3);
+}
+
+TEST_F(LineErase, AJoinedFigureIsErasedFromTheMemberNearestThePick)
+{
+    // A segment along the bottom joined to a polyline up and back along
+    // y = 5: the pick (5, 3) lies 2 from the top and 3 from the bottom, so
+    // the part from (5, 5) to (2, 5) goes.
+    const int32_t joined = file(StreamBuilder()
+                                    .group(10022, [](StreamBuilder& b) {
+                                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
+                                    })
+                                    .build());
+    ASSERT_EQ(erase(joined, {at(5, 3), at(2, 4)}), 0);
+    const auto now = cellFigures();
+    ASSERT_EQ(now.size(), 2u);
+    std::vector<double> lengths{length(now[0]), length(now[1])};
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(lengths[0], 2, 1e-9);
+    EXPECT_NEAR(lengths[1], 20, 1e-9);
+    for (int32_t f : now) {
+        const Words c = curveOf(f);
+        if (kv::db::kindOf(codeOf(c)) != 22) {
+            expectWords(payload(c), {2, 5, 0, 5});
+            continue;
+        }
+        const auto m = members(c);
+        ASSERT_EQ(m.size(), 2u);
+        expectWords(payload(m[1]), {10, 0, 10, 5, 5, 5});
+    }
 }
 
 }  // namespace erase_test

@@ -12,7 +12,9 @@
 // composite's sub-elements counted in the composite's stream); vertex
 // offsets are the same less one. Position kinds: 0 no result, 1 the curve's
 // start, 2 its end, 3 anywhere else. Measures are plain distances for a
-// segment and a two-point polyline, squared ones for every other kind.
+// segment and a two-point polyline, squared ones for every other kind; a
+// composite's sub-elements are compared by squared distance and the measure
+// given is in the form of the sub-element found.
 //
 // Invariants
 //  - The caller's words are never written: a Bezier is expanded from a copy

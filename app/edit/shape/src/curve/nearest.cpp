@@ -19,6 +19,9 @@ struct Result {
     double point[3] = {0, 0, 0};
     double measure = 0;
     int32_t kind = 0;
+    bool plain = false;  // the measure is the distance itself, not its square
+
+    double squared() const { return plain ? measure * measure : measure; }
 };
 
 void copyPoint(const double* from, int32_t dim, double* to)
@@ -39,6 +42,7 @@ Result nearestOnSegment(const Element& e, const double* query)
     if (m_a6bdf3(d, query, e.words + 1, nearest, &dist, &pos) != 0) return r;
     copyPoint(nearest, d, r.point);
     r.measure = dist;
+    r.plain = true;
     r.kind = pos < 0 ? 1 : pos > 0 ? 2 : 3;
     r.vertex = 2;
     return r;
@@ -260,6 +264,8 @@ void b0CurveNearestPoint(const double* curve, const double* query, int32_t* elem
         if (*kind != 0) *element = 1;
         return;
     }
+    // Sub-elements are compared by squared distance whatever form their own
+    // measure takes; the measure given is the form of the element found.
     double best = azdmax;
     *measure = azdmax;
     // The sub-elements in order; the last is known only once the walk ends.
@@ -273,8 +279,9 @@ void b0CurveNearestPoint(const double* curve, const double* query, int32_t* elem
         const Element sub = read(curve + off);
         if (!fitsIn(sub, off, e.count)) break;
         const Result r = nearest(curve + off, query);
-        if (r.kind != 0 && r.measure < best) {
-            best = r.measure;
+        const double d2 = r.squared();
+        if (r.kind != 0 && !std::isnan(d2) && (!found || d2 < best)) {
+            best = d2;
             found = Found{static_cast<int32_t>(off), index, r};
         }
         lastOffset = static_cast<int32_t>(off);
