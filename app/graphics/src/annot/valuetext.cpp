@@ -85,6 +85,20 @@ std::string grouped(std::string_view whole)
     return text;
 }
 
+// Whether the value is already the double nearest to a number of the
+// given decimals, as a value typed or computed to those decimals is: then
+// rounding up leaves it as it is. A quotient by the unit, or a product with
+// 10^d taken alone, is not exact enough for that (1.1 x 100 is
+// 110.00000000000001).
+bool exactAtDecimals(double value, int32_t decimals)
+{
+    if (decimals > 22) return true;  // past the exact powers of ten; six decimals are shown at most
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 0x1p53)) return true;  // no digit of the double is left below the unit
+    return std::nearbyint(scaled) / scale == value;
+}
+
 // The number as its text: rounded, converted, separated and cut to its
 // decimals (ASCII).
 bool numberText(double value, int32_t decimals, char* out, size_t room)
@@ -97,8 +111,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
         if (mode == 0) {
             value += value >= 0 ? 0.5 * unit : -0.5 * unit;
         } else if (mode == 2) {
-            const double scaled = value / unit;
-            if (scaled != std::trunc(scaled)) value += value >= 0 ? unit : -unit;
+            if (!exactAtDecimals(value, decimals)) value += value >= 0 ? unit : -unit;
         }
         char raw[400];
         std::snprintf(raw, sizeof raw, "%-f", value);
