@@ -191,6 +191,41 @@ TEST_F(ValueText, RoundUpMatchesDecimalArithmetic)
     EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
+// A value without a text, or whose number alone overflows the work area,
+// is a bad value (2), not a full output that more room would mend.
+TEST_F(ValueText, ValuesWithoutATextAreBadValues)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double value;
+        int32_t kind, decimals;
+        bool wide;
+    };
+    const Row rows[] = {
+        {1e250, 0, 2, false}, {-1e300, 0, 0, false}, {nan, 2, 1, false}, {nan, 0, -2, false},
+        {inf, 0, 0, false},   {-inf, 3, -1, false},  {nan, 1, 0, true},  {1e120, 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        std::vector<int32_t> out(200, -7);
+        int32_t length = -1;
+        azerr = 0;
+        const int32_t s = r.wide ? agDimValueTextW(r.value, r.kind, r.decimals, out.data(), 200, &length)
+                                 : agDimValueText(r.value, r.kind, r.decimals, out.data(), 200, &length);
+        EXPECT_EQ(s, 2) << r.value << " " << r.decimals << (r.wide ? " UTF-16" : "");
+        EXPECT_EQ(azerr, 2);
+        EXPECT_EQ(out[0], -7);
+        EXPECT_EQ(length, -1);
+    }
+    // The largest numbers that fit still show; a prefix that makes them
+    // overflow is still a full work area.
+    agSetIntOption(30, 1);
+    EXPECT_EQ(text(5e200, 0, 0).size(), 201u);
+    format(std::string(100, 'x') + "%f");
+    std::vector<int32_t> out(200, -7);
+    int32_t length = -1;
+    EXPECT_EQ(agDimValueText(5e200, 0, 0, out.data(), 200, &length), 1);
+}
+
 TEST_F(ValueText, Utf16)
 {
     std::vector<int32_t> out(40, -7);
