@@ -141,6 +141,10 @@ using namespace kv::solidgen;
 
 int32_t agsphe(const double* element, double* out, int32_t capacity, int32_t* written)
 {
+    if (!finiteElement(element)) {
+        *written = 0;
+        return kv::fail(2);
+    }
     int32_t s = 0;
     double chord = 0;
     {
