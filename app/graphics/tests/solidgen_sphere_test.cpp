@@ -102,6 +102,23 @@ TEST_F(Sphere, FactorCountsByTheChordTolerance)
     EXPECT_TRUE(check().closed);
 }
 
+// A chord factor of exactly 0 is the base tolerance, as for every curve,
+// not a tolerance of 0 (which leaves the fewest steps, the octahedron).
+TEST_F(Sphere, FactorZeroIsTheBaseTolerance)
+{
+    agOptions.reals[1] = 0.01;
+    ASSERT_EQ(sphere(1), 0);
+    const Words one = result();
+    ASSERT_EQ(sphere(0), 0);
+    EXPECT_DOUBLE_EQ(agOptions.reals[0], 0.01);
+    EXPECT_EQ(result(), one);
+    // n = ceil(pi / acos(1 - 0.01)) = 23 steps per half circle: 2n x n faces.
+    int32_t triangles = 0;
+    EXPECT_EQ(faces(&triangles), 2 * 23 * 23);
+    EXPECT_EQ(triangles, 4 * 23);
+    EXPECT_TRUE(check().closed);
+}
+
 TEST_F(Sphere, DrawingModeDrawsQuadStrips)
 {
     agOptions.ints[6] = 1;

@@ -53,7 +53,7 @@ int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
 
     int32_t n = 2;
     if (f >= 0) {
-        real(100) = real(101) * f;
+        real(100) = real(101) * (f > 0 ? f : 1);  // 0: the base tolerance, as for every curve
         agArcSegCount(R, M_PI, &n);
     } else {
         n = f > -1e9 ? static_cast<int32_t>(-f) : 1000000000;
