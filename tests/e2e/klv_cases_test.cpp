@@ -211,9 +211,21 @@ public:
         program_ = root_ / "program";
         const fs::path from = fs::path(KLV_PROGRAM).parent_path();
         fs::create_directory(program_);
-        fs::copy_file(KLV_PROGRAM, program_ / "klv");
-        for (const auto& entry : fs::directory_iterator(from))
-            if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program_ / entry.path().filename());
+        auto libraries = [&](const fs::path& folder) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.path().extension() == ".so")
+                    fs::copy_file(entry.path(), program_ / entry.path().filename(),
+                                  fs::copy_options::overwrite_existing);
+        };
+        libraries(from);
+        if (const char* other = sanitizedProgram()) {
+            // Another build's klv with its own libraries; data and the
+            // test libraries stay this build's.
+            fs::copy_file(other, program_ / "klv");
+            libraries(fs::path(other).parent_path());
+        } else {
+            fs::copy_file(KLV_PROGRAM, program_ / "klv");
+        }
         for (const char* name : kShipped) fs::copy_file(from / name, program_ / name);
         for (const char* sub : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(root_ / sub);
         variables_ = {{"$ROOT", root_.string()},
@@ -558,6 +570,17 @@ private:
         }
         posix_spawn_file_actions_destroy(&actions);
         output_ = readFile(outPath);
+        if (sanitizedProgram())
+            for (const char* report : {"runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer"})
+                EXPECT_EQ(output_.find(report), std::string::npos) << "a sanitizer report:\n" << output_;
+    }
+
+    // KV_E2E_KLV names a klv of another build (the sanitizer build) to run
+    // instead of this build's; every run of it must end without a report.
+    static const char* sanitizedProgram()
+    {
+        const char* path = std::getenv("KV_E2E_KLV");
+        return path && *path ? path : nullptr;
     }
 
     fs::path folder_;

@@ -146,6 +146,32 @@ TEST_F(StreamCheck, ConditionsAndWhereTheyLie)
     EXPECT_EQ(check(dbtest::sample(26)).condition, 14);
 }
 
+// The finite-number walk looks past what the full check would stop at
+// (short directions, equal points, a code without kind, mixed forms) and
+// finds the first value that is not a finite number, nested ones included.
+TEST_F(StreamCheck, FirstValueThatIsNotAFiniteNumber)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int64_t at;
+    };
+    const Case cases[] = {
+        {"all finite, though not well formed", "( 24 0 0 0 0 0 0 ) ( 6 0 0 0 1 1 0 1 1 0 ) ( 180 1 )", -1},
+        {"a NaN behind a short direction", "( 24 0 0 0 0 0 0 ) ( 2 1 i:0:2146959360 1 )", 9},
+        {"an infinity in a nested boundary", "( 26 ( 8 0 0 0 1 0 0 1 i:0:2146435072 0 ) )", 9},
+        {"an infinite radius", "( 10011 1 0 0 1 0 0 i:0:-1048576 0.01 )", 7},
+        {"a NaN behind a code without kind", "( 180 1 ) ( 10004 0 0 1 i:0:2146959360 )", 6},
+        {"a 2D line after a 3D one", "( 4 0 0 0 1 1 0 ) ( 10004 0 i:0:2146959360 1 1 )", 9},
+        {"an element running past the stream", "( 2 1 1 1 ) h:4:6 0 0", -1},
+    };
+    for (const Case& c : cases) {
+        const Words w = parse(c.text);
+        EXPECT_EQ(kv::db::firstNonFinite(w.data(), static_cast<int64_t>(w.size())), c.at) << c.what;
+    }
+    EXPECT_EQ(kv::db::firstNonFinite(nullptr, 0), -1);
+}
+
 TEST_F(StreamCheck, ResultsWhenTheCheckCannotRun)
 {
     int32_t condition = 9, offset = 9;

@@ -153,6 +153,60 @@ TEST_F(Transform, ScalingOfSizesFollowsTheSwitches)
     EXPECT_EQ(transformed(1, {0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3}, member)[14], 1);
 }
 
+// A negative factor is a point reflection in 2D, a half turn: arcs, circles
+// and ellipses keep their sense and their lengths grow by |f| (a signed
+// radius that took the factor's sign would give the complementary arc or
+// the reversed circle). Worked by hand, about the origin unless said.
+TEST_F(Transform, NegativeFactorsKeepTheSenseOfArcsAndCircles)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> p;  // centre, factor
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"2D arc, a half turn", {0, 0, 0, -1}, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -10 0 0 -10 0 0 10 0.01 )"},
+        {"2D arc, twice", {0, 0, 0, -2}, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -20 0 0 -20 0 0 20 0.01 )"},
+        {"2D arc, half", {0, 0, 0, -0.5}, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -5 0 0 -5 0 0 5 0.01 )"},
+        {"2D arc about (1, 2) by -2", {1, 2, 0, -2}, "( 10011 10 0 0 10 0 0 10 0.01 )",
+         "( 10011 -17 6 3 -14 3 6 20 0.01 )"},
+        {"2D clockwise arc", {0, 0, 0, -1}, "( 10011 0 10 10 0 0 0 -10 0.01 )", "( 10011 0 -10 -10 0 0 0 -10 0.01 )"},
+        {"2D circle", {0, 0, 0, -1}, "( 10010 10 0 0 0 10 0.01 )", "( 10010 -10 0 0 0 10 0.01 )"},
+        {"2D clockwise circle, half", {0, 0, 0, -0.5}, "( 10010 10 0 0 0 -10 0.01 )", "( 10010 -5 0 0 0 -5 0.01 )"},
+        {"2D ellipse, twice", {0, 0, 0, -2}, "( 10012 3 0 0 0 3 1.5 1 0 0.01 )", "( 10012 -6 0 0 0 6 3 1 0 0.01 )"},
+        {"2D clockwise ellipse", {0, 0, 0, -1}, "( 10012 3 0 0 0 3 -1.5 1 0 0.01 )",
+         "( 10012 -3 0 0 0 3 -1.5 1 0 0.01 )"},
+        {"2D elliptic arc", {0, 0, 0, -1}, "( 10013 3 0 0 1.5 0 0 3 1.5 1 0 0.01 )",
+         "( 10013 -3 0 0 -1.5 0 0 3 1.5 1 0 0.01 )"},
+        {"2D composite with an arc", {0, 0, 0, -1}, "( 10022 ( 10005 0 0 10 0 ) ( 10011 10 0 0 10 0 0 10 0.01 ) )",
+         "( 10022 ( 10005 0 0 -10 0 ) ( 10011 -10 0 0 -10 0 0 10 0.01 ) )"},
+        {"3D arc", {0, 0, 0, -1}, "( 11 10 0 0 0 10 0 0 0 0 10 0 0 1 0.01 )",
+         "( 11 -10 0 0 0 -10 0 0 0 0 10 0 0 1 0.01 )"},
+        {"3D arc above the plane, twice", {0, 0, 0, -2}, "( 11 10 0 5 0 10 5 0 0 5 10 0 0 1 0.01 )",
+         "( 11 -20 0 -10 0 -20 -10 0 0 -10 20 0 0 1 0.01 )"},
+        {"3D circle, half", {0, 0, 0, -0.5}, "( 10 10 0 0 0 0 0 10 0 0 1 0.01 )", "( 10 -5 0 0 0 0 0 5 0 0 1 0.01 )"},
+        {"3D ellipse", {0, 0, 0, -1}, "( 12 3 0 0 0 0 0 3 1.5 1 0 0 0 0 1 0.01 )",
+         "( 12 -3 0 0 0 0 0 3 1.5 1 0 0 0 0 1 0.01 )"},
+        {"3D elliptic arc, twice", {0, 0, 0, -2}, "( 13 3 0 0 0 1.5 0 0 0 0 3 1.5 1 0 0 0 0 1 0.01 )",
+         "( 13 -6 0 0 0 -3 0 0 0 0 6 3 1 0 0 0 0 1 0.01 )"},
+        {"3D closed composite with an arc, twice", {0, 0, 0, -2},
+         "( 23 ( 5 0 0 0 10 0 0 ) ( 11 10 0 0 0 10 0 0 0 0 10 0 0 1 0.01 ) ( 5 0 10 0 0 0 0 ) )",
+         "( 23 ( 5 0 0 0 -20 0 0 ) ( 11 -20 0 0 0 -20 0 0 0 0 20 0 0 1 0.01 ) ( 5 0 -20 0 0 0 0 ) )"},
+        {"a face bounded by a circle, half", {0, 0, 0, -0.5}, "( 25 ( 10 10 0 0 0 0 0 10 0 0 1 0.01 ) 0 0 1 )",
+         "( 25 ( 10 -5 0 0 0 0 0 5 0 0 1 0.01 ) 0 0 1 )"},
+        {"a positive factor as before", {0, 0, 0, 2}, "( 10011 10 0 0 10 0 0 -10 0.01 )",
+         "( 10011 20 0 0 20 0 0 -20 0.01 )"},
+    };
+    for (const Case& c : cases) {
+        const Words in = parse(c.in);
+        Words out(in.size());
+        a7Scale(c.p.data(), in.data(), static_cast<int32_t>(in.size()), out.data());
+        EXPECT_TRUE(nearlyEqual(out, parse(c.out))) << c.what << "\n" << dump(out);
+        a7ScaleWithPatterns(c.p.data(), in.data(), static_cast<int32_t>(in.size()), out.data());
+        EXPECT_TRUE(nearlyEqual(out, parse(c.out))) << c.what << " with patterns\n" << dump(out);
+    }
+}
+
 TEST_F(Transform, PlanScalingKeepsHeightsButNotTextureOrigins)
 {
     const Words in = parse("( 2 1 1 1 ) ( 83 i:1:0 100 50 1 1 1 1 0 0 0 1 0 0 0 1 )");

@@ -9,6 +9,8 @@
 #include "db/fields.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/readsettings.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
@@ -19,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "input/guides.h"
 #include "kvtest/debugcapture.h"
+#include "kvtest/elementtext.h"
 #include "kvtest/streambuilder.h"
 #include "noticefixture.h"
 
@@ -195,6 +198,66 @@ TEST_F(NoticeDrawing, CopyWithAZeroVectorMakesCopiesAndTellsTheHook)
         ASSERT_GT(made[i], 0);
         EXPECT_NE(made[i], numbers[i]);
         EXPECT_EQ(m_a4gokk(made[i]) > 0, true);
+    }
+}
+
+// A copy scaled by a negative factor (placement operation 4) is the half
+// turn of the original in the plan: its arcs and circles keep their sense
+// and grow by |f|, whether the figure is a stream in a composite record or
+// structured records. Worked by hand, about the origin.
+TEST_F(NoticeDrawing, CopiesScaledByANegativeFactorKeepTheSenseOfTheirArcs)
+{
+    struct Case {
+        const char* what;
+        bool structured;
+        double factor;
+        const char *in, *out;
+    };
+    const Case cases[] = {
+        {"2D arc, composite record", false, -1, "( 10011 10 0 0 10 0 0 10 0.01 )",
+         "( 10011 -10 0 0 -10 0 0 10 0.01 )"},
+        {"2D arc, structured", true, -2, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -20 0 0 -20 0 0 20 0.01 )"},
+        {"3D arc, structured", true, -1, "( 11 10 0 0 0 10 0 0 0 0 10 0 0 1 0.01 )",
+         "( 11 -10 0 0 0 -10 0 0 0 0 10 0 0 1 0.01 )"},
+        {"3D circle, composite record", false, -0.5, "( 10 10 0 0 0 0 0 10 0 0 1 0.01 )",
+         "( 10 -5 0 0 0 0 0 5 0 0 1 0.01 )"},
+        {"2D ellipse, structured", true, -2, "( 10012 3 0 0 0 3 1.5 1 0 0.01 )", "( 10012 -6 0 0 0 6 3 1 0 0.01 )"},
+        {"2D composite with an arc, composite record", false, -1,
+         "( 10022 ( 10005 0 0 10 0 ) ( 10011 10 0 0 10 0 0 10 0.01 ) )",
+         "( 10022 ( 10005 0 0 -10 0 ) ( 10011 -10 0 0 -10 0 0 10 0.01 ) )"},
+    };
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    kv::db::ReadSettingsScope settings;
+    a7SetReadFrame(0, 0);
+    struct StoreForm {
+        int32_t composite = 0;
+        StoreForm() { a7GetSkipCheck(&composite); }
+        ~StoreForm() { a7SetSkipCheck(composite); }
+    } keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> words = kvtest::ElementText::parse(c.in);
+        int32_t element = 0, figure = 0, position = 0;
+        ASSERT_EQ(m_a4ck(&element), 0);
+        a7SetSkipCheck(c.structured ? 0 : 1);
+        if (c.structured) ASSERT_EQ(a7StoreStructured(&figure, words.data(), static_cast<int32_t>(words.size())), 0);
+        else ASSERT_EQ(a7WriteFigure(&figure, words.data(), static_cast<int32_t>(words.size()), &position), 0);
+        m_a4l(element, 5, figure, 0);
+        const double scale[4] = {0, 0, 0, c.factor};
+        int32_t copy = 0;
+        ASSERT_EQ(B0CEE3(&figure, 1, 4, scale, &copy), 0);
+        ASSERT_GT(copy, 0);
+        ASSERT_NE(copy, figure);
+        std::vector<double> read(200);
+        int32_t length = 0, cursor = 0;
+        ASSERT_EQ(a7ReadFigure(copy, read.data(), 200, &length, &cursor), 0);
+        read.resize(static_cast<size_t>(length));
+        const std::vector<double> want = kvtest::ElementText::parse(c.out);
+        ASSERT_GE(read.size(), want.size());
+        // Attribute records the store puts in front are not the figure's geometry.
+        const std::vector<double> tail(read.end() - static_cast<long>(want.size()), read.end());
+        EXPECT_EQ(std::memcmp(tail.data(), want.data(), 8), 0) << "header";
+        for (size_t i = 1; i < want.size(); ++i) EXPECT_NEAR(tail[i], want[i], 1e-9) << "word " << i;
     }
 }
 

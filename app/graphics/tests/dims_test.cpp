@@ -121,6 +121,26 @@ TEST_F(Dims, ALinearDimensionBetweenTwoPoints)
     EXPECT_EQ(Words(out.begin() + 1, out.begin() + 7), (Words{0, 5, 0, 0, -2, 0}));
 }
 
+// A dimension point a little off the plane of the dimension line and the
+// extension lines is taken onto the plane: the dimension shows as if it lay
+// in it, instead of keeping the previous point's projection ("0").
+TEST_F(Dims, PointsOffTheirPlaneAreProjectedOntoIt)
+{
+    const ArrowMarker none{0, 0, 0, 0};
+    for (const double dz : {0.002, -0.002, 0.5, 40.0}) {
+        SCOPED_TRACE(dz);
+        Words out;
+        int32_t w = 0;
+        ASSERT_EQ(run(linear({{0, -10, dz / 2, 10, 1}, {1000, -10, dz, 10}}, none), out, &w), 0);
+        ASSERT_EQ(elements(out.data(), w), (std::vector<std::pair<int32_t, int32_t>>{{47, 19}, {5, 6}, {5, 6}, {5, 6}}));
+        EXPECT_EQ(textOf(out.data()), "1,000");
+        EXPECT_EQ(Words(out.begin() + 6, out.begin() + 9), (Words{500, 3, 0}));
+        EXPECT_EQ(Words(out.begin() + 21, out.begin() + 27), (Words{0, -10, 0, 0, 2, 0}));
+        EXPECT_EQ(Words(out.begin() + 28, out.begin() + 34), (Words{1000, -10, 0, 1000, 2, 0}));
+        EXPECT_EQ(Words(out.begin() + 35, out.begin() + 41), (Words{0, 0, 0, 1000, 0, 0}));
+    }
+}
+
 TEST_F(Dims, ValueModes)
 {
     const ArrowMarker none{0, 0, 0, 0};

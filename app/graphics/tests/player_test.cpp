@@ -1,6 +1,8 @@
 // The primitive-stream player: flags, dispatch, attribute elements, nesting,
 // interruption and the error ends.
 #include "hlwad/stacks.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -321,6 +323,39 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
     EXPECT_EQ(draw().lineEndEnd.kind, 3);
     EXPECT_EQ(fakes().intOptions[0], 3);
     EXPECT_EQ(fakes().intOptions[16], 4);
+}
+
+// The expansion engine writes doubles into the player's buffer: it is
+// 8-byte aligned whatever the parity of the word stack's top, for nested
+// dimensions and for texts drawn as geometry.
+TEST_F(Player, ExpansionBuffersAreAlignedForDoubles) {
+    static std::vector<uintptr_t> misses;
+    static int32_t calls;
+    misses.clear();
+    calls = 0;
+    GraphicsServices s = graphicsServices();
+    static decltype(s.agExpand) fake;
+    fake = s.agExpand;
+    s.agExpand = [](const void* e, int32_t n, void* out, int32_t capacity, int32_t* words) -> int32_t {
+        ++calls;
+        if (reinterpret_cast<uintptr_t>(out) % alignof(double) != 0) misses.push_back(reinterpret_cast<uintptr_t>(out));
+        return fake(e, n, out, capacity, words);
+    };
+    setGraphicsServices(&s);
+    state().ShadingMode = 2;
+    for (int32_t pad = 1; pad <= 2; ++pad) {
+        SCOPED_TRACE(pad);
+        kv::WorkLevel level("pad");
+        int32_t* words = nullptr;
+        ASSERT_EQ(m_adgwbi(pad, &words), 0);
+        fakes().expansions.push_back(StreamBuilder().square(0, 0, 10, 10).words());
+        EXPECT_EQ(play(StreamBuilder().element(141, {W::ints(0), W::ints(0)})).status, 0);
+        // A text element of kind 2: drawn from its expansion while shading.
+        fakes().expansions.push_back(StreamBuilder().square(0, 0, 10, 10).words());
+        EXPECT_EQ(play(StreamBuilder().element(47, {W::ints(0), W::ints(2)})).status, 0);
+    }
+    EXPECT_EQ(calls, 4);
+    EXPECT_TRUE(misses.empty()) << misses.size() << " misaligned buffers";
 }
 
 TEST_F(Player, AFailedExpansionRestoresOptionsAndClosesItsLevel) {

@@ -96,6 +96,21 @@ TEST_F(Revolve, FactorSetsTheChordToleranceAndItStays)
     EXPECT_TRUE(check().closed);
 }
 
+// A chord factor of exactly 0 is the base tolerance, as for every curve.
+TEST_F(Revolve, FactorZeroIsTheBaseTolerance)
+{
+    agOptions.reals[1] = 0.05;
+    ASSERT_EQ(revolve(ring(33, M_PI / 2, 1)), 0);
+    const Words one(out_.begin(), out_.begin() + written_);
+    ASSERT_EQ(revolve(ring(33, M_PI / 2, 0)), 0);
+    EXPECT_DOUBLE_EQ(agOptions.reals[0], 0.05);
+    EXPECT_EQ(Words(out_.begin(), out_.begin() + written_), one);
+    // Radius 2: n = ceil((pi / 2) / acos(1 - 0.05 / 2)) = 8 steps, four side
+    // faces each and the two caps.
+    EXPECT_EQ(faces(), 4 * 8 + 2);
+    EXPECT_TRUE(check().closed);
+}
+
 TEST_F(Revolve, RefusedElements)
 {
     EXPECT_EQ(revolve(ring(33, M_PI / 2, -4, false, {0, 0, 0})), 4);

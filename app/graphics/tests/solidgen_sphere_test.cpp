@@ -102,6 +102,46 @@ TEST_F(Sphere, FactorCountsByTheChordTolerance)
     EXPECT_TRUE(check().closed);
 }
 
+// A chord factor of exactly 0 is the base tolerance, as for every curve,
+// not a tolerance of 0 (which leaves the fewest steps, the octahedron).
+TEST_F(Sphere, FactorZeroIsTheBaseTolerance)
+{
+    agOptions.reals[1] = 0.01;
+    ASSERT_EQ(sphere(1), 0);
+    const Words one = result();
+    ASSERT_EQ(sphere(0), 0);
+    EXPECT_DOUBLE_EQ(agOptions.reals[0], 0.01);
+    EXPECT_EQ(result(), one);
+    // n = ceil(pi / acos(1 - 0.01)) = 23 steps per half circle: 2n x n faces.
+    int32_t triangles = 0;
+    EXPECT_EQ(faces(&triangles), 2 * 23 * 23);
+    EXPECT_EQ(triangles, 4 * 23);
+    EXPECT_TRUE(check().closed);
+}
+
+// Spheres small beside the length tolerance (0.001), or with many steps,
+// stay closed: no band next to a pole is lost, and the volume lies between
+// the inscribed octahedron's and the sphere's.
+TEST_F(Sphere, SmallSpheresKeepTheirPolesClosed)
+{
+    struct Case {
+        double radius, f;
+    };
+    const Case cases[] = {{0.0011, -35}, {0.002, -8}, {0.02, -35}, {0.05, -35}, {0.05, -3}, {1, -120}, {0.02, 0}};
+    agOptions.reals[1] = 1e-6;
+    for (const Case& c : cases) {
+        ASSERT_EQ(sphere(c.f, {1, 0, 0}, c.radius, {0, 0, 1}, 400000), 0) << c.radius << " " << c.f;
+        const kvtest::SolidReport r = check();
+        EXPECT_TRUE(r.closed) << c.radius << " " << c.f << ": " << r.unpaired << " open edges of " << r.edges;
+        const double R3 = c.radius * c.radius * c.radius;
+        EXPECT_GE(r.volume, 4.0 / 3 * R3 * (1 - 1e-9)) << c.radius << " " << c.f;
+        EXPECT_LE(r.volume, 4.0 / 3 * M_PI * R3) << c.radius << " " << c.f;
+    }
+    // Radius 0.02 in 35 steps, which lost a sixth of its volume: nearly all is kept.
+    ASSERT_EQ(sphere(-35, {1, 0, 0}, 0.02), 0);
+    EXPECT_GT(check().volume, 0.9 * 4.0 / 3 * M_PI * 0.02 * 0.02 * 0.02);
+}
+
 TEST_F(Sphere, DrawingModeDrawsQuadStrips)
 {
     agOptions.ints[6] = 1;

@@ -2,7 +2,11 @@
 // and format texts, in Shift-JIS and UTF-16.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,120 @@ TEST_F(ValueText, RoomAndTheWorkArea)
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(out[0], -7);
     EXPECT_EQ(length, -1);
+}
+
+// Round-up texts of values written with k decimals (the integer n over
+// 10^k) against exact decimal arithmetic on n: a value exact at the shown
+// decimals shows as it is, any remainder raises the last kept digit away
+// from zero.
+std::string roundUpOracle(int64_t n, int k, int d, bool dropZeros, bool separators)
+{
+    auto pow10 = [](int e) {
+        int64_t p = 1;
+        while (e-- > 0) p *= 10;
+        return p;
+    };
+    const bool negative = n < 0;
+    const int64_t m = negative ? -n : n;
+    int64_t q = 0;  // the shown magnitude in units of 10^-d (10^-d = 10^|d| for d < 0)
+    if (d >= k) {
+        q = m * pow10(d - k);
+    } else {
+        const int64_t step = pow10(k - d);
+        q = m / step + (m % step != 0 ? 1 : 0);
+    }
+    std::string whole, frac;
+    if (d >= 0) {
+        whole = std::to_string(q / pow10(d));
+        if (d > 0) {
+            frac = std::to_string(q % pow10(d));
+            frac.insert(0, static_cast<size_t>(d) - frac.size(), '0');
+        }
+    } else {
+        whole = std::to_string(q * pow10(-d));
+    }
+    if (dropZeros)
+        while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    std::string text = negative ? "-" : "";
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (separators && i > 0 && (whole.size() - i) % 3 == 0) text += ',';
+        text += whole[i];
+    }
+    if (!frac.empty()) text += "." + frac;
+    return text;
+}
+
+TEST_F(ValueText, RoundUpMatchesDecimalArithmetic)
+{
+    struct Row {
+        int64_t n;
+        int k, d;
+        const char* text;
+    };
+    // Worked by hand: exact values keep their digits, remainders raise one.
+    const Row rows[] = {
+        {8015, 0, 5, "8,015.00000"}, {61082, 1, 1, "6,108.2"}, {11, 1, 2, "1.10"},
+        {-11, 1, 2, "-1.10"},        {123451, 3, 2, "123.46"}, {1231, 0, -1, "1,240"},
+    };
+    agSetIntOption(32, 2);
+    for (const Row& r : rows) {
+        EXPECT_EQ(roundUpOracle(r.n, r.k, r.d, false, true), r.text) << "oracle " << r.n << " " << r.k << " " << r.d;
+        EXPECT_EQ(text(static_cast<double>(r.n) / std::pow(10.0, r.k), 0, r.d), r.text) << r.n << " / 10^" << r.k;
+    }
+    std::mt19937_64 random(128);
+    int wrong = 0;
+    std::string first;
+    for (int i = 0; i < 2000; ++i) {
+        const int k = static_cast<int>(random() % 7);
+        const int d = static_cast<int>(random() % 10) - 3;
+        const int64_t limits[] = {100, 100000, 1000000000};
+        int64_t n = 1 + static_cast<int64_t>(random() % static_cast<uint64_t>(limits[random() % 3]));
+        if (random() % 2) n = -n;
+        const bool dropZeros = random() % 2 == 0, separators = random() % 4 != 0;
+        agSetIntOption(31, dropZeros ? 1 : 0);
+        agSetIntOption(30, separators ? 0 : 1);
+        // The value as it is read from its decimal text.
+        const double value = std::strtod((std::to_string(n) + "e-" + std::to_string(k)).c_str(), nullptr);
+        const std::string want = roundUpOracle(n, k, d, dropZeros, separators), got = text(value, 0, d);
+        if (got != want && wrong++ == 0) first = std::to_string(n) + "e-" + std::to_string(k) + " at " +
+                                                std::to_string(d) + ": " + got + ", not " + want;
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+}
+
+// A value without a text, or whose number alone overflows the work area,
+// is a bad value (2), not a full output that more room would mend.
+TEST_F(ValueText, ValuesWithoutATextAreBadValues)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        double value;
+        int32_t kind, decimals;
+        bool wide;
+    };
+    const Row rows[] = {
+        {1e250, 0, 2, false}, {-1e300, 0, 0, false}, {nan, 2, 1, false}, {nan, 0, -2, false},
+        {inf, 0, 0, false},   {-inf, 3, -1, false},  {nan, 1, 0, true},  {1e120, 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        std::vector<int32_t> out(200, -7);
+        int32_t length = -1;
+        azerr = 0;
+        const int32_t s = r.wide ? agDimValueTextW(r.value, r.kind, r.decimals, out.data(), 200, &length)
+                                 : agDimValueText(r.value, r.kind, r.decimals, out.data(), 200, &length);
+        EXPECT_EQ(s, 2) << r.value << " " << r.decimals << (r.wide ? " UTF-16" : "");
+        EXPECT_EQ(azerr, 2);
+        EXPECT_EQ(out[0], -7);
+        EXPECT_EQ(length, -1);
+    }
+    // The largest numbers that fit still show; a prefix that makes them
+    // overflow is still a full work area.
+    agSetIntOption(30, 1);
+    EXPECT_EQ(text(5e200, 0, 0).size(), 201u);
+    format(std::string(100, 'x') + "%f");
+    std::vector<int32_t> out(200, -7);
+    int32_t length = -1;
+    EXPECT_EQ(agDimValueText(5e200, 0, 0, out.data(), 200, &length), 1);
 }
 
 TEST_F(ValueText, Utf16)

@@ -45,3 +45,13 @@ KV_EXPORT int32_t a7cksi(int32_t figure);
 KV_EXPORT int32_t a7StreamHasSizeValues(const double* stream, int32_t length);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::db {
+// The word of the first value of the stream that is not a finite number
+// (points, vectors, doubles, sizes, single-precision values, by the kinds'
+// layouts, nested elements included), or -1 when there is none. Only the
+// numbers are judged: what the walk cannot read it steps over or ends at.
+int64_t firstNonFinite(const double* stream, int64_t words);
+}  // namespace kv::db
+#endif

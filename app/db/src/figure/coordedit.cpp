@@ -23,6 +23,7 @@
 #include "db/stream.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwaz/status.h"
+#include "layoutwalk.h"
 #include "records_internal.h"
 
 namespace kv::db {
@@ -267,7 +268,7 @@ void a7ScaleRecordSizes(int32_t record, double factor)
         } else if (step.type == 18 && step.position + 1 <= size) {
             double v;
             if (readDoubles(record, step.position, 1, &v)) {
-                v *= factor;
+                v *= sizeFactor(code, factor);
                 writeDoubles(record, step.position, 1, &v);
             }
         }

@@ -1,11 +1,24 @@
 // Shared pieces of the table-driven stream walkers: the repeat step with its
 // progress guard and the pairing rule of half-word items.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include "db/kindtables.h"
+#include "db/stream.h"
 
 namespace kv::db {
+
+// The factor a scaling applies to a double size value (type 18) of an
+// element of code `code`. The radius and axis lengths of circles, arcs,
+// ellipses and elliptic arcs carry the sense of travel in their sign, which
+// a negative factor (a half turn in the plane) keeps: they take its size.
+inline double sizeFactor(int32_t code, double factor)
+{
+    const int32_t kind = kindOf(code);
+    const bool curve = kind == EC::Circle || kind == EC::Arc || kind == EC::Ellipse || kind == EC::EllipticArc;
+    return curve ? std::fabs(factor) : factor;
+}
 
 // Item types that describe one 32-bit half of a word.
 inline bool halfWordType(int32_t type) { return a7FormatTakesWord(type) != 0; }

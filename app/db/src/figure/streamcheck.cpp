@@ -219,7 +219,11 @@ struct Open {
 
 class StructureCheck {
 public:
-    StructureCheck(const double* s, int64_t n) : s_(s), n_(n), t_(*a7KindTables())
+    // numbersOnly: only whether every value is a finite number; the other
+    // conditions are not looked for, and the walk steps over what it cannot
+    // read as far as the element counts allow.
+    StructureCheck(const double* s, int64_t n, bool numbersOnly = false)
+        : s_(s), n_(n), t_(*a7KindTables()), numbersOnly_(numbersOnly)
     {
         tol_ = tolerance();
         tol2_ = tol_ * tol_;
@@ -252,7 +256,7 @@ public:
             if (const int32_t r = element(p, n_, f)) return r;
             if (f.condition) return 0;
         }
-        if (balance_ != 0) f = {4, n_};
+        if (balance_ != 0 && !numbersOnly_) f = {4, n_};
         return 0;
     }
 
@@ -264,14 +268,21 @@ private:
         const double* h = s_ + p;
         const int32_t code = headerCode32(h);
         const int32_t slot = a7CodeIndex(code);
-        if (slot == 0) return f = {1, p}, 0;
         const int32_t count = headerCount(h);
+        if (numbersOnly_) {
+            if (count < 0 || int64_t{count} + 1 > limit - p) return f = {2, p}, 0;
+            if (slot == 0 || (count == 0 && !isAttributeCode(code))) {
+                p += int64_t{count} + 1;
+                return 0;
+            }
+        }
+        if (slot == 0) return f = {1, p}, 0;
         if (count < 0 || int64_t{count} + 1 > limit - p) return f = {2, p}, 0;
         const bool attribute = isAttributeCode(code);
         if (!attribute && count == 0) return f = {2, p}, 0;
         if (code == EC::AttrPush) ++balance_;
         if (code == EC::AttrPull) --balance_;
-        if (!attribute && !isBracketCode(code)) {
+        if (!attribute && !isBracketCode(code) && !numbersOnly_) {
             const int32_t dim = dimOf(code);
             if (dim_ == 0) dim_ = dim;
             else if (dim_ != dim) return f = {1, p}, 0;
@@ -291,6 +302,10 @@ private:
     int32_t closeElement(Open& o, int64_t& p, Finding& f)
     {
         p = o.end;
+        if (numbersOnly_) {
+            --depth_;
+            return 0;
+        }
         int32_t condition = 0, offset = 0;
         const int32_t r = a7ConsCheck(s_ + o.start, &condition, &offset);
         --depth_;
@@ -325,14 +340,15 @@ private:
         }
         case 5:
             if (values(o, p, dim, f)) {
-                if (squared(s_ + p, dim) < tol2_) f = {6, p};
+                if (squared(s_ + p, dim) < tol2_ && !numbersOnly_) f = {6, p};
                 p += dim;
             }
             ++o.item;
             return 0;
         case 10:
             if (values(o, p, 2 * dim, f)) {
-                if (kindOf(o.code) != EC::MeshVec && squared(s_ + p + dim, dim) < tol2_) f = {6, p + dim};
+                if (kindOf(o.code) != EC::MeshVec && squared(s_ + p + dim, dim) < tol2_ && !numbersOnly_)
+                    f = {6, p + dim};
                 p += 2 * dim;
             }
             ++o.item;
@@ -341,7 +357,7 @@ private:
             if (values(o, p, dim, f)) {
                 double sum = 0;
                 for (int32_t i = 0; i < dim; ++i) sum += s_[p + i];
-                if (!(sum > 0)) f = {6, p};
+                if (!(sum > 0) && !numbersOnly_) f = {6, p};
                 p += dim;
             }
             ++o.item;
@@ -396,6 +412,7 @@ private:
     int32_t dim_ = 0;
     int32_t balance_ = 0;
     double tol_ = 0, tol2_ = 0;
+    bool numbersOnly_ = false;
 };
 
 // ---- the size-value tests ----
@@ -531,6 +548,15 @@ bool recordSizeValues(int32_t rec, int32_t depth)
 }  // namespace kv::db
 
 using namespace kv::db;
+
+int64_t kv::db::firstNonFinite(const double* stream, int64_t words)
+{
+    if (words < 1) return -1;
+    StructureCheck check(stream, words, true);
+    Finding f;
+    if (check.run(f) != 0 || f.condition != 5) return -1;
+    return f.offset;
+}
 
 KV_BEGIN_C
 

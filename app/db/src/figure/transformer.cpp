@@ -440,7 +440,7 @@ private:
             return true;
         case 18:
             if (words(1)) {
-                if (op_.scaling()) dst_[p] *= op_.factor;
+                if (op_.scaling()) dst_[p] *= sizeFactor(l.code, op_.factor);
                 ++p;
             }
             ++l.item;

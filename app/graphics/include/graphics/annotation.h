@@ -56,7 +56,8 @@ KV_EXPORT int32_t agarrow(double* element, const float* markers, double* out, in
 // dimension extension being expanded. A text block (int32 0, int32 byte
 // length, the bytes) of at most 4 x capacity - 8 bytes at out, capacity in
 // 4-byte units. 0, or 1 (azerr 1, nothing written) when the text exceeds
-// 256 bytes (W: UTF-16, 128 characters).
+// 256 bytes (W: UTF-16, 128 characters); 2 (azerr 2, nothing written) for a
+// value that is not finite or whose number alone exceeds that.
 KV_EXPORT int32_t agDimValueText(double value, int32_t kind, int32_t decimals, void* out, int32_t capacity,
                                  int32_t* outLength);
 KV_EXPORT int32_t agDimValueTextW(double value, int32_t kind, int32_t decimals, void* out, int32_t capacity,

@@ -73,16 +73,25 @@ bool readDimCurve(const Template& t, DimCurve& c)
     return c.modeWord + 1 <= t.count;
 }
 
-// Projections of the linear dimension's points onto its line along Av; a
-// point whose extension misses the line keeps the previous projection.
+// Projections of the linear dimension's points onto its line along Av. A
+// point off the plane of Lv and Av is first taken onto it along the plane's
+// normal, or its extension would miss the line by the offset; a point whose
+// extension still misses the line keeps the previous projection.
 int32_t linearPoints(const double* e, int32_t F, int32_t records, std::vector<double>& P)
 {
     const double* S = e + F + 16;
     const double* Lv = e + F + 19;
     const double* Av = e + F + 22;
+    const double N[3] = {Lv[1] * Av[2] - Lv[2] * Av[1], Lv[2] * Av[0] - Lv[0] * Av[2], Lv[0] * Av[1] - Lv[1] * Av[0]};
+    const double NN = N[0] * N[0] + N[1] * N[1] + N[2] * N[2];
     P.assign(3 * static_cast<size_t>(std::max(records, 1)), 0.0);
     for (int32_t i = 0; i < records; ++i) {
-        const double* q = e + F + 25 + 9 * static_cast<int64_t>(i);
+        const double* stored = e + F + 25 + 9 * static_cast<int64_t>(i);
+        double q[3] = {stored[0], stored[1], stored[2]};
+        if (NN > 0) {
+            const double off = ((q[0] - S[0]) * N[0] + (q[1] - S[1]) * N[1] + (q[2] - S[2]) * N[2]) / NN;
+            for (int k = 0; k < 3; ++k) q[k] -= off * N[k];
+        }
         int32_t kind = 0;
         double p[3];
         if (m_a63cc1v(S, Lv, q, Av, p, &kind) != 0) return 9;

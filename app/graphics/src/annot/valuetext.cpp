@@ -5,7 +5,9 @@
 //
 // Invariants
 //  - The text is assembled in a work area of 256 bytes (128 characters); a
-//    text that would not fit fails with 1 and nothing is written.
+//    text that would not fit fails with 1 and nothing is written, unless
+//    the number alone does not fit (or is not finite): that is a bad value,
+//    2, which no larger output would mend.
 //  - The format text is read only as far as the engine found it inside its
 //    element.
 #include <algorithm>
@@ -85,10 +87,25 @@ std::string grouped(std::string_view whole)
     return text;
 }
 
-// The number as its text: rounded, converted, separated and cut to its
-// decimals (ASCII).
-bool numberText(double value, int32_t decimals, char* out, size_t room)
+// Whether the value is already the double nearest to a number of the
+// given decimals, as a value typed or computed to those decimals is: then
+// rounding up leaves it as it is. A quotient by the unit, or a product with
+// 10^d taken alone, is not exact enough for that (1.1 x 100 is
+// 110.00000000000001).
+bool exactAtDecimals(double value, int32_t decimals)
 {
+    if (decimals > 22) return true;  // past the exact powers of ten; six decimals are shown at most
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    if (!(std::fabs(scaled) < 0x1p53)) return true;  // no digit of the double is left below the unit
+    return std::nearbyint(scaled) / scale == value;
+}
+
+// The number as its text: rounded, converted, separated and cut to its
+// decimals (ASCII). False for a value that has no text (not finite).
+bool numberText(double value, int32_t decimals, std::string& text)
+{
+    if (!std::isfinite(value)) return false;
     const int32_t mode = intOpt(32);
     // Beyond 10^9 a 32-bit quotient times the unit leaves 64 bits.
     decimals = std::max(decimals, -9);
@@ -97,8 +114,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
         if (mode == 0) {
             value += value >= 0 ? 0.5 * unit : -0.5 * unit;
         } else if (mode == 2) {
-            const double scaled = value / unit;
-            if (scaled != std::trunc(scaled)) value += value >= 0 ? unit : -unit;
+            if (!exactAtDecimals(value, decimals)) value += value >= 0 ? unit : -unit;
         }
         char raw[400];
         std::snprintf(raw, sizeof raw, "%-f", value);
@@ -108,13 +124,11 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
         std::string_view frac(point + 1, std::min<size_t>(static_cast<size_t>(std::max(decimals, 0)), std::strlen(point + 1)));
         if (intOpt(31) == 1)
             while (!frac.empty() && frac.back() == '0') frac.remove_suffix(1);
-        std::string text = grouped(whole);
+        text = grouped(whole);
         if (!frac.empty()) {
             text += '.';
             text += frac;
         }
-        if (text.size() >= room) return false;
-        std::memcpy(out, text.c_str(), text.size() + 1);
         return true;
     }
     const double unit = std::pow(10.0, -decimals);
@@ -126,9 +140,7 @@ bool numberText(double value, int32_t decimals, char* out, size_t room)
     const long long shown = static_cast<long long>(static_cast<int64_t>(t) * static_cast<int64_t>(std::llround(unit)));
     char raw[40];
     std::snprintf(raw, sizeof raw, "%-lld", shown);
-    const std::string text = grouped(raw);
-    if (text.size() >= room) return false;
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    text = grouped(raw);
     return true;
 }
 
@@ -167,9 +179,11 @@ int32_t valueText(double value, int32_t kind, int32_t decimals, void* out, int32
         t.add(radius, signLength);
     }
     if (number) {
-        char digits[300];
-        if (!numberText(value, decimals, digits, sizeof digits)) return kv::fail(1);
-        if (!t.addAscii(digits, static_cast<int32_t>(std::strlen(digits)))) return kv::fail(1);
+        // A number without a text, or whose text alone overflows the work
+        // area, is a bad value: more room would never take it.
+        std::string digits;
+        if (!numberText(value, decimals, digits) || digits.size() > size_t{N}) return kv::fail(2);
+        if (!t.addAscii(digits.data(), static_cast<int32_t>(digits.size()))) return kv::fail(1);
         if (formatted) {
             int32_t last = -1;
             for (int32_t i = fmtLength - 2; i >= 0; --i)

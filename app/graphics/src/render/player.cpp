@@ -82,7 +82,7 @@ private:
     void playNested(int64_t from, int32_t words) { playNested(wordAt(s_, from), words); }
     // The element at pos_ expanded into a fresh buffer of the "ajdcrt" level;
     // false when the expansion fails (azerr set).
-    bool expandHere(int32_t count, int32_t** buffer, int32_t* words);
+    bool expandHere(int32_t count, double** buffer, int32_t* words);
     // Advances by what a run drawer consumed (past the element when it took nothing).
     void advanceBy(int32_t consumed, int32_t count) { pos_ += consumed > 0 ? consumed : count + 1; }
     End fail(int32_t status) {
@@ -414,8 +414,10 @@ void Player::playNested(const void* at, int32_t words) {
     if (status > 0 && firstNested_ == 0) firstNested_ = status;
 }
 
-bool Player::expandHere(int32_t count, int32_t** buffer, int32_t* words) {
-    if (m_adgwbi(2 * kExpansionRoom, buffer) != 0) return false;
+bool Player::expandHere(int32_t count, double** buffer, int32_t* words) {
+    // The engine writes doubles: the area must be 8-byte aligned, which a
+    // take of 4-byte words is not when the stack top is odd.
+    if (m_adgwbd(kExpansionRoom, buffer) != 0) return false;
     return G().agExpand(here(), count + 1, *buffer, kExpansionRoom, words) == 0;
 }
 
@@ -448,7 +450,7 @@ End Player::texts(int32_t code, int32_t count) {
         if (geometry) {
             // Drawn as the geometry of its expansion, from a work buffer.
             kv::WorkLevel level("ajdcrt");
-            int32_t* buffer = nullptr;
+            double* buffer = nullptr;
             int32_t words = 0;
             bool expanded;
             {
@@ -515,7 +517,7 @@ End Player::sourceText(bool twoD, int32_t count) {
 End Player::dimension(int32_t count) {
     AjRenderer& r = R();
     kv::WorkLevel level("ajdcrt");
-    int32_t* buffer = nullptr;
+    double* buffer = nullptr;
     int32_t words = 0;
     bool expanded;
     {

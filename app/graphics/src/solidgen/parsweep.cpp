@@ -226,6 +226,10 @@ using namespace kv::solidgen;
 
 int32_t agsmv(const double* element, double* out, int32_t capacity, int32_t* written)
 {
+    if (!finiteElement(element)) {
+        *written = 0;
+        return kv::fail(2);
+    }
     SavedModes keep;
     kv::WorkLevel level("agsmv");
     const int32_t s = ParallelSweep(element, out, capacity).run(written);

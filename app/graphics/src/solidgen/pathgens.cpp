@@ -355,6 +355,10 @@ private:
 
 int32_t generate(const char* name, Family f, const double* element, double* out, int32_t capacity, int32_t* written)
 {
+    if (!finiteElement(element)) {
+        *written = 0;
+        return kv::fail(2);
+    }
     SavedModes keep;
     kv::WorkLevel level(name);
     const int32_t s = PathSweepGen(element, out, capacity, f).run(written);
@@ -380,6 +384,7 @@ extern "C" KV_EXPORT int32_t agsmvj(const double* element, double* out, int32_t 
 extern "C" KV_EXPORT int32_t agsbv2(const double* element, double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
+    if (!finiteElement(element)) return kv::fail(2);
     const int32_t pathWords = partWords(element, 1);
     if (pathWords == 0 || 1 + int64_t{pathWords} + 5 > countOf(element)) return kv::fail(5);
     const double* path = element + 1;

@@ -31,11 +31,12 @@ namespace {
 constexpr double kFullTurn = 2 * M_PI;
 
 // Step count of a factor: f >= 0 sets the chord tolerance (left so) and
-// counts by the radius; a negative f is the count, at least least.
+// counts by the radius, a factor of exactly 0 meaning the base tolerance as
+// it does for every curve; a negative f is the count, at least least.
 int32_t stepCount(double f, double radius, double angle, int32_t least)
 {
     if (f >= 0) {
-        real(100) = real(101) * f;
+        real(100) = real(101) * (f > 0 ? f : 1);
         int32_t n = 1;
         agArcSegCount(radius, angle, &n);
         return std::max(n, 1);
@@ -197,6 +198,10 @@ using namespace kv::solidgen;
 
 int32_t agsrv(const double* element, double* out, int32_t capacity, int32_t* written)
 {
+    if (!finiteElement(element)) {
+        *written = 0;
+        return kv::fail(2);
+    }
     const int32_t faceSwitch = *RendererFaceSwitch();
     int32_t s = 0;
     double chord = 0;

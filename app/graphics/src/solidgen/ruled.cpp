@@ -251,6 +251,7 @@ extern "C" KV_EXPORT int32_t agslvn(const double* element, double* out, int32_t 
 {
     using namespace kv::solidgen;
     *written = 0;
+    if (!finiteElement(element)) return kv::fail(2);
     const int32_t direct = directDraw();
     kv::engine::KeepOption keep18(18);
     kv::engine::KeepOption keep9(9, 2);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../engine/engine.h"
+#include "db/streamcheck.h"
 #include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/worklevel.h"
@@ -162,6 +163,11 @@ inline double lengthTolerance()
     m_a6z7eg(&eps);
     return eps;
 }
+// An element with a NaN or infinite coordinate (or length, angle, factor),
+// its nested elements included, has no geometry to build: the generators
+// refuse it (status 2) before anything is written.
+inline bool finiteElement(const double* e) { return kv::db::firstNonFinite(e, int64_t{countOf(e)} + 1) < 0; }
+
 // A texture scale within 1e-12 of 0 counts as 1.
 inline double scaleOrOne(double s) { return std::fabs(s) <= 1e-12 ? 1.0 : s; }
 

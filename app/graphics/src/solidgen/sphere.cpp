@@ -1,7 +1,8 @@
 // Spheres (128): one meridian from the north pole to the south pole turned
 // about the axis in 2n steps of pi / n. The poles are copied into every
 // meridian and the last meridian is the first, so nothing opens at the
-// poles or along the seam.
+// poles or along the seam; n stays low enough that no face next to a pole
+// is narrower than the length tolerance.
 //
 // Invariants
 //  - The element is read only inside its own count and never written.
@@ -22,6 +23,22 @@
 
 namespace kv::solidgen {
 namespace {
+
+// The narrowest faces lie next to the poles: their side across the
+// meridians is 2R sin(pi / n) sin(pi / 2n). Below the length tolerance the
+// face writer merges their corners and the bands there open, so the steps
+// are lowered until that side exceeds it; two steps (the octahedron) always
+// do for a radius above the tolerance.
+int32_t closingSteps(double R, double t, int32_t n)
+{
+    auto across = [R](int64_t k) { return 2 * R * std::sin(M_PI / double(k)) * std::sin(M_PI / (2 * double(k))); };
+    const double least = t * (1 + 1e-6);
+    if (n <= 2 || across(n) > least) return n;
+    // across(k) < pi^2 R / k^2: no count from pi sqrt(R / t) on will do.
+    int64_t k = std::min<int64_t>(n, static_cast<int64_t>(M_PI * std::sqrt(R / t)) + 2);
+    while (k > 2 && !(across(k) > least)) --k;
+    return static_cast<int32_t>(k);
+}
 
 int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
 {
@@ -53,12 +70,13 @@ int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
 
     int32_t n = 2;
     if (f >= 0) {
-        real(100) = real(101) * f;
+        real(100) = real(101) * (f > 0 ? f : 1);  // 0: the base tolerance, as for every curve
         agArcSegCount(R, M_PI, &n);
     } else {
         n = f > -1e9 ? static_cast<int32_t>(-f) : 1000000000;
     }
     if (n < 1) n = 2;  // no step angle below one step: the octahedron
+    n = closingSteps(R, t, n);
     const int64_t perMeridian = 3 * (int64_t{n} + 1), meridians = 2 * int64_t{n} + 1;
     const int64_t total = perMeridian * meridians;
     if (total > kStackDoubles) return 10;
@@ -141,6 +159,10 @@ using namespace kv::solidgen;
 
 int32_t agsphe(const double* element, double* out, int32_t capacity, int32_t* written)
 {
+    if (!finiteElement(element)) {
+        *written = 0;
+        return kv::fail(2);
+    }
     int32_t s = 0;
     double chord = 0;
     {
