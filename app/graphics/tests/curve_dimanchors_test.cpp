@@ -241,6 +241,30 @@ TEST_F(DimAnchors, AngularIn3DCentresTheMeasuredText) {
     EXPECT_EQ(agAngDimTextPos3(parallel.data(), out, &count), 9);
 }
 
+int32_t givenLimit = 0;
+// Writes the longest text the given room allows, as a huge angle value does.
+int32_t fillingValueText(double, int32_t, int32_t, void* text, int32_t limit, int32_t* length)
+{
+    givenLimit = limit;
+    *length = 4 * limit - 8;
+    std::memset(static_cast<char*>(text) + 8, '9', static_cast<size_t>(*length));
+    return 0;
+}
+
+TEST_F(DimAnchors, AngularIn3DOffersTheValueTextOnlyTheRoomItHas) {
+    AgGenerators g{};
+    g.agDimValueText = g.agDimValueTextW = fillingValueText;
+    g.agTextBox = fakeTextBox;
+    agSetGenerators(&g);
+    double out[3];
+    int32_t count = 0;
+    const Words e = angular3(30, 30, 1);
+    ASSERT_EQ(agAngDimTextPos3(e.data(), out, &count), 0);
+    // The text record is 17 doubles: 8 bytes of header and 128 of text.
+    EXPECT_EQ(givenLimit, 17 * 8 / 4);
+    EXPECT_EQ(count, 3);
+}
+
 // A radius (143) or diameter (142) dimension about a circle at the origin
 // of radius 100; offset 5, text y axis (0, 1, 0), direction (1, 0, 0).
 Words diameter3(int32_t code, int32_t hand = 0)

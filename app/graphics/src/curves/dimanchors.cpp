@@ -318,9 +318,11 @@ extern "C" KV_EXPORT int32_t agAngDimTextPos3(const double* e, double* out, int3
     } else {
         const int32_t decimals = kv::db::highInt(e + n + 17);
         const auto& g = agGenerators();
-        const int32_t s = (wide ? g.agDimValueTextW : g.agDimValueText)(value, 3, decimals, record, 128, &length);
+        // The capacity counts 4-byte units of the whole record, header included.
+        constexpr int32_t units = static_cast<int32_t>(sizeof record / 4);
+        const int32_t s = (wide ? g.agDimValueTextW : g.agDimValueText)(value, 3, decimals, record, units, &length);
         if (s != 0) return s;
-        length = std::clamp(length, 0, 128);
+        length = std::clamp(length, 0, static_cast<int32_t>(sizeof record) - 8);
     }
     // A text element of the value, to be measured.
     const int32_t words = (length + 7) / 8;
