@@ -8,10 +8,17 @@
 // value in the cell; the manager's close takes the table away while the
 // command goes on.
 //
+// The rotation display on a solid (a user library files it before the
+// four-window layout opens): the strip button 回転表示 of the axonometric
+// window opens the rotation table (180); a click in the window starts the
+// turning; the menu bar still drops 表示 down while it turns; a right click
+// stops it and a second one ends the display and takes the table away.
+//
 // Grabs are kept in the test's folder as "tables-*.png", the program's
 // output as "tables-*-output.txt".
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -27,7 +34,7 @@ using klvtest::Shown;
 using klvtest::takeReport;
 using klvtest::within;
 
-constexpr int kMain = 151, kTable = 290, kPad = 60;
+constexpr int kMain = 151, kTable = 290, kPad = 60, kRotateTable = 180;
 
 // Reads what reports have come, without waiting.
 void readWaiting(klvtest::LineReader& out, std::map<int, Shown>& shown)
@@ -108,6 +115,80 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     screen.askToClose(named[0]);
     EXPECT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kTable) == 0; }))
         << "the table closes as a window does\n" << out.all();
+    EXPECT_TRUE(klv.running()) << out.all();
+}
+
+TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickStopsIt)
+{
+    klvtest::KlvOnDisplay klv(true);
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const std::string definitions = (klv.folder() / "solid.def").string();
+    std::ofstream(definitions) << "ADDCOM '" KLV_RECORDS_DIR "/klvfixture.dll', 'kvfixtureSolid', 'KLVMAIN', 'FIXSOLID'\n";
+    const auto program = klvtest::installProgram(
+        klv.folder(), "INT R;\nEXTDEF '" + definitions + "';\nNEW R; FIXSOLID; B1TOOL; AWMAIN; AWOPEN 10000;\n");
+    ASSERT_TRUE(klv.start(program, "tables-rotation-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    constexpr int kAxonometric = 404;
+    const bool started = readUntil(out, shown, 30000, [&] {
+        return shown.count(kMain) && shown.count(kAxonometric) && shown[kAxonometric].panes.count(2);
+    });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box strip = shown[kAxonometric].panes[1], view = shown[kAxonometric].panes[2];
+    ASSERT_TRUE(screen.awaitShown(view)) << out.all();
+    settled(screen, view);
+
+    // The strip's last button.
+    ASSERT_TRUE(click(klv, strip.x + 192, strip.y + 7));
+    ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kRotateTable) != 0; }))
+        << "the rotation table opens\n" << out.all();
+    const Box table = shown[kRotateTable].frame;
+    EXPECT_GE(table.x, view.x - 2) << "in the window's lower left";
+    EXPECT_LE(table.y + table.height, view.y + view.height + 2);
+
+    // A click in the window starts the turning: the view changes.
+    const Box picture{view.x + view.width / 2, view.y, view.width / 2, view.height / 2};
+    kvui::Surface before;
+    ASSERT_TRUE(screen.grab(picture.x, picture.y, picture.width, picture.height, &before));
+    ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3));
+    kvui::Surface now;
+    EXPECT_TRUE(within(10000, [&] {
+        return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
+               kvtest::differingPixels(now, before, 0) > 0;
+    })) << "the view turns\n" << out.all();
+    kvui::headless::savePng(now, "tables-rotation-turning.png");
+
+    // The menu bar answers while the view turns.
+    int windowsBefore = screen.shownTopLevels();
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "alt+v"}));
+    EXPECT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windowsBefore; }))
+        << "表示 drops down while the view turns\n" << out.all();
+    // The first Esc takes the drop-down away, the second leaves the bar.
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Escape"}));
+    EXPECT_TRUE(within(10000, [&] { return screen.shownTopLevels() <= windowsBefore; })) << out.all();
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Escape"}));
+    ASSERT_TRUE(screen.grab(picture.x, picture.y, picture.width, picture.height, &before));
+    EXPECT_TRUE(within(10000, [&] {
+        return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
+               kvtest::differingPixels(now, before, 0) > 0;
+    })) << "the view turns on once the menu is closed\n" << out.all();
+
+    // A right click stops it: the picture holds still.
+    ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3, "3"));
+    const kvui::Surface stopped = settled(screen, picture, 1500);
+    kvui::Surface later;
+    usleep(800 * 1000);
+    ASSERT_TRUE(screen.grab(picture.x, picture.y, picture.width, picture.height, &later));
+    EXPECT_EQ(kvtest::differingPixels(later, stopped, 0), 0) << "a right click stops the turning\n" << out.all();
+    kvui::headless::savePng(stopped, "tables-rotation-stopped.png");
+
+    // A second right click ends the display.
+    ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3, "3"));
+    EXPECT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kRotateTable) == 0; }))
+        << "the display ends and its table goes\n" << out.all();
     EXPECT_TRUE(klv.running()) << out.all();
 }
 
