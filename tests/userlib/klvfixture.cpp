@@ -2,7 +2,8 @@
 // through the program's own writers: a line of length 1000 along X from the
 // origin, a square face, a boxed text, a hatched square and one placed part
 // (a point member placing a small triangle written into the same drawing);
-// and a linear dimension apart. Every argument comes by address.
+// and a linear dimension and a height solid apart. Every argument comes by
+// address.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -152,5 +153,18 @@ EXPORT int kvfixtureDim()
         r != 0)
         return r;
     s.resize(size_t(words));
+    return file(s);
+}
+
+// FIXSOLID: one height solid in the current cell, the square from
+// (-1500, -1500) to (1500, 1500) raised 3000 along Z: the solid alone, so
+// that a start file may put it in before it opens windows.
+EXPORT int kvfixtureSolid()
+{
+    Words s{0};
+    const Words base = square(8, -1500, -1500, 1500, 1500);
+    s.insert(s.end(), base.begin(), base.end());
+    for (double v : {0.0, 0.0, 1.0, 3000.0}) s.push_back(v);
+    s[0] = ints(104, int32_t(s.size()) - 1);
     return file(s);
 }

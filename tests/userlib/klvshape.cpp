@@ -265,3 +265,20 @@ EXPORT int kvcorner(int* place1, int* x1, int* y1, int* place2, int* x2, int* y2
     *status = corner(place1, x1, y1, place2, x2, y2);
     return *status;
 }
+
+// LASTWORD place, value: the last word of the place's figure's main
+// element (the height of a wall along a path), in whole model units.
+EXPORT int kvlastWord(int* place, int* value)
+{
+    *value = 0;
+    std::vector<double> s;
+    if (!readStream(figureAt(*place), s)) return 1;
+    int32_t main = 0, lead = 0, curve = 0;
+    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
+    if (main < 1) return 1;
+    const double* m = s.data() + main - 1;
+    const int32_t count = countOf(m);
+    if (count < 1 || int64_t{main} - 1 + count >= static_cast<int64_t>(s.size())) return 1;
+    *value = rounded(m[count]);
+    return 0;
+}

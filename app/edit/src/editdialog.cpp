@@ -280,13 +280,21 @@ private:
         if (panelRows_ == ParamShownKeys.count) return;
         // Its own place lies over the menu bar: below the list it leaves
         // the menus and the list free.
-        if (ParamShownKeys.count > 0 && !dialogHooks().windowShown(kTable)) {
-            int32_t x = 0, y = 0, w = 0, h = 0;
+        const bool place = ParamShownKeys.count > 0 && !dialogHooks().windowShown(kTable);
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        if (place) {
             dialogHooks().windowRect(kList, &x, &y, &w, &h);
             dialogHooks().moveWindow(kTable, 0, y + h);
         }
         s().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1);
         panelRows_ = ParamShownKeys.count;
+        // Once open, its caption goes below the list's frame too.
+        if (place) {
+            int32_t listTop = 0, listBottom = 0, tableTop = 0, tableBottom = 0;
+            dialogHooks().frameInsets(kList, &listTop, &listBottom);
+            dialogHooks().frameInsets(kTable, &tableTop, &tableBottom);
+            if (listBottom + tableTop > 0) dialogHooks().moveWindow(kTable, 0, y + h + listBottom + tableTop);
+        }
     }
 
     void drawAngle(int32_t align)

@@ -142,9 +142,24 @@ void markerCloseReal(int32_t valueOptions)
     else apMarkerPanelClose();
 }
 
+void frameInsetsReal(int32_t n, int32_t* top, int32_t* bottom)
+{
+    *top = *bottom = 0;
+    Hwnd frame = nullptr;
+    bxWindowHandle(n, &frame);
+    kvui::Rect outer{}, client{};
+    kvui::Point origin{0, 0};
+    if (!frame || !kvui::getWindowRect(frame, &outer) || !kvui::getClientRect(frame, &client) ||
+        !kvui::clientToScreen(frame, &origin))
+        return;
+    *top = std::max(origin.y - outer.top, 0);
+    *bottom = std::max(outer.bottom - (origin.y + client.bottom), 0);
+}
+
 const DialogHooks kRealDialog = {openWindowReal,    bxCloseWindow,     windowShownReal,  bxWindowRect,
                                  moveWindowReal,    angleCellReal,     textPanelOpenReal, apTextPanelOpen,
-                                 apTextPanelClose,  markerOpenReal,    markerInputReal,  markerCloseReal};
+                                 apTextPanelClose,  markerOpenReal,    markerInputReal,  markerCloseReal,
+                                 frameInsetsReal};
 DialogHooks gDialog = kRealDialog;
 
 // Which marker panel c7OpenMarkerPanel opened: 0 none, 170, 171.
@@ -184,6 +199,7 @@ void setDialogHooks(const DialogHooks* hooks)
     take(gDialog.markerPanelOpen, hooks->markerPanelOpen);
     take(gDialog.markerPanelInput, hooks->markerPanelInput);
     take(gDialog.markerPanelClose, hooks->markerPanelClose);
+    take(gDialog.frameInsets, hooks->frameInsets);
 }
 
 ParamWork& paramWork() { return gWork; }

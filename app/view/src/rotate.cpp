@@ -536,6 +536,12 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
     for (;;) {
         double point[3] = {};
         awMenuInput(source, event, point);
+        // Esc stops and ends the display as the right button does.
+        if (*event == kEvKey || *event == kEvControlKey) {
+            int32_t key = 0;
+            myEventValue(&key);
+            if (key == kKeyEsc) *event = kEvRightDown;
+        }
         const int32_t e = *event;
         if (e == 999) break;
         if (e == -1) break;

@@ -35,6 +35,8 @@ using kv::figgen::hooks;
 
 constexpr int32_t kArea = 300000;
 constexpr int32_t kHatchPanel = 52;
+// Guidance: pick a closed figure; the pick found none, pick another.
+constexpr int32_t kPickGuide = 85, kNoneFoundGuide = 89;
 
 int32_t gPickMode = 0;
 
@@ -83,6 +85,10 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
         return 0;
     };
     if (!userPanel && patterns == 0) return failed(2);
+    // The region is asked for on the guidance line while the generator waits.
+    struct Guidance {
+        ~Guidance() { hooks().guideClear(); }
+    } guidance;
     hooks().hatchPanelOpen();
     double* area = nullptr;
     double* outline = nullptr;
@@ -93,6 +99,7 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
     m_a6z7eg(&t);
     const double t2 = t * t;
 
+    if (gPickMode == 1) hooks().guideSet(kPickGuide);
     for (;;) {
         // The boundary: a face, surface or solid at `boundary`, bl words.
         double* boundary = area + 1;
@@ -110,7 +117,13 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
                 if (hooks().hatchPanelInput(source, event) != 0) return 0;
                 continue;
             }
-            if (e != 1 || count < 1 || *source >= 0) continue;
+            if (e != 1 || *source >= 0) continue;
+            // A press in a view that finds no closed figure says so.
+            const auto none = [] { hooks().guideSet(kNoneFoundGuide); };
+            if (count < 1) {
+                none();
+                continue;
+            }
             int32_t saved = 0, length = 0;
             a7GetAttrMode(&saved);
             a7SetAttrMode(1);
@@ -119,11 +132,17 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
             if (rd != 0 || length < 1 || length > kArea - 8) return failed(1);
             const int32_t code = headerCode32(area + 1);
             const int32_t k = code > 10000 ? code - 10000 : code;
-            if (!hatchable(k, userPanel)) continue;
+            if (!hatchable(k, userPanel)) {
+                none();
+                continue;
+            }
             bl = int32_t(std::min<int64_t>(int64_t{headerCount(area + 1)} + 1, length));
             if (curveKind(k)) {
                 double n[3] = {};
-                if (appnr(area + 1, bl, n) != 0) continue;
+                if (appnr(area + 1, bl, n) != 0) {
+                    none();
+                    continue;
+                }
                 if (dims == 3) {
                     area[0] = makeHeader(25, bl + 3);
                     copy3(n, area + 1 + bl);

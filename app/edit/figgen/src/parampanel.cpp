@@ -33,9 +33,8 @@ void drawRow(int32_t row, int32_t key)
     const int n = std::snprintf(text, sizeof text, "%s%.*s", r.state == 2 ? "*" : " ", label, r.label);
     bxCellText(kWindow, 1, 1, row, 1, 0, text, std::clamp(n, 0, 31), 1);
     char value[32];
-    const int m = r.kind == 1 ? std::snprintf(value, sizeof value, "%d", r.intValue)
-                              : std::snprintf(value, sizeof value, "%.2f", r.value);
-    bxCellTextBoxed(kWindow, 1, 1, row, 2, 0, value, std::clamp(m, 0, 31), 1, 3, 4, 0);
+    const int32_t m = kv::figgen::paramValueText(key, value, sizeof value);
+    bxCellTextBoxed(kWindow, 1, 1, row, 2, 0, value, m, 1, 3, 4, 0);
 }
 
 // The section picture beside the table and the nine-point grid after it.
@@ -47,6 +46,8 @@ struct Layout {
     int32_t picture = -1, variant = -1;
 };
 Layout gLaidOut;  // as the window's definition stands now
+// The user closed the table: it stays closed until its command's keys go.
+bool gClosedByUser = false;
 
 int32_t shownPicture()
 {
@@ -119,7 +120,48 @@ void drawPictureAndGrid(int32_t picture, int32_t variant)
 
 }  // namespace
 
-void kv::figgen::paramPanelLayoutReset() { gLaidOut = {}; }
+void kv::figgen::paramPanelLayoutReset()
+{
+    gLaidOut = {};
+    gClosedByUser = false;
+}
+
+int32_t kv::figgen::paramValueText(int32_t key, char* text, int32_t capacity)
+{
+    ParamTableRow r{};
+    if (capacity <= 0 || apParamRow(key, &r) != 0) {
+        if (capacity > 0) text[0] = '\0';
+        return 0;
+    }
+    const int n = r.kind == 1 ? std::snprintf(text, static_cast<size_t>(capacity), "%d", r.intValue)
+                              : std::snprintf(text, static_cast<size_t>(capacity), "%.2f", r.value);
+    return std::clamp(n, 0, capacity - 1);
+}
+
+void kv::figgen::paramRowShow(int32_t row)
+{
+    int32_t list[kApParamListMax];
+    const int32_t n = std::min(apParamList(list, kApParamListMax), static_cast<int32_t>(kApParamListMax));
+    if (row < 1 || row > n) return;
+    drawRow(row, list[row - 1]);
+    bxhdsp(kWindow);
+}
+
+void kv::figgen::paramPanelClosedByUser()
+{
+    gClosedByUser = true;
+    bxCloseWindow(kWindow);
+}
+
+void kv::figgen::paramPanelFollowList()
+{
+    int32_t state = 0;
+    bxWindowOpenState(kWindow, &state);
+    if (state <= 0 && !gClosedByUser) return;
+    int32_t list[kApParamListMax];
+    const int32_t n = std::min(apParamList(list, kApParamListMax), static_cast<int32_t>(kApParamListMax));
+    apParamPanelShow(list, n, 0);
+}
 
 extern "C" int32_t apParamGridPick(int32_t field)
 {
@@ -134,15 +176,17 @@ extern "C" int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t 
     count = std::clamp(count, 0, static_cast<int32_t>(kApParamListMax));
     std::vector<int32_t> old(kApParamListMax);
     const int32_t had = std::min(apParamList(old.data(), kApParamListMax), static_cast<int32_t>(kApParamListMax));
-    apParamRemove(old.data(), had);
+    kv::figgen::paramListRemove(old.data(), had);
     if (count > 0 && apParamAdd(keys, count) != 0) {
         apParamAdd(old.data(), had);
         return kv::fail(1);
     }
     if (count == 0) {
+        gClosedByUser = false;
         bxCloseWindow(kWindow);
         return 0;
     }
+    if (gClosedByUser) return 0;
     const int32_t picture = shownPicture(), variant = shownVariant();
     if (layOut(picture, variant) != 0) return kv::fail(1);
     int32_t state = 0;

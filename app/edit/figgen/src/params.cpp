@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "figgen/params.h"
+#include "figgen_internal.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
 #include "forms/lists.h"
+#include "forms/messages.h"
 #include "hlwaz/status.h"
 
 KV_EXPORT double apParamValuesD[kApParamEntries];
@@ -125,7 +127,7 @@ int32_t apParamAdd(const int32_t* keys, int32_t count)
     return 0;
 }
 
-int32_t apParamRemove(const int32_t* keys, int32_t count)
+int32_t kv::figgen::paramListRemove(const int32_t* keys, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
         const int32_t k = keys[i];
@@ -139,6 +141,15 @@ int32_t apParamRemove(const int32_t* keys, int32_t count)
         std::copy(at + 1, end, at);
         --gList.count;
     }
+    return 0;
+}
+
+int32_t apParamRemove(const int32_t* keys, int32_t count)
+{
+    kv::figgen::paramListRemove(keys, count);
+    // The table goes with the keys of its command: a shown table follows the
+    // list and closes once it is empty.
+    kv::figgen::paramPanelFollowList();
     return 0;
 }
 
@@ -191,24 +202,54 @@ void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
         if (n == 290 && p == 21) *key = apParamGridPick(f);
         return;
     }
+    if (*event == 15) {
+        kv::figgen::paramPanelClosedByUser();
+        return;
+    }
     // Row r of the window shows the r-th key of the command; column 1 is the
     // key's state cell, column 2 its value.
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     bxEventCell(&n, &p, &f, &row, &column);
-    if (row < 1 || row > gList.count) return;
+    if (n != 290 || p != 1 || row < 1 || row > gList.count) return;
     const int32_t k = gList.keys[row - 1];
     if (*event == 1 && column == 1) {
         int32_t changed = 0;
         apParamPanel(k, kApPanelClick, nullptr, 0, &changed);
+        kv::figgen::paramRowShow(row);
         return;
     }
-    if (*event == 1 && column == 2) {
-        char buffer[64];
+    if (*event != 1 || column != 2) return;
+    // The typing starts from the value the row shows; whatever ends it, the
+    // row shows the key's value again (the new one, or the old after Esc).
+    char shown[32];
+    const int32_t shownLength = kv::figgen::paramValueText(k, shown, sizeof shown);
+    const int32_t mode = kInitial[k].kind == kInt ? 1 : 3;
+    for (;;) {
+        char buffer[64] = {};
         int32_t length = 0, outN = 0, outCode = 0;
-        if (bxKeyNumberInCell(0, n, p, f, row, column, "", 0, buffer, sizeof buffer, &length, &outN, &outCode) != 0)
-            return;
-        apParamPanel(k, kApPanelTyped, buffer, length, key);
+        const int32_t st = bxKeyNumberInCell(mode, n, p, f, row, column, shown, shownLength, buffer, 23, &length,
+                                             &outN, &outCode);
+        if (st != 0) break;
+        if (outCode == 999) {
+            *event = 999;
+            break;
+        }
+        if (length <= 0) break;
+        if (apParamPanel(k, kApPanelTyped, buffer, std::min(length, 63), key) != 0) {
+            // Not a number of the key's kind: said, and typed again.
+            azmShowError("APPMNT", 4001, 1);
+            continue;
+        }
+        // A press on another cell of the table ended the typing: the caller
+        // hands it back for that cell.
+        if (outCode == 1 && outN == 290) {
+            int32_t n2 = 0, p2 = 0, f2 = 0, row2 = 0, column2 = 0;
+            bxEventCell(&n2, &p2, &f2, &row2, &column2);
+            *more = n2 == 290 && (row2 != row || column2 != column) ? 1 : 0;
+        }
+        break;
     }
+    kv::figgen::paramRowShow(row);
 }
 
 namespace {

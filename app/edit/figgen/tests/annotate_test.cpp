@@ -345,6 +345,17 @@ TEST_F(Hatching, AClosedPolylineBecomesAFaceWithItsNormalInsideAPatternHatching)
     EXPECT_EQ(rec().hatchCloses, 0) << "the panel stays open";
 }
 
+// The region is asked for on the guidance line, and a press that finds no
+// closed figure (nothing under it, an open polyline) says so before the
+// user picks again; the guidance goes with the generator.
+TEST_F(Hatching, TheRegionIsAskedForAndAPickWithoutAClosedFigureSaysSo)
+{
+    ASSERT_EQ(run(m_aphatch, 200, {at(10, 5, 0), at(1, 5, 0), pick(2), pick(1)}), 0);
+    ASSERT_EQ(words_, 29);
+    EXPECT_EQ(rec().guides, (std::vector<int32_t>{85, 89, 89})) << "asked, none found twice";
+    EXPECT_GE(rec().guideClears, 1);
+}
+
 TEST_F(Hatching, AHatchInTheYZPlaneRunsAlongYAndTwoDimensionsAlongX)
 {
     ASSERT_EQ(run(m_aphatch, 200, {pick(3)}), 0);

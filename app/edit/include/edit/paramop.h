@@ -90,6 +90,9 @@ struct DialogHooks {
     int32_t (*markerPanelOpen)(int32_t valueOptions, int32_t variant);
     int32_t (*markerPanelInput)(int32_t valueOptions, int32_t* window, int32_t* event, int32_t* changed);
     void (*markerPanelClose)(int32_t valueOptions);
+    // How far the open window's frame reaches above and below the area
+    // windowRect gives (its caption and borders); zeros when not open.
+    void (*frameInsets)(int32_t n, int32_t* top, int32_t* bottom);
 };
 
 const DialogHooks& dialogHooks();

@@ -73,6 +73,7 @@ private:
     End wrapper(int32_t count);
     End screenUnion(int32_t count);
     End scaleUnion(int32_t count);
+    void hatchOutline(bool twoD, int32_t count);
 
     // ---- helpers ----
     const void* here() const { return wordAt(s_, pos_); }
@@ -353,6 +354,7 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
         beginLines();
         g.ajHatchBackFill(e);
         (code == 130 ? g.ajdhat2 : code == 134 ? g.ajdhatTwin : g.ajdhatTwin2)(e);
+        if (code == 130) hatchOutline(twoD, count);
         break;
     case 100:
         g.ajDrawPointMember(e);
@@ -383,6 +385,27 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     }
     pos_ += count + 1;
     return End::Go;
+}
+
+// A line hatching without a family of lines (no pattern chosen) would show
+// nothing: its boundary is drawn instead, so the region stays visible. The
+// words are those ajdhat2 reads: in 3D the boundary at word 3 after the form
+// word, its normal when the form is 25, origin and x axis; in 2D the
+// boundary at word 2 (a face's loops or a curve), origin and x axis; then
+// the scale word, and the families after it.
+void Player::hatchOutline(bool twoD, int32_t count) {
+    const int64_t at = pos_;
+    const int32_t b = twoD ? 2 : 3;
+    if (count < b) return;
+    const Word head = word(s_, at + b);
+    const int32_t bcount = head.hi();
+    if (bcount < 0 || int64_t{b} + bcount > count) return;
+    int64_t scale = b + 1 + int64_t{bcount} + (twoD ? 4 : 6);
+    if (!twoD && word(s_, at + 2).lo() == 25) scale += 3;
+    if (scale + 1 + 6 <= count) return;  // a family follows
+    const int32_t form = head.lo() > 10000 ? head.lo() - 10000 : head.lo();
+    if (twoD && (form == 25 || form == 26)) playNested(at + b + 1, bcount);
+    else playNested(at + b, bcount + 1);
 }
 
 End Player::solids(int32_t code) {

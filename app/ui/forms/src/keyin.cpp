@@ -274,6 +274,12 @@ int32_t padKeyin(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, 
             break;
         }
         const int32_t r2 = bxNumPadEvent(sub, nullptr, code, buffer, capacity, &got);
+        // The cell echoes what is typed on the pad (its start text until then).
+        if (r2 == 0 && buffer) {
+            const bool typed = got > 0;
+            bxCellTextBoxedSwapped(n, p, f, row, column, 0, typed ? buffer : initial,
+                                   typed ? std::min(got, capacity) : static_cast<int32_t>(given), 5, 3, 4, 1);
+        }
         if (r2 == 1) {
             if (outCode) *outCode = -1;
             accepted = true;
@@ -296,6 +302,8 @@ int32_t padKeyin(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, 
     }
     bxNumPadClose();
     if (!accepted) {
+        // Cancelled: the cell shows what it held before the typing.
+        bxCellTextBoxedSwapped(n, p, f, row, column, 0, initial, static_cast<int32_t>(given), 5, 3, 4, 1);
         if (length) *length = 0;
         return kv::fail(1);
     }
@@ -356,7 +364,11 @@ KV_EXPORT int32_t bxKeyNumberInCell(int32_t mode, BxWindowNo n, int32_t p, int32
                                     int32_t* length, int32_t* outN, int32_t* outCode) {
     if (bxNumPadSwitch == 1)
         return padKeyin(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
-    bxCellTextBoxedSwapped(n, p, f, row, column, 2, "", 0, 1, 3, 4, 1);
+    // Sunk with what it holds: the edit laid over it starts from that text.
+    const size_t given =
+        initial ? (initialLength < 0 ? std::strlen(initial) : strnlen(initial, static_cast<size_t>(initialLength)))
+                : 0;
+    bxCellTextBoxedSwapped(n, p, f, row, column, 2, initial ? initial : "", static_cast<int32_t>(given), 1, 3, 4, 1);
     return bxkeyn(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
 }
 

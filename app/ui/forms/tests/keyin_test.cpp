@@ -73,6 +73,27 @@ protected:
     void key(int vk) {
         steps.push_back([vk] { headless::keyPress(vk); });
     }
+    // The pixels of cell (1, 1) of field 1 of pane 1 of window 40, row by row.
+    static std::vector<uint32_t> cellPixels() {
+        Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        if (bxCellRectChecked(40, 1, 1, 1, 1, &canvas, &l, &t, &r, &b, nullptr) != 0) return {};
+        std::vector<uint32_t> out;
+        for (int32_t y = t; y < b; ++y)
+            for (int32_t x = l; x < r; ++x) out.push_back(pixel(canvas, x, y));
+        return out;
+    }
+
+    // Whether the cell's inside (off its two-pixel frame) holds a pixel of colour.
+    static bool cellHolds(uint32_t colour) {
+        Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        if (bxCellRectChecked(40, 1, 1, 1, 1, &canvas, &l, &t, &r, &b, nullptr) != 0) return false;
+        for (int32_t y = t + 2; y < b - 2; ++y)
+            for (int32_t x = l + 2; x < r - 2; ++x)
+                if (pixel(canvas, x, y) == colour) return true;
+        return false;
+    }
 };
 
 struct Result {
@@ -237,6 +258,46 @@ TEST_F(KeyIn, ThePadOpensBesideTheCellAndGivesItsResult) {
     EXPECT_EQ(x, sw - 20 - kBxNumPadWidth);
     EXPECT_EQ(y, 100);
     bxNumPadClose();
+}
+
+// Without the pad the cell keeps the text it starts from, sunk, under the
+// edit; the edit starts from that text selected, so typing replaces it.
+TEST_F(KeyIn, ANumberCellStartsFromItsTextWithoutThePad) {
+    bxNumPadSwitch = 0;
+    char buffer[24] = {};
+    int32_t length = 0, n = 0, code = 0;
+    key(VK_ESCAPE);
+    EXPECT_EQ(bxKeyNumberInCell(3, 40, 1, 1, 1, 1, "5000.00", 7, buffer, 23, &length, &n, &code), 1);
+    EXPECT_TRUE(cellHolds(colour(1))) << "the cell shows its value, not a blank";
+
+    type(u"2700");
+    key(VK_RETURN);
+    ASSERT_EQ(bxKeyNumberInCell(3, 40, 1, 1, 1, 1, "5000.00", 7, buffer, 23, &length, &n, &code), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "2700");
+    EXPECT_EQ(code, -1);
+
+    key(VK_RETURN);
+    ASSERT_EQ(bxKeyNumberInCell(3, 40, 1, 1, 1, 1, "5000.00", 7, buffer, 23, &length, &n, &code), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "5000.00") << "nothing typed gives the start text";
+}
+
+// With the pad the cell echoes what is typed on it, and a cancelled input
+// puts the cell's text back.
+TEST_F(KeyIn, ThePadsTypingShowsInTheCellAndEscPutsItBack) {
+    defineWindow(60, 0, 0, 130, 122);
+    definePane(60, 1, 1, 0, 0, 130, 122);
+    ASSERT_EQ(bxDefineField(60, 1, 1, 15, 18, 113, 18, 1, 1, 0, 0, 113, 18, 1), 0);
+    std::vector<uint32_t> atStart, whileTyping;
+    steps.push_back([&] { atStart = cellPixels(); });
+    type(u"2700");
+    steps.push_back([&] { whileTyping = cellPixels(); });
+    key(VK_ESCAPE);
+    char buffer[24] = {};
+    int32_t length = 0, n = 0, code = 0;
+    EXPECT_EQ(bxKeyNumberInCell(3, 40, 1, 1, 1, 1, "5000.00", 7, buffer, 23, &length, &n, &code), 1);
+    ASSERT_FALSE(atStart.empty());
+    EXPECT_NE(whileTyping, atStart) << "the typed digits show in the cell";
+    EXPECT_EQ(cellPixels(), atStart) << "Esc puts the cell's text back";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 //  - Consecutive raw mouse moves are coalesced into the last one.
 //  - A timer yields at most one WM_TIMER per period; its next due time is
 //    counted from the moment its WM_TIMER is taken.
+//  - A wait lets the backend hand over arrived input before it gives out a
+//    due timer, so a timer that is always due never starves the input.
 //  - keyState changes only when a message is taken; asyncState when input
 //    arrives.
 #include <algorithm>
@@ -221,8 +223,9 @@ std::vector<Timer>::iterator dueTimer(Hwnd filter, uint32_t first, uint32_t last
     return best;
 }
 
-// One look through everything deliverable. Returns true with msg filled.
-bool scan(Msg* msg, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
+// One look through everything deliverable (due timers only with timers).
+// Returns true with msg filled.
+bool scan(Msg* msg, Hwnd filter, uint32_t first, uint32_t last, bool remove, bool timers = true) {
     State& s = state();
     for (size_t i = 0; i < s.queue.size();) {
         QueueEntry e = s.queue[i];
@@ -281,6 +284,7 @@ bool scan(Msg* msg, Hwnd filter, uint32_t first, uint32_t last, bool remove) {
             return true;
         }
     }
+    if (!timers) return false;
     uint64_t now = backend().now();
     auto t = dueTimer(filter, first, last, now);
     if (t != s.timers.end()) {
@@ -330,12 +334,21 @@ void killTimersOf(Hwnd hwnd) {
 
 WaitResult waitNext(Msg* msg, Hwnd filter, uint32_t first, uint32_t last) {
     State& s = state();
+    const auto got = [&] {
+        s.exhaustedInARow = 0;
+        return msg->message == WM_QUIT ? WaitResult::Quit : WaitResult::Got;
+    };
     for (;;) {
         processIncoming();
-        if (scan(msg, filter, first, last, true)) {
-            s.exhaustedInARow = 0;
-            return msg->message == WM_QUIT ? WaitResult::Quit : WaitResult::Got;
+        if (scan(msg, filter, first, last, true, false)) return got();
+        // Before a due timer the backend hands over the input that has come
+        // meanwhile: a timer whose work outlasts its period is always due,
+        // and would otherwise keep every click and key out of the queue.
+        if (dueTimer(filter, first, last, backend().now()) != s.timers.end()) {
+            backend().poll();
+            processIncoming();
         }
+        if (scan(msg, filter, first, last, true)) return got();
         uint64_t next = kNoTimer;
         for (const Timer& t : s.timers)
             if (matchesFilter(t.hwnd, WM_TIMER, filter, first, last)) next = std::min(next, t.due);

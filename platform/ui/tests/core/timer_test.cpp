@@ -57,6 +57,47 @@ TEST_F(Timers, RestartKillAndDestroyStopThem) {
     EXPECT_EQ(setTimer(w, 1, 10, nullptr), 0u);  // a destroyed window gets no timer
 }
 
+// A display hands its input over only when the core asks (a poll or a
+// wait). A timer whose work outlasts its period is always due; a click that
+// reaches the display meanwhile still comes before the next tick.
+TEST_F(Timers, InputThatArrivedComesBeforeATimerThatIsAlwaysDue) {
+    struct Display final : Backend {
+        Backend& inner = currentBackend();
+        bool clicked = false;
+        uint64_t now() override { return inner.now(); }
+        void sleep(uint32_t ms) override { inner.sleep(ms); }
+        Wake wait(uint64_t due) override {
+            handOver();
+            return inner.wait(due);
+        }
+        void poll() override { handOver(); }
+        void handOver() {
+            if (!clicked) return;
+            clicked = false;
+            inputMouseMove({60, 40});
+            inputMouseButton(MouseButton::Right, true);
+            inputMouseButton(MouseButton::Right, false);
+        }
+    } display;
+    Hwnd w = topLevel(10, 10, 200, 100);
+    pumpAll();
+    ASSERT_EQ(setTimer(w, 1, 10, nullptr), 1u);
+    setBackend(&display);
+    int ticks = 0;
+    bool pressed = false;
+    Msg m;
+    while (ticks < 50 && !pressed && getMessage(&m, nullptr, 0, 0)) {
+        if (m.message == WM_RBUTTONDOWN) pressed = true;
+        if (m.message != WM_TIMER) continue;
+        ++ticks;
+        headless::advance(25);  // each tick's work takes longer than the period
+        if (ticks == 3) display.clicked = true;
+    }
+    setBackend(nullptr);
+    EXPECT_TRUE(pressed) << "the right press never came through the ticks";
+    EXPECT_EQ(ticks, 3) << "the press comes right after the tick during which it arrived";
+}
+
 TEST_F(Timers, TimerProceduresAndThreadTimers) {
     procTicks().clear();
     uintptr_t id = setTimer(nullptr, 0, 40, tickProc);

@@ -6,6 +6,7 @@
 //  - A typed real value lies in its key's range; stored initial values are
 //    left as they are.
 //  - The current command's key list holds at most 20 keys, no key twice.
+//  - Window 290 does not stay open over a list that apParamRemove emptied.
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
@@ -48,7 +49,8 @@ KV_EXPORT void apParamReset(void);
 // the nine-point placement grid). 0; 1 (azerr 1) a key outside the table or
 // the list would pass 20 keys (nothing added).
 KV_EXPORT int32_t apParamAdd(const int32_t* keys, int32_t count);
-// Removes keys from the list (absent ones are ignored). Returns 0.
+// Removes keys from the list (absent ones are ignored); window 290, when
+// shown, follows the list and closes once it is empty. Returns 0.
 KV_EXPORT int32_t apParamRemove(const int32_t* keys, int32_t count);
 // The current list and its grid variant (0, -1 or -2).
 KV_EXPORT int32_t apParamList(int32_t* keys, int32_t capacity);
@@ -59,7 +61,13 @@ KV_EXPORT int32_t apParamGrid(void);
 // and reported as the changed key (*key, 0 none); *more is 1 while the
 // handler wants to be called again.
 KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed);
-// The window 290 handler over the last event's cell.
+// The window 290 handler over the last event's cell. A click on a value
+// starts the typing from the value shown (on the numeric pad or in an edit
+// over the cell); whatever ends it, the row shows the key's value again. A
+// text that is not a number is refused with message 4001 and typed again;
+// *more is 1 when a press on another cell of the table ended the typing
+// (the caller calls again for that cell). The window's close hides it
+// until the command's keys go.
 KV_EXPORT void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more);
 // Shows the keys as the table's rows in window 290 (opened when closed):
 // the list becomes the keys, each row its label and value; with a section

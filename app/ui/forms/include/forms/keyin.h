@@ -41,6 +41,9 @@ KV_EXPORT void bxGetControlTextW(BxWindowNo n, int32_t p, int32_t f, char16_t* b
 KV_EXPORT int32_t bxkeyn(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column,
                          const char* initial, int32_t initialLength, char* buffer, int32_t capacity, int32_t* length,
                          int32_t* outN, int32_t* outCode);
+// A number typed into a cell on the numeric pad (bxNumPadSwitch 1) or with
+// bxkeyn; the cell is sunk showing the initial text, echoes what the pad
+// shows, and shows the initial text again when the typing is cancelled.
 KV_EXPORT int32_t bxKeyNumberInCell(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, int32_t column,
                                     const char* initial, int32_t initialLength, char* buffer, int32_t capacity,
                                     int32_t* length, int32_t* outN, int32_t* outCode);
