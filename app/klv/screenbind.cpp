@@ -15,6 +15,7 @@
 #include "viewcmdbind7.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -450,6 +451,12 @@ bool registerAside(int32_t w, int32_t parent)
         t.subViewState[w - 1] = static_cast<int8_t>(c->layout.keep);
         awPendingSubViewTag = 0;
     }
+    // Neither a saved layout nor a record carries the scale denominator
+    // the strip's scale field shows: a model or drawing window takes the
+    // scale it comes back at, as one opened at that scale has it (a sheet
+    // window's is its sheet's, bound with its view).
+    if (t.kind[w - 1] != 1 && t.viewScale[w - 1] > 0)
+        t.awWinScaleDen[w - 1] = static_cast<int32_t>(std::lround(1.0 / t.viewScale[w - 1]));
     buildProjection(w, *c);
     s.handed[static_cast<size_t>(w)] = true;
     return true;

@@ -418,3 +418,4 @@ EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
     return 0;
 }
 
+

@@ -64,6 +64,7 @@
 #include "shell/hooks.h"
 #include "shell/mainwin.h"
 #include "shell/script.h"
+#include "shell/screeninfo.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -207,6 +208,18 @@ void showOpenResult(int32_t r)
     if (r != 0) report("KLVMAIN", 10123, 0);
 }
 
+// A drawing opened onto a screen without view windows comes up with the
+// windows saved with it, or with the default environment's when it has
+// none, as tool 102 brings them: a user never lands on an empty client
+// area with nothing to draw in. Its failure leaves the drawing open.
+void screenAfterOpen(int32_t r)
+{
+    if (r != 0) return;
+    const int32_t saved = azerr;
+    b1ScreenAfterOpen();
+    azerr = saved;
+}
+
 int32_t group1(int32_t n, const Arguments& a, int32_t status)
 {
     const ShellServices& s = shellServices();
@@ -223,6 +236,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         const int32_t r = s.b1NewDrawing();
         a.store(1, r);
         showOpenResult(r);
+        screenAfterOpen(r);
         return status;
     }
     case 102: {
@@ -233,6 +247,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         // OPEN passes no argument): a failure is said here. A named open
         // says its own.
         if (r > 0 && a.count() <= 1) report("KLVMAIN", 10123, 0);
+        screenAfterOpen(r);
         return status;
     }
     case 103: {
@@ -257,6 +272,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         const int32_t r = s.b1OpenReadOnly(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         showOpenResult(r);
+        screenAfterOpen(r);
         return status;
     }
     case 110: b1DropFiles(); return status;
