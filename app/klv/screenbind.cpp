@@ -15,7 +15,6 @@
 #include "viewcmdbind7.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/journal.h"
 #include "view/grid.h"
 #include "view/strip.h"
 #include "view/switch.h"
@@ -44,6 +44,7 @@
 #include "view/workplane.h"
 #include "view/winslots.h"
 #include "view/services.h"
+#include "view/sessionrec.h"
 #include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
@@ -451,12 +452,6 @@ bool registerAside(int32_t w, int32_t parent)
         t.subViewState[w - 1] = static_cast<int8_t>(c->layout.keep);
         awPendingSubViewTag = 0;
     }
-    // Neither a saved layout nor a record carries the scale denominator
-    // the strip's scale field shows: a model or drawing window takes the
-    // scale it comes back at, as one opened at that scale has it (a sheet
-    // window's is its sheet's, bound with its view).
-    if (t.kind[w - 1] != 1 && t.viewScale[w - 1] > 0)
-        t.awWinScaleDen[w - 1] = static_cast<int32_t>(std::lround(1.0 / t.viewScale[w - 1]));
     buildProjection(w, *c);
     s.handed[static_cast<size_t>(w)] = true;
     return true;
@@ -606,6 +601,21 @@ void step(int32_t w, int32_t which, int32_t value)
 
 void bindScreen(ShellServices& shell)
 {
+    // The windows of a drawing's saved layout come back as those of a
+    // settings file do: with the scale the strip shows, and as the panes of
+    // the layout the drawing's settings were saved under.
+    shell.b1wrst = [](int32_t root) {
+        std::array<bool, kWindows + 1> before{};
+        for (int32_t n = 1; n <= kWindows; ++n) before[static_cast<size_t>(n)] = exists(n);
+        const int32_t locked = awMultiMode;
+        const int32_t r = b1wrst(root);
+        flush();
+        std::vector<int32_t> fresh;
+        for (int32_t n = 1; n <= kWindows; ++n)
+            if (exists(n) && !before[static_cast<size_t>(n)]) fresh.push_back(n);
+        awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
+        return r;
+    };
     // A settings load maximises or restores the main frame.
     shell.ajwShowMaximized = [](int32_t on) { ajwShowMaximized(myMainFrame(), on); };
     shell.awWindowLayout = [](int32_t w) -> WindowLayout* {

@@ -59,6 +59,7 @@
 #include "hlwa4/namedset.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/displayfile.h"
 #include "shell/drawfiles.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
@@ -1026,6 +1027,10 @@ int32_t B1TERM(void)
     const ShellServices& s = shellServices();
     gTermSteps.clear();
     int32_t failure = 0;
+    // While the strips are still up: those shown now come back at the next start.
+    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5);
+        index >= 0 && b1ConfigTable().entries[index].openDb != 0)
+        b1KeepMenuLayout();
     b1CloseDrawingsAtEnd();
     term("parts databases");
     for (int32_t slot = 1; slot <= 4; ++slot)

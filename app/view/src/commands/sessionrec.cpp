@@ -32,6 +32,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/tiling.h"
+#include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
 #include "view/winsettings.h"
@@ -404,8 +405,11 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
     for (int32_t k = 0; k < count; ++k) {
         const int32_t n = fresh[k];
         if (!exists(n) || table().kind[static_cast<size_t>(n - 1)] == 1) continue;
-        const double scale = table().viewScale[static_cast<size_t>(n - 1)];
-        if (scale > 0) table().awWinScaleDen[static_cast<size_t>(n - 1)] = static_cast<int32_t>(std::lround(1.0 / scale));
+        // A parallel view's denominator is its scale; a perspective has
+        // none of its own and keeps the drawing scale it was saved with.
+        const size_t i = static_cast<size_t>(n - 1);
+        const double scale = table().viewOptions[i][0] == 1 ? table().viewScale[i] : table().drawScaleRatio[i];
+        if (scale > 0) table().awWinScaleDen[i] = static_cast<int32_t>(std::lround(1.0 / scale));
     }
     if (locked == 0) return;
     // Each window becomes the pane it was: its picture rectangle with the
@@ -419,6 +423,9 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
         setTiledFrame(n, true);
         awMakePane(n, rect, nullptr);
         awRefreshWinMenus(n);
+        // Its 表示 entry named as the pane is, as a layout opened here names it.
+        awMenuRemoveWin(n);
+        awMenuAddWin(n);
     }
     awSetArrangeLock(1);
     awLayoutCode = code;
