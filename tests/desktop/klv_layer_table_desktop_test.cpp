@@ -1,0 +1,80 @@
+// klv on a virtual X server shows the layer table (sub-window 70) with its
+// rows: the layer names in black on white cells, the current layer and group
+// in yellow (the panels' stand-ins of the table's colours), and a click on the
+// empty row below the last layer opens the layer dialog (sub-window 44), whose
+// Enter makes the offered layer there, current and shown in yellow.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "kvui/headless.h"
+#include "xclient.h"
+
+namespace klv_layer_table_desktop {
+
+namespace fs = std::filesystem;
+
+using klvtest::Box;
+using klvtest::readUntil;
+using klvtest::Shown;
+
+// The pixels of a grab of exactly this colour (0xRRGGBB) inside the box
+// (coordinates of the grab).
+int count(const kvui::Surface& s, uint32_t rgb, const Box& in)
+{
+    int n = 0;
+    for (int y = in.y; y < in.y + in.height && y < s.height; ++y)
+        for (int x = in.x; x < in.x + in.width && x < s.width; ++x)
+            if ((s.pixels[static_cast<size_t>(y) * s.width + x] & 0xFFFFFF) == rgb) ++n;
+    return n;
+}
+
+TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesANewLayer)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\nNEW R;\nB1TOOL; LAYERBAR; END;\n");
+    ASSERT_TRUE(klv.start(program, "layer-table-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    const bool started = readUntil(out, shown, 30000, [&] { return shown.count(70) && shown[70].panes.count(1); });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << "no layer table\n" << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box pane = shown[70].panes[1];
+
+    // The layer names' column (x 2 to 56, from y 27 a row of 13 pixels):
+    // LAYER1 in its first row, current, so on yellow; white rows below it.
+    const Box names{2, 27, 54, 4 * 13};
+    kvui::Surface table;
+    const bool drawn = klvtest::within(10000, [&] {
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0x000000, names) > 20;
+    });
+    kvui::headless::savePng(table, "layer-table.png");
+    EXPECT_TRUE(drawn) << "no layer name drawn in black (layer-table.png)";
+    EXPECT_GT(count(table, 0xFFFF00, names), 50) << "no current layer in yellow";
+    EXPECT_GT(count(table, 0xFFFFFF, names), 100) << "no white cells below the layer";
+
+    // The second row of the names' column holds no layer: a click there asks
+    // for a new one.
+    screen.click(pane.x + names.x + 20, pane.y + names.y + 13 + 6);
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0; }))
+        << "the click opened no layer dialog\n" << out.all();
+    screen.pressKey("Return");
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; }))
+        << "the layer dialog stayed\n" << out.all();
+    const Box first{names.x, names.y, names.width, 12}, second{names.x, names.y + 13, names.width, 12};
+    const bool moved = klvtest::within(10000, [&] {
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0xFFFF00, second) > 50 &&
+               count(table, 0xFFFF00, first) == 0;
+    });
+    kvui::headless::savePng(table, "layer-table-new.png");
+    EXPECT_TRUE(moved) << "the new layer is not the current one in the second row (layer-table-new.png)";
+    EXPECT_GT(count(table, 0x000000, second), 20) << "no name in the second row";
+}
+
+}  // namespace klv_layer_table_desktop
