@@ -16,6 +16,7 @@
 #include "db/locate.h"
 #include "db/modelinit.h"
 #include "hlwa4/relation.h"
+#include "forms/opening.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/lists.h"
@@ -232,6 +233,15 @@ EXPORT int kvwinShown(int* windows, int* full)
         }
     } while (at != 0 && count > 0);
     std::fprintf(stderr, "WINSHOWN %d %d\n", *windows, *full);
+    return 0;
+}
+
+// WINOPEN window, state: whether the screen toolkit's sub-window is open
+// (its open state, 0 closed).
+EXPORT int kvwinOpen(int* window, int* state)
+{
+    *state = 0;
+    bxWindowOpenState(*window, state);
     return 0;
 }
 
