@@ -51,13 +51,13 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     // LAYER1 in its first row, current, so on yellow; white rows below it.
     const Box names{2, 27, 54, 4 * 13};
     kvui::Surface table;
+    // Polled until the table has painted its cells.
     const bool drawn = klvtest::within(10000, [&] {
-        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0x000000, names) > 20;
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0x000000, names) > 20 &&
+               count(table, 0xFFFF00, names) > 50 && count(table, 0xFFFFFF, names) > 100;
     });
     kvui::headless::savePng(table, "layer-table.png");
-    EXPECT_TRUE(drawn) << "no layer name drawn in black (layer-table.png)";
-    EXPECT_GT(count(table, 0xFFFF00, names), 50) << "no current layer in yellow";
-    EXPECT_GT(count(table, 0xFFFFFF, names), 100) << "no white cells below the layer";
+    EXPECT_TRUE(drawn) << "no layer name in black, current layer in yellow or white cells below it (layer-table.png)";
 
     // The second row of the names' column holds no layer: a click there asks
     // for a new one.
