@@ -209,6 +209,8 @@ void showOpenResult(int32_t r)
     if (r != 0) report("KLVMAIN", 10123, 0);
 }
 
+void requestDrawingMode();
+
 // A drawing opened onto a screen without view windows comes up with the
 // windows saved with it, or with the default environment's when it has
 // none, as tool 102 brings them: a user never lands on an empty client
@@ -217,6 +219,10 @@ void screenAfterOpen(int32_t r)
 {
     if (r != 0) return;
     const int32_t saved = azerr;
+    // The menus take the open drawing's mode first: applied after the
+    // restore, it would take back the greying of a restored layout.
+    requestDrawingMode();
+    bnSwitchMode(bnRequestedMode());
     b1ScreenAfterOpen();
     azerr = saved;
 }

@@ -452,6 +452,9 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
         awMenuAddWin(n);
     }
     awSetArrangeLock(1);
+    // The settings may have brought the lock back before the windows came:
+    // the 表示 menu's arrangement items grey as for a layout opened here.
+    S().menuGreyArrange(1);
     awLayoutCode = code;
 }
 
