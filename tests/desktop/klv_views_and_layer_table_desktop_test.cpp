@@ -1,8 +1,9 @@
-// klv on a virtual X server shows the layer table (sub-window 70) with its
-// rows: the layer names in black on white cells, the current layer and group
-// in yellow (the panels' stand-ins of the table's colours), and a click on the
-// empty row below the last layer opens the layer dialog (sub-window 44), whose
-// Enter makes the offered layer there, current and shown in yellow.
+// klv on a virtual X server: the strip ウィンドウ's first buttons open view
+// windows, and the layer table (sub-window 70) shows its rows: the layer
+// names in black on white cells, the current layer and group in yellow (the
+// panels' stand-ins of the table's colours), and a click on the empty row
+// below the last layer opens the layer dialog (sub-window 44), whose Enter
+// makes the offered layer there, current and shown in yellow.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "kvui/headless.h"
 #include "xclient.h"
 
-namespace klv_layer_table_desktop {
+namespace klv_views_and_layer_table_desktop {
 
 namespace fs = std::filesystem;
 
@@ -77,4 +78,42 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     EXPECT_GT(count(table, 0x000000, second), 20) << "no name in the second row";
 }
 
-}  // namespace klv_layer_table_desktop
+// The strip ウィンドウ (ツール|ウィンドウ) opened from the start file: each of
+// its first three buttons (a plan, an elevation and an axonometric view)
+// opens a free view window beside those before it.
+TEST(KlvWindowStripDesktop, ItsFirstThreeButtonsEachOpenAViewWindow)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program =
+        klvtest::installProgram(klv.folder(), "CHAR M*12;\nM = 'ウィンドウt';\nMENUOPEN M;\nINT R;\nNEW R;\n");
+    ASSERT_TRUE(klv.start(program, "window-strip-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    int strip = 0;
+    auto stripShown = [&] {
+        for (const auto& [n, w] : shown)
+            if (w.title == "ウィンドウt" && w.panes.count(1)) strip = n;
+        return strip != 0;
+    };
+    const bool started = readUntil(out, shown, 30000, stripShown);
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << "no strip ウィンドウ\n" << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box buttons = shown[strip].panes[1];
+    auto views = [&] {
+        int n = 0;
+        for (const auto& entry : shown) n += entry.first > 400 && entry.first <= 500 ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(views(), 0);
+    // A cell of 35 x 20 a button, after the grip.
+    for (int button = 0; button < 3; ++button) {
+        screen.click(buttons.x + 27 + 35 * button, buttons.y + 10);
+        EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return views() == button + 1; }))
+            << "button " << button + 1 << " opened no view window\n" << out.all();
+    }
+}
+
+}  // namespace klv_views_and_layer_table_desktop
