@@ -109,12 +109,9 @@ int32_t tableColour(int32_t entry)
     const unsigned entries = palette ? kvui::GetPaletteEntries(palette, 0, 0, nullptr) : 0;
     if (entry >= 0 && static_cast<unsigned>(entry) < entries) return entry;
     switch (entry) {
-        case kHighlightColour:
-            return 11;
-        case kNormalColour:
-            return 2;
-        default:
-            return 1;
+    case kHighlightColour: return 11;
+    case kNormalColour: return 2;
+    default: return 1;
     }
 }
 
