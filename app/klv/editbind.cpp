@@ -9,13 +9,13 @@
 #include "edit/redraw.h"
 #include "edit/services.h"
 #include "edit/windows.h"
-#include "hlwa4/relation.h"
 #include "layers/deletes.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "shape/crossings.h"
 #include "shape/services.h"
 #include "shell/services.h"
+#include "view/keyset.h"
 #include "view/services.h"
 
 namespace klvstart {
@@ -70,14 +70,14 @@ void bindEdit()
     l.b0ceRelinkS = b0ceRelinkS;
     l.b0SwapDeleteHookSwitch = b0SwapDeleteHookSwitch;
     l.arGetAttrValueAt = arGetAttrValueAt;
-    // A cell is shown in one window by registering its entries there.
+    // A cell is shown in one window by registering its figures under the
+    // cell's entry of the window's element index, which the layers enter
+    // before they ask; the entry's sub-index is where the figures go.
     l.b0hgu2 = [](int32_t window, int32_t cell) {
-        int32_t entries[200], n = 0, cursor = 0, status = 0;
-        do {
-            m_a4sbh(cell, 4, entries, 200, 1, &n, &cursor);
-            if (n > 0 && b0hgu2(&window, 1, entries, n) != 0) status = 1;
-        } while (cursor != 0 && n > 0);
-        return status;
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(window, cell, entry, &found);
+        if (found != 1) return int32_t{1};
+        return b0hgu2(&window, 1, entry, 1);
     };
     b0SetLayerServices(&l);
 

@@ -31,6 +31,7 @@
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/journal.h"
 #include "view/grid.h"
 #include "view/strip.h"
 #include "view/switch.h"
@@ -43,6 +44,7 @@
 #include "view/workplane.h"
 #include "view/winslots.h"
 #include "view/services.h"
+#include "view/sessionrec.h"
 #include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
@@ -599,6 +601,21 @@ void step(int32_t w, int32_t which, int32_t value)
 
 void bindScreen(ShellServices& shell)
 {
+    // The windows of a drawing's saved layout come back as those of a
+    // settings file do: with the scale the strip shows, and as the panes of
+    // the layout the drawing's settings were saved under.
+    shell.b1wrst = [](int32_t root) {
+        std::array<bool, kWindows + 1> before{};
+        for (int32_t n = 1; n <= kWindows; ++n) before[static_cast<size_t>(n)] = exists(n);
+        const int32_t locked = awMultiMode;
+        const int32_t r = b1wrst(root);
+        flush();
+        std::vector<int32_t> fresh;
+        for (int32_t n = 1; n <= kWindows; ++n)
+            if (exists(n) && !before[static_cast<size_t>(n)]) fresh.push_back(n);
+        awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
+        return r;
+    };
     // A settings load maximises or restores the main frame.
     shell.ajwShowMaximized = [](int32_t on) { ajwShowMaximized(myMainFrame(), on); };
     shell.awWindowLayout = [](int32_t w) -> WindowLayout* {

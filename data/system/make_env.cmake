@@ -16,10 +16,11 @@ foreach(name B1MAIN.SRC B1MAIN.DAT A7TBL.SRC A7TBL.DAT MESSAGE.KLV CONFIG.KLV ME
 endforeach()
 # The strip "基本補正t" is opened first, so that a first start shows it docked
 # where its menu record places it. Tool 124 belongs to the tools that need a
-# drawing: a new one is made and closed again. The command file is Shift-JIS,
-# as the program reads it.
+# drawing: a new one is made, given the four-window layout (the views a new
+# drawing opens with, tool 101's AWOPEN) and closed again. The command file
+# is Shift-JIS, as the program reads it.
 file(WRITE ${SCRATCH}/command.utf8
-     "CHAR M*12;\nM = '基本補正t';\nMENUOPEN M;\nINT R;\nNEW R;\nB1TOOL;\nENVFILE 0, 1;\nCLOSE R;\nEND;\n")
+     "CHAR M*12;\nM = '基本補正t';\nMENUOPEN M;\nINT R;\nNEW R;\nB1TOOL;\nAWMAIN;\nAWOPEN 10000;\nEND;\nB1TOOL;\nENVFILE 0, 1;\nCLOSE R;\nEND;\n")
 execute_process(COMMAND iconv -f UTF-8 -t CP932 ${SCRATCH}/command.utf8 OUTPUT_FILE ${program}/COMMAND
                 RESULT_VARIABLE converted)
 if(NOT converted EQUAL 0)

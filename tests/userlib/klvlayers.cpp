@@ -6,6 +6,7 @@
 // and highlight figures, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "db/locate.h"
 #include "db/modelinit.h"
 #include "hlwa4/relation.h"
+#include "forms/opening.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/lists.h"
@@ -30,6 +32,9 @@
 #include "shape/cut.h"
 #include "shell/undo.h"
 #include "view/highlight.h"
+#include "view/keyset.h"
+#include "view/table.h"
+#include "view/targets.h"
 #include "view/sheetmenu.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
@@ -173,6 +178,71 @@ EXPORT int kvnearest(int* x, int* y, int* measure, int* kind, int* length)
     *measure = static_cast<int>(m + 0.5);
     *length = static_cast<int>(l + 0.5);
     return r;
+}
+
+// SEGS n: n segments filed in the current cell, the i-th from (0, 100 i, 0)
+// to (1000, 100 i, 0).
+EXPORT int kvsegs(int* n)
+{
+    for (int i = 0; i < *n; ++i) {
+        double stream[7] = {};
+        const int32_t header[2] = {5, 6};
+        std::memcpy(&stream[0], header, 8);
+        const double points[6] = {0, 100.0 * i, 0, 1000, 100.0 * i, 0};
+        std::memcpy(&stream[1], points, sizeof points);
+        int32_t figure = 0;
+        if (const int32_t r = b0AddCurCellFigure(stream, 7, &figure); r != 0) return r;
+    }
+    return 0;
+}
+
+// WINSHOWN windows, full: the view windows open, and how many of them hold
+// every figure of the current model cell in the cell's sub-index of their
+// element index (a window that does not list the cell holds none); written
+// to standard error as "WINSHOWN windows full" too, as a command after
+// MESSAGE would no longer reach the view input loop's commands.
+EXPORT int kvwinShown(int* windows, int* full)
+{
+    *windows = *full = 0;
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    int32_t list[10], count = 0, at = 0;
+    do {
+        awEnumWins13(list, 10, &count, &at);
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t w = list[k];
+            ++*windows;
+            int32_t entry[5] = {}, found = 0;
+            if (cell != 0) aoIdxLookup(w, cell, entry, &found);
+            if (found != 1 || entry[4] == 0) continue;
+            bool all = true;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && all; ++i) {
+                    int32_t figure[2] = {}, got = 0, c = 0;
+                    m_a4sf(ids[i], 5, figure, 2, &got, &c);
+                    int32_t held = 0;
+                    if (got > 0) aoIsIdxEntry(entry[4], figure[0], &held);
+                    all = held != 0;
+                }
+            } while (all && cursor != 0 && n > 0);
+            if (all) ++*full;
+        }
+    } while (at != 0 && count > 0);
+    std::fprintf(stderr, "WINSHOWN %d %d\n", *windows, *full);
+    return 0;
+}
+
+// WINOPEN window, state: whether the screen toolkit's sub-window is open
+// (its open state, 0 closed).
+EXPORT int kvwinOpen(int* window, int* state)
+{
+    *state = 0;
+    bxWindowOpenState(*window, state);
+    return 0;
 }
 
 // UNDOBACK: the last undo step taken back.
@@ -357,4 +427,5 @@ EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
     *py = pixel[1];
     return 0;
 }
+
 

@@ -379,7 +379,12 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             int32_t work[400] = {};
             if (aqGetInputOption(2) == 0 && s.bcPanelDispatch(&workSource, &ev, work, 400) == 0) consumed = true;
         }
-        if (!commands && !consumed && aqGetInputOption(1) == 0 && s.B0LPNT(&workSource, &ev, pt) == 0) consumed = true;
+        // A pick in the layer table that queued the layer command (event
+        // 999) runs it, as the hook's does, rather than waiting on.
+        if (!commands && !consumed && aqGetInputOption(1) == 0 && s.B0LPNT(&workSource, &ev, pt) == 0) {
+            if (ev == 999) commands = true;
+            else consumed = true;
+        }
         if (!commands && !consumed && aqGetInputOption(3) == 0 && s.ckhopn(&workSource, &ev) == 0) consumed = true;
         if (!commands && !consumed) {
             const int32_t h = hook_Input_Point_After(&workSource, &ev, pt);

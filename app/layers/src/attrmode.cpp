@@ -143,8 +143,9 @@ void AttrMode::labels()
 {
     const char* rows[4] = {" 既定 ", CurDocKind == kKindModel ? " 一時 " : "      ", "      ", " ﾘｾｯﾄ "};
     for (int32_t row = 1; row <= 4; ++row)
-        bxCellText(kTableWindow, kTablePane, kFieldCorner, row, 1, row == gAttrMode ? kHighlightColour : kNormalColour,
-                   rows[row - 1], static_cast<int32_t>(std::strlen(rows[row - 1])), kTextColour);
+        bxCellText(kTableWindow, kTablePane, kFieldCorner, row, 1,
+                   row == gAttrMode ? tableColour(kHighlightColour) : tableColour(kNormalColour), rows[row - 1],
+                   static_cast<int32_t>(std::strlen(rows[row - 1])), tableColour(kTextColour));
 }
 
 void AttrMode::showSelection(int32_t flag)

@@ -15,8 +15,8 @@
 #include "db/readsettings.h"
 #include "forms/cells.h"
 #include "forms/fonts.h"
-#include "hlwaz/sjis.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
@@ -25,6 +25,7 @@
 #include "view/drawmode.h"
 #include "view/table.h"
 #include "window/backbuffer.h"
+#include "window/tables.h"
 
 using namespace kv::layers;
 
@@ -101,6 +102,19 @@ int32_t tableCount(int32_t i, int32_t j)
     return total;
 }
 
+int32_t tableColour(int32_t entry)
+{
+    // The panels draw with palette 1 (the layer's "HYOCOL").
+    const kvui::HPALETTE palette = myPalettes()[1].handle;
+    const unsigned entries = palette ? kvui::GetPaletteEntries(palette, 0, 0, nullptr) : 0;
+    if (entry >= 0 && static_cast<unsigned>(entry) < entries) return entry;
+    switch (entry) {
+    case kHighlightColour: return 11;
+    case kNormalColour: return 2;
+    default: return 1;
+    }
+}
+
 }  // namespace kv::layers
 
 namespace {
@@ -115,7 +129,7 @@ std::string totalText(int32_t w)
 void drawText(int32_t field, int32_t row, int32_t column, const std::string& text, int32_t fill, int32_t highlight)
 {
     bxCellText(kTableWindow, kPane, field, row, column, fill, text.data(), static_cast<int32_t>(text.size()),
-               kTextColour);
+               tableColour(kTextColour));
     if (highlight == 1) bxInvertCell(kTableWindow, kPane, field, row, column);
 }
 
@@ -275,10 +289,10 @@ void b0DrawGroupHeader(int32_t highlight, int32_t n)
     else if (LayerTableMode == 1 && n == b->groupCount + 1)
         text = totalText(w);
     const bool current = (LayerTableMode == 0 && n == b->curGroup) || (LayerTableMode == 1 && n == b->groupCount + 1);
-    const int32_t fill = current ? kHighlightColour : kNormalColour;
+    const int32_t fill = current ? tableColour(kHighlightColour) : tableColour(kNormalColour);
     drawText(kGroupField, 1, column, text, fill, highlight);
     if (k != kKindModel || (partnerMaster != 0 && LayerTableTarget == partnerMaster)) return;
-    const int32_t valueFill = n == b->curGroup ? kHighlightColour : kNormalColour;
+    const int32_t valueFill = n == b->curGroup ? tableColour(kHighlightColour) : tableColour(kNormalColour);
     for (const auto& [field, word] : {std::pair{kHeightField, 1}, std::pair{kLevelField, 3}}) {
         std::string value(static_cast<size_t>(w), ' ');
         if (group != 0 && w > 0) {
@@ -303,7 +317,8 @@ void b0DrawLayerHeader(int32_t highlight, int32_t n)
     else if (LayerTableMode == 1 && n == b->layerCount + 1)
         text = totalText(w);
     const bool current = (LayerTableMode == 0 && n == b->curLayer) || (LayerTableMode == 1 && n == b->layerCount + 1);
-    drawText(kLayerField, row, 1, text, current ? kHighlightColour : kNormalColour, highlight);
+    drawText(kLayerField, row, 1, text, current ? tableColour(kHighlightColour) : tableColour(kNormalColour),
+             highlight);
 }
 
 void b0DrawCell(int32_t highlight, int32_t i, int32_t j)
@@ -324,7 +339,8 @@ void b0DrawCell(int32_t highlight, int32_t i, int32_t j)
         int32_t count = 0;
         if (w > 0) m_aaitoa2(total, w, text.data(), &count);
         const bool isTotal = i > b->layerCount || j > b->groupCount;
-        drawText(kCellField, row, column, text, isTotal ? kHighlightColour : kNormalColour, highlight);
+        drawText(kCellField, row, column, text, isTotal ? tableColour(kHighlightColour) : tableColour(kNormalColour),
+                 highlight);
         return;
     }
     int32_t index = 0, cell = 0;
@@ -344,15 +360,16 @@ void b0DrawCell(int32_t highlight, int32_t i, int32_t j)
     const int32_t at = w / 2 - 2;
     if (w >= 4 && at >= 0) text.replace(static_cast<size_t>(at), 4, state, 4);
     if (LayerTableMode < 2) {
-        bxCellText(kTableWindow, kPane, kCellField, row, column, current ? kHighlightColour : kNormalColour,
-                   text.data(), static_cast<int32_t>(text.size()), kTextColour);
+        bxCellText(kTableWindow, kPane, kCellField, row, column,
+                   current ? tableColour(kHighlightColour) : tableColour(kNormalColour), text.data(),
+                   static_cast<int32_t>(text.size()), tableColour(kTextColour));
         if (cell != 0) b0DrawCellColour(cell, row, column);
     } else {
         const int32_t white[3] = {255, 255, 255};
         bxFillCellRgb(kTableWindow, kPane, kCellField, row, column, white);
         if (index != 0 && b0DrawCellSample(cell, row, column) == 1)
             bxCellTextOnly(kTableWindow, kPane, kCellField, row, column, text.data(), static_cast<int32_t>(text.size()),
-                           kTextColour);
+                           tableColour(kTextColour));
     }
     if (highlight == 1) bxInvertCell(kTableWindow, kPane, kCellField, row, column);
 }

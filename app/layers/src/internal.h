@@ -173,4 +173,12 @@ int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell);
 // the figure and the cell entry that files it; 0, else the status.
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry);
 
+// The palette entry the layer table draws one of its colours with
+// (kTextColour, kHighlightColour, kNormalColour): the entry itself once the
+// colour tables fill the panels' palette that far, else a stand-in entry
+// of the panels' palette of 16 (black text and rules, white cells, yellow
+// for the current row and column), without which every text came out in
+// entry 0, the panel's grey.
+int32_t tableColour(int32_t entry);
+
 }  // namespace kv::layers

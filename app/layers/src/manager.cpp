@@ -250,8 +250,9 @@ void Manager::drawOperation()
 {
     for (int32_t row = 1; row <= 3; ++row) {
         const char* text = kOperationLabels[row - 1];
-        bxCellText(kTableWindow, kTablePane, kFieldCorner, row, 1, row == op_ ? kHighlightColour : kNormalColour, text,
-                   static_cast<int32_t>(std::strlen(text)), kTextColour);
+        bxCellText(kTableWindow, kTablePane, kFieldCorner, row, 1,
+                   row == op_ ? tableColour(kHighlightColour) : tableColour(kNormalColour), text,
+                   static_cast<int32_t>(std::strlen(text)), tableColour(kTextColour));
     }
 }
 

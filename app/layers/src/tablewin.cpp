@@ -119,7 +119,7 @@ int32_t defineFields(int32_t rows, int32_t cols, int32_t h, int32_t w)
 
 void rule(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width)
 {
-    bxAddPaneLine(kTableWindow, kTablePane, x1, y1, x2, y2, width, 0, 1, 0, 0, kRuleColour);
+    bxAddPaneLine(kTableWindow, kTablePane, x1, y1, x2, y2, width, 0, 1, 0, 0, tableColour(kRuleColour));
 }
 
 void frame(int32_t x, int32_t y, int32_t w, int32_t h)
@@ -180,7 +180,8 @@ void keepOriginInside(int32_t rows, int32_t cols)
 
 void writeCell(int32_t window, int32_t field, int32_t row, const char* text)
 {
-    bxCellText(window, 1, field, row, 1, kNormalColour, text, static_cast<int32_t>(std::strlen(text)), kTextColour);
+    bxCellText(window, 1, field, row, 1, tableColour(kNormalColour), text, static_cast<int32_t>(std::strlen(text)),
+               tableColour(kTextColour));
 }
 
 int32_t findMenuItem(int32_t menu, const char* name)
@@ -290,7 +291,8 @@ void blankTableFields()
         const int32_t cols = field == kFieldLayers || field == kFieldRowButtons ? 1 : t->columns;
         for (int32_t i = 1; i <= rows; ++i)
             for (int32_t j = 1; j <= cols; ++j)
-                bxCellText(kTableWindow, kTablePane, field, i, j, kNormalColour, "", 0, kTextColour);
+                bxCellText(kTableWindow, kTablePane, field, i, j, tableColour(kNormalColour), "", 0,
+                           tableColour(kTextColour));
     }
 }
 
@@ -532,7 +534,8 @@ void b0ShowEntryInfo(int32_t S, int32_t entry)
     if (sh > 0 && y + height > sh) y = sh - height - 10;
     if (bxDefineWindow(S, x, y, width, height) != 0 || bxDefinePane(S, 1, 1, 0, 0, width, height) != 0) return;
     bxClearPaneDrawing(S, 1);
-    if (bxAddPaneText(S, 1, 2, 1, kFont, text.data(), static_cast<int32_t>(text.size()), kTextColour) != 0) return;
+    if (bxAddPaneText(S, 1, 2, 1, kFont, text.data(), static_cast<int32_t>(text.size()), tableColour(kTextColour)) != 0)
+        return;
     if (bxOpenWindow(S) != 0 || bxhdsp(S) != 0) bxCloseWindow(S);
 }
 

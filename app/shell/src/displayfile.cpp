@@ -573,4 +573,43 @@ int32_t b1AskAccelerator(void)
     return flag;
 }
 
+int32_t b1KeepMenuLayout(void)
+{
+    std::string path;
+    if (!kvdraw::keyValue("KANKYOU", path) || path.empty() || path.size() > 399) return 0;
+    const int32_t size = m_aiqfsz(path.c_str());
+    if (size <= 0 || size > (64 << 20)) return 0;
+    std::string bytes;
+    if (!readWhole(path, bytes)) return kv::fail(1);
+    std::vector<int64_t> units((bytes.size() + 7) / 8 + 2, 0);
+    std::memcpy(units.data(), bytes.data(), bytes.size());
+    int32_t end = 0;
+    b1EnvRecordExtent(units.data(), static_cast<int32_t>(bytes.size() / 8), &end);
+    // The menus' layout as it stands now.
+    std::vector<int64_t> layout(4096);
+    int32_t written = 0;
+    while (shellServices().bnssav(layout.data(), static_cast<int32_t>(layout.size()), &written) != 0) {
+        if (layout.size() >= (1u << 20)) return kv::fail(1);
+        layout.resize(layout.size() * 2);
+    }
+    written = std::clamp<int32_t>(written, 0, static_cast<int32_t>(layout.size()));
+    // Every other record kept in its place; the layout goes where the file's
+    // first layout record stood, else after the last record, before any
+    // damaged tail.
+    std::string out;
+    size_t place = std::string::npos;
+    for (int32_t at = 0; at < end;) {
+        const int32_t tag = wordAt(units, static_cast<size_t>(at), 0), n = wordAt(units, static_cast<size_t>(at), 1);
+        const bool menus = tag == 20002 || tag == 20023 || tag == 20043;
+        if (menus && place == std::string::npos) place = out.size();
+        if (!menus) out.append(bytes, static_cast<size_t>(at) * 8, static_cast<size_t>(n + 1) * 8);
+        at += n + 1;
+    }
+    if (place == std::string::npos) place = out.size();
+    out.insert(place, reinterpret_cast<const char*>(layout.data()), static_cast<size_t>(written) * 8);
+    out.append(bytes, static_cast<size_t>(end) * 8, std::string::npos);
+    if (out == bytes) return 0;
+    return writeOver(path, out) ? 0 : kv::fail(1);
+}
+
 }  // extern "C"

@@ -59,11 +59,13 @@
 #include "hlwa4/namedset.h"
 #include "shell/captions.h"
 #include "shell/config.h"
+#include "shell/displayfile.h"
 #include "shell/drawfiles.h"
 #include "shell/files.h"
 #include "shell/hooks.h"
 #include "shell/mainwin.h"
 #include "shell/script.h"
+#include "shell/screeninfo.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -207,6 +209,24 @@ void showOpenResult(int32_t r)
     if (r != 0) report("KLVMAIN", 10123, 0);
 }
 
+void requestDrawingMode();
+
+// A drawing opened onto a screen without view windows comes up with the
+// windows saved with it, or with the default environment's when it has
+// none, as tool 102 brings them: a user never lands on an empty client
+// area with nothing to draw in. Its failure leaves the drawing open.
+void screenAfterOpen(int32_t r)
+{
+    if (r != 0) return;
+    const int32_t saved = azerr;
+    // The menus take the open drawing's mode first: applied after the
+    // restore, it would take back the greying of a restored layout.
+    requestDrawingMode();
+    bnSwitchMode(bnRequestedMode());
+    b1ScreenAfterOpen();
+    azerr = saved;
+}
+
 int32_t group1(int32_t n, const Arguments& a, int32_t status)
 {
     const ShellServices& s = shellServices();
@@ -223,6 +243,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         const int32_t r = s.b1NewDrawing();
         a.store(1, r);
         showOpenResult(r);
+        screenAfterOpen(r);
         return status;
     }
     case 102: {
@@ -233,6 +254,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         // OPEN passes no argument): a failure is said here. A named open
         // says its own.
         if (r > 0 && a.count() <= 1) report("KLVMAIN", 10123, 0);
+        screenAfterOpen(r);
         return status;
     }
     case 103: {
@@ -257,6 +279,7 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
         const int32_t r = s.b1OpenReadOnly(name.c_str(), static_cast<int32_t>(name.size()));
         a.store(1, r);
         showOpenResult(r);
+        screenAfterOpen(r);
         return status;
     }
     case 110: b1DropFiles(); return status;
@@ -1010,6 +1033,10 @@ int32_t B1TERM(void)
     const ShellServices& s = shellServices();
     gTermSteps.clear();
     int32_t failure = 0;
+    // While the strips are still up: those shown now come back at the next start.
+    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5);
+        index >= 0 && b1ConfigTable().entries[index].openDb != 0)
+        b1KeepMenuLayout();
     b1CloseDrawingsAtEnd();
     term("parts databases");
     for (int32_t slot = 1; slot <= 4; ++slot)

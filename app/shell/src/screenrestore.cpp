@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "drawfiles_internal.h"
 #include "forms/guidance.h"
@@ -12,6 +15,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "shell/config.h"
 #include "shell/envrec.h"
 #include "screen_internal.h"
 #include "shell/services.h"
@@ -84,6 +88,36 @@ bool b1FindScreenPath(ScreenPath& p)
     if (!valid(p.root)) p.root = 0;
     return true;
 }
+
+namespace {
+
+// Whether the environment file of key KANKYOU is there to give a drawing
+// without a screen its windows: without it the restore would load the
+// system defaults over the session's settings and open nothing.
+bool defaultEnvironmentThere()
+{
+    char buffer[400] = {};
+    int32_t length = 0;
+    if (system_file_path("KANKYOU", 7, buffer, 399, &length) != 0 || length <= 0) return false;
+    struct stat st {};
+    return ::stat(std::string(buffer, static_cast<size_t>(length)).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size > 0;
+}
+
+// Whether a drawing's screen lists a window in its layout block (block 1
+// of the root, one link a window); a screen saved without one has none to
+// bring back.
+bool savedWithWindows(const ScreenPath& path)
+{
+    using namespace kv::screen;
+    const std::vector<int32_t> block = words(wordOf(path.root, 1), 101);
+    const int32_t n = block.size() < 100 ? 30 : 100;
+    for (int32_t w = 1; w <= n; ++w)
+        if (valid(at(block, w))) return true;
+    return false;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -181,6 +215,14 @@ int32_t b1RestoreScreenInfo(void)
 }
 
 int32_t b1RestoreScreen(void) { return b1RestoreScreenInfo(); }
+
+int32_t b1ScreenAfterOpen(void)
+{
+    if (b1CurrentSlot() != 1 || shellServices().awEnumWins15() != 0) return 0;
+    ScreenPath path;
+    if (b1FindScreenPath(path) ? !savedWithWindows(path) : !defaultEnvironmentThere()) return 0;
+    return b1DrawingEnvTool();
+}
 
 int32_t b1DrawingEnvTool(void)
 {

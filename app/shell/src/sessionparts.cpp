@@ -77,6 +77,9 @@ int32_t b1CloseResets(int32_t slot)
     if (slot == 1) {
         for (int32_t n = 1; n <= 4; ++n) s.abReleasePartsSlot(1, n);
         s.bzCloseWorkKeyFiles();
+        // The layer table shows the drawing's layers and groups: left open,
+        // it stood empty over a screen with no drawing.
+        s.b0LayerTableToolbar();
     }
     s.aleadt(1);
     s.aoReleaseTempRecs();

@@ -274,5 +274,53 @@ TEST_F(DisplayFile, RecentFilesKeepFourExistingNamesAndDoubleTheirQuotes)
     EXPECT_NE(readAll(display).find("it''s.klv"), std::string::npos);
 }
 
+// The menus' layout at the session end goes into the environment file in
+// place of the layout records it held (20002, 20023, 20043), where the first
+// of them stood, else after the last record and before a damaged tail; the
+// other records stay as they were, and without a file nothing is written.
+TEST_F(DisplayFile, TheSessionEndKeepsTheMenusLayoutInTheEnvironment)
+{
+    static std::vector<int32_t> layout;
+    services.bnssav = [](int64_t* at, int32_t room, int32_t* written) {
+        const auto units = static_cast<int32_t>(layout.size() / 2);
+        if (units > room) return int32_t{1};
+        std::memcpy(at, layout.data(), layout.size() * sizeof(int32_t));
+        *written = units;
+        return int32_t{0};
+    };
+    setShellServices(&services);
+    const std::vector<int32_t> sound = {20037, 1, 1, 0}, accel = {20018, 1, 0, 1};
+    const std::vector<int32_t> oldStrip = {20002, 2, 1, 4, 65, 66}, oldDock = {20043, 2, 1, 2, 3, 4},
+                               oldFloat = {20023, 1, 5, 0};
+    const std::string shown = bytesOf({20002, 2, 1, 4, 87, 73}) + bytesOf({20023, 1, 0, 0});
+    struct Case {
+        const char* what;
+        bool envExists;
+        std::string before, after;
+    };
+    const Case cases[] = {
+        {"no environment file", false, "", ""},
+        {"layout records replaced in place", true,
+         bytesOf(sound) + bytesOf(oldDock) + bytesOf(oldStrip) + bytesOf(accel) + bytesOf(oldFloat),
+         bytesOf(sound) + shown + bytesOf(accel)},
+        {"no layout record: after the last", true, bytesOf(sound) + bytesOf(accel),
+         bytesOf(sound) + bytesOf(accel) + shown},
+        {"before a damaged tail", true, bytesOf(sound) + bytesOf(oldStrip) + bytesOf({30000, 99, 7, 7}) + "xyz",
+         bytesOf(sound) + shown + bytesOf({30000, 99, 7, 7}) + "xyz"},
+    };
+    layout.clear();
+    for (int32_t w : {20002, 2, 1, 4, 87, 73, 20023, 1, 0, 0}) layout.push_back(w);
+    for (const Case& c : cases) {
+        std::filesystem::remove(env);
+        if (c.envExists) writeAll(env, c.before);
+        EXPECT_EQ(b1KeepMenuLayout(), 0) << c.what;
+        EXPECT_EQ(std::filesystem::exists(env), c.envExists) << c.what;
+        if (c.envExists) {
+            EXPECT_EQ(readAll(env), c.after) << c.what;
+        }
+        EXPECT_FALSE(std::filesystem::exists(env + ".tmp")) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace kvshell_displayfile_test

@@ -73,4 +73,10 @@ KV_EXPORT int32_t b1DisplaySizeFixed(void);
 // flag, and records the flag in record 20018 of the KANKYOU file. Returns
 // the answer's flag (1 accelerated, 0 not).
 KV_EXPORT int32_t b1AskAccelerator(void);
+// At the session end: the menus' layout records (20002, 20023, 20043) of
+// the KANKYOU file replaced by the layout as it stands, so that the strips
+// shown at the end are shown at the next start; the other records are kept
+// as they are. Nothing without the file. 0; 1 (azerr 1) it could not be
+// read or written (left as it was).
+KV_EXPORT int32_t b1KeepMenuLayout(void);
 }

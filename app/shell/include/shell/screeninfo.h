@@ -33,4 +33,8 @@ KV_EXPORT int32_t b1ShowSchedule(void);
 // Tool 102: the drawing's settings (unless Shift and Ctrl are held), then
 // the screen restore with the drag display off. The restore's result.
 KV_EXPORT int32_t b1DrawingEnvTool(void);
+// After a drawing was opened into slot 1 with no view window open: tool 102
+// when the drawing has screen information or the KANKYOU file is there to
+// give it the default windows; else nothing. Tool 102's result, or 0.
+KV_EXPORT int32_t b1ScreenAfterOpen(void);
 }

@@ -18,6 +18,7 @@
 
 #include "../internal.h"
 #include "winarea.h"
+#include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
@@ -381,7 +382,11 @@ void closeAll()
 {
     const int32_t keep = std::abs(partnerMaster);
     for (int32_t w = 1; w <= kWindows; ++w)
-        if (exists(w) && T().parentWin[w - 1] <= 0 && w != keep) awwwdd(w);
+        if (exists(w) && T().parentWin[w - 1] <= 0 && w != keep) {
+            // The windows are saved with the drawing: closing one changes it.
+            m_a4hflg(1);
+            awwwdd(w);
+        }
 }
 
 bool namesSheet(int32_t n)
@@ -502,6 +507,9 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     else result = kv::fail(2);
 
     if (result == 0 && !run.made.empty() && run.journal) {
+        // A window opened is as much a change of the drawing's screen as
+        // one closed, whichever command opened it.
+        m_a4hflg(1);
         if (awLayoutCode != oldCode) awRec(6, oldCode, nullptr);
         for (const int32_t w : run.wins)
             if (w != 0 && exists(w)) {

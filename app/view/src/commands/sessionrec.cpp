@@ -32,6 +32,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/tiling.h"
+#include "view/viewkind.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
 #include "view/winsettings.h"
@@ -404,23 +405,56 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
     for (int32_t k = 0; k < count; ++k) {
         const int32_t n = fresh[k];
         if (!exists(n) || table().kind[static_cast<size_t>(n - 1)] == 1) continue;
-        const double scale = table().viewScale[static_cast<size_t>(n - 1)];
-        if (scale > 0) table().awWinScaleDen[static_cast<size_t>(n - 1)] = static_cast<int32_t>(std::lround(1.0 / scale));
+        // A parallel view's denominator is its scale; a perspective has
+        // none of its own and keeps the drawing scale it was saved with.
+        const size_t i = static_cast<size_t>(n - 1);
+        const double scale = table().viewOptions[i][0] == 1 ? table().viewScale[i] : table().drawScaleRatio[i];
+        if (scale > 0) table().awWinScaleDen[i] = static_cast<int32_t>(std::lround(1.0 / scale));
     }
     if (locked == 0) return;
     // Each window becomes the pane it was: its picture rectangle with the
     // strip's band above it.
     const int32_t code = awLayoutCode;
+    // Saved on a screen of another size, the panes are scaled from the box
+    // they filled then to this drawing area.
+    std::array<int32_t, 4> saved{INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX};  // left, bottom, right, top
     for (int32_t k = 0; k < count; ++k) {
         const int32_t n = fresh[k];
         if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
         const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
-        const int32_t rect[4] = {c[0], c[1], c[2], c[3] - headerBand()};
+        saved = {std::min(saved[0], c[0]), std::max(saved[1], c[1]), std::max(saved[2], c[2]),
+                 std::min(saved[3], c[3] - headerBand())};
+    }
+    std::array<int32_t, 4> area{};
+    awGetDrawArea(area.data());
+    const bool refit = saved[2] > saved[0] && saved[1] > saved[3] && area[2] > area[0] && area[1] > area[3] &&
+                       (std::abs(saved[0] - area[0]) > 2 || std::abs(saved[1] - area[1]) > 2 ||
+                        std::abs(saved[2] - area[2]) > 2 || std::abs(saved[3] - area[3]) > 2);
+    const auto scaled = [&](int32_t v, int32_t from0, int32_t from1, int32_t to0, int32_t to1) {
+        return static_cast<int32_t>(to0 + std::lround(double(v - from0) * (to1 - to0) / (from1 - from0)));
+    };
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t n = fresh[k];
+        if (!exists(n) || table().parentWin[static_cast<size_t>(n - 1)] != 0) continue;
+        const auto& c = table().clientRect[static_cast<size_t>(n - 1)];
+        int32_t rect[4] = {c[0], c[1], c[2], c[3] - headerBand()};
+        if (refit) {
+            rect[0] = scaled(rect[0], saved[0], saved[2], area[0], area[2]);
+            rect[2] = scaled(rect[2], saved[0], saved[2], area[0], area[2]);
+            rect[1] = scaled(rect[1], saved[3], saved[1], area[3], area[1]);
+            rect[3] = scaled(rect[3], saved[3], saved[1], area[3], area[1]);
+        }
         setTiledFrame(n, true);
         awMakePane(n, rect, nullptr);
         awRefreshWinMenus(n);
+        // Its 表示 entry named as the pane is, as a layout opened here names it.
+        awMenuRemoveWin(n);
+        awMenuAddWin(n);
     }
     awSetArrangeLock(1);
+    // The settings may have brought the lock back before the windows came:
+    // the 表示 menu's arrangement items grey as for a layout opened here.
+    S().menuGreyArrange(1);
     awLayoutCode = code;
 }
 

@@ -1,0 +1,1 @@
+kv_fuzz(menu_layout_keep LINK kvshell)

@@ -1,0 +1,119 @@
+// klv on a virtual X server: the strip ウィンドウ's first buttons open view
+// windows, and the layer table (sub-window 70) shows its rows: the layer
+// names in black on white cells, the current layer and group in yellow (the
+// panels' stand-ins of the table's colours), and a click on the empty row
+// below the last layer opens the layer dialog (sub-window 44), whose Enter
+// makes the offered layer there, current and shown in yellow.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "kvui/headless.h"
+#include "xclient.h"
+
+namespace klv_views_and_layer_table_desktop {
+
+namespace fs = std::filesystem;
+
+using klvtest::Box;
+using klvtest::readUntil;
+using klvtest::Shown;
+
+// The pixels of a grab of exactly this colour (0xRRGGBB) inside the box
+// (coordinates of the grab).
+int count(const kvui::Surface& s, uint32_t rgb, const Box& in)
+{
+    int n = 0;
+    for (int y = in.y; y < in.y + in.height && y < s.height; ++y)
+        for (int x = in.x; x < in.x + in.width && x < s.width; ++x)
+            if ((s.pixels[static_cast<size_t>(y) * s.width + x] & 0xFFFFFF) == rgb) ++n;
+    return n;
+}
+
+TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesANewLayer)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\nNEW R;\nB1TOOL; LAYERBAR; END;\n");
+    ASSERT_TRUE(klv.start(program, "layer-table-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    const bool started = readUntil(out, shown, 30000, [&] { return shown.count(70) && shown[70].panes.count(1); });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << "no layer table\n" << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box pane = shown[70].panes[1];
+
+    // The layer names' column (x 2 to 56, from y 27 a row of 13 pixels):
+    // LAYER1 in its first row, current, so on yellow; white rows below it.
+    const Box names{2, 27, 54, 4 * 13};
+    kvui::Surface table;
+    // Polled until the table has painted its cells.
+    const bool drawn = klvtest::within(10000, [&] {
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0x000000, names) > 20 &&
+               count(table, 0xFFFF00, names) > 50 && count(table, 0xFFFFFF, names) > 100;
+    });
+    kvui::headless::savePng(table, "layer-table.png");
+    EXPECT_TRUE(drawn) << "no layer name in black, current layer in yellow or white cells below it (layer-table.png)";
+
+    // The second row of the names' column holds no layer: a click there asks
+    // for a new one.
+    screen.click(pane.x + names.x + 20, pane.y + names.y + 13 + 6);
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0; }))
+        << "the click opened no layer dialog\n" << out.all();
+    screen.pressKey("Return");
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; }))
+        << "the layer dialog stayed\n" << out.all();
+    const Box first{names.x, names.y, names.width, 12}, second{names.x, names.y + 13, names.width, 12};
+    const bool moved = klvtest::within(10000, [&] {
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0xFFFF00, second) > 50 &&
+               count(table, 0xFFFF00, first) == 0;
+    });
+    kvui::headless::savePng(table, "layer-table-new.png");
+    EXPECT_TRUE(moved) << "the new layer is not the current one in the second row (layer-table-new.png)";
+    EXPECT_GT(count(table, 0x000000, second), 20) << "no name in the second row";
+}
+
+// The strip ウィンドウ (ツール|ウィンドウ) opened from the start file: each of
+// its first three buttons (a plan, an elevation and an axonometric view)
+// opens a free view window beside those before it.
+TEST(KlvWindowStripDesktop, ItsFirstThreeButtonsEachOpenAViewWindow)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program =
+        klvtest::installProgram(klv.folder(), "CHAR M*12;\nM = 'ウィンドウt';\nMENUOPEN M;\nINT R;\nNEW R;\n");
+    ASSERT_TRUE(klv.start(program, "window-strip-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    int strip = 0;
+    auto stripShown = [&] {
+        for (const auto& [n, w] : shown)
+            if (w.title == "ウィンドウt" && w.panes.count(1)) strip = n;
+        return strip != 0;
+    };
+    const bool started = readUntil(out, shown, 30000, stripShown);
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << "no strip ウィンドウ\n" << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box buttons = shown[strip].panes[1];
+    auto views = [&] {
+        int n = 0;
+        for (const auto& entry : shown) n += entry.first > 400 && entry.first <= 500 ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(views(), 0);
+    // A cell of 35 x 20 a button, after the grip.
+    for (int button = 0; button < 3; ++button) {
+        screen.click(buttons.x + 27 + 35 * button, buttons.y + 10);
+        EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return views() == button + 1; }))
+            << "button " << button + 1 << " opened no view window\n" << out.all();
+    }
+}
+
+}  // namespace klv_views_and_layer_table_desktop
