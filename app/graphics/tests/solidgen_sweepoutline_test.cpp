@@ -258,6 +258,23 @@ TEST_F(SweepOutline, OpenTwoPointProfileIsABandWithoutCapPoints)
     EXPECT_DOUBLE_EQ(area(out.data(), 4), 40);
 }
 
+TEST_F(SweepOutline, PolylineSweepRefusesNoNumbersAndWorkBeyondItsBounds)
+{
+    const Words square = rec(10008, {-1, -1, 1, -1, 1, 1, -1, 1, -1, -1});
+    const Words path = rec(10006, {0, 0, 10, 0, 10, 10});
+    int32_t st = -1;
+    polyOutline(rec(10008, {-1, -1, NAN, -1, 1, 1, -1, 1, -1, -1}), path, 400, &st);
+    EXPECT_EQ(st, 5) << "no number in the profile";
+    polyOutline(square, rec(10006, {0, 0, 10, 0, 2e15, 10}), 400, &st);
+    EXPECT_EQ(st, 5) << "beyond the coordinates a drawing holds";
+    // Half a million path points of an eight-sided profile: more hulls than
+    // the work memory is given for them.
+    Words far = {hdr(10006, 1 << 20)};
+    for (int k = 0; k < (1 << 19); ++k) far.push_back(k), far.push_back(k % 2);
+    polyOutline(rec(10008, hexagon(2)), far, 400, &st);
+    EXPECT_EQ(st, 10);
+}
+
 // ---- the path sweep outline ----
 
 Words pieces(const Words& path)

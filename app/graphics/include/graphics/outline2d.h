@@ -57,8 +57,9 @@ KV_EXPORT void agPointBox2d(const double* points, int32_t n, double* box, int32_
 // (a closed path gives the ring between its two sides so); a region in
 // several parts, one loop a part, each closed by its first point repeated.
 // A profile of no area sweeps its sides only. profileWords includes the
-// header; profile and path are only read. 1 when the output is full, 10 no
-// work memory, else the status of the loop Boolean.
+// header; profile and path are only read. 1 when the output is full, 5 a
+// coordinate that is no number or beyond 1e15, 10 no work memory (also for
+// a profile and path too long for it), else the status of the loop Boolean.
 KV_EXPORT int32_t agfSweepPolyOutline(double* profile, int32_t profileWords, double* path, double* out,
                                       int32_t capacity, int32_t* written);
 

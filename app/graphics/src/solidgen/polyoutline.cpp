@@ -23,6 +23,10 @@
 namespace kv::solidgen::polyoutline {
 namespace {
 
+constexpr double kFarCoordinate = 1e15;
+constexpr int64_t kPieceWords = int64_t{1} << 23;
+constexpr int64_t kSidePairs = int64_t{1} << 27;
+
 struct Pt {
     double x, y;
 };
@@ -116,14 +120,25 @@ public:
     PolySweep(std::vector<Pt> profile, bool closedProfile, std::vector<Pt> path)
         : p_(std::move(profile)), closed_(closedProfile), q_(std::move(path))
     {
+        area_ = closed_ && p_.size() >= 3 && signedArea(p_) > 0;
+        hull_ = area_ && convex(p_);
+    }
+
+    // Whether the work stays within bounds: the words of the hulls, or for
+    // any other profile the pairs of sides each segment's union may test.
+    bool affordable() const
+    {
+        const int64_t np = static_cast<int64_t>(p_.size()), nq = static_cast<int64_t>(q_.size());
+        if (hull_) return nq * (2 * np + 8) <= kPieceWords;
+        return nq * (2 * np + 8) <= kPieceWords && nq * np * np <= kSidePairs;
     }
 
     // The region each segment of the path sweeps, a face or more each.
     // 0, or the Boolean's status.
     int32_t build(Faces& out) const
     {
-        const bool area = closed_ && p_.size() >= 3 && signedArea(p_) > 0;
-        const bool hull = area && convex(p_);
+        const bool area = area_;
+        const bool hull = hull_;
         bool moved = false;
         std::vector<double> united;
         for (size_t k = 0; k + 1 < q_.size(); ++k) {
@@ -150,6 +165,7 @@ private:
     std::vector<Pt> p_;  // counter-clockwise when closed, relative to the path's first point
     bool closed_;
     std::vector<Pt> q_;
+    bool area_ = false, hull_ = false;
 
     void placed(Pt at, Faces& out) const
     {
@@ -286,6 +302,15 @@ extern "C" KV_EXPORT int32_t agfSweepPolyOutline(double* profile, int32_t profil
     const double* q = path + 1;
     const int32_t nq = countOf(path) / 2;
     if (np < 1 || nq < 2) return 0;
+    // Coordinates a drawing can hold keep the sums finite and the Boolean's
+    // tolerance meaningful; the pieces must fit the work memory it takes.
+    const auto held = [](const double* v, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            if (!(std::fabs(v[i]) <= kFarCoordinate)) return false;
+        return true;
+    };
+    if (!held(pts, 2 * np) || !held(q, 2 * nq)) return kv::fail(5);
+    if (int64_t{nq} * (2 * int64_t{np} + 8) > kPieceWords) return kv::fail(10);  // before the copies
     std::vector<Pt> p, r;
     for (int32_t i = 0; i < np; ++i) p.push_back({pts[2 * i] - q[0], pts[2 * i + 1] - q[1]});
     if (closedProfile && np >= 3 && signedArea(p) < 0) std::reverse(p.begin(), p.end());
@@ -293,8 +318,10 @@ extern "C" KV_EXPORT int32_t agfSweepPolyOutline(double* profile, int32_t profil
     for (int32_t k = 0; k < nq; ++k) r.push_back({q[2 * k], q[2 * k + 1]});
     tidy(r, false);
 
+    const PolySweep sweep(std::move(p), closedProfile, std::move(r));
+    if (!sweep.affordable()) return kv::fail(10);
     Faces pieces;
-    if (const int32_t st = PolySweep(std::move(p), closedProfile, std::move(r)).build(pieces)) return kv::fail(st);
+    if (const int32_t st = sweep.build(pieces)) return kv::fail(st);
     if (pieces.count() == 0) return 0;
     std::vector<double> faces;
     int32_t words = 0;
