@@ -138,8 +138,8 @@ KV_BEGIN_C
 // the union's loops: an edge and its reversed twin between the same two
 // vertices cancel, the rest is walked turning as far right as possible at
 // every vertex (the sharper right bend first among edges leaving in one
-// direction). 0; 1 out full; 7 a walk reached a vertex with no edge left;
-// 10.
+// direction). 0; 1 out full; 2 a member without the values of its kind
+// (nothing written); 7 a walk reached a vertex with no edge left; 10.
 KV_EXPORT int32_t a8lgBl(const double* loops, int32_t n, double* out, int32_t room, int32_t* written);
 // Cancellation of twins in the vertex lists (count-prefixed at starts[v]);
 // members of entries, classes of their start points. Cancelled records are
