@@ -90,8 +90,11 @@ int32_t unite(const Faces& faces, std::vector<double>& result, int32_t* words)
         return 0;
     }
     int64_t room = 4 * int64_t{n} + 1000;
+    // The Boolean also answers 1 for a binding that fails: more room is
+    // tried only up to what a union of these pieces can need.
+    const int64_t most = std::min<int64_t>(INT32_MAX, 64 * int64_t{n} + (int64_t{1} << 22));
     for (;;) {
-        if (room > INT32_MAX) return 10;
+        if (room > most) return 10;
         try {
             result.assign(static_cast<size_t>(room), 0.0);
         } catch (const std::bad_alloc&) {
