@@ -126,14 +126,14 @@ void awPointsApart(int32_t n, const double* points, double distance, int32_t* ou
 
 namespace {
 
-// Axes that all have a length (NaN has none).
+// Whether any axis has a length (NaN has none).
 bool hasAxes(const double* plane)
 {
     for (int a = 1; a <= 3; ++a) {
         const double* v = plane + 3 * a;
-        if (!(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] >= 1e-24)) return false;
+        if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] >= 1e-24) return true;
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -145,9 +145,11 @@ void awGetWorkPlane(int32_t n, double* out)
         std::memcpy(out, kUnit, sizeof kUnit);
         return;
     }
-    // A window whose stored plane has no axes (one kept from a record or a
-    // layout written before planes were) works on its base plane, else on
-    // the world axes: a plane without axes lays nothing out.
+    // A window whose stored plane has no axes at all (one kept from a
+    // record or a layout written before planes were) works on its base
+    // plane, else on the world axes: a plane without axes lays nothing out.
+    // A plane short of one axis is handed on as it is, for its users to
+    // refuse.
     std::array<double, 12> plane = T().workPlane[n - 1];
     if (!hasAxes(plane.data())) {
         const auto& base = T().planeBase[n - 1];

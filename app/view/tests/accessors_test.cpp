@@ -43,17 +43,19 @@ TEST_F(Accessors, WorkPlaneAndViewFrame)
 
 TEST_F(Accessors, AWorkPlaneWithoutAxesIsHandedOutAsItsBaseOrTheWorldAxes)
 {
-    // A window kept from a record or layout written before planes were (zero
-    // or damaged axes) is handed its base plane when that has axes, else the
-    // world axes; never a plane that lays nothing out.
+    // A window kept from a record or layout written before planes were (no
+    // axis with a length) is handed its base plane when that has axes, else
+    // the world axes; never a plane that lays nothing out. A plane short of
+    // its normal alone goes out as stored.
     using Frame = std::array<double, 12>;
     const Frame world{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, side{5, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
-    const Frame zero{}, nan{0, 0, 0, NAN, 0, 0, 0, 1, 0, 0, 0, 1};
+    const Frame zero{}, nan{0, 0, 0, NAN, 0, 0, 0, NAN, 0, 0, 0, NAN}, flat{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
     fake(1, 3, 1);
     struct Case {
         Frame plane, base, want;
     };
-    const Case cases[] = {{zero, side, side}, {zero, zero, world}, {nan, zero, world}, {side, zero, side}};
+    const Case cases[] = {
+        {zero, side, side}, {zero, zero, world}, {nan, zero, world}, {side, zero, side}, {flat, side, flat}};
     for (const Case& c : cases) {
         table().workPlane[0] = c.plane;
         table().planeBase[0] = c.base;
