@@ -9,8 +9,11 @@
 //  - The highlight follows the EditSelection after every action.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "db/editstate.h"
+#include "db/figureread.h"
+#include "db/stream.h"
 #include "edit/editcmd.h"
 #include "edit/editinput.h"
 #include "edit/notice.h"
@@ -35,6 +38,37 @@ namespace kv::edit {
 namespace {
 
 void saveLast() { b0SaveLastSelection(EditSelection.numbers, EditSelection.count); }
+
+// Whether a top-level element of the figure (attributes and brackets passed
+// over) is a face or a polyface, as the reversal decides; true when the
+// figure cannot be read, which the reversal then reports in its step.
+bool mayHaveFace(int32_t figure)
+{
+    using kv::db::EC;
+    std::vector<double> s;
+    const int32_t status = azerr;
+    for (int32_t capacity = 1000; capacity <= (1 << 24); capacity *= 8) {
+        s.resize(static_cast<size_t>(capacity));
+        int32_t length = 0, cursor = 0;
+        const int32_t r = a7ReadFigure(figure, s.data(), capacity, &length, &cursor);
+        if (r == 0 && cursor == 0 && length >= 1 && length <= capacity) {
+            s.resize(static_cast<size_t>(length));
+            azerr = status;
+            const int64_t end = length;
+            for (int64_t pos = 0; pos < end;) {
+                const int32_t code = kv::db::headerCode16(s.data() + pos);
+                const int32_t k = kv::db::kindOf(code);
+                if (k == EC::Face || k == EC::Polyface) return true;
+                const auto rule = kv::db::isBracketCode(code) ? kv::db::StepRule::SkipBrackets : kv::db::StepRule::Element;
+                if (!kv::db::stepElement(s.data(), end, pos, rule)) return false;
+            }
+            return false;
+        }
+        if (r != 1 && cursor == 0) break;
+    }
+    azerr = status;
+    return true;
+}
 
 // Undoes the last move or copy and makes its source set the selection again,
 // so that new values apply from the original place.
@@ -308,11 +342,18 @@ void editReverseFaces(EditCommand&)
 {
     workState();
     b0SelDrop();
-    // One undo step like every other change; a reversal that fails is
-    // taken back whole.
-    undo_begin("面の反転");
-    if (b0EditServices().b0rvpl(EditSelection.numbers[0]) != 0) undo_abort();
-    else undo_end_plain();
+    const int32_t figure = EditSelection.numbers[0];
+    if (!mayHaveFace(figure)) {
+        // Nothing to turn over: the reversal only says so, and no step is
+        // left that would undo nothing.
+        b0EditServices().b0rvpl(figure);
+    } else {
+        // One undo step like every other change; a reversal that fails is
+        // taken back whole.
+        undo_begin("面の反転");
+        if (b0EditServices().b0rvpl(figure) != 0) undo_abort();
+        else undo_end_plain();
+    }
     b0SelAddKeys(EditSelection.numbers, EditSelection.count);
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/stream.h"
 #include "edit/editcmd.h"
 #include "edit/redraw.h"
 #include "hlwa4/relation.h"
@@ -240,34 +241,47 @@ TEST_F(EditCommandTest, PickingToolsThatReturnAtOnceDoNotTurnRound)
 }
 
 // Command 812 turns the one selected figure's faces over as one undo step;
-// a reversal that fails leaves no step.
+// a reversal that fails leaves no step, and so does a figure without a
+// face, which the reversal only reports.
 TEST_F(EditCommandTest, FaceReversalIsOneUndoStep)
 {
     const auto f = figures();
-    for (const int32_t result : {0, 2}) {
-        EditServices e = b0EditServices();
-        static int32_t r;
-        r = result;
-        // The double rewrites the figure as it is, so the step holds a change.
-        e.b0rvpl = [](int32_t figure) {
-            std::vector<double> w(1000);
-            int32_t n = 0, cursor = 0, id = figure, position = 0;
-            if (a7ReadFigure(figure, w.data(), 1000, &n, &cursor) == 0) a7WriteFigure(&id, w.data(), n, &position);
-            return r;
-        };
-        b0SetEditServices(&e);
-        const int32_t step = undo_step_number();
-        Script& s = script();
-        s.commands = {{3}, {0, 812}};
-        s.answers = {{1, -1, 1, {f[0]}}};
-        EXPECT_EQ(run(0), 0);
-        if (result == 0) {
-            EXPECT_NE(undo_step_number(), step);
-            EXPECT_EQ(caption(), "面の反転");
-        } else {
-            EXPECT_EQ(undo_step_number(), step);
-        }
+    // f[0] becomes a face; f[1] stays a segment.
+    {
+        double face[] = {kv::db::makeHeader(25, 16), kv::db::makeHeader(8, 12), 0, 0, 0, 100, 0, 0, 100, 100, 0,
+                               0, 100, 0, 0, 0, 1};
+        int32_t id = f[0], position = 0;
+        ASSERT_EQ(a7WriteFigure(&id, face, 17, &position), 0);
     }
+    static int32_t calls;
+    for (const int32_t figure : {f[0], f[1]})
+        for (const int32_t result : {0, 2}) {
+            EditServices e = b0EditServices();
+            static int32_t r;
+            r = result;
+            calls = 0;
+            // The double rewrites the figure as it is, so the step holds a change.
+            e.b0rvpl = [](int32_t figure) {
+                ++calls;
+                std::vector<double> w(1000);
+                int32_t n = 0, cursor = 0, id = figure, position = 0;
+                if (a7ReadFigure(figure, w.data(), 1000, &n, &cursor) == 0) a7WriteFigure(&id, w.data(), n, &position);
+                return r;
+            };
+            b0SetEditServices(&e);
+            const int32_t step = undo_step_number();
+            Script& s = script();
+            s.commands = {{3}, {0, 812}};
+            s.answers = {{1, -1, 1, {figure}}};
+            EXPECT_EQ(run(0), 0);
+            EXPECT_EQ(calls, 1) << "the reversal runs, or reports that there is nothing to turn";
+            if (result == 0 && figure == f[0]) {
+                EXPECT_NE(undo_step_number(), step);
+                EXPECT_EQ(caption(), "面の反転");
+            } else {
+                EXPECT_EQ(undo_step_number(), step) << figure << " " << result;
+            }
+        }
 }
 
 }  // namespace

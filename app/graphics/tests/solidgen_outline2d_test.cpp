@@ -148,6 +148,25 @@ TEST_F(Outline2d, ClockwiseClosedProfileGivesTheSameOutline)
     EXPECT_NEAR(area, 44, 1e-9);
 }
 
+TEST_F(Outline2d, AFaceAsTheProfileSweepsItsOuterLoop)
+{
+    // A face picked as the profile stands for its loop: the square's
+    // sweep along the L, two 12 x 2 arms less the shared 2 x 2 square.
+    const Words loop = rec(10008, {-1, -1, 1, -1, 1, 1, -1, 1, -1, -1});
+    const Words composite = rec(10023, join({rec(10005, {-1, -1, 1, -1}), rec(10005, {1, -1, 1, 1}),
+                                            rec(10005, {1, 1, -1, 1}), rec(10005, {-1, 1, -1, -1})}));
+    const Words path = rec(10006, {0, 0, 10, 0, 10, 10});
+    ASSERT_EQ(run(element(10028, {loop, path}), 4096, true), 0);
+    const Words bare = result();
+    for (const Words& face : {rec(10026, loop), rec(10026, composite)}) {
+        ASSERT_EQ(run(element(10028, {face, path}), 4096, true), 0);
+        EXPECT_NEAR(faceArea(), 44, 1e-9);
+        EXPECT_EQ(corners(result()), corners(bare));
+    }
+    // A face with nothing inside is no profile.
+    EXPECT_EQ(run(element(10028, {Words{hdr(10026, 0)}, path}), 4096, true), 5);
+}
+
 TEST_F(Outline2d, OutlineModeWritesThePolylineInBuildOrder)
 {
     agOptions.ints[17] = 1;

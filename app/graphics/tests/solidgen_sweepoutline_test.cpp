@@ -1,7 +1,10 @@
 // The sweep outlines behind the 2D forms: the polyline sweep outline
 // against Clipper's Minkowski sum, its closed paths and full output, and
 // the path sweep outline's circles, closing laps and refusals.
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 
 #include "graphics/outline2d.h"
 #include "hlwa6/plane.h"
@@ -94,6 +97,118 @@ TEST_F(SweepOutline, PolygonsAlongOpenPolylinesCoverTheMinkowskiSum)
         }
     }
 }
+
+// The region the profile covers along the path, by its definition: the
+// union (Clipper) of the profile placed at every path point and of the
+// parallelogram each side of the profile sweeps along each segment. Its
+// area and the length of its boundary.
+struct Swept {
+    double area = 0, perimeter = 0;
+};
+Swept unionOfPlacements(const Words& profile, bool closed, const Words& path)
+{
+    using ClipperLib::cInt;
+    constexpr double kScale = 1e6;
+    const auto at = [&](double x, double y) {
+        return ClipperLib::IntPoint(cInt(std::llround(x * kScale)), cInt(std::llround(y * kScale)));
+    };
+    const size_t np = profile.size() / 2, nq = path.size() / 2;
+    ClipperLib::Paths all;
+    const auto add = [&](ClipperLib::Path p) {
+        if (ClipperLib::Area(p) == 0) return;
+        if (!ClipperLib::Orientation(p)) ClipperLib::ReversePath(p);
+        all.push_back(std::move(p));
+    };
+    // The profile is drawn where the path starts.
+    const double x0 = path[0], y0 = path[1];
+    for (size_t k = 0; closed && k < nq; ++k) {
+        ClipperLib::Path p;
+        for (size_t i = 0; i < np; ++i)
+            p.push_back(at(profile[2 * i] - x0 + path[2 * k], profile[2 * i + 1] - y0 + path[2 * k + 1]));
+        add(p);
+    }
+    for (size_t k = 0; k + 1 < nq; ++k)
+        for (size_t i = 0; i < (closed ? np : np - 1); ++i) {
+            const size_t j = (i + 1) % np;
+            const double ax = path[2 * k] - x0, ay = path[2 * k + 1] - y0;
+            const double bx = path[2 * k + 2] - x0, by = path[2 * k + 3] - y0;
+            add({at(profile[2 * i] + ax, profile[2 * i + 1] + ay), at(profile[2 * j] + ax, profile[2 * j + 1] + ay),
+                 at(profile[2 * j] + bx, profile[2 * j + 1] + by), at(profile[2 * i] + bx, profile[2 * i + 1] + by)});
+        }
+    ClipperLib::Clipper c;
+    c.AddPaths(all, ClipperLib::ptSubject, true);
+    ClipperLib::Paths sum;
+    c.Execute(ClipperLib::ctUnion, sum, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    Swept s;
+    for (const auto& p : sum) {
+        s.area += ClipperLib::Area(p) / (kScale * kScale);
+        for (size_t i = 0; i < p.size(); ++i) {
+            const auto& u = p[i];
+            const auto& v = p[(i + 1) % p.size()];
+            s.perimeter += std::hypot(double(v.X - u.X), double(v.Y - u.Y)) / kScale;
+        }
+    }
+    return s;
+}
+
+TEST_F(SweepOutline, JointedPathsCoverTheUnionOfTheProfilesPlacements)
+{
+    // Seeded profiles (convex, star-shaped, open) along jointed paths whose
+    // segments are often short beside the profile, turning either way,
+    // some closed, through the 2D sweep element as drawn. The outline
+    // covers the union of the placements; each boundary point may move by
+    // the length tolerance (0.001).
+    std::mt19937 rng(128);
+    std::uniform_real_distribution<double> u(0, 1);
+    const double kTwoPi = 6.283185307179586;
+    int fails = 0;
+    for (int c = 0; c < 300 && fails < 5; ++c) {
+        const int kind = c % 3;  // 0 convex, 1 star-shaped, 2 open
+        const int np = kind == 2 ? 2 + int(u(rng) * 3) : 3 + int(u(rng) * 6);
+        const double r = 10 + 20 * u(rng), cx = 10 * u(rng), cy = 10 * u(rng);
+        // Convex: points on a circle in turn; star-shaped: about a centre,
+        // no two neighbours half a turn apart, so the sides never cross.
+        std::vector<double> angles;
+        for (int i = 0; i < np; ++i) angles.push_back(kind == 1 ? (i + 0.4 * u(rng)) * kTwoPi / np : u(rng) * kTwoPi);
+        if (kind == 0) std::sort(angles.begin(), angles.end());
+        Words p;
+        for (double a : angles) {
+            const double ri = kind == 1 ? r * (0.3 + 0.7 * u(rng)) : r;
+            p.push_back(cx + ri * std::cos(a));
+            p.push_back(cy + ri * std::sin(a));
+        }
+        const bool closedPath = u(rng) < 0.2;
+        const int nq = closedPath ? 3 + int(u(rng) * 3) : 2 + int(u(rng) * 7);
+        Words q{0, 0};
+        double heading = u(rng) * kTwoPi;
+        for (int k = 1; k < nq; ++k) {
+            heading += (u(rng) - 0.5) * 3;
+            const double length = 1 + 30 * u(rng);
+            q.push_back(q[q.size() - 2] + length * std::cos(heading));
+            q.push_back(q[q.size() - 2] + length * std::sin(heading));
+        }
+        if (closedPath) q.push_back(0), q.push_back(0);
+        Words profile = p;
+        if (kind != 2) profile.push_back(p[0]), profile.push_back(p[1]);
+        const Words element =
+            rec(10028, join({rec(kind == 2 ? 10006 : 10008, profile), rec(closedPath ? 10008 : 10006, q)}));
+        ASSERT_EQ(run(element, 40000, true), 0) << c;
+        double ours = 0;
+        int faces = 0;
+        for (size_t w = 0; w < size_t(written_); w += size_t(countAt(&out_[w])) + 1) {
+            ASSERT_EQ(codeAt(&out_[w]), 10026) << c;
+            ++faces;
+            ours += area(&out_[w + 2], countAt(&out_[w + 1]) / 2);
+        }
+        const Swept theirs = unionOfPlacements(p, kind != 2, q);
+        const double slack = 0.001 * theirs.perimeter + 1e-9;
+        if (kind != 2) {
+            EXPECT_EQ(faces, 1) << c;
+        }
+        EXPECT_NEAR(ours, theirs.area, slack) << "case " << c << " kind " << kind << " path points " << nq;
+        if (std::fabs(ours - theirs.area) > slack) ++fails;
+    }
+}
 #endif
 
 TEST_F(SweepOutline, PolylineSweepOfAClosedPathIsTwoLoopsAndRestoresTheTolerance)
@@ -133,8 +248,31 @@ TEST_F(SweepOutline, OpenTwoPointProfileIsABandWithoutCapPoints)
     int32_t st = -1;
     const Words out = polyOutline(rec(10006, {0, -1, 0, 1}), rec(10006, {0, 0, 10, 0, 20, 0}), 100, &st);
     ASSERT_EQ(st, 0);
-    // Collinear segments keep one straight side: the common end stays put.
-    EXPECT_EQ(out, (Words{0, -1, 10, -1, 20, -1, 20, 1, 10, 1, 0, 1}));
+    // Collinear segments keep one straight side: the band's four corners,
+    // counter-clockwise, the common end of the segments no corner.
+    ASSERT_EQ(out.size(), 8u);
+    std::vector<std::pair<double, double>> corners;
+    for (size_t i = 0; i < out.size(); i += 2) corners.emplace_back(out[i], out[i + 1]);
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<std::pair<double, double>>{{0, -1}, {0, 1}, {20, -1}, {20, 1}}));
+    EXPECT_DOUBLE_EQ(area(out.data(), 4), 40);
+}
+
+TEST_F(SweepOutline, PolylineSweepRefusesNoNumbersAndWorkBeyondItsBounds)
+{
+    const Words square = rec(10008, {-1, -1, 1, -1, 1, 1, -1, 1, -1, -1});
+    const Words path = rec(10006, {0, 0, 10, 0, 10, 10});
+    int32_t st = -1;
+    polyOutline(rec(10008, {-1, -1, NAN, -1, 1, 1, -1, 1, -1, -1}), path, 400, &st);
+    EXPECT_EQ(st, 5) << "no number in the profile";
+    polyOutline(square, rec(10006, {0, 0, 10, 0, 2e15, 10}), 400, &st);
+    EXPECT_EQ(st, 5) << "beyond the coordinates a drawing holds";
+    // Half a million path points of an eight-sided profile: more hulls than
+    // the work memory is given for them.
+    Words far = {hdr(10006, 1 << 20)};
+    for (int k = 0; k < (1 << 19); ++k) far.push_back(k), far.push_back(k % 2);
+    polyOutline(rec(10008, hexagon(2)), far, 400, &st);
+    EXPECT_EQ(st, 10);
 }
 
 // ---- the path sweep outline ----

@@ -249,7 +249,13 @@ int32_t aqProjectToLine(int32_t window, const double* line, const double* in, in
             // The cursor dropped onto the line on the screen.
             const double ux = b[0] - a[0], uy = b[1] - a[1];
             const double uu = ux * ux + uy * uy;
-            if (uu > 0) {
+            // A line seen end on, up to the length tolerance over the 100
+            // units its screen image spans, gives no foot: rounding alone
+            // would put the point anywhere along it.
+            const double lu[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            double eps = 0;
+            m_a6z7eg(&eps);
+            if (uu * 1e4 > eps * eps * dot(lu, lu)) {
                 const double k = ((v[0] - a[0]) * ux + (v[1] - a[1]) * uy) / uu;
                 const double foot[3] = {a[0] + k * ux, a[1] + k * uy, v[2]};
                 // The point of the 3D line nearest the ray through the foot.

@@ -99,4 +99,29 @@ TEST_F(Height, AnAxisLockKeepsShiftOut)
     EXPECT_EQ(c.geometry[5], 1);
 }
 
+TEST_F(Height, ALineSeenEndOnGivesItsOwnPoint)
+{
+    // In the plan a line across the view takes the cursor's foot on it; a
+    // vertical line, exactly or up to rounding, is seen end on and gives
+    // its point, not one driven far along it by the rounding.
+    struct Case {
+        std::vector<double> line;
+        double want[3];
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 1, 1, 0}, {40, 40, 0}},
+        {{10, 20, 5, 0, 0, 1}, {10, 20, 5}},
+        {{10, 20, 5, 1e-13, -2e-13, 1}, {10, 20, 5}},
+        {{10, 20, 5, 1e-13, -2e-13, 0.123456}, {10, 20, 5}},
+        {{10, 20, 5, 0, 5e-12, 0.123456}, {10, 20, 5}},
+        {{10, 20, 5, 0, 3e-9, -2}, {10, 20, 5}},
+    };
+    for (const Case& c : cases) {
+        const double cursor[3] = {50, 30, 0};
+        double out[3] = {};
+        ASSERT_EQ(aqProjectToLine(1, c.line.data(), cursor, 1, out), 0);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.want[k], 1e-6) << c.line[3] << " " << c.line[4] << " " << k;
+    }
+}
+
 }  // namespace inputheight_test

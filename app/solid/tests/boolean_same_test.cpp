@@ -2,7 +2,11 @@
 // its searches were indexed: digests of the output words of seeded inputs
 // (two stars, sets of many squares with holes in their union, squares
 // meeting at corners, a star against chords of its own edges, a face with
-// a hole against a star), taken before.
+// a hole against a star), taken before. The stars and chords rows were
+// taken again once twin pieces stopped reaching the loop walk: the chords
+// had lost the region in both (see boolean_test for their areas against
+// Clipper), the stars' union had written two empty faces of one piece of
+// no length each.
 #include <cstdint>
 #include <random>
 
@@ -135,18 +139,18 @@ struct Case {
     uint64_t digest;
 };
 constexpr Case kCases[] = {
-    {"stars", 1, 0, 9431, 743687972183934513ull},
-    {"stars", 2, 0, 15948, 2823965672766108883ull},
-    {"stars", 3, 0, 7599, 6514402507897158037ull},
+    {"stars", 1, 0, 9402, 15920718781737799083ull},
+    {"stars", 2, 0, 15938, 17546275669149661483ull},
+    {"stars", 3, 0, 7589, 17561689993516544605ull},
     {"squares", 1, 0, 5108, 8515526733376515086ull},
     {"squares", 2, 0, 15971, 5976053884114473310ull},
     {"squares", 3, 0, 8505, 11173791889627015425ull},
     {"corners", 1, 0, 99, 10314517274117335721ull},
     {"corners", 2, 0, 76, 3219948704697419535ull},
     {"corners", 3, 0, 22, 11901347791212313731ull},
-    {"chords", 1, 0, 17486, 9235649346653802567ull},
-    {"chords", 2, 2, 0, 0ull},
-    {"chords", 3, 2, 0, 0ull},
+    {"chords", 1, 0, 8547, 5245813724484902573ull},
+    {"chords", 2, 0, 16095, 2554764092657922977ull},
+    {"chords", 3, 0, 7702, 1846179130528644631ull},
     {"hole", 1, 0, 22, 5570190134530181443ull},
     {"hole", 2, 0, 3999, 3935154469701692093ull},
     {"hole", 3, 0, 1982, 1618281351037640219ull},

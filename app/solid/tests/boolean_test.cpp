@@ -3,6 +3,8 @@
 #include "solid/planeloops.h"
 #include "solid/region.h"
 
+#include <random>
+
 #include "solidtest.h"
 
 #ifdef KV_TEST_CLIPPER
@@ -242,6 +244,63 @@ TEST_F(FaceBoolean, RandomPolygonsKeepTheirAreas)
     }
     m_a6z7es(0.001);
     EXPECT_GT(checked, 250);
+}
+
+TEST_F(FaceBoolean, PiecesAlongEachOtherWithinTheToleranceKeepTheRegionInBoth)
+{
+    // A star of 1200 points and the polygon through points just outside
+    // the midpoints of every other side: many of B's corners lie within the
+    // tolerance of A's sides and B's chords run along A's sides for a
+    // stretch. The split leaves twin pieces there, which once joined the
+    // region in both to the outside (no intersection, a union of slivers).
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> jitter(0, 0.9 * 2 * M_PI / 1200), radius(9, 10);
+    std::vector<double> pa, pb;
+    for (int k = 0; k < 1200; ++k) {
+        const double t = k * 2 * M_PI / 1200 + jitter(rng), r = radius(rng);
+        pa.push_back(r * std::cos(t));
+        pa.push_back(r * std::sin(t));
+    }
+    for (size_t k = 0; k + 3 < pa.size(); k += 4) {
+        pb.push_back(1.0004 * (pa[k] + pa[k + 2]) / 2);
+        pb.push_back(1.0004 * (pa[k + 1] + pa[k + 3]) / 2);
+    }
+    auto face = [](const std::vector<double>& pts) {
+        return StreamBuilder().group(10026, [&](auto& f) { f.poly(10008, pts); }).build();
+    };
+    auto perimeter = [](const std::vector<double>& p) {
+        double s = 0;
+        for (size_t i = 0; i < p.size(); i += 2) {
+            const size_t j = (i + 2) % p.size();
+            s += std::hypot(p[j] - p[i], p[j + 1] - p[i + 1]);
+        }
+        return s;
+    };
+    auto total = [](const Outcome& o) {
+        double s = 0;
+        for (double x : o.areas) s += x;
+        return s;
+    };
+    const Words a = face(pa), b = face(pb);
+    double ea = 0, eb = 0;
+    a6lgs2(a.data() + 1, countOf(a.data()), &ea);
+    a6lgs2(b.data() + 1, countOf(b.data()), &eb);
+    // Every boundary point may move by the tolerance.
+    const double slack = tolerance() * (perimeter(pa) + perimeter(pb));
+    const int32_t cap = 200000;
+    const Outcome u = combine(avOpUnion, a, b, cap), x = combine(avOpIntersection, a, b, cap),
+                  d = combine(avOpDivision, a, b, cap);
+    ASSERT_EQ(u.status, 0);
+    ASSERT_EQ(x.status, 0);
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(u.areas.size(), 1u);
+    EXPECT_EQ(x.areas.size(), 1u);
+    EXPECT_NEAR(total(u) + total(x), ea + eb, slack);
+    EXPECT_NEAR(total(d), ea, slack);
+#ifdef KV_TEST_CLIPPER
+    EXPECT_NEAR(total(u), clipperArea(1, pa, pb), slack);
+    EXPECT_NEAR(total(x), clipperArea(3, pa, pb), slack);
+#endif
 }
 
 }  // namespace boolean_tests

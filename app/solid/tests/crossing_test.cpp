@@ -219,6 +219,23 @@ TEST_F(CrossingSplit, VerticalAcrossHorizontalAtToleranceZero)
     EXPECT_EQ(records(s.words).size(), 4u);
 }
 
+TEST_F(CrossingSplit, PiecesCrossingManyOthersSplitInOneCall)
+{
+    // A grid of 8 by 8 bars: every bar crosses 8 others, twice as many
+    // crossings as the pieces' first table holds. Each bar becomes 9 pieces
+    // of length 1, whatever the room beyond what they need.
+    StreamBuilder b;
+    for (int k = 1; k <= 8; ++k) b.seg(0, k, 9, k).seg(k, 0, k, 9);
+    const Words in = b.build();
+    const Split s = split(in, 20000);
+    ASSERT_EQ(s.status, 0);
+    EXPECT_EQ(s.found, 1);
+    const auto pieces = records(s.words);
+    EXPECT_EQ(pieces.size(), 144u);
+    for (const Record& r : pieces)
+        EXPECT_DOUBLE_EQ(std::hypot(r.payload[2] - r.payload[0], r.payload[3] - r.payload[1]), 1);
+}
+
 TEST_F(CrossingSplit, TooLittleRoomThenMoreRoomGivesTheOneCallResult)
 {
     // Three vertical bars crossing one horizontal bar: 6 new pieces.

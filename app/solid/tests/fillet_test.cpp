@@ -1,6 +1,8 @@
 // Corner rounding of polyline outlines with eps 0.001.
 #include "solid/fillet.h"
 
+#include <cmath>
+
 #include "solidtest.h"
 
 namespace soltest {
@@ -59,6 +61,10 @@ TEST_F(Fillet, Failures)
         {"parallel legs", StreamBuilder().poly(10006, {0, 0, 5, 0, 10, 0}).build(), 3, 1, 64, 3},
         {"no room", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 3, 2, 19, 1},
         {"vertex in a circle", StreamBuilder().circle(1, 0, 0, 0, 1).build(), 1, 1, 64, 3},
+        {"radius 0", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 3, 0, 64, 3},
+        {"radius within the tolerance", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 3, 0.0005, 64, 3},
+        {"radius NaN", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 3, std::nan(""), 64, 3},
+        {"radius infinite", StreamBuilder().poly(10006, {0, 0, 10, 0, 10, 10}).build(), 3, HUGE_VAL, 64, 3},
     };
     for (const Case& c : cases) {
         Words out(64, 0);
@@ -67,6 +73,28 @@ TEST_F(Fillet, Failures)
         EXPECT_EQ(azerr, c.status) << c.what;
         EXPECT_EQ(written, -1) << c.what;
     }
+}
+
+TEST_F(Fillet, TheCornerFilletRefusesARadiusThatIsNoLength)
+{
+    // The corner of (0, 0)-(10, 0) and (10, 0)-(10, 10): radius 2 touches
+    // the legs at (8, 0) and (10, 2); without a usable radius nothing is
+    // written.
+    for (const double radius : {0.0, -0.0, 1e-9, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        const double first[4] = {0, 0, 10, 0}, second[4] = {10, 0, 10, 10};
+        double a[4] = {7, 7, 7, 7}, b[4] = {7, 7, 7, 7}, arc[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(a8Fillet2(first, second, radius, a, b, arc), 3) << radius;
+        EXPECT_EQ(azerr, 3);
+        EXPECT_EQ(arc[0], 7) << radius;
+        const double first3[6] = {0, 0, 0, 10, 0, 0}, second3[6] = {10, 0, 0, 10, 10, 0};
+        double a3[6] = {}, b3[6] = {}, arc3[15] = {};
+        EXPECT_EQ(a8Fillet3(first3, second3, radius, a3, b3, arc3), 3) << radius;
+    }
+    const double first[4] = {0, 0, 10, 0}, second[4] = {10, 0, 10, 10};
+    double a[4] = {}, b[4] = {}, arc[9] = {};
+    ASSERT_EQ(a8Fillet2(first, second, 2, a, b, arc), 0);
+    expectNear({a, a + 4}, {0, 0, 8, 0}, "first leg");
+    expectNear({b, b + 4}, {10, 2, 10, 10}, "second leg");
 }
 
 // Every composite's count spans exactly its members, down to the leaves;

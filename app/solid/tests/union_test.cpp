@@ -36,6 +36,25 @@ Bound bindLoops(const Words& in)
     return b;
 }
 
+TEST_F(UnionBinding, AMemberWithoutItsValuesIsRefused)
+{
+    // The square's third side short of its values, at the end of the
+    // stream: the walk would read its end point past the record. Each kind
+    // with one value too few.
+    for (const int32_t code : {10005, 10011, 10013, 10016, 10006}) {
+        const int32_t full = code == 10005 ? 4 : code == 10011 ? 8 : code == 10013 ? 11 : code == 10016 ? 10 : 4;
+        StreamBuilder b;
+        b.group(10023, [&](auto& g) {
+            g.seg(0, 0, 1, 0);
+            g.seg(1, 0, 1, 1);
+            g.record(code, std::vector<double>(static_cast<size_t>(full - 1), 1.0));
+        });
+        const Bound r = bindLoops(b.build());
+        EXPECT_EQ(r.status, 2) << code;
+        EXPECT_TRUE(r.out.empty()) << code;
+    }
+}
+
 TEST_F(UnionBinding, SquaresSharingASideBecomeTheRectangle)
 {
     StreamBuilder b;

@@ -8,6 +8,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "db/coordsys.h"
@@ -122,14 +124,38 @@ void awPointsApart(int32_t n, const double* points, double distance, int32_t* ou
     *out = d * d < dx * dx + dy * dy ? 1 : 0;
 }
 
+namespace {
+
+// Whether any axis has a length (NaN has none).
+bool hasAxes(const double* plane)
+{
+    for (int a = 1; a <= 3; ++a) {
+        const double* v = plane + 3 * a;
+        if (v[0] * v[0] + v[1] * v[1] + v[2] * v[2] >= 1e-24) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void awGetWorkPlane(int32_t n, double* out)
 {
+    static constexpr double kUnit[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     if (slotOf(n) < 0) {
-        static constexpr double kUnit[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
         std::memcpy(out, kUnit, sizeof kUnit);
         return;
     }
-    const auto& plane = T().workPlane[n - 1];
+    // A window whose stored plane has no axes at all (one kept from a
+    // record or a layout written before planes were) works on its base
+    // plane, else on the world axes: a plane without axes lays nothing out.
+    // A plane short of one axis is handed on as it is, for its users to
+    // refuse.
+    std::array<double, 12> plane = T().workPlane[n - 1];
+    if (!hasAxes(plane.data())) {
+        const auto& base = T().planeBase[n - 1];
+        if (hasAxes(base.data())) plane = base;
+        else std::copy(kUnit, kUnit + 12, plane.begin());
+    }
     const int32_t wf = workFrame(), cur = a7CurrentCoordSystem();
     if (wf == cur) {
         std::memcpy(out, plane.data(), 12 * sizeof(double));
@@ -146,10 +172,9 @@ void awGetWorkPlaneNormal(int32_t n, double* out)
         out[2] = 1;
         return;
     }
-    const auto& plane = T().workPlane[n - 1];
-    const int32_t wf = workFrame(), cur = a7CurrentCoordSystem();
-    if (wf == cur) std::memcpy(out, plane.data() + 9, 3 * sizeof(double));
-    else a7NormalsBetween(wf, plane.data() + 9, 1, cur, out);
+    double plane[12];
+    awGetWorkPlane(n, plane);
+    std::memcpy(out, plane + 9, 3 * sizeof(double));
 }
 
 int32_t awSetViewFrame(int32_t n, int32_t cs, const double* frame)

@@ -18,6 +18,7 @@
 #include "view/fitzoom.h"
 #include "view/function.h"
 #include "view/movewin.h"
+#include "view/winslots.h"
 
 int32_t awLayoutCode = 0;
 int32_t awMultiMode = 0;
@@ -230,6 +231,8 @@ struct Replay {
         }
     }
 
+    // A window tiled (12) or freed (13) as the switch did it, its frame's
+    // caption and border going or coming with it.
     void pane(int32_t kind, const int32_t* p, int32_t n)
     {
         if (n < 10) return;
@@ -244,22 +247,22 @@ struct Replay {
             }
             before[3] -= heldCaption;
             stretch(after, code, true);
-            awMakePane(w, after, before);
+            awTileWin(w, after, before);
             awLayoutCode = code;
         } else if (kind == 12) {
             awSetMultiMode(0);
-            awMakeFreeWin(w, before, after);
+            awFreeWin(w, before, after);
             awLayoutCode = 0;
             S().redockSchedule();
         } else if (back) {
             stretch(before, code, false);
             awSetMultiMode(1);
-            awMakePane(w, before, after);
+            awTileWin(w, before, after);
             awLayoutCode = code;
         } else {
             if (awMultiMode == 1) awSetMultiMode(0);
             before[3] += awCaptionHeight;
-            awMakeFreeWin(w, after, before);
+            awFreeWin(w, after, before);
             awLayoutCode = 0;
         }
     }

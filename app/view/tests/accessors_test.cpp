@@ -2,6 +2,8 @@
 // repaint poll, recolouring and the axis mark.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "kvtest/viewwindow.h"
@@ -37,6 +39,34 @@ TEST_F(Accessors, WorkPlaneAndViewFrame)
     awModelToView(1, eye, 1, 1, after);
     EXPECT_NEAR(after[2], -500, 1e-9);
     EXPECT_NEAR(before[2], -100000, 1e-9);
+}
+
+TEST_F(Accessors, AWorkPlaneWithoutAxesIsHandedOutAsItsBaseOrTheWorldAxes)
+{
+    // A window kept from a record or layout written before planes were (no
+    // axis with a length) is handed its base plane when that has axes, else
+    // the world axes; never a plane that lays nothing out. A plane short of
+    // its normal alone goes out as stored.
+    using Frame = std::array<double, 12>;
+    const Frame world{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}, side{5, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+    const Frame zero{}, nan{0, 0, 0, NAN, 0, 0, 0, NAN, 0, 0, 0, NAN}, flat{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    fake(1, 3, 1);
+    struct Case {
+        Frame plane, base, want;
+    };
+    const Case cases[] = {
+        {zero, side, side}, {zero, zero, world}, {nan, zero, world}, {side, zero, side}, {flat, side, flat}};
+    for (const Case& c : cases) {
+        table().workPlane[0] = c.plane;
+        table().planeBase[0] = c.base;
+        Frame got{};
+        awGetWorkPlane(1, got.data());
+        EXPECT_EQ(got, c.want);
+        double normal[3] = {};
+        awGetWorkPlaneNormal(1, normal);
+        EXPECT_EQ(normal[0], c.want[9]);
+        EXPECT_EQ(normal[2], c.want[11]);
+    }
 }
 
 TEST_F(Accessors, PointsApart)

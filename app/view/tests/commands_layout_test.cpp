@@ -407,6 +407,34 @@ TEST_F(Layouts, TiledBackToFreeAndUndo)
     EXPECT_EQ(rectOf(2), before);
 }
 
+TEST_F(Layouts, UndoingTheSwitchGivesTheFramesTheirCaptionsAsTheSwitchDid)
+{
+    // Each open window's frame has its caption (true) or not.
+    const auto captions = [] {
+        std::vector<bool> c;
+        for (int32_t n : open())
+            c.push_back((kvui::getWindowLong(table().frameWnd[n - 1], kvui::GWL_STYLE) & kvui::WS_CAPTION) != 0);
+        return c;
+    };
+    const std::vector<bool> none(4, false), all(4, true);
+    // Tiled to free: undo tiles the frames again, redo frees them.
+    ASSERT_EQ(build(10000), 0);
+    ASSERT_EQ(captions(), none);
+    ASSERT_EQ(awchgwin(), 0);
+    ASSERT_EQ(captions(), all);
+    replay(1);
+    EXPECT_EQ(captions(), none);
+    replay(2);
+    EXPECT_EQ(captions(), all);
+    // Free to tiled: the other way round.
+    ASSERT_EQ(awchgwin(), 0);
+    ASSERT_EQ(captions(), none);
+    replay(1);
+    EXPECT_EQ(captions(), all);
+    replay(2);
+    EXPECT_EQ(captions(), none);
+}
+
 TEST_F(Layouts, StripIcons)
 {
     watch().icons = {{24, "@@AWSCR;"}, {24, "@@AWINIT;"}, {24, "@@AWZOOM;"}};

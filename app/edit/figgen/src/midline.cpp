@@ -19,6 +19,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "solid/construct.h"
+#include "window/events.h"
 
 namespace {
 
@@ -177,6 +178,18 @@ public:
     int32_t temp[2] = {};
 };
 
+// The mouse-move switch as the command found it, put back on every exit.
+class KeepMotion {
+public:
+    KeepMotion() { myGetMotionEvents(&saved_); }
+    ~KeepMotion() { mySetMotionEvents(saved_); }
+    KeepMotion(const KeepMotion&) = delete;
+    KeepMotion& operator=(const KeepMotion&) = delete;
+
+private:
+    int32_t saved_ = 0;
+};
+
 }  // namespace
 
 void b0NearestPiece(const double* curve, const double* point, int32_t* piece, int32_t* segment, double* nearest,
@@ -199,6 +212,7 @@ int32_t apmlin(int32_t* source, int32_t* event, double* buffer, int32_t capacity
     const int32_t length = dims == 3 ? 7 : 5;
     GenFrame frame(nullptr, 0);
     if (capacity < 1 || capacity < length) return tooSmall();
+    KeepMotion motion;
     kv::WorkLevel level("apmlin");
     double* work[2] = {};
     if (m_adgwbd(kWorkWords, &work[0]) != 0 || m_adgwbd(kWorkWords, &work[1]) != 0) return m_azerr(10);
@@ -209,6 +223,8 @@ int32_t apmlin(int32_t* source, int32_t* event, double* buffer, int32_t capacity
     for (;;) {
         frame.guide(step == 1 ? 91 : step == 2 ? 92 : step == 3 ? 185 : 186);
         frame.picking(step <= 2 ? kCandidates : 1);
+        // Moves show candidates and the rubber band; the first point takes a press alone.
+        mySetMotionEvents(step == 3 ? 0 : 1);
         if (step == 2 && !shown.overlay[0]) shown.show(shown.overlay[0], figure[0], false);
         const Got got = frame.wait(source, event, p);
         if (step <= 2) shown.erase(shown.overlay[step - 1]);

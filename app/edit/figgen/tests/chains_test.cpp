@@ -14,6 +14,7 @@
 #include "figgen/services.h"
 #include "figset/settings.h"
 #include "genharness.h"
+#include "window/events.h"
 
 namespace chains_cases {
 
@@ -511,6 +512,42 @@ TEST_F(Middle, ThePieceNearestThePickGivesTheLineAndUnreadableFiguresFail)
     EXPECT_EQ(azerr, 2);
     EXPECT_EQ(SourceElementList.count, 0);
     EXPECT_TRUE(gRedrawn.empty()) << "after a failure the list is only emptied";
+}
+
+TEST_F(Middle, MovesAreAskedForExceptAtTheFirstPointAndTheSwitchIsPutBack)
+{
+    // The switch each wait finds: on while figures and the second point are
+    // picked (candidates and the rubber band follow the cursor), off for the
+    // first point; afterwards as the command found it.
+    static std::vector<int32_t> seen;
+    kv::figgen::Hooks h = kv::figgen::hooks();
+    static auto pick = h.pick;
+    h.pick = [](int32_t* source, int32_t* code, double* p, int32_t* keys, int32_t capacity, int32_t* count) {
+        int32_t motion = -1;
+        myGetMotionEvents(&motion);
+        seen.push_back(motion);
+        return pick(source, code, p, keys, capacity, count);
+    };
+    kv::figgen::setHooks(&h);
+    for (const int32_t before : {0, 1}) {
+        seen.clear();
+        mySetMotionEvents(before);
+        ASSERT_EQ(run(apmlin, 7, {pickAt(1, 50, 0, {1}), pickAt(1, 50, 10, {2}), {-1, 1, 20, 3, 0},
+                                  {-1, 10, 40, 9, 0}, {-1, 1, 60, 8, 0}}),
+                  0);
+        EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 0, 1, 1})) << before;
+        int32_t after = -1;
+        myGetMotionEvents(&after);
+        EXPECT_EQ(after, before);
+    }
+    // A command ended at its first point puts it back too.
+    mySetMotionEvents(1);
+    seen.clear();
+    ASSERT_EQ(run(apmlin, 7, {pickAt(1, 50, 0, {1}), pickAt(1, 50, 10, {2}), {-1, 999}}), 0);
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 0}));
+    int32_t after = -1;
+    myGetMotionEvents(&after);
+    EXPECT_EQ(after, 1);
 }
 
 TEST(NearestPiece, WalksCompositesAndReportsTheSegment)

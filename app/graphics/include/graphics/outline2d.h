@@ -24,8 +24,8 @@ KV_BEGIN_C
 // 10027: the region between curve A and curve B (forward along A, back
 // along B).
 KV_EXPORT int32_t agfRuledOutline(const double* element, double* out, int32_t capacity, int32_t* written);
-// 10028: a profile moved along a path without turning; the face is loop
-// checked unless the path is a single simple piece. 5 not 10028.
+// 10028: a profile moved along a path without turning; a face as the
+// profile stands for its outer loop (its first record). 5 not 10028.
 KV_EXPORT int32_t agfSweepSurface(const double* element, double* out, int32_t capacity, int32_t* written);
 // 10029: a profile turned about a centre by a signed angle (a full turn
 // or more: the ring between the nearest and farthest profile points).
@@ -52,10 +52,14 @@ KV_EXPORT void agPointBox2d(const double* points, int32_t n, double* box, int32_
 
 // ---- the polyline sweep outline ----
 // The boundary of the region a polygonal profile covers moved without
-// turning along a polygonal path, as bare x y pairs: one loop for an open
-// path, two (one a side) for a closed one. profileWords includes the
-// header. Works in place on the profile (made relative, reoriented) and the
-// path (reversed for the second side). 1 when the output is full.
+// turning along a polygonal path (the union of its placements), as bare
+// x y pairs: one counter-clockwise loop with the region's holes bridged in
+// (a closed path gives the ring between its two sides so); a region in
+// several parts, one loop a part, each closed by its first point repeated.
+// A profile of no area sweeps its sides only. profileWords includes the
+// header; profile and path are only read. 1 when the output is full, 5 a
+// coordinate that is no number or beyond 1e15, 10 no work memory (also for
+// a profile and path too long for it), else the status of the loop Boolean.
 KV_EXPORT int32_t agfSweepPolyOutline(double* profile, int32_t profileWords, double* path, double* out,
                                       int32_t capacity, int32_t* written);
 

@@ -319,6 +319,19 @@ int32_t loopCheck(double* out, int32_t capacity, int32_t* written)
 }
 
 // ---- the parallel sweep ----
+// The profile's record at e + 1 (pw words): a face stands for its outer
+// loop, the first record inside it.
+const double* profileOf(const double* e, int32_t pw, int32_t* words)
+{
+    *words = pw;
+    const double* p = e + 1;
+    if (codeOf(p) != 10026) return p;
+    const int32_t lw = partWords(p, 1);
+    if (!lw) return nullptr;
+    *words = lw;
+    return p + 1;
+}
+
 int32_t sweepSurface(const double* e, double* out, int32_t capacity, int32_t* written)
 {
     Pushed level;
@@ -327,11 +340,14 @@ int32_t sweepSurface(const double* e, double* out, int32_t capacity, int32_t* wr
     const int32_t pw = partWords(e, 1);
     const int32_t qw = pw ? partWords(e, 1 + pw) : 0;
     if (!pw || !qw) return 5;
+    int32_t lw = 0;
+    const double* loop = profileOf(e, pw, &lw);
+    if (!loop) return 5;
     WorkArray buf;
     if (buf.take(size_t(kSweepStep))) return 10;
     int32_t pgot = 0, qgot = 0;
     for (;;) {
-        const int32_t st = agOutlineToPolyline2d(e + 1, pw, buf.data(), clampWords(int64_t(buf.size())), &pgot);
+        const int32_t st = agOutlineToPolyline2d(loop, lw, buf.data(), clampWords(int64_t(buf.size())), &pgot);
         if (st == 0) break;
         if (st != 1) return st;
         if (growWork(buf, size_t(kSweepStep))) return 10;
@@ -345,16 +361,15 @@ int32_t sweepSurface(const double* e, double* out, int32_t capacity, int32_t* wr
     }
     double* profile = buf.data();
     double* path = buf.data() + pgot;
-    const bool simple = simplePiece(e + 1 + pw) || (codeOf(path) == 10008 && convexClosed(path));
     const int32_t h = head();
     if (capacity < h) return 1;
     int32_t got = 0;
     if (const int32_t st = agfSweepPolyOutline(profile, pgot, path, out + h, capacity - h, &got)) return st;
     if (boxed(out + h, got)) return 0;
     m_a6rpa20(out + h, &got);
-    if (const int32_t st = finishOutline(out, h, got, written)) return st;
-    if (outlineMode() == 0 && !simple) return loopCheck(out, capacity, written);
-    return 0;
+    // The outline is the boundary of a union, which crosses itself nowhere:
+    // no loop check.
+    return finishOutline(out, h, got, written);
 }
 
 // ---- the carried sweeps ----

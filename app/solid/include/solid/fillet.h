@@ -4,8 +4,9 @@
 // 10005, 10006, 10008, 10011, 10022, 10023; the 3D form points of 3 and the
 // codes 5, 6, 8, 11, 22, 23. Statuses (also in azerr): 1 the output is
 // full; 2 the radius is too large for the corner; 3 the vertex lies in a
-// record that cannot be rounded there, or the legs are parallel or of zero
-// length; 10 no work buffer.
+// record that cannot be rounded there, the legs are parallel or of zero
+// length, or the radius is within the length tolerance of 0 or no finite
+// number; 10 no work buffer.
 #pragma once
 #include <stdint.h>
 

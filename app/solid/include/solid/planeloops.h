@@ -30,9 +30,9 @@ KV_EXPORT int32_t a8bind(const double* input, int32_t count, double* output, int
 // Every piece split where another crosses it or ends inside it, in place:
 // pieces keep their start and end at their first split point, the further
 // pieces are appended. *count the words used after the run (also on
-// failure); *found 1 when a crossing was recorded. 0; 1 the buffer (or the
-// crossing table) is full: what was split stays, and a call with more room
-// goes on from there; 10.
+// failure); *found 1 when a crossing was recorded. 0; 1 the buffer is
+// full: what was split stays, and a call with more room goes on from there;
+// 10 (also when the crossing table cannot grow).
 KV_EXPORT int32_t a8lDC0(double* stream, int32_t capacity, int32_t* count, int32_t* found);
 
 // Pair tests of a8lDC0: crossings recorded as (piece, point) entries at the
@@ -138,8 +138,8 @@ KV_BEGIN_C
 // the union's loops: an edge and its reversed twin between the same two
 // vertices cancel, the rest is walked turning as far right as possible at
 // every vertex (the sharper right bend first among edges leaving in one
-// direction). 0; 1 out full; 7 a walk reached a vertex with no edge left;
-// 10.
+// direction). 0; 1 out full; 2 a member without the values of its kind
+// (nothing written); 7 a walk reached a vertex with no edge left; 10.
 KV_EXPORT int32_t a8lgBl(const double* loops, int32_t n, double* out, int32_t room, int32_t* written);
 // Cancellation of twins in the vertex lists (count-prefixed at starts[v]);
 // members of entries, classes of their start points. Cancelled records are

@@ -10,6 +10,7 @@
 //  - Every composite header written while the walk is inside it gets the
 //    count of the words written for it, whatever the arcs added.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "../common/solid_internal.h"
@@ -50,6 +51,8 @@ int32_t filletOf(const Form& f, const double* first, const double* second, doubl
                  double* secondOut, double* arc)
 {
     const int d = f.dim;
+    // No arc without a radius: a length within the tolerance, or no number.
+    if (!(std::fabs(x) > kernelEps()) || !std::isfinite(x)) return kv::fail(3);
     double k[3] = {}, a[3] = {}, b[3] = {};
     std::copy(first, first + d, a);
     std::copy(second + d, second + 2 * d, b);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "hlwa6/arc.h"
 #include "loopkernel.h"
@@ -119,6 +120,54 @@ int32_t endsShared(const double* edges, int64_t aEnd, int64_t end, bool* shared)
     for (int64_t q = aEnd; q < end && !*shared; q += recordWords(edges + q))
         for (const double* v : {startOf(edges + q), endOf(edges + q)})
             if (usable(v) && std::binary_search(pts, pts + n, Point{v[0], v[1]}, less)) *shared = true;
+    return 0;
+}
+
+// Segments that join the same two vertices as an earlier one (ends within
+// the tolerance, as the chaining groups them), and segments whose ends are
+// one vertex, left out of the table. Two pieces that lie along each other
+// within the tolerance without being joined come out of the split as such
+// twins; their ends leave each vertex in one direction, so the walk may
+// turn from one onto the other and join the faces on either side of them.
+// 0 or 10.
+int32_t dropRepeatedSegments(const double** table, int32_t* n)
+{
+    const int32_t ne = *n;
+    const double** ends = nullptr;
+    int32_t *classes = nullptr, *order = nullptr, *dropped = nullptr;
+    if (takeAddresses(2 * int64_t(ne), &ends) || takeInts(2 * int64_t(ne), &classes) || takeInts(ne, &order) ||
+        takeInts(ne, &dropped))
+        return kv::fail(10);
+    for (int32_t e = 0; e < ne; ++e) {
+        ends[2 * e] = startOf(table[e]);
+        ends[2 * e + 1] = endOf(table[e]);
+        dropped[e] = 0;
+    }
+    int32_t nv = 0;
+    m_a6avccp(2, ends, classes, 2 * ne, &nv);
+    auto key = [&](int32_t e) {
+        const int32_t a = classes[2 * e], b = classes[2 * e + 1];
+        return std::pair<int32_t, int32_t>(std::min(a, b), std::max(a, b));
+    };
+    orderBy(order, ne, key);
+    for (int32_t i = 0; i < ne; ++i) {
+        const int32_t e = order[i];
+        if (codeAt(table[e]) != kSeg) continue;
+        const auto k = key(e);
+        if (k.first == k.second) {
+            dropped[e] = 1;
+            continue;
+        }
+        for (int32_t j = i - 1; j >= 0 && key(order[j]) == k; --j)
+            if (codeAt(table[order[j]]) == kSeg && !dropped[order[j]]) {
+                dropped[e] = 1;
+                break;
+            }
+    }
+    int32_t kept = 0;
+    for (int32_t e = 0; e < ne; ++e)
+        if (!dropped[e]) table[kept++] = table[e];
+    *n = kept;
     return 0;
 }
 
@@ -361,6 +410,7 @@ int32_t boolean2d(int32_t op, int32_t holeMode, const double* A, int32_t nA, con
         int32_t k = 0;
         for (int64_t p = 0; p < count; p += recordWords(edges.data + p)) table[k++] = edges.data + p;
     }
+    if (const int32_t st = dropRepeatedSegments(table, &ne)) return st;
     int32_t* lists = nullptr;
     int64_t listRoom = 4 * int64_t(ne) + 4;
     int32_t listWords = 0;

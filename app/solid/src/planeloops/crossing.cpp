@@ -450,14 +450,30 @@ extern "C" KV_EXPORT int32_t a8lDC0(double* stream, int32_t capacity, int32_t* c
     const double** entPiece = nullptr;
     double** entPoint = nullptr;
     double* area = nullptr;
-    const int32_t roomEntries = 4 * i, roomDoubles = 8 * i;
+    int64_t roomEntries = 4 * int64_t(i), roomDoubles = 8 * int64_t(i);
     if (takeInts(i, &active) || takeAddresses(roomEntries, &entPiece) || takeAddresses(roomEntries, &entPoint) ||
         takeDoubles(roomDoubles, &area)) {
         *count = n;
         return kv::fail(10);
     }
     int32_t nActive = 0, m = 0, md = 0;
-    bool tableFull = false;
+    // The crossing table doubled, its entries kept: pieces that cross many
+    // others fill it whatever room the stream has. False without memory.
+    auto growTable = [&]() {
+        if (2 * roomDoubles > INT32_MAX) return false;
+        const double** pieces = nullptr;
+        double** points = nullptr;
+        double* doubles = nullptr;
+        if (takeAddresses(2 * roomEntries, &pieces) || takeAddresses(2 * roomEntries, &points) ||
+            takeDoubles(2 * roomDoubles, &doubles))
+            return false;
+        std::copy(entPiece, entPiece + m, pieces);
+        for (int32_t k = 0; k < m; ++k) points[k] = doubles + (entPoint[k] - area);
+        std::copy(area, area + md, doubles);
+        entPiece = pieces, entPoint = points, area = doubles;
+        roomEntries *= 2, roomDoubles *= 2;
+        return true;
+    };
     for (int32_t ev = 0; ev < 2 * i; ++ev) {
         const int32_t e = evOrder[ev], k = evRec[e];
         if (e & 1) {
@@ -481,15 +497,23 @@ extern "C" KV_EXPORT int32_t a8lDC0(double* stream, int32_t capacity, int32_t* c
                 if (!isPiece(codeAt(rj), countAt(rj)) ||
                     !pairTest(codeAt(rk), codeAt(rj), rk, rj, &test, &first, &second))
                     continue;
-                int32_t added = 0, addedD = 0;
-                const int32_t st = test(first, second, entPiece + m, entPoint + m, roomEntries - m, &added,
-                                        area + md, roomDoubles - md, &addedD);
-                // A test that ran out of room is told apart from its other
-                // faults by the room it had left.
-                if ((st == 1 || st == 12) && (roomEntries - m - added < 2 || roomDoubles - md - addedD < 4))
-                    tableFull = true;
-                m += added;
-                md += addedD;
+                for (;;) {
+                    int32_t added = 0, addedD = 0;
+                    const int32_t st =
+                        test(first, second, entPiece + m, entPoint + m, static_cast<int32_t>(roomEntries - m), &added,
+                             area + md, static_cast<int32_t>(roomDoubles - md), &addedD);
+                    // A test that ran out of room is told apart from its
+                    // other faults by the room it had left; it runs again
+                    // with more.
+                    if ((st == 1 || st == 12) && (roomEntries - m - added < 2 || roomDoubles - md - addedD < 4)) {
+                        if (growTable()) continue;
+                        *count = n;
+                        return kv::fail(10);
+                    }
+                    m += added;
+                    md += addedD;
+                    break;
+                }
             }
         }
         active[nActive++] = k;
@@ -520,7 +544,6 @@ extern "C" KV_EXPORT int32_t a8lDC0(double* stream, int32_t capacity, int32_t* c
             break;
         }
     }
-    if (status == 0 && tableFull) status = 1;
     *count = static_cast<int32_t>(w);
     return status ? kv::fail(status) : 0;
 }

@@ -156,6 +156,26 @@ extern "C" KV_EXPORT int32_t a8lgBlWalk(const double* const* members, const int3
     return 0;
 }
 
+namespace kv::solid::loops {
+namespace {
+
+// A member holds the values the walk reads of its kind.
+bool wellFormed(const double* h)
+{
+    const int32_t n = countAt(h);
+    switch (codeAt(h)) {
+    case kSeg: return n == 4;
+    case kArc: return n == 8;
+    case kEllArc: return n == 11;
+    case kBezier: return n == 10;
+    case kPoly: return n >= 4 && n % 2 == 0;
+    default: return false;
+    }
+}
+
+}  // namespace
+}  // namespace kv::solid::loops
+
 extern "C" KV_EXPORT int32_t a8lgBl(const double* loops, int32_t n, double* out, int32_t room, int32_t* written)
 {
     *written = 0;
@@ -185,10 +205,13 @@ extern "C" KV_EXPORT int32_t a8lgBl(const double* loops, int32_t n, double* out,
         }
     };
     int32_t members = 0, nLoops = 0;
+    bool damaged = false;
     forMembers([&](const double* h, bool) {
+        if (h && !wellFormed(h)) damaged = true;
         if (h) ++members;
         else ++nLoops;
     });
+    if (damaged) return kv::fail(2);
     const int32_t entries = members + 2 * nLoops;
     const double** rec = nullptr;
     const double** startPts = nullptr;
