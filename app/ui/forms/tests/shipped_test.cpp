@@ -110,6 +110,22 @@ TEST_F(Shipped, TheMainWindowWithItsStatusLineAndTheGuidanceAndKeyInWindows) {
 }
 
 
+// The dimension commands' panels are captioned with what they set, not
+// with the program's name that a window without a title shows.
+TEST_F(Shipped, TheDimensionPanelsHaveCaptionsOfTheirOwn) {
+    struct Case {
+        int32_t n;
+        const char* title;
+    };
+    constexpr Case kCases[] = {{170, "寸法の設定"}, {171, "寸法値の設定"}};
+    for (const Case& c : kCases) {
+        ASSERT_EQ(bxLoadWindowDef(c.n), 0) << c.n;
+        char title[41] = {};
+        bxWindowTitle(c.n, title, sizeof title);
+        EXPECT_STREQ(title, c.title) << c.n;
+    }
+}
+
 // The point input's value window: the edit it reads on Enter and empties.
 TEST_F(Shipped, TheValueWindowHoldsOneEdit) {
     ASSERT_EQ(bxOpenWindow(99), 0);
