@@ -86,8 +86,10 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
         {10001, "Hello \nbxhopn 7 TAG01", "warning"},
         {10000, "Hello \nbxhopn 7 TAG01", "information"},
         {9999, "Hello", "information"},
-        {4001, "bxhopn 4001", "information"},   // not in the catalogue
-        {123456, "bxhopn *****", "information"},  // a key longer than five digits names nothing
+        // Not in the catalogue: the number, and a line saying so with the value.
+        {4001, "bxhopn 4001\nメッセージ 4001 の文はありません（値 7）。", "information"},
+        // A key longer than five digits names nothing.
+        {123456, "bxhopn *****\nメッセージ 123456 の文はありません（値 7）。", "information"},
         {10007, " \nbxhopn 7 TAG07", "warning"},
         {-12, "minus", "information"},
     };
@@ -97,7 +99,7 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
         EXPECT_EQ(s.text, c.text) << c.number;
         EXPECT_EQ(s.icon, c.icon) << c.number;
     }
-    EXPECT_EQ(report("bxkeyi", 32, 1).text, "bxkeyi 32");
+    EXPECT_EQ(report("bxkeyi", 32, 1).text, "bxkeyi 32\nメッセージ 32 の文はありません（値 1）。");
 }
 
 TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {
@@ -109,7 +111,8 @@ TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {
     // A keyed-file failure (the table is gone) shows nothing either.
     const int32_t table = azmCatalog().errorTable;
     azmCatalog().errorTable = 0;
-    EXPECT_EQ(report("r", 10011, 1).text, "r 10011");  // a missing table reads as not found
+    // A missing table reads as not found.
+    EXPECT_EQ(report("r", 10011, 1).text, "r 10011\nメッセージ 10011 の文はありません（値 1）。");
     azmCatalog().errorTable = table;
 }
 
@@ -164,7 +167,8 @@ TEST_F(Messages, OpeningTwiceClosingAndTheWorkFile) {
     EXPECT_EQ(azmErrorLookup(5, text, 16, &length), 1);
     EXPECT_EQ(length, 0);
     azmClose("CANCEL");  // closed: nothing
-    EXPECT_EQ(report("rtn", 5, 0).text, "rtn 5");
+    // A closed catalogue has no texts: the number with its note.
+    EXPECT_EQ(report("rtn", 5, 0).text, "rtn 5\nメッセージ 5 の文はありません（値 0）。");
 
     // The work file is this run's own: an existing file of that name is not taken over.
     { std::ofstream(work) << "someone else's"; }
