@@ -218,6 +218,20 @@ TEST_F(Messages, TheBuilderRefusesFaultySources) {
 }
 
 #if defined(KV_MESSAGE_SHIPPED) && defined(KV_MESSAGE_SOURCE)
+// The prompts a command starts with say how to leave it: the right button
+// or Esc ends a figure command, Esc drops the edit command's selection.
+TEST_F(Messages, TheFirstPromptsOfACommandSayHowToEndIt) {
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    azmSetFiles(catalogue.c_str(), 0, work.c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    for (int32_t n : {185, 189, 191, 194, 18, 31, 35, 437, 83, 84, 85, 401}) {
+        char text[210] = {};
+        int32_t length = 0;
+        ASSERT_EQ(azmsrd2(n, text, 200, &length), 0) << n;
+        EXPECT_NE(std::string(text, static_cast<size_t>(length)).find("Escで"), std::string::npos) << n;
+    }
+}
+
 TEST_F(Messages, TheShippedCatalogueHoldsEveryEntryOfItsSource) {
     std::ifstream in(KV_MESSAGE_SOURCE, std::ios::binary);
     std::stringstream source;
