@@ -363,7 +363,8 @@ TEST_F(ShippedItems, EachFigureItemHandsItsCommandsToTheirPrograms)
 
 // The edit items start the edit command (303) in their mode and input kind
 // from the main program; while the command runs, its own program takes the
-// same text as the mode switch (999), so the selection stays.
+// same text as the mode switch (999), so the selection stays; 選択, of the
+// menu and of the tool bar, switches back to selecting.
 TEST_F(ShippedItems, EditItemsStartTheEditCommandOrSwitchItsMode)
 {
     struct Case {
@@ -372,11 +373,12 @@ TEST_F(ShippedItems, EditItemsStartTheEditCommandOrSwitchItsMode)
         std::vector<int> arguments;
     };
     const Case cases[] = {
-        {"編集", "選択", {}},        {"編集", "移動", {1, 1}},       {"編集", "複写", {2, 1}},
+        {"編集", "選択", {0, 0}},    {"編集", "移動", {1, 1}},       {"編集", "複写", {2, 1}},
         {"編集", "回転", {1, 2}},    {"編集", "鏡像", {1, 3}},       {"編集", "拡大縮小", {1, 4}},
         {"編集", "基準点移動", {1, 0}}, {"編集", "回転複写", {2, 0}}, {"編集", "選択削除", {3, 0}},
         {"編集", "切り取り", {16, 0}}, {"編集", "コピー", {17, 0}},   {"編集", "貼り付け", {18, 0}},
         {"編集", "トリミング", {14, 0}}, {"POPAY01", "コピー", {17, 0}}, {"POPAY01", "貼り付け", {18, 0}},
+        {"TOOLBAR", "選択", {0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.menu, c.item, {"KLVMAIN"}, {{"KLVMAIN", 303, c.arguments}}), "") << c.item;
