@@ -11,6 +11,7 @@
 #include "cmdlang/varstore.h"
 #include "cmdlang/host.h"
 #include "forms/catalogue.h"
+#include "forms/guidance.h"
 #include "forms_fixture.h"
 #include "hlwaz/codepage.h"
 
