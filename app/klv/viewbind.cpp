@@ -7,6 +7,7 @@
 //  - The 表示 menu's window entries are named by the window's label and
 //    found by it again.
 #include "viewbind.h"
+#include "viewmenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,14 +215,8 @@ void popupTips(int32_t n, int32_t add)
         ViewStripButton button;
         if (s.stripButton(0, func, k, &button) != 0) break;
         if (x + button.width > width) break;
-        char text[101] = {};
-        int32_t length = 0;
-        if (bnReadItemText(button.item, 0, text, 100, &length) != 0 || length <= 0) {
-            length = std::min(button.textLength, 100);
-            std::memcpy(text, button.text, static_cast<size_t>(length));
-        }
-        text[std::clamp(length, 0, 100)] = '\0';
-        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, text);
+        const std::string tip = klvstart::stripButtonTip(button.item, button.text, button.textLength);
+        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
         x += button.width;
     }
 }

@@ -517,7 +517,10 @@ int entryOf(kvui::Hmenu menu, const std::string& part, bool first, std::string* 
     std::string prefixCaption;
     for (int k = 0; k < getMenuItemCount(menu); ++k) {
         const int n = getMenuString(menu, static_cast<uint32_t>(k), raw.data(), 256, MF_BYPOSITION);
-        const std::string shown = shownText(raw.data(), std::max(n, 0));
+        // The caption without the key name that follows a tab (no second
+        // byte of Shift-JIS is a tab).
+        std::string shown = shownText(raw.data(), std::max(n, 0));
+        shown.resize(std::min(shown.size(), shown.find('\t')));
         if (first && !getSubMenu(menu, k)) continue;
         if (!first && shown == part) {
             *caption = shown;
@@ -556,7 +559,9 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
         for (int k = 0; k < getMenuItemCount(drop); ++k) {
             const uint32_t state = getMenuState(drop, static_cast<uint32_t>(k), MF_BYPOSITION);
             line += k == 0 ? " " : "|";
-            if (state & MF_SEPARATOR) {
+            // A submenu's state holds its item count in the high byte, which
+            // can read as the separator flag.
+            if (!getSubMenu(drop, k) && (state & MF_SEPARATOR)) {
                 line += "-";
                 continue;
             }

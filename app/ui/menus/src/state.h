@@ -249,6 +249,7 @@ struct MenusState {
     struct {
         std::vector<parts::Shortcut> table;
         std::vector<parts::Function> functions;
+        bool textsStale = false;  // the native entries' key names are older than the table
     } shortcuts;
     struct {
         int32_t fileId = 0;

@@ -35,6 +35,7 @@
 #include "view/viewkind.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -146,6 +147,38 @@ public:
 private:
     int32_t savedKind_ = 0, savedConv_ = 0, savedHatch_ = 0, savedBoxMode_ = 0;
     bool materials_ = false;
+};
+
+// Curves of a parallel window's list flattened at its pixel: the base
+// chord tolerance one pixel of the window at its scale, as a repaint takes
+// it, and the chord factor 1; both put back on leaving. A perspective
+// window keeps the base tolerance.
+class PixelChord {
+public:
+    explicit PixelChord(int32_t window)
+    {
+        agGetRealOption(105, &r105_);
+        agGetRealOption(112, &r112_);
+        const int i = window - 1;
+        const auto& t = kv::view::table();
+        if (i < 0 || i >= kv::view::kWindows || t.viewOptions[i][kv::view::kOptProjection] == 2) return;
+        double px = 0, py = 0;
+        myPixelSize(&px, &py);
+        const double scale = t.viewScale[i];
+        if (!(px > 0) || !(scale > 0)) return;
+        agSetRealOption(112, px / scale);
+        agSetRealOption(105, 1.0);
+    }
+    ~PixelChord()
+    {
+        agSetRealOption(105, r105_);
+        agSetRealOption(112, r112_);
+    }
+    PixelChord(const PixelChord&) = delete;
+    PixelChord& operator=(const PixelChord&) = delete;
+
+private:
+    double r105_ = 1.0, r112_ = 0.0;
 };
 
 int32_t firstRelated(int32_t rec, int32_t rel)
@@ -260,7 +293,11 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
     }
     int32_t flags = 0;
-    const int32_t status = gHooks.elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+    int32_t status = 0;
+    {
+        PixelChord chord(w);
+        status = gHooks.elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+    }
     if (ownList) ajEndList();
     if (status != 0) return kv::fail(status);
 

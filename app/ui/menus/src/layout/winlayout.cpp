@@ -110,6 +110,9 @@ void setAside(const int32_t* record, int32_t count)
     bxDefineWindow(n, rect[0], rect[1], rect[2], rect[3]);
 }
 
+// Room kept for a window's frame beyond its defined size.
+constexpr int32_t kFrameMargin = 8;
+
 void applyWindow(const int32_t* record, int32_t count)
 {
     const int32_t* p = record + 2;
@@ -127,9 +130,15 @@ void applyWindow(const int32_t* record, int32_t count)
     bxWindowStyle(n, &kind, &resizable, &style, &minBox, &maxBox);
     const int32_t open = openState(n);
     if (!resizable) {
-        if (rect[0] == current[0] && rect[1] == current[1]) return;
-        if (open != 0) bxMoveWindow(n, rect[0], rect[1]);
-        else bxDefineWindow(n, rect[0], rect[1], current[2], current[3]);
+        // A place kept on a wider or taller screen (the default environment
+        // is made on the headless one) comes back whole on this one.
+        int32_t x = rect[0], y = rect[1], usableW = 0, usableH = 0;
+        ajwUsableArea(&usableW, &usableH);
+        if (x >= 0 && usableW > 0) x = std::max(std::min(x, usableW - current[2] - kFrameMargin), 0);
+        if (y >= 0 && usableH > 0) y = std::max(std::min(y, usableH - current[3] - kFrameMargin), 0);
+        if (x == current[0] && y == current[1]) return;
+        if (open != 0) bxMoveWindow(n, x, y);
+        else bxDefineWindow(n, x, y, current[2], current[3]);
         return;
     }
     if (n == kBxMainWindow) {
