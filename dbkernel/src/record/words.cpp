@@ -197,9 +197,8 @@ bool gTailsOn = true;
 TailMemo* findTail(int32_t rec) {
     const Tails& t = tails();
     if (!t.any || rec == 0) return nullptr;
-    const int32_t db = currentDb();
     for (TailMemo& m : tailSet(rec).way)
-        if (m.record == rec && m.db == db && m.era == t.era) return &m;
+        if (m.record == rec && m.era == t.era && m.db == currentDb()) return &m;
     return nullptr;
 }
 
@@ -208,13 +207,20 @@ void forgetTail(int32_t rec) {
 }
 
 void keepTail(int32_t rec, int32_t total, int32_t cell, int32_t pos, int32_t prev) {
+    Tails& t = tails();
     TailMemo* m = findTail(rec);
     if (m == nullptr) {
+        // A way no cursor holds, else the set's ways in turn.
         TailSet& s = tailSet(rec);
-        m = &s.way[s.next];
-        s.next = (s.next + 1) % kTailWays;
+        const auto unused = std::find_if(s.way.begin(), s.way.end(),
+                                         [&](const TailMemo& w) { return w.record == 0 || w.era != t.era; });
+        if (unused != s.way.end()) {
+            m = &*unused;
+        } else {
+            m = &s.way[s.next];
+            s.next = (s.next + 1) % kTailWays;
+        }
     }
-    Tails& t = tails();
     *m = {currentDb(), rec, total, cell, pos, prev, t.era};
     t.any = true;
 }
