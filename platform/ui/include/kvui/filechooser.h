@@ -8,9 +8,11 @@
 //    rules are here, free of any window.
 //  - Paths are native (UTF-8, '/') unless named program paths (Shift-JIS).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kvui/controls.h"
 
@@ -53,5 +55,15 @@ using DesktopChooserDone = std::function<void(DesktopChoice, const FileDialogCho
 using DesktopFileChooser = std::function<bool(const FileDialogOptions&, DesktopChooserDone done)>;
 // Installs it (empty: none, the default); returns the previous one.
 DesktopFileChooser setDesktopFileChooser(DesktopFileChooser chooser);
+// What a desktop chooser's answer chooses: its response (0 chosen, 1
+// cancelled, anything else it broke off), the URIs chosen and the name
+// (UTF-8) of the filter it ended on. Chosen only with one URI, or several
+// of one folder for a multiple open, each a local file: the choice is then
+// the path (or the folder and the names, NUL between them), a save's name
+// with the default extension it lacked, and the filter's 1-based number (1
+// when it names none of the options' filters). A damaged answer is Failed.
+DesktopChoice choiceOfDesktopAnswer(const FileDialogOptions& options, uint32_t response,
+                                    const std::vector<std::string>& uris, std::string_view filterName,
+                                    FileDialogChoice* choice);
 
 }  // namespace kvui

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "controls/filechooser_internal.h"
+#include "hlwaz/codepage.h"
 #include "kvsys/path.h"
 
 namespace kvui {
@@ -148,6 +149,43 @@ bool nativePathOfFileUri(std::string_view uri, std::string* native) {
     if (path.empty() || path[0] != '/') return false;
     *native = path;
     return true;
+}
+
+DesktopChoice choiceOfDesktopAnswer(const FileDialogOptions& options, uint32_t response,
+                                    const std::vector<std::string>& uris, std::string_view filterName,
+                                    FileDialogChoice* choice) {
+    if (response == 1) return DesktopChoice::Cancelled;
+    if (response != 0 || uris.empty() || (uris.size() > 1 && (options.save || !options.multiple)))
+        return DesktopChoice::Failed;
+    std::vector<fs::path> files;
+    for (const std::string& uri : uris) {
+        std::string native;
+        if (!nativePathOfFileUri(uri, &native)) return DesktopChoice::Failed;
+        fs::path file = fs::path(native).lexically_normal();
+        if (!file.has_filename()) return DesktopChoice::Failed;
+        files.push_back(file);
+    }
+    FileDialogChoice out;
+    out.filterIndex = 1;
+    for (size_t i = 0; i < options.filters.size(); ++i)
+        if (!filterName.empty() && kv::codepage::sjisToUtf8(options.filters[i].first) == filterName)
+            out.filterIndex = static_cast<int>(i) + 1;
+    if (files.size() == 1) {
+        fs::path file = files[0];
+        const std::string& ext = options.defaultExtension;
+        if (options.save && !ext.empty() && ext != "*" && !file.has_extension())
+            file += "." + kvsys::nativePath(ext);
+        out.result = kvsys::programPath(file.string());
+    } else {
+        const fs::path folder = files[0].parent_path();
+        out.result = kvsys::programPath(folder.string());
+        for (const fs::path& f : files) {
+            if (f.parent_path() != folder) return DesktopChoice::Failed;
+            out.result.append(1, '\0').append(kvsys::programPath(f.filename().string()));
+        }
+    }
+    *choice = out;
+    return DesktopChoice::Chosen;
 }
 
 DesktopFileChooser setDesktopFileChooser(DesktopFileChooser chooser) {

@@ -323,7 +323,7 @@ bool fileDialog(const FileDialogOptions& options, FileDialogChoice* choice) {
         chosen = desktop == 1;
     } else {
         Rect area = screenInfo().workArea;
-        const int width = std::clamp(controls::captionWidth(title), 440, std::max(440, area.width())), height = 330;
+        const int width = std::clamp(controls::captionWidth(title), 440, std::max(440, area.width())), height = 360;
         h = createWindowEx(WS_EX_DLGMODALFRAME, kFileDialogClass, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                            area.left + (area.width() - width) / 2, area.top + (area.height() - height) / 2, width,
                            height, ownerRoot, 0, 0, nullptr);
@@ -339,7 +339,7 @@ bool fileDialog(const FileDialogOptions& options, FileDialogChoice* choice) {
         // the caption adds, the buttons keep to the right edge.
         Rect client;
         getClientRect(h, &client);
-        const int inner = client.width() - 16, buttons = client.width() - 88, fields = buttons - 114;
+        const int inner = client.width() - 18, buttons = client.width() - 90, fields = buttons - 114;
         using controls::fileItem;
         fileItem(h, kStaticClass, "", 0, 8, 8, inner, 16, kFileFolderLabel);
         fileItem(h, kListBoxClass, "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | uint32_t{WS_VSCROLL} | uint32_t{WS_BORDER} |

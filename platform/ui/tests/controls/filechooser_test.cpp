@@ -120,6 +120,52 @@ TEST(FileUri, OnlyALocalAbsolutePathComesOutOfAFileUri) {
     EXPECT_FALSE(nativePathOfFileUri(longPath, &native));
 }
 
+TEST(DesktopAnswer, TheDesktopsAnswerIsAChoiceOnlyWhenItNamesLocalFilesAsAsked) {
+    FileDialogOptions save;
+    save.save = true;
+    save.defaultExtension = "klv3";
+    save.filters = {{"KLV3", "*.klv3"}, {"KLV", "*.klv"}};
+    FileDialogOptions open;
+    open.multiple = true;
+    struct Case {
+        const char* what;
+        const FileDialogOptions* options;
+        uint32_t response;
+        std::vector<std::string> uris;
+        const char* filter;
+        DesktopChoice how;
+        std::string result;  // native; folder NUL names for several
+        int filterIndex;
+    };
+    const std::string nul(1, '\0');
+    const Case cases[] = {
+        {"a save, the extension added", &save, 0, {"file:///h/house"}, "", DesktopChoice::Chosen, "/h/house.klv3", 1},
+        {"a save with its own extension", &save, 0, {"file:///h/house.klv"}, "KLV", DesktopChoice::Chosen,
+         "/h/house.klv", 2},
+        {"cancelled", &save, 1, {}, "", DesktopChoice::Cancelled, "", 0},
+        {"broke off", &save, 2, {"file:///h/house"}, "", DesktopChoice::Failed, "", 0},
+        {"no file", &save, 0, {}, "", DesktopChoice::Failed, "", 0},
+        {"two files for a save", &save, 0, {"file:///h/a", "file:///h/b"}, "", DesktopChoice::Failed, "", 0},
+        {"not a local file", &save, 0, {"sftp://h/a"}, "", DesktopChoice::Failed, "", 0},
+        {"a folder", &save, 0, {"file:///h/"}, "", DesktopChoice::Failed, "", 0},
+        {"several of one folder", &open, 0, {"file:///h/a.qvb", "file:///h/b.qvb"}, "", DesktopChoice::Chosen,
+         "/h" + nul + "a.qvb" + nul + "b.qvb", 1},
+        {"several folders", &open, 0, {"file:///h/a.qvb", "file:///g/b.qvb"}, "", DesktopChoice::Failed, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileDialogChoice choice;
+        choice.result = "unchanged";
+        EXPECT_EQ(choiceOfDesktopAnswer(*c.options, c.response, c.uris, c.filter, &choice), c.how);
+        if (c.how != DesktopChoice::Chosen) {
+            EXPECT_EQ(choice.result, "unchanged");
+            continue;
+        }
+        EXPECT_EQ(choice.result, c.result);
+        EXPECT_EQ(choice.filterIndex, c.filterIndex);
+    }
+}
+
 class Chooser : public kvtest_controls::ControlTest {
 protected:
     kvtest::TempDir home, work;
