@@ -888,10 +888,39 @@ void letGoHeldKeys()
 // The next mouse action of the script into the window layer, at its pane's
 // pixel; false when there is none or its pane is not there (dropped).
 // withPress: it goes in with the press before it.
+// A value typed into a cell of the status bar is taken only by Enter (or
+// Tab, Up, Down); a click elsewhere ends the typing without it and is not a
+// point. The line of such typing not yet ended, 0 for none.
+constexpr int32_t kStatusBar = 152;
+size_t gStatusTyping = 0;
+
+void noteStatusTyping(const WindowInput& w)
+{
+    if (w.window != kStatusBar) return;
+    if (w.key == 0) gStatusTyping = w.line;
+    else if (w.key == 13 || w.key == 9 || w.key == 27 || w.key == 38 || w.key == 40) gStatusTyping = 0;
+}
+
+// A press that ends such typing says so; a strict script fails there.
+bool pressEndsStatusTyping(const Mouse& m)
+{
+    if (gStatusTyping == 0 || m.kind != Mouse::Down || m.sub == kStatusBar) return false;
+    const std::string why = "line " + std::to_string(m.line) + ": the click ends the value typed on the status bar at line " +
+                            std::to_string(gStatusTyping) + " without taking it (end the value with key 152 13)";
+    gStatusTyping = 0;
+    if (gScript.strict) {
+        failRun(why + " (strict)");
+        return true;
+    }
+    kvsys::debugOutput("note: " + why + "\n");
+    return false;
+}
+
 bool injectMouse(bool withPress = false)
 {
     if (!mouseDue()) return false;
     letGoHeldKeys();
+    if (pressEndsStatusTyping(gScript.mouse.front())) return false;
     const Mouse m = gScript.mouse.front();
     gScript.mouse.pop_front();
     if (m.kind == Mouse::Wait) {
@@ -940,6 +969,7 @@ void install()
     gInstalled = true;
     gStatus = 0;
     gEscPresses = 0;
+    gStatusTyping = 0;
     gWaitsAfterEnd = 0;
     // Window input goes in one press (or one text) each time the program
     // waits with nothing to do while the sub-window it is meant for is open;
@@ -961,6 +991,7 @@ void install()
             letGoHeldKeys();
             const WindowInput next = gScript.windowInput.front();
             gScript.windowInput.pop_front();
+            noteStatusTyping(next);
             if (gTrace && next.key != 0)
                 kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
             if (next.key != 0) kvui::headless::keyPress(next.key);
