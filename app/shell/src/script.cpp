@@ -12,6 +12,7 @@
 #include "shell/script.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
