@@ -6,8 +6,8 @@
 // with their reference), and Enter in its name field saves the drawing in
 // the home folder it opens in. On a desktop whose session bus has no portal
 // the program's own dialog shows, whole under a window manager
-// ("save-dialog-managed.png"), and a path typed into it (~/plans/house.klv3)
-// saves there.
+// ("save-dialog-managed.png"); a folder typed into it is entered and a path
+// typed then (~/house.klv3) saves there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,13 +163,17 @@ TEST(KlvDialogsDesktop, WithoutAPortalTheOwnDialogTakesAPathTypedUnderHome)
     const klvtest::Box framed{dialog.x, std::max(0, dialog.y - 30), dialog.width, dialog.height + 30};
     ASSERT_TRUE(settledGrab(x, framed, &shot));
     EXPECT_TRUE(kvui::headless::savePng(shot, "save-dialog-managed.png"));
-    // The name field (its label's row, right of the label) takes the typing.
+    // The name field (its label's row, right of the label) takes the typing:
+    // a folder typed is entered, then a path under home saves there.
     x.click(dialog.x + 150, dialog.y + 240);
-    const fs::path saved = klv.folder() / "plans" / "house.klv3";
-    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "~/plans/house.klv3"}));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "plans"}));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
+    const fs::path saved = klv.folder() / "house.klv3";
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "~/house.klv3"}));
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
     EXPECT_TRUE(klvtest::within(10000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
         << "the typed path did not save\n" << klv.out().all();
+    EXPECT_FALSE(fs::exists(klv.folder() / "plans" / "house.klv3")) << "the path was taken as a name in plans";
 }
 
 }  // namespace klv_dialogs_desktop
