@@ -1184,6 +1184,7 @@ int32_t mainDriver(void)
         while (!arrived && !gEndRequested) {
             if (b1MenuMode() == 1) {
                 if (gMenuShown != 1 && openIdleMenus(version)) break;
+                const ScriptBetweenCommands between;
                 if (s.aqPoint(&event, &pick) != 0) continue;
                 arrived = pick == 999 || event > 0;
                 continue;
@@ -1215,7 +1216,9 @@ int32_t b1WinMain(void)
 {
     if (myRegisterClasses(1, 0, "", 1, nullptr) != 1) return 1;
     b1InstallFaultGuard();
-    return mainDriver();
+    const int32_t status = mainDriver();
+    // A test script that could not be carried out fails a run that ended well.
+    return status != 0 ? status : b1ScriptExitStatus();
 }
 
 }  // extern "C"
