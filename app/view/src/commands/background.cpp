@@ -160,7 +160,7 @@ int32_t awcbakBuild(int32_t n)
             texture = id;
         }
         if (ajNewList(texture) != 0) return failed(n);
-        awUploadImageTexture(image.data());
+        awUploadImageTexture(image.data(), static_cast<int32_t>(std::min<size_t>(image.size() * 8, INT32_MAX)));
         ajEndList();
         pw = width;
         ph = height;
@@ -232,13 +232,14 @@ int32_t awcbakBuild(int32_t n)
 
 int32_t awSetBackground(int32_t n) { return awcbakBuild(n); }
 
-void awUploadImageTexture(void* record)
+void awUploadImageTexture(void* record, int32_t room)
 {
-    if (!record) return;
+    if (!record || room < 8) return;
     const auto* words = static_cast<const double*>(record);
     int32_t head[2] = {0, 0};
     std::memcpy(head, words, sizeof head);
-    if (head[0] != kPictureCode || head[1] < 5) return;
+    // The header's count is the record's own word: the buffer bounds it.
+    if (head[0] != kPictureCode || head[1] < 5 || head[1] > (room - 8) / 8) return;
     const auto* dib = reinterpret_cast<const uint8_t*>(words + 1);
     const size_t bytes = static_cast<size_t>(head[1]) * 8;
     int32_t headerSize = 0, width = 0, height = 0;
