@@ -3,12 +3,14 @@
 // compaction or background save, the drawing opens whole, as it was before
 // the save or as the save wrote it, internal file and all; after a save that
 // has returned, only as it wrote it.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db/intfile.h"
 #include "db/services.h"
+#include "hlwa4/database.h"
 #include "hlwa4/recordlayer.h"
 #include "kvtest/powerloss.h"
 #include "save.h"
