@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -249,7 +250,8 @@ void awUploadImageTexture(void* record, int32_t room)
     std::memcpy(&height, dib + 8, 4);
     std::memcpy(&bits, dib + 14, 2);
     const bool bottomUp = height > 0;
-    height = height < 0 ? -height : height;
+    // The most negative height has no positive counterpart: refused below.
+    height = height < 0 && height != INT32_MIN ? -height : height;
     if (headerSize < 40 || static_cast<size_t>(headerSize) > bytes || width <= 0 || height <= 0 ||
         width > 16384 || height > 16384 || (bits != 24 && bits != 32))
         return;
