@@ -136,7 +136,7 @@ ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
     return &words;
 }
-void ignoreFigureBuffer(void*) {}
+void ignoreFigureBuffer(void*, int32_t) {}
 
 // A drawer that is not there yet consumes the element it was handed.
 int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {

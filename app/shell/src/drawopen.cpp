@@ -196,6 +196,7 @@ int32_t copyReplacing(const std::string& from, const std::string& to)
         ::unlink(temporary.c_str());
         return 6;
     }
+    kvsys::fileSyncFolderOf(target.c_str());
     return 0;
 }
 

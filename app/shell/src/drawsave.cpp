@@ -247,8 +247,10 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
         b4IntFileRekey(db, old, e->masterFile);
         return dropNew(5);
     }
-    // Saved: only now does the new file take the target's name.
+    // Saved: only now does the new file take the target's name, which the
+    // synced folder keeps through a power loss.
     if (kvsys::fileRename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
+    kvsys::fileSyncFolderOf(nativeTarget.c_str());
     b4IntFileAttach(masterFile);
 
     const std::string oldDrawing = fieldText(e->drawingPath);

@@ -852,7 +852,7 @@ int32_t b1WindowsVersion(int32_t* major, int32_t* minor, int32_t* a, int32_t* b,
     return 0;
 }
 
-void drawFigureBufferStub(void*) {}
+void drawFigureBufferStub(void*, int32_t) {}
 
 int32_t b1StubImportStl(const char*, int32_t)
 {
