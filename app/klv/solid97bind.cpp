@@ -17,8 +17,8 @@ void bindHatching()
 {
     agStartHatchGenerators();
     GraphicsServices graphics = graphicsServices();
-    graphics.awzstop = awzstop;
-    graphics.awGdiPolyline = awGdiPolyline;
+    KV_BIND(graphics, awzstop, awzstop);
+    KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
 }
 

@@ -134,13 +134,13 @@ int32_t runMenuItem(const char* menuName, int32_t menuLength, const char* itemNa
 
 void bindViewMenus(ViewServices& view)
 {
-    view.stripButton = stripButton;
-    view.itemPicture = itemPicture;
-    view.statePicture = statePicture;
-    view.stripPane = stripPane;
-    view.runMenuItem = runMenuItem;
-    view.findMenu = menuNamed;
-    view.trackPopup = bnPopupMenuMode;
+    KV_BIND(view, stripButton, stripButton);
+    KV_BIND(view, itemPicture, itemPicture);
+    KV_BIND(view, statePicture, statePicture);
+    KV_BIND(view, stripPane, stripPane);
+    KV_BIND(view, runMenuItem, runMenuItem);
+    KV_BIND(view, findMenu, menuNamed);
+    KV_BIND(view, trackPopup, bnPopupMenuMode);
 }
 
 std::string stripButtonTip(int32_t item, const char* name, int32_t length)

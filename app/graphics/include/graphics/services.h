@@ -366,7 +366,4 @@ struct GraphicsServices {
 void setGraphicsServices(const GraphicsServices* services);
 // The installed entries, every one callable.
 const GraphicsServices& graphicsServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const GraphicsServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(GraphicsServices);

@@ -543,21 +543,21 @@ KV_EXPORT int32_t agsssp(const double* path, int32_t words, double* start)
 KV_EXPORT void agStartHatchGenerators(void)
 {
     AgGenerators g = agGenerators();
-    g.agshat = agshat;
-    g.agshatTwin = agshatTwin;
-    g.agUserHatch3 = agshatUser;
-    g.agUserHatch2 = agshatUser2d;
-    g.agHatchRegion2 = agshatUser2s2d;
-    g.agLineMember = agCopyElement;
-    g.agdhatu2s = agdhatu2s;
-    g.agWorkPlaneGrid = agWorkPlaneGrid;
-    g.agWorkPlaneGrid2d = agWorkPlaneGrid2d;
+    KV_BIND(g, agshat, agshat);
+    KV_BIND(g, agshatTwin, agshatTwin);
+    KV_BIND(g, agUserHatch3, agshatUser);
+    KV_BIND(g, agUserHatch2, agshatUser2d);
+    KV_BIND(g, agHatchRegion2, agshatUser2s2d);
+    KV_BIND(g, agLineMember, agCopyElement);
+    KV_BIND(g, agdhatu2s, agdhatu2s);
+    KV_BIND(g, agWorkPlaneGrid, agWorkPlaneGrid);
+    KV_BIND(g, agWorkPlaneGrid2d, agWorkPlaneGrid2d);
     agSetGenerators(&g);
     GraphicsServices s = graphicsServices();
-    s.agdhatu = rendererGrid;
-    s.agdhatu2s = rendererEntry<agdhatu2s>;
-    s.agWorkPlaneGrid = rendererEntry<agWorkPlaneGrid>;
-    s.agWorkPlaneGrid2d = rendererEntry<agWorkPlaneGrid2d>;
+    KV_BIND(s, agdhatu, rendererGrid);
+    KV_BIND(s, agdhatu2s, rendererEntry<agdhatu2s>);
+    KV_BIND(s, agWorkPlaneGrid, rendererEntry<agWorkPlaneGrid>);
+    KV_BIND(s, agWorkPlaneGrid2d, rendererEntry<agWorkPlaneGrid2d>);
     setGraphicsServices(&s);
 }
 

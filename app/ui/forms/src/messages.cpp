@@ -78,7 +78,7 @@ MessageCatalog& azmCatalog() { return kv::forms::formsState().catalog; }
 void azmInstallHostReporter() {
     ClHostServices services{};
     if (const ClHostServices* current = acHostServices()) services = *current;
-    services.showError = showErrorForHost;
+    KV_BIND(services, showError, showErrorForHost);
     acSetHostServices(&services);
 }
 

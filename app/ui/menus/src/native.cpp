@@ -696,7 +696,7 @@ KV_EXPORT int32_t bndwti(int32_t a)
     bnAddMenuBarEntry(a, 0, &index);
     if (index == 0) return kv::fail(1);
     menusState().native.bar[static_cast<size_t>(index - 1)].handle = reinterpret_cast<uintptr_t>(menusState().native.toolBar);
-    if (const auto update = bnMenusServices().updateClientRect) update();
+    bnMenusServices().updateClientRect();
     return 0;
 }
 

@@ -69,7 +69,16 @@ void foregroundColour()
 }
 
 const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
-AoDisplayHooks gHooks = kNoHooks;
+
+// Each entry with the subsystem that fills it.
+#define KV_DISPLAY_HOOK_ENTRIES(X) \
+    X(elemDisplay, 21)             \
+    X(groupDisplay, 22)            \
+    X(elemBoxWin, 22)              \
+    X(missingPart, 22)             \
+    X(brepx, 22)
+
+const AoDisplayHooks& displayHooks() { return kv::lateTable<AoDisplayHooks>().get(); }
 
 float asFloat(int32_t w)
 {
@@ -203,25 +212,18 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 
 }  // namespace
 
+KV_LATE_TABLE(AoDisplayHooks, 21, KV_DISPLAY_HOOK_ENTRIES, kNoHooks);
+
 extern "C" {
 
-void aoSetDisplayHooks(const AoDisplayHooks* hooks)
-{
-    gHooks = kNoHooks;
-    if (!hooks) return;
-    if (hooks->elemDisplay) gHooks.elemDisplay = hooks->elemDisplay;
-    if (hooks->groupDisplay) gHooks.groupDisplay = hooks->groupDisplay;
-    if (hooks->elemBoxWin) gHooks.elemBoxWin = hooks->elemBoxWin;
-    if (hooks->missingPart) gHooks.missingPart = hooks->missingPart;
-    if (hooks->brepx) gHooks.brepx = hooks->brepx;
-}
+void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateTable<AoDisplayHooks>().install(hooks); }
 
-void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = gHooks; }
+void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = kv::lateTable<AoDisplayHooks>().get(); }
 
 int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap, double* recs,
                        int32_t recsCap, double* proj, int32_t projCap, float* out)
 {
-    return gHooks.groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
+    return displayHooks().groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
 }
 
 void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
@@ -256,7 +258,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     if (!boxes.empty()) {
         float e[6] = {};
         aoSetConvMode(0);
-        const int32_t r = gHooks.elemBoxWin(w, list.key, key, e);
+        const int32_t r = displayHooks().elemBoxWin(w, list.key, key, e);
         aoSetConvMode(conv);
         if (r == -1) return kv::fail(-1);
         if (r != 0) return kv::fail(16);
@@ -296,7 +298,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     int32_t status = 0;
     {
         PixelChord chord(w);
-        status = gHooks.elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+        status = displayHooks().elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
     }
     if (ownList) ajEndList();
     if (status != 0) return kv::fail(status);
@@ -318,7 +320,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
 
     std::vector<double> part(64);
     int32_t partWords = 0;
-    const int32_t mark = gHooks.missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
+    const int32_t mark = displayHooks().missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
     if (mark <= 0) {
         flags |= memberFlags;
         std::copy(box, box + 6, out);
@@ -338,7 +340,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     double inverse[12] = {};
     if (m_a6tim3(frame, inverse) != 0) return kv::fail(16);
     float partOut[7] = {};
-    const int32_t r = gHooks.groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
+    const int32_t r = displayHooks().groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
     if (r != 0) return kv::fail(r);
     aoBoxToWorld(twoD ? 2 : 3, inverse, partOut, out);
     int32_t partFlags = 0;
@@ -380,7 +382,7 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};
-        const int32_t r = gHooks.groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);
+        const int32_t r = displayHooks().groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);
         if (r != 0 && r != -1) result = 1;
     }
     (void)key;
@@ -416,7 +418,7 @@ int32_t aoBRepALBox(int32_t a, const int32_t* recs, int32_t n)
                         continue;
                     }
                 }
-                const int32_t r2 = gHooks.brepx(a, e, kind);
+                const int32_t r2 = displayHooks().brepx(a, e, kind);
                 if (r2 == 1) continue;
                 if (r2 != 0) return kv::fail(r2);
                 if (kind == 2) continue;

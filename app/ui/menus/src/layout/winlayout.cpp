@@ -60,7 +60,7 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
     // A negative size cannot be applied (and the position rules negate it):
     // the record is skipped.
     if (w < 0 || h < 0) return;
-    if (auto views = bnMenusServices().viewWindowCount; views && views() > 0) return;
+    if (bnMenusServices().viewWindowCount() > 0) return;
     if (x == current[0] && y == current[1] && w == current[2] && h == current[3]) return;
     Hwnd frame = nullptr;
     bxWindowHandle(kBxMainWindow, &frame);
@@ -87,7 +87,7 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
     myPlaceFrame(frame, x, y, w, h);
     if (!resized) return;
     bxShowToolBarStrip();
-    if (auto update = bnMenusServices().updateClientRect) update();
+    bnMenusServices().updateClientRect();
     ajwRebuildStatusBar();
     myLayoutDocks();
     refitSides();
@@ -147,7 +147,7 @@ void applyWindow(const int32_t* record, int32_t count)
     }
     if (n == kLayerPanelA || n == kLayerPanelB) {
         const bool unchanged = open != 0 && std::equal(rect, rect + 4, current);
-        if (auto restore = bnMenusServices().restoreLayerPanel) restore(n, state, rect, unchanged ? 1 : 0);
+        bnMenusServices().restoreLayerPanel(n, state, rect, unchanged ? 1 : 0);
         return;
     }
     if (n == kStatusBar && open != 0) return;
