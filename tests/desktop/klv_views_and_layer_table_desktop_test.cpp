@@ -1,5 +1,5 @@
 // klv on a virtual X server: the strip ウィンドウ's first buttons open view
-// windows, and the layer table (sub-window 70) shows its rows: the layer
+// windows, each frame captioned with its label and scale, and the layer table (sub-window 70) shows its rows: the layer
 // names in black on white cells, the current layer and group in yellow (the
 // panels' stand-ins of the table's colours), and a click on the empty row
 // below the last layer opens the layer dialog (sub-window 44), whose Enter
@@ -113,6 +113,23 @@ TEST(KlvWindowStripDesktop, ItsFirstThreeButtonsEachOpenAViewWindow)
         screen.click(buttons.x + 27 + 35 * button, buttons.y + 10);
         EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return views() == button + 1; }))
             << "button " << button + 1 << " opened no view window\n" << out.all();
+    }
+    // Each frame's caption holds its label and scale ("平面 0    1/100"):
+    // text across the band right of the frame's icon, where an empty
+    // caption is one colour.
+    for (const auto& [n, w] : shown) {
+        if (n <= 400 || n > 500) continue;
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(screen.awaitShown(w.frame));
+        const Box band{w.frame.x + 24, w.frame.y + 4, 110, 12};
+        kvui::Surface caption;
+        const bool captioned = klvtest::within(10000, [&] {
+            if (!screen.grab(band.x, band.y, band.width, band.height, &caption)) return false;
+            const uint32_t ground = caption.at(caption.width - 1, 0) & 0xFFFFFF;
+            return caption.width * caption.height - count(caption, ground, {0, 0, band.width, band.height}) > 30;
+        });
+        kvui::headless::savePng(caption, "window-strip-caption-" + std::to_string(n) + ".png");
+        EXPECT_TRUE(captioned) << "the frame's caption is empty\n" << out.all();
     }
 }
 
