@@ -94,6 +94,7 @@ TEST_F(HatchOutline, WithAFamilyOnlyTheLinesAreDrawn) {
     const std::pair<const char*, StreamBuilder> cases[] = {
         {"130", hatching3d(true)},
         {"10130", hatching2d(true, false)},
+        {"10130, a face", hatching2d(true, true)},
     };
     for (const auto& [what, stream] : cases) {
         SCOPED_TRACE(what);
