@@ -134,8 +134,7 @@ public:
     bool file(std::vector<double> stream)
     {
         int32_t entry = 0;
-        if (b0cokl(cell_, stream.data(), static_cast<int32_t>(stream.size()), &entry) != 0 || entry <= 0)
-            return false;
+        if (b0cokl(cell_, stream.data(), static_cast<int32_t>(stream.size()), &entry) != 0 || entry <= 0) return false;
         int32_t ids[4] = {}, n = 0, cursor = 0;
         m_a4sf(entry, 5, ids, 4, &n, &cursor);
         if (n < 1 || ids[0] <= 0) return false;

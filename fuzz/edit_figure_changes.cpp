@@ -78,8 +78,8 @@ void fileScene(fuzzscene::Scene& s)
 {
     s.file(element(5, {0, 0, 0, 100, 50, 0}));
     s.file(element(11, {10, 0, 0, 0, 10, 0, -10, 0, 0, 10, 0, 0, 1}));
-    s.file(joined({element(137, {header(3, 0)}), boxedText("text"), element(5, {0, 0, 0, 1, 0, 0}),
-                   {header(138, 1), 0}}));
+    s.file(
+        joined({element(137, {header(3, 0)}), boxedText("text"), element(5, {0, 0, 0, 1, 0, 0}), {header(138, 1), 0}}));
     s.file(element(6, {10, 11, 12, 20, 21, 22, 30, 31, 32}));
     s.file(element(100, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 7}));
 }

@@ -91,8 +91,7 @@ void bindEdits()
     shape.b0gcrs = b0gcrs;
     b0SetShapeServices(&shape);
     kv::edit::InputHooks in{};
-    in.aqPick = [](int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
-                   int32_t* count) {
+    in.aqPick = [](int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count) {
         next(window, event, point, keys, capacity, count);
         return int32_t{0};
     };
@@ -181,12 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t pair[2] = {gFigureA, gFigureB};
     const double box[6] = {-1000, -1000, -1000, 1000, 1000, 1000};
     switch (data[0] % 9) {
-    case 0:
-        B0CNER(&window, &event);
-        break;
-    case 1:
-        B0MMEN(&window, &event);
-        break;
+    case 0: B0CNER(&window, &event); break;
+    case 1: B0MMEN(&window, &event); break;
     case 2:
         keys[0] = gFigureA;
         count = 1;

@@ -188,8 +188,10 @@ void bindModelDisplay()
     KV_BIND(view, boxCacheDrop, aoBoxCacheDrop);
     KV_BIND(view, aoGetDispBox, viewDispBox);
     // The acceleration panel's texts, boxes and the settings file's line.
-    KV_BIND(view, panelText, [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
-                        int32_t length) { bxPaneText(sub, pane, x, y, font, text, length, 0); });
+    KV_BIND(view, panelText,
+            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
+                bxPaneText(sub, pane, x, y, font, text, length, 0);
+            });
     KV_BIND(view, warningBox, [](const char* text, int32_t length) {
         int32_t answer = 0;
         myMessageBox(text, length, 1, 1, 1, &answer);

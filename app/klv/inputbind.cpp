@@ -214,13 +214,13 @@ void bindPointInput()
     KV_BIND(view, pointInput, aqPoint);
     KV_BIND(view, lastPointState, aqGetLastPointState);
     KV_BIND(view, pickedPoints, pickedPoints);
-    KV_BIND(view, pickElements, [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
-                           int32_t* count) {
-        double v[3];
-        *count = 0;
-        if (awModelToView(a7CurrentCoordSystem(), point, 1, n, v) != 0) return;
-        aqgpik(n, v, event, capacity, keys, count);
-    });
+    KV_BIND(view, pickElements,
+            [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity, int32_t* count) {
+                double v[3];
+                *count = 0;
+                if (awModelToView(a7CurrentCoordSystem(), point, 1, n, v) != 0) return;
+                aqgpik(n, v, event, capacity, keys, count);
+            });
     // The main wait reads through the view core's reader: its keys run the
     // shortcut files' items and the menus repaint their items, as they did
     // when the shell waited on its own.

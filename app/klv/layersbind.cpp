@@ -119,9 +119,8 @@ void bindShellEntries()
     });
     KV_BIND(s, b0UndoLayerStateStart, [] { b0KindStateJournal(); });
     KV_BIND(s, b0UndoLayerStateRecord, [] { b0KindStateJournal(); });
-    KV_BIND(s, b0UndoLayerStateReplay, [](int32_t direction, const int32_t* words, int32_t n) {
-        b0KindStateReplay(direction, words, n);
-    });
+    KV_BIND(s, b0UndoLayerStateReplay,
+            [](int32_t direction, const int32_t* words, int32_t n) { b0KindStateReplay(direction, words, n); });
     setShellServices(&s);
 }
 

@@ -646,23 +646,19 @@ void bindMenuCommands(ShellServices& shell)
 
 void bindMenuSettings(ShellServices& shell)
 {
-    KV_BIND(shell, bxWinLayoutSave, [](int64_t* at, int32_t room, int32_t* written) {
-        return bxWinLayoutSave(menuWords(at), room, written);
-    });
+    KV_BIND(shell, bxWinLayoutSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); });
     KV_BIND(shell, bnssav,
             [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); });
-    KV_BIND(shell, bnMenuItemsSave, [](int64_t* at, int32_t room, int32_t* written) {
-        return bnSaveShortcuts(menuWords(at), room, written);
-    });
-    KV_BIND(shell, bxWinLayoutLoad, [](const int64_t* record, int32_t units) {
-        bxWinLayoutLoad(menuWords(record), 2 * units);
-    });
+    KV_BIND(shell, bnMenuItemsSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); });
+    KV_BIND(shell, bxWinLayoutLoad,
+            [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); });
     KV_BIND(shell, bnMenuLayoutLoad, [](int32_t selection, const int64_t* record, int32_t units) {
         bnLoadLayout(selection, menuWords(record), 2 * units);
     });
-    KV_BIND(shell, bnMenuItemsLoad, [](const int64_t* record, int32_t units) {
-        bnLoadShortcuts(menuWords(record), 2 * units);
-    });
+    KV_BIND(shell, bnMenuItemsLoad,
+            [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
     KV_BIND(shell, bnMainMaximized, bxMainMaximised);
 }
 
@@ -832,9 +828,8 @@ void bindServices()
     KV_BIND(graphics, a8StreamBox, a8StreamBox3);
     KV_BIND(graphics, a8clen, a8clen);
     // The face repair of the curve tessellation, for faces the tessellator rejects.
-    KV_BIND(graphics, agFaceWeldVertices, [](void* stream, int32_t words) {
-        agFaceWeldVertices(static_cast<double*>(stream), words);
-    });
+    KV_BIND(graphics, agFaceWeldVertices,
+            [](void* stream, int32_t words) { agFaceWeldVertices(static_cast<double*>(stream), words); });
     KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
     });

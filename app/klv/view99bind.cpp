@@ -111,10 +111,10 @@ void bindView99()
     KV_BIND(view, closeAfterHook, [](int32_t n) { hook_Window_Close_After(n); });
     KV_BIND(view, menuInputMode, b1MenuMode);
     KV_BIND(view, toggleMenuInputMode, b1ToggleMenuMode);
-    KV_BIND(view, keyinLine, [](const char* title, const char* prompt, char* buffer, int32_t capacity,
-                        int32_t* length) -> int32_t {
-        return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
-    });
+    KV_BIND(view, keyinLine,
+            [](const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length) -> int32_t {
+                return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
+            });
     KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
     // Point input: the six snap-kind switches, the input aids and the toolbar's cells.
     KV_BIND(view, inputSwitches, [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); });

@@ -71,13 +71,14 @@ void bindViewCursor()
         return state;
     });
     KV_BIND(view, panelShow, [](int32_t sub) { return bxhdsp(sub); });
-    KV_BIND(view, panelCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
-                        const char* text, int32_t length) {
-        // The movement panels' values are edits the user types into.
-        if (movePanelEditText(sub, pane, field, column, text, length)) return;
-        if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-        else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-    });
+    KV_BIND(view, panelCell,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped, const char* text,
+               int32_t length) {
+                // The movement panels' values are edits the user types into.
+                if (movePanelEditText(sub, pane, field, column, text, length)) return;
+                if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+                else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+            });
     KV_BIND(view, panelFrameCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxFrameCell(sub, pane, field, row, column, 3, 4, 0);
     });

@@ -108,10 +108,9 @@ void bindViewCommands12()
         awSetBackground(n);
         azerr = saved;
     });
-    KV_BIND(view, biImageInfo, [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
-                          int32_t* dibBytes) -> int32_t {
-        return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes);
-    });
+    KV_BIND(view, biImageInfo,
+            [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
+                -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
     KV_BIND(view, biReadImage, biReadImage);
     KV_BIND(view, imageFileDialog, [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
         return openFileDialogDefault(20, 0, folder, path, capacity, length);

@@ -237,9 +237,8 @@ void bindViewCommands8()
         k.displayRelative = bwCoordRelative;
     });
     KV_BIND(view, menuItemAdd, menuItemAdd);
-    KV_BIND(view, menuItemFind, [](const char* menu, const char* key) -> int32_t {
-        return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
-    });
+    KV_BIND(view, menuItemFind,
+            [](const char* menu, const char* key) -> int32_t { return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0; });
     KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = itemNamed(menu, key); item != 0) {

@@ -147,7 +147,8 @@ std::string stripButtonTip(int32_t item, const char* name, int32_t length)
 {
     char text[101] = {};
     int32_t n = 0;
-    if (bnReadItemTip(item, text, 100, &n) == 0 && n > 0) return std::string(text, static_cast<size_t>(std::min(n, 100)));
+    if (bnReadItemTip(item, text, 100, &n) == 0 && n > 0)
+        return std::string(text, static_cast<size_t>(std::min(n, 100)));
     return std::string(name ? name : "", static_cast<size_t>(std::clamp(length, 0, 100)));
 }
 

@@ -86,9 +86,9 @@ bool declares(std::string_view text, size_t i)
     const size_t end = k;
     while (k > 0 && nameChar(text[k - 1])) --k;
     const std::string_view before = text.substr(k, end - k);
-    return before == "int32_t" || before == "int64_t" || before == "double" || before == "float" ||
-           before == "auto" || before == "int" || before == "char" || before == "bool" || before == "uint8_t" ||
-           before == "size_t" || before == "uint32_t";
+    return before == "int32_t" || before == "int64_t" || before == "double" || before == "float" || before == "auto" ||
+           before == "int" || before == "char" || before == "bool" || before == "uint8_t" || before == "size_t" ||
+           before == "uint32_t";
 }
 
 // A lambda is named after the first routine its body calls
@@ -106,12 +106,11 @@ std::string routineName(std::string_view text)
         return out;
     }
     static constexpr std::string_view kNotNames[] = {
-        "if",     "for",         "while",      "switch",      "return",  "sizeof",   "static_cast",
-        "reinterpret_cast",      "const_cast", "decltype",    "alignof", "noexcept", "const",
-        "auto",   "void",        "bool",       "true",        "false",   "nullptr",  "int32_t",
-        "int64_t", "uint8_t",    "uint32_t",   "int",         "double",  "float",    "char",
-        "size_t", "static",      "constexpr",  "else",        "break",   "continue", "case",
-        "default", "do"};
+        "if",         "for",      "while",   "switch",   "return",  "sizeof",    "static_cast", "reinterpret_cast",
+        "const_cast", "decltype", "alignof", "noexcept", "const",   "auto",      "void",        "bool",
+        "true",       "false",    "nullptr", "int32_t",  "int64_t", "uint8_t",   "uint32_t",    "int",
+        "double",     "float",    "char",    "size_t",   "static",  "constexpr", "else",        "break",
+        "continue",   "case",     "default", "do"};
     // Past the capture and the parameters: names declared there are the lambda's own.
     const size_t body = text.find('{');
     if (body == std::string_view::npos) return "lambda";
@@ -203,7 +202,10 @@ LateTableBase::LateTableBase(std::string_view name, int subsystem, const LateEnt
     r.bindings.emplace_back(count);
 }
 
-const std::vector<LateBinding>& LateTableBase::bindings(size_t i) const { return LateRegistry::get().bindings[index_][i]; }
+const std::vector<LateBinding>& LateTableBase::bindings(size_t i) const
+{
+    return LateRegistry::get().bindings[index_][i];
+}
 
 std::vector<LateEntry> LateTableBase::unboundIn(const void* table) const
 {
@@ -240,7 +242,8 @@ void LateTableBase::installSlots(const void* given)
                 }
             // Putting a default back counts only over a binding of this
             // composition (a table installed afresh at the start of one).
-            if (!named && now != was && (now != fallback || !made.empty())) made.push_back({{}, {}, false, now == fallback});
+            if (!named && now != was && (now != fallback || !made.empty()))
+                made.push_back({{}, {}, false, now == fallback});
         }
         std::memcpy(static_cast<unsigned char*>(installed_) + i * sizeof(LateSlot), &now, sizeof now);
     }
@@ -299,7 +302,8 @@ std::vector<std::string> lateBindingLines()
         for (size_t i = 0; i < t->size(); ++i) {
             const std::vector<LateBinding>& made = t->bindings(i);
             for (size_t k = 0; k < made.size(); ++k) {
-                std::string line = std::string(t->name()) + '.' + std::string(t->entry(i).name) + ' ' + bindingText(made[k]);
+                std::string line =
+                    std::string(t->name()) + '.' + std::string(t->entry(i).name) + ' ' + bindingText(made[k]);
                 if (made[k].chain) line += " chains";
                 else if (k > 0) line += " rebinds";
                 lines.push_back(std::move(line));

@@ -241,8 +241,9 @@ struct Used {
                 last = lite.build(1000);
                 if (o == 0) first = last;
             }
-            lite.exec(("DELETE FROM entity WHERE parent IS NULL AND id BETWEEN " + std::to_string(first) +
-                       " AND " + std::to_string(last)).c_str());
+            lite.exec(("DELETE FROM entity WHERE parent IS NULL AND id BETWEEN " + std::to_string(first) + " AND " +
+                       std::to_string(last))
+                          .c_str());
         }
     }
 };
@@ -266,8 +267,12 @@ BENCHMARK(DeleteVsSqlite)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(UsedDeleteVsSqlite)
-    ->Arg(100000)->Arg(300000)->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(DeleteOwner)->Apply(sizes);
 BENCHMARK(SqliteDeleteCascade)->Apply(sizes);
 BENCHMARK(BuildOwner)->Apply(sizes);

@@ -168,18 +168,21 @@ void SqliteCreate(benchmark::State& state) {
     state.counters["records"] = kRecords;
 }
 
-double cpuSeconds() {
+double cpuSeconds()
+{
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-void CreateVsSqlite(benchmark::State& state) {
+void CreateVsSqlite(benchmark::State& state)
+{
     std::vector<double> ours, lite;
     for (auto _ : state) {
         const size_t round = ours.size();

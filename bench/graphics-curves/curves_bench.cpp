@@ -306,8 +306,8 @@ void BM_NurbsFirstCallVsGlu(benchmark::State& state)
     std::vector<double> ours, glu;
     int points = 0, gluPoints = 0;
     for (auto _ : state) {
-        const std::string command = std::string("KV_NURBS_FIRST_CALL=") + (ours.size() % 2 ? "glu" : "ours") + " '" +
-                                    self + "'";
+        const std::string command =
+            std::string("KV_NURBS_FIRST_CALL=") + (ours.size() % 2 ? "glu" : "ours") + " '" + self + "'";
         FILE* run = popen(command.c_str(), "r");
         double o = 0, g = 0;
         const bool read = run != nullptr && std::fscanf(run, "%lf %lf %d %d", &o, &g, &points, &gluPoints) == 4;

@@ -62,7 +62,8 @@ BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 // 100,000 triangles: two per cell of a 250 x 200 grid over the window, into
 // the display list being compiled.
 constexpr int kCols = 250, kRows = 200;
-void gridTriangles() {
+void gridTriangles()
+{
     const float cw = float(kWidth) / kCols, ch = float(kHeight) / kRows;
     glBegin(GL_TRIANGLES);
     for (int r = 0; r < kRows; ++r)
@@ -80,7 +81,8 @@ void gridTriangles() {
     glEnd();
 }
 
-void BM_TrianglesFromListAndPresent(benchmark::State& state) {
+void BM_TrianglesFromListAndPresent(benchmark::State& state)
+{
     GlWindow w;
     if (!w.rc) return state.SkipWithError("no GL context");
     gl::newList(1, GL_COMPILE);
@@ -104,16 +106,31 @@ struct Bare {
     EGLContext context = EGL_NO_CONTEXT;
     GLuint list = 0;
     bool ready = false;
-    Bare() {
+    Bare()
+    {
         const auto getDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getDisplay == nullptr) return;
         display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return;
-        const EGLint want[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                               EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-                               EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint want[] = {EGL_SURFACE_TYPE,
+                               EGL_PBUFFER_BIT,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
+                               EGL_ALPHA_SIZE,
+                               8,
+                               EGL_DEPTH_SIZE,
+                               24,
+                               EGL_STENCIL_SIZE,
+                               8,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_BIT,
+                               EGL_NONE};
         EGLConfig config = nullptr;
         EGLint n = 0;
         if (!eglChooseConfig(display, want, &config, 1, &n) || n < 1) return;
@@ -122,13 +139,15 @@ struct Bare {
         eglBindAPI(EGL_OPENGL_API);
         context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     }
-    ~Bare() {
+    ~Bare()
+    {
         if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
         if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
     }
     bool ok() const { return surface != EGL_NO_SURFACE && context != EGL_NO_CONTEXT; }
     // Made current; set up the first time, with the list when asked for.
-    void enter(bool triangles) {
+    void enter(bool triangles)
+    {
         eglMakeCurrent(display, surface, surface, context);
         if (ready) return;
         ready = true;
@@ -140,7 +159,8 @@ struct Bare {
         gridTriangles();
         glEndList();
     }
-    void frame() {
+    void frame()
+    {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (list != 0) glCallList(list);
         eglSwapBuffers(display, surface);
@@ -150,19 +170,22 @@ struct Bare {
 
 // Process CPU time, the renderer's threads included: under load it moves
 // far less than the wall clock.
-double cpuMs() {
+double cpuMs()
+{
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return 1e3 * double(t.tv_sec) + 1e-6 * double(t.tv_nsec);
 }
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
 // Argument 0: clear and present; 1: the 100,000 triangles too.
-void BM_FrameVsBareEgl(benchmark::State& state) {
+void BM_FrameVsBareEgl(benchmark::State& state)
+{
     constexpr int kBlock = 5;
     const bool triangles = state.range(0) != 0;
     GlWindow w;

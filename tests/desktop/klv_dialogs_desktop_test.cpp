@@ -172,7 +172,8 @@ TEST(KlvDialogsDesktop, WithoutAPortalTheOwnDialogTakesAPathTypedUnderHome)
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "~/house.klv3"}));
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
     EXPECT_TRUE(klvtest::within(10000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
-        << "the typed path did not save\n" << klv.out().all();
+        << "the typed path did not save\n"
+        << klv.out().all();
     EXPECT_FALSE(fs::exists(klv.folder() / "plans" / "house.klv3")) << "the path was taken as a name in plans";
 }
 

@@ -65,7 +65,8 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     // for a new one.
     screen.click(pane.x + names.x + 20, pane.y + names.y + 13 + 6);
     ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0 && shown[44].panes.count(1); }))
-        << "the click opened no layer dialog\n" << out.all();
+        << "the click opened no layer dialog\n"
+        << out.all();
     // The dialog's meaning list (field 2 at (4, 22), six rows of 120 x 16)
     // in the table's stand-in colours: black names on white cells, the
     // selected meaning (the first, "－") on yellow.
@@ -78,10 +79,11 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
                count(fields, 0x000000, list) > 40;
     });
     kvui::headless::savePng(fields, "layer-dialog.png");
-    EXPECT_TRUE(painted) << "the dialog's fields are not white with black text and a yellow selection (layer-dialog.png)";
+    EXPECT_TRUE(painted)
+        << "the dialog's fields are not white with black text and a yellow selection (layer-dialog.png)";
     screen.pressKey("Return");
-    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; }))
-        << "the layer dialog stayed\n" << out.all();
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; })) << "the layer dialog stayed\n"
+                                                                                    << out.all();
     const Box first{names.x, names.y, names.width, 12}, second{names.x, names.y + 13, names.width, 12};
     const bool moved = klvtest::within(10000, [&] {
         return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0xFFFF00, second) > 50 &&
@@ -126,7 +128,8 @@ TEST(KlvWindowStripDesktop, ItsFirstThreeButtonsEachOpenAViewWindow)
     for (int button = 0; button < 3; ++button) {
         screen.click(buttons.x + 27 + 35 * button, buttons.y + 10);
         EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return views() == button + 1; }))
-            << "button " << button + 1 << " opened no view window\n" << out.all();
+            << "button " << button + 1 << " opened no view window\n"
+            << out.all();
     }
     // Each frame's caption holds its label and scale ("平面 0    1/100"):
     // text across the band right of the frame's icon, where an empty

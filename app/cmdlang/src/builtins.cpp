@@ -22,12 +22,12 @@ namespace kv::cl {
 namespace {
 
 // Each entry with the subsystem that fills it.
-#define KV_HOST_ENTRIES(X)                  \
-    X(runCommandFile, 7)                    \
-    X(leaveLevel, 8)                        \
-    X(swapCommandValue, 8)                  \
-    X(setLevelOwner, 8)                     \
-    X(showError, 10)                        \
+#define KV_HOST_ENTRIES(X) \
+    X(runCommandFile, 7)   \
+    X(leaveLevel, 8)       \
+    X(swapCommandValue, 8) \
+    X(setLevelOwner, 8)    \
+    X(showError, 10)       \
     X(guideSetTag, 10)
 
 struct Args {
@@ -262,4 +262,3 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
 }
 
 }
-

@@ -415,4 +415,3 @@ int32_t nextCommand(int32_t* number, int32_t* count, void** addresses, int32_t* 
 }
 
 KV_END_C
-

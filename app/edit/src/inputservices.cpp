@@ -49,30 +49,29 @@ EditInputServices defaults()
     return d;
 }
 
-
-#define KV_EDIT_INPUT_ENTRIES(X)                         \
-    X(aohlsd, 22)                                        \
-    X(aohlsdColour, 22)                                  \
-    X(aohlr0, 21)                                        \
-    X(aohlrd, 21)                                        \
-    X(aoTempShow, 21)                                    \
-    X(aoTempShowPreview, 21)                             \
-    X(aoTempReplacePreview, 21)                          \
-    X(aodelp, 21)                                        \
-    X(aoGetOverlayMode, 21)                              \
-    X(aosdmd, 21)                                        \
-    X(aoOverlayAdd, 21)                                  \
-    X(aoOverlayErase, 21)                                \
-    X(aoOverlayFree, 21)                                 \
-    X(aordel, 21)                                        \
-    X(aormv, 21)                                         \
-    X(aordp2, 21)                                        \
-    X(aodptz, 21)                                        \
-    X(aodptzAll, 21)                                     \
-    X(aodptzDel, 21)                                     \
-    X(aozdpxSame, 21)                                    \
-    X(bgvbox, 23)                                        \
-    X(aqElemBoxWin, 23)                                  \
+#define KV_EDIT_INPUT_ENTRIES(X) \
+    X(aohlsd, 22)                \
+    X(aohlsdColour, 22)          \
+    X(aohlr0, 21)                \
+    X(aohlrd, 21)                \
+    X(aoTempShow, 21)            \
+    X(aoTempShowPreview, 21)     \
+    X(aoTempReplacePreview, 21)  \
+    X(aodelp, 21)                \
+    X(aoGetOverlayMode, 21)      \
+    X(aosdmd, 21)                \
+    X(aoOverlayAdd, 21)          \
+    X(aoOverlayErase, 21)        \
+    X(aoOverlayFree, 21)         \
+    X(aordel, 21)                \
+    X(aormv, 21)                 \
+    X(aordp2, 21)                \
+    X(aodptz, 21)                \
+    X(aodptzAll, 21)             \
+    X(aodptzDel, 21)             \
+    X(aozdpxSame, 21)            \
+    X(bgvbox, 23)                \
+    X(aqElemBoxWin, 23)          \
     X(aqElemBoxB, 23)
 
 }  // namespace

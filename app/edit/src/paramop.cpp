@@ -156,10 +156,9 @@ void frameInsetsReal(int32_t n, int32_t* top, int32_t* bottom)
     *bottom = std::max(outer.bottom - (origin.y + client.bottom), 0);
 }
 
-const DialogHooks kRealDialog = {openWindowReal,    bxCloseWindow,     windowShownReal,  bxWindowRect,
-                                 moveWindowReal,    angleCellReal,     textPanelOpenReal, apTextPanelOpen,
-                                 apTextPanelClose,  markerOpenReal,    markerInputReal,  markerCloseReal,
-                                 frameInsetsReal};
+const DialogHooks kRealDialog = {openWindowReal,  bxCloseWindow,     windowShownReal, bxWindowRect,     moveWindowReal,
+                                 angleCellReal,   textPanelOpenReal, apTextPanelOpen, apTextPanelClose, markerOpenReal,
+                                 markerInputReal, markerCloseReal,   frameInsetsReal};
 DialogHooks gDialog = kRealDialog;
 
 // Which marker panel c7OpenMarkerPanel opened: 0 none, 170, 171.

@@ -136,32 +136,32 @@ FigSetServices makeDefaults()
     return d;
 }
 
-#define KV_FIGSET_ENTRIES(X)                           \
-    X(agmojnR, 27)                                     \
-    X(TextDefaultFace, 27)                             \
-    X(aoConvert, 21)                                   \
-    X(bcGetElemColor, 35)                              \
-    X(bcColorCreate, 35)                               \
-    X(aqPoint, 23)                                     \
-    X(HatchPatternTable, 35)                           \
-    X(bcHatchPatternLines, 35)                         \
-    X(bchtimg, 35)                                     \
-    X(abSelectDbSlot, 33)                              \
-    X(abFindInList, 33)                                \
-    X(abGetOwnerSet, 33)                               \
-    X(abGetItemName, 33)                               \
-    X(abgimg, 33)                                      \
-    X(bcAttrListBase, 35)                              \
-    X(bcAttrListMode1, 35)                             \
-    X(bcAttrPresent, 35)                               \
-    X(bcTexParamSel, 35)                               \
-    X(MaterialPanelFileSel, 35)                        \
-    X(TexBrowserListSel, 35)                           \
-    X(LineTypeLists, 35)                               \
-    X(ParamTable, 25)                                  \
-    X(APPMNT, 35)                                      \
-    X(ajRenderModeGet, 17)                             \
-    X(ajRenderModeSet, 17)                             \
+#define KV_FIGSET_ENTRIES(X)    \
+    X(agmojnR, 27)              \
+    X(TextDefaultFace, 27)      \
+    X(aoConvert, 21)            \
+    X(bcGetElemColor, 35)       \
+    X(bcColorCreate, 35)        \
+    X(aqPoint, 23)              \
+    X(HatchPatternTable, 35)    \
+    X(bcHatchPatternLines, 35)  \
+    X(bchtimg, 35)              \
+    X(abSelectDbSlot, 33)       \
+    X(abFindInList, 33)         \
+    X(abGetOwnerSet, 33)        \
+    X(abGetItemName, 33)        \
+    X(abgimg, 33)               \
+    X(bcAttrListBase, 35)       \
+    X(bcAttrListMode1, 35)      \
+    X(bcAttrPresent, 35)        \
+    X(bcTexParamSel, 35)        \
+    X(MaterialPanelFileSel, 35) \
+    X(TexBrowserListSel, 35)    \
+    X(LineTypeLists, 35)        \
+    X(ParamTable, 25)           \
+    X(APPMNT, 35)               \
+    X(ajRenderModeGet, 17)      \
+    X(ajRenderModeSet, 17)      \
     X(m_bczcrtlineimg, 35)
 }  // namespace
 

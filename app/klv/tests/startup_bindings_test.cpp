@@ -54,7 +54,8 @@ TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
             KV_BIND(view, tempDelete, [](const int32_t*, const int32_t*, int32_t) {});
             awSetViewServices(&view);
         },
-        "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown app/klv/display3bind.cpp");
+        "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown "
+        "app/klv/display3bind.cpp");
 }
 
 }  // namespace

@@ -125,8 +125,11 @@ TEST_F(ShippedViewMenus, StripTipsAreTheItemsTipsNotTheirNames)
         const char* name;
         const char* tip;
     };
-    const Case cases[] = {{1, "MP再描画", "再描画"}, {1, "MPフィット", "フィット"}, {2, "MPズーム", "ズーム"},
-                          {4, "MP回転表示", "回転表示"}, {12, "MP機能変更", "機能変更"}};
+    const Case cases[] = {{1, "MP再描画", "再描画"},
+                          {1, "MPフィット", "フィット"},
+                          {2, "MPズーム", "ズーム"},
+                          {4, "MP回転表示", "回転表示"},
+                          {12, "MP機能変更", "機能変更"}};
     for (const Case& c : cases) {
         ViewStripButton b;
         bool found = false;

@@ -92,10 +92,8 @@ void boxed(int32_t n, int32_t f, int32_t row, const std::string& text, Cell cell
                                                   : tableColour(kNormalColour);
     const int32_t ink = tableColour(kTextColour);
     const auto length = static_cast<int32_t>(text.size());
-    if (cell == Cell::Selected)
-        bxCellTextBoxedSwapped(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
-    else
-        bxCellTextBoxed(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
+    if (cell == Cell::Selected) bxCellTextBoxedSwapped(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
+    else bxCellTextBoxed(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
 }
 
 // Places a dialog beside the layer table and opens it; false on failure.

@@ -250,7 +250,6 @@ std::string normalisedPath(const std::string& path)
     return p.lexically_normal().string();
 }
 
-
 }  // namespace kvdraw
 
 using namespace kvdraw;

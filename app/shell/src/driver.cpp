@@ -1034,8 +1034,7 @@ int32_t B1TERM(void)
     gTermSteps.clear();
     int32_t failure = 0;
     // While the strips are still up: those shown now come back at the next start.
-    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5);
-        index >= 0 && b1ConfigTable().entries[index].openDb != 0)
+    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5); index >= 0 && b1ConfigTable().entries[index].openDb != 0)
         b1KeepMenuLayout();
     b1CloseDrawingsAtEnd();
     term("parts databases");

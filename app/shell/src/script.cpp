@@ -197,10 +197,8 @@ void endOfInput()
         what = "sub-window " + std::to_string(gScript.mouse.front().sub) + " never opened for its mouse action";
     else if (frontLine(gScript.windowInput) == line)
         what = "sub-window " + std::to_string(gScript.windowInput.front().window) + " never opened for its key or text";
-    else if (frontLine(gScript.queued) == line)
-        what = "its queued line never ran";
-    else
-        what = "it was never reached";
+    else if (frontLine(gScript.queued) == line) what = "its queued line never ran";
+    else what = "it was never reached";
     failRun("line " + std::to_string(line) + ": " + what);
 }
 
@@ -700,14 +698,14 @@ void writeCaption()
 
 // The end of the input reaches a command that waits for a point: Esc is
 // pressed for it, as a user ends a command (the first press may only take
-// back its last point), with a note; with strict the run fails instead. What the script asked to see is looked at first,
-// once the program has handled what it was given: at a turn with such lines
-// left the wait reads on (Defer), and they are taken when it is idle.
+// back its last point), with a note; with strict the run fails instead. What the script asked to see is looked at
+// first, once the program has handled what it was given: at a turn with such lines left the wait reads on (Defer), and
+// they are taken when it is idle.
 enum class EndStep { None, Defer, Pressed };
 EndStep endWaitingCommand(bool idle)
 {
-    if (!commandWaits() || gEscPresses >= kMaxEscPresses || gStatus != 0 || firstPendingLine() != kNoLine || !gScript.picks.empty() ||
-        !gScript.keyins.empty() || kvui::headless::inputPending())
+    if (!commandWaits() || gEscPresses >= kMaxEscPresses || gStatus != 0 || firstPendingLine() != kNoLine ||
+        !gScript.picks.empty() || !gScript.keyins.empty() || kvui::headless::inputPending())
         return EndStep::None;
     if (!idle) {
         if (!gScript.barriers.empty()) return EndStep::Defer;
@@ -911,7 +909,8 @@ void noteStatusTyping(const WindowInput& w)
 bool pressEndsStatusTyping(const Mouse& m)
 {
     if (gStatusTyping == 0 || m.kind != Mouse::Down || m.sub == kStatusBar) return false;
-    const std::string why = "line " + std::to_string(m.line) + ": the click ends the value typed on the status bar at line " +
+    const std::string why = "line " + std::to_string(m.line) +
+                            ": the click ends the value typed on the status bar at line " +
                             std::to_string(gStatusTyping) + " without taking it (end the value with key 152 13)";
     gStatusTyping = 0;
     if (gScript.strict) {

@@ -16,7 +16,7 @@ using namespace kvshell_test;
 
 class DrawingDialogs : public DrawingFilesTest {
 protected:
-    std::vector<std::string> folders;  // the folder each dialog was asked to open in
+    std::vector<std::string> folders;   // the folder each dialog was asked to open in
     std::vector<std::string> answers_;  // the paths it answers, in turn
     void SetUp() override
     {

@@ -54,10 +54,8 @@ void startContextState(kvui::HDC dc, kvui::HGLRC context)
     kvui::HDC wasDc = kvui::wglGetCurrentDC();
     if (ajwMakeCurrent(dc, context) != 0) return;
     ajwInitGlState();
-    if (wasContext)
-        ajwMakeCurrent(wasDc, wasContext);
-    else
-        kvui::wglMakeCurrent(nullptr, nullptr);
+    if (wasContext) ajwMakeCurrent(wasDc, wasContext);
+    else kvui::wglMakeCurrent(nullptr, nullptr);
 }
 
 // The DCs taken for windows, by the canvas they belong to.

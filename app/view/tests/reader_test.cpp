@@ -169,10 +169,10 @@ TEST_F(Reader, TheWheelOverTheCanvasInsideAPaneZoomsAboutTheCursor)
     c.className = "ReaderWheelWindow";
     c.wndProc = kvui::defWindowProc;
     kvui::registerClass(c);
-    gPane = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, 200, 100,
-                                 nullptr, 0, 0, nullptr);
-    kvui::Hwnd canvas = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_CHILD | kvui::WS_VISIBLE, 0, 0,
-                                             200, 100, gPane, 0, 0, nullptr);
+    gPane = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 0, 0, nullptr);
+    kvui::Hwnd canvas = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_CHILD | kvui::WS_VISIBLE, 0, 0, 200,
+                                             100, gPane, 0, 0, nullptr);
     ASSERT_NE(canvas, nullptr);
     gEvents = {{401, 21, 0, 0, 0, 0, 120 << 16}, {151, 1300}};
     myEventState().window = canvas;

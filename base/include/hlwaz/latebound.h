@@ -270,11 +270,11 @@ void lateInstall(Table& installed, const Table* given, const Table& defaults)
 #define KV_OWNERS(first, second) ::kv::LateOwner(first, second)
 
 // In the table's header: declares kv::lateTable<Api>().
-#define KV_LATE_TABLE_OF(Api)                   \
-    namespace kv {                              \
-    template <>                                 \
-    LateTable<Api>& lateTable<Api>();           \
-    }                                           \
+#define KV_LATE_TABLE_OF(Api)         \
+    namespace kv {                    \
+    template <>                       \
+    LateTable<Api>& lateTable<Api>(); \
+    }                                 \
     static_assert(true, "")
 
 // In one source of the table's library, at namespace scope: the list of

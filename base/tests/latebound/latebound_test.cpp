@@ -107,9 +107,9 @@ TEST_F(LateBinding, TheUnboundAreTheOthersEntriesStillOnTheirDefaultsWithTheirOw
 
     toy().install(nullptr);
     const std::vector<std::string> lines = kv::lateUnboundLines();
-    EXPECT_EQ(toyLines(lines), (std::vector<std::string>{
-                                   "ToyServices.area 35 materials, textures, lights and ray-tracing output",
-                                   "ToyServices.note none: the notes go nowhere"}));
+    EXPECT_EQ(toyLines(lines),
+              (std::vector<std::string>{"ToyServices.area 35 materials, textures, lights and ray-tracing output",
+                                        "ToyServices.note none: the notes go nowhere"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "PairServices.shared 33 parts library; 35 materials, textures, lights and ray-tracing output"),
               lines.end());
@@ -206,7 +206,9 @@ TEST_F(LateBinding, ASecondBindingIsARebindingWhereverItIsMade)
               (std::vector<std::string>{"ToyServices.area square " + f, "ToyServices.area cube " + f + " rebinds",
                                         "ToyServices.note noNote " + f, "ToyServices.note lambda " + f + " rebinds"}));
     // A fresh composition starts without them.
-    { const kv::LateComposition next; }
+    {
+        const kv::LateComposition next;
+    }
     EXPECT_TRUE(kv::lateRebindings().empty());
 }
 

@@ -175,7 +175,7 @@ struct TailSet {
 struct Tails {
     std::array<TailSet, kTailSets> set{};
     uint32_t era = 1;
-    bool any = false;   // a cursor kept in this era: none to look at when false
+    bool any = false;  // a cursor kept in this era: none to look at when false
 };
 Tails& tails() {
     static Tails t;

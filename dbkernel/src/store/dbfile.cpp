@@ -568,8 +568,7 @@ private:
         if (!unnamedPages(&pages, &treeEnd)) {
             pages = free_.leftover();
         } else if (trailerBytes_ > 0 && (low = trailerBehindTree(treeEnd)) != 0) {
-            pages.erase(std::remove_if(pages.begin(), pages.end(), [low](int32_t p) { return p >= low; }),
-                        pages.end());
+            pages.erase(std::remove_if(pages.begin(), pages.end(), [low](int32_t p) { return p >= low; }), pages.end());
         }
         const int32_t endBefore = free_.end();
         int32_t head = 0, count = 0;

@@ -58,7 +58,6 @@ public:
     Io write(int32_t file, std::vector<int32_t> pages, int32_t* head, int32_t* count);
 
 private:
-
     bool sound_ = false;
     int32_t end_ = 2, committedEnd_ = 2;
     std::vector<int32_t> safe_;        // descending: the lowest is drawn first

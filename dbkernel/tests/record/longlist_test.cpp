@@ -165,7 +165,8 @@ TEST_F(LongList, TailCursorsChangeNoWordOfTheWalkedPath) {
 // owner's tail cursor is looked up again between two of its appends), then
 // thinned in a seeded order: twin databases, one with the tail cursors and
 // one without, hold the same words afterwards, lists and partners alike.
-TEST_F(LongList, ManyOwnersGrownInTurnKeepTheWordsOfTheWalkedPath) {
+TEST_F(LongList, ManyOwnersGrownInTurnKeepTheWordsOfTheWalkedPath)
+{
     constexpr int32_t kOwners = 300, kMembers = 200, kRounds = 150;
     const int32_t with = db, without = openDb("manytwin");
     auto use = [](int32_t id) {
@@ -185,7 +186,8 @@ TEST_F(LongList, ManyOwnersGrownInTurnKeepTheWordsOfTheWalkedPath) {
     ASSERT_EQ(members[0], members[1]);
     std::vector<std::pair<int32_t, int32_t>> links;
     for (int32_t r = 0; r < kRounds; ++r)
-        for (int32_t o = 0; o < kOwners; ++o) links.emplace_back(owners[0][size_t(o)], members[0][size_t((o + r) % kMembers)]);
+        for (int32_t o = 0; o < kOwners; ++o)
+            links.emplace_back(owners[0][size_t(o)], members[0][size_t((o + r) % kMembers)]);
     std::vector<std::pair<int32_t, int32_t>> cuts = links;
     std::shuffle(cuts.begin(), cuts.end(), std::mt19937(1301));
     cuts.resize(cuts.size() / 3);

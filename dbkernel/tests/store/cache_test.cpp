@@ -113,7 +113,8 @@ TEST_F(StoreTest, LevelOnePagesStayInTheirTwentySlots) {
 // A large cache keeps a level-1 slot for every 256 slots (6,400: 25), taken
 // from the slots before the level-2 and root partitions, which stay as they
 // are; the 26th level-1 page evicts one.
-TEST_F(StoreTest, LevelOnePagesOfALargeCacheHaveASlotForEvery256Slots) {
+TEST_F(StoreTest, LevelOnePagesOfALargeCacheHaveASlotForEvery256Slots)
+{
     m_a1SetSlotCount(6400);
     Files f = openFiles("l1large");
     const int32_t id = openDb(f);

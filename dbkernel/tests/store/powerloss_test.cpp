@@ -193,7 +193,8 @@ TEST_F(PowerLossTest, DataBehindThePagesGoesInWithThePages)
             const std::string failed = kvtest::readFile(files.masterPath);
             EXPECT_EQ(failed.size(), before.size());
             EXPECT_TRUE(failed.compare(0, 8192, before, 0, 8192) == 0);
-            EXPECT_TRUE(failed.compare(size_t(pagesEnd(before)), kBytes, before, size_t(pagesEnd(before)), kBytes) == 0);
+            EXPECT_TRUE(failed.compare(size_t(pagesEnd(before)), kBytes, before, size_t(pagesEnd(before)), kBytes) ==
+                        0);
         }
         behind().failing = false;
         PowerLoss disk({dir.path()});

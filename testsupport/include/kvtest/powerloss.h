@@ -90,18 +90,14 @@ public:
             const Op& op = log_[i];
             switch (op.kind) {
             case Op::Write:
-            case Op::Truncate:
-                files[op.inode].pending.push_back(&op);
-                break;
+            case Op::Truncate: files[op.inode].pending.push_back(&op); break;
             case Op::Sync: {
                 FileState& f = files[op.inode];
                 for (const Op* p : f.pending) apply(f.durable, *p);
                 f.pending.clear();
                 break;
             }
-            case Op::Rename:
-                renames.push_back(&op);
-                break;
+            case Op::Rename: renames.push_back(&op); break;
             case Op::FolderSync: {
                 // The journal is written in order: all renames up to the last
                 // one in this folder are on the disk.
@@ -114,8 +110,9 @@ public:
             }
             }
         }
-        size_t kept = keep == Keep::Nothing ? 0 : keep == Keep::Everything ? renames.size()
-                                                                             : random() % (renames.size() + 1);
+        size_t kept = keep == Keep::Nothing      ? 0
+                      : keep == Keep::Everything ? renames.size()
+                                                 : random() % (renames.size() + 1);
         for (size_t r = 0; r < kept; ++r) applyRename(*renames[r]);
         Disk disk;
         for (const auto& [name, inode] : names) {
@@ -313,9 +310,9 @@ private:
     }
 
     std::vector<std::string> folders_;
-    std::map<std::string, Inode> names_;       // the names when the watch began
-    std::map<Inode, std::string> initial_;     // their bytes then
-    std::map<Inode, bool> seen_;               // files made or first written since
+    std::map<std::string, Inode> names_;    // the names when the watch began
+    std::map<Inode, std::string> initial_;  // their bytes then
+    std::map<Inode, bool> seen_;            // files made or first written since
     std::vector<Op> log_;
 };
 

@@ -14,7 +14,8 @@ namespace kvtest {
 
 class SessionBus {
 public:
-    SessionBus() {
+    SessionBus()
+    {
         const char* daemon = "/usr/bin/dbus-daemon";
         if (access(daemon, X_OK) != 0) {
             why_ = "dbus-daemon is not installed (scripts/install-deps installs it)";
@@ -48,7 +49,8 @@ public:
         }
         address_ = line.substr(0, end);
     }
-    ~SessionBus() {
+    ~SessionBus()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitForExit(pid_, 5000);

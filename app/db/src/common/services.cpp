@@ -9,130 +9,130 @@
 namespace kv::db {
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_FIGURE_ENTRIES(X)                               \
-    X(textCorners, 16)                                     \
-    X(intOption, 16)                                       \
-    X(currentDrawingSlot, 7)                               \
-    X(viewFrame, 20)                                       \
-    X(dropViewMatrices, 20)                                \
-    X(expand, 16)                                          \
-    X(planeCheck, 18)                                      \
-    X(outlineArea2d, 14)                                   \
-    X(outlineArea3d, 14)                                   \
-    X(convertOldText, 24)                                  \
-    X(convertOldDimension, 24)                             \
-    X(attributeText, 43)                                   \
-    X(deleteTree, 12)                                      \
-    X(markedOwner, 12)                                     \
-    X(importMapId, 42)                                     \
-    X(importMapPacked, 42)                                 \
-    X(undoBegin, 7)                                        \
-    X(undoEndMerge, 7)                                     \
-    X(undoAbort, 7)                                        \
-    X(undoIsOpen, 7)                                       \
-    X(undoAddRestoreCallback, 7)                           \
-    X(sessionWorkDb, 7)                                    \
-    X(systemFilePath, 7)                                   \
-    X(openDbEntry, 7)                                      \
-    X(workListAppend, 7)                                   \
-    X(clearSavedSelection, 25)                             \
-    X(sheetDeleteNotice, 30)                               \
-    X(winDbScope, 20)                                      \
-    X(putCellAttributes, 25)                               \
-    X(nearestColor, 35)                                    \
-    X(paletteColors, 35)                                   \
-    X(hatchListIndex, 35)                                  \
-    X(lineTypeRecord, 35)                                  \
-    X(trueTypeFont, 16)                                    \
-    X(forgetTrueTypeFace, 16)                              \
-    X(jpegToBitmap, 41)                                    \
-    X(codedToBitmap, 41)                                   \
-    X(runLengthToBitmap, 41)                               \
-    X(dibWords, 10)                                        \
-    X(copyAttributeFigure, 43)                             \
-    X(classAttributeSet, 43)                               \
-    X(fieldGrid, 10)                                       \
-    X(newGroup, 30)                                        \
-    X(newLayer, 30)                                        \
-    X(layerExcluded, 30)                                   \
-    X(setCurrentLayerGroup, 30)                            \
-    X(initKindRoots, 25)                                   \
-    X(blankLayerTable, 30)                                 \
-    X(layerToolbarSync, 30)                                \
-    X(redrawDeferred, 30)                                  \
-    X(pendingShowClear, 30)                                \
-    X(journalWords, 7)                                     \
-    X(findCell, 25)                                        \
-    X(deleteCell, 25)                                      \
-    X(deleteGroup, 25)                                     \
-    X(deleteLayer, 25)                                     \
-    X(currentKind, 30)                                     \
-    X(elementBox, 23)                                      \
-    X(clearCommandItems, 11)                               \
-    X(referenceTime, 36)                                   \
-    X(scheduleDateChanged, 36)                             \
-    X(nextViewWindow, 20)                                  \
-    X(windowIs3D, 20)                                      \
-    X(windowViewOption, 20)                                \
-    X(redrawWindow, 20)                                    \
-    X(waitCursor, 9)                                       \
-    X(overlayGraphics, 21)                                 \
-    X(highlight, 21)                                       \
-    X(clearTemporarySelection, 25)                         \
-    X(sheetWindow, 29)                                     \
-    X(exchangeReset, 42)                                   \
-    X(exchangeKeySetsDrop, 42)                             \
-    X(exchangeWriteFigure, 42)                             \
-    X(exchangeClose, 42)                                   \
-    X(exchangeRead, 42)                                    \
-    X(setCurrentKind, 30)                                  \
-    X(setLayerTarget, 30)                                  \
-    X(displayRemove, 21)                                   \
-    X(keyIndexRemove, 21)                                  \
-    X(releaseAttributeImageLists, 43)                      \
-    X(modelToView, 20)                                     \
-    X(slotDatabase, 7)                                     \
-    X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area")          \
-    X(placedParts, 33)                                     \
-    X(partsDbSlot, 33)                                     \
-    X(setPartsDbSlot, 33)                                  \
-    X(attributeRecord, 43)                                 \
-    X(attributeValue, 43)                                  \
-    X(setAttributeValue, 25)                               \
-    X(pixelMillimetres, 9)                                 \
-    X(openViewWindow, 20)                                  \
-    X(isPartnerMaster, 20)                                 \
-    X(drawMode, 20)                                        \
-    X(setDrawMode, 20)                                     \
-    X(indexEntry, 21)                                      \
-    X(indexPut, 21)                                        \
-    X(partGroupRefresh, 22)                                \
-    X(markRepaint, 21)                                     \
-    /* 0, the first change opens an undoable step, is the form every caller has */ \
-    X(layerUndoMode, "none: the layer commands keep no undo-mode word") \
-    X(setNoJournal, 21)                                    \
-    X(lightCount, 35)                                      \
-    X(lightEntry, 35)                                      \
-    X(decodeLight, 35)                                     \
-    X(ambientLight, 35)                                    \
-    X(decodeAmbient, 35)                                   \
-    X(setAmbientModel, 35)                                 \
-    X(configureGlLight, 35)                                \
-    X(clipboardBitmap, 9)                                  \
-    X(clipboardCopy, 9)                                    \
-    X(readImageElement, 35)                                \
-    X(showMessage, 10)                                     \
-    X(imageFileInfo, 10)                                   \
-    X(readImageFile, 10)                                   \
-    X(currentViewWindow, 20)                               \
-    X(textureName, 35)                                     \
-    X(textureDialog, 35)                                   \
-    X(buildImagePlane, 41)                                 \
-    X(storeTexture, 35)                                    \
-    X(streamReferences, 35)                                \
-    X(currentCell, 30)                                     \
-    X(elementCreated, 30)                                  \
-    X(runMenuItem, 11)                                     \
+#define KV_FIGURE_ENTRIES(X)                                                                   \
+    X(textCorners, 16)                                                                         \
+    X(intOption, 16)                                                                           \
+    X(currentDrawingSlot, 7)                                                                   \
+    X(viewFrame, 20)                                                                           \
+    X(dropViewMatrices, 20)                                                                    \
+    X(expand, 16)                                                                              \
+    X(planeCheck, 18)                                                                          \
+    X(outlineArea2d, 14)                                                                       \
+    X(outlineArea3d, 14)                                                                       \
+    X(convertOldText, 24)                                                                      \
+    X(convertOldDimension, 24)                                                                 \
+    X(attributeText, 43)                                                                       \
+    X(deleteTree, 12)                                                                          \
+    X(markedOwner, 12)                                                                         \
+    X(importMapId, 42)                                                                         \
+    X(importMapPacked, 42)                                                                     \
+    X(undoBegin, 7)                                                                            \
+    X(undoEndMerge, 7)                                                                         \
+    X(undoAbort, 7)                                                                            \
+    X(undoIsOpen, 7)                                                                           \
+    X(undoAddRestoreCallback, 7)                                                               \
+    X(sessionWorkDb, 7)                                                                        \
+    X(systemFilePath, 7)                                                                       \
+    X(openDbEntry, 7)                                                                          \
+    X(workListAppend, 7)                                                                       \
+    X(clearSavedSelection, 25)                                                                 \
+    X(sheetDeleteNotice, 30)                                                                   \
+    X(winDbScope, 20)                                                                          \
+    X(putCellAttributes, 25)                                                                   \
+    X(nearestColor, 35)                                                                        \
+    X(paletteColors, 35)                                                                       \
+    X(hatchListIndex, 35)                                                                      \
+    X(lineTypeRecord, 35)                                                                      \
+    X(trueTypeFont, 16)                                                                        \
+    X(forgetTrueTypeFace, 16)                                                                  \
+    X(jpegToBitmap, 41)                                                                        \
+    X(codedToBitmap, 41)                                                                       \
+    X(runLengthToBitmap, 41)                                                                   \
+    X(dibWords, 10)                                                                            \
+    X(copyAttributeFigure, 43)                                                                 \
+    X(classAttributeSet, 43)                                                                   \
+    X(fieldGrid, 10)                                                                           \
+    X(newGroup, 30)                                                                            \
+    X(newLayer, 30)                                                                            \
+    X(layerExcluded, 30)                                                                       \
+    X(setCurrentLayerGroup, 30)                                                                \
+    X(initKindRoots, 25)                                                                       \
+    X(blankLayerTable, 30)                                                                     \
+    X(layerToolbarSync, 30)                                                                    \
+    X(redrawDeferred, 30)                                                                      \
+    X(pendingShowClear, 30)                                                                    \
+    X(journalWords, 7)                                                                         \
+    X(findCell, 25)                                                                            \
+    X(deleteCell, 25)                                                                          \
+    X(deleteGroup, 25)                                                                         \
+    X(deleteLayer, 25)                                                                         \
+    X(currentKind, 30)                                                                         \
+    X(elementBox, 23)                                                                          \
+    X(clearCommandItems, 11)                                                                   \
+    X(referenceTime, 36)                                                                       \
+    X(scheduleDateChanged, 36)                                                                 \
+    X(nextViewWindow, 20)                                                                      \
+    X(windowIs3D, 20)                                                                          \
+    X(windowViewOption, 20)                                                                    \
+    X(redrawWindow, 20)                                                                        \
+    X(waitCursor, 9)                                                                           \
+    X(overlayGraphics, 21)                                                                     \
+    X(highlight, 21)                                                                           \
+    X(clearTemporarySelection, 25)                                                             \
+    X(sheetWindow, 29)                                                                         \
+    X(exchangeReset, 42)                                                                       \
+    X(exchangeKeySetsDrop, 42)                                                                 \
+    X(exchangeWriteFigure, 42)                                                                 \
+    X(exchangeClose, 42)                                                                       \
+    X(exchangeRead, 42)                                                                        \
+    X(setCurrentKind, 30)                                                                      \
+    X(setLayerTarget, 30)                                                                      \
+    X(displayRemove, 21)                                                                       \
+    X(keyIndexRemove, 21)                                                                      \
+    X(releaseAttributeImageLists, 43)                                                          \
+    X(modelToView, 20)                                                                         \
+    X(slotDatabase, 7)                                                                         \
+    X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
+    X(placedParts, 33)                                                                         \
+    X(partsDbSlot, 33)                                                                         \
+    X(setPartsDbSlot, 33)                                                                      \
+    X(attributeRecord, 43)                                                                     \
+    X(attributeValue, 43)                                                                      \
+    X(setAttributeValue, 25)                                                                   \
+    X(pixelMillimetres, 9)                                                                     \
+    X(openViewWindow, 20)                                                                      \
+    X(isPartnerMaster, 20)                                                                     \
+    X(drawMode, 20)                                                                            \
+    X(setDrawMode, 20)                                                                         \
+    X(indexEntry, 21)                                                                          \
+    X(indexPut, 21)                                                                            \
+    X(partGroupRefresh, 22)                                                                    \
+    X(markRepaint, 21)                                                                         \
+    /* 0, the first change opens an undoable step, is the form every caller has */             \
+    X(layerUndoMode, "none: the layer commands keep no undo-mode word")                        \
+    X(setNoJournal, 21)                                                                        \
+    X(lightCount, 35)                                                                          \
+    X(lightEntry, 35)                                                                          \
+    X(decodeLight, 35)                                                                         \
+    X(ambientLight, 35)                                                                        \
+    X(decodeAmbient, 35)                                                                       \
+    X(setAmbientModel, 35)                                                                     \
+    X(configureGlLight, 35)                                                                    \
+    X(clipboardBitmap, 9)                                                                      \
+    X(clipboardCopy, 9)                                                                        \
+    X(readImageElement, 35)                                                                    \
+    X(showMessage, 10)                                                                         \
+    X(imageFileInfo, 10)                                                                       \
+    X(readImageFile, 10)                                                                       \
+    X(currentViewWindow, 20)                                                                   \
+    X(textureName, 35)                                                                         \
+    X(textureDialog, 35)                                                                       \
+    X(buildImagePlane, 41)                                                                     \
+    X(storeTexture, 35)                                                                        \
+    X(streamReferences, 35)                                                                    \
+    X(currentCell, 30)                                                                         \
+    X(elementCreated, 30)                                                                      \
+    X(runMenuItem, 11)                                                                         \
     X(queueCommand, 8)
 }  // namespace
 }  // namespace kv::db
@@ -155,10 +155,7 @@ int32_t serviceTextCorners(const double* textElement, double* corners)
     return S().textCorners ? S().textCorners(textElement, corners) : 1;
 }
 
-int32_t serviceIntOption(int32_t number, int32_t* value)
-{
-    return S().intOption ? S().intOption(number, value) : 1;
-}
+int32_t serviceIntOption(int32_t number, int32_t* value) { return S().intOption ? S().intOption(number, value) : 1; }
 
 int32_t serviceDrawingSlot() { return S().currentDrawingSlot ? S().currentDrawingSlot() : 1; }
 
@@ -210,19 +207,13 @@ int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_
     return kv::fail(9);
 }
 
-int32_t serviceDeleteTree(const int32_t* ids, int32_t n)
-{
-    return S().deleteTree ? S().deleteTree(ids, n) : 1;
-}
+int32_t serviceDeleteTree(const int32_t* ids, int32_t n) { return S().deleteTree ? S().deleteTree(ids, n) : 1; }
 
 int32_t serviceMarkedOwner(int32_t record) { return S().markedOwner ? S().markedOwner(record) : 0; }
 
 int32_t serviceImportMapId(int32_t id) { return S().importMapId ? S().importMapId(id) : 0; }
 
-int32_t serviceImportMapPacked(int32_t value)
-{
-    return S().importMapPacked ? S().importMapPacked(value) : value;
-}
+int32_t serviceImportMapPacked(int32_t value) { return S().importMapPacked ? S().importMapPacked(value) : value; }
 
 int32_t serviceUndoBegin(const char* caption) { return S().undoBegin ? S().undoBegin(caption) : 1; }
 
@@ -315,7 +306,7 @@ void serviceForgetTrueTypeFace()
 int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t length, double* out, int32_t capacity,
                              int32_t* outLength)
 {
-    auto* expander = coding == -1 ? S().jpegToBitmap
+    auto* expander = coding == -1   ? S().jpegToBitmap
                      : coding == -2 ? S().codedToBitmap
                      : coding == -3 ? S().runLengthToBitmap
                                     : nullptr;
@@ -404,27 +395,15 @@ int32_t serviceFindCell(int32_t kind, int32_t layer, int32_t group)
     return S().findCell ? S().findCell(kind, layer, group) : 0;
 }
 
-int32_t serviceDeleteCell(int32_t kind, int32_t cell)
-{
-    return S().deleteCell ? S().deleteCell(kind, cell) : 1;
-}
+int32_t serviceDeleteCell(int32_t kind, int32_t cell) { return S().deleteCell ? S().deleteCell(kind, cell) : 1; }
 
-int32_t serviceDeleteGroup(int32_t kind, int32_t group)
-{
-    return S().deleteGroup ? S().deleteGroup(kind, group) : 1;
-}
+int32_t serviceDeleteGroup(int32_t kind, int32_t group) { return S().deleteGroup ? S().deleteGroup(kind, group) : 1; }
 
-int32_t serviceDeleteLayer(int32_t kind, int32_t layer)
-{
-    return S().deleteLayer ? S().deleteLayer(kind, layer) : 1;
-}
+int32_t serviceDeleteLayer(int32_t kind, int32_t layer) { return S().deleteLayer ? S().deleteLayer(kind, layer) : 1; }
 
 int32_t serviceCurrentKind() { return S().currentKind ? S().currentKind() : 3; }
 
-int32_t serviceElementBox(int32_t element, double* box)
-{
-    return S().elementBox ? S().elementBox(element, box) : 1;
-}
+int32_t serviceElementBox(int32_t element, double* box) { return S().elementBox ? S().elementBox(element, box) : 1; }
 
 void serviceClearCommandItems(const char* name)
 {
@@ -441,10 +420,7 @@ void serviceScheduleDateChanged()
     if (S().scheduleDateChanged) S().scheduleDateChanged();
 }
 
-int32_t serviceNextViewWindow(int32_t after)
-{
-    return S().nextViewWindow ? S().nextViewWindow(after) : 0;
-}
+int32_t serviceNextViewWindow(int32_t after) { return S().nextViewWindow ? S().nextViewWindow(after) : 0; }
 
 int32_t serviceWindowIs3D(int32_t window) { return S().windowIs3D ? S().windowIs3D(window) : 0; }
 
@@ -473,10 +449,7 @@ void serviceHighlight(const int32_t* ids, int32_t n, int32_t on)
     if (S().highlight) S().highlight(ids, n, on);
 }
 
-int32_t serviceClearTemporarySelection()
-{
-    return S().clearTemporarySelection ? S().clearTemporarySelection() : 0;
-}
+int32_t serviceClearTemporarySelection() { return S().clearTemporarySelection ? S().clearTemporarySelection() : 0; }
 
 int32_t serviceSheetWindow(int32_t sheet) { return S().sheetWindow ? S().sheetWindow(sheet) : 0; }
 
@@ -578,10 +551,7 @@ int32_t serviceOpenViewWindow(int32_t after, int32_t* kind)
     return S().openViewWindow ? S().openViewWindow(after, kind) : 0;
 }
 
-int32_t serviceIsPartnerMaster(int32_t window)
-{
-    return S().isPartnerMaster ? S().isPartnerMaster(window) : 0;
-}
+int32_t serviceIsPartnerMaster(int32_t window) { return S().isPartnerMaster ? S().isPartnerMaster(window) : 0; }
 
 int32_t serviceDrawMode(int32_t window) { return S().drawMode ? S().drawMode(window) : 0; }
 

@@ -26,10 +26,10 @@ void fillAnnotationSlots(FigGenServices& t)
         apHatchSetPickMode(c->front[0]);
         return m_aphatch(c->source, c->code, c->buffer, c->capacity, c->words);
     });
-#define KV_PENDING_SLOT(name)                                                                            \
-    KV_BIND(t, name, [](const ApGenCall* c) {                                                                     \
-        int32_t none = 0;                                                                                 \
-        int32_t* count = c->pendingCount ? c->pendingCount : &none;                                       \
+#define KV_PENDING_SLOT(name)                                                                                  \
+    KV_BIND(t, name, [](const ApGenCall* c) {                                                                  \
+        int32_t none = 0;                                                                                      \
+        int32_t* count = c->pendingCount ? c->pendingCount : &none;                                            \
         return name(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity, count); \
     });
     KV_PENDING_SLOT(apHeightWall)

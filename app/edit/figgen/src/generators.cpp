@@ -505,17 +505,14 @@ void fillGeneratorSlots(FigGenServices& t)
 {
     KV_BIND(t, appnt1,
             [](const ApGenCall* c) { return apGenPoint(c->source, c->code, c->buffer, c->capacity, c->words); });
-    KV_BIND(t, appnt2, [](const ApGenCall* c) {
-        return apGenMarkerPoint(c->source, c->code, c->buffer, c->capacity, c->words);
-    });
+    KV_BIND(t, appnt2,
+            [](const ApGenCall* c) { return apGenMarkerPoint(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_BIND(t, appgon,
             [](const ApGenCall* c) { return apGenPolygon(c->source, c->code, c->buffer, c->capacity, c->words); });
-    KV_BIND(t, appgon3, [](const ApGenCall* c) {
-        return apGenPolygon3P(c->source, c->code, c->buffer, c->capacity, c->words);
-    });
-    KV_BIND(t, aphelix, [](const ApGenCall* c) {
-        return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words);
-    });
+    KV_BIND(t, appgon3,
+            [](const ApGenCall* c) { return apGenPolygon3P(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, aphelix,
+            [](const ApGenCall* c) { return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_BIND(t, apsphr,
             [](const ApGenCall* c) { return apGenSphere(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_BIND(t, apcolsq, [](const ApGenCall* c) {
@@ -534,9 +531,8 @@ void fillGeneratorSlots(FigGenServices& t)
         return aptori(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words, c->wordList,
                       c->listCapacity, c->pendingCount);
     });
-    KV_BIND(t, apscun, [](const ApGenCall* c) {
-        return apGenScaleUnion(c->source, c->code, c->buffer, c->capacity, c->words);
-    });
+    KV_BIND(t, apscun,
+            [](const ApGenCall* c) { return apGenScaleUnion(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_BIND(t, apcloop, [](const ApGenCall* c) {
         return apcloop(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
     });

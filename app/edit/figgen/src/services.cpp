@@ -73,7 +73,6 @@ FigGenServices defaults()
     return d;
 }
 
-
 }  // namespace
 
 KV_LATE_TABLE(FigGenServices, 26, KV_FIGGEN_ENTRIES, defaults());

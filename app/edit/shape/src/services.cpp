@@ -34,23 +34,22 @@ ShapeServices defaults()
     return d;
 }
 
-
-#define KV_SHAPE_ENTRIES(X)                     \
-    X(b0gcrs, 31)                               \
-    X(bctkln, 35)                               \
-    X(bcTexMapCoords, 35)                       \
-    X(bcRefreshPanel1, 35)                      \
-    X(bcRefreshPanel2, 35)                      \
-    X(bcSetTexName1, 35)                        \
-    X(bcSetTexName2, 35)                        \
-    X(ceoker, 42)                               \
-    X(ceoUni, 42)                               \
-    X(ceReadMemory, 42)                           \
-    X(cekget, 42)                               \
-    X(ceimnt, 42)                               \
-    X(ceOptionGet, 42)                           \
-    X(ceOptionSet, 42)                           \
-    X(ceRefreshFrameIds, 42)                           \
+#define KV_SHAPE_ENTRIES(X)  \
+    X(b0gcrs, 31)            \
+    X(bctkln, 35)            \
+    X(bcTexMapCoords, 35)    \
+    X(bcRefreshPanel1, 35)   \
+    X(bcRefreshPanel2, 35)   \
+    X(bcSetTexName1, 35)     \
+    X(bcSetTexName2, 35)     \
+    X(ceoker, 42)            \
+    X(ceoUni, 42)            \
+    X(ceReadMemory, 42)      \
+    X(cekget, 42)            \
+    X(ceimnt, 42)            \
+    X(ceOptionGet, 42)       \
+    X(ceOptionSet, 42)       \
+    X(ceRefreshFrameIds, 42) \
     X(ceKeySetsDrop, 42)
 
 }  // namespace

@@ -45,11 +45,11 @@ int32_t noFileName(char* buffer, int32_t capacity) {
 const TextServices kNone{noKey, noValueAt, noSetValue, noValue, noFileName};
 
 // Each entry with the subsystem that fills it.
-#define KV_TEXT_ENTRIES(X)  \
-    X(configKeyIndex, 7)    \
-    X(configValueAt, 7)     \
-    X(setConfigValueAt, 7)  \
-    X(configValue, 7)       \
+#define KV_TEXT_ENTRIES(X) \
+    X(configKeyIndex, 7)   \
+    X(configValueAt, 7)    \
+    X(setConfigValueAt, 7) \
+    X(configValue, 7)      \
     X(drawingFileName, 7)
 
 kvui::HFONT createdFont = nullptr;

@@ -423,7 +423,8 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
 // word, its normal when the form is 25, origin and x axis; in 2D the
 // boundary at word 2 (a face's loops or a curve), origin and x axis; then
 // the scale word, and the families after it.
-void Player::hatchOutline(bool twoD, int32_t count) {
+void Player::hatchOutline(bool twoD, int32_t count)
+{
     const int64_t at = pos_;
     const int32_t b = twoD ? 2 : 3;
     if (count < b) return;
@@ -467,7 +468,8 @@ void Player::playNested(const void* at, int32_t words) {
     if (status > 0 && firstNested_ == 0) firstNested_ = status;
 }
 
-bool Player::expandHere(int32_t count, double** buffer, int32_t* words) {
+bool Player::expandHere(int32_t count, double** buffer, int32_t* words)
+{
     // The engine writes doubles: the area must be 8-byte aligned, which a
     // take of 4-byte words is not when the stack top is odd.
     if (m_adgwbd(kExpansionRoom, buffer) != 0) return false;

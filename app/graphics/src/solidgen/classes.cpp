@@ -52,29 +52,28 @@ int32_t noneN(const double*, int32_t, double*, int32_t, int32_t* written)
     return kv::fail(5);
 }
 
-#define KV_SHAPE_GENERATOR_ENTRIES(X)                     \
-    X(agslvn, 28)                                        \
-    X(agsmv, 28)                                         \
-    X(agsrv, 28)                                         \
-    X(agsmr, 28)                                         \
-    X(agsmvj, 28)                                        \
-    X(agsmv1, 28)                                        \
-    X(agsmsh, 28)                                        \
-    X(agshim, 28)                                        \
-    X(agswim, 28)                                        \
-    X(agsSectionFace, 28)                                \
-    X(agsgfsv, 28)                                       \
-    X(agsVertexList, 28)                                 \
-    X(agsbz, 28)                                         \
-    X(agsMesh64, 28)                                     \
-    X(agfRuledOutline, 28)                               \
-    X(agfSweepSurface, 28)                               \
-    X(agfsr, 28)                                         \
-    X(agfsmj, 28)                                        \
-    X(agfbov, 28)                                        \
-    X(agfswim, 28)                                       \
+#define KV_SHAPE_GENERATOR_ENTRIES(X) \
+    X(agslvn, 28)                     \
+    X(agsmv, 28)                      \
+    X(agsrv, 28)                      \
+    X(agsmr, 28)                      \
+    X(agsmvj, 28)                     \
+    X(agsmv1, 28)                     \
+    X(agsmsh, 28)                     \
+    X(agshim, 28)                     \
+    X(agswim, 28)                     \
+    X(agsSectionFace, 28)             \
+    X(agsgfsv, 28)                    \
+    X(agsVertexList, 28)              \
+    X(agsbz, 28)                      \
+    X(agsMesh64, 28)                  \
+    X(agfRuledOutline, 28)            \
+    X(agfSweepSurface, 28)            \
+    X(agfsr, 28)                      \
+    X(agfsmj, 28)                     \
+    X(agfbov, 28)                     \
+    X(agfswim, 28)                    \
     X(agfsgfsv, 28)
-
 
 ShapeGenerators makeDefaults()
 {
@@ -85,7 +84,6 @@ ShapeGenerators makeDefaults()
     d.agfRuledOutline = d.agfSweepSurface = d.agfsr = d.agfsmj = d.agfbov = d.agfswim = d.agfsgfsv = none;
     return d;
 }
-
 
 }  // namespace
 

@@ -180,48 +180,48 @@ SolidServices makeDefaults()
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_SOLID_ENTRIES(X)                          \
-    X(agExpand, 16)                                  \
-    X(agOutlineToPolyline, 16)                       \
-    X(agOutlineToPolyline2d, 16)                     \
-    X(agOutlineToPointElement2d, 16)                 \
-    X(agstol2d, 16)                                  \
-    X(agBoxElements2, 16)                            \
-    X(agBoxElements3, 16)                            \
-    X(agGetIntOption, 16)                            \
-    X(agSetIntOption, 16)                            \
-    X(agGetRealOption, 16)                           \
-    X(agSetRealOption, 16)                           \
-    X(agGetHatchMode, 16)                            \
-    X(agSetHatchMode, 16)                            \
-    X(agampv, 16)                                    \
-    X(agNurbsRev, 16)                                \
-    X(agBezElemLength, 16)                           \
-    X(aegp, 14)                                      \
-    X(aeSetProjFlag, 14)                             \
-    X(a8lGPILTwin, 18)                               \
-    X(a8lGPIL, 18)                                   \
-    X(flattenOutlinePoints, 16)                                   \
-    X(agrdGetSETwin, 16)                             \
-    X(a8AdjustMode0, 38)                             \
-    X(avvcpt, 37)                                         \
-    X(avPlainFaces, 37)                                        \
-    X(figPointsAdmitted, 26)                         \
-    X(figDimMode, 26)                                \
-    X(aqSnapProj, 23)                                \
-    X(apmcnv, 24)                                    \
-    X(apDimCnv, 24)                                  \
-    X(drawingProjType, 40)                           \
-    X(setDrawingProjType, 40)                        \
-    X(drawingEyeDistance, 40)                        \
-    X(avpcll, 37)                                         \
-    X(groupCount, 30)                                \
-    X(groupsByName, 30)                              \
-    X(awGetWorkPlane, 20)                            \
-    X(aqWorkPlanePoint, 23)                          \
-    X(alesst, 21)                                    \
-    X(aoIdxListAll, 21)                              \
-    X(aoElemRecordByView, 21)                        \
+#define KV_SOLID_ENTRIES(X)          \
+    X(agExpand, 16)                  \
+    X(agOutlineToPolyline, 16)       \
+    X(agOutlineToPolyline2d, 16)     \
+    X(agOutlineToPointElement2d, 16) \
+    X(agstol2d, 16)                  \
+    X(agBoxElements2, 16)            \
+    X(agBoxElements3, 16)            \
+    X(agGetIntOption, 16)            \
+    X(agSetIntOption, 16)            \
+    X(agGetRealOption, 16)           \
+    X(agSetRealOption, 16)           \
+    X(agGetHatchMode, 16)            \
+    X(agSetHatchMode, 16)            \
+    X(agampv, 16)                    \
+    X(agNurbsRev, 16)                \
+    X(agBezElemLength, 16)           \
+    X(aegp, 14)                      \
+    X(aeSetProjFlag, 14)             \
+    X(a8lGPILTwin, 18)               \
+    X(a8lGPIL, 18)                   \
+    X(flattenOutlinePoints, 16)      \
+    X(agrdGetSETwin, 16)             \
+    X(a8AdjustMode0, 38)             \
+    X(avvcpt, 37)                    \
+    X(avPlainFaces, 37)              \
+    X(figPointsAdmitted, 26)         \
+    X(figDimMode, 26)                \
+    X(aqSnapProj, 23)                \
+    X(apmcnv, 24)                    \
+    X(apDimCnv, 24)                  \
+    X(drawingProjType, 40)           \
+    X(setDrawingProjType, 40)        \
+    X(drawingEyeDistance, 40)        \
+    X(avpcll, 37)                    \
+    X(groupCount, 30)                \
+    X(groupsByName, 30)              \
+    X(awGetWorkPlane, 20)            \
+    X(aqWorkPlanePoint, 23)          \
+    X(alesst, 21)                    \
+    X(aoIdxListAll, 21)              \
+    X(aoElemRecordByView, 21)        \
     X(aoElemGeomByView, 21)
 }  // namespace
 

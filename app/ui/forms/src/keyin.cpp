@@ -366,8 +366,7 @@ KV_EXPORT int32_t bxKeyNumberInCell(int32_t mode, BxWindowNo n, int32_t p, int32
         return padKeyin(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
     // Sunk with what it holds: the edit laid over it starts from that text.
     const size_t given =
-        initial ? (initialLength < 0 ? std::strlen(initial) : strnlen(initial, static_cast<size_t>(initialLength)))
-                : 0;
+        initial ? (initialLength < 0 ? std::strlen(initial) : strnlen(initial, static_cast<size_t>(initialLength))) : 0;
     bxCellTextBoxedSwapped(n, p, f, row, column, 2, initial ? initial : "", static_cast<int32_t>(given), 1, 3, 4, 1);
     return bxkeyn(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
 }

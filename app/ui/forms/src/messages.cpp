@@ -223,8 +223,8 @@ KV_EXPORT int32_t azmShowError(const char* routine, int32_t number, int32_t valu
         m_aaitoa(number, 5, digits, &count);
         std::memcpy(message + nameLength + 1, digits, static_cast<size_t>(count));
         messageLength = nameLength + 1 + count;
-        const std::string note = "\nメッセージ " + std::to_string(number) +
-                                 " の文はありません（値 " + std::to_string(value) + "）。";
+        const std::string note =
+            "\nメッセージ " + std::to_string(number) + " の文はありません（値 " + std::to_string(value) + "）。";
         if (messageLength + static_cast<int32_t>(note.size()) <= kMessageCapacity) {
             std::memcpy(message + messageLength, note.data(), note.size());
             messageLength += static_cast<int32_t>(note.size());

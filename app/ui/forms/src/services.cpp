@@ -4,30 +4,30 @@
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_FORMS_ENTRIES(X)                  \
-    X(readFigure, 13)                        \
-    X(checkStream, 13)                       \
-    X(replaceStream, 13)                     \
-    X(readImage, 41)                         \
-    X(dbInit, 12)                            \
-    X(dbTerm, 12)                            \
-    X(deleteRecordTree, 12)                  \
-    X(viewCopying, 29)                       \
-    X(setWindowStyleFull, 10)                \
-    X(pointWait, 23)                         \
-    X(openFileDialog, 7)                     \
-    X(inputTextBox, 7)                       \
-    X(checkGuidanceItem, 11)                 \
-    X(configValue, 7)                        \
-    X(setConfigValue, 7)                     \
-    X(slotCount, 7)                          \
-    X(slotFile, 7)                           \
-    X(undoJournal, 7)                        \
-    X(readWinClick, 20)                      \
-    X(getKeyinFlag, 20)                      \
-    X(setKeyinFlag, 20)                      \
-    X(lightTaskGet, 36)                      \
-    X(lightTaskPut, 36)                      \
+#define KV_FORMS_ENTRIES(X)   \
+    X(readFigure, 13)         \
+    X(checkStream, 13)        \
+    X(replaceStream, 13)      \
+    X(readImage, 41)          \
+    X(dbInit, 12)             \
+    X(dbTerm, 12)             \
+    X(deleteRecordTree, 12)   \
+    X(viewCopying, 29)        \
+    X(setWindowStyleFull, 10) \
+    X(pointWait, 23)          \
+    X(openFileDialog, 7)      \
+    X(inputTextBox, 7)        \
+    X(checkGuidanceItem, 11)  \
+    X(configValue, 7)         \
+    X(setConfigValue, 7)      \
+    X(slotCount, 7)           \
+    X(slotFile, 7)            \
+    X(undoJournal, 7)         \
+    X(readWinClick, 20)       \
+    X(getKeyinFlag, 20)       \
+    X(setKeyinFlag, 20)       \
+    X(lightTaskGet, 36)       \
+    X(lightTaskPut, 36)       \
     X(readImage24, 35)
 }  // namespace
 

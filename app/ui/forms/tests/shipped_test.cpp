@@ -112,7 +112,6 @@ TEST_F(Shipped, TheMainWindowWithItsStatusLineAndTheGuidanceAndKeyInWindows) {
     EXPECT_EQ(pixel(paneWindow(152, 1), x + 13 + 5, y + 4 + 5), 0xFF4000u);
 }
 
-
 // Windows the toolkit places itself keep off the status line, wherever their
 // definition or a saved layout put them: the guidance line and the key-in
 // table kept at the status line's height (the default environment made on

@@ -146,28 +146,28 @@ MenusServices defaults()
 }
 
 // Each entry with the subsystem that fills it ("": the menus' own routine).
-#define KV_MENUS_ENTRIES(X)                           \
-    X(frameMetrics, 9)                                \
-    X(refreshMenuBar, "")                             \
-    X(nativeItem, "")                                 \
-    X(buildToolBar, "")                               \
-    X(openTreeWindow, "")                             \
-    X(closeTreeWindow, "")                            \
-    X(dragStrip, "")                                  \
-    X(farEndPopup, "")                                \
-    X(customizeStrip, "")                             \
-    X(dockStrip, "")                                  \
-    X(expandPixels, 41)                               \
-    X(screenSize, "")                                 \
-    X(readKeyinLine, 7)                               \
-    X(aqPoint, 23)                                    \
-    X(inputMode, 7)                                   \
-    X(toggleInputMode, 7)                             \
-    X(rootList, 7)                                    \
-    X(attributeName, 43)                              \
-    X(attributeValue, 43)                             \
-    X(viewWindowCount, 20)                            \
-    X(updateClientRect, 29)                           \
+#define KV_MENUS_ENTRIES(X) \
+    X(frameMetrics, 9)      \
+    X(refreshMenuBar, "")   \
+    X(nativeItem, "")       \
+    X(buildToolBar, "")     \
+    X(openTreeWindow, "")   \
+    X(closeTreeWindow, "")  \
+    X(dragStrip, "")        \
+    X(farEndPopup, "")      \
+    X(customizeStrip, "")   \
+    X(dockStrip, "")        \
+    X(expandPixels, 41)     \
+    X(screenSize, "")       \
+    X(readKeyinLine, 7)     \
+    X(aqPoint, 23)          \
+    X(inputMode, 7)         \
+    X(toggleInputMode, 7)   \
+    X(rootList, 7)          \
+    X(attributeName, 43)    \
+    X(attributeValue, 43)   \
+    X(viewWindowCount, 20)  \
+    X(updateClientRect, 29) \
     X(restoreLayerPanel, 30)
 
 }  // namespace
@@ -201,7 +201,6 @@ int32_t waitEvent(int32_t* n, int32_t* code)
 void bnSetMenusServices(const MenusServices* services) { kv::lateTable<MenusServices>().install(services); }
 
 const MenusServices& bnMenusServices() { return kv::lateTable<MenusServices>().get(); }
-
 
 void bnResetMenuState()
 {

@@ -101,8 +101,8 @@ std::map<std::string, int> programWords(const std::string& program)
 // The figure command line's words that start nothing a user draws: the
 // repeat capture and the placeholder of an empty line, and the reserved
 // numbers 101-109, which the command line answers with message 10018.
-const std::set<std::string> kNotFigures = {"REPEAT", "SWITCH", "APRES1", "APRES2", "APRES3", "APRES4", "APRES5",
-                                           "APRES6", "APRES7", "APRES8", "APRES9"};
+const std::set<std::string> kNotFigures = {"REPEAT", "SWITCH", "APRES1", "APRES2", "APRES3", "APRES4",
+                                           "APRES5", "APRES6", "APRES7", "APRES8", "APRES9"};
 
 TEST(ShippedCommands, EveryFigureWordAndEditModeHasAnItem)
 {
@@ -131,8 +131,8 @@ TEST(ShippedCommands, EveryFigureWordAndEditModeHasAnItem)
     // selection, the shape edits and the clipboard, the figure edit dialog.
     // Modes 11, 12 and 27 wait for the transform editor and the solid
     // Booleans; mode 13 waits for one event and does nothing.
-    std::vector<std::pair<int, int>> wanted = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4},
-                                               {2, 0}, {2, 1}, {3, 0}, {28, 0}};
+    std::vector<std::pair<int, int>> wanted = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
+                                               {1, 4}, {2, 0}, {2, 1}, {3, 0}, {28, 0}};
     for (int mode = 14; mode <= 26; ++mode) wanted.push_back({mode, 0});
     std::string unreached;
     for (const auto& m : wanted)
@@ -227,7 +227,8 @@ protected:
         std::string failure;
         int32_t program = 0;
         for (const char* name : pushed)
-            if (findProgram(name, &program) != 0 || pushProgram(program) != 0) failure = std::string("no program ") + name;
+            if (findProgram(name, &program) != 0 || pushProgram(program) != 0)
+                failure = std::string("no program ") + name;
         if (!failure.empty()) {
         } else if (bnItemAction(menu, item) != 0) {
             failure = "the pick is refused";
@@ -245,7 +246,8 @@ protected:
             void* at[50] = {};
             const int32_t status = nextCommand(&number, &count, at, kinds);
             std::vector<int> arguments;
-            for (int32_t i = 0; i < count; ++i) arguments.push_back(kinds[i] == 1 ? *static_cast<int32_t*>(at[i]) : -9999);
+            for (int32_t i = 0; i < count; ++i)
+                arguments.push_back(kinds[i] == 1 ? *static_cast<int32_t*>(at[i]) : -9999);
             if (status != 0 || number != s.number || arguments != s.arguments)
                 failure = std::string(s.program) + " took status " + std::to_string(status) + " number " +
                           std::to_string(number) + " with " + std::to_string(count) + " arguments";
@@ -373,10 +375,10 @@ TEST_F(ShippedItems, EditItemsStartTheEditCommandOrSwitchItsMode)
         std::vector<int> arguments;
     };
     const Case cases[] = {
-        {"編集", "選択", {0, 0}},    {"編集", "移動", {1, 1}},       {"編集", "複写", {2, 1}},
-        {"編集", "回転", {1, 2}},    {"編集", "鏡像", {1, 3}},       {"編集", "拡大縮小", {1, 4}},
-        {"編集", "基準点移動", {1, 0}}, {"編集", "回転複写", {2, 0}}, {"編集", "選択削除", {3, 0}},
-        {"編集", "切り取り", {16, 0}}, {"編集", "コピー", {17, 0}},   {"編集", "貼り付け", {18, 0}},
+        {"編集", "選択", {0, 0}},        {"編集", "移動", {1, 1}},       {"編集", "複写", {2, 1}},
+        {"編集", "回転", {1, 2}},        {"編集", "鏡像", {1, 3}},       {"編集", "拡大縮小", {1, 4}},
+        {"編集", "基準点移動", {1, 0}},  {"編集", "回転複写", {2, 0}},   {"編集", "選択削除", {3, 0}},
+        {"編集", "切り取り", {16, 0}},   {"編集", "コピー", {17, 0}},    {"編集", "貼り付け", {18, 0}},
         {"編集", "トリミング", {14, 0}}, {"POPAY01", "コピー", {17, 0}}, {"POPAY01", "貼り付け", {18, 0}},
         {"TOOLBAR", "選択", {0, 0}},
     };

@@ -59,13 +59,13 @@ int32_t dibHeight(const BITMAPINFOHEADER* h) { return h->biHeight < 0 ? -h->biHe
 // ---- status line -------------------------------------------------------------------
 
 // Each entry with the subsystem that fills it.
-#define KV_STATUSLINE_ENTRIES(X)     \
-    X(coordMode, 7)                  \
-    X(drawCell, 10)                  \
-    X(drawLamp, 10)                  \
-    X(setRefresh, 10)                \
-    X(refreshPane, 10)               \
-    X(rebuildStatusBar, 7)           \
+#define KV_STATUSLINE_ENTRIES(X) \
+    X(coordMode, 7)              \
+    X(drawCell, 10)              \
+    X(drawLamp, 10)              \
+    X(setRefresh, 10)            \
+    X(refreshPane, 10)           \
+    X(rebuildStatusBar, 7)       \
     X(windowStyle, 10)
 
 struct StatusLine {
@@ -86,8 +86,7 @@ constexpr uint32_t SBT_NOBORDERS = 0x0100;
 // Every entry starts null: the status line answers a missing one itself.
 KV_LATE_TABLE(StatusLineServices, 9, KV_STATUSLINE_ENTRIES, StatusLineServices{});
 
-void mySetStatusLineServices(const StatusLineServices* services)
-{
+void mySetStatusLineServices(const StatusLineServices* services) {
     kv::lateTable<StatusLineServices>().install(services);
 }
 const StatusLineServices& myStatusLineServices() { return kv::lateTable<StatusLineServices>().get(); }

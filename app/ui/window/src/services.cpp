@@ -8,26 +8,26 @@ using kv::window::layerState;
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_WINDOW_ENTRIES(X)                \
-    X(windowsVersion, 7)                    \
-    X(textFontStart, 16)                    \
-    X(textFontStop, 16)                     \
-    X(variableAddress, 8)                   \
-    X(paneRecord, 10)                       \
-    X(frameToWindow, 10)                    \
-    X(windowRect, 10)                       \
-    X(mainSubWindowFrame, 10)               \
-    X(opening, 10)                          \
-    X(rebuildingStatusBar, 7)               \
-    X(swapRect, 20)                         \
-    X(stripDrag, 11)                        \
-    X(getDragMarks, 20)                     \
-    X(setDragMarks, 20)                     \
-    X(backupTick, 9)                        \
-    X(programTitle, 7)                      \
-    X(hookWindowEnable, 7)                  \
-    X(frameColour, 35)                      \
-    X(subWindowOpen, 10)                    \
+#define KV_WINDOW_ENTRIES(X)  \
+    X(windowsVersion, 7)      \
+    X(textFontStart, 16)      \
+    X(textFontStop, 16)       \
+    X(variableAddress, 8)     \
+    X(paneRecord, 10)         \
+    X(frameToWindow, 10)      \
+    X(windowRect, 10)         \
+    X(mainSubWindowFrame, 10) \
+    X(opening, 10)            \
+    X(rebuildingStatusBar, 7) \
+    X(swapRect, 20)           \
+    X(stripDrag, 11)          \
+    X(getDragMarks, 20)       \
+    X(setDragMarks, 20)       \
+    X(backupTick, 9)          \
+    X(programTitle, 7)        \
+    X(hookWindowEnable, 7)    \
+    X(frameColour, 35)        \
+    X(subWindowOpen, 10)      \
     X(frameMoved, 10)
 }  // namespace
 

@@ -50,7 +50,12 @@ const BITMAPINFOHEADER* clipboardDib(const std::vector<uint8_t>* bytes) {
         h->biHeight == INT32_MIN || h->biCompression != BI_RGB)
         return nullptr;
     switch (h->biBitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return nullptr;  // no pixels to count, or none of a DIB's depths
     }
     const int64_t rows = h->biHeight < 0 ? -static_cast<int64_t>(h->biHeight) : h->biHeight;

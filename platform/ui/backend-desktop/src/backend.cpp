@@ -759,15 +759,17 @@ bool start(int& argc, char** argv) {
     setSystemClipboard(&g_backend->clipboard);
 #if KV_HAVE_PORTAL
     // The portal names the chooser's parent by its native window.
-    installPortalChooser([](Hwnd owner) -> std::string {
-        if (!g_backend || QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
-        const Hwnd root = owner ? getAncestor(owner, GA_ROOT) : nullptr;
-        const auto found = g_backend->natives.find(root);
-        if (found == g_backend->natives.end() || !found->second) return {};
-        return "x11:" + QString::number(found->second->winId(), 16).toStdString();
-    }, [] {
-        if (g_backend) g_backend->inputArrived = true;
-    });
+    installPortalChooser(
+        [](Hwnd owner) -> std::string {
+            if (!g_backend || QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+            const Hwnd root = owner ? getAncestor(owner, GA_ROOT) : nullptr;
+            const auto found = g_backend->natives.find(root);
+            if (found == g_backend->natives.end() || !found->second) return {};
+            return "x11:" + QString::number(found->second->winId(), 16).toStdString();
+        },
+        [] {
+            if (g_backend) g_backend->inputArrived = true;
+        });
 #endif
     return true;
 }

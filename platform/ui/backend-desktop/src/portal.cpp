@@ -263,8 +263,8 @@ bool choose(const FileDialogOptions& options, DesktopChooserDone done) {
         if (!ext.empty() && ext != "*" && name.find('.') == std::string::npos) name += "." + ext;
         o.insert(QStringLiteral("current_name"), QString::fromStdString(name));
     }
-    QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kChooser,
-                                                    options.save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile"));
+    QDBusMessage m = QDBusMessage::createMethodCall(
+        kService, kPath, kChooser, options.save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile"));
     m << QString::fromStdString(gParent ? gParent(options.owner) : std::string()) << utf8(options.title) << o;
     auto* watcher = new QDBusPendingCallWatcher(c.asyncCall(m, kAskMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, watcher] {

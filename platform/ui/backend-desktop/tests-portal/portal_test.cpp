@@ -186,8 +186,8 @@ TEST_F(Portal, ASaveIsAskedOfThePortalWithWhatTheUserSeesAndItsAnswerIsTheChoice
     c.className = "PortalOwner";
     c.wndProc = defWindowProc;
     registerClass(c);
-    o.owner = createWindowEx(0, "PortalOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                             0, 0, nullptr);
+    o.owner = createWindowEx(0, "PortalOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr, 0,
+                             0, nullptr);
     ASSERT_NE(o.owner, nullptr);
     desktop::present();
     FileDialogChoice choice;

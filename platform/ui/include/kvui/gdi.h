@@ -339,9 +339,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, i
                   const void* bits, const BITMAPINFO* info, unsigned usage, DWORD rop);
 // Bytes of one row of a DIB: rows are padded to 4 bytes. In 64 bits: a
 // header from outside may give any width.
-constexpr int64_t DibRowBytes(int64_t width, int bitsPerPixel) {
-    return ((width * bitsPerPixel + 31) / 32) * 4;
-}
+constexpr int64_t DibRowBytes(int64_t width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
 // ---- palettes ------------------------------------------------------------------------------
 HPALETTE CreatePalette(const LOGPALETTE* palette);

@@ -173,8 +173,7 @@ DesktopChoice choiceOfDesktopAnswer(const FileDialogOptions& options, uint32_t r
     if (files.size() == 1) {
         fs::path file = files[0];
         const std::string& ext = options.defaultExtension;
-        if (options.save && !ext.empty() && ext != "*" && !file.has_extension())
-            file += "." + kvsys::nativePath(ext);
+        if (options.save && !ext.empty() && ext != "*" && !file.has_extension()) file += "." + kvsys::nativePath(ext);
         out.result = kvsys::programPath(file.string());
     } else {
         const fs::path folder = files[0].parent_path();

@@ -217,7 +217,6 @@ Hwnd fileItem(Hwnd parent, const char* cls, const char* text, uint32_t style, in
     return c;
 }
 
-
 // The width the dialog needs to show its caption whole: the text in the
 // caption's font, with room for the icon and the buttons, and for a window
 // manager whose title font runs half as wide again and grows with the
@@ -342,8 +341,9 @@ bool fileDialog(const FileDialogOptions& options, FileDialogChoice* choice) {
         const int inner = client.width() - 18, buttons = client.width() - 90, fields = buttons - 114;
         using controls::fileItem;
         fileItem(h, kStaticClass, "", 0, 8, 8, inner, 16, kFileFolderLabel);
-        fileItem(h, kListBoxClass, "", LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | uint32_t{WS_VSCROLL} | uint32_t{WS_BORDER} |
-                                           (options.multiple ? LBS_EXTENDEDSEL : 0u),
+        fileItem(h, kListBoxClass, "",
+                 LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | uint32_t{WS_VSCROLL} | uint32_t{WS_BORDER} |
+                     (options.multiple ? LBS_EXTENDEDSEL : 0u),
                  8, 28, inner, 200, kFileList);
         fileItem(h, kStaticClass, "ファイル名(&N):", 0, 8, 240, 90, 16, kFileNameLabel);
         Hwnd name = fileItem(h, kEditClass, options.initialName.c_str(), uint32_t{WS_BORDER} | ES_AUTOHSCROLL, 100, 238,

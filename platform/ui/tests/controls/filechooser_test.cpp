@@ -44,8 +44,8 @@ private:
 
 TEST(TypedPath, ANameIsReadAsAPathUnderTheHomeFolderTheRootOrTheFolderShown) {
     struct Case {
-        const char* typed;  // as the field holds it (Shift-JIS)
-        const char* native; // UTF-8
+        const char* typed;   // as the field holds it (Shift-JIS)
+        const char* native;  // UTF-8
         bool folder;
     };
     const Case cases[] = {
@@ -140,16 +140,28 @@ TEST(DesktopAnswer, TheDesktopsAnswerIsAChoiceOnlyWhenItNamesLocalFilesAsAsked) 
     const std::string nul(1, '\0');
     const Case cases[] = {
         {"a save, the extension added", &save, 0, {"file:///h/house"}, "", DesktopChoice::Chosen, "/h/house.klv3", 1},
-        {"a save with its own extension", &save, 0, {"file:///h/house.klv"}, "KLV", DesktopChoice::Chosen,
-         "/h/house.klv", 2},
+        {"a save with its own extension",
+         &save,
+         0,
+         {"file:///h/house.klv"},
+         "KLV",
+         DesktopChoice::Chosen,
+         "/h/house.klv",
+         2},
         {"cancelled", &save, 1, {}, "", DesktopChoice::Cancelled, "", 0},
         {"broke off", &save, 2, {"file:///h/house"}, "", DesktopChoice::Failed, "", 0},
         {"no file", &save, 0, {}, "", DesktopChoice::Failed, "", 0},
         {"two files for a save", &save, 0, {"file:///h/a", "file:///h/b"}, "", DesktopChoice::Failed, "", 0},
         {"not a local file", &save, 0, {"sftp://h/a"}, "", DesktopChoice::Failed, "", 0},
         {"a folder", &save, 0, {"file:///h/"}, "", DesktopChoice::Failed, "", 0},
-        {"several of one folder", &open, 0, {"file:///h/a.qvb", "file:///h/b.qvb"}, "", DesktopChoice::Chosen,
-         "/h" + nul + "a.qvb" + nul + "b.qvb", 1},
+        {"several of one folder",
+         &open,
+         0,
+         {"file:///h/a.qvb", "file:///h/b.qvb"},
+         "",
+         DesktopChoice::Chosen,
+         "/h" + nul + "a.qvb" + nul + "b.qvb",
+         1},
         {"several folders", &open, 0, {"file:///h/a.qvb", "file:///g/b.qvb"}, "", DesktopChoice::Failed, "", 0},
     };
     for (const Case& c : cases) {
@@ -240,13 +252,27 @@ TEST_F(Chooser, AFolderTypedIsEnteredAndAMissingOneIsRefusedWithTheDialogStillUp
     o.folder = kvsys::programPath(work.path().string());
     std::vector<std::string> shown;
     const auto note = [&](const std::string& folder) { shown.push_back(folder); };
-    EXPECT_EQ(run(o, {typeAndEnter("sub"), [&](const std::string& f) { note(f); typeAndEnter("plan")(f); }}),
+    EXPECT_EQ(run(o, {typeAndEnter("sub"),
+                      [&](const std::string& f) {
+                          note(f);
+                          typeAndEnter("plan")(f);
+                      }}),
               (work.path() / "sub" / "plan.klv3").string());
     EXPECT_EQ(shown, std::vector<std::string>{(work.path() / "sub").string()});
-    EXPECT_EQ(run(o, {typeAndEnter("~/"), [&](const std::string& f) { note(f); escape()(f); }}), "");
+    EXPECT_EQ(run(o, {typeAndEnter("~/"),
+                      [&](const std::string& f) {
+                          note(f);
+                          escape()(f);
+                      }}),
+              "");
     EXPECT_EQ(shown.back(), home.path().string());
     // A folder that is not there: a warning box (answered OK), the dialog stays.
-    EXPECT_EQ(run(o, {typeRefusedAndEnter("missing/plan"), [&](const std::string& f) { note(f); escape()(f); }}), "");
+    EXPECT_EQ(run(o, {typeRefusedAndEnter("missing/plan"),
+                      [&](const std::string& f) {
+                          note(f);
+                          escape()(f);
+                      }}),
+              "");
     EXPECT_EQ(shown.back(), work.path().string()) << "the refused path left the folder shown as it was";
     EXPECT_EQ(pendingModalAnswers(), 0) << "no warning about the missing folder";
 }
@@ -304,9 +330,9 @@ TEST_F(Chooser, TheDialogIsWideEnoughForItsWholeCaption) {
         DeleteDC(dc);
         return static_cast<int>(size.cx);
     };
-    for (const std::string& title : {std::string("データベース 名前を付けて保存"),
-                                    std::string("QVF(Quorvane Format)ファイル 名前を付けて保存 ") +
-                                        "建具表・仕上表・面積表を含む図面一式の書き出し先"}) {
+    for (const std::string& title :
+         {std::string("データベース 名前を付けて保存"), std::string("QVF(Quorvane Format)ファイル 名前を付けて保存 ") +
+                                                            "建具表・仕上表・面積表を含む図面一式の書き出し先"}) {
         SCOPED_TRACE(title);
         FileDialogOptions o;
         o.save = true;
@@ -314,11 +340,11 @@ TEST_F(Chooser, TheDialogIsWideEnoughForItsWholeCaption) {
         int area = 0;
         Rect dialogRect, save;
         run(o, {[&](const std::string&) {
-            area = textArea(dialog());
-            getWindowRect(dialog(), &dialogRect);
-            getWindowRect(getDlgItem(dialog(), IDOK), &save);
-            headless::keyPress(VK_ESCAPE);
-        }});
+                area = textArea(dialog());
+                getWindowRect(dialog(), &dialogRect);
+                getWindowRect(getDlgItem(dialog(), IDOK), &save);
+                headless::keyPress(VK_ESCAPE);
+            }});
         EXPECT_GE(area, textWidth(title));
         EXPECT_GE(dialogRect.width(), 440);
         // The buttons keep to the right edge however wide the dialog is.
