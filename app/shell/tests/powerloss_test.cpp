@@ -19,6 +19,7 @@
 #include "shell/config.h"
 #include "shell/services.h"
 #include "drawfiles_fixture.h"
+#include "recording_saver.h"
 
 namespace kvshell_powerloss_test {
 
@@ -187,23 +188,34 @@ TEST_F(PowerLossSave, ACompactionIntoANewFile)
     EXPECT_EQ(stateOf(path), State::Before);
 }
 
-// The background save: the copies beside the target, then the saver's work
-// (run here in this process, so that its writes are watched too). While the
-// copies are made the target is missing or the drawing as last saved; once
-// the saver has returned, the drawing as it stood.
+// The background save over another drawing: the copies staged beside the
+// target, then the saver's work (run here in this process, so that its
+// writes are watched too). Until the saver's rename the target holds the
+// other drawing, never nothing and never a part of the save; after it, the
+// drawing as it stood.
 TEST_F(PowerLossSave, ABackgroundSave)
 {
-    const std::string path = savedDrawing("D.klv3", true), target = docs + "B.klv3";
+    ASSERT_EQ(b1NewDrawing(), 0);
+    mark("other");
+    const std::string target = docs + "B.klv3";
+    ASSERT_EQ(b1SaveAsCmd(target.data(), static_cast<int32_t>(target.size())), 0);
+    ASSERT_EQ(b1FXCLS(2), 0);
+    const std::string path = savedDrawing("D.klv3", true);
     change();
-    b1SetSaverProgram("/bin/true");
+    const std::string record = dir.file("saver-arguments");
+    writeRecordingSaver(dir.file("recording-saver"), record);
+    b1SetSaverProgram(dir.file("recording-saver"));
     PowerLoss disk({docs});
     ASSERT_EQ(b1dbrnB(target.c_str()), 0);
     ASSERT_EQ(b1WaitSaver(), 0);
     b1SetSaverProgram("");
     ASSERT_EQ(b1FXCLS(2), 0);
-    ASSERT_EQ(kvsaver::completeSave(target.c_str(), b1BackupName(target).c_str()), 0);
+    const std::vector<std::string> arguments = recordedArguments(record);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[0], target);
+    ASSERT_EQ(kvsaver::completeSave(arguments[0].c_str(), arguments[1].c_str(), arguments[2].c_str()), 0);
     disk.stop();
-    everyLoss(disk, target, {State::Missing, State::Before, State::After}, State::After);
+    everyLoss(disk, target, {State::Other, State::After}, State::After);
     EXPECT_EQ(stateOf(path), State::Before);
 }
 
