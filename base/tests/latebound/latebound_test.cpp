@@ -119,7 +119,8 @@ TEST_F(LateBinding, EveryTableIsRegisteredOnceBySubsystemThenName)
 {
     std::vector<std::string> names;
     for (const kv::LateTableBase* t : kv::lateTables()) names.emplace_back(t->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"PairServices", "ToyServices"}));
+    // This program's tables: the two here and the provider table of providerapi_test.cpp.
+    EXPECT_EQ(names, (std::vector<std::string>{"PairServices", "ToyProviderApi", "ToyServices"}));
     EXPECT_EQ(kv::lateTables().front()->subsystem(), 2);
     EXPECT_EQ(kv::lateTables().back()->size(), 3u);
 }

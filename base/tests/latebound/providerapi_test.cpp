@@ -23,7 +23,7 @@ int32_t built(int32_t a, int32_t b) { return gSeen = a + b; }
     X(void, toyForget, (void), 0, "forgets the session's work; nothing while not built")   \
     X(int32_t, toyAsked, (const int32_t* words, int32_t n), KV_PROVIDER_NULL, "the caller asks")
 KV_PROVIDER_API(ToyProviderApi, KV_TOY_PROVIDER_API);
-KV_PROVIDER_API_DEFINE(ToyProviderApi, 37, KV_TOY_PROVIDER_API);
+KV_PROVIDER_API_DEFINE(ToyProviderApi, 7, KV_TOY_PROVIDER_API);
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST(ProviderApi, EveryEntryIsOwnedByItsProviderAndListedUntilBound)
     toyApi().install(nullptr);
     std::vector<std::string> names;
     for (const kv::LateEntry& e : toyApi().unbound()) {
-        EXPECT_EQ(e.owner.subsystem(), 37) << e.name;
+        EXPECT_EQ(e.owner.subsystem(), 7) << e.name;
         names.emplace_back(e.name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"toyAdd", "toyScale", "toyName", "toyForget", "toyAsked"}));
-    EXPECT_EQ(toyApi().subsystem(), 37);
+    EXPECT_EQ(toyApi().subsystem(), 7);
 
     ToyProviderApi api = toyApi().get();
     KV_BIND(api, toyAdd, built);
