@@ -55,6 +55,8 @@ struct Polyface {
 // Reads and checks a polyface; 0 or 2.
 int32_t readPolyface(const void* e, Polyface* p) {
     const int32_t count = Cells<2>(e).count();
+    // Word 1 (the list's header) and the sizes word after the vertices.
+    if (count < 2) return 2;
     const Word list = word(e, 1);
     p->format = formatOf(list.lo());
     const int32_t c = list.hi();
