@@ -219,7 +219,11 @@ struct Open {
 
 class StructureCheck {
 public:
-    StructureCheck(const double* s, int64_t n) : s_(s), n_(n), t_(*a7KindTables())
+    // valuesOnly: only values that are not finite are looked for (condition
+    // 5); the geometric checks and the stream's balance are left out, and a
+    // stream the kind layouts cannot walk ends the walk with its finding.
+    StructureCheck(const double* s, int64_t n, bool valuesOnly = false)
+        : s_(s), n_(n), t_(*a7KindTables()), valuesOnly_(valuesOnly)
     {
         tol_ = tolerance();
         tol2_ = tol_ * tol_;
@@ -252,7 +256,7 @@ public:
             if (const int32_t r = element(p, n_, f)) return r;
             if (f.condition) return 0;
         }
-        if (balance_ != 0) f = {4, n_};
+        if (balance_ != 0 && !valuesOnly_) f = {4, n_};
         return 0;
     }
 
@@ -271,14 +275,15 @@ private:
         if (!attribute && count == 0) return f = {2, p}, 0;
         if (code == EC::AttrPush) ++balance_;
         if (code == EC::AttrPull) --balance_;
-        if (!attribute && !isBracketCode(code)) {
+        if (!attribute && !isBracketCode(code) && !valuesOnly_) {
             const int32_t dim = dimOf(code);
             if (dim_ == 0) dim_ = dim;
             else if (dim_ != dim) return f = {1, p}, 0;
         }
         const KindLayout k = kindLayout(code);
         const int64_t end = p + count + 1;
-        if (k.headForm == 0 || k.first == 0 || k.last < k.first) {
+        // Attribute records place nothing: their values are not looked at.
+        if (k.headForm == 0 || k.first == 0 || k.last < k.first || (valuesOnly_ && attribute)) {
             p = end;
             return 0;
         }
@@ -291,6 +296,10 @@ private:
     int32_t closeElement(Open& o, int64_t& p, Finding& f)
     {
         p = o.end;
+        if (valuesOnly_) {
+            --depth_;
+            return 0;
+        }
         int32_t condition = 0, offset = 0;
         const int32_t r = a7ConsCheck(s_ + o.start, &condition, &offset);
         --depth_;
@@ -325,14 +334,15 @@ private:
         }
         case 5:
             if (values(o, p, dim, f)) {
-                if (squared(s_ + p, dim) < tol2_) f = {6, p};
+                if (!valuesOnly_ && squared(s_ + p, dim) < tol2_) f = {6, p};
                 p += dim;
             }
             ++o.item;
             return 0;
         case 10:
             if (values(o, p, 2 * dim, f)) {
-                if (kindOf(o.code) != EC::MeshVec && squared(s_ + p + dim, dim) < tol2_) f = {6, p + dim};
+                if (!valuesOnly_ && kindOf(o.code) != EC::MeshVec && squared(s_ + p + dim, dim) < tol2_)
+                    f = {6, p + dim};
                 p += 2 * dim;
             }
             ++o.item;
@@ -341,7 +351,7 @@ private:
             if (values(o, p, dim, f)) {
                 double sum = 0;
                 for (int32_t i = 0; i < dim; ++i) sum += s_[p + i];
-                if (!(sum > 0)) f = {6, p};
+                if (!valuesOnly_ && !(sum > 0)) f = {6, p};
                 p += dim;
             }
             ++o.item;
@@ -396,6 +406,7 @@ private:
     int32_t dim_ = 0;
     int32_t balance_ = 0;
     double tol_ = 0, tol2_ = 0;
+    bool valuesOnly_ = false;
 };
 
 // ---- the size-value tests ----
@@ -557,6 +568,14 @@ int32_t a7ConsCheck(const double* element, int32_t* condition, int32_t* offset)
     *condition = f.condition;
     *offset = static_cast<int32_t>(f.offset);
     return 0;
+}
+
+int32_t a7StreamHasNonFinite(const double* stream, int32_t length)
+{
+    if (!stream || length < 1) return 0;
+    StructureCheck check(stream, length, true);
+    Finding f;
+    return check.run(f) == 0 && f.condition == 5 ? 1 : 0;
 }
 
 int32_t a7StreamHasSizeValues(const double* stream, int32_t length)
