@@ -6,8 +6,9 @@
 // Invariants
 //  - Every walk ends on a count: a cell size within the length tolerance,
 //    a lattice vector without a component above it, a step below the
-//    spacing of the coordinates it is added to, or a grid or lattice of
-//    more than kMaxCells steps over the region is refused (2).
+//    spacing of the coordinates it is added to, or a grid of more than
+//    kMaxCells cells (a lattice walk of more than kMaxLatticeSteps steps)
+//    over the region is refused (2).
 //  - A cell's records are written whole or not at all: the output position
 //    moves only after a cell has been written completely.
 //  - The resumable walk never reports a stop at its entry cell without
@@ -25,7 +26,13 @@
 namespace kv::solidgen {
 namespace {
 
-constexpr double kMaxCells = 1e8;
+// Every cell is classified against the region, whether or not it writes
+// anything: past a million cells a tile is far too small to see in any
+// region that can be drawn, and the walk is seconds of work.
+constexpr double kMaxCells = 1e6;
+// The lattice writes its whole output in one call, into a room that holds
+// some thousands of cells: its walk (rows, steps back, cells) ends sooner.
+constexpr double kMaxLatticeSteps = 2e5;
 constexpr int32_t kRoundingSteps = 4;
 
 // What both walks share: the region in the hatch frame, the scaled tile
@@ -287,7 +294,7 @@ int32_t lattice(const double* e, double* out, int32_t capacity, int32_t* written
     double ex = w * sx, ey = h * sy;
     const double dx0 = ex - ox * sx, dy0 = ey - oy * sy;
     double steps = 0;
-    auto tooMany = [&]() { return ++steps > kMaxCells; };
+    auto tooMany = [&]() { return ++steps > kMaxLatticeSteps; };
     // One step of (x, y) by ±d; false when it leaves both where they were.
     auto step = [](double& x, double& y, const double* d, double sign) {
         const double nx = x + sign * d[0], ny = y + sign * d[1];
@@ -300,6 +307,9 @@ int32_t lattice(const double* e, double* out, int32_t capacity, int32_t* written
     }
     step(ex, ey, B, 1);
     while (ex - dx0 <= box[2] && ey - dy0 <= box[3]) {
+        // A row counts as a step: rows whose cells all lie past the box
+        // would otherwise go on uncounted.
+        if (tooMany()) return 2;
         double cx = ex, cy = ey;
         while (box[0] <= cx && box[1] <= cy) {
             if (tooMany() || !step(cx, cy, A, -1)) return 2;
