@@ -141,6 +141,8 @@ int32_t precheck(const double* element, int32_t words, int32_t capacity, int32_t
 int32_t dimensionHead(const double* element, int32_t fixed, int32_t capacity, int32_t* t)
 {
     if (countOf(element) < 1 || (*t = highInt(element + 1)) < 0) return kv::fail(2);
+    // A count past the element's own words passes no check below.
+    if (*t > countOf(element) - fixed) return kv::fail(2);
     return precheck(element, *t + fixed, capacity, *t + fixed);
 }
 

@@ -481,7 +481,9 @@ KV_EXPORT int32_t ajdhatDashes(int32_t dim, const double* start, const double* e
     auto marker = [&](float kind) {
         if (at + 2 > capacity) return false;
         out[at++] = header(71, 1);
-        double w = kv::db::intPair(static_cast<int32_t>(kind), 0);
+        // The marker kind as the pattern holds it: an int32 stored as a float.
+        const int32_t k = std::fabs(kind) < 2147483520.0f ? static_cast<int32_t>(kind) : 0;
+        double w = kv::db::intPair(k, 0);
         kv::db::setHighFloat(&w, width);
         out[at++] = w;
         return true;
