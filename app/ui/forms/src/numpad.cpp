@@ -32,11 +32,7 @@ void NumPadMachine::open(int32_t mode, std::string_view initial, NumPadView* vie
     state_ = 2, pending_ = '=';
     empty_ = false;
     cleared_ = false;
-    // The pad starts from the cell's value, so that Enter alone keeps it.
-    if (double v = 0; numberOf(initial_, &v)) {
-        a_ = v;
-        print();
-    }
+    untouched_ = true;
     if (view_) view_->display(shown());
     length_ = 0;
 }
@@ -126,6 +122,7 @@ int32_t NumPadMachine::typed() {
     if (state_ == 2) a_ = 0, pending_ = 0;
     state_ = 1;
     cleared_ = false;
+    untouched_ = false;
     return refresh();
 }
 
@@ -196,11 +193,13 @@ int32_t NumPadMachine::clearAll() {
     a_ = 0, b_ = 0;
     state_ = -1, pending_ = 0;
     cleared_ = true;
+    untouched_ = false;
     return refresh();
 }
 
 int32_t NumPadMachine::operate(char k, bool fromEnter) {
     if (pending_ == -1) return kDone;
+    untouched_ = false;
     if (pending_ == 0 && !fromEnter) a_ = b_, state_ = 1;
     empty_ = true;
     if (state_ == 1 || k == '=') {
@@ -240,6 +239,13 @@ int32_t NumPadMachine::finish() {
     if (pending_ == -1) return kDone;
     // An emptied cell hands back no text (text()): the caller's "no value".
     if (cleared_) return kEnter;
+    // Enter before any key keeps the cell's value (a number), not the 0
+    // the pad calculates from.
+    if (double v = 0; untouched_ && numberOf(initial_, &v)) {
+        a_ = v;
+        print();
+        return kEnter;
+    }
     if (length_ == 0 && state_ == 2) print();
     return kEnter;
 }
@@ -250,6 +256,7 @@ int32_t NumPadMachine::recall() {
     a_ = valueOf(initial_);
     state_ = 2, pending_ = '=';
     cleared_ = false;
+    untouched_ = false;
     return refresh();
 }
 

@@ -84,7 +84,7 @@ TEST(NumPad, KeySequencesGiveTheTextsOfACalculator) {
     }
 }
 
-TEST(NumPad, ThePadStartsFromTheCellsValue) {
+TEST(NumPad, EnterBeforeAnyKeyKeepsTheCellsValue) {
     struct Case {
         int32_t mode, capacity;
         const char* initial;
@@ -95,8 +95,9 @@ TEST(NumPad, ThePadStartsFromTheCellsValue) {
         {2, 23, "12.5", "E", "12.5"},
         {2, 10, " -1034.0", "E", "-1034"},  // blanks around a number
         {1, 23, "12.5", "E", "12"},         // integer mode keeps the integer part
-        {2, 23, "12.5", "+1E", "13.5"},     // the value is the first operand
+        {2, 23, "12.5", "-750E", "-750"},   // the pad calculates from 0: minus 750
         {2, 23, "12.5", "3E", "3"},         // a digit starts a new number
+        {2, 23, "12.5", "=E", "0"},         // any key acts on the calculation
         {1, 23, "abc", "E", "0"},           // not a number: the pad starts from 0
         {1, 23, "", "E", "0"},
     };

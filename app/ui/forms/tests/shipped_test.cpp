@@ -137,9 +137,8 @@ TEST_F(Shipped, TheProgressWindowThePadAndTheCalendar) {
     int32_t rows = 0, columns = 0;
     bxFieldGrid(1, 3, 1, &rows, &columns);
     EXPECT_EQ(rows * columns, 1);
-    // The pad: 130 x 122, its keys framed when it opens, "0" in its display
-    // (a cell without a value: the pad opens on a cell's value otherwise).
-    ASSERT_EQ(bxNumPadOpen(1, 500, 300, "", 0), 0);
+    // The pad: 130 x 122, its keys framed when it opens, "0" in its display.
+    ASSERT_EQ(bxNumPadOpen(1, 500, 300, "12", 2), 0);
     int32_t x = 0, y = 0, w = 0, h = 0;
     bxWindowRect(60, &x, &y, &w, &h);
     EXPECT_EQ(std::vector<int32_t>({w, h}), std::vector<int32_t>({kBxNumPadWidth, kBxNumPadHeight}));

@@ -7,9 +7,10 @@
 //    and the display never more than the caller's limit.
 //  - After an error ("E") only clear all, Esc and the keys that end the
 //    input act; an operator never clears the error.
-//  - The pad opens on the cell's value (a number), so Enter before typing
-//    hands it back; a pad emptied by clear all or by backspacing its last
-//    character, with nothing typed since, hands back no text on Enter.
+//  - The pad calculates from 0, but Enter before any key hands back the
+//    cell's value (a number); a pad emptied by clear all or by backspacing
+//    its last character, with nothing typed since, hands back no text on
+//    Enter.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -84,7 +85,8 @@ private:
     int32_t state_ = 2;    // -1 cleared, 0 operator given, 1 typing, 2 result shown
     int32_t pending_ = '=';  // 0, '+', '-', '*', '/', '=', or -1 error
     bool empty_ = false;
-    bool cleared_ = false;  // emptied by the user, nothing typed since
+    bool cleared_ = false;    // emptied by the user, nothing typed since
+    bool untouched_ = false;  // no key acted since the pad opened
 };
 
 }  // namespace bx
