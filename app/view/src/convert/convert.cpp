@@ -187,8 +187,9 @@ private:
         const int32_t count = count32(e);
         if (count < 1) return -1;
         const int32_t t = kvview::ints(e + 1)[1];
+        if (t < 0 || t > count) return -1;
         const int32_t k = t + (code32(e) >= 10000 ? 10 : 16);
-        if (t < 0 || k > count) return -1;
+        if (k > count) return -1;
         if (kvview::ints(e + k)[1] >= 0) return 0;
         return count - k;
     }
