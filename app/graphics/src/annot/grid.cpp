@@ -158,8 +158,9 @@ int32_t draw(const Grid& g, double* out, int32_t room, int32_t* written, bool re
         out[o + 1] = 0, out[o + 2] = 0;
         o += 3;
     }
-    for (int32_t r = 0; r <= g.n; ++r) {
-        if (reduced && r != 0 && r != g.n) continue;
+    // Reduced, only the first and the last line: the rows between are not
+    // walked (their count comes from the element).
+    for (int64_t r = 0; r <= g.n; r = reduced && r == 0 ? g.n : r + 1) {
         putHeader(out + o, 5, 6);
         point(S, -r * pitch, Y, 0, X, out + o + 1);
         point(out + o + 1, W, X, 0, Y, out + o + 4);
