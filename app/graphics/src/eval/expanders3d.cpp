@@ -249,7 +249,7 @@ KV_EXPORT int32_t ae3DimLinear(const double* frame, double d, const double* elem
     const int32_t t = highInt(element + 1);
     if (t < 0) return kv::fail(2);
     Rewrite r(frame, d, element, out, capacity);
-    r.C(t + 1).F().C(4).P().V().V().groups().trailingC(r.left());
+    r.C(int64_t{t} + 1).F().C(4).P().V().V().groups().trailingC(r.left());
     return r.finish(codeOf(element), outLength);
 }
 
