@@ -78,7 +78,7 @@ int32_t labels(const double* e, double* out, int32_t room, int32_t* written, int
                 }
         if (table >= 0) {
             kind = Letter;
-            if (up ? at + n > 26 : at - n + 1 < 0) return 2;
+            if (up ? int64_t{at} + n > 26 : int64_t{at} - n + 1 < 0) return 2;
         } else {
             size_t tail = 0;
             for (size_t s = 1; s < start.size(); ++s)
