@@ -100,7 +100,7 @@ int32_t oldText(const double* e, int32_t words, double* out, int32_t room, int32
         if (opt12 > 0) {
             const bool vert = dir == 2 || dir == 3;
             const double Wp = vert ? c : Wt, Hp = vert ? Ht : H;
-            const int32_t col = ref >= 7 ? 2 : ref >= 4 ? 1 : 0, row = (ref - 1) % 3;
+            const int32_t col = ref >= 7 ? 2 : ref >= 4 ? 1 : 0, row = static_cast<int32_t>((int64_t{ref} - 1) % 3);
             const double sx = -(col == 0 ? 0 : col == 1 ? Wp / 2 : Wp);
             const double f = row == 0 ? -1 : row == 1 ? -0.5 : 0;
             const double corners[8] = {0, 0, Wp, 0, Wp + ux * Hp, uy * Hp, ux * Hp, uy * Hp};

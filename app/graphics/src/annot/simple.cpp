@@ -100,7 +100,10 @@ int32_t simple(const TextElem& t, double* out, int32_t room, int32_t* written) {
             if (cls == 3 && i + 1 >= length) cls = 1;
         }
         const int32_t bytes = t.wide() || cls == 3 ? 2 : 1;
-        const char* ch = text + i;
+        // The glyph reader takes a 16-bit unit or a lead byte with its trail
+        // byte: a last byte of the text goes from a copy with a 0 after it.
+        const char last[2] = {text[i], 0};
+        const char* ch = i + 1 < length ? text + i : last;
         i += bytes;
         int32_t values = 0, contours = 0;
         if (fetchGlyph(t.wide(), ch, glyph.data(), 5000, &values, counts, 50, &contours) != 0) return 1;
