@@ -221,7 +221,8 @@ TEST_F(StreamCheck, ValuesThatAreNoNumbers)
         {"after equal points of a polyline", "( 6 0 0 0 0 0 0 1 1 0 ) ( 2 1 i:0:2146959360 1 )", 1},
         {"a 2D point after a 3D one", "( 2 1 1 1 ) ( 10002 1 i:0:2146959360 )", 1},
         {"a NaN float in an attribute record", "( 74 i:0:-4194304 i:0:0 ) ( 4 0 0 0 1 1 0 )", 0},
-        {"past a code without kind", "( 180 1 ) ( 2 1 i:0:2146959360 1 )", 0},
+        // A code without kind is stepped over by its count: what follows is judged.
+        {"past a code without kind", "( 180 1 ) ( 2 1 i:0:2146959360 1 )", 1},
     };
     for (const Case& c : cases) {
         const Words w = parse(c.text);
