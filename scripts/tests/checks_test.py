@@ -177,6 +177,13 @@ class Format(unittest.TestCase):
                 proc = self.check(self.p.commit({"app/view/src/planted.cpp": grown}, parent=base), base)
                 self.assertEqual(proc.returncode, status, proc.stdout + proc.stderr)
 
+    def test_a_test_table_may_keep_a_row_a_line_but_not_a_misspaced_token(self):
+        table = "const int cases[][2] = {\n    {1, 2},\n    {3, 4},\n};\n"
+        for text, status in ((table, 0), (table.replace("{3, 4}", "{3,4}"), 1)):
+            with self.subTest(text=text):
+                proc = self.check(self.p.commit({"app/view/tests/planted_test.cpp": text}))
+                self.assertEqual(proc.returncode, status, proc.stdout + proc.stderr)
+
     def test_a_folder_keeps_its_own_brace_style(self):
         body = "int plantedTwice(int a) {\n    const int b = a + 1;\n    return b * 2;\n}\n"
         own = self.check(self.p.commit({"platform/ui/src/planted.cpp": body}))

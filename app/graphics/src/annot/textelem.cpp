@@ -161,7 +161,8 @@ Circle of3(const double* a, const double* b, const double* c) {
 // Welzl's iterative form; the points come in text order, which is good enough.
 // A point without finite coordinates is in no circle: it would make every
 // later point start the search again, so such points are left out.
-void enclosingCircle(const double* points, int32_t count, double* cx, double* cy, double* r) {
+void enclosingCircle(const double* points, int32_t count, double* cx, double* cy, double* r)
+{
     std::vector<double> finite;
     finite.reserve(static_cast<size_t>(std::max(count, 0)) * 2);
     for (int32_t i = 0; i < count; ++i)

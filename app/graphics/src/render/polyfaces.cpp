@@ -108,7 +108,10 @@ template <class F> void eachFace(const Polyface& p, F f) {
 
 // In unsigned arithmetic: a cell left unchecked past the last whole face may
 // hold the int32 minimum.
-uint32_t absolute(int32_t index) { return index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index); }
+uint32_t absolute(int32_t index)
+{
+    return index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+}
 
 class Run {
 public:

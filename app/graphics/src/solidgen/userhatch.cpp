@@ -211,8 +211,7 @@ int32_t grid(const double* e, double* out, int32_t capacity, int32_t* written, i
     const double left0 = x1 - W, bottom0 = y1 - H;
     // A cell smaller than the spacing of the box's coordinates walks on the
     // spot.
-    if (!(left0 + W > left0) || !(box[2] + W > box[2]) || !(bottom0 + H > bottom0) || !(box[3] + H > box[3]))
-        return 2;
+    if (!(left0 + W > left0) || !(box[2] + W > box[2]) || !(bottom0 + H > bottom0) || !(box[3] + H > box[3])) return 2;
     double fc = std::trunc((box[2] - left0) / W);
     if (!(fc >= 0) || !(fc <= kMaxCells)) return 2;
     // The quotient's rounding leaves it a column short at most.
