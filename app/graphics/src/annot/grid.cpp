@@ -38,8 +38,8 @@ int32_t intAt(const double* w, int half) {
 }
 
 int32_t readGrid(const double* e, Grid& g) {
-    if (!e || codeOf(e) != 187) return 5;
-    const int64_t words = int64_t{countOf(e)} + 1;
+    if (!e || kv::db::headerCode16(e) != 187) return 5;
+    const int64_t words = int64_t{kv::db::headerCount(e)} + 1;
     if (words < 14) return 5;
     g.e = e;
     g.frame = e + 1;

@@ -46,8 +46,8 @@ bool integerOf(const std::string& s, long long* v) {
 
 int32_t labels(const double* e, double* out, int32_t room, int32_t* written, int32_t d) {
     *written = 0;
-    if (!e || codeOf(e) != (d == 3 ? 186 : 10186)) return 5;
-    const int64_t words = int64_t{countOf(e)} + 1;
+    if (!e || kv::db::headerCode16(e) != (d == 3 ? 186 : 10186)) return 5;
+    const int64_t words = int64_t{kv::db::headerCount(e)} + 1;
     const int32_t kw = d == 3 ? 10 : 8;  // the word of k and l
     if (words < kw + 1) return 5;
     const double* P1 = e + 1;

@@ -47,11 +47,12 @@ float floatAt(const double* e, int32_t byte) {
 int32_t oldText(const double* e, int32_t words, double* out, int32_t room, int32_t* written, int32_t d) {
     *written = 0;
     if (!e || words < 1) return 5;
-    const int32_t code = codeOf(e);
+    const int32_t code = kv::db::headerCode16(e);
     if (code != (d == 3 ? 42 : 10042)) return 5;
-    const int32_t end = std::min<int64_t>(words, static_cast<int64_t>(countOf(e)) + 1) > 0
-                            ? static_cast<int32_t>(std::min<int64_t>(words, static_cast<int64_t>(countOf(e)) + 1))
-                            : 0;
+    const int32_t end =
+        std::min<int64_t>(words, static_cast<int64_t>(kv::db::headerCount(e)) + 1) > 0
+            ? static_cast<int32_t>(std::min<int64_t>(words, static_cast<int64_t>(kv::db::headerCount(e)) + 1))
+            : 0;
     const int32_t base = d == 3 ? 80 : 56;  // byte of the font kind
     const int32_t textByte = base + 32;
     if (end * 8 < textByte) return 5;

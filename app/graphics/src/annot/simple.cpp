@@ -188,7 +188,7 @@ int32_t simple(const TextElem& t, double* out, int32_t room, int32_t* written) {
             int32_t fw = 0;
             if (agsmoj(glyph.data(), counts, contours, faces.data(), room, &fw) != 0) return 1;
             for (int32_t f = 0; f < fw;) {
-                const int32_t fn = countOf(faces.data() + f + 1) / 2;
+                const int32_t fn = kv::db::headerCount(faces.data() + f + 1) / 2;
                 const int32_t need = d == 2 ? 2 * fn + 2 : 3 * fn + 5;
                 if (at + need > room) return 1;
                 putHeader(out + at, d == 2 ? 10026 : 25, d == 2 ? 2 * fn + 1 : 3 * fn + 4);

@@ -33,8 +33,8 @@ int32_t textElement(const double* e, TextElem& t) {
     t = TextElem{};
     if (!e) return 5;
     t.e = e;
-    t.code = codeOf(e);
-    const int32_t count = countOf(e);
+    t.code = kv::db::headerCode16(e);
+    const int32_t count = kv::db::headerCount(e);
     if (t.code != 44 && t.code != 47 && t.code != 10044 && t.code != 10047) return 5;
     if (count < 5 || count > (1 << 28)) return 5;
     t.words = count + 1;
