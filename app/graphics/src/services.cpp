@@ -86,7 +86,6 @@ void ownIds(int32_t* numbers, int32_t n) {
     for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
 }
 
-
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 

@@ -182,7 +182,6 @@ struct GraphicsServices {
     void (*awAllocFixedIds)(int32_t* numbers, int32_t n);
     void (*awAllocRingIds)(int32_t* numbers, int32_t n);
 
-
     // ---- expansion engine: face repair and outlines ------------------------------
     // Makes near-coincident vertices of the faces of a stream exactly equal,
     // in place. Default: nothing.

@@ -94,9 +94,9 @@ void savedColour(int32_t record[6]) {
     record[0] = 74, record[1] = 2;
     if (d.colourList != 0) {
         record[2] = 1;
-        record[3] = r.CurrentColourNo >= 0                          ? r.CurrentColourNo
-                    : d.colourList == stateList(kForeground)       ? kv::materials::api().bcForegroundColourNo()
-                                                                    : 0;
+        record[3] = r.CurrentColourNo >= 0                   ? r.CurrentColourNo
+                    : d.colourList == stateList(kForeground) ? kv::materials::api().bcForegroundColourNo()
+                                                             : 0;
         record[4] = record[5] = 0;
         return;
     }
