@@ -370,7 +370,7 @@ void b0ShowSelAttrs(int32_t flag, int32_t firstLayer, int32_t lastLayer, int32_t
     using namespace kv::layers;
     const LayerServices& s = services();
     if (flag == 0) {
-        s.bcApplyButtonState(0);
+        kv::materials::api().bcApplyButtonState(0);
         kv::materials::api().bcSetPanelMode(1);
         kv::materials::api().bcRefreshPanels();
         return;
@@ -401,9 +401,9 @@ void b0ShowSelAttrs(int32_t flag, int32_t firstLayer, int32_t lastLayer, int32_t
         }
     }
     kv::materials::api().bcSetPanelMode(2);
-    s.bcRefreshPanel2();
-    s.bcSetTexName2(stream.data(), words / 2);
-    s.bcApplyButtonState(1);
+    kv::materials::api().bcRefreshPanel2();
+    kv::materials::api().bcSetTexName2(stream.data(), words / 2);
+    kv::materials::api().bcApplyButtonState(1);
     kv::materials::api().bcRefreshPanels();
 }
 
