@@ -12,6 +12,7 @@
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwad/stacks.h"
+#include "materials/api.h"
 #include "render_options.h"
 #include "solid/clip.h"
 #include "solid/region.h"
@@ -45,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m_adinit();
         GraphicsServices s{};
         kvfuzz::useOptionTable(s);
-        s.bcLineTypeDef = lineTypeDef;
         s.arrayDisplayWords = [] { return &arrayWords; };
         s.a8lTr2b = a8lTr2b;
         s.a8lTr32b = a8lTr32b;
@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.ajdpln = ajdpln;
         s.ajdplv = ajdplv;
         setGraphicsServices(&s);
+        MaterialsApi m{};
+        m.bcLineTypeDef = lineTypeDef;
+        kv::lateTable<MaterialsApi>().install(&m);
         ready = true;
     }
     // The first byte steers: the line type, end marks, the pattern switch, a

@@ -15,6 +15,7 @@
 #include "layers/viewmask.h"
 #include "layers/services.h"
 #include "layers/toolbar.h"
+#include "materials/api.h"
 #include "view/defaultlight.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
@@ -57,8 +58,7 @@ void bindLayers106()
     KV_BIND(view, setupLights, awSetupLights);
     // A drawing without light sources keeps the default lights.
     KV_BIND(view, reapplyLights, [] {
-        if (b0LayerServices().lightCount() > 0)
-            awPlaceLights();
+        if (kv::materials::api().lightCount() > 0) awPlaceLights();
         else
             awApplyDefaultLights();
     });

@@ -16,7 +16,8 @@
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
 //   4. azmInstallHostReporter    the catalogue's error reporter of the
-//                           command language
+//                           command language; then kv::materials::start
+//                           (colours, hatching, lights: nothing bound yet)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -260,6 +261,7 @@
 #include "graphics/viewproject.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "menus/layoutrec.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -674,6 +676,7 @@ void start()
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
+    kv::materials::start();
     bindServices();
     bindShell();
     bindFigureSettings();

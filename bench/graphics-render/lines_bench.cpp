@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kvtest/streambuilder.h"
+#include "materials/api.h"
 #include "render_canvas.h"
 #include "side_by_side.h"
 #include "solid/clip.h"
@@ -41,8 +42,8 @@ ArrayDisplayWords arrayWords;
 struct Fixture {
     kvbench::RenderCanvas canvas{"KvLinesBench", kSize};
     Fixture() {
-        GraphicsServices s = graphicsServices();
-        s.bcLineTypeDef = [](int32_t, int32_t* cells, int32_t) -> int32_t {
+        MaterialsApi m = kv::materials::api();
+        m.bcLineTypeDef = [](int32_t, int32_t* cells, int32_t) -> int32_t {
             const float l = 10, v = 5;
             cells[0] = 3, cells[1] = 3;
             std::memcpy(&cells[2], &l, 4);
@@ -50,6 +51,8 @@ struct Fixture {
             std::memcpy(&cells[4], &v, 4);
             return 0;
         };
+        kv::lateTable<MaterialsApi>().install(&m);
+        GraphicsServices s = graphicsServices();
         s.a8lTr2b = a8lTr2b;
         s.a8lTr32b = a8lTr32b;
         s.a8ClipSegment = a8ClipSegment;

@@ -33,6 +33,7 @@
 #include "hlwaz/status.h"
 #include "layers/lists.h"
 #include "layers/services.h"
+#include "materials/api.h"
 #include "notice_internal.h"
 
 BehaviourProgramTableState BehaviourProgramTable{};
@@ -302,7 +303,7 @@ int32_t relink(Notice& n, const Group& g, int32_t command, int32_t count, void**
 void colour(const Group& g)
 {
     int32_t rgb[3] = {};
-    if (b0LayerServices().bcGetPaletteColors("NORIXCOL", 117, 1, rgb) != 0) return;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", 117, 1, rgb) != 0) return;
     int32_t element[6] = {74, 2, 0, 0, 0, 0};
     for (int k = 0; k < 3; ++k) {
         const float f = static_cast<float>(rgb[k] / 255.0);

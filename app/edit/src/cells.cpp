@@ -26,6 +26,7 @@
 #include "hlwaz/status.h"
 #include "layers/lists.h"
 #include "layers/services.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -121,10 +122,13 @@ int32_t linkFigure(int32_t mode, int32_t cell, int32_t figure)
 std::vector<std::array<int32_t, 3>> palette()
 {
     std::vector<std::array<int32_t, 3>> colours;
-    const auto& l = b0LayerServices();
+    const int32_t status = azerr;  // the table's end is no error
     for (int32_t i = 0; i < 256; ++i) {
         std::array<int32_t, 3> rgb{};
-        if (l.bcGetPaletteColors("NORIXCOL", i, 1, rgb.data()) != 0) break;
+        if (kv::materials::api().bcGetPaletteColors("NORIXCOL", i, 1, rgb.data()) != 0) {
+            azerr = status;
+            break;
+        }
         colours.push_back(rgb);
     }
     return colours;

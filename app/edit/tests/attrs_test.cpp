@@ -13,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -163,14 +164,14 @@ TEST_F(AttrRecords, OldSheetLayoutConvertsOnceAndReadsTheSame)
 
 TEST_F(AttrRecords, ColourModesConvertToTheNearestPaletteEntry)
 {
-    LayerServices l{};
-    l.bcGetPaletteColors = [](const char*, int32_t first, int32_t n, int32_t* rgb) {
+    MaterialsApi m{};
+    m.bcGetPaletteColors = [](const char*, int32_t first, int32_t n, int32_t* rgb) {
         static const int32_t table[4][3] = {{0, 0, 0}, {255, 255, 255}, {120, 120, 120}, {130, 130, 130}};
         if (first < 0 || first + n > 4) return int32_t{1};
         std::memcpy(rgb, table[first], sizeof(int32_t) * 3 * static_cast<size_t>(n));
         return int32_t{0};
     };
-    b0SetLayerServices(&l);
+    kv::lateTable<MaterialsApi>().install(&m);
     auto colour = [](int32_t form, float r, float g, float b) {
         std::vector<int32_t> s = {74, 2, form, 0, 0, 0};
         const float v[3] = {r, g, b};

@@ -86,38 +86,6 @@ void ownIds(int32_t* numbers, int32_t n) {
     for (int32_t i = 0; numbers && i < n; ++i) numbers[i] = nextOwnId()++;
 }
 
-int32_t noPalette(const char*, int32_t, int32_t, int32_t*) { return kv::fail(1); }
-int32_t foregroundColourNo() { return 103; }
-int32_t noListOfNumber(int32_t) { return 0; }
-int32_t noRgbList(const float*) { return 0; }
-int32_t noWidthList(float) { return 0; }
-int32_t noPatternBits(int32_t, uint8_t*) { return 1; }
-void compileNothing() {}
-int32_t solidLineType(int32_t, int32_t* cells, int32_t capacity) {
-    // kind 1 (solid), no values, pattern length 0
-    if (cells && capacity >= 3) {
-        cells[0] = 1;
-        cells[1] = 0;
-        const float length = 0;
-        std::memcpy(&cells[2], &length, sizeof length);
-    }
-    return kv::fail(1);
-}
-LineTypeStipple* noLineTypes(int32_t* count) {
-    if (count) *count = 0;
-    return nullptr;
-}
-CachedWidth* noWidths(int32_t* count) {
-    if (count) *count = 0;
-    return nullptr;
-}
-int32_t noTextureSize(int32_t) { return 0; }
-int32_t noTextureImage(int32_t, void*) { return 1; }
-void markNothing(int32_t) {}
-int32_t noAlpha(int32_t) { return 0; }
-int32_t notA32BitDib(const void*, int32_t, int32_t*) { return -1; }
-void leaveDib(void*, int32_t, int32_t, int32_t) {}
-
 void noWeld(void*, int32_t) {}
 int32_t noFaceCheck(void*, int32_t, int32_t*) { return kv::fail(1); }
 
@@ -247,25 +215,6 @@ GraphicsServices makeDefaults() {
     d.a8lglp2 = noLoops;
     d.awAllocFixedIds = ownIds;
     d.awAllocRingIds = ownIds;
-    d.bcGetPaletteColors = noPalette;
-    d.bcForegroundColourNo = foregroundColourNo;
-    d.bcColourNoList = noListOfNumber;
-    d.bcRgbList = noRgbList;
-    d.bcWidthList = noWidthList;
-    d.bcLineTypeList = noListOfNumber;
-    d.bcFillPatternList = noListOfNumber;
-    d.bcMarkSymbolList = noListOfNumber;
-    d.bcFillPatternBits = noPatternBits;
-    d.bcCompileMarkedLists = compileNothing;
-    d.bcLineTypeDef = solidLineType;
-    d.bcLineTypeTable = noLineTypes;
-    d.bcWidthTable = noWidths;
-    d.bcTextureImageSize = noTextureSize;
-    d.bcLoadTextureImage = noTextureImage;
-    d.bcMarkTextureUsed = markNothing;
-    d.bcTextureHasAlpha = noAlpha;
-    d.bcDibFirstClearPixel = notA32BitDib;
-    d.bcDibMarkTransparent = leaveDib;
     d.agFaceWeldVertices = noWeld;
     d.agpchkEntry = noFaceCheck;
     d.agOutlineToPolyline2d = noOutline;
@@ -334,25 +283,6 @@ GraphicsServices makeDefaults() {
     X(a8lglp2, 19)                \
     X(awAllocFixedIds, 20)        \
     X(awAllocRingIds, 20)         \
-    X(bcGetPaletteColors, 35)     \
-    X(bcForegroundColourNo, 35)   \
-    X(bcColourNoList, 35)         \
-    X(bcRgbList, 35)              \
-    X(bcWidthList, 35)            \
-    X(bcLineTypeList, 35)         \
-    X(bcFillPatternList, 35)      \
-    X(bcMarkSymbolList, 35)       \
-    X(bcFillPatternBits, 35)      \
-    X(bcCompileMarkedLists, 35)   \
-    X(bcLineTypeDef, 35)          \
-    X(bcLineTypeTable, 35)        \
-    X(bcWidthTable, 35)           \
-    X(bcTextureImageSize, 35)     \
-    X(bcLoadTextureImage, 35)     \
-    X(bcMarkTextureUsed, 35)      \
-    X(bcTextureHasAlpha, 35)      \
-    X(bcDibFirstClearPixel, 35)   \
-    X(bcDibMarkTransparent, 35)   \
     X(agFaceWeldVertices, 15)     \
     X(agpchkEntry, 15)            \
     X(agOutlineToPolyline2d, 15)  \

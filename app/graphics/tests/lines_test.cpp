@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "db/kindtables.h"
+#include "materials/api.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -313,9 +314,9 @@ TEST_F(Lines, APointOfSizeZeroDrawsNothingAndWidensNoBox) {
 
 TEST_F(Lines, SymbolMarksOf2dPointsSitAtZeroAndGlPointsAtTheDrawDepth) {
     ajwSetDrawDepth(0.25);
-    GraphicsServices s = graphicsServices();
+    MaterialsApi s = kv::materials::api();
     s.bcMarkSymbolList = [](int32_t kind) { return kind == 3 ? 77 : 0; };
-    setGraphicsServices(&s);
+    kv::lateTable<MaterialsApi>().install(&s);
     const StreamBuilder points = StreamBuilder().record(10002, {4, 5});
     draw().markerSize = 1;
     int32_t used = 0;

@@ -89,6 +89,7 @@ protected:
         GlRecorder::get().stop();
         GlRecorder::get().injectErrors({});
         setGraphicsServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         ajwSetGlServices(nullptr);
         kvtest::GlCanvas::TearDown();
     }

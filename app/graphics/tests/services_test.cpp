@@ -7,6 +7,7 @@
 
 #include "graphics/services.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -26,16 +27,18 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 113u);
+    EXPECT_EQ(names.size(), 94u);
     EXPECT_EQ(names.front(), "agExpand");
     EXPECT_EQ(names.back(), "brPrintState");
 
     GraphicsServices s{};
-    s.bcForegroundColourNo = [] { return 7; };
+    s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
-    EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 112u);
-    EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
+    EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 93u);
+    int32_t number = 0;
+    graphicsServices().awAllocRingIds(&number, 1);
+    EXPECT_EQ(number, 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }
 
@@ -67,20 +70,22 @@ TEST_F(GraphicsEntries, DefaultsAreNeutral) {
     EXPECT_EQ(a[1], a[0] + 1);
     EXPECT_EQ(b[0], a[1] + 1);
 
+    // The colour tables and the list cache are the materials' (their neutral answers).
+    const MaterialsApi& m = kv::materials::api();
     int32_t rgb[3];
     azerr = 0;
-    EXPECT_EQ(g.bcGetPaletteColors("NORIXCOL", 1, 1, rgb), 1);
+    EXPECT_EQ(m.bcGetPaletteColors("NORIXCOL", 1, 1, rgb), 1);
     EXPECT_EQ(azerr, 1);
     const float colour[3] = {1, 0, 0};
-    EXPECT_EQ(g.bcRgbList(colour), 0);
-    EXPECT_EQ(g.bcColourNoList(5), 0);
-    EXPECT_EQ(g.bcWidthList(0.5f), 0);
-    EXPECT_EQ(g.bcForegroundColourNo(), 103);
+    EXPECT_EQ(m.bcRgbColorList(colour), 0);
+    EXPECT_EQ(m.bcColorList(5), 0);
+    EXPECT_EQ(m.bcWidthList(0.5f), 0);
+    EXPECT_EQ(m.bcForegroundColourNo(), 103);
     int32_t n = 5;
-    EXPECT_EQ(g.bcLineTypeTable(&n), nullptr);
+    EXPECT_EQ(m.bcLineTypeTable(&n), nullptr);
     EXPECT_EQ(n, 0);
     int32_t cells[3] = {};
-    EXPECT_EQ(g.bcLineTypeDef(2, cells, 3), 1);
+    EXPECT_EQ(m.bcLineTypeDef(2, cells, 3), 1);
     EXPECT_EQ(cells[0], 1);  // solid
     EXPECT_EQ(g.arrayDisplayWords()->ArrayListNo, 0);
 

@@ -1,6 +1,7 @@
 // Texts and bitmaps: text boxes, old texts as screen bitmaps, memo
 // pictures and the picture stretch.
 #include "kvui/gdi.h"
+#include "materials/api.h"
 #include "render_fixture.h"
 
 namespace rendertest {
@@ -139,7 +140,7 @@ TEST_F(Texts, LongHeadersKeepTheirPaletteAndRowsAfterThem) {
 }
 
 TEST_F(Texts, StretchingA32BitPictureKeepsItsClearPixels) {
-    GraphicsServices s = graphicsServices();
+    MaterialsApi s = kv::materials::api();
     s.bcDibFirstClearPixel = [](const void*, int32_t, int32_t* colour) -> int32_t {
         *colour = 0x123456;
         return 0;
@@ -148,7 +149,7 @@ TEST_F(Texts, StretchingA32BitPictureKeepsItsClearPixels) {
         TextFakes::markedColour = colour;
         TextFakes::tolerance = tolerance;
     };
-    setGraphicsServices(&s);
+    kv::lateTable<MaterialsApi>().install(&s);
     auto picture = dib(4, 4, 32);
     picture.resize(40 + 8 * 8 * 4);
     int32_t bytes = 0;

@@ -22,6 +22,7 @@
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "shell/hooks.h"
 #include "shell/script.h"
 #include "shell/undo.h"
@@ -377,7 +378,10 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         if (!commands && workSource > 0) {
             if (ProjGuideOption != 0) aqProjGuideErase();
             int32_t work[400] = {};
-            if (aqGetInputOption(2) == 0 && s.bcPanelDispatch(&workSource, &ev, work, 400) == 0) consumed = true;
+            int32_t words = 0;
+            if (aqGetInputOption(2) == 0 &&
+                kv::materials::api().bcPanelDispatch(&workSource, &ev, work, 400, &words) == 0)
+                consumed = true;
         }
         // A pick in the layer table that queued the layer command (event
         // 999) runs it, as the hook's does, rather than waiting on.
@@ -416,7 +420,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 if (status != 1) gD.endOffered = false;
                 if (status == 0) {
                     if (number == 1) s.aqCoordToolbarSwitch();
-                    else if (number >= 2 && number <= 12) s.materialCommand(number, workSource, ev);
+                    else if (number >= 2 && number <= 12) kv::materials::api().materialCommand(number, workSource, ev);
                     else if (number == 103) awRedrawAllA();
                     if ((number >= 1 && number <= 12) || (number >= 101 && number <= 103)) continue;
                     again = true;

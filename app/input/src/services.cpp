@@ -20,10 +20,8 @@ double gKeyInPoint[3] = {};
 InputServices makeDefaults()
 {
     InputServices d{};
-    d.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t) { return 1; };
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
     d.ckhopn = [](int32_t*, int32_t*) { return 1; };
-    d.materialCommand = [](int32_t, int32_t, int32_t) {};
     d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
@@ -114,10 +112,8 @@ InputServices makeDefaults()
 
 // Each entry with the subsystem that fills it.
 #define KV_INPUT_ENTRIES(X)                                             \
-    X(bcPanelDispatch, 35)                                              \
     X(B0LPNT, 30)                                                       \
     X(ckhopn, 36)                                                       \
-    X(materialCommand, 35)                                              \
     X(bwGetInputOption, 29)                                             \
     X(ForceProjectOption, 29)                                           \
     X(bwGetGuideTrack, 29)                                              \

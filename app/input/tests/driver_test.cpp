@@ -16,6 +16,7 @@
 #include "input/core.h"
 #include "input_fixture.h"
 #include "kvtest/scratchdb.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -165,9 +166,11 @@ TEST_F(Driver, OptionsKeepTheirHandlersFromTheEvents)
 {
     InputServices s = aqInputServices();
     s.B0LPNT = [](int32_t*, int32_t*, double*) { return ++gCalls[1], int32_t{1}; };
-    s.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t) { return ++gCalls[2], int32_t{1}; };
     s.ckhopn = [](int32_t*, int32_t*) { return ++gCalls[3], int32_t{1}; };
     aqSetInputServices(&s);
+    MaterialsApi m = kv::materials::api();
+    m.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return ++gCalls[2], int32_t{1}; };
+    kv::lateTable<MaterialsApi>().install(&m);
     for (int32_t option = 0; option <= 3; ++option) {
         std::fill(std::begin(gCalls), std::end(gCalls), 0);
         if (option > 0) aqSetInputOption(option, 1);

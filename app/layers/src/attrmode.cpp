@@ -36,6 +36,7 @@
 #include "layers/model.h"
 #include "layers/table.h"
 #include "manager_internal.h"
+#include "materials/api.h"
 #include "shell/services.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
@@ -104,7 +105,7 @@ AttrMode::AttrMode(int32_t* window, int32_t* event) : window_(window), event_(ev
     int32_t open = 0;
     bxWindowOpenState(kPanelWindow, &open);
     if (open == 0) {
-        shellServices().bcOpenMaterialPanel();
+        kv::materials::api().bcOpenMaterialPanel();
         openedPanel_ = true;
     }
     option_ = aqGetInputOption(2);
@@ -121,7 +122,7 @@ AttrMode::AttrMode(int32_t* window, int32_t* event) : window_(window), event_(ev
 
 AttrMode::~AttrMode()
 {
-    if (openedPanel_) shellServices().bcCloseMaterialPanel();
+    if (openedPanel_) kv::materials::api().bcCloseMaterialPanel();
     tableSplitterErase();
     if (sel_.any()) markSelection(sel_, 0);
     sel_ = {};
@@ -211,7 +212,7 @@ void AttrMode::step(const ManagerEvent& e)
     if (e.window <= 0) return;
     std::array<int32_t, kStreamWords> stream{};
     int32_t window = e.window, event = e.code, words = 0;
-    const int32_t r = shellServices().bcPanelDispatch(&window, &event, stream.data(), kStreamWords, &words);
+    const int32_t r = kv::materials::api().bcPanelDispatch(&window, &event, stream.data(), kStreamWords, &words);
     if (event == 999) {
         leave(window, 999);
         return;
@@ -369,9 +370,9 @@ void b0ShowSelAttrs(int32_t flag, int32_t firstLayer, int32_t lastLayer, int32_t
     using namespace kv::layers;
     const LayerServices& s = services();
     if (flag == 0) {
-        s.bcApplyButtonState(0);
-        shellServices().bcSetPanelMode(1);
-        shellServices().bcRefreshPanels();
+        kv::materials::api().bcApplyButtonState(0);
+        kv::materials::api().bcSetPanelMode(1);
+        kv::materials::api().bcRefreshPanels();
         return;
     }
     if (firstLayer <= 0 && firstGroup <= 0) return;
@@ -399,11 +400,11 @@ void b0ShowSelAttrs(int32_t flag, int32_t firstLayer, int32_t lastLayer, int32_t
             }
         }
     }
-    shellServices().bcSetPanelMode(2);
-    s.bcRefreshPanel2();
-    s.bcSetTexName2(stream.data(), words / 2);
-    s.bcApplyButtonState(1);
-    shellServices().bcRefreshPanels();
+    kv::materials::api().bcSetPanelMode(2);
+    kv::materials::api().bcRefreshPanel2();
+    kv::materials::api().bcSetTexName2(stream.data(), words / 2);
+    kv::materials::api().bcApplyButtonState(1);
+    kv::materials::api().bcRefreshPanels();
 }
 
 }  // extern "C"

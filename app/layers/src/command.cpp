@@ -34,6 +34,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/table.h"
+#include "materials/api.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -321,8 +322,8 @@ int32_t Loop::carryOut(int32_t number, const std::vector<Argument>& args)
     case Command::PaintItemState:
     case Command::CloseMenu:
     case Command::PaintItem: menuItem(number, args); return 0;
-    case Command::RecordHatch: services().apRecUHat(window_, event_); return 0;
-    case Command::DeleteHatch: services().apDelUHat(); return 0;
+    case Command::RecordHatch: kv::materials::api().apRecUHat(window_, event_); return 0;
+    case Command::DeleteHatch: kv::materials::api().apDelUHat(window_, event_); return 0;
     case Command::DeleteRecord: deleteRecord(args); return 0;
     case Command::Nothing1:
     case Command::Nothing2: return 0;
@@ -662,7 +663,7 @@ int32_t b0FloorRestore(const int32_t* record, int32_t words)
     const int32_t n = r[1];
     if (r[0] == 1) {
         b0DrawGroupHeader(0, n);
-        services().bcFollowFloorHeight(old, next);
+        kv::materials::api().bcFollowFloorHeight(old, next);
     } else if (r[0] == 2) {
         status = b0SetGroupFL(b0GetModelGroupId(n), next);
         b0DrawGroupHeader(0, n);

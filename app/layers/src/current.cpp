@@ -21,6 +21,7 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "materials/api.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -161,7 +162,7 @@ int32_t findElement(const int32_t* s, int32_t length, int32_t code)
 bool elementColour(const int32_t* s, int32_t length, int32_t at, int32_t* rgb)
 {
     if (at < 0 || s[at + 1] < 2 || at + 6 > length) return false;
-    if (s[at + 2] != 0) return services().bcGetPaletteColors("NORIXCOL", s[at + 3], 1, rgb) == 0;
+    if (s[at + 2] != 0) return kv::materials::api().bcGetPaletteColors("NORIXCOL", s[at + 3], 1, rgb) == 0;
     for (int32_t k = 0; k < 3; ++k) {
         float f = 0;
         std::memcpy(&f, &s[at + 3 + k], 4);
@@ -424,10 +425,10 @@ int32_t b0DrawCellSample(int32_t cell, int32_t row, int32_t column)
     }
     if (width < 1 || height < 1) return 1;
     int32_t background[3] = {0, 0, 0};
-    services().bcGetPaletteColors("NORIXCOL", services().ViewBackColour(), 1, background);
+    kv::materials::api().bcGetPaletteColors("NORIXCOL", kv::materials::api().ViewBackColour(), 1, background);
     const int32_t room = 64 + width * height * 4;
     std::vector<unsigned char> dib(static_cast<size_t>(room));
-    if (services().bcjlimg(rgb, lineType, width, height, background, dib.data(), room) != 0) return 1;
+    if (kv::materials::api().bcjlimg(rgb, lineType, width, height, background, dib.data(), room) != 0) return 1;
     return myStretchDib(canvas, x, y, width, height, 0, 0, width, height, dib.data(), 0) == 0 ? 0 : 1;
 }
 
@@ -531,7 +532,7 @@ int32_t setCurrent(int32_t kind, int32_t layer, int32_t group)
                 const double before = oldGroup ? floorValue(oldGroup, 1) : 0.0;
                 const double after = newGroup ? floorValue(newGroup, 1) : 0.0;
                 if (before != after || std::isnan(before) || std::isnan(after))
-                    services().bcFollowFloorHeight(before, after);
+                    kv::materials::api().bcFollowFloorHeight(before, after);
             }
             int32_t cs = 0, previous = 0;
             if (newGroup != 0 && b0GroupCoordSys(k, newGroup, &cs) == 0) {

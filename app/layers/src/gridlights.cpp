@@ -10,6 +10,7 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 #include "window/gllight.h"
 
 using namespace kv::layers;
@@ -51,11 +52,10 @@ void cwRedrawGridAxes(int32_t window)
 
 void awPlaceLights(void)
 {
-    const LayerServices& s = services();
-    const int32_t count = s.lightCount();
+    const int32_t count = kv::materials::api().lightCount();
     for (int32_t i = 0; i < count; ++i) {
         LightPlacement light{};
-        if (s.lightPlacement(i, &light) != 0 || light.state != 1 || light.glPlusOne < 1) continue;
+        if (kv::materials::api().lightPlacement(i, &light) != 0 || light.state != 1 || light.glPlusOne < 1) continue;
         ajwSetLightPosition(light.glPlusOne - 1, light.kind != 0 ? 1 : 0, light.direction, light.position);
     }
 }

@@ -19,6 +19,7 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "materials/api.h"
 #include "shell/hooks.h"
 #include "shell/namedroots.h"
 #include "view/register.h"
@@ -258,7 +259,7 @@ int32_t b0FindOrNewCell(int32_t kind, int32_t mode, int32_t layer, int32_t group
     if (i == b->curLayer && j == b->curGroup) {
         double stream[100];
         int32_t words = 0;
-        if (services().bcCurAttrStream(stream, 100, &words) != 0 || words < 0 || words > 100) {
+        if (kv::materials::api().bcCurAttrStream(stream, 100, &words) != 0 || words < 0 || words > 100) {
             dropCell(group, made);
             return kv::fail(6);
         }

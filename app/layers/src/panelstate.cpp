@@ -13,6 +13,7 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/table.h"
+#include "materials/api.h"
 #include "view/table.h"
 
 namespace {
@@ -39,7 +40,7 @@ int32_t findElement(const int32_t* s, int32_t length, int32_t code)
 bool colourOf(const int32_t* s, int32_t length, int32_t at, int32_t* rgb)
 {
     if (at < 0 || s[at + 1] < 2 || at + 6 > length) return false;
-    if (s[at + 2] != 0) return services().bcGetPaletteColors("NORIXCOL", s[at + 3], 1, rgb) == 0;
+    if (s[at + 2] != 0) return kv::materials::api().bcGetPaletteColors("NORIXCOL", s[at + 3], 1, rgb) == 0;
     int32_t out[3];
     for (int32_t k = 0; k < 3; ++k) {
         float f = 0;

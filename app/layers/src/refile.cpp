@@ -29,6 +29,7 @@
 #include "internal.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "materials/api.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -120,7 +121,7 @@ bool carryAttributes(int32_t entry, const std::vector<int32_t>& attrs)
     for (const int32_t figure : figuresOf(entry)) {
         if (!takesAttributes(entry, figure)) continue;
         if (a7zadd(figure, attrs.data(), static_cast<int32_t>(attrs.size())) != 0) return false;
-        services().bctkln(figure);
+        kv::materials::api().bctkln(&figure, 1);
     }
     return true;
 }

@@ -36,15 +36,6 @@ LayerServices defaults()
     d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
     d.bwGetDbWorkValue = [] { return int32_t{0}; };
     d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
-    d.bcCurAttrStream = [](double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{0};
-    };
-    d.bcFollowFloorHeight = [](double, double) {};
-    d.bcGetPaletteColors = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
-    d.bcjlimg = [](const int32_t*, int32_t, int32_t, int32_t, const int32_t*, void*, int32_t) { return int32_t{1}; };
-    d.ViewBackColour = [] { return int32_t{0}; };
-    d.bctkln = [](int32_t) {};
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
     d.arpcnv = [](int32_t, int32_t) { return int32_t{0}; };
     d.arLoadAttrItems = [] {};
@@ -83,9 +74,6 @@ LayerServices defaults()
     };
     d.b0WinKind3 = [](int32_t) { return int32_t{3}; };
     d.awGridRedraw = [](int32_t) { return int32_t{0}; };
-    d.apRecUHat = [](int32_t*, int32_t*) { return int32_t{1}; };
-    d.apDelUHat = [] { return int32_t{1}; };
-    d.bcShowCellAttrs = [](const int32_t*, int32_t) {};
     d.B0LMNO = [](int32_t*, int32_t* event) {
         if (event) *event = -1;
         return int32_t{0};
@@ -95,9 +83,6 @@ LayerServices defaults()
     d.b0SelAddNums = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemoveNum = [](int32_t) { return int32_t{0}; };
     d.b0PickHighlightClear = [] {};
-    d.bcRefreshPanel2 = [] {};
-    d.bcSetTexName2 = [](const int32_t*, int32_t) {};
-    d.bcApplyButtonState = [](int32_t) {};
     d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
         if (keyFile) *keyFile = 0;
         if (database) *database = 0;
@@ -151,8 +136,6 @@ LayerServices defaults()
     d.cwSynMskDelete = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskEdit = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.aqPoint = aqPoint;
-    d.lightCount = [] { return int32_t{0}; };
-    d.lightPlacement = [](int32_t, LightPlacement*) { return int32_t{1}; };
     d.b0PickLoop = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
         return int32_t{3};
@@ -191,12 +174,6 @@ LayerServices defaults()
     X(awFindViewSlot, 29)         \
     X(bwGetDbWorkValue, 29)       \
     X(bwSetWorkPlaneOrigin, 29)   \
-    X(bcCurAttrStream, 35)        \
-    X(bcFollowFloorHeight, 35)    \
-    X(bcGetPaletteColors, 35)     \
-    X(bcjlimg, 35)                \
-    X(ViewBackColour, 35)         \
-    X(bctkln, 35)                 \
     X(arpvlp, 43)                 \
     X(arpcnv, 43)                 \
     X(arLoadAttrItems, 43)        \
@@ -220,9 +197,6 @@ LayerServices defaults()
     X(b0LayersByKey, 25)          \
     X(b0WinKind3, 25)             \
     X(awGridRedraw, 41)           \
-    X(apRecUHat, 35)              \
-    X(apDelUHat, 35)              \
-    X(bcShowCellAttrs, 35)        \
     X(B0LMNO, 30)                 \
     X(b0DispAttrMode, 30)         \
     X(b0DrawingKeyFile, 40)       \
@@ -251,11 +225,6 @@ LayerServices defaults()
     X(b0SelAddNums, 25)           \
     X(b0SelRemoveNum, 25)         \
     X(b0PickHighlightClear, 25)   \
-    X(bcRefreshPanel2, 35)        \
-    X(bcSetTexName2, 35)          \
-    X(bcApplyButtonState, 35)     \
-    X(lightCount, 35)             \
-    X(lightPlacement, 35)         \
     X(b0PickLoop, 25)             \
     X(b0PickInBox, 25)            \
     X(b0bget, 25)                 \

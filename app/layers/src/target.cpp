@@ -27,6 +27,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/table.h"
+#include "materials/api.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/inputloop.h"
@@ -380,7 +381,7 @@ void cwShowCurCellAttrs(void)
         if (layer != 0) services().b0RecordAttrs(layer, stream.data(), kAttrWords, &words);
     }
     words = std::clamp(words, 0, kAttrWords);
-    if (cell != 0 || words > 0) services().bcShowCellAttrs(stream.data(), words / 2);
+    if (cell != 0 || words > 0) kv::materials::api().bcShowCellAttrs(stream.data(), words / 2);
     // Undo and redo of the step that changed the current cell show it again.
     if (undo_operation_open() != 0) undo_add_restore_callback(cwShowCurCellAttrsUndo, nullptr, nullptr, 0);
 }

@@ -11,6 +11,7 @@
 #include "input/driver.h"
 #include "layers/services.h"
 #include "layers/table.h"
+#include "materials/api.h"
 
 namespace current_cases {
 
@@ -28,8 +29,10 @@ protected:
     {
         LayerDrawing::SetUp();
         gSeen = &seen_;
+        MaterialsApi m{};
+        m.bcFollowFloorHeight = [](double a, double b) { gSeen->heights.push_back({a, b}); };
+        kv::lateTable<MaterialsApi>().install(&m);
         LayerServices s{};
-        s.bcFollowFloorHeight = [](double a, double b) { gSeen->heights.push_back({a, b}); };
         s.cwShowCurCellAttrs = [] { ++gSeen->attributesShown; };
         s.b0LayerToolbarSync = [] { ++gSeen->toolbars; };
         s.aoDispPrepare = [](int32_t) { ++gSeen->prepared; };
@@ -163,28 +166,75 @@ TEST_F(LayerDrawing, ExcludedLayersArePassedOver)
 TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
 {
     b0SetLayerServices(nullptr);
-    const std::vector<std::string> expected{
-        "b0GetRedrawSuspend", "b0RedrawDeferred",    "b0LayerCellsRefresh",    "b0ceCreated",
-        "b0lkzx",             "b0RecordAttrs",       "b0ceDeleted",            "b0ceRelinkD",
-        "b0ceRelinkS",        "b0SwapDeleteHookSwitch", "b0hgu2",              "arGetAttrValueAt",
-        "abPlacedPartId",     "awFindViewSlot",      "bwGetDbWorkValue",       "bwSetWorkPlaneOrigin",
-        "bcCurAttrStream",    "bcFollowFloorHeight", "bcGetPaletteColors",     "bcjlimg",
-        "ViewBackColour",     "bctkln",              "arpvlp",                 "arpcnv",
-        "arLoadAttrItems",    "aoDispPrepare",       "aoElemDispKeys",         "aoDelKeys2",
-        "aordkWrap",          "b0ShowCellInWin",     "b0LayerToolbarSync",     "b0ResetTableScroll",
-        "b0SetRedrawSuspend", "b0PendingShowAdd",    "b0PendingShowClear",     "b0PendingShowDropWin",
-        "b0whrs",             "b0SelClear",          "b0MovingList",           "b0LayersByKey",
-        "b0WinKind3",         "awGridRedraw",        "apRecUHat",              "apDelUHat",
-        "bcShowCellAttrs",    "B0LMNO",              "b0DispAttrMode",         "b0DrawingKeyFile",
-        "b0ceModified",       "b0CellElements",      "b0EntryGroup",           "b0ListModelCells",
-        "b0LayerNameOf",      "b0GetNewWinScope",    "abOpenDbSlot",           "abCloseDbSlot",
-        "abSelectDbSlot",     "abFindClassInSlot",   "abFindOrAddClass",       "abFindName",
-        "abCopyPartIn",       "abSlotFileName",      "abSetSlotFileName",      "cwViewPaste",
-        "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
-        "b0SelInBox",         "b0SelAddNums",        "b0SelRemoveNum",         "b0PickHighlightClear",
-        "bcRefreshPanel2",    "bcSetTexName2",       "bcApplyButtonState",
-        "lightCount",         "lightPlacement",      "b0PickLoop",             "b0PickInBox",
-        "b0bget",             "b0SelAddKeys",        "b0SelRemove",            "bqeditD"};
+    const std::vector<std::string> expected{"b0GetRedrawSuspend",
+                                            "b0RedrawDeferred",
+                                            "b0LayerCellsRefresh",
+                                            "b0ceCreated",
+                                            "b0lkzx",
+                                            "b0RecordAttrs",
+                                            "b0ceDeleted",
+                                            "b0ceRelinkD",
+                                            "b0ceRelinkS",
+                                            "b0SwapDeleteHookSwitch",
+                                            "b0hgu2",
+                                            "arGetAttrValueAt",
+                                            "abPlacedPartId",
+                                            "awFindViewSlot",
+                                            "bwGetDbWorkValue",
+                                            "bwSetWorkPlaneOrigin",
+                                            "arpvlp",
+                                            "arpcnv",
+                                            "arLoadAttrItems",
+                                            "aoDispPrepare",
+                                            "aoElemDispKeys",
+                                            "aoDelKeys2",
+                                            "aordkWrap",
+                                            "b0ShowCellInWin",
+                                            "b0LayerToolbarSync",
+                                            "b0ResetTableScroll",
+                                            "b0SetRedrawSuspend",
+                                            "b0PendingShowAdd",
+                                            "b0PendingShowClear",
+                                            "b0PendingShowDropWin",
+                                            "b0whrs",
+                                            "b0SelClear",
+                                            "b0MovingList",
+                                            "b0LayersByKey",
+                                            "b0WinKind3",
+                                            "awGridRedraw",
+                                            "B0LMNO",
+                                            "b0DispAttrMode",
+                                            "b0DrawingKeyFile",
+                                            "b0ceModified",
+                                            "b0CellElements",
+                                            "b0EntryGroup",
+                                            "b0ListModelCells",
+                                            "b0LayerNameOf",
+                                            "b0GetNewWinScope",
+                                            "abOpenDbSlot",
+                                            "abCloseDbSlot",
+                                            "abSelectDbSlot",
+                                            "abFindClassInSlot",
+                                            "abFindOrAddClass",
+                                            "abFindName",
+                                            "abCopyPartIn",
+                                            "abSlotFileName",
+                                            "abSetSlotFileName",
+                                            "cwViewPaste",
+                                            "CWSYED",
+                                            "cwSynMskCreate",
+                                            "cwSynMskDelete",
+                                            "cwSynMskEdit",
+                                            "b0SelInBox",
+                                            "b0SelAddNums",
+                                            "b0SelRemoveNum",
+                                            "b0PickHighlightClear",
+                                            "b0PickLoop",
+                                            "b0PickInBox",
+                                            "b0bget",
+                                            "b0SelAddKeys",
+                                            "b0SelRemove",
+                                            "bqeditD"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.
@@ -213,8 +263,10 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.b0DispAttrMode(&window, &event), 0);
     const double box[6] = {};
     EXPECT_EQ(s.b0SelInBox(1, box, keys, 1), 0) << "nothing found";
-    EXPECT_EQ(s.apRecUHat(&window, &event), 1);
-    EXPECT_EQ(s.apDelUHat(), 1);
+    // User hatching, colours and lights are the materials'.
+    const MaterialsApi& m = kv::materials::api();
+    EXPECT_EQ(m.apRecUHat(&window, &event), 1);
+    EXPECT_EQ(m.apDelUHat(&window, &event), 1);
     int32_t* moving = &found;
     int32_t* count = nullptr;
     s.b0MovingList(&moving, &count);
@@ -224,7 +276,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     // library's own routines from the start.
     EXPECT_EQ(s.b0LayerStateOfFig, &b0LayerStateOfFig);
     EXPECT_EQ(s.cwShowCurCellAttrs, &cwShowCurCellAttrs);
-    EXPECT_EQ(s.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
+    EXPECT_EQ(m.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
     // The parts library's slots: nothing opens, so only "なし" is offered.
     int32_t cls = 5, part = 5, copy = 5;
     EXPECT_EQ(s.abOpenDbSlot(4, "F.DBM", 5, 1), 1);
@@ -247,8 +299,8 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.aqPoint, &aqPoint);
     // No light sources.
     LightPlacement light{};
-    EXPECT_EQ(s.lightCount(), 0);
-    EXPECT_EQ(s.lightPlacement(0, &light), 1);
+    EXPECT_EQ(m.lightCount(), 0);
+    EXPECT_EQ(m.lightPlacement(0, &light), 1);
     LayerServices one{};
     one.b0lkzx = [](int32_t, int32_t, int32_t) { return int32_t{2}; };
     b0SetLayerServices(&one);

@@ -11,6 +11,7 @@
 #include "layers/lists.h"
 #include "layers/nameoverride.h"
 #include "layers/services.h"
+#include "materials/api.h"
 
 namespace gridlights_cases {
 
@@ -82,7 +83,7 @@ TEST_F(GridAxes, AGridAxisLayerWithoutACellInTheFirstGroupHasNothingRedrawn)
 
 TEST(WindowLights, OnlyLightsOfStateOneWithAGlNumberArePlaced)
 {
-    LayerServices s = b0LayerServices();
+    MaterialsApi s = kv::materials::api();
     s.lightCount = [] { return int32_t{4}; };
     s.lightPlacement = [](int32_t i, LightPlacement* l) -> int32_t {
         static const LightPlacement lights[4] = {
@@ -93,12 +94,12 @@ TEST(WindowLights, OnlyLightsOfStateOneWithAGlNumberArePlaced)
         *l = lights[i];
         return 0;
     };
-    b0SetLayerServices(&s);
+    kv::lateTable<MaterialsApi>().install(&s);
     kvtest::GlRecorder& rec = kvtest::GlRecorder::get();
     rec.start();
     awPlaceLights();
     rec.stop();
-    b0SetLayerServices(nullptr);
+    kv::lateTable<MaterialsApi>().install(nullptr);
     std::vector<std::vector<double>> calls;
     for (const kvtest::GlCall& c : rec.calls())
         if (c.name == "glLightfv") calls.push_back(c.args);

@@ -34,6 +34,7 @@
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/table.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -446,15 +447,17 @@ protected:
             tempSets().push_back({window, cell, n});
             return int32_t{0};
         };
+        setShellServices(&s);
+        MaterialsApi m = kv::materials::api();
         // A red colour element (code 74, three floats) applied from the panel.
-        s.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t room, int32_t* words) {
+        m.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t room, int32_t* words) {
             const int32_t element[6] = {74, 2, 0x3F800000, 0, 0, 0};
             if (room < 6) return int32_t{1};
             std::memcpy(stream, element, sizeof element);
             *words = 6;
             return int32_t{0};
         };
-        setShellServices(&s);
+        kv::lateTable<MaterialsApi>().install(&m);
     }
     static ManagerEvent panelEvent()
     {

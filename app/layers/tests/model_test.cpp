@@ -9,6 +9,7 @@
 #include "hlwa4/database.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
+#include "materials/api.h"
 #include "systemsets.h"
 
 namespace model_cases {
@@ -68,13 +69,15 @@ protected:
     {
         LayerDrawing::SetUp();
         gAttr = &attr_;
-        LayerServices s{};
-        s.bcCurAttrStream = [](double* buffer, int32_t max, int32_t* words) {
+        MaterialsApi m{};
+        m.bcCurAttrStream = [](double* buffer, int32_t max, int32_t* words) {
             *words = static_cast<int32_t>(gAttr->current.size() / 2);
             if (*words > max) return int32_t{1};
             std::memcpy(buffer, gAttr->current.data(), gAttr->current.size() * 4);
             return int32_t{0};
         };
+        kv::lateTable<MaterialsApi>().install(&m);
+        LayerServices s{};
         s.b0RecordAttrs = [](int32_t, int32_t* buffer, int32_t max, int32_t* words) {
             *words = std::min<int32_t>(max, static_cast<int32_t>(gAttr->layer.size()));
             std::memcpy(buffer, gAttr->layer.data(), static_cast<size_t>(*words) * 4);

@@ -18,6 +18,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/captions.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
@@ -191,8 +192,7 @@ int32_t b1DrawingOpened(int32_t slot)
     DrawingSlot& e = *slotEntry(slot);
     s.b1CheckOldDbVersion();
     b1SetTitleFromPath(slot);
-    if (slot == 1)
-        s.bcResetWorkTables();
+    if (slot == 1) kv::materials::api().bcResetWorkTables();
     else {
         s.B1WSDL();
         s.awRefreshAllPopups();
@@ -208,16 +208,16 @@ int32_t b1DrawingOpened(int32_t slot)
             s.bwInitViewDefaults(window, 1);
             b1SetSlotView(slot, 1, window);
         }
-        s.bcInitLights();
+        kv::materials::api().bcInitLights();
     }
     s.bzDrawingRoot();
     for (int32_t n = 1; n <= 4; ++n) s.abSelectDbSlot(n, 1);
     s.abSelectDbSlot(1, 0);
-    s.bcSelectTextureLibrary();
+    kv::materials::api().bcSelectTexDb();
     s.B0INIT();
     s.bwResetInputSwitches();
     s.arLoadItems();
-    s.bcResetPanelDisplay();
+    kv::materials::api().bcResetPanelDisplay();
     m_a4hset();
     s.b1LoadReferenceTime();
     s.b1DropCadEnvView(1);

@@ -10,6 +10,7 @@
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/services.h"
@@ -96,7 +97,7 @@ int32_t b1SetCaptionText(int32_t k, const char* text, int32_t length)
 void b1SetTitle(void)
 {
     b1SetCaptionText(0, kTitle.data(), static_cast<int32_t>(kTitle.size()));
-    shellServices().bcSetDisplayMode(0);
+    kv::materials::api().bcSetDisplayMode(0);
 }
 
 int32_t b1ProgramTitle(char* buffer, int32_t capacity, int32_t* length)

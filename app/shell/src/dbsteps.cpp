@@ -29,6 +29,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/dbversion.h"
 #include "shell/services.h"
 #include "records_internal.h"
@@ -143,19 +144,19 @@ int32_t b1DBcnv9(void)
 
 int32_t b1DBcnv10(void)
 {
-    const ShellServices& s = shellServices();
+    const MaterialsApi& m = kv::materials::api();
     const int32_t saved = azerr;
     int32_t colourMap = 0;
     m_a5iqsi("COLORMAP", 8, &colourMap);
     if (valid(colourMap)) {
         const bool missing = rootValue("属性表  ") == 0;
         int32_t found = 0;
-        if (missing || s.bcFindTableSet("COLORMAP", &found) != 0) {
+        if (missing || m.bcFindTableSet("COLORMAP", &found) != 0) {
             int32_t root = 0;
-            if (missing) s.bcAttrTableRoot(&root);
+            if (missing) m.bcAttrTableRoot(&root);
             m_a4pd(colourMap, 15, 0);
             int32_t set = 0;
-            s.bcEnsureTableSet("COLORMAP", &set);
+            m.bcEnsureTableSet("COLORMAP", &set);
         }
     }
 

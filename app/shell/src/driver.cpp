@@ -53,6 +53,7 @@
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -485,7 +486,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 613: s.awEndSubViewResize(); return importPending(a, 4, status, s.bjcadi);
         case 615: return s.CKMAIN(event, pick);
         case 617: b1IgnoreValue(a.integer(1)); return status;
-        case 619: s.awEndSubViewResize(); return s.cvsprm();
+        case 619: s.awEndSubViewResize(); return kv::materials::api().cvsprm();
         case 621: s.awEndSubViewResize(); return importPending(a, 9, status, s.BJWIMPJW);
         case 622: {
             s.awEndSubViewResize();
@@ -923,9 +924,9 @@ int32_t b1Init3(void)
         if (mask != 0) s.b1SaveDisplaySettings(mask);
     }
     s.awSetViewMode(s.ajGetDrawFlags() == 1 ? 1 : 0);
-    s.bcInitTables();
-    s.bcResetWorkTables();
-    s.bcLoadColourTables();
+    kv::materials::api().bcInitTables();
+    kv::materials::api().bcResetWorkTables();
+    kv::materials::api().bcLoadColourTables();
     b1DefaultPaneColours();
     if (const int32_t index = b1ConfigKeyIndex("MESSAGE", 7); index >= 0) {
         std::string work;
@@ -1051,7 +1052,7 @@ int32_t B1TERM(void)
         for (int32_t i = pool.openCount; i-- > 0;) bxCloseWindow(std::abs(pool.openStack[static_cast<size_t>(i)]));
     }
     term("module memory");
-    s.bcFreeTables();
+    kv::materials::api().bcFreeTables();
     s.b4ReleaseTables();
     s.b1CloseMainSubWindow();
     s.apFreeHatches();
@@ -1107,7 +1108,7 @@ int32_t mainDriver(void)
         m_aziout1("B1INIT1 ERROR", r);
         return fatalEnd();
     }
-    s.bcSetFrameColour(128, 128, 128);
+    kv::materials::api().bcSetFrameColour(128, 128, 128);
     load_event_hooks();
     if (hookSystemStart() != 0) return fatalEnd();
     myRegisterDockBarClass();

@@ -19,6 +19,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
@@ -68,19 +69,19 @@ const WriterSlot kWriters[] = {
     {[]() -> Writer { return cwsEnvSave; }, false},
     {[]() -> Writer { return shellServices().apFigureSettingsSave; }, false},
     {[]() -> Writer { return shellServices().aoDisplaySettingsSave; }, false},
-    {[]() -> Writer { return shellServices().bcPutColorTables; }, false},
+    {[]() -> Writer { return kv::materials::api().bcPutColorTables; }, false},
     {[]() -> Writer { return shellServices().bnMenuItemsSave; }, true},
     {[]() -> Writer { return ajwSaveGlSettings; }, false},
     {[]() -> Writer { return ajwSaveLineWidthMode; }, true},
     {[]() -> Writer { return shellServices().bhSettingsSave; }, false},
     {[]() -> Writer { return b1PutSoundRecord; }, false},
     {[]() -> Writer { return curveFactorWriter; }, false},
-    {[]() -> Writer { return shellServices().cvSavePovSettings; }, false},
-    {[]() -> Writer { return shellServices().cvSavePovExtra1; }, false},
-    {[]() -> Writer { return shellServices().cvSavePovExtra2; }, false},
-    {[]() -> Writer { return shellServices().cvSavePovExtra3; }, false},
+    {[]() -> Writer { return kv::materials::api().cvSavePovSettings; }, false},
+    {[]() -> Writer { return kv::materials::api().cvSavePovExtra1; }, false},
+    {[]() -> Writer { return kv::materials::api().cvSavePovExtra2; }, false},
+    {[]() -> Writer { return kv::materials::api().cvSavePovExtra3; }, false},
     {[]() -> Writer { return shellServices().bkSxfSettingsSave; }, false},
-    {[]() -> Writer { return shellServices().cvSavePovExtra4; }, false},
+    {[]() -> Writer { return kv::materials::api().cvSavePovExtra4; }, false},
 };
 
 bool hostWindow() { return ajwGetHostWindow() != kvui::Hwnd{}; }
@@ -396,9 +397,9 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             break;
         case 20017:
         case 20024:
-            if (tag == 20017 && mode == 1) s.bcPaletteMarks(-1);
-            s.bcLoadColorTables(r, size);
-            if (tag == 20017 && mode == 1) s.bcPaletteMarks(1);
+            if (tag == 20017 && mode == 1) kv::materials::api().bcPaletteMarks(-1);
+            kv::materials::api().bcLoadColorTables(r, size);
+            if (tag == 20017 && mode == 1) kv::materials::api().bcPaletteMarks(1);
             seen = true;
             break;
         case 20044:
@@ -458,13 +459,25 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             break;
         case 20040:
         case 20041:
-            s.cvLoadPovSettings(r, size);
+            kv::materials::api().cvLoadPovSettings(r, size);
             seen = true;
             break;
-        case 20046: s.cvLoadPovExtra1(r, size); seen = true; break;
-        case 20047: s.cvLoadPovExtra2(r, size); seen = true; break;
-        case 20048: s.cvLoadPovExtra3(r, size); seen = true; break;
-        case 20050: s.cvLoadPovExtra4(r, size); seen = true; break;
+        case 20046:
+            kv::materials::api().cvLoadPovExtra1(r, size);
+            seen = true;
+            break;
+        case 20047:
+            kv::materials::api().cvLoadPovExtra2(r, size);
+            seen = true;
+            break;
+        case 20048:
+            kv::materials::api().cvLoadPovExtra3(r, size);
+            seen = true;
+            break;
+        case 20050:
+            kv::materials::api().cvLoadPovExtra4(r, size);
+            seen = true;
+            break;
         case 20049: s.bkSxfSettingsLoad(r, size); seen = true; break;
         default:  // 20036 and unknown tags
             break;

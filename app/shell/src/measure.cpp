@@ -18,6 +18,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
@@ -336,8 +337,10 @@ KV_EXPORT int32_t bvvtst(void)
     Totals totals;
     bool highlighted = false, placed = false, shown = false;
     std::vector<int32_t> justRemoved;  // taken out by the last Shift press
+    // The highlight colour, red when the colour table cannot be read (no error of the measure).
     int32_t rgb[3] = {255, 0, 0};
-    s.bcGetPaletteColor("NORIXCOL", 117, rgb);
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", 117, 1, rgb) != 0) azerr = status;
     const auto header = outlineHeader(rgb);
     std::copy(header.begin(), header.end(), stream.begin());
     gShownLines.clear();

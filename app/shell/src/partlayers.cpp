@@ -19,6 +19,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
@@ -262,7 +263,7 @@ KV_EXPORT int32_t b0BulhTempMaterial(int32_t* words, int32_t count, int32_t* top
     int32_t open = 0;
     bxWindowOpenState(54, &open);
     const bool opened = open == 0;
-    if (opened) s.bcOpenMaterialPanel();
+    if (opened) kv::materials::api().bcOpenMaterialPanel();
     bool selected = false;
     int32_t first = 0, last = 0, anchor = 0, merge = 0;
 
@@ -280,7 +281,7 @@ KV_EXPORT int32_t b0BulhTempMaterial(int32_t* words, int32_t count, int32_t* top
     drawSampleRows(list, *top, selected, first, last);
 
     auto leave = [&] {
-        if (opened) s.bcCloseMaterialPanel();
+        if (opened) kv::materials::api().bcCloseMaterialPanel();
         drawButtons(false, true);
         azmGuideClear();
         mySetCursorShape(cursor);
@@ -329,7 +330,7 @@ KV_EXPORT int32_t b0BulhTempMaterial(int32_t* words, int32_t count, int32_t* top
         if (*window != kWin) {
             std::array<int32_t, 400> stream{};
             int32_t n = 0;
-            const int32_t r = s.bcPanelDispatch(window, event, stream.data(), 400, &n);
+            const int32_t r = kv::materials::api().bcPanelDispatch(window, event, stream.data(), 400, &n);
             if (*event == 999) return leave();
             if (r == 0 && n >= 1 && selected) applyRange(stream.data(), std::min(n, 400));
             continue;
@@ -413,13 +414,13 @@ KV_EXPORT void b0BulhPanelShow(int32_t flag, int32_t layer)
 {
     const ShellServices& s = shellServices();
     if (flag == 1 && layer != 0) {
-        s.bcShowLayerAttrs(layer, s.awGetCurWin());
-        s.bcSetReflectMode(1);
+        kv::materials::api().bcShowLayerAttrs(layer, s.awGetCurWin());
+        kv::materials::api().bcSetReflectMode(1);
     } else {
-        s.bcSetReflectMode(0);
-        s.bcSetPanelMode(1);
+        kv::materials::api().bcSetReflectMode(0);
+        kv::materials::api().bcSetPanelMode(1);
     }
-    s.bcRefreshPanels();
+    kv::materials::api().bcRefreshPanels();
 }
 
 KV_EXPORT int32_t b0BulhSample(int32_t layer, int32_t row)

@@ -22,6 +22,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -71,7 +72,7 @@ int32_t b1CloseResets(int32_t slot)
     b0KindStateReset();
     b1DropTitleOf(slot);
     b1UpdateTitle();
-    s.bcResetPanels();
+    kv::materials::api().bcResetPanels();
     s.cwSheetMenus();
     s.bwCloseSlotWindows(slot);
     if (slot == 1) {

@@ -19,6 +19,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "menus/scripts.h"
 #include "shell/driver.h"
 #include "shell/envrec.h"
@@ -490,7 +491,10 @@ KV_EXPORT int32_t b1seti(int32_t* window, int32_t* event)
                 int32_t x = 0, y = 0, width = 0, height = 0, fx = 0, fy = 0, fw = 0, fh = 0;
                 bxWindowRect(kInput, &x, &y, &width, &height);
                 bxFieldRect(kInput, 1, 16, &fx, &fy, &fw, &fh);
-                s.bcColorCreate(colour, x + fx, y + fy);
+                // The colour bar for a colour of the dialog's own (mode 1, room for one record).
+                int32_t barWindow = kInput, barEvent = -1, record[20] = {}, words = 0;
+                kv::materials::api().bcColorCreate(1, &barWindow, &barEvent, x + fx, y + fy, record, 10, &words, 0,
+                                                   colour);
                 bxPaintCellRgb(kInput, 1, 16, 1, 1, colour);
                 changed = true;
             }

@@ -18,6 +18,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -195,8 +196,8 @@ struct Screen {
     {
         const ShellServices& s = shellServices();
         if (!wasSuspended) s.b0SetRedrawSuspend(0);
-        if (panels) s.bcRefreshPanels();
-        else s.bcTexBrowserRefresh();
+        if (panels) kv::materials::api().bcRefreshPanels();
+        else kv::materials::api().bcTexBrowserRefresh();
         s.awSetDrawModeAll15(-1);
         if (redraw || replayedFlag()) s.awRedrawAllC();
         mySetCursorShape(cursor);

@@ -14,6 +14,7 @@
 #include "hlwa4/variable.h"
 #include "kvtest/diagnostics.h"
 #include "kvtest/scratchdb.h"
+#include "materials/api.h"
 #include "shell/dbversion.h"
 #include "shell_fixture.h"
 
@@ -118,7 +119,7 @@ int32_t gFound = 0;
 
 TEST_F(Steps, TheColourMapIsEnteredIntoTheAttributeTablesWhenMissing)
 {
-    ShellServices s{};
+    MaterialsApi s{};
     s.bcAttrTableRoot = [](int32_t* root) {
         ++gTables.roots;
         *root = 0;
@@ -134,7 +135,7 @@ TEST_F(Steps, TheColourMapIsEnteredIntoTheAttributeTablesWhenMissing)
         *set = std::strcmp(name, "COLORMAP") == 0 ? 1 : 0;
         return int32_t{0};
     };
-    setShellServices(&s);
+    kv::lateTable<MaterialsApi>().install(&s);
     int32_t map = 0;
     m_a5cs("COLORMAP", 8, 2, &map);
     ASSERT_NE(map, 0);

@@ -17,6 +17,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/variable.h"
 #include "kvtest/tempdir.h"
+#include "materials/api.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
@@ -116,15 +117,9 @@ ShellServices testServices()
     s.awWindowsSave = windowsWriter;
     s.apFigureSettingsSave = writer<20021, 20029, 20031, 20032, 20033, 20034, 20035>;
     s.aoDisplaySettingsSave = writer<20022>;
-    s.bcPutColorTables = writer<20017, 20024>;
     s.bnMenuItemsSave = writer<20025>;
     s.bhSettingsSave = writer<20027>;
-    s.cvSavePovSettings = writer<20040, 20041>;
-    s.cvSavePovExtra1 = writer<20046>;
-    s.cvSavePovExtra2 = writer<20047>;
-    s.cvSavePovExtra3 = writer<20048>;
     s.bkSxfSettingsSave = writer<20049>;
-    s.cvSavePovExtra4 = writer<20050>;
     s.bxWinLayoutLoad = loader<kWin>;
     s.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) { seen().push_back({kMenu, wordOf(r, 0), units}); };
     s.bnMenuItemsLoad = loader<kItems>;
@@ -135,19 +130,32 @@ ShellServices testServices()
     };
     s.apFigureSettingsLoad = loader<kFigure>;
     s.aoDisplaySettingsLoad = loader<kDisplay>;
-    s.bcLoadColorTables = loader<kColour>;
     s.bhSettingsLoad = loader<kHidden>;
-    s.cvLoadPovSettings = loader<kPov>;
     s.bkSxfSettingsLoad = loader<kSxf>;
-    s.cvLoadPovExtra1 = loader<kPov>;
-    s.cvLoadPovExtra2 = loader<kPov>;
-    s.cvLoadPovExtra3 = loader<kPov>;
-    s.cvLoadPovExtra4 = loader<kPov>;
     s.b1RestoreViews = [](const int64_t* r, int32_t units) {
         seen().push_back({"views", wordOf(r, 0), units});
         return int32_t{0};
     };
     return s;
+}
+
+// The materials' records of the same saves and loads.
+MaterialsApi testMaterials()
+{
+    MaterialsApi m = kv::materials::api();
+    m.bcPutColorTables = writer<20017, 20024>;
+    m.cvSavePovSettings = writer<20040, 20041>;
+    m.cvSavePovExtra1 = writer<20046>;
+    m.cvSavePovExtra2 = writer<20047>;
+    m.cvSavePovExtra3 = writer<20048>;
+    m.cvSavePovExtra4 = writer<20050>;
+    m.bcLoadColorTables = loader<kColour>;
+    m.cvLoadPovSettings = loader<kPov>;
+    m.cvLoadPovExtra1 = loader<kPov>;
+    m.cvLoadPovExtra2 = loader<kPov>;
+    m.cvLoadPovExtra3 = loader<kPov>;
+    m.cvLoadPovExtra4 = loader<kPov>;
+    return m;
 }
 
 // The records of a buffer as (tag, units).
@@ -167,6 +175,8 @@ protected:
         setShellServices(nullptr);
         const ShellServices s = testServices();
         setShellServices(&s);
+        const MaterialsApi m = testMaterials();
+        kv::lateTable<MaterialsApi>().install(&m);
         seen().clear();
         b1SetDrawingScope(0);
         b1SetBeepSwitch(0);
@@ -179,6 +189,7 @@ protected:
     void TearDown() override
     {
         setShellServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         b1SetDrawingScope(0);
         ToolkitTest::TearDown();
     }
@@ -340,10 +351,10 @@ TEST_F(EnvRecords, DrawingModeIgnoresTheProgramsRecords)
     put(b, 20017, 1);
     b1SetDrawingScope(1);
     int32_t marks = 0;
-    ShellServices s = shellServices();
+    MaterialsApi m = kv::materials::api();
     static int32_t* counter = &marks;
-    s.bcPaletteMarks = [](int32_t mark) { *counter += mark == -1 ? 10 : 1; };
-    setShellServices(&s);
+    m.bcPaletteMarks = [](int32_t mark) { *counter += mark == -1 ? 10 : 1; };
+    kv::lateTable<MaterialsApi>().install(&m);
     EXPECT_EQ(b1svl0(1, b.data(), static_cast<int32_t>(b.size())), 0);
     const std::vector<Seen> want = {{kWin, 20038, 2}, {kWin, 20001, 4}, {kColour, 20017, 2}};
     EXPECT_EQ(seen(), want);

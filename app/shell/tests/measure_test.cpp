@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "materials/api.h"
 #include "tooltest_fixture.h"
 #include "window/winops.h"
 
@@ -73,11 +74,6 @@ protected:
         };
         s.b0SelRemove = [](int32_t key) { logLine("unselect " + std::to_string(key)); };
         s.b0SelClear = [] { logLine("clear"); };
-        s.bcGetPaletteColor = [](const char* palette, int32_t index, int32_t* rgb) {
-            const bool highlight = std::string(palette) == "NORIXCOL" && index == 117;
-            rgb[0] = highlight ? 10 : 0, rgb[1] = highlight ? 20 : 0, rgb[2] = highlight ? 30 : 0;
-            return int32_t{0};
-        };
         s.bwGetTempLinePoints = [](int32_t, int32_t key, double* points) {
             const auto it = guideLines().find(key);
             if (it == guideLines().end()) return int32_t{1};
@@ -85,6 +81,13 @@ protected:
             return int32_t{0};
         };
         setShellServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* palette, int32_t first, int32_t count, int32_t* rgb) {
+            const bool highlight = std::string(palette) == "NORIXCOL" && first == 117 && count == 1;
+            rgb[0] = highlight ? 10 : 0, rgb[1] = highlight ? 20 : 0, rgb[2] = highlight ? 30 : 0;
+            return int32_t{0};
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
         // A stand-in for the view window under the mouse.
         defineWindow(41, 100, 200, 200, 200);
         definePane(41, 1, 1, 0, 0, 200, 200);

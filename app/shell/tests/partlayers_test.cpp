@@ -7,6 +7,7 @@
 #include "forms/lists.h"
 #include "hlwa4/record.h"
 #include "kvui/scrollbar.h"
+#include "materials/api.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/files.h"
@@ -72,12 +73,6 @@ protected:
             m_a4pd(st().indexRecord, 11, layer);
             return int32_t{0};
         };
-        s.bcShowLayerAttrs = [](int32_t layer, int32_t) { logLine("panel " + std::to_string(position(layer))); };
-        s.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t, int32_t* words) {
-            stream[0] = 74, stream[1] = 5;
-            *words = 2;
-            return int32_t{0};
-        };
         s.b0LayerTable = [](int32_t kind, int32_t* record, int32_t* count) {
             *record = st().indexRecord;
             *count = kind == 3 ? 3 : 0;
@@ -101,6 +96,14 @@ protected:
             return length > 0 ? int32_t{0} : int32_t{1};
         };
         setShellServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcShowLayerAttrs = [](int32_t layer, int32_t) { logLine("panel " + std::to_string(position(layer))); };
+        m.bcPanelDispatch = [](int32_t*, int32_t*, int32_t* stream, int32_t, int32_t* words) {
+            stream[0] = 74, stream[1] = 5;
+            *words = 2;
+            return int32_t{0};
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
     }
     void TearDown() override
     {
@@ -286,9 +289,11 @@ TEST_F(Tools, TheTemporaryMaterialModeAsksForASelectionAndEndsWithItsWindow)
     current = -3, panels = 0;
     ShellServices s = shellServices();
     s.awGetCurWin = [] { return current; };
-    s.bcOpenMaterialPanel = [] { return ++panels, int32_t{0}; };
     s.b1CurDocKind = [] { return int32_t{2}; };
     setShellServices(&s);
+    MaterialsApi m = kv::materials::api();
+    m.bcOpenMaterialPanel = [] { return ++panels, int32_t{0}; };
+    kv::lateTable<MaterialsApi>().install(&m);
     layers({7, 7});
     click(69, 16, 1);  // a drawing: no temporary materials
     event(69, 999);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "forms/messages.h"
+#include "materials/api.h"
 
 #include "tooltest_fixture.h"
 #include "window/glformat.h"
@@ -238,13 +239,15 @@ TEST_F(SetDialogs, InputNumbersAreTruncatedAndCancelRestoresTheAngle)
 TEST_F(SetDialogs, TheOverlayColourIsChosenBesideItsCellAndCancelPutsItBack)
 {
     static std::array<int32_t, 2> at{};
-    ShellServices s = shellServices();
-    s.bcColorCreate = [](int32_t* rgb, int32_t x, int32_t y) {
+    MaterialsApi m = kv::materials::api();
+    m.bcColorCreate = [](int32_t mode, int32_t*, int32_t*, int32_t x, int32_t y, int32_t*, int32_t, int32_t*, int32_t,
+                         int32_t* rgb) {
+        EXPECT_EQ(mode, 1) << "a colour of the dialog's own, not the current attributes";
         at = {x, y};
         rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
         return int32_t{0};
     };
-    setShellServices(&s);
+    kv::lateTable<MaterialsApi>().install(&m);
     click(36, 16, 1);
     click(36, 1, 1);
     int32_t window = 0, event = 0;

@@ -11,6 +11,7 @@
 
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -60,6 +61,7 @@ protected:
         b1ResetDriver();
         b1PendingFile() = PendingFile{};
         setShellServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             shownMessages().push_back({routine, number, value});
@@ -69,6 +71,7 @@ protected:
     {
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
     }
 };
 

@@ -16,7 +16,9 @@
 //
 // Each row is (result, name, parameters, absent value, contract): the
 // neutral default of an entry does nothing and returns the absent value
-// (ignored for a void result, where 0 stands in its column). The subsystem's
+// (ignored for a void result, where 0 stands in its column). The absent
+// value may name the parameters, so that a default writes what its callers
+// read back: (*count = 0, 1) answers 1 with nothing counted. The subsystem's
 // <name>_api library defines the table in one source, at namespace scope:
 //
 //   KV_PROVIDER_API_DEFINE(BooleansApi, 37, KV_BOOLEANS_API);
@@ -39,27 +41,30 @@
 
 namespace kv {
 
-// The neutral routine of an entry of type F: returns V (cast to the result).
+// Marks an entry whose default stays null (its callers answer its absence).
+struct LateNullDefault {};
+
+// The neutral routine of an entry of type F: Absent, a lambda over the
+// entry's parameters, gives the absent value (cast to the result).
 template <class F>
 struct LateAbsent;
 template <class R, class... A>
 struct LateAbsent<R (*)(A...)> {
-    template <auto V>
-    static R fn(A...)
+    template <class Absent>
+    static R fn(A... a)
     {
-        if constexpr (!std::is_void_v<R>) return static_cast<R>(V);
+        if constexpr (std::is_void_v<R>) (void)Absent{}(a...);
+        else return static_cast<R>(Absent{}(a...));
+    }
+    // The default of the entry: null for KV_PROVIDER_NULL.
+    template <class Absent>
+    static constexpr R (*of(Absent))(A...)
+    {
+        if constexpr (std::is_same_v<std::remove_cvref_t<std::invoke_result_t<Absent, A...>>, LateNullDefault>)
+            return nullptr;
+        else return &fn<Absent>;
     }
 };
-
-// Marks an entry whose default stays null (its callers answer its absence).
-struct LateNullDefault {};
-
-template <class F, auto V>
-constexpr F lateAbsentOf()
-{
-    if constexpr (std::is_same_v<std::remove_cv_t<decltype(V)>, LateNullDefault>) return nullptr;
-    else return &LateAbsent<F>::template fn<V>;
-}
 
 // A provider's entry with its contract, for the listings and the tests.
 struct ProviderEntry {
@@ -72,7 +77,8 @@ struct ProviderEntry {
 #define KV_PROVIDER_NULL (::kv::LateNullDefault{})
 
 #define KV_PROVIDER_FIELD_(R, name, params, absent, contract) R(*name) params;
-#define KV_PROVIDER_DEFAULT_(R, name, params, absent, contract) .name = ::kv::lateAbsentOf<R(*) params, absent>(),
+#define KV_PROVIDER_DEFAULT_(R, name, params, absent, contract) \
+    .name = ::kv::LateAbsent<R(*) params>::of([] params { return absent; }),
 #define KV_PROVIDER_ENTRY_(R, name, params, absent, contract) ::kv::LateEntry{#name, kProviderSubsystem_},
 #define KV_PROVIDER_OFFSET_(R, name, params, absent, contract) offsetof(T, name),
 #define KV_PROVIDER_CONTRACT_(R, name, params, absent, contract) ::kv::ProviderEntry{#name, contract},
@@ -86,11 +92,16 @@ struct ProviderEntry {
 
 // In one source of the subsystem's <name>_api library: the defaults, the
 // entries (each owned by the provider) and the table's registration. One
-// provider table a source.
+// provider table a source. The defaults' lambdas take the entry's
+// parameters whether their absent value reads them or not.
+// clang-format off
 #define KV_PROVIDER_API_DEFINE(Api, subsystem, LIST)                                                           \
     namespace {                                                                                                \
     constexpr int kProviderSubsystem_ = subsystem;                                                             \
     [[maybe_unused]] constexpr ::kv::ProviderEntry kProviderContracts_##Api[] = {LIST(KV_PROVIDER_CONTRACT_)}; \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"")                    \
     constexpr Api kProviderDefaults_##Api{LIST(KV_PROVIDER_DEFAULT_)};                                         \
+    _Pragma("GCC diagnostic pop")                                                                              \
     }                                                                                                          \
     KV_LATE_TABLE_WITH(Api, subsystem, LIST, KV_PROVIDER_ENTRY_, KV_PROVIDER_OFFSET_, kProviderDefaults_##Api)
+// clang-format on

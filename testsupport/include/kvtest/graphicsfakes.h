@@ -20,6 +20,7 @@
 #include "graphics/services.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 
 namespace kvtest {
 
@@ -111,7 +112,12 @@ public:
         s.awAllocRingIds = [](int32_t* numbers, int32_t n) {
             for (int32_t i = 0; i < n; ++i) numbers[i] = get().nextRing++;
         };
-        s.bcGetPaletteColors = [](const char* table, int32_t first, int32_t n, int32_t* rgb) -> int32_t {
+        s.arrayDisplayWords = [] { return &get().arrayWords; };
+        s.drawFigureBufferStub = [](void*, int32_t) { ++get().figureBuffers; };
+        setGraphicsServices(&s);
+        // The colour tables and the list cache, which the materials hold.
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t n, int32_t* rgb) -> int32_t {
             GraphicsFakes& f = get();
             if (std::strcmp(table, "NORIXCOL") != 0) return kv::fail(1);
             for (int32_t i = 0; i < n; ++i) {
@@ -121,26 +127,26 @@ public:
             }
             return 0;
         };
-        s.bcForegroundColourNo = [] { return get().foreground; };
-        s.bcColourNoList = [](int32_t n) -> int32_t {
+        m.bcForegroundColourNo = [] { return get().foreground; };
+        m.bcColorList = [](int32_t n) -> int32_t {
             GraphicsFakes& f = get();
             if (!f.palette.count(n)) return 0;
             return f.listFor(f.colourLists, n);
         };
-        s.bcRgbList = [](const float* rgb) { return get().listFor(get().rgbLists, {rgb[0], rgb[1], rgb[2]}); };
-        s.bcWidthList = [](float w) { return get().listFor(get().widthLists, w); };
-        s.bcFillPatternList = [](int32_t p) -> int32_t {
+        m.bcRgbColorList = [](const float* rgb) { return get().listFor(get().rgbLists, {rgb[0], rgb[1], rgb[2]}); };
+        m.bcWidthList = [](float w) { return get().listFor(get().widthLists, w); };
+        m.bcFillPatternList = [](int32_t p) -> int32_t {
             GraphicsFakes& f = get();
             return f.patterns.count(p) ? f.listFor(f.patternLists, p) : 0;
         };
-        s.bcFillPatternBits = [](int32_t p, uint8_t* bits) -> int32_t {
+        m.bcGetStipple = [](int32_t p, uint8_t* bits) -> int32_t {
             auto it = get().patterns.find(p);
             if (it == get().patterns.end()) return 1;
             std::memcpy(bits, it->second.data(), 128);
             return 0;
         };
-        s.bcCompileMarkedLists = [] { get().compileMarked(); };
-        s.bcLineTypeDef = [](int32_t number, int32_t* cells, int32_t capacity) -> int32_t {
+        m.bcCompileMarkedLists = [] { get().compileMarked(); };
+        m.bcLineTypeDef = [](int32_t number, int32_t* cells, int32_t capacity) -> int32_t {
             auto it = get().lineTypeDefs.find(number);
             if (it == get().lineTypeDefs.end()) {
                 const int32_t solid[3] = {1, 0, 0};
@@ -151,28 +157,26 @@ public:
             std::memcpy(cells, it->second.data(), it->second.size() * sizeof(int32_t));
             return 0;
         };
-        s.bcLineTypeTable = [](int32_t* n) -> LineTypeStipple* {
+        m.bcLineTypeTable = [](int32_t* n) -> LineTypeStipple* {
             *n = static_cast<int32_t>(get().lineTypes.size());
             return get().lineTypes.data();
         };
-        s.bcWidthTable = [](int32_t* n) -> CachedWidth* {
+        m.bcWidthTable = [](int32_t* n) -> CachedWidth* {
             *n = static_cast<int32_t>(get().widths.size());
             return get().widths.data();
         };
-        s.bcTextureImageSize = [](int32_t t) { return get().textureAlpha.count(t) ? 16 : 0; };
-        s.bcLoadTextureImage = [](int32_t t, void* block) -> int32_t {
+        m.bcTextureImageSize = [](int32_t t) { return get().textureAlpha.count(t) ? 16 : 0; };
+        m.bcLoadTextureImage = [](int32_t t, void* block) -> int32_t {
             if (!get().textureAlpha.count(t)) return 1;
             std::memset(block, 0, 16);
             return 0;
         };
-        s.bcMarkTextureUsed = [](int32_t t) { get().texturesUsed.push_back(t); };
-        s.bcTextureHasAlpha = [](int32_t t) -> int32_t {
+        m.bcMarkTextureUsed = [](int32_t t) { get().texturesUsed.push_back(t); };
+        m.bcTextureHasAlpha = [](int32_t t) -> int32_t {
             auto it = get().textureAlpha.find(t);
             return it == get().textureAlpha.end() ? 0 : it->second;
         };
-        s.arrayDisplayWords = [] { return &get().arrayWords; };
-        s.drawFigureBufferStub = [](void*, int32_t) { ++get().figureBuffers; };
-        setGraphicsServices(&s);
+        kv::lateTable<MaterialsApi>().install(&m);
     }
 
     // Compiles the marked colour, width and pattern lists the way the cache

@@ -182,47 +182,6 @@ struct GraphicsServices {
     void (*awAllocFixedIds)(int32_t* numbers, int32_t n);
     void (*awAllocRingIds)(int32_t* numbers, int32_t n);
 
-    // ---- colour tables and the attribute list cache --------------------------
-    // n RGB entries (three int32 0-255 each) of a named colour table from
-    // first; 0, or 1 (azerr 1) outside the table. Default: 1.
-    int32_t (*bcGetPaletteColors)(const char* table, int32_t first, int32_t n, int32_t* rgb);
-    // ForegroundColourNo, the colour number of the default foreground; default 103.
-    int32_t (*bcForegroundColourNo)(void);
-    // Display lists of a colour number, an RGB colour (three floats), a line
-    // width, a line type's stipple, a fill pattern's stipple and a mark kind's
-    // symbol; 0 when there is none. Default: 0, so colours and widths go
-    // straight to GL.
-    int32_t (*bcColourNoList)(int32_t number);
-    int32_t (*bcRgbList)(const float* rgb);
-    int32_t (*bcWidthList)(float width);
-    int32_t (*bcLineTypeList)(int32_t lineType);
-    int32_t (*bcFillPatternList)(int32_t pattern);
-    int32_t (*bcMarkSymbolList)(int32_t kind);
-    // The 32 x 32 stipple bits (128 bytes) of a fill pattern; 0 when found. Default: 1.
-    int32_t (*bcFillPatternBits)(int32_t pattern, uint8_t* bits);
-    // Compiles the lists marked since the last call; never while a list is
-    // open. Default: nothing.
-    void (*bcCompileMarkedLists)(void);
-    // A line type's definition (kind, count, pattern length, values) into
-    // cells; 0, 1 outside the ranges (a solid definition), 2 too small a
-    // capacity. Default: the solid definition and 1.
-    int32_t (*bcLineTypeDef)(int32_t number, int32_t* cells, int32_t capacity);
-    // The line-type and width tables of the cache (*count entries). Default: empty.
-    LineTypeStipple* (*bcLineTypeTable)(int32_t* count);
-    CachedWidth* (*bcWidthTable)(int32_t* count);
-    // Textures: image size in bytes (default 0), read into a block (0 when
-    // done; default 1), mark as used by the current window (default nothing),
-    // 1 when the image has 32 bits per pixel (default 0).
-    int32_t (*bcTextureImageSize)(int32_t texture);
-    int32_t (*bcLoadTextureImage)(int32_t texture, void* block);
-    void (*bcMarkTextureUsed)(int32_t texture);
-    int32_t (*bcTextureHasAlpha)(int32_t texture);
-    // The colour of the first clear pixel of a 32-bit DIB: 0 found, 1 none,
-    // -1 not 32-bit (default -1); marks pixels near a colour transparent
-    // (default nothing).
-    int32_t (*bcDibFirstClearPixel)(const void* dib, int32_t bytes, int32_t* colour);
-    void (*bcDibMarkTransparent)(void* dib, int32_t bytes, int32_t colour, int32_t tolerance);
-
     // ---- expansion engine: face repair and outlines ------------------------------
     // Makes near-coincident vertices of the faces of a stream exactly equal,
     // in place. Default: nothing.

@@ -13,6 +13,7 @@
 //  - No record is read past its count.
 #include "hlwaz/status.h"
 #include "hlwad/heap.h"
+#include "materials/api.h"
 #include "render/renderer.h"
 #include "window/tables.h"
 
@@ -38,7 +39,7 @@ void directColour() {
 // The cached list of the current colour: by its number, else by its RGB.
 int32_t cachedColourList() {
     const int32_t no = R().CurrentColourNo;
-    return no != -1 ? G().bcColourNoList(no) : G().bcRgbList(D().colour);
+    return no != -1 ? kv::materials::api().bcColorList(no) : kv::materials::api().bcRgbColorList(D().colour);
 }
 
 // An opaque colour without material colours inside a list becomes a call of
@@ -104,7 +105,7 @@ GLint minFilter(int32_t v) {
 bool parameterColour(const Cells<16>& r, int k, float out[4]) {
     if (r[k] != 0) {
         int32_t v[3];
-        if (G().bcGetPaletteColors("NORIXCOL", r[k + 1], 1, v) != 0) return false;
+        if (kv::materials::api().bcGetPaletteColors("NORIXCOL", r[k + 1], 1, v) != 0) return false;
         for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(v[i]) / 255.0f;
     } else {
         for (int i = 0; i < 3; ++i) out[i] = r.real(k + 1 + i);
@@ -131,7 +132,7 @@ KV_EXPORT void ajSetMaterialColour(const void* record) {
     if (c[2] != 0) {
         const int32_t n = c[3];
         int32_t fixedList = 0;
-        if (n == G().bcForegroundColourNo()) {
+        if (n == kv::materials::api().bcForegroundColourNo()) {
             fixedList = stateList(kForeground);
         } else if (n == 0) {
             fixedList = stateList(kBackground);
@@ -159,7 +160,7 @@ KV_EXPORT void ajApplyLineWidth(const void* record) {
 }
 
 KV_EXPORT void ajCallWidthList(float width) {
-    const int32_t list = G().bcWidthList(width);
+    const int32_t list = kv::materials::api().bcWidthList(width);
     if (list != 0) {
         callList(list);
     } else {
@@ -196,7 +197,7 @@ KV_EXPORT void ajApplyLineType(const void* record) {
         return;
     }
     int32_t count = 0;
-    const LineTypeStipple* types = G().bcLineTypeTable(&count);
+    const LineTypeStipple* types = kv::materials::api().bcLineTypeTable(&count);
     if (types && n <= count && types[n - 1].list != 0) callList(types[n - 1].list);
 }
 
@@ -223,14 +224,14 @@ KV_EXPORT void ajApplyFill(const void* record) {
         // A pattern that does not exist fills solid.
         bool stippled = false;
         if (ListOpen()) {
-            if (const int32_t list = G().bcFillPatternList(pattern); list != 0) {
+            if (const int32_t list = kv::materials::api().bcFillPatternList(pattern); list != 0) {
                 glEnable(GL_POLYGON_STIPPLE);
                 callList(list);
                 stippled = true;
             }
         } else {
             uint8_t bits[128];
-            if (G().bcFillPatternBits(pattern, bits) == 0) {
+            if (kv::materials::api().bcGetStipple(pattern, bits) == 0) {
                 glEnable(GL_POLYGON_STIPPLE);
                 ajPolygonStipple(bits);
                 stippled = true;
@@ -346,17 +347,17 @@ KV_EXPORT void ajSetTexture(const void* record) {
         d.textureOn = 1;
         ajTextureOn();
         d.textureNumber = n;
-        d.textureTranslucent = G().bcTextureHasAlpha(n) == 1 ? 1 : 0;
+        d.textureTranslucent = kv::materials::api().bcTextureHasAlpha(n) == 1 ? 1 : 0;
     };
     if (ListOpen()) {
-        G().bcMarkTextureUsed(n);
+        kv::materials::api().bcMarkTextureUsed(n);
         takeTexture();
         callList(n);  // texture numbers are also the lists that hold the images
     } else {
-        const int32_t size = G().bcTextureImageSize(n);
+        const int32_t size = kv::materials::api().bcTextureImageSize(n);
         char* block = nullptr;
         if (size <= 0 || m_adallocc(size, &block) != 0) return;
-        const bool read = G().bcLoadTextureImage(n, block) == 0;
+        const bool read = kv::materials::api().bcLoadTextureImage(n, block) == 0;
         if (read) {
             takeTexture();
             G().drawFigureBufferStub(block, size);

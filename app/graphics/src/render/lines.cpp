@@ -14,6 +14,7 @@
 //    closed only before marks, end marks, the override list or a plain
 //    draw, and when ajdcdcE returns (in a display list each bracket costs
 //    as much as several dashes).
+#include "materials/api.h"
 #include "render/lines.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ LinePattern currentPattern() {
     const int32_t type = D().lineType;
     if (R().PatternLineSwitch != 1 && type <= 199) return {};
     int32_t cells[200] = {};
-    G().bcLineTypeDef(type, cells, 200);
+    kv::materials::api().bcLineTypeDef(type, cells, 200);
     return patternFromCells(cells, 200, R().ViewScale);
 }
 

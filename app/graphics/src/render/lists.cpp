@@ -17,6 +17,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwaz/diag.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "render/renderer.h"
 #include "window/glformat.h"
 
@@ -73,7 +74,7 @@ KV_EXPORT int32_t ajNewList(int32_t list) {
 KV_EXPORT void ajEndList(void) {
     ListOpen() = 0;
     kvui::gl::endList();
-    G().bcCompileMarkedLists();
+    kv::materials::api().bcCompileMarkedLists();
     ArrayDisplayWords* array = G().arrayDisplayWords();
     if (array && array->ArrayListNo != 0) {
         G().ajArrayLevelLists();
@@ -135,7 +136,7 @@ KV_EXPORT void ajSetUpdateSwitch(int32_t on) { R().UpdateSwitch = on; }
 KV_EXPORT void ajBuildLineTypeLists(double x) {
     AjRenderer& r = R();
     int32_t n = 0;
-    LineTypeStipple* types = G().bcLineTypeTable(&n);
+    LineTypeStipple* types = kv::materials::api().bcLineTypeTable(&n);
     if (!types || n <= 0) return;
     const double s = r.ViewScale;
     if (types[0].list == 0) {
@@ -168,7 +169,7 @@ KV_EXPORT void ajSetStipple(const int32_t* pair) {
 KV_EXPORT void ajRebuildWidthLists(void) {
     if (!R().WidthListsFollowScale && !LineWidthZoom()) return;
     int32_t n = 0;
-    const CachedWidth* widths = G().bcWidthTable(&n);
+    const CachedWidth* widths = kv::materials::api().bcWidthTable(&n);
     for (int32_t k = n - 1; widths && k >= 0; --k) {
         if (widths[k].list == 0) continue;
         ajNewList(widths[k].list);

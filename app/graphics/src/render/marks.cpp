@@ -13,6 +13,7 @@
 #include "db/projection.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "render/lines.h"
 #include "window/tables.h"
 
@@ -215,7 +216,7 @@ KV_EXPORT int32_t ajdPointMark(const void* record, int32_t n, int32_t* consumed)
         return 0;
     }
     if (consumed) *consumed = own;
-    const int32_t list = G().bcMarkSymbolList(d.markerKind);
+    const int32_t list = kv::materials::api().bcMarkSymbolList(d.markerKind);
     if (list == 0) return 16;
     glPushMatrix();
     glEnable(GL_NORMALIZE);
@@ -239,8 +240,8 @@ KV_EXPORT void ajdPointList(const void* records, int32_t n, int32_t* consumed) {
         glPoints(records, run);
         return;
     }
-    const int32_t list = G().bcMarkSymbolList(d.markerKind);
-    if (!ListOpen()) G().bcCompileMarkedLists();
+    const int32_t list = kv::materials::api().bcMarkSymbolList(d.markerKind);
+    if (!ListOpen()) kv::materials::api().bcCompileMarkedLists();
     if (list == 0) return;
     const double size = d.markerSize / r.ViewScale;
     double inverse[16];

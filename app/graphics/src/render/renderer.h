@@ -11,6 +11,7 @@
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 #include "window/glstate.h"
 
 namespace kvrender {
@@ -112,7 +113,7 @@ template <int N> bool recordColour(const Cells<N>& r, float rgb[3]) {
     if (r.count() < 1) return false;
     if (r[2] != 0) {
         int32_t v[3];
-        if (G().bcGetPaletteColors("NORIXCOL", r[3], 1, v) != 0) return false;
+        if (kv::materials::api().bcGetPaletteColors("NORIXCOL", r[3], 1, v) != 0) return false;
         for (int i = 0; i < 3; ++i) rgb[i] = static_cast<float>(v[i]) / 255.0f;
         return true;
     }

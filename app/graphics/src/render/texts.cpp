@@ -23,6 +23,7 @@
 #include "kvui/font.h"
 #include "kvui/gdi.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 #include "render/renderer.h"
 #include "window/tables.h"
 
@@ -93,9 +94,9 @@ void savedColour(int32_t record[6]) {
     record[0] = 74, record[1] = 2;
     if (d.colourList != 0) {
         record[2] = 1;
-        record[3] = r.CurrentColourNo >= 0                          ? r.CurrentColourNo
-                    : d.colourList == stateList(kForeground)       ? G().bcForegroundColourNo()
-                                                                    : 0;
+        record[3] = r.CurrentColourNo >= 0                   ? r.CurrentColourNo
+                    : d.colourList == stateList(kForeground) ? kv::materials::api().bcForegroundColourNo()
+                                                             : 0;
         record[4] = record[5] = 0;
         return;
     }
@@ -257,7 +258,7 @@ KV_EXPORT int32_t ajStretchDib(int32_t mode, int32_t width, int32_t height, void
     kvui::HDC dc = kvui::CreateCompatibleDC(windowDc);
     if (!dc) return kPictureFailed;
     int32_t clear = 0;
-    const bool keepClear = d.bits == 32 && G().bcDibFirstClearPixel(dib, bufferBytes, &clear) == 0;
+    const bool keepClear = d.bits == 32 && kv::materials::api().bcDibFirstClearPixel(dib, bufferBytes, &clear) == 0;
     kvui::HBITMAP bitmap = kvui::CreateCompatibleBitmap(windowDc ? windowDc : dc, width, height);
     if (!bitmap) {
         kvui::DeleteDC(dc);
@@ -284,7 +285,7 @@ KV_EXPORT int32_t ajStretchDib(int32_t mode, int32_t width, int32_t height, void
         info->bmiHeader.biHeight = height;
         info->bmiHeader.biBitCount = static_cast<uint16_t>(d.bits);
         info->bmiHeader.biSizeImage = static_cast<uint32_t>(image);
-        if (keepClear) G().bcDibMarkTransparent(dib, static_cast<int32_t>(needed), clear, 5);
+        if (keepClear) kv::materials::api().bcDibMarkTransparent(dib, static_cast<int32_t>(needed), clear, 5);
         if (newBytes) *newBytes = static_cast<int32_t>(needed);
     }
     kvui::SelectObject(dc, old);

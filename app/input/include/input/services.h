@@ -13,16 +13,10 @@
 
 struct InputServices {
     // ---- handlers that see the driver's events first --------------------------------
-    // bcPanelDispatch: the material, colour and texture panels (work area of
-    // room words); 0 consumed. Missing: 1 (not consumed, code unchanged).
-    int32_t (*bcPanelDispatch)(int32_t* source, int32_t* code, int32_t* work, int32_t room);
     // B0LPNT: the layer-pick popup; 0 consumed. Missing: 1.
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
     // ckhopn: the schedule window; 0 consumed. Missing: 1.
     int32_t (*ckhopn)(int32_t* source, int32_t* code);
-    // The material panels and toolbar: commands 2-12 of "AQPNTA" with the
-    // event's source and code. Missing: nothing.
-    void (*materialCommand)(int32_t number, int32_t source, int32_t code);
 
     // ---- view commands' input settings ----------------------------------------------
     // bwGetInputOption; "必ず作業面に投影" (0 project, 1 "しない"); the guide

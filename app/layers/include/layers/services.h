@@ -66,25 +66,6 @@ struct LayerServices {
     // Sets the work-plane origin of window w (3 doubles, current system); 0.
     // Missing: 1 (not set).
     int32_t (*bwSetWorkPlaneOrigin)(int32_t window, const double* point);
-    // ---- materials ----
-    // The current drawing attributes as a stream (8-byte words, at most
-    // max); 0, 1 they do not fit. Missing: 0 words, 0.
-    int32_t (*bcCurAttrStream)(double* buffer, int32_t max, int32_t* words);
-    // The figure-input heights follow a floor-height change. Missing: nothing.
-    void (*bcFollowFloorHeight)(double previous, double next);
-    // n colours (3 integers 0-255 each) of a named table from number first;
-    // 0. Missing: 1 (no table).
-    int32_t (*bcGetPaletteColors)(const char* table, int32_t first, int32_t n, int32_t* rgb);
-    // The sample image of a colour and line type on a background, width x
-    // height pixels, as a packed bitmap (header and pixels, room bytes) that
-    // myStretchDib takes; 0. Missing: 1 (no image).
-    int32_t (*bcjlimg)(const int32_t* rgb, int32_t lineType, int32_t width, int32_t height,
-                       const int32_t* background, void* dib, int32_t room);
-    // The view background's "NORIXCOL" number. Missing: 0.
-    int32_t (*ViewBackColour)(void);
-    // Cleans the texture links of a figure that took new attributes.
-    // Missing: nothing.
-    void (*bctkln)(int32_t figure);
     // ---- attributes ----
     // Writes an attribute value into a record (record, start word, item,
     // occurrence, value, bytes); 0. Missing: 1 (not written).
@@ -146,12 +127,6 @@ struct LayerServices {
     int32_t (*b0WinKind3)(int32_t window);
     // Rebuilds a window's grid display. Missing: nothing (0).
     int32_t (*awGridRedraw)(int32_t window);
-    // Registers (deletes) a user hatching; status. Missing: 1.
-    int32_t (*apRecUHat)(int32_t* window, int32_t* event);
-    int32_t (*apDelUHat)(void);
-    // Shows an attribute stream (pairs of 4-byte words) in the material
-    // panels and loads it into the attribute slots. Missing: nothing.
-    void (*bcShowCellAttrs)(const int32_t* stream, int32_t pairs);
     // The layer manager mode (window, event); status. Missing: event -1, 0.
     int32_t (*B0LMNO)(int32_t* window, int32_t* event);
     // The display-attribute dialog (window, event); status. Missing: 0.
@@ -228,17 +203,6 @@ struct LayerServices {
     int32_t (*b0SelAddNums)(const int32_t* keys, int32_t n);
     int32_t (*b0SelRemoveNum)(int32_t key);
     void (*b0PickHighlightClear)(void);
-    // ---- materials: the material panel in its layer mode ----
-    // Refreshed in mode 2, loaded with an attribute stream (8-byte pairs)
-    // into slot 2, its apply button enabled (1) or not. Missing: nothing.
-    void (*bcRefreshPanel2)(void);
-    void (*bcSetTexName2)(const int32_t* stream, int32_t pairs);
-    void (*bcApplyButtonState)(int32_t on);
-    // ---- lights ----
-    // The number of light sources. Missing: 0.
-    int32_t (*lightCount)(void);
-    // Light source i (from 0); 0. Missing: 1 (none).
-    int32_t (*lightPlacement)(int32_t i, LightPlacement* light);
     // ---- edit commands: the picks of the selection input ----
     // The plain pick loop (window, event in/out; at most capacity keys);
     // 0 or the point input's status. Missing: 3 (no input).

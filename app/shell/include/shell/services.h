@@ -73,8 +73,6 @@ struct WinContents;
     X(void, awSetDrawModeAll14, (int32_t mode), void(), 20)                                                           \
     X(int32_t, b0RedrawSuspended, (void), 0, 25)                                                                      \
     X(void, b0SetRedrawSuspend, (int32_t on), void(), 25)                                                             \
-    X(void, bcTexBrowserRefresh, (void), void(), 35)                                                                  \
-    X(void, bcRefreshPanels, (void), void(), 35)                                                                      \
     X(void, awRedrawAllC, (void), void(), 20)                                                                         \
     X(void, b0ClearSavedSelection, (void), void(), 25)                                                                \
     X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), 29)                                    \
@@ -129,13 +127,6 @@ struct WinContents;
     X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, 33)                                         \
     X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), 33)                            \
     X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0, 36)                                                      \
-    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void(), 35)                                 \
-    X(void, bcSetDisplayMode, (int32_t mode), void(), 35)                                                             \
-    X(void, bcInitTables, (void), void(), 35)                                                                         \
-    X(void, bcResetWorkTables, (void), void(), 35)                                                                    \
-    X(void, bcLoadColourTables, (void), void(), 35)                                                                   \
-    X(void, bcFreeTables, (void), void(), 35)                                                                         \
-    X(int32_t, cvsprm, (void), 0, 35)                                                                                 \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
     X(void, alememo, (void), void(), 43)                                                                              \
@@ -208,13 +199,10 @@ struct WinContents;
     X(int32_t, B1WSDL, (void), 0, 7)                                                                                  \
     X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, 29)                                             \
     X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
-    X(void, bcInitLights, (void), void(), 35)                                                                         \
     X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
     X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), 33)                                                \
-    X(void, bcSelectTextureLibrary, (void), void(), 35)                                                               \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
     X(int32_t, arLoadItems, (void), 0, 43)                                                                            \
-    X(void, bcResetPanelDisplay, (void), void(), 35)                                                                  \
     X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
     X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
@@ -224,7 +212,6 @@ struct WinContents;
     X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
     /* what the resets on close call of others */                                                                     \
     X(void, ckResetSchedule, (void), void(), 36)                                                                      \
-    X(void, bcResetPanels, (void), void(), 35)                                                                        \
     X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
     X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), 33)                                             \
@@ -255,15 +242,9 @@ struct WinContents;
     X(int32_t, awWindowsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)                 \
     X(int32_t, apFigureSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 24)          \
     X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
-    X(int32_t, bcPutColorTables, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)              \
     X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
     X(int32_t, bhSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 40)                \
-    X(int32_t, cvSavePovSettings, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)             \
-    X(int32_t, cvSavePovExtra1, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
-    X(int32_t, cvSavePovExtra2, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
-    X(int32_t, cvSavePovExtra3, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
     X(int32_t, bkSxfSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 46)             \
-    X(int32_t, cvSavePovExtra4, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
     /* their loaders (absent: nothing applied) */                                                                     \
     X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
     X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
@@ -271,17 +252,10 @@ struct WinContents;
     X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), 29)                                  \
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
-    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void(), 35)                                    \
     X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), 40)                                       \
-    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void(), 35)                                    \
-    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void(), 35)                                      \
-    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void(), 35)                                      \
-    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void(), 35)                                      \
-    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), 35)                                      \
     X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), 46)                                    \
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
-    X(void, bcPaletteMarks, (int32_t mark), void(), 35)                                                               \
     /* the main window and view windows around a settings load */                                                     \
     X(int32_t, bnMainMaximized, (void), 0, 11)                                                                        \
     X(void, bnWinDeferBegin, (int64_t * buffer, int32_t capacity), void(), 11)                                        \
@@ -318,7 +292,6 @@ struct WinContents;
     X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), 20)                                         \
     X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), 29)                                    \
     X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), 29)                                             \
-    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0, 35)                                           \
     /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */              \
     X(int32_t, aqPointSnap, (int32_t * window, int32_t * event, double* point),                                       \
       (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), 23)                             \
@@ -342,8 +315,6 @@ struct WinContents;
     X(void, b0SelClear, (void), void(), 25)                                                                           \
     X(void, b0SelRemove, (int32_t key), void(), 25)                                                                   \
     X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), 25)                                               \
-    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                                 \
-      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), 35)                                                                  \
     /* the part-structure window: the current sheet and its element index */                                          \
     X(int32_t, cwCurrentSheet, (void), 0, 30)                                                                         \
     X(int32_t, b1CurDocKind, (void), 3, 30)                                                                           \
@@ -357,13 +328,6 @@ struct WinContents;
     X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),           \
       (*length = 0, 1), 20)                                                                                           \
     /* the material panel of the temporary materials */                                                               \
-    X(int32_t, bcOpenMaterialPanel, (void), 0, 35)                                                                    \
-    X(void, bcCloseMaterialPanel, (void), void(), 35)                                                                 \
-    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t * event, int32_t * stream, int32_t room, int32_t * words), \
-      (*words = 0, 1), 35)                                                                                            \
-    X(void, bcSetReflectMode, (int32_t mode), void(), 35)                                                             \
-    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void(), 35)                                            \
-    X(void, bcSetPanelMode, (int32_t mode), void(), 35)                                                               \
     X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0, 25)              \
     X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t * rgb, int32_t * lineType), 1, 30)              \
     X(void, awRedrawAllB, (void), void(), 20)                                                                         \
@@ -478,9 +442,6 @@ struct WinContents;
     X(void, abycb4, (void), void(), 33)                                                                               \
     X(void, abycb4Twin, (int32_t direction), void(), 33)                                                              \
     X(void, abycb4Twin2, (void), void(), 33)                                                                          \
-    X(int32_t, bcAttrTableRoot, (int32_t * root), 0, 35)                                                              \
-    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), 35)                                   \
-    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), 35)                                 \
     X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
     X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t * view), 1, 30)                                               \

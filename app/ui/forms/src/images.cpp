@@ -24,6 +24,7 @@
 #include "kvui/controls.h"
 #include "kvui/gdi.h"
 #include "kvui/gdi_window.h"
+#include "materials/api.h"
 #include "toolkit.h"
 #include "window/gditext.h"
 #include "state.h"
@@ -218,7 +219,7 @@ KV_EXPORT void BXIMAGELISTADD(ImageListHandle list, Hwnd window, Hwnd combo, con
         std::vector<uint8_t> converted;
         if (size > 0 && u16(dib + 14) != 24) {
             const int32_t width = i32(dib + 4), height = i32(dib + 8);
-            if (const auto to24 = bxFormsServices().readImage24) {
+            if (const auto to24 = kv::materials::api().bcReadImage) {
                 int32_t newLength = 0;
                 const bool done = to24(stream, kPictureWords, &newLength, width, height) == 0 && newLength >= 6 &&
                                   newLength <= kPictureWords;

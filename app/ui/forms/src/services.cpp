@@ -27,8 +27,7 @@ namespace {
     X(getKeyinFlag, 20)       \
     X(setKeyinFlag, 20)       \
     X(lightTaskGet, 36)       \
-    X(lightTaskPut, 36)       \
-    X(readImage24, 35)
+    X(lightTaskPut, 36)
 }  // namespace
 
 // Every entry starts null: the toolkit answers a missing one itself.

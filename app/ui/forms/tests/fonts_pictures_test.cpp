@@ -287,13 +287,13 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
-              (std::vector<std::string>{"readFigure", "checkStream", "replaceStream", "readImage", "dbInit", "dbTerm",
-                                        "deleteRecordTree", "viewCopying", "setWindowStyleFull", "pointWait",
-                                        "openFileDialog", "inputTextBox", "checkGuidanceItem", "configValue",
-                                        "setConfigValue", "slotCount", "slotFile", "undoJournal", "readWinClick",
-                                        "getKeyinFlag", "setKeyinFlag", "lightTaskGet", "lightTaskPut",
-                                        "readImage24"}));
+    EXPECT_EQ(
+        kv::lateNames(kv::unboundEntries(bxFormsServices())),
+        (std::vector<std::string>{
+            "readFigure",        "checkStream",  "replaceStream",      "readImage",    "dbInit",         "dbTerm",
+            "deleteRecordTree",  "viewCopying",  "setWindowStyleFull", "pointWait",    "openFileDialog", "inputTextBox",
+            "checkGuidanceItem", "configValue",  "setConfigValue",     "slotCount",    "slotFile",       "undoJournal",
+            "readWinClick",      "getKeyinFlag", "setKeyinFlag",       "lightTaskGet", "lightTaskPut"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "kvui/gdi_window.h"
+#include "materials/api.h"
 #include "window/frames.h"
 #include "window/services.h"
 #include "window/tables.h"
@@ -118,8 +119,8 @@ int32_t myRegisterClasses(uintptr_t instance, uintptr_t previousInstance, const 
 int32_t myRegisterDockBarClass(void)
 {
     int32_t r = 0, g = 0, b = 0;
-    if (const auto& sv = myWindowServices(); sv.frameColour) {
-        sv.frameColour(&r, &g, &b);
+    if (const auto frame = kv::materials::api().bcGetFrameColour) {
+        frame(&r, &g, &b);
     } else {
         uint32_t colour = getSysColor(COLOR_INACTIVEBORDER);
         r = colour & 0xFF;

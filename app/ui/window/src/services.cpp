@@ -26,7 +26,6 @@ namespace {
     X(backupTick, 9)          \
     X(programTitle, 7)        \
     X(hookWindowEnable, 7)    \
-    X(frameColour, 35)        \
     X(subWindowOpen, 10)      \
     X(frameMoved, 10)
 }  // namespace

@@ -11,7 +11,8 @@
 
 TEST(LibraryResets, EachLibraryOfTheProgramIsResetFromTheTopLayerDown)
 {
-    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui"};
+    // The materials table (layer 0) puts its doubles back last.
+    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "materials_api"};
     EXPECT_EQ(kv::registeredLibraries(), expected);
 
     kvui::WndClass c;

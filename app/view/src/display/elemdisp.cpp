@@ -6,6 +6,7 @@
 // Invariants
 //  - Every switch and option aopdsp changes is put back on every way out.
 //  - A list aopdsp opens is closed before it returns.
+#include "materials/api.h"
 #include "view/geometry.h"
 #include "view/partial.h"
 
@@ -64,7 +65,7 @@ int32_t noBrepx(int32_t, int32_t, int32_t) { return 1; }
 // so that they follow the window's colours.
 void foregroundColour()
 {
-    const int32_t record[6] = {74, 2, 1, graphicsServices().bcForegroundColourNo(), 0, 0};
+    const int32_t record[6] = {74, 2, 1, kv::materials::api().bcForegroundColourNo(), 0, 0};
     ajSetMaterialColour(record);
 }
 

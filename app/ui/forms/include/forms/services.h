@@ -82,10 +82,6 @@ struct FormsServices {
     int32_t (*lightTaskPut)(int32_t record, const double* position, const double* aim);
 
     // ---- materials ----
-    // bcReadImage: re-samples the bitmap element at the head of a stream in
-    // place to 24 bits at width x height (room in words, *length the new
-    // length); missing: 1, nothing changed.
-    int32_t (*readImage24)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
 };
 
 // Installs the services (copied); nullptr removes them all.

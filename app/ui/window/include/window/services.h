@@ -48,9 +48,6 @@ struct WindowServices {
     int32_t (*programTitle)(char* buffer, int32_t capacity, int32_t* length);
     // b1HookWindowEnable: the extension hook's result; missing: 0.
     int32_t (*hookWindowEnable)(int32_t flag);
-    // bcGetFrameColour: the dock bars' colour; missing: the inactive-border
-    // system colour (what the shell stores there at start-up).
-    void (*frameColour)(int32_t* red, int32_t* green, int32_t* blue);
     // The sub-window is open (state bit 2 of WindowPool); missing: not open.
     int32_t (*subWindowOpen)(int32_t subWindow);
     // A floating frame the layer moved along with the main frame: the
