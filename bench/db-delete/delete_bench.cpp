@@ -8,6 +8,11 @@
 //    in alternating order, timed on the thread's CPU clock; the counters give
 //    the medians and their ratio (ours / SQLite). Its /owners variant deletes
 //    1,000 owners of 1,000 records each in one call (one statement).
+//  - ChildrenFirstVsSqlite: the same owner deleted in one call that lists
+//    its n records before it, so that each leaves the owner's list before
+//    the owner does; beside it SQLite's cascade as in DeleteVsSqlite and,
+//    as sqlite_children_ms, SQLite deleting the child rows and then the
+//    owner row in two statements.
 //  - UsedDeleteVsSqlite: the same, in a drawing and an SQLite file of their
 //    own in which five rounds of 1,000 owners of 1,000 records were made and
 //    deleted first, so that the records reuse free cells (pages) all over
@@ -58,7 +63,8 @@ int32_t drawing()
     return db;
 }
 
-int32_t buildOwner(int32_t n)
+// The owner; its records in the order made when `children` is given.
+int32_t buildOwner(int32_t n, std::vector<int32_t>* children = nullptr)
 {
     int32_t top = 0;
     m_a4ck(&top);
@@ -66,6 +72,7 @@ int32_t buildOwner(int32_t n)
         int32_t child = 0;
         m_a4ck(&child);
         m_a4l(top, 8, child, 7);
+        if (children) children->push_back(child);
     }
     return top;
 }
@@ -223,6 +230,57 @@ void DeleteOwnersVsSqlite(benchmark::State& state)
     sideBySide(state, 1000, drawing(), s);
 }
 
+// One owner of n records, deleted in one call that lists the records
+// first, beside SQLite's cascade of the same rows and SQLite deleting the
+// child rows before the owner's.
+void ChildrenFirstVsSqlite(benchmark::State& state)
+{
+    use(drawing());
+    Lite s;
+    const auto n = static_cast<int32_t>(state.range(0));
+    std::vector<double> ours, cascade, children;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 3; ++turn) {
+            switch ((turn + round) % 3) {
+            case 0: {
+                std::vector<int32_t> ids;
+                ids.reserve(size_t(n) + 1);
+                const int32_t top = buildOwner(n, &ids);
+                ids.push_back(top);   // the owner after its records
+                const double t0 = cpuSeconds();
+                if (b4DeleteTree(ids.data(), n + 1) != 0) return state.SkipWithError("delete failed");
+                ours.push_back(cpuSeconds() - t0);
+                break;
+            }
+            case 1: {
+                const std::string sql = "DELETE FROM entity WHERE id = " + std::to_string(s.build(n));
+                const double t0 = cpuSeconds();
+                s.exec(sql.c_str());
+                cascade.push_back(cpuSeconds() - t0);
+                break;
+            }
+            default: {
+                const std::string top = std::to_string(s.build(n));
+                const std::string sql =
+                    "DELETE FROM entity WHERE parent = " + top + "; DELETE FROM entity WHERE id = " + top;
+                const double t0 = cpuSeconds();
+                s.exec(sql.c_str());
+                children.push_back(cpuSeconds() - t0);
+                break;
+            }
+            }
+        }
+        state.SetIterationTime(ours.back() + cascade.back() + children.back());
+    }
+    const double o = median(ours), l = median(cascade);
+    state.counters["ours_ms"] = 1e3 * o;
+    state.counters["sqlite_ms"] = 1e3 * l;
+    state.counters["sqlite_children_ms"] = 1e3 * median(children);
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["records"] = n + 1;
+}
+
 // A drawing and an SQLite file of their own, each having had five rounds of
 // 1,000 owners of 1,000 records made and deleted.
 struct Used {
@@ -262,6 +320,9 @@ void sizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(DeleteVsSqlite)
+    ->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ChildrenFirstVsSqlite)
     ->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
