@@ -211,8 +211,6 @@ TEST_F(DeleteTwin, NamedPositionsChangeNoWordOfTheSearchingPath)
     }
 }
 
-
-
 TEST_F(DeleteTwin, ChildrenBeforeTheirOwnersChangeNoWordOfTheSearchingPath)
 {
     compareChildrenFirst({7201u, 7202u, 7203u}, false);
@@ -222,8 +220,6 @@ TEST_F(DeleteTwin, ChildrenBeforeTheirOwnersChangeNoWordInNamedSlots)
 {
     compareChildrenFirst({7211u, 7212u}, true);
 }
-
-            const int32_t before = kv::db::deleteFirstEntryUnlinksForTest();
 
 // An undo journal would record the words the closure writes into a list
 // itself: under one, the children-first deletes leave the lists to the
