@@ -8,6 +8,14 @@
 //    in alternating order, timed on the thread's CPU clock; the counters give
 //    the medians and their ratio (ours / SQLite). Its /owners variant deletes
 //    1,000 owners of 1,000 records each in one call (one statement).
+//  - ChildrenFirstVsSqlite: the same owner deleted in one call that lists
+//    its n records before it, so that each leaves the owner's list before
+//    the owner does; beside it SQLite's cascade as in DeleteVsSqlite and,
+//    as sqlite_children_ms, SQLite deleting the child rows and then the
+//    owner row in two statements, and, as sqlite_listed_ms, SQLite deleting
+//    the child rows one by one in the order of the call, then the owner row,
+//    in one transaction. The second argument is that order: 0 as made,
+//    1 reversed (each the list's last entry when it goes), 2 shuffled.
 //  - UsedDeleteVsSqlite: the same, in a drawing and an SQLite file of their
 //    own in which five rounds of 1,000 owners of 1,000 records were made and
 //    deleted first, so that the records reuse free cells (pages) all over
@@ -25,6 +33,7 @@
 #include <ctime>
 #include <vector>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "db/copyqueue.h"
@@ -58,7 +67,8 @@ int32_t drawing()
     return db;
 }
 
-int32_t buildOwner(int32_t n)
+// The owner; its records in the order made when `children` is given.
+int32_t buildOwner(int32_t n, std::vector<int32_t>* children = nullptr)
 {
     int32_t top = 0;
     m_a4ck(&top);
@@ -66,6 +76,7 @@ int32_t buildOwner(int32_t n)
         int32_t child = 0;
         m_a4ck(&child);
         m_a4l(top, 8, child, 7);
+        if (children) children->push_back(child);
     }
     return top;
 }
@@ -223,6 +234,89 @@ void DeleteOwnersVsSqlite(benchmark::State& state)
     sideBySide(state, 1000, drawing(), s);
 }
 
+// One owner of n records, deleted in one call that lists the records
+// first (in the order of range(1)), beside SQLite's cascade of the same
+// rows and SQLite deleting the child rows before the owner's.
+void ChildrenFirstVsSqlite(benchmark::State& state)
+{
+    use(drawing());
+    Lite s;
+    const auto n = static_cast<int32_t>(state.range(0));
+    const auto order = state.range(1);
+    std::mt19937 rng(130);
+    std::vector<double> ours, cascade, children, listed;
+    sqlite3_stmt* one = nullptr;
+    sqlite3_prepare_v2(s.db, "DELETE FROM entity WHERE id = ?", -1, &one, nullptr);
+    auto inOrder = [&](auto& ids) {
+        if (order == 1) std::reverse(ids.begin(), ids.end());
+        if (order == 2) std::shuffle(ids.begin(), ids.end(), rng);
+    };
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 4; ++turn) {
+            switch ((turn + round) % 4) {
+            case 0: {
+                std::vector<int32_t> ids;
+                ids.reserve(size_t(n) + 1);
+                const int32_t top = buildOwner(n, &ids);
+                inOrder(ids);
+                ids.push_back(top);   // the owner after its records
+                const double t0 = cpuSeconds();
+                if (b4DeleteTree(ids.data(), n + 1) != 0) {
+                    sqlite3_finalize(one);
+                    return state.SkipWithError("delete failed");
+                }
+                ours.push_back(cpuSeconds() - t0);
+                break;
+            }
+            case 1: {
+                const std::string sql = "DELETE FROM entity WHERE id = " + std::to_string(s.build(n));
+                const double t0 = cpuSeconds();
+                s.exec(sql.c_str());
+                cascade.push_back(cpuSeconds() - t0);
+                break;
+            }
+            case 2: {
+                // The child rows follow the owner's in the order inserted.
+                const int64_t top = s.build(n);
+                std::vector<int64_t> ids(static_cast<size_t>(n));
+                for (int32_t i = 0; i < n; ++i) ids[size_t(i)] = top + 1 + i;
+                inOrder(ids);
+                ids.push_back(top);
+                const double t0 = cpuSeconds();
+                s.exec("BEGIN");
+                for (const int64_t id : ids) {
+                    sqlite3_bind_int64(one, 1, id);
+                    if (sqlite3_step(one) != SQLITE_DONE || sqlite3_changes(s.db) != 1) std::abort();
+                    sqlite3_reset(one);
+                }
+                s.exec("COMMIT");
+                listed.push_back(cpuSeconds() - t0);
+                break;
+            }
+            default: {
+                const std::string top = std::to_string(s.build(n));
+                const std::string sql =
+                    "DELETE FROM entity WHERE parent = " + top + "; DELETE FROM entity WHERE id = " + top;
+                const double t0 = cpuSeconds();
+                s.exec(sql.c_str());
+                children.push_back(cpuSeconds() - t0);
+                break;
+            }
+            }
+        }
+        state.SetIterationTime(ours.back() + cascade.back() + children.back() + listed.back());
+    }
+    sqlite3_finalize(one);
+    const double o = median(ours), l = median(cascade);
+    state.counters["ours_ms"] = 1e3 * o;
+    state.counters["sqlite_ms"] = 1e3 * l;
+    state.counters["sqlite_children_ms"] = 1e3 * median(children);
+    state.counters["sqlite_listed_ms"] = 1e3 * median(listed);
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["records"] = n + 1;
+}
+
 // A drawing and an SQLite file of their own, each having had five rounds of
 // 1,000 owners of 1,000 records made and deleted.
 struct Used {
@@ -264,6 +358,9 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(DeleteVsSqlite)
     ->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ChildrenFirstVsSqlite)
+    ->ArgsProduct({{10000, 100000, 300000, 1000000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(UsedDeleteVsSqlite)

@@ -49,8 +49,12 @@ KV_END_C
 
 #ifdef __cplusplus
 namespace kv::db {
-// Test hook: while off, the closure names no list positions to the kernel
-// and every unlink searches the list as it always did.
+// Test hook: while off, the closure names no list positions to the kernel,
+// writes no entry of a link record itself, and every unlink searches the
+// list as it always did.
 void deleteHintsForTest(bool on);
+// Test hook: unlinks so far that found their partner moved to the first
+// entry of a long link record.
+int32_t deleteFirstEntryUnlinksForTest();
 }  // namespace kv::db
 #endif

@@ -9,7 +9,10 @@
 //  - A value that names no record, or a record of a type a rule does not
 //    name, ends the worker with 2 before anything is done to it, except a
 //    plain entity slot leading to such a record, which is unlinked and kept.
+//  - Every word a worker writes into a link record itself is back as the
+//    kernel's unlink leaves it before the worker goes on (LongList).
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -19,11 +22,15 @@
 #include "db/fields.h"
 #include "db/kindtables.h"
 #include "db/relations.h"
+#include "hlwa4/cell.h"
+#include "hlwa4/database.h"
+#include "hlwa4/journal.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "access_internal.h"
+#include "delete_internal.h"
 
 namespace kv::db {
 namespace {
@@ -228,6 +235,240 @@ private:
     std::unordered_map<int32_t, int32_t> at_;
 };
 
+// A long link record of an owner whose partners leave it one by one from
+// their own side, as when children are listed before their owner. The
+// kernel finds each partner by searching the record from its first entry,
+// and as the last entry fills each place taken, the next child stands ever
+// further down (at 1, 2, 3, ..., then last): the search, and the walk to
+// the place, grow with the list, and the delete with its square.
+//
+// LongList keeps the entries as the kernel keeps them, where each stands,
+// and the cells of the record's chain. Before such an unlink it writes the
+// partner into the first entry, where the kernel's search stops at once;
+// after it, it writes back the first entry and, in the partner's old place,
+// the last entry, as the kernel would have left them. The kernel's own
+// unlink does the rest (both sides, the shortened tail, its cells freed),
+// so every word and every freed cell comes out as before, and only cells
+// the kernel writes in any case are written. Not in a journaled database:
+// the undo journal would record the extra writes.
+class LongList {
+public:
+    LongList(int32_t list, int32_t owner) : list_(list), owner_(owner)
+    {
+        if (m_a4gc(list, 9) == 1 || m_a4gc(list, 10) == 1) return;   // pairs, or kept in order
+        const int32_t size = m_a4gdsz(list);
+        prefix_ = m_a4gcsz(list);
+        d_ = m_a2qcsz() - 2;
+        if (size < 1 || d_ < 1) return;
+        words_.resize(size_t(size));
+        cells_.assign(size_t(cellOf(size) + 1), 0);
+        // One read per cell: the cursor is left in the cell just read.
+        int32_t cursor[2] = {0, 0};
+        for (int32_t i = 1; i <= size;) {
+            const int32_t word = prefix_ + i - 1;   // 0-based record word
+            const int32_t take = std::min(size - i + 1, d_ - word % d_);
+            int32_t got = 0;
+            m_a4gdnk(list, i, take, &words_[size_t(i - 1)], &got, cursor);
+            if (got != take || cursor[0] <= 0) return;
+            cells_[size_t(word / d_)] = cursor[0];
+            i += take;
+        }
+        if (!index_.build(words_)) return;
+        on_ = true;
+    }
+    bool on() const { return on_; }
+    // Still the record as kept: nothing but this closure's unlinks through
+    // it has changed it (a link record only shrinks while a delete runs).
+    bool current() const
+    {
+        return on_ && validRecord(list_) && m_a4gcc(list_) == 4 && m_a4gc(list_, 11) == owner_ &&
+               m_a4gdsz(list_) == size();
+    }
+    int32_t size() const { return int32_t(words_.size()); }
+    int32_t at(int32_t u) const { return index_.find(u); }
+    int32_t entry(int32_t k) const { return words_[size_t(k - 1)]; }
+    // Whether entry k lies beyond the record's first cell.
+    bool far(int32_t k) const { return cellOf(k) > 0; }
+    // Entry k as the cell holds it.
+    int32_t stored(int32_t k) const
+    {
+        int32_t v = 0, got = 0, cell = 0, pos = 0;
+        m_a2gn2(cells_[size_t(cellOf(k))], posOf(k), 1, &v, &got, &cell, &pos);
+        return got == 1 ? v : 0;
+    }
+    bool put(int32_t k, int32_t value) const
+    {
+        int32_t cell = 0, pos = 0;
+        return m_a2pn2(cells_[size_t(cellOf(k))], posOf(k), 1, &value, &cell, &pos) == 0;
+    }
+    // After the kernel took u's entry: the last one fills its place.
+    void removed(int32_t u)
+    {
+        const int32_t k = index_.find(u);
+        index_.erase(u);
+        if (k < size()) {
+            words_[size_t(k - 1)] = words_.back();
+            index_.set(words_.back(), k);
+        }
+        words_.pop_back();
+        if (!words_.empty()) cells_.resize(size_t(cellOf(size()) + 1));
+    }
+
+private:
+    // Entry k's cell in the chain (0 the first) and position in that cell.
+    int32_t cellOf(int32_t k) const { return (prefix_ + k - 1) / d_; }
+    int32_t posOf(int32_t k) const { return (prefix_ + k - 1) % d_ + 1; }
+
+    // Where each entry stands (1-based; 0 none). The partners of one record
+    // were mostly made together, so their ids usually fill a narrow range.
+    class Index {
+    public:
+        bool build(const std::vector<int32_t>& words)
+        {
+            const auto [lo, hi] = std::minmax_element(words.begin(), words.end());
+            if (*lo <= 0) return false;
+            const int64_t range = int64_t{*hi} - *lo + 1;
+            dense_ = range <= 4 * int64_t(words.size()) + 1024;
+            if (dense_) {
+                base_ = *lo;
+                slots_.assign(size_t(range), 0);
+            } else {
+                sparse_.reserve(words.size());
+            }
+            for (size_t i = 0; i < words.size(); ++i) {
+                if (find(words[i]) != 0) return false;   // twice: the kernel's first one is not known
+                set(words[i], int32_t(i + 1));
+            }
+            return true;
+        }
+        int32_t find(int32_t u) const
+        {
+            if (!dense_) {
+                const auto it = sparse_.find(u);
+                return it == sparse_.end() ? 0 : it->second;
+            }
+            const int64_t i = int64_t{u} - base_;
+            return i >= 0 && i < int64_t(slots_.size()) ? slots_[size_t(i)] : 0;
+        }
+        void set(int32_t u, int32_t k)
+        {
+            if (dense_) slots_[size_t(u - base_)] = k;
+            else sparse_[u] = k;
+        }
+        void erase(int32_t u)
+        {
+            if (dense_) slots_[size_t(u - base_)] = 0;
+            else sparse_.erase(u);
+        }
+
+    private:
+        bool dense_ = true;
+        int32_t base_ = 0;
+        std::vector<int32_t> slots_;
+        std::unordered_map<int32_t, int32_t> sparse_;
+    };
+
+    int32_t list_, owner_, prefix_ = 0, d_ = 0;
+    bool on_ = false;
+    std::vector<int32_t> words_, cells_;   // cells_[i]: the chain's cell i
+    Index index_;
+};
+
+// The long link records of the running closure. A record is kept from its
+// fourth unlink on, so that a delete of a few partners reads no long list
+// whole; one that changed unseen, or cannot be kept, is left to the kernel.
+class LongLists {
+public:
+    void start()
+    {
+        int32_t words = 0;
+        const int32_t saved = azerr;
+        const bool journaled = m_a2urdsiz(&words) == 0;
+        azerr = saved;
+        active_ = gHints && !journaled;
+        lists_.clear();
+    }
+    void stop()
+    {
+        active_ = false;
+        lists_.clear();
+    }
+    // The kept record v of owner o, null while there is none.
+    LongList* meet(int32_t v, int32_t o)
+    {
+        if (!active_ || m_a4gcsz(v) + m_a4gdsz(v) <= m_a2qcsz() - 2) return nullptr;   // one cell: found at once
+        Kept& kept = lists_[v];
+        if (kept.list) {
+            if (kept.list->current()) return kept.list.get();
+            drop(v);
+            return nullptr;
+        }
+        if (kept.refused || ++kept.meetings < kMeetings) return nullptr;
+        kept.list = std::make_unique<LongList>(v, o);
+        if (kept.list->on()) return kept.list.get();
+        drop(v);
+        return nullptr;
+    }
+    void drop(int32_t v)
+    {
+        Kept& kept = lists_[v];
+        kept.list.reset();
+        kept.refused = true;
+    }
+
+private:
+    static constexpr int32_t kMeetings = 4;
+    struct Kept {
+        int32_t meetings = 0;
+        bool refused = false;
+        std::unique_ptr<LongList> list;
+    };
+    bool active_ = false;
+    std::unordered_map<int32_t, Kept> lists_;
+};
+
+LongLists gLongLists;
+int32_t gFirstEntryUnlinks = 0;
+
+// Entity p leaves owner o's link record v (p's relation r, o's q), whose
+// entries name the partners themselves.
+void leaveOwnerList(int32_t p, int32_t r, int32_t o, int32_t q, int32_t v)
+{
+    LongList* list = gLongLists.meet(v, o);
+    if (list == nullptr) return unlink(p, r, o, q);
+    const int32_t n = list->size(), k = list->at(p);
+    // The kernel's own view of both sides: each holds v at that relation,
+    // so that its unlink takes p's first entry in v and changes nothing else
+    // of v.
+    const bool toFront = k >= 2 && list->far(k) && r > 0 && q > 0 && m_a4gcc(o) == 2 && m_a4gds(p, r) == v &&
+                         m_a4gds(o, q) == v && list->stored(k) == p && list->stored(1) == list->entry(1);
+    if (!toFront) {
+        unlink(p, r, o, q);
+        if (k == 0 || n == 1 || !validRecord(v) || m_a4gdsz(v) != n - 1) return gLongLists.drop(v);
+        list->removed(p);
+        return;
+    }
+    const int32_t head = list->entry(1), last = list->entry(n);
+    if (!list->put(1, p)) {
+        gLongLists.drop(v);
+        unlink(p, r, o, q);
+        return;
+    }
+    // Asked from o's side, the kernel takes the entry it is told of without
+    // a search. The same words change and the same cells go, in the same
+    // order (v's tail, then p's); only the order of the writes to v and to
+    // p differs, which nothing but a journal would see.
+    m_a4dAt(o, q, p, r, 1);
+    const bool taken = m_a4gdsz(v) == n - 1;
+    const int32_t filled = list->stored(1);   // the kernel's last entry (p itself when it was last)
+    list->put(1, head);
+    if (!taken) return gLongLists.drop(v);
+    if (k < n) list->put(k, filled);
+    if (filled != (k < n ? last : p)) return gLongLists.drop(v);
+    list->removed(p);
+    ++gFirstEntryUnlinks;
+}
+
 bool keptByHub(int32_t m, int32_t q)
 {
     const int32_t h = holderIn(m, q);
@@ -349,7 +590,7 @@ void entityPlainSlot(int32_t p, int32_t r, int32_t q, int32_t follow, int32_t v)
         collect(r, o);
         kept = z == 0 ? m_a4gc(o, 9) > 0 : dataWordHolds(o, z, v) || hasData(o);
     } else {
-        unlink(p, r, o, q);
+        leaveOwnerList(p, r, o, q, v);
         collect(r, o);
         kept = holderIn(o, q) > 0;
     }
@@ -531,7 +772,11 @@ int32_t figureOwner(int32_t f, int32_t b, int32_t slot)
 
 }  // namespace
 
+ClosureLists::ClosureLists() { gLongLists.start(); }
+ClosureLists::~ClosureLists() { gLongLists.stop(); }
+
 void deleteHintsForTest(bool on) { gHints = on; }
+int32_t deleteFirstEntryUnlinksForTest() { return gFirstEntryUnlinks; }
 
 }  // namespace kv::db
 

@@ -23,6 +23,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "access_internal.h"
+#include "delete_internal.h"
 
 namespace kv::db {
 namespace {
@@ -64,6 +65,7 @@ void endSession()
 
 int32_t closure()
 {
+    const ClosureLists lists;
     copyRewind();
     for (;;) {
         const int32_t r = a5CopyNextWindow();
