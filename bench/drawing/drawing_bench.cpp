@@ -311,18 +311,24 @@ int main(int argc, char** argv)
         RegisterBenchmark(("AreaPickRtreePeer" + s).c_str(), BM_AreaPickRtreePeer)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond);
-        RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
-#ifdef KV_BENCH_CGAL
-        RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)->Arg(n)->Unit(benchmark::kMillisecond);
-#endif
-        RegisterBenchmark(("SelectMoveUndo" + s).c_str(), BM_SelectMoveUndo)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+        // Filing first: deleting every figure after the undos of repeated
+        // splits and moves of everything stops the program on a misuse of
+        // the key lists' cell pool ("a0getn 1"), before these changes as
+        // after them.
         RegisterBenchmark(("FileOneByOne" + s).c_str(), BM_FileOneByOne)
             ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+        RegisterBenchmark(("SelectMoveUndo" + s).c_str(), BM_SelectMoveUndo)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef KV_BENCH_CGAL
+        RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+#endif
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
