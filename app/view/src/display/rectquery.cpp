@@ -167,7 +167,7 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
                 if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[3]), asFloat(rec[4]))) continue;
                 std::memcpy(copy, rec, 10 * sizeof(int32_t));
             } else {
-                if (std::find(excl.begin(), excl.end(), rec[0]) != excl.end()) continue;
+                if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
                 if (awCullBoxView(w, rec, view) != 0) continue;
                 if (!meets(rects, nRect, view[0], view[1], view[3], view[4])) continue;
                 copy[0] = rec[0];
