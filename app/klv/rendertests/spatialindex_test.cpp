@@ -49,7 +49,8 @@ namespace {
 
 constexpr int32_t kSegments = 2000;
 
-class SpatialIndex : public kvtest::ViewWindows {
+// A new drawing, shown in a plan window of 400 x 300 pixels once filed.
+class Drawing : public kvtest::ViewWindows {
 protected:
     kvtest::TempDir dir;
 
@@ -65,27 +66,6 @@ protected:
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
         ASSERT_EQ(b1NewDrawing(), 0);
-        // Segments of every direction and length, many crossing, over the
-        // view, filed before the window shows them.
-        std::mt19937 rng(130);
-        std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586),
-            length(20, 600);
-        for (int32_t i = 0; i < kSegments; ++i) {
-            const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
-            double stream[7] = {};
-            const int32_t header[2] = {5, 6};
-            std::memcpy(&stream[0], header, 8);
-            const double p[6] = {ax, ay, 0, ax + l * std::cos(a), ay + l * std::sin(a), 0};
-            std::memcpy(&stream[1], p, sizeof p);
-            int32_t figure = 0;
-            ASSERT_EQ(b0AddCurCellFigure(stream, 7, &figure), 0);
-        }
-        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
-        awCurWin = 1;
-        b0SetLayerDispScope(0);
-        ASSERT_EQ(B0SKHJ(1), 0);
-        awFitView(1);
-        ASSERT_EQ(aqSnapBufferInit(), 0);
     }
     void TearDown() override
     {
@@ -94,6 +74,50 @@ protected:
         if (b1SlotDbId(1) != 0) b1FXCLS(2);
         b1ResetDrawingFiles();
         kvtest::ViewWindows::TearDown();
+    }
+
+    // A figure of line records (x0, y0, x1, y1 each); its key, -1 refused.
+    static int32_t file(const std::vector<std::array<double, 4>>& lines)
+    {
+        std::vector<double> stream;
+        for (const auto& l : lines) {
+            double header = 0;
+            const int32_t h[2] = {5, 6};
+            std::memcpy(&header, h, 8);
+            stream.insert(stream.end(), {header, l[0], l[1], 0, l[2], l[3], 0});
+        }
+        int32_t figure = 0;
+        if (b0AddCurCellFigure(stream.data(), static_cast<int32_t>(stream.size()), &figure) != 0) return -1;
+        return figure;
+    }
+    // The window over the figures filed.
+    void show()
+    {
+        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
+        awCurWin = 1;
+        b0SetLayerDispScope(0);
+        ASSERT_EQ(B0SKHJ(1), 0);
+        awFitView(1);
+        ASSERT_EQ(aqSnapBufferInit(), 0);
+    }
+};
+
+class SpatialIndex : public Drawing {
+protected:
+    void SetUp() override
+    {
+        Drawing::SetUp();
+        if (HasFatalFailure()) return;
+        // Segments of every direction and length, many crossing, over the
+        // view, filed before the window shows them.
+        std::mt19937 rng(130);
+        std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586),
+            length(20, 600);
+        for (int32_t i = 0; i < kSegments; ++i) {
+            const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
+            ASSERT_NE(file({{ax, ay, ax + l * std::cos(a), ay + l * std::sin(a)}}), -1);
+        }
+        show();
     }
 
     // A model point anywhere over the segments and a little beside them.
@@ -140,6 +164,25 @@ auto both(Ask ask)
     auto plain = ask();
     kvview::spatialIndexOff(false);
     return std::make_pair(indexed, plain);
+}
+
+// A figure is measured over its own words alone: the words an earlier,
+// longer figure left behind in the reading area are not taken for its own.
+// The diagonal's box holds the click, the diagonal itself is far from it,
+// and the two-line figure read before it has its second line there.
+TEST_F(Drawing, AFigureIsMeasuredOverItsOwnWordsAlone)
+{
+    const int32_t twoLines = file({{-1000, 500, -900, 500}, {850, 100, 950, 100}});
+    const int32_t diagonal = file({{0, 0, 1000, 1000}});
+    ASSERT_GT(twoLines, 0);
+    ASSERT_GT(diagonal, 0);
+    show();
+    for (const int32_t event : {1, 10}) {
+        const Picked p = pickAt({900, 100, 0}, event);
+        EXPECT_EQ(p.keys, std::vector<int32_t>{twoLines}) << "event " << event;
+    }
+    // Beside the diagonal it is picked, alone.
+    EXPECT_EQ(pickAt({500, 500, 0}, 1).keys, std::vector<int32_t>{diagonal});
 }
 
 TEST_F(SpatialIndex, PicksAndSnapsAreThoseOfThePlainScan)
