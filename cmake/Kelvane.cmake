@@ -61,6 +61,21 @@ function(kv_library target kind)
   endif()
 endfunction()
 
+# kv_api(<folder> <name>): the provider-owned table of a subsystem, the
+# static library <name>_api from <folder>/api/*.cpp with <folder>/include as
+# its public headers, depending on the base library only, so that any
+# library may link it and call the subsystem through it.
+function(kv_api folder name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${folder}/api/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name}_api STATIC ${srcs})
+  target_include_directories(${name}_api PUBLIC ${folder}/include)
+  target_compile_options(${name}_api PRIVATE ${KV_COMMON_FLAGS})
+  target_link_libraries(${name}_api PUBLIC hlwaz)
+endfunction()
+
 # kv_tests(<target> LINK libs... [DIR subdir] [NO_UNITY])
 # One GoogleTest executable from tests/**/*.cpp of the calling folder.
 # Tests find their fixtures through KV_TEST_DATA (the folder's tests/data).

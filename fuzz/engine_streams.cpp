@@ -93,13 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n > 0) {
         double point[3];
         aegstn(in.data(), n, point);
-        std::vector<double> wrapped(static_cast<size_t>(capacity));
-        agWrapAsMembers(in.data(), in.data(), n, wrapped.data(), capacity, &written);
-        // The first element as a path (the outlines of swept shapes read
-        // their nested shapes from it): only when it lies inside the input.
+        // The first element as the member of the wrap, and as a path (the
+        // outlines of swept shapes read their nested shapes from it): single
+        // elements that the routines take whole, so only when it lies inside
+        // the input.
         int32_t words;
         std::memcpy(&words, reinterpret_cast<const char*>(in.data()) + 4, 4);
         if (words >= 0 && words < n) {
+            std::vector<double> wrapped(static_cast<size_t>(capacity));
+            agWrapAsMembers(in.data(), in.data(), n, wrapped.data(), capacity, &written);
             std::vector<double> path(static_cast<size_t>(capacity) + 1);
             agResetEngine();
             agrdPath(in.data(), path.data(), capacity, &written);

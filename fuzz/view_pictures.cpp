@@ -1,9 +1,12 @@
-// Fuzz entry point: the recorded-view pictures of the view panel. The first
-// byte chooses the reader: 0 a JPEG picture record handed to the conversion
-// (which here gives the record's data back as the bitmap, so that damaged
-// bitmaps reach the bitmap check too), 1 a bitmap checked directly. A bitmap
-// the check accepts has every row read, so that a check too lenient is
-// caught by the sanitizers.
+// Fuzz entry point: the recorded-view pictures of the view panel and the
+// texture upload of an image record. The first byte chooses the reader: 0 a
+// JPEG picture record handed to the conversion (which here gives the
+// record's data back as the bitmap, so that damaged bitmaps reach the bitmap
+// check too), 1 a bitmap checked directly, 2 an image record (code 110, a
+// packed DIB in its words) uploaded as a texture, in a buffer of exactly the
+// input's bytes (no GL context is current: the GL calls change nothing). A
+// bitmap the check accepts has every row read, so that a check too lenient
+// is caught by the sanitizers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,7 @@
 
 #include "hlwad/stacks.h"
 #include "kvui/gdi.h"
+#include "view/background.h"
 #include "view/services.h"
 #include "view/viewpanel.h"
 
@@ -56,12 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t which = data[0];
     const std::vector<uint8_t> rest(data + 1, data + size);
     volatile uint32_t sink = 0;
-    if (which % 2 == 0) {
+    if (which % 3 == 0) {
         kv::view::RecordedView view;
         view.picture = rest;
         if (kv::view::convertPicture(view)) sink = touch(view.bitmap);
-    } else if (kv::view::bitmapIsWhole(rest.data(), rest.size())) {
-        sink = touch(rest);
+    } else if (which % 3 == 1) {
+        if (kv::view::bitmapIsWhole(rest.data(), rest.size())) sink = touch(rest);
+    } else {
+        // A texture's image record as loaded, in a buffer of exactly its bytes.
+        std::vector<double> record((rest.size() + 7) / 8);
+        if (!record.empty()) std::memcpy(record.data(), rest.data(), rest.size());
+        awUploadImageTexture(rest.empty() ? nullptr : record.data(), static_cast<int32_t>(rest.size()));
     }
     (void)sink;
     return 0;

@@ -121,33 +121,33 @@ void bindConversion()
 {
     ViewServices view = awViewServices();
     // The hook answers as absent itself when no user library provides it.
-    view.dispGetZukei = hook_Disp_GetZukei;
-    view.aoElemColour = aoElemColour;
-    view.agdhatu = userHatching;
-    view.member2Dto3D = member3d;
-    view.boxToWorld = boxToWorld;
-    view.algwbo = algwbo;
-    view.readOverrideData = overrideData;
+    KV_BIND(view, dispGetZukei, hook_Disp_GetZukei);
+    KV_BIND(view, aoElemColour, aoElemColour);
+    KV_BIND(view, agdhatu, userHatching);
+    KV_BIND(view, member2Dto3D, member3d);
+    KV_BIND(view, boxToWorld, boxToWorld);
+    KV_BIND(view, algwbo, algwbo);
+    KV_BIND(view, readOverrideData, overrideData);
     awSetViewServices(&view);
 
     SolidServices solid = kv::solid::services();
-    solid.aoElemRecordByView = recordByView;
-    solid.aoElemGeomByView = geometryByView;
+    KV_BIND(solid, aoElemRecordByView, recordByView);
+    KV_BIND(solid, aoElemGeomByView, geometryByView);
     a8SetSolidServices(&solid);
 
     // The figure store turns the display journal off around its own work.
     FigureServices figures = kv::db::figureServices();
-    figures.setNoJournal = aoSetNoJournal;
+    KV_BIND(figures, setNoJournal, aoSetNoJournal);
     kv::db::setFigureServices(&figures);
 
     // Leaving a session or a pick drops the member levels still open.
     ShellServices shell = shellServices();
-    shell.aoReleaseTempRecs = aoReleaseTempRecs;
+    KV_BIND(shell, aoReleaseTempRecs, aoReleaseTempRecs);
     setShellServices(&shell);
 
     // A pick that ends releases the member levels and temporary records too.
     InputServices input = aqInputServices();
-    input.aoReleaseTempRecs = aoReleaseTempRecs;
+    KV_BIND(input, aoReleaseTempRecs, aoReleaseTempRecs);
     aqSetInputServices(&input);
 }
 

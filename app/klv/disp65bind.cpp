@@ -16,15 +16,15 @@ void bindGroupDisplay()
 {
     AoDisplayHooks hooks{};
     aoGetDisplayHooks(&hooks);
-    hooks.groupDisplay = aoGroupDisplayHook;
+    KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
     aoSetDisplayHooks(&hooks);
 
     ViewServices view = awViewServices();
-    view.memberRefs = [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
+    KV_BIND(view, memberRefs, [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
         int32_t cursor = 0;
         a7MemberRefs(member, out, capacity, n, &cursor);
         *more = cursor != 0 ? 1 : 0;
-    };
+    });
     awSetViewServices(&view);
 }
 

@@ -13,14 +13,14 @@ namespace klvstart {
 void bindModelDisplay67b()
 {
     ViewServices view = awViewServices();
-    view.panOverlay = aoPanOverlay;
-    view.layerClass = b0LayerClass;
+    KV_BIND(view, panOverlay, aoPanOverlay);
+    KV_BIND(view, layerClass, b0LayerClass);
     awSetViewServices(&view);
 
     // The display's own projection takes over from the expansion the
     // direct generators bound.
     EditInputServices edit = b0EditInputServices();
-    edit.aozdpxSame = aozdpxSame;
+    KV_BIND(edit, aozdpxSame, aozdpxSame);
     b0SetEditInputServices(&edit);
 }
 

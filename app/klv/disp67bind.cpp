@@ -65,30 +65,31 @@ void moveOutlineAnew(int32_t id, const double* vector)
 void bindModelDisplay67()
 {
     ShellServices shell = shellServices();
-    shell.aoundo = [](int32_t direction, int32_t* words, int32_t n) { aoundo(direction, words, n); };
-    shell.aleadt = aleadt;
+    KV_BIND(shell, aoundo, [](int32_t direction, int32_t* words, int32_t n) { aoundo(direction, words, n); });
+    KV_BIND(shell, aleadt, aleadt);
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.aordw = [](int32_t n) { aordw(n); };
-    view.registerCells = b0hgu2;
-    view.isCommentFig = b1IsCommentFig;
-    view.aosetB = [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); };
-    view.aosetBTwin = [](int32_t n) { aosetBTwin(n); };
-    view.aohlrd = [](int32_t key) { aohlrd(&key, 1); };
-    view.displayBox = [](const double* stream, int32_t words, double* box) -> int32_t {
+    KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
+    KV_BIND(view, registerCells, b0hgu2);
+    KV_BIND(view, isCommentFig, b1IsCommentFig);
+    KV_BIND(view, aosetB, [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); });
+    KV_BIND(view, aosetBTwin, [](int32_t n) { aosetBTwin(n); });
+    KV_BIND(view, aohlrd, [](int32_t key) { aohlrd(&key, 1); });
+    KV_BIND(view, displayBox, [](const double* stream, int32_t words, double* box) -> int32_t {
         double record[7];
         if (aogbox(stream, words, record) != 0) return 1;
         std::copy(record + 1, record + 7, box);
         return 0;
-    };
-    view.tempFigure = AODPP1;
-    view.tempFigureDown = [](int32_t id) { aoDelRegTemp(&id, 1); };
-    view.aodptz = [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
+    });
+    KV_BIND(view, tempFigure, AODPP1);
+    KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
+    KV_BIND(view, aodptz, [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
         aodptz(w, placement, ids, n, list);
-    };
-    view.hlOverlay = [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); };
-    view.aoCutMembersSplit = aoCutMembersSplit;
+    });
+    KV_BIND(view, hlOverlay,
+            [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
+    KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
     awSetViewServices(&view);
     // The base figure group drawn again at the new scale for every window.
     aoSetBaseRebuild([](int32_t w, int32_t word8, int32_t record, int32_t word10) {
@@ -96,51 +97,53 @@ void bindModelDisplay67()
     });
 
     FigSetServices figset = *apGetFigSetServices();
-    figset.aoConvert = [](const double* records, int32_t words, double* buffer, int32_t capacity,
-                          int32_t* written) -> int32_t { return aoConvert(0, records, words, buffer, capacity, written); };
+    KV_BIND(figset, aoConvert,
+            [](const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written) -> int32_t {
+                return aoConvert(0, records, words, buffer, capacity, written);
+            });
     apSetFigSetServices(&figset);
 
     FigureServices figures = kv::db::figureServices();
-    figures.highlight = [](const int32_t* ids, int32_t n, int32_t on) {
+    KV_BIND(figures, highlight, [](const int32_t* ids, int32_t n, int32_t on) {
         if (on) aohls(ids, n);
         else aohlr(ids, n);
-    };
+    });
     kv::db::setFigureServices(&figures);
 
     LayerServices layers = b0LayerServices();
-    layers.aoElemDispKeys = aoElemDispKeys;
+    KV_BIND(layers, aoElemDispKeys, aoElemDispKeys);
     b0SetLayerServices(&layers);
 
     EditInputServices edit = b0EditInputServices();
-    edit.aoTempShow = aoTempShow;
-    edit.aoTempShowPreview = aoTempShowPreview;
-    edit.aoTempReplacePreview = [](int32_t id, const double* stream, int32_t words) -> int32_t {
+    KV_BIND(edit, aoTempShow, aoTempShow);
+    KV_BIND(edit, aoTempShowPreview, aoTempShowPreview);
+    KV_BIND(edit, aoTempReplacePreview, [](int32_t id, const double* stream, int32_t words) -> int32_t {
         return aoTempReplacePreview(stream, words, &id);
-    };
-    edit.aodelp = aodelp;
-    edit.aoGetOverlayMode = [] {
+    });
+    KV_BIND(edit, aodelp, aodelp);
+    KV_BIND(edit, aoGetOverlayMode, [] {
         int32_t mode = 0;
         aoGetOverlayMode(&mode);
         return mode;
-    };
-    edit.aosdmd = [](int32_t mode) { aosdmd(mode); };
-    edit.aoOverlayAdd = addOutline;
-    edit.aoOverlayErase = eraseOutline;
-    edit.aordp2 = moveOutlineAnew;
+    });
+    KV_BIND(edit, aosdmd, [](int32_t mode) { aosdmd(mode); });
+    KV_BIND(edit, aoOverlayAdd, addOutline);
+    KV_BIND(edit, aoOverlayErase, eraseOutline);
+    KV_BIND(edit, aordp2, moveOutlineAnew);
     // The items of an overlay already taken off the screen.
-    edit.aoOverlayFree = [](int32_t id) {
+    KV_BIND(edit, aoOverlayFree, [](int32_t id) {
         outlines().erase(id);
         aoimgc(id);
-    };
-    edit.aordel = aordel;
-    edit.aormv = aormv;
-    edit.aodptz = aodptz;
-    edit.aodptzAll = [](const double* placement, const int32_t* ids, int32_t n, int32_t* list) -> int32_t {
+    });
+    KV_BIND(edit, aordel, aordel);
+    KV_BIND(edit, aormv, aormv);
+    KV_BIND(edit, aodptz, aodptz);
+    KV_BIND(edit, aodptzAll, [](const double* placement, const int32_t* ids, int32_t n, int32_t* list) -> int32_t {
         return aodptz(0, placement, ids, n, list);
-    };
-    edit.aodptzDel = aodptzDel;
-    edit.aohlr0 = aohlr0;
-    edit.aohlrd = [](int32_t number) { aohlrd(&number, 1); };
+    });
+    KV_BIND(edit, aodptzDel, aodptzDel);
+    KV_BIND(edit, aohlr0, aohlr0);
+    KV_BIND(edit, aohlrd, [](int32_t number) { aohlrd(&number, 1); });
     b0SetEditInputServices(&edit);
 }
 

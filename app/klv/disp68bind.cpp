@@ -70,78 +70,75 @@ int32_t winContents(int32_t w, WinContents* contents)
 void bindDisplay68()
 {
     InputServices input = aqInputServices();
-    input.aoBoxBuffer = boxBuffer;
-    input.aoElemGeometry = aoElemGeomWin;
-    input.aoElemShown = aoElemShownIn;
-    input.aoSetPickPoint = [](int32_t w, const double* point, double aperture, int32_t kind) {
+    KV_BIND(input, aoBoxBuffer, boxBuffer);
+    KV_BIND(input, aoElemGeometry, aoElemGeomWin);
+    KV_BIND(input, aoElemShown, aoElemShownIn);
+    KV_BIND(input, aoSetPickPoint, [](int32_t w, const double* point, double aperture, int32_t kind) {
         aoSetPickPoint(kind, w, point, aperture);
-    };
-    input.aoElemEntries = aoElemRecordsIn;
+    });
+    KV_BIND(input, aoElemEntries, aoElemRecordsIn);
     aqSetInputServices(&input);
 
     // Element boxes. The conversion asks a figure's box with 0 in the
     // element-key place; the stored box of the conversion is the union of
     // the stored boxes of the parts a figure places.
     ViewServices view = awViewServices();
-    view.elemBox = aqElemBoxB;
-    view.bggbx0 = [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); };
-    view.storedBox = aqPartsBox;
+    KV_BIND(view, elemBox, aqElemBoxB);
+    KV_BIND(view, bggbx0, [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); });
+    KV_BIND(view, storedBox, aqPartsBox);
     // A cut group's members: view code -6, and -1 for the second form.
-    view.aoCutMembers = aoCutMembers;
-    view.aoCutMembersB = aoCutMembersB;
+    KV_BIND(view, aoCutMembers, aoCutMembers);
+    KV_BIND(view, aoCutMembersB, aoCutMembersB);
     // The display journal's replay: a group shown again (kind 13's undo of
     // 12) and part groups after an entry swap (mode 0, the collecting form)
     // or an override change (mode 1, members in full).
-    view.aoGroupRedisplay = aoGroupRedisplay;
-    view.aovsbb = [](int32_t mode, int32_t w, const int32_t* entry, int32_t n) {
+    KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
+    KV_BIND(view, aovsbb, [](int32_t mode, int32_t w, const int32_t* entry, int32_t n) {
         if (mode == 0) aovsbbCollect(w, entry, n);
         else aovsbbFull(w, entry, n);
-    };
+    });
     awSetViewServices(&view);
     FigureServices figures = kv::db::figureServices();
-    figures.elementBox = aqElemBoxA;
+    KV_BIND(figures, elementBox, aqElemBoxA);
     kv::db::setFigureServices(&figures);
     EditInputServices edit = b0EditInputServices();
-    edit.bgvbox = [](int32_t window, int32_t number, double* box) {
+    KV_BIND(edit, bgvbox, [](int32_t window, int32_t number, double* box) {
         float view[6];
         const int32_t s = bgvbox(window, number, view);
         if (s == 0) std::copy(view, view + 6, box);
         return s;
-    };
-    edit.aqElemBoxWin = aqElemBoxWin;
-    edit.aqElemBoxB = aqElemBoxB;
+    });
+    KV_BIND(edit, aqElemBoxWin, aqElemBoxWin);
+    KV_BIND(edit, aqElemBoxB, aqElemBoxB);
     b0SetEditInputServices(&edit);
 
     // The selection highlight: the edit inputs' requests, the screen save
     // and restore, and the switch a function change holds.
     EditInputServices highlight = b0EditInputServices();
-    highlight.aohlsd = aohlsd;
-    highlight.aohlsdColour = aohlsdColour;
+    KV_BIND(highlight, aohlsd, aohlsd);
+    KV_BIND(highlight, aohlsdColour, aohlsdColour);
     b0SetEditInputServices(&highlight);
     ShellServices shell = shellServices();
-    if (shell.aoWinContents != winContents) {
-        indexContents() = shell.aoWinContents;
-        shell.aoWinContents = winContents;
-    }
-    shell.aoSetHighlight = aoSetHighlight;
+    KV_CHAIN(shell, aoWinContents, indexContents(), winContents);
+    KV_BIND(shell, aoSetHighlight, aoSetHighlight);
     setShellServices(&shell);
     ViewServices suspend = awViewServices();
-    suspend.setHighlightSuspend = aoSetHighlightSuspend;
+    KV_BIND(suspend, setHighlightSuspend, aoSetHighlightSuspend);
     awSetViewServices(&suspend);
 
     // Part groups follow the layers of the part-structure window and the
     // layer display's switches.
     ShellServices parts = shellServices();
-    parts.aoIdxPartLayers = aoIdxPartLayers;
-    parts.aoPartGroupsRefresh = aovsbbCollect;
+    KV_BIND(parts, aoIdxPartLayers, aoIdxPartLayers);
+    KV_BIND(parts, aoPartGroupsRefresh, aovsbbCollect);
     setShellServices(&parts);
     FigureServices refresh = kv::db::figureServices();
-    refresh.partGroupRefresh = [](int32_t w, int32_t id) {
+    KV_BIND(refresh, partGroupRefresh, [](int32_t w, int32_t id) {
         int32_t entry[5] = {id, 0, 0, 0, 0}, found = 0;
         aoIdxLookupAny(1, w, id, entry, &found);
         if (!found) entry[0] = id;
         aovsbbCollect(w, entry, 1);
-    };
+    });
     kv::db::setFigureServices(&refresh);
 }
 

@@ -1,6 +1,6 @@
-// Binds the removal and repaint services of model display: temporary
-// elements taken down, hidden lists dropped, the drag flag, the damage
-// repaint, the highlight, the class test and the hidden marks of records.
+// Binds the removal and repaint services of model display: hidden lists
+// dropped, the drag flag, the damage repaint, the highlight, the class test
+// and the hidden marks of records.
 #include "display2bind.h"
 
 #include <algorithm>
@@ -56,60 +56,57 @@ void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
 void bindModelDisplay2()
 {
     ViewServices view = awViewServices();
-    // Temporary symbols live in the temporary pseudo entries of every window.
-    view.tempDelete = [](const int32_t*, const int32_t* ids, int32_t count) { aoDelTempAll(ids, count); };
-    view.dropHiddenLists = aoDropHiddenLists;
-    view.setDragFlag = aoSetDragFlag;
-    view.aohlsw = aohlsw;
-    view.aopstb = repaintDamage;
-    view.aoClassShown = aoClassShown;
+    KV_BIND(view, dropHiddenLists, aoDropHiddenLists);
+    KV_BIND(view, setDragFlag, aoSetDragFlag);
+    KV_BIND(view, aohlsw, aohlsw);
+    KV_BIND(view, aopstb, repaintDamage);
+    KV_BIND(view, aoClassShown, aoClassShown);
     // Windows repaint from their display lists.
-    view.repaint = [](int32_t w) { aoRepaint(w); };
-    view.aordd = aordd;
+    KV_BIND(view, repaint, [](int32_t w) { aoRepaint(w); });
+    KV_BIND(view, aordd, aordd);
     // The box fill reads the boxes the build stored until point input binds
     // the element boxes of its own.
     const auto unbound = kv::lateNames(kv::unboundEntries(view));
     auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
-    if (open("elemBoxWin")) view.elemBoxWin = aoStoredBoxWin;
-    if (open("elemBoxShown")) view.elemBoxShown = aoStoredBoxShown;
+    if (open("elemBoxWin")) KV_BIND(view, elemBoxWin, aoStoredBoxWin);
+    if (open("elemBoxShown")) KV_BIND(view, elemBoxShown, aoStoredBoxShown);
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};
-    hooks.elemDisplay = aoElemDisplayHook;
-    hooks.brepx = aoBrepx;
+    KV_BIND(hooks, elemDisplay, aoElemDisplayHook);
+    KV_BIND(hooks, brepx, aoBrepx);
     aoSetDisplayHooks(&hooks);
     aodpkdSetMemMsg(1);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.aoVisibleBox = aoVisibleBox;
-    graphics.arrayDisplayWords = aoArrayDisplayWords;
+    KV_BIND(graphics, aoVisibleBox, aoVisibleBox);
+    KV_BIND(graphics, arrayDisplayWords, aoArrayDisplayWords);
     setGraphicsServices(&graphics);
 
     ShellServices shell = shellServices();
-    shell.aoSetDragFlag = aoSetDragFlag;
-    shell.aoIdxMark = [](int32_t window, const int32_t* entry, int32_t key, int32_t mark) {
+    KV_BIND(shell, aoSetDragFlag, aoSetDragFlag);
+    KV_BIND(shell, aoIdxMark, [](int32_t window, const int32_t* entry, int32_t key, int32_t mark) {
         aoMarkDispRec(window, entry[0], entry[4], key, mark);
-    };
-    shell.aoDrawList = [](const int32_t* entry, int32_t window, int32_t) {
+    });
+    KV_BIND(shell, aoDrawList, [](const int32_t* entry, int32_t window, int32_t) {
         int32_t w = window;
         return aoDrawList(entry, &w, 1);
-    };
-    shell.aodpkd = buildBatch;
-    shell.aoRedisplayRecord = aoRedisplayRecord;
-    shell.aoSetPreviewFlag = aoSetPreviewFlag;
+    });
+    KV_BIND(shell, aodpkd, buildBatch);
+    KV_BIND(shell, aoRedisplayRecord, aoRedisplayRecord);
     setShellServices(&shell);
 
     // Changed elements redrawn by their ids.
     EditServices edit = b0EditServices();
-    edit.aordk = aordk;
+    KV_BIND(edit, aordk, aordk);
     b0SetEditServices(&edit);
     LayerServices layers = b0LayerServices();
-    layers.aordkWrap = [](int32_t w, const int32_t* ids, int32_t n) {
+    KV_BIND(layers, aordkWrap, [](int32_t w, const int32_t* ids, int32_t n) {
         if (w == 0)
             aordkWrap(ids, n);
         else
             aordkw(w, ids, n);
-    };
+    });
     b0SetLayerServices(&layers);
 }
 

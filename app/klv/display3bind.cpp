@@ -51,36 +51,36 @@ void bindModelDisplay3()
 {
     aoSetFigCompile(compileTemporary);
     ViewServices view = awViewServices();
-    view.overlaysOffScreen = aorclr;
-    view.markOverlays = aorclrTwin;
-    view.overlayAddWin = aoOverlayAddWin;
-    view.overlayAddXorWin = aoOverlayAddXorWin;
-    view.overlayErase = aoOverlayErase;
-    view.eraseOverlay = aoOverlayErase;
-    view.setOverlayMode = aosdmd;
-    view.aosdmd = aosdmd;
-    view.aodet1 = aodet1;
-    view.aordp = [](int32_t n) { aoOverlayReAdd(n); };
-    view.overlayPut = aoOverlayPut;
-    view.tempSymbol = [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
+    KV_BIND(view, overlaysOffScreen, aorclr);
+    KV_BIND(view, markOverlays, aorclrTwin);
+    KV_BIND(view, overlayAddWin, aoOverlayAddWin);
+    KV_BIND(view, overlayAddXorWin, aoOverlayAddXorWin);
+    KV_BIND(view, overlayErase, aoOverlayErase);
+    KV_BIND(view, eraseOverlay, aoOverlayErase);
+    KV_BIND(view, setOverlayMode, aosdmd);
+    KV_BIND(view, aosdmd, aosdmd);
+    KV_BIND(view, aodet1, aodet1);
+    KV_BIND(view, aordp, [](int32_t n) { aoOverlayReAdd(n); });
+    KV_BIND(view, overlayPut, aoOverlayPut);
+    KV_BIND(view, tempSymbol, [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
         aoSnapMarkWin(window, point, symbol, id);
-    };
-    view.tempDelete = takeDown;
-    view.snapSymbolsOn = [] {
+    });
+    KV_BIND(view, tempDelete, takeDown);
+    KV_BIND(view, snapSymbolsOn, [] {
         int32_t words = 0;
         return aoSnapFigure(kSnapFigureSlots, &words) && words > 0 ? 1 : 0;
-    };
-    view.tempKeysOf = [](int32_t four, const int32_t* ids, int32_t n, int32_t* parents) -> int32_t {
+    });
+    KV_BIND(view, tempKeysOf, [](int32_t four, const int32_t* ids, int32_t n, int32_t* parents) -> int32_t {
         return four != 0 ? aoTempKeysOf4(ids, n, parents) : aoTempKeysOf(1, ids, n, parents);
-    };
-    view.tempDrop = aoTempDrop;
-    view.tempShow = aoTempShowWin;
-    view.tempShowB = aoTempShowWinB;
-    view.aodpt1 = [](int32_t n, const double* records, int32_t words, int32_t, int32_t* key, int32_t* box) {
+    });
+    KV_BIND(view, tempDrop, aoTempDrop);
+    KV_BIND(view, tempShow, aoTempShowWin);
+    KV_BIND(view, tempShowB, aoTempShowWinB);
+    KV_BIND(view, aodpt1, [](int32_t n, const double* records, int32_t words, int32_t, int32_t* key, int32_t* box) {
         return aodpt1(n, records, words, 0, key, box);
-    };
-    view.aoIdxInitPseudo = [](int32_t n) { aoIdxInitPseudo(n); };
-    view.al3get = [](int32_t n, double* box) -> int32_t {
+    });
+    KV_BIND(view, aoIdxInitPseudo, [](int32_t n) { aoIdxInitPseudo(n); });
+    KV_BIND(view, al3get, [](int32_t n, double* box) -> int32_t {
         float b[6];
         if (al3get(n, b) != 0) return 1;
         if (awGetDimension(n) != 3) {
@@ -90,38 +90,38 @@ void bindModelDisplay3()
         }
         std::copy(b, b + 6, box);
         return 0;
-    };
-    view.aoDrawKeyList = aoDrawKeyList;
+    });
+    KV_BIND(view, aoDrawKeyList, aoDrawKeyList);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.aoiset = aoiset;
-    shell.aoFreeSnapFigures = [] {
+    KV_BIND(shell, aoiset, aoiset);
+    KV_BIND(shell, aoFreeSnapFigures, [] {
         aoisetFree();
         aoOverlayFree();
-    };
-    shell.aoOverlayAdd = aoOverlayAdd;
-    shell.aoOverlayAddWin = aoOverlayAddWin;
-    shell.aoOverlayErase = aoOverlayErase;
-    shell.aosdmd = [](int32_t mode) { aosdmd(mode); };
-    shell.aoSetPreviewFlag = aoSetPreviewFlag;
+    });
+    KV_BIND(shell, aoOverlayAdd, aoOverlayAdd);
+    KV_BIND(shell, aoOverlayAddWin, aoOverlayAddWin);
+    KV_BIND(shell, aoOverlayErase, aoOverlayErase);
+    KV_BIND(shell, aosdmd, [](int32_t mode) { aosdmd(mode); });
+    KV_BIND(shell, aoSetPreviewFlag, aoSetPreviewFlag);
     setShellServices(&shell);
 
     InputServices input = aqInputServices();
-    input.aoGetOverlayMode = [] {
+    KV_BIND(input, aoGetOverlayMode, [] {
         int32_t mode = 0;
         aoGetOverlayMode(&mode);
         return mode;
-    };
-    input.aosdmd = [](int32_t mode) { aosdmd(mode); };
-    input.aoOverlayAddXor = [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
+    });
+    KV_BIND(input, aosdmd, [](int32_t mode) { aosdmd(mode); });
+    KV_BIND(input, aoOverlayAddXor, [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
         return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
-    };
-    input.aoOverlayErase = aoOverlayErase;
-    input.aoSnapFigure = [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
+    });
+    KV_BIND(input, aoOverlayErase, aoOverlayErase);
+    KV_BIND(input, aoSnapFigure, [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
         return aoSnapMarkWin(selector, point, figure, id);
-    };
-    input.aoimgc = aoimgc;
+    });
+    KV_BIND(input, aoimgc, aoimgc);
     aqSetInputServices(&input);
 }
 

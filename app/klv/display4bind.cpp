@@ -37,45 +37,45 @@ int32_t internInts(int32_t* number, const int32_t* attrs, int32_t n)
 void bindModelDisplay4()
 {
     ViewServices view = awViewServices();
-    view.aledst0 = aledst0;
-    view.aoAttrSetStore = internInts;
-    view.aoSetAttrSet = aoAttrSetAssign;
-    view.aoAttrSetGet = [](int32_t w, int32_t key) {
+    KV_BIND(view, aledst0, aledst0);
+    KV_BIND(view, aoAttrSetStore, internInts);
+    KV_BIND(view, aoSetAttrSet, aoAttrSetAssign);
+    KV_BIND(view, aoAttrSetGet, [](int32_t w, int32_t key) {
         int32_t slot = 0;
         aoAttrSetGet(w, key, &slot);
         return slot;
-    };
-    view.attrSetRead = aoAttrSetRead;
-    view.selHlList = aoHighlightList;
-    view.aohls0 = aohls0;
-    view.aohls0Pairs = aohls0Colour;
-    view.getHighlightMode = [] {
+    });
+    KV_BIND(view, attrSetRead, aoAttrSetRead);
+    KV_BIND(view, selHlList, aoHighlightList);
+    KV_BIND(view, aohls0, aohls0);
+    KV_BIND(view, aohls0Pairs, aohls0Colour);
+    KV_BIND(view, getHighlightMode, [] {
         int32_t mode = 1;
         aoGetHighlightMode(&mode);
         return mode;
-    };
-    view.setHighlightMode = aoSetHighlightMode;
-    view.aoqdpr = aoqdpr;
-    view.elemViewBox = aqElemViewBox;
+    });
+    KV_BIND(view, setHighlightMode, aoSetHighlightMode);
+    KV_BIND(view, aoqdpr, aoqdpr);
+    KV_BIND(view, elemViewBox, aqElemViewBox);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.aoFreeDisplayBuffers = aoFreeDisplayBuffers;
-    shell.aoSetHlSwitch = aoSetHighlightAppendAll;
+    KV_BIND(shell, aoFreeDisplayBuffers, aoFreeDisplayBuffers);
+    KV_BIND(shell, aoSetHlSwitch, aoSetHighlightAppendAll);
     setShellServices(&shell);
 
     LayerServices layers = b0LayerServices();
-    layers.aoDelKeys2 = aoDelKeys2;
+    KV_BIND(layers, aoDelKeys2, aoDelKeys2);
     b0SetLayerServices(&layers);
 
     // The overlap check of created and changed elements.
     EditServices edit = b0EditServices();
-    edit.bgpchk = [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
+    KV_BIND(edit, bgpchk, [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
         return bgpchk(mode, element, candidates, n, results);
-    };
+    });
     b0SetEditServices(&edit);
     InputServices input = aqInputServices();
-    input.bgpchkDefault = bgpchkDefault;
+    KV_BIND(input, bgpchkDefault, bgpchkDefault);
     aqSetInputServices(&input);
 }
 

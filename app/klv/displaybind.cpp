@@ -157,66 +157,68 @@ int32_t restoreCallback(int32_t (*restore)(const int32_t*, int32_t), const int32
 void bindModelDisplay()
 {
     ShellServices shell = shellServices();
-    shell.aoSizeBuffers = sizeBuffers;
-    shell.aoDisplaySettingsSave = settingsSave;
-    shell.aoDisplaySettingsLoad = settingsLoad;
-    shell.aoIdxLookup = shellLookup;
-    shell.alect3 = shellRegister;
-    shell.aouRec = aouRec;
-    shell.aoSetStartFlag = aoSetStartFlag;
-    shell.aoIdxPutOver = shellPutMember;
-    shell.aoIdxPutAll = aoIdxPutAll;
-    shell.aoWinContents = shellWinContents;
-    shell.aoSetWinDisplayValue = aoSetWinDisplayValue;
-    shell.alSubstSave = alSubstSave;
+    KV_BIND(shell, aoSizeBuffers, sizeBuffers);
+    KV_BIND(shell, aoDisplaySettingsSave, settingsSave);
+    KV_BIND(shell, aoDisplaySettingsLoad, settingsLoad);
+    KV_BIND(shell, aoIdxLookup, shellLookup);
+    KV_BIND(shell, alect3, shellRegister);
+    KV_BIND(shell, aouRec, aouRec);
+    KV_BIND(shell, aoSetStartFlag, aoSetStartFlag);
+    KV_BIND(shell, aoIdxPutOver, shellPutMember);
+    KV_BIND(shell, aoIdxPutAll, aoIdxPutAll);
+    KV_BIND(shell, aoWinContents, shellWinContents);
+    KV_BIND(shell, aoSetWinDisplayValue, aoSetWinDisplayValue);
+    KV_BIND(shell, alSubstSave, alSubstSave);
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.readElemIndex = readIndex;
-    view.registerElemIndex = registerIndex;
-    view.displayJournalAppend = undo_display_journal_append;
-    view.displayJournalSize = undo_display_journal_size;
-    view.displayJournalRead = undo_display_journal_read;
-    view.displayJournalWrite = undo_display_journal_write;
-    view.aoSetNoJournal = aoSetNoJournal;
-    view.addRestoreCallback = restoreCallback;
-    view.setElemIndexMode = aoSetElemIndexMode;
-    view.journalElemIndex = [](int32_t n) {
+    KV_BIND(view, readElemIndex, readIndex);
+    KV_BIND(view, registerElemIndex, registerIndex);
+    KV_BIND(view, displayJournalAppend, undo_display_journal_append);
+    KV_BIND(view, displayJournalSize, undo_display_journal_size);
+    KV_BIND(view, displayJournalRead, undo_display_journal_read);
+    KV_BIND(view, displayJournalWrite, undo_display_journal_write);
+    KV_BIND(view, aoSetNoJournal, aoSetNoJournal);
+    KV_BIND(view, addRestoreCallback, restoreCallback);
+    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
+    KV_BIND(view, journalElemIndex, [](int32_t n) {
         // Taken before the window's display is dropped, so undo brings it back.
         aodelw(n, 1);
-    };
-    view.boxCacheDrop = aoBoxCacheDrop;
-    view.aoGetDispBox = viewDispBox;
+    });
+    KV_BIND(view, boxCacheDrop, aoBoxCacheDrop);
+    KV_BIND(view, aoGetDispBox, viewDispBox);
     // The acceleration panel's texts, boxes and the settings file's line.
-    view.panelText = [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text,
-                        int32_t length) { bxPaneText(sub, pane, x, y, font, text, length, 0); };
-    view.warningBox = [](const char* text, int32_t length) {
+    KV_BIND(view, panelText,
+            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
+                bxPaneText(sub, pane, x, y, font, text, length, 0);
+            });
+    KV_BIND(view, warningBox, [](const char* text, int32_t length) {
         int32_t answer = 0;
         myMessageBox(text, length, 1, 1, 1, &answer);
-    };
-    view.messageBox = [](int32_t number) {
+    });
+    KV_BIND(view, messageBox, [](int32_t number) {
         int32_t answer = 0;
         messageBoxByNumber(number, 1, 1, 1, &answer);
-    };
-    view.accelSetting = [] { return ajwGetPixelFormatFlags() % 10; };
-    view.setAccelSetting = [](int32_t value) {
+    });
+    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
+    KV_BIND(view, setAccelSetting, [](int32_t value) {
         const int32_t flags = ajwGetPixelFormatFlags();
         ajwSetPixelFormatFlags(flags - flags % 10 + value);
-    };
-    view.saveDisplaySettings = b1SaveDisplaySettings;
+    });
+    KV_BIND(view, saveDisplaySettings, b1SaveDisplaySettings);
     // The display's progress level nests in the shell's.
-    view.progressBegin = b1ProgressBegin;
-    view.progressStep = b1ProgressStep;
-    view.progressEnd = b1ProgressEnd;
-    view.progressDepth = b1ProgressDepth;
-    view.progressPosition = b1ProgressPosition;
+    KV_BIND(view, progressBegin, b1ProgressBegin);
+    KV_BIND(view, progressStep, b1ProgressStep);
+    KV_BIND(view, progressEnd, b1ProgressEnd);
+    KV_BIND(view, progressDepth, b1ProgressDepth);
+    KV_BIND(view, progressPosition, b1ProgressPosition);
     awSetViewServices(&view);
 
     aoIdxSetNamedSetTest(namedSetRecord);
 
     SolidServices solid = kv::solid::services();
-    solid.alesst = solidList;
-    solid.aoIdxListAll = solidListAll;
+    KV_BIND(solid, alesst, solidList);
+    KV_BIND(solid, aoIdxListAll, solidListAll);
     a8SetSolidServices(&solid);
 }
 

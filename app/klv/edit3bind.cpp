@@ -14,18 +14,18 @@ namespace klvstart {
 void bindFigureCommands()
 {
     EditServices e = b0EditServices();
-    e.apip = apip;
+    KV_BIND(e, apip, apip);
     b0SetEditServices(&e);
 
     FigSetServices f = *apGetFigSetServices();
-    f.ParamTable = [] {
+    KV_BIND(f, ParamTable, [] {
         return ParamTableRecord{kApParamEntries, apParamValuesD, apParamValuesI, apParamKeyStates, apParamKinds};
-    };
-    f.APPMNT = APPMNT;
+    });
+    KV_BIND(f, APPMNT, APPMNT);
     apSetFigSetServices(&f);
 
     ShellServices s = shellServices();
-    s.b0LayerNameOf = b0LayerNameOf;
+    KV_BIND(s, b0LayerNameOf, b0LayerNameOf);
     setShellServices(&s);
 }
 

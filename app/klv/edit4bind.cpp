@@ -11,12 +11,12 @@ namespace klvstart {
 void bindEditCommands()
 {
     ShellServices s = shellServices();
-    s.B0EDIT = [](int32_t mode, int32_t subMode, int32_t* window, int32_t* event, int32_t*) {
+    KV_BIND(s, B0EDIT, [](int32_t mode, int32_t subMode, int32_t* window, int32_t* event, int32_t*) {
         return B0EDIT(mode, subMode, window, event);
-    };
-    s.b0del = b0del;
-    s.B0SUB = B0SUB;
-    s.B0PCRE = B0PCRE;
+    });
+    KV_BIND(s, b0del, b0del);
+    KV_BIND(s, B0SUB, B0SUB);
+    KV_BIND(s, B0PCRE, B0PCRE);
     setShellServices(&s);
 }
 

@@ -15,19 +15,20 @@ namespace klvstart {
 void bindFigureEditing()
 {
     EditServices e = b0EditServices();
-    e.c7sseltbl = c7sseltbl;
+    KV_BIND(e, c7sseltbl, c7sseltbl);
     // The edit command keeps the list's window number while it is open.
-    e.c7SelListOpen = [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; };
+    KV_BIND(e, c7SelListOpen,
+            [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; });
     // With marking off the list only opens and closes kinds: no ids come back.
-    e.c7SelListEvent = [](int32_t* window, int32_t* event) {
+    KV_BIND(e, c7SelListEvent, [](int32_t* window, int32_t* event) {
         int32_t n = 0;
         return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
-    };
-    e.c7SelListClose = c7SelListClose;
-    e.arLoadAttrItems = arLoadAttrItems;
+    });
+    KV_BIND(e, c7SelListClose, c7SelListClose);
+    KV_BIND(e, arLoadAttrItems, arLoadAttrItems);
     b0SetEditServices(&e);
     LayerServices l = b0LayerServices();
-    l.arLoadAttrItems = arLoadAttrItems;
+    KV_BIND(l, arLoadAttrItems, arLoadAttrItems);
     b0SetLayerServices(&l);
 }
 

@@ -38,12 +38,12 @@ int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*,
 void bindFigureDialog()
 {
     EditServices e = b0EditServices();
-    e.c7EditDialog = c7EditDialog;
+    KV_BIND(e, c7EditDialog, c7EditDialog);
     // The transform editor's class table, kept with the edit commands
     // until that editor lands.
-    e.bqStructList = bqClassWalk;
-    e.apParamPanel = apParamPanelShow;
-    e.bcPickDialog = textDialog;
+    KV_BIND(e, bqStructList, bqClassWalk);
+    KV_BIND(e, apParamPanel, apParamPanelShow);
+    KV_BIND(e, bcPickDialog, textDialog);
     b0SetEditServices(&e);
 }
 

@@ -1,8 +1,7 @@
 // Binds the direct figure generators into the figure command line's
 // generator slots and fills what they take from elsewhere: the text frame,
 // the 2D dimension lengths, the view scale, work-plane vectors, the element
-// scan by box and the expansion of an element as a window shows it, and
-// the boundary tidying of the loop kernel. The other slots keep what
+// scan by box and the boundary tidying of the loop kernel. The other slots keep what
 // earlier steps put there.
 #include "figgen82bind.h"
 
@@ -210,25 +209,21 @@ void bindDirectGenerators()
 {
     FigGenServices table = apFigGenServices();
     kv::figgen::fillGeneratorSlots(table);
-    table.agmojnR = agmojnR;
-    table.agDimSegLengths2d = agDimSegLengths2d;
-    table.awGetViewScale = awGetViewScale;
-    table.bwGetGuideTrack = [] {
+    KV_BIND(table, agmojnR, agmojnR);
+    KV_BIND(table, agDimSegLengths2d, agDimSegLengths2d);
+    KV_BIND(table, awGetViewScale, awGetViewScale);
+    KV_BIND(table, bwGetGuideTrack, [] {
         int32_t value = 0;
         bwGetGuideTrack(&value);
         return value;
-    };
-    table.bwSetGuideTrack = bwSetGuideTrack;
-    table.awWorkPlaneVecToCoordSys = awPlaneToModelVecs;
-    table.aoIdxBoxScan = scanByBox;
+    });
+    KV_BIND(table, bwSetGuideTrack, bwSetGuideTrack);
+    KV_BIND(table, awWorkPlaneVecToCoordSys, awPlaneToModelVecs);
+    KV_BIND(table, aoIdxBoxScan, scanByBox);
     apSetFigGenServices(&table);
 
-    EditInputServices e = b0EditInputServices();
-    e.aozdpxSame = expandForWindow;
-    b0SetEditInputServices(&e);
-
     SolidServices solid = kv::solid::services();
-    solid.a8AdjustMode0 = a8AdjustMode0;
+    KV_BIND(solid, a8AdjustMode0, a8AdjustMode0);
     a8SetSolidServices(&solid);
 }
 

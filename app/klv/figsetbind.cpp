@@ -68,35 +68,35 @@ int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
 void bindFigureSettings()
 {
     ShellServices shell = shellServices();
-    shell.apFigureSettingsSave = apFigureSettingsSave;
-    shell.apFigureSettingsLoad = apFigureSettingsLoad;
-    shell.apInitHatches = initHatches;
-    shell.apFreeHatches = apHatchTableFree;
+    KV_BIND(shell, apFigureSettingsSave, apFigureSettingsSave);
+    KV_BIND(shell, apFigureSettingsLoad, apFigureSettingsLoad);
+    KV_BIND(shell, apInitHatches, initHatches);
+    KV_BIND(shell, apFreeHatches, apHatchTableFree);
     setShellServices(&shell);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.apMarkerLength = apMarkerLength;
+    KV_BIND(graphics, apMarkerLength, apMarkerLength);
     setGraphicsServices(&graphics);
 
     SolidServices solid = kv::solid::services();
-    solid.apmcnv = apmcnv;
-    solid.apDimCnv = apDimCnv;
-    solid.figDimMode = bcGetFigMode;
+    KV_BIND(solid, apmcnv, apmcnv);
+    KV_BIND(solid, apDimCnv, apDimCnv);
+    KV_BIND(solid, figDimMode, bcGetFigMode);
     a8SetSolidServices(&solid);
 
     FigureServices figures = kv::db::figureServices();
-    figures.convertOldText = convertText;
-    figures.convertOldDimension = convertDimension;
-    figures.lineTypeRecord = apLineTypeRecord;
+    KV_BIND(figures, convertOldText, convertText);
+    KV_BIND(figures, convertOldDimension, convertDimension);
+    KV_BIND(figures, lineTypeRecord, apLineTypeRecord);
     kv::db::setFigureServices(&figures);
 
     ViewServices view = awViewServices();
-    view.setFigDimMode = bcSetFigMode;
+    KV_BIND(view, setFigDimMode, bcSetFigMode);
     awSetViewServices(&view);
 
     FigSetServices own = *apGetFigSetServices();
-    own.agmojnR = agmojnR;
-    own.aqPoint = waitPoint;
+    KV_BIND(own, agmojnR, agmojnR);
+    KV_BIND(own, aqPoint, waitPoint);
     apSetFigSetServices(&own);
 }
 

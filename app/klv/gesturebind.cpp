@@ -9,7 +9,7 @@ namespace klvstart {
 void bindGestureLine()
 {
     ViewServices view = awViewServices();
-    view.gestureLine = awGestureLine;
+    KV_BIND(view, gestureLine, awGestureLine);
     awSetViewServices(&view);
 }
 

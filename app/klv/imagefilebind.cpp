@@ -14,7 +14,7 @@ namespace klvstart {
 void bindImageFiles()
 {
     FigureServices figures = kv::db::figureServices();
-    figures.imageFileInfo = [](const char* file, int32_t* width, int32_t* height, int64_t* size) {
+    KV_BIND(figures, imageFileInfo, [](const char* file, int32_t* width, int32_t* height, int64_t* size) {
         int32_t dib = 0, needed = 0;
         const int32_t status = biImageInfo(file, nullptr, width, height, nullptr, nullptr, &dib);
         if (status != 0) return status;
@@ -22,11 +22,11 @@ void bindImageFiles()
         biReadPicFile(file, nullptr, 0, &needed);
         *size = std::max<int64_t>(dib, int64_t{needed} * 8);
         return int32_t{0};
-    };
-    figures.readImageFile = [](const char* file, double* element, int32_t words) {
+    });
+    KV_BIND(figures, readImageFile, [](const char* file, double* element, int32_t words) {
         int32_t taken = 0;
         return biReadImage(file, element, words, &taken);
-    };
+    });
     kv::db::setFigureServices(&figures);
 }
 

@@ -184,54 +184,55 @@ void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
 void bindPointInput()
 {
     ShellServices shell = shellServices();
-    shell.aqPoint = shellPoint;
-    shell.aqPointSnap = aqPointSnap;
-    shell.aqPick = aqPick;
-    shell.aqSetRubberBand = [](int32_t type, const double* anchor) { aqSetRubberBand(type, anchor, anchor ? 1 : 0); };
-    shell.aqSnapBufferInit = [] { aqSnapBufferInit(); };
-    shell.aqSnapBufferFree = aqSnapBufferFree;
-    shell.aqToggleOption = aqToggleOption;
-    shell.aqInputNewCommand = aqInputNewCommand;
-    shell.aqSetInputOption = aqSetInputOption;
+    KV_BIND(shell, aqPoint, shellPoint);
+    KV_BIND(shell, aqPointSnap, aqPointSnap);
+    KV_BIND(shell, aqPick, aqPick);
+    KV_BIND(shell, aqSetRubberBand,
+            [](int32_t type, const double* anchor) { aqSetRubberBand(type, anchor, anchor ? 1 : 0); });
+    KV_BIND(shell, aqSnapBufferInit, [] { aqSnapBufferInit(); });
+    KV_BIND(shell, aqSnapBufferFree, aqSnapBufferFree);
+    KV_BIND(shell, aqToggleOption, aqToggleOption);
+    KV_BIND(shell, aqInputNewCommand, aqInputNewCommand);
+    KV_BIND(shell, aqSetInputOption, aqSetInputOption);
     // Command 629: the driver's event comes in and goes out.
-    shell.aqInterferenceCheck = [](int32_t* event, int32_t*) {
+    KV_BIND(shell, aqInterferenceCheck, [](int32_t* event, int32_t*) {
         int32_t source = 0;
         return aqInterferenceCheck(&source, event);
-    };
-    shell.aqGetHoldFlag = [] {
+    });
+    KV_BIND(shell, aqGetHoldFlag, [] {
         int32_t flag = 0;
         aqGetHoldFlag(&flag);
         return flag;
-    };
-    shell.aqSetHoldFlag = aqSetHoldFlag;
+    });
+    KV_BIND(shell, aqSetHoldFlag, aqSetHoldFlag);
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.pointPick = aqPick;
-    view.pointSnap = aqPointSnap;
+    KV_BIND(view, pointPick, aqPick);
+    KV_BIND(view, pointSnap, aqPointSnap);
     // The acceleration panel's wait: the next event, no pick, no snap.
-    view.pointInput = aqPoint;
-    view.lastPointState = aqGetLastPointState;
-    view.pickedPoints = pickedPoints;
-    view.pickElements = [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity,
-                           int32_t* count) {
-        double v[3];
-        *count = 0;
-        if (awModelToView(a7CurrentCoordSystem(), point, 1, n, v) != 0) return;
-        aqgpik(n, v, event, capacity, keys, count);
-    };
+    KV_BIND(view, pointInput, aqPoint);
+    KV_BIND(view, lastPointState, aqGetLastPointState);
+    KV_BIND(view, pickedPoints, pickedPoints);
+    KV_BIND(view, pickElements,
+            [](int32_t n, const double* point, int32_t event, int32_t* keys, int32_t capacity, int32_t* count) {
+                double v[3];
+                *count = 0;
+                if (awModelToView(a7CurrentCoordSystem(), point, 1, n, v) != 0) return;
+                aqgpik(n, v, event, capacity, keys, count);
+            });
     // The main wait reads through the view core's reader: its keys run the
     // shortcut files' items and the menus repaint their items, as they did
     // when the shell waited on its own.
-    view.shortcutKey = BSSINP;
-    view.flushPendingMenus = [] { bnFlushItemRepaints(); };
-    view.getPointInput = getPointInput;
-    view.setPointInput = setPointInput;
+    KV_BIND(view, shortcutKey, BSSINP);
+    KV_BIND(view, flushPendingMenus, [] { bnFlushItemRepaints(); });
+    KV_BIND(view, getPointInput, getPointInput);
+    KV_BIND(view, setPointInput, setPointInput);
     // While a command waits for a point the menus, strips and the native
     // menu bar take their window events first, as they do in the main wait:
     // a pick runs its item (999 ends the wait so that its command text
     // runs), a view window's strip button comes back as 400 + n, event 19.
-    view.toolbar = [](int32_t* source, int32_t* code) {
+    KV_BIND(view, toolbar, [](int32_t* source, int32_t* code) {
         // Native menu entries and tool-bar buttons (16, 32) may come from no
         // sub-window of the toolkit.
         const bool native = *code == 16 || *code == 32;
@@ -246,87 +247,87 @@ void bindPointInput()
         if (e == 3 && *code != 3) e = 999;
         if (e == 19) *source = n;
         *code = e;
-    };
+    });
     // A headless point wait that the script has nothing more for ends the
     // input rather than waiting on an exhausted window layer.
     // Bound again in one process (tests), the wrappers must not wrap
     // themselves.
-    if (view.readEvent != readThroughCanvas) gReadEvent = view.readEvent;
-    if (view.eventPos != posThroughCanvas) gEventPos = view.eventPos;
-    view.readEvent = readThroughCanvas;
-    view.eventPos = posThroughCanvas;
+    KV_CHAIN(view, readEvent, gReadEvent, readThroughCanvas);
+    KV_CHAIN(view, eventPos, gEventPos, posThroughCanvas);
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();
-    input.aqspnt = aqspnt;
-    input.aqKeyInTrack = aqKeyInTrack;
-    input.keyInPoint = aqKeyInPoint;
-    input.setKeyInPoint = aqSetKeyInPoint;
-    input.axisLocks = aqKeyInLocks;
-    input.keyInRelative = aqKeyInRelative;
+    KV_BIND(input, aqspnt, aqspnt);
+    KV_BIND(input, aqKeyInTrack, aqKeyInTrack);
+    KV_BIND(input, keyInPoint, aqKeyInPoint);
+    KV_BIND(input, setKeyInPoint, aqSetKeyInPoint);
+    KV_BIND(input, axisLocks, aqKeyInLocks);
+    KV_BIND(input, keyInRelative, aqKeyInRelative);
     // The keypad's switch is the view commands' guide-track setting.
-    input.aqKeypadOn = [] { return aqInputServices().bwGetGuideTrack(); };
-    input.aqKeypadShown = aqKeypadShown;
-    input.aqKeypadOpen = aqKeypadOpen;
-    input.aqKeypadEvent = aqKeypadEvent;
-    input.aqKeypadClose = aqKeypadClose;
-    input.aqKeypadTakeResult = aqKeypadTakeResult;
-    input.guideEntry = aqGuideEntry;
-    input.guideFigure = aqGuideFigure;
-    input.aqAuxLineKind = [](int32_t kind, int32_t on) {
+    KV_BIND(input, aqKeypadOn, [] { return aqInputServices().bwGetGuideTrack(); });
+    KV_BIND(input, aqKeypadShown, aqKeypadShown);
+    KV_BIND(input, aqKeypadOpen, aqKeypadOpen);
+    KV_BIND(input, aqKeypadEvent, aqKeypadEvent);
+    KV_BIND(input, aqKeypadClose, aqKeypadClose);
+    KV_BIND(input, aqKeypadTakeResult, aqKeypadTakeResult);
+    KV_BIND(input, guideEntry, aqGuideEntry);
+    KV_BIND(input, guideFigure, aqGuideFigure);
+    KV_BIND(input, aqAuxLineKind, [](int32_t kind, int32_t on) {
         int32_t before = 0;
         aqAuxLineKind(kind, on, &before);
-    };
-    input.aqGuidesAtClick = aqGuidesAtClick;
-    input.aphhip = aphhip;
-    input.aqAuxAcquire = [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
-        aqAuxAcquire(source, point, code, keys, count);
-    };
-    input.aqGuideLengthAt = [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); };
+    });
+    KV_BIND(input, aqGuidesAtClick, aqGuidesAtClick);
+    KV_BIND(input, aphhip, aphhip);
+    KV_BIND(input, aqAuxAcquire,
+            [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
+                aqAuxAcquire(source, point, code, keys, count);
+            });
+    KV_BIND(input, aqGuideLengthAt,
+            [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); });
     // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
-    input.aqxyzi = [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
+    KV_BIND(input, aqxyzi, [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
         return aqxyzi(source, code, point);
-    };
-    input.aqOriginFollow = aqOriginFollow;
-    input.aqOriginMarkShown = [] { return aqCoordKeyIn().originMark != 0 ? 1 : 0; };
-    input.aqCoordToolbarSwitch = [] {
+    });
+    KV_BIND(input, aqOriginFollow, aqOriginFollow);
+    KV_BIND(input, aqOriginMarkShown, [] { return aqCoordKeyIn().originMark != 0 ? 1 : 0; });
+    KV_BIND(input, aqCoordToolbarSwitch, [] {
         if (aqCoordKeyIn().toolbarShown == 0) {
             aqCoordToolbar();
         } else {
             aqOriginMarkErase();
             aqCoordToolbarHide();
         }
-    };
-    input.aoOverlayAdd = aoOverlayAdd;
+    });
+    KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);
 
     // Point elements and line members divide through the point input.
     AgGenerators generators = agGenerators();
-    generators.aqgdvn = aqgdvn;
+    KV_BIND(generators, aqgdvn, aqgdvn);
     agSetGenerators(&generators);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.aqSnapStream = aqSnapBuffer;
-    graphics.aqGrowSnapStream = aqSnapBufferGrow;
+    KV_BIND(graphics, aqSnapStream, aqSnapBuffer);
+    KV_BIND(graphics, aqGrowSnapStream, aqSnapBufferGrow);
     setGraphicsServices(&graphics);
 
     SolidServices solid = kv::solid::services();
-    solid.aqSnapProj = aqSnapProj;
-    solid.aqWorkPlanePoint = aqWorkPlanePoint;
+    KV_BIND(solid, aqSnapProj, aqSnapProj);
+    KV_BIND(solid, aqWorkPlanePoint, aqWorkPlanePoint);
     a8SetSolidServices(&solid);
 
     FormsServices forms = bxFormsServices();
-    forms.pointWait = [](int32_t* source, int32_t* code) {
+    KV_BIND(forms, pointWait, [](int32_t* source, int32_t* code) {
         double point[3];
         return aqPoint(source, code, point);
-    };
+    });
     bxSetFormsServices(&forms);
 
     // The edit commands' deletes and changes free the auxiliary lines'
     // references to what they removed.
     EditServices edit = b0EditServices();
-    edit.aqRefElemsDeleted = aqRefElemsDeleted;
-    edit.aqRefElemsChanged = aqRefElemsChanged;
+    KV_BIND(edit, aqRefElemsDeleted, aqRefElemsDeleted);
+    KV_BIND(edit, aqRefElemsChanged, aqRefElemsChanged);
     b0SetEditServices(&edit);
 }
 

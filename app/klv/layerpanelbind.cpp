@@ -28,32 +28,32 @@ namespace klvstart {
 void bindLayerPanels()
 {
     InputServices input = aqInputServices();
-    input.b0CurModelGroupId = b0CurModelGroupId;
-    input.b0GetEditPointModes = aqInputExtGet;
-    input.b0SetEditPointModes = aqInputExtSet;
+    KV_BIND(input, b0CurModelGroupId, b0CurModelGroupId);
+    KV_BIND(input, b0GetEditPointModes, aqInputExtGet);
+    KV_BIND(input, b0SetEditPointModes, aqInputExtSet);
     aqSetInputServices(&input);
 
     SolidServices solid = kv::solid::services();
-    solid.groupCount = b0ModelGroupCount;
-    solid.groupsByName = b0GroupsByName;
-    solid.figPointsAdmitted = [] { return PointPickAllowed == 1 ? int32_t{1} : int32_t{0}; };
+    KV_BIND(solid, groupCount, b0ModelGroupCount);
+    KV_BIND(solid, groupsByName, b0GroupsByName);
+    KV_BIND(solid, figPointsAdmitted, [] { return PointPickAllowed == 1 ? int32_t{1} : int32_t{0}; });
     a8SetSolidServices(&solid);
 
     MenusServices menus = bnMenusServices();
-    menus.restoreLayerPanel = b0RestoreLayerPanel;
+    KV_BIND(menus, restoreLayerPanel, b0RestoreLayerPanel);
     bnSetMenusServices(&menus);
 
     ShellServices shell = shellServices();
-    shell.cwResetSheetState = cwResetSheetState;
-    shell.b0LayerSample = b0LayerSample;
+    KV_BIND(shell, cwResetSheetState, cwResetSheetState);
+    KV_BIND(shell, b0LayerSample, b0LayerSample);
     setShellServices(&shell);
 
     FigureServices figures = kv::db::figureServices();
-    figures.clearTemporarySelection = b0SelClearTemporary;
+    KV_BIND(figures, clearTemporarySelection, b0SelClearTemporary);
     kv::db::setFigureServices(&figures);
 
     EditServices edit = b0EditServices();
-    edit.a7SharedMembers = a7SharedMembers;
+    KV_BIND(edit, a7SharedMembers, a7SharedMembers);
     b0SetEditServices(&edit);
 }
 

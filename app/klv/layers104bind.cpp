@@ -46,17 +46,17 @@ int32_t layerViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* ev
 void bindOwnTable()
 {
     LayerServices l = b0LayerServices();
-    l.b0SetRedrawSuspend = b0SetRedrawSuspend;
-    l.b0PendingShowAdd = b0PendingShowAdd;
-    l.b0PendingShowClear = b0PendingShowClear;
-    l.b0PendingShowDropWin = b0PendingShowDropWin;
-    l.b0whrs = b0whrs;
-    l.b0SelClear = b0SelClear;
-    l.b0MovingList = b0MovingList;
-    l.b0LayersByKey = b0LayersByKey;
-    l.b0WinKind3 = b0WinKind3;
-    l.awGridRedraw = [](int32_t window) { return awViewServices().awGridRedraw(window); };
-    l.b0ResetTableScroll = kv::layers::resetTableScroll;
+    KV_BIND(l, b0SetRedrawSuspend, b0SetRedrawSuspend);
+    KV_BIND(l, b0PendingShowAdd, b0PendingShowAdd);
+    KV_BIND(l, b0PendingShowClear, b0PendingShowClear);
+    KV_BIND(l, b0PendingShowDropWin, b0PendingShowDropWin);
+    KV_BIND(l, b0whrs, b0whrs);
+    KV_BIND(l, b0SelClear, b0SelClear);
+    KV_BIND(l, b0MovingList, b0MovingList);
+    KV_BIND(l, b0LayersByKey, b0LayersByKey);
+    KV_BIND(l, b0WinKind3, b0WinKind3);
+    KV_BIND(l, awGridRedraw, [](int32_t window) { return awViewServices().awGridRedraw(window); });
+    KV_BIND(l, b0ResetTableScroll, kv::layers::resetTableScroll);
     b0SetLayerServices(&l);
 }
 
@@ -64,54 +64,53 @@ void bindCallers()
 {
     ShellServices shell = shellServices();
     // The driver hands the source window and the event of the pick.
-    shell.B0MAIN = [](int32_t* window, int32_t* event) { return B0MAIN(window, event); };
-    shell.b0LayerPanelOpen = [] { return b0LayerTableState()->shown == 1 ? int32_t{1} : int32_t{0}; };
-    shell.b0LayerToolbar = [] { b0LayerToolbar(); };
-    shell.b0LayerTableToolbar = b0LayerTableToolbar;
-    shell.cwSetCurrentSheet = cwSetLayerTableTarget;
+    KV_BIND(shell, B0MAIN, [](int32_t* window, int32_t* event) { return B0MAIN(window, event); });
+    KV_BIND(shell, b0LayerPanelOpen, [] { return b0LayerTableState()->shown == 1 ? int32_t{1} : int32_t{0}; });
+    KV_BIND(shell, b0LayerToolbar, [] { b0LayerToolbar(); });
+    KV_BIND(shell, b0LayerTableToolbar, b0LayerTableToolbar);
+    KV_BIND(shell, cwSetCurrentSheet, cwSetLayerTableTarget);
     setShellServices(&shell);
 
     InputServices input = aqInputServices();
-    input.B0LPNT = [](int32_t* source, int32_t* code, double*) { return B0LPNT(source, code); };
-    input.b0DispState = [](int32_t window, int32_t key) {
+    KV_BIND(input, B0LPNT, [](int32_t* source, int32_t* code, double*) { return B0LPNT(source, code); });
+    KV_BIND(input, b0DispState, [](int32_t window, int32_t key) {
         int32_t state = 0;
         b0ElemStateInWin(window, key, &state);
         return state;
-    };
+    });
     aqSetInputServices(&input);
 
     FigureServices figures = kv::db::figureServices();
-    figures.blankLayerTable = [](int32_t) { kv::layers::blankTableFields(); };
-    figures.setLayerTarget = b0SetTargetMode;
+    KV_BIND(figures, blankLayerTable, [](int32_t) { kv::layers::blankTableFields(); });
+    KV_BIND(figures, setLayerTarget, b0SetTargetMode);
     kv::db::setFigureServices(&figures);
 
     ViewServices view = awViewServices();
-    view.sheetSetCurrent = cwSetLayerTableTarget;
-    view.sheetFunctionLabel = [](int32_t) { cwShowSheetFunc(); };
-    view.refreshLayerDisplay = b0RedrawDeferred;
-    view.showCurrentCs = [] {
+    KV_BIND(view, sheetSetCurrent, cwSetLayerTableTarget);
+    KV_BIND(view, sheetFunctionLabel, [](int32_t) { cwShowSheetFunc(); });
+    KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
+    KV_BIND(view, showCurrentCs, [] {
         int32_t cs = b0CurGroupCoordSys(0);
         if (cs == 0) a7GetWorkFrame(&cs);
         if (cs == 0) return;
         int32_t previous = 0;
         a7SwapCoordSystem(cs, &previous);
         a7SetReadFrame(cs, 0);
-    };
-    view.awGetScopeAll = [] {
+    });
+    KV_BIND(view, awGetScopeAll, [] {
         int32_t mode = 0;
         cwTargetModeBase(&mode);
         return mode;
-    };
-    view.dropLayerTarget = cwDropLayerTableTarget;
-    if (view.viewCommand != layerViewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = layerViewCommand;
+    });
+    KV_BIND(view, dropLayerTarget, cwDropLayerTableTarget);
+    KV_CHAIN(view, viewCommand, gViewCommand, layerViewCommand);
     awSetViewServices(&view);
 
     EditServices edit = b0EditServices();
-    edit.b0ShowInWindow = b0ShowInWindow;
-    edit.b0SetCellDispMode = [](int32_t window, int32_t cell, int32_t, int32_t mode) {
+    KV_BIND(edit, b0ShowInWindow, b0ShowInWindow);
+    KV_BIND(edit, b0SetCellDispMode, [](int32_t window, int32_t cell, int32_t, int32_t mode) {
         return b0SetCellStates(window, &cell, 1, mode);
-    };
+    });
     b0SetEditServices(&edit);
 }
 

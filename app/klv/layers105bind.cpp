@@ -47,19 +47,19 @@ int32_t sheetNameOf(int32_t sheet, char* name, int32_t capacity)
 void bindSheets()
 {
     ShellServices shell = shellServices();
-    shell.cwReadSheetView = cwReadSheetView;
-    shell.cwSheetByName = [](const char* name, int32_t length) {
+    KV_BIND(shell, cwReadSheetView, cwReadSheetView);
+    KV_BIND(shell, cwSheetByName, [](const char* name, int32_t length) {
         int32_t sheet = 0;
         const int32_t saved = azerr;
         cwgSheetNametoKer(name, length, &sheet);
         azerr = saved;
         return sheet;
-    };
-    shell.b0SheetName = [](int32_t sheet, char* buffer, int32_t capacity, int32_t* length) {
+    });
+    KV_BIND(shell, b0SheetName, [](int32_t sheet, char* buffer, int32_t capacity, int32_t* length) {
         *length = sheetNameOf(sheet, buffer, capacity);
         return int32_t{0};
-    };
-    shell.b0SheetNumbers = [](int32_t* numbers, int32_t capacity, int32_t* count) {
+    });
+    KV_BIND(shell, b0SheetNumbers, [](int32_t* numbers, int32_t capacity, int32_t* count) {
         *count = 0;
         int32_t got = 0, cursor = 0;
         do {
@@ -68,8 +68,8 @@ void bindSheets()
             *count += std::max(0, got);
         } while (cursor != 0 && got > 0);
         return int32_t{0};
-    };
-    shell.b0NewSheetLayer = [] {
+    });
+    KV_BIND(shell, b0NewSheetLayer, [] {
         char name[48];
         int32_t length = 0, layer = 0;
         const int32_t saved = azerr;
@@ -77,21 +77,21 @@ void bindSheets()
             b0NewLayer(1, 0, name, length, &layer) == 0 && layer > 0)
             b0SetCurLayer(1, layer);
         azerr = saved;
-    };
-    shell.cwSheetRangeFrame = [](int32_t sheet, double* frame) {
+    });
+    KV_BIND(shell, cwSheetRangeFrame, [](int32_t sheet, double* frame) {
         int32_t m = 0;
         cwSheetRangeFrame(sheet, frame, &m);
-    };
+    });
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.brPaperSize = brPaperSize;
-    view.cwReadSheetView = cwReadSheetView;
-    view.cwEnumSheets = [](int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
+    KV_BIND(view, brPaperSize, brPaperSize);
+    KV_BIND(view, cwReadSheetView, cwReadSheetView);
+    KV_BIND(view, cwEnumSheets, [](int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
         return b0GroupListNext(1, list, capacity, count, cursor);
-    };
-    view.sheetName = sheetNameOf;
-    view.cwSheetMemberViews = [](int32_t sheet, int32_t* list, int32_t capacity) {
+    });
+    KV_BIND(view, sheetName, sheetNameOf);
+    KV_BIND(view, cwSheetMemberViews, [](int32_t sheet, int32_t* list, int32_t capacity) {
         int32_t count = 0, got = 0, cursor = 0;
         do {
             if (count >= capacity) break;
@@ -99,21 +99,21 @@ void bindSheets()
             count += got;
         } while (cursor != 0 && got > 0);
         return count;
-    };
-    view.sheetDrawScale49011 = [](int32_t sheet) {
+    });
+    KV_BIND(view, sheetDrawScale49011, [](int32_t sheet) {
         double scale = 1;
         const int32_t saved = azerr;
         if (cwGetDrawScale(sheet, &scale) != 0) scale = 1;
         azerr = saved;
         return scale;
-    };
+    });
     awSetViewServices(&view);
 
     EditServices edit = b0EditServices();
-    edit.b0GetSheetScale = cwGetDrawScale;
-    edit.cwResolveViewWin = cwResolveViewWin;
-    edit.cwResolveWinSheet = cwResolveWinSheet;
-    edit.arGetOrMakeSet = arGetOrMakeSet;
+    KV_BIND(edit, b0GetSheetScale, cwGetDrawScale);
+    KV_BIND(edit, cwResolveViewWin, cwResolveViewWin);
+    KV_BIND(edit, cwResolveWinSheet, cwResolveWinSheet);
+    KV_BIND(edit, arGetOrMakeSet, arGetOrMakeSet);
     b0SetEditServices(&edit);
 
     bindSheetViews();
@@ -123,22 +123,22 @@ void bindSheetViews()
 {
     ViewServices view = awViewServices();
     // A window bound to a stored view keeps the view's record up to date.
-    view.cwsprm = [](int32_t n) {
+    KV_BIND(view, cwsprm, [](int32_t n) {
         const int32_t saved = azerr;
         if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
         azerr = saved;
-    };
-    view.storeSheetView = [](int32_t n) {
+    });
+    KV_BIND(view, storeSheetView, [](int32_t n) {
         const int32_t saved = azerr;
         if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
         azerr = saved;
-    };
-    view.refreshSheetItem = [](int32_t, int32_t n) {
+    });
+    KV_BIND(view, refreshSheetItem, [](int32_t, int32_t n) {
         const int32_t saved = azerr;
         if (const int32_t v = awGetViewRecord(n); v > 0) cwUpdateViewFrame(v);
         azerr = saved;
-    };
-    view.detachSheetViews = [](int32_t n) {
+    });
+    KV_BIND(view, detachSheetViews, [](int32_t n) {
         const int32_t saved = azerr;
         cwResolveViewWin(0, n);
         int32_t list[100], count = 0, cursor = 0;
@@ -148,25 +148,25 @@ void bindSheetViews()
                 if (awGetViewRecord(list[k]) > 0) cwResolveWinSheet(0, list[k]);
         } while (cursor != 0 && count > 0);
         azerr = saved;
-    };
-    view.deleteSheetView = [](int32_t n) {
+    });
+    KV_BIND(view, deleteSheetView, [](int32_t n) {
         const int32_t saved = azerr;
         if (const int32_t v = awGetViewRecord(n); v > 0) cwsydel(v);
         azerr = saved;
-    };
-    view.greyFileImports = [](int32_t grey) { cwFileMenuState(grey); };
-    view.cwAddMemberSubView = [](int32_t member, int32_t n) {
+    });
+    KV_BIND(view, greyFileImports, [](int32_t grey) { cwFileMenuState(grey); });
+    KV_BIND(view, cwAddMemberSubView, [](int32_t member, int32_t n) {
         int32_t window = 0;
         return cwOpenSynonymWinPlain(n, member, &window);
-    };
-    view.sheetViewName = cwSheetName;
-    view.cwReleaseSheetWin = [](int32_t sheet) {
+    });
+    KV_BIND(view, sheetViewName, cwSheetName);
+    KV_BIND(view, cwReleaseSheetWin, [](int32_t sheet) {
         const int32_t saved = azerr;
         cwReleaseSheetWin(sheet);
         azerr = saved;
-    };
+    });
     // The attribute record of a record, never made here.
-    view.arGetAttrValue = [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
+    KV_BIND(view, arGetAttrValue, [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
         *length = 0;
         int32_t set = 0;
         const int32_t saved = azerr;
@@ -177,23 +177,23 @@ void bindSheetViews()
         azerr = saved;
         if (set == 0) return int32_t{1};
         return arGetAttrValue(set, item, 1, value, capacity, length);
-    };
+    });
     awSetViewServices(&view);
 
     // The sheet views' stored targets follow deletions through the attribute
     // records of the views, written by the edit commands' attribute writer.
     FigureServices figures = kv::db::figureServices();
-    figures.attributeRecord = arGetOrMakeSet;
+    KV_BIND(figures, attributeRecord, arGetOrMakeSet);
     kv::db::setFigureServices(&figures);
 
     LayerServices layers = b0LayerServices();
-    layers.b0ceModified = b0ceModified;
-    layers.b0CellElements = b0CellElements;
-    layers.b0EntryGroup = b0EntryGroup;
-    layers.b0ListModelCells = b0ListModelCells;
-    layers.b0LayerNameOf = b0LayerNameOf;
-    layers.b0GetNewWinScope = b0GetNewWinScope;
-    layers.arpvlp = b0PutAttrValueAt;
+    KV_BIND(layers, b0ceModified, b0ceModified);
+    KV_BIND(layers, b0CellElements, b0CellElements);
+    KV_BIND(layers, b0EntryGroup, b0EntryGroup);
+    KV_BIND(layers, b0ListModelCells, b0ListModelCells);
+    KV_BIND(layers, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(layers, b0GetNewWinScope, b0GetNewWinScope);
+    KV_BIND(layers, arpvlp, b0PutAttrValueAt);
     b0SetLayerServices(&layers);
 }
 

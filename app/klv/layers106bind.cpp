@@ -24,44 +24,44 @@ namespace klvstart {
 void bindLayers106()
 {
     LayerServices layers = b0LayerServices();
-    layers.awFindViewSlot = awFindViewSlot;
-    layers.b0LayerToolbarSync = b0LayerToolbarSync;
-    layers.B0LMNO = B0LMNO;
-    layers.b0DispAttrMode = b0DispAttrMode;
-    layers.CWSYED = CWSYED;
-    layers.b0SelInBox = [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
+    KV_BIND(layers, awFindViewSlot, awFindViewSlot);
+    KV_BIND(layers, b0LayerToolbarSync, b0LayerToolbarSync);
+    KV_BIND(layers, B0LMNO, B0LMNO);
+    KV_BIND(layers, b0DispAttrMode, b0DispAttrMode);
+    KV_BIND(layers, CWSYED, CWSYED);
+    KV_BIND(layers, b0SelInBox, [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
         int32_t count = 0;
         b0SelInBox(window, points, out, capacity, &count);
         return count;
-    };
-    layers.b0SelAddNums = b0SelAddNums;
-    layers.b0SelRemoveNum = b0SelRemoveNum;
-    layers.b0PickHighlightClear = b0PickHighlightClear;
-    layers.cwViewPaste = cwViewPaste;
-    layers.cwSynMskCreate = cwSynMskCreate;
-    layers.cwSynMskDelete = cwSynMskDelete;
-    layers.cwSynMskEdit = cwSynMskEdit;
-    layers.b0PickLoop = b0PickLoop;
-    layers.b0PickInBox = b0PickInBox;
-    layers.b0bget = b0bget;
-    layers.b0SelAddKeys = b0SelAddKeys;
-    layers.b0SelRemove = b0SelRemove;
+    });
+    KV_BIND(layers, b0SelAddNums, b0SelAddNums);
+    KV_BIND(layers, b0SelRemoveNum, b0SelRemoveNum);
+    KV_BIND(layers, b0PickHighlightClear, b0PickHighlightClear);
+    KV_BIND(layers, cwViewPaste, cwViewPaste);
+    KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
+    KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
+    KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
+    KV_BIND(layers, b0PickLoop, b0PickLoop);
+    KV_BIND(layers, b0PickInBox, b0PickInBox);
+    KV_BIND(layers, b0bget, b0bget);
+    KV_BIND(layers, b0SelAddKeys, b0SelAddKeys);
+    KV_BIND(layers, b0SelRemove, b0SelRemove);
     b0SetLayerServices(&layers);
 
     FigureServices figures = kv::db::figureServices();
-    figures.layerToolbarSync = b0LayerToolbarSync;
+    KV_BIND(figures, layerToolbarSync, b0LayerToolbarSync);
     kv::db::setFigureServices(&figures);
 
     ViewServices view = awViewServices();
-    view.b0RedrawCellFigures = cwRedrawGridAxes;
-    view.setupLights = awSetupLights;
+    KV_BIND(view, b0RedrawCellFigures, cwRedrawGridAxes);
+    KV_BIND(view, setupLights, awSetupLights);
     // A drawing without light sources keeps the default lights.
-    view.reapplyLights = [] {
+    KV_BIND(view, reapplyLights, [] {
         if (b0LayerServices().lightCount() > 0)
             awPlaceLights();
         else
             awApplyDefaultLights();
-    };
+    });
     awSetViewServices(&view);
 }
 

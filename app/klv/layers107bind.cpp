@@ -13,11 +13,11 @@ namespace klvstart {
 void bindSheetCommands()
 {
     ShellServices shell = shellServices();
-    shell.CWMAIN = [](int32_t* window, int32_t* event) { return CWMAIN(window, event); };
+    KV_BIND(shell, CWMAIN, [](int32_t* window, int32_t* event) { return CWMAIN(window, event); });
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.cwSheetListWindow = cwSheetListWindow;
+    KV_BIND(view, cwSheetListWindow, cwSheetListWindow);
     awSetViewServices(&view);
 }
 

@@ -3,7 +3,8 @@
 // its input from a test script (--script). --report-windows tells, on a
 // display, where the program's sub-windows and their panes lie on the
 // screen; --list-unbound prints the late-bound entries the start-up leaves
-// on their defaults. The window layer's checks are klvframecheck's
+// on their defaults, --list-bindings what it binds where. The window layer's
+// checks are klvframecheck's
 // (tools/klvframecheck.cpp).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -28,6 +29,7 @@
 #include "menus/shortcuts.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "hlwaz/latebound.h"
 #include "hlwdc/hlwdc.h"
 #if KLV_HAVE_DESKTOP
 #include "kvui/desktop.h"
@@ -208,9 +210,8 @@ int runShell(int argc, char** argv, const char* scriptPath, bool trace, bool rep
         // view core's reader, and the point input's own commands (the
         // coordinate toolbar of 表示) run there too.
         ViewServices view = awViewServices();
-        view.shortcutKey = desktopShortcut;
-        if (view.toolbar != desktopEvents) gMenusFirst = view.toolbar;
-        view.toolbar = desktopEvents;
+        KV_BIND(view, shortcutKey, desktopShortcut);
+        KV_CHAIN(view, toolbar, gMenusFirst, desktopEvents);
         awSetViewServices(&view);
         gReportWindows = reportPlaces;
         if (reportPlaces) kvui::setTimer(nullptr, 0, 100, reportWindows);
@@ -248,7 +249,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::printf("usage: klv [--version] [--backend=desktop|headless] [--script test-script] [--trace]\n"
-                        "           [--report-windows] [--list-unbound] [drawing]\n"
+                        "           [--report-windows] [--list-unbound] [--list-bindings] [drawing]\n"
                         "The window layer's checks are klvframecheck's.\n");
             return 0;
         }
@@ -257,6 +258,15 @@ int main(int argc, char** argv)
             m_adinit();
             klvstart::start();
             for (const std::string& line : klvstart::unboundEntries()) std::printf("%s\n", line.c_str());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--list-bindings") == 0) {
+            // What the start-up binds where; an entry bound twice is listed
+            // (as a rebinding) rather than refused.
+            m_adinit();
+            kv::setLateStrict(false);
+            klvstart::start();
+            for (const std::string& line : klvstart::bindings()) std::printf("%s\n", line.c_str());
             return 0;
         }
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) scriptPath = argv[++i];

@@ -103,7 +103,7 @@ void bindMemberPick()
 {
     lastRead() = Read{};
     InputServices input = aqInputServices();
-    input.aoElemMember = elemMember;
+    KV_BIND(input, aoElemMember, elemMember);
     aqSetInputServices(&input);
 }
 

@@ -65,18 +65,19 @@ void movePanelEventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* ro
 void bindMovePanel()
 {
     ViewServices view = awViewServices();
-    view.panelCellText = [](int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity,
-                            int32_t* length) -> int32_t {
-        *length = 0;
-        const int32_t control = movePanelEdit(sub, kEditPane, field, cell);
-        if (!editHandle(sub, control) || !out || capacity < 1) return 1;
-        bxGetControlText(sub, kEditPane, control, out, capacity, length);
-        return 0;
-    };
+    KV_BIND(view, panelCellText,
+            [](int32_t sub, int32_t field, int32_t cell, char* out, int32_t capacity, int32_t* length) -> int32_t {
+                *length = 0;
+                const int32_t control = movePanelEdit(sub, kEditPane, field, cell);
+                if (!editHandle(sub, control) || !out || capacity < 1) return 1;
+                bxGetControlText(sub, kEditPane, control, out, capacity, length);
+                return 0;
+            });
     // The whole text selected, so that what is typed replaces it.
-    view.panelFocusCell = [](int32_t sub, int32_t field, int32_t cell) {
-        if (const int32_t control = movePanelEdit(sub, kEditPane, field, cell)) bxFocusControl(sub, kEditPane, control, 1);
-    };
+    KV_BIND(view, panelFocusCell, [](int32_t sub, int32_t field, int32_t cell) {
+        if (const int32_t control = movePanelEdit(sub, kEditPane, field, cell))
+            bxFocusControl(sub, kEditPane, control, 1);
+    });
     awSetViewServices(&view);
 }
 

@@ -604,7 +604,7 @@ void bindScreen(ShellServices& shell)
     // The windows of a drawing's saved layout come back as those of a
     // settings file do: with the scale the strip shows, and as the panes of
     // the layout the drawing's settings were saved under.
-    shell.b1wrst = [](int32_t root) {
+    KV_BIND(shell, b1wrst, [](int32_t root) {
         std::array<bool, kWindows + 1> before{};
         for (int32_t n = 1; n <= kWindows; ++n) before[static_cast<size_t>(n)] = exists(n);
         const int32_t locked = awMultiMode;
@@ -615,18 +615,18 @@ void bindScreen(ShellServices& shell)
             if (exists(n) && !before[static_cast<size_t>(n)]) fresh.push_back(n);
         awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
         return r;
-    };
+    });
     // A settings load maximises or restores the main frame.
-    shell.ajwShowMaximized = [](int32_t on) { ajwShowMaximized(myMainFrame(), on); };
-    shell.awWindowLayout = [](int32_t w) -> WindowLayout* {
+    KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
+    KV_BIND(shell, awWindowLayout, [](int32_t w) -> WindowLayout* {
         Carried* c = carried(w);
         return c ? &c->layout : nullptr;
-    };
-    shell.awWindowWorkPlane = [](int32_t w) -> WindowWorkPlane* {
+    });
+    KV_BIND(shell, awWindowWorkPlane, [](int32_t w) -> WindowWorkPlane* {
         Carried* c = carried(w);
         return c ? &c->plane : nullptr;
-    };
-    shell.awLayoutGlobals = []() -> LayoutGlobals* {
+    });
+    KV_BIND(shell, awLayoutGlobals, []() -> LayoutGlobals* {
         flush();
         State& s = S();
         s.globals.partnerMaster = partnerMaster;
@@ -635,8 +635,8 @@ void bindScreen(ShellServices& shell)
         s.globals.propKeys.assign(keys, keys + awGetPropKeys(keys, 10));
         s.globalsHanded = true;
         return &s.globals;
-    };
-    shell.awGlobalWorkPlane = []() -> GlobalWorkPlane* {
+    });
+    KV_BIND(shell, awGlobalWorkPlane, []() -> GlobalWorkPlane* {
         flush();
         State& s = S();
         s.planes.axes = awShowAxes;
@@ -646,8 +646,8 @@ void bindScreen(ShellServices& shell)
         namedPlanesToScreen(s.planes);
         s.planesHanded = true;
         return &s.planes;
-    };
-    shell.awWorkAreaTable = []() -> WorkAreaTable* {
+    });
+    KV_BIND(shell, awWorkAreaTable, []() -> WorkAreaTable* {
         flush();
         State& s = S();
         for (size_t t = 0; t < kWorkAreaTypes; ++t) {
@@ -656,41 +656,36 @@ void bindScreen(ShellServices& shell)
         }
         s.areasHanded = true;
         return &s.areas;
-    };
-    shell.awViewMemoryTable = []() -> ViewMemoryTable* {
+    });
+    KV_BIND(shell, awViewMemoryTable, []() -> ViewMemoryTable* {
         flush();
         State& s = S();
         memoryToScreen(s.memory);
         s.memoryHandedOut = s.memory;
         s.memoryHanded = true;
         return &s.memory;
-    };
-    shell.awOpenViewWindows = [](int32_t* windows, int32_t capacity) {
+    });
+    KV_BIND(shell, awOpenViewWindows, [](int32_t* windows, int32_t capacity) {
         flush(true);
         int32_t n = 0;
         for (int32_t w = 1; w <= kWindows && n < capacity; ++w)
             if (exists(w)) windows[n++] = w;
         return n;
-    };
-    shell.awEnumWins15 = [] {
+    });
+    KV_BIND(shell, awEnumWins15, [] {
         flush();
         int32_t n = 0;
         for (int32_t w = 1; w <= kWindows; ++w) n += exists(w) ? 1 : 0;
         return n;
-    };
-    shell.awGetCurWin = [] { return awCurWin; };
-    shell.bwCloseSlotWindows = [](int32_t slot) {
-        // Records handed out are written back and forgotten before their slots go.
-        flush(true);
-        bwCloseSlotWindows(slot);
-    };
-    shell.awFreeWinSlot = [] {
+    });
+    KV_BIND(shell, awGetCurWin, [] { return awCurWin; });
+    KV_BIND(shell, awFreeWinSlot, [] {
         flush();
         for (int32_t w = 1; w <= kWindows; ++w)
             if (!exists(w) && S().pending[static_cast<size_t>(w)].from == Aside::none) return w;
         return int32_t{0};
-    };
-    shell.awViewRecordStore = [](int32_t w, const ViewRecordFields* fields) {
+    });
+    KV_BIND(shell, awViewRecordStore, [](int32_t w, const ViewRecordFields* fields) {
         if (!inRange(w) || !fields) return;
         if (exists(w)) {
             // A window made again from one record.
@@ -709,8 +704,8 @@ void bindScreen(ShellServices& shell)
         recordToLayout(*fields, *p.c);
         p.c->layout.drawingSlot = b1CurrentSlot();
         S().lastStored = w;
-    };
-    shell.awSetWorkFrame = [](const double* frame) {
+    });
+    KV_BIND(shell, awSetWorkFrame, [](const double* frame) {
         State& s = S();
         if (!frame) return;
         Carried* c = nullptr;
@@ -724,23 +719,23 @@ void bindScreen(ShellServices& shell)
         } else if (exists(awCurWin)) {
             std::memcpy(table().workPlane[awCurWin - 1].data(), frame, sizeof(double) * 12);
         }
-    };
-    shell.awViewWinStep = step;
-    shell.awSetPartnerPair = [](int32_t master, int32_t partner) {
+    });
+    KV_BIND(shell, awViewWinStep, step);
+    KV_BIND(shell, awSetPartnerPair, [](int32_t master, int32_t partner) {
         flush();
         partnerMaster = master;
         S().globals.partnerMaster = master;
         S().globals.partner = partner;
-    };
-    shell.awSelectGL = [](int32_t w, int32_t mode) {
+    });
+    KV_BIND(shell, awSelectGL, [](int32_t w, int32_t mode) {
         flush();
         awSelectGL(w, mode);
-    };
-    shell.awWinShown = [](int32_t w) {
+    });
+    KV_BIND(shell, awWinShown, [](int32_t w) {
         if (!exists(w)) return int32_t{0};
         return table().parentWin[w - 1] == 0 && table().minimised[w - 1] == 0 ? 1 : 0;
-    };
-    shell.awActivateWin = [](int32_t w) {
+    });
+    KV_BIND(shell, awActivateWin, [](int32_t w) {
         flush();
         // The restore's activation refreshes at once: queued as command text
         // the refresh would cut into the command file that restores.
@@ -748,8 +743,8 @@ void bindScreen(ShellServices& shell)
         immediateRefresh = 1;
         awActivateWin(w);
         immediateRefresh = immediate;
-    };
-    shell.awSwitchToWin = [](int32_t w) {
+    });
+    KV_BIND(shell, awSwitchToWin, [](int32_t w) {
         flush();
         // As the activation: the refresh runs now, not queued into the restore's command file.
         const int32_t immediate = immediateRefresh;
@@ -757,19 +752,19 @@ void bindScreen(ShellServices& shell)
         const int32_t r = awSwitchToWin(w);
         immediateRefresh = immediate;
         return r;
-    };
-    shell.awShowAxes = [](int32_t w) {
+    });
+    KV_BIND(shell, awShowAxes, [](int32_t w) {
         flush();
         awRefreshAxes(w);
-    };
-    shell.awShowGrid = [](int32_t w) {
+    });
+    KV_BIND(shell, awShowGrid, [](int32_t w) {
         flush();
         awRefreshGrid(w);
-    };
-    shell.awtdsp = [](int32_t w) {
+    });
+    KV_BIND(shell, awtdsp, [](int32_t w) {
         flush();
         awtdsp(w);
-    };
+    });
 }
 
 }  // namespace klvstart

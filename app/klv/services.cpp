@@ -72,8 +72,8 @@
 //  12. bindEditCommands     the edit, delete and keyword commands
 //                           (edit4bind.cpp)
 //  13. bindDirectGenerators the direct figure generators' slots, the element
-//                           scan by box, expansion for a window and the
-//                           boundary tidying they use (figgen82bind.cpp)
+//                           scan by box and the boundary tidying they use
+//                           (figgen82bind.cpp)
 //  14. bindCurveGenerators  the curve generators' slots of the figure
 //                           command line (fig83bind.cpp)
 //  15. bindSheets           the sheet records, the views on sheets with their
@@ -152,9 +152,10 @@
 //                           (memberpickbind.cpp)
 //  33. bindGestureLine      the line of the right-button gesture in the view
 //                           core's table (gesturebind.cpp)
-// A later step may overwrite an entry an earlier one set; each table is
-// installed whole (null entries keep their defaults). What is left on a
-// default after start() is listed by `klv --list-unbound`.
+// Each entry is bound once (KV_BIND), or wrapped by a later step that names
+// it a chain (KV_CHAIN); each table is installed whole (null entries keep
+// their defaults). What is left on a default after start() is listed by
+// `klv --list-unbound`, what was bound where by `klv --list-bindings`.
 #include "services.h"
 #include "annotbind.h"
 #include "convertbind.h"
@@ -257,6 +258,7 @@
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "menus/layoutrec.h"
 #include "menus/menudb.h"
@@ -615,58 +617,56 @@ int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t
 
 void bindMenuCommands(ShellServices& shell)
 {
-    shell.bnItemsOp = menuItemsByName;
-    shell.bnItemsOp710 = bnMoveMenu;
-    shell.bnWindowOp711 = [](int32_t menu) {
+    KV_BIND(shell, bnItemsOp, menuItemsByName);
+    KV_BIND(shell, bnItemsOp710, bnMoveMenu);
+    KV_BIND(shell, bnWindowOp711, [](int32_t menu) {
         bnRefreshMenuWindow(menu);
         return int32_t{0};
-    };
-    shell.bnItemsOp714 = [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
+    });
+    KV_BIND(shell, bnItemsOp714, [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
         if (item != 0 && other != 0) bnShareFace(item, which, other);
         return int32_t{0};
-    };
-    shell.bnFindChildOfKind = [](int32_t menu, int32_t kind) {
+    });
+    KV_BIND(shell, bnFindChildOfKind, [](int32_t menu, int32_t kind) {
         int32_t page = 0;
         bnFindPage(menu, kind, &page);
         return page;
-    };
-    shell.bnItemValue = bnClassWord1;
+    });
+    KV_BIND(shell, bnItemValue, bnClassWord1);
     // Start-up takes items off a native menu by their names.
-    shell.bnDeleteMenuItem = [](const char* menuName, const char* itemName) {
+    KV_BIND(shell, bnDeleteMenuItem, [](const char* menuName, const char* itemName) {
         int32_t menu = 0, item = 0, found = 0, cursor = 0;
         bnFindCommand(menuName, static_cast<int32_t>(std::strlen(menuName)), &menu);
         if (menu == 0) return int32_t{0};
         bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
         if (found == 1) bnDeleteMenuItem(menu, item);
         return int32_t{0};
-    };
+    });
 }
 
 void bindMenuSettings(ShellServices& shell)
 {
-    shell.bxWinLayoutSave = [](int64_t* at, int32_t room, int32_t* written) {
-        return bxWinLayoutSave(menuWords(at), room, written);
-    };
-    shell.bnssav = [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); };
-    shell.bnMenuItemsSave = [](int64_t* at, int32_t room, int32_t* written) {
-        return bnSaveShortcuts(menuWords(at), room, written);
-    };
-    shell.bxWinLayoutLoad = [](const int64_t* record, int32_t units) {
-        bxWinLayoutLoad(menuWords(record), 2 * units);
-    };
-    shell.bnMenuLayoutLoad = [](int32_t selection, const int64_t* record, int32_t units) {
+    KV_BIND(shell, bxWinLayoutSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); });
+    KV_BIND(shell, bnssav,
+            [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); });
+    KV_BIND(shell, bnMenuItemsSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); });
+    KV_BIND(shell, bxWinLayoutLoad,
+            [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); });
+    KV_BIND(shell, bnMenuLayoutLoad, [](int32_t selection, const int64_t* record, int32_t units) {
         bnLoadLayout(selection, menuWords(record), 2 * units);
-    };
-    shell.bnMenuItemsLoad = [](const int64_t* record, int32_t units) {
-        bnLoadShortcuts(menuWords(record), 2 * units);
-    };
-    shell.bnMainMaximized = bxMainMaximised;
+    });
+    KV_BIND(shell, bnMenuItemsLoad,
+            [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
+    KV_BIND(shell, bnMainMaximized, bxMainMaximised);
 }
 
 }  // namespace
 
 void start()
 {
+    const kv::LateComposition composition;
     ajStartRenderer();
     bindSolidGenerators();
     bindHatching();
@@ -783,159 +783,161 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
 void bindServices()
 {
     FigureServices figures = kv::db::figureServices();
-    figures.deleteTree = b4DeleteTree;
-    figures.markedOwner = b4MarkedOwner;
-    figures.outlineArea2d = a6lgs2;
-    figures.outlineArea3d = a6lgs3;
-    figures.planeCheck = a8PlChk;
-    figures.expand = agExpand;
-    figures.intOption = agGetIntOption;
-    figures.dibWords = dibWords;
+    KV_BIND(figures, deleteTree, b4DeleteTree);
+    KV_BIND(figures, markedOwner, b4MarkedOwner);
+    KV_BIND(figures, outlineArea2d, a6lgs2);
+    KV_BIND(figures, outlineArea3d, a6lgs3);
+    KV_BIND(figures, planeCheck, a8PlChk);
+    KV_BIND(figures, expand, agExpand);
+    KV_BIND(figures, intOption, agGetIntOption);
+    KV_BIND(figures, dibWords, dibWords);
     // The view window core's frames.
-    figures.viewFrame = awGetViewFrame;
-    figures.dropViewMatrices = awDropMatrixCache;
+    KV_BIND(figures, viewFrame, awGetViewFrame);
+    KV_BIND(figures, dropViewMatrices, awDropMatrixCache);
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.a8StrideOf = a8StrideOf;
-    graphics.a8ampvv = a8ampvv;
-    graphics.a8gtl = a8gtl;
-    graphics.a8lglp2 = a8lglp2;
-    graphics.agExpand = expandWords;
+    KV_BIND(graphics, a8StrideOf, a8StrideOf);
+    KV_BIND(graphics, a8ampvv, a8ampvv);
+    KV_BIND(graphics, a8gtl, a8gtl);
+    KV_BIND(graphics, a8lglp2, a8lglp2);
+    KV_BIND(graphics, agExpand, expandWords);
     // Outline walks widen the engine's own running box.
-    graphics.agBoxAddPoints3 = agBoxAddPoints3;
-    graphics.agGetIntOption = agGetIntOption;
-    graphics.agSetIntOption = agSetIntOption;
-    graphics.agGetRealOption = realOption;
-    graphics.agSetRealOption = setRealOption;
-    graphics.agSetDimAttrValue = setDimValue;
-    graphics.agSetVectorOption = agSetVectorOption;
-    graphics.aegstn = aegstn;
-    graphics.aeMidPoint = aeMidPoint;
-    graphics.agBoxElements2 = agBoxElements2;
-    graphics.agBoxElements3 = agBoxElements3;
-    graphics.a8lTr2b = a8lTr2b;
-    graphics.a8lTr32b = a8lTr32b;
-    graphics.a8ClipSegment = a8ClipSegment;
-    graphics.agSetCurveTol = agSetCurveTol;
-    graphics.agBezMidSpeed = agBezMidSpeed;
-    graphics.agOutlineToPolyline = agOutlineToPolyline;
-    graphics.agOutlineToPolyline2d = agOutlineToPolyline2d;
-    graphics.flattenOutlineWords = flattenFixedWidth;
-    graphics.flattenOutline2dPoints = flatten2dCountingPoints;
-    graphics.a8FaceToView = a8FaceToFrame;
-    graphics.a8DropEmptyLevels = dropEmptyLevels;
-    graphics.a8StreamBox = a8StreamBox3;
-    graphics.a8clen = a8clen;
+    KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
+    KV_BIND(graphics, agGetIntOption, agGetIntOption);
+    KV_BIND(graphics, agSetIntOption, agSetIntOption);
+    KV_BIND(graphics, agGetRealOption, realOption);
+    KV_BIND(graphics, agSetRealOption, setRealOption);
+    KV_BIND(graphics, agSetDimAttrValue, setDimValue);
+    KV_BIND(graphics, agSetVectorOption, agSetVectorOption);
+    KV_BIND(graphics, aegstn, aegstn);
+    KV_BIND(graphics, aeMidPoint, aeMidPoint);
+    KV_BIND(graphics, agBoxElements2, agBoxElements2);
+    KV_BIND(graphics, agBoxElements3, agBoxElements3);
+    KV_BIND(graphics, a8lTr2b, a8lTr2b);
+    KV_BIND(graphics, a8lTr32b, a8lTr32b);
+    KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
+    KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
+    KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
+    KV_BIND(graphics, agOutlineToPolyline, agOutlineToPolyline);
+    KV_BIND(graphics, agOutlineToPolyline2d, agOutlineToPolyline2d);
+    KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
+    KV_BIND(graphics, flattenOutline2dPoints, flatten2dCountingPoints);
+    KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
+    KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
+    KV_BIND(graphics, a8StreamBox, a8StreamBox3);
+    KV_BIND(graphics, a8clen, a8clen);
     // The face repair of the curve tessellation, for faces the tessellator rejects.
-    graphics.agFaceWeldVertices = [](void* stream, int32_t words) {
-        agFaceWeldVertices(static_cast<double*>(stream), words);
-    };
-    graphics.agpchkEntry = [](void* stream, int32_t capacity, int32_t* words) {
+    KV_BIND(graphics, agFaceWeldVertices,
+            [](void* stream, int32_t words) { agFaceWeldVertices(static_cast<double*>(stream), words); });
+    KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
-    };
-    graphics.awAllocFixedIds = viewFixedIds;
-    graphics.awAllocRingIds = viewRingIds;
+    });
+    KV_BIND(graphics, awAllocFixedIds, viewFixedIds);
+    KV_BIND(graphics, awAllocRingIds, viewRingIds);
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.
     AgGenerators generators = agGenerators();
-    generators.agOutlineToPointElement = agOutlineToPointElement;
-    generators.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    generators.agPolygonToPoints = polygonToPoints;
-    generators.agstol2d = agstol2d;
-    generators.agCoordSysAxes3 = agCoordSysAxes3;
-    generators.agCoordSysAxes2 = agCoordSysAxes2;
-    generators.agHatchRegion = agHatchRegion;
-    generators.agBoxBitmap2 = agBoxBitmapElement2;
-    generators.agTextureAttr = agTextureAttr;
+    KV_BIND(generators, agOutlineToPointElement, agOutlineToPointElement);
+    KV_BIND(generators, agOutlineToPointElement2d, agOutlineToPointElement2d);
+    KV_BIND(generators, agPolygonToPoints, polygonToPoints);
+    KV_BIND(generators, agstol2d, agstol2d);
+    KV_BIND(generators, agCoordSysAxes3, agCoordSysAxes3);
+    KV_BIND(generators, agCoordSysAxes2, agCoordSysAxes2);
+    KV_BIND(generators, agHatchRegion, agHatchRegion);
+    KV_BIND(generators, agBoxBitmap2, agBoxBitmapElement2);
+    KV_BIND(generators, agTextureAttr, agTextureAttr);
     agSetGenerators(&generators);
 
     SolidServices solid = kv::solid::services();
-    solid.agExpand = agExpand;
-    solid.agBoxElements2 = agBoxElements2;
-    solid.agBoxElements3 = agBoxElements3;
-    solid.agGetIntOption = agGetIntOption;
-    solid.agSetIntOption = agSetIntOption;
-    solid.agGetRealOption = realOption;
-    solid.agSetRealOption = setRealOption;
-    solid.agGetHatchMode = hatchMode;
-    solid.agSetHatchMode = setHatchMode;
+    KV_BIND(solid, agExpand, agExpand);
+    KV_BIND(solid, agBoxElements2, agBoxElements2);
+    KV_BIND(solid, agBoxElements3, agBoxElements3);
+    KV_BIND(solid, agGetIntOption, agGetIntOption);
+    KV_BIND(solid, agSetIntOption, agSetIntOption);
+    KV_BIND(solid, agGetRealOption, realOption);
+    KV_BIND(solid, agSetRealOption, setRealOption);
+    KV_BIND(solid, agGetHatchMode, hatchMode);
+    KV_BIND(solid, agSetHatchMode, setHatchMode);
     // The region clippers cut faces through the loop kernel's face clips.
-    solid.a8lGPILTwin = a8lGPILTwin;
-    solid.a8lGPIL = a8lGPIL;
-    solid.agOutlineToPolyline = agOutlineToPolyline;
-    solid.agOutlineToPolyline2d = agOutlineToPolyline2d;
-    solid.agOutlineToPointElement2d = agOutlineToPointElement2d;
-    solid.agstol2d = agstol2d;
-    solid.flattenOutlinePoints = flattenCountingPoints;
-    solid.agrdGetSETwin = pathEnds2d;
+    KV_BIND(solid, a8lGPILTwin, a8lGPILTwin);
+    KV_BIND(solid, a8lGPIL, a8lGPIL);
+    KV_BIND(solid, agOutlineToPolyline, agOutlineToPolyline);
+    KV_BIND(solid, agOutlineToPolyline2d, agOutlineToPolyline2d);
+    KV_BIND(solid, agOutlineToPointElement2d, agOutlineToPointElement2d);
+    KV_BIND(solid, agstol2d, agstol2d);
+    KV_BIND(solid, flattenOutlinePoints, flattenCountingPoints);
+    KV_BIND(solid, agrdGetSETwin, pathEnds2d);
     // NURBS reversal and Bezier lengths for the loops.
-    solid.agNurbsRev = agNurbsElemReverse;
-    solid.agBezElemLength = agBezElemLength;
+    KV_BIND(solid, agNurbsRev, agNurbsElemReverse);
+    KV_BIND(solid, agBezElemLength, agBezElemLength);
     // Averaged vertex normals of the terrain surfaces.
-    solid.agampv = agampv;
+    KV_BIND(solid, agampv, agampv);
     // The element evaluator's projection for the facing and silhouette areas.
-    solid.aegp = projectForSolid;
-    solid.aeSetProjFlag = aeSetProjFlag;
+    KV_BIND(solid, aegp, projectForSolid);
+    KV_BIND(solid, aeSetProjFlag, aeSetProjFlag);
     // The structural grid lies on the view window's work plane.
-    solid.awGetWorkPlane = awGetWorkPlane;
+    KV_BIND(solid, awGetWorkPlane, awGetWorkPlane);
     a8SetSolidServices(&solid);
 
     GlServices gl = ajwGlServices();
-    gl.allocFixedId = viewFixedId;
-    gl.intOption = glIntOption;
-    gl.realOption = glRealOption;
-    gl.expand = glExpand;
+    // The renderer's list numbers already come from the view core's ranges
+    // (through the graphics table's allocator); a start without it takes them
+    // here.
+    if (!gl.allocFixedId) KV_BIND(gl, allocFixedId, viewFixedId);
+    KV_BIND(gl, intOption, glIntOption);
+    KV_BIND(gl, realOption, glRealOption);
+    KV_BIND(gl, expand, glExpand);
     ajwSetGlServices(&gl);
 
     FormsServices forms = bxFormsServices();
     // The shipped window database keeps its pictures as plain records, which
     // the figure store reads as no figure: those are read plainly.
-    forms.readFigure = [](int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+    KV_BIND(forms, readFigure, [](int32_t record, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
         const int32_t r = a7ReadFigure(record, stream, capacity, length, status);
         if (r != 0 || *length > 0) return r;
         const int32_t saved = azerr;
         const int32_t plain = bxReadPlainPicture(record, stream, capacity, length, status);
         azerr = saved;
         return plain == 0 ? 0 : r;
-    };
-    forms.checkStream = checkStreamCopy;
-    forms.replaceStream = A7CPU;
-    forms.deleteRecordTree = deleteOneTree;
-    forms.setWindowStyleFull = bxSetWindowStyleFull;
+    });
+    KV_BIND(forms, checkStream, checkStreamCopy);
+    KV_BIND(forms, replaceStream, A7CPU);
+    KV_BIND(forms, deleteRecordTree, deleteOneTree);
+    KV_BIND(forms, setWindowStyleFull, bxSetWindowStyleFull);
     // The key-in waits read through the view core, which names a view
     // window's drawing pane and keeps its key-in flag.
-    forms.readWinClick = awReadWinClick;
-    forms.getKeyinFlag = awGetKeyinFlag;
-    forms.setKeyinFlag = awSetKeyinFlag;
+    KV_BIND(forms, readWinClick, awReadWinClick);
+    KV_BIND(forms, getKeyinFlag, awGetKeyinFlag);
+    KV_BIND(forms, setKeyinFlag, awSetKeyinFlag);
     bxSetFormsServices(&forms);
 
     bnInstallMenuControl();
 
     // The main frame's text fonts, strip dragging and the view core's swap.
     WindowServices window = myWindowServices();
-    window.textFontStart = agTextFontStart;
-    window.textFontStop = agTextFontStop;
-    window.stripDrag = bnStripDrag;
-    window.swapRect = awSwapRect;
+    KV_BIND(window, textFontStart, agTextFontStart);
+    KV_BIND(window, textFontStop, agTextFontStop);
+    KV_BIND(window, stripDrag, bnStripDrag);
+    KV_BIND(window, swapRect, awSwapRect);
     mySetWindowServices(&window);
 
     // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    view.setMarkScale = ajSetMarkScale;
-    view.setDisplayScale = ajSetDisplayScale;
-    view.drawFlags = renderDrawFlags;
-    view.mouseMovePending = renderMouseMovePending;
-    view.setRealOption = setRealOption;
-    view.intOption = viewIntOption;
-    view.setEvalProjection = aeSetProjFlag;
+    KV_BIND(view, setMarkScale, ajSetMarkScale);
+    KV_BIND(view, setDisplayScale, ajSetDisplayScale);
+    KV_BIND(view, drawFlags, renderDrawFlags);
+    KV_BIND(view, mouseMovePending, renderMouseMovePending);
+    KV_BIND(view, setRealOption, setRealOption);
+    KV_BIND(view, intOption, viewIntOption);
+    KV_BIND(view, setEvalProjection, aeSetProjFlag);
     // The view core's event reader is the toolkit's.
-    view.readEvent = [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); };
-    view.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
+    KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
+    KV_BIND(view, eventPos, [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
         int32_t n = 0;
         bxEventPos(&n, pane, x, y);
-    };
+    });
     awSetViewServices(&view);
     bindAnnotation();
 }
@@ -943,199 +945,195 @@ void bindServices()
 void bindShell()
 {
     WindowServices window = myWindowServices();
-    window.windowsVersion = [](int32_t* major, int32_t* minor) {
+    KV_BIND(window, windowsVersion, [](int32_t* major, int32_t* minor) {
         int32_t a = 0, b = 0, c = 0;
         return b1WindowsVersion(major, minor, &a, &b, &c);
-    };
-    window.variableAddress = [](const char* name) -> int32_t* {
+    });
+    KV_BIND(window, variableAddress, [](const char* name) -> int32_t* {
         void* address = nullptr;
         return acVariableAddress(name, &address) == 0 ? static_cast<int32_t*>(address) : nullptr;
-    };
-    window.programTitle = b1ProgramTitle;
-    window.hookWindowEnable = b1HookWindowEnable;
-    window.rebuildingStatusBar = b1StatusBarRebuilding;
+    });
+    KV_BIND(window, programTitle, b1ProgramTitle);
+    KV_BIND(window, hookWindowEnable, b1HookWindowEnable);
+    KV_BIND(window, rebuildingStatusBar, b1StatusBarRebuilding);
     // The window layer keeps the view tracker's held-button marks around nested input.
-    window.getDragMarks = awGetMouseFlags;
-    window.setDragMarks = awSetMouseFlags;
+    KV_BIND(window, getDragMarks, awGetMouseFlags);
+    KV_BIND(window, setDragMarks, awSetMouseFlags);
     mySetWindowServices(&window);
 
     b1BindUndoServices();
     FigureServices figures = kv::db::figureServices();
-    figures.systemFilePath = system_file_path;
-    figures.fieldGrid = bxFieldGrid;
+    KV_BIND(figures, systemFilePath, system_file_path);
+    KV_BIND(figures, fieldGrid, bxFieldGrid);
     kv::db::setFigureServices(&figures);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.b1ConfigValueAt = b1ConfigValueAt;
-    graphics.b1ConfigWorkValue = b1ConfigValueAt;
+    KV_BIND(graphics, b1ConfigValueAt, b1ConfigValueAt);
+    KV_BIND(graphics, b1ConfigWorkValue, b1ConfigValueAt);
     setGraphicsServices(&graphics);
 
     // The screen toolkit's dialogs, configuration, drawing slots and input box.
     FormsServices forms = bxFormsServices();
-    forms.openFileDialog = formsOpenFileDialog;
-    forms.configValue = formsConfigValue;
-    forms.setConfigValue = b1SetConfigValue;
-    forms.slotCount = formsSlotCount;
-    forms.slotFile = formsSlotFile;
-    forms.inputTextBox = formsInputTextBox;
-    forms.checkGuidanceItem = checkGuidanceItem;
+    KV_BIND(forms, openFileDialog, formsOpenFileDialog);
+    KV_BIND(forms, configValue, formsConfigValue);
+    KV_BIND(forms, setConfigValue, b1SetConfigValue);
+    KV_BIND(forms, slotCount, formsSlotCount);
+    KV_BIND(forms, slotFile, formsSlotFile);
+    KV_BIND(forms, inputTextBox, formsInputTextBox);
+    KV_BIND(forms, checkGuidanceItem, checkGuidanceItem);
     bxSetFormsServices(&forms);
 
     ViewServices view = awViewServices();
-    view.switchDrawingSlot = viewSwitchSlot;
-    view.slotRootWindow = viewSlotRoot;
+    KV_BIND(view, switchDrawingSlot, viewSwitchSlot);
+    KV_BIND(view, slotRootWindow, viewSlotRoot);
     // The view core's undo steps, messages and command-language variables.
-    view.undoBegin = undo_begin;
-    view.undoEnd = undo_end_plain;
-    view.undoAbort = undo_abort;
-    view.undoPause = undo_pause;
-    view.undoRestoreRecord = [](const int32_t* words, int32_t n) {
+    KV_BIND(view, undoBegin, undo_begin);
+    KV_BIND(view, undoEnd, undo_end_plain);
+    KV_BIND(view, undoAbort, undo_abort);
+    KV_BIND(view, undoPause, undo_pause);
+    KV_BIND(view, undoRestoreRecord, [](const int32_t* words, int32_t n) {
         return undo_add_restore_callback(awRestorePlacement, nullptr, words, n);
-    };
-    view.showError = [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); };
-    view.setIntVariable = [](const char* name, int32_t value) -> int32_t {
+    });
+    KV_BIND(view, showError,
+            [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); });
+    KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
         void* address = nullptr;
         if (acVariableAddress(name, &address) != 0 || !address) return 1;
         std::memcpy(address, &value, sizeof value);
         return 0;
-    };
+    });
     // The input loop's command host and the menus it runs.
-    view.hostFind = findProgram;
-    view.hostPush = pushProgram;
-    view.hostPull = [] { pullProgram(); };
-    view.hostNext = nextCommand;
-    view.queueCommand = acQueueCommandText;
-    view.runMenuCommand = BNACMD;
-    view.refreshCycle = bnRefreshCycle;
-    view.guidePush = [] { azmGuidePush(); };
-    view.guidePop = [] { azmGuidePop(); };
-    view.guideClear = azmGuideClear;
+    KV_BIND(view, hostFind, findProgram);
+    KV_BIND(view, hostPush, pushProgram);
+    KV_BIND(view, hostPull, [] { pullProgram(); });
+    KV_BIND(view, hostNext, nextCommand);
+    KV_BIND(view, queueCommand, acQueueCommandText);
+    KV_BIND(view, runMenuCommand, BNACMD);
+    KV_BIND(view, refreshCycle, bnRefreshCycle);
+    KV_BIND(view, guidePush, [] { azmGuidePush(); });
+    KV_BIND(view, guidePop, [] { azmGuidePop(); });
+    KV_BIND(view, guideClear, azmGuideClear);
     // Left-button presses in the view windows count towards the automatic backup.
-    view.countClick = b1BackupClick;
-    view.guideText = azmGuideText;
-    view.guideShow = azmGuideSetShow;
-    view.setCursorShape = mySetCursorShape;
-    view.temporaryFolder = [](char* folder, int32_t capacity) -> int32_t {
+    KV_BIND(view, countClick, b1BackupClick);
+    KV_BIND(view, guideText, azmGuideText);
+    KV_BIND(view, guideShow, azmGuideSetShow);
+    KV_BIND(view, setCursorShape, mySetCursorShape);
+    KV_BIND(view, temporaryFolder, [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)
             return 1;
         folder[length] = '\0';
         return 0;
-    };
+    });
     bindViewMenus(view);
     awSetViewServices(&view);
 
     // The status bar's rebuild and read-out mode.
     StatusLineServices line = myStatusLineServices();
-    line.rebuildStatusBar = b1RebuildStatusBar;
-    line.coordMode = b1CoordMode;
+    KV_BIND(line, rebuildStatusBar, b1RebuildStatusBar);
+    KV_BIND(line, coordMode, b1CoordMode);
     mySetStatusLineServices(&line);
 
     // The key setup program's key-in line, picks and input mode are the
     // shell's; the shell's tools 201, 716 and 222 are the menus' programs.
     MenusServices menus = bnMenusServices();
-    menus.readKeyinLine = [](const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer,
-                             int32_t capacity, int32_t* length) {
-        return shellServices().readKeyinLine(title, prompt, def, defLength, buffer, capacity, length);
-    };
-    menus.aqPoint = [](int32_t* event, int32_t* pick) { return shellServices().aqPoint(event, pick); };
-    menus.inputMode = b1MenuMode;
-    menus.toggleInputMode = b1ToggleMenuMode;
+    KV_BIND(menus, readKeyinLine,
+            [](const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer,
+               int32_t capacity, int32_t* length) {
+                return shellServices().readKeyinLine(title, prompt, def, defLength, buffer, capacity, length);
+            });
+    KV_BIND(menus, aqPoint, [](int32_t* event, int32_t* pick) { return shellServices().aqPoint(event, pick); });
+    KV_BIND(menus, inputMode, b1MenuMode);
+    KV_BIND(menus, toggleInputMode, b1ToggleMenuMode);
     bnSetMenusServices(&menus);
     ShellServices shell = shellServices();
-    shell.runTool = shellRunTool;
+    KV_BIND(shell, runTool, shellRunTool);
     // The start-up shows the guidance window (its menu item checked).
-    shell.bxOpenGuidanceWindow = azmGuideWindowShow;
-    // The per-drawing set-up after an open and the sheet menus at close.
-    shell.B0INIT = [] {
-        B0INIT();
-        return int32_t{0};
-    };
-    shell.cwSheetMenus = cwSheetMenus;
+    KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
+    KV_BIND(shell, cwSheetMenus, cwSheetMenus);
     // The start-up's "BSINIT" step is the list of menus whose items take
     // shortcut keys; the session end frees it with the key table.
-    shell.bnBuildMenuBar = bnInitFunctionList;
-    shell.bnFreeKeyTables = bnFreeKeyTables;
+    KV_BIND(shell, bnBuildMenuBar, bnInitFunctionList);
+    KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
     // The main window's menu bar, the tool bar and the docked strips.
-    shell.bnRegisterMenu = [](int32_t id, int32_t parent, int32_t) {
+    KV_BIND(shell, bnRegisterMenu, [](int32_t id, int32_t parent, int32_t) {
         int32_t index = 0;
         bnAddMenuBarEntry(id, parent, &index);
         return index != 0 ? 0 : 1;
-    };
-    shell.bnBuildMenus = bnBuildMenus;
-    shell.bnShowStartMenus = bnShowStartMenus;
+    });
+    KV_BIND(shell, bnBuildMenus, bnBuildMenus);
+    KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
     // The recent drawings' entries in the shown file menu.
-    shell.bndtrwi = bndtrwi;
-    shell.bnDeleteWinItem = [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); };
-    shell.bnDeleteWinItemBefore = bnDeleteWinItemBefore;
+    KV_BIND(shell, bndtrwi, bndtrwi);
+    KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
+    KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
     // The external commands' entries, shown in the native menus as they are made.
-    shell.bnTreeWindowOff = [](int32_t menu, int32_t item) { bnPaintItem(menu, item); };
-    shell.bnRegisterPopup = showNewPopup;
+    KV_BIND(shell, bnTreeWindowOff, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); });
+    KV_BIND(shell, bnRegisterPopup, showNewPopup);
     // The undo buttons' pictures and the history popups' item style.
-    shell.bnFindPicture = [](const char* name, int32_t length) {
+    KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
         const int32_t saved = azerr;
         int32_t picture = 0;
         if (bnFindPicture(name, length, &picture) != 0) picture = 0;
         azerr = saved;
         return picture;
-    };
-    shell.bnSetItemStyle = bnSetItemGroup;
+    });
+    KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
     bindMenuSettings(shell);
     bindMenuCommands(shell);
     // The settings files of the start-up.
-    shell.b1SaveSysdef = b1svsv;
-    shell.b1svld = b1svld;
-    shell.b1svld2 = b1svld2;
+    KV_BIND(shell, b1SaveSysdef, b1svsv);
+    KV_BIND(shell, b1svld, b1svld);
+    KV_BIND(shell, b1svld2, b1svld2);
     // What the settings dialogs and the measuring and layer tools take of the view windows.
-    shell.awGetDrawScale = [](int32_t) { return awGetDrawScale(); };
-    shell.awRedrawWin = awRedrawWin;
-    shell.awRedrawAllB = awRedrawAllB;
-    shell.awSetDrawModeCur = awSetDrawModeCur;
-    shell.awSetDrawMode = [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); };
-    shell.awGetDrawMode = [](int32_t window) {
+    KV_BIND(shell, awGetDrawScale, [](int32_t) { return awGetDrawScale(); });
+    KV_BIND(shell, awRedrawWin, awRedrawWin);
+    KV_BIND(shell, awRedrawAllB, awRedrawAllB);
+    KV_BIND(shell, awSetDrawModeCur, awSetDrawModeCur);
+    KV_BIND(shell, awSetDrawMode, [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); });
+    KV_BIND(shell, awGetDrawMode, [](int32_t window) {
         int32_t mode = 0;
         awGetDrawMode(window, &mode);
         return mode;
-    };
-    shell.awEnumWins14 = [](int32_t* windows, int32_t capacity) {
+    });
+    KV_BIND(shell, awEnumWins14, [](int32_t* windows, int32_t capacity) {
         int32_t count = 0, cursor = 0;
         awEnumWins14(windows, capacity, &count, &cursor);
         return count;
-    };
-    shell.awGetCurGL = [] {
+    });
+    KV_BIND(shell, awGetCurGL, [] {
         int32_t window = 0, owner = 0;
         awGetCurGL(&window, &owner);
-    };
+    });
     // The display settings file of the start-up and the session end.
-    shell.b1ReadDisplaySettings = b1LoadDisplaySettings;
-    shell.b1DisplaySizeFixed = b1DisplaySizeFixed;
-    shell.b1AskAccelerator = b1AskAccelerator;
-    shell.b1SaveDisplaySettings = [](int32_t mask) { b1SaveDisplaySettings(mask); };
-    shell.awRoundSpeed = [] { return rotateSpeed; };
-    shell.awSetRoundSpeed = [](int32_t speed) { rotateSpeed = speed; };
-    shell.b1RestoreViews = b1OpenViewsFromSettings;
+    KV_BIND(shell, b1ReadDisplaySettings, b1LoadDisplaySettings);
+    KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
+    KV_BIND(shell, b1AskAccelerator, b1AskAccelerator);
+    KV_BIND(shell, b1SaveDisplaySettings, [](int32_t mask) { b1SaveDisplaySettings(mask); });
+    KV_BIND(shell, awRoundSpeed, [] { return rotateSpeed; });
+    KV_BIND(shell, awSetRoundSpeed, [](int32_t speed) { rotateSpeed = speed; });
     // Saving drawing slot 1 writes its screen information.
-    shell.b1EnvWriters = b1ScreenWriters;
+    KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
     // The shell's own routines behind entries that the screen restore and the
     // version steps reach through the table (tests put doubles there).
-    shell.B1DBVE = B1DBVE;
-    shell.b1CellPlace = b1CellPlace;
-    shell.b1DeleteScreenInfo = b1DeleteScreenInfo;
-    shell.updateSheetMenuEntries = updateSheetMenuEntries;
-    shell.b1DBcnv20 = b1DBcnv20;
-    shell.b1RestoreScreen = b1RestoreScreenInfo;
+    KV_BIND(shell, B1DBVE, B1DBVE);
+    KV_BIND(shell, b1CellPlace, b1CellPlace);
+    KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
+    KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
+    KV_BIND(shell, b1DBcnv20, b1DBcnv20);
+    KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
     // The comment delete's windows.
-    shell.awEnumWins10 = awEnumWins10;
+    KV_BIND(shell, awEnumWins10, awEnumWins10);
     // The pixel-format choice decides the start-up view mode; the engine's
     // work buffer goes at the session end.
-    shell.ajGetDrawFlags = [] {
+    KV_BIND(shell, ajGetDrawFlags, [] {
         int32_t flags = 0;
         ajGetDrawFlags(&flags);
         return flags;
-    };
-    shell.agFreeBuffer = agFreeBuffer;
+    });
+    KV_BIND(shell, agFreeBuffer, agFreeBuffer);
     // The open's key selection for ranged reads (count first in the table).
-    shell.b4SetSelectKeys = [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); };
+    KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
     bindViewWindows(shell);
     bindScreen(shell);
     setShellServices(&shell);

@@ -9,13 +9,21 @@ struct ShellServices;
 namespace klvstart {
 
 // The program's bindings in their order: the libraries' start routines, then
-// bindServices and bindShell. The program runs it once before the shell starts.
+// bindServices and bindShell. The program runs it once before the shell
+// starts. It is one composition: an entry is bound once, or wrapped by a
+// chain; a debug build stops when an entry is bound a second time.
 void start();
 
 // Every entry of every late-bound table still on its neutral default, one a
-// line as "Table.entry owner" (the subsystem that will fill it), tables and
-// entries in a fixed order.
+// line as "Table.entry owner" (the subsystem that will fill it, by number
+// and name), tables by subsystem and entries in their order.
 std::vector<std::string> unboundEntries();
+
+// Every binding the last start() made, one a line as "Table.entry routine
+// file" (the routine as its binder wrote it, a lambda by the first routine
+// it calls; the binding's source file), in the same order; a wrapper of the
+// routine bound before it ends in " chains", a second binding in " rebinds".
+std::vector<std::string> bindings();
 
 // The screen toolkit's figure entries (reading, storing, replacing a figure
 // and deleting a record tree) go to the figure store and database access,

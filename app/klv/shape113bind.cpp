@@ -15,24 +15,24 @@ namespace klvstart {
 void bindShapeEdits()
 {
     EditServices e = b0EditServices();
-    e.b0bcut = b0bcut;
-    e.b0cut = b0cut;
-    e.B0TRM = B0TRM;
-    e.B0CNER = B0CNER;
-    e.B0MMEN = B0MMEN;
-    e.B0LNK = B0LNK;
-    e.b0ccpy = b0ccpy;
-    e.b0cpst = b0cpst;
-    e.b0rvpl = b0rvpl;
-    e.B0ZHPZ = b0ZhpzPick;
-    e.B0MENKEI = B0MENKEI;
-    e.B0MENORI = B0MENORI;
+    KV_BIND(e, b0bcut, b0bcut);
+    KV_BIND(e, b0cut, b0cut);
+    KV_BIND(e, B0TRM, B0TRM);
+    KV_BIND(e, B0CNER, B0CNER);
+    KV_BIND(e, B0MMEN, B0MMEN);
+    KV_BIND(e, B0LNK, B0LNK);
+    KV_BIND(e, b0ccpy, b0ccpy);
+    KV_BIND(e, b0cpst, b0cpst);
+    KV_BIND(e, b0rvpl, b0rvpl);
+    KV_BIND(e, B0ZHPZ, b0ZhpzPick);
+    KV_BIND(e, B0MENKEI, B0MENKEI);
+    KV_BIND(e, B0MENORI, B0MENORI);
     // The edit command hands over the first selected figure and has no use
     // for the one picked outside the plane.
-    e.b0TPlanEdit = [](int32_t number, int32_t* window, int32_t* event) {
+    KV_BIND(e, b0TPlanEdit, [](int32_t number, int32_t* window, int32_t* event) {
         int32_t figure = number, picked = 0;
         return b0TPlanEdit(&figure, window, event, &picked);
-    };
+    });
     b0SetEditServices(&e);
 }
 

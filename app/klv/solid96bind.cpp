@@ -15,7 +15,7 @@ namespace {
 template <class T>
 void bindBand(T& services)
 {
-    if constexpr (requires { services.agblbv = &agblbv; }) services.agblbv = &agblbv;
+    if constexpr (requires { services.agblbv = &agblbv; }) KV_BIND(services, agblbv, &agblbv);
 }
 
 }  // namespace

@@ -276,105 +276,104 @@ void bindTidy()
 {
     ClHostServices host{};
     if (const ClHostServices* current = acHostServices()) host = *current;
-    host.runCommandFile = acRunCommandFile;
-    host.leaveLevel = acLeaveLevel;
-    host.swapCommandValue = acSwapCommandValue;
-    host.setLevelOwner = acSetLevelOwner;
+    KV_BIND(host, runCommandFile, acRunCommandFile);
+    KV_BIND(host, leaveLevel, acLeaveLevel);
+    KV_BIND(host, swapCommandValue, acSwapCommandValue);
+    KV_BIND(host, setLevelOwner, acSetLevelOwner);
     acSetHostServices(&host);
 
     FigureServices figures = kv::db::figureServices();
-    figures.currentDrawingSlot = b1CurrentSlot;
-    figures.slotDatabase = b1SlotDbId;
-    figures.nextViewWindow = nextViewWindow;
-    figures.openViewWindow = openViewWindow;
-    figures.windowIs3D = windowIs3D;
-    figures.windowViewOption = windowViewOption;
-    figures.redrawWindow = awRedrawWin;
-    figures.currentViewWindow = currentViewWindow;
-    figures.isPartnerMaster = [](int32_t window) { return window != 0 && window == partnerMaster ? 1 : 0; };
-    figures.drawMode = drawMode;
-    figures.setDrawMode = [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); };
-    figures.clearCommandItems = clearCommandItems;
-    figures.runMenuItem = runMenuItem;
-    figures.queueCommand = queueCommand;
-    figures.showMessage = showMessage;
-    figures.clipboardBitmap = ajwClipboardBitmapInfo;
-    figures.clipboardCopy = clipboardCopy;
-    figures.waitCursor = waitCursor;
-    figures.pixelMillimetres = pixelMillimetres;
+    KV_BIND(figures, currentDrawingSlot, b1CurrentSlot);
+    KV_BIND(figures, slotDatabase, b1SlotDbId);
+    KV_BIND(figures, nextViewWindow, nextViewWindow);
+    KV_BIND(figures, openViewWindow, openViewWindow);
+    KV_BIND(figures, windowIs3D, windowIs3D);
+    KV_BIND(figures, windowViewOption, windowViewOption);
+    KV_BIND(figures, redrawWindow, awRedrawWin);
+    KV_BIND(figures, currentViewWindow, currentViewWindow);
+    KV_BIND(figures, isPartnerMaster, [](int32_t window) { return window != 0 && window == partnerMaster ? 1 : 0; });
+    KV_BIND(figures, drawMode, drawMode);
+    KV_BIND(figures, setDrawMode, [](int32_t window, int32_t mode) { awSetDrawMode(window, mode); });
+    KV_BIND(figures, clearCommandItems, clearCommandItems);
+    KV_BIND(figures, runMenuItem, runMenuItem);
+    KV_BIND(figures, queueCommand, queueCommand);
+    KV_BIND(figures, showMessage, showMessage);
+    KV_BIND(figures, clipboardBitmap, ajwClipboardBitmapInfo);
+    KV_BIND(figures, clipboardCopy, clipboardCopy);
+    KV_BIND(figures, waitCursor, waitCursor);
+    KV_BIND(figures, pixelMillimetres, pixelMillimetres);
     kv::db::setFigureServices(&figures);
 
     // The message catalogue is a database of its own, set up as every other.
     FormsServices forms = bxFormsServices();
-    forms.dbInit = [] { b4DbInit(); };
-    forms.dbTerm = [] { b4DbTerm(); };
+    KV_BIND(forms, dbInit, [] { b4DbInit(); });
+    KV_BIND(forms, dbTerm, [] { b4DbTerm(); });
     bxSetFormsServices(&forms);
 
     // Floating menus stored for one frame height move with the main window's.
     MenusServices menus = bnMenusServices();
-    menus.frameMetrics = [](int32_t* caption, int32_t* menuBar, int32_t* frame) {
+    KV_BIND(menus, frameMetrics, [](int32_t* caption, int32_t* menuBar, int32_t* frame) {
         ajwFrameMetrics(caption, menuBar, nullptr, frame);
-    };
+    });
     // The relation table tool starts from an empty root.
-    menus.rootList = b1RootListStub;
+    KV_BIND(menus, rootList, b1RootListStub);
     bnSetMenusServices(&menus);
 
     ShellServices shell = shellServices();
-    shell.ajwShowToolBar = [](int32_t side) {
+    KV_BIND(shell, ajwShowToolBar, [](int32_t side) {
         if (kvui::Hwnd bar = bnToolBarWindow()) ajwShowToolBar(bar, side);
-    };
+    });
     // The window environment saved into a drawing keeps the windows' element indexes.
-    shell.b1hszv = [](int32_t, int32_t record) { return b1hszv(record); };
+    KV_BIND(shell, b1hszv, [](int32_t, int32_t record) { return b1hszv(record); });
     // Commands 804 and 805: the help pages and the About box. Without the
     // pages the shell says so itself (in its trace too), once.
-    shell.openHelp = [] {
+    KV_BIND(shell, openHelp, [] {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(kHelpIndex, ec)) return int32_t{1};
         myShowHelp();
         return int32_t{0};
-    };
-    shell.versionDialog = myShowAbout;
+    });
+    KV_BIND(shell, versionDialog, myShowAbout);
     // A save under a new database id hands the drawing's option and set
     // copies to the new id: neither lost nor read again.
-    shell.b1ReplaceDbIds = [](int32_t oldDb, int32_t newDb) {
+    KV_BIND(shell, b1ReplaceDbIds, [](int32_t oldDb, int32_t newDb) {
         b4OptRekey(oldDb, newDb);
         b5RekeyDb(oldDb, newDb);
-    };
+    });
     // Files dropped on the main window (a test script puts its own drops here).
-    shell.droppedFileCount = myDropFileCount;
-    shell.droppedFile = droppedFile;
-    shell.droppedFilesFree = myFreeDropFiles;
+    KV_BIND(shell, droppedFileCount, myDropFileCount);
+    KV_BIND(shell, droppedFile, droppedFile);
+    KV_BIND(shell, droppedFilesFree, myFreeDropFiles);
     setShellServices(&shell);
 
     // The rotation table, the plane panel and the move dialog.
     ViewServices view = awViewServices();
-    view.panelEventCell = movePanelEventCell;
-    view.panelScrollEvent = bxScrollEvent;
-    view.panelApplyScroll = bxApplyScroll;
-    view.panelKeyIn = panelKeyIn;
-    view.readFigure = readFigure;
-    view.workFramePoints = workFramePoints;
+    KV_BIND(view, panelEventCell, movePanelEventCell);
+    KV_BIND(view, panelScrollEvent, bxScrollEvent);
+    KV_BIND(view, panelApplyScroll, bxApplyScroll);
+    KV_BIND(view, panelKeyIn, panelKeyIn);
+    KV_BIND(view, readFigure, readFigure);
+    KV_BIND(view, workFramePoints, workFramePoints);
     // Command 107: cascade, tile either way, arrange icons.
-    view.arrangeFrames = ajwArrangeMdi;
+    KV_BIND(view, arrangeFrames, ajwArrangeMdi);
     // A gesture's popup opens at the gesture's point and goes back with it.
-    view.setPopupPos = [](int32_t x, int32_t y) {
+    KV_BIND(view, setPopupPos, [](int32_t x, int32_t y) {
         bnSetNextPopupPos(x, y);
         bnUseNextPopupPos(1);
-    };
-    view.closePopups = bnPutBackPopup;
+    });
+    KV_BIND(view, closePopups, bnPutBackPopup);
     // Redrawing stops for a wheel turn waiting in the queue.
-    view.wheelPending = [] {
+    KV_BIND(view, wheelPending, [] {
         int32_t waiting = 0;
         ajMouseWheelPending(&waiting);
         return waiting;
-    };
+    });
     awSetViewServices(&view);
 
     // Marks of 3D lines lie in the plane of the work-plane normal.
     GraphicsServices graphics = graphicsServices();
-    graphics.agMarkPlaneNormal = [] { return static_cast<const double*>(agMarkPlaneNormal); };
-    graphics.drawFigureBufferStub = drawFigureBufferStub;
-    graphics.agArraySteps = arraySteps;
+    KV_BIND(graphics, agMarkPlaneNormal, [] { return static_cast<const double*>(agMarkPlaneNormal); });
+    KV_BIND(graphics, agArraySteps, arraySteps);
     setGraphicsServices(&graphics);
 }
 

@@ -69,32 +69,32 @@ void bindTidy2()
 {
     FigureServices figures = kv::db::figureServices();
     // Entry 1 of the open databases is drawing slot 1's.
-    figures.openDbEntry = b1SlotDbId;
-    figures.overlayGraphics = [](int32_t on) { aosdmd(on != 0 ? 1 : 0); };
-    figures.displayRemove = aoDelDispRecs;
-    figures.keyIndexRemove = keyIndexRemove;
-    figures.indexEntry = indexEntry;
-    figures.indexPut = indexPut;
-    figures.markRepaint = [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); };
-    figures.setAttributeValue = b0CellSetOp;
+    KV_BIND(figures, openDbEntry, b1SlotDbId);
+    KV_BIND(figures, overlayGraphics, [](int32_t on) { aosdmd(on != 0 ? 1 : 0); });
+    KV_BIND(figures, displayRemove, aoDelDispRecs);
+    KV_BIND(figures, keyIndexRemove, keyIndexRemove);
+    KV_BIND(figures, indexEntry, indexEntry);
+    KV_BIND(figures, indexPut, indexPut);
+    KV_BIND(figures, markRepaint, [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); });
+    KV_BIND(figures, setAttributeValue, b0CellSetOp);
     kv::db::setFigureServices(&figures);
 
     // The edit commands take a changed figure's display records down before
     // the figure is drawn again.
     EditServices edit = b0EditServices();
-    edit.aoDelDispRecs = aoDelDispRecs;
+    KV_BIND(edit, aoDelDispRecs, aoDelDispRecs);
     b0SetEditServices(&edit);
 
     ShellServices shell = shellServices();
-    shell.b0gimgTwin = b0gimgTwin;
-    shell.b0gimgFile = [](const char* path, int32_t length) {
+    KV_BIND(shell, b0gimgTwin, b0gimgTwin);
+    KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
         const std::string file(path ? path : "", path && length > 0 ? static_cast<size_t>(length) : 0);
         return b0gimgFile(file.c_str());
-    };
+    });
     setShellServices(&shell);
 
     LayerServices layers = b0LayerServices();
-    layers.aoDispPrepare = [](int32_t element) { aoDispPrepare(element); };
+    KV_BIND(layers, aoDispPrepare, [](int32_t element) { aoDispPrepare(element); });
     b0SetLayerServices(&layers);
 }
 

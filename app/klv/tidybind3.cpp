@@ -31,49 +31,49 @@ namespace klvstart {
 void bindTidy3()
 {
     ViewServices view = awViewServices();
-    view.setDrawState = ajwSetDrawState;
-    view.setDimension = ajwSetDimension;
-    view.setSheetMode = ajwSetSheetMode;
-    view.setStyleByte = ajwSetStyleByte;
-    view.setVariantFlag = ajwSetVariantFlag;
-    view.setBackColourList = ajwSetBackColourList;
-    view.setForeColourList = ajwSetForeColourList;
+    KV_BIND(view, setDrawState, ajwSetDrawState);
+    KV_BIND(view, setDimension, ajwSetDimension);
+    KV_BIND(view, setSheetMode, ajwSetSheetMode);
+    KV_BIND(view, setStyleByte, ajwSetStyleByte);
+    KV_BIND(view, setVariantFlag, ajwSetVariantFlag);
+    KV_BIND(view, setBackColourList, ajwSetBackColourList);
+    KV_BIND(view, setForeColourList, ajwSetForeColourList);
     // The pair is the line-width scale pair: the window's scale, and the
     // sheet window's for a sub-view (0: the display scale).
-    view.setScalePair = ajSetLineWidthScale;
-    view.recordOrientationList = [](const double* frame) { ajSetViewRotation(frame); };
-    view.setFrameBorder = ajwSetFrameBoxesOf;
-    view.mainFrame = myMainFrame;
-    view.setCommandMode = bnRequestMode;
+    KV_BIND(view, setScalePair, ajSetLineWidthScale);
+    KV_BIND(view, recordOrientationList, [](const double* frame) { ajSetViewRotation(frame); });
+    KV_BIND(view, setFrameBorder, ajwSetFrameBoxesOf);
+    KV_BIND(view, mainFrame, myMainFrame);
+    KV_BIND(view, setCommandMode, bnRequestMode);
     // The input loop stops when the journal moved past a command's mark.
-    view.journalMarkMoved = undo_watch_changed;
+    KV_BIND(view, journalMarkMoved, undo_watch_changed);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.ajGetMarkListSwitch = ajGetMarkListSwitch;
-    shell.ajSetMarkListSwitch = ajSetMarkListSwitch;
-    shell.ajSetUpdateSwitch = ajSetUpdateSwitch;
-    shell.awSetStartFlag = awSetStartFlag;
+    KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
+    KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
+    KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
+    KV_BIND(shell, awSetStartFlag, awSetStartFlag);
     // After a database's close its internal-file store is committed behind
     // the pages and dropped.
-    shell.b4AfterClose = [] { b4IntFileCommit(); };
+    KV_BIND(shell, b4AfterClose, [] { b4IntFileCommit(); });
     // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
     // older format.
-    shell.b4ConvertRecords = b4CnvLayout;
+    KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
     // The database layer's two shutdown steps: the internal-file stores'
     // entry and name tables, and the attribute views' two image lists.
-    shell.b4ReleaseTables = [] { b4IntFileFreeTables(); };
-    shell.b4FreeBuffers = b0ReleaseImageLists;
+    KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
+    KV_BIND(shell, b4FreeBuffers, b0ReleaseImageLists);
     // The screen save records the ranged-lookup mode and its restore sets it.
-    shell.b4SetRangedMode = b4SetRangedMode;
-    shell.b4RangedMode = b4GetRangedMode;
+    KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
+    KV_BIND(shell, b4RangedMode, b4GetRangedMode);
     // A compaction re-points a copied part's users at the copy.
-    shell.a7RepointPartRef = a7SetMemberRef;
-    shell.bnSetRefreshFlag = bnSuspendScripts;
+    KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
+    KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
     // The redisplay after a curve-tolerance change walks the model's groups.
-    shell.b0TopEntries = [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
+    KV_BIND(shell, b0TopEntries, [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
         return b0ModelLayerNew(records, room, n, cursor);
-    };
+    });
     setShellServices(&shell);
 }
 

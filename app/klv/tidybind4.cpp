@@ -11,7 +11,7 @@ namespace klvstart {
 void bindTidy4()
 {
     FigSetServices figset = *apGetFigSetServices();
-    figset.TextDefaultFace = [] { return static_cast<const char*>(TextDefaultFace); };
+    KV_BIND(figset, TextDefaultFace, [] { return static_cast<const char*>(TextDefaultFace); });
     apSetFigSetServices(&figset);
 }
 

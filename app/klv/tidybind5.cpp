@@ -17,18 +17,18 @@ namespace klvstart {
 void bindTidy5()
 {
     ViewServices view = awViewServices();
-    view.updatePopups = awUpdatePopups;
-    view.prepareLimitBox = awPrepareLimitBox;
-    view.dropOverlayMarks = awDropOverlayMarks;
+    KV_BIND(view, updatePopups, awUpdatePopups);
+    KV_BIND(view, prepareLimitBox, awPrepareLimitBox);
+    KV_BIND(view, dropOverlayMarks, awDropOverlayMarks);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.bnFreeToolbars = bnFreeToolbars;
+    KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
     setShellServices(&shell);
 
     FigSetServices figset = *apGetFigSetServices();
-    figset.ajRenderModeGet = ajRenderModeGet;
-    figset.ajRenderModeSet = ajRenderModeSet;
+    KV_BIND(figset, ajRenderModeGet, ajRenderModeGet);
+    KV_BIND(figset, ajRenderModeSet, ajRenderModeSet);
     apSetFigSetServices(&figset);
 }
 

@@ -15,10 +15,10 @@ void bindTidy6()
     ShellServices shell = shellServices();
     // The shell counts 8-byte units; the loader takes the same buffer as
     // 32-bit words with its capacity in 8-byte words.
-    shell.bnWinDeferBegin = [](int64_t* buffer, int32_t capacity) {
+    KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {
         bxWinLayoutBuffer(reinterpret_cast<int32_t*>(buffer), buffer ? capacity : 0);
-    };
-    shell.bnWinDeferredWords = bxWinLayoutBufferUsed;
+    });
+    KV_BIND(shell, bnWinDeferredWords, bxWinLayoutBufferUsed);
     setShellServices(&shell);
 }
 

@@ -34,37 +34,36 @@ int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, 
 void bindView102()
 {
     ViewServices view = awViewServices();
-    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = viewCommand;
-    view.cwSetSheetDrawScale = cwSetSheetDrawScale;
-    view.keyinTableClose = aqKeyInTableClose;
-    view.snapStream = [](const double** words, int32_t* length) {
+    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
+    KV_BIND(view, cwSetSheetDrawScale, cwSetSheetDrawScale);
+    KV_BIND(view, keyinTableClose, aqKeyInTableClose);
+    KV_BIND(view, snapStream, [](const double** words, int32_t* length) {
         const SnapStream* b = aqSnapBuffer();
         *words = b ? b->words : nullptr;
         *length = b && b->words ? b->length : 0;
-    };
-    view.planeAdjust = aqPlaneAdjust;
-    view.coordToolbarShow = aqCoordToolbar;
-    view.coordToolbarHide = aqCoordToolbarHide;
-    view.coordMarkErase = aqOriginMarkErase;
+    });
+    KV_BIND(view, planeAdjust, aqPlaneAdjust);
+    KV_BIND(view, coordToolbarShow, aqCoordToolbar);
+    KV_BIND(view, coordToolbarHide, aqCoordToolbarHide);
+    KV_BIND(view, coordMarkErase, aqOriginMarkErase);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.bwOpenCoordPanel = [] { bwKeyinTableOpen(); };
-    shell.bwGetTempLinePoints = bwGetTempLinePoints;
+    KV_BIND(shell, bwOpenCoordPanel, [] { bwKeyinTableOpen(); });
+    KV_BIND(shell, bwGetTempLinePoints, bwGetTempLinePoints);
     setShellServices(&shell);
 
     InputServices input = aqInputServices();
     // The key-in table's switch is the point input's read-out mode: the
     // table (1), none (0), the status bar while the table is not defined (-1).
-    input.keyInTableMode = [] { return bwKeyinTableShown; };
-    input.setKeyInTableMode = [](int32_t mode) { bwKeyinTableShown = mode; };
-    input.bwGetGuideTrack = [] {
+    KV_BIND(input, keyInTableMode, [] { return bwKeyinTableShown; });
+    KV_BIND(input, setKeyInTableMode, [](int32_t mode) { bwKeyinTableShown = mode; });
+    KV_BIND(input, bwGetGuideTrack, [] {
         int32_t value = 0;
         bwGetGuideTrack(&value);
         return value;
-    };
-    input.bwSetGuideTrack = bwSetGuideTrack;
+    });
+    KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
     aqSetInputServices(&input);
 }
 

@@ -103,48 +103,47 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 void bindView99()
 {
     ViewServices view = awViewServices();
-    view.tileResize = awDragTileEdge;
-    view.retileOnRestore = awFollowResizedWin;
-    view.masterResizeHook = [](int32_t event) { hook_MasterResize(event); };
-    view.awDeleteSynonymWin = awDeleteSynonymWin;
-    view.releaseWinDisplay = awReleaseWinDisplay;
-    view.closeAfterHook = [](int32_t n) { hook_Window_Close_After(n); };
-    view.menuInputMode = b1MenuMode;
-    view.toggleMenuInputMode = b1ToggleMenuMode;
-    view.keyinLine = [](const char* title, const char* prompt, char* buffer, int32_t capacity,
-                        int32_t* length) -> int32_t {
-        return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
-    };
-    view.inputEnded = []() -> int32_t { return b1InputEnded() ? 1 : 0; };
+    KV_BIND(view, tileResize, awDragTileEdge);
+    KV_BIND(view, retileOnRestore, awFollowResizedWin);
+    KV_BIND(view, masterResizeHook, [](int32_t event) { hook_MasterResize(event); });
+    KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
+    KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
+    KV_BIND(view, closeAfterHook, [](int32_t n) { hook_Window_Close_After(n); });
+    KV_BIND(view, menuInputMode, b1MenuMode);
+    KV_BIND(view, toggleMenuInputMode, b1ToggleMenuMode);
+    KV_BIND(view, keyinLine,
+            [](const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length) -> int32_t {
+                return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
+            });
+    KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
     // Point input: the six snap-kind switches, the input aids and the toolbar's cells.
-    view.inputSwitches = [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); };
-    view.removeInputAid = removeInputAid;
-    view.inputAidFlags = [](int32_t* flags) {
+    KV_BIND(view, inputSwitches, [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); });
+    KV_BIND(view, removeInputAid, removeInputAid);
+    KV_BIND(view, inputAidFlags, [](int32_t* flags) {
         const GuideRefSlots& slots = aqGuideRefSlots();
         flags[0] = slots.key[0] != 0 ? 1 : 0;
         flags[1] = slots.key[1] != 0 ? 1 : 0;
-    };
-    view.clearInputAidFlags = [] { aqGuideRefSlots() = GuideRefSlots{}; };
-    view.coordToolbarCell = coordToolbarCell;
-    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = viewCommand;
+    });
+    KV_BIND(view, clearInputAidFlags, [] { aqGuideRefSlots() = GuideRefSlots{}; });
+    KV_BIND(view, coordToolbarCell, coordToolbarCell);
+    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.awRefitLayout = []() -> int32_t {
+    KV_BIND(shell, awRefitLayout, []() -> int32_t {
         int32_t window = 0, event = -1;
         awRefitFrameToLayout(&window, &event);
         return event;
-    };
-    shell.awMainFrameEvent = [](int32_t event) { awMainFrameResized(151, &event); };
-    shell.awWindowJournal = [](int32_t on) {
+    });
+    KV_BIND(shell, awMainFrameEvent, [](int32_t event) { awMainFrameResized(151, &event); });
+    KV_BIND(shell, awWindowJournal, [](int32_t on) {
         if (on == 0) {
             gJournalHeld = winJournalSuspend;
             winJournalSuspend = 1;
         } else {
             winJournalSuspend = gJournalHeld;
         }
-    };
+    });
     setShellServices(&shell);
 }
 

@@ -7,6 +7,7 @@
 //  - The 表示 menu's window entries are named by the window's label and
 //    found by it again.
 #include "viewbind.h"
+#include "viewmenus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,14 +215,8 @@ void popupTips(int32_t n, int32_t add)
         ViewStripButton button;
         if (s.stripButton(0, func, k, &button) != 0) break;
         if (x + button.width > width) break;
-        char text[101] = {};
-        int32_t length = 0;
-        if (bnReadItemText(button.item, 0, text, 100, &length) != 0 || length <= 0) {
-            length = std::min(button.textLength, 100);
-            std::memcpy(text, button.text, static_cast<size_t>(length));
-        }
-        text[std::clamp(length, 0, 100)] = '\0';
-        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, text);
+        const std::string tip = klvstart::stripButtonTip(button.item, button.text, button.textLength);
+        myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
         x += button.width;
     }
 }
@@ -243,40 +238,6 @@ int32_t intVariable(const char* name, int32_t* value)
     return 0;
 }
 
-// The view definition of a window: the fixed part of its view record
-// (tag 20036), as the shell's reader takes it back.
-constexpr int32_t kViewRecordTag = 20036, kViewRecordUnits = 79;
-
-int32_t saveViewRecords(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
-{
-    *count = 0;
-    if (!exists(n)) return 2;
-    if (capacity < kViewRecordUnits) return 1;
-    const WindowTable& t = table();
-    const int i = n - 1;
-    std::memset(words, 0, sizeof(int64_t) * kViewRecordUnits);
-    char* b = reinterpret_cast<char*>(words);
-    auto put = [&](size_t at, const void* from, size_t bytes) { std::memcpy(b + at, from, bytes); };
-    const int32_t head[2] = {kViewRecordTag, kViewRecordUnits - 1};
-    put(0, head, 8);
-    put(8, &t.func[i], 4);
-    put(12, t.viewOptions[i].data(), 36);
-    put(48, t.renderSwitches[i].data(), 12);
-    put(64, t.clientRect[i].data(), 16);
-    put(80, t.viewExtents[i].data(), 32);
-    put(112, t.viewFrame[i].data(), 96);
-    put(208, t.viewTarget[i].data(), 24);
-    put(232, t.depthRange[i].data(), 16);
-    put(248, t.heightRange[i].data(), 16);
-    put(264, &t.perspDistance[i], 8);
-    put(272, &t.planHeight[i], 8);
-    put(280, &t.viewScale[i], 8);
-    put(288, t.workPlane[i].data(), 96);
-    put(480, t.workPlane[i].data(), 96);
-    *count = kViewRecordUnits;
-    return 0;
-}
-
 void journalWindow(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet)
 {
     if (kind != 2) {
@@ -293,124 +254,124 @@ void journalWindow(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet)
 void bindViewWindows(ShellServices& shell)
 {
     ViewServices view = awViewServices();
-    view.createWin = [](int32_t function, int32_t* window) -> int32_t {
+    KV_BIND(view, createWin, [](int32_t function, int32_t* window) -> int32_t {
         const int32_t n = freeSlot();
         const int32_t rect[4] = {0, 400 + kBand, 600, 0};
         if (n == 0) return 1;
         const int32_t r = awCreateWinDefault(n, function, rect, 100);
         if (r == 0 && window) *window = n;
         return r;
-    };
-    view.deleteWin = awDeleteWin;
-    view.freeWinGL = awFreeWinGL;
-    view.closeWindow = awDeleteWin;
-    view.openWindowAs = [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
+    });
+    KV_BIND(view, deleteWin, awDeleteWin);
+    KV_BIND(view, freeWinGL, awFreeWinGL);
+    KV_BIND(view, closeWindow, awDeleteWin);
+    KV_BIND(view, openWindowAs, [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
         const int32_t denominator = scale > 0 ? static_cast<int32_t>(std::lround(1.0 / scale)) : 100;
         return awCreateWinDefault(n, func, placement, std::max(denominator, 1));
-    };
-    view.setupWin = awSetupGL;
-    view.releaseWin = [](int32_t n) {
+    });
+    KV_BIND(view, setupWin, awSetupGL);
+    KV_BIND(view, releaseWin, [](int32_t n) {
         awFreeWinGL(n);
         awFreeWinProps(n);
-    };
-    view.sheetDrawScale = [](int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); };
-    view.subViewState = [](int32_t n) {
+    });
+    KV_BIND(view, sheetDrawScale, [](int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); });
+    KV_BIND(view, subViewState, [](int32_t n) {
         const int32_t saved = azerr;
         const int32_t r = awSubViewState(n);
         azerr = saved;
         return r;
-    };
-    view.placeSubView = [](int32_t s, int32_t n) { awPlaceSubView(s, n); };
-    view.setWinTitle = [](int32_t n) { awSetWinTitle(n); };
-    view.setSubViewTitle = [](int32_t n) { awSetSubViewTitle(n); };
-    view.restoreLimitBox = [](int32_t n) { awRestoreLimitBox(n); };
-    view.fitView = [](int32_t n) { awFitView(n); };
-    view.refreshAfterView = awRefreshAfterView;
-    view.zoomAt = [](int32_t n, double factor, int32_t x, int32_t y) { awZoomAt(n, factor, x, y); };
-    view.journalWindow = journalWindow;
-    view.getArrangement = awIsMultiMode;
-    view.setArrangement = awSetMultiMode;
-    view.flushPending = [](int32_t n) {
+    });
+    KV_BIND(view, placeSubView, [](int32_t s, int32_t n) { awPlaceSubView(s, n); });
+    KV_BIND(view, setWinTitle, [](int32_t n) { awSetWinTitle(n); });
+    KV_BIND(view, setSubViewTitle, [](int32_t n) { awSetSubViewTitle(n); });
+    KV_BIND(view, restoreLimitBox, [](int32_t n) { awRestoreLimitBox(n); });
+    KV_BIND(view, fitView, [](int32_t n) { awFitView(n); });
+    KV_BIND(view, refreshAfterView, awRefreshAfterView);
+    KV_BIND(view, zoomAt, [](int32_t n, double factor, int32_t x, int32_t y) { awZoomAt(n, factor, x, y); });
+    KV_BIND(view, journalWindow, journalWindow);
+    KV_BIND(view, getArrangement, awIsMultiMode);
+    KV_BIND(view, setArrangement, awSetMultiMode);
+    KV_BIND(view, flushPending, [](int32_t n) {
         const int32_t saved = azerr;
         const int32_t r = awFlushPending(n) == 0 ? 1 : 0;
         azerr = saved;
         return r;
-    };
-    view.markDisplayMenu = awMenuCheckWin;
-    view.updateDisplayMenuEntry = [](int32_t n) {
+    });
+    KV_BIND(view, markDisplayMenu, awMenuCheckWin);
+    KV_BIND(view, updateDisplayMenuEntry, [](int32_t n) {
         awMenuRemoveWin(n);
         awMenuAddWin(n);
-    };
-    view.markSlotWindow = awResetWinMarks;
-    view.defaultWorkPlane = awResetGridAndPlane;
-    view.resizeWinArea = awMoveWin;
-    view.resizeKeepsCentre = [](int32_t mode) { return awSetResizeMode(mode, nullptr); };
+    });
+    KV_BIND(view, markSlotWindow, awResetWinMarks);
+    KV_BIND(view, defaultWorkPlane, awResetGridAndPlane);
+    KV_BIND(view, resizeWinArea, awMoveWin);
+    KV_BIND(view, resizeKeepsCentre, [](int32_t mode) { return awSetResizeMode(mode, nullptr); });
     // The strips and panes of view windows are the toolkit's sub-windows 401 on.
-    view.moveSubWindow = [](int32_t n, int32_t x, int32_t y) { bxMoveWindow(400 + n, x, y); };
-    view.paneRecord = bxPaneRecord;
-    view.sendMove = ajwSendMove;
-    view.currentSlotAlias = [] {
+    KV_BIND(view, moveSubWindow, [](int32_t n, int32_t x, int32_t y) { bxMoveWindow(400 + n, x, y); });
+    KV_BIND(view, paneRecord, bxPaneRecord);
+    KV_BIND(view, sendMove, ajwSendMove);
+    KV_BIND(view, currentSlotAlias, [] {
         const int32_t slot = b1CurrentSlot();
         const int32_t alias = slot > 0 ? b1SlotAlias(slot) : 0;
         return alias != slot ? alias : 0;
-    };
-    view.closeHook = hook_Window_Close_Before;
-    view.openHook = [](int32_t n) { hook_Window_Open_After(n); };
-    view.undoJournalWindow = undo_window_journal_append;
-    view.getIntVariable = intVariable;
-    view.openFrame = openFrame;
-    view.closeFrame = closeFrame;
-    view.placeFrame = placeFrame;
-    view.menuAddWinItem = menuAddWinItem;
-    view.menuRemoveWinItem = menuRemoveWinItem;
-    view.menuCheckWinItem = menuCheckWinItem;
-    view.menuGreyArrange = menuGreyArrange;
-    view.popupTips = popupTips;
-    view.openViewsFromRecords = b1OpenViewsFromRecords;
-    view.awSaveViewRecords = saveViewRecords;
+    });
+    KV_BIND(view, closeHook, hook_Window_Close_Before);
+    KV_BIND(view, openHook, [](int32_t n) { hook_Window_Open_After(n); });
+    KV_BIND(view, undoJournalWindow, undo_window_journal_append);
+    KV_BIND(view, getIntVariable, intVariable);
+    KV_BIND(view, openFrame, openFrame);
+    KV_BIND(view, closeFrame, closeFrame);
+    KV_BIND(view, placeFrame, placeFrame);
+    KV_BIND(view, menuAddWinItem, menuAddWinItem);
+    KV_BIND(view, menuRemoveWinItem, menuRemoveWinItem);
+    KV_BIND(view, menuCheckWinItem, menuCheckWinItem);
+    KV_BIND(view, menuGreyArrange, menuGreyArrange);
+    KV_BIND(view, popupTips, popupTips);
+    KV_BIND(view, openViewsFromRecords, b1OpenViewsFromRecords);
     awSetViewServices(&view);
 
-    shell.awundo = awundo;
-    shell.awGetParentWin = awGetParentWin;
-    shell.awWinFunc = awWinFunc;
-    shell.awWinKind = [](int32_t n) {
+    KV_BIND(shell, awundo, awundo);
+    KV_BIND(shell, awGetParentWin, awGetParentWin);
+    KV_BIND(shell, awWinFunc, awWinFunc);
+    KV_BIND(shell, awWinKind, [](int32_t n) {
         int32_t kind = 0;
         awGetWinKind(n, &kind);
         return kind;
-    };
-    shell.awWinSheet = awGetSheetNo;
-    shell.awRefreshWinState = awRefreshWinState;
-    shell.awChangeWinFunc = [](int32_t n, int32_t f, int32_t sheet) { return awChangeWinFunction(n, f, sheet); };
-    shell.awWheelZoom = [](int32_t delta, int32_t x, int32_t y) {
+    });
+    KV_BIND(shell, awWinSheet, awGetSheetNo);
+    KV_BIND(shell, awRefreshWinState, awRefreshWinState);
+    KV_BIND(shell, awChangeWinFunc,
+            [](int32_t n, int32_t f, int32_t sheet) { return awChangeWinFunction(n, f, sheet); });
+    KV_BIND(shell, awWheelZoom, [](int32_t delta, int32_t x, int32_t y) {
         awWheelZoom(delta, x, y);
         return int32_t{0};
-    };
-    shell.awEndSubViewResize = [] { awEndSubViewResize(); };
-    shell.awSetDrawModeAll14 = awSetDrawModeAll14;
-    shell.awSetDrawModeAll15 = awSetDrawModeAll15;
-    shell.awRedrawAllC = awRedrawAllC;
-    shell.awModelToView = [](int32_t n, const double* model, double* out) {
+    });
+    KV_BIND(shell, awEndSubViewResize, [] { awEndSubViewResize(); });
+    KV_BIND(shell, awSetDrawModeAll14, awSetDrawModeAll14);
+    KV_BIND(shell, awSetDrawModeAll15, awSetDrawModeAll15);
+    KV_BIND(shell, awRedrawAllC, awRedrawAllC);
+    KV_BIND(shell, awModelToView, [](int32_t n, const double* model, double* out) {
         if (!exists(n)) return kv::fail(2);
         return awModelToView(table().viewFrameCs[n - 1], model, 1, n, out);
-    };
-    shell.awgvlp = [](int32_t n, const char* name, char* buffer, int32_t capacity, int32_t* length) {
+    });
+    KV_BIND(shell, awgvlp, [](int32_t n, const char* name, char* buffer, int32_t capacity, int32_t* length) {
         return awViewServices().awgvlp(n, name, buffer, capacity, length);
-    };
+    });
 
     FigureServices figures = kv::db::figureServices();
-    figures.winDbScope = awGetWinDbScope;
-    figures.modelToView = [](int32_t n, const double* in, double* out) {
+    KV_BIND(figures, winDbScope, awGetWinDbScope);
+    KV_BIND(figures, modelToView, [](int32_t n, const double* in, double* out) {
         if (!exists(n)) return kv::fail(2);
         return awModelToView(table().viewFrameCs[n - 1], in, 1, n, out);
-    };
+    });
     kv::db::setFigureServices(&figures);
 
     MenusServices menus = bnMenusServices();
-    menus.viewWindowCount = [] {
+    KV_BIND(menus, viewWindowCount, [] {
         int32_t count = 0;
         for (int32_t n = 1; n <= kWindows; ++n) count += exists(n) ? 1 : 0;
         return count;
-    };
+    });
     bnSetMenusServices(&menus);
 }
 

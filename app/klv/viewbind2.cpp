@@ -43,56 +43,58 @@ void bindViewCursor()
 {
     ViewServices view = awViewServices();
     // The input layer's figure under the cursor and the band to it.
-    view.cursorOverlayMove = [](int32_t n, const int32_t* pixel) { awcus1(n, pixel); };
-    view.cursorOverlayOff = awCursorOverlayOff;
-    view.rubberMode = [] { return awRubberBandState.mode; };
-    view.rubberLine = awRubberBand;
+    KV_BIND(view, cursorOverlayMove, [](int32_t n, const int32_t* pixel) { awcus1(n, pixel); });
+    KV_BIND(view, cursorOverlayOff, awCursorOverlayOff);
+    KV_BIND(view, rubberMode, [] { return awRubberBandState.mode; });
+    KV_BIND(view, rubberLine, awRubberBand);
     // The recorded-view panel follows the current window.
-    view.closeToolPanelFor = awCloseViewPanel;
-    view.attachToolPanel = awReshowViewPanel;
+    KV_BIND(view, closeToolPanelFor, awCloseViewPanel);
+    KV_BIND(view, attachToolPanel, awReshowViewPanel);
     // The toolkit's sub-windows the view panels draw.
-    view.panelMove = [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); };
-    view.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+    KV_BIND(view, panelMove, [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); });
+    KV_BIND(view, panelSize, [](int32_t sub, int32_t* width, int32_t* height) {
         int32_t x = 0, y = 0;
         bxWindowRect(sub, &x, &y, width, height);
-    };
-    view.subWinResize = [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+    });
+    KV_BIND(view, subWinResize, [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
         if (bxDefineWindow(sub, x, y, width, height) != 0) return 1;
         kvui::Hwnd frame = nullptr;
         bxWindowHandle(sub, &frame);
         if (frame) kvui::moveWindow(frame, x, y, width, height, true);
         return 0;
-    };
-    view.panelOpen = [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); };
-    view.panelClose = [](int32_t sub) { bxCloseWindow(sub); };
-    view.panelState = [](int32_t sub) {
+    });
+    KV_BIND(view, panelOpen, [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); });
+    KV_BIND(view, panelClose, [](int32_t sub) { bxCloseWindow(sub); });
+    KV_BIND(view, panelState, [](int32_t sub) {
         int32_t state = 0;
         bxWindowOpenState(sub, &state);
         return state;
-    };
-    view.panelShow = [](int32_t sub) { return bxhdsp(sub); };
-    view.panelCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped,
-                        const char* text, int32_t length) {
-        // The movement panels' values are edits the user types into.
-        if (movePanelEditText(sub, pane, field, column, text, length)) return;
-        if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-        else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
-    };
-    view.panelFrameCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+    });
+    KV_BIND(view, panelShow, [](int32_t sub) { return bxhdsp(sub); });
+    KV_BIND(view, panelCell,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped, const char* text,
+               int32_t length) {
+                // The movement panels' values are edits the user types into.
+                if (movePanelEditText(sub, pane, field, column, text, length)) return;
+                if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+                else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+            });
+    KV_BIND(view, panelFrameCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxFrameCell(sub, pane, field, row, column, 3, 4, 0);
-    };
-    view.panelPicture = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name) {
-        return bxdspa(sub, pane, field, row, column, name);
-    };
-    view.panelBitmap = cellBitmap;
+    });
+    KV_BIND(view, panelPicture,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name) {
+                return bxdspa(sub, pane, field, row, column, name);
+            });
+    KV_BIND(view, panelBitmap, cellBitmap);
     awSetViewServices(&view);
 
     // The input settings dialog's cursor figure, kept as a setting as well.
     ShellServices shell = shellServices();
-    shell.awCursorOverlayMode = [](int32_t on) {
+    KV_BIND(shell, awCursorOverlayMode, [](int32_t on) {
         awCursorOverlayMode(on);
         b1KeepSetting(36, 11, on);
-    };
+    });
     setShellServices(&shell);
 }
 

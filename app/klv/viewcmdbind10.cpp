@@ -28,33 +28,33 @@ void clearAux(int32_t kind, int32_t slot)
 void bindViewCommands10()
 {
     ViewServices view = awViewServices();
-    view.askBox = [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
+    KV_BIND(view, askBox, [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
         int32_t answer = kNoBoxAnswer;
         myMessageBox(text, length, icon, buttons, 1, &answer);
         return answer;
-    };
-    view.aqClearAux = clearAux;
-    view.editSetText = [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
+    });
+    KV_BIND(view, aqClearAux, clearAux);
+    KV_BIND(view, editSetText, [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
         bxSetFieldText(sub, pane, 1, text, length, limit);
-    };
-    view.editGetText = [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+    });
+    KV_BIND(view, editGetText, [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
         bxGetControlText(sub, pane, 1, out, capacity, length);
         return 0;
-    };
-    view.editSelect = [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); };
-    view.editFocusPane = [](int32_t sub) -> int32_t {
+    });
+    KV_BIND(view, editSelect, [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); });
+    KV_BIND(view, editFocusPane, [](int32_t sub) -> int32_t {
         int32_t n = 0, p = 0, f = 0;
         bxFocusField(&n, &p, &f);
         return n == sub ? p : 0;
-    };
-    view.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) {
+    });
+    KV_BIND(view, mouseEventPos, [](int32_t* sub, int32_t* x, int32_t* y) {
         int32_t pane = 0;
         bxEventPos(sub, &pane, x, y);
-    };
-    view.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+    });
+    KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
-    };
+    });
     awSetViewServices(&view);
 }
 

@@ -52,44 +52,45 @@ int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, 
 void bindViewCommands11()
 {
     ViewServices view = awViewServices();
-    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = viewCommand;
-    view.setRubberBand = aqSetRubberBand;
-    view.rubberBand = [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
+    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
+    KV_BIND(view, setRubberBand, aqSetRubberBand);
+    KV_BIND(view, rubberBand, [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
         aqRubberBandState(type, anchors, max, count);
-    };
-    view.heightState = [](double* record) -> int32_t {
+    });
+    KV_BIND(view, heightState, [](double* record) -> int32_t {
         int32_t state = 1;
         aqGetHeightState(&state, record);
         return state;
-    };
-    view.setHeightState = aqSetHeightState;
-    view.fieldText = [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
-        bxGetControlText(sub, pane, field, out, capacity, length);
-    };
-    view.setFieldText = [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
+    });
+    KV_BIND(view, setHeightState, aqSetHeightState);
+    KV_BIND(view, fieldText,
+            [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
+                bxGetControlText(sub, pane, field, out, capacity, length);
+            });
+    KV_BIND(view, setFieldText, [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
         bxSetFieldText(sub, pane, field, text, length, length);
-    };
-    view.selectFieldText = [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); };
-    view.swapForceProject = [](int32_t on) {
+    });
+    KV_BIND(view, selectFieldText,
+            [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); });
+    KV_BIND(view, swapForceProject, [](int32_t on) {
         int32_t previous = 0;
         bwSwapForceProject(on, &previous);
         return previous;
-    };
-    view.inputOption = aqGetInputOption;
-    view.guidePanelClose = aqKeypadClose;
+    });
+    KV_BIND(view, inputOption, aqGetInputOption);
+    KV_BIND(view, guidePanelClose, aqKeypadClose);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.bwGetInputOption = [](int32_t option) {
+    KV_BIND(shell, bwGetInputOption, [](int32_t option) {
         int32_t value = 0;
         bwGetInputOption(option, &value);
         return value;
-    };
+    });
     setShellServices(&shell);
 
     InputServices input = aqInputServices();
-    input.bwGetInputOption = shellServices().bwGetInputOption;
+    KV_BIND(input, bwGetInputOption, shellServices().bwGetInputOption);
     // The guide-track switch stays unbound: figure input turns it on for its
     // points, and the guide panel it opens then takes the view clicks.
     aqSetInputServices(&input);

@@ -76,67 +76,65 @@ kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
 void bindViewCommands12()
 {
     ViewServices view = awViewServices();
-    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = viewCommand;
-    view.panelDefine = bxDefineWindow;
-    view.checkBoxSet = [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
+    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
+    KV_BIND(view, panelDefine, bxDefineWindow);
+    KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
         if (kvui::Hwnd box = control(sub, pane, field)) {
             mySetWindowText(box, caption);
             myButtonSetCheck(box, checked != 0 ? 1 : 0);
         }
-    };
-    view.checkBoxGet = [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
+    });
+    KV_BIND(view, checkBoxGet, [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
         int32_t checked = 0;
         if (kvui::Hwnd box = control(sub, pane, field)) myButtonGetCheck(box, &checked);
         return checked != 0 ? 1 : 0;
-    };
-    view.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) {
+    });
+    KV_BIND(view, eventControl, [](int32_t* sub, int32_t* pane, int32_t* field) {
         kvui::Hwnd handle = nullptr;
         myEventControl(&handle);
         *sub = *pane = *field = 0;
         if (handle) bxFindControl(handle, sub, pane, field);
-    };
+    });
     // A window's view figures after an undo step: its hide regions read again.
-    view.awReloadViewFigures = [](int32_t n) {
+    KV_BIND(view, awReloadViewFigures, [](int32_t n) {
         const int32_t saved = azerr;
         awLoadHideRegions(n);
         azerr = saved;
-    };
+    });
     // Window backgrounds: image files through the toolkit's reader (BMP),
     // built on resize and restore, their pictures uploaded as textures.
-    view.awcbak = [](int32_t n) {
+    KV_BIND(view, awcbak, [](int32_t n) {
         const int32_t saved = azerr;
         awSetBackground(n);
         azerr = saved;
-    };
-    view.biImageInfo = [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
-                          int32_t* dibBytes) -> int32_t {
-        return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes);
-    };
-    view.biReadImage = biReadImage;
-    view.imageFileDialog = [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
+    });
+    KV_BIND(view, biImageInfo,
+            [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
+                -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
+    KV_BIND(view, biReadImage, biReadImage);
+    KV_BIND(view, imageFileDialog, [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
         return openFileDialogDefault(20, 0, folder, path, capacity, length);
-    };
-    view.setConfigValue = [](const char* key, const char* value, int32_t length) -> int32_t {
+    });
+    KV_BIND(view, setConfigValue, [](const char* key, const char* value, int32_t length) -> int32_t {
         return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
-    };
+    });
     // Window clones: the offscreen switch read by the core's set-up, the
     // grid, the pixel-format choice and the toolkit; pictures saved by the
     // toolkit's writer.
-    view.outputCopy = awGetOffscreenOutput;
-    view.offscreenSetup = awGetOffscreenOutput;
-    view.biSaveImageByExt = biSaveImageByExt;
-    view.bifsav = bifsav;
+    KV_BIND(view, outputCopy, awGetOffscreenOutput);
+    KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
+    KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
+    KV_BIND(view, bifsav, bifsav);
     awSetViewServices(&view);
     GlServices gl = ajwGlServices();
-    gl.viewCopy = awGetOffscreenOutput;
+    KV_BIND(gl, viewCopy, awGetOffscreenOutput);
     ajwSetGlServices(&gl);
     FormsServices forms = bxFormsServices();
-    forms.viewCopying = awGetOffscreenOutput;
+    KV_BIND(forms, viewCopying, awGetOffscreenOutput);
     bxSetFormsServices(&forms);
 
     GraphicsServices graphics = graphicsServices();
-    graphics.drawFigureBufferStub = awUploadImageTexture;
+    KV_BIND(graphics, drawFigureBufferStub, awUploadImageTexture);
     setGraphicsServices(&graphics);
 }
 

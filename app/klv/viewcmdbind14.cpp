@@ -117,23 +117,23 @@ int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
 void bindViewCommands14()
 {
     ViewServices view = awViewServices();
-    view.fitOnOpen = [] { return awNewWinScaleMode; };
-    view.snapPixels = [] { return bwPickAperture; };
-    view.resetCoordDisplay = bwResetInputState;
-    view.panFlags = panFlags;
-    view.setPanFlags = setPanFlags;
-    view.cursorSettings = cursorSettings;
-    view.changeNotice = changeNotice;
+    KV_BIND(view, fitOnOpen, [] { return awNewWinScaleMode; });
+    KV_BIND(view, snapPixels, [] { return bwPickAperture; });
+    KV_BIND(view, resetCoordDisplay, bwResetInputState);
+    KV_BIND(view, panFlags, panFlags);
+    KV_BIND(view, setPanFlags, setPanFlags);
+    KV_BIND(view, cursorSettings, cursorSettings);
+    KV_BIND(view, changeNotice, changeNotice);
     // A window's kind-2 box from its view record is the automatic box of
     // the sheet views: one switch keeps both.
-    view.viewLimitOn = []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; };
+    KV_BIND(view, viewLimitOn, []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; });
     // A window turned into a sheet's window shows the sheet's views.
-    view.attachSheetViews = awAttachSheetViews;
+    KV_BIND(view, attachSheetViews, awAttachSheetViews);
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};
     aoGetDisplayHooks(&hooks);
-    hooks.elemBoxWin = elemBoxWin;
+    KV_BIND(hooks, elemBoxWin, elemBoxWin);
     aoSetDisplayHooks(&hooks);
 }
 

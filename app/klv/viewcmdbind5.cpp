@@ -42,41 +42,41 @@ int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
 void bindViewCommands5()
 {
     ViewServices view = awViewServices();
-    view.copyWinSettings = awCopyWinSettings;
-    view.deleteWindow = awwwdd;
-    view.stripButtonAt = stripButtonAt;
-    view.popupMenu = awPopupMenu;
-    view.markStripButton = awPressStripItem;
-    view.findStripButton = [](int32_t n, const char* text, int32_t length, int32_t* button) -> int32_t {
+    KV_BIND(view, copyWinSettings, awCopyWinSettings);
+    KV_BIND(view, deleteWindow, awwwdd);
+    KV_BIND(view, stripButtonAt, stripButtonAt);
+    KV_BIND(view, popupMenu, awPopupMenu);
+    KV_BIND(view, markStripButton, awPressStripItem);
+    KV_BIND(view, findStripButton, [](int32_t n, const char* text, int32_t length, int32_t* button) -> int32_t {
         awFindStripItem(n, text, length, button);
         return *button != 0 ? 0 : 1;
-    };
-    view.stripButtonPos = [](int32_t n, int32_t* x, int32_t* height) { awStripItemPos(n, x, height); };
-    view.popupAnchor = [](int32_t n, int32_t* x, int32_t* y) { awStripItemPos(n, x, y); };
-    view.prepareWinMenu = [](int32_t n) { awSelectStripMenu(n); };
-    view.storeWinRect = awSetWinPixRect;
-    view.updateClientRect = awUpdateClientRect;
-    view.restoreMinimised = awRestoreWin;
-    view.partnerDrag = awDragPartnerRect;
-    view.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
-    view.windowReserved = windowReserved;
+    });
+    KV_BIND(view, stripButtonPos, [](int32_t n, int32_t* x, int32_t* height) { awStripItemPos(n, x, height); });
+    KV_BIND(view, popupAnchor, [](int32_t n, int32_t* x, int32_t* y) { awStripItemPos(n, x, y); });
+    KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
+    KV_BIND(view, storeWinRect, awSetWinPixRect);
+    KV_BIND(view, updateClientRect, awUpdateClientRect);
+    KV_BIND(view, restoreMinimised, awRestoreWin);
+    KV_BIND(view, partnerDrag, awDragPartnerRect);
+    KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
+    KV_BIND(view, windowReserved, windowReserved);
     awSetViewServices(&view);
 
     MenusServices menus = bnMenusServices();
-    menus.updateClientRect = awUpdateClientRect;
+    KV_BIND(menus, updateClientRect, awUpdateClientRect);
     bnSetMenusServices(&menus);
 
     ShellServices shell = shellServices();
-    shell.awgwid = awgwid;
-    shell.awUpdateClientRect = awUpdateClientRect;
-    shell.awMainArea = [](int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+    KV_BIND(shell, awgwid, awgwid);
+    KV_BIND(shell, awUpdateClientRect, awUpdateClientRect);
+    KV_BIND(shell, awMainArea, [](int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
         int32_t r[4];
         awGetDrawArea(r);
         *left = r[0];
         *top = r[3];
         *right = r[2];
         *bottom = r[1];
-    };
+    });
     setShellServices(&shell);
 }
 

@@ -13,20 +13,19 @@ namespace klvstart {
 void bindViewCommands6()
 {
     ViewServices view = awViewServices();
-    view.awAddLimitBox = awAddLimitBox;
-    view.awdboxx = awdboxx;
-    view.getWinClip = [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); };
-    view.setWinClip = [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); };
+    KV_BIND(view, awAddLimitBox, awAddLimitBox);
+    KV_BIND(view, awdboxx, awdboxx);
+    KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
+    KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     // The journal's re-tiling (kinds 7 and 8) and the layout's refit.
-    view.awRefitPanes = [] { awRetile(0, 0, 0, nullptr); };
-    view.closeTileGap = awCloseTileGap;
-    view.tileResize = awDragTileEdge;
-    view.applyMainShow = [](int32_t sub, int32_t event) { awMainFrameResized(sub, &event); };
+    KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
+    KV_BIND(view, closeTileGap, awCloseTileGap);
+    KV_BIND(view, applyMainShow, [](int32_t sub, int32_t event) { awMainFrameResized(sub, &event); });
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
     // Saved boxes come back without a redraw: the window is being rebuilt.
-    shell.awAddLimitBox = [](int32_t, int32_t n, const int32_t* box) { awAddLimitBox(1, n, box); };
+    KV_BIND(shell, awAddLimitBox, [](int32_t, int32_t n, const int32_t* box) { awAddLimitBox(1, n, box); });
     setShellServices(&shell);
 }
 

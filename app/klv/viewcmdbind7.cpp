@@ -82,30 +82,30 @@ void namedPlanesFromScreen(const GlobalWorkPlane& g)
 void bindViewCommands7()
 {
     ViewServices view = awViewServices();
-    view.planeRecCount = awPlaneRecCount;
-    view.planeRecCurrent = awPlaneRecCurrent;
-    view.planeRecName = awPlaneListGetName;
-    view.planeRecFrame = awPlaneListGet;
-    view.planeRecStore = awPlaneRecStore;
-    view.planeRecSetName = awPlaneListSetName;
-    view.planeRecDelete = awPlaneListDelete;
-    view.planeRecSetCurrent = [](int32_t k) {
+    KV_BIND(view, planeRecCount, awPlaneRecCount);
+    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
+    KV_BIND(view, planeRecName, awPlaneListGetName);
+    KV_BIND(view, planeRecFrame, awPlaneListGet);
+    KV_BIND(view, planeRecStore, awPlaneRecStore);
+    KV_BIND(view, planeRecSetName, awPlaneListSetName);
+    KV_BIND(view, planeRecDelete, awPlaneListDelete);
+    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
         const int32_t saved = azerr;
         awPlaneListSelect(k);
         azerr = saved;
-    };
-    view.planeRecNewName = [](char* name, int32_t capacity, int32_t* length) {
+    });
+    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
         const int32_t saved = azerr;
         awPlaneListNewName(name, capacity, length);
         azerr = saved;
-    };
-    view.panelInvertCell = [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+    });
+    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
         bxInvertCell(sub, pane, field, row, column);
-    };
+    });
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();
-    shell.awFreeNamedPlanes = awPlaneListFree;
+    KV_BIND(shell, awFreeNamedPlanes, awPlaneListFree);
     setShellServices(&shell);
 }
 

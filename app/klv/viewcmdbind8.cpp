@@ -159,138 +159,132 @@ void bindViewCommands8()
         for (int k = 0; k < 3; ++k) awCursorColour[k] = kept[k];
 
     ShellServices shell = shellServices();
-    shell.awWindowsSave = inStoreMode<awSaveViewRecords>;
-    shell.awInputSettingsSave = inStoreMode<bwSaveInputSettings>;
-    shell.awViewTableSave = inStoreMode<awSaveGridSettings>;
-    shell.awViewTableLoad = awLoadGridSettings;
-    shell.awInputSettingsLoad = bwLoadInputSettings;
-    shell.awWindowSettingsLoad = awLoadWinSettings;
-    shell.bwCloseSlotWindows = [](int32_t slot) {
+    KV_BIND(shell, awWindowsSave, inStoreMode<awSaveViewRecords>);
+    KV_BIND(shell, awInputSettingsSave, inStoreMode<bwSaveInputSettings>);
+    KV_BIND(shell, awViewTableSave, inStoreMode<awSaveGridSettings>);
+    KV_BIND(shell, awViewTableLoad, awLoadGridSettings);
+    KV_BIND(shell, awInputSettingsLoad, bwLoadInputSettings);
+    KV_BIND(shell, awWindowSettingsLoad, awLoadWinSettings);
+    KV_BIND(shell, bwCloseSlotWindows, [](int32_t slot) {
         shellServices().awOpenViewWindows(nullptr, 0);
         awCloseDbWins(slot);
-    };
-    shell.bwFreeCaptureBlocks = awFreeImageSlots;
+    });
+    KV_BIND(shell, bwFreeCaptureBlocks, awFreeImageSlots);
     // The program end closes what windows the drawings' closing left.
-    shell.awEnd = awTermWinModule;
-    shell.awSetCoordMode = bwSetCoordRelative;
-    shell.awSetInputAngle = awSetCursorAngle;
-    shell.awCursorOverlayColour = [] { return awCursorColour; };
-    shell.awSetBackImage = [](int32_t n, int32_t kind, const char* name, int32_t length) {
+    KV_BIND(shell, awEnd, awTermWinModule);
+    KV_BIND(shell, awSetCoordMode, bwSetCoordRelative);
+    KV_BIND(shell, awSetInputAngle, awSetCursorAngle);
+    KV_BIND(shell, awCursorOverlayColour, [] { return awCursorColour; });
+    KV_BIND(shell, awSetBackImage, [](int32_t n, int32_t kind, const char* name, int32_t length) {
         const int32_t saved = azerr;
         awSetBackImage(n, kind, name, length);
         azerr = saved;
-    };
-    shell.bwResetInputSettings = [] { bwResetInputState(0, 0); };
-    shell.bwResetInputSwitches = bwInputDefaults;
-    shell.awRefreshAllPopups = awRefreshAllWins;
-    shell.awSubViewResizing = awGetResizeWin;
-    shell.b1RestoreViews = restoreViews;
+    });
+    KV_BIND(shell, bwResetInputSettings, [] { bwResetInputState(0, 0); });
+    KV_BIND(shell, bwResetInputSwitches, bwInputDefaults);
+    KV_BIND(shell, awRefreshAllPopups, awRefreshAllWins);
+    KV_BIND(shell, awSubViewResizing, awGetResizeWin);
+    KV_BIND(shell, b1RestoreViews, restoreViews);
     // Sheet entries of the popup menus.
-    shell.awRebuildSheetEntries = [] { awRebuildSheetMenu(); };
-    shell.awDisableSheetMenu = firstSheetAdded;
-    shell.awEnableSheetMenu = lastSheetRemoved;
-    shell.awAddSheetEntry = [](const char* menu, const char* text, int32_t value, int32_t sheet) -> int32_t {
+    KV_BIND(shell, awRebuildSheetEntries, [] { awRebuildSheetMenu(); });
+    KV_BIND(shell, awDisableSheetMenu, firstSheetAdded);
+    KV_BIND(shell, awEnableSheetMenu, lastSheetRemoved);
+    KV_BIND(shell, awAddSheetEntry, [](const char* menu, const char* text, int32_t value, int32_t sheet) -> int32_t {
         awAddSheetItem(menu, text, value, sheet);
         return 0;
-    };
-    shell.awSetSheetEntryState = awSheetItemCheck;
-    shell.awRemoveSheetEntry = awRemoveSheetItem;
-    shell.awRenameSheetEntry = awRenameSheetItem;
-    shell.awSetSheetWinTitle = awSetSheetWinTitle;
-    shell.awSheetEntryUndo = [](const int32_t* words, int32_t n) -> int32_t {
+    });
+    KV_BIND(shell, awSetSheetEntryState, awSheetItemCheck);
+    KV_BIND(shell, awRemoveSheetEntry, awRemoveSheetItem);
+    KV_BIND(shell, awRenameSheetEntry, awRenameSheetItem);
+    KV_BIND(shell, awSetSheetWinTitle, awSetSheetWinTitle);
+    KV_BIND(shell, awSheetEntryUndo, [](const int32_t* words, int32_t n) -> int32_t {
         int32_t context[8] = {};
         std::memcpy(context, words, sizeof(int32_t) * static_cast<size_t>(std::clamp(n, 0, 8)));
         return awSheetEntryUndo(context, 2);
-    };
-    shell.awLoadViewFromSheet = [](int32_t sheet, int32_t window) {
+    });
+    KV_BIND(shell, awLoadViewFromSheet, [](int32_t sheet, int32_t window) {
         const int32_t saved = azerr;
         awLoadViewFromSheet(sheet, window);
         azerr = saved;
-    };
+    });
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    view.awSaveViewRecords = journalRecord;
-    view.awCentreTarget = awRecentreOnPicture;
-    view.currentDrawingSlot = b1CurrentSlot;
-    view.sysdefLoading = b1SysDefLoading;
-    view.statusMode = b1CoordMode;
-    view.statusField = [](int32_t field, const char* text, int32_t length, int32_t lit) {
+    KV_BIND(view, awSaveViewRecords, journalRecord);
+    KV_BIND(view, awCentreTarget, awRecentreOnPicture);
+    KV_BIND(view, currentDrawingSlot, b1CurrentSlot);
+    KV_BIND(view, sysdefLoading, b1SysDefLoading);
+    KV_BIND(view, statusMode, b1CoordMode);
+    KV_BIND(view, statusField, [](int32_t field, const char* text, int32_t length, int32_t lit) {
         ajwStatusText(field, lit != 0 ? 1 : 0, text, length);
-    };
+    });
     // The point input's key-in state: the locks, typed values and relative
     // origin cleared, the hover timer stopped.
-    view.inputResetState = [] {
+    KV_BIND(view, inputResetState, [] {
         CoordKeyInState& k = aqCoordKeyIn();
         for (int j = 0; j < 3; ++j) k.lock[j] = 0, k.value[j] = 0.0, k.origin[j] = 0.0;
         aqSnapHoldTimer(0);
-    };
-    view.coordToolbarOpen = [] { return aqCoordKeyIn().toolbarShown != 0 ? int32_t{1} : int32_t{0}; };
-    view.coordToolbarRebuild = aqCoordToolbar;
-    view.inputPoints = [](double* reference, double* shown, double* origin) {
+    });
+    KV_BIND(view, coordToolbarOpen, [] { return aqCoordKeyIn().toolbarShown != 0 ? int32_t{1} : int32_t{0}; });
+    KV_BIND(view, coordToolbarRebuild, aqCoordToolbar);
+    KV_BIND(view, inputPoints, [](double* reference, double* shown, double* origin) {
         const CoordKeyInState& k = aqCoordKeyIn();
         for (int j = 0; j < 3; ++j) reference[j] = k.current[j], shown[j] = k.value[j], origin[j] = k.origin[j];
-    };
-    view.setShownPoint = [](const double* shown) {
+    });
+    KV_BIND(view, setShownPoint, [](const double* shown) {
         CoordKeyInState& k = aqCoordKeyIn();
         for (int j = 0; j < 3; ++j) k.value[j] = shown[j];
         k.displayRelative = bwCoordRelative;
-    };
-    view.menuItemAdd = menuItemAdd;
-    view.menuItemFind = [](const char* menu, const char* key) -> int32_t {
-        return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0;
-    };
-    view.menuItemRemove = [](const char* name, const char* key) {
+    });
+    KV_BIND(view, menuItemAdd, menuItemAdd);
+    KV_BIND(view, menuItemFind,
+            [](const char* menu, const char* key) -> int32_t { return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0; });
+    KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = itemNamed(menu, key); item != 0) {
             bnDeleteMenuItem(menu, item);
             bnRemoveItem(menu, item);
         }
-    };
-    view.menuItemCheck = [](const char* name, const char* key, int32_t state) {
+    });
+    KV_BIND(view, menuItemCheck, [](const char* name, const char* key, int32_t state) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = itemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
-    };
-    view.menuItemRelabel = [](const char* name, const char* key, const char*, int32_t, const char* label) {
+    });
+    KV_BIND(view, menuItemRelabel, [](const char* name, const char* key, const char*, int32_t, const char* label) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = itemNamed(menu, key); item != 0) {
             linkLabel(item, label);
             bnPaintItem(menu, item);
         }
-    };
-    view.menuItemGrey = [](const char* name, const char* itemName, int32_t grey) {
+    });
+    KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
         const int32_t menu = menuNamed(name);
         if (const int32_t item = itemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
-    };
-    view.updateSheetEntries = updateSheetMenuEntries;
-    view.undoJournalReset = [] { undo_clear(); };
-    view.setSheetWinTitle = awSetSheetWinTitle;
-    view.loadViewFromSheet = awLoadViewFromSheet;
-    view.sheetName = [](int32_t sheet, char* name, int32_t capacity) -> int32_t {
-        int32_t length = 0;
-        if (shellServices().b0SheetName(sheet, name, capacity, &length) != 0) return 0;
-        return std::clamp(length, 0, capacity);
-    };
+    });
+    KV_BIND(view, updateSheetEntries, updateSheetMenuEntries);
+    KV_BIND(view, undoJournalReset, [] { undo_clear(); });
+    KV_BIND(view, setSheetWinTitle, awSetSheetWinTitle);
+    KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);
 
     // The drawing's work value and the work-plane origin of the layers.
     LayerServices layers = b0LayerServices();
-    layers.bwGetDbWorkValue = bwGetDbWorkValue;
-    layers.bwSetWorkPlaneOrigin = [](int32_t window, const double* point) -> int32_t {
+    KV_BIND(layers, bwGetDbWorkValue, bwGetDbWorkValue);
+    KV_BIND(layers, bwSetWorkPlaneOrigin, [](int32_t window, const double* point) -> int32_t {
         const int32_t saved = azerr;
         const int32_t r = awSetPlaneOriginAbs(window, point);
         azerr = saved;
         return r;
-    };
+    });
     b0SetLayerServices(&layers);
 
     InputServices input = aqInputServices();
-    input.ForceProjectOption = [] { return bwForceProject; };
+    KV_BIND(input, ForceProjectOption, [] { return bwForceProject; });
     aqSetInputServices(&input);
 
     // The edit commands ask whether a window is the partner master.
     EditServices edit = b0EditServices();
-    edit.awIsPartnerWin = awIsPartnerWin;
+    KV_BIND(edit, awIsPartnerWin, awIsPartnerWin);
     b0SetEditServices(&edit);
 }
 

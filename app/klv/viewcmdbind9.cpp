@@ -57,14 +57,14 @@ int32_t pause(int32_t milliseconds)
 void bindViewCommands9()
 {
     ViewServices view = awViewServices();
-    if (view.viewCommand != viewCommand) gViewCommand = view.viewCommand;
-    view.viewCommand = viewCommand;
-    view.walkFileDialog = [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
-                             int32_t* length) -> int32_t {
-        return save ? saveFileDialogDefault(13, 0, folder, initial, path, capacity, length)
-                    : openFileDialogDefault(13, 0, folder, path, capacity, length);
-    };
-    view.configValue = [](const char* key, char* out, int32_t capacity) -> int32_t {
+    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
+    KV_BIND(view, walkFileDialog,
+            [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
+               int32_t* length) -> int32_t {
+                return save ? saveFileDialogDefault(13, 0, folder, initial, path, capacity, length)
+                            : openFileDialogDefault(13, 0, folder, path, capacity, length);
+            });
+    KV_BIND(view, configValue, [](const char* key, char* out, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 ||
             system_file_path(key, static_cast<int32_t>(std::strlen(key)), out, capacity - 1, &length) != 0 ||
@@ -72,32 +72,32 @@ void bindViewCommands9()
             return 1;
         out[length] = '\0';
         return 0;
-    };
-    view.walkPanelOpen = [](int32_t x, int32_t y) -> int32_t {
+    });
+    KV_BIND(view, walkPanelOpen, [](int32_t x, int32_t y) -> int32_t {
         bxMoveWindow(kPanel, x, y);
         return bxhopn(kPanel, 0) != 0 ? 1 : 0;
-    };
-    view.walkPaneOpen = [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kPanel, pane) != 0 ? 1 : 0; };
-    view.walkPaneClose = [](int32_t pane) { bxscls(kPanel, pane); };
-    view.walkSlider = [](const int32_t* record) { bxDrawnBarPaintH(kPanel, 2, record); };
-    view.walkSliderTrack = [](int32_t field, int32_t event, int32_t* record) {
+    });
+    KV_BIND(view, walkPaneOpen, [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kPanel, pane) != 0 ? 1 : 0; });
+    KV_BIND(view, walkPaneClose, [](int32_t pane) { bxscls(kPanel, pane); });
+    KV_BIND(view, walkSlider, [](const int32_t* record) { bxDrawnBarPaintH(kPanel, 2, record); });
+    KV_BIND(view, walkSliderTrack, [](int32_t field, int32_t event, int32_t* record) {
         return bxDrawnBarTrackH(kPanel, 2, field, event, record);
-    };
-    view.walkSliderStop = bxDrawnBarStop;
-    view.walkSetText = [](int32_t pane, const char* text, int32_t length, int32_t limit) {
+    });
+    KV_BIND(view, walkSliderStop, bxDrawnBarStop);
+    KV_BIND(view, walkSetText, [](int32_t pane, const char* text, int32_t length, int32_t limit) {
         bxSetFieldText(kPanel, pane, 1, text, length, limit);
-    };
-    view.walkGetText = [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+    });
+    KV_BIND(view, walkGetText, [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
         bxGetControlText(kPanel, pane, 1, out, capacity, length);
         return 0;
-    };
-    view.walkFocus = [](int32_t pane) { bxFocusControl(kPanel, pane, 1, 1); };
-    view.walkFocusPane = []() -> int32_t {
+    });
+    KV_BIND(view, walkFocus, [](int32_t pane) { bxFocusControl(kPanel, pane, 1, 1); });
+    KV_BIND(view, walkFocusPane, []() -> int32_t {
         int32_t n = 0, p = 0, f = 0;
         bxFocusField(&n, &p, &f);
         return n == kPanel ? p : 0;
-    };
-    view.walkPause = pause;
+    });
+    KV_BIND(view, walkPause, pause);
     awSetViewServices(&view);
 }
 

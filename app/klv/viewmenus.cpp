@@ -134,13 +134,22 @@ int32_t runMenuItem(const char* menuName, int32_t menuLength, const char* itemNa
 
 void bindViewMenus(ViewServices& view)
 {
-    view.stripButton = stripButton;
-    view.itemPicture = itemPicture;
-    view.statePicture = statePicture;
-    view.stripPane = stripPane;
-    view.runMenuItem = runMenuItem;
-    view.findMenu = menuNamed;
-    view.trackPopup = bnPopupMenuMode;
+    KV_BIND(view, stripButton, stripButton);
+    KV_BIND(view, itemPicture, itemPicture);
+    KV_BIND(view, statePicture, statePicture);
+    KV_BIND(view, stripPane, stripPane);
+    KV_BIND(view, runMenuItem, runMenuItem);
+    KV_BIND(view, findMenu, menuNamed);
+    KV_BIND(view, trackPopup, bnPopupMenuMode);
+}
+
+std::string stripButtonTip(int32_t item, const char* name, int32_t length)
+{
+    char text[101] = {};
+    int32_t n = 0;
+    if (bnReadItemTip(item, text, 100, &n) == 0 && n > 0)
+        return std::string(text, static_cast<size_t>(std::min(n, 100)));
+    return std::string(name ? name : "", static_cast<size_t>(std::clamp(length, 0, 100)));
 }
 
 }  // namespace klvstart

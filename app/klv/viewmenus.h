@@ -1,5 +1,8 @@
 // The view core's strip and menu entries bound to the menu and window databases.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "view/services.h"
 
 namespace klvstart {
@@ -8,5 +11,9 @@ namespace klvstart {
 // state pictures of the window database, the strip pane and the menu item
 // run by name.
 void bindViewMenus(ViewServices& view);
+
+// The tool tip of a strip button: the tip its item carries (the name of
+// what it does), else its item name (name, length bytes).
+std::string stripButtonTip(int32_t item, const char* name, int32_t length);
 
 }  // namespace klvstart

@@ -8,9 +8,14 @@
 //    in alternating order, timed on the thread's CPU clock; the counters give
 //    the medians and their ratio (ours / SQLite). Its /owners variant deletes
 //    1,000 owners of 1,000 records each in one call (one statement).
+//  - UsedDeleteVsSqlite: the same, in a drawing and an SQLite file of their
+//    own in which five rounds of 1,000 owners of 1,000 records were made and
+//    deleted first, so that the records reuse free cells (pages) all over
+//    the file, as in a drawing long worked on.
 // Sizes 10,000 to 1,000,000 show the growth. Both sides keep everything in
 // memory and do not sync. The graph is built outside the timed part of the
-// delete.
+// delete. DeleteOwner and BuildOwner run in the drawing the side-by-side
+// rounds before them have used.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -94,9 +99,9 @@ void BuildOwner(benchmark::State& state)
 struct Lite {
     sqlite3* db = nullptr;
     sqlite3_stmt* child = nullptr;
-    Lite()
+    explicit Lite(const std::string& name = "delete")
     {
-        const std::string path = root() + "/delete.sqlite";
+        const std::string path = root() + "/" + name + ".sqlite";
         std::filesystem::remove(path);
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
         exec("PRAGMA page_size=8192; PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;"
@@ -169,11 +174,10 @@ double median(std::vector<double> v)
 }
 
 // owners owners of n / owners records each, deleted in one call beside one
-// DELETE of the same owners' rows.
-void sideBySide(benchmark::State& state, int32_t owners)
+// DELETE of the same owners' rows; in db and s.
+void sideBySide(benchmark::State& state, int32_t owners, int32_t db, Lite& s)
 {
-    drawing();
-    Lite s;
+    use(db);
     const auto n = static_cast<int32_t>(state.range(0));
     const int32_t each = n / owners;
     std::vector<double> ours, lite;
@@ -208,8 +212,47 @@ void sideBySide(benchmark::State& state, int32_t owners)
     state.counters["records"] = n + owners;
 }
 
-void DeleteVsSqlite(benchmark::State& state) { sideBySide(state, 1); }
-void DeleteOwnersVsSqlite(benchmark::State& state) { sideBySide(state, 1000); }
+void DeleteVsSqlite(benchmark::State& state)
+{
+    Lite s;
+    sideBySide(state, 1, drawing(), s);
+}
+void DeleteOwnersVsSqlite(benchmark::State& state)
+{
+    Lite s;
+    sideBySide(state, 1000, drawing(), s);
+}
+
+// A drawing and an SQLite file of their own, each having had five rounds of
+// 1,000 owners of 1,000 records made and deleted.
+struct Used {
+    int32_t db = 0;
+    Lite lite{"used"};
+    Used()
+    {
+        drawing();
+        db = openDb(root() + "/used");
+        for (int32_t round = 0; round < 5; ++round) {
+            std::vector<int32_t> tops;
+            for (int32_t o = 0; o < 1000; ++o) tops.push_back(buildOwner(1000));
+            if (b4DeleteTree(tops.data(), 1000) != 0) std::abort();
+            int64_t first = 0, last = 0;
+            for (int32_t o = 0; o < 1000; ++o) {
+                last = lite.build(1000);
+                if (o == 0) first = last;
+            }
+            lite.exec(("DELETE FROM entity WHERE parent IS NULL AND id BETWEEN " + std::to_string(first) + " AND " +
+                       std::to_string(last))
+                          .c_str());
+        }
+    }
+};
+
+void UsedDeleteVsSqlite(benchmark::State& state)
+{
+    static Used used;
+    sideBySide(state, 1, used.db, used.lite);
+}
 
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -223,6 +266,13 @@ BENCHMARK(DeleteVsSqlite)
     ->Arg(10000)->Arg(100000)->Arg(300000)->Arg(1000000)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(UsedDeleteVsSqlite)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(DeleteOwner)->Apply(sizes);
 BENCHMARK(SqliteDeleteCascade)->Apply(sizes);
 BENCHMARK(BuildOwner)->Apply(sizes);

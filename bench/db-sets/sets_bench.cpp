@@ -76,11 +76,14 @@ void setBySet(const std::vector<int32_t>& words)
 void BM_SetLoadVsSqlite(benchmark::State& state)
 {
     const auto sets = static_cast<int32_t>(state.range(0));
-    const std::string stem = kvbench::root() + "/" + std::to_string(sets);
+    // Each run has databases of its own: a repetition of a size opens its
+    // files anew, and a database left open under the same name cannot be.
+    static int32_t runs = 0;
+    const std::string stem = kvbench::root() + "/" + std::to_string(++runs) + "-" + std::to_string(sets);
     const int32_t scratch = kvbench::openDb(stem + "scratch");
     const int32_t drawing = kvbench::openDb(stem + "drawing");
     static int32_t scratchId = 0;
-    scratchId = scratch;   // each size has its own databases
+    scratchId = scratch;
     FigureServices services{};
     services.sessionWorkDb = [] { return scratchId; };
     kv::db::setFigureServices(&services);

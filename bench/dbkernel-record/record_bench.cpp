@@ -4,7 +4,9 @@
 // same rows (id, two words, owner) with an index on the owner.
 //
 //  - Create: the records, their words and their links / the inserts in one
-//    transaction.
+//    transaction. CreateVsSqlite runs both side by side in one run, five
+//    rounds in alternating order on the thread's CPU clock, each in a new
+//    database; the counters give the medians and their ratio (ours / SQLite).
 //  - Partners: every owner's partners in batches of 256 / an indexed SELECT
 //    of the rows of each owner.
 //  - Words: both data words of every record / a SELECT by primary key.
@@ -15,8 +17,10 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,6 +168,50 @@ void SqliteCreate(benchmark::State& state) {
     state.counters["records"] = kRecords;
 }
 
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+void CreateVsSqlite(benchmark::State& state)
+{
+    std::vector<double> ours, lite;
+    for (auto _ : state) {
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 2; ++turn) {
+            if ((turn + round) % 2 == 0) {
+                Store s;
+                s.open();
+                const double t0 = cpuSeconds();
+                s.build();
+                ours.push_back(cpuSeconds() - t0);
+                s.close();
+            } else {
+                Lite s;
+                s.open();
+                const double t0 = cpuSeconds();
+                s.build();
+                lite.push_back(cpuSeconds() - t0);
+                s.close();
+            }
+        }
+        state.SetIterationTime(ours.back() + lite.back());
+    }
+    const double o = median(ours), l = median(lite);
+    state.counters["ours_ms"] = 1e3 * o;
+    state.counters["sqlite_ms"] = 1e3 * l;
+    state.counters["ratio"] = l > 0 ? o / l : 0;
+    state.counters["records"] = kRecords;
+}
+
 void StorePartners(benchmark::State& state) {
     Store& s = store();
     int64_t total = 0;
@@ -233,6 +281,7 @@ void SqliteWords(benchmark::State& state) {
 
 BENCHMARK(StoreCreate)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(SqliteCreate)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CreateVsSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(StorePartners)->Unit(benchmark::kMillisecond);
 BENCHMARK(SqlitePartners)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreWords)->Unit(benchmark::kMillisecond);

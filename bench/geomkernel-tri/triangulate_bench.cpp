@@ -1,7 +1,9 @@
 // Triangulation of convex, comb, zig-zag and random star polygons of 20,
-// 1,000 and 50,000 vertices by the monotone sweep, beside the GLU tessellator on the
-// same polygons; and the point-in-polygon test for 1,000,000 points against
-// a 1,000-vertex polygon, beside a plain even-odd crossing count.
+// 1,000 and 50,000 vertices by the monotone sweep, beside the GLU tessellator
+// and CGAL's constrained Delaunay triangulation (the polygon's edges as
+// constraints, the faces inside it marked) on the same polygons; and the
+// point-in-polygon test for 1,000,000 points against a 1,000-vertex
+// polygon, beside a plain even-odd crossing count.
 //
 // The comb's teeth and the zig-zag's spikes point along x, the sweep
 // direction, so every gap is a merge or split vertex and the sweep does its
@@ -14,6 +16,12 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#ifdef KV_BENCH_CGAL
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#endif
 
 #include "hlwa6/box.h"
 #include "hlwa6/inpolygon.h"
@@ -140,6 +148,65 @@ void gluTriangulate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
+#ifdef KV_BENCH_CGAL
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Fb = CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>;
+using Tds = CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_2<K>, Fb>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::Exact_predicates_tag>;
+
+// Nesting levels of the faces, each face reached from the infinite one
+// across level constrained edges; those of odd level are inside the
+// polygon. Returns their count.
+int64_t markInside(Cdt& cdt)
+{
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
+    std::vector<Cdt::Edge> border;
+    std::vector<Cdt::Face_handle> queue;
+    auto flood = [&](Cdt::Face_handle start, int level) {
+        queue.assign(1, start);
+        while (!queue.empty()) {
+            const Cdt::Face_handle f = queue.back();
+            queue.pop_back();
+            if (f->info() != -1) continue;
+            f->info() = level;
+            for (int i = 0; i < 3; ++i) {
+                const Cdt::Face_handle g = f->neighbor(i);
+                if (g->info() != -1) continue;
+                if (cdt.is_constrained(Cdt::Edge(f, i))) border.emplace_back(f, i);
+                else queue.push_back(g);
+            }
+        }
+    };
+    flood(cdt.infinite_face(), 0);
+    while (!border.empty()) {
+        const Cdt::Edge e = border.back();
+        border.pop_back();
+        const Cdt::Face_handle g = e.first->neighbor(e.second);
+        if (g->info() == -1) flood(g, e.first->info() + 1);
+    }
+    int64_t inside = 0;
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) inside += f->info() % 2 == 1;
+    return inside;
+}
+
+void cgalTriangulate(benchmark::State& state)
+{
+    const Points p = shape(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::vector<K::Point_2> corners;
+    for (size_t i = 0; i < p.size(); i += 2) corners.emplace_back(p[i], p[i + 1]);
+    int64_t inside = 0;
+    for (auto _ : state) {
+        Cdt cdt;
+        cdt.insert_constraint(corners.begin(), corners.end(), true);
+        inside = markInside(cdt);
+        benchmark::DoNotOptimize(inside);
+    }
+    state.SetLabel(kShapeNames[state.range(0)]);
+    state.counters["triangles"] = static_cast<double>(inside);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(corners.size()));
+}
+#endif
+
 void triangulationArgs(benchmark::internal::Benchmark* b)
 {
     for (int kind = 0; kind < 4; ++kind)
@@ -148,6 +215,9 @@ void triangulationArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(kernelTriangulate)->Apply(triangulationArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(gluTriangulate)->Apply(triangulationArgs)->Unit(benchmark::kMicrosecond);
+#ifdef KV_BENCH_CGAL
+BENCHMARK(cgalTriangulate)->Apply(triangulationArgs)->Unit(benchmark::kMicrosecond);
+#endif
 
 // A star of 1,000 vertices and 1,000,000 points spread over its box.
 struct PointSet {

@@ -5,21 +5,28 @@
 // a sin/cos loop. The "points" counter is the points each produced.
 // BM_NurbsQuarterVsGlu times the quarter circle three ways in one run, in
 // blocks of shuffled order (CPU time, the median of 5): the flattening,
-// its first-built path (the test support's copy) and GLU, with the ratios
-// to GLU and each one's largest chord error; it fails when a chord of the
-// flattening passes the tolerance, an end differs from the first path's
-// or it gives more points than the first path (its split points may
-// differ from that path's).
+// its first-built path (the test support's copy, the tests' oracle:
+// "oracle" in the counters) and GLU, with the ratios to GLU and each one's
+// largest chord error; it fails when a chord of the flattening passes the
+// tolerance, an end differs from the oracle's or it gives more points than
+// the oracle (its split points may differ from the oracle's).
+// BM_NurbsFirstCallVsGlu times the first call in a process: each round
+// starts this program anew, which makes one flattening and one GLU curve of
+// the quarter circle (in alternating order) before anything else and ends.
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <gsl/gsl_spline.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/agoptions.h"
@@ -231,17 +238,17 @@ void BM_NurbsQuarterVsGlu(benchmark::State& state)
     ours.resize(static_cast<size_t>(3 * nOurs));
     first.resize(static_cast<size_t>(3 * nFirst));
     state.counters["ours_ns"] = o;
-    state.counters["first_ns"] = f;
+    state.counters["oracle_ns"] = f;
     state.counters["glu_ns"] = g;
     state.counters["ours/glu"] = g > 0 ? o / g : 0;
-    state.counters["first/glu"] = g > 0 ? f / g : 0;
+    state.counters["oracle/glu"] = g > 0 ? f / g : 0;
     state.counters["ours_pts"] = nOurs;
     state.counters["glu_pts"] = static_cast<double>(glu.points.size() / 3);
     state.counters["ours_err"] = worstSagitta(ours);
     state.counters["glu_err"] = worstSagitta(glu.points);
-    state.counters["first_pts"] = nFirst;
-    state.counters["first_err"] = worstSagitta(first);
-    // The points may differ from the first-built path's; the chords may not
+    state.counters["oracle_pts"] = nFirst;
+    state.counters["oracle_err"] = worstSagitta(first);
+    // The points may differ from the oracle's; the chords may not
     // pass the tolerance, the ends must be the curve's, and no more points.
     const bool endsKept = nOurs >= 2 && nFirst >= 2 && std::equal(ours.begin(), ours.begin() + 3, first.begin()) &&
                           std::equal(ours.end() - 3, ours.end(), first.end() - 3);
@@ -249,6 +256,75 @@ void BM_NurbsQuarterVsGlu(benchmark::State& state)
         state.SkipWithError("the flattening passes the tolerance, moves an end or gives more points");
 }
 BENCHMARK(BM_NurbsQuarterVsGlu)->UseManualTime()->Iterations(5);
+
+// The first flattening and the first GLU curve of a process: when the
+// environment names an order ("ours" or "glu" first), the program makes
+// them before main and writes their CPU times (ns) to its output, ours
+// first, and ends there.
+const bool gFirstCallRun = [] {
+    const char* order = std::getenv("KV_NURBS_FIRST_CALL");
+    if (order == nullptr) return false;
+    const double w[3] = {1, kS, 1};
+    std::vector<double> out(3000);
+    int32_t n = 0;
+    GLUnurbs* nurb = gluTessellator(GLU_OBJECT_PARAMETRIC_ERROR);
+    GluCount count;
+    gluNurbsCallbackData(nurb, &count);
+    GLfloat knots[6] = {0, 0, 0, 1, 1, 1};
+    GLfloat ctl[12] = {1000, 0, 0, 1, float(1000 * kS), float(1000 * kS), 0, float(kS), 0, 1000, 0, 1};
+    auto ours = [&] {
+        const double t0 = cpuNs();
+        agNurbsToPoints(3, 2, 3, kQuarter, w, kQuarterKnots, 1.0, out.data(), 3000, &n);
+        return cpuNs() - t0;
+    };
+    auto glu = [&] {
+        const double t0 = cpuNs();
+        gluBeginCurve(nurb);
+        gluNurbsCurve(nurb, 6, knots, 4, ctl, 3, GL_MAP1_VERTEX_4);
+        gluEndCurve(nurb);
+        return cpuNs() - t0;
+    };
+    double o = 0, g = 0;
+    if (std::strcmp(order, "glu") == 0) {
+        g = glu();
+        o = ours();
+    } else {
+        o = ours();
+        g = glu();
+    }
+    std::printf("%.0f %.0f %d %d\n", o, g, n, count.points);
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+void BM_NurbsFirstCallVsGlu(benchmark::State& state)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return state.SkipWithError("no path of the program");
+    self[length] = 0;
+    std::vector<double> ours, glu;
+    int points = 0, gluPoints = 0;
+    for (auto _ : state) {
+        const std::string command =
+            std::string("KV_NURBS_FIRST_CALL=") + (ours.size() % 2 ? "glu" : "ours") + " '" + self + "'";
+        FILE* run = popen(command.c_str(), "r");
+        double o = 0, g = 0;
+        const bool read = run != nullptr && std::fscanf(run, "%lf %lf %d %d", &o, &g, &points, &gluPoints) == 4;
+        if (run != nullptr) pclose(run);
+        if (!read) return state.SkipWithError("the first-call run gave nothing");
+        ours.push_back(o);
+        glu.push_back(g);
+        state.SetIterationTime((o + g) * 1e-9);
+    }
+    const double o = median(ours), g = median(glu);
+    state.counters["ours_ns"] = o;
+    state.counters["glu_ns"] = g;
+    state.counters["ours/glu"] = g > 0 ? o / g : 0;
+    state.counters["ours_pts"] = points;
+    state.counters["glu_pts"] = gluPoints;
+}
+BENCHMARK(BM_NurbsFirstCallVsGlu)->UseManualTime()->Iterations(9);
 
 // A clamped cubic of 2,000 control points: the flattening beside its
 // first-built path, which weighs every control point at every output point.

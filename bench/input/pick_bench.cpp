@@ -42,8 +42,9 @@ int32_t word(float f)
     return w;
 }
 
-// A grid of 100 x 100 short segments, 10 units apart, in window 1's view.
-void setUp()
+// A grid of 100 x 100 short segments, 10 units apart, in window 1's view,
+// in a drawing of dbs.
+void setUp(kvtest::ScratchDatabases& dbs)
 {
     kvui::headless::reset();
     m_adinit();
@@ -58,7 +59,6 @@ void setUp()
     kv::view::table().viewScale[0] = 1.0;
     // The segments are element records 2 to 10,001 of a drawing (the kernel
     // keeps record 1).
-    static kvtest::ScratchDatabases dbs;
     dbs.open("segments");
     for (int32_t i = 0; i < kSegments; ++i) {
         int32_t id = 0;
@@ -106,7 +106,11 @@ void setUp()
 
 void BM_CursorMovePickSnapFeedback(benchmark::State& state)
 {
-    setUp();
+    // The drawing lives for this run only: one kept until exit would be
+    // closed after the kernel's own state is gone, and every run of the
+    // function would open another over the same files.
+    kvtest::ScratchDatabases dbs;
+    setUp(dbs);
     int32_t keys[100], found = 0, id = 0, code = 0;
     double model[3], point[3];
     awViewToModel(1, gCursor, 1, a7CurrentCoordSystem(), model);

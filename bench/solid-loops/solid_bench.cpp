@@ -1,12 +1,14 @@
 // The planar-loop routines beside independent libraries on the same data:
-//  - the region clip of 100,000 segments against a region of 1,000 vertices
-//    (a8lGZ2IL) and Clipper's intersection of open paths with that polygon;
+//  - the region clip of 1,000 to 100,000 segments against a region of 1,000
+//    vertices (a8lGZ2IL) and Clipper's intersection of the same open paths
+//    with that polygon, up to 16,000 of them;
 //  - the point test of 1,000,000 points (a8lcp2) and CGAL's bounded_side_2;
 //  - the signed area of the region (a6lgs2) and Clipper's Area.
 // The region is a star: radii uneven in 5..10 about the origin. Clipper works
 // on integers: coordinates are scaled by 1e6.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,17 +81,26 @@ ClipperLib::Path clipperStar()
     return p;
 }
 
+// The first n of the segments, n the benchmark's argument (all of them when
+// it is 0).
+size_t segmentWords(const benchmark::State& state)
+{
+    const size_t all = data().segments.size();
+    return state.range(0) > 0 ? std::min(all, 5 * static_cast<size_t>(state.range(0))) : all;
+}
+
 void regionClip(benchmark::State& state)
 {
     const Data& d = data();
     m_adinit();
+    const size_t words = segmentWords(state);
     // The star's spikes cut many segments several times: room for 8 words a
     // segment (about 2 pieces each).
-    const int32_t capacity = static_cast<int32_t>(8 * d.segments.size());
+    const int32_t capacity = static_cast<int32_t>(8 * words);
     Words out(static_cast<size_t>(capacity));
     int32_t written = 0;
     for (auto _ : state) {
-        const int32_t status = a8lGZ2IL(d.segments.data(), static_cast<int32_t>(d.segments.size()), d.region.data(),
+        const int32_t status = a8lGZ2IL(d.segments.data(), static_cast<int32_t>(words), d.region.data(),
                                         static_cast<int32_t>(d.region.size()), d.box, out.data(), capacity, &written);
         if (status != 0) {
             state.SkipWithError(("a8lGZ2IL failed with " + std::to_string(status)).c_str());
@@ -99,13 +110,18 @@ void regionClip(benchmark::State& state)
     }
     state.counters["pieces"] = written / 5.0;
 }
-BENCHMARK(regionClip)->Unit(benchmark::kMillisecond);
+BENCHMARK(regionClip)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// Clipper clips the open paths together and so also meets every crossing
+// of two segments, whose number grows with n squared: with all 100,000 a
+// run does not end within minutes. It gets the same first n segments as
+// regionClip's runs of the same argument, at the sizes where it ends.
 void clipperOpenPaths(benchmark::State& state)
 {
     const Data& d = data();
+    const size_t words = segmentWords(state);
     ClipperLib::Paths open;
-    for (size_t k = 0; k < d.segments.size(); k += 5)
+    for (size_t k = 0; k < words; k += 5)
         open.push_back({scaled(d.segments[k + 1], d.segments[k + 2]), scaled(d.segments[k + 3], d.segments[k + 4])});
     const ClipperLib::Path star = clipperStar();
     size_t pieces = 0;
@@ -122,7 +138,7 @@ void clipperOpenPaths(benchmark::State& state)
     }
     state.counters["pieces"] = static_cast<double>(pieces);
 }
-BENCHMARK(clipperOpenPaths)->Unit(benchmark::kMillisecond);
+BENCHMARK(clipperOpenPaths)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 void pointInRegion(benchmark::State& state)
 {

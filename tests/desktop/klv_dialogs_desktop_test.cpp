@@ -3,7 +3,11 @@
 // whole text, the advice on which answer to pick included ("opengl-question.png",
 // compared with its reference). "名前を付けて保存" opens the save dialog, whose
 // buttons underline their mnemonics ("save-dialog.png", its buttons compared
-// with their reference), and Enter in its name field saves the drawing.
+// with their reference), and Enter in its name field saves the drawing in
+// the home folder it opens in. On a desktop whose session bus has no portal
+// the program's own dialog shows, whole under a window manager
+// ("save-dialog-managed.png"); a folder typed into it is entered and a path
+// typed then (~/house.klv3) saves there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "kvtest/reference.h"
+#include "kvtest/sessionbus.h"
 #include "kvui/headless.h"
 #include "kvui/window.h"
 #include "xclient.h"
@@ -124,11 +129,52 @@ TEST(KlvDialogsDesktop, EnterInTheSaveDialogsNameFieldSaves)
             buttons.set(x0, y, shot.at(shot.width - kButtonsW + x0, shot.height - kButtonsH + y));
     EXPECT_TRUE(kvtest::matchesReference(buttons, KV_TEST_DATA "/save-dialog-buttons.png", 8, kButtonsW * kButtonsH / 200));
 
-    const fs::path saved = klv.folder() / "DB" / "house.klv3";
+    // The dialog opens in the home folder (klv's HOME is the test's folder),
+    // not in the program's DB folder.
+    const fs::path saved = klv.folder() / "house.klv3";
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "house"}));
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
     EXPECT_TRUE(klvtest::within(10000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
         << "Enter in the name field did not save\n" << klv.out().all();
+    EXPECT_FALSE(fs::exists(klv.folder() / "DB" / "house.klv3"));
+}
+
+TEST(KlvDialogsDesktop, WithoutAPortalTheOwnDialogTakesAPathTypedUnderHome)
+{
+    klvtest::KlvOnDisplay klv(true);
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    // A session bus with nothing on it: no portal answers there.
+    kvtest::SessionBus bus;
+    if (bus.address().empty()) GTEST_SKIP() << bus.why();
+    klv.addEnv("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\nNEW R; SAVEAS R;\n");
+    fs::create_directory(klv.folder() / "plans");
+    ASSERT_TRUE(klv.start(program, "save-dialog-managed-output.txt"));
+    klvtest::XClient x(klv.display());
+    ASSERT_TRUE(x.connected());
+    const std::string title(reinterpret_cast<const char*>(u8"データベース 名前を付けて保存"));
+    klvtest::Box dialog;
+    const bool shown = shownWindow(x, title, 30000, &dialog);
+    if (!shown && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(shown) << klv.out().all();
+    ASSERT_TRUE(x.awaitShown(dialog));
+    // The dialog and the window manager's title above it.
+    kvui::Surface shot;
+    const klvtest::Box framed{dialog.x, std::max(0, dialog.y - 30), dialog.width, dialog.height + 30};
+    ASSERT_TRUE(settledGrab(x, framed, &shot));
+    EXPECT_TRUE(kvui::headless::savePng(shot, "save-dialog-managed.png"));
+    // The name field (its label's row, right of the label) takes the typing:
+    // a folder typed is entered, then a path under home saves there.
+    x.click(dialog.x + 150, dialog.y + 240);
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "plans"}));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
+    const fs::path saved = klv.folder() / "house.klv3";
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "~/house.klv3"}));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
+    EXPECT_TRUE(klvtest::within(10000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
+        << "the typed path did not save\n"
+        << klv.out().all();
+    EXPECT_FALSE(fs::exists(klv.folder() / "plans" / "house.klv3")) << "the path was taken as a name in plans";
 }
 
 }  // namespace klv_dialogs_desktop

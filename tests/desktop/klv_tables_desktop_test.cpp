@@ -82,9 +82,8 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     ASSERT_TRUE(klv.start(program, "tables-parameters-output.txt"));
     klvtest::LineReader& out = klv.out();
     std::map<int, Shown> shown;
-    const bool started = readUntil(out, shown, 30000, [&] {
-        return shown.count(kMain) && shown.count(kTable) && shown[kTable].panes.count(1);
-    });
+    const bool started = readUntil(
+        out, shown, 30000, [&] { return shown.count(kMain) && shown.count(kTable) && shown[kTable].panes.count(1); });
     if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
     ASSERT_TRUE(started) << out.all();
     klvtest::XClient screen(klv.display());
@@ -104,8 +103,8 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     EXPECT_TRUE(holdsText(starting)) << "the cell shows its value while it is typed into\n" << out.all();
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"type", "--delay", "60", "2700"}));
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Return"}));
-    ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) == 0; }))
-        << "Enter ends the typing\n" << out.all();
+    ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kPad) == 0; })) << "Enter ends the typing\n"
+                                                                                      << out.all();
     const kvui::Surface taken = settled(screen, cell);
     kvui::headless::savePng(taken, "tables-parameters-taken.png");
     EXPECT_TRUE(holdsText(taken)) << "the cell shows the value taken\n" << out.all();
@@ -114,7 +113,8 @@ TEST(KlvTablesDesktop, TheParameterTableTakesTheFocusKeepsWhatIsTypedAndClosesLi
     // The manager's close button: the table goes, the command goes on.
     screen.askToClose(named[0]);
     EXPECT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kTable) == 0; }))
-        << "the table closes as a window does\n" << out.all();
+        << "the table closes as a window does\n"
+        << out.all();
     EXPECT_TRUE(klv.running()) << out.all();
 }
 
@@ -123,7 +123,8 @@ TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickSt
     klvtest::KlvOnDisplay klv(true);
     if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
     const std::string definitions = (klv.folder() / "solid.def").string();
-    std::ofstream(definitions) << "ADDCOM '" KLV_RECORDS_DIR "/klvfixture.dll', 'kvfixtureSolid', 'KLVMAIN', 'FIXSOLID'\n";
+    std::ofstream(definitions) << "ADDCOM '" KLV_RECORDS_DIR
+                                  "/klvfixture.dll', 'kvfixtureSolid', 'KLVMAIN', 'FIXSOLID'\n";
     const auto program = klvtest::installProgram(
         klv.folder(), "INT R;\nEXTDEF '" + definitions + "';\nNEW R; FIXSOLID; B1TOOL; AWMAIN; AWOPEN 10000;\n");
     ASSERT_TRUE(klv.start(program, "tables-rotation-output.txt"));
@@ -144,7 +145,8 @@ TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickSt
     // The strip's last button.
     ASSERT_TRUE(click(klv, strip.x + 192, strip.y + 7));
     ASSERT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kRotateTable) != 0; }))
-        << "the rotation table opens\n" << out.all();
+        << "the rotation table opens\n"
+        << out.all();
     const Box table = shown[kRotateTable].frame;
     EXPECT_GE(table.x, view.x - 2) << "in the window's lower left";
     EXPECT_LE(table.y + table.height, view.y + view.height + 2);
@@ -155,26 +157,33 @@ TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickSt
     ASSERT_TRUE(screen.grab(picture.x, picture.y, picture.width, picture.height, &before));
     ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3));
     kvui::Surface now;
-    EXPECT_TRUE(within(10000, [&] {
-        return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
-               kvtest::differingPixels(now, before, 0) > 0;
-    })) << "the view turns\n" << out.all();
+    EXPECT_TRUE(within(10000,
+                       [&] {
+                           return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
+                                  kvtest::differingPixels(now, before, 0) > 0;
+                       }))
+        << "the view turns\n"
+        << out.all();
     kvui::headless::savePng(now, "tables-rotation-turning.png");
 
     // The menu bar answers while the view turns.
     int windowsBefore = screen.shownTopLevels();
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "alt+v"}));
     EXPECT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windowsBefore; }))
-        << "表示 drops down while the view turns\n" << out.all();
+        << "表示 drops down while the view turns\n"
+        << out.all();
     // The first Esc takes the drop-down away, the second leaves the bar.
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Escape"}));
     EXPECT_TRUE(within(10000, [&] { return screen.shownTopLevels() <= windowsBefore; })) << out.all();
     ASSERT_TRUE(klvtest::xdotool(klv.env(), {"key", "Escape"}));
     ASSERT_TRUE(screen.grab(picture.x, picture.y, picture.width, picture.height, &before));
-    EXPECT_TRUE(within(10000, [&] {
-        return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
-               kvtest::differingPixels(now, before, 0) > 0;
-    })) << "the view turns on once the menu is closed\n" << out.all();
+    EXPECT_TRUE(within(10000,
+                       [&] {
+                           return screen.grab(picture.x, picture.y, picture.width, picture.height, &now) &&
+                                  kvtest::differingPixels(now, before, 0) > 0;
+                       }))
+        << "the view turns on once the menu is closed\n"
+        << out.all();
 
     // A right click stops it: the picture holds still.
     ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3, "3"));
@@ -188,7 +197,8 @@ TEST(KlvTablesDesktop, TheRotationShowsItsTableKeepsTheMenusLiveAndARightClickSt
     // A second right click ends the display.
     ASSERT_TRUE(click(klv, view.x + view.width / 2, view.y + view.height / 3, "3"));
     EXPECT_TRUE(readUntil(out, shown, 15000, [&] { return shown.count(kRotateTable) == 0; }))
-        << "the display ends and its table goes\n" << out.all();
+        << "the display ends and its table goes\n"
+        << out.all();
     EXPECT_TRUE(klv.running()) << out.all();
 }
 

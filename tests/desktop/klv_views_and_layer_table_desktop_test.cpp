@@ -1,9 +1,10 @@
 // klv on a virtual X server: the strip ウィンドウ's first buttons open view
-// windows, and the layer table (sub-window 70) shows its rows: the layer
-// names in black on white cells, the current layer and group in yellow (the
-// panels' stand-ins of the table's colours), and a click on the empty row
-// below the last layer opens the layer dialog (sub-window 44), whose Enter
-// makes the offered layer there, current and shown in yellow.
+// windows, each frame captioned with its label and scale, and the layer
+// table (sub-window 70) shows its rows: the layer names in black on white
+// cells, the current layer and group in yellow (the panels' stand-ins of
+// the table's colours), and a click on the empty row below the last layer
+// opens the layer dialog (sub-window 44), its meanings in the same colours,
+// whose Enter makes the offered layer there, current and shown in yellow.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,11 +64,26 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     // The second row of the names' column holds no layer: a click there asks
     // for a new one.
     screen.click(pane.x + names.x + 20, pane.y + names.y + 13 + 6);
-    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0; }))
-        << "the click opened no layer dialog\n" << out.all();
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0 && shown[44].panes.count(1); }))
+        << "the click opened no layer dialog\n"
+        << out.all();
+    // The dialog's meaning list (field 2 at (4, 22), six rows of 120 x 16)
+    // in the table's stand-in colours: black names on white cells, the
+    // selected meaning (the first, "－") on yellow.
+    const Box dialog = shown[44].panes[1];
+    const Box list{4, 22, 120, 96};
+    kvui::Surface fields;
+    const bool painted = klvtest::within(10000, [&] {
+        return screen.grab(dialog.x, dialog.y, dialog.width, dialog.height, &fields) &&
+               count(fields, 0xFFFFFF, list) > 3000 && count(fields, 0xFFFF00, list) > 800 &&
+               count(fields, 0x000000, list) > 40;
+    });
+    kvui::headless::savePng(fields, "layer-dialog.png");
+    EXPECT_TRUE(painted)
+        << "the dialog's fields are not white with black text and a yellow selection (layer-dialog.png)";
     screen.pressKey("Return");
-    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; }))
-        << "the layer dialog stayed\n" << out.all();
+    ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) == 0; })) << "the layer dialog stayed\n"
+                                                                                    << out.all();
     const Box first{names.x, names.y, names.width, 12}, second{names.x, names.y + 13, names.width, 12};
     const bool moved = klvtest::within(10000, [&] {
         return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0xFFFF00, second) > 50 &&
@@ -112,7 +128,25 @@ TEST(KlvWindowStripDesktop, ItsFirstThreeButtonsEachOpenAViewWindow)
     for (int button = 0; button < 3; ++button) {
         screen.click(buttons.x + 27 + 35 * button, buttons.y + 10);
         EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return views() == button + 1; }))
-            << "button " << button + 1 << " opened no view window\n" << out.all();
+            << "button " << button + 1 << " opened no view window\n"
+            << out.all();
+    }
+    // Each frame's caption holds its label and scale ("平面 0    1/100"):
+    // text across the band right of the frame's icon, where an empty
+    // caption is one colour.
+    for (const auto& [n, w] : shown) {
+        if (n <= 400 || n > 500) continue;
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(screen.awaitShown(w.frame));
+        const Box band{w.frame.x + 24, w.frame.y + 4, 110, 12};
+        kvui::Surface caption;
+        const bool captioned = klvtest::within(10000, [&] {
+            if (!screen.grab(band.x, band.y, band.width, band.height, &caption)) return false;
+            const uint32_t ground = caption.at(caption.width - 1, 0) & 0xFFFFFF;
+            return caption.width * caption.height - count(caption, ground, {0, 0, band.width, band.height}) > 30;
+        });
+        kvui::headless::savePng(caption, "window-strip-caption-" + std::to_string(n) + ".png");
+        EXPECT_TRUE(captioned) << "the frame's caption is empty\n" << out.all();
     }
 }
 

@@ -91,6 +91,8 @@ public:
     const std::string& display() const;
     const std::filesystem::path& folder() const { return dir_.path(); }
     const std::vector<std::string>& env() const { return env_; }
+    // One more NAME=VALUE for klv's environment (before start).
+    void addEnv(const std::string& entry) { env_.push_back(entry); }
 
     // Starts program's klv with --backend=desktop --report-windows; whether it started.
     bool start(const std::filesystem::path& program, const std::string& outputName);

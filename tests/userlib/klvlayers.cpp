@@ -427,5 +427,3 @@ EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
     *py = pixel[1];
     return 0;
 }
-
-

@@ -22,15 +22,13 @@ namespace kv::cl {
 namespace {
 
 // Each entry with the subsystem that fills it.
-#define KV_HOST_ENTRIES(X)                  \
-    X(runCommandFile, "shell")              \
-    X(leaveLevel, "command language")       \
-    X(swapCommandValue, "command language") \
-    X(setLevelOwner, "command language")    \
-    X(showError, "screen toolkit")          \
-    X(guideSetTag, "screen toolkit")
-KV_LATE_TABLE(ClHostServices, KV_HOST_ENTRIES);
-const ClHostServices kDefaults{};
+#define KV_HOST_ENTRIES(X) \
+    X(runCommandFile, 7)   \
+    X(leaveLevel, 8)       \
+    X(swapCommandValue, 8) \
+    X(setLevelOwner, 8)    \
+    X(showError, 10)       \
+    X(guideSetTag, 10)
 
 struct Args {
     int32_t count;
@@ -187,10 +185,13 @@ int builtinIndex(const char* name8)
 
 using namespace kv::cl;
 
+// Every entry starts null: the built-ins answer a missing one themselves.
+KV_LATE_TABLE(ClHostServices, 8, KV_HOST_ENTRIES, ClHostServices{});
+
 extern "C" {
 
-void acSetHostServices(const ClHostServices* services) { kv::lateInstall(clState().hostServices, services, kDefaults); }
-const ClHostServices* acHostServices(void) { return &clState().hostServices; }
+void acSetHostServices(const ClHostServices* services) { kv::lateTable<ClHostServices>().install(services); }
+const ClHostServices* acHostServices(void) { return &kv::lateTable<ClHostServices>().get(); }
 
 int32_t acIsBuiltin(const char* name8) { return builtinIndex(name8) >= 0 ? 1 : 0; }
 
@@ -208,13 +209,14 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("RUN");
             return 0;
         }
-        const int32_t r = clState().hostServices.runCommandFile ? clState().hostServices.runCommandFile(a.text(0), a.textLength(0))
-                                                    : acRunCommandFile(a.text(0), a.textLength(0));
+        const int32_t r = acHostServices()->runCommandFile
+                              ? acHostServices()->runCommandFile(a.text(0), a.textLength(0))
+                              : acRunCommandFile(a.text(0), a.textLength(0));
         if (r != 0) m_aziout1("ERROR", r);
         return 0;
     }
     case 3: {
-        const int32_t r = clState().hostServices.leaveLevel ? clState().hostServices.leaveLevel() : acLeaveLevel();
+        const int32_t r = acHostServices()->leaveLevel ? acHostServices()->leaveLevel() : acLeaveLevel();
         if (r != 0) m_aziout1("ACDEC ERROR STAT = ", r);
         return 0;
     }
@@ -224,7 +226,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             return 0;
         }
         int32_t previous = 0;
-        if (clState().hostServices.swapCommandValue) clState().hostServices.swapCommandValue(a.intValue(0), &previous);
+        if (acHostServices()->swapCommandValue) acHostServices()->swapCommandValue(a.intValue(0), &previous);
         else acSwapCommandValue(a.intValue(0), &previous);
         acNumericArea()[slots[1] - 1] = previous;
         return 0;
@@ -234,12 +236,12 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
             unusable("AZEMSG");
             return 0;
         }
-        if (!clState().hostServices.showError) {
+        if (!acHostServices()->showError) {
             unavailable("AZEMSG");
             return 0;
         }
         const std::string routine(a.text(0), static_cast<size_t>(a.textLength(0)));
-        clState().hostServices.showError(routine.c_str(), a.intValue(1), a.intValue(2));
+        acHostServices()->showError(routine.c_str(), a.intValue(1), a.intValue(2));
         return 0;
     }
     case 6: {
@@ -250,7 +252,7 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
         char owner[8];
         std::memset(owner, ' ', 8);
         std::memcpy(owner, a.text(0), static_cast<size_t>(std::min(8, a.textLength(0))));
-        if (clState().hostServices.setLevelOwner) clState().hostServices.setLevelOwner(owner);
+        if (acHostServices()->setLevelOwner) acHostServices()->setLevelOwner(owner);
         else acSetLevelOwner(owner);
         return 0;
     }
@@ -259,9 +261,4 @@ int32_t acRunBuiltin(const char* name8, int32_t count, const int32_t* slots, con
     }
 }
 
-}
-
-std::vector<kv::LateEntry> kv::unboundEntries(const ClHostServices& table)
-{
-    return lateUnbound(table, cl::kDefaults, cl::kLateEntries);
 }

@@ -25,37 +25,35 @@ namespace {
 
 // Each entry with the subsystem that fills it.
 #define KV_MENU_CONTROL_ENTRIES(X) \
-    X(menuDbId, "menus")           \
-    X(findCommand, "menus")        \
-    X(findItemsByName, "menus")    \
-    X(openSubmenu, "menus")        \
-    X(markForClosing, "menus")     \
-    X(activateByName, "menus")     \
-    X(findChildOfKind, "menus")    \
-    X(selectItem, "menus")         \
-    X(releaseByNameEx, "menus")    \
-    X(itemKind, "menus")           \
-    X(releaseItemsByName, "menus") \
-    X(getExtent, "menus")          \
-    X(moveMenu, "menus")           \
-    X(showMenuWindow, "menus")     \
-    X(paintItemState, "menus")     \
-    X(relinkItem, "menus")         \
-    X(attachTree, "menus")         \
-    X(paintItemKind, "menus")      \
-    X(runItemsByNameLen, "menus")  \
-    X(releaseByName, "menus")      \
-    X(activateAllByName, "menus")  \
-    X(windowIndex, "menus")        \
-    X(detachMenu, "menus")         \
-    X(itemCaption, "menus")        \
-    X(popupMenuAt, "menus")        \
-    X(lastEventScreenPos, "menus") \
-    X(setPopupPreset, "menus")     \
-    X(setPopupPresetOn, "menus")   \
-    X(releaseSlotItem, "menus")
-KV_LATE_TABLE(ClMenuServices, KV_MENU_CONTROL_ENTRIES);
-const ClMenuServices kMenuDefaults{};
+    X(menuDbId, 11)                \
+    X(findCommand, 11)             \
+    X(findItemsByName, 11)         \
+    X(openSubmenu, 11)             \
+    X(markForClosing, 11)          \
+    X(activateByName, 11)          \
+    X(findChildOfKind, 11)         \
+    X(selectItem, 11)              \
+    X(releaseByNameEx, 11)         \
+    X(itemKind, 11)                \
+    X(releaseItemsByName, 11)      \
+    X(getExtent, 11)               \
+    X(moveMenu, 11)                \
+    X(showMenuWindow, 11)          \
+    X(paintItemState, 11)          \
+    X(relinkItem, 11)              \
+    X(attachTree, 11)              \
+    X(paintItemKind, 11)           \
+    X(runItemsByNameLen, 11)       \
+    X(releaseByName, 11)           \
+    X(activateAllByName, 11)       \
+    X(windowIndex, 11)             \
+    X(detachMenu, 11)              \
+    X(itemCaption, 11)             \
+    X(popupMenuAt, 11)             \
+    X(lastEventScreenPos, 11)      \
+    X(setPopupPreset, 11)          \
+    X(setPopupPresetOn, 11)        \
+    X(releaseSlotItem, 11)
 
 void deliver(int32_t count, const int32_t* slots, const int32_t* kinds, int32_t* outCount, int32_t* positions,
              int32_t* outKinds)
@@ -127,18 +125,21 @@ ArgumentCells& asideCells() { return clState().levels.asideCells; }
 
 using namespace kv::cl;
 
+// Every entry starts null: the interpreter answers a missing one itself.
+KV_LATE_TABLE(ClMenuServices, 8, KV_MENU_CONTROL_ENTRIES, ClMenuServices{});
+
 KV_BEGIN_C
 
-void acSetMenuServices(const ClMenuServices* services) { kv::lateInstall(clState().menuServices, services, kMenuDefaults); }
+void acSetMenuServices(const ClMenuServices* services) { kv::lateTable<ClMenuServices>().install(services); }
 
-const ClMenuServices* acMenuServices(void) { return &clState().menuServices; }
+const ClMenuServices* acMenuServices(void) { return &kv::lateTable<ClMenuServices>().get(); }
 
 int32_t acMenuControl(int32_t number, int32_t count, const int32_t* positions, const int32_t* kinds)
 {
     if (number < 1 || number > 29 || number == 12 || number == 23) return 0;
     MenuArgs a{std::clamp(count, 0, static_cast<int32_t>(kClMaxArguments)), kinds, {}};
     acArgumentAddresses(a.count, positions, kinds, a.at);
-    const ClMenuServices& m = clState().menuServices;
+    const ClMenuServices& m = *acMenuServices();
     auto need = [](bool ok) {
         if (!ok) throw Failed{};
     };
@@ -382,7 +383,7 @@ int32_t ACGCMD(int32_t* number, int32_t* count, int32_t* positions, int32_t* kin
         return kv::fail(4);
     }
     if (pushQuietly(clState().acgcmd) != 0) return kv::fail(4);
-    if (clState().menuServices.menuDbId) clState().menuServices.menuDbId();
+    if (const auto menuDbId = acMenuServices()->menuDbId) menuDbId();
     for (;;) {
         const int32_t s = acInterpreterStep(number, count, positions, kinds);
         if (s == 1) {
@@ -414,8 +415,3 @@ int32_t nextCommand(int32_t* number, int32_t* count, void** addresses, int32_t* 
 }
 
 KV_END_C
-
-std::vector<kv::LateEntry> kv::unboundEntries(const ClMenuServices& table)
-{
-    return lateUnbound(table, cl::kMenuDefaults, cl::kLateEntries);
-}

@@ -158,9 +158,6 @@ struct ClState {
     ProgramState programs;
     ExternalState external;
     int32_t acgcmd = 0;  // the host loop's command number
-    // Kept across resets: the program installs them once.
-    ClHostServices hostServices{};
-    ClMenuServices menuServices{};
 };
 
 // One object for the whole library, initialised before any code runs (no

@@ -250,6 +250,7 @@ TEST_F(StripKinds, DamagedStreamsAreRefused)
         {"vertex words past the list", "(213 i:216:40 1 2 3 4)", 16, 2},
         {"21 open elements", deep, 64, 3},
         {"pull without push", "(138 i:0:0)", 8, 4},
+        {"pull of the push whose words hold it", "(137 i:4:0) (76 i:0:3) (138 i:0:0)", 16, 4},
         {"output too small", join({kLine, kLine}), 10, 1},
     };
     for (const Case& c : cases) {

@@ -449,7 +449,9 @@ TEST_F(IntFiles, FailedCommitKeepsScratchForSecondCommit)
     m_a4rtrm();
     ASSERT_EQ(m_a2clos(d_->id, "OVER", nullptr, 0, nullptr), 0);
     d_->isOpen = false;
-    kvsys::setFileFault(nthWriteFails(2));
+    // The close wrote the data behind the pages; the commit cuts the file
+    // behind it, and that write fails here.
+    kvsys::setFileFault(nthWriteFails(1));
     EXPECT_EQ(b4IntFileCommit(), 5);
     EXPECT_EQ(temporaryFiles(), 1u);
     EXPECT_EQ(b4IntFileCommit(), 0);

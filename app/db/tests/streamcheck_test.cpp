@@ -202,6 +202,35 @@ TEST_F(StreamCheck, FaceWithACurvedBoundaryIsMeasuredOnItsExpansion)
     EXPECT_EQ(gExpandCalls, 2);  // the second call had the larger area
 }
 
+TEST_F(StreamCheck, ValuesThatAreNoNumbers)
+{
+    for (const auto& sample : dbtest::samples())
+        EXPECT_EQ(a7StreamHasNonFinite(sample.words.data(), static_cast<int32_t>(sample.words.size())), 0)
+            << sample.name;
+    // NaN (0x7ff8...), +inf (0x7ff0...) and -inf (0xfff0...) as the high word.
+    struct Case {
+        const char* what;
+        const char* text;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {"a NaN point", "( 2 1 i:0:2146959360 1 )", 1},
+        {"an infinite end of a line", "( 4 0 0 0 1 i:0:2146435072 0 )", 1},
+        {"an infinite radius", "( 10 2 0 0 0 0 0 i:0:-1048576 0 0 1 0.01 )", 1},
+        {"a NaN inside a set", "( 35 ( 4 0 0 0 1 1 0 ) ( 4 0 0 0 1 i:0:2146959360 0 ) )", 1},
+        {"after equal points of a polyline", "( 6 0 0 0 0 0 0 1 1 0 ) ( 2 1 i:0:2146959360 1 )", 1},
+        {"a 2D point after a 3D one", "( 2 1 1 1 ) ( 10002 1 i:0:2146959360 )", 1},
+        {"a NaN float in an attribute record", "( 74 i:0:-4194304 i:0:0 ) ( 4 0 0 0 1 1 0 )", 0},
+        // A code without kind is stepped over by its count: what follows is judged.
+        {"past a code without kind", "( 180 1 ) ( 2 1 i:0:2146959360 1 )", 1},
+    };
+    for (const Case& c : cases) {
+        const Words w = parse(c.text);
+        EXPECT_EQ(a7StreamHasNonFinite(w.data(), static_cast<int32_t>(w.size())), c.answer) << c.what;
+    }
+    EXPECT_EQ(a7StreamHasNonFinite(nullptr, 0), 0);
+}
+
 TEST_F(StreamCheck, SizeValuesInStreams)
 {
     struct Case {

@@ -56,7 +56,7 @@ struct Entry {
     int32_t length;  // value bytes
 };
 
-int32_t wordsOf(int32_t bytes) { return (bytes + 3) / 4; }
+int32_t wordsOf(int32_t bytes) { return static_cast<int32_t>((int64_t{bytes} + 3) / 4); }
 
 // The entries of the item from index start: 0, or 2 damaged.
 int32_t scan(const std::vector<int32_t>& w, size_t start, int32_t item, std::vector<Entry>& found)

@@ -59,7 +59,8 @@ bool mayHaveFace(int32_t figure)
                 const int32_t code = kv::db::headerCode16(s.data() + pos);
                 const int32_t k = kv::db::kindOf(code);
                 if (k == EC::Face || k == EC::Polyface) return true;
-                const auto rule = kv::db::isBracketCode(code) ? kv::db::StepRule::SkipBrackets : kv::db::StepRule::Element;
+                const auto rule =
+                    kv::db::isBracketCode(code) ? kv::db::StepRule::SkipBrackets : kv::db::StepRule::Element;
                 if (!kv::db::stepElement(s.data(), end, pos, rule)) return false;
             }
             return false;

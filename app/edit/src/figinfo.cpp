@@ -5,6 +5,8 @@
 //    (or container) that holds it, and that end against the stream.
 //  - A failed build leaves the rows it made so far and the descriptors it
 //    took; the caller closes the window.
+//  - A group's rows, stride and count are those of the element that holds
+//    it: nothing of one element's walk is taken for the next.
 #include "edit/figinfo.h"
 
 #include <algorithm>
@@ -85,6 +87,9 @@ public:
             const int32_t code = intAt(b_, at), count = intAt(b_, at + 4);
             if (count < 0 || count > (end - at - 8) / 8) return 0;
             const int32_t elementEnd = at + 8 + 8 * count;
+            // Groups and repetition numbers belong to one element.
+            marks_.clear();
+            repeatFrom_ = 0;
             if (s_.firstCode == 0 && !(code >= 70 && code <= 99) && code != 137 && code != 138) s_.firstCode = code;
             if (!addRow(level, kindName(code), at, 14, 0)) return kv::fail(1);
             if ((code == 137 || code == 138) && count == 1) {

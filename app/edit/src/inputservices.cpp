@@ -49,49 +49,39 @@ EditInputServices defaults()
     return d;
 }
 
-const EditInputServices kDefaults = defaults();
-EditInputServices gServices = kDefaults;
-
-#define KV_EDIT_INPUT_ENTRIES(X)                         \
-    X(aohlsd, "hatching and part display II")            \
-    X(aohlsdColour, "hatching and part display II")      \
-    X(aohlr0, "model display III")                       \
-    X(aohlrd, "model display III")                       \
-    X(aoTempShow, "model display")                       \
-    X(aoTempShowPreview, "model display")                \
-    X(aoTempReplacePreview, "model display")             \
-    X(aodelp, "model display")                           \
-    X(aoGetOverlayMode, "model display")                 \
-    X(aosdmd, "model display")                           \
-    X(aoOverlayAdd, "model display")                     \
-    X(aoOverlayErase, "model display")                   \
-    X(aoOverlayFree, "model display")                    \
-    X(aordel, "model display")                           \
-    X(aormv, "model display")                            \
-    X(aordp2, "model display")                           \
-    X(aodptz, "model display III")                       \
-    X(aodptzAll, "model display III")                    \
-    X(aodptzDel, "model display III")                    \
-    X(aozdpxSame, "model display")                       \
-    X(bgvbox, "point input")                             \
-    X(aqElemBoxWin, "point input")                       \
-    X(aqElemBoxB, "point input")
-
-KV_LATE_TABLE(EditInputServices, KV_EDIT_INPUT_ENTRIES);
+#define KV_EDIT_INPUT_ENTRIES(X) \
+    X(aohlsd, 22)                \
+    X(aohlsdColour, 22)          \
+    X(aohlr0, 21)                \
+    X(aohlrd, 21)                \
+    X(aoTempShow, 21)            \
+    X(aoTempShowPreview, 21)     \
+    X(aoTempReplacePreview, 21)  \
+    X(aodelp, 21)                \
+    X(aoGetOverlayMode, 21)      \
+    X(aosdmd, 21)                \
+    X(aoOverlayAdd, 21)          \
+    X(aoOverlayErase, 21)        \
+    X(aoOverlayFree, 21)         \
+    X(aordel, 21)                \
+    X(aormv, 21)                 \
+    X(aordp2, 21)                \
+    X(aodptz, 21)                \
+    X(aodptzAll, 21)             \
+    X(aodptzDel, 21)             \
+    X(aozdpxSame, 21)            \
+    X(bgvbox, 23)                \
+    X(aqElemBoxWin, 23)          \
+    X(aqElemBoxB, 23)
 
 }  // namespace
 
+KV_LATE_TABLE(EditInputServices, 25, KV_EDIT_INPUT_ENTRIES, defaults());
+
 extern "C" {
 
-void b0SetEditInputServices(const EditInputServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void b0SetEditInputServices(const EditInputServices* services) { kv::lateTable<EditInputServices>().install(services); }
 
-const EditInputServices& b0EditInputServices(void) { return gServices; }
+const EditInputServices& b0EditInputServices(void) { return kv::lateTable<EditInputServices>().get(); }
 
 }  // extern "C"
-
-namespace kv {
-std::vector<LateEntry> unboundEntries(const EditInputServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
-}  // namespace kv

@@ -156,10 +156,9 @@ void frameInsetsReal(int32_t n, int32_t* top, int32_t* bottom)
     *bottom = std::max(outer.bottom - (origin.y + client.bottom), 0);
 }
 
-const DialogHooks kRealDialog = {openWindowReal,    bxCloseWindow,     windowShownReal,  bxWindowRect,
-                                 moveWindowReal,    angleCellReal,     textPanelOpenReal, apTextPanelOpen,
-                                 apTextPanelClose,  markerOpenReal,    markerInputReal,  markerCloseReal,
-                                 frameInsetsReal};
+const DialogHooks kRealDialog = {openWindowReal,  bxCloseWindow,     windowShownReal, bxWindowRect,     moveWindowReal,
+                                 angleCellReal,   textPanelOpenReal, apTextPanelOpen, apTextPanelClose, markerOpenReal,
+                                 markerInputReal, markerCloseReal,   frameInsetsReal};
 DialogHooks gDialog = kRealDialog;
 
 // Which marker panel c7OpenMarkerPanel opened: 0 none, 170, 171.
@@ -343,7 +342,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         return -14;
     }
     w.figure = figure;
-    azmGuideText("パラメーター or 材質の入力をしてください。");
+    azmGuideText("パラメーターか材質を入力してください。");
     const int32_t start = leadingAttributesEnd(converted, n);
     switch (c7EditorClass(first)) {
     case 0: return 10137;
@@ -353,7 +352,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         showPanel();
         break;
     case 3044:
-        azmGuideText("パラメーター or 材質 or 角度の入力をしてください。");
+        azmGuideText("パラメーター、材質か角度を入力してください。");
         c7TextPanelFill(converted, n, start);
         break;
     case 3100:
@@ -365,7 +364,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         break;
     case 3140:
     case 3149:
-        azmGuideText("パラメーター or 材質 の入力をしてください。");
+        azmGuideText("パラメーターか材質を入力してください。");
         c7OpenMarkerPanel(converted + start, n - start);
         break;
     default: loadRows(converted, n); break;

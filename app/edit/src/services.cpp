@@ -134,90 +134,80 @@ EditServices defaults()
     return d;
 }
 
-const EditServices kDefaults = defaults();
-EditServices gServices = kDefaults;
-
-#define KV_EDIT_ENTRIES(X)                              \
-    X(b0ShowInWindow, "layers, groups and sheets")      \
-    X(b0GetSheetScale, "layers, groups and sheets")     \
-    X(cwResolveViewWin, "layers, groups and sheets")    \
-    X(cwResolveWinSheet, "layers, groups and sheets")   \
-    X(b0SetCellDispMode, "layers, groups and sheets")   \
-    X(awIsPartnerWin, "view commands")                  \
-    X(cwsprm, "layers, groups and sheets")              \
-    X(ckMotionCheckDelete, "construction schedule")     \
-    X(ckMotionCheckMove, "construction schedule")       \
-    X(ckMotionDropCopies, "construction schedule")      \
-    X(bcGetColorMode, "materials and lights")           \
-    X(arGetOrMakeSet, "attributes and memos")           \
-    X(arItemDefFind, "attributes and memos")            \
-    X(aoDelDispRecs, "model display")                   \
-    X(aordk, "model display")                           \
-    X(aqRefElemsDeleted, "point input")                 \
-    X(aqRefElemsChanged, "point input")                 \
-    X(a7SharedMembers, "figure store")                  \
-    X(bgpchk, "point input")                            \
-    X(apip, "figure command line")                      \
-    X(bqedit, "element transform editor")               \
-    X(avzwa0, "solid Boolean operations")               \
-    X(AV1CUT, "solid Boolean operations")               \
-    X(ABTIP1, "parts library")                          \
-    X(ABTIP2, "parts library")                          \
-    X(ablpz, "parts library")                           \
-    X(abptz, "parts library")                           \
-    X(abstz, "parts library")                           \
-    X(abMakePart, "parts library")                      \
-    X(b0ccpy, "shape edits")                            \
-    X(b0cpst, "shape edits")                            \
-    X(b0cut, "shape edits")                             \
-    X(B0LNK, "shape edits")                             \
-    X(b0bcut, "shape edits")                            \
-    X(B0TRM, "shape edits")                             \
-    X(B0MMEN, "shape edits")                            \
-    X(B0CNER, "shape edits")                            \
-    X(B0MENKEI, "shape edits")                          \
-    X(B0MENORI, "shape edits")                          \
-    X(b0TPlanEdit, "shape edits")                       \
-    X(b0rvpl, "shape edits")                            \
-    X(bcPanelDispatch, "materials and lights")          \
-    X(BCZCHG, "materials and lights")                   \
-    X(B0ZHPZ, "materials and lights")                   \
-    X(bcMaterialTarget, "materials and lights")         \
-    X(bcMaterialChanged, "materials and lights")        \
-    X(bcmget, "materials and lights")                   \
-    X(bcSetPanelMaterial, "materials and lights")       \
-    X(bcSelectTexDb, "materials and lights")            \
-    X(arLoadAttrItems, "attributes and memos")          \
-    X(argdid, "attributes and memos")                   \
-    X(ARHBMPI, "attributes and memos")                  \
-    X(ARMFILE, "attributes and memos")                  \
-    X(ckTaskProperties, "construction schedule")        \
-    X(ckHasTask, "construction schedule")               \
-    X(c7sseltbl, "selected-figure list")                    \
-    X(c7SelListOpen, "selected-figure list")                \
-    X(c7SelListEvent, "selected-figure list")               \
-    X(c7SelListClose, "selected-figure list")               \
-    X(c7EditDialog, "figure edit dialog")                   \
-    X(bcPickDialog, "materials and lights")                 \
-    X(bqStructList, "element transform editor")             \
-    X(absinp, "parts library")                              \
-    X(apParamPanel, "figure command line")
-
-KV_LATE_TABLE(EditServices, KV_EDIT_ENTRIES);
+#define KV_EDIT_ENTRIES(X)     \
+    X(b0ShowInWindow, 30)      \
+    X(b0GetSheetScale, 30)     \
+    X(cwResolveViewWin, 30)    \
+    X(cwResolveWinSheet, 30)   \
+    X(b0SetCellDispMode, 30)   \
+    X(awIsPartnerWin, 29)      \
+    X(cwsprm, 30)              \
+    X(ckMotionCheckDelete, 36) \
+    X(ckMotionCheckMove, 36)   \
+    X(ckMotionDropCopies, 36)  \
+    X(bcGetColorMode, 35)      \
+    X(arGetOrMakeSet, 43)      \
+    X(arItemDefFind, 43)       \
+    X(aoDelDispRecs, 21)       \
+    X(aordk, 21)               \
+    X(aqRefElemsDeleted, 23)   \
+    X(aqRefElemsChanged, 23)   \
+    X(a7SharedMembers, 13)     \
+    X(bgpchk, 23)              \
+    X(apip, 26)                \
+    X(bqedit, 32)              \
+    X(avzwa0, 37)              \
+    X(AV1CUT, 37)              \
+    X(ABTIP1, 33)              \
+    X(ABTIP2, 33)              \
+    X(ablpz, 33)               \
+    X(abptz, 33)               \
+    X(abstz, 33)               \
+    X(abMakePart, 33)          \
+    X(b0ccpy, 31)              \
+    X(b0cpst, 31)              \
+    X(b0cut, 31)               \
+    X(B0LNK, 31)               \
+    X(b0bcut, 31)              \
+    X(B0TRM, 31)               \
+    X(B0MMEN, 31)              \
+    X(B0CNER, 31)              \
+    X(B0MENKEI, 31)            \
+    X(B0MENORI, 31)            \
+    X(b0TPlanEdit, 31)         \
+    X(b0rvpl, 31)              \
+    X(bcPanelDispatch, 35)     \
+    X(BCZCHG, 35)              \
+    X(B0ZHPZ, 35)              \
+    X(bcMaterialTarget, 35)    \
+    X(bcMaterialChanged, 35)   \
+    X(bcmget, 35)              \
+    X(bcSetPanelMaterial, 35)  \
+    X(bcSelectTexDb, 35)       \
+    X(arLoadAttrItems, 43)     \
+    X(argdid, 43)              \
+    X(ARHBMPI, 43)             \
+    X(ARMFILE, 43)             \
+    X(ckTaskProperties, 36)    \
+    X(ckHasTask, 36)           \
+    X(c7sseltbl, 25)           \
+    X(c7SelListOpen, 25)       \
+    X(c7SelListEvent, 25)      \
+    X(c7SelListClose, 25)      \
+    X(c7EditDialog, 25)        \
+    X(bcPickDialog, 35)        \
+    X(bqStructList, 32)        \
+    X(absinp, 33)              \
+    X(apParamPanel, 26)
 
 }  // namespace
 
+KV_LATE_TABLE(EditServices, 25, KV_EDIT_ENTRIES, defaults());
+
 extern "C" {
 
-void b0SetEditServices(const EditServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void b0SetEditServices(const EditServices* services) { kv::lateTable<EditServices>().install(services); }
 
-const EditServices& b0EditServices(void) { return gServices; }
+const EditServices& b0EditServices(void) { return kv::lateTable<EditServices>().get(); }
 
 }  // extern "C"
-
-namespace kv {
-std::vector<LateEntry> unboundEntries(const EditServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
-}  // namespace kv

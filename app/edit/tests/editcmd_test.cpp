@@ -248,8 +248,8 @@ TEST_F(EditCommandTest, FaceReversalIsOneUndoStep)
     const auto f = figures();
     // f[0] becomes a face; f[1] stays a segment.
     {
-        double face[] = {kv::db::makeHeader(25, 16), kv::db::makeHeader(8, 12), 0, 0, 0, 100, 0, 0, 100, 100, 0,
-                               0, 100, 0, 0, 0, 1};
+        double face[] = {
+            kv::db::makeHeader(25, 16), kv::db::makeHeader(8, 12), 0, 0, 0, 100, 0, 0, 100, 100, 0, 0, 100, 0, 0, 0, 1};
         int32_t id = f[0], position = 0;
         ASSERT_EQ(a7WriteFigure(&id, face, 17, &position), 0);
     }

@@ -79,6 +79,35 @@ TEST_F(FigInfo, ACollapsedPointGroupShowsOnePointAndChoosesAnother)
     EXPECT_EQ(value(1), "30.0");
 }
 
+TEST_F(FigInfo, EachElementOfAStreamHasItsOwnGroups)
+{
+    StreamBuilder b;
+    b.record(6, std::vector<double>{10, 11, 12, 20, 21, 22, 30, 31, 32, 40, 41, 42});
+    b.record(6, std::vector<double>{50, 51, 52, 70, 71, 72});
+    s = b.build();
+    ASSERT_EQ(build(0), 0);
+    ASSERT_EQ(rows->count, 8);
+    ASSERT_LT(rows->number[1], 0);
+    ASSERT_LT(rows->number[5], 0) << "the second polyline's point group";
+    EXPECT_NE(rows->number[1], rows->number[5]);
+    EXPECT_EQ(rows->group[-rows->number[1] - 1][1], 4);
+    EXPECT_EQ(rows->group[-rows->number[5] - 1][1], 2);
+    EXPECT_EQ(rows->address[5], 8 * 13 + 8);
+    EXPECT_EQ(value(5), "50.0");
+    EXPECT_EQ(c7FigInfoRepeat(s.data(), static_cast<int32_t>(s.size()), rows.get(), 5, 2), 0);
+    EXPECT_EQ(value(5), "70.0");
+    EXPECT_EQ(value(7), "72.0");
+    EXPECT_EQ(value(1), "10.0");
+    // Expanded, the second polyline's rows are numbered from 1 again.
+    ASSERT_EQ(build(1), 0);
+    int32_t second = 0;
+    for (int32_t r = 1; r < rows->count; ++r)
+        if (rows->kind[r] == 14) second = r;
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(rows->number[second], 0) << "the element's own row";
+    EXPECT_EQ(rows->number[second + 1], 1);
+}
+
 TEST_F(FigInfo, AnExpandedGroupNumbersEveryPointAnd2dPointsHaveTwoRows)
 {
     s = polyline(6, 3, 3);

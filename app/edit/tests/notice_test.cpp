@@ -214,8 +214,7 @@ TEST_F(NoticeDrawing, CopiesScaledByANegativeFactorKeepTheSenseOfTheirArcs)
         const char *in, *out;
     };
     const Case cases[] = {
-        {"2D arc, composite record", false, -1, "( 10011 10 0 0 10 0 0 10 0.01 )",
-         "( 10011 -10 0 0 -10 0 0 10 0.01 )"},
+        {"2D arc, composite record", false, -1, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -10 0 0 -10 0 0 10 0.01 )"},
         {"2D arc, structured", true, -2, "( 10011 10 0 0 10 0 0 10 0.01 )", "( 10011 -20 0 0 -20 0 0 20 0.01 )"},
         {"3D arc, structured", true, -1, "( 11 10 0 0 0 10 0 0 0 0 10 0 0 1 0.01 )",
          "( 11 -10 0 0 0 -10 0 0 0 0 10 0 0 1 0.01 )"},

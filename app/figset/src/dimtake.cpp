@@ -43,8 +43,9 @@ bool innerLayout(const double* r, int64_t words, int32_t D, Layout& l)
     if ((D == 2) != (code > 10000)) return false;
     if (code > 10000) code -= 10000;
     if (code < 140 || code > 143 || count < 0 || static_cast<int64_t>(count) + 1 > words) return false;
-    const int32_t f = countOf(r + 1) - 4;
-    if (f < 0 || f > 8) return false;
+    const int64_t fontWords = int64_t{countOf(r + 1)} - 4;
+    if (fontWords < 0 || fontWords > 8) return false;
+    const int32_t f = static_cast<int32_t>(fontWords);
     l = Layout{D, code, f, (D == 3 ? 18 : 12) + f, count + 1};
     // Up to the sizes word, and the first point's extReach for 140.
     int32_t need = l.tail + ((code == 140 || code == 141) ? 4 : 3);

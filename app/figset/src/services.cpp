@@ -136,57 +136,40 @@ FigSetServices makeDefaults()
     return d;
 }
 
-#define KV_FIGSET_ENTRIES(X)                           \
-    X(agmojnR, "annotation and text geometry")         \
-    X(TextDefaultFace, "annotation and text geometry") \
-    X(aoConvert, "model display")                      \
-    X(bcGetElemColor, "materials and lights")          \
-    X(bcColorCreate, "materials and lights")           \
-    X(aqPoint, "point input")                          \
-    X(HatchPatternTable, "materials and lights")       \
-    X(bcHatchPatternLines, "materials and lights")     \
-    X(bchtimg, "materials and lights")                 \
-    X(abSelectDbSlot, "parts library")                 \
-    X(abFindInList, "parts library")                   \
-    X(abGetOwnerSet, "parts library")                  \
-    X(abGetItemName, "parts library")                  \
-    X(abgimg, "parts library")                         \
-    X(bcAttrListBase, "materials and lights")          \
-    X(bcAttrListMode1, "materials and lights")         \
-    X(bcAttrPresent, "materials and lights")           \
-    X(bcTexParamSel, "materials and lights")           \
-    X(MaterialPanelFileSel, "materials and lights")    \
-    X(TexBrowserListSel, "materials and lights")       \
-    X(LineTypeLists, "materials and lights")           \
-    X(ParamTable, "edit commands")                     \
-    X(APPMNT, "materials and lights")                  \
-    X(ajRenderModeGet, "renderer")                     \
-    X(ajRenderModeSet, "renderer")                     \
-    X(m_bczcrtlineimg, "materials and lights")
-KV_LATE_TABLE(FigSetServices, KV_FIGSET_ENTRIES);
-
-const FigSetServices& defaults()
-{
-    static const FigSetServices d = makeDefaults();
-    return d;
-}
-
-FigSetServices& installed()
-{
-    static FigSetServices s = defaults();
-    return s;
-}
-
+#define KV_FIGSET_ENTRIES(X)    \
+    X(agmojnR, 27)              \
+    X(TextDefaultFace, 27)      \
+    X(aoConvert, 21)            \
+    X(bcGetElemColor, 35)       \
+    X(bcColorCreate, 35)        \
+    X(aqPoint, 23)              \
+    X(HatchPatternTable, 35)    \
+    X(bcHatchPatternLines, 35)  \
+    X(bchtimg, 35)              \
+    X(abSelectDbSlot, 33)       \
+    X(abFindInList, 33)         \
+    X(abGetOwnerSet, 33)        \
+    X(abGetItemName, 33)        \
+    X(abgimg, 33)               \
+    X(bcAttrListBase, 35)       \
+    X(bcAttrListMode1, 35)      \
+    X(bcAttrPresent, 35)        \
+    X(bcTexParamSel, 35)        \
+    X(MaterialPanelFileSel, 35) \
+    X(TexBrowserListSel, 35)    \
+    X(LineTypeLists, 35)        \
+    X(ParamTable, 25)           \
+    X(APPMNT, 35)               \
+    X(ajRenderModeGet, 17)      \
+    X(ajRenderModeSet, 17)      \
+    X(m_bczcrtlineimg, 35)
 }  // namespace
+
+KV_LATE_TABLE(FigSetServices, 24, KV_FIGSET_ENTRIES, makeDefaults());
 
 extern "C" KV_EXPORT void apSetFigSetServices(const FigSetServices* services)
 {
-    kv::lateInstall(installed(), services, defaults());
+    kv::lateTable<FigSetServices>().install(services);
 }
 
-extern "C" KV_EXPORT const FigSetServices* apGetFigSetServices(void) { return &installed(); }
-
-std::vector<kv::LateEntry> kv::unboundEntries(const FigSetServices& table)
-{
-    return lateUnbound(table, defaults(), kLateEntries);
-}
+extern "C" KV_EXPORT const FigSetServices* apGetFigSetServices(void) { return &kv::lateTable<FigSetServices>().get(); }

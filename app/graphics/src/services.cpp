@@ -136,7 +136,7 @@ ArrayDisplayWords* ownArrayWords() {
     static ArrayDisplayWords words;
     return &words;
 }
-void ignoreFigureBuffer(void*) {}
+void ignoreFigureBuffer(void*, int32_t) {}
 
 // A drawer that is not there yet consumes the element it was handed.
 int32_t consumeOne(const void* stream, int32_t words, int32_t* consumed) {
@@ -307,139 +307,124 @@ GraphicsServices makeDefaults() {
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_GRAPHICS_ENTRIES(X)                            \
-    X(agExpand, "expansion engine")                       \
-    X(agGetIntOption, "expansion engine")                 \
-    X(agSetIntOption, "expansion engine")                 \
-    X(agGetRealOption, "expansion engine")                \
-    X(agSetRealOption, "expansion engine")                \
-    X(agSetDimAttrValue, "expansion engine")              \
-    X(agSetVectorOption, "expansion engine")              \
-    X(aegstn, "expansion engine")                         \
-    X(aeMidPoint, "expansion engine")                     \
-    X(agBoxElements2, "expansion engine")                 \
-    X(agBoxElements3, "expansion engine")                 \
-    X(agOutlineToPolyline, "expansion engine")            \
-    X(flattenOutlineWords, "expansion engine")                        \
-    X(agmojnR, "annotation and text geometry")            \
-    X(apMarkerLength, "figure settings")                  \
-    X(aqSnapStream, "point input")                        \
-    X(aqGrowSnapStream, "point input")                    \
-    X(bqStructureTable, "transform editor")               \
-    X(a8StrideOf, "planar loops")                         \
-    X(a8ampvv, "planar loops")                            \
-    X(a8StreamBox, "planar loops")                        \
-    X(a8FaceToView, "planar loops")                       \
-    X(a8DropEmptyLevels, "planar loops")                  \
-    X(a8lglp2, "planar loops")                            \
-    X(awAllocFixedIds, "view window core")                \
-    X(awAllocRingIds, "view window core")                 \
-    X(bcGetPaletteColors, "materials and lights")         \
-    X(bcForegroundColourNo, "materials and lights")       \
-    X(bcColourNoList, "materials and lights")             \
-    X(bcRgbList, "materials and lights")                  \
-    X(bcWidthList, "materials and lights")                \
-    X(bcLineTypeList, "materials and lights")             \
-    X(bcFillPatternList, "materials and lights")          \
-    X(bcMarkSymbolList, "materials and lights")           \
-    X(bcFillPatternBits, "materials and lights")          \
-    X(bcCompileMarkedLists, "materials and lights")       \
-    X(bcLineTypeDef, "materials and lights")              \
-    X(bcLineTypeTable, "materials and lights")            \
-    X(bcWidthTable, "materials and lights")               \
-    X(bcTextureImageSize, "materials and lights")         \
-    X(bcLoadTextureImage, "materials and lights")         \
-    X(bcMarkTextureUsed, "materials and lights")          \
-    X(bcTextureHasAlpha, "materials and lights")          \
-    X(bcDibFirstClearPixel, "materials and lights")       \
-    X(bcDibMarkTransparent, "materials and lights")       \
-    X(agFaceWeldVertices, "curve tessellation")           \
-    X(agpchkEntry, "curve tessellation")                  \
-    X(agOutlineToPolyline2d, "curve tessellation")        \
-    X(a8gtl, "planar loops")                              \
-    X(agslvn, "solid and surface generators")             \
-    X(agsmv, "solid and surface generators")              \
-    X(agsmv1, "solid and surface generators")             \
-    X(agsmvj, "solid and surface generators")             \
-    X(agsphe, "solid and surface generators")             \
-    X(agsrv, "solid and surface generators")              \
-    X(agmeshv, "solid and surface generators")            \
-    X(arrayDisplayWords, "highlighting and display undo") \
-    X(drawFigureBufferStub, "shell")                      \
-    X(ajdpln, "renderer")                                 \
-    X(ajdplv, "renderer")                                 \
-    X(ajdLines, "renderer")                               \
-    X(ajdcir, "renderer")                                 \
-    X(ajdPointMark, "renderer")                           \
-    X(ajdply, "renderer")                                 \
-    X(ajdVertexPoints, "renderer")                        \
-    X(ajdmsh, "renderer")                                 \
-    X(ajdmeshvtEntry, "renderer")                         \
-    X(ajdsmvjTwin, "renderer")                            \
-    X(ajdsmv1, "renderer")                                \
-    X(ajdsmv, "renderer")                                 \
-    X(ajdsph, "renderer")                                 \
-    X(ajdsrv, "renderer")                                 \
-    X(ajdslv, "renderer")                                 \
-    X(ajdsmvj, "renderer")                                \
-    X(ajdTextBox, "renderer")                             \
-    X(ajdTextFaces, "renderer")                           \
-    X(ajdmjn, "renderer")                                 \
-    X(ajHatchBackFill, "renderer")                        \
-    X(ajdhat2, "renderer")                                \
-    X(ajdhatTwin, "renderer")                             \
-    X(ajdhatTwin2, "renderer")                            \
-    X(ajsagy, "renderer")                                 \
-    X(ajdTextBitmap, "renderer")                          \
-    X(ajDrawPointMember, "renderer")                      \
-    X(ajdSetPointMark, "renderer")                        \
-    X(agmtz, "expansion engine")                          \
-    X(ajArrayLevelLists, "renderer")                      \
-    X(agmojn, "annotation and text geometry")             \
-    X(agmojnH, "annotation and text geometry")            \
-    X(agMarkerExtent, "Annotation II")                    \
-    X(agPolyCutLength, "Annotation II")                   \
-    X(agArrowShape, "Annotation II")                      \
-    X(agSetCurveTol, "curve tessellation")                \
-    X(agBezMidSpeed, "curve tessellation")                \
-    X(agMarkPlaneNormal, "annotation and text geometry")  \
-    X(flattenOutline2dPoints, "curve tessellation")                     \
-    X(agBoxAddPoints3, "expansion engine")                \
-    X(agArraySteps, "expansion engine")                   \
-    X(agdhatu, "solid and surface generators")            \
-    X(agdhatu2s, "solid and surface generators")          \
-    X(agWorkPlaneGrid, "view commands")                   \
-    X(agWorkPlaneGrid2d, "view commands")                 \
-    X(ARGIDAT, "attributes and memos")                    \
-    X(aoVisibleBox, "model display")                      \
-    X(a8lTr2b, "planar loops")                            \
-    X(a8lTr32b, "planar loops")                           \
-    X(a8ClipSegment, "planar loops")                      \
-    X(a8clen, "planar loops")                             \
-    X(b1ConfigValueAt, "shell")                           \
-    X(b1ConfigWorkValue, "shell")                         \
-    X(awzstop, "View window core I")                      \
-    X(awGdiPolyline, "View window core I")                \
-    X(brPrintState, "print and output")
-KV_LATE_TABLE(GraphicsServices, KV_GRAPHICS_ENTRIES);
-
-const GraphicsServices& defaults() {
-    static const GraphicsServices d = makeDefaults();
-    return d;
-}
-
-GraphicsServices& installed() {
-    static GraphicsServices s = defaults();
-    return s;
-}
-
+#define KV_GRAPHICS_ENTRIES(X)    \
+    X(agExpand, 16)               \
+    X(agGetIntOption, 16)         \
+    X(agSetIntOption, 16)         \
+    X(agGetRealOption, 16)        \
+    X(agSetRealOption, 16)        \
+    X(agSetDimAttrValue, 16)      \
+    X(agSetVectorOption, 16)      \
+    X(aegstn, 16)                 \
+    X(aeMidPoint, 16)             \
+    X(agBoxElements2, 16)         \
+    X(agBoxElements3, 16)         \
+    X(agOutlineToPolyline, 16)    \
+    X(flattenOutlineWords, 16)    \
+    X(agmojnR, 27)                \
+    X(apMarkerLength, 24)         \
+    X(aqSnapStream, 23)           \
+    X(aqGrowSnapStream, 23)       \
+    X(bqStructureTable, 32)       \
+    X(a8StrideOf, 19)             \
+    X(a8ampvv, 19)                \
+    X(a8StreamBox, 19)            \
+    X(a8FaceToView, 19)           \
+    X(a8DropEmptyLevels, 19)      \
+    X(a8lglp2, 19)                \
+    X(awAllocFixedIds, 20)        \
+    X(awAllocRingIds, 20)         \
+    X(bcGetPaletteColors, 35)     \
+    X(bcForegroundColourNo, 35)   \
+    X(bcColourNoList, 35)         \
+    X(bcRgbList, 35)              \
+    X(bcWidthList, 35)            \
+    X(bcLineTypeList, 35)         \
+    X(bcFillPatternList, 35)      \
+    X(bcMarkSymbolList, 35)       \
+    X(bcFillPatternBits, 35)      \
+    X(bcCompileMarkedLists, 35)   \
+    X(bcLineTypeDef, 35)          \
+    X(bcLineTypeTable, 35)        \
+    X(bcWidthTable, 35)           \
+    X(bcTextureImageSize, 35)     \
+    X(bcLoadTextureImage, 35)     \
+    X(bcMarkTextureUsed, 35)      \
+    X(bcTextureHasAlpha, 35)      \
+    X(bcDibFirstClearPixel, 35)   \
+    X(bcDibMarkTransparent, 35)   \
+    X(agFaceWeldVertices, 15)     \
+    X(agpchkEntry, 15)            \
+    X(agOutlineToPolyline2d, 15)  \
+    X(a8gtl, 19)                  \
+    X(agslvn, 28)                 \
+    X(agsmv, 28)                  \
+    X(agsmv1, 28)                 \
+    X(agsmvj, 28)                 \
+    X(agsphe, 28)                 \
+    X(agsrv, 28)                  \
+    X(agmeshv, 28)                \
+    X(arrayDisplayWords, 22)      \
+    X(drawFigureBufferStub, 7)    \
+    X(ajdpln, 17)                 \
+    X(ajdplv, 17)                 \
+    X(ajdLines, 17)               \
+    X(ajdcir, 17)                 \
+    X(ajdPointMark, 17)           \
+    X(ajdply, 17)                 \
+    X(ajdVertexPoints, 17)        \
+    X(ajdmsh, 17)                 \
+    X(ajdmeshvtEntry, 17)         \
+    X(ajdsmvjTwin, 17)            \
+    X(ajdsmv1, 17)                \
+    X(ajdsmv, 17)                 \
+    X(ajdsph, 17)                 \
+    X(ajdsrv, 17)                 \
+    X(ajdslv, 17)                 \
+    X(ajdsmvj, 17)                \
+    X(ajdTextBox, 17)             \
+    X(ajdTextFaces, 17)           \
+    X(ajdmjn, 17)                 \
+    X(ajHatchBackFill, 17)        \
+    X(ajdhat2, 17)                \
+    X(ajdhatTwin, 17)             \
+    X(ajdhatTwin2, 17)            \
+    X(ajsagy, 17)                 \
+    X(ajdTextBitmap, 17)          \
+    X(ajDrawPointMember, 17)      \
+    X(ajdSetPointMark, 17)        \
+    X(agmtz, 16)                  \
+    X(ajArrayLevelLists, 17)      \
+    X(agmojn, 27)                 \
+    X(agmojnH, 27)                \
+    X(agMarkerExtent, 27)         \
+    X(agPolyCutLength, 27)        \
+    X(agArrowShape, 27)           \
+    X(agSetCurveTol, 15)          \
+    X(agBezMidSpeed, 15)          \
+    X(agMarkPlaneNormal, 27)      \
+    X(flattenOutline2dPoints, 15) \
+    X(agBoxAddPoints3, 16)        \
+    X(agArraySteps, 16)           \
+    X(agdhatu, 28)                \
+    X(agdhatu2s, 28)              \
+    X(agWorkPlaneGrid, 29)        \
+    X(agWorkPlaneGrid2d, 29)      \
+    X(ARGIDAT, 43)                \
+    X(aoVisibleBox, 21)           \
+    X(a8lTr2b, 19)                \
+    X(a8lTr32b, 19)               \
+    X(a8ClipSegment, 19)          \
+    X(a8clen, 19)                 \
+    X(b1ConfigValueAt, 7)         \
+    X(b1ConfigWorkValue, 7)       \
+    X(awzstop, 20)                \
+    X(awGdiPolyline, 20)          \
+    X(brPrintState, 41)
 }  // namespace
 
-void setGraphicsServices(const GraphicsServices* services) { kv::lateInstall(installed(), services, defaults()); }
+KV_LATE_TABLE(GraphicsServices, 16, KV_GRAPHICS_ENTRIES, makeDefaults());
 
-const GraphicsServices& graphicsServices() { return installed(); }
+void setGraphicsServices(const GraphicsServices* services) { kv::lateTable<GraphicsServices>().install(services); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const GraphicsServices& table)
-{
-    return lateUnbound(table, defaults(), kLateEntries);
-}
+const GraphicsServices& graphicsServices() { return kv::lateTable<GraphicsServices>().get(); }

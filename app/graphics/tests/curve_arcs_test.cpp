@@ -144,6 +144,28 @@ TEST_F(Arcs, TangentsNeedRoomToSpare) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[6 * i + 3 + k], tangents[i][k], 1e-4);
     // Too small for the plain points too: still status 1.
     EXPECT_EQ(agArc3ToPointsTan(arc, out, 6, &w), 1);
+    // Too small for a single point: 1, and nothing written around the room.
+    for (int32_t capacity : {1, 2}) {
+        Words guarded(16, -7.0);
+        w = -1;
+        EXPECT_EQ(agArc3ToPointsTan(arc, guarded.data() + 8, capacity, &w), 1) << capacity;
+        EXPECT_EQ(guarded, Words(16, -7.0)) << capacity;
+    }
+}
+
+TEST_F(Arcs, ArcsOfMorePointsThanAListHoldsAreRefused) {
+    // A quarter turn of radius 1e6 at a factor of 1e-15: a chord count near
+    // 2^31, far past the most points an arc is flattened into.
+    const double arc[8] = {1e6, 0, 0, 1e6, 0, 0, 1e6, 1e-15};
+    const double arc3[14] = {1e6, 0, 0, 0, 1e6, 0, 0, 0, 0, 1e6, 0, 0, 1, 1e-15};
+    Words out(64, -7.0);
+    int32_t w = -7;
+    EXPECT_EQ(agArcToPoints(arc, out.data(), 64, &w), 2);
+    EXPECT_EQ(azerr, 2);
+    EXPECT_EQ(agArcToPointsOuter(arc, out.data(), 64, &w), 2);
+    EXPECT_EQ(agArc3ToPoints(arc3, out.data(), 64, &w), 2);
+    EXPECT_EQ(w, -7);
+    EXPECT_EQ(out, Words(64, -7.0));
 }
 
 TEST_F(Arcs, CircumscribedPolygonTouchesTheArc) {

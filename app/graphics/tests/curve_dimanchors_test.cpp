@@ -251,7 +251,8 @@ int32_t fillingValueText(double, int32_t, int32_t, void* text, int32_t limit, in
     return 0;
 }
 
-TEST_F(DimAnchors, AngularIn3DOffersTheValueTextOnlyTheRoomItHas) {
+TEST_F(DimAnchors, AngularIn3DOffersTheValueTextOnlyTheRoomItHas)
+{
     AgGenerators g{};
     g.agDimValueText = g.agDimValueTextW = fillingValueText;
     g.agTextBox = fakeTextBox;

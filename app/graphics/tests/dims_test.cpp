@@ -132,7 +132,8 @@ TEST_F(Dims, PointsOffTheirPlaneAreProjectedOntoIt)
         Words out;
         int32_t w = 0;
         ASSERT_EQ(run(linear({{0, -10, dz / 2, 10, 1}, {1000, -10, dz, 10}}, none), out, &w), 0);
-        ASSERT_EQ(elements(out.data(), w), (std::vector<std::pair<int32_t, int32_t>>{{47, 19}, {5, 6}, {5, 6}, {5, 6}}));
+        ASSERT_EQ(elements(out.data(), w),
+                  (std::vector<std::pair<int32_t, int32_t>>{{47, 19}, {5, 6}, {5, 6}, {5, 6}}));
         EXPECT_EQ(textOf(out.data()), "1,000");
         EXPECT_EQ(Words(out.begin() + 6, out.begin() + 9), (Words{500, 3, 0}));
         EXPECT_EQ(Words(out.begin() + 21, out.begin() + 27), (Words{0, -10, 0, 0, 2, 0}));

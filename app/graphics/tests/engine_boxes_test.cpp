@@ -47,7 +47,7 @@ TEST_F(Boxes, TheBufferGrowsUntilTheRunFits)
     Words rec = emptyRecord();
     const Words s = SB().face({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}).build();
     ASSERT_EQ(aggboxInit(s.data(), static_cast<int32_t>(s.size()), rec.data()), 0);
-    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(runs, 2) << "80000 words, then 160000";
     EXPECT_EQ(rec, (Words{hdr(5, 6), 7, 8, 9, 7, 8, 9}));
 }
 

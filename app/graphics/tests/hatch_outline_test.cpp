@@ -12,7 +12,8 @@ namespace hatchoutline {
 constexpr double kCorners[] = {0, 0, 10, 0, 10, 10, 0, 10};
 
 // One solid family of horizontal lines 2 apart.
-void family(std::vector<W::Word>& p) {
+void family(std::vector<W::Word>& p)
+{
     for (double v : {0.0, 0.0, 1.0, 0.0, 2.0}) p.push_back(W::real(v));
     p.push_back(W::floats(0));
     p.push_back(W::ints(0, 1));
@@ -21,7 +22,8 @@ void family(std::vector<W::Word>& p) {
 
 // The 3D form (130): the closed polyline of the square [0, 10]^2 at z 0 in
 // a face with its normal, the frame, the scales.
-StreamBuilder hatching3d(bool withFamily) {
+StreamBuilder hatching3d(bool withFamily)
+{
     std::vector<W::Word> p{W::ints(0, 0), W::ints(25, 1 + 12 + 3), W::ints(8, 12)};
     for (size_t i = 0; i < 8; i += 2)
         for (double v : {kCorners[i], kCorners[i + 1], 0.0}) p.push_back(W::real(v));
@@ -33,7 +35,8 @@ StreamBuilder hatching3d(bool withFamily) {
 
 // The 2D form (10130) of the same square, its polyline alone or in a face
 // (10026) as the hatching command writes it.
-StreamBuilder hatching2d(bool withFamily, bool inFace) {
+StreamBuilder hatching2d(bool withFamily, bool inFace)
+{
     std::vector<W::Word> p{W::ints(0, 0)};
     if (inFace) p.push_back(W::ints(10026, 9));
     p.push_back(W::ints(10008, 8));
@@ -46,7 +49,8 @@ StreamBuilder hatching2d(bool withFamily, bool inFace) {
 
 class HatchOutline : public Renderer {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Renderer::SetUp();
         GraphicsServices s = graphicsServices();
         s.a8lTr2b = a8lTr2b;
@@ -56,14 +60,16 @@ protected:
         draw().lineType = 1;
     }
     // How many line loops were drawn (one by one or from a vertex array).
-    static int lineLoops(const GlRecording& rec) {
+    static int lineLoops(const GlRecording& rec)
+    {
         int n = 0;
         for (const std::string& t : rec->texts({"glBegin", "glDrawArrays"}))
             n += t == "glBegin(GL_LINE_LOOP)" || t == "glDrawArrays(GL_LINE_LOOP, 0, 4)";
         return n;
     }
     // The (x, y) of every vertex sent one by one, in order.
-    static std::vector<std::array<double, 2>> vertices() {
+    static std::vector<std::array<double, 2>> vertices()
+    {
         std::vector<std::array<double, 2>> out;
         for (const auto& c : GlRecorder::get().calls())
             if (c.name == "glVertex2d" || c.name == "glVertex3d") out.push_back({c.args[0], c.args[1]});
@@ -73,7 +79,8 @@ protected:
 
 // The boundary goes out as one closed polyline (a line loop of its four
 // corners), and no hatch line.
-TEST_F(HatchOutline, WithoutAFamilyTheBoundaryIsDrawn) {
+TEST_F(HatchOutline, WithoutAFamilyTheBoundaryIsDrawn)
+{
     const std::pair<const char*, StreamBuilder> cases[] = {
         {"130, a face with its normal", hatching3d(false)},
         {"10130, a polyline", hatching2d(false, false)},
@@ -90,10 +97,12 @@ TEST_F(HatchOutline, WithoutAFamilyTheBoundaryIsDrawn) {
 }
 
 // With a family the lines alone are drawn: y 1, 3, ..., 9 from x 0 to 10.
-TEST_F(HatchOutline, WithAFamilyOnlyTheLinesAreDrawn) {
+TEST_F(HatchOutline, WithAFamilyOnlyTheLinesAreDrawn)
+{
     const std::pair<const char*, StreamBuilder> cases[] = {
         {"130", hatching3d(true)},
         {"10130", hatching2d(true, false)},
+        {"10130, a face", hatching2d(true, true)},
     };
     for (const auto& [what, stream] : cases) {
         SCOPED_TRACE(what);

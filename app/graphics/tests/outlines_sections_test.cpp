@@ -73,6 +73,23 @@ TEST_F(Sections, RoomIsCheckedAgainstEachKindsNeed)
     EXPECT_EQ(azerr, 3);
 }
 
+TEST_F(Sections, ACountThatEndsBeforeDxAndDyIsRefused)
+{
+    // The kind's count: the frame (12), its parameters, dx and dy.
+    struct Case {
+        int32_t code, count;
+    } cases[] = {{117, 16}, {119, 15}, {121, 18}, {194, 16}, {195, 22}, {205, 24}, {210, 17}, {212, 18}};
+    for (const auto& c : cases) {
+        Words e = member(c.code, std::vector<double>(size_t(c.count - 12), 10.0));
+        e[0] = hdr(c.code, c.count - 1);
+        EXPECT_EQ(section(e), 5) << c.code;
+        EXPECT_EQ(azerr, 5);
+        EXPECT_EQ(count_, -1) << c.code;
+        e[0] = hdr(c.code, c.count);
+        EXPECT_EQ(section(e), 0) << c.code;
+    }
+}
+
 TEST_F(Sections, CirclesArePlacedAtTheReferencePoint)
 {
     ASSERT_EQ(section(member(119, {50, 7, 9}, {1, 2, 3})), 0);

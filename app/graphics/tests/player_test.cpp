@@ -328,7 +328,8 @@ TEST_F(Player, ANestedDimensionPlaysInOneLevelAndGivesTheStateBack) {
 // The expansion engine writes doubles into the player's buffer: it is
 // 8-byte aligned whatever the parity of the word stack's top, for nested
 // dimensions and for texts drawn as geometry.
-TEST_F(Player, ExpansionBuffersAreAlignedForDoubles) {
+TEST_F(Player, ExpansionBuffersAreAlignedForDoubles)
+{
     static std::vector<uintptr_t> misses;
     static int32_t calls;
     misses.clear();

@@ -20,10 +20,7 @@ protected:
 };
 
 Words square(double z) { return face(26, rec(8, {0, 0, z, 1, 0, z, 1, 1, z, 0, 1, z})); }
-Words sweepOf(int32_t code, const Words& profile, const Words& path)
-{
-    return group(code, join({profile, path}));
-}
+Words sweepOf(int32_t code, const Words& profile, const Words& path) { return group(code, join({profile, path})); }
 
 TEST_F(Finite, GeneratorsRefuseNumbersThatAreNotFinite)
 {
@@ -41,14 +38,20 @@ TEST_F(Finite, GeneratorsRefuseNumbersThatAreNotFinite)
         // 32: profile, path; a profile point and the path's end.
         {"parallel sweep 32", agsmv, sweepOf(32, uSquare(), rec(6, {0, 0, 0, 0, 0, 2})), {5, 20}},
         // 33: profile, axis A and B, angle, factor.
-        {"revolution 33", agsrv,
-         group(33, join({face(26, rec(8, {1, 0, 0, 2, 0, 0, 2, 0, 1, 1, 0, 1})), Words{0, 0, 0, 0, 0, 1, M_PI / 2, -4}})),
+        {"revolution 33",
+         agsrv,
+         group(33,
+               join({face(26, rec(8, {1, 0, 0, 2, 0, 0, 2, 0, 1, 1, 0, 1})), Words{0, 0, 0, 0, 0, 1, M_PI / 2, -4}})),
          {3, 15, 20, 21, 22}},
         // 37: profile, path.
-        {"rotating sweep 37", agsmvj, sweepOf(37, standing, rec(8, {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0})),
+        {"rotating sweep 37",
+         agsmvj,
+         sweepOf(37, standing, rec(8, {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0})),
          {4, 19}},
         // 105: path, widths, height, height direction.
-        {"board 105", agsbv2, group(105, join({rec(6, {0, 0, 0, 10, 0, 0}), Words{1, 2, 3, 0, 0, 1}})),
+        {"board 105",
+         agsbv2,
+         group(105, join({rec(6, {0, 0, 0, 10, 0, 0}), Words{1, 2, 3, 0, 0, 1}})),
          {3, 8, 9, 10, 13}},
         // 128: reference point, centre, radius, axis, factor.
         {"sphere 128", agsphe, rec(128, {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, -8}), {4, 6, 10}},

@@ -2,6 +2,7 @@
 // face modes), surface regions hatched face by face with the frame folded
 // round the bends, 2D surface regions through agpln2, line members, and
 // the hatching command's region check with agsssp.
+#include <algorithm>
 #include <cmath>
 
 #include "solidgen_hatch_fixture.h"
@@ -339,6 +340,26 @@ TEST_F(WorkPlane, LinesAndPointsAsRecords)
     ASSERT_EQ(agWorkPlaneGrid(plane(0.5, 9.5, 0).data(), out_.data(), 1000, &written_), 0);
     EXPECT_EQ(written_, 0);
     ASSERT_EQ(agWorkPlaneGrid(plane(0.5, 9.5, 1e-300).data(), out_.data(), 1000, &written_), 1);
+}
+
+TEST_F(WorkPlane, AnInvertedRectangleHoldsNoGrid)
+{
+    // x from 20.5 down to 0.5 (or y from 9.5 down to 0.5, or both): no grid,
+    // and nothing written past the capacity.
+    struct Case {
+        double x0, y0, x1, y1;
+    } cases[] = {{20.5, 0.5, 0.5, 9.5}, {0.5, 9.5, 20.5, 0.5}, {20.5, 9.5, 0.5, 0.5}, {1e300, 0.5, -1e300, 9.5}};
+    for (int32_t style : {1, 2})
+        for (const Case& c : cases) {
+            agOptions.ints[21] = style;
+            agOptions.ints[23] = 0;
+            out_.assign(100, -7.0);
+            written_ = -1;
+            const Words e = rec(45, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, c.x0, c.y0, c.x1, c.y1, 1, 1});
+            EXPECT_EQ(agWorkPlaneGrid(e.data(), out_.data(), 20, &written_), 0) << style << " " << c.x0;
+            EXPECT_EQ(written_, 0) << style << " " << c.x0;
+            EXPECT_TRUE(std::all_of(out_.begin(), out_.end(), [](double v) { return v == -7.0; })) << c.x0;
+        }
 }
 
 TEST_F(WorkPlane, BoxModeWidensByTheSnappedCorners)

@@ -72,6 +72,19 @@ TEST_F(MeshElements, Mesh53FlatInsideA38SmoothBare)
     }
 }
 
+TEST_F(MeshElements, SizesPastSixtyFourBitsAreRefused)
+{
+    // values x m x k passes 2^63 while the element holds a few words.
+    struct Case {
+        int32_t code, m, k, bits;
+    } cases[] = {{53, INT32_MAX, INT32_MAX, 0}, {54, INT32_MAX, INT32_MAX, 0}, {64, INT32_MAX, INT32_MAX, 3}};
+    for (const Case& c : cases) {
+        const Words e = rec(c.code, {ints(c.m, c.k), ints(c.bits, 0), 1, 2, 3, 4, 5, 6});
+        const int32_t st = c.code == 64 ? gen64(e) : gen(agsmsh, e);
+        EXPECT_EQ(st, 5) << c.code << " " << c.m << " " << c.k;
+    }
+}
+
 TEST_F(MeshElements, Mesh54WireGridAnd64)
 {
     agOptions.ints[17] = 1;

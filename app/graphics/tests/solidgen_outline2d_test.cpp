@@ -154,7 +154,7 @@ TEST_F(Outline2d, AFaceAsTheProfileSweepsItsOuterLoop)
     // sweep along the L, two 12 x 2 arms less the shared 2 x 2 square.
     const Words loop = rec(10008, {-1, -1, 1, -1, 1, 1, -1, 1, -1, -1});
     const Words composite = rec(10023, join({rec(10005, {-1, -1, 1, -1}), rec(10005, {1, -1, 1, 1}),
-                                            rec(10005, {1, 1, -1, 1}), rec(10005, {-1, 1, -1, -1})}));
+                                             rec(10005, {1, 1, -1, 1}), rec(10005, {-1, 1, -1, -1})}));
     const Words path = rec(10006, {0, 0, 10, 0, 10, 10});
     ASSERT_EQ(run(element(10028, {loop, path}), 4096, true), 0);
     const Words bare = result();

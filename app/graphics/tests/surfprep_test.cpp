@@ -147,6 +147,13 @@ TEST_F(SurfPrep, SurfacesKeepTheirLayout)
     EXPECT_EQ(amsPrepSurface(bad.data(), static_cast<int32_t>(bad.size()), out.data(), 200, &w), 13);
     EXPECT_EQ(amsPrepSurface(seg(0, 1).data(), 7, out.data(), 200, &w), 5);
     EXPECT_EQ(amsPrepSurface(s61.data(), static_cast<int32_t>(s61.size()), out.data(), 5, &w), 1);
+    // A revolution too short for its axis is damaged whatever the room: a
+    // caller that grows its output on 1 would grow it for ever.
+    for (int32_t code : {61, 62}) {
+        const Words shortAxis = elem(code, {1, 2, 3, 0, 0});
+        EXPECT_EQ(amsPrepSurface(shortAxis.data(), static_cast<int32_t>(shortAxis.size()), out.data(), 200, &w), 13)
+            << code;
+    }
     EXPECT_EQ(amsCurvesToBezier(copied.data(), w, out.data(), 10, &w), 2);
 
     // Counts that run past the words, also where adding to them would wrap.

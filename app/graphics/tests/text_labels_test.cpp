@@ -200,5 +200,21 @@ TEST_F(ColourGrid, ColumnsBoxesCaptionsAndLines) {
     EXPECT_EQ(aghan(e.data(), out.data(), 30, &w), 2);  // the first caption finds no room
 }
 
+// The two bytes beside the code are the element's tag, not part of its code:
+// a tagged grid is drawn as the untagged one.
+TEST_F(ColourGrid, ATaggedHeaderIsReadAsItsCode) {
+    const Words plain = gridElement(2, {"A", "H"});
+    Words tagged = plain;
+    const uint16_t tag = 0x1234;
+    std::memcpy(reinterpret_cast<char*>(&tagged[0]) + 2, &tag, 2);
+    Words a(2000), b(2000);
+    int32_t wa = 0, wb = 0;
+    ASSERT_EQ(aghan(plain.data(), a.data(), 2000, &wa), 0);
+    ASSERT_EQ(aghan(tagged.data(), b.data(), 2000, &wb), 0);
+    ASSERT_GT(wa, 0);
+    ASSERT_EQ(wb, wa);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(double) * wa), 0);
+}
+
 }  // namespace
 }  // namespace texttest

@@ -185,8 +185,9 @@ TEST_F(ValueText, RoundUpMatchesDecimalArithmetic)
         // The value as it is read from its decimal text.
         const double value = std::strtod((std::to_string(n) + "e-" + std::to_string(k)).c_str(), nullptr);
         const std::string want = roundUpOracle(n, k, d, dropZeros, separators), got = text(value, 0, d);
-        if (got != want && wrong++ == 0) first = std::to_string(n) + "e-" + std::to_string(k) + " at " +
-                                                std::to_string(d) + ": " + got + ", not " + want;
+        if (got != want && wrong++ == 0)
+            first = std::to_string(n) + "e-" + std::to_string(k) + " at " + std::to_string(d) + ": " + got + ", not " +
+                    want;
     }
     EXPECT_EQ(wrong, 0) << "first: " << first;
 }

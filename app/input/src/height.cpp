@@ -76,16 +76,49 @@ void viewRay(int32_t window, const double* view, double* origin, double* dir)
     }
 }
 
+// A perspective window's view coordinates are on its picture plane: x and
+// y scaled by the eye distance over the depth, z the depth. The eye's own
+// coordinates, where rays and planes are straight, scale them back (as
+// awViewToModel does) and forth (as awModelToView does).
+double eyeDistance(int32_t window)
+{
+    return kv::view::exists(window) ? kv::view::table().perspDistance[window - 1] : 1.0;
+}
+void pictureToEye(int32_t window, double* p)
+{
+    double e = 0;
+    m_a6z7eg(&e);
+    const double D = eyeDistance(window), z = std::fabs(p[2]);
+    const double f = z > e ? z / D : -e / D;
+    p[0] *= f;
+    p[1] *= f;
+}
+void eyeToPicture(int32_t window, double* p)
+{
+    double e = 0;
+    m_a6z7eg(&e);
+    const double D = eyeDistance(window);
+    const double f = p[2] > e ? D / p[2] : p[2] < -e ? -D / p[2] : -D / e;
+    p[0] *= f;
+    p[1] *= f;
+}
+
 // The ray through a model point meets the plane (view coordinates); false
 // when parallel.
 bool rayPlane(int32_t window, const double* point, const double* planePoint, const double* normal, double* out,
               bool footWhenParallel)
 {
     const int32_t cs = currentCs();
+    const bool eye = projectionOf(window) == 2;
     double v[3], pp[3], n[3];
     if (awModelToView(cs, point, 1, window, v) != 0) return false;
-    if (awModelToView(cs, planePoint, 1, window, pp) != 0) return false;
+    // A plane point behind the eye still gives its eye coordinates back.
+    if (awModelToView(cs, planePoint, 1, window, pp) != 0 && !eye) return false;
     awModelToViewVec(cs, normal, 1, window, n);
+    if (eye) {
+        pictureToEye(window, v);
+        pictureToEye(window, pp);
+    }
     double o[3], d[3];
     viewRay(window, v, o, d);
     const double den = dot(d, n);
@@ -134,6 +167,7 @@ bool rayPlane(int32_t window, const double* point, const double* planePoint, con
             std::memcpy(hit, moved, sizeof hit);
         }
     }
+    if (eye) eyeToPicture(window, hit);
     awViewToModel(window, hit, 1, cs, out);
     return true;
 }

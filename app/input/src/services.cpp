@@ -113,87 +113,70 @@ InputServices makeDefaults()
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_INPUT_ENTRIES(X)                               \
-    X(bcPanelDispatch, "materials and lights")            \
-    X(B0LPNT, "layers, groups and sheets")                \
-    X(ckhopn, "construction schedule")                    \
-    X(materialCommand, "materials and lights")            \
-    X(bwGetInputOption, "view commands")                  \
-    X(ForceProjectOption, "view commands")                \
-    X(bwGetGuideTrack, "view commands")                   \
-    X(bwSetGuideTrack, "view commands")                   \
-    X(keyInTableMode, "view commands")                    \
-    X(setKeyInTableMode, "view commands")                 \
-    X(b0GetEditPointModes, "layers, groups and sheets")       \
-    X(b0SetEditPointModes, "layers, groups and sheets")       \
-    X(b0DropMoving, "edit commands")                      \
-    X(apWorkPlaneFromFace, "parts library")               \
-    X(aqKeypadOn, "point input II")                       \
-    X(aqKeypadShown, "point input II")                    \
-    X(aqKeypadOpen, "point input II")                     \
-    X(aqKeypadEvent, "point input II")                    \
-    X(aqKeypadClose, "point input II")                    \
-    X(aqKeypadTakeResult, "point input II")               \
-    X(aqspnt, "point input II")                           \
-    X(aqxyzi, "point input II")                           \
-    X(aqKeyInTrack, "point input II")                     \
-    X(aqOriginFollow, "point input II")                   \
-    X(aqOriginMarkShown, "point input II")                \
-    X(aqCoordToolbarSwitch, "point input II")             \
-    X(keyInPoint, "point input II")                       \
-    X(setKeyInPoint, "point input II")                    \
-    X(axisLocks, "point input II")                        \
-    X(keyInRelative, "point input II")                    \
-    X(aphhip, "point input II")                           \
-    X(aqAuxAcquire, "point input II")                     \
-    X(aqGuidesAtClick, "point input II")                  \
-    X(aqGuideLengthAt, "point input II")                  \
-    X(aqAuxLineKind, "point input II")                    \
-    X(guideEntry, "point input II")                       \
-    X(guideFigure, "point input II")                      \
-    X(aoGetOverlayMode, "model display")                  \
-    X(aosdmd, "model display")                            \
-    X(aoOverlayAddXor, "model display")                   \
-    X(aoOverlayErase, "model display")                    \
-    X(aoOverlayAdd, "model display")                      \
-    X(aoSnapFigure, "model display")                      \
-    X(aoimgc, "model display")                            \
-    X(aoBoxBuffer, "model display")                       \
-    X(aoElemGeometry, "model display")                    \
+#define KV_INPUT_ENTRIES(X)                                             \
+    X(bcPanelDispatch, 35)                                              \
+    X(B0LPNT, 30)                                                       \
+    X(ckhopn, 36)                                                       \
+    X(materialCommand, 35)                                              \
+    X(bwGetInputOption, 29)                                             \
+    X(ForceProjectOption, 29)                                           \
+    X(bwGetGuideTrack, 29)                                              \
+    X(bwSetGuideTrack, 29)                                              \
+    X(keyInTableMode, 29)                                               \
+    X(setKeyInTableMode, 29)                                            \
+    X(b0GetEditPointModes, 30)                                          \
+    X(b0SetEditPointModes, 30)                                          \
+    X(b0DropMoving, 25)                                                 \
+    X(apWorkPlaneFromFace, 33)                                          \
+    X(aqKeypadOn, 23)                                                   \
+    X(aqKeypadShown, 23)                                                \
+    X(aqKeypadOpen, 23)                                                 \
+    X(aqKeypadEvent, 23)                                                \
+    X(aqKeypadClose, 23)                                                \
+    X(aqKeypadTakeResult, 23)                                           \
+    X(aqspnt, 23)                                                       \
+    X(aqxyzi, 23)                                                       \
+    X(aqKeyInTrack, 23)                                                 \
+    X(aqOriginFollow, 23)                                               \
+    X(aqOriginMarkShown, 23)                                            \
+    X(aqCoordToolbarSwitch, 23)                                         \
+    X(keyInPoint, 23)                                                   \
+    X(setKeyInPoint, 23)                                                \
+    X(axisLocks, 23)                                                    \
+    X(keyInRelative, 23)                                                \
+    X(aphhip, 23)                                                       \
+    X(aqAuxAcquire, 23)                                                 \
+    X(aqGuidesAtClick, 23)                                              \
+    X(aqGuideLengthAt, 23)                                              \
+    X(aqAuxLineKind, 23)                                                \
+    X(guideEntry, 23)                                                   \
+    X(guideFigure, 23)                                                  \
+    X(aoGetOverlayMode, 21)                                             \
+    X(aosdmd, 21)                                                       \
+    X(aoOverlayAddXor, 21)                                              \
+    X(aoOverlayErase, 21)                                               \
+    X(aoOverlayAdd, 21)                                                 \
+    X(aoSnapFigure, 21)                                                 \
+    X(aoimgc, 21)                                                       \
+    X(aoBoxBuffer, 21)                                                  \
+    X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \
-    X(aoElemMember, "model display")                      \
-    X(aoElemShown, "model display")                       \
-    X(aoSetPickPoint, "model display")                    \
-    X(aoReleaseTempRecs, "model display")                 \
-    X(b0CurModelGroupId, "layers, groups and sheets")     \
-    X(b0DispState, "layers, groups and sheets")           \
-    X(aoElemEntries, "model display")                     \
-    X(bgpchkDefault, "hatching and part display")         \
-    X(bqChainPickFilter, "element transform editor")
-KV_LATE_TABLE(InputServices, KV_INPUT_ENTRIES);
-
-const InputServices& defaults()
-{
-    static const InputServices d = makeDefaults();
-    return d;
-}
-
-InputServices& installed()
-{
-    static InputServices s = defaults();
-    return s;
-}
-
+    X(aoElemMember, 21)                                                 \
+    X(aoElemShown, 21)                                                  \
+    X(aoSetPickPoint, 21)                                               \
+    X(aoReleaseTempRecs, 21)                                            \
+    X(b0CurModelGroupId, 30)                                            \
+    X(b0DispState, 30)                                                  \
+    X(aoElemEntries, 21)                                                \
+    X(bgpchkDefault, 22)                                                \
+    X(bqChainPickFilter, 32)
 }  // namespace
 
-void aqSetInputServices(const InputServices* services) { kv::lateInstall(installed(), services, defaults()); }
+KV_LATE_TABLE(InputServices, 23, KV_INPUT_ENTRIES, makeDefaults());
 
-const InputServices& aqInputServices() { return installed(); }
+void aqSetInputServices(const InputServices* services) { kv::lateTable<InputServices>().install(services); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const InputServices& table)
-{
-    return lateUnbound(table, defaults(), kLateEntries);
-}
+const InputServices& aqInputServices() { return kv::lateTable<InputServices>().get(); }
 
 namespace kv::input {
 void resetServicesState()

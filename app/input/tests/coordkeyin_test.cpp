@@ -124,6 +124,32 @@ TEST_F(CoordKeyIn, EmptyValueIsRefusedAndTypedAgain)
     EXPECT_EQ(r.event, -1);
 }
 
+TEST_F(CoordKeyIn, ThePadStartsFromTheCursorsCoordinateAndRefusesAnEmptiedCell)
+{
+    // The value cell through the numeric pad (the program's default).
+    bxNumPadSwitch = 1;
+    const double current[3] = {5, 7, 9};
+    aqSetKeyInPoint(-1, current);
+    // Enter alone keeps the cursor's X: 10.0 shown at scale 2, 5 stored.
+    key(VK_RETURN);
+    Result r = press(StatusBarCell::ValueX);
+    EXPECT_EQ(r.r, 0);
+    double v[3];
+    ASSERT_EQ(locks(v), 1);
+    EXPECT_DOUBLE_EQ(v[0], 5);
+    EXPECT_TRUE(gReports.empty());
+    // Cleared and entered: message 4001 and the pad again; 3 then Enter.
+    key(VK_DELETE);
+    key(VK_RETURN);
+    type(u"3");
+    key(VK_RETURN);
+    r = press(StatusBarCell::ValueY);
+    EXPECT_EQ(gReports, (std::vector<std::string>{"aqspnt 4001 1"}));
+    ASSERT_EQ(locks(v), 3) << "X and Y";
+    EXPECT_DOUBLE_EQ(v[1], 1.5);
+    EXPECT_EQ(r.event, -1);
+}
+
 TEST_F(CoordKeyIn, LampLocksTheCurrentPointAndRelativeKeepsItsModelPosition)
 {
     const double current[3] = {5, 7, 9};

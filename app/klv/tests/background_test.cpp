@@ -3,6 +3,8 @@
 // headless GL window's model, and the failures that leave no background.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "services.h"
 #include "solidgenbind.h"
 #include "view/background.h"
+#include "view/glbind.h"
 #include "view/funcpanel.h"
 #include "view/repaint.h"
 #include "view/sessionrec.h"
@@ -150,8 +153,33 @@ TEST_F(Background, AnImageThatCannotBeReadOrAnUnknownTextureLeavesNoBackground)
     std::vector<double> bad = pictureElement(2, 2, {0, 0, 0, 0});
     int32_t head[2] = {110, 3};
     std::memcpy(bad.data(), head, 8);
-    awUploadImageTexture(bad.data());
-    awUploadImageTexture(nullptr);
+    awUploadImageTexture(bad.data(), static_cast<int32_t>(bad.size() * 8));
+    awUploadImageTexture(nullptr, 0);
+}
+
+// An image record is read within the buffer it comes in: one whose header
+// claims more words than the buffer holds makes no texture; the same
+// record in a buffer of its size does.
+TEST_F(Background, AnImageRecordLongerThanItsBufferMakesNoTexture)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    awSelectGL(1, 0);
+    const std::vector<double> record = pictureElement(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    auto uploadedWidth = [&](int32_t bytes) {
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        std::vector<double> copy = record;
+        awUploadImageTexture(copy.data(), bytes);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glDeleteTextures(1, &texture);
+        return width;
+    };
+    const int32_t whole = static_cast<int32_t>(record.size() * 8);
+    EXPECT_EQ(uploadedWidth(whole), 2);
+    EXPECT_EQ(uploadedWidth(whole - 8), 0) << "the header's last word lies past the buffer";
+    EXPECT_EQ(uploadedWidth(16), 0);
 }
 
 }  // namespace klv_background_test

@@ -106,17 +106,67 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     ASSERT_EQ(texts(bar), (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
         {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "閉じる", "終了"}},
-        {"編集", {"元に戻す", "やり直し", "削除", "選択", "図形詳細", "図形編集", "トリミング", "面トリミング", "分割", "結合", "線消し", "面取り",
-                  "角合わせ", "面の傾斜", "面の折り曲げ", "イメージ面編集"}},
-        {"作図", {"作成", "線分", "点", "多角形", "折れ線", "折れ線（閉）", "円", "円弧", "矩形", "楕円", "ベジエ曲線",
-                  "文字", "寸法", "引出線", "直径寸法", "角度寸法", "ハッチング", "高さ立体", "壁", "閉領域", "柱体", "角錐",
-                  "回転体", "掃引体", "角柱", "丸柱", "H形鋼柱",
-                  "通り芯面X", "通り芯面Y", "二次元化"}},
-        {"表示", {"ガイダンスメッセージ", "キーイン表", "座標値入力", "レイヤー表", "４画面", "３画面", "２画面（左右）",
-                  "新しいビューウィンドウ", "重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"}},
-        {"ツール", {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "座標値入力"}},
-        {"シート", {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
-                    "マスク編集", "シート削除", "シート編集", "シートを開く"}},
+        {"編集", {"元に戻す",      "やり直し", "",         "選択",       "移動",         "複写",
+                  "回転",          "鏡像",     "拡大縮小", "基準点移動", "回転複写",     "選択して削除",
+                  "削除",          "",         "切り取り", "コピー",     "貼り付け",     "",
+                  "図形詳細",      "図形編集", "",         "トリミング", "面トリミング", "分割",
+                  "結合",          "線消し",   "面取り",   "角合わせ",   "面の傾斜",     "面の折り曲げ",
+                  "イメージ面編集"}},
+        // Grouped by separators: lines, curves, faces and solids, building
+        // members, annotation, hatching; each group's rarer forms in a submenu.
+        {"作図",
+         {"作成",
+          "",
+          "線分",
+          "折れ線",
+          "折れ線（閉）",
+          "矩形",
+          "多角形",
+          "点",
+          "その他の線",
+          "",
+          "円",
+          "円弧",
+          "楕円",
+          "ベジエ曲線",
+          "その他の円・曲線",
+          "",
+          "閉領域",
+          "高さ立体",
+          "柱体",
+          "角錐",
+          "錐台",
+          "球",
+          "回転体",
+          "掃引体",
+          "その他の面・立体",
+          "",
+          "壁",
+          "柱・梁",
+          "板",
+          "通り芯",
+          "",
+          "文字",
+          "寸法",
+          "直径寸法",
+          "半径寸法",
+          "角度寸法",
+          "引出線",
+          "距離",
+          "その他の寸法",
+          "",
+          "ハッチング",
+          "ハッチング（範囲入力）",
+          "",
+          "二次元化"}},
+        {"表示",
+         {"ガイダンスメッセージ", "キーイン表", "座標値入力", "レイヤー表", "４画面", "３画面", "２画面（左右）",
+          "新しいビューウィンドウ", "重ねて表示", "上下に並べて表示", "左右に並べて表示", "アイコンの整列"}},
+        {"ツール",
+         {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "干渉チェック", "環境設定...", "座標値入力"}},
+        {"シート",
+         {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
+          "マスク編集", "シート削除", "シート編集", "シートを開く"}},
     };
     int position = 0;
     for (const auto& name : {"ファイル", "編集", "作図", "表示", "ツール", "シート"}) {
@@ -185,9 +235,9 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
 {
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
-    ASSERT_EQ(texts(tools),
-              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "座標値入力", "外部コマンド"}));
-    const kvui::Hmenu external = kvui::getSubMenu(tools, 6);
+    ASSERT_EQ(texts(tools), (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "干渉チェック",
+                                   "環境設定...", "座標値入力", "外部コマンド"}));
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 8);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
     ASSERT_EQ(bnRefreshCycle(), 0);
@@ -197,8 +247,8 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
     ASSERT_EQ(bnRefreshCycle(), 0);
     EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
-    EXPECT_EQ(texts(tools).size(), 7u);
-    EXPECT_EQ(kvui::getSubMenu(tools, 6), external);
+    EXPECT_EQ(texts(tools).size(), 9u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 8), external);
 }
 
 }  // namespace klv_native_menubar_test

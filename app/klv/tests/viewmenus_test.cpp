@@ -115,5 +115,31 @@ TEST_F(ShippedViewMenus, GesturePopupsAndTheCloseItem)
     EXPECT_EQ(view.runMenuItem("NOMENU", 6, "終了", 4), 1);
 }
 
+// A strip button's tool tip names what it does, as its item's tip says
+// ("再描画"), not its item's name with the two-byte prefix ("MP再描画");
+// a button without a tip falls back to its name.
+TEST_F(ShippedViewMenus, StripTipsAreTheItemsTipsNotTheirNames)
+{
+    struct Case {
+        int32_t func;
+        const char* name;
+        const char* tip;
+    };
+    const Case cases[] = {{1, "MP再描画", "再描画"},
+                          {1, "MPフィット", "フィット"},
+                          {2, "MPズーム", "ズーム"},
+                          {4, "MP回転表示", "回転表示"},
+                          {12, "MP機能変更", "機能変更"}};
+    for (const Case& c : cases) {
+        ViewStripButton b;
+        bool found = false;
+        for (int32_t i = 0; !found && view.stripButton(0, c.func, i, &b) == 0; ++i)
+            found = std::string(b.text, static_cast<size_t>(b.textLength)) == c.name;
+        ASSERT_TRUE(found) << c.name;
+        EXPECT_EQ(klvstart::stripButtonTip(b.item, b.text, b.textLength), c.tip) << c.name;
+    }
+    EXPECT_EQ(klvstart::stripButtonTip(0, "MPなし", 6), "MPなし");
+}
+
 }  // namespace klv_viewmenus_test
 #endif

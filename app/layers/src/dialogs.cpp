@@ -80,12 +80,20 @@ void setEditText(int32_t n, int32_t p, const std::string& text)
     bxFocusControl(n, p, 1, 1);
 }
 
-void boxed(int32_t n, int32_t f, int32_t row, const std::string& text, bool swapped = false)
+// A boxed cell: a value (the meanings, the chosen one, the heights) on the
+// layer table's cell colour, the selected meaning on its highlight, a
+// button on the panel's face; the text in the table's text colour. Entry
+// 0, the panel's grey, for both left every field grey and its text unseen.
+enum class Cell { Value, Selected, Button };
+void boxed(int32_t n, int32_t f, int32_t row, const std::string& text, Cell cell = Cell::Value)
 {
-    if (swapped)
-        bxCellTextBoxedSwapped(n, 1, f, row, 1, 0, text.data(), static_cast<int32_t>(text.size()), 0, 3, 4, 0);
-    else
-        bxCellTextBoxed(n, 1, f, row, 1, 0, text.data(), static_cast<int32_t>(text.size()), 0, 3, 4, 0);
+    const int32_t fill = cell == Cell::Button     ? 0
+                         : cell == Cell::Selected ? tableColour(kHighlightColour)
+                                                  : tableColour(kNormalColour);
+    const int32_t ink = tableColour(kTextColour);
+    const auto length = static_cast<int32_t>(text.size());
+    if (cell == Cell::Selected) bxCellTextBoxedSwapped(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
+    else bxCellTextBoxed(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
 }
 
 // Places a dialog beside the layer table and opens it; false on failure.
@@ -120,7 +128,7 @@ void drawMeanings(int32_t n, int32_t first, int32_t selected)
     for (int32_t r = 1; r <= kVisibleMeanings; ++r) {
         const int32_t i = first + r - 1;
         const std::string text = i < static_cast<int32_t>(kMeanings.size()) ? std::string(kMeanings[static_cast<size_t>(i)]) : "";
-        boxed(n, 2, r, text, i == selected);
+        boxed(n, 2, r, text, i == selected ? Cell::Selected : Cell::Value);
     }
     boxed(n, 1, 1, std::string(kMeanings[static_cast<size_t>(selected)]));
     const int32_t record[3] = {13, kVisibleMeanings, first};
@@ -234,8 +242,8 @@ int32_t B0SSLC(char* name, int32_t* length, int32_t* window, int32_t* event)
         const int32_t zero[3] = {0, 0, 0};
         bxSetScrollBar(n, 3, 1, zero);
     }
-    boxed(n, 4, 1, "  OK  ");
-    boxed(n, 5, 1, "CANCEL");
+    boxed(n, 4, 1, "  OK  ", Cell::Button);
+    boxed(n, 5, 1, "CANCEL", Cell::Button);
     setEditText(n, 2, start.text);
     if (bxhdsp(n) != 0) {
         endDialog(n, 4);
@@ -314,8 +322,8 @@ int32_t B0SGKC(char* name, double* height, double* level, int32_t* window, int32
     double h = 0, fl = 0;
     B0GDGK(kKindModel, nullptr, 0, made, sizeof made, &madeLength, &h, &fl);
     if (!placeAndOpen(n, true)) return fail(azerr * 1000 + 2);
-    boxed(n, 1, 1, "  OK  ");
-    boxed(n, 2, 1, "CANCEL");
+    boxed(n, 1, 1, "  OK  ", Cell::Button);
+    boxed(n, 2, 1, "CANCEL", Cell::Button);
     boxed(n, 3, 1, formatted(h));
     boxed(n, 4, 1, formatted(fl));
     setEditText(n, 2, std::string(made, static_cast<size_t>(std::clamp(madeLength, 0, 40))));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/figurewrite.h"
+#include "db/streamcheck.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
@@ -46,6 +47,9 @@ namespace kv::layers {
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry)
 {
     *figure = *entry = 0;
+    // A figure with a coordinate that is not a number is never drawn, so
+    // it could never be picked again: it is not filed.
+    if (a7StreamHasNonFinite(stream, words)) return kv::fail(2);
     int32_t cell = 0;
     b0CurCell(0, &cell);
     if (cell == 0) b0ShowCurCell(&cell);

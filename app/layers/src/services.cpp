@@ -174,113 +174,103 @@ LayerServices defaults()
     return d;
 }
 
-const LayerServices kDefaults = defaults();
-LayerServices gServices = kDefaults;
-
-#define KV_LAYER_ENTRIES(X)                              \
-    X(b0GetRedrawSuspend, "edit commands")               \
-    X(b0RedrawDeferred, "edit commands")                 \
-    X(b0LayerCellsRefresh, "edit commands")              \
-    X(b0ceCreated, "edit commands")                      \
-    X(b0lkzx, "edit commands")                           \
-    X(b0RecordAttrs, "edit commands")                    \
-    X(b0ceDeleted, "edit commands")                      \
-    X(b0ceRelinkD, "edit commands")                      \
-    X(b0ceRelinkS, "edit commands")                      \
-    X(b0SwapDeleteHookSwitch, "edit commands")           \
-    X(b0hgu2, "edit commands")                           \
-    X(arGetAttrValueAt, "edit commands")                 \
-    X(abPlacedPartId, "parts library")                   \
-    X(awFindViewSlot, "view commands")                   \
-    X(bwGetDbWorkValue, "view commands")                 \
-    X(bwSetWorkPlaneOrigin, "view commands")             \
-    X(bcCurAttrStream, "materials and lights")           \
-    X(bcFollowFloorHeight, "materials and lights")       \
-    X(bcGetPaletteColors, "materials and lights")        \
-    X(bcjlimg, "materials and lights")                   \
-    X(ViewBackColour, "materials and lights")            \
-    X(bctkln, "materials and lights")                    \
-    X(arpvlp, "attributes and memos")                    \
-    X(arpcnv, "attributes and memos")                    \
-    X(arLoadAttrItems, "attributes and memos")           \
-    X(aoDispPrepare, "model display")                    \
-    X(aoElemDispKeys, "model display")                   \
-    X(aoDelKeys2, "hatching and part display")           \
-    X(aordkWrap, "model display")                        \
-    X(b0ShowCellInWin, "layers, groups and sheets")      \
-    X(cwShowCurCellAttrs, "")                            \
-    X(b0LayerStateOfFig, "")                             \
-    X(b0ElemStateInWin, "")                              \
-    X(b0LayerToolbarSync, "layers, groups and sheets")   \
-    X(b0ResetTableScroll, "layers, groups and sheets")   \
-    X(b0SetRedrawSuspend, "edit commands")               \
-    X(b0PendingShowAdd, "edit commands")                 \
-    X(b0PendingShowClear, "edit commands")               \
-    X(b0PendingShowDropWin, "edit commands")             \
-    X(b0whrs, "edit commands")                           \
-    X(b0SelClear, "edit commands")                       \
-    X(b0MovingList, "edit commands")                     \
-    X(b0LayersByKey, "edit commands")                    \
-    X(b0WinKind3, "edit commands")                       \
-    X(awGridRedraw, "print and image output")            \
-    X(apRecUHat, "materials and lights")                 \
-    X(apDelUHat, "materials and lights")                 \
-    X(bcShowCellAttrs, "materials and lights")           \
-    X(B0LMNO, "layers, groups and sheets")               \
-    X(b0DispAttrMode, "layers, groups and sheets")       \
-    X(b0DrawingKeyFile, "drawing generation")            \
-    X(b0ceModified, "edit commands")                     \
-    X(b0CellElements, "edit commands")                   \
-    X(b0EntryGroup, "edit commands")                     \
-    X(b0ListModelCells, "edit commands")                 \
-    X(b0LayerNameOf, "edit commands")                    \
-    X(b0GetNewWinScope, "edit commands")                 \
-    X(abOpenDbSlot, "parts library")                     \
-    X(abCloseDbSlot, "parts library")                    \
-    X(abSelectDbSlot, "parts library")                   \
-    X(abFindClassInSlot, "parts library")                \
-    X(abFindOrAddClass, "parts library")                 \
-    X(abFindName, "parts library")                       \
-    X(abCopyPartIn, "parts library")                     \
-    X(abSlotFileName, "parts library")                   \
-    X(abSetSlotFileName, "parts library")                \
-    X(cwViewPaste, "layers, groups and sheets")          \
-    X(CWSYED, "layers, groups and sheets")               \
-    X(cwSynMskCreate, "layers, groups and sheets")       \
-    X(cwSynMskDelete, "layers, groups and sheets")       \
-    X(cwSynMskEdit, "layers, groups and sheets")         \
-    X(aqPoint, "")                                       \
-    X(b0SelInBox, "edit commands")                       \
-    X(b0SelAddNums, "edit commands")                     \
-    X(b0SelRemoveNum, "edit commands")                   \
-    X(b0PickHighlightClear, "edit commands")             \
-    X(bcRefreshPanel2, "materials and lights")           \
-    X(bcSetTexName2, "materials and lights")             \
-    X(bcApplyButtonState, "materials and lights")        \
-    X(lightCount, "materials and lights")                \
-    X(lightPlacement, "materials and lights")           \
-    X(b0PickLoop, "edit commands")                       \
-    X(b0PickInBox, "edit commands")                      \
-    X(b0bget, "edit commands")                           \
-    X(b0SelAddKeys, "edit commands")                     \
-    X(b0SelRemove, "edit commands")                      \
-    X(bqeditD, "element transform editor")
-
-KV_LATE_TABLE(LayerServices, KV_LAYER_ENTRIES);
+#define KV_LAYER_ENTRIES(X)       \
+    X(b0GetRedrawSuspend, 25)     \
+    X(b0RedrawDeferred, 25)       \
+    X(b0LayerCellsRefresh, 25)    \
+    X(b0ceCreated, 25)            \
+    X(b0lkzx, 25)                 \
+    X(b0RecordAttrs, 25)          \
+    X(b0ceDeleted, 25)            \
+    X(b0ceRelinkD, 25)            \
+    X(b0ceRelinkS, 25)            \
+    X(b0SwapDeleteHookSwitch, 25) \
+    X(b0hgu2, 25)                 \
+    X(arGetAttrValueAt, 25)       \
+    X(abPlacedPartId, 33)         \
+    X(awFindViewSlot, 29)         \
+    X(bwGetDbWorkValue, 29)       \
+    X(bwSetWorkPlaneOrigin, 29)   \
+    X(bcCurAttrStream, 35)        \
+    X(bcFollowFloorHeight, 35)    \
+    X(bcGetPaletteColors, 35)     \
+    X(bcjlimg, 35)                \
+    X(ViewBackColour, 35)         \
+    X(bctkln, 35)                 \
+    X(arpvlp, 43)                 \
+    X(arpcnv, 43)                 \
+    X(arLoadAttrItems, 43)        \
+    X(aoDispPrepare, 21)          \
+    X(aoElemDispKeys, 21)         \
+    X(aoDelKeys2, 22)             \
+    X(aordkWrap, 21)              \
+    X(b0ShowCellInWin, 30)        \
+    X(cwShowCurCellAttrs, "")     \
+    X(b0LayerStateOfFig, "")      \
+    X(b0ElemStateInWin, "")       \
+    X(b0LayerToolbarSync, 30)     \
+    X(b0ResetTableScroll, 30)     \
+    X(b0SetRedrawSuspend, 25)     \
+    X(b0PendingShowAdd, 25)       \
+    X(b0PendingShowClear, 25)     \
+    X(b0PendingShowDropWin, 25)   \
+    X(b0whrs, 25)                 \
+    X(b0SelClear, 25)             \
+    X(b0MovingList, 25)           \
+    X(b0LayersByKey, 25)          \
+    X(b0WinKind3, 25)             \
+    X(awGridRedraw, 41)           \
+    X(apRecUHat, 35)              \
+    X(apDelUHat, 35)              \
+    X(bcShowCellAttrs, 35)        \
+    X(B0LMNO, 30)                 \
+    X(b0DispAttrMode, 30)         \
+    X(b0DrawingKeyFile, 40)       \
+    X(b0ceModified, 25)           \
+    X(b0CellElements, 25)         \
+    X(b0EntryGroup, 25)           \
+    X(b0ListModelCells, 25)       \
+    X(b0LayerNameOf, 25)          \
+    X(b0GetNewWinScope, 25)       \
+    X(abOpenDbSlot, 33)           \
+    X(abCloseDbSlot, 33)          \
+    X(abSelectDbSlot, 33)         \
+    X(abFindClassInSlot, 33)      \
+    X(abFindOrAddClass, 33)       \
+    X(abFindName, 33)             \
+    X(abCopyPartIn, 33)           \
+    X(abSlotFileName, 33)         \
+    X(abSetSlotFileName, 33)      \
+    X(cwViewPaste, 30)            \
+    X(CWSYED, 30)                 \
+    X(cwSynMskCreate, 30)         \
+    X(cwSynMskDelete, 30)         \
+    X(cwSynMskEdit, 30)           \
+    X(aqPoint, "")                \
+    X(b0SelInBox, 25)             \
+    X(b0SelAddNums, 25)           \
+    X(b0SelRemoveNum, 25)         \
+    X(b0PickHighlightClear, 25)   \
+    X(bcRefreshPanel2, 35)        \
+    X(bcSetTexName2, 35)          \
+    X(bcApplyButtonState, 35)     \
+    X(lightCount, 35)             \
+    X(lightPlacement, 35)         \
+    X(b0PickLoop, 25)             \
+    X(b0PickInBox, 25)            \
+    X(b0bget, 25)                 \
+    X(b0SelAddKeys, 25)           \
+    X(b0SelRemove, 25)            \
+    X(bqeditD, 32)
 
 }  // namespace
 
+KV_LATE_TABLE(LayerServices, 30, KV_LAYER_ENTRIES, defaults());
+
 extern "C" {
 
-void b0SetLayerServices(const LayerServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void b0SetLayerServices(const LayerServices* services) { kv::lateTable<LayerServices>().install(services); }
 
-const LayerServices& b0LayerServices(void) { return gServices; }
+const LayerServices& b0LayerServices(void) { return kv::lateTable<LayerServices>().get(); }
 
 }  // extern "C"
-
-namespace kv {
-std::vector<LateEntry> unboundEntries(const LayerServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
-}  // namespace kv

@@ -3,11 +3,14 @@
 // and the classes of layer names.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "db/kindtables.h"
 #include "hlwa4/namedset.h"
+#include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
 #include "systemsets.h"
@@ -231,6 +234,48 @@ TEST_F(LayerDrawing, AFigureFiledInTheCurrentCellIsAnnouncedByItsElement)
     b0CurCell(3, &cell);
     ASSERT_GT(cell, 0);
     EXPECT_EQ(b0EntryCell(element), cell);
+}
+
+// A figure with a coordinate that is not a number would never be drawn and
+// so never picked: it is refused before anything is filed.
+TEST_F(LayerDrawing, AFigureWithACoordinateThatIsNoNumberIsNotFiled)
+{
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    ASSERT_EQ(b0SetCurrent(3, 3, 3), 0);
+    static int32_t announced;
+    announced = 0;
+    const LayerServices saved = b0LayerServices();
+    LayerServices l = saved;
+    l.b0ceCreated = [](const int32_t*, int32_t count) {
+        announced += count;
+        return int32_t{0};
+    };
+    b0SetLayerServices(&l);
+    auto segment = [](double x) {
+        std::vector<double> stream(7);
+        const int32_t header[2] = {5, 6};
+        std::memcpy(stream.data(), header, 8);
+        stream[4] = x;
+        return stream;
+    };
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<double> stream = segment(bad);
+        int32_t figure = -1;
+        EXPECT_EQ(b0AddCurCellFigure(stream.data(), 7, &figure), 2) << bad;
+        EXPECT_EQ(azerr, 2);
+        EXPECT_EQ(figure, 0) << bad;
+        EXPECT_EQ(b0PutFigureInCurCell(stream.data(), 7, &figure), 2) << bad;
+    }
+    EXPECT_EQ(announced, 0);
+    int32_t cell = 0;
+    b0CurCell(3, &cell);
+    EXPECT_EQ(cell, 0) << "no cell made for a refused figure";
+    std::vector<double> stream = segment(1000);
+    int32_t figure = 0;
+    EXPECT_EQ(b0AddCurCellFigure(stream.data(), 7, &figure), 0);
+    EXPECT_GT(figure, 0);
+    b0SetLayerServices(&saved);
+    kv::db::clearKindTables();
 }
 
 }  // namespace lists_cases

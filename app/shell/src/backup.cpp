@@ -100,6 +100,7 @@ void b1ResetDrawingFiles()
     gDisplaySwitches.fill(0);
     for (int32_t n = 1; n <= 10; ++n) setUntitled(n, false);
     b1SetQuestionSink(nullptr);
+    resetDrawingDialogFolder();
 }
 
 extern "C" {

@@ -1,15 +1,22 @@
-// The background save (a copy of the drawing and its work file handed to the
+// The background save (copies of the drawing and its work file handed to the
 // saver program klv_save), the session's scratch database and the releases
 // of the session end.
 //
 // Invariants
 //  - At most one saver is recorded; its end is noticed by the next background
 //    save, which reports a non-zero exit code once.
-//  - A failed background save leaves no copy behind and the drawing unchanged.
+//  - The target is never deleted or written here: the copies are staged
+//    beside it under names this call created exclusively, and only the saver
+//    renames the completed, synced staged copy over it.
+//  - A failed background save removes only its own staged files and leaves
+//    the drawing and the target unchanged.
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -45,6 +52,77 @@ struct ScratchDb {
 };
 ScratchDb gScratch;
 
+// The files a background save stages beside its target: the copy of the
+// drawing's saved file that becomes the target, the work copy, and the
+// internal-file copy (the copy's name with "T" appended; empty when the
+// drawing has no internal data), where the saver's open looks for it.
+struct Staged {
+    std::string copy, work, internal;
+
+    void remove() const
+    {
+        removeFile(copy);
+        removeFile(work);
+        removeFile(internal);
+    }
+};
+
+// The staged copy keeps the target's database extension, so that the saver
+// expands and codes it as it would the target itself.
+std::string stagedEnding(const std::string& target)
+{
+    const size_t dot = target.find_last_of("./\\");
+    if (dot != std::string::npos && target[dot] == '.') {
+        const std::string ending = target.substr(dot);
+        for (const char* known : {".klv3", ".klv", ".dbm"})
+            if (::strcasecmp(ending.c_str(), known) == 0) return ending;
+    }
+    return ".kvs";
+}
+
+// 0 made; else the errno of the refusal (EEXIST: the name is taken).
+int createExclusive(const std::string& path)
+{
+    const int fd = ::open(kvsys::nativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno != 0 ? errno : EIO;
+    ::close(fd);
+    return 0;
+}
+
+// Takes fresh names beside the target; names that exist, whoever made
+// them, are passed over and never touched. 0; 3 the folder takes no new
+// file; 4 no free name.
+int32_t reserveStaged(const std::string& target, bool internal, Staged& staged)
+{
+    static unsigned serial = 0;
+    const size_t cut = target.find_last_of("/\\");
+    const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    const std::string ending = stagedEnding(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Staged s;
+        s.copy = folder + ".kvbg" + std::to_string(kvsys::processId()) + "-" + std::to_string(++serial) + ending;
+        s.work = s.copy.substr(0, s.copy.size() - 1) + "W";
+        if (internal) s.internal = s.copy + "T";
+        Staged made;
+        int error = createExclusive(s.copy);
+        if (error == 0) {
+            made.copy = s.copy;
+            error = createExclusive(s.work);
+        }
+        if (error == 0) {
+            made.work = s.work;
+            if (internal) error = createExclusive(s.internal);
+        }
+        if (error == 0) {
+            staged = s;
+            return 0;
+        }
+        made.remove();
+        if (error != EEXIST) return 3;
+    }
+    return 4;
+}
+
 }  // namespace
 
 void b1SetSaverProgram(const std::string& path) { gSaverProgram = path; }
@@ -73,34 +151,40 @@ int32_t b1dbrnB(const char* target)
     const std::string drawing = fieldText(e->drawingPath);
     if (drawing.size() == path.size() && ::strncasecmp(drawing.c_str(), path.c_str(), path.size()) == 0)
         return kv::fail(3);
-    // The work copy replaces the last letter with W: a target ending so would be overwritten by it.
+    // The drawing's own file by another name: replaced, it would leave the
+    // open drawing saving into a file that no name reaches.
+    if (sameFile(drawing, path)) return kv::fail(3);
+    // Names ending in W are the backup copies of drawings, never a target.
     if (path.back() == 'W' || path.back() == 'w') return kv::fail(3);
     if (b1PrepareSave(slot, 1) != 0) return kv::fail(6);
     b4IntFileCheckpoint();
     int32_t previous = 0;
     m_a5xvcb(e->db, &previous);
     if (m_a4wsav() != 0) return kv::fail(6);
-    if (fileExists(path) && m_aicdel(path.c_str()) != 0) return kv::fail(3);
-    const std::string workCopy = b1BackupName(path);
-    const std::string internalCopy = b1InternalName(path);
-    if (fileExists(workCopy) && m_aicdel(workCopy.c_str()) != 0) return kv::fail(4);
+    // The target is replaced by a rename: it must be a file the user may write.
+    if (fileExists(path)) {
+        const std::string native = kvsys::nativePath(path);
+        struct stat st {};
+        if (::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(native.c_str(), W_OK) != 0)
+            return kv::fail(3);
+    }
+    // The drawing's file as last saved (its changes since are in the work file).
+    if (!fileExists(drawing)) return kv::fail(5);
 
+    Staged staged;
+    if (const int32_t r = reserveStaged(path, b4IntFileEnd() > 0, staged); r != 0) return kv::fail(r);
     auto cleanUp = [&](int32_t code) {
-        removeFile(path);
-        removeFile(workCopy);
-        removeFile(internalCopy);
+        staged.remove();
         return kv::fail(code);
     };
-    // The drawing's file as last saved (its changes since are in the work file).
-    if (!fileExists(drawing)) return cleanUp(5);
-    if (copyReplacing(drawing, path) != 0) return cleanUp(3);
-    if (copyReplacing(fieldText(e->workPath), workCopy) != 0) return cleanUp(3);
-    if (b4IntFileEnd() > 0 && b4IntFileExport(internalCopy.c_str()) != 0) return cleanUp(3);
+    if (copyReplacing(drawing, staged.copy) != 0) return cleanUp(3);
+    if (copyReplacing(fieldText(e->workPath), staged.work) != 0) return cleanUp(3);
+    if (!staged.internal.empty() && b4IntFileExport(staged.internal.c_str()) != 0) return cleanUp(3);
     const std::string program =
         gSaverProgram.empty() ? kvsys::programFolder() + "/klv_save" : gSaverProgram;
-    if (kvsys::startProcess(program, {"klv_save", kvsys::nativePath(path), kvsys::nativePath(workCopy)}, gSaver) !=
-        0)
-        return cleanUp(1);
+    const std::vector<std::string> arguments = {"klv_save", kvsys::nativePath(path), kvsys::nativePath(staged.copy),
+                                                kvsys::nativePath(staged.work)};
+    if (kvsys::startProcess(program, arguments, gSaver) != 0) return cleanUp(1);
     return 0;
 }
 

@@ -69,9 +69,14 @@ bool temporaryBeside(const std::string& folder, std::string& name)
     return true;
 }
 
+// The rename lasts through a power loss once the folder is synced; the file
+// itself was synced by its close.
 int32_t renameOver(const std::string& from, const std::string& to)
 {
-    return kvsys::fileRename(kvsys::nativePath(from).c_str(), kvsys::nativePath(to).c_str()) == 0 ? 0 : 1;
+    const std::string target = kvsys::nativePath(to);
+    if (kvsys::fileRename(kvsys::nativePath(from).c_str(), target.c_str()) != 0) return 1;
+    kvsys::fileSyncFolderOf(target.c_str());
+    return 0;
 }
 
 const kvroots::Key kIntFile("内部file"), kVersion("DBVER   ");

@@ -213,7 +213,7 @@ int32_t b1SaveOldFormatCmd(void)
 void b1BindCompaction()
 {
     ShellServices s = shellServices();
-    s.b1CompactCmd = b1CompactCmd;
-    s.b1SaveOldFormatCmd = b1SaveOldFormatCmd;
+    KV_BIND(s, b1CompactCmd, b1CompactCmd);
+    KV_BIND(s, b1SaveOldFormatCmd, b1SaveOldFormatCmd);
     setShellServices(&s);
 }

@@ -537,7 +537,7 @@ int32_t b1AskAccelerator(void)
     static const char kQuestion[] =
         "※　ＯｐｅｎＧＬのアクセラレーターを有効にしますか？　※\n\n"
         "このｺﾝﾋﾟｭｰﾀｰのｸﾞﾗﾌｨｯｸﾎﾞｰﾄﾞが OpenGLｱｸｾﾗﾚｰﾀｰﾎﾞｰﾄﾞの時のみ「はい」を選択して下さい。\n"
-        "この設定は後から変更できます。詳しくは Readme.txt の「OpenGLのｱｸｾﾗﾚｰｼｮﾝについて」をご覧下さい。";
+        "この設定は後から変更できます。詳しくは README.md の「OpenGL acceleration」をご覧下さい。";
     const bool yes = kvdraw::askText(kQuestion, 3, 4, 1) == 1;
     ajwSetPixelFormatFlags(yes ? 2 : 1);
     const int32_t flag = yes ? 1 : 0;

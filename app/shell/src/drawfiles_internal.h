@@ -70,5 +70,14 @@ bool& recoveringOpen();
 bool sameFile(const std::string& a, const std::string& b);
 // Normalised absolute form of a path for comparisons ('/' separators, no "." or "..").
 std::string normalisedPath(const std::string& path);
+// The folder the drawing dialogs open in: a named drawing's own (given for
+// the save of one), else the folder a drawing dialog of this run chose, else
+// the folder of key DBSERVER when the settings name one of the user's rather
+// than the program's own DB folder beside it; empty for the dialog's own
+// choice (the folder last chosen in, the home folder).
+std::string drawingDialogFolder(const std::string& dbserver, const std::string& namedDrawing);
+// A drawing dialog chose a file: the next ones open in its folder (key DBSERVER).
+void noteDrawingDialogFolder();
+void resetDrawingDialogFolder();
 
 }  // namespace kvdraw

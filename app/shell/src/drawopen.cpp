@@ -196,6 +196,7 @@ int32_t copyReplacing(const std::string& from, const std::string& to)
         ::unlink(temporary.c_str());
         return 6;
     }
+    kvsys::fileSyncFolderOf(target.c_str());
     return 0;
 }
 
@@ -290,6 +291,39 @@ bool folderAccessible(const std::string& folder)
 
 // A name given to a command: empty or beginning with a blank means none.
 bool nameGiven(const char* name) { return name && name[0] != '\0' && name[0] != ' '; }
+
+bool gDialogChoseFolder = false;
+
+bool sameFolder(const std::string& a, const std::string& b)
+{
+    std::string x = normalisedPath(a), y = normalisedPath(b);
+    while (x.size() > 1 && x.back() == '/') x.pop_back();
+    while (y.size() > 1 && y.back() == '/') y.pop_back();
+    return x == y;
+}
+
+}  // namespace
+
+namespace kvdraw {
+
+std::string drawingDialogFolder(const std::string& dbserver, const std::string& namedDrawing)
+{
+    if (const std::string own = folderPart(namedDrawing); !own.empty() && folderAccessible(own)) return own;
+    if (dbserver.empty() || !folderAccessible(dbserver)) return {};
+    if (gDialogChoseFolder) return dbserver;
+    // The shipped settings put drawings into the DB folder beside the
+    // program's: that is the program's place, not the user's.
+    const std::string program = kvsys::programFolder();
+    if (!program.empty() && sameFolder(dbserver, program + "/../DB")) return {};
+    return dbserver;
+}
+
+void noteDrawingDialogFolder() { gDialogChoseFolder = true; }
+void resetDrawingDialogFolder() { gDialogChoseFolder = false; }
+
+}  // namespace kvdraw
+
+namespace {
 
 }  // namespace
 
@@ -490,7 +524,8 @@ int32_t B1GDBN(char* buffer, int32_t capacity, int32_t* length)
     if (!folderAccessible(folder)) return kv::fail(4);
     for (;;) {
         int32_t n = 0;
-        const int32_t r = openFileDialog(14, nullptr, nullptr, 0, folder.c_str(), buffer, capacity, &n);
+        const std::string start = drawingDialogFolder(folder, {});
+        const int32_t r = openFileDialog(14, nullptr, nullptr, 0, start.c_str(), buffer, capacity, &n);
         if (r == 2) {
             b1Report("B1GDBN", 10125, 1);
             continue;
@@ -517,6 +552,7 @@ int32_t B1GDBN(char* buffer, int32_t capacity, int32_t* length)
         const int32_t index = b1ConfigKeyIndex("DBSERVER", 8);
         if (index >= 0)
             b1SetConfigValueAt(index, 0, chosenFolder.data(), static_cast<int32_t>(chosenFolder.size()));
+        noteDrawingDialogFolder();
         *length = n;
         return 0;
     }

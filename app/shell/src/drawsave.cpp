@@ -247,8 +247,10 @@ int32_t b1SaveAs(int32_t slot, int32_t flag, const char* path, int32_t length)
         b4IntFileRekey(db, old, e->masterFile);
         return dropNew(5);
     }
-    // Saved: only now does the new file take the target's name.
+    // Saved: only now does the new file take the target's name, which the
+    // synced folder keeps through a power loss.
     if (kvsys::fileRename(kvsys::nativePath(temporary).c_str(), nativeTarget.c_str()) != 0) return dropNew(5);
+    kvsys::fileSyncFolderOf(nativeTarget.c_str());
     b4IntFileAttach(masterFile);
 
     const std::string oldDrawing = fieldText(e->drawingPath);
@@ -296,9 +298,10 @@ int32_t B1GDBR(const char* currentPath, int32_t currentLength, char* buffer, int
         for (const char* end : {".klv", ".dbm"})
             if (pathEndsWith(initial, end)) initial.resize(initial.size() - 4);
     }
+    const std::string start = drawingDialogFolder(folder, named == 1 ? current : std::string());
     for (;;) {
         int32_t n = 0;
-        const int32_t r = saveFileDialogDefault(1, 0, folder.c_str(), initial.c_str(), buffer, capacity, &n);
+        const int32_t r = saveFileDialogDefault(1, 0, start.c_str(), initial.c_str(), buffer, capacity, &n);
         if (r == 2) {
             b1Report("B1GDBR", 10125, 1);
             continue;
@@ -318,6 +321,7 @@ int32_t B1GDBR(const char* currentPath, int32_t currentLength, char* buffer, int
         const int32_t index = b1ConfigKeyIndex("DBSERVER", 8);
         if (index >= 0)
             b1SetConfigValueAt(index, 0, chosenFolder.data(), static_cast<int32_t>(chosenFolder.size()));
+        noteDrawingDialogFolder();
         *length = n;
         return 0;
     }

@@ -852,7 +852,7 @@ int32_t b1WindowsVersion(int32_t* major, int32_t* minor, int32_t* a, int32_t* b,
     return 0;
 }
 
-void drawFigureBufferStub(void*) {}
+void drawFigureBufferStub(void*, int32_t) {}
 
 int32_t b1StubImportStl(const char*, int32_t)
 {
@@ -1034,8 +1034,7 @@ int32_t B1TERM(void)
     gTermSteps.clear();
     int32_t failure = 0;
     // While the strips are still up: those shown now come back at the next start.
-    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5);
-        index >= 0 && b1ConfigTable().entries[index].openDb != 0)
+    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5); index >= 0 && b1ConfigTable().entries[index].openDb != 0)
         b1KeepMenuLayout();
     b1CloseDrawingsAtEnd();
     term("parts databases");
@@ -1184,6 +1183,7 @@ int32_t mainDriver(void)
         while (!arrived && !gEndRequested) {
             if (b1MenuMode() == 1) {
                 if (gMenuShown != 1 && openIdleMenus(version)) break;
+                const ScriptBetweenCommands between;
                 if (s.aqPoint(&event, &pick) != 0) continue;
                 arrived = pick == 999 || event > 0;
                 continue;
@@ -1215,7 +1215,9 @@ int32_t b1WinMain(void)
 {
     if (myRegisterClasses(1, 0, "", 1, nullptr) != 1) return 1;
     b1InstallFaultGuard();
-    return mainDriver();
+    const int32_t status = mainDriver();
+    // A test script that could not be carried out fails a run that ended well.
+    return status != 0 ? status : b1ScriptExitStatus();
 }
 
 }  // extern "C"

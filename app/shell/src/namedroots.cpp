@@ -372,15 +372,15 @@ void b1WorkListDiscard(int32_t) { b4DeleteListenerSet(1, 0); }
 void b1BindNamedRoots()
 {
     ShellServices s = shellServices();
-    s.b1InitCoordSystem = b1InitCoordSystem;
-    s.B1WSDL = B1WSDL;
-    s.b1LoadReferenceTime = b1LoadReferenceTime;
-    s.b1DropCadEnvView = b1DropCadEnvView;
+    KV_BIND(s, b1InitCoordSystem, b1InitCoordSystem);
+    KV_BIND(s, B1WSDL, B1WSDL);
+    KV_BIND(s, b1LoadReferenceTime, b1LoadReferenceTime);
+    KV_BIND(s, b1DropCadEnvView, b1DropCadEnvView);
     setShellServices(&s);
     FigureServices figures = kv::db::figureServices();
-    figures.workListAppend = b1WorkListAppend;
+    KV_BIND(figures, workListAppend, b1WorkListAppend);
     // The schedule's dates count from the drawing's reference time.
-    figures.referenceTime = [](int32_t* unit, int32_t* ymdt) {
+    KV_BIND(figures, referenceTime, [](int32_t* unit, int32_t* ymdt) {
         const auto date = static_cast<uint32_t>(gRefDateTime[0]);
         *unit = gRefUnit;
         ymdt[0] = static_cast<int32_t>(date & 0xFFFF);
@@ -388,6 +388,6 @@ void b1BindNamedRoots()
         ymdt[2] = static_cast<int32_t>(date >> 24);
         ymdt[3] = gRefDateTime[1];
         return int32_t{0};
-    };
+    });
     kv::db::setFigureServices(&figures);
 }

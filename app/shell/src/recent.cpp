@@ -324,8 +324,7 @@ void b1RebuildSheetEntries(void)
 void b1BindRecent()
 {
     ShellServices s = shellServices();
-    s.b1RecentAdd = b1RecentAdd;
-    s.b1RecentMenuBuild = b1RecentMenuBuild;
-    s.awRebuildSheetEntries = b1RebuildSheetEntries;
+    KV_BIND(s, b1RecentAdd, b1RecentAdd);
+    KV_BIND(s, b1RecentMenuBuild, b1RecentMenuBuild);
     setShellServices(&s);
 }

@@ -4,9 +4,15 @@
 //  - Script lines are outside input: a line that is not a directive stops
 //    the load with its line number; nothing of a bad script is installed.
 //  - A wait with nothing left in its queue ends the input; it never blocks.
+//  - Lines of input go in in the script's order, and pictures, menu
+//    listings and captions look at the program once everything above them
+//    has gone in and been read; nothing below one goes in before it.
+//  - Input that never went in is not passed over in silence: the run fails
+//    (exit status 4) with the line that held it back.
 #include "shell/script.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -39,13 +45,19 @@
 
 namespace {
 
+// Lines of the script that are input in its order (mouse actions, keys and
+// texts for windows, queued text, menu picks and key presses) carry their
+// line number: each goes in only once every such line above it has gone in.
+constexpr size_t kNoLine = SIZE_MAX;
+
 struct Pick {
     int32_t event, status;
 };
 
 struct Keyin {
-    std::string line;
+    std::string text;
     bool typed = false;  // typed into the key-in window rather than handed over
+    size_t line = 0;
 };
 
 // A key press or typed text for the program's own windows (dialogs).
@@ -53,7 +65,7 @@ struct WindowInput {
     int32_t window = 0;
     int32_t key = 0;
     std::u16string text;
-    size_t mouseBefore = 0;  // mouse actions above it: they go first
+    size_t line = 0;
 };
 
 // A key pressed in the main window: its text as the script gave it and the
@@ -70,50 +82,42 @@ struct Mouse {
     enum Kind { Down, Up, Move, Wait } kind = Move;
     int32_t sub = 0, x = 0, y = 0;
     kvui::MouseButton button = kvui::MouseButton::Left;
-    size_t queuedBefore = 0;  // queue lines above it: they go first
     int32_t pane = 2;
     bool shift = false, ctrl = false;  // held from the press to its release
-    size_t windowBefore = 0;           // key and text lines above it
     int32_t milliseconds = 0;          // Wait
     bool click = false;                // a click's press: its release goes in with it
+    size_t line = 0;
 };
 
-// Command text queued at a wait, as a menu item's script queues it.
+// Command text queued at a wait, as a menu item's script queues it; a menu
+// path picked as a click picks it; a key pressed in the main window.
 struct Queued {
-    std::string text;          // Shift-JIS
-    size_t mouseBefore = 0;    // mouse actions above it: they go first
-    bool choose = false;       // text is a menu path to pick, not command text
-    size_t windowBefore = 0;   // key and text lines above it: they go first too
+    enum Kind { Text, Choose, Key } kind = Text;
+    std::string text;  // Shift-JIS: the command text or the menu path
+    Press press;       // Key
+    size_t line = 0;
 };
 
-// A picture asked for, taken once the queue lines and the mouse actions
-// above it have run.
-struct Snapshot {
-    std::string path;
-    size_t queuedBefore = 0;
-    size_t mouseBefore = 0;
-    bool panels = false;  // every shown sub-window over the main window
+// What the script asks to see once everything above it has gone in and the
+// program waits again: a picture, a drop-down's entries, the caption.
+struct Barrier {
+    enum Kind { Snapshot, Panels, Menu, Caption } kind = Snapshot;
+    std::string text;  // the picture's native path, or the drop-down's caption start (Shift-JIS)
+    size_t line = 0;
 };
 
 struct Script {
     std::deque<Mouse> mouse;
     std::deque<Keyin> keyins;
-    std::deque<Press> presses;
     std::deque<WindowInput> windowInput;
     std::deque<Pick> picks;
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
     std::deque<Queued> queued;
-    size_t queuedTotal = 0, queuedTaken = 0;
-    size_t mouseTotal = 0, mouseTaken = 0;
-    size_t windowTotal = 0, windowTaken = 0;
-    std::vector<Snapshot> snapshots;     // native paths, written at the next wait
-    std::vector<Snapshot> menus;         // captions' starts (Shift-JIS), listed at the next wait after
-                                         // the queue lines above them
-    std::deque<size_t> captions;         // main window captions, each after its count of key-in lines
-    size_t keyinsTaken = 0;
-    std::string fullFolder;              // writes into files under it fail as on a full disk
+    std::deque<Barrier> barriers;
+    std::string fullFolder;  // writes into files under it fail as on a full disk
+    bool strict = false;     // a command the script leaves waiting fails the run
 };
 
 Script gScript;
@@ -134,10 +138,69 @@ bool gViewWait = false;    // a view command reads the window layer itself
 bool gQueuedWait = false;  // a wait on the window layer queued command text
 bool gReading = false;     // the view reader waits on the window layer
 bool gEndAnswer = false;   // the last scripted pick was the end of the input
+int gBetween = 0;          // the shell waits between commands (nested count)
+int gEscPresses = 0;       // Esc pressed at the end of the input for a waiting command
+int32_t gStatus = 0;       // the run's exit status from the script (0, or kFailed)
 int32_t gWaitsAfterEnd = 0;
 // A command asking for points this often after the end of the input is
 // cancelling nothing: the run stops rather than spin.
 constexpr int32_t kMaxWaitsAfterEnd = 1000;
+// A command that still waits after this many Esc presses at the end of the
+// input is ended as another command ends it (999).
+constexpr int kMaxEscPresses = 5;
+// The exit status of a run whose script could not be carried out.
+constexpr int32_t kFailed = 4;
+
+template <class Lines>
+size_t frontLine(const Lines& lines)
+{
+    return lines.empty() ? kNoLine : lines.front().line;
+}
+
+// The first line of ordered input that has not gone in yet.
+size_t firstPendingLine()
+{
+    return std::min({frontLine(gScript.mouse), frontLine(gScript.windowInput), frontLine(gScript.queued)});
+}
+
+// Whether a line of input is next: nothing above it is still to go in or
+// to be looked at (a picture, a menu listing, the caption).
+bool firstInLine(size_t line) { return line <= firstPendingLine() && line < frontLine(gScript.barriers); }
+
+// Whether a command (not the shell between commands) waits for a point now.
+bool commandWaits() { return gBetween == 0; }
+
+// A failure of the script's run: said once, the run's status set, and the
+// input it still had dropped, so that the run ends at this wait.
+void failRun(const std::string& why)
+{
+    if (gStatus != 0) return;
+    gStatus = kFailed;
+    kvsys::debugOutput("SCRIPT " + why + "\n");
+    gScript.mouse.clear();
+    gScript.windowInput.clear();
+    gScript.queued.clear();
+    gScript.barriers.clear();
+    gScript.keyins.clear();
+    gScript.picks.clear();
+}
+
+// The script's input has ended at this wait: what is left of it never went
+// in (a window that never opened holds it back), and the run fails.
+void endOfInput()
+{
+    if (gStatus != 0) return;
+    const size_t line = std::min(firstPendingLine(), frontLine(gScript.barriers));
+    if (line == kNoLine) return;
+    std::string what;
+    if (frontLine(gScript.mouse) == line)
+        what = "sub-window " + std::to_string(gScript.mouse.front().sub) + " never opened for its mouse action";
+    else if (frontLine(gScript.windowInput) == line)
+        what = "sub-window " + std::to_string(gScript.windowInput.front().window) + " never opened for its key or text";
+    else if (frontLine(gScript.queued) == line) what = "its queued line never ran";
+    else what = "it was never reached";
+    failRun("line " + std::to_string(line) + ": " + what);
+}
 
 bool parseInt(const std::string& text, int32_t* value)
 {
@@ -184,15 +247,7 @@ bool parseSubPane(const std::string& text, int32_t* sub, int32_t* pane)
     return parseInt(text.substr(0, colon), sub) && *sub >= 1;
 }
 
-void addMouse(Script& s, Mouse m)
-{
-    m.queuedBefore = s.queuedTotal;
-    m.windowBefore = s.windowTotal;
-    s.mouse.push_back(m);
-    ++s.mouseTotal;
-}
-
-bool parseLine(const std::string& raw, Script& s)
+bool parseLine(const std::string& raw, size_t number, Script& s)
 {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
@@ -201,13 +256,21 @@ bool parseLine(const std::string& raw, Script& s)
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
     int32_t a = 0, b = 0;
+    const auto addMouse = [&](Mouse m) {
+        m.line = number;
+        s.mouse.push_back(m);
+    };
     if (word == "box" || word == "prompt") {
         if (!parseInt(rest, &a)) return false;
         (word == "box" ? s.boxes : s.prompts).push_back(a);
         return true;
     }
     if (word == "keyin" || word == "type") {
-        s.keyins.push_back({word == "type" ? rest : kvsys::programPath(rest), word == "type"});
+        s.keyins.push_back({word == "type" ? rest : kvsys::programPath(rest), word == "type", number});
+        return true;
+    }
+    if (word == "strict" && rest.empty()) {
+        s.strict = true;
         return true;
     }
     if (word == "pick") {
@@ -226,8 +289,7 @@ bool parseLine(const std::string& raw, Script& s)
         b = 1;
         if (!parseInt(window, &w) || w < 1 || !parseInt(vk, &a) || a < 1 || a > 254 || !extra.empty()) return false;
         if (!count.empty() && (!parseInt(count, &b) || b < 1 || b > 1000)) return false;
-        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}, s.mouseTotal});
-        s.windowTotal += static_cast<size_t>(b);
+        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}, number});
         return true;
     }
     if (word == "text") {
@@ -235,8 +297,7 @@ bool parseLine(const std::string& raw, Script& s)
         int32_t w = 0;
         if (cut == std::string::npos || !parseInt(rest.substr(0, cut), &w) || w < 1 || cut + 1 == rest.size())
             return false;
-        s.windowInput.push_back({w, 0, kv::codepage::utf8ToUtf16(rest.substr(cut + 1)), s.mouseTotal});
-        ++s.windowTotal;
+        s.windowInput.push_back({w, 0, kv::codepage::utf8ToUtf16(rest.substr(cut + 1)), number});
         return true;
     }
     if (word == "file") {
@@ -259,26 +320,14 @@ bool parseLine(const std::string& raw, Script& s)
         s.files.push_back({});
         return true;
     }
-    if (word == "snapshot" && !rest.empty()) {
-        s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal});
+    if ((word == "snapshot" || word == "snapshot-panels") && !rest.empty()) {
+        s.barriers.push_back({word == "snapshot" ? Barrier::Snapshot : Barrier::Panels, rest, number});
         return true;
     }
-    if (word == "snapshot-panels" && !rest.empty()) {
-        s.snapshots.push_back({rest, s.queuedTotal, s.mouseTotal, true});
-        return true;
-    }
-    if (word == "queue" && !rest.empty()) {
+    if ((word == "queue" || word == "choose") && !rest.empty()) {
         std::string text = kv::codepage::utf8ToSjis(rest);
         if (text.empty()) return false;
-        s.queued.push_back({std::move(text), s.mouseTotal, false, s.windowTotal});
-        ++s.queuedTotal;
-        return true;
-    }
-    if (word == "choose" && !rest.empty()) {
-        std::string path = kv::codepage::utf8ToSjis(rest);
-        if (path.empty()) return false;
-        s.queued.push_back({std::move(path), s.mouseTotal, true, s.windowTotal});
-        ++s.queuedTotal;
+        s.queued.push_back({word == "queue" ? Queued::Text : Queued::Choose, std::move(text), {}, number});
         return true;
     }
     if (word == "drag") {
@@ -302,36 +351,38 @@ bool parseLine(const std::string& raw, Script& s)
         m.kind = Mouse::Down;
         m.x = xy[0];
         m.y = xy[1];
-        addMouse(s, m);
+        addMouse(m);
         for (int32_t k = 1; k <= 4; ++k) {
             Mouse move = m;
             move.kind = Mouse::Move;
             move.x = xy[0] + (xy[2] - xy[0]) * k / 4;
             move.y = xy[1] + (xy[3] - xy[1]) * k / 4;
-            addMouse(s, move);
+            addMouse(move);
         }
         Mouse up = m;
         up.kind = Mouse::Up;
         up.x = xy[2];
         up.y = xy[3];
         up.shift = up.ctrl = false;
-        addMouse(s, up);
+        addMouse(up);
         return true;
     }
     if (word == "menu" && !rest.empty()) {
         std::string start = kv::codepage::utf8ToSjis(rest);
         if (start.empty()) return false;
-        s.menus.push_back({std::move(start), s.queuedTotal});
+        s.barriers.push_back({Barrier::Menu, std::move(start), number});
         return true;
     }
     if (word == "caption" && rest.empty()) {
-        s.captions.push_back(s.keyinsTaken + s.keyins.size());
+        s.barriers.push_back({Barrier::Caption, {}, number});
         return true;
     }
     if (word == "press" && rest.find(' ') == std::string::npos) {
-        Press p;
-        if (!parsePress(rest, &p)) return false;
-        s.presses.push_back(p);
+        Queued q;
+        q.kind = Queued::Key;
+        q.line = number;
+        if (!parsePress(rest, &q.press)) return false;
+        s.queued.push_back(q);
         return true;
     }
     if (word == "wait") {
@@ -340,7 +391,7 @@ bool parseLine(const std::string& raw, Script& s)
         Mouse m;
         m.kind = Mouse::Wait;
         m.milliseconds = ms;
-        return addMouse(s, m), true;
+        return addMouse(m), true;
     }
     if (word == "click" || word == "move" || word == "press" || word == "release") {
         std::istringstream in(rest);
@@ -365,17 +416,17 @@ bool parseLine(const std::string& raw, Script& s)
         }
         if (word == "move") {
             m.kind = Mouse::Move;
-            return addMouse(s, m), true;
+            return addMouse(m), true;
         }
         if (word == "press" || word == "click") {
             m.kind = Mouse::Down;
             m.click = word == "click";
-            addMouse(s, m);
+            addMouse(m);
         }
         if (word == "release" || word == "click") {
             m.kind = Mouse::Up;
             m.shift = m.ctrl = m.click = false;
-            addMouse(s, m);
+            addMouse(m);
         }
         return true;
     }
@@ -386,30 +437,43 @@ bool parseLine(const std::string& raw, Script& s)
     return false;
 }
 
-// Whether the next mouse action may go in: the queue, key and text lines
-// above it have gone in.
+// Whether the next mouse action may go in: the lines above it have gone
+// in, and its sub-window is open (a dialog that a queued command is about
+// to open is waited for).
 bool mouseDue()
 {
     if (gScript.mouse.empty()) return false;
     const Mouse& m = gScript.mouse.front();
-    if (m.queuedBefore > gScript.queuedTaken || m.windowBefore > gScript.windowTaken) return false;
-    // An action in a sub-window that is not open yet (a dialog a queued
-    // command is about to open) waits for it.
+    if (!firstInLine(m.line)) return false;
     if (m.kind == Mouse::Wait) return true;
     kvui::Hwnd pane = nullptr;
     bxPaneHandle(m.sub, m.pane, &pane);
     return pane != nullptr;
 }
 
-// Pictures of the main window asked for, taken when the program waits.
-void takeSnapshots()
+// The next key or text of the script, when the lines above it have gone in
+// and its sub-window is open.
+bool windowKeyDue()
 {
-    // Pictures show what the script's clicks and moves did: they wait for them.
-    // Those below a queue line wait for its command to have run.
-    auto& due = gScript.snapshots;
-    if (due.empty()) return;
-    // Injected is not yet read: a press still queued has done nothing yet.
-    if (kvui::headless::inputPending()) return;
+    if (gScript.windowInput.empty()) return false;
+    const WindowInput& w = gScript.windowInput.front();
+    if (!firstInLine(w.line)) return false;
+    int32_t open = 0;
+    bxWindowOpenState(w.window, &open);
+    return open != 0;
+}
+
+bool queueDue() { return !gScript.queued.empty() && firstInLine(gScript.queued.front().line); }
+
+// Whether what the barrier shows may be looked at: every line of input above
+// it has gone in (key-in lines included) and been read.
+bool barrierDue(const Barrier& b)
+{
+    return b.line < firstPendingLine() && b.line < frontLine(gScript.keyins) && !kvui::headless::inputPending();
+}
+
+void takePicture(const Barrier& b)
+{
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     // The dialog or panel the user works in shows over the main window.
@@ -424,45 +488,60 @@ void takeSnapshots()
     // cell) is on the screen by the time a user looks: its pending paints go
     // first, as the wait on a display would run them.
     for (kvui::Hwnd h : panels) kvui::redrawWindow(h, nullptr, kvui::RDW_UPDATENOW | kvui::RDW_ALLCHILDREN);
-    size_t taken = 0;
-    for (; taken < due.size() && due[taken].queuedBefore <= gScript.queuedTaken &&
-           due[taken].mouseBefore <= gScript.mouseTaken;
-         ++taken)
-        if (!main || !kvui::headless::snapshotWindowWith(main, due[taken].panels ? panels : over, due[taken].path))
-            b1Report("SNAPSHOT", 0, 0);
-    due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (!main || !kvui::headless::snapshotWindowWith(main, b.kind == Barrier::Panels ? panels : over, b.text))
+        b1Report("SNAPSHOT", 0, 0);
 }
 
-// Queues the next queue line's command text when the mouse actions above
-// it are done; true when the wait is to return so that the loop fetches it.
-// Text the command language refuses is reported as a menu item's is.
+void listMenu(const std::string& start);
+void writeCaption();
+
+// The pictures, drop-down lists and captions whose turn has come, in the
+// script's order; the input below them waits for them.
+void takeBarriers()
+{
+    auto& due = gScript.barriers;
+    while (!due.empty() && barrierDue(due.front())) {
+        const Barrier b = due.front();
+        due.pop_front();
+        if (b.kind == Barrier::Snapshot || b.kind == Barrier::Panels) takePicture(b);
+        else if (b.kind == Barrier::Menu) listMenu(b.text);
+        else writeCaption();
+    }
+}
+
 std::string shownText(const char* text, int length);
 bool chooseEntry(const std::string& path);
 
-// The next key or text of the script, when the clicks and moves above it
-// are taken and its sub-window is open.
-bool windowKeyDue()
-{
-    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
-    int32_t open = 0;
-    bxWindowOpenState(gScript.windowInput.front().window, &open);
-    return open != 0;
-}
-
-bool queueDue()
-{
-    return !gScript.queued.empty() && gScript.queued.front().mouseBefore <= gScript.mouseTaken &&
-           gScript.queued.front().windowBefore <= gScript.windowTaken;
-}
-
+// Queues the next queue line's command text, picks its menu entry or
+// presses its key, when the lines above it have gone in; true when the wait
+// is to return so that the loop fetches the command text. Text the command
+// language refuses is reported as a menu item's is.
 bool takeQueued()
 {
     auto& q = gScript.queued;
     if (!queueDue()) return false;
     const Queued next = q.front();
+    if (next.kind == Queued::Text && gPointWait && gReading && commandWaits()) {
+        // Queued text ends a command waiting for a point as a menu item's
+        // text does (a figure command reads it as its own input).
+        if (gScript.strict) {
+            failRun("line " + std::to_string(next.line) + ": queue while a command waits for a point (strict)");
+            return false;
+        }
+        kvsys::debugOutput("note: line " + std::to_string(next.line) +
+                           " queues text while a command waits for a point; the command takes it as a menu item's\n");
+    }
     q.pop_front();
-    ++gScript.queuedTaken;
-    if (next.choose) return chooseEntry(next.text);
+    if (next.kind == Queued::Choose) return chooseEntry(next.text);
+    if (next.kind == Queued::Key) {
+        // A key pressed in the main window runs the menu item bound to it, as
+        // on a display; the wait ends so that the item's command text runs next.
+        const int32_t status = BSSINP(next.press.code, next.press.modifiers);
+        if (gTrace) kvsys::debugOutput("press " + next.press.text + " " + std::to_string(status) + "\n");
+        if (status != 0) return false;
+        BNACMD();
+        return true;
+    }
     const int32_t r = acQueueCommandText(next.text.data(), static_cast<int32_t>(next.text.size()));
     if (gTrace) kvsys::debugOutput("queue " + next.text + " " + std::to_string(r) + "\n");
     if (r != 0) {
@@ -471,7 +550,6 @@ bool takeQueued()
     }
     return true;
 }
-
 
 // A menu text as the user reads it: an access-key mark "&" is drawn as the
 // underline of the letter after it, "&&" as one "&". Shift-JIS aware.
@@ -517,7 +595,10 @@ int entryOf(kvui::Hmenu menu, const std::string& part, bool first, std::string* 
     std::string prefixCaption;
     for (int k = 0; k < getMenuItemCount(menu); ++k) {
         const int n = getMenuString(menu, static_cast<uint32_t>(k), raw.data(), 256, MF_BYPOSITION);
-        const std::string shown = shownText(raw.data(), std::max(n, 0));
+        // The caption without the key name that follows a tab (no second
+        // byte of Shift-JIS is a tab).
+        std::string shown = shownText(raw.data(), std::max(n, 0));
+        shown.resize(std::min(shown.size(), shown.find('\t')));
         if (first && !getSubMenu(menu, k)) continue;
         if (!first && shown == part) {
             *caption = shown;
@@ -556,7 +637,9 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
         for (int k = 0; k < getMenuItemCount(drop); ++k) {
             const uint32_t state = getMenuState(drop, static_cast<uint32_t>(k), MF_BYPOSITION);
             line += k == 0 ? " " : "|";
-            if (state & MF_SEPARATOR) {
+            // A submenu's state holds its item count in the high byte, which
+            // can read as the separator flag.
+            if (!getSubMenu(drop, k) && (state & MF_SEPARATOR)) {
                 line += "-";
                 continue;
             }
@@ -594,32 +677,51 @@ bool chooseEntry(const std::string& path)
     return true;
 }
 
-// Drop-downs of the main window's menu bar asked for, listed when the program waits.
-void listMenus()
+// The entries of a drop-down of the main window's menu bar, as one line.
+void listMenu(const std::string& start)
 {
-    if (gScript.menus.empty()) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
-    const kvui::Hmenu bar = main ? kvui::getMenu(main) : 0;
-    auto& due = gScript.menus;
-    size_t listed = 0;
-    for (; listed < due.size() && due[listed].queuedBefore <= gScript.queuedTaken; ++listed)
-        kvsys::debugOutput(menuLine(bar, due[listed].path) + "\n");
-    due.erase(due.begin(), due.begin() + static_cast<std::ptrdiff_t>(listed));
+    kvsys::debugOutput(menuLine(main ? kvui::getMenu(main) : 0, start) + "\n");
 }
 
 // The main window's caption as the window system holds it.
-void writeCaptions()
+void writeCaption()
 {
-    auto& due = gScript.captions;
-    if (due.empty() || due.front() > gScript.keyinsTaken) return;
     kvui::Hwnd main = nullptr;
     bxWindowHandle(151, &main);
     std::string text(1024, '\0');
     const int n = main ? kvui::getWindowText(main, text.data(), static_cast<int>(text.size())) : 0;
     text.resize(static_cast<size_t>(std::max(n, 0)));
-    for (; !due.empty() && due.front() <= gScript.keyinsTaken; due.pop_front())
-        kvsys::debugOutput("caption " + text + "\n");
+    kvsys::debugOutput("caption " + text + "\n");
+}
+
+// The end of the input reaches a command that waits for a point: Esc is
+// pressed for it, as a user ends a command (the first press may only take
+// back its last point), with a note; with strict the run fails instead. What the script asked to see is looked at
+// first, once the program has handled what it was given: at a turn with such lines left the wait reads on (Defer), and
+// they are taken when it is idle.
+enum class EndStep { None, Defer, Pressed };
+EndStep endWaitingCommand(bool idle)
+{
+    if (!commandWaits() || gEscPresses >= kMaxEscPresses || gStatus != 0 || firstPendingLine() != kNoLine ||
+        !gScript.picks.empty() || !gScript.keyins.empty() || kvui::headless::inputPending())
+        return EndStep::None;
+    if (!idle) {
+        if (!gScript.barriers.empty()) return EndStep::Defer;
+    } else {
+        bnFlushItemRepaints();
+        takeBarriers();
+        if (!gScript.barriers.empty()) return EndStep::None;
+    }
+    if (gScript.strict) {
+        failRun("the script ended while a command waited for a point (strict)");
+        return EndStep::None;
+    }
+    if (gEscPresses++ == 0)
+        kvsys::debugOutput("note: the script ended while a command waited for a point; Esc is pressed for it\n");
+    kvui::headless::keyPress(kvui::VK_ESCAPE);
+    return EndStep::Pressed;
 }
 
 // A line longer than the caller's line is refused whole with message 10026,
@@ -627,20 +729,18 @@ void writeCaptions()
 // line of the script is read in its place.
 int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buffer, int32_t capacity, int32_t* length)
 {
-    takeSnapshots();
-    listMenus();
-    writeCaptions();
+    takeBarriers();
     *length = 0;
     for (;;) {
         if (gScript.keyins.empty()) {
+            endOfInput();
             b1RequestEnd();
             return 1;
         }
         const Keyin next = gScript.keyins.front();
         gScript.keyins.pop_front();
-        ++gScript.keyinsTaken;
         // Both forms measured in Shift-JIS bytes, the unit of the line and of the edit's limit.
-        const std::string line = next.typed ? kv::codepage::utf8ToSjis(next.line) : next.line;
+        const std::string line = next.typed ? kv::codepage::utf8ToSjis(next.text) : next.text;
         if (line.size() > static_cast<size_t>(std::max(capacity, 0))) {
             b1Report("KEYIN", 10026, capacity);
             continue;
@@ -648,7 +748,7 @@ int32_t scriptedKeyin(const char*, const char*, const char*, int32_t, char* buff
         if (next.typed) {
             // Typed into the key-in window, then Enter, once the window waits.
             static std::u16string typed;
-            typed = kv::codepage::utf8ToUtf16(next.line);
+            typed = kv::codepage::utf8ToUtf16(next.text);
             b1SetKeyinTypist([] {
                 kvui::headless::typeText(typed);
                 kvui::headless::keyPress(kvui::VK_RETURN);
@@ -672,20 +772,12 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
     *pick = 999;
     if (bnRefreshCycle() == 1) return 0;
     bnFlushItemRepaints();
-    takeSnapshots();
-    listMenus();
-    writeCaptions();
-    // Queued command text ends the wait, as a menu item's script does.
-    if (takeQueued()) return 0;
-    // A key pressed in the main window runs the menu item bound to it, as on
-    // a display; the wait ends so that the item's command text runs next.
-    if (!gScript.presses.empty()) {
-        const Press p = gScript.presses.front();
-        gScript.presses.pop_front();
-        const int32_t status = BSSINP(p.code, p.modifiers);
-        if (gTrace) kvsys::debugOutput("press " + p.text + " " + std::to_string(status) + "\n");
-        if (status == 0) BNACMD();
-        return 0;
+    takeBarriers();
+    // Queued command text ends the wait, as a menu item's script does; so
+    // does a key that runs a menu item.
+    while (queueDue()) {
+        if (takeQueued()) return 0;
+        takeBarriers();
     }
     // Key-in lines wait in the script while the program waits in menu mode:
     // the mode is switched, as the user switches it to type a line.
@@ -694,6 +786,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
         return 0;
     }
     if (gScript.picks.empty()) {
+        endOfInput();
         b1RequestEnd();
         gEndAnswer = true;
         *pick = 999;
@@ -709,7 +802,7 @@ int32_t scriptedPick(int32_t* event, int32_t* pick)
 // definition) that the point input can read now.
 bool viewKeyDue()
 {
-    if (gScript.windowInput.empty() || gScript.windowInput.front().mouseBefore > gScript.mouseTaken) return false;
+    if (gScript.windowInput.empty() || !firstInLine(gScript.windowInput.front().line)) return false;
     const int32_t window = gScript.windowInput.front().window;
     if (window <= 400 || window > 500 || gScript.windowInput.front().key == 0) return false;
     kvui::Hwnd pane = nullptr;
@@ -733,15 +826,32 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
         if (pane) break;
         if (gTrace) kvsys::debugOutput("mouse release " + std::to_string(gScript.mouse.front().sub) + " dropped\n");
         gScript.mouse.pop_front();
-        ++gScript.mouseTaken;
     }
     int32_t event = 0, pick = 0;
+    if (gScript.picks.empty()) {
+        // As the desktop's wait: the menus are brought up to date first, and
+        // a cycle that queued command text ends the wait. What the script
+        // asks to see looks at the program as it waits now, before the input
+        // below it goes in.
+        if (bnRefreshCycle() == 1) {
+            *source = 0;
+            *code = 999;
+            return 1;
+        }
+        bnFlushItemRepaints();
+        takeBarriers();
+    }
     // Queued text goes in while the wait reads the window layer, so that the
     // view input loop running the wait fetches it as a menu item's.
     const bool queued = gScript.picks.empty() && queueDue();
     // Clicks already injected are read before the script answers the wait itself.
     const bool unread = gScript.picks.empty() && kvui::headless::inputPending();
     if (!queued && !unread && (!gScript.picks.empty() || (!mouseDue() && !windowKeyDue() && !viewKeyDue()))) {
+        // A command still waiting at the end of the input is given Esc first.
+        if (endWaitingCommand(false) != EndStep::None) {
+            gPointWait = true;
+            return 0;
+        }
         gEndAnswer = false;
         scriptedPick(&event, &pick);
         *source = event;
@@ -757,15 +867,6 @@ int32_t scriptPointTurn(int32_t* source, int32_t* code)
         }
         return 1;
     }
-    if (bnRefreshCycle() == 1) {
-        *source = 0;
-        *code = 999;
-        return 1;
-    }
-    bnFlushItemRepaints();
-    takeSnapshots();
-    listMenus();
-    writeCaptions();
     gPointWait = true;
     return 0;
 }
@@ -791,13 +892,42 @@ void letGoHeldKeys()
 // The next mouse action of the script into the window layer, at its pane's
 // pixel; false when there is none or its pane is not there (dropped).
 // withPress: it goes in with the press before it.
+// A value typed into a cell of the status bar is taken only by Enter (or
+// Tab, Up, Down); a click elsewhere ends the typing without it and is not a
+// point. The line of such typing not yet ended, 0 for none.
+constexpr int32_t kStatusBar = 152;
+size_t gStatusTyping = 0;
+
+void noteStatusTyping(const WindowInput& w)
+{
+    if (w.window != kStatusBar) return;
+    if (w.key == 0) gStatusTyping = w.line;
+    else if (w.key == 13 || w.key == 9 || w.key == 27 || w.key == 38 || w.key == 40) gStatusTyping = 0;
+}
+
+// A press that ends such typing says so; a strict script fails there.
+bool pressEndsStatusTyping(const Mouse& m)
+{
+    if (gStatusTyping == 0 || m.kind != Mouse::Down || m.sub == kStatusBar) return false;
+    const std::string why = "line " + std::to_string(m.line) +
+                            ": the click ends the value typed on the status bar at line " +
+                            std::to_string(gStatusTyping) + " without taking it (end the value with key 152 13)";
+    gStatusTyping = 0;
+    if (gScript.strict) {
+        failRun(why + " (strict)");
+        return true;
+    }
+    kvsys::debugOutput("note: " + why + "\n");
+    return false;
+}
+
 bool injectMouse(bool withPress = false)
 {
     if (!mouseDue()) return false;
     letGoHeldKeys();
+    if (pressEndsStatusTyping(gScript.mouse.front())) return false;
     const Mouse m = gScript.mouse.front();
     gScript.mouse.pop_front();
-    ++gScript.mouseTaken;
     if (m.kind == Mouse::Wait) {
         kvui::headless::advance(static_cast<uint32_t>(m.milliseconds));
         return true;
@@ -842,25 +972,31 @@ bool injectMouse(bool withPress = false)
 void install()
 {
     gInstalled = true;
+    gStatus = 0;
+    gEscPresses = 0;
+    gStatusTyping = 0;
+    gWaitsAfterEnd = 0;
     // Window input goes in one press (or one text) each time the program
     // waits with nothing to do while the sub-window it is meant for is open;
     // the point input's mouse actions go in while it reads the window layer.
     kvui::headless::setIdleHandler([] {
-        if ((gPointWait || gViewWait || gReading) && queueDue()) {
-            // Pictures and menus asked for above the next queue line show
-            // what the lines before it did.
-            takeSnapshots();
-            listMenus();
-            letGoHeldKeys();
-            gQueuedWait = takeQueued();
-            if (gQueuedWait) return false;
+        if (gPointWait || gViewWait || gReading) {
+            // Pictures asked for above the next queue line show what the
+            // lines before it did.
+            takeBarriers();
+            while (queueDue()) {
+                letGoHeldKeys();
+                gQueuedWait = takeQueued();
+                if (gQueuedWait) return false;
+                takeBarriers();
+            }
         }
         const auto keyDue = [] { return windowKeyDue() || (gPointWait && viewKeyDue()); };
         const auto pressKey = [] {
             letGoHeldKeys();
             const WindowInput next = gScript.windowInput.front();
             gScript.windowInput.pop_front();
-            ++gScript.windowTaken;
+            noteStatusTyping(next);
             if (gTrace && next.key != 0)
                 kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
             if (next.key != 0) kvui::headless::keyPress(next.key);
@@ -870,23 +1006,26 @@ void install()
         // A view command's own wait takes the clicks, moves and window keys
         // in the script's order; with nothing left for it the input ends.
         if (gViewWait) {
-            takeSnapshots();
+            takeBarriers();
             if (mouseDue()) return injectMouse();
             if (keyDue()) return pressKey();
-            takeSnapshots();
+            takeBarriers();
             letGoHeldKeys();
             gExhausted = true;
             return false;
         }
         if (gPointWait) {
-            takeSnapshots();
+            takeBarriers();
             if (injectMouse()) return true;
             // Keys and text for a sub-window the wait opened (a cell typed
             // into on the status bar) or for a view window (the edit
             // command's Delete) go in in the script's order too.
             if (keyDue()) return pressKey();
-            takeSnapshots();
+            takeBarriers();
             letGoHeldKeys();
+            // Only while the point input itself reads: a box a command shows
+            // on its way waits here too.
+            if (gReading && endWaitingCommand(true) == EndStep::Pressed) return true;
             gExhausted = true;
             return false;
         }
@@ -935,7 +1074,7 @@ bool b1LoadTestScript(const std::string& nativePath, std::string* error)
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (line.size() > 4096 || !parseLine(line, s)) {
+        if (line.size() > 4096 || !parseLine(line, static_cast<size_t>(number), s)) {
             if (error) *error = "line " + std::to_string(number) + " of the test script is not a directive";
             return false;
         }
@@ -960,6 +1099,7 @@ bool b1ScriptWaitExhausted()
     const bool was = ((gPointWait || gViewWait) && gExhausted) || (ended && nothingLeft && gInstalled);
     if (was) gPointWait = gExhausted = false;
     if (was && nothingLeft) ended = true;
+    if (was) endOfInput();
     return was;
 }
 
@@ -982,6 +1122,14 @@ void b1InstallEmptyScript()
 {
     gScript = Script{};
     install();
+}
+
+int32_t b1ScriptExitStatus() { return gStatus; }
+
+void b1ScriptBetweenCommands(bool on)
+{
+    gBetween += on ? 1 : -1;
+    if (gBetween < 0) gBetween = 0;
 }
 
 void b1SetTrace(bool on) { gTrace = on; }

@@ -28,22 +28,14 @@ ShellServices makeDefaults()
     return s;
 }
 
-#define KV_SHELL_ENTRY(R, name, params, absent, owner) KV_LATE_ENTRY_(name, owner)
-#define KV_SHELL_OFFSET(R, name, params, absent, owner) KV_LATE_OFFSET_(name, owner)
-KV_LATE_TABLE_WITH(ShellServices, KV_SHELL_ENTRIES, KV_SHELL_ENTRY, KV_SHELL_OFFSET);
-
-const ShellServices kDefaults = makeDefaults();
-ShellServices gServices = kDefaults;
-
 }  // namespace
 
-const ShellServices& shellServices() { return gServices; }
+#define KV_SHELL_ENTRY(R, name, params, absent, owner) KV_LATE_ENTRY_(name, owner)
+#define KV_SHELL_OFFSET(R, name, params, absent, owner) KV_LATE_OFFSET_(name, owner)
+KV_LATE_TABLE_WITH(ShellServices, 7, KV_SHELL_ENTRIES, KV_SHELL_ENTRY, KV_SHELL_OFFSET, makeDefaults());
 
-ShellServices defaultShellServices() { return kDefaults; }
+const ShellServices& shellServices() { return kv::lateTable<ShellServices>().get(); }
 
-void setShellServices(const ShellServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+ShellServices defaultShellServices() { return kv::lateTable<ShellServices>().defaults(); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const ShellServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+void setShellServices(const ShellServices* services) { kv::lateTable<ShellServices>().install(services); }

@@ -194,6 +194,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             if (endFlag) return normalEnd();
             if (b1InputEnded()) return normalEnd();
             if (b1MenuMode() == 1) {
+                const ScriptBetweenCommands between;
                 do {
                     s.aqPoint(event, pick);
                 } while (*pick != 999 && !b1InputEnded());

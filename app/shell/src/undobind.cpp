@@ -7,21 +7,21 @@
 void b1BindUndoServices()
 {
     FigureServices figures = kv::db::figureServices();
-    figures.undoBegin = undo_begin;
-    figures.undoEndMerge = [] { undo_end_merge(); };
-    figures.undoAbort = [] { undo_abort(); };
-    figures.undoIsOpen = undo_operation_open;
-    figures.undoAddRestoreCallback = [](UndoRestoreCallback restore, int32_t, const int32_t* words, int32_t n) {
+    KV_BIND(figures, undoBegin, undo_begin);
+    KV_BIND(figures, undoEndMerge, [] { undo_end_merge(); });
+    KV_BIND(figures, undoAbort, [] { undo_abort(); });
+    KV_BIND(figures, undoIsOpen, undo_operation_open);
+    KV_BIND(figures, undoAddRestoreCallback, [](UndoRestoreCallback restore, int32_t, const int32_t* words, int32_t n) {
         undo_add_restore_callback(restore, nullptr, words, n);
-    };
+    });
     kv::db::setFigureServices(&figures);
 
     FormsServices forms = bxFormsServices();
-    forms.undoJournal = [](int32_t* database, int32_t* recording, int32_t* step) {
+    KV_BIND(forms, undoJournal, [](int32_t* database, int32_t* recording, int32_t* step) {
         const kv::shell::UndoJournalState j = kv::shell::undoJournalState();
         *database = j.database;
         *recording = j.enable;
         *step = j.position > 0 ? j.position : 0;
-    };
+    });
     bxSetFormsServices(&forms);
 }

@@ -139,6 +139,9 @@ TEST_F(DisplayFile, FirstStartAsksWritesEveryKeyButTheSizeAndPatchesTheEnvironme
         EXPECT_EQ(b1AskAccelerator(), 1);
         ASSERT_EQ(asked().size(), 1u);
         EXPECT_NE(asked()[0].text.find("ＯｐｅｎＧＬのアクセラレーター"), std::string::npos);
+        // It points to the section of the README that is shipped, not to a file that is not.
+        EXPECT_NE(asked()[0].text.find("README.md の「OpenGL acceleration」"), std::string::npos);
+        EXPECT_EQ(asked()[0].text.find("Readme.txt"), std::string::npos);
         EXPECT_EQ(ajwGetPixelFormatFlags(), 2);
         EXPECT_EQ(OpenGlAccelerated, 1);
         ASSERT_EQ(b1SaveDisplaySettings(-1), 0);

@@ -44,6 +44,20 @@ int32_t choosePixelFormat(kvui::HDC dc)
     return newer ? ajwPixelFormatNew(dc) : ajwsin(dc);
 }
 
+// The state every view draws under (depth test, blending, lighting model),
+// given to a new context at once: without it a view whose context no
+// overlay has touched yet draws a solid's far faces over its near ones.
+// The binding in force is given back.
+void startContextState(kvui::HDC dc, kvui::HGLRC context)
+{
+    kvui::HGLRC wasContext = kvui::wglGetCurrentContext();
+    kvui::HDC wasDc = kvui::wglGetCurrentDC();
+    if (ajwMakeCurrent(dc, context) != 0) return;
+    ajwInitGlState();
+    if (wasContext) ajwMakeCurrent(wasDc, wasContext);
+    else kvui::wglMakeCurrent(nullptr, nullptr);
+}
+
 // The DCs taken for windows, by the canvas they belong to.
 kvui::Hwnd canvasOf(int32_t owner) { return T().canvasWnd[owner - 1]; }
 
@@ -58,6 +72,7 @@ void makeSharedContexts(int32_t n)
         if (!dc) continue;
         kvui::HGLRC context = nullptr;
         if (choosePixelFormat(dc) == 0) ajwCreateContext(dc, &context);
+        if (context) startContextState(dc, context);
         kvui::ReleaseDC(from, dc);
         if (!context) continue;
         T().hglrc[root - 1] = context;
@@ -310,6 +325,7 @@ int32_t awSetupGL(int32_t n)
         kvui::HGLRC context = nullptr;
         ajwCreateContext(t.awWinDC[o], &context);
         if (!context) return kv::fail(1);
+        startContextState(t.awWinDC[o], context);
         t.hglrc[i] = context;
         S().bcApplyBackColors(n);
         S().setupLights();

@@ -234,7 +234,10 @@ int32_t awrgp(int32_t n, const double* stream, int32_t length, int32_t kind, int
             w.put(code);
             w.put(2 * h.count);
             for (int32_t k = 0; k < h.count; ++k) {
-                w.put(intAt(data + k, 0) - (code == 73 && k == 0 ? 1 : 0));
+                // A line type is handed on from 0; a damaged one at the int32
+                // minimum has no number below it and goes as it is.
+                const int32_t v = intAt(data + k, 0);
+                w.put(code == 73 && k == 0 && v > INT32_MIN ? v - 1 : v);
                 w.put(intAt(data + k, 1));
             }
             break;

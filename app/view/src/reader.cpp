@@ -125,6 +125,13 @@ Next wheelEvent(int32_t n, int32_t* source, int32_t* event)
     if (rotation != 0 && mode == 0 && ViewNavOff == 0) {
         int32_t sub = 0, pane = 0;
         S().paneRecord(window, &sub, &pane);
+        // On a display the wheel comes from the window under the cursor:
+        // the GL canvas inside a view's pane, not the pane itself. The point
+        // stays the canvas's, which is the view's drawing area.
+        for (kvui::Hwnd up = window; sub == 0 && up != nullptr;) {
+            up = kvui::getParent(up);
+            if (up) S().paneRecord(up, &sub, &pane);
+        }
         const int32_t w = sub - 400;
         if (w >= 1 && w <= kWindows && exists(w) && w != partnerMaster) {
             const double factor = wheelZoomFactor(rotation);

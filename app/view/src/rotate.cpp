@@ -32,7 +32,7 @@ constexpr int32_t kTimer = 1;
 constexpr int32_t kBufferStep = 10000;
 constexpr double kUp[3] = {0, 0, 1};
 constexpr char kSpeedKey[] = "ROUNDSPEED";
-constexpr char kPickGuide[] = "回転表示する対象 or 点をクリックしてください。";
+constexpr char kPickGuide[] = "回転表示する対象か点をクリックしてください。";
 constexpr char kRunGuide[] = "回転表示しているウィンドウは、パラメータ表やウィンドウの機能で、視点や見え方の変更が可能です。";
 constexpr int32_t kPickRoom = 10;
 

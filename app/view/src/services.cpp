@@ -607,519 +607,512 @@ ViewServices defaults()
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_VIEW_ENTRIES(X)                        \
-    X(setDrawState, "renderer")                   \
-    X(setDimension, "renderer")                   \
-    X(setSheetMode, "renderer")                   \
-    X(setStyleByte, "renderer")                   \
-    X(setVariantFlag, "renderer")                 \
-    X(setBackColourList, "renderer")              \
-    X(setForeColourList, "renderer")              \
-    X(recordColourLists, "materials and lights")  \
-    X(setPlaneNormal, "view commands")            \
-    X(setScalePair, "renderer")                   \
-    X(setMarkScale, "renderer")                   \
-    X(setDisplayScale, "renderer")                \
-    X(recordOrientationList, "renderer")          \
-    X(reapplyLights, "layers, groups and sheets") \
-    X(drawFlags, "renderer")                      \
-    X(setRealOption, "expansion engine")          \
-    X(intOption, "expansion engine")              \
-    X(paletteColors, "materials and lights")      \
-    X(mouseMovePending, "renderer")               \
-    X(wheelPending, "renderer")                   \
-    X(repaint, "model display")                   \
-    X(overlaysOffScreen, "view commands")         \
-    X(markOverlays, "view commands")              \
-    X(flushPending, "view window core")           \
-    X(cursorOverlayOff, "view window core")       \
-    X(elemViewBox, "point input")                 \
-    X(tempShow, "model display")                  \
-    X(tempDelete, "model display")                \
-    X(createWin, "view window core")              \
-    X(deleteWin, "view window core")              \
-    X(freeWinGL, "view window core")              \
-    X(snapPixels, "view commands")                \
-    X(gridShown, "view commands")                 \
-    X(axisMarkStream, "view commands")            \
-    X(outputCopy, "view commands")                \
-    X(outputMode, "print and output")             \
-    X(printMethod, "print and output")            \
-    X(printWindow, "print and output")            \
-    X(switchDrawingSlot, "view commands")         \
-    X(slotRootWindow, "shell")                    \
-    X(backColour, "materials and lights")         \
-    X(foregroundColour, "materials and lights")   \
-    X(clipItem, "view commands")                  \
-    X(showError, "screen toolkit")                \
-    X(queueCommand, "view commands")              \
-    X(runMenuCommand, "menus")                    \
-    X(setIntVariable, "view window core")         \
-    X(setPopupPos, "menus")                       \
-    X(closePopups, "menus")                       \
-    X(setCommandMode, "menus")                    \
-    X(greyFileImports, "layers, groups and sheets") \
-    X(windowChangeHook, "view commands")          \
-    X(stripPane, "view commands")                 \
-    X(stripButton, "view commands")               \
-    X(itemPicture, "view commands")               \
-    X(statePicture, "view commands")              \
-    X(sheetDrawScale, "view window core")         \
-    X(redrawStripMark, "view commands")           \
-    X(mainFrame, "view commands")                 \
-    X(mainIsMdi, "view commands")                 \
-    X(setFrameBorder, "renderer")                 \
-    X(maximiseFrame, "view commands")             \
-    X(sendMove, "renderer")                       \
-    X(resizeWinArea, "view window core")          \
-    X(closeToolPanelFor, "view commands")         \
-    X(attachToolPanel, "view commands")           \
-    X(markDisplayMenu, "view window core")        \
-    X(updateDisplayMenuEntry, "view window core") \
-    X(updatePopups, "view window core")           \
-    X(sheetSetCurrent, "view commands")           \
-    X(refreshLayerDisplay, "view commands")       \
-    X(sheetFunctionLabel, "view commands")        \
-    X(resetCoordDisplay, "view commands")         \
-    X(showCurrentCs, "view commands")             \
-    X(setFigDimMode, "view commands")             \
-    X(zoomAt, "view window core")                 \
-    X(wheelSign, "view commands")                 \
-    X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")               \
-    X(maximiseStyle, "view commands")             \
-    X(prepareLimitBox, "view window core")        \
-    X(restoreLimitBox, "view window core")        \
-    X(defaultWorkPlane, "view window core")       \
-    X(setSubViewTitle, "view window core")        \
-    X(setWinTitle, "view window core")            \
-    X(markSlotWindow, "view window core")         \
-    X(dropOverlayMarks, "view window core")       \
-    X(dropHiddenLists, "model display")           \
-    X(boxCacheDrop, "model display")              \
-    X(fitView, "view window core")                \
-    X(setSheetWinTitle, "view commands")          \
-    X(refreshAfterView, "view window core")       \
-    X(setupWin, "view window core")               \
-    X(releaseWin, "view window core")             \
-    X(getArrangement, "view window core")         \
-    X(setArrangement, "view window core")         \
-    X(moveSubWindow, "screen toolkit")            \
-    X(placeSubView, "view window core")           \
-    X(storeSheetView, "view commands")            \
-    X(refreshSheetItem, "view commands")          \
-    X(changeNotice, "view commands")              \
-    X(undoBegin, "shell")                         \
-    X(undoEnd, "shell")                           \
-    X(undoAbort, "shell")                         \
-    X(undoPause, "shell")                         \
-    X(undoRestoreRecord, "view window core")      \
-    X(journalWindow, "view window core")          \
-    X(journalElemIndex, "model display")          \
-    X(setHighlightSuspend, "model display")       \
-    X(setRedrawSuspend, "model display")          \
-    X(readElemIndex, "view commands")             \
-    X(registerElemIndex, "model display")         \
-    X(setElemIndexMode, "model display")          \
-    X(detachSheetViews, "view commands")          \
-    X(closeWindow, "view window core")            \
-    X(openWindowAs, "view window core")           \
-    X(loadViewFromSheet, "view commands")         \
-    X(attachSheetViews, "view commands")          \
-    X(readEvent, "screen toolkit")                \
-    X(eventPos, "screen toolkit")                 \
-    X(cursorOverlayMove, "view window core")      \
-    X(rubberMode, "view window core")             \
-    X(rubberLine, "view window core")             \
-    X(scrollPixels, "view commands")              \
-    X(panFlags, "view commands")                  \
-    X(setPanFlags, "view commands")               \
-    X(panOverlay, "model display")                \
-    X(eraseOverlay, "model display")              \
-    X(setDragFlag, "model display")               \
-    X(gestureLine, "view commands")               \
-    X(deferredClickWanted, "none: the point input never holds a left press back")       \
-    X(viewMovement, "view commands")              \
-    X(subViewState, "view window core")           \
-    X(mainSubWindow, "view commands")             \
-    X(startShowMode, "view commands")             \
-    X(refreshCycle, "menus")                      \
-    X(flushPendingMenus, "menus")                 \
-    X(paramPanel, "materials and lights")         \
-    X(toolbar, "menus")                           \
-    X(partnerDrag, "view commands")               \
-    X(tileResize, "view commands")                \
-    X(stripButtonAt, "view commands")             \
-    X(popupMenu, "view commands")                 \
-    X(markStripButton, "view commands")           \
-    X(shortcutKey, "view commands")               \
-    X(paneRecord, "screen toolkit")               \
-    X(runMenuItem, "menus")                       \
-    X(viewsPanelEvent, "view commands")           \
-    X(storeWinRect, "view commands")              \
-    X(updateClientRect, "view commands")          \
-    X(countClick, "view commands")                \
-    X(wheelEntry, "none: the wheel has no command assignment; it zooms")                \
-    X(arrowStep, "view commands")                 \
-    X(hostFind, "view commands")                  \
-    X(hostPush, "view commands")                  \
-    X(hostPull, "view commands")                  \
-    X(hostNext, "view commands")                  \
-    X(viewCommand, "view commands")               \
-    X(guidePush, "screen toolkit")                \
-    X(guidePop, "screen toolkit")                 \
-    X(guideClear, "screen toolkit")               \
-    X(journalMarkMoved, "shell")                  \
-    X(autoScroll, "view commands")                \
-    X(applyMainShow, "view commands")             \
-    X(restoreMinimised, "view commands")          \
-    X(retileOnRestore, "view commands")           \
-    X(resizeKeepsCentre, "view window core")      \
-    X(closeHook, "view commands")                 \
-    X(deleteSheetView, "view commands")           \
-    X(deleteWindow, "view commands")              \
-    X(findStripButton, "view commands")           \
-    X(panelMove, "screen toolkit")                \
-    X(panelSize, "screen toolkit")                \
-    X(panelOpen, "screen toolkit")                \
-    X(panelClose, "screen toolkit")               \
-    X(panelCell, "view commands")                 \
-    X(panelFrameCell, "view commands")            \
-    X(panelInvertCell, "view commands")           \
-    X(panelScrollBar, "view commands")            \
-    X(panelEventCell, "screen toolkit")           \
-    X(panelScrollEvent, "screen toolkit")         \
-    X(panelApplyScroll, "screen toolkit")         \
-    X(panelKeyIn, "screen toolkit")               \
-    X(planeRecCount, "view commands")             \
-    X(planeRecCurrent, "view commands")           \
-    X(planeRecName, "view commands")              \
-    X(planeRecFrame, "view commands")             \
-    X(planeRecStore, "view commands")             \
-    X(planeRecSetName, "view commands")           \
-    X(planeRecDelete, "view commands")            \
-    X(planeRecSetCurrent, "view commands")        \
-    X(planeRecNewName, "view commands")           \
-    X(commonWorkPlane, "view commands")           \
-    X(setCommonWorkPlane, "view commands")        \
-    X(workPlaneState, "view commands")            \
-    X(selectWorkPlane, "view commands")           \
-    X(defaultPlaneFrame, "view commands")         \
-    X(setWorkPlane, "view commands")              \
-    X(matchStdPlane, "view commands")             \
-    X(stripButtonPos, "view commands")            \
-    X(pointPick, "point input")                   \
-    X(lastPointState, "point input")              \
-    X(pickedPoints, "point input")                \
-    X(readFigure, "figure store")                 \
-    X(displayBox, "Model display III")            \
-    X(elemBox, "Hatching and part display II")    \
-    X(settingInt, "view commands")                \
-    X(setSettingInt, "view commands")             \
-    X(tempShowB, "model display")                 \
-    X(tempSymbol, "model display")                \
-    X(pushViewHistory, "view commands")           \
-    X(setViewHistorySuspend, "view commands")     \
-    X(setViewAngle, "view commands")              \
-    X(temporaryFolder, "view commands")           \
-    X(setCursorShape, "view commands")            \
-    X(workFramePoints, "figure store")            \
-    /* the movement panel's cells are drawn, with no edit to read or focus */ \
-    X(panelCellText, "screen toolkit")            \
-    X(resetWinDisplay, "view commands")           \
-    X(arrangeFrames, "window layer")              \
-    X(guideText, "screen toolkit")                \
-    X(guideShow, "screen toolkit")                \
-    X(pickElements, "view commands")              \
-    X(getPointInput, "view commands")             \
-    X(setPointInput, "view commands")             \
-    X(swapForceProject, "view commands")          \
-    X(setOverlayMode, "view commands")            \
-    X(setEvalProjection, "view commands")         \
-    X(currentSlotAlias, "shell")                  \
-    X(setScaleTitle, "view commands")             \
-    X(updateWinTitle, "view commands")            \
-    X(copyWinSettings, "view commands")           \
-    X(panelFocusCell, "screen toolkit")           \
-    X(tempFigure, "model display")                \
-    X(tempFigureDown, "model display")            \
-    X(snapSymbolsOn, "view commands")             \
-    X(overlayAddWin, "model display")             \
-    X(overlayErase, "model display")              \
-    X(pointSnap, "point input")                   \
-    X(findMenu, "menus")                          \
-    X(prepareWinMenu, "view commands")            \
-    X(trackPopup, "menus")                        \
-    X(awGetScopeAll, "layers, groups and sheets") \
-    X(b0RedrawCellFigures, "layers, groups and sheets") \
-    X(awGridAxesOutline, "print and output") \
-    X(awKeepEyeAbovePlane, "print and output") \
-    X(aodpt1, "model display") \
-    X(aoIdxInitPseudo, "model display") \
-    X(aohlsw, "model display") \
-    X(aodet1, "model display") \
-    X(aordw, "model display") \
-    X(aordp, "model display") \
-    X(aosdmd, "model display") \
-    X(al3get, "model display") \
-    X(aoGetDispBox, "model display") \
-    X(aoDrawKeyList, "model display") \
-    X(aopstb, "model display") \
-    X(aoSetNoJournal, "model display") \
-    X(awDeleteSynonymWin, "view commands") \
-    X(awSaveViewRecords, "view commands") \
-    X(awAddLimitBox, "view commands") \
-    X(awdboxx, "view commands") \
-    X(awRefitPanes, "view commands") \
-    X(awReloadViewFigures, "view commands") \
-    X(awSaveInitialView, "view commands") \
+#define KV_VIEW_ENTRIES(X)                                                         \
+    X(setDrawState, 17)                                                            \
+    X(setDimension, 17)                                                            \
+    X(setSheetMode, 17)                                                            \
+    X(setStyleByte, 17)                                                            \
+    X(setVariantFlag, 17)                                                          \
+    X(setBackColourList, 17)                                                       \
+    X(setForeColourList, 17)                                                       \
+    X(recordColourLists, 35)                                                       \
+    X(setPlaneNormal, 29)                                                          \
+    X(setScalePair, 17)                                                            \
+    X(setMarkScale, 17)                                                            \
+    X(setDisplayScale, 17)                                                         \
+    X(recordOrientationList, 17)                                                   \
+    X(reapplyLights, 30)                                                           \
+    X(drawFlags, 17)                                                               \
+    X(setRealOption, 16)                                                           \
+    X(intOption, 16)                                                               \
+    X(paletteColors, 35)                                                           \
+    X(mouseMovePending, 17)                                                        \
+    X(wheelPending, 17)                                                            \
+    X(repaint, 21)                                                                 \
+    X(overlaysOffScreen, 29)                                                       \
+    X(markOverlays, 29)                                                            \
+    X(flushPending, 20)                                                            \
+    X(cursorOverlayOff, 20)                                                        \
+    X(elemViewBox, 23)                                                             \
+    X(tempShow, 21)                                                                \
+    X(tempDelete, 21)                                                              \
+    X(createWin, 20)                                                               \
+    X(deleteWin, 20)                                                               \
+    X(freeWinGL, 20)                                                               \
+    X(snapPixels, 29)                                                              \
+    X(gridShown, 29)                                                               \
+    X(axisMarkStream, 29)                                                          \
+    X(outputCopy, 29)                                                              \
+    X(outputMode, 41)                                                              \
+    X(printMethod, 41)                                                             \
+    X(printWindow, 41)                                                             \
+    X(switchDrawingSlot, 29)                                                       \
+    X(slotRootWindow, 7)                                                           \
+    X(backColour, 35)                                                              \
+    X(foregroundColour, 35)                                                        \
+    X(clipItem, 29)                                                                \
+    X(showError, 10)                                                               \
+    X(queueCommand, 29)                                                            \
+    X(runMenuCommand, 11)                                                          \
+    X(setIntVariable, 20)                                                          \
+    X(setPopupPos, 11)                                                             \
+    X(closePopups, 11)                                                             \
+    X(setCommandMode, 11)                                                          \
+    X(greyFileImports, 30)                                                         \
+    X(windowChangeHook, 29)                                                        \
+    X(stripPane, 29)                                                               \
+    X(stripButton, 29)                                                             \
+    X(itemPicture, 29)                                                             \
+    X(statePicture, 29)                                                            \
+    X(sheetDrawScale, 20)                                                          \
+    X(redrawStripMark, 29)                                                         \
+    X(mainFrame, 29)                                                               \
+    X(mainIsMdi, 29)                                                               \
+    X(setFrameBorder, 17)                                                          \
+    X(maximiseFrame, 29)                                                           \
+    X(sendMove, 17)                                                                \
+    X(resizeWinArea, 20)                                                           \
+    X(closeToolPanelFor, 29)                                                       \
+    X(attachToolPanel, 29)                                                         \
+    X(markDisplayMenu, 20)                                                         \
+    X(updateDisplayMenuEntry, 20)                                                  \
+    X(updatePopups, 20)                                                            \
+    X(sheetSetCurrent, 29)                                                         \
+    X(refreshLayerDisplay, 29)                                                     \
+    X(sheetFunctionLabel, 29)                                                      \
+    X(resetCoordDisplay, 29)                                                       \
+    X(showCurrentCs, 29)                                                           \
+    X(setFigDimMode, 29)                                                           \
+    X(zoomAt, 20)                                                                  \
+    X(wheelSign, 29)                                                               \
+    X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")    \
+    X(maximiseStyle, 29)                                                           \
+    X(prepareLimitBox, 20)                                                         \
+    X(restoreLimitBox, 20)                                                         \
+    X(defaultWorkPlane, 20)                                                        \
+    X(setSubViewTitle, 20)                                                         \
+    X(setWinTitle, 20)                                                             \
+    X(markSlotWindow, 20)                                                          \
+    X(dropOverlayMarks, 20)                                                        \
+    X(dropHiddenLists, 21)                                                         \
+    X(boxCacheDrop, 21)                                                            \
+    X(fitView, 20)                                                                 \
+    X(setSheetWinTitle, 29)                                                        \
+    X(refreshAfterView, 20)                                                        \
+    X(setupWin, 20)                                                                \
+    X(releaseWin, 20)                                                              \
+    X(getArrangement, 20)                                                          \
+    X(setArrangement, 20)                                                          \
+    X(moveSubWindow, 10)                                                           \
+    X(placeSubView, 20)                                                            \
+    X(storeSheetView, 29)                                                          \
+    X(refreshSheetItem, 29)                                                        \
+    X(changeNotice, 29)                                                            \
+    X(undoBegin, 7)                                                                \
+    X(undoEnd, 7)                                                                  \
+    X(undoAbort, 7)                                                                \
+    X(undoPause, 7)                                                                \
+    X(undoRestoreRecord, 20)                                                       \
+    X(journalWindow, 20)                                                           \
+    X(journalElemIndex, 21)                                                        \
+    X(setHighlightSuspend, 21)                                                     \
+    X(setRedrawSuspend, 21)                                                        \
+    X(readElemIndex, 29)                                                           \
+    X(registerElemIndex, 21)                                                       \
+    X(setElemIndexMode, 21)                                                        \
+    X(detachSheetViews, 29)                                                        \
+    X(closeWindow, 20)                                                             \
+    X(openWindowAs, 20)                                                            \
+    X(loadViewFromSheet, 29)                                                       \
+    X(attachSheetViews, 29)                                                        \
+    X(readEvent, 10)                                                               \
+    X(eventPos, 10)                                                                \
+    X(cursorOverlayMove, 20)                                                       \
+    X(rubberMode, 20)                                                              \
+    X(rubberLine, 20)                                                              \
+    X(scrollPixels, 29)                                                            \
+    X(panFlags, 29)                                                                \
+    X(setPanFlags, 29)                                                             \
+    X(panOverlay, 21)                                                              \
+    X(eraseOverlay, 21)                                                            \
+    X(setDragFlag, 21)                                                             \
+    X(gestureLine, 29)                                                             \
+    X(deferredClickWanted, "none: the point input never holds a left press back")  \
+    X(viewMovement, 29)                                                            \
+    X(subViewState, 20)                                                            \
+    X(mainSubWindow, 29)                                                           \
+    X(startShowMode, 29)                                                           \
+    X(refreshCycle, 11)                                                            \
+    X(flushPendingMenus, 11)                                                       \
+    X(paramPanel, 35)                                                              \
+    X(toolbar, 11)                                                                 \
+    X(partnerDrag, 29)                                                             \
+    X(tileResize, 29)                                                              \
+    X(stripButtonAt, 29)                                                           \
+    X(popupMenu, 29)                                                               \
+    X(markStripButton, 29)                                                         \
+    X(shortcutKey, 29)                                                             \
+    X(paneRecord, 10)                                                              \
+    X(runMenuItem, 11)                                                             \
+    X(viewsPanelEvent, 29)                                                         \
+    X(storeWinRect, 29)                                                            \
+    X(updateClientRect, 29)                                                        \
+    X(countClick, 29)                                                              \
+    X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
+    X(arrowStep, 29)                                                               \
+    X(hostFind, 29)                                                                \
+    X(hostPush, 29)                                                                \
+    X(hostPull, 29)                                                                \
+    X(hostNext, 29)                                                                \
+    X(viewCommand, 29)                                                             \
+    X(guidePush, 10)                                                               \
+    X(guidePop, 10)                                                                \
+    X(guideClear, 10)                                                              \
+    X(journalMarkMoved, 7)                                                         \
+    X(autoScroll, 29)                                                              \
+    X(applyMainShow, 29)                                                           \
+    X(restoreMinimised, 29)                                                        \
+    X(retileOnRestore, 29)                                                         \
+    X(resizeKeepsCentre, 20)                                                       \
+    X(closeHook, 29)                                                               \
+    X(deleteSheetView, 29)                                                         \
+    X(deleteWindow, 29)                                                            \
+    X(findStripButton, 29)                                                         \
+    X(panelMove, 10)                                                               \
+    X(panelSize, 10)                                                               \
+    X(panelOpen, 10)                                                               \
+    X(panelClose, 10)                                                              \
+    X(panelCell, 29)                                                               \
+    X(panelFrameCell, 29)                                                          \
+    X(panelInvertCell, 29)                                                         \
+    X(panelScrollBar, 29)                                                          \
+    X(panelEventCell, 10)                                                          \
+    X(panelScrollEvent, 10)                                                        \
+    X(panelApplyScroll, 10)                                                        \
+    X(panelKeyIn, 10)                                                              \
+    X(planeRecCount, 29)                                                           \
+    X(planeRecCurrent, 29)                                                         \
+    X(planeRecName, 29)                                                            \
+    X(planeRecFrame, 29)                                                           \
+    X(planeRecStore, 29)                                                           \
+    X(planeRecSetName, 29)                                                         \
+    X(planeRecDelete, 29)                                                          \
+    X(planeRecSetCurrent, 29)                                                      \
+    X(planeRecNewName, 29)                                                         \
+    X(commonWorkPlane, 29)                                                         \
+    X(setCommonWorkPlane, 29)                                                      \
+    X(workPlaneState, 29)                                                          \
+    X(selectWorkPlane, 29)                                                         \
+    X(defaultPlaneFrame, 29)                                                       \
+    X(setWorkPlane, 29)                                                            \
+    X(matchStdPlane, 29)                                                           \
+    X(stripButtonPos, 29)                                                          \
+    X(pointPick, 23)                                                               \
+    X(lastPointState, 23)                                                          \
+    X(pickedPoints, 23)                                                            \
+    X(readFigure, 13)                                                              \
+    X(displayBox, 21)                                                              \
+    X(elemBox, 22)                                                                 \
+    X(settingInt, 29)                                                              \
+    X(setSettingInt, 29)                                                           \
+    X(tempShowB, 21)                                                               \
+    X(tempSymbol, 21)                                                              \
+    X(pushViewHistory, 29)                                                         \
+    X(setViewHistorySuspend, 29)                                                   \
+    X(setViewAngle, 29)                                                            \
+    X(temporaryFolder, 29)                                                         \
+    X(setCursorShape, 29)                                                          \
+    X(workFramePoints, 13)                                                         \
+    /* the movement panel's cells are drawn, with no edit to read or focus */      \
+    X(panelCellText, 10)                                                           \
+    X(resetWinDisplay, 29)                                                         \
+    X(arrangeFrames, 9)                                                            \
+    X(guideText, 10)                                                               \
+    X(guideShow, 10)                                                               \
+    X(pickElements, 29)                                                            \
+    X(getPointInput, 29)                                                           \
+    X(setPointInput, 29)                                                           \
+    X(swapForceProject, 29)                                                        \
+    X(setOverlayMode, 29)                                                          \
+    X(setEvalProjection, 29)                                                       \
+    X(currentSlotAlias, 7)                                                         \
+    X(setScaleTitle, 29)                                                           \
+    X(updateWinTitle, 29)                                                          \
+    X(copyWinSettings, 29)                                                         \
+    X(panelFocusCell, 10)                                                          \
+    X(tempFigure, 21)                                                              \
+    X(tempFigureDown, 21)                                                          \
+    X(snapSymbolsOn, 29)                                                           \
+    X(overlayAddWin, 21)                                                           \
+    X(overlayErase, 21)                                                            \
+    X(pointSnap, 23)                                                               \
+    X(findMenu, 11)                                                                \
+    X(prepareWinMenu, 29)                                                          \
+    X(trackPopup, 11)                                                              \
+    X(awGetScopeAll, 30)                                                           \
+    X(b0RedrawCellFigures, 30)                                                     \
+    X(awGridAxesOutline, 41)                                                       \
+    X(awKeepEyeAbovePlane, 41)                                                     \
+    X(aodpt1, 21)                                                                  \
+    X(aoIdxInitPseudo, 21)                                                         \
+    X(aohlsw, 21)                                                                  \
+    X(aodet1, 21)                                                                  \
+    X(aordw, 21)                                                                   \
+    X(aordp, 21)                                                                   \
+    X(aosdmd, 21)                                                                  \
+    X(al3get, 21)                                                                  \
+    X(aoGetDispBox, 21)                                                            \
+    X(aoDrawKeyList, 21)                                                           \
+    X(aopstb, 21)                                                                  \
+    X(aoSetNoJournal, 21)                                                          \
+    X(awDeleteSynonymWin, 29)                                                      \
+    X(awSaveViewRecords, 29)                                                       \
+    X(awAddLimitBox, 29)                                                           \
+    X(awdboxx, 29)                                                                 \
+    X(awRefitPanes, 29)                                                            \
+    X(awReloadViewFigures, 29)                                                     \
+    X(awSaveInitialView, 29)                                                       \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
-    X(awCentreTarget, "view commands") \
-    X(awRepaintCmd, "view commands") \
-    X(awcbak, "view commands") \
-    X(savedMultiMode, "none: no window-mode preference is saved; 0") \
-    X(openViewsFromRecords, "shell") \
-    X(getWinClip, "view commands") \
-    X(setWinClip, "view commands") \
-    X(redockSchedule, "construction schedule") \
-    X(awPutWinProp, "view commands") \
-    X(awgvlp, "view commands") \
-    X(B0SKHJ, "layers, groups and sheets") \
-    X(bcApplyBackColors, "materials and lights") \
-    X(fitOnOpen, "view commands") \
-    X(viewLimitOn, "view commands") \
-    X(keepTargetCentred, "none: no setting keeps the target centred; off") \
-    X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor") \
-    X(frameSetting, "none: no frame setting is kept; 0") \
-    X(offscreenSetup, "print and output") \
-    X(openFrame, "screen toolkit") \
-    X(closeFrame, "screen toolkit") \
-    X(placeFrame, "screen toolkit") \
-    X(menuAddWinItem, "menus") \
-    X(menuRemoveWinItem, "menus") \
-    X(menuCheckWinItem, "menus") \
-    X(menuGreyArrange, "menus") \
-    X(popupTips, "menus") \
-    X(undoJournalWindow, "shell") \
-    X(openHook, "shell") \
-    X(getIntVariable, "command language") \
-    X(cursorSettings, "view commands") \
-    X(overlayPut, "model display") \
-    X(rotationRunning, "view commands") \
-    X(popupAnchor, "view commands") \
-    X(panelState, "screen toolkit") \
-    X(panelShow, "screen toolkit") \
-    X(panelPicture, "screen toolkit") \
-    X(panelBitmap, "screen toolkit") \
-    X(jpegToBitmap, "print and output")           \
-    X(displayJournalAppend, "shell")              \
-    X(aoElemColour, "hatching and part display")  \
-    X(aoClassShown, "model display")              \
-    X(displayJournalSize, "shell")                \
-    X(displayJournalRead, "shell")                \
-    X(displayJournalWrite, "shell")               \
-    X(elemBoxWin, "point input")                  \
-    X(elemBoxShown, "point input")                \
-    X(readOverrideData, "hatching and part display") \
-    X(addRestoreCallback, "shell")                \
-    X(aordd, "model display")                     \
-    X(aledst0, "hatching and part display")       \
-    X(aoAttrSetStore, "hatching and part display") \
-    X(aoSetAttrSet, "hatching and part display")  \
-    X(pointInput, "point input")                  \
-    X(panelText, "screen toolkit")                \
-    X(warningBox, "shell")                        \
-    X(messageBox, "shell")                        \
-    X(accelSetting, "window layer")               \
-    X(setAccelSetting, "window layer")            \
-    X(saveDisplaySettings, "shell")               \
-    X(memberRefs, "figure store")                 \
-    X(storedBox, "point input")                   \
-    X(member2Dto3D, "hatching and part display")  \
-    X(boxToWorld, "hatching and part display") \
-    X(dispGetZukei, "shell") \
-    X(aoAttrSetGet, "hatching and part display II") \
-    X(attrSetRead, "hatching and part display II") \
-    X(hatchListEntry, "materials and lights") \
-    X(agdhatu, "solid generators") \
-    X(bggbx0, "hatching and part display II") \
-    X(texMapCoords, "materials and lights") \
-    X(scheduleFrame, "construction schedule") \
-    X(abgetk, "parts library") \
-    X(abgetkknTwin, "parametric fittings") \
-    X(partShown, "parts library") \
-    X(abGetItemName, "parts library") \
-    X(abgboxView, "parts library") \
-    X(partViewBox, "point input") \
-    X(abSelectDbSlot, "parts library") \
-    X(abFindInList, "parts library") \
-    X(abGetOwnerSet, "parts library") \
-    X(abProgramPrimitive, "parts library") \
-    X(avoprt, "solid Boolean operations") \
-    X(aoCutMembers, "hatching and part display II") \
-    X(aoCutMembersB, "hatching and part display II") \
-    X(algwbo, "hatching and part display") \
-    X(apRefreshPreviews, "materials") \
-    X(aqWorkPlanePoint, "point input") \
-    X(arGetAttrValue, "edit commands") \
-    X(progressBegin, "shell") \
-    X(progressStep, "shell") \
-    X(progressEnd, "shell") \
-    X(progressDepth, "shell") \
-    X(progressPosition, "shell") \
-    X(selHlList, "hatching and part display II") \
-    X(aohls0, "hatching and part display II") \
-    X(aohls0Pairs, "hatching and part display II") \
-    X(getHighlightMode, "hatching and part display II") \
-    X(setHighlightMode, "hatching and part display II") \
-    X(hlOverlay, "model display III") \
-    X(aoqdpr, "hatching and part display II") \
-    X(colourEntry, "materials and lights") \
-    X(setColourEntry, "materials and lights") \
-    X(tempKeysOf, "model display III") \
-    X(tempDrop, "model display III") \
-    X(aodptz, "model display III") \
-    X(partInRange, "parts library") \
-    X(hasSubParts, "parts library") \
-    X(partClass, "parts library") \
-    X(biBmpToJpeg, "print and image output") \
-    X(cwsprm, "layers, groups and sheets") \
-    X(drawingOpen, "shell") \
-    X(windowReserved, "shell") \
-    X(closeTileGap, "view commands VI") \
-    X(ckOpenWindow, "construction schedule") \
-    X(ckRefresh, "construction schedule") \
-    X(qvtRead, "exchange import") \
-    X(awGridRedraw, "print and image output") \
-    X(overlayAddXorWin, "model display III") \
-    X(dropLayerTarget, "layers, groups and sheets") \
-    X(inputResetState, "point input") \
-    X(coordToolbarRebuild, "point input") \
-    X(inputSwitches, "point input") \
-    X(removeInputAid, "point input") \
-    X(inputAidFlags, "point input") \
-    X(clearInputAidFlags, "point input") \
-    X(coordToolbarOpen, "point input") \
-    X(coordToolbarCell, "point input") \
-    X(inputPoints, "point input") \
-    X(setShownPoint, "point input") \
-    X(statusMode, "shell") \
-    X(statusField, "shell") \
-    X(sheetViewName, "layers, groups and sheets") \
-    X(cwEnumSheets, "layers, groups and sheets") \
-    X(cwReadSheetView, "layers, groups and sheets") \
-    X(cwSheetMemberViews, "layers, groups and sheets") \
-    X(cwAddMemberSubView, "layers, groups and sheets") \
-    X(cwReleaseSheetWin, "layers, groups and sheets") \
-    X(sheetName, "layers, groups and sheets") \
-    X(sheetDrawScale49011, "layers, groups and sheets") \
-    X(brPaperSize, "print and output") \
-    X(outputRefScale, "print and output") \
-    X(currentDrawingSlot, "shell") \
-    X(sysdefLoading, "shell") \
-    X(menuItemAdd, "menus") \
-    X(menuItemFind, "menus") \
-    X(menuItemRemove, "menus") \
-    X(menuItemCheck, "menus") \
-    X(menuItemRelabel, "menus") \
-    X(menuItemGrey, "menus") \
-    X(updateSheetEntries, "shell") \
-    X(undoJournalReset, "shell") \
-    X(awmvShowRecords, "video output") \
-    X(awmvavi, "video output") \
-    X(walkFileDialog, "shell") \
-    X(configValue, "shell") \
-    X(walkPanelOpen, "screen toolkit") \
-    X(walkPaneOpen, "screen toolkit") \
-    X(walkPaneClose, "screen toolkit") \
-    X(walkSlider, "screen toolkit") \
-    X(walkSliderTrack, "screen toolkit") \
-    X(walkSliderStop, "screen toolkit") \
-    X(walkSetText, "screen toolkit") \
-    X(walkGetText, "screen toolkit") \
-    X(walkFocus, "screen toolkit") \
-    X(walkFocusPane, "screen toolkit") \
-    X(walkPause, "window system") \
-    X(aohlrd, "model display III") \
-    X(setRubberBand, "point input") \
-    X(rubberBand, "point input") \
-    X(heightState, "point input") \
-    X(setHeightState, "point input") \
-    X(fieldText, "screen toolkit") \
-    X(setFieldText, "screen toolkit") \
-    X(selectFieldText, "screen toolkit") \
-    X(inputOption, "point input") \
-    X(guidePanelClose, "point input") \
-    X(askBox, "window system") \
-    X(aqClearAux, "point input") \
-    X(editSetText, "screen toolkit") \
-    X(editGetText, "screen toolkit") \
-    X(editSelect, "screen toolkit") \
-    X(editFocusPane, "screen toolkit") \
-    X(mouseEventPos, "screen toolkit") \
-    X(panelPosition, "screen toolkit") \
-    X(placedPartTest, "parts library") \
-    X(storePartBox, "point input") \
-    X(cwSetSheetDrawScale, "layers and sheets") \
-    X(keyinTableClose, "point input") \
-    X(snapStream, "point input") \
-    X(planeAdjust, "point input") \
-    X(coordToolbarShow, "point input") \
-    X(coordToolbarHide, "point input") \
-    X(coordMarkErase, "point input") \
-    X(masterResizeHook, "shell") \
-    X(cwSheetListWindow, "layers, groups and sheets") \
-    X(releaseWinDisplay, "view commands VI") \
-    X(closeAfterHook, "shell") \
-    X(menuInputMode, "shell") \
-    X(toggleMenuInputMode, "shell") \
-    X(keyinLine, "shell") \
-    X(inputEnded, "shell") \
-    X(aoGroupRedisplay, "hatching and part display II") \
-    X(aovsbb, "hatching and part display II") \
-    X(registerCells, "edit commands") \
-    X(isCommentFig, "application shell") \
-    X(aosetB, "model display III") \
-    X(aosetBTwin, "model display III") \
-    X(partKeyTest, "parts library") \
-    X(runPartProgram, "parts library") \
-    X(aoCutMembersSplit, "hatching and part display II") \
-    X(layerClass, "layers, groups and sheets") \
-    X(abgboxTwin, "parts library") \
-    X(setupLights, "layers, groups and sheets") \
-    X(panelDefine, "screen toolkit") \
-    X(checkBoxSet, "screen toolkit") \
-    X(checkBoxGet, "screen toolkit") \
-    X(eventControl, "screen toolkit") \
-    X(bhGetShadowOffset, "drawing generation, hidden surfaces and shadows") \
-    X(bhSetShadowOffset, "drawing generation, hidden surfaces and shadows") \
-    X(biImageInfo, "print and output") \
-    X(biReadImage, "print and output") \
-    X(bcReadImage, "materials and lights") \
-    X(bcSelectTexDb, "materials and lights") \
-    X(bcTexRecordByName, "materials and lights") \
-    X(bcTexImageSize, "materials and lights") \
-    X(bcOpenTexList, "materials and lights") \
-    X(bcCloseTexList, "materials and lights") \
-    X(BCZBPT, "materials and lights") \
-    X(BCZBDP, "materials and lights") \
-    X(bcPutTexImage, "materials and lights") \
-    X(imageFileDialog, "application shell") \
-    X(setConfigValue, "application shell") \
-    X(subWinResize, "screen toolkit") \
-    X(biSaveImageByExt, "print and output") \
-    X(bifsav, "print and output")
-KV_LATE_TABLE(ViewServices, KV_VIEW_ENTRIES);
-
-const ViewServices kDefaults = defaults();
-ViewServices gServices = kDefaults;
+    X(awCentreTarget, 29)                                                          \
+    X(awRepaintCmd, 29)                                                            \
+    X(awcbak, 29)                                                                  \
+    X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
+    X(openViewsFromRecords, 7)                                                     \
+    X(getWinClip, 29)                                                              \
+    X(setWinClip, 29)                                                              \
+    X(redockSchedule, 36)                                                          \
+    X(awPutWinProp, 29)                                                            \
+    X(awgvlp, 29)                                                                  \
+    X(B0SKHJ, 30)                                                                  \
+    X(bcApplyBackColors, 35)                                                       \
+    X(fitOnOpen, 29)                                                               \
+    X(viewLimitOn, 29)                                                             \
+    X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
+    X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
+    X(frameSetting, "none: no frame setting is kept; 0")                           \
+    X(offscreenSetup, 41)                                                          \
+    X(openFrame, 10)                                                               \
+    X(closeFrame, 10)                                                              \
+    X(placeFrame, 10)                                                              \
+    X(menuAddWinItem, 11)                                                          \
+    X(menuRemoveWinItem, 11)                                                       \
+    X(menuCheckWinItem, 11)                                                        \
+    X(menuGreyArrange, 11)                                                         \
+    X(popupTips, 11)                                                               \
+    X(undoJournalWindow, 7)                                                        \
+    X(openHook, 7)                                                                 \
+    X(getIntVariable, 8)                                                           \
+    X(cursorSettings, 29)                                                          \
+    X(overlayPut, 21)                                                              \
+    X(rotationRunning, 29)                                                         \
+    X(popupAnchor, 29)                                                             \
+    X(panelState, 10)                                                              \
+    X(panelShow, 10)                                                               \
+    X(panelPicture, 10)                                                            \
+    X(panelBitmap, 10)                                                             \
+    X(jpegToBitmap, 41)                                                            \
+    X(displayJournalAppend, 7)                                                     \
+    X(aoElemColour, 22)                                                            \
+    X(aoClassShown, 21)                                                            \
+    X(displayJournalSize, 7)                                                       \
+    X(displayJournalRead, 7)                                                       \
+    X(displayJournalWrite, 7)                                                      \
+    X(elemBoxWin, 23)                                                              \
+    X(elemBoxShown, 23)                                                            \
+    X(readOverrideData, 22)                                                        \
+    X(addRestoreCallback, 7)                                                       \
+    X(aordd, 21)                                                                   \
+    X(aledst0, 22)                                                                 \
+    X(aoAttrSetStore, 22)                                                          \
+    X(aoSetAttrSet, 22)                                                            \
+    X(pointInput, 23)                                                              \
+    X(panelText, 10)                                                               \
+    X(warningBox, 7)                                                               \
+    X(messageBox, 7)                                                               \
+    X(accelSetting, 9)                                                             \
+    X(setAccelSetting, 9)                                                          \
+    X(saveDisplaySettings, 7)                                                      \
+    X(memberRefs, 13)                                                              \
+    X(storedBox, 23)                                                               \
+    X(member2Dto3D, 22)                                                            \
+    X(boxToWorld, 22)                                                              \
+    X(dispGetZukei, 7)                                                             \
+    X(aoAttrSetGet, 22)                                                            \
+    X(attrSetRead, 22)                                                             \
+    X(hatchListEntry, 35)                                                          \
+    X(agdhatu, 28)                                                                 \
+    X(bggbx0, 22)                                                                  \
+    X(texMapCoords, 35)                                                            \
+    X(scheduleFrame, 36)                                                           \
+    X(abgetk, 33)                                                                  \
+    X(abgetkknTwin, 34)                                                            \
+    X(partShown, 33)                                                               \
+    X(abGetItemName, 33)                                                           \
+    X(abgboxView, 33)                                                              \
+    X(partViewBox, 23)                                                             \
+    X(abSelectDbSlot, 33)                                                          \
+    X(abFindInList, 33)                                                            \
+    X(abGetOwnerSet, 33)                                                           \
+    X(abProgramPrimitive, 33)                                                      \
+    X(avoprt, 37)                                                                  \
+    X(aoCutMembers, 22)                                                            \
+    X(aoCutMembersB, 22)                                                           \
+    X(algwbo, 22)                                                                  \
+    X(apRefreshPreviews, 35)                                                       \
+    X(aqWorkPlanePoint, 23)                                                        \
+    X(arGetAttrValue, 25)                                                          \
+    X(progressBegin, 7)                                                            \
+    X(progressStep, 7)                                                             \
+    X(progressEnd, 7)                                                              \
+    X(progressDepth, 7)                                                            \
+    X(progressPosition, 7)                                                         \
+    X(selHlList, 22)                                                               \
+    X(aohls0, 22)                                                                  \
+    X(aohls0Pairs, 22)                                                             \
+    X(getHighlightMode, 22)                                                        \
+    X(setHighlightMode, 22)                                                        \
+    X(hlOverlay, 21)                                                               \
+    X(aoqdpr, 22)                                                                  \
+    X(colourEntry, 35)                                                             \
+    X(setColourEntry, 35)                                                          \
+    X(tempKeysOf, 21)                                                              \
+    X(tempDrop, 21)                                                                \
+    X(aodptz, 21)                                                                  \
+    X(partInRange, 33)                                                             \
+    X(hasSubParts, 33)                                                             \
+    X(partClass, 33)                                                               \
+    X(biBmpToJpeg, 41)                                                             \
+    X(cwsprm, 30)                                                                  \
+    X(drawingOpen, 7)                                                              \
+    X(windowReserved, 7)                                                           \
+    X(closeTileGap, 29)                                                            \
+    X(ckOpenWindow, 36)                                                            \
+    X(ckRefresh, 36)                                                               \
+    X(qvtRead, 42)                                                                 \
+    X(awGridRedraw, 41)                                                            \
+    X(overlayAddXorWin, 21)                                                        \
+    X(dropLayerTarget, 30)                                                         \
+    X(inputResetState, 23)                                                         \
+    X(coordToolbarRebuild, 23)                                                     \
+    X(inputSwitches, 23)                                                           \
+    X(removeInputAid, 23)                                                          \
+    X(inputAidFlags, 23)                                                           \
+    X(clearInputAidFlags, 23)                                                      \
+    X(coordToolbarOpen, 23)                                                        \
+    X(coordToolbarCell, 23)                                                        \
+    X(inputPoints, 23)                                                             \
+    X(setShownPoint, 23)                                                           \
+    X(statusMode, 7)                                                               \
+    X(statusField, 7)                                                              \
+    X(sheetViewName, 30)                                                           \
+    X(cwEnumSheets, 30)                                                            \
+    X(cwReadSheetView, 30)                                                         \
+    X(cwSheetMemberViews, 30)                                                      \
+    X(cwAddMemberSubView, 30)                                                      \
+    X(cwReleaseSheetWin, 30)                                                       \
+    X(sheetName, 30)                                                               \
+    X(sheetDrawScale49011, 30)                                                     \
+    X(brPaperSize, 41)                                                             \
+    X(outputRefScale, 41)                                                          \
+    X(currentDrawingSlot, 7)                                                       \
+    X(sysdefLoading, 7)                                                            \
+    X(menuItemAdd, 11)                                                             \
+    X(menuItemFind, 11)                                                            \
+    X(menuItemRemove, 11)                                                          \
+    X(menuItemCheck, 11)                                                           \
+    X(menuItemRelabel, 11)                                                         \
+    X(menuItemGrey, 11)                                                            \
+    X(updateSheetEntries, 7)                                                       \
+    X(undoJournalReset, 7)                                                         \
+    X(awmvShowRecords, 41)                                                         \
+    X(awmvavi, 41)                                                                 \
+    X(walkFileDialog, 7)                                                           \
+    X(configValue, 7)                                                              \
+    X(walkPanelOpen, 10)                                                           \
+    X(walkPaneOpen, 10)                                                            \
+    X(walkPaneClose, 10)                                                           \
+    X(walkSlider, 10)                                                              \
+    X(walkSliderTrack, 10)                                                         \
+    X(walkSliderStop, 10)                                                          \
+    X(walkSetText, 10)                                                             \
+    X(walkGetText, 10)                                                             \
+    X(walkFocus, 10)                                                               \
+    X(walkFocusPane, 10)                                                           \
+    X(walkPause, 9)                                                                \
+    X(aohlrd, 21)                                                                  \
+    X(setRubberBand, 23)                                                           \
+    X(rubberBand, 23)                                                              \
+    X(heightState, 23)                                                             \
+    X(setHeightState, 23)                                                          \
+    X(fieldText, 10)                                                               \
+    X(setFieldText, 10)                                                            \
+    X(selectFieldText, 10)                                                         \
+    X(inputOption, 23)                                                             \
+    X(guidePanelClose, 23)                                                         \
+    X(askBox, 9)                                                                   \
+    X(aqClearAux, 23)                                                              \
+    X(editSetText, 10)                                                             \
+    X(editGetText, 10)                                                             \
+    X(editSelect, 10)                                                              \
+    X(editFocusPane, 10)                                                           \
+    X(mouseEventPos, 10)                                                           \
+    X(panelPosition, 10)                                                           \
+    X(placedPartTest, 33)                                                          \
+    X(storePartBox, 23)                                                            \
+    X(cwSetSheetDrawScale, 30)                                                     \
+    X(keyinTableClose, 23)                                                         \
+    X(snapStream, 23)                                                              \
+    X(planeAdjust, 23)                                                             \
+    X(coordToolbarShow, 23)                                                        \
+    X(coordToolbarHide, 23)                                                        \
+    X(coordMarkErase, 23)                                                          \
+    X(masterResizeHook, 7)                                                         \
+    X(cwSheetListWindow, 30)                                                       \
+    X(releaseWinDisplay, 29)                                                       \
+    X(closeAfterHook, 7)                                                           \
+    X(menuInputMode, 7)                                                            \
+    X(toggleMenuInputMode, 7)                                                      \
+    X(keyinLine, 7)                                                                \
+    X(inputEnded, 7)                                                               \
+    X(aoGroupRedisplay, 22)                                                        \
+    X(aovsbb, 22)                                                                  \
+    X(registerCells, 25)                                                           \
+    X(isCommentFig, 7)                                                             \
+    X(aosetB, 21)                                                                  \
+    X(aosetBTwin, 21)                                                              \
+    X(partKeyTest, 33)                                                             \
+    X(runPartProgram, 33)                                                          \
+    X(aoCutMembersSplit, 22)                                                       \
+    X(layerClass, 30)                                                              \
+    X(abgboxTwin, 33)                                                              \
+    X(setupLights, 30)                                                             \
+    X(panelDefine, 10)                                                             \
+    X(checkBoxSet, 10)                                                             \
+    X(checkBoxGet, 10)                                                             \
+    X(eventControl, 10)                                                            \
+    X(bhGetShadowOffset, 40)                                                       \
+    X(bhSetShadowOffset, 40)                                                       \
+    X(biImageInfo, 41)                                                             \
+    X(biReadImage, 41)                                                             \
+    X(bcReadImage, 35)                                                             \
+    X(bcSelectTexDb, 35)                                                           \
+    X(bcTexRecordByName, 35)                                                       \
+    X(bcTexImageSize, 35)                                                          \
+    X(bcOpenTexList, 35)                                                           \
+    X(bcCloseTexList, 35)                                                          \
+    X(BCZBPT, 35)                                                                  \
+    X(BCZBDP, 35)                                                                  \
+    X(bcPutTexImage, 35)                                                           \
+    X(imageFileDialog, 7)                                                          \
+    X(setConfigValue, 7)                                                           \
+    X(subWinResize, 10)                                                            \
+    X(biSaveImageByExt, 41)                                                        \
+    X(bifsav, 41)
 
 }  // namespace
 
-void awSetViewServices(const ViewServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+KV_LATE_TABLE(ViewServices, 20, KV_VIEW_ENTRIES, defaults());
 
-const ViewServices& awViewServices() { return gServices; }
+void awSetViewServices(const ViewServices* services) { kv::lateTable<ViewServices>().install(services); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const ViewServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const ViewServices& awViewServices() { return kv::lateTable<ViewServices>().get(); }

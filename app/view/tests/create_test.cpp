@@ -1,10 +1,14 @@
 // Window creation and OpenGL set-up; fit, zoom and window deletion.
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
 #include <cmath>
 
 #include "creation_fixture.h"
 #include "hlwa6/tolerance.h"
+#include "kvui/gl.h"
 #include "view/cursor.h"
 #include "view/movewin.h"
 #include "view/projection.h"
@@ -54,6 +58,32 @@ TEST_F(Creation, TheFirst3dWindowMakesTheSlotsSharedContextsAndTheLastTakesThem)
     EXPECT_EQ(awDeleteWin(2), 0);
     EXPECT_EQ(table().hglrc[98], nullptr);
     EXPECT_EQ(table().hglrc[99], nullptr);
+}
+
+// Every context a window gets, its own and the two a drawing's 3D windows
+// share, draws with the depth test from the start: solids show their near
+// faces before any overlay or pass has touched the context.
+TEST_F(Creation, EveryNewContextStartsWithTheDepthTestLessOrEqual)
+{
+    seen().roots[0] = 99;
+    seen().roots[1] = 100;
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(make(2, 6), 0);
+    kvui::wglMakeCurrent(nullptr, nullptr);
+    for (const int i : {0, 1, 98, 99}) {
+        SCOPED_TRACE(i + 1);
+        ASSERT_NE(table().hglrc[i], nullptr);
+        ASSERT_TRUE(kvui::wglMakeCurrent(table().awWinDC[0], table().hglrc[i]));
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), GL_TRUE);
+        GLint func = 0, source = 0, destination = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        EXPECT_EQ(func, GL_LEQUAL);
+        EXPECT_EQ(source, GL_SRC_ALPHA);
+        EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    kvui::wglMakeCurrent(nullptr, nullptr);
 }
 
 TEST_F(Creation, ASheetSubViewDrawsOnItsSheetsDeviceContext)

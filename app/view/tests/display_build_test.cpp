@@ -598,10 +598,8 @@ TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
         EXPECT_TRUE(c[0] == 0 || c[0] == 20) << c[0];
         EXPECT_TRUE(c[1] == 0 || c[1] == 20) << c[1];
     }
-    // A view drawn without the depth test (this plan) has it on for its
-    // passes, without depth writes, so that the mask holds; it goes off
-    // again after them.
-    {
+    // The depth calls of a repaint after the mask is drawn.
+    const auto depthCalls = [] {
         kvtest::GlRecording rec;
         EXPECT_EQ(aoRepaint(1), 0);
         std::vector<std::string> depth;
@@ -612,6 +610,24 @@ TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
                            c.text == "glDisable(GL_DEPTH_TEST)"))
                 depth.push_back(c.text);
         }
+        return depth;
+    };
+    // A view's context has the depth test on from its start: the mask leaves
+    // it on for the passes (which write depths as they do without a mask).
+    {
+        const std::vector<std::string> depth = depthCalls();
+        EXPECT_EQ(std::count(depth.begin(), depth.end(), "glDisable(GL_DEPTH_TEST)"), 0);
+    }
+    // A context whose depth test is off has it on for its passes, without
+    // depth writes, so that the mask holds; it goes off again after them.
+    for (const int i : {0, 1}) {
+        awSelectGL(0, 0);
+        ASSERT_TRUE(kvui::wglMakeCurrent(t.awWinDC[i], t.hglrc[i]));
+        glDisable(GL_DEPTH_TEST);
+    }
+    awSelectGL(0, 0);
+    {
+        const std::vector<std::string> depth = depthCalls();
         ASSERT_GE(depth.size(), 3u);
         EXPECT_EQ(std::vector<std::string>(depth.begin(), depth.begin() + 3),
                   (std::vector<std::string>{"glDepthMask(GL_FALSE)", "glDepthMask(GL_TRUE)", "glDisable(GL_DEPTH_TEST)"}));

@@ -30,11 +30,23 @@ int32_t runMenuItem(const char* menu, int32_t ml, const char* item, int32_t il)
     gMenuItems.push_back(std::string(menu, ml) + "/" + std::string(item, il));
     return 0;
 }
-void zoomAt(int32_t, double factor, int32_t, int32_t) { gZooms.push_back(factor); }
-void paneRecord(kvui::Hwnd, int32_t* sub, int32_t* pane)
+struct Zoom {
+    int32_t window, x, y;
+};
+std::vector<Zoom> gZoomedAt;
+void zoomAt(int32_t n, double factor, int32_t x, int32_t y)
 {
-    *sub = 401;
-    *pane = 2;
+    gZooms.push_back(factor);
+    gZoomedAt.push_back({n, x, y});
+}
+// Every window is view 1's drawing pane, unless a pane is named: then only
+// that one is (a window inside it, the GL canvas, is none).
+kvui::Hwnd gPane = nullptr;
+void paneRecord(kvui::Hwnd w, int32_t* sub, int32_t* pane)
+{
+    const bool known = gPane == nullptr || w == gPane;
+    *sub = known ? 401 : 0;
+    *pane = known ? 2 : 0;
 }
 int32_t shortcut(int32_t, int32_t) { return ++gShortcuts, 1; }
 
@@ -47,6 +59,8 @@ protected:
         gQueued.clear();
         gMenuItems.clear();
         gZooms.clear();
+        gZoomedAt.clear();
+        gPane = nullptr;
         gShortcuts = 0;
         ViewServices s{};
         kvtest::ScriptedEvents::install(s);
@@ -144,6 +158,33 @@ TEST_F(Reader, WheelZoomsByNotches)
     gEvents = {{401, 21, 5, 5, 0, 0, 120 << 16}, {151, 1300}};
     read();
     EXPECT_TRUE(gZooms.empty());
+}
+
+// On a display the wheel comes from the window under the cursor, the GL
+// canvas inside the view's pane: the view zooms all the same, about the
+// cursor's point in its drawing area.
+TEST_F(Reader, TheWheelOverTheCanvasInsideAPaneZoomsAboutTheCursor)
+{
+    kvui::WndClass c;
+    c.className = "ReaderWheelWindow";
+    c.wndProc = kvui::defWindowProc;
+    kvui::registerClass(c);
+    gPane = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_POPUP | kvui::WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                 0, 0, nullptr);
+    kvui::Hwnd canvas = kvui::createWindowEx(0, "ReaderWheelWindow", "", kvui::WS_CHILD | kvui::WS_VISIBLE, 0, 0, 200,
+                                             100, gPane, 0, 0, nullptr);
+    ASSERT_NE(canvas, nullptr);
+    gEvents = {{401, 21, 0, 0, 0, 0, 120 << 16}, {151, 1300}};
+    myEventState().window = canvas;
+    myEventState().position = 40 | (30 << 16);
+    read();
+    ASSERT_EQ(gZoomedAt.size(), 1u) << "the wheel over the canvas is lost";
+    EXPECT_EQ(gZoomedAt[0].window, 1);
+    EXPECT_EQ(gZoomedAt[0].x, 40);
+    EXPECT_EQ(gZoomedAt[0].y, 30);
+    kvui::destroyWindow(canvas);
+    kvui::destroyWindow(gPane);
+    gPane = nullptr;
 }
 
 TEST_F(Reader, ClicksInAnotherDrawing)

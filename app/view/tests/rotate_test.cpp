@@ -400,7 +400,9 @@ TEST_F(Rotate, ALeftPressPicksAnElementAndTheCommandKeepsTheIndexMode)
     EXPECT_EQ(indexMode, 4);
     ASSERT_EQ(guides.size(), 2u);
     EXPECT_EQ(guides[0], "回転表示しているウィンドウは、パラメータ表やウィンドウの機能で、視点や見え方の変更が可能です。");
-    EXPECT_EQ(guides[1], "回転表示する対象 or 点をクリックしてください。");
+    // The prompt is Japanese throughout: no English "or" in it.
+    EXPECT_EQ(guides[1], "回転表示する対象か点をクリックしてください。");
+    EXPECT_EQ(guides[1].find(" or "), std::string::npos);
 }
 
 // An element picked by a press during the display is read as a figure: the

@@ -70,6 +70,19 @@ KV_EXPORT int32_t m_a2qfsz(void);
 // azerr 5/6 on seek/read failure.
 KV_EXPORT int32_t m_a2qmfsz(void);
 
+// The data an application keeps in a master behind its pages (where
+// m_a2qmfsz ends). While set, a TO or OVER asks size() for the bytes to
+// write (0: none) and, with page 1's new end known, calls write(master file,
+// byte offset) before the new pages are synced and page 1 names them; a
+// non-zero result fails the close with 6, nothing committed. Committed data
+// behind the pages is never written over before page 1 has moved past it.
+// Null: nothing is written behind the pages.
+struct a2Trailer {
+    int64_t (*size)(void);
+    int32_t (*write)(int32_t masterFile, int64_t offset);
+};
+KV_EXPORT void m_a2strl(const struct a2Trailer* trailer);
+
 // Saves every changed page of an open database to its work file so that
 // mode "W" reopens exactly this state. 1 bad id or not open; 5/6 master
 // header seek/read; 8/9 work seek/write; 10 no cache page; 11 the database

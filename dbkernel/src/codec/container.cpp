@@ -206,9 +206,7 @@ public:
         if (::close(fd) != 0) return false;
         if (kvsys::fileRename(temp_.c_str(), target_.c_str()) != 0) return false;
         done_ = true;
-        std::string folder = folderOf(target_);
-        Descriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (dir.fd >= 0) ::fsync(dir.fd);
+        kvsys::fileSyncFolderOf(target_.c_str());
         return true;
     }
 

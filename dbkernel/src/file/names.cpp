@@ -192,6 +192,8 @@ KV_EXPORT int32_t m_aifcpy(const char* existing, const char* newName, int32_t fa
         ::fchmod(out, st.st_mode & 07777);
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out, times);
+        // The copy is on the disk before its name is, and its name after.
+        if (kvsys::fileSync(out) != 0) code = systemErrorCode(errno);
     }
     if (::close(out) != 0 && !code) code = systemErrorCode(errno);
     if (!code) {
@@ -202,6 +204,7 @@ KV_EXPORT int32_t m_aifcpy(const char* existing, const char* newName, int32_t fa
         }
     }
     ::unlink(temp.c_str());
+    if (!code && kvsys::fileSyncFolderOf(to.c_str()) != 0) code = systemErrorCode(errno);
     return code ? fail(1000 + code) : 0;
 }
 

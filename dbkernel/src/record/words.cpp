@@ -152,9 +152,11 @@ int32_t writeRun(int32_t rec, int32_t i, int32_t n, const int32_t* values) {
     return 0;
 }
 
-// Tail cursors of the few long records last appended to or cut at their end
+// Tail cursors of the long records last appended to or cut at their end
 // (a link list of thousands of partners): without them each such change
-// walks the whole chain.
+// walks the whole chain. Kept in sets of a few ways chosen by the record, so
+// that appends spread over many owners (each of a thousand owners growing
+// its list in turn) find theirs too.
 struct TailMemo {
     int32_t db = 0;
     int32_t record = 0;
@@ -162,15 +164,27 @@ struct TailMemo {
     int32_t cell = 0;
     int32_t pos = 0;    // data position of word `total` in `cell`
     int32_t prev = 0;   // the cell before `cell` in the chain
+    uint32_t era = 0;   // forgetAll's count when kept: older ones are gone
 };
-constexpr size_t kTails = 4;
+constexpr size_t kTailWays = 4;
+constexpr size_t kTailSets = 4096;
+struct TailSet {
+    std::array<TailMemo, kTailWays> way{};
+    uint32_t next = 0;
+};
 struct Tails {
-    std::array<TailMemo, kTails> memo{};
-    size_t next = 0;
+    std::array<TailSet, kTailSets> set{};
+    uint32_t era = 1;
+    bool any = false;  // a cursor kept in this era: none to look at when false
 };
 Tails& tails() {
     static Tails t;
     return t;
+}
+
+TailSet& tailSet(int32_t rec) {
+    const uint32_t h = static_cast<uint32_t>(rec) * 2654435761u;
+    return tails().set[(h >> 20) % kTailSets];
 }
 
 // Records shorter than this many cells are walked as before.
@@ -181,9 +195,10 @@ bool chained() { return kv::store::pool(1, 5) == 2; }
 bool gTailsOn = true;
 
 TailMemo* findTail(int32_t rec) {
-    const int32_t db = currentDb();
-    for (TailMemo& m : tails().memo)
-        if (m.record == rec && m.record != 0 && m.db == db) return &m;
+    const Tails& t = tails();
+    if (!t.any || rec == 0) return nullptr;
+    for (TailMemo& m : tailSet(rec).way)
+        if (m.record == rec && m.era == t.era && m.db == currentDb()) return &m;
     return nullptr;
 }
 
@@ -192,13 +207,22 @@ void forgetTail(int32_t rec) {
 }
 
 void keepTail(int32_t rec, int32_t total, int32_t cell, int32_t pos, int32_t prev) {
+    Tails& t = tails();
     TailMemo* m = findTail(rec);
     if (m == nullptr) {
-        Tails& t = tails();
-        m = &t.memo[t.next];
-        t.next = (t.next + 1) % kTails;
+        // A way no cursor holds, else the set's ways in turn.
+        TailSet& s = tailSet(rec);
+        const auto unused = std::find_if(s.way.begin(), s.way.end(),
+                                         [&](const TailMemo& w) { return w.record == 0 || w.era != t.era; });
+        if (unused != s.way.end()) {
+            m = &*unused;
+        } else {
+            m = &s.way[s.next];
+            s.next = (s.next + 1) % kTailWays;
+        }
     }
-    *m = {currentDb(), rec, total, cell, pos, prev};
+    *m = {currentDb(), rec, total, cell, pos, prev, t.era};
+    t.any = true;
 }
 
 // Links (next, previous) of a cell, read without damage reports.
@@ -258,7 +282,14 @@ void tailCursorsForTest(bool on) {
 
 void forgetAll() {
     seq().record = 0;
-    for (TailMemo& m : tails().memo) m.record = 0;
+    Tails& t = tails();
+    if (!t.any) return;
+    // A wrapped count could bring back a cursor of long ago: clear them then.
+    if (++t.era == 0) {
+        for (TailSet& s : t.set) s = TailSet{};
+        t.era = 1;
+    }
+    t.any = false;
 }
 
 bool appendAtTail(int32_t rec, int32_t total, int32_t value) {

@@ -846,8 +846,14 @@ void m_a1init(void) {
     int32_t* base = c.tables.data();
     c.t = SlotTables{n, base, base + (n + 1), base + 2 * (n + 1), base + 3 * (n + 1),
                      base + 4 * (n + 1), base + 5 * (n + 1)};
-    const int32_t sizes[4] = {n - 40, 20, 10, 10};
-    const int32_t firsts[4] = {1, n - 39, n - 19, n - 9};
+    // Every lookup of a cell page goes through its level-1 index page, which
+    // maps 512 cell pages: a large cache keeps twice the level-1 pages its
+    // cell pages need, so that cells spread over a large database (free
+    // cells reused after many deletes) do not reload an index page for
+    // nearly every lookup. Small caches keep 20, as they always had.
+    const int32_t level1 = std::max(20, n / 256);
+    const int32_t sizes[4] = {n - 20 - level1, level1, 10, 10};
+    const int32_t firsts[4] = {1, n - 19 - level1, n - 19, n - 9};
     for (int32_t p = 0; p < 4; ++p) {
         int32_t* d = partition(p);
         d[0] = d[1] = sizes[p];

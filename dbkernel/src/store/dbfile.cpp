@@ -7,8 +7,16 @@
 //    page 1 (the directory and the free list's head) is written last, so a
 //    failed close leaves every committed generation and the free list as
 //    they were.
+//  - The pages a merge writes are synced before page 1 names them, and page
+//    1 is synced before the close succeeds: after a power loss the master
+//    holds the state before the close or the one it wrote, never pages 1
+//    names but the disk lost, and never an older state than a close that
+//    succeeded.
 //  - A page goes on the free list only when no generation page 1 commits
 //    names it.
+//  - The data a master keeps behind its pages (m_a2strl) is written by the
+//    merge before page 1 names the new pages: never over the committed
+//    data, which stays until page 1 moves past it.
 //  - A merge into the master only reads the cache: the marks and index
 //    columns of the new generation are set in the copies it writes, so a
 //    failed close leaves every cached page exactly as it was.
@@ -34,10 +42,20 @@
 #include "hlwa4/fileio.h"
 #include "hlwaz/status.h"
 #include "kvsys/clock.h"
+#include "kvsys/filefault.h"
 #include "store/freepages.h"
 #include "store/kernel.h"
 
 namespace kv::store {
+namespace {
+
+const a2Trailer*& trailerSlot() {
+    static const a2Trailer* t = nullptr;
+    return t;
+}
+const a2Trailer* trailer() { return trailerSlot(); }
+
+}  // namespace
 
 bool cellPoolsValid(const int32_t* pools) {
     auto w = [pools](int32_t block, int32_t k) { return int64_t{pools[10 * (block - 1) + k - 1]}; };
@@ -240,6 +258,9 @@ public:
 
     int32_t run(int32_t* generation) {
         std::copy_n(&cb(1), 10, saved_.begin());
+        fileBytes_ = fileBytes();
+        committedEnd_ = fileBytes_;
+        trailerBytes_ = trailer() ? std::max<int64_t>(0, trailer()->size()) : 0;
         const int32_t st = body(generation);
         if (st != 0) {
             std::copy_n(saved_.begin() + 3, 7, &cb(4));
@@ -260,14 +281,13 @@ private:
         } else {
             if (!masterPage1Valid(page1_.data())) return kv::fail(6);
             setPool(5, &page1_[page1::kPool]);
-            committedEnd_ = int64_t{page1_[page1::kNextPage] - 1} * kPageBytes;
         }
         // Words 8-10 named cache slots of the session that wrote the file.
         pool(5, 8) = pool(5, 9) = pool(5, 10) = 0;
         known_ = true;
         count_ = empty_ ? 0 : page1_[page1::kGenerations];
         if (!empty_) {
-            if (Io io = free_.read(cur().master, &pool(5, 1), filePages())) return plain(io, 5, 6);
+            if (Io io = free_.read(cur().master, &pool(5, 1), filePages(), fileBytes_)) return plain(io, 5, 6);
             if (!freeListUsable()) free_.drop();
         }
         opened_ = cb(7);
@@ -321,13 +341,14 @@ private:
         return changedEntry(pageWord(pos)) ? 1 : 0;
     }
 
-    // Whole pages the master file holds now.
-    static int64_t filePages() {
+    // Bytes (-1 unknown) and whole pages the master file holds now.
+    static int64_t fileBytes() {
         const aiFileHandle fd = m_aicGetFileHandle(cur().master);
         struct stat st {};
-        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return 0;
-        return int64_t{st.st_size} / kPageBytes;
+        if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0) return -1;
+        return int64_t{st.st_size};
     }
+    static int64_t filePages() { return std::max<int64_t>(0, fileBytes()) / kPageBytes; }
 
     int32_t drawPage(int32_t* page) {
         if (free_.end() >= INT32_MAX - 1) return kv::fail(7);
@@ -450,8 +471,9 @@ private:
         std::fill(h.begin() + genheader::kData, h.end(), 0);
         h[genheader::kDataLength] = bytes;
         if (bytes > 0 && data_) std::memcpy(h.data() + genheader::kData, data_, size_t(bytes));
-        // Nothing of the generation changed: the master stays as it is.
-        if (!fresh && written_ == 0 && sameHeader(previous, h)) {
+        // Nothing of the generation changed: the master stays as it is
+        // (unless data behind the pages is to be written, which moves them).
+        if (!fresh && written_ == 0 && trailerBytes_ == 0 && sameHeader(previous, h)) {
             unchanged_ = true;
             return 0;
         }
@@ -511,27 +533,56 @@ private:
     // index, cell or header page; false when the master holds more than this
     // generation, or its pages do not form one tree of pages each named
     // once (nothing is then taken for free).
-    bool unnamedPages(std::vector<int32_t>* pages) const {
+    // *treeEnd the page after the last one the generation names.
+    bool unnamedPages(std::vector<int32_t>* pages, int32_t* treeEnd) const {
         if (to_ || count_ != 1 || g_ != 1 || !free_.sound() || page1_[page1::kContinuation] != 0) return false;
         std::vector<uint8_t> named(size_t(free_.end()), 0);
         if (!nameTree(cb(5), cb(4), pool(4, 6) - 1, pool(3, 6) - 1, pool(2, 6) - 1, named)) return false;
-        for (int32_t page = 2; page < free_.end(); ++page)
+        *treeEnd = 2;
+        for (int32_t page = 2; page < free_.end(); ++page) {
             if (!named[size_t(page)]) pages->push_back(page);
+            else *treeEnd = page + 1;
+        }
         return true;
+    }
+
+    // Where the data behind the pages may start right after the tree: the
+    // pages it takes must be free in the committed state, so that a power
+    // loss before page 1 finds the committed data where it was. 0 when not.
+    int32_t trailerBehindTree(int32_t treeEnd) const {
+        const int64_t pages = (trailerBytes_ + kPageBytes - 1) / kPageBytes;
+        if (pages <= 0 || treeEnd + pages >= INT32_MAX - 1) return 0;
+        for (int32_t p = treeEnd; p < treeEnd + pages; ++p)
+            if (!free_.isSafe(p)) return 0;
+        return treeEnd;
     }
 
     // Writes the free list that page 1 commits: every page the generation no
     // longer names when it is the master's only one, else the free pages this
-    // close did not take.
+    // close did not take. The data behind the pages goes right after the
+    // tree when the committed state leaves those pages free (so that a file
+    // saved again and again does not grow), else after everything.
     int32_t writeFreeList() {
         std::vector<int32_t> pages;
-        if (!unnamedPages(&pages)) pages = free_.leftover();
+        int32_t treeEnd = 0, low = 0;
+        if (!unnamedPages(&pages, &treeEnd)) {
+            pages = free_.leftover();
+        } else if (trailerBytes_ > 0 && (low = trailerBehindTree(treeEnd)) != 0) {
+            pages.erase(std::remove_if(pages.begin(), pages.end(), [low](int32_t p) { return p >= low; }), pages.end());
+        }
+        const int32_t endBefore = free_.end();
         int32_t head = 0, count = 0;
         if (Io io = free_.write(cur().master, std::move(pages), &head, &count)) return plain(io, 5, 6);
         pool(5, 3) = count;
-        pool(5, 6) = free_.end();
+        // A list page drawn after the end leaves no room right after the tree.
+        pool(5, 6) = low != 0 && free_.end() == endBefore ? low : free_.end();
         pool(5, 7) = head;
         return 0;
+    }
+
+    int32_t writeTrailer() {
+        if (trailerBytes_ <= 0 || !trailer()) return 0;
+        return trailer()->write(cur().master, int64_t{pool(5, 6) - 1} * kPageBytes) == 0 ? 0 : kv::fail(6);
     }
 
     // Writes the directory entry of g and page 1. TO: continuation pages and
@@ -556,7 +607,11 @@ private:
             if (Io io = writePage(cur().master, continuationPage, continuation.data())) return plain(io, 5, 6);
         }
         if (int32_t st = writeFreeList(); st != 0) return st;
+        if (int32_t st = writeTrailer(); st != 0) return st;
         std::copy_n(&pool(5, 1), 10, &page1_[page1::kPool]);
+        // The disk may write pages in any order: the new ones must be on it
+        // before page 1 names them.
+        if (int32_t st = syncMaster(); st != 0) return st;
         page1Written_ = true;   // from here on the new pages may be named
         if (Io io = writePage(cur().master, 1, page1_.data())) return plain(io, 5, 6);
         if (!to_ && continuationPage != 0) {
@@ -569,6 +624,13 @@ private:
             head[genheader::kDerived] = g_;
             if (Io io = writeAt(cur().master, at, head.data(), 48)) return plain(io, 5, 6);
         }
+        // A close that succeeds has its state on the disk.
+        return syncMaster();
+    }
+
+    static int32_t syncMaster() {
+        const aiFileHandle fd = m_aicGetFileHandle(cur().master);
+        if (fd < 0 || kvsys::fileSync(static_cast<int>(fd)) != 0) return kv::fail(6);
         return 0;
     }
 
@@ -612,15 +674,15 @@ private:
     }
 
     // A failed merge gives back the disk space of the pages it wrote after
-    // the committed end of the master, so that the work file can take the
-    // changes even when the disk ran full; page 1 was not written, so no
-    // generation names them.
+    // the end of the master as it was (the data behind its pages kept), so
+    // that the work file can take the changes even when the disk ran full;
+    // page 1 was not written, so no generation names them.
     void releaseUncommitted() const {
-        if (!known_ || page1Written_) return;
+        if (!known_ || page1Written_ || committedEnd_ < 0) return;
         const aiFileHandle fd = m_aicGetFileHandle(cur().master);
         struct stat st {};
         if (fd < 0 || ::fstat(static_cast<int>(fd), &st) != 0 || st.st_size <= committedEnd_) return;
-        [[maybe_unused]] const int rc = ::ftruncate(static_cast<int>(fd), off_t(committedEnd_));
+        [[maybe_unused]] const int rc = kvsys::fileTruncate(static_cast<int>(fd), committedEnd_);
     }
 
     bool to_;
@@ -631,7 +693,7 @@ private:
     Page page1_{};
     bool empty_ = true;
     bool known_ = false, page1Written_ = false;
-    int64_t committedEnd_ = 0;
+    int64_t committedEnd_ = 0, fileBytes_ = 0, trailerBytes_ = 0;
     int32_t count_ = 0, opened_ = 0, g_ = 0, estimate_ = 1, headerPage_ = 0;
     int32_t written_ = 0;        // pages of the tree written
     bool unchanged_ = false;     // an OVER that found nothing to write
@@ -861,6 +923,8 @@ int32_t a2CopyDb(int32_t source, int32_t target) {
 using namespace kv::store;
 
 KV_BEGIN_C
+
+void m_a2strl(const a2Trailer* t) { trailerSlot() = t; }
 
 int32_t m_a2open(int32_t id, const char* mode, int32_t generation) {
     m_a2Protect(1);

@@ -11,26 +11,30 @@
 
 namespace kv::store {
 
-Io FreePages::read(int32_t file, const int32_t* pool, int64_t filePages) {
+Io FreePages::read(int32_t file, const int32_t* pool, int64_t filePages, int64_t fileBytes) {
     *this = FreePages{};
     end_ = std::max(pool[5], 2);
-    committedEnd_ = end_;
     const int32_t count = pool[2], head = pool[6];
     // A page 1 that counts more pages than the file holds is not trusted to
     // say which of them are free.
     sound_ = int64_t{end_} - 1 <= filePages;
+    // The data behind the pages stays until page 1 no longer names it.
+    const int64_t behind = (fileBytes + kPageBytes - 1) / kPageBytes + 1;
+    const int32_t listEnd = end_;
+    if (behind > end_ && behind < INT32_MAX - 1) end_ = static_cast<int32_t>(behind);
+    committedEnd_ = end_;
     if (!sound_ || (head == 0 && count == 0)) return {};
     auto damaged = [this] {
         drop();
         return Io{};
     };
-    if (count < 1 || count >= end_) return damaged();
-    std::vector<uint8_t> seen(size_t(end_), 0);
+    if (count < 1 || count >= listEnd) return damaged();
+    std::vector<uint8_t> seen(size_t(listEnd), 0);
     std::vector<int32_t> entries;
     std::array<int32_t, kPageWords> page{};
     int32_t total = 0;
     for (int32_t at = head; at != 0; at = page[0]) {
-        if (at < 2 || at >= end_ || seen[size_t(at)]) return damaged();
+        if (at < 2 || at >= listEnd || seen[size_t(at)]) return damaged();
         if (Io io = readPage(file, at, page.data())) {
             drop();
             return io;
@@ -39,7 +43,7 @@ Io FreePages::read(int32_t file, const int32_t* pool, int64_t filePages) {
         if (m < 1 || m > kDirectoryPerPage || m > count - total || page[2] != at) return damaged();
         for (int32_t i = 0; i < m; ++i) {
             const int32_t entry = page[size_t(2 + i)];
-            if (entry < 2 || entry >= end_ || seen[size_t(entry)]) return damaged();
+            if (entry < 2 || entry >= listEnd || seen[size_t(entry)]) return damaged();
             seen[size_t(entry)] = 1;
             entries.push_back(entry);
         }

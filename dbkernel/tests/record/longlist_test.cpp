@@ -161,5 +161,63 @@ TEST_F(LongList, TailCursorsChangeNoWordOfTheWalkedPath) {
     use(with);
 }
 
+// Long lists of many owners grown in turn, one entry each round (each
+// owner's tail cursor is looked up again between two of its appends), then
+// thinned in a seeded order: twin databases, one with the tail cursors and
+// one without, hold the same words afterwards, lists and partners alike.
+TEST_F(LongList, ManyOwnersGrownInTurnKeepTheWordsOfTheWalkedPath)
+{
+    constexpr int32_t kOwners = 300, kMembers = 200, kRounds = 150;
+    const int32_t with = db, without = openDb("manytwin");
+    auto use = [](int32_t id) {
+        int32_t previous = 0;
+        m_a2xvcb(id, &previous);
+    };
+    Ids owners[2], members[2];
+    use(without);
+    int32_t work = 0;
+    ASSERT_EQ(m_a4cwk(&work), 0);
+    for (int k = 0; k < 2; ++k) {
+        use(k == 0 ? with : without);
+        for (int32_t i = 0; i < kOwners; ++i) owners[k].push_back(make(2));
+        for (int32_t i = 0; i < kMembers; ++i) members[k].push_back(make(2));
+    }
+    ASSERT_EQ(owners[0], owners[1]);
+    ASSERT_EQ(members[0], members[1]);
+    std::vector<std::pair<int32_t, int32_t>> links;
+    for (int32_t r = 0; r < kRounds; ++r)
+        for (int32_t o = 0; o < kOwners; ++o)
+            links.emplace_back(owners[0][size_t(o)], members[0][size_t((o + r) % kMembers)]);
+    std::vector<std::pair<int32_t, int32_t>> cuts = links;
+    std::shuffle(cuts.begin(), cuts.end(), std::mt19937(1301));
+    cuts.resize(cuts.size() / 3);
+    for (int k = 0; k < 2; ++k) {
+        use(k == 0 ? with : without);
+        kv::record::tailCursorsForTest(k == 0);
+        for (const auto& [o, m] : links) m_a4l(o, 1, m, 2);
+        for (const auto& [o, m] : cuts) m_a4d(o, 1, m, 2);
+    }
+    kv::record::tailCursorsForTest(true);
+    auto words = [](int32_t id, int32_t relation) {
+        const int32_t d = m_a2qcsz() - 2;
+        Ids all = raw(id, 1, ((total(id) + d - 1) / d) * d);
+        const int32_t v = m_a4gd(id, relation);
+        if (v > 0 && m_a4gcc(v) == 4) {
+            const Ids list = raw(v, 1, ((total(v) + d - 1) / d) * d);
+            all.insert(all.end(), list.begin(), list.end());
+        }
+        return all;
+    };
+    for (const auto& [ids, relation] : {std::pair{&owners[0], 1}, std::pair{&members[0], 2}}) {
+        for (int32_t id : *ids) {
+            use(with);
+            const Ids a = words(id, relation);
+            use(without);
+            ASSERT_EQ(a, words(id, relation)) << "record " << id;
+        }
+    }
+    use(with);
+}
+
 }  // namespace
 }  // namespace recordtest

@@ -110,6 +110,27 @@ TEST_F(StoreTest, LevelOnePagesStayInTheirTwentySlots) {
     EXPECT_EQ(kvtest::readFile(f.masterPath).size(), 0u);
 }
 
+// A large cache keeps a level-1 slot for every 256 slots (6,400: 25), taken
+// from the slots before the level-2 and root partitions, which stay as they
+// are; the 26th level-1 page evicts one.
+TEST_F(StoreTest, LevelOnePagesOfALargeCacheHaveASlotForEvery256Slots)
+{
+    m_a1SetSlotCount(6400);
+    Files f = openFiles("l1large");
+    const int32_t id = openDb(f);
+    ASSERT_EQ(m_a1QuerySlotCount(), 6400);
+    EXPECT_EQ(cbWord(slotOf(id), 3), 6400 - 9);
+    for (int32_t i = 0; i < 26; ++i) ASSERT_EQ(a1newl1(), 0);
+    EXPECT_EQ(typeSlots(kLevel1), 25);
+    EXPECT_EQ(typeSlots(kCellPage), 0);
+    EXPECT_EQ(pagesOnDisk(f.workPath), 2);
+    for (int32_t s = 1; s <= slots().n; ++s) {
+        if (slots().pmv[s] == 0 || slots().pmt[s] != kLevel1) continue;
+        EXPECT_GE(s, 6400 - 19 - 25) << s;
+        EXPECT_LE(s, 6400 - 20) << s;
+    }
+}
+
 // Of the 20 level-1 slots only the 10 oldest are looked at for a clean page:
 // one further on goes only after the oldest has been written.
 TEST_F(StoreTest, LevelOneEvictionLooksAtTheTenOldestForACleanPage) {

@@ -22,6 +22,7 @@ struct FaultState {
     std::mutex lock;
     std::atomic<bool> armed{false};
     FileFault fault;
+    std::atomic<FileWatch*> watch{nullptr};
 };
 
 FaultState& faults()
@@ -91,6 +92,17 @@ bool failsOnNames(const char* from, const char* to)
     });
 }
 
+FileWatch* watching() { return faults().watch.load(std::memory_order_acquire); }
+
+// The folder part of a file's name, "." when it has none.
+std::string folderPart(const char* path)
+{
+    const std::string name = path ? path : "";
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : name.substr(0, slash);
+}
+
 }  // namespace
 
 void setFileFault(const FileFault& fault)
@@ -111,23 +123,75 @@ void clearFileFault()
     s.fault = FileFault{};
 }
 
+void setFileWatch(FileWatch* watch) { faults().watch.store(watch, std::memory_order_release); }
+
 ssize_t fileWrite(int fd, const void* data, size_t size)
 {
-    return failsOnDescriptor(kFileWrite, fd) ? -1 : ::write(fd, data, size);
+    if (failsOnDescriptor(kFileWrite, fd)) return -1;
+    const ssize_t n = ::write(fd, data, size);
+    if (FileWatch* w = watching(); w && n > 0) {
+        // Also right under O_APPEND: the position is then the file's end.
+        const int saved = errno;
+        const off_t after = ::lseek(fd, 0, SEEK_CUR);
+        if (after >= n) w->wrote(fd, int64_t{after} - n, data, static_cast<size_t>(n));
+        errno = saved;
+    }
+    return n;
 }
 
 ssize_t fileWriteAt(int fd, const void* data, size_t size, int64_t offset)
 {
-    return failsOnDescriptor(kFileWrite, fd) ? -1 : ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (failsOnDescriptor(kFileWrite, fd)) return -1;
+    const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+    if (FileWatch* w = watching(); w && n > 0) w->wrote(fd, offset, data, static_cast<size_t>(n));
+    return n;
 }
 
-int fileSync(int fd) { return failsOnDescriptor(kFileSync, fd) ? -1 : ::fsync(fd); }
+int fileTruncate(int fd, int64_t size)
+{
+    if (failsOnDescriptor(kFileWrite, fd)) return -1;
+    const int r = ::ftruncate(fd, static_cast<off_t>(size));
+    if (FileWatch* w = watching(); w && r == 0) w->truncated(fd, size);
+    return r;
+}
 
-int fileRename(const char* from, const char* to) { return failsOnNames(from, to) ? -1 : ::rename(from, to); }
+int fileSync(int fd)
+{
+    if (failsOnDescriptor(kFileSync, fd)) return -1;
+    const int r = ::fsync(fd);
+    if (FileWatch* w = watching(); w && r == 0) w->synced(fd);
+    return r;
+}
+
+int fileSyncFolderOf(const char* path)
+{
+    const std::string folder = folderPart(path);
+    if (failsNow(kFileSync, [&](const std::string& faulty) { return under(absoluteFolder(folder), faulty); }))
+        return -1;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int r = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (FileWatch* w = watching(); w && r == 0) w->folderSynced(folder);
+    return r;
+}
+
+int fileRename(const char* from, const char* to)
+{
+    if (failsOnNames(from, to)) return -1;
+    const int r = ::rename(from, to);
+    if (FileWatch* w = watching(); w && r == 0) w->renamed(from, to);
+    return r;
+}
 
 int fileRenameNoReplace(const char* from, const char* to)
 {
-    return failsOnNames(from, to) ? -1 : ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (failsOnNames(from, to)) return -1;
+    const int r = ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+    if (FileWatch* w = watching(); w && r == 0) w->renamed(from, to);
+    return r;
 }
 
 }  // namespace kvsys

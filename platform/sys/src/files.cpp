@@ -3,7 +3,7 @@
 // Invariants
 //  - copyFile never truncates or deletes the destination before the complete
 //    copy is on disk; its temporary file is created exclusively and removed
-//    on every failure path.
+//    on every failure path; the copy's name is on disk when it succeeds.
 #include "kvsys/files.h"
 #include "kvsys/filefault.h"
 
@@ -131,17 +131,18 @@ bool copyFile(const std::string& from, const std::string& to, bool failIfExists)
     ok = ok && fileSync(out.get()) == 0;
     ok = out.close() && ok;
     if (ok) {
+        // The new name lasts through a power loss once its folder is synced.
         if (failIfExists) {
             // Never replace a file that appeared meanwhile.
-            if (fileRenameNoReplace(temp.c_str(), to.c_str()) == 0) return true;
+            if (fileRenameNoReplace(temp.c_str(), to.c_str()) == 0) return fileSyncFolderOf(to.c_str()) == 0;
             ok = (errno == EINVAL || errno == ENOSYS) && ::link(temp.c_str(), to.c_str()) == 0;
         } else {
             ok = fileRename(temp.c_str(), to.c_str()) == 0;
-            if (ok) return true;
+            if (ok) return fileSyncFolderOf(to.c_str()) == 0;
         }
     }
     ::unlink(temp.c_str());
-    return ok;
+    return ok && fileSyncFolderOf(to.c_str()) == 0;
 }
 
 }  // namespace kvsys

@@ -97,3 +97,58 @@ TEST(FileFault, AFailedCopyLeavesTheDestination)
         EXPECT_EQ(kvtest::readFile(dir.file("to")), "new text");
     }
 }
+
+// The watch hears every operation that succeeded, in order, with where a
+// write landed; a failed one it does not hear. A folder's sync fails under
+// a sync fault on that folder.
+TEST(FileFault, TheWatchHearsWhatSucceededInOrder)
+{
+    struct Log : kvsys::FileWatch {
+        std::vector<std::string> heard;
+        void wrote(int, int64_t offset, const void* data, size_t size) override
+        {
+            heard.push_back("write " + std::to_string(offset) + " " +
+                            std::string(static_cast<const char*>(data), size));
+        }
+        void truncated(int, int64_t size) override { heard.push_back("truncate " + std::to_string(size)); }
+        void synced(int) override { heard.push_back("sync"); }
+        void renamed(const char* from, const char* to) override
+        {
+            heard.push_back("rename " + fs::path(from).filename().string() + " " + fs::path(to).filename().string());
+        }
+        void folderSynced(const std::string& folder) override
+        {
+            heard.push_back("folder " + fs::path(folder).filename().string());
+        }
+    } log;
+    kvtest::TempDir dir;
+    fs::create_directory(dir.file("sub"));
+    {
+        Descriptor f(dir.file("sub/a"));
+        kvsys::setFileWatch(&log);
+        EXPECT_EQ(kvsys::fileWrite(f.fd, "abc", 3), 3);
+        EXPECT_EQ(kvsys::fileWrite(f.fd, "de", 2), 2);
+        EXPECT_EQ(kvsys::fileWriteAt(f.fd, "X", 1, 1), 1);
+        {
+            kvsys::ScopedFileFault fault(failing(kvsys::kFileWrite));
+            EXPECT_EQ(kvsys::fileWrite(f.fd, "lost", 4), -1);
+            EXPECT_EQ(kvsys::fileTruncate(f.fd, 0), -1) << "a truncation fails as a write";
+        }
+        EXPECT_EQ(kvsys::fileTruncate(f.fd, 4), 0);
+        EXPECT_EQ(kvsys::fileSync(f.fd), 0);
+    }
+    EXPECT_EQ(kvsys::fileRename(dir.file("sub/a").c_str(), dir.file("sub/b").c_str()), 0);
+    EXPECT_EQ(kvsys::fileSyncFolderOf(dir.file("sub/b").c_str()), 0);
+    {
+        kvsys::ScopedFileFault fault(failing(kvsys::kFileSync, 0, dir.file("sub")));
+        errno = 0;
+        EXPECT_EQ(kvsys::fileSyncFolderOf(dir.file("sub/b").c_str()), -1);
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(kvsys::fileSyncFolderOf(dir.file("b").c_str()), 0) << "another folder";
+    }
+    kvsys::setFileWatch(nullptr);
+    EXPECT_EQ(kvtest::readFile(dir.file("sub/b")), "aXcd");
+    const std::string folder = fs::path(dir.path()).filename().string();
+    EXPECT_EQ(log.heard, (std::vector<std::string>{"write 0 abc", "write 3 de", "write 1 X", "truncate 4", "sync",
+                                                   "rename a b", "folder sub", "folder " + folder}));
+}

@@ -171,7 +171,7 @@ public:
             return it == get().textureAlpha.end() ? 0 : it->second;
         };
         s.arrayDisplayWords = [] { return &get().arrayWords; };
-        s.drawFigureBufferStub = [](void*) { ++get().figureBuffers; };
+        s.drawFigureBufferStub = [](void*, int32_t) { ++get().figureBuffers; };
         setGraphicsServices(&s);
     }
 

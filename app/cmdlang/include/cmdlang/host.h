@@ -34,7 +34,4 @@ KV_EXPORT const ClHostServices* acHostServices(void);
 
 #include "hlwaz/latebound.h"
 
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const ClHostServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ClHostServices);

@@ -63,8 +63,5 @@ KV_END_C
 
 #include "hlwaz/latebound.h"
 
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const ClMenuServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ClMenuServices);
 #endif

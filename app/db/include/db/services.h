@@ -524,7 +524,4 @@ void serviceQueueCommand(const char* text);
 
 }  // namespace kv::db
 
-namespace kv {
-// The entries still empty (on their defaults), in table order.
-std::vector<LateEntry> unboundEntries(const FigureServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(FigureServices);

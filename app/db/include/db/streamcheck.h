@@ -38,6 +38,12 @@ KV_EXPORT int32_t a7StreamCheck(const double* stream, int32_t length, int32_t* c
 // 1 words readable). 0 when it ran (*offset from the header word); 1 no work
 // memory; 3 a face boundary that cannot be expanded or measured.
 KV_EXPORT int32_t a7ConsCheck(const double* element, int32_t* condition, int32_t* offset);
+// 1 when a value the kind layouts name in an element other than an
+// attribute record (a coordinate, a direction, a length, a float of a half
+// word) is NaN or infinite; 0 otherwise, also for a stream
+// they cannot walk past its first damage. The filing of new figures
+// refuses such streams: they are never drawn and so never picked.
+KV_EXPORT int32_t a7StreamHasNonFinite(const double* stream, int32_t length);
 // 1 when a stored figure (or one it contains) holds size values, has a kind
 // without description, or cannot be read; else 0.
 KV_EXPORT int32_t a7cksi(int32_t figure);
@@ -50,8 +56,9 @@ KV_END_C
 namespace kv::db {
 // The word of the first value of the stream that is not a finite number
 // (points, vectors, doubles, sizes, single-precision values, by the kinds'
-// layouts, nested elements included), or -1 when there is none. Only the
-// numbers are judged: what the walk cannot read it steps over or ends at.
+// layouts, nested elements included, attribute records left out), or -1
+// when there is none: a7StreamHasNonFinite's walk. Only the numbers are
+// judged: what the walk cannot read it steps over or ends at.
 int64_t firstNonFinite(const double* stream, int64_t words);
 }  // namespace kv::db
 #endif

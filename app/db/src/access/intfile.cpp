@@ -13,6 +13,10 @@
 //    so an undone removal finds its own words.
 //  - A save writes member records and the variable only once the layout
 //    they describe exists; a failed commit keeps the scratch file.
+//  - A save's stored data goes behind the master's pages from inside the
+//    kernel's merge (m_a2strl), before page 1 names it: the drawing file
+//    holds the old pages with their data or the new with theirs, whatever
+//    part of the save a power loss keeps.
 //  - File data is read and written at explicit offsets on the files'
 //    handles, so the kernel's read buffers never serve stale words.
 #include <sys/stat.h>
@@ -38,6 +42,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvsys/filefault.h"
+#include "kvsys/path.h"
 #include "access_internal.h"
 
 namespace kv::db {
@@ -805,10 +810,74 @@ int32_t rebuild(Entry& e, std::vector<Placement>* placements, int64_t* total)
     return 0;
 }
 
+// ---- the stored data behind the master's pages ----
+
+// What the next merge of the database writes behind the pages: set by a
+// finish, written by the merge, cut to size by the commit.
+struct Trailer {
+    int32_t db = 0;
+    int64_t words = 0;
+    bool written = false;
+    int64_t at = 0;
+};
+Trailer& trailer()
+{
+    static Trailer t;
+    return t;
+}
+
+// The live blocks of the scratch file, in order, written from byte `at` of
+// the master; *out the words written. 0, or 5.
+int32_t writeStored(const Entry& e, int32_t master, int64_t at, int64_t* out)
+{
+    *out = 0;
+    if (e.end > 0 && fileBytes(e.scratch) < 0) return 5;
+    if (e.flags == 0) {
+        if (!copyWords(e.scratch, 0, master, at, e.end)) return 5;
+        *out = e.end;
+        return 0;
+    }
+    int64_t pos = 0;
+    while (pos < e.end) {
+        std::array<int32_t, 3> h{};
+        if (pos + 3 > e.end || !readAt(e.scratch, pos * 4, h.data(), 12)) return 5;
+        if (h[1] < 0 || h[1] > e.end - pos - 3 || (h[2] != 0 && h[2] != h[1])) return 5;
+        if (h[2] > 0) {
+            if (!writeAt(master, at + *out * 4, h.data(), 12)) return 5;
+            if (!copyWords(e.scratch, pos * 4 + 12, master, at + *out * 4 + 12, h[2])) return 5;
+            *out += 3 + h[2];
+        }
+        pos += 3 + h[1];
+    }
+    return 0;
+}
+
+int64_t trailerBytes()
+{
+    const Trailer& t = trailer();
+    return t.db != 0 && t.db == activeDatabase() && !t.written ? t.words * 4 : 0;
+}
+
+int32_t writeTrailer(int32_t master, int64_t at)
+{
+    Trailer& t = trailer();
+    if (t.db == 0 || t.db != activeDatabase() || t.written || !selectExisting()) return 0;
+    int64_t out = 0;
+    if (writeStored(*selectedEntry(), master, at, &out) != 0) return 5;
+    t.written = true;
+    t.at = at;
+    t.words = out;
+    return 0;
+}
+
+constexpr a2Trailer kTrailer = {trailerBytes, writeTrailer};
+
 int32_t finish(const char* word)
 {
     Store& s = store();
     s.finishFailed = false;
+    trailer() = Trailer{};
+    m_a2strl(&kTrailer);
     s.kind = recognise(word);
     if (s.kind == kNone) return 2;
     if (s.kind == kCancel) return 0;
@@ -838,6 +907,7 @@ int32_t finish(const char* word)
     applyPlacements(placements);
     v.stored = total;
     writeVariable(v);
+    if (s.kind == kOver || s.kind == kTo) trailer() = Trailer{e.db, total, false, 0};
     return 0;
 }
 
@@ -860,27 +930,18 @@ int32_t commit()
         const int32_t base = m_a2qmfsz();
         if (base < 0 || e.master <= 0 || fileBytes(e.master) < 0) return 8;
         if (e.end > 0 && fileBytes(e.scratch) < 0) return 8;
+        const Trailer t = trailer();
         int64_t out = 0;
-        if (e.flags != 0) {
-            int64_t pos = 0;
-            while (pos < e.end) {
-                std::array<int32_t, 3> h{};
-                if (pos + 3 > e.end || !readAt(e.scratch, pos * 4, h.data(), 12)) return 5;
-                if (h[1] < 0 || h[1] > e.end - pos - 3 || (h[2] != 0 && h[2] != h[1])) return 5;
-                if (h[2] > 0) {
-                    if (!writeAt(e.master, base + out * 4, h.data(), 12)) return 5;
-                    if (!copyWords(e.scratch, pos * 4 + 12, e.master, base + out * 4 + 12, h[2])) return 5;
-                    out += 3 + h[2];
-                }
-                pos += 3 + h[1];
-            }
-        } else {
-            if (!copyWords(e.scratch, 0, e.master, base, e.end)) return 5;
-            out = e.end;
+        if (t.written && t.db == e.db && t.at == base) {
+            out = t.words;  // written by the merge, behind the pages it committed
+        } else if (int32_t rc = writeStored(e, e.master, base, &out)) {
+            return rc;
         }
+        // What lies behind the new data was the old data, no longer named.
         const int fd = handleOf(e.master);
-        if (::ftruncate(fd, base + out * 4) != 0 || kvsys::fileSync(fd) != 0) return 5;
+        if (kvsys::fileTruncate(fd, base + out * 4) != 0 || kvsys::fileSync(fd) != 0) return 5;
     }
+    trailer() = Trailer{};
     closeScratch(e, true);
     s.entries.erase(s.entries.begin() + s.selected);
     s.selected = -1;
@@ -932,6 +993,7 @@ int32_t b4IntFileExport(const char* target)
         m_aicdel(fresh.c_str());
         return status(5);
     }
+    kvsys::fileSyncFolderOf(kvsys::nativePath(target).c_str());
     return 0;
 }
 

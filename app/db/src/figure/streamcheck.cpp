@@ -289,7 +289,8 @@ private:
         }
         const KindLayout k = kindLayout(code);
         const int64_t end = p + count + 1;
-        if (k.headForm == 0 || k.first == 0 || k.last < k.first) {
+        // Attribute records place nothing: their values are not looked at.
+        if (k.headForm == 0 || k.first == 0 || k.last < k.first || (numbersOnly_ && attribute)) {
             p = end;
             return 0;
         }
@@ -583,6 +584,14 @@ int32_t a7ConsCheck(const double* element, int32_t* condition, int32_t* offset)
     *condition = f.condition;
     *offset = static_cast<int32_t>(f.offset);
     return 0;
+}
+
+int32_t a7StreamHasNonFinite(const double* stream, int32_t length)
+{
+    if (!stream || length < 1) return 0;
+    StructureCheck check(stream, length, true);
+    Finding f;
+    return check.run(f) == 0 && f.condition == 5 ? 1 : 0;
 }
 
 int32_t a7StreamHasSizeValues(const double* stream, int32_t length)

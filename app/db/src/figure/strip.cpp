@@ -8,6 +8,8 @@
 //    before anything is read past it.
 //  - A push bracket that keeps nothing is taken back out of the output, and
 //    the pull of the same bracket level goes with it.
+//  - A pull inside a push's enclosed words closes only a bracket opened
+//    inside them: the enclosing push's level stays until its words end.
 //  - Output never passes cap (OutStream).
 #include <array>
 
@@ -48,6 +50,8 @@ struct Open {
     int64_t partEnd;   // input end of the part being walked
     int64_t elemEnd;   // input end of the element (tail words from partEnd)
     bool bracket;      // a push bracket's enclosed words
+    int32_t level;     // a bracket's: its bracket level
+    int32_t floor;     // bracket levels below this stay open inside the part
 };
 
 struct BracketLevel {
@@ -107,7 +111,8 @@ private:
         if (depth_ >= kMaxOpen) return 3;
         const int64_t head = out_.size();
         if (!out_.put(h, part.first - l)) return 1;
-        open_[depth_++] = {head, part.end, l + words, false};
+        open_[depth_] = {head, part.end, l + words, false, 0, floor()};
+        ++depth_;
         l = part.first;
         return 0;
     }
@@ -128,8 +133,9 @@ private:
         if (depth_ >= kMaxOpen) return 3;
         const int64_t head = out_.size();
         if (!out_.put(src_ + l, 2)) return 1;
+        const int32_t level = brackets_;
         bracket_[brackets_++] = {false};
-        open_[depth_++] = {head, l + span, l + span, true};
+        open_[depth_++] = {head, l + span, l + span, true, level, brackets_};
         l += 2;
         return 0;
     }
@@ -139,7 +145,7 @@ private:
         const double* h = src_ + l;
         const int64_t span = bracketSpan(h, limit - l);
         if (span < 1 || span > limit - l) return 2;
-        if (brackets_ == 0) return 4;
+        if (brackets_ <= floor()) return 4;
         const bool kept = bracket_[--brackets_].kept;
         const int64_t end = l + span;
         if (!kept) {
@@ -188,6 +194,8 @@ private:
         return 0;
     }
 
+    int32_t floor() const { return depth_ > 0 ? open_[depth_ - 1].floor : 0; }
+
     int32_t finish(int64_t& l)
     {
         const Open o = open_[--depth_];
@@ -197,7 +205,7 @@ private:
                 out_.drop(2);
             } else {
                 setLowInt(out_.at(o.outHead + 1), static_cast<int32_t>(kept));
-                bracket_[brackets_ - 1].kept = true;
+                bracket_[static_cast<size_t>(o.level)].kept = true;
             }
             l = o.partEnd;
             return 0;

@@ -157,8 +157,9 @@ int32_t reduceToBase(double* g, int32_t words, double* w1, double* w2, double* h
     // The element inside a wrapper, with the tail words behind it.
     double after[4] = {};
     const auto inner = [&](int32_t tail) {
-        const int32_t n = headerCount(g + 1) + 1;
-        if (n < 1 || n + tail > count) return 0;
+        const int64_t words = int64_t{headerCount(g + 1)} + 1;
+        if (words < 1 || words + tail > count) return 0;
+        const int32_t n = static_cast<int32_t>(words);
         for (int32_t i = 0; i < tail && i < 4; ++i) after[i] = g[1 + n + i];
         std::memmove(g, g + 1, sizeof(double) * size_t(n));
         return n;
@@ -248,7 +249,7 @@ int32_t apboards(int32_t* source, int32_t* event, double* buffer, int32_t capaci
         const int32_t code = headerCode32(list);
         if (code != codeFor(5, dims) && code != codeFor(6, dims) && code != codeFor(8, dims)) return 0;
         const int32_t np = headerCount(list) / dims;
-        if (np < 2 || headerCount(list) + 1 > b) return 0;
+        if (np < 2 || int64_t{headerCount(list)} + 1 > b) return 0;
         std::memmove(list, list + 1, sizeof(double) * size_t(np * dims));
         int32_t points = np;
         if (code == codeFor(8, dims) && dist2(list, list + (np - 1) * dims, dims) > 0 && (np + 1) * dims <= room) {
@@ -419,7 +420,7 @@ int32_t apboardf(int32_t* source, int32_t* event, double* buffer, int32_t capaci
             if (kv::figgen::elemGeomShown(keys[i], window, g, kGeom, &got, &more) != 0 || more != 0 || got < 2)
                 continue;
             const int32_t code = headerCode32(g);
-            if (code < 5 || code > 23 || headerCount(g) + 1 != got) continue;
+            if (code < 5 || code > 23 || int64_t{headerCount(g)} + 1 != got) continue;
             if (!firstKey) {
                 if (keys[i] == 0) continue;
                 found = true;

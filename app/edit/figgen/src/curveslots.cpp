@@ -7,7 +7,7 @@ namespace kv::figgen {
 void fillCurveSlots(FigGenServices& t)
 {
 #define KV_CURVE_SLOT(name) \
-    t.name = [](const ApGenCall* c) { return name(c->source, c->code, c->buffer, c->capacity, c->words); };
+    KV_BIND(t, name, [](const ApGenCall* c) { return name(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_CURVE_SLOT(apcdo)
     KV_CURVE_SLOT(apcdc)
     KV_CURVE_SLOT(apcir)

@@ -73,11 +73,15 @@ void templateToSettings()
     TextSettings.textLength = n;
 }
 
+// Room for "%.2f" of any double (309 digits, the point and two decimals)
+// with the brackets.
+constexpr size_t kValueText = 330;
+
 // The value as the preview text: |d| in the fixed format.
 void valueToSettings(double d)
 {
     if (wideText()) {
-        char narrow[64];
+        char narrow[kValueText];
         std::snprintf(narrow, sizeof narrow, "%.2f", std::fabs(d));
         std::u16string s(kFormat16, kFormat16 + 1);
         for (const char* c = narrow; *c; ++c) s.push_back(char16_t(*c));
@@ -86,8 +90,8 @@ void valueToSettings(double d)
         TextSettings.textLength = int32_t(s.size() * 2);
         return;
     }
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, kFormat8, std::fabs(d));
+    char text[kValueText];
+    const int n = std::clamp(std::snprintf(text, sizeof text, kFormat8, std::fabs(d)), 0, int(sizeof text) - 1);
     std::memcpy(TextSettings.textBuffer, text, size_t(n));
     TextSettings.textLength = n;
 }

@@ -503,40 +503,39 @@ namespace kv::figgen {
 
 void fillGeneratorSlots(FigGenServices& t)
 {
-    t.appnt1 = [](const ApGenCall* c) { return apGenPoint(c->source, c->code, c->buffer, c->capacity, c->words); };
-    t.appnt2 = [](const ApGenCall* c) {
-        return apGenMarkerPoint(c->source, c->code, c->buffer, c->capacity, c->words);
-    };
-    t.appgon = [](const ApGenCall* c) { return apGenPolygon(c->source, c->code, c->buffer, c->capacity, c->words); };
-    t.appgon3 = [](const ApGenCall* c) {
-        return apGenPolygon3P(c->source, c->code, c->buffer, c->capacity, c->words);
-    };
-    t.aphelix = [](const ApGenCall* c) {
-        return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words);
-    };
-    t.apsphr = [](const ApGenCall* c) { return apGenSphere(c->source, c->code, c->buffer, c->capacity, c->words); };
-    t.apcolsq = [](const ApGenCall* c) {
+    KV_BIND(t, appnt1,
+            [](const ApGenCall* c) { return apGenPoint(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, appnt2,
+            [](const ApGenCall* c) { return apGenMarkerPoint(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, appgon,
+            [](const ApGenCall* c) { return apGenPolygon(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, appgon3,
+            [](const ApGenCall* c) { return apGenPolygon3P(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, aphelix,
+            [](const ApGenCall* c) { return apGenMoveRotLine(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, apsphr,
+            [](const ApGenCall* c) { return apGenSphere(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, apcolsq, [](const ApGenCall* c) {
         return apGenSquareColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList,
                                  c->listCapacity, c->pendingCount);
-    };
-    t.apcolrd = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, apcolrd, [](const ApGenCall* c) {
         return apGenRoundColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
                                 c->pendingCount);
-    };
-    t.apcolh = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, apcolh, [](const ApGenCall* c) {
         return apGenHColumn(c->source, c->code, c->buffer, c->capacity, c->words, c->wordList, c->listCapacity,
                             c->pendingCount);
-    };
-    t.aptori = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, aptori, [](const ApGenCall* c) {
         return aptori(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words, c->wordList,
                       c->listCapacity, c->pendingCount);
-    };
-    t.apscun = [](const ApGenCall* c) {
-        return apGenScaleUnion(c->source, c->code, c->buffer, c->capacity, c->words);
-    };
-    t.apcloop = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, apscun,
+            [](const ApGenCall* c) { return apGenScaleUnion(c->source, c->code, c->buffer, c->capacity, c->words); });
+    KV_BIND(t, apcloop, [](const ApGenCall* c) {
         return apcloop(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
-    };
+    });
 }
 
 }  // namespace kv::figgen

@@ -227,8 +227,8 @@ void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
     for (;;) {
         char buffer[64] = {};
         int32_t length = 0, outN = 0, outCode = 0;
-        const int32_t st = bxKeyNumberInCell(mode, n, p, f, row, column, shown, shownLength, buffer, 23, &length,
-                                             &outN, &outCode);
+        const int32_t st =
+            bxKeyNumberInCell(mode, n, p, f, row, column, shown, shownLength, buffer, 23, &length, &outN, &outCode);
         if (st != 0) break;
         if (outCode == 999) {
             *event = 999;

@@ -19,6 +19,8 @@ Step waitPoint(int32_t* source, int32_t* code, double* point)
 {
     for (;;) {
         if (hooks().aqPointSnap(source, code, point) != 0) continue;
+        // Esc is a cancel, as the right button is: back a step, or the end.
+        hooks().escapeAsCancel(*source, code);
         if (*code == -1 || *code == 30) continue;
         if (*code == 999 || *code == 3 || *code == 9) return Step::Ended;
         if (*source > 0 && *code != 31) {

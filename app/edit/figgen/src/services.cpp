@@ -73,16 +73,9 @@ FigGenServices defaults()
     return d;
 }
 
-const FigGenServices kDefaults = defaults();
-FigGenServices gServices = kDefaults;
-
-KV_LATE_TABLE(FigGenServices, KV_FIGGEN_ENTRIES);
-
 }  // namespace
 
-void apSetFigGenServices(const FigGenServices* services) { kv::lateInstall(gServices, services, kDefaults); }
-const FigGenServices& apFigGenServices(void) { return gServices; }
+KV_LATE_TABLE(FigGenServices, 26, KV_FIGGEN_ENTRIES, defaults());
 
-namespace kv {
-std::vector<LateEntry> unboundEntries(const FigGenServices& table) { return lateUnbound(table, kDefaults, kLateEntries); }
-}  // namespace kv
+void apSetFigGenServices(const FigGenServices* services) { kv::lateTable<FigGenServices>().install(services); }
+const FigGenServices& apFigGenServices(void) { return kv::lateTable<FigGenServices>().get(); }

@@ -7,7 +7,7 @@ namespace kv::figgen {
 void fillSolidSlots(FigGenServices& t)
 {
 #define KV_PLAIN_SLOT(slot, name) \
-    t.slot = [](const ApGenCall* c) { return name(c->source, c->code, c->buffer, c->capacity, c->words); };
+    KV_BIND(t, slot, [](const ApGenCall* c) { return name(c->source, c->code, c->buffer, c->capacity, c->words); });
     KV_PLAIN_SLOT(apprsm, apGenPrism)
     KV_PLAIN_SLOT(appyrd, apGenPyramid)
     KV_PLAIN_SLOT(apfrst, apGenFrustum)
@@ -16,21 +16,21 @@ void fillSolidSlots(FigGenServices& t)
     KV_PLAIN_SLOT(aptgs, aptgs)
     KV_PLAIN_SLOT(aptgv, aptgv)
 #undef KV_PLAIN_SLOT
-    t.apwdsf = [](const ApGenCall* c) {
+    KV_BIND(t, apwdsf, [](const ApGenCall* c) {
         int32_t none = 0;
         int32_t* count = c->pendingCount ? c->pendingCount : &none;
         return apGenWidthFace(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
                               count);
-    };
-    t.apwall = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, apwall, [](const ApGenCall* c) {
         int32_t none = 0;
         int32_t* count = c->pendingCount ? c->pendingCount : &none;
         return apWallOutline(c->source, c->code, c->buffer, c->capacity, c->words, c->keyList, c->listCapacity,
                              count);
-    };
-    t.apnmm = [](const ApGenCall* c) {
+    });
+    KV_BIND(t, apnmm, [](const ApGenCall* c) {
         return apnmm(c->front[0], c->source, c->code, c->buffer, c->capacity, c->words);
-    };
+    });
 }
 
 }  // namespace kv::figgen

@@ -16,7 +16,7 @@
 
 namespace {
 
-using kv::db::headerCode32;
+using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::figgen::hooks;
 using kv::figgen::solidHooks;
@@ -30,7 +30,7 @@ bool outlineKind(int32_t code)
 
 int32_t codeOf(const double* e)
 {
-    const int32_t c = headerCode32(e);
+    const int32_t c = headerCode16(e);
     return FigDimMode == 2 && c >= 10000 ? c - 10000 : c;
 }
 

@@ -532,8 +532,12 @@ TEST_F(Middle, MovesAreAskedForExceptAtTheFirstPointAndTheSwitchIsPutBack)
     for (const int32_t before : {0, 1}) {
         seen.clear();
         mySetMotionEvents(before);
-        ASSERT_EQ(run(apmlin, 7, {pickAt(1, 50, 0, {1}), pickAt(1, 50, 10, {2}), {-1, 1, 20, 3, 0},
-                                  {-1, 10, 40, 9, 0}, {-1, 1, 60, 8, 0}}),
+        ASSERT_EQ(run(apmlin, 7,
+                      {pickAt(1, 50, 0, {1}),
+                       pickAt(1, 50, 10, {2}),
+                       {-1, 1, 20, 3, 0},
+                       {-1, 10, 40, 9, 0},
+                       {-1, 1, 60, 8, 0}}),
                   0);
         EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 0, 1, 1})) << before;
         int32_t after = -1;

@@ -138,6 +138,16 @@ TEST_F(Distance, EachKindMeasuresToItsPointLineOrPlane)
     }
 }
 
+TEST_F(Distance, AValueLongerThanTheFormatsBufferIsShownWhole)
+{
+    // 1e100 + 10 in "%.2f": 101 digits and two decimals.
+    ASSERT_EQ(run(apdist, 200, measureAt(8, 5, 5, -1e100)), 0);
+    ASSERT_FALSE(gBuilt.empty());
+    EXPECT_EQ(gBuilt.front(), shown("100000000000000001590289110975991804683608085639452813897813275577478387721703"
+                                    "81060813469985856815104.00"));
+    expectEnded();
+}
+
 TEST_F(Distance, UnmeasurablePicksAreAskedAgain)
 {
     // A three-point polyline, a warped face, a press on nothing, then the

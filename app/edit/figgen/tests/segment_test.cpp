@@ -19,6 +19,7 @@ struct Ev {
 };
 std::deque<Ev> gEvents;
 int gWaits = 0;
+int32_t gKey = 0;
 std::vector<int32_t> gRubber;
 
 class Segment : public kvtest::Fresh {
@@ -28,6 +29,7 @@ protected:
         Fresh::SetUp();
         gEvents.clear();
         gWaits = 0;
+        gKey = 27;
         gRubber.clear();
         kv::figgen::Hooks h{};
         h.aqPointSnap = [](int32_t* source, int32_t* code, double* p) {
@@ -49,6 +51,10 @@ protected:
         h.rubberBand = [](int32_t on, const double*) { gRubber.push_back(on); };
         h.heightMode = [](int32_t, const double*) {};
         h.guideSet = [](int32_t) {};
+        // A key event carries its key in the value; Esc (27) is a cancel.
+        h.escapeAsCancel = [](int32_t, int32_t* code) {
+            if (*code == 30 && gKey == 27) *code = 3;
+        };
         h.guideClear = [] {};
         kv::figgen::setHooks(&h);
     }
@@ -97,6 +103,22 @@ TEST_F(Segment, CancelAtTheSecondPointGoesBackToTheFirst)
     gEvents = {{-1, 9, 0, 0, 0}};
     ASSERT_EQ(run(7), 0);
     EXPECT_EQ(words_, 0) << "cancel at the first point ends";
+}
+
+// Esc does what the right button does: at the second point it goes back to
+// the first, at the first it ends the command; another key is skipped.
+TEST_F(Segment, EscGoesBackAStepAndEndsAtTheFirstPoint)
+{
+    gEvents = {{-1, 1, 0, 0, 0}, {-1, 30, 0, 0, 0}, {-1, 30, 0, 0, 0}, {-1, 1, 10, 10, 0}, {-1, 1, 20, 10, 0}};
+    ASSERT_EQ(run(7), 0);
+    EXPECT_EQ(words_, 0) << "two presses of Esc leave the command without a segment";
+    EXPECT_EQ(code_, 3);
+    EXPECT_EQ(gEvents.size(), 2u) << "the points after the second Esc are not read";
+    gKey = 65;
+    gEvents = {{-1, 1, 0, 0, 0}, {-1, 30, 0, 0, 0}, {-1, 1, 30, 0, 0}};
+    ASSERT_EQ(run(7), 0);
+    ASSERT_EQ(words_, 7) << "another key is not a cancel";
+    EXPECT_EQ(buffer_[4], 30.0);
 }
 
 TEST_F(Segment, TheFlatFormHasFiveWords)

@@ -79,7 +79,4 @@ const EditInputServices& b0EditInputServices(void);
 
 }  // extern "C"
 
-namespace kv {
-// The entries of the table still on their defaults, in order.
-std::vector<LateEntry> unboundEntries(const EditInputServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(EditInputServices);

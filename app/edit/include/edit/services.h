@@ -191,7 +191,4 @@ const EditServices& b0EditServices(void);
 
 }  // extern "C"
 
-namespace kv {
-// The entries of the table still on their defaults, in order.
-std::vector<LateEntry> unboundEntries(const EditServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(EditServices);

@@ -34,42 +34,32 @@ ShapeServices defaults()
     return d;
 }
 
-const ShapeServices kDefaults = defaults();
-ShapeServices gServices = kDefaults;
-
-#define KV_SHAPE_ENTRIES(X)                     \
-    X(b0gcrs, "shape edits")                    \
-    X(bctkln, "materials and lights")           \
-    X(bcTexMapCoords, "materials and lights")   \
-    X(bcRefreshPanel1, "materials and lights")  \
-    X(bcRefreshPanel2, "materials and lights")  \
-    X(bcSetTexName1, "materials and lights")    \
-    X(bcSetTexName2, "materials and lights")    \
-    X(ceoker, "exchange import and export")     \
-    X(ceoUni, "exchange import and export")     \
-    X(ceReadMemory, "exchange import and export") \
-    X(cekget, "exchange import and export")     \
-    X(ceimnt, "exchange import and export")     \
-    X(ceOptionGet, "exchange import and export") \
-    X(ceOptionSet, "exchange import and export") \
-    X(ceRefreshFrameIds, "exchange import and export") \
-    X(ceKeySetsDrop, "exchange import and export")
-
-KV_LATE_TABLE(ShapeServices, KV_SHAPE_ENTRIES);
+#define KV_SHAPE_ENTRIES(X)  \
+    X(b0gcrs, 31)            \
+    X(bctkln, 35)            \
+    X(bcTexMapCoords, 35)    \
+    X(bcRefreshPanel1, 35)   \
+    X(bcRefreshPanel2, 35)   \
+    X(bcSetTexName1, 35)     \
+    X(bcSetTexName2, 35)     \
+    X(ceoker, 42)            \
+    X(ceoUni, 42)            \
+    X(ceReadMemory, 42)      \
+    X(cekget, 42)            \
+    X(ceimnt, 42)            \
+    X(ceOptionGet, 42)       \
+    X(ceOptionSet, 42)       \
+    X(ceRefreshFrameIds, 42) \
+    X(ceKeySetsDrop, 42)
 
 }  // namespace
 
+KV_LATE_TABLE(ShapeServices, 31, KV_SHAPE_ENTRIES, defaults());
+
 extern "C" {
 
-void b0SetShapeServices(const ShapeServices* services) { kv::lateInstall(gServices, services, kDefaults); }
+void b0SetShapeServices(const ShapeServices* services) { kv::lateTable<ShapeServices>().install(services); }
 
-const ShapeServices& b0ShapeServices(void) { return gServices; }
+const ShapeServices& b0ShapeServices(void) { return kv::lateTable<ShapeServices>().get(); }
 
 }  // extern "C"
-
-namespace kv {
-std::vector<LateEntry> unboundEntries(const ShapeServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
-}  // namespace kv

@@ -100,21 +100,18 @@ TEST_F(BoxSplit, JoinedFiguresAreCutWhereTheyCross)
 {
     // Two 2D composites (as the join makes them) crossing at (5, 0) and
     // (10, 5): each in three pieces, the middle one across its joint.
-    const int32_t a = file(StreamBuilder()
-                               .group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).seg(10, 0, 10, 10); })
-                               .build());
-    const int32_t b = file(StreamBuilder()
-                               .group(10022, [](StreamBuilder& s) { s.seg(5, -5, 5, 5).seg(5, 5, 15, 5); })
-                               .build());
+    const int32_t a =
+        file(StreamBuilder().group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).seg(10, 0, 10, 10); }).build());
+    const int32_t b =
+        file(StreamBuilder().group(10022, [](StreamBuilder& s) { s.seg(5, -5, 5, 5).seg(5, 5, 15, 5); }).build());
     ASSERT_EQ(split(kAll, {a, b}), 0);
     expectLengths({5, 5, 5, 5, 10, 10});
     for (int32_t f : cellFigures()) B0CEE2(&f, 1);
     // A Z of three segments crosses itself at (5, 5) on its first and third.
-    const int32_t z = file(StreamBuilder()
-                               .group(10022, [](StreamBuilder& s) {
-                                   s.seg(0, 0, 10, 10).seg(10, 10, 10, 0).seg(10, 0, 0, 10);
-                               })
-                               .build());
+    const int32_t z =
+        file(StreamBuilder()
+                 .group(10022, [](StreamBuilder& s) { s.seg(0, 0, 10, 10).seg(10, 10, 10, 0).seg(10, 0, 0, 10); })
+                 .build());
     ASSERT_EQ(split(kAll, {z}), 0);
     const double half = std::sqrt(50.0);
     expectLengths({half, half, 2 * half + 10});
@@ -125,18 +122,17 @@ TEST_F(BoxSplit, TheJointsOfAJoinedFigureAreNoCrossings)
     for (const bool threeD : {false, true}) {
         SCOPED_TRACE(threeD);
         for (int32_t f : cellFigures()) B0CEE2(&f, 1);
-        const int32_t l = file(StreamBuilder()
-                                   .group(threeD ? 22 : 10022,
-                                          [&](StreamBuilder& s) {
-                                              if (threeD) {
-                                                  s.seg({0, 0, 0}, {10, 0, 0})
-                                                      .seg({10, 0, 0}, {10, 10, 0})
-                                                      .seg({10, 10, 0}, {20, 10, 0});
-                                              } else {
-                                                  s.seg(0, 0, 10, 0).seg(10, 0, 10, 10).seg(10, 10, 20, 10);
-                                              }
-                                          })
-                                   .build());
+        const int32_t l = file(
+            StreamBuilder()
+                .group(threeD ? 22 : 10022,
+                       [&](StreamBuilder& s) {
+                           if (threeD) {
+                               s.seg({0, 0, 0}, {10, 0, 0}).seg({10, 0, 0}, {10, 10, 0}).seg({10, 10, 0}, {20, 10, 0});
+                           } else {
+                               s.seg(0, 0, 10, 0).seg(10, 0, 10, 10).seg(10, 10, 20, 10);
+                           }
+                       })
+                .build());
         ASSERT_EQ(split(kAll, {l}), 0);
         EXPECT_EQ(cellFigures(), std::vector<int32_t>{l});
         EXPECT_EQ(kv::db::kindOf(codeOf(curveOf(l))), 22);

@@ -147,9 +147,10 @@ TEST_F(Corners, AJoinedFigureMeetsTheOtherWithTheMemberNearestThePick)
     // and 3 from its bottom one (y = 0): the line is carried to the top.
     const int32_t line = file(StreamBuilder().seg(3, 10, 3, 8).build());
     const int32_t joined = file(StreamBuilder()
-                                    .group(10022, [](StreamBuilder& b) {
-                                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
-                                    })
+                                    .group(10022,
+                                           [](StreamBuilder& b) {
+                                               b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
+                                           })
                                     .build());
     ASSERT_EQ(corner({at(3, 9.5, {line}), at(5, 3, {joined})}), 0);
     // Both figures are written anew, the line's first.

@@ -462,7 +462,7 @@ bool crossAt(const double* a0, const double* a1, const double* b0, const double*
     // Within 0.01 of an end (ten length tolerances) is too near to tell.
     const double mt = 0.01 / std::hypot(rx, ry), mu = 0.01 / std::hypot(sx, sy);
     auto near = [](double v, double m) { return std::fabs(v) < m || std::fabs(v - 1) < m; };
-    const bool inT = *t > -mt && *t < 1 + mt, inU = *u > -mu && *u < 1 + mu;
+    const bool inT = *t > -mt && *t<1 + mt, inU = *u> - mu && *u < 1 + mu;
     if (inT && inU && (near(*t, mt) || near(*u, mu))) {
         *unclear = true;
         return false;
@@ -510,8 +510,8 @@ TEST_F(CompositeCrossings, SeededSegmentChainsCrossWhereTheHandSaysAndNotAtTheir
                 const bool neighbours = j == i + 1 || (closedA && i == 0 && j == segA - 1);
                 double t = 0, u = 0;
                 bool unsure = false;
-                const bool cross = crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsA[j].data(), ptsA[j + 1].data(),
-                                           &t, &u, &unsure);
+                const bool cross =
+                    crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsA[j].data(), ptsA[j + 1].data(), &t, &u, &unsure);
                 if (neighbours) continue;  // they meet only at their joint
                 unclear = unclear || unsure;
                 if (!cross) continue;
@@ -521,8 +521,7 @@ TEST_F(CompositeCrossings, SeededSegmentChainsCrossWhereTheHandSaysAndNotAtTheir
             }
             for (int32_t j = 0; j < segB; ++j) {
                 double t = 0, u = 0;
-                if (!crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsB[j].data(), ptsB[j + 1].data(), &t, &u,
-                             &unclear))
+                if (!crossAt(ptsA[i].data(), ptsA[i + 1].data(), ptsB[j].data(), ptsB[j + 1].data(), &t, &u, &unclear))
                     continue;
                 across.insert(across.end(), {Rec{7, offsetOf(i)}, Rec{9, offsetOf(j)}});
                 acrossPoints.push_back(at(ptsA[i], ptsA[i + 1], t));

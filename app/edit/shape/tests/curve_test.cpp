@@ -129,13 +129,19 @@ TEST_F(Curves, ACompositeTakesTheMemberThatIsReallyNearest)
         // (5, 0) is 3 away on the segment, (5, 5) 2 away on the polyline.
         {"the polyline nearer than the segment",
          StreamBuilder()
-             .group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5}); })
+             .group(10022,
+                    [](StreamBuilder& b) {
+                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
+                    })
              .build(),
          5, 3, 7, 10, 3, 5, 5, 4},
         // (5, 0) is 0.5 away on the segment, (5, 1.1) 0.6 on the polyline.
         {"the segment nearer than the polyline",
          StreamBuilder()
-             .group(10022, [](StreamBuilder& b) { b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 1.1, 0, 1.1}); })
+             .group(10022,
+                    [](StreamBuilder& b) {
+                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 1.1, 0, 1.1});
+                    })
              .build(),
          5, 0.5, 2, 3, 3, 5, 0, 0.5},
     };
@@ -253,8 +259,8 @@ TEST_F(Curves, SeededCompositesGiveTheNearestOfTheirMembers)
 
         for (int32_t q = 0; q < 3; ++q) {
             const P3 query{within(-40, 40), within(-40, 40), dim == 3 ? within(-40, 40) : 0.0};
-            SCOPED_TRACE(testing::Message() << "composite " << c << " of " << members << " in " << dim
-                                            << "D, query " << query[0] << ", " << query[1] << ", " << query[2]);
+            SCOPED_TRACE(testing::Message() << "composite " << c << " of " << members << " in " << dim << "D, query "
+                                            << query[0] << ", " << query[1] << ", " << query[2]);
             double oracle = std::numeric_limits<double>::infinity();
             for (const Member& m : list) oracle = std::min(oracle, m.distanceTo(query));
             const Near n = nearest(composite, query[0], query[1], query[2]);
@@ -262,8 +268,8 @@ TEST_F(Curves, SeededCompositesGiveTheNearestOfTheirMembers)
             const P3 got{n.point[0], n.point[1], n.point[2]};
             const double d = dist(got, query);
             EXPECT_NEAR(d, oracle, 1e-5);
-            const auto member = std::find_if(list.begin(), list.end(),
-                                             [&](const Member& m) { return m.offset + 1 == n.element; });
+            const auto member =
+                std::find_if(list.begin(), list.end(), [&](const Member& m) { return m.offset + 1 == n.element; });
             ASSERT_NE(member, list.end()) << "element " << n.element << " starts no member";
             EXPECT_LT(member->distanceTo(got), 1e-5) << "the point lies off the member named";
             EXPECT_NEAR(n.measure, member->plain ? d : d * d, 1e-6 * (1 + d * d));

@@ -260,8 +260,8 @@ struct Line {
     {
         int32_t i = 0;
         while (i + 1 < segments() && along[static_cast<size_t>(i) + 1] <= t) ++i;
-        const double f = (t - along[static_cast<size_t>(i)]) /
-                         (along[static_cast<size_t>(i) + 1] - along[static_cast<size_t>(i)]);
+        const double f =
+            (t - along[static_cast<size_t>(i)]) / (along[static_cast<size_t>(i) + 1] - along[static_cast<size_t>(i)]);
         Words p(static_cast<size_t>(dim));
         for (int32_t c = 0; c < dim; ++c) p[c] = end(i)[c] + f * (end(i + 1)[c] - end(i)[c]);
         *segment = i;

@@ -124,9 +124,10 @@ TEST_F(LineErase, AJoinedFigureIsErasedFromTheMemberNearestThePick)
     // y = 5: the pick (5, 3) lies 2 from the top and 3 from the bottom, so
     // the part from (5, 5) to (2, 5) goes.
     const int32_t joined = file(StreamBuilder()
-                                    .group(10022, [](StreamBuilder& b) {
-                                        b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
-                                    })
+                                    .group(10022,
+                                           [](StreamBuilder& b) {
+                                               b.seg(0, 0, 10, 0).poly(10006, {10, 0, 10, 5, 0, 5});
+                                           })
                                     .build());
     ASSERT_EQ(erase(joined, {at(5, 3), at(2, 4)}), 0);
     const auto now = cellFigures();

@@ -139,7 +139,5 @@ KV_EXPORT const struct FigSetServices* apGetFigSetServices(void);
 KV_END_C
 
 #ifdef __cplusplus
-namespace kv {
-std::vector<LateEntry> unboundEntries(const FigSetServices& table);
-}
+KV_LATE_TABLE_OF(FigSetServices);
 #endif

@@ -18,13 +18,19 @@
 // Converters write into the caller's array: capacity and written count in
 // doubles. The first and last points are the stored ends, bit for bit.
 // Statuses, also left in azerr: 1 the output is full (written holds what
-// fitted), 2 a fixed chord count of 0, 10 no work buffer, 12 a radius or
-// semi-axis not above the length tolerance (nothing written).
+// fitted), 2 a fixed chord count of 0 or an arc of more than
+// kAgArcPointsMost points (nothing written), 10 no work buffer, 12 a radius
+// or semi-axis not above the length tolerance (nothing written).
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
 
 KV_BEGIN_C
+
+// The most points an arc is flattened into: a tolerance far below the
+// radius asks for counts no drawing shows, which would only fill every
+// buffer a growing caller offers.
+enum { kAgArcPointsMost = 1 << 20 };
 
 // ---- tolerance and arcs ----
 // Sets real 100 for an element's factor x and returns the Bezier and

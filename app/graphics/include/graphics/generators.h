@@ -94,8 +94,5 @@ struct AgGenerators {
 void agSetGenerators(const AgGenerators* generators);
 // The installed entries, every one callable.
 const AgGenerators& agGenerators();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const AgGenerators& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(AgGenerators);
 #endif

@@ -7,8 +7,9 @@ KV_BEGIN_C
 
 // Every element of in wrapped into an element of the member's kind followed
 // by the member's data; attributes and pushes copied, sets and polyfaces
-// entered, textured faces reduced to point faces. 0, 1 out full, 2 no input
-// or the member is not a 159, 5 an element past the input.
+// entered, textured faces reduced to point faces. The member is read by its
+// own count: the caller hands a whole element (count + 1 words). 0, 1 out
+// full, 2 no input or the member is not a 159, 5 an element past the input.
 KV_EXPORT int32_t agWrapAsMembers(const double* member, const double* in, int32_t n, double* out,
                                   int32_t capacity, int32_t* written);
 KV_EXPORT int32_t agLineMemberBuild(const double* member, const double* in, int32_t n, double* out,

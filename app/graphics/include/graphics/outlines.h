@@ -59,7 +59,8 @@ KV_EXPORT int32_t agPolygonToPoints(const double* stream, int32_t words, int32_t
 // 191-212) placed in its frame's section plane: a closed polyline (8),
 // circles (10) or, for the angles, a chain of polylines, segments and arcs;
 // capacity and count in words. 1 the output does not hold the kind's need
-// (a double angle may hold its first angle then), 3 another code.
+// (a double angle may hold its first angle then), 3 another code, 5 a count
+// that does not reach the kind's dx and dy.
 KV_EXPORT int32_t agSectionOutline(const double* element, double* out, int32_t capacity, int32_t* count);
 KV_EXPORT int32_t agSectionGenerator(const double* element, double* out, int32_t capacity, int32_t* count);
 

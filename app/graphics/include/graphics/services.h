@@ -259,8 +259,9 @@ struct GraphicsServices {
     ArrayDisplayWords* (*arrayDisplayWords)(void);
 
     // ---- application shell ------------------------------------------------------
-    // drawFigureBufferStub: receives a figure buffer and does nothing.
-    void (*drawFigureBufferStub)(void* buffer);
+    // drawFigureBufferStub: receives a figure buffer (bytes long, a
+    // texture's image record as loaded) and does nothing.
+    void (*drawFigureBufferStub)(void* buffer, int32_t bytes);
 
     // ---- renderer drawers ---------------------------------------------------------
     // The renderer's start-up (ajStartRenderer) installs those it has: faces,
@@ -365,7 +366,4 @@ struct GraphicsServices {
 void setGraphicsServices(const GraphicsServices* services);
 // The installed entries, every one callable.
 const GraphicsServices& graphicsServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const GraphicsServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(GraphicsServices);

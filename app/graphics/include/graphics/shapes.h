@@ -53,7 +53,5 @@ extern const std::array<uint8_t, 219> ShapeClassTable;
 // Installs the entries (null ones, or a null table, take the defaults).
 void agSetShapeGenerators(const ShapeGenerators* generators);
 const ShapeGenerators& agShapeGenerators();
-namespace kv {
-std::vector<LateEntry> unboundEntries(const ShapeGenerators& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ShapeGenerators);
 #endif

@@ -22,7 +22,8 @@ KV_EXPORT int32_t agsSectionFace(const double* element, double* out, int32_t cap
 // The cross-section as one closed polyline (8) for the round column and
 // beam (119, 120), the pipe (194) and the angles (210, 211), drawn at the
 // element's chord tolerance factor; the others through agSectionOutline;
-// any other code 3.
+// any other code 3; 2 a round part of more chords than an arc is flattened
+// into (kAgArcPointsMost).
 KV_EXPORT int32_t agsSectionOutline(const double* element, double* out, int32_t capacity, int32_t* written);
 
 // Parallel sweeps 28 (38) and 32 (39, closed by the profile and its copy

@@ -16,6 +16,7 @@
 #pragma once
 #include <stdint.h>
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 
 // The metrics kept beside the text-font state (TextFontState holds the kind,
 // the store and the DC): em size, ascent and descent in design units, the
@@ -49,6 +50,7 @@ struct TextServices {
 // Installs the entries (copied; null entries keep "missing"); null restores them all.
 void agSetTextServices(const TextServices* services);
 const TextServices& agTextServices();
+KV_LATE_TABLE_OF(TextServices);
 #endif
 
 KV_BEGIN_C

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "db/stream.h"
+
 namespace kv::annot {
 
 // A text element (44, 47, 10044, 10047) as read by textElement(): every
@@ -33,12 +35,9 @@ struct TextElem {
 // 0, or 5 when the element is not a whole text element.
 int32_t textElement(const double* e, TextElem& t);
 
-inline int32_t codeOf(const double* w) { int32_t c; std::memcpy(&c, w, 4); return c; }
-inline int32_t countOf(const double* w) { int32_t c; std::memcpy(&c, reinterpret_cast<const char*>(w) + 4, 4); return c; }
-inline void putHeader(double* w, int32_t code, int32_t count) {
-    std::memcpy(w, &code, 4);
-    std::memcpy(reinterpret_cast<char*>(w) + 4, &count, 4);
-}
+// Headers are read through db/stream.h: the code is the low 16 bits, the
+// element tag beside it is not part of it.
+inline void putHeader(double* w, int32_t code, int32_t count) { *w = kv::db::makeHeader(code, count); }
 inline void putPair(double* w, int32_t a, int32_t b) { putHeader(w, a, b); }
 
 // Process-wide state of the text generator read by agTextBox.

@@ -18,6 +18,7 @@
 #include "graphics/textfont.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/log.h"
 #include "hlwcn/vecfont.h"
 #include "kvui/font.h"
@@ -42,7 +43,14 @@ int32_t noFileName(char* buffer, int32_t capacity) {
     return 0;
 }
 const TextServices kNone{noKey, noValueAt, noSetValue, noValue, noFileName};
-TextServices services = kNone;
+
+// Each entry with the subsystem that fills it.
+#define KV_TEXT_ENTRIES(X) \
+    X(configKeyIndex, 7)   \
+    X(configValueAt, 7)    \
+    X(setConfigValueAt, 7) \
+    X(configValue, 7)      \
+    X(drawingFileName, 7)
 
 kvui::HFONT createdFont = nullptr;
 bool loggedStore = false;
@@ -71,11 +79,11 @@ void openStrokeStore() {
     TextFontState& s = agTextFontState;
     TextMetricsState& m = agTextMetrics;
     if (s.openMode == 0) {
-        const int32_t key = services.configKeyIndex("VECFONT", 7);
+        const int32_t key = agTextServices().configKeyIndex("VECFONT", 7);
         if (key < 0) return;
         char value[261] = {};
         int32_t length = 0;
-        if (services.configValueAt(key, 0, value, 260, &length) != 0) length = 0;
+        if (agTextServices().configValueAt(key, 0, value, 260, &length) != 0) length = 0;
         while (length > 0 && (value[length - 1] == ' ' || value[length - 1] == 0)) --length;
         if (length <= 0) return;
         m.vecfontKey = key;
@@ -87,7 +95,7 @@ void openStrokeStore() {
     }
     char name[261] = {};
     int32_t length = 0;
-    if (services.configValueAt(m.vecfontKey, 0, name, 260, &length) != 0) length = 0;
+    if (agTextServices().configValueAt(m.vecfontKey, 0, name, 260, &length) != 0) length = 0;
     if (length < 0 || length > 260) length = 0;
     name[length] = 0;
     while (length > 0 && name[length - 1] == ' ') name[--length] = 0;
@@ -99,7 +107,7 @@ void openStrokeStore() {
     } else if (s.openMode == 2 && s.handle == 0) {
         char folder[262] = {};
         int32_t folderLength = 0;
-        if (services.configValue("TEMPORARY", 9, folder, 261, &folderLength) != 0) return;
+        if (agTextServices().configValue("TEMPORARY", 9, folder, 261, &folderLength) != 0) return;
         if (folderLength < 0 || folderLength > 260) return;
         folder[folderLength] = 0;
         char work[261] = {};
@@ -107,7 +115,7 @@ void openStrokeStore() {
             logOnce("stroke font: no temporary work copy can be made");
             return;
         }
-        services.setConfigValueAt(m.vecfontKey, 1, work, static_cast<int32_t>(std::strlen(work)));
+        agTextServices().setConfigValueAt(m.vecfontKey, 1, work, static_cast<int32_t>(std::strlen(work)));
         if (m_befopn(name, work, "I", "INTO") == 0)
             s.handle = m.vecfontKey + 1;
         else
@@ -117,16 +125,11 @@ void openStrokeStore() {
 
 }  // namespace
 
-void agSetTextServices(const TextServices* t) {
-    services = kNone;
-    if (!t) return;
-    if (t->configKeyIndex) services.configKeyIndex = t->configKeyIndex;
-    if (t->configValueAt) services.configValueAt = t->configValueAt;
-    if (t->setConfigValueAt) services.setConfigValueAt = t->setConfigValueAt;
-    if (t->configValue) services.configValue = t->configValue;
-    if (t->drawingFileName) services.drawingFileName = t->drawingFileName;
-}
-const TextServices& agTextServices() { return services; }
+// An empty entry answers as "missing".
+KV_LATE_TABLE(TextServices, 27, KV_TEXT_ENTRIES, kNone);
+
+void agSetTextServices(const TextServices* t) { kv::lateTable<TextServices>().install(t); }
+const TextServices& agTextServices() { return kv::lateTable<TextServices>().get(); }
 
 extern "C" {
 

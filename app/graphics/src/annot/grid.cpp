@@ -38,14 +38,14 @@ int32_t intAt(const double* w, int half) {
 }
 
 int32_t readGrid(const double* e, Grid& g) {
-    if (!e || codeOf(e) != 187) return 5;
-    const int32_t words = countOf(e) + 1;
+    if (!e || kv::db::headerCode16(e) != 187) return 5;
+    const int64_t words = int64_t{kv::db::headerCount(e)} + 1;
     if (words < 14) return 5;
     g.e = e;
     g.frame = e + 1;
     g.attr = e + 13;
     const int32_t a = intAt(g.attr, 1);
-    if (a < 2 || 13 + 1 + a + 4 > words) return 5;
+    if (a < 2 || 13 + 1 + int64_t{a} + 4 > words) return 5;
     g.attrWords = a + 1;
     g.cw = floatAt(g.attr + 2, 0);
     g.s = floatAt(g.attr + 2, 1);
@@ -56,7 +56,7 @@ int32_t readGrid(const double* e, Grid& g) {
     int64_t at = (p + 4) - e;
     for (int32_t i = 0; i < g.m; ++i) {
         if (at + 2 > words) return 5;
-        const int32_t t = intAt(e + at + 1, 1);
+        const int64_t t = intAt(e + at + 1, 1);
         if (t < 0 || at + 2 + (t + 7) / 8 > words) return 5;
         g.boxes.push_back(e + at);
         at += 2 + (t + 7) / 8;
@@ -85,7 +85,7 @@ void point(const double* base, double f1, const double* v1, double f2, const dou
 int32_t draw(const Grid& g, double* out, int32_t room, int32_t* written, bool reduced) {
     *written = 0;
     if (g.n <= 0) return 0;
-    const int32_t K = (g.m + g.n - 1) / g.n;
+    const int32_t K = static_cast<int32_t>((int64_t{g.m} + g.n - 1) / g.n);
     const double *G = g.frame, *X = g.frame + 3, *Y = g.frame + 6, *Z = g.frame + 9;
     std::vector<double> widths(static_cast<size_t>(K) + 1, 0.0);
     for (int32_t k = 0; k < K; ++k) {
@@ -150,16 +150,17 @@ int32_t draw(const Grid& g, double* out, int32_t room, int32_t* written, bool re
     for (int32_t k = 0; k < K; ++k) W += widths[k];
     double S[3];
     point(G, g.e_ / 2, Y, -g.d / 2, X, S);
-    const int32_t hl = reduced ? (g.n > 0 ? 2 : 1) : g.n + 1;
-    const int32_t vl = reduced ? (K > 0 ? 2 : 1) : K + 1;
+    const int64_t hl = reduced ? (g.n > 0 ? 2 : 1) : int64_t{g.n} + 1;
+    const int64_t vl = reduced ? (K > 0 ? 2 : 1) : int64_t{K} + 1;
     if (o + (reduced ? 0 : 3) + 7 * (hl + vl) > room) return 1;
     if (!reduced) {
         putHeader(out + o, 74, 2);
         out[o + 1] = 0, out[o + 2] = 0;
         o += 3;
     }
-    for (int32_t r = 0; r <= g.n; ++r) {
-        if (reduced && r != 0 && r != g.n) continue;
+    // Reduced, only the first and the last line: the rows between are not
+    // walked (their count comes from the element).
+    for (int64_t r = 0; r <= g.n; r = reduced && r == 0 ? g.n : r + 1) {
         putHeader(out + o, 5, 6);
         point(S, -r * pitch, Y, 0, X, out + o + 1);
         point(out + o + 1, W, X, 0, Y, out + o + 4);

@@ -46,8 +46,8 @@ bool integerOf(const std::string& s, long long* v) {
 
 int32_t labels(const double* e, double* out, int32_t room, int32_t* written, int32_t d) {
     *written = 0;
-    if (!e || codeOf(e) != (d == 3 ? 186 : 10186)) return 5;
-    const int32_t words = countOf(e) + 1;
+    if (!e || kv::db::headerCode16(e) != (d == 3 ? 186 : 10186)) return 5;
+    const int64_t words = int64_t{kv::db::headerCount(e)} + 1;
     const int32_t kw = d == 3 ? 10 : 8;  // the word of k and l
     if (words < kw + 1) return 5;
     const double* P1 = e + 1;
@@ -56,9 +56,10 @@ int32_t labels(const double* e, double* out, int32_t room, int32_t* written, int
     int32_t k, l;
     std::memcpy(&k, e + kw, 4);
     std::memcpy(reinterpret_cast<char*>(&l), reinterpret_cast<const char*>(e + kw) + 4, 4);
+    if (k == INT32_MIN || l == INT32_MIN) return 5;
     const int32_t n = k < 0 ? -k : k;
     const int32_t ll = l < 0 ? -l : l;
-    if (k == INT32_MIN || l == INT32_MIN || (ll + 7) / 8 > words - kw - 1) return 5;
+    if ((int64_t{ll} + 7) / 8 > words - kw - 1) return 5;
     const std::string start(reinterpret_cast<const char*>(e + kw + 1), static_cast<size_t>(ll));
     const bool up = k > 1;
     enum { Number, Letter, Prefix, Literal } kind;
@@ -77,7 +78,7 @@ int32_t labels(const double* e, double* out, int32_t room, int32_t* written, int
                 }
         if (table >= 0) {
             kind = Letter;
-            if (up ? at + n > 26 : at - n + 1 < 0) return 2;
+            if (up ? int64_t{at} + n > 26 : int64_t{at} - n + 1 < 0) return 2;
         } else {
             size_t tail = 0;
             for (size_t s = 1; s < start.size(); ++s)

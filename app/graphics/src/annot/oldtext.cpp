@@ -47,11 +47,12 @@ float floatAt(const double* e, int32_t byte) {
 int32_t oldText(const double* e, int32_t words, double* out, int32_t room, int32_t* written, int32_t d) {
     *written = 0;
     if (!e || words < 1) return 5;
-    const int32_t code = codeOf(e);
+    const int32_t code = kv::db::headerCode16(e);
     if (code != (d == 3 ? 42 : 10042)) return 5;
-    const int32_t end = std::min<int64_t>(words, static_cast<int64_t>(countOf(e)) + 1) > 0
-                            ? static_cast<int32_t>(std::min<int64_t>(words, static_cast<int64_t>(countOf(e)) + 1))
-                            : 0;
+    const int32_t end =
+        std::min<int64_t>(words, static_cast<int64_t>(kv::db::headerCount(e)) + 1) > 0
+            ? static_cast<int32_t>(std::min<int64_t>(words, static_cast<int64_t>(kv::db::headerCount(e)) + 1))
+            : 0;
     const int32_t base = d == 3 ? 80 : 56;  // byte of the font kind
     const int32_t textByte = base + 32;
     if (end * 8 < textByte) return 5;
@@ -100,7 +101,7 @@ int32_t oldText(const double* e, int32_t words, double* out, int32_t room, int32
         if (opt12 > 0) {
             const bool vert = dir == 2 || dir == 3;
             const double Wp = vert ? c : Wt, Hp = vert ? Ht : H;
-            const int32_t col = ref >= 7 ? 2 : ref >= 4 ? 1 : 0, row = (ref - 1) % 3;
+            const int32_t col = ref >= 7 ? 2 : ref >= 4 ? 1 : 0, row = static_cast<int32_t>((int64_t{ref} - 1) % 3);
             const double sx = -(col == 0 ? 0 : col == 1 ? Wp / 2 : Wp);
             const double f = row == 0 ? -1 : row == 1 ? -0.5 : 0;
             const double corners[8] = {0, 0, Wp, 0, Wp + ux * Hp, uy * Hp, ux * Hp, uy * Hp};

@@ -157,7 +157,7 @@ void pathFit(const TextElem& t, const char* ch, int32_t cls, double* s, int32_t 
     const double sx = w / U, sy = h / U;
     const double ox = w < 0 ? (cls == 1 ? w / 2 : w) : 0, oy = h < 0 ? h : 0;
     for (int32_t at = 0; at < words;) {
-        const int32_t code = codeOf(s + at), count = countOf(s + at);
+        const int32_t code = kv::db::headerCode16(s + at), count = kv::db::headerCount(s + at);
         if (count < 0 || at + 1 + count > words) return;
         const int32_t stride = code == 10006 ? 2 : 4;
         double* p = s + at + 1;
@@ -171,11 +171,12 @@ void pathFit(const TextElem& t, const char* ch, int32_t cls, double* s, int32_t 
         // Records in reverse order, each reversed, tangents turned round.
         std::vector<double> copy(s, s + words);
         std::vector<int32_t> starts;
-        for (int32_t at = 0; at < words; at += 1 + countOf(&copy[at])) starts.push_back(at);
+        for (int32_t at = 0; at < words; at += 1 + kv::db::headerCount(&copy[at])) starts.push_back(at);
         int32_t o = 0;
         for (size_t r = starts.size(); r-- > 0;) {
             const double* rec = &copy[starts[r]];
-            const int32_t code = codeOf(rec), count = countOf(rec), stride = code == 10006 ? 2 : 4;
+            const int32_t code = kv::db::headerCode16(rec), count = kv::db::headerCount(rec),
+                          stride = code == 10006 ? 2 : 4;
             s[o++] = rec[0];
             for (int32_t i = count / stride; i-- > 0;) {
                 s[o++] = rec[1 + stride * i], s[o++] = rec[2 + stride * i];
@@ -186,8 +187,8 @@ void pathFit(const TextElem& t, const char* ch, int32_t cls, double* s, int32_t 
     if (t.vertical() && isUpright(ch, cls)) {
         const double sg = t.dir == 2 ? 1 : -1;
         const double cx = cls == 1 ? std::fabs(w) / 4 : std::fabs(w) / 2, cy = 0.3 * std::fabs(h);
-        for (int32_t at = 0; at < words; at += 1 + countOf(s + at)) {
-            const int32_t stride = codeOf(s + at) == 10006 ? 2 : 4, count = countOf(s + at);
+        for (int32_t at = 0; at < words; at += 1 + kv::db::headerCount(s + at)) {
+            const int32_t stride = kv::db::headerCode16(s + at) == 10006 ? 2 : 4, count = kv::db::headerCount(s + at);
             double* p = s + at + 1;
             for (int32_t i = 0; i + stride <= count; i += stride) {
                 const double x = p[i], y = p[i + 1];
@@ -201,9 +202,9 @@ void pathFit(const TextElem& t, const char* ch, int32_t cls, double* s, int32_t 
     }
     if (t.rotation != 0) {
         const double a = static_cast<double>(t.rotation / 180.0f) * M_PI, c = std::cos(a), sn = std::sin(a);
-        for (int32_t at = 0; at < words; at += 1 + countOf(s + at)) {
+        for (int32_t at = 0; at < words; at += 1 + kv::db::headerCount(s + at)) {
             double* p = s + at + 1;
-            for (int32_t i = 0; i + 2 <= countOf(s + at); i += 2) {
+            for (int32_t i = 0; i + 2 <= kv::db::headerCount(s + at); i += 2) {
                 const double x = p[i], y = p[i + 1];
                 p[i] = c * x - sn * y, p[i + 1] = sn * x + c * y;
             }
@@ -272,9 +273,9 @@ KV_EXPORT int32_t agrdmoj(const double* element, double* out, int32_t room, int3
         int32_t words = 0;
         if (const int32_t s = glyphPath(t.wide(), ch, g.data(), room, &words)) return kv::fail(s);
         if (words > 0) pathFit(t, ch, cls, g.data(), words);
-        for (int32_t at = 0; at < words; at += 1 + countOf(&g[at])) {
-            const bool curve = codeOf(&g[at]) == 10007;
-            const int32_t n = countOf(&g[at]) / (curve ? 4 : 2);
+        for (int32_t at = 0; at < words; at += 1 + kv::db::headerCount(&g[at])) {
+            const bool curve = kv::db::headerCode16(&g[at]) == 10007;
+            const int32_t n = kv::db::headerCount(&g[at]) / (curve ? 4 : 2);
             if (o + 1 + (curve ? 6 : 3) * n > room) return kv::fail(1);
             putHeader(out + o++, curve ? 7 : 6, (curve ? 6 : 3) * n);
             for (int32_t j = 0; j < n; ++j) {
@@ -304,9 +305,9 @@ KV_EXPORT int32_t agrdmojTwin(const double* element, double* start, double* dire
         int32_t words = 0;
         if (glyphPath(t.wide(), ch, g.data(), 10000, &words) != 0) return kv::fail(5);
         if (words > 0) pathFit(t, ch, cls, g.data(), words);
-        for (int32_t at = 0; at < words; at += 1 + countOf(&g[at])) {
-            const bool curve = codeOf(&g[at]) == 10007;
-            const int32_t n = countOf(&g[at]) / (curve ? 4 : 2);
+        for (int32_t at = 0; at < words; at += 1 + kv::db::headerCount(&g[at])) {
+            const bool curve = kv::db::headerCode16(&g[at]) == 10007;
+            const int32_t n = kv::db::headerCount(&g[at]) / (curve ? 4 : 2);
             const double* q = &g[at + 1];
             double v[2];
             if (curve && n >= 1) {

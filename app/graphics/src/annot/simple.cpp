@@ -100,7 +100,10 @@ int32_t simple(const TextElem& t, double* out, int32_t room, int32_t* written) {
             if (cls == 3 && i + 1 >= length) cls = 1;
         }
         const int32_t bytes = t.wide() || cls == 3 ? 2 : 1;
-        const char* ch = text + i;
+        // The glyph reader takes a 16-bit unit or a lead byte with its trail
+        // byte: a last byte of the text goes from a copy with a 0 after it.
+        const char last[2] = {text[i], 0};
+        const char* ch = i + 1 < length ? text + i : last;
         i += bytes;
         int32_t values = 0, contours = 0;
         if (fetchGlyph(t.wide(), ch, glyph.data(), 5000, &values, counts, 50, &contours) != 0) return 1;
@@ -185,7 +188,7 @@ int32_t simple(const TextElem& t, double* out, int32_t room, int32_t* written) {
             int32_t fw = 0;
             if (agsmoj(glyph.data(), counts, contours, faces.data(), room, &fw) != 0) return 1;
             for (int32_t f = 0; f < fw;) {
-                const int32_t fn = countOf(faces.data() + f + 1) / 2;
+                const int32_t fn = kv::db::headerCount(faces.data() + f + 1) / 2;
                 const int32_t need = d == 2 ? 2 * fn + 2 : 3 * fn + 5;
                 if (at + need > room) return 1;
                 putHeader(out + at, d == 2 ? 10026 : 25, d == 2 ? 2 * fn + 1 : 3 * fn + 4);

@@ -8,9 +8,11 @@
 //  - agLightSymbol gives back options 17 and 12 on every exit.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "annot.h"
+#include "db/counts.h"
 #include "db/stream.h"
 #include "dimshare.h"
 #include "graphics/boxes.h"
@@ -56,8 +58,9 @@ int32_t sweepRecord(const double* e, bool board, std::vector<double>& record)
 {
     const int32_t count = kv::db::headerCount(e);
     if (count < 1) return 5;
-    const int32_t L = kv::db::headerCount(e + 1) + 1;
-    if (L < 2 || L > count) return 5;
+    const int64_t inner = int64_t{kv::db::headerCount(e + 1)} + 1;
+    if (inner < 2 || inner > count) return 5;
+    const int32_t L = static_cast<int32_t>(inner);
     if (count < L + (board ? 9 : 4)) return 5;
     double P[3] = {0, 0, 0};
     if (const int32_t st = agrdGetS(e + 1, L, P, nullptr)) return st;
@@ -175,7 +178,11 @@ int32_t agLightSymbol(const double* element, double* out, int32_t capacity, int3
     if (kind == 4) {
         nu = kv::db::lowInt(e + 31), nv = kv::db::highInt(e + 31);
         if (nu < 0 || nv < 0) return kv::fail(5);
-        need += 19 + 4 * static_cast<int64_t>(nu) * nv;
+        // No points across one side is no points at all.
+        if (nu == 0 || nv == 0) nu = nv = 0;
+        const std::optional<int64_t> points = kv::counts::words(19, {4, nu, nv});
+        if (!points || *points > capacity) return kv::fail(1);
+        need += *points;
     }
     if (capacity < need) return kv::fail(1);
     int32_t used = 0;

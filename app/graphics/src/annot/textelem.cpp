@@ -4,8 +4,10 @@
 //  - textElement reads nothing past the element's own count: every field is
 //    checked against it before it is used, so a damaged element read from a
 //    drawing fails with 5 instead of reading out of bounds.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "annot.h"
 #include "graphics/agoptions.h"
@@ -31,8 +33,8 @@ int32_t textElement(const double* e, TextElem& t) {
     t = TextElem{};
     if (!e) return 5;
     t.e = e;
-    t.code = codeOf(e);
-    const int32_t count = countOf(e);
+    t.code = kv::db::headerCode16(e);
+    const int32_t count = kv::db::headerCount(e);
     if (t.code != 44 && t.code != 47 && t.code != 10044 && t.code != 10047) return 5;
     if (count < 5 || count > (1 << 28)) return 5;
     t.words = count + 1;
@@ -157,7 +159,17 @@ Circle of3(const double* a, const double* b, const double* c) {
 }  // namespace
 
 // Welzl's iterative form; the points come in text order, which is good enough.
-void enclosingCircle(const double* p, int32_t n, double* cx, double* cy, double* r) {
+// A point without finite coordinates is in no circle: it would make every
+// later point start the search again, so such points are left out.
+void enclosingCircle(const double* points, int32_t count, double* cx, double* cy, double* r)
+{
+    std::vector<double> finite;
+    finite.reserve(static_cast<size_t>(std::max(count, 0)) * 2);
+    for (int32_t i = 0; i < count; ++i)
+        if (std::isfinite(points[2 * i]) && std::isfinite(points[2 * i + 1]))
+            finite.insert(finite.end(), points + 2 * i, points + 2 * i + 2);
+    const double* p = finite.data();
+    const int32_t n = static_cast<int32_t>(finite.size() / 2);
     if (n <= 0) { *cx = *cy = *r = 0; return; }
     Circle c{p[0], p[1], 0};
     for (int32_t i = 1; i < n; ++i) {

@@ -201,7 +201,7 @@ int32_t expand(const TextElem& t, double* out, int32_t room, int32_t* written) {
         int32_t fw = 0;
         if (agsmoj(glyph.data(), counts, contours, faces.data(), room, &fw) != 0) return kv::fail(1);
         for (int32_t f = 0; f < fw;) {
-            const int32_t fn = countOf(faces.data() + f + 1) / 2;
+            const int32_t fn = kv::db::headerCount(faces.data() + f + 1) / 2;
             double* fp = faces.data() + f + 2;
             if (mirror) reversePointsOf(fp, fn);
             const int32_t need = d == 2 ? 2 * fn + 2 : 3 * fn + 5;

@@ -6,7 +6,9 @@
 //    for bit; the points between come from one cos/sin pair per arc.
 //  - real 100 is set from the arc's own record (unless the record asks for
 //    a fixed count) and is not restored: it is a current value, not a stack.
-//  - A count never overflows: chord counts saturate at INT32_MAX.
+//  - A count never overflows: chord counts saturate at INT32_MAX, and an
+//    arc of more than kAgArcPointsMost points is refused before a point is
+//    written.
 #include <algorithm>
 #include <limits>
 
@@ -119,6 +121,7 @@ int32_t arcPoints(const double* arc, double* out, int32_t capacity, int32_t* wri
     // A circumscribed polygon needs steps below a half turn; two chords of
     // more than 240 degrees would put a vertex near infinity.
     if (outer && n == 2 && std::fabs(sweep) > 2 * kFullTurn / 3) n = 3;
+    if (int64_t{n} + (outer ? 2 : 1) > kAgArcPointsMost) return kv::fail(2);
 
     int32_t w = 0;
     auto put = [&](double x, double y) {
@@ -238,8 +241,9 @@ extern "C" KV_EXPORT int32_t agArc3ToPointsTan(const double* arc, double* out, i
     int32_t p = 0;
     const int32_t status = arcInFrame(arc, frame, out, capacity, &p);
     if (status != 0 && status != 1) return status;
-    // All or nothing: the list must fit with room to spare.
-    if (int64_t{6} * p >= capacity) return kv::fail(1);
+    // All or nothing: the list must fit with room to spare (a list cut
+    // short may have no point at all).
+    if (status == 1 || int64_t{6} * p >= capacity) return kv::fail(1);
     if (p > 2) m_a6tri23(frame, out + 2, p - 2, out + 3);
     std::memcpy(out, arc, sizeof(double) * 3);
     std::memcpy(out + 3 * (p - 1), arc + 3, sizeof(double) * 3);

@@ -232,7 +232,10 @@ KV_EXPORT int32_t amsPrepSurface(const double* element, int32_t words, double* o
     int32_t at = 1;
     int32_t w = 0;
     if (code == 61 || code == 62) {
-        if (n < 6 || capacity < 7) return kv::fail(1);
+        // A short element is damaged, not too big for the output: a caller
+        // that grows its output on 1 would grow it for ever.
+        if (n < 6) return kv::fail(13);
+        if (capacity < 7) return kv::fail(1);
         std::memcpy(out + 1, p, 6 * sizeof(double));
         at = 7;
     }

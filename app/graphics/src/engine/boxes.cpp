@@ -32,7 +32,7 @@
 namespace kv::engine {
 namespace {
 
-constexpr int32_t kBoxStart = 80000, kBoxStep = 10000, kBoxGrowLimit = 64;
+constexpr int32_t kBoxStart = 80000, kBoxGrowLimit = 64;
 constexpr int kMaxFaces = 10;
 constexpr int kMaxWalkDepth = 32;
 
@@ -55,6 +55,8 @@ void widen(double* box, bool& started, const double* v, int64_t points, int stri
 
 // The interpreter-run box loop shared by aggbox and aggboxc: runs agpg0 in
 // box mode 2 over the stream, growing its buffer while the run says full.
+// Every run starts the stream again, so the buffer doubles: a run that asks
+// for the largest buffer is tried a few times, not hundreds.
 int32_t boxRun(const double* stream, int32_t n, double* record)
 {
     double* buffer = nullptr;
@@ -66,8 +68,8 @@ int32_t boxRun(const double* stream, int32_t n, double* record)
         if (s != 1) return s;
         if (capacity >= kBoxStart * kBoxGrowLimit) return 10;
         double* more = nullptr;
-        if (m_adgwbd(kBoxStep, &more)) return 10;
-        capacity += kBoxStep;
+        if (m_adgwbd(capacity, &more)) return 10;
+        capacity *= 2;
     }
 }
 

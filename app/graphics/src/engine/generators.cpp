@@ -50,81 +50,80 @@ int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
 int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
 
 // Each entry with the subsystem that fills it.
-#define KV_GENERATOR_ENTRIES(X)                           \
-    X(agOutlineToPointElement, "expansion engine")        \
-    X(agOutlineToPointElement2d, "expansion engine")      \
-    X(agPolygonToPoints, "expansion engine")              \
-    X(agstol2d, "expansion engine")                       \
-    X(agCoordSysAxes3, "expansion engine")                \
-    X(agCoordSysAxes2, "expansion engine")                \
-    X(agHatchRegion, "expansion engine")                  \
-    X(agBoxBitmap2, "expansion engine")                   \
-    X(agTextureAttr, "expansion engine")                  \
-    X(agpln3, "solid and surface generators")             \
-    X(agpln2, "solid and surface generators")             \
-    X(agLineMember, "solid and surface generators")       \
-    X(agslvn, "solid and surface generators")             \
-    X(agsmv, "solid and surface generators")              \
-    X(agsrv, "solid and surface generators")              \
-    X(agsmv1, "solid and surface generators")             \
-    X(agsmvj, "solid and surface generators")             \
-    X(agsphe, "solid and surface generators")             \
-    X(agsmrv, "solid and surface generators")             \
-    X(agsmrc, "solid and surface generators")             \
-    X(agsbv2, "solid and surface generators")             \
-    X(agsgsp, "solid and surface generators")             \
-    X(agshat, "solid and surface generators")             \
-    X(agshatTwin, "solid and surface generators")         \
-    X(agUserHatch3, "solid and surface generators")       \
-    X(agUserHatch2, "solid and surface generators")       \
-    X(agHatchRegion2, "solid and surface generators")     \
-    X(agWorkPlaneGrid, "solid and surface generators")    \
-    X(agWorkPlaneGrid2d, "solid and surface generators")  \
-    X(agOldText3, "annotation and text geometry")         \
-    X(agfmoj, "annotation and text geometry")             \
-    X(agmojnTwin, "annotation and text geometry")         \
-    X(agfmjn, "annotation and text geometry")             \
-    X(agmojn, "annotation and text geometry")             \
-    X(agLightSymbol, "Annotation III")                    \
-    X(agcsrb, "annotation and text geometry")             \
-    X(agfcsrb, "annotation and text geometry")            \
-    X(aghan, "annotation and text geometry")              \
-    X(aghir, "Annotation III")                            \
-    X(aghbr, "Annotation III")                            \
-    X(agDimLinear, "Annotation II")                       \
-    X(aghsua, "Annotation II")                            \
-    X(agDimCircle, "Annotation II")                       \
-    X(agDimCircle2d, "Annotation III")                    \
-    X(agDimOldLinear, "Annotation III")                   \
-    X(aghvgl, "Annotation III")                           \
-    X(agDimOldDiameter, "Annotation III")                 \
-    X(agDimLinear2d, "Annotation III")                    \
-    X(agfhsa, "Annotation III")                           \
-    X(agDimOldLinear2d, "Annotation III")                 \
-    X(agDimOldAngle2d, "Annotation III")                  \
-    X(agDimOldDiameter2d, "Annotation III")               \
-    X(agarrow, "Annotation II")                           \
-    X(agTextBox, "annotation and text geometry")          \
-    X(aqgdvn, "point input")                              \
-    X(avBooleanOp, "solid Boolean operations")                 \
-    X(amcds3, "")                                         \
-    X(amcds5, "")                                         \
-    X(agTrueTypeFontSet, "annotation and text geometry")  \
-    X(agDimValueText, "Annotation II")                    \
-    X(agDimValueTextW, "Annotation II")                   \
-    X(agdhatu2s, "solid and surface generators")          \
-    X(agrdRuled, "")                                      \
-    X(agrdsmv, "")                                        \
-    X(agrdsr, "")                                         \
-    X(agrdsmj, "")                                        \
-    X(agrdsm1, "")                                        \
-    X(agrdExtr, "")                                       \
-    X(agrdwim, "")                                        \
-    X(agrdmoj, "annotation and text geometry")            \
-    X(agrdmojTwin, "annotation and text geometry")        \
-    X(agrdPath2d, "solid and surface generators")         \
-    X(agsmsh, "solid and surface generators")
-KV_LATE_TABLE(AgGenerators, KV_GENERATOR_ENTRIES);
+#define KV_GENERATOR_ENTRIES(X)      \
+    X(agOutlineToPointElement, 16)   \
+    X(agOutlineToPointElement2d, 16) \
+    X(agPolygonToPoints, 16)         \
+    X(agstol2d, 16)                  \
+    X(agCoordSysAxes3, 16)           \
+    X(agCoordSysAxes2, 16)           \
+    X(agHatchRegion, 16)             \
+    X(agBoxBitmap2, 16)              \
+    X(agTextureAttr, 16)             \
+    X(agpln3, 28)                    \
+    X(agpln2, 28)                    \
+    X(agLineMember, 28)              \
+    X(agslvn, 28)                    \
+    X(agsmv, 28)                     \
+    X(agsrv, 28)                     \
+    X(agsmv1, 28)                    \
+    X(agsmvj, 28)                    \
+    X(agsphe, 28)                    \
+    X(agsmrv, 28)                    \
+    X(agsmrc, 28)                    \
+    X(agsbv2, 28)                    \
+    X(agsgsp, 28)                    \
+    X(agshat, 28)                    \
+    X(agshatTwin, 28)                \
+    X(agUserHatch3, 28)              \
+    X(agUserHatch2, 28)              \
+    X(agHatchRegion2, 28)            \
+    X(agWorkPlaneGrid, 28)           \
+    X(agWorkPlaneGrid2d, 28)         \
+    X(agOldText3, 27)                \
+    X(agfmoj, 27)                    \
+    X(agmojnTwin, 27)                \
+    X(agfmjn, 27)                    \
+    X(agmojn, 27)                    \
+    X(agLightSymbol, 27)             \
+    X(agcsrb, 27)                    \
+    X(agfcsrb, 27)                   \
+    X(aghan, 27)                     \
+    X(aghir, 27)                     \
+    X(aghbr, 27)                     \
+    X(agDimLinear, 27)               \
+    X(aghsua, 27)                    \
+    X(agDimCircle, 27)               \
+    X(agDimCircle2d, 27)             \
+    X(agDimOldLinear, 27)            \
+    X(aghvgl, 27)                    \
+    X(agDimOldDiameter, 27)          \
+    X(agDimLinear2d, 27)             \
+    X(agfhsa, 27)                    \
+    X(agDimOldLinear2d, 27)          \
+    X(agDimOldAngle2d, 27)           \
+    X(agDimOldDiameter2d, 27)        \
+    X(agarrow, 27)                   \
+    X(agTextBox, 27)                 \
+    X(aqgdvn, 23)                    \
+    X(avBooleanOp, 37)               \
+    X(amcds3, "")                    \
+    X(amcds5, "")                    \
+    X(agTrueTypeFontSet, 27)         \
+    X(agDimValueText, 27)            \
+    X(agDimValueTextW, 27)           \
+    X(agdhatu2s, 28)                 \
+    X(agrdRuled, "")                 \
+    X(agrdsmv, "")                   \
+    X(agrdsr, "")                    \
+    X(agrdsmj, "")                   \
+    X(agrdsm1, "")                   \
+    X(agrdExtr, "")                  \
+    X(agrdwim, "")                   \
+    X(agrdmoj, 27)                   \
+    X(agrdmojTwin, 27)               \
+    X(agrdPath2d, 28)                \
+    X(agsmsh, 28)
 
 AgGenerators makeDefaults()
 {
@@ -163,16 +162,10 @@ AgGenerators makeDefaults()
     return d;
 }
 
-const AgGenerators kDefaults = makeDefaults();
-AgGenerators installed = kDefaults;
-
 }  // namespace
 
-void agSetGenerators(const AgGenerators* generators) { kv::lateInstall(installed, generators, kDefaults); }
+KV_LATE_TABLE(AgGenerators, 16, KV_GENERATOR_ENTRIES, makeDefaults());
 
-const AgGenerators& agGenerators() { return installed; }
+void agSetGenerators(const AgGenerators* generators) { kv::lateTable<AgGenerators>().install(generators); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const AgGenerators& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const AgGenerators& agGenerators() { return kv::lateTable<AgGenerators>().get(); }

@@ -352,7 +352,9 @@ extern "C" KV_EXPORT int32_t agrdsr(const double* e, double* out, int32_t capaci
         real(100) = real(101) * division;
         agArcSegCount(std::sqrt(std::max(d2s, d2e)), std::fabs(angle), &k);
     } else {
-        k = -static_cast<int32_t>(division);
+        // A fixed count: |division|, saturated (none for a value without one).
+        const double fixed = -division;
+        k = fixed < 2147483647.0 ? static_cast<int32_t>(fixed) : fixed >= 2147483647.0 ? INT32_MAX : 0;
     }
     const double f = -double(k);
     const double minusU[3] = {-u[0], -u[1], -u[2]};

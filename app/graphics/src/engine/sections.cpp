@@ -1,7 +1,8 @@
 // Cross-section outlines of the structural member kinds: the section's
 // local vertices (or circles, or the arc chain of an angle) placed in the
 // section plane of the member's frame. Dimensions are not validated: odd
-// values give odd outlines, never a read outside the element's fixed words.
+// values give odd outlines; an element whose count does not reach dx and
+// dy is refused before any of its words is read.
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -226,6 +227,8 @@ extern "C" KV_EXPORT int32_t agSectionOutline(const double* element, double* out
     const double* w = element + 1;  // w[k] is word k + 1
     const double* p = element + 13;
     const int32_t np = parameterCount(code);
+    // The frame, the parameters and dx, dy.
+    if (kv::engine::countOf(element) < 12 + np + 2) return kv::fail(5);
     const V local = vertices(code, p);
     int32_t need = 0;
     if (!local.empty()) {

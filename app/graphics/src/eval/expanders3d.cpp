@@ -141,6 +141,8 @@ int32_t precheck(const double* element, int32_t words, int32_t capacity, int32_t
 int32_t dimensionHead(const double* element, int32_t fixed, int32_t capacity, int32_t* t)
 {
     if (countOf(element) < 1 || (*t = highInt(element + 1)) < 0) return kv::fail(2);
+    // A count past the element's own words passes no check below.
+    if (*t > countOf(element) - fixed) return kv::fail(2);
     return precheck(element, *t + fixed, capacity, *t + fixed);
 }
 
@@ -247,7 +249,7 @@ KV_EXPORT int32_t ae3DimLinear(const double* frame, double d, const double* elem
     const int32_t t = highInt(element + 1);
     if (t < 0) return kv::fail(2);
     Rewrite r(frame, d, element, out, capacity);
-    r.C(t + 1).F().C(4).P().V().V().groups().trailingC(r.left());
+    r.C(int64_t{t} + 1).F().C(4).P().V().V().groups().trailingC(r.left());
     return r.finish(codeOf(element), outLength);
 }
 

@@ -103,8 +103,9 @@ public:
         case kBezier: bezierNodes(); return;
         case kSweepNodes: {
             if (!has(2, 1)) return;
-            const int32_t n = highInt(e_ + 2) / dim_;
-            for (int32_t i = 0; i < n; ++i)
+            // The nodes the element holds, whatever its count says.
+            const int64_t n = std::min<int64_t>(highInt(e_ + 2), k_ - 2) / dim_;
+            for (int64_t i = 0; i < n; ++i)
                 if (pointAt(3 + dim_ * i, 1)) return;
             return;
         }
@@ -115,7 +116,7 @@ public:
         case EC::CoordSystem: pointAt(1, 18); return;
         case EC::OldText: pointAt(1, 18); return;
         case EC::BoxedText: case EC::Text:
-            if (has(1, 1)) pointAt(highInt(e_ + 1) + 2, 18);
+            if (has(1, 1)) pointAt(int64_t{highInt(e_ + 1)} + 2, 18);
             return;
         case EC::TextureCoords: pointAt(4, 18); return;
         case EC::PointMember: pointAt(2, 18); return;
@@ -183,7 +184,13 @@ private:
         *word_ = word;
         return true;
     }
-    bool pointAt(int32_t w, int32_t kind) { return has(w, dim_) && within(at(w)) && hit(kind, w); }
+    // Word w of the element (a word past it is no point).
+    bool pointAt(int64_t w, int32_t kind)
+    {
+        if (!has(w, dim_)) return false;
+        const int32_t word = static_cast<int32_t>(w);
+        return within(at(word)) && hit(kind, word);
+    }
 
     // Ellipse and elliptic-arc axis ends from the centre at word c: the
     // major end gives 8, the minor end 9; the word stays as passed.
@@ -418,8 +425,9 @@ private:
 
     int32_t boxedText()
     {
-        if (!has(1, 1)) return 0;
-        const int32_t m = highInt(at(1)), o = m + 2, flagWord = dim_ == 3 ? m + 16 : m + 10;
+        int32_t m = 0;
+        if (!nested(m)) return 0;
+        const int32_t o = m + 2, flagWord = dim_ == 3 ? m + 16 : m + 10;
         if (!has(flagWord, 1)) return 0;
         uint8_t bytes[8];
         std::memcpy(bytes, at(flagWord), 8);
@@ -441,8 +449,9 @@ private:
 
     int32_t text()
     {
-        if (!has(1, 1)) return 0;
-        const int32_t o = highInt(at(1)) + 2;
+        int32_t m = 0;
+        if (!nested(m)) return 0;
+        const int32_t o = m + 2;
         if (!has(o, dim_ * (dim_ + 1))) return 0;
         const double* O = at(o);
         const double* X = at(o + dim_);
@@ -636,8 +645,9 @@ private:
 
     int32_t linearDim()
     {
-        if (!has(1, 1)) return 0;
-        const int32_t k = highInt(at(1)) + 1;
+        int32_t m = 0;
+        if (!nested(m)) return 0;
+        const int32_t k = m + 1;
         const bool d3 = dim_ == 3;
         const int32_t hw = d3 ? k + 13 : k + 7, bw = d3 ? k + 17 : k + 11, dw = d3 ? k + 20 : k + 13;
         const int32_t first = d3 ? k + 26 : k + 17, size = d3 ? 9 : 7;
@@ -670,12 +680,20 @@ private:
         return 0;
     }
 
+    // Word 1's second int32: the words of the part nested from word 2; false
+    // when the element has no word 1 or the part does not fit in it.
+    bool nested(int32_t& m) const
+    {
+        if (!has(1, 1)) return false;
+        m = highInt(at(1));
+        return m >= 0 && m <= k_;
+    }
     bool displayFlag() const { return k_ >= 2 && highInt(at(k_ - 1)) != 0; }
 
     int32_t angularDim()
     {
-        if (!has(1, 1)) return 0;
-        const int32_t m = highInt(at(1));
+        int32_t m = 0;
+        if (!nested(m)) return 0;
         const int32_t start = dim_ == 3 ? m + 18 : m + 12;
         if (has(start, dim_) && within(at(start))) return hit(24, 0), 0;
         if (displayFlag() && has(m + 2, dim_) && within(at(m + 2))) return hit(40, 0), 0;
@@ -684,8 +702,8 @@ private:
 
     int32_t radialDim()
     {
-        if (!has(1, 1)) return 0;
-        const int32_t m = highInt(at(1));
+        int32_t m = 0;
+        if (!nested(m)) return 0;
         const int32_t dw = dim_ == 3 ? m + 17 : m + 11, cw = dim_ == 3 ? m + 20 : m + 13;
         if (!has(dw, dim_) || !has(cw, 1) || !fits(at(cw), at(k_ + 1))) return 0;
         const double* curve = at(cw);

@@ -359,7 +359,7 @@ KV_EXPORT void ajSetTexture(const void* record) {
         const bool read = G().bcLoadTextureImage(n, block) == 0;
         if (read) {
             takeTexture();
-            G().drawFigureBufferStub(block);
+            G().drawFigureBufferStub(block, size);
         }
         m_adfree(block);
         if (!read) return;  // texturing stays as it was

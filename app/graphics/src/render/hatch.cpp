@@ -191,6 +191,13 @@ bool Hatching::readFrame(int32_t* familyAt) {
     boundary_ = static_cast<const double*>(wordAt(rec_, at));
     boundaryWords_ = bcount + 1;
     int32_t pos = at + bcount + 1;
+    // A 2D region wrapped in a face (the hatching command wraps a picked
+    // curve so) goes to the conversion as its loops: it reads no faces.
+    const int32_t code = word(rec_, at).lo(), form2d = code > 10000 ? code - 10000 : code;
+    if (dim_ == 2 && (form2d == 25 || form2d == 26)) {
+        boundary_ = static_cast<const double*>(wordAt(rec_, at + 1));
+        boundaryWords_ = bcount;
+    }
     const double* w = static_cast<const double*>(wordAt(rec_, 0));
     if (dim_ == 3) {
         double n[3] = {0, 0, 0};

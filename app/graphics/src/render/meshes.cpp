@@ -329,7 +329,7 @@ KV_EXPORT int32_t ajdmeshvt(const double* points, const double* normals, const d
 KV_EXPORT int32_t ajdmeshvtEntry(const void* element) {
     int32_t m = 0, n = 0;
     int64_t vertices = 0;
-    if (!gridSizes(element, &m, &n, &vertices)) return refuse(element);
+    if (!gridSizes(element, &m, &n, &vertices) || vertices > INT32_MAX / 4) return refuse(element);
     const int32_t flags = Cells<6>(element)[4];
     const int32_t components = flags & 8 ? 4 : 3;
     // Word 2 holds the flags; the points follow from word 3.
@@ -338,7 +338,7 @@ KV_EXPORT int32_t ajdmeshvtEntry(const void* element) {
     const int64_t texAt = normalsAt + (flags & 1 ? 3 * vertices : 0);
     const int64_t coloursAt = texAt + (flags & 2 ? 2 * vertices : 0);
     const int64_t end = coloursAt + (flags & 4 ? (components * vertices + 1) / 2 : 0);
-    if (end - 1 > Cells<2>(element).count() || vertices > INT32_MAX / 4) return refuse(element);
+    if (end - 1 > Cells<2>(element).count()) return refuse(element);
     auto doubles = [&](int64_t word) { return static_cast<const double*>(wordAt(element, word)); };
     return ajdmeshvt(doubles(pointsAt), flags & 1 ? doubles(normalsAt) : nullptr, flags & 2 ? doubles(texAt) : nullptr,
                      flags & 4 ? static_cast<const float*>(wordAt(element, coloursAt)) : nullptr, components, m, n);

@@ -50,6 +50,32 @@ private:
     double value_;
 };
 
+// Faces filled a little behind their depth while they draw, so that the
+// lines and texts in their plane (an outline, a room's name on its floor)
+// stay in front of them whatever the order they are drawn in. Recorded
+// into a list being compiled, the state comes back as the list plays.
+class FacesBehindLines {
+public:
+    FacesBehindLines()
+    {
+        // No state changes inside an open bracket: it is closed first, and
+        // again before the state comes back.
+        ajCloseBracket();
+        glPushAttrib(GL_POLYGON_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        // The units cover the depth a plan view gives a few millimetres at
+        // a building's depth range, where the slope term is 0.
+        glPolygonOffset(1.0f, 64.0f);
+    }
+    ~FacesBehindLines()
+    {
+        ajCloseBracket();
+        glPopAttrib();
+    }
+    FacesBehindLines(const FacesBehindLines&) = delete;
+    FacesBehindLines& operator=(const FacesBehindLines&) = delete;
+};
+
 // The status an element leaves for the call's ending.
 enum class End { Go, Error, WorkBuffer };
 
@@ -293,17 +319,21 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
     switch (code) {
     case 25:
     case 26:
-    case 65:
+    case 65: {
         beginFaces();
-        if (!twoD) {
-            status = g.ajdpln(e, toEnd(), &used);
-        } else {
-            WordScope<int32_t> edges(r.FaceEdgeMode, r.NestState != 0 ? 2 : r.FaceEdgeMode);
-            status = g.ajdplv(e, toEnd(), &used);
+        {
+            FacesBehindLines behind;
+            if (!twoD) {
+                status = g.ajdpln(e, toEnd(), &used);
+            } else {
+                WordScope<int32_t> edges(r.FaceEdgeMode, r.NestState != 0 ? 2 : r.FaceEdgeMode);
+                status = g.ajdplv(e, toEnd(), &used);
+            }
         }
         if (status) return fail(status);
         advanceBy(used, count);
         return End::Go;
+    }
     case 4:
     case 21:
         break;  // skipped whole
@@ -393,7 +423,8 @@ End Player::drawable(int32_t code, bool twoD, int32_t count) {
 // word, its normal when the form is 25, origin and x axis; in 2D the
 // boundary at word 2 (a face's loops or a curve), origin and x axis; then
 // the scale word, and the families after it.
-void Player::hatchOutline(bool twoD, int32_t count) {
+void Player::hatchOutline(bool twoD, int32_t count)
+{
     const int64_t at = pos_;
     const int32_t b = twoD ? 2 : 3;
     if (count < b) return;
@@ -437,7 +468,8 @@ void Player::playNested(const void* at, int32_t words) {
     if (status > 0 && firstNested_ == 0) firstNested_ = status;
 }
 
-bool Player::expandHere(int32_t count, double** buffer, int32_t* words) {
+bool Player::expandHere(int32_t count, double** buffer, int32_t* words)
+{
     // The engine writes doubles: the area must be 8-byte aligned, which a
     // take of 4-byte words is not when the stack top is odd.
     if (m_adgwbd(kExpansionRoom, buffer) != 0) return false;

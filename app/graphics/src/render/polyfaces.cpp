@@ -55,6 +55,8 @@ struct Polyface {
 // Reads and checks a polyface; 0 or 2.
 int32_t readPolyface(const void* e, Polyface* p) {
     const int32_t count = Cells<2>(e).count();
+    // Word 1 (the list's header) and the sizes word after the vertices.
+    if (count < 2) return 2;
     const Word list = word(e, 1);
     p->format = formatOf(list.lo());
     const int32_t c = list.hi();
@@ -104,7 +106,12 @@ template <class F> void eachFace(const Polyface& p, F f) {
     }
 }
 
-uint32_t absolute(int32_t index) { return static_cast<uint32_t>(index < 0 ? -index : index); }
+// In unsigned arithmetic: a cell left unchecked past the last whole face may
+// hold the int32 minimum.
+uint32_t absolute(int32_t index)
+{
+    return index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+}
 
 class Run {
 public:

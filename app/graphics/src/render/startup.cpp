@@ -73,38 +73,38 @@ int32_t allocFixedId() {
 // and the window layer reach them.
 void installDrawers() {
     GraphicsServices g = G();
-    g.ajdpln = ajdpln;
-    g.ajdplv = ajdplv;
-    g.ajdply = ajdply;
-    g.ajdVertexPoints = ajdVertexPoints;
-    g.ajdmsh = ajdmsh;
-    g.ajdmeshvtEntry = ajdmeshvtEntry;
-    g.ajdslv = ajdslv;
-    g.ajdsmv = ajdsmv;
-    g.ajdsmv1 = ajdsmv1;
-    g.ajdsmvjTwin = ajdsmvjTwin;
-    g.ajdsph = ajdsph;
-    g.ajdsrv = ajdsrv;
-    g.ajDrawPointMember = ajDrawPointMember;
-    g.ajdLines = [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
+    KV_BIND(g, ajdpln, ajdpln);
+    KV_BIND(g, ajdplv, ajdplv);
+    KV_BIND(g, ajdply, ajdply);
+    KV_BIND(g, ajdVertexPoints, ajdVertexPoints);
+    KV_BIND(g, ajdmsh, ajdmsh);
+    KV_BIND(g, ajdmeshvtEntry, ajdmeshvtEntry);
+    KV_BIND(g, ajdslv, ajdslv);
+    KV_BIND(g, ajdsmv, ajdsmv);
+    KV_BIND(g, ajdsmv1, ajdsmv1);
+    KV_BIND(g, ajdsmvjTwin, ajdsmvjTwin);
+    KV_BIND(g, ajdsph, ajdsph);
+    KV_BIND(g, ajdsrv, ajdsrv);
+    KV_BIND(g, ajDrawPointMember, ajDrawPointMember);
+    KV_BIND(g, ajdLines, [](const void* stream, int32_t words, int32_t* consumed) -> int32_t {
         ajdLines(stream, words, consumed);
         return 0;
-    };
-    g.ajdcir = ajdcir;
-    g.ajdPointMark = ajdPointMark;
-    g.ajdSetPointMark = ajdSetPointMark;
-    g.ajdhat2 = ajdhat2;
-    g.ajdhatTwin = ajdhatTwin;
-    g.ajdhatTwin2 = ajdhatTwin2;
-    g.ajsagy = ajsagy;
-    g.ajHatchBackFill = ajHatchBackFill;
-    g.agmtz = agmtz;
-    g.ajdTextFaces = ajdTextFaces;
-    g.ajdsmvj = ajdsmvj;
-    g.ajdTextBox = ajdTextBox;
-    g.ajdmjn = ajdmjn;
-    g.ajdTextBitmap = ajdTextBitmap;
-    g.ajArrayLevelLists = ajArrayLevelLists;
+    });
+    KV_BIND(g, ajdcir, ajdcir);
+    KV_BIND(g, ajdPointMark, ajdPointMark);
+    KV_BIND(g, ajdSetPointMark, ajdSetPointMark);
+    KV_BIND(g, ajdhat2, ajdhat2);
+    KV_BIND(g, ajdhatTwin, ajdhatTwin);
+    KV_BIND(g, ajdhatTwin2, ajdhatTwin2);
+    KV_BIND(g, ajsagy, ajsagy);
+    KV_BIND(g, ajHatchBackFill, ajHatchBackFill);
+    KV_BIND(g, agmtz, agmtz);
+    KV_BIND(g, ajdTextFaces, ajdTextFaces);
+    KV_BIND(g, ajdsmvj, ajdsmvj);
+    KV_BIND(g, ajdTextBox, ajdTextBox);
+    KV_BIND(g, ajdmjn, ajdmjn);
+    KV_BIND(g, ajdTextBitmap, ajdTextBitmap);
+    KV_BIND(g, ajArrayLevelLists, ajArrayLevelLists);
     setGraphicsServices(&g);
 }
 
@@ -115,20 +115,20 @@ extern "C" KV_EXPORT void ajStartRenderer(void) {
     // Words the layer kept before the renderer came (settings loaded early) stay.
     R().Window = ajwRendererState();
     GlServices s = ajwGlServices();
-    s.newList = [](int32_t list) { ajNewList(list); };
-    s.endList = ajEndList;
-    s.deleteLists = ajDeleteLists;
-    s.playStream = playStream;
-    s.drawFaces = drawFaces;
-    s.drawLines = drawLines;
-    s.tempBracket = tempBracket;
-    s.setLineWidth = ajLineWidthPixels;
-    s.setArrowAttr = setArrowAttr;
-    s.mouseMovePending = mouseMovePending;
-    s.rendererState = rendererState;
-    s.forgetCachedWords = forgetCachedWords;
+    KV_BIND(s, newList, [](int32_t list) { ajNewList(list); });
+    KV_BIND(s, endList, ajEndList);
+    KV_BIND(s, deleteLists, ajDeleteLists);
+    KV_BIND(s, playStream, playStream);
+    KV_BIND(s, drawFaces, drawFaces);
+    KV_BIND(s, drawLines, drawLines);
+    KV_BIND(s, tempBracket, tempBracket);
+    KV_BIND(s, setLineWidth, ajLineWidthPixels);
+    KV_BIND(s, setArrowAttr, setArrowAttr);
+    KV_BIND(s, mouseMovePending, mouseMovePending);
+    KV_BIND(s, rendererState, rendererState);
+    KV_BIND(s, forgetCachedWords, forgetCachedWords);
     // One sequence of list numbers for the window layer and the renderer
     // while the view core is not there to hand them out.
-    if (!s.allocFixedId) s.allocFixedId = allocFixedId;
+    if (!s.allocFixedId) KV_BIND(s, allocFixedId, allocFixedId);
     ajwSetGlServices(&s);
 }

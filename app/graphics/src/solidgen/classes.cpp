@@ -52,30 +52,28 @@ int32_t noneN(const double*, int32_t, double*, int32_t, int32_t* written)
     return kv::fail(5);
 }
 
-#define KV_SHAPE_GENERATOR_ENTRIES(X)                     \
-    X(agslvn, "solid and surface generators")            \
-    X(agsmv, "solid and surface generators")             \
-    X(agsrv, "solid and surface generators")             \
-    X(agsmr, "solid and surface generators")             \
-    X(agsmvj, "solid and surface generators")            \
-    X(agsmv1, "solid and surface generators")            \
-    X(agsmsh, "solid and surface generators")            \
-    X(agshim, "solid and surface generators")            \
-    X(agswim, "solid and surface generators")            \
-    X(agsSectionFace, "solid and surface generators")    \
-    X(agsgfsv, "solid and surface generators")           \
-    X(agsVertexList, "solid and surface generators")     \
-    X(agsbz, "solid and surface generators")             \
-    X(agsMesh64, "solid and surface generators")         \
-    X(agfRuledOutline, "solid and surface generators")   \
-    X(agfSweepSurface, "solid and surface generators")   \
-    X(agfsr, "solid and surface generators")             \
-    X(agfsmj, "solid and surface generators")            \
-    X(agfbov, "solid and surface generators")            \
-    X(agfswim, "solid and surface generators")           \
-    X(agfsgfsv, "solid and surface generators")
-
-KV_LATE_TABLE(ShapeGenerators, KV_SHAPE_GENERATOR_ENTRIES);
+#define KV_SHAPE_GENERATOR_ENTRIES(X) \
+    X(agslvn, 28)                     \
+    X(agsmv, 28)                      \
+    X(agsrv, 28)                      \
+    X(agsmr, 28)                      \
+    X(agsmvj, 28)                     \
+    X(agsmv1, 28)                     \
+    X(agsmsh, 28)                     \
+    X(agshim, 28)                     \
+    X(agswim, 28)                     \
+    X(agsSectionFace, 28)             \
+    X(agsgfsv, 28)                    \
+    X(agsVertexList, 28)              \
+    X(agsbz, 28)                      \
+    X(agsMesh64, 28)                  \
+    X(agfRuledOutline, 28)            \
+    X(agfSweepSurface, 28)            \
+    X(agfsr, 28)                      \
+    X(agfsmj, 28)                     \
+    X(agfbov, 28)                     \
+    X(agfswim, 28)                    \
+    X(agfsgfsv, 28)
 
 ShapeGenerators makeDefaults()
 {
@@ -87,19 +85,13 @@ ShapeGenerators makeDefaults()
     return d;
 }
 
-const ShapeGenerators kDefaults = makeDefaults();
-ShapeGenerators installed = kDefaults;
-
 }  // namespace
+
+KV_LATE_TABLE(ShapeGenerators, 28, KV_SHAPE_GENERATOR_ENTRIES, makeDefaults());
 
 constexpr std::array<uint8_t, 219> kShapeClasses = makeClasses();
 const std::array<uint8_t, 219> ShapeClassTable = kShapeClasses;
 
-void agSetShapeGenerators(const ShapeGenerators* generators) { kv::lateInstall(installed, generators, kDefaults); }
+void agSetShapeGenerators(const ShapeGenerators* generators) { kv::lateTable<ShapeGenerators>().install(generators); }
 
-const ShapeGenerators& agShapeGenerators() { return installed; }
-
-std::vector<kv::LateEntry> kv::unboundEntries(const ShapeGenerators& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const ShapeGenerators& agShapeGenerators() { return kv::lateTable<ShapeGenerators>().get(); }

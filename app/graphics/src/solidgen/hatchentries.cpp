@@ -136,8 +136,9 @@ int32_t heightSurface(const double* e, const HatchRegion& r, double* out, int32_
 {
     const int32_t count = r.count;
     const double* region = e + 2;
-    const int32_t cw = countOf(region + 1) + 1;
-    if (cw < 1 || int64_t{cw} + 4 > count) return 5;
+    const int64_t regionWords = int64_t{countOf(region + 1)} + 1;
+    if (regionWords < 1 || regionWords + 4 > count) return 5;
+    const int32_t cw = static_cast<int32_t>(regionWords);
     const double* height = region + 1 + cw;
     const int64_t n = int64_t{countOf(e)} + 1;
     if (r.frameAt + 6 > n) return 5;
@@ -243,7 +244,7 @@ int32_t hatch3(const double* e, double* out, int32_t capacity, int32_t* written)
         const int32_t l = r.outlineWords;
         if (int64_t{l} + 1 > r.count) return 2;
         const double* c2 = c1 + l;
-        if (countOf(c2) + 1 != l || 2 * int64_t{l} > r.count) return 2;
+        if (int64_t{countOf(c2)} + 1 != l || 2 * int64_t{l} > r.count) return 2;
         double s1[3], s2[3], v[3];
         const int32_t saved = azerr;
         if (agrdGetS(c1, l, s1, nullptr) || agrdGetS(c2, l, s2, nullptr)) {
@@ -435,8 +436,10 @@ int32_t regionCheck(const double* e)
     if (count < 1 || 3 + int64_t{count} > n) return 1;
     switch (code) {
     case 27: {
-        const int32_t l = countOf(e + 3) + 1;
-        if (l < 1 || 2 * int64_t{l} > count || countOf(e + 3 + l) + 1 != l) return 1;
+        const int64_t words = int64_t{countOf(e + 3)} + 1;
+        if (words < 1 || 2 * words > count) return 1;
+        const int32_t l = static_cast<int32_t>(words);
+        if (int64_t{countOf(e + 3 + l)} + 1 != l) return 1;
         double s1[3], s2[3], v[3];
         if (agsssp(e + 3, l, s1) || agsssp(e + 3 + l, l, s2)) return 1;
         kv::WorkLevel level("agshat");
@@ -450,9 +453,9 @@ int32_t regionCheck(const double* e)
     }
     case 28:
     case 36: {
-        const int32_t pw = countOf(e + 3) + 1;
-        if (pw < 1 || int64_t{pw} >= count) return 1;
-        return countOf(e + 3 + pw) + 1 == 7 ? 0 : 1;
+        const int64_t pw = int64_t{countOf(e + 3)} + 1;
+        if (pw < 1 || pw >= count) return 1;
+        return countOf(e + 3 + pw) == 6 ? 0 : 1;
     }
     default: return 0;
     }
@@ -543,21 +546,21 @@ KV_EXPORT int32_t agsssp(const double* path, int32_t words, double* start)
 KV_EXPORT void agStartHatchGenerators(void)
 {
     AgGenerators g = agGenerators();
-    g.agshat = agshat;
-    g.agshatTwin = agshatTwin;
-    g.agUserHatch3 = agshatUser;
-    g.agUserHatch2 = agshatUser2d;
-    g.agHatchRegion2 = agshatUser2s2d;
-    g.agLineMember = agCopyElement;
-    g.agdhatu2s = agdhatu2s;
-    g.agWorkPlaneGrid = agWorkPlaneGrid;
-    g.agWorkPlaneGrid2d = agWorkPlaneGrid2d;
+    KV_BIND(g, agshat, agshat);
+    KV_BIND(g, agshatTwin, agshatTwin);
+    KV_BIND(g, agUserHatch3, agshatUser);
+    KV_BIND(g, agUserHatch2, agshatUser2d);
+    KV_BIND(g, agHatchRegion2, agshatUser2s2d);
+    KV_BIND(g, agLineMember, agCopyElement);
+    KV_BIND(g, agdhatu2s, agdhatu2s);
+    KV_BIND(g, agWorkPlaneGrid, agWorkPlaneGrid);
+    KV_BIND(g, agWorkPlaneGrid2d, agWorkPlaneGrid2d);
     agSetGenerators(&g);
     GraphicsServices s = graphicsServices();
-    s.agdhatu = rendererGrid;
-    s.agdhatu2s = rendererEntry<agdhatu2s>;
-    s.agWorkPlaneGrid = rendererEntry<agWorkPlaneGrid>;
-    s.agWorkPlaneGrid2d = rendererEntry<agWorkPlaneGrid2d>;
+    KV_BIND(s, agdhatu, rendererGrid);
+    KV_BIND(s, agdhatu2s, rendererEntry<agdhatu2s>);
+    KV_BIND(s, agWorkPlaneGrid, rendererEntry<agWorkPlaneGrid>);
+    KV_BIND(s, agWorkPlaneGrid2d, rendererEntry<agWorkPlaneGrid2d>);
     setGraphicsServices(&s);
 }
 

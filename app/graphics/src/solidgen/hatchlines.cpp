@@ -12,8 +12,9 @@
 //    after a status 1 never draws a line twice.
 //  - Every walk ends: a pattern whose period is not above 1e-12, or that
 //    would take more than kMaxPatternSteps steps along one piece, is drawn
-//    solid; a spacing within the length tolerance, or one that would lay
-//    more than kMaxLines lines across the region, draws no line.
+//    solid; a spacing within the length tolerance or below the resolution
+//    of the region's heights, or one that would lay more than kMaxLines
+//    lines across the region, draws no line; the lines end on their count.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -336,10 +337,17 @@ private:
         const double k = std::trunc(box[1] / db);
         double y0 = k * db, xs0 = k * da;
         if (y0 > box[1] - eps_) y0 -= db, xs0 -= da;
-        if (!((box[3] - y0) / db < kMaxLines)) return 0;
+        const double span = (box[3] - y0) / db;
+        if (!(span < kMaxLines)) return 0;
+        // A spacing below the resolution of the heights it is added to
+        // would lay every line on the first.
+        if (!(y0 + db > y0) || !(box[3] + db > box[3])) return 0;
+        // The lines end on their count (one spare for the quotient's
+        // rounding) or above the box.
+        const int64_t count = static_cast<int64_t>(span) + 2;
         LineWriter writer{dim_, line_, pattern, width, 0};
         Band band(work_.data(), rw, eps_);
-        for (int64_t i = 0;; ++i) {
+        for (int64_t i = 0; i < count; ++i) {
             const double y = y0 + double(i) * db;
             if (!(y <= box[3])) break;
             writer.xs = xs0 + double(i) * da;
@@ -473,7 +481,9 @@ KV_EXPORT int32_t ajdhatDashes(int32_t dim, const double* start, const double* e
     auto marker = [&](float kind) {
         if (at + 2 > capacity) return false;
         out[at++] = header(71, 1);
-        double w = kv::db::intPair(static_cast<int32_t>(kind), 0);
+        // The marker kind as the pattern holds it: an int32 stored as a float.
+        const int32_t k = std::fabs(kind) < 2147483520.0f ? static_cast<int32_t>(kind) : 0;
+        double w = kv::db::intPair(k, 0);
         kv::db::setHighFloat(&w, width);
         out[at++] = w;
         return true;

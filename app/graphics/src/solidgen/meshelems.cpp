@@ -1,8 +1,10 @@
 // Stored meshes (53, 54 and 64) expanded: their sizes are checked against
 // their words before anything is read, then the grid goes through the
 // patch meshes or the writers as the engine's switches say.
+#include <optional>
 #include <vector>
 
+#include "db/counts.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/meshout.h"
@@ -24,7 +26,9 @@ bool meshSizes(const double* e, int64_t values, int64_t fixed, int32_t* m, int32
     *m = lowInt(e + 1);
     *k = highInt(e + 1);
     if (*m < 0 || *k < 0) return false;
-    return int64_t{count} >= values * int64_t{*m} * int64_t{*k} + fixed;
+    // Checked: rows and columns near 2^31 pass 64 bits.
+    const std::optional<int64_t> need = kv::counts::words(fixed, {values, *m, *k});
+    return need && int64_t{count} >= *need;
 }
 
 // Drawing mode asks whether a texture is selected, not whether one is on.

@@ -642,15 +642,15 @@ extern "C" KV_EXPORT void agPointBox2d(const double* points, int32_t n, double* 
 extern "C" KV_EXPORT void agStartOutline2dGenerators(void)
 {
     ShapeGenerators shapes = agShapeGenerators();
-    shapes.agfRuledOutline = agfRuledOutline;
-    shapes.agfSweepSurface = agfSweepSurface;
-    shapes.agfsr = agfsr;
-    shapes.agfsmj = agfsmj;
-    shapes.agfbov = agfbov;
-    shapes.agfswim = agfswim;
-    shapes.agfsgfsv = agfsgfsv;
+    KV_BIND(shapes, agfRuledOutline, agfRuledOutline);
+    KV_BIND(shapes, agfSweepSurface, agfSweepSurface);
+    KV_BIND(shapes, agfsr, agfsr);
+    KV_BIND(shapes, agfsmj, agfsmj);
+    KV_BIND(shapes, agfbov, agfbov);
+    KV_BIND(shapes, agfswim, agfswim);
+    KV_BIND(shapes, agfsgfsv, agfsgfsv);
     agSetShapeGenerators(&shapes);
     AgGenerators g = agGenerators();
-    g.agrdPath2d = agPathPieces2d;
+    KV_BIND(g, agrdPath2d, agPathPieces2d);
     agSetGenerators(&g);
 }

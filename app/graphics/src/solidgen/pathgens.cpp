@@ -440,16 +440,16 @@ int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t
 extern "C" KV_EXPORT void agStartPathSweepGenerators(void)
 {
     AgGenerators g = agGenerators();
-    g.agsmv1 = agsmv1;
-    g.agsmvj = agsmvj;
-    g.agsbv2 = agsbv2;
+    KV_BIND(g, agsmv1, agsmv1);
+    KV_BIND(g, agsmvj, agsmvj);
+    KV_BIND(g, agsbv2, agsbv2);
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
-    shapes.agsmv1 = agsmv1;
-    shapes.agsmvj = agsmvj;
+    KV_BIND(shapes, agsmv1, agsmv1);
+    KV_BIND(shapes, agsmvj, agsmvj);
     agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
-    services.agsmv1 = drawingMode<agsmv1>;
-    services.agsmvj = drawingMode<agsmvj>;
+    KV_BIND(services, agsmv1, drawingMode<agsmv1>);
+    KV_BIND(services, agsmvj, drawingMode<agsmvj>);
     setGraphicsServices(&services);
 }

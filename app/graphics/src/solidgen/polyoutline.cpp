@@ -296,8 +296,7 @@ extern "C" KV_EXPORT int32_t agfSweepPolyOutline(double* profile, int32_t profil
     using namespace kv::solidgen;
     using namespace kv::solidgen::polyoutline;
     *written = 0;
-    if (!profile || !path || !out || profileWords < 1 || countOf(profile) < 0 || countOf(path) < 0)
-        return kv::fail(5);
+    if (!profile || !path || !out || profileWords < 1 || countOf(profile) < 0 || countOf(path) < 0) return kv::fail(5);
     const double* pts = profile + 1;
     int32_t np = std::min(countOf(profile), profileWords - 1) / 2;
     const bool closedProfile = codeOf(profile) != 10006;

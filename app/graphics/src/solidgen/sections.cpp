@@ -29,11 +29,13 @@ private:
     double kept_;
 };
 
+// The chord count of an arc, 0 when it passes the most points an arc is
+// flattened into.
 int32_t chords(double radius, double sweep)
 {
     int32_t n = 0;
     agArcSegCount(radius, sweep, &n);
-    return std::max(n, 1);
+    return n >= kAgArcPointsMost ? 0 : std::max(n, 1);
 }
 
 // n + 1 points of the arc about (cx, cy) from angle a0 turning by sweep.
@@ -83,6 +85,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         if (code == 120) dv -= w[0];
         const ChordTolerance tol(factor);
         const int32_t n = chords(w[0], 2 * kPi);
+        if (n == 0) return 2;
         arc(xy, 0, 0, w[0], 0, 2 * kPi, n);
         xy.resize(xy.size() - 2);  // the closing copy comes at the end
         break;
@@ -92,6 +95,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         du = w[2], dv = w[3], factor = w[4];
         const ChordTolerance tol(factor);
         const int32_t no = chords(r, 2 * kPi), ni = chords(r - t, 2 * kPi);
+        if (no == 0 || ni == 0) return 2;
         arc(xy, 0, 0, r, 0, 2 * kPi, no);
         arc(xy, 0, 0, r - t, 0, -2 * kPi, ni);
         break;
@@ -101,6 +105,7 @@ int32_t sectionOutline(const double* e, double* out, int32_t capacity, int32_t* 
         du = w[3], dv = w[4], factor = w[5];
         const ChordTolerance tol(factor);
         const int32_t n = chords(t, kPi / 2);
+        if (n == 0) return 2;
         xy.insert(xy.end(), {0, 0});
         arc(xy, l - t, 0, t, 0, kPi / 2, n);
         arc(xy, 2 * t, 2 * t, t, -kPi / 2, -kPi / 2, n);

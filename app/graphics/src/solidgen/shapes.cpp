@@ -498,28 +498,28 @@ int32_t drawingMode(const void* element, void* buffer, int32_t capacity, int32_t
 extern "C" KV_EXPORT void agStartSolidGenerators(void)
 {
     AgGenerators g = agGenerators();
-    g.agpln3 = agpln3;
-    g.agpln2 = agpln2;
-    g.agsmsh = agsmsh;
-    g.agsmv = agsmv;
-    g.agsrv = agsrv;
-    g.agsphe = agsphe;
-    g.agsmrv = agsmrv;
-    g.agsmrc = agsmrc;
+    KV_BIND(g, agpln3, agpln3);
+    KV_BIND(g, agpln2, agpln2);
+    KV_BIND(g, agsmsh, agsmsh);
+    KV_BIND(g, agsmv, agsmv);
+    KV_BIND(g, agsrv, agsrv);
+    KV_BIND(g, agsphe, agsphe);
+    KV_BIND(g, agsmrv, agsmrv);
+    KV_BIND(g, agsmrc, agsmrc);
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
-    shapes.agsmsh = agsmsh;
-    shapes.agsMesh64 = agsMesh64;
-    shapes.agsSectionFace = agsSectionFace;
-    shapes.agsmv = agsmv;
-    shapes.agsrv = agsrv;
-    shapes.agsmr = agsmr;
-    shapes.agsVertexList = agsVertexList;
+    KV_BIND(shapes, agsmsh, agsmsh);
+    KV_BIND(shapes, agsMesh64, agsMesh64);
+    KV_BIND(shapes, agsSectionFace, agsSectionFace);
+    KV_BIND(shapes, agsmv, agsmv);
+    KV_BIND(shapes, agsrv, agsrv);
+    KV_BIND(shapes, agsmr, agsmr);
+    KV_BIND(shapes, agsVertexList, agsVertexList);
     agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
-    services.agmeshv = rendererMeshNormals;
-    services.agsmv = drawingMode<agsmv>;
-    services.agsrv = drawingMode<agsrv>;
-    services.agsphe = drawingMode<agsphe>;
+    KV_BIND(services, agmeshv, rendererMeshNormals);
+    KV_BIND(services, agsmv, drawingMode<agsmv>);
+    KV_BIND(services, agsrv, drawingMode<agsrv>);
+    KV_BIND(services, agsphe, drawingMode<agsphe>);
     setGraphicsServices(&services);
 }

@@ -9,8 +9,10 @@
 //  - Options, GlDirectDraw and the attribute depth are as on entry, except
 //    the chord tolerance a factor set.
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "db/counts.h"
 #include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/meshout.h"
@@ -78,8 +80,9 @@ int32_t sphere(const double* e, double* out, int32_t room, int32_t* written)
     if (n < 1) n = 2;  // no step angle below one step: the octahedron
     n = closingSteps(R, t, n);
     const int64_t perMeridian = 3 * (int64_t{n} + 1), meridians = 2 * int64_t{n} + 1;
-    const int64_t total = perMeridian * meridians;
-    if (total > kStackDoubles) return 10;
+    const std::optional<int64_t> grid64 = kv::counts::words(0, {perMeridian, meridians});
+    if (!grid64 || *grid64 > kStackDoubles) return 10;
+    const int64_t total = *grid64;
 
     kv::WorkLevel level("agsphe");
     WorkArray grid, normals, tex;

@@ -369,18 +369,18 @@ KV_EXPORT void agStartBandGenerators(void)
 {
     using kv::solidgen::drawingMode;
     AgGenerators g = agGenerators();
-    g.agslvn = agslvn;
-    g.agsgsp = agsgsp;
+    KV_BIND(g, agslvn, agslvn);
+    KV_BIND(g, agsgsp, agsgsp);
     agSetGenerators(&g);
     ShapeGenerators shapes = agShapeGenerators();
-    shapes.agslvn = agslvn;
-    shapes.agsbz = agsbz;
-    shapes.agshim = agshim;
-    shapes.agswim = agswim;
-    shapes.agsgfsv = agsgfsv;
+    KV_BIND(shapes, agslvn, agslvn);
+    KV_BIND(shapes, agsbz, agsbz);
+    KV_BIND(shapes, agshim, agshim);
+    KV_BIND(shapes, agswim, agswim);
+    KV_BIND(shapes, agsgfsv, agsgfsv);
     agSetShapeGenerators(&shapes);
     GraphicsServices services = graphicsServices();
-    services.agslvn = drawingMode<agslvn>;
+    KV_BIND(services, agslvn, drawingMode<agslvn>);
     setGraphicsServices(&services);
 }
 

@@ -153,7 +153,9 @@ private:
 
     int32_t cut(int32_t i, int32_t j, double hp)
     {
-        const int32_t k = std::min(static_cast<int32_t>(std::sqrt(hp) + 0.5) + 1, kMaxParts);
+        // A measure without a number (or past the int range) takes the most parts.
+        const double root = std::sqrt(hp) + 0.5;
+        const int32_t k = root < kMaxParts ? std::min(static_cast<int32_t>(root) + 1, kMaxParts) : kMaxParts;
         double* s = strip_.data();
         divide(at(p_, i, j), at(p_, i, j + 1), k, 3, s);
         divide(at(p_, i + 1, j), at(p_, i + 1, j + 1), k, 3, s + 3 * (k + 1));

@@ -4,9 +4,11 @@
 // whole (or as a point member) inside, skipped outside.
 //
 // Invariants
-//  - Every walk ends: a cell size within the length tolerance, a lattice
-//    vector without a component above it, or a grid or lattice of more
-//    than kMaxCells steps over the region is refused (2).
+//  - Every walk ends on a count: a cell size within the length tolerance,
+//    a lattice vector without a component above it, a step below the
+//    spacing of the coordinates it is added to, or a grid of more than
+//    kMaxCells cells (a lattice walk of more than kMaxLatticeSteps steps)
+//    over the region is refused (2).
 //  - A cell's records are written whole or not at all: the output position
 //    moves only after a cell has been written completely.
 //  - The resumable walk never reports a stop at its entry cell without
@@ -24,7 +26,14 @@
 namespace kv::solidgen {
 namespace {
 
-constexpr double kMaxCells = 1e8;
+// Every cell is classified against the region, whether or not it writes
+// anything: past a million cells a tile is far too small to see in any
+// region that can be drawn, and the walk is seconds of work.
+constexpr double kMaxCells = 1e6;
+// The lattice writes its whole output in one call, into a room that holds
+// some thousands of cells: its walk (rows, steps back, cells) ends sooner.
+constexpr double kMaxLatticeSteps = 2e5;
+constexpr int32_t kRoundingSteps = 4;
 
 // What both walks share: the region in the hatch frame, the scaled tile
 // and how one cell is written.
@@ -200,12 +209,23 @@ int32_t grid(const double* e, double* out, int32_t capacity, int32_t* written, i
     double y1 = H + H * std::trunc((box[1] - H) / H);
     if (y1 < box[1]) y1 += H;
     const double left0 = x1 - W, bottom0 = y1 - H;
+    // A cell smaller than the spacing of the box's coordinates walks on the
+    // spot.
+    if (!(left0 + W > left0) || !(box[2] + W > box[2]) || !(bottom0 + H > bottom0) || !(box[3] + H > box[3])) return 2;
     double fc = std::trunc((box[2] - left0) / W);
-    while (left0 + fc * W <= box[2]) fc += 1;
+    if (!(fc >= 0) || !(fc <= kMaxCells)) return 2;
+    // The quotient's rounding leaves it a column short at most.
+    for (int32_t k = 0; left0 + fc * W <= box[2]; ++k) {
+        if (k == kRoundingSteps) return 2;
+        fc += 1;
+    }
     const double fr = std::floor((box[3] - bottom0) / H) + 1;
-    if (!(fc * fr <= kMaxCells)) return 2;
+    if (!(fr >= 0) || !(fc * fr <= kMaxCells)) return 2;
     const int64_t cols = static_cast<int64_t>(fc);
-    for (int64_t row = entry / std::max<int64_t>(cols, 1);; ++row) {
+    // The rows end on their count, one spare row for the quotient's
+    // rounding, or on the first bottom above ymax.
+    const int64_t rows = static_cast<int64_t>(fr) + 1;
+    for (int64_t row = entry / std::max<int64_t>(cols, 1); row < rows; ++row) {
         const double bottom = bottom0 + double(row) * H;
         if (!(bottom <= box[3])) break;
         for (int64_t c = 0; c < cols; ++c) {
@@ -273,31 +293,35 @@ int32_t lattice(const double* e, double* out, int32_t capacity, int32_t* written
     double ex = w * sx, ey = h * sy;
     const double dx0 = ex - ox * sx, dy0 = ey - oy * sy;
     double steps = 0;
-    auto tooMany = [&]() { return ++steps > kMaxCells; };
+    auto tooMany = [&]() { return ++steps > kMaxLatticeSteps; };
+    // One step of (x, y) by ±d; false when it leaves both where they were.
+    auto step = [](double& x, double& y, const double* d, double sign) {
+        const double nx = x + sign * d[0], ny = y + sign * d[1];
+        const bool moved = nx != x || ny != y;
+        x = nx, y = ny;
+        return moved;
+    };
     while (box[0] <= ex && box[1] <= ey) {
-        if (tooMany()) return 2;
-        ex -= B[0], ey -= B[1];
+        if (tooMany() || !step(ex, ey, B, -1)) return 2;
     }
-    ex += B[0];
-    ey += B[1];
+    step(ex, ey, B, 1);
     while (ex - dx0 <= box[2] && ey - dy0 <= box[3]) {
+        // A row counts as a step: rows whose cells all lie past the box
+        // would otherwise go on uncounted.
+        if (tooMany()) return 2;
         double cx = ex, cy = ey;
         while (box[0] <= cx && box[1] <= cy) {
-            if (tooMany()) return 2;
-            cx -= A[0], cy -= A[1];
+            if (tooMany() || !step(cx, cy, A, -1)) return 2;
         }
-        cx += A[0];
-        cy += A[1];
+        step(cx, cy, A, 1);
         while (cx - dx0 <= box[2] && cy - dy0 <= box[3]) {
             if (tooMany()) return 2;
             // The tile's own corner (ox, oy), scaled, lands on the cell's.
             const double P[2] = {cx - dx0 - ox * sx, cy - dy0 - oy * sy};
             if (const int32_t st = t.cell(cx - dx0, cy - dy0, cx, cy, P, moved, clip, true)) return st;
-            cx += A[0];
-            cy += A[1];
+            if (!step(cx, cy, A, 1)) return 2;
         }
-        ex += B[0];
-        ey += B[1];
+        if (!step(ex, ey, B, 1)) return 2;
     }
     *written = static_cast<int32_t>(t.at());
     return 0;

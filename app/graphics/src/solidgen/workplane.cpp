@@ -6,7 +6,8 @@
 // Invariants
 //  - Counts are taken in 64 bits: a grid larger than the output is 1,
 //    never an overflow; nothing is written or drawn unless all of it fits.
-//  - A spacing that is not above 0 (or not finite) is an empty grid.
+//  - A spacing that is not above 0 (or not finite), or a rectangle whose
+//    minimum lies above its maximum, is an empty grid.
 #include <GL/gl.h>
 
 #include <cmath>
@@ -82,6 +83,8 @@ int32_t grid(const double* e, int dim, double* out, int32_t capacity, int32_t* w
     double dx = g.dx, dy = g.dy;
     if (G > 1) dx /= G, dy /= G;
     const double fx = std::trunc((x1 - x0) / dx) + 1, fy = std::trunc((y1 - y0) / dy) + 1;
+    // A rectangle whose minimum lies above its maximum holds no grid.
+    if (!(fx >= 1) || !(fy >= 1)) return 0;
     if (!(fx < 1e15) || !(fy < 1e15)) return kv::fail(1);
     const int64_t nx = static_cast<int64_t>(fx), ny = static_cast<int64_t>(fy);
     const bool drawing = directDraw() > 0;

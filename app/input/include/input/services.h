@@ -153,7 +153,4 @@ struct InputServices {
 // restores every default.
 void aqSetInputServices(const InputServices* services);
 const InputServices& aqInputServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const InputServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(InputServices);

@@ -58,7 +58,8 @@ KV_EXPORT int32_t b0NameClass(const char* name, int32_t length);
 // relation-7 partner is one, 3 a cell, 4 a cell entry; 9999 bad record.
 KV_EXPORT int32_t b0LayerClass(int32_t type, int32_t record);
 // Stores a stream (8-byte words) as a new figure of the current cell; 0,
-// else the store's status with *figure 0.
+// else the store's status with *figure 0: 2 for a stream with a value that
+// is not finite (a7StreamHasNonFinite), which is never filed.
 KV_EXPORT int32_t b0AddCurCellFigure(double* stream, int32_t words, int32_t* figure);
 
 KV_END_C

@@ -95,7 +95,8 @@ KV_EXPORT int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength,
                          int32_t* length, double* height, double* level);
 KV_EXPORT int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level);
 // Stores a stream (8-byte words) as a new figure in the current cell of the
-// current kind; 0, 3 no cell, else the figure store's status.
+// current kind; 0, 2 a value that is not finite (nothing filed), 3 no cell,
+// else the figure store's status.
 KV_EXPORT int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure);
 // Stores a stream as a new figure of the cell, filed under a new entry; 0,
 // 3 no entry, else the figure store's status.

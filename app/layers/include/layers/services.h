@@ -268,7 +268,4 @@ const LayerServices& b0LayerServices(void);
 
 }  // extern "C"
 
-namespace kv {
-// The entries of the table still on their defaults, in order.
-std::vector<LateEntry> unboundEntries(const LayerServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(LayerServices);

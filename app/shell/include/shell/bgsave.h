@@ -12,12 +12,16 @@ void b1SetSaverProgram(const std::string& path);
 int32_t b1SessionWorkDb();
 
 extern "C" {
-// Starts a background save of the current drawing into target. 0 started;
-// 1 the saver could not be started; 2 empty target; 3 the drawing's own file
-// (letter case ignored), a target ending in "W", or the target or a copy
-// cannot be written; 4 an old work copy cannot be deleted; 5 no current
-// drawing or its file cannot be read; 6 the preparation failed; 10 the last
-// saver's state cannot be read; 11 the last saver still runs.
+// Starts a background save of the current drawing into target: its copies
+// are staged beside target under fresh names, and the saver renames the
+// completed copy over target, which until then keeps what it held. 0
+// started; 1 the saver could not be started; 2 empty target; 3 the
+// drawing's own file (letter case ignored, or the same file by another
+// name), a target ending in "W", a target that is no file the user may
+// write, or a staged copy cannot be made; 4 no free staged name beside the
+// target; 5 no current drawing or its file is missing; 6 the preparation
+// failed; 10 the last saver's state cannot be read; 11 the last saver still
+// runs. A failure leaves no staged file behind.
 KV_EXPORT int32_t b1dbrnB(const char* target);
 // Lets a started saver run on alone.
 KV_EXPORT void b1ReleaseSaverHandles(void);

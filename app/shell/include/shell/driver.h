@@ -86,6 +86,6 @@ KV_EXPORT void B1AUEX(int32_t* event, int32_t* pick);
 // Command 633: STL import is not built.
 KV_EXPORT int32_t b1StubImportStl(const char* name, int32_t length);
 // Handed a figure buffer just drawn (display lists, palettes, layouts, the
-// material panel); keeps nothing.
-KV_EXPORT void drawFigureBufferStub(void* buffer);
+// material panel) and its size in bytes; keeps nothing.
+KV_EXPORT void drawFigureBufferStub(void* buffer, int32_t bytes);
 }

@@ -22,490 +22,487 @@ struct WindowLayout;
 struct LayoutGlobals;
 struct WinContents;
 
-// X(result, name, (parameters), absent value, the subsystem that fills it;
-// "" where the absent value is the shell's own routine). void entries give void().
-#define KV_SHELL_ENTRIES(X)                                                                                            \
-    /* ---- drawing files (open, save, close) ---- */                                                                  \
-    X(int32_t, b1NewDrawing, (void), 0, "shell")                                                                       \
-    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0, "shell")                                           \
-    X(int32_t, B1FOSAV, (void), 0, "shell")                                                                            \
-    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0, "shell")                                            \
-    X(int32_t, b1FXCLS, (int32_t mode), 0, "shell")                                                                    \
-    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0, "shell")                                         \
-    X(int32_t, b1CompactCmd, (void), 0, "shell")                                                                       \
-    X(int32_t, b1SaveOldFormatCmd, (void), 0, "shell")                                                                 \
-    X(int32_t, b1AutoBackup, (void), 0, "shell")                                                                       \
-    X(void, b1RecentMenuBuild, (void), void(), "shell")                                                                \
-    /* ---- settings and environment ---- */                                                                           \
-    X(int32_t, b1SaveSysdef, (const char* name), 0, "shell")                                                           \
-    X(int32_t, b1svld2, (const char* name), 0, "shell")                                                                \
-    X(int32_t, b1svld, (const char* name), 0, "shell")                                                                 \
-    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), "shell")                                 \
-    X(int32_t, b1AskAccelerator, (void), 0, "shell")                                                                   \
-    X(void, b1SaveDisplaySettings, (int32_t mask), void(), "shell")                                                    \
-    X(void, b1SettingsStart, (void), void(), "shell")                                                                  \
-    X(int32_t, b1DefaultAttributes, (void), 0, "shell")                                                                \
-    X(int32_t, b1OpenSessionWorkDb, (void), 0, "shell")                                                                \
-    X(int32_t, b1CloseSessionWorkDb, (void), 0, "shell")                                                               \
-    X(void, b1CloseMainSubWindow, (void), void(), "shell")                                                             \
-    X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries(), "")                                                 \
-    X(void, b1CloseSaverHandles, (void), void(), "shell")                                                              \
-    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength),             \
-      b1AddExternalMenuItem(a, aLength, b, bLength), "")                                                               \
-    X(int32_t, b1CoordMode, (void), b1CoordMode(), "")                                                                 \
-    /* ---- undo ---- */                                                                                               \
-    X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks(), "")                                             \
-    X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks(), "")                                               \
-    X(int32_t, undo_back, (int32_t steps), undo_back(steps), "")                                                       \
-    X(int32_t, undo_forward, (int32_t steps), undo_forward(steps), "")                                                 \
-    X(void, b1UndoOn, (void), undo_on(), "")                                                                           \
-    X(void, b1UndoOff, (void), (void)undo_off(), "")                                                                   \
-    /* what undo steps replay or keep of other subsystems (direction 1 undo, 0 redo) */                                \
-    X(void, aouRec, (int32_t on), void(), "model display")                                                             \
-    X(void, b0UndoLayerStateStart, (void), void(), "layers, groups and sheets")                                        \
-    X(void, b0UndoLayerStateRecord, (void), void(), "layers, groups and sheets")                                       \
-    X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void(), "layers, groups and sheets") \
-    X(void, awundo, (int32_t direction, int32_t* words, int32_t n), void(), "view window core")                        \
-    X(void, aoundo, (int32_t direction, int32_t* words, int32_t n), void(), "model display")                           \
-    X(void, abResetDbCaches, (void), void(), "parts library")                                                          \
-    X(void, awSetDrawModeAll15, (int32_t mode), void(), "view window core")                                            \
-    X(void, awSetDrawModeAll14, (int32_t mode), void(), "view window core")                                            \
-    X(int32_t, b0RedrawSuspended, (void), 0, "edit commands")                                                          \
-    X(void, b0SetRedrawSuspend, (int32_t on), void(), "edit commands")                                                 \
-    X(void, bcTexBrowserRefresh, (void), void(), "materials and lights")                                               \
-    X(void, bcRefreshPanels, (void), void(), "materials and lights")                                                   \
-    X(void, awRedrawAllC, (void), void(), "view window core")                                                          \
-    X(void, b0ClearSavedSelection, (void), void(), "edit commands")                                                    \
-    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), "view commands")                        \
-    /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                                  \
-    X(void*, undoStateBlock, (int32_t n), nullptr, "parts library, materials and lights")                             \
-    X(int32_t, b1ProgressBegin,                                                                                        \
-      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),                  \
-      b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable), "")                                           \
-    X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position), "")                                       \
-    X(int32_t, b1ProgressEnd, (void), b1ProgressEnd(), "")                                                             \
-    /* ---- edit commands, layers, sheets ---- */                                                                      \
-    X(int32_t, B0MAIN, (int32_t * event, int32_t* pick), 0, "edit commands")                                           \
-    X(int32_t, B0SUB, (int32_t * event, int32_t* pick), 0, "edit commands")                                            \
-    X(int32_t, B0PCRE, (int32_t mode, int32_t* event, int32_t* pick), 0, "edit commands")                              \
-    X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t* event, int32_t* pick, int32_t* work), 0, "edit commands")       \
-    X(int32_t, b0del, (int32_t * event, int32_t* pick), 0, "edit commands")                                            \
-    X(int32_t, CWMAIN, (int32_t * event, int32_t* pick), 0, "layers, groups and sheets")                               \
-    X(void, b0SelectionInit, (void), void(), "edit commands")                                                          \
-    X(void, b0SelectionFree, (void), void(), "edit commands")                                                          \
-    /* ---- views and display ---- */                                                                                  \
-    X(void, awEndSubViewResize, (void), void(), "view window core")                                                    \
-    X(int32_t, awGetCurWin, (void), 0, "view window core")                                                             \
-    X(int32_t, awWinFunc, (int32_t window), 0, "view window core")                                                     \
-    X(int32_t, awWinKind, (int32_t window), 0, "view window core")                                                     \
-    X(int32_t, awWinSheet, (int32_t window), 0, "view window core")                                                    \
-    X(void, awRefreshWinState, (void), void(), "view window core")                                                     \
-    X(int32_t, awChangeWinFunc, (int32_t window, int32_t function, int32_t mode), 0, "view window core")               \
-    X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0, "view window core")                              \
-    X(void, awSetStartFlag, (int32_t flag), void(), "view window core")                                                \
-    X(void, aoSetStartFlag, (int32_t flag), void(), "model display")                                                   \
-    X(void, awSetViewMode, (int32_t mode), void(), "none: nothing reads the view mode flag")                                                    \
-    X(void, awUpdateClientRect, (void), void(), "view commands")                                                       \
-    X(void, awEnd, (void), void(), "view commands")                                                                    \
-    X(int32_t, ajGetDrawFlags, (void), 0, "renderer")                                                                  \
-    X(void, aoSizeBuffers, (void), void(), "model display")                                                            \
-    X(int32_t, aoiset, (void), 0, "model display")                                                                     \
-    X(void, aoFreeSnapFigures, (void), void(), "model display")                                                        \
-    X(void, aoFreeDisplayBuffers, (void), void(), "model display")                                                     \
-    X(void, agFreeBuffer, (void), void(), "expansion engine")                                                          \
-    X(int32_t, bzzhyo, (int32_t * event, int32_t* pick), 0, "drawing generation")                                      \
-    X(int32_t, BZSHYO, (int32_t * event, int32_t* pick), 0, "drawing generation")                                      \
-    /* ---- point input (without it the input ends) */                                                                 \
-    X(int32_t, aqPoint, (int32_t * event, int32_t* pick), (b1RequestEnd(), *pick = 999, 0), "point input")             \
-    X(void, aqSnapBufferInit, (void), void(), "point input")                                                           \
-    X(void, aqSnapBufferFree, (void), void(), "point input")                                                           \
-    X(void, aqToggleOption, (int32_t option, int32_t value), void(), "point input")                                    \
-    X(void, aqInputNewCommand, (void), void(), "point input")                                                          \
-    X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t* pick), 0, "point input")                                \
-    /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                               \
-    X(int32_t, ABMAIN, (int32_t * event, int32_t* pick), 0, "parts library")                                           \
-    X(void, abSetPlacementSlot, (int32_t slot), void(), "parts library")                                               \
-    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, "parts library")                             \
-    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), "parts library")                \
-    X(int32_t, CKMAIN, (int32_t * event, int32_t* pick), 0, "construction schedule")                                   \
-    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void(), "materials and lights")              \
-    X(void, bcSetDisplayMode, (int32_t mode), void(), "materials and lights")                                          \
-    X(void, bcInitTables, (void), void(), "materials and lights")                                                      \
-    X(void, bcResetWorkTables, (void), void(), "materials and lights")                                                 \
-    X(void, bcLoadColourTables, (void), void(), "materials and lights")                                                \
-    X(void, bcFreeTables, (void), void(), "materials and lights")                                                      \
-    X(int32_t, cvsprm, (void), 0, "materials and lights")                                                              \
-    X(int32_t, apInitHatches, (void), 0, "figure settings")                                                            \
-    X(void, apFreeHatches, (void), void(), "figure settings")                                                          \
-    X(void, alememo, (void), void(), "attributes and memos")                                                           \
-    X(void, alMemoRelease, (void), void(), "attributes and memos")                                                     \
-    X(void, arCloseKeyFiles, (int32_t mode), void(), "attributes and memos")                                           \
-    X(void, b4ReleaseTables, (void), void(), "database access")                                                        \
-    X(void, b4FreeBuffers, (void), void(), "database access")                                                          \
-    X(void, b4AfterClose, (void), void(), "database access")                                                           \
-    /* ---- imports and exports ---- */                                                                                \
-    X(void, bdSetOptionMode, (int32_t mode), void(), "DXF import")                                                     \
-    X(int32_t, bdPrompt, (void), 0, "DXF import")                                                                      \
-    X(void, bdSetPrompt, (int32_t on), void(), "DXF import")                                                           \
-    X(int32_t, bdtxfi, (const char* name, int32_t length), 0, "DXF import")                                            \
-    X(int32_t, bjPrompt, (void), 0, "JWC, JWW and MPX import")                                                         \
-    X(void, bjSetPrompt, (int32_t on), void(), "JWC, JWW and MPX import")                                              \
-    X(int32_t, bjcadi, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                               \
-    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                             \
-    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0, "JWC, JWW and MPX import")                              \
-    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0, "SXF, GDSII and PLY import")               \
-    X(int32_t, bkGetOption, (int32_t option), 0, "SXF, GDSII and PLY import")                                          \
-    X(void, bkSetOption, (int32_t option, int32_t value), void(), "SXF, GDSII and PLY import")                         \
-    X(int32_t, bltxfi, (const char* name, int32_t length), 0, "SXF, GDSII and PLY import")                             \
-    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0, "SXF, GDSII and PLY import")                            \
-    X(int32_t, ceifil, (const char* name, int32_t length), 0, "exchange import and export")                            \
-    X(int32_t, ceofil, (const char* name, int32_t length), 0, "exchange import and export")                            \
-    /* ---- menus: named-menu operations not offered by the menus yet ---- */                                          \
-    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0, "menus")               \
-    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0, "menus")                                         \
-    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0, "menus")  \
-    X(int32_t, bnWindowOp711, (int32_t menu), 0, "menus")                                                              \
-    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0, "menus")                                            \
-    X(int32_t, bnItemValue, (int32_t item), 0, "menus")                                                                \
-    X(void, bnSetRefreshFlag, (int32_t flag), void(), "menus")                                                         \
-    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0, "menus")                                      \
-    X(int32_t, bnBuildMenus, (void), 0, "menus")                                                                       \
-    X(int32_t, bnBuildMenuBar, (void), 0, "menus")                                                                     \
-    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0, "menus")                                     \
-    /* the menu database is closed with CANCEL right after, so nothing it would write survives */                    \
-    X(void, bnSaveToolbars, (void), void(), "none: the layout is kept by bnssav in the settings")                      \
-    X(void, bnFreeToolbars, (void), void(), "menus")                                                                   \
-    /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                          \
-    X(int32_t, runTool, (int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses,                  \
-                         const int32_t* kinds),                                                                        \
-      0, "shell")                                                                                                      \
-    X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")              \
-    /* ---- waits and windows the headless test script answers ---- */                                                 \
-    X(int32_t, readKeyinLine, (const char* title, const char* prompt, const char* def, int32_t defLength,              \
-                               char* buffer, int32_t capacity, int32_t* length),                                       \
-      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length), "")                                    \
-    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity,                    \
-                              int32_t* length),                                                                        \
-      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length), "")                                \
-    X(int32_t, droppedFileCount, (void), 0, "window layer")                                                            \
-    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "window layer") \
-    X(void, droppedFilesFree, (void), void(), "window layer")                                                          \
-    X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                  \
-    X(int32_t, openHelp, (void), 1, "window layer")                                                                    \
-    X(void, versionDialog, (void), void(), "shell")                                                                    \
-    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                              \
-    X(int32_t, bnRegisterPopup, (int32_t menu), 0, "menus")                                                            \
-    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void(), "menus")                                            \
-    X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                         \
-    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, "menus")                                          \
-    X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), "menus")                                            \
-    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                   \
-    X(int32_t, B0INIT, (void), 0, "edit commands")                                                                     \
-    X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                            \
-    X(int32_t, awSheetsBeforeSave, (void), 0, "view commands")                                                         \
-    X(void, awRefreshAllPopups, (void), void(), "view commands")                                                       \
-    X(int32_t, b1InitCoordSystem, (void), 0, "shell")                                                                  \
-    X(int32_t, B1WSDL, (void), 0, "shell")                                                                             \
-    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, "view commands")                                 \
-    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), "view commands")                                          \
-    X(void, bcInitLights, (void), void(), "materials and lights")                                                      \
-    X(int32_t, bzDrawingRoot, (void), 0, "drawing generation")                                                         \
-    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), "parts library")                                    \
-    X(void, bcSelectTextureLibrary, (void), void(), "materials and lights")                                            \
-    X(void, bwResetInputSwitches, (void), void(), "view commands")                                                     \
-    X(int32_t, arLoadItems, (void), 0, "attributes and memos")                                                         \
-    X(void, bcResetPanelDisplay, (void), void(), "materials and lights")                                               \
-    X(void, b1LoadReferenceTime, (void), void(), "shell")                                                              \
-    X(int32_t, b1DropCadEnvView, (int32_t flag), 0, "shell")                                                           \
-    X(void, awRebuildSheetEntries, (void), void(), "view window core")                                                 \
-    X(int32_t, ckScheduleSetup, (int32_t mode), 0, "construction schedule")                                            \
-    X(void, ckRefresh, (void), void(), "construction schedule")                                                        \
-    X(int32_t, ckScheduleSave, (void), 0, "construction schedule")                                                     \
-    X(int32_t, alSubstSave, (int32_t flags), 0, "attributes and memos")                                                \
-    /* what the resets on close call of others */                                                                      \
-    X(void, ckResetSchedule, (void), void(), "construction schedule")                                                  \
-    X(void, bcResetPanels, (void), void(), "materials and lights")                                                     \
-    X(void, cwSheetMenus, (void), void(), "layers, groups and sheets")                                                 \
-    X(void, bwCloseSlotWindows, (int32_t slot), void(), "view commands")                                               \
-    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), "parts library")                                 \
-    X(void, bzCloseWorkKeyFiles, (void), void(), "drawing generation")                                                 \
-    X(void, aleadt, (int32_t mode), void(), "model display")                                                           \
-    X(void, aoReleaseTempRecs, (void), void(), "model display")                                                        \
-    X(void, cwResetSheetState, (void), void(), "layers, groups and sheets")                                            \
-    X(void, bwResetInputSettings, (void), void(), "view commands")                                                     \
-    X(void, awFreeNamedPlanes, (void), void(), "view commands")                                                        \
-    X(void, bwFreeCaptureBlocks, (void), void(), "view commands")                                                      \
-    X(void, awEnableSheetMenu, (void), void(), "view commands")                                                        \
-    X(void, b0FreeEditBuffer, (void), void(), "edit commands")                                                         \
-    X(int32_t, awSubViewResizing, (void), 0, "view commands")                                                          \
-    X(int32_t, brPrinting, (void), 0, "print and output")                                                              \
-    /* the window-environment writers on record V (absent: nothing written) */                                         \
-    X(int32_t, b1EnvWriters, (int32_t record), 0, "shell")                                                             \
-    X(void, b1RecentAdd, (const char* path, int32_t length), void(), "shell")                                          \
-    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), "shell")                                           \
-    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                  \
-    X(void, bwOpenCoordPanel, (void), void(), "view commands")                                                         \
-    X(void, bxOpenGuidanceWindow, (void), void(), "screen toolkit")                                                    \
-    X(void, aoSetHlSwitch, (int32_t on), void(), "model display")                                                      \
-    /* settings writers of subsystems not built (absent: nothing written) */                                           \
-    X(int32_t, bxWinLayoutSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "screen toolkit")    \
-    X(int32_t, bnssav, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "menus")                      \
-    X(int32_t, awInputSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands") \
-    X(int32_t, awViewTableSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands")     \
-    X(int32_t, awWindowsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "view commands")       \
-    X(int32_t, apFigureSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "figure settings") \
-    X(int32_t, aoDisplaySettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "model display") \
-    X(int32_t, bcPutColorTables, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    X(int32_t, bnMenuItemsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "menus")             \
-    X(int32_t, bhSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "drawing generation") \
-    X(int32_t, cvSavePovSettings, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    X(int32_t, cvSavePovExtra1, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    X(int32_t, cvSavePovExtra2, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    X(int32_t, cvSavePovExtra3, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    X(int32_t, bkSxfSettingsSave, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "SXF, GDSII and PLY import") \
-    X(int32_t, cvSavePovExtra4, (int64_t* at, int32_t room, int32_t* written), (*written = 0, 0), "materials and lights") \
-    /* their loaders (absent: nothing applied) */                                                                      \
-    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), "screen toolkit")                         \
-    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), "menus")                                  \
-    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), "view commands")                          \
-    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), "view commands")                      \
-    X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), "figure settings")                   \
-    X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), "model display")                    \
-    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void(), "materials and lights")                 \
-    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), "drawing generation")                      \
-    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void(), "materials and lights")                 \
-    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
-    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
-    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
-    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), "materials and lights")                   \
-    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), "SXF, GDSII and PLY import")            \
-    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), "menus")              \
-    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), "view commands")       \
-    X(void, bcPaletteMarks, (int32_t mark), void(), "materials and lights")                                            \
-    /* the main window and view windows around a settings load */                                                      \
-    X(int32_t, bnMainMaximized, (void), 0, "menus")                                                                    \
-    X(void, bnWinDeferBegin, (int64_t* buffer, int32_t capacity), void(), "menus")                                     \
-    X(int32_t, bnWinDeferredWords, (void), 0, "menus")                                                                 \
-    X(void, ajwShowMaximized, (int32_t on), void(), "renderer")                                                        \
-    X(void, ajwShowToolBar, (int32_t side), void(), "renderer")                                                        \
-    X(void, awMainFrameEvent, (int32_t event), void(), "view commands")                                                \
-    X(int32_t, awEnumWins15, (void), 0, "view window core")                                                            \
-    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, "shell")                                    \
-    /* the schedule window (its deferred placement) */                                                                 \
-    X(void, ckOpenWindow, (void), void(), "construction schedule")                                                     \
-    X(void, ckCloseWindow, (void), void(), "construction schedule")                                                    \
-    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                        \
-    X(void, bnFreeKeyTables, (void), void(), "menus")                                                                  \
-    /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                         \
-    /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                               \
-    X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                           \
-    X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")     \
-    X(int32_t, b1DisplaySizeFixed, (void), 0, "shell")                                                                 \
-    X(void, abRedrawOpenings, (int32_t mode), void(), "parts library")                                                 \
-    X(void, awSetDrawModeCur, (int32_t mode), void(), "view window core")                                              \
-    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), "renderer")                   \
-    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), "renderer")                            \
-    X(void, ajSetUpdateSwitch, (int32_t on), void(), "renderer")                                                       \
-    X(void, awGetCurGL, (void), void(), "view window core")                                                            \
-    /* view windows of the current database (at most capacity); their count */                                         \
-    X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0, "view window core")                             \
-    X(int32_t, awGetParentWin, (int32_t window), 0, "view window core")                                                \
-    X(void, awRedrawWin, (int32_t window), void(), "view window core")                                                 \
-    /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */               \
-    X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0, "model display")         \
-    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t* records, int32_t room, int32_t* n), (*n = 0, 0), "edit commands") \
-    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), "view commands")                               \
-    X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), "view window core")                          \
-    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), "view commands")                        \
-    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), "view commands")                                 \
-    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0, "materials and lights")                        \
-    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */               \
-    X(int32_t, aqPointSnap, (int32_t * window, int32_t* event, double* point),                                         \
-      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), "point input")                   \
-    X(int32_t, aqPick, (int32_t * window, int32_t* event, double* point, int32_t* key, int32_t room,                   \
-                        int32_t* n),                                                                                   \
-      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)), "point input") \
-    X(int32_t, b0PickLoop, (int32_t * window, int32_t* event, int32_t* keys, int32_t room, int32_t* n),                \
-      (*n = 0, shellServices().aqPoint(window, event)), "edit commands")                                               \
-    X(void, aqSetRubberBand, (int32_t type, const double* anchor), void(), "point input")                              \
-    X(double, awGetDrawScale, (int32_t window), 1.0, "view window core")                                               \
-    X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                                     \
-      (view[0] = model[0], view[1] = model[1], view[2] = model[2], 0), "view window core")                             \
-    X(int32_t, bwGetTempLinePoints, (int32_t window, int32_t key, double* points), 1, "view commands")                 \
-    /* overlays: 0 with the id; absent: not registered */                                                              \
-    X(int32_t, aoOverlayAdd, (const double* words, int32_t n, int32_t* id), 1, "model display")                        \
-    X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, "model display")     \
-    X(void, aoOverlayErase, (int32_t id), void(), "model display")                                                     \
-    X(void, aosdmd, (int32_t mode), void(), "model display")                                                           \
-    /* length, area, third value, volume, elevation area, spare; outline words into outline */                         \
-    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room,                    \
-                        int32_t* words),                                                                               \
-      1, "attributes and memos")                                                                                       \
-    X(void, b0SelClear, (void), void(), "edit commands")                                                               \
-    X(void, b0SelRemove, (int32_t key), void(), "edit commands")                                                       \
-    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), "edit commands")                                   \
-    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                                  \
-      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), "materials and lights")                                               \
-    /* the part-structure window: the current sheet and its element index */                                           \
-    X(int32_t, cwCurrentSheet, (void), 0, "layers, groups and sheets")                                                 \
-    X(int32_t, b1CurDocKind, (void), 3, "layers, groups and sheets")                                                   \
-    X(int32_t, aoIdxPartLayers, (int32_t sheet, int32_t start, int32_t* entries, int32_t room, int32_t* n,             \
-                                 int32_t* more),                                                                       \
-      (*n = 0, *more = 0, 0), "model display")                                                                         \
-    X(int32_t, aoIdxPutAll, (int32_t sheet, const int32_t* entries, int32_t n), 0, "model display")                    \
-    X(void, aoPartGroupsRefresh, (int32_t sheet, const int32_t* entries, int32_t n), void(), "model display")          \
-    X(int32_t, awGetDrawMode, (int32_t window), 0, "view window core")                                                 \
-    X(void, awSetDrawMode, (int32_t window, int32_t mode), void(), "view window core")                                 \
-    X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),            \
-      (*length = 0, 1), "view window core")                                                                            \
-    /* the material panel of the temporary materials */                                                                \
-    X(int32_t, bcOpenMaterialPanel, (void), 0, "materials and lights")                                                 \
-    X(void, bcCloseMaterialPanel, (void), void(), "materials and lights")                                              \
-    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t* event, int32_t* stream, int32_t room,                      \
-                                 int32_t* words),                                                                      \
-      (*words = 0, 1), "materials and lights")                                                                         \
-    X(void, bcSetReflectMode, (int32_t mode), void(), "materials and lights")                                          \
-    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void(), "materials and lights")                         \
-    X(void, bcSetPanelMode, (int32_t mode), void(), "materials and lights")                                            \
-    X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0, "edit commands")  \
-    X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t* rgb, int32_t* lineType), 1, "layers, groups and sheets") \
-    X(void, awRedrawAllB, (void), void(), "view window core")                                                          \
-    X(int32_t, bwGetInputOption, (int32_t option), 0, "view commands")                                                 \
-    X(void, aqSetInputOption, (int32_t option, int32_t value), void(), "point input")                                  \
-    X(int32_t, aqGetHoldFlag, (void), 0, "point input")                                                                \
-    X(void, aqSetHoldFlag, (int32_t on), void(), "point input")                                                        \
-    /* the image paste and the layer table */                                                                          \
-    X(int32_t, b0gimgTwin, (void), 1, "edit commands")                                                                 \
-    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1, "edit commands")                                     \
-    X(int32_t, b0LayerTable, (int32_t kind, int32_t* record, int32_t* count), 1, "layers, groups and sheets")          \
-    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1, "layers, groups and sheets") \
-    X(int32_t, b0GetCurLayerId, (void), 0, "layers, groups and sheets")                                                \
-    X(void, b0SetCurLayer, (int32_t layer), void(), "layers, groups and sheets")                                       \
-    X(void, b0RedrawDeferred, (void), void(), "edit commands")                                                         \
-    X(int32_t, b0LayerPanelOpen, (void), 0, "layers, groups and sheets")                                               \
-    X(void, b0LayerToolbar, (void), void(), "layers, groups and sheets")                                               \
-    X(void, b0LayerTableToolbar, (void), void(), "layers, groups and sheets")                                          \
-    X(void, cwSetCurrentSheet, (int32_t window), void(), "layers, groups and sheets")                                  \
-    /* the window-data save of the window environment into a record (absent: nothing written) */                       \
-    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, "shell")                                                     \
-    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item              \
-       (1: the menu is not shown) */                                                                                   \
-    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0, "menus")                                      \
-    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), "menus")                                            \
-    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, "menus")                                        \
-    /* the sheet popup entries of the sheet commands and the sheets they list */                                       \
-    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, "view commands")    \
-    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), "view commands")      \
-    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void(), "view commands")                       \
-    X(void, awRenameSheetEntry, (int32_t windowNo, const char* name, int32_t length, const char* command,              \
-                                 int32_t sheetNo), void(), "view commands")                                            \
-    X(void, awSetSheetWinTitle, (int32_t windowNo), void(), "view commands")                                           \
-    X(void, awDisableSheetMenu, (void), void(), "view commands")                                                       \
-    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0, "view commands")                                \
-    X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), "layers, groups and sheets") \
-    X(int32_t, b0SheetNumbers, (int32_t* numbers, int32_t capacity, int32_t* count), (*count = 0, 0), "layers, groups and sheets") \
-    /* the rotation speed of the view windows (display settings file) */                                               \
-    X(int32_t, awRoundSpeed, (void), 300, "view window core")                                                          \
-    X(void, awSetRoundSpeed, (int32_t speed), void(), "view window core")                                              \
-    /* view windows from view records: a free window number (0 none; the finder reports */                             \
-    /* its message), the record's fields into the window's entry, the bring-up steps */                                \
-    X(int32_t, awFreeWinSlot, (void), 0, "view window core")                                                           \
-    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void(), "view window core")           \
-    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void(), "view window core")                  \
-    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0, "layers, groups and sheets")                      \
-    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), "view commands")                             \
-    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void(), "layers, groups and sheets") \
-    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), "view commands")            \
-    X(void, awWindowJournal, (int32_t on), void(), "view commands")                                                    \
-    X(void, awSetWorkFrame, (const double* frame), void(), "view window core")                                         \
-    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void(), "view window core")                           \
-    X(void, b0NewSheetLayer, (void), void(), "layers, groups and sheets")                                              \
-    X(void, awActivateWin, (int32_t window), void(), "view window core")                                               \
-    /* the screen restore at open: the data version, the drawing's screen information and */                           \
-    /* its block restorers (0 when nothing was restored), the open view windows */                                     \
-    X(int32_t, B1DBVE, (int32_t mode), 0, "shell")                                                                     \
-    X(int32_t, b1DeleteScreenInfo, (void), 0, "shell")                                                                 \
-    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                     \
-    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                       \
-    X(int32_t, b1wrst, (int32_t root), b1wrst(root), "")                                                               \
-    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root), "")                                     \
-    X(int32_t, b1mrst, (int32_t root), b1mrst(root), "")                                                               \
-    X(int32_t, B1HRST, (int32_t root), B1HRST(root), "")                                                               \
-    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root), "")                                       \
-    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0, "view window core")                        \
-    X(void, awSelectGL, (int32_t window, int32_t mode), void(), "view window core")                                    \
-    X(int32_t, awWinShown, (int32_t window), 1, "view window core")                                                    \
-    X(int32_t, awRefitLayout, (void), -1, "view commands")                                                             \
-    X(void, aoSetDragFlag, (int32_t flag), void(), "model display")                                                    \
-    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                   \
-    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, "view commands")                                           \
-    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, "view commands")                                               \
-    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr, "view window core")                              \
-    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr, "view window core")                                        \
-    X(void, awShowGrid, (int32_t window), void(), "view commands")                                                     \
-    X(void, awShowAxes, (int32_t window), void(), "view window core")                                                  \
-    X(void, awtdsp, (int32_t window), void(), "view window core")                                                      \
-    X(void, b0SetLayerKind, (int32_t kind), void(), "layers, groups and sheets")                                       \
-    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0, "layers, groups and sheets")                     \
-    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0, "layers, groups and sheets")       \
-    X(int32_t, b0KindLayerCount, (int32_t kind), 0, "layers, groups and sheets")                                       \
-    /* the window contents restore: a window's element index (entries of 5 words, */                                   \
-    /* members of 11), its display lists, marks and highlights */                                                      \
-    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void(), "model display")                            \
-    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0, "model display")                       \
-    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0, "model display") \
-    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0, "model display")                   \
-    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void(), "model display")         \
-    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void(), "model display") \
-    X(void, aoSetPreviewFlag, (int32_t on), void(), "model display")                                                   \
-    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void(), "model display") \
-    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0, "layers, groups and sheets")                              \
-    X(void, b4SetRangedMode, (int32_t mode), void(), "database access")                                                \
-    /* the window layout restore: one window's fields, the core's globals, the main drawing */                         \
-    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                            \
-    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, "view window core")                                    \
-    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr, "view window core")                                            \
-    X(void, awMainArea, (int32_t* left, int32_t* top, int32_t* right, int32_t* bottom),                                \
-      (*left = *top = *right = *bottom = 0, void()), "view commands")                                                  \
-    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), "view commands") \
-    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), "layers, groups and sheets")                    \
-    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), "database access")                          \
-    X(int32_t, awSwitchToWin, (int32_t window), 0, "view window core")                                                 \
-    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                               \
-    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()), "layers, groups and sheets") \
-    X(int32_t, aoWinContents, (int32_t window, WinContents* contents), 0, "model display")                             \
-    X(int32_t, b4RangedMode, (void), 1, "database access")                                                             \
-    /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */             \
-    /* a table set counts as found, a marker as not converted, a sheet view as missing) */                             \
-    X(int32_t, abCheckBuhinVar, (void), 0, "parts library")                                                            \
-    X(void, abycb4, (void), void(), "parts library")                                                                   \
-    X(void, abycb4Twin, (int32_t direction), void(), "parts library")                                                  \
-    X(void, abycb4Twin2, (void), void(), "parts library")                                                              \
-    X(int32_t, bcAttrTableRoot, (int32_t * root), 0, "materials and lights")                                           \
-    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), "materials and lights")                \
-    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), "materials and lights")              \
-    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, "Annotation II")                \
-    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, "Annotation II")                \
-    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t* view), 1, "layers, groups and sheets")                        \
-    X(int32_t, b1CellPlace, (int32_t record), 0, "shell")                                                              \
-    /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                      \
-    /* the picks end at once, a delete fails, no window shows anything) */                                             \
-    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1, "edit commands")                                      \
-    X(void, b0LayerCellsRefresh, (void), void(), "layers, groups and sheets")                                          \
-    X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), "edit commands") \
-    X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t* count, int32_t* cursor),                         \
-      (*count = 0, *cursor = 0, void()), "view window core")                                                           \
-    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t* entry, int32_t* found), (*found = 0, 0), "model display") \
-    /* ---- what the compact save calls of others ---- */                                                              \
-    X(int32_t, arConvertForOldFormat, (void), 0, "attributes and memos")                                               \
-    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, "database access")                              \
-    X(int32_t, b1DBcnv20, (int32_t direction), 0, "shell")                                                             \
-    X(int32_t, abcsdl, (int32_t options), 0, "parts library")                                                          \
-    X(int32_t, b1RestoreScreen, (void), 0, "shell")                                                                    \
-    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t* figure), (*figure = 0, 1), "parts library") \
-    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, "figure store")                      \
-    /* the native menu bar, tool bar and dock layout shown at start */                                                 \
-    X(int32_t, bnShowStartMenus, (void), 0, "menus")
+// X(result, name, (parameters), absent value, owner: the number of the
+// subsystem that fills it (docs/SUBSYSTEMS.md), "none: why", or "" where the
+// absent value is the shell's own routine). void entries give void().
+#define KV_SHELL_ENTRIES(X)                                                                                           \
+    /* ---- drawing files (open, save, close) ---- */                                                                 \
+    X(int32_t, b1NewDrawing, (void), 0, 7)                                                                            \
+    X(int32_t, b1OpenByName, (const char* name, int32_t length), 0, 7)                                                \
+    X(int32_t, B1FOSAV, (void), 0, 7)                                                                                 \
+    X(int32_t, b1SaveAsCmd, (const char* name, int32_t length), 0, 7)                                                 \
+    X(int32_t, b1FXCLS, (int32_t mode), 0, 7)                                                                         \
+    X(int32_t, b1OpenReadOnly, (const char* name, int32_t length), 0, 7)                                              \
+    X(int32_t, b1CompactCmd, (void), 0, 7)                                                                            \
+    X(int32_t, b1SaveOldFormatCmd, (void), 0, 7)                                                                      \
+    X(int32_t, b1AutoBackup, (void), 0, 7)                                                                            \
+    X(void, b1RecentMenuBuild, (void), void(), 7)                                                                     \
+    /* ---- settings and environment ---- */                                                                          \
+    X(int32_t, b1SaveSysdef, (const char* name), 0, 7)                                                                \
+    X(int32_t, b1svld2, (const char* name), 0, 7)                                                                     \
+    X(int32_t, b1svld, (const char* name), 0, 7)                                                                      \
+    X(int32_t, b1ReadDisplaySettings, (int32_t * flags), (*flags = 0x7FF, 0), 7)                                      \
+    X(int32_t, b1AskAccelerator, (void), 0, 7)                                                                        \
+    X(void, b1SaveDisplaySettings, (int32_t mask), void(), 7)                                                         \
+    X(void, b1SettingsStart, (void), void(), 7)                                                                       \
+    X(int32_t, b1DefaultAttributes, (void), 0, 7)                                                                     \
+    X(int32_t, b1OpenSessionWorkDb, (void), 0, 7)                                                                     \
+    X(int32_t, b1CloseSessionWorkDb, (void), 0, 7)                                                                    \
+    X(void, b1CloseMainSubWindow, (void), void(), 7)                                                                  \
+    X(void, b1FreeExternalLibraries, (void), ccReleaseLibraries(), "")                                                \
+    X(void, b1CloseSaverHandles, (void), void(), 7)                                                                   \
+    X(int32_t, b1ExternalCommandEntries, (const char* a, int32_t aLength, const char* b, int32_t bLength),            \
+      b1AddExternalMenuItem(a, aLength, b, bLength), "")                                                              \
+    X(int32_t, b1CoordMode, (void), b1CoordMode(), "")                                                                \
+    /* ---- undo ---- */                                                                                              \
+    X(void, b1UndoRegisterSlots, (void), undo_register_state_blocks(), "")                                            \
+    X(void, b1UndoReleaseSlots, (void), undo_release_state_blocks(), "")                                              \
+    X(int32_t, undo_back, (int32_t steps), undo_back(steps), "")                                                      \
+    X(int32_t, undo_forward, (int32_t steps), undo_forward(steps), "")                                                \
+    X(void, b1UndoOn, (void), undo_on(), "")                                                                          \
+    X(void, b1UndoOff, (void), (void)undo_off(), "")                                                                  \
+    /* what undo steps replay or keep of other subsystems (direction 1 undo, 0 redo) */                               \
+    X(void, aouRec, (int32_t on), void(), 21)                                                                         \
+    X(void, b0UndoLayerStateStart, (void), void(), 30)                                                                \
+    X(void, b0UndoLayerStateRecord, (void), void(), 30)                                                               \
+    X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void(), 30)                 \
+    X(void, awundo, (int32_t direction, int32_t * words, int32_t n), void(), 20)                                      \
+    X(void, aoundo, (int32_t direction, int32_t * words, int32_t n), void(), 21)                                      \
+    X(void, abResetDbCaches, (void), void(), 33)                                                                      \
+    X(void, awSetDrawModeAll15, (int32_t mode), void(), 20)                                                           \
+    X(void, awSetDrawModeAll14, (int32_t mode), void(), 20)                                                           \
+    X(int32_t, b0RedrawSuspended, (void), 0, 25)                                                                      \
+    X(void, b0SetRedrawSuspend, (int32_t on), void(), 25)                                                             \
+    X(void, bcTexBrowserRefresh, (void), void(), 35)                                                                  \
+    X(void, bcRefreshPanels, (void), void(), 35)                                                                      \
+    X(void, awRedrawAllC, (void), void(), 20)                                                                         \
+    X(void, b0ClearSavedSelection, (void), void(), 25)                                                                \
+    X(void, awSetToolButtonEnabled, (int32_t button, int32_t enabled), void(), 29)                                    \
+    /* block n (1-12) of the saved per-step state; absent: the shell's placeholder */                                 \
+    X(void*, undoStateBlock, (int32_t n), nullptr, KV_OWNERS(33, 35))                                                 \
+    X(int32_t, b1ProgressBegin,                                                                                       \
+      (const char* caption, int32_t length, int32_t rangeMin, int32_t rangeMax, int32_t cancellable),                 \
+      b1ProgressBegin(caption, length, rangeMin, rangeMax, cancellable), "")                                          \
+    X(int32_t, b1ProgressStep, (int32_t position), b1ProgressStep(position), "")                                      \
+    X(int32_t, b1ProgressEnd, (void), b1ProgressEnd(), "")                                                            \
+    /* ---- edit commands, layers, sheets ---- */                                                                     \
+    X(int32_t, B0MAIN, (int32_t * event, int32_t * pick), 0, 25)                                                      \
+    X(int32_t, B0SUB, (int32_t * event, int32_t * pick), 0, 25)                                                       \
+    X(int32_t, B0PCRE, (int32_t mode, int32_t * event, int32_t * pick), 0, 25)                                        \
+    X(int32_t, B0EDIT, (int32_t a, int32_t b, int32_t * event, int32_t * pick, int32_t * work), 0, 25)                \
+    X(int32_t, b0del, (int32_t * event, int32_t * pick), 0, 25)                                                       \
+    X(int32_t, CWMAIN, (int32_t * event, int32_t * pick), 0, 30)                                                      \
+    X(void, b0SelectionInit, (void), void(), 25)                                                                      \
+    X(void, b0SelectionFree, (void), void(), 25)                                                                      \
+    /* ---- views and display ---- */                                                                                 \
+    X(void, awEndSubViewResize, (void), void(), 20)                                                                   \
+    X(int32_t, awGetCurWin, (void), 0, 20)                                                                            \
+    X(int32_t, awWinFunc, (int32_t window), 0, 20)                                                                    \
+    X(int32_t, awWinKind, (int32_t window), 0, 20)                                                                    \
+    X(int32_t, awWinSheet, (int32_t window), 0, 20)                                                                   \
+    X(void, awRefreshWinState, (void), void(), 20)                                                                    \
+    X(int32_t, awChangeWinFunc, (int32_t window, int32_t function, int32_t mode), 0, 20)                              \
+    X(int32_t, awWheelZoom, (int32_t delta, int32_t x, int32_t y), 0, 20)                                             \
+    X(void, awSetStartFlag, (int32_t flag), void(), 20)                                                               \
+    X(void, aoSetStartFlag, (int32_t flag), void(), 21)                                                               \
+    X(void, awSetViewMode, (int32_t mode), void(), "none: nothing reads the view mode flag")                          \
+    X(void, awUpdateClientRect, (void), void(), 29)                                                                   \
+    X(void, awEnd, (void), void(), 29)                                                                                \
+    X(int32_t, ajGetDrawFlags, (void), 0, 17)                                                                         \
+    X(void, aoSizeBuffers, (void), void(), 21)                                                                        \
+    X(int32_t, aoiset, (void), 0, 21)                                                                                 \
+    X(void, aoFreeSnapFigures, (void), void(), 21)                                                                    \
+    X(void, aoFreeDisplayBuffers, (void), void(), 21)                                                                 \
+    X(void, agFreeBuffer, (void), void(), 16)                                                                         \
+    X(int32_t, bzzhyo, (int32_t * event, int32_t * pick), 0, 40)                                                      \
+    X(int32_t, BZSHYO, (int32_t * event, int32_t * pick), 0, 40)                                                      \
+    /* ---- point input (without it the input ends) */                                                                \
+    X(int32_t, aqPoint, (int32_t * event, int32_t * pick), (b1RequestEnd(), *pick = 999, 0), 23)                      \
+    X(void, aqSnapBufferInit, (void), void(), 23)                                                                     \
+    X(void, aqSnapBufferFree, (void), void(), 23)                                                                     \
+    X(void, aqToggleOption, (int32_t option, int32_t value), void(), 23)                                              \
+    X(void, aqInputNewCommand, (void), void(), 23)                                                                    \
+    X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t * pick), 0, 23)                                         \
+    /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
+    X(int32_t, ABMAIN, (int32_t * event, int32_t * pick), 0, 33)                                                      \
+    X(void, abSetPlacementSlot, (int32_t slot), void(), 33)                                                           \
+    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, 33)                                         \
+    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), 33)                            \
+    X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0, 36)                                                      \
+    X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void(), 35)                                 \
+    X(void, bcSetDisplayMode, (int32_t mode), void(), 35)                                                             \
+    X(void, bcInitTables, (void), void(), 35)                                                                         \
+    X(void, bcResetWorkTables, (void), void(), 35)                                                                    \
+    X(void, bcLoadColourTables, (void), void(), 35)                                                                   \
+    X(void, bcFreeTables, (void), void(), 35)                                                                         \
+    X(int32_t, cvsprm, (void), 0, 35)                                                                                 \
+    X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
+    X(void, apFreeHatches, (void), void(), 24)                                                                        \
+    X(void, alememo, (void), void(), 43)                                                                              \
+    X(void, alMemoRelease, (void), void(), 43)                                                                        \
+    X(void, arCloseKeyFiles, (int32_t mode), void(), 43)                                                              \
+    X(void, b4ReleaseTables, (void), void(), 12)                                                                      \
+    X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
+    X(void, b4AfterClose, (void), void(), 12)                                                                         \
+    /* ---- imports and exports ---- */                                                                               \
+    X(void, bdSetOptionMode, (int32_t mode), void(), 44)                                                              \
+    X(int32_t, bdPrompt, (void), 0, 44)                                                                               \
+    X(void, bdSetPrompt, (int32_t on), void(), 44)                                                                    \
+    X(int32_t, bdtxfi, (const char* name, int32_t length), 0, 44)                                                     \
+    X(int32_t, bjPrompt, (void), 0, 45)                                                                               \
+    X(void, bjSetPrompt, (int32_t on), void(), 45)                                                                    \
+    X(int32_t, bjcadi, (const char* name, int32_t length), 0, 45)                                                     \
+    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0, 45)                                                   \
+    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0, 45)                                                    \
+    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0, 46)                                       \
+    X(int32_t, bkGetOption, (int32_t option), 0, 46)                                                                  \
+    X(void, bkSetOption, (int32_t option, int32_t value), void(), 46)                                                 \
+    X(int32_t, bltxfi, (const char* name, int32_t length), 0, 46)                                                     \
+    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0, 46)                                                    \
+    X(int32_t, ceifil, (const char* name, int32_t length), 0, 42)                                                     \
+    X(int32_t, ceofil, (const char* name, int32_t length), 0, 42)                                                     \
+    /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
+    X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0, 11)                   \
+    X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0, 11)                                             \
+    X(int32_t, bnItemsOp714, (int32_t menuA, int32_t itemA, int32_t menuB, int32_t itemB, int32_t value), 0, 11)      \
+    X(int32_t, bnWindowOp711, (int32_t menu), 0, 11)                                                                  \
+    X(int32_t, bnFindChildOfKind, (int32_t menu, int32_t kind), 0, 11)                                                \
+    X(int32_t, bnItemValue, (int32_t item), 0, 11)                                                                    \
+    X(void, bnSetRefreshFlag, (int32_t flag), void(), 11)                                                             \
+    X(int32_t, bnRegisterMenu, (int32_t id, int32_t a, int32_t slot), 0, 11)                                          \
+    X(int32_t, bnBuildMenus, (void), 0, 11)                                                                           \
+    X(int32_t, bnBuildMenuBar, (void), 0, 11)                                                                         \
+    X(int32_t, bnDeleteMenuItem, (const char* menu, const char* item), 0, 11)                                         \
+    /* the menu database is closed with CANCEL right after, so nothing it would write survives */                     \
+    X(void, bnSaveToolbars, (void), void(), "none: the layout is kept by bnssav in the settings")                     \
+    X(void, bnFreeToolbars, (void), void(), 11)                                                                       \
+    /* ---- tools of B1TOOL owned by other subsystems (sub-command, words, arguments) ---- */                         \
+    X(int32_t, runTool,                                                                                               \
+      (int32_t sub, int32_t * event, int32_t * pick, int32_t count, void** addresses, const int32_t* kinds), 0, 7)    \
+    X(void, elementInfo, (int32_t element), void(), "none: the element information is an absent feature")             \
+    /* ---- waits and windows the headless test script answers ---- */                                                \
+    X(int32_t, readKeyinLine,                                                                                         \
+      (const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer, int32_t capacity,     \
+       int32_t* length),                                                                                              \
+      keyin_read_line(title, prompt, def, defLength, buffer, capacity, length), "")                                   \
+    X(int32_t, inputTextBox, (int32_t guidance, const char* prompt, char* buffer, int32_t capacity, int32_t* length), \
+      b1InputTextBoxMsg(-1, -1, guidance, prompt, "", 0, buffer, capacity, length), "")                               \
+    X(int32_t, droppedFileCount, (void), 0, 9)                                                                        \
+    X(int32_t, droppedFile, (int32_t n, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), 9)        \
+    X(void, droppedFilesFree, (void), void(), 9)                                                                      \
+    X(void, myClearClipboardState, (void), void(), "none: the window layer keeps no clipboard state")                 \
+    X(int32_t, openHelp, (void), 1, 9)                                                                                \
+    X(void, versionDialog, (void), void(), 7)                                                                         \
+    /* ---- menu operations the menus do not offer yet (pictures by name: 0 none) ---- */                             \
+    X(int32_t, bnRegisterPopup, (int32_t menu), 0, 11)                                                                \
+    X(void, bnTreeWindowOff, (int32_t menu, int32_t item), void(), 11)                                                \
+    X(void, bnSetItemSubmenu, (int32_t item, int32_t flag), bnSetItemMenuFlag(item, flag), "")                        \
+    X(int32_t, bnFindPicture, (const char* name, int32_t length), 0, 11)                                              \
+    X(void, bnSetItemStyle, (int32_t item, int32_t style), void(), 11)                                                \
+    /* ---- what the drawing files call of others (open set-up, save, close) ---- */                                  \
+    X(int32_t, B0INIT, (void), 0, 25)                                                                                 \
+    X(int32_t, b1CheckOldDbVersion, (void), (b1CheckOldDbVersion(), 0), "")                                           \
+    X(int32_t, awSheetsBeforeSave, (void), 0, 29)                                                                     \
+    X(void, awRefreshAllPopups, (void), void(), 29)                                                                   \
+    X(int32_t, b1InitCoordSystem, (void), 0, 7)                                                                       \
+    X(int32_t, B1WSDL, (void), 0, 7)                                                                                  \
+    X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, 29)                                             \
+    X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
+    X(void, bcInitLights, (void), void(), 35)                                                                         \
+    X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
+    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), 33)                                                \
+    X(void, bcSelectTextureLibrary, (void), void(), 35)                                                               \
+    X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
+    X(int32_t, arLoadItems, (void), 0, 43)                                                                            \
+    X(void, bcResetPanelDisplay, (void), void(), 35)                                                                  \
+    X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
+    X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
+    X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
+    X(int32_t, ckScheduleSetup, (int32_t mode), 0, 36)                                                                \
+    X(void, ckRefresh, (void), void(), 36)                                                                            \
+    X(int32_t, ckScheduleSave, (void), 0, 36)                                                                         \
+    X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
+    /* what the resets on close call of others */                                                                     \
+    X(void, ckResetSchedule, (void), void(), 36)                                                                      \
+    X(void, bcResetPanels, (void), void(), 35)                                                                        \
+    X(void, cwSheetMenus, (void), void(), 30)                                                                         \
+    X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
+    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), 33)                                             \
+    X(void, bzCloseWorkKeyFiles, (void), void(), 40)                                                                  \
+    X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
+    X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
+    X(void, cwResetSheetState, (void), void(), 30)                                                                    \
+    X(void, bwResetInputSettings, (void), void(), 29)                                                                 \
+    X(void, awFreeNamedPlanes, (void), void(), 29)                                                                    \
+    X(void, bwFreeCaptureBlocks, (void), void(), 29)                                                                  \
+    X(void, awEnableSheetMenu, (void), void(), 29)                                                                    \
+    X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
+    X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
+    X(int32_t, brPrinting, (void), 0, 41)                                                                             \
+    /* the window-environment writers on record V (absent: nothing written) */                                        \
+    X(int32_t, b1EnvWriters, (int32_t record), 0, 7)                                                                  \
+    X(void, b1RecentAdd, (const char* path, int32_t length), void(), 7)                                               \
+    X(void, b1ReplaceDbIds, (int32_t oldDb, int32_t newDb), void(), 7)                                                \
+    /* the start-up windows: coordinate read-out, guidance window, highlight lists */                                 \
+    X(void, bwOpenCoordPanel, (void), void(), 29)                                                                     \
+    X(void, bxOpenGuidanceWindow, (void), void(), 10)                                                                 \
+    X(void, aoSetHlSwitch, (int32_t on), void(), 21)                                                                  \
+    /* settings writers of subsystems not built (absent: nothing written) */                                          \
+    X(int32_t, bxWinLayoutSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 10)               \
+    X(int32_t, bnssav, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)                        \
+    X(int32_t, awInputSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)           \
+    X(int32_t, awViewTableSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)               \
+    X(int32_t, awWindowsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 29)                 \
+    X(int32_t, apFigureSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 24)          \
+    X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
+    X(int32_t, bcPutColorTables, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)              \
+    X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
+    X(int32_t, bhSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 40)                \
+    X(int32_t, cvSavePovSettings, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)             \
+    X(int32_t, cvSavePovExtra1, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
+    X(int32_t, cvSavePovExtra2, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
+    X(int32_t, cvSavePovExtra3, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
+    X(int32_t, bkSxfSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 46)             \
+    X(int32_t, cvSavePovExtra4, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
+    /* their loaders (absent: nothing applied) */                                                                     \
+    X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
+    X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
+    X(void, awViewTableLoad, (const int64_t* record, int32_t units), void(), 29)                                      \
+    X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), 29)                                  \
+    X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
+    X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
+    X(void, bcLoadColorTables, (const int64_t* record, int32_t units), void(), 35)                                    \
+    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), 40)                                       \
+    X(void, cvLoadPovSettings, (const int64_t* record, int32_t units), void(), 35)                                    \
+    X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), void(), 35)                                      \
+    X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void(), 35)                                      \
+    X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void(), 35)                                      \
+    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), 35)                                      \
+    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), 46)                                    \
+    X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
+    X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
+    X(void, bcPaletteMarks, (int32_t mark), void(), 35)                                                               \
+    /* the main window and view windows around a settings load */                                                     \
+    X(int32_t, bnMainMaximized, (void), 0, 11)                                                                        \
+    X(void, bnWinDeferBegin, (int64_t * buffer, int32_t capacity), void(), 11)                                        \
+    X(int32_t, bnWinDeferredWords, (void), 0, 11)                                                                     \
+    X(void, ajwShowMaximized, (int32_t on), void(), 17)                                                               \
+    X(void, ajwShowToolBar, (int32_t side), void(), 17)                                                               \
+    X(void, awMainFrameEvent, (int32_t event), void(), 29)                                                            \
+    X(int32_t, awEnumWins15, (void), 0, 20)                                                                           \
+    X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, 7)                                         \
+    /* the schedule window (its deferred placement) */                                                                \
+    X(void, ckOpenWindow, (void), void(), 36)                                                                         \
+    X(void, ckCloseWindow, (void), void(), 36)                                                                        \
+    /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                       \
+    X(void, bnFreeKeyTables, (void), void(), 11)                                                                      \
+    /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                        \
+    /* a setting of dialog window (item as in the dialog); absent: the shell keeps it */                              \
+    X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
+    X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")    \
+    X(int32_t, b1DisplaySizeFixed, (void), 0, 7)                                                                      \
+    X(void, abRedrawOpenings, (int32_t mode), void(), 33)                                                             \
+    X(void, awSetDrawModeCur, (int32_t mode), void(), 20)                                                             \
+    X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), 17)                          \
+    X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), 17)                                   \
+    X(void, ajSetUpdateSwitch, (int32_t on), void(), 17)                                                              \
+    X(void, awGetCurGL, (void), void(), 20)                                                                           \
+    /* view windows of the current database (at most capacity); their count */                                        \
+    X(int32_t, awEnumWins14, (int32_t * windows, int32_t capacity), 0, 20)                                            \
+    X(int32_t, awGetParentWin, (int32_t window), 0, 20)                                                               \
+    X(void, awRedrawWin, (int32_t window), void(), 20)                                                                \
+    /* the redisplay after a curve-tolerance change: the displayed members of a record (absent: none) */              \
+    X(int32_t, aoRedisplayRecord, (int32_t record, const int32_t* indexes, int32_t count), 0, 21)                     \
+    X(int32_t, b0TopEntries, (int32_t * cursor, int32_t * records, int32_t room, int32_t * n), (*n = 0, 0), 25)       \
+    X(void, awSetCoordMode, (int32_t mode), b1KeepSetting(36, 8, mode), 29)                                           \
+    X(void, awCursorOverlayMode, (int32_t on), b1KeepSetting(36, 11, on), 20)                                         \
+    X(void, awSetInputAngle, (double degrees), b1KeepSetting(36, 15, degrees), 29)                                    \
+    X(int32_t*, awCursorOverlayColour, (void), b1KeptOverlayColour(), 29)                                             \
+    X(int32_t, bcColorCreate, (int32_t * rgb, int32_t x, int32_t y), 0, 35)                                           \
+    /* point input with snapping and picks (absent: the plain wait, with no point and nothing picked) */              \
+    X(int32_t, aqPointSnap, (int32_t * window, int32_t * event, double* point),                                       \
+      (point[0] = point[1] = point[2] = 0.0, shellServices().aqPoint(window, event)), 23)                             \
+    X(int32_t, aqPick, (int32_t * window, int32_t * event, double* point, int32_t* key, int32_t room, int32_t* n),    \
+      (point[0] = point[1] = point[2] = 0.0, *key = 0, *n = 0, shellServices().aqPoint(window, event)), 23)           \
+    X(int32_t, b0PickLoop, (int32_t * window, int32_t * event, int32_t * keys, int32_t room, int32_t * n),            \
+      (*n = 0, shellServices().aqPoint(window, event)), 25)                                                           \
+    X(void, aqSetRubberBand, (int32_t type, const double* anchor), void(), 23)                                        \
+    X(double, awGetDrawScale, (int32_t window), 1.0, 20)                                                              \
+    X(int32_t, awModelToView, (int32_t window, const double* model, double* view),                                    \
+      (view[0] = model[0], view[1] = model[1], view[2] = model[2], 0), 20)                                            \
+    X(int32_t, bwGetTempLinePoints, (int32_t window, int32_t key, double* points), 1, 29)                             \
+    /* overlays: 0 with the id; absent: not registered */                                                             \
+    X(int32_t, aoOverlayAdd, (const double* words, int32_t n, int32_t* id), 1, 21)                                    \
+    X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, 21)                 \
+    X(void, aoOverlayErase, (int32_t id), void(), 21)                                                                 \
+    X(void, aosdmd, (int32_t mode), void(), 21)                                                                       \
+    /* length, area, third value, volume, elevation area, spare; outline words into outline */                        \
+    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words),  \
+      1, 43)                                                                                                          \
+    X(void, b0SelClear, (void), void(), 25)                                                                           \
+    X(void, b0SelRemove, (int32_t key), void(), 25)                                                                   \
+    X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), 25)                                               \
+    X(int32_t, bcGetPaletteColor, (const char* palette, int32_t index, int32_t* rgb),                                 \
+      (rgb[0] = 255, rgb[1] = 0, rgb[2] = 0, 0), 35)                                                                  \
+    /* the part-structure window: the current sheet and its element index */                                          \
+    X(int32_t, cwCurrentSheet, (void), 0, 30)                                                                         \
+    X(int32_t, b1CurDocKind, (void), 3, 30)                                                                           \
+    X(int32_t, aoIdxPartLayers,                                                                                       \
+      (int32_t sheet, int32_t start, int32_t * entries, int32_t room, int32_t * n, int32_t * more),                   \
+      (*n = 0, *more = 0, 0), 21)                                                                                     \
+    X(int32_t, aoIdxPutAll, (int32_t sheet, const int32_t* entries, int32_t n), 0, 21)                                \
+    X(void, aoPartGroupsRefresh, (int32_t sheet, const int32_t* entries, int32_t n), void(), 21)                      \
+    X(int32_t, awGetDrawMode, (int32_t window), 0, 20)                                                                \
+    X(void, awSetDrawMode, (int32_t window, int32_t mode), void(), 20)                                                \
+    X(int32_t, awgvlp, (int32_t window, const char* name, char* buffer, int32_t capacity, int32_t* length),           \
+      (*length = 0, 1), 20)                                                                                           \
+    /* the material panel of the temporary materials */                                                               \
+    X(int32_t, bcOpenMaterialPanel, (void), 0, 35)                                                                    \
+    X(void, bcCloseMaterialPanel, (void), void(), 35)                                                                 \
+    X(int32_t, bcPanelDispatch, (int32_t * window, int32_t * event, int32_t * stream, int32_t room, int32_t * words), \
+      (*words = 0, 1), 35)                                                                                            \
+    X(void, bcSetReflectMode, (int32_t mode), void(), 35)                                                             \
+    X(void, bcShowLayerAttrs, (int32_t layer, int32_t window), void(), 35)                                            \
+    X(void, bcSetPanelMode, (int32_t mode), void(), 35)                                                               \
+    X(int32_t, b0SetTempAttrs, (int32_t window, int32_t layer, const int32_t* stream, int32_t n), 0, 25)              \
+    X(int32_t, b0LayerSample, (int32_t window, int32_t layer, int32_t * rgb, int32_t * lineType), 1, 30)              \
+    X(void, awRedrawAllB, (void), void(), 20)                                                                         \
+    X(int32_t, bwGetInputOption, (int32_t option), 0, 29)                                                             \
+    X(void, aqSetInputOption, (int32_t option, int32_t value), void(), 23)                                            \
+    X(int32_t, aqGetHoldFlag, (void), 0, 23)                                                                          \
+    X(void, aqSetHoldFlag, (int32_t on), void(), 23)                                                                  \
+    /* the image paste and the layer table */                                                                         \
+    X(int32_t, b0gimgTwin, (void), 1, 25)                                                                             \
+    X(int32_t, b0gimgFile, (const char* path, int32_t length), 1, 25)                                                 \
+    X(int32_t, b0LayerTable, (int32_t kind, int32_t * record, int32_t * count), 1, 30)                                \
+    X(int32_t, b0LayerNameOf, (int32_t kind, int32_t layer, char* name, int32_t capacity, int32_t* length), 1, 30)    \
+    X(int32_t, b0GetCurLayerId, (void), 0, 30)                                                                        \
+    X(void, b0SetCurLayer, (int32_t layer), void(), 30)                                                               \
+    X(void, b0RedrawDeferred, (void), void(), 25)                                                                     \
+    X(int32_t, b0LayerPanelOpen, (void), 0, 30)                                                                       \
+    X(void, b0LayerToolbar, (void), void(), 30)                                                                       \
+    X(void, b0LayerTableToolbar, (void), void(), 30)                                                                  \
+    X(void, cwSetCurrentSheet, (int32_t window), void(), 30)                                                          \
+    /* the window-data save of the window environment into a record (absent: nothing written) */                      \
+    X(int32_t, b1hszv, (int32_t mode, int32_t record), 0, 7)                                                          \
+    /* the shown (native) menus: insert an item before another, delete one, delete the one before an item             \
+       (1: the menu is not shown) */                                                                                  \
+    X(int32_t, bndtrwi, (int32_t menu, int32_t item, int32_t before), 0, 11)                                          \
+    X(void, bnDeleteWinItem, (int32_t menu, int32_t item), void(), 11)                                                \
+    X(int32_t, bnDeleteWinItemBefore, (int32_t menu, int32_t item), 1, 11)                                            \
+    /* the sheet popup entries of the sheet commands and the sheets they list */                                      \
+    X(int32_t, awAddSheetEntry, (const char* command, const char* text, int32_t entryNo, int32_t sheetNo), 0, 29)     \
+    X(void, awSetSheetEntryState, (const char* command, int32_t sheetNo, int32_t state), void(), 29)                  \
+    X(void, awRemoveSheetEntry, (const char* command, int32_t sheetNo), void(), 29)                                   \
+    X(void, awRenameSheetEntry,                                                                                       \
+      (int32_t windowNo, const char* name, int32_t length, const char* command, int32_t sheetNo), void(), 29)         \
+    X(void, awSetSheetWinTitle, (int32_t windowNo), void(), 29)                                                       \
+    X(void, awDisableSheetMenu, (void), void(), 29)                                                                   \
+    X(int32_t, awSheetEntryUndo, (const int32_t* words, int32_t n), 0, 29)                                            \
+    X(int32_t, b0SheetName, (int32_t sheetNo, char* buffer, int32_t capacity, int32_t* length), (*length = 0, 0), 30) \
+    X(int32_t, b0SheetNumbers, (int32_t * numbers, int32_t capacity, int32_t * count), (*count = 0, 0), 30)           \
+    /* the rotation speed of the view windows (display settings file) */                                              \
+    X(int32_t, awRoundSpeed, (void), 300, 20)                                                                         \
+    X(void, awSetRoundSpeed, (int32_t speed), void(), 20)                                                             \
+    /* view windows from view records: a free window number (0 none; the finder reports */                            \
+    /* its message), the record's fields into the window's entry, the bring-up steps */                               \
+    X(int32_t, awFreeWinSlot, (void), 0, 20)                                                                          \
+    X(void, awViewRecordStore, (int32_t window, const ViewRecordFields* fields), void(), 20)                          \
+    X(void, awViewWinStep, (int32_t window, int32_t step, int32_t value), void(), 20)                                 \
+    X(int32_t, cwSheetByName, (const char* name, int32_t length), 0, 30)                                              \
+    X(void, awLoadViewFromSheet, (int32_t sheet, int32_t window), void(), 29)                                         \
+    X(void, updateSheetMenuEntries, (int32_t kind, int32_t zero, int32_t sheet, int32_t state), void(), 30)           \
+    X(void, awAddLimitBox, (int32_t undoable, int32_t window, const int32_t* box), void(), 29)                        \
+    X(void, awWindowJournal, (int32_t on), void(), 29)                                                                \
+    X(void, awSetWorkFrame, (const double* frame), void(), 20)                                                        \
+    X(void, awSetPartnerPair, (int32_t master, int32_t partner), void(), 20)                                          \
+    X(void, b0NewSheetLayer, (void), void(), 30)                                                                      \
+    X(void, awActivateWin, (int32_t window), void(), 20)                                                              \
+    /* the screen restore at open: the data version, the drawing's screen information and */                          \
+    /* its block restorers (0 when nothing was restored), the open view windows */                                    \
+    X(int32_t, B1DBVE, (int32_t mode), 0, 7)                                                                          \
+    X(int32_t, b1DeleteScreenInfo, (void), 0, 7)                                                                      \
+    X(int32_t, b1RestoreViewImages, (int32_t root), b1RestoreViewImages(root), "")                                    \
+    X(int32_t, b1RestoreWorkAreas, (int32_t root), b1RestoreWorkAreas(root), "")                                      \
+    X(int32_t, b1wrst, (int32_t root), b1wrst(root), "")                                                              \
+    X(int32_t, b1RestoreViewMemory, (int32_t root), b1RestoreViewMemory(root), "")                                    \
+    X(int32_t, b1mrst, (int32_t root), b1mrst(root), "")                                                              \
+    X(int32_t, B1HRST, (int32_t root), B1HRST(root), "")                                                              \
+    X(int32_t, b1RestoreCurLayers, (int32_t root), b1RestoreCurLayers(root), "")                                      \
+    X(int32_t, awOpenViewWindows, (int32_t * windows, int32_t capacity), 0, 20)                                       \
+    X(void, awSelectGL, (int32_t window, int32_t mode), void(), 20)                                                   \
+    X(int32_t, awWinShown, (int32_t window), 1, 20)                                                                   \
+    X(int32_t, awRefitLayout, (void), -1, 29)                                                                         \
+    X(void, aoSetDragFlag, (int32_t flag), void(), 21)                                                                \
+    /* the state the smaller screen blocks fill (nothing while no owner is bound) */                                  \
+    X(ViewMemoryTable*, awViewMemoryTable, (void), nullptr, 29)                                                       \
+    X(WorkAreaTable*, awWorkAreaTable, (void), nullptr, 29)                                                           \
+    X(WindowWorkPlane*, awWindowWorkPlane, (int32_t window), nullptr, 20)                                             \
+    X(GlobalWorkPlane*, awGlobalWorkPlane, (void), nullptr, 20)                                                       \
+    X(void, awShowGrid, (int32_t window), void(), 29)                                                                 \
+    X(void, awShowAxes, (int32_t window), void(), 20)                                                                 \
+    X(void, awtdsp, (int32_t window), void(), 20)                                                                     \
+    X(void, b0SetLayerKind, (int32_t kind), void(), 30)                                                               \
+    X(int32_t, b0ModelCurGroupSet, (int32_t layer, int32_t group), 0, 30)                                             \
+    X(int32_t, b0SetCurLayerGroup, (int32_t kind, int32_t layer, int32_t group), 0, 30)                               \
+    X(int32_t, b0KindLayerCount, (int32_t kind), 0, 30)                                                               \
+    /* the window contents restore: a window's element index (entries of 5 words, */                                  \
+    /* members of 11), its display lists, marks and highlights */                                                     \
+    X(void, aoSetWinDisplayValue, (int32_t window, int32_t value), void(), 21)                                        \
+    X(int32_t, alect3, (int32_t window, const int32_t* entry, int32_t mode), 0, 21)                                   \
+    X(int32_t, aoIdxPutOver, (int32_t window, const int32_t* entry, const int32_t* member, int32_t mode), 0, 21)      \
+    X(int32_t, aoDrawList, (const int32_t* entry, int32_t window, int32_t mode), 0, 21)                               \
+    X(void, aodpkd, (const int32_t* elements, const int32_t* figures, int32_t count), void(), 21)                     \
+    X(void, aoIdxMark, (int32_t window, const int32_t* entry, int32_t element, int32_t mark), void(), 21)             \
+    X(void, aoSetPreviewFlag, (int32_t on), void(), 21)                                                               \
+    X(void, aoSetHighlight, (int32_t window, int32_t key, const double* data, int32_t count), void(), 21)             \
+    X(int32_t, b0LayerClass, (int32_t mode, int32_t key), 0, 30)                                                      \
+    X(void, b4SetRangedMode, (int32_t mode), void(), 12)                                                              \
+    /* the window layout restore: one window's fields, the core's globals, the main drawing */                        \
+    /* area (left, top, right, bottom; nothing fitted while it is empty) */                                           \
+    X(WindowLayout*, awWindowLayout, (int32_t window), nullptr, 20)                                                   \
+    X(LayoutGlobals*, awLayoutGlobals, (void), nullptr, 20)                                                           \
+    X(void, awMainArea, (int32_t * left, int32_t * top, int32_t * right, int32_t * bottom),                           \
+      (*left = *top = *right = *bottom = 0, void()), 29)                                                              \
+    X(void, awSetBackImage, (int32_t window, int32_t kind, const char* name, int32_t length), void(), 29)             \
+    X(void, cwSheetRangeFrame, (int32_t sheet, double* frame), void(), 30)                                            \
+    X(void, b4SetSelectKeys, (int32_t count, const int32_t* keys), void(), 12)                                        \
+    X(int32_t, awSwitchToWin, (int32_t window), 0, 20)                                                                \
+    /* the screen save: the current layers and groups (7 words as block 2 holds them) */                              \
+    X(void, b0CurrentLayers, (int32_t * words), (std::fill(words, words + 7, 0), void()), 30)                         \
+    X(int32_t, aoWinContents, (int32_t window, WinContents * contents), 0, 21)                                        \
+    X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
+    /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
+    /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
+    X(int32_t, abCheckBuhinVar, (void), 0, 33)                                                                        \
+    X(void, abycb4, (void), void(), 33)                                                                               \
+    X(void, abycb4Twin, (int32_t direction), void(), 33)                                                              \
+    X(void, abycb4Twin2, (void), void(), 33)                                                                          \
+    X(int32_t, bcAttrTableRoot, (int32_t * root), 0, 35)                                                              \
+    X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), 35)                                   \
+    X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), 35)                                 \
+    X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
+    X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
+    X(int32_t, cwReadSheetView, (int32_t sheet, int32_t * view), 1, 30)                                               \
+    X(int32_t, b1CellPlace, (int32_t record), 0, 7)                                                                   \
+    /* comment delete: the pick loop, the delete notice, the windows' element indexes (absent: */                     \
+    /* the picks end at once, a delete fails, no window shows anything) */                                            \
+    X(int32_t, b0ceDeleted, (const int32_t* keys, int32_t n), 1, 25)                                                  \
+    X(void, b0LayerCellsRefresh, (void), void(), 30)                                                                  \
+    X(void, b0SetPendingName, (int32_t flag, const char* name, int32_t length, int32_t mode), void(), 25)             \
+    X(void, awEnumWins10, (int32_t * list, int32_t capacity, int32_t * count, int32_t * cursor),                      \
+      (*count = 0, *cursor = 0, void()), 20)                                                                          \
+    X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)     \
+    /* ---- what the compact save calls of others ---- */                                                             \
+    X(int32_t, arConvertForOldFormat, (void), 0, 43)                                                                  \
+    X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
+    X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
+    X(int32_t, abcsdl, (int32_t options), 0, 33)                                                                      \
+    X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
+    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t * figure), (*figure = 0, 1), 33)     \
+    X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, 13)                                 \
+    /* the native menu bar, tool bar and dock layout shown at start */                                                \
+    X(int32_t, bnShowStartMenus, (void), 0, 11)
 
 struct ShellServices {
 #define KV_SHELL_FIELD(R, name, params, absent, owner) R(*name) params;
@@ -519,7 +516,4 @@ const ShellServices& shellServices();
 void setShellServices(const ShellServices* services);
 // The table with every entry on its default.
 ShellServices defaultShellServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const ShellServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ShellServices);

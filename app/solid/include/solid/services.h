@@ -215,8 +215,5 @@ KV_END_C
 namespace kv::solid {
 inline const SolidServices& services() { return *a8GetSolidServices(); }
 }  // namespace kv::solid
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const SolidServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(SolidServices);
 #endif

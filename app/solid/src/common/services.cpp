@@ -180,73 +180,56 @@ SolidServices makeDefaults()
 }
 
 // Each entry with the subsystem that fills it.
-#define KV_SOLID_ENTRIES(X)                          \
-    X(agExpand, "expansion engine")                  \
-    X(agOutlineToPolyline, "expansion engine")       \
-    X(agOutlineToPolyline2d, "expansion engine")     \
-    X(agOutlineToPointElement2d, "expansion engine") \
-    X(agstol2d, "expansion engine")                  \
-    X(agBoxElements2, "expansion engine")            \
-    X(agBoxElements3, "expansion engine")            \
-    X(agGetIntOption, "expansion engine")            \
-    X(agSetIntOption, "expansion engine")            \
-    X(agGetRealOption, "expansion engine")           \
-    X(agSetRealOption, "expansion engine")           \
-    X(agGetHatchMode, "expansion engine")            \
-    X(agSetHatchMode, "expansion engine")            \
-    X(agampv, "expansion engine")                    \
-    X(agNurbsRev, "expansion engine")                \
-    X(agBezElemLength, "expansion engine")           \
-    X(aegp, "element evaluation")                    \
-    X(aeSetProjFlag, "element evaluation")           \
-    X(a8lGPILTwin, "loop and plane kernel")          \
-    X(a8lGPIL, "loop and plane kernel")              \
-    X(flattenOutlinePoints, "expansion engine")                   \
-    X(agrdGetSETwin, "expansion engine")             \
-    X(a8AdjustMode0, "dimension and pipe figures")   \
-    X(avvcpt, "solid Boolean operations")                 \
-    X(avPlainFaces, "solid Boolean operations")                \
-    X(figPointsAdmitted, "figure generation")        \
-    X(figDimMode, "figure generation")               \
-    X(aqSnapProj, "point input")                     \
-    X(apmcnv, "figure settings")                     \
-    X(apDimCnv, "figure settings")                   \
-    X(drawingProjType, "drawing generation")         \
-    X(setDrawingProjType, "drawing generation")      \
-    X(drawingEyeDistance, "drawing generation")      \
-    X(avpcll, "solid Boolean operations")                 \
-    X(groupCount, "layers, groups and sheets")       \
-    X(groupsByName, "layers, groups and sheets")     \
-    X(awGetWorkPlane, "view window core")            \
-    X(aqWorkPlanePoint, "point input")               \
-    X(alesst, "model display")                       \
-    X(aoIdxListAll, "model display")                 \
-    X(aoElemRecordByView, "model display")           \
-    X(aoElemGeomByView, "model display")
-KV_LATE_TABLE(SolidServices, KV_SOLID_ENTRIES);
-
-const SolidServices& defaults()
-{
-    static const SolidServices d = makeDefaults();
-    return d;
-}
-
-SolidServices& installed()
-{
-    static SolidServices s = defaults();
-    return s;
-}
-
+#define KV_SOLID_ENTRIES(X)          \
+    X(agExpand, 16)                  \
+    X(agOutlineToPolyline, 16)       \
+    X(agOutlineToPolyline2d, 16)     \
+    X(agOutlineToPointElement2d, 16) \
+    X(agstol2d, 16)                  \
+    X(agBoxElements2, 16)            \
+    X(agBoxElements3, 16)            \
+    X(agGetIntOption, 16)            \
+    X(agSetIntOption, 16)            \
+    X(agGetRealOption, 16)           \
+    X(agSetRealOption, 16)           \
+    X(agGetHatchMode, 16)            \
+    X(agSetHatchMode, 16)            \
+    X(agampv, 16)                    \
+    X(agNurbsRev, 16)                \
+    X(agBezElemLength, 16)           \
+    X(aegp, 14)                      \
+    X(aeSetProjFlag, 14)             \
+    X(a8lGPILTwin, 18)               \
+    X(a8lGPIL, 18)                   \
+    X(flattenOutlinePoints, 16)      \
+    X(agrdGetSETwin, 16)             \
+    X(a8AdjustMode0, 38)             \
+    X(avvcpt, 37)                    \
+    X(avPlainFaces, 37)              \
+    X(figPointsAdmitted, 26)         \
+    X(figDimMode, 26)                \
+    X(aqSnapProj, 23)                \
+    X(apmcnv, 24)                    \
+    X(apDimCnv, 24)                  \
+    X(drawingProjType, 40)           \
+    X(setDrawingProjType, 40)        \
+    X(drawingEyeDistance, 40)        \
+    X(avpcll, 37)                    \
+    X(groupCount, 30)                \
+    X(groupsByName, 30)              \
+    X(awGetWorkPlane, 20)            \
+    X(aqWorkPlanePoint, 23)          \
+    X(alesst, 21)                    \
+    X(aoIdxListAll, 21)              \
+    X(aoElemRecordByView, 21)        \
+    X(aoElemGeomByView, 21)
 }  // namespace
+
+KV_LATE_TABLE(SolidServices, 18, KV_SOLID_ENTRIES, makeDefaults());
 
 extern "C" KV_EXPORT void a8SetSolidServices(const SolidServices* services)
 {
-    kv::lateInstall(installed(), services, defaults());
+    kv::lateTable<SolidServices>().install(services);
 }
 
-extern "C" KV_EXPORT const SolidServices* a8GetSolidServices(void) { return &installed(); }
-
-std::vector<kv::LateEntry> kv::unboundEntries(const SolidServices& table)
-{
-    return lateUnbound(table, defaults(), kLateEntries);
-}
+extern "C" KV_EXPORT const SolidServices* a8GetSolidServices(void) { return &kv::lateTable<SolidServices>().get(); }

@@ -23,6 +23,6 @@ void stream2BackOfUnits(const double* frame, int32_t* stream, int32_t length)
 extern "C" KV_EXPORT void a8StartPlanarLoops(void)
 {
     GlServices s = ajwGlServices();
-    s.stream2Back = stream2BackOfUnits;
+    KV_BIND(s, stream2Back, stream2BackOfUnits);
     ajwSetGlServices(&s);
 }

@@ -103,25 +103,25 @@ int32_t windowStyle(int32_t n, int32_t* resizable, int32_t* minimizeBox, int32_t
 
 void bxInstallToolkitServices() {
     WindowServices window = myWindowServices();
-    window.paneRecord = paneRecord;
-    window.frameToWindow = frameToWindow;
-    window.windowRect = windowRect;
-    window.mainSubWindowFrame = mainSubWindowFrame;
-    window.opening = bxOpeningSwitch;
-    window.subWindowOpen = subWindowOpen;
-    window.frameMoved = frameMoved;
+    KV_BIND(window, paneRecord, paneRecord);
+    KV_BIND(window, frameToWindow, frameToWindow);
+    KV_BIND(window, windowRect, windowRect);
+    KV_BIND(window, mainSubWindowFrame, mainSubWindowFrame);
+    KV_BIND(window, opening, bxOpeningSwitch);
+    KV_BIND(window, subWindowOpen, subWindowOpen);
+    KV_BIND(window, frameMoved, frameMoved);
     mySetWindowServices(&window);
 
     StatusLineServices status = myStatusLineServices();
-    status.drawCell = drawCell;
-    status.drawLamp = drawLamp;
-    status.setRefresh = bxSetRefresh;
-    status.refreshPane = refreshPane;
-    status.windowStyle = windowStyle;
+    KV_BIND(status, drawCell, drawCell);
+    KV_BIND(status, drawLamp, drawLamp);
+    KV_BIND(status, setRefresh, bxSetRefresh);
+    KV_BIND(status, refreshPane, refreshPane);
+    KV_BIND(status, windowStyle, windowStyle);
     mySetStatusLineServices(&status);
 
     ClHostServices host{};
     if (const ClHostServices* current = acHostServices()) host = *current;
-    host.guideSetTag = azmGuideSetTag;
+    KV_BIND(host, guideSetTag, azmGuideSetTag);
     acSetHostServices(&host);
 }

@@ -261,7 +261,7 @@ int32_t padKeyin(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, 
     if (outCode) *outCode = -1;
     if (bxNumPadOpen(mode, wx + px + r, wy + py + b, initial, static_cast<int32_t>(given)) != 0) return kv::fail(1);
     int32_t got = 0;
-    bool accepted = false;
+    bool accepted = false, entered = false;
     for (;;) {
         int32_t sub = 0, code = -1;
         readEvent(flag, &sub, &code);
@@ -282,7 +282,7 @@ int32_t padKeyin(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, 
         }
         if (r2 == 1) {
             if (outCode) *outCode = -1;
-            accepted = true;
+            accepted = entered = true;
             break;
         }
         if (r2 == 2) break;
@@ -307,7 +307,9 @@ int32_t padKeyin(int32_t mode, BxWindowNo n, int32_t p, int32_t f, int32_t row, 
         if (length) *length = 0;
         return kv::fail(1);
     }
-    if (got == 0 && buffer && capacity > 0) {
+    // Accepted without Enter and nothing typed: the cell keeps its text. An
+    // Enter with nothing is an emptied cell, left to the caller.
+    if (got == 0 && !entered && buffer && capacity > 0) {
         got = std::min<int32_t>(static_cast<int32_t>(given), capacity);
         if (got > 0) std::memcpy(buffer, initial, static_cast<size_t>(got));
         if (got < capacity) buffer[got] = '\0';
@@ -366,8 +368,7 @@ KV_EXPORT int32_t bxKeyNumberInCell(int32_t mode, BxWindowNo n, int32_t p, int32
         return padKeyin(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
     // Sunk with what it holds: the edit laid over it starts from that text.
     const size_t given =
-        initial ? (initialLength < 0 ? std::strlen(initial) : strnlen(initial, static_cast<size_t>(initialLength)))
-                : 0;
+        initial ? (initialLength < 0 ? std::strlen(initial) : strnlen(initial, static_cast<size_t>(initialLength))) : 0;
     bxCellTextBoxedSwapped(n, p, f, row, column, 2, initial ? initial : "", static_cast<int32_t>(given), 1, 3, 4, 1);
     return bxkeyn(mode, n, p, f, row, column, initial, initialLength, buffer, capacity, length, outN, outCode);
 }

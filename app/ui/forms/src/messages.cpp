@@ -78,7 +78,7 @@ MessageCatalog& azmCatalog() { return kv::forms::formsState().catalog; }
 void azmInstallHostReporter() {
     ClHostServices services{};
     if (const ClHostServices* current = acHostServices()) services = *current;
-    services.showError = showErrorForHost;
+    KV_BIND(services, showError, showErrorForHost);
     acSetHostServices(&services);
 }
 
@@ -213,6 +213,9 @@ KV_EXPORT int32_t azmShowError(const char* routine, int32_t number, int32_t valu
         azmFormatError(routine, nameLength, value, number, entry, entryLength, message, kMessageCapacity, &messageLength);
         if (number > 10000) kind = 1;
     } else if (found == 1) {
+        // A number the catalogue has no text for: the routine and the number,
+        // and a line that says so with the value, which a script's MESSAGE
+        // shows the user.
         std::memcpy(message, routine ? routine : "", static_cast<size_t>(nameLength));
         message[nameLength] = ' ';
         char digits[8];
@@ -220,6 +223,12 @@ KV_EXPORT int32_t azmShowError(const char* routine, int32_t number, int32_t valu
         m_aaitoa(number, 5, digits, &count);
         std::memcpy(message + nameLength + 1, digits, static_cast<size_t>(count));
         messageLength = nameLength + 1 + count;
+        const std::string note =
+            "\nメッセージ " + std::to_string(number) + " の文はありません（値 " + std::to_string(value) + "）。";
+        if (messageLength + static_cast<int32_t>(note.size()) <= kMessageCapacity) {
+            std::memcpy(message + messageLength, note.data(), note.size());
+            messageLength += static_cast<int32_t>(note.size());
+        }
     } else {
         return 0;
     }

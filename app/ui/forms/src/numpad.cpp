@@ -31,8 +31,23 @@ void NumPadMachine::open(int32_t mode, std::string_view initial, NumPadView* vie
     a_ = 0, b_ = 0;
     state_ = 2, pending_ = '=';
     empty_ = false;
+    cleared_ = false;
+    untouched_ = true;
     if (view_) view_->display(shown());
     length_ = 0;
+}
+
+bool NumPadMachine::numberOf(std::string_view s, double* value) {
+    const std::string t(s);
+    const char* begin = t.c_str();
+    while (*begin == ' ') ++begin;
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0' || !std::isfinite(v)) return false;
+    *value = v;
+    return true;
 }
 
 void NumPadMachine::setLimit(int32_t capacity) {
@@ -106,6 +121,8 @@ int32_t NumPadMachine::refresh() {
 int32_t NumPadMachine::typed() {
     if (state_ == 2) a_ = 0, pending_ = 0;
     state_ = 1;
+    cleared_ = false;
+    untouched_ = false;
     return refresh();
 }
 
@@ -161,7 +178,12 @@ int32_t NumPadMachine::zeros(int32_t k) {
 int32_t NumPadMachine::backspace() {
     if (pending_ == -1 || length_ < 1) return kDone;
     setDisplay(shown().substr(0, static_cast<size_t>(length_ - 1)));
-    if (length_ == 0) setDisplay("0");
+    if (length_ == 0) {
+        setDisplay("0");
+        // The last character gone with no calculation pending: the cell
+        // is emptied.
+        if (!arithmetic()) cleared_ = true;
+    }
     state_ = 1;
     return refresh();
 }
@@ -170,11 +192,14 @@ int32_t NumPadMachine::clearAll() {
     setDisplay("0");
     a_ = 0, b_ = 0;
     state_ = -1, pending_ = 0;
+    cleared_ = true;
+    untouched_ = false;
     return refresh();
 }
 
 int32_t NumPadMachine::operate(char k, bool fromEnter) {
     if (pending_ == -1) return kDone;
+    untouched_ = false;
     if (pending_ == 0 && !fromEnter) a_ = b_, state_ = 1;
     empty_ = true;
     if (state_ == 1 || k == '=') {
@@ -197,6 +222,7 @@ int32_t NumPadMachine::operate(char k, bool fromEnter) {
             return finish();
         }
     } else if (pending_ != -1) {
+        cleared_ = false;
         if (state_ == 1 || state_ == 2) {
             if (state_ == 2) print();
             if (view_) view_->history(shown());
@@ -211,6 +237,15 @@ int32_t NumPadMachine::enter() { return state_ != 2 ? operate('=', true) : finis
 
 int32_t NumPadMachine::finish() {
     if (pending_ == -1) return kDone;
+    // An emptied cell hands back no text (text()): the caller's "no value".
+    if (cleared_) return kEnter;
+    // Enter before any key keeps the cell's value (a number), not the 0
+    // the pad calculates from.
+    if (double v = 0; untouched_ && numberOf(initial_, &v)) {
+        a_ = v;
+        print();
+        return kEnter;
+    }
     if (length_ == 0 && state_ == 2) print();
     return kEnter;
 }
@@ -220,6 +255,8 @@ int32_t NumPadMachine::recall() {
     setDisplay(initial_);
     a_ = valueOf(initial_);
     state_ = 2, pending_ = '=';
+    cleared_ = false;
+    untouched_ = false;
     return refresh();
 }
 
@@ -268,7 +305,8 @@ private:
         std::memset(padded, ' ', kBxNumPadMost);
         padded[kBxNumPadMost] = '\0';
         const size_t n = std::min<size_t>(text.size(), kBxNumPadMost);
-        std::memcpy(padded + kBxNumPadMost - n, text.data(), n);
+        // An empty view (a cleared history line) may have no characters at all.
+        if (n > 0) std::memcpy(padded + kBxNumPadMost - n, text.data(), n);
         const int32_t saved = azerr;
         if (display) bxCellTextBoxedSwapped(kBxNumPad, 1, field, 1, 1, 2, padded, kBxNumPadMost, 1, 3, 4, 1);
         else if (text.empty()) bxCellTextFill(kBxNumPad, 1, field, 1, 1, "", 0, 4);

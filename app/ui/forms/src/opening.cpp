@@ -2,6 +2,7 @@
 // about open sub-windows and their pane windows.
 #include "forms/opening.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "forms/painting.h"
 #include "forms/services.h"
 #include "hlwad/worklevel.h"
+#include "kvui/window.h"
 #include "toolkit.h"
 #include "window/controls.h"
 #include "window/dock.h"
@@ -91,6 +93,32 @@ bool viewCopying() {
 }
 
 // Creates the frame of n from words 1-11 of its window record (v); 0 or a code.
+constexpr int32_t kStatusLine = 152;
+
+// A window the toolkit places on the screen itself stays off the main
+// window's status line: a place kept from a taller screen (a saved layout,
+// the default environment made headless) or counted from the screen's
+// bottom would otherwise hide the line. The definition's origin follows the
+// frame, so that a saved layout keeps the place it was given.
+void keepOffStatusLine(int32_t n, int32_t w, Hwnd made) {
+    if (n == kStatusLine || n == kBxMainWindow) return;
+    int32_t state = 0;
+    bxWindowOpenState(kStatusLine, &state);
+    Hwnd status = nullptr;
+    if (state == 1) bxWindowHandle(kStatusLine, &status);
+    kvui::Rect r, line;
+    if (!status || !kvui::getWindowRect(made, &r) || !kvui::getWindowRect(status, &line) || line.width() <= 0) return;
+    if (r.left >= line.right || r.right <= line.left || r.bottom <= line.top || r.top >= line.bottom) return;
+    const int32_t dy = line.top - r.bottom;
+    kvui::setWindowPos(made, nullptr, r.left, r.top + dy, 0, 0,
+                       kvui::SWP_NOSIZE | kvui::SWP_NOZORDER | kvui::SWP_NOACTIVATE);
+    int32_t at[2] = {};
+    if (getN(w, 3, 2, at) == 2) {
+        at[1] += dy;
+        putN(w, 3, 2, at);
+    }
+}
+
 int32_t makeFrame(int32_t n, int32_t w, const int32_t* v, Hwnd* frame) {
     int32_t x = v[2], y = v[3], width = v[4], height = v[5];
     const int32_t k = low16(v[6]);
@@ -135,6 +163,7 @@ int32_t makeFrame(int32_t n, int32_t w, const int32_t* v, Hwnd* frame) {
         return 5;
     }
     kv::forms::formsState().opening.madeFrame[slot(n)] = made;
+    if (!asGiven && !viewCopying() && k != -2 && k != 2 && k != 4 && k != 12) keepOffStatusLine(n, w, made);
     if (!viewCopying()) {
         char title[41];
         bxWindowTitle(n, title, sizeof title);

@@ -47,8 +47,8 @@ int32_t bxReadPlainPicture(int32_t record, double* stream, int32_t capacity, int
 
 void bxUsePlainPictureRecords() {
     FormsServices s = bxFormsServices();
-    s.readFigure = read;
-    s.checkStream = check;
-    s.replaceStream = replace;
+    KV_BIND(s, readFigure, read);
+    KV_BIND(s, checkStream, check);
+    KV_BIND(s, replaceStream, replace);
     bxSetFormsServices(&s);
 }

@@ -4,44 +4,39 @@
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_FORMS_ENTRIES(X)                  \
-    X(readFigure, "figure store")            \
-    X(checkStream, "figure store")           \
-    X(replaceStream, "figure store")         \
-    X(readImage, "print and output")         \
-    X(dbInit, "database access")             \
-    X(dbTerm, "database access")             \
-    X(deleteRecordTree, "database access")   \
-    X(viewCopying, "view commands")          \
-    X(setWindowStyleFull, "screen toolkit")  \
-    X(pointWait, "point input")              \
-    X(openFileDialog, "shell")               \
-    X(inputTextBox, "shell")                 \
-    X(checkGuidanceItem, "menus")            \
-    X(configValue, "shell")                  \
-    X(setConfigValue, "shell")               \
-    X(slotCount, "shell")                    \
-    X(slotFile, "shell")                     \
-    X(undoJournal, "shell")                  \
-    X(readWinClick, "view window core")      \
-    X(getKeyinFlag, "view window core")      \
-    X(setKeyinFlag, "view window core")      \
-    X(lightTaskGet, "construction schedule") \
-    X(lightTaskPut, "construction schedule") \
-    X(readImage24, "materials and lights")
-KV_LATE_TABLE(FormsServices, KV_FORMS_ENTRIES);
-
-const FormsServices kDefaults{};
+#define KV_FORMS_ENTRIES(X)   \
+    X(readFigure, 13)         \
+    X(checkStream, 13)        \
+    X(replaceStream, 13)      \
+    X(readImage, 41)          \
+    X(dbInit, 12)             \
+    X(dbTerm, 12)             \
+    X(deleteRecordTree, 12)   \
+    X(viewCopying, 29)        \
+    X(setWindowStyleFull, 10) \
+    X(pointWait, 23)          \
+    X(openFileDialog, 7)      \
+    X(inputTextBox, 7)        \
+    X(checkGuidanceItem, 11)  \
+    X(configValue, 7)         \
+    X(setConfigValue, 7)      \
+    X(slotCount, 7)           \
+    X(slotFile, 7)            \
+    X(undoJournal, 7)         \
+    X(readWinClick, 20)       \
+    X(getKeyinFlag, 20)       \
+    X(setKeyinFlag, 20)       \
+    X(lightTaskGet, 36)       \
+    X(lightTaskPut, 36)       \
+    X(readImage24, 35)
 }  // namespace
 
-void bxSetFormsServices(const FormsServices* services) { kv::lateInstall(kv::forms::formsState().services, services, kDefaults); }
+// Every entry starts null: the toolkit answers a missing one itself.
+KV_LATE_TABLE(FormsServices, 10, KV_FORMS_ENTRIES, FormsServices{});
 
-const FormsServices& bxFormsServices() { return kv::forms::formsState().services; }
+void bxSetFormsServices(const FormsServices* services) { kv::lateTable<FormsServices>().install(services); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const FormsServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const FormsServices& bxFormsServices() { return kv::lateTable<FormsServices>().get(); }
 
 namespace kv::forms {
 

@@ -3,8 +3,7 @@
 // the target and progress poll, the number pad, fonts, the windows it made,
 // the script message sink, scroll-bar tracking and the capture buffer. Each
 // file reaches its part through formsState(); the library's one reset
-// (libreset.cpp) puts back what a run starts without. The services the
-// program installs are kept across resets.
+// (libreset.cpp) puts back what a run starts without.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -47,7 +46,6 @@ struct FormsState {
     MessageCatalog catalog;
     IkLibrary ik;
     GuideLine guideLine;
-    FormsServices services{};  // kept across resets: the program installs them once
     struct {
         WindowPool pool;
         WindowRoots roots;

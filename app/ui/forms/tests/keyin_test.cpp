@@ -249,6 +249,21 @@ TEST_F(KeyIn, ThePadOpensBesideTheCellAndGivesItsResult) {
     EXPECT_EQ(bxKeyNumberInCell(1, 40, 1, 1, 1, 1, "7", 1, buffer, 23, &length, &n, &code), 1);
     EXPECT_EQ(azerr, 1);
 
+    // Enter before typing hands back the cell's value, not 0; Enter on a
+    // pad emptied by clear all hands back nothing (Tab keeps the value).
+    key(VK_RETURN);
+    ASSERT_EQ(bxKeyNumberInCell(2, 40, 1, 1, 1, 1, "12.5", 4, buffer, 23, &length, &n, &code), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "12.5");
+    key(VK_DELETE);
+    key(VK_RETURN);
+    ASSERT_EQ(bxKeyNumberInCell(2, 40, 1, 1, 1, 1, "12.5", 4, buffer, 23, &length, &n, &code), 0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(buffer[0], '\0');
+    key(VK_DELETE);
+    key(VK_TAB);
+    ASSERT_EQ(bxKeyNumberInCell(2, 40, 1, 1, 1, 1, "12.5", 4, buffer, 23, &length, &n, &code), 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "12.5");
+
     // A cell near the right edge of the screen: the pad opens to its left.
     int32_t sw = 0, sh = 0;
     myScreenPixels(&sw, &sh);

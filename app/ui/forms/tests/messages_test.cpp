@@ -11,6 +11,7 @@
 #include "cmdlang/varstore.h"
 #include "cmdlang/host.h"
 #include "forms/catalogue.h"
+#include "forms/guidance.h"
 #include "forms_fixture.h"
 #include "hlwaz/codepage.h"
 
@@ -86,8 +87,10 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
         {10001, "Hello \nbxhopn 7 TAG01", "warning"},
         {10000, "Hello \nbxhopn 7 TAG01", "information"},
         {9999, "Hello", "information"},
-        {4001, "bxhopn 4001", "information"},   // not in the catalogue
-        {123456, "bxhopn *****", "information"},  // a key longer than five digits names nothing
+        // Not in the catalogue: the number, and a line saying so with the value.
+        {4001, "bxhopn 4001\nメッセージ 4001 の文はありません（値 7）。", "information"},
+        // A key longer than five digits names nothing.
+        {123456, "bxhopn *****\nメッセージ 123456 の文はありません（値 7）。", "information"},
         {10007, " \nbxhopn 7 TAG07", "warning"},
         {-12, "minus", "information"},
     };
@@ -97,7 +100,7 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
         EXPECT_EQ(s.text, c.text) << c.number;
         EXPECT_EQ(s.icon, c.icon) << c.number;
     }
-    EXPECT_EQ(report("bxkeyi", 32, 1).text, "bxkeyi 32");
+    EXPECT_EQ(report("bxkeyi", 32, 1).text, "bxkeyi 32\nメッセージ 32 の文はありません（値 1）。");
 }
 
 TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {
@@ -109,7 +112,8 @@ TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {
     // A keyed-file failure (the table is gone) shows nothing either.
     const int32_t table = azmCatalog().errorTable;
     azmCatalog().errorTable = 0;
-    EXPECT_EQ(report("r", 10011, 1).text, "r 10011");  // a missing table reads as not found
+    // A missing table reads as not found.
+    EXPECT_EQ(report("r", 10011, 1).text, "r 10011\nメッセージ 10011 の文はありません（値 1）。");
     azmCatalog().errorTable = table;
 }
 
@@ -164,7 +168,8 @@ TEST_F(Messages, OpeningTwiceClosingAndTheWorkFile) {
     EXPECT_EQ(azmErrorLookup(5, text, 16, &length), 1);
     EXPECT_EQ(length, 0);
     azmClose("CANCEL");  // closed: nothing
-    EXPECT_EQ(report("rtn", 5, 0).text, "rtn 5");
+    // A closed catalogue has no texts: the number with its note.
+    EXPECT_EQ(report("rtn", 5, 0).text, "rtn 5\nメッセージ 5 の文はありません（値 0）。");
 
     // The work file is this run's own: an existing file of that name is not taken over.
     { std::ofstream(work) << "someone else's"; }
@@ -214,6 +219,20 @@ TEST_F(Messages, TheBuilderRefusesFaultySources) {
 }
 
 #if defined(KV_MESSAGE_SHIPPED) && defined(KV_MESSAGE_SOURCE)
+// The prompts a command starts with say how to leave it: the right button
+// or Esc ends a figure command, Esc drops the edit command's selection.
+TEST_F(Messages, TheFirstPromptsOfACommandSayHowToEndIt) {
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    azmSetFiles(catalogue.c_str(), 0, work.c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    for (int32_t n : {185, 189, 191, 194, 18, 31, 35, 437, 83, 84, 85, 401}) {
+        char text[210] = {};
+        int32_t length = 0;
+        ASSERT_EQ(azmsrd2(n, text, 200, &length), 0) << n;
+        EXPECT_NE(std::string(text, static_cast<size_t>(length)).find("Escで"), std::string::npos) << n;
+    }
+}
+
 TEST_F(Messages, TheShippedCatalogueHoldsEveryEntryOfItsSource) {
     std::ifstream in(KV_MESSAGE_SOURCE, std::ios::binary);
     std::stringstream source;

@@ -59,7 +59,11 @@ TEST(NumPad, KeySequencesGiveTheTextsOfACalculator) {
     };
     const Case cases[] = {
         {1, 23, "12+3E", 1, "15"},
-        {1, 23, "E", 1, "0"},                // Enter before typing
+        {1, 23, "E", 1, "77"},               // Enter before typing keeps the cell's value
+        {1, 23, "cE", 1, ""},                // cleared: no text, the caller's "no value"
+        {1, 23, "12bbE", 1, ""},             // backspaced to nothing: the same
+        {1, 23, "c5E", 1, "5"},              // typed again after clearing
+        {1, 23, "5+3bE", 1, "5"},            // an operand emptied under a pending sum
         {2, 8, "1/3=E", 1, "0.333333"},
         {2, 23, "1.5*4E", 1, "6"},           // zeros and the point at the end are cut
         {1, 23, "7/0=", 0, "E"},             // division by zero
@@ -77,6 +81,30 @@ TEST(NumPad, KeySequencesGiveTheTextsOfACalculator) {
         const Outcome r = run(c.mode, c.capacity, c.keys, "77");
         EXPECT_EQ(r.exit, c.exit) << c.keys;
         EXPECT_EQ(r.after.back(), c.text) << c.keys;
+    }
+}
+
+TEST(NumPad, EnterBeforeAnyKeyKeepsTheCellsValue) {
+    struct Case {
+        int32_t mode, capacity;
+        const char* initial;
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 23, "12.5", "E", "12.5"},
+        {2, 10, " -1034.0", "E", "-1034"},  // blanks around a number
+        {1, 23, "12.5", "E", "12"},         // integer mode keeps the integer part
+        {2, 23, "12.5", "-750E", "-750"},   // the pad calculates from 0: minus 750
+        {2, 23, "12.5", "3E", "3"},         // a digit starts a new number
+        {2, 23, "12.5", "=E", "0"},         // any key acts on the calculation
+        {1, 23, "abc", "E", "0"},           // not a number: the pad starts from 0
+        {1, 23, "", "E", "0"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.mode, c.capacity, c.keys, c.initial);
+        EXPECT_EQ(r.exit, NumPadMachine::kEnter) << c.initial << " " << c.keys;
+        EXPECT_EQ(r.text, c.text) << c.initial << " " << c.keys;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "forms/events.h"
+#include "forms/guidance.h"
 #include "forms/messages.h"
 #include "forms/numpad.h"
 #include "forms/pictures.h"
@@ -18,6 +19,8 @@
 #include "hlwa4/recordlayer.h"
 #include "kvsys/clock.h"
 #include "kvtest/reference.h"
+#include "kvui/window.h"
+#include "window/tables.h"
 #include "toolkit_fixture.h"
 
 namespace kvforms_test {
@@ -109,6 +112,62 @@ TEST_F(Shipped, TheMainWindowWithItsStatusLineAndTheGuidanceAndKeyInWindows) {
     EXPECT_EQ(pixel(paneWindow(152, 1), x + 13 + 5, y + 4 + 5), 0xFF4000u);
 }
 
+// Windows the toolkit places itself keep off the status line, wherever their
+// definition or a saved layout put them: the guidance line and the key-in
+// table kept at the status line's height (the default environment made on
+// a taller screen); a window beside the line stays where it was put.
+TEST_F(Shipped, PlacedWindowsStayOffTheStatusLine) {
+    ASSERT_EQ(bxOpenWindow(151), 0);
+    ASSERT_EQ(bxhdsp(151), 0);
+    ASSERT_EQ(bxOpenWindow(152), 0);
+    ASSERT_EQ(bxhdsp(152), 0);
+    drain();
+    kvui::Rect line;
+    ASSERT_TRUE(kvui::getWindowRect(frame(152), &line));
+    int32_t ox = 0, oy = 0, sw = 0, sh = 0;
+    myWorkArea(&ox, &oy, &sw, &sh);
+    const kvui::Rect area{ox, oy, ox + sw, oy + sh};
+    for (int32_t n : {31, 284, 34}) ASSERT_EQ(bxLoadWindowDef(n), 0) << n;
+    ASSERT_EQ(bxSetWindowOrigin(31, line.left, line.top + 2), 0);
+    ASSERT_EQ(bxSetWindowOrigin(284, line.right - 100, line.top - 30), 0);
+    ASSERT_EQ(bxSetWindowOrigin(34, line.right + 10, line.top), 0);
+    azmGuideWindowShow();
+    for (int32_t n : {284, 34}) {
+        ASSERT_EQ(bxOpenWindow(n), 0) << n;
+        ASSERT_EQ(bxhdsp(n), 0) << n;
+    }
+    drain();
+    for (int32_t n : {31, 284, 34}) {
+        kvui::Rect r;
+        ASSERT_TRUE(kvui::getWindowRect(frame(n), &r)) << n;
+        EXPECT_TRUE(r.bottom <= line.top || r.left >= line.right || r.right <= line.left)
+            << n << ": the status line stays in sight";
+        EXPECT_GE(r.top, area.top) << n;
+    }
+    kvui::Rect beside;
+    ASSERT_TRUE(kvui::getWindowRect(frame(34), &beside));
+    EXPECT_GE(beside.bottom, line.top) << "a window clear of the line is not moved";
+    // The definition follows, so that a saved layout keeps the place given.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(31, &x, &y, &w, &h);
+    EXPECT_LT(y, line.top);
+}
+
+// The dimension commands' panels are captioned with what they set, not
+// with the program's name that a window without a title shows.
+TEST_F(Shipped, TheDimensionPanelsHaveCaptionsOfTheirOwn) {
+    struct Case {
+        int32_t n;
+        const char* title;
+    };
+    constexpr Case kCases[] = {{170, "寸法の設定"}, {171, "寸法値の設定"}};
+    for (const Case& c : kCases) {
+        ASSERT_EQ(bxLoadWindowDef(c.n), 0) << c.n;
+        char title[41] = {};
+        bxWindowTitle(c.n, title, sizeof title);
+        EXPECT_STREQ(title, c.title) << c.n;
+    }
+}
 
 // The point input's value window: the edit it reads on Enter and empties.
 TEST_F(Shipped, TheValueWindowHoldsOneEdit) {

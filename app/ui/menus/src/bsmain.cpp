@@ -89,9 +89,7 @@ Step readInput()
         char line[kLine + 1] = {};
         int32_t length = 0;
         azmGuideSet(316);
-        const int32_t r = s.readKeyinLine
-                              ? s.readKeyinLine("ＢＮＭＡＩＮ  Key in WINDOW", "BSMAIN>", "", 0, line, kLine, &length)
-                              : 1;
+        const int32_t r = s.readKeyinLine("ＢＮＭＡＩＮ  Key in WINDOW", "BSMAIN>", "", 0, line, kLine, &length);
         azmGuideClear();
         if (r != 0) return Step::End;
         length = std::max(0, std::min(length, kLine));

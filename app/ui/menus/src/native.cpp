@@ -31,6 +31,7 @@
 #include "menus/menuwin.h"
 #include "menus/native.h"
 #include "menus/paint.h"
+#include "menus/shortcuts.h"
 #include "menus/services.h"
 #include "menus/strips.h"
 #include "window/dock.h"
@@ -83,6 +84,20 @@ std::string faceText(const std::vector<double>& stream, int32_t count)
     std::memcpy(words, stream.data() + 1, sizeof words);
     const int32_t n = std::clamp(words[1], 0, (count - 2) * 8);
     return std::string(reinterpret_cast<const char*>(stream.data() + 2), static_cast<size_t>(n));
+}
+
+// The entry's text: the caption, and after a tab the name of the first key
+// that runs the item, which the menu draws in its accelerator column.
+std::string entryText(int32_t item, const std::string& caption)
+{
+    for (const parts::Shortcut& e : menusState().shortcuts.table) {
+        if (e.kind != 0 || e.item != item) continue;
+        char name[32];
+        int32_t length = 0;
+        if (bnKeyName(e.key.data(), name, sizeof name, &length) != 0 || length <= 0) return caption;
+        return caption + '\t' + std::string(name, static_cast<size_t>(length));
+    }
+    return caption;
 }
 
 bool disabled(int32_t item)
@@ -451,6 +466,17 @@ KV_EXPORT int32_t bnRefreshMenuBar(void)
         if (modeApplied() && e.page != 0) bnApplyModeMask(menu, e.page, bnAppliedMode());
         if (const int32_t r = bnBuildNativeMenu(static_cast<int32_t>(i) + 1); r != 0) result = r;
     }
+    // Keys bound or let go since the entries were made: their names beside
+    // the captions follow.
+    if (menusState().shortcuts.textsStale) {
+        menusState().shortcuts.textsStale = false;
+        for (size_t i = 0; i < menusState().native.bar.size(); ++i) {
+            const BarEntry e = menusState().native.bar[i];
+            const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
+            if (e.handle == 0 || e.page < 1 || kind < -3 || kind > -1) continue;
+            for (const int32_t item : all(e.page, kRelItems)) bndtrw(menu, item, 1);
+        }
+    }
     // Items switched on or off since: by a pick, a script or a twin.
     for (const BarEntry& e : menusState().native.bar) {
         const int32_t menu = std::abs(e.menu), kind = bnKind(menu);
@@ -510,7 +536,8 @@ KV_EXPORT int32_t bndtrw(int32_t v, int32_t a, int32_t type)
     int32_t count = 0;
     const int32_t face = readOffFace(a, &stream, &count);
     if (face < 0) return kv::fail(2);
-    const std::string text = faceText(stream, count);
+    const std::string caption = faceText(stream, count);
+    const std::string text = bnItemMenuFlag(a) == 1 ? caption : entryText(a, caption);
     if (type != 0) {
         if (face > 0) ajwModifyMenuItem(menu, a, text.c_str());
         return 0;
@@ -577,7 +604,7 @@ KV_EXPORT int32_t bndtrwi(int32_t v, int32_t a, int32_t b)
     const int32_t face = readOffFace(a, &stream, &count);
     if (face < 0) return kv::fail(2);
     if (face > 0 && bnItemMenuFlag(a) == 1) return 0;
-    const std::string text = faceText(stream, count);
+    const std::string text = entryText(a, faceText(stream, count));
     if (text.size() >= static_cast<size_t>(kTextMost)) return kv::fail(3);
     // Without an entry to stand before, nothing is inserted.
     const EntryAt at = b > 0 ? findEntry(asMenu(e->handle), b) : EntryAt{};
@@ -669,7 +696,7 @@ KV_EXPORT int32_t bndwti(int32_t a)
     bnAddMenuBarEntry(a, 0, &index);
     if (index == 0) return kv::fail(1);
     menusState().native.bar[static_cast<size_t>(index - 1)].handle = reinterpret_cast<uintptr_t>(menusState().native.toolBar);
-    if (const auto update = bnMenusServices().updateClientRect) update();
+    bnMenusServices().updateClientRect();
     return 0;
 }
 

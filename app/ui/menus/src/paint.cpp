@@ -156,7 +156,7 @@ bool readImage(const double* stream, int32_t length, Image* image)
     if (packed == 1) {
         const auto expand = bnMenusServices().expandPixels;
         int32_t n = 0;
-        if (!expand || available < 4) return false;
+        if (available < 4) return false;
         std::memcpy(&n, data, 4);
         if (n < 1 || n > available - 4) return false;
         raw.resize(static_cast<size_t>(size));

@@ -68,7 +68,6 @@ std::string recordName(int32_t record, bool named)
 bool attributeText(int32_t item, std::string& out)
 {
     const MenusServices& s = bnMenusServices();
-    if (!s.attributeValue) return false;
     uint8_t bytes[kAyLabel] = {};
     int32_t type = 0, length = 0;
     if (s.attributeValue(item, &type, bytes, kAyLabel, &length) != 0) return false;
@@ -99,7 +98,7 @@ std::string attributeName(int32_t item)
     const MenusServices& s = bnMenusServices();
     char name[kAyLabel];
     int32_t length = 0;
-    if (!s.attributeName || s.attributeName(item, name, kAyLabel, &length) != 0) return {};
+    if (s.attributeName(item, name, kAyLabel, &length) != 0) return {};
     return trimmed(name, static_cast<size_t>(std::clamp(length, 0, int32_t{kAyLabel})));
 }
 

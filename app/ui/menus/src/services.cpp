@@ -34,6 +34,31 @@ void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode =
 
 void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
 
+int32_t defaultExpandPixels(const uint8_t*, int32_t, int32_t, int32_t, uint8_t*, int32_t, int32_t* outLength)
+{
+    if (outLength) *outLength = 0;
+    return 1;
+}
+
+int32_t defaultReadKeyinLine(const char*, const char*, const char*, int32_t, char*, int32_t, int32_t* length)
+{
+    if (length) *length = 0;
+    return 1;
+}
+
+int32_t defaultAttributeName(int32_t, char*, int32_t, int32_t* length)
+{
+    if (length) *length = 0;
+    return 1;
+}
+
+int32_t defaultAttributeValue(int32_t, int32_t* type, uint8_t*, int32_t, int32_t* length)
+{
+    if (type) *type = 0;
+    if (length) *length = 0;
+    return 1;
+}
+
 int32_t defaultAqPoint(int32_t* event, int32_t* pick)
 {
     int32_t n = 0, code = 0;
@@ -110,48 +135,50 @@ MenusServices defaults()
     s.inputMode = defaultInputMode;
     s.toggleInputMode = defaultToggleInputMode;
     s.rootList = defaultRootList;
+    s.expandPixels = defaultExpandPixels;
+    s.readKeyinLine = defaultReadKeyinLine;
+    s.attributeName = defaultAttributeName;
+    s.attributeValue = defaultAttributeValue;
+    s.viewWindowCount = [] { return int32_t{0}; };
+    s.updateClientRect = [] {};
+    s.restoreLayerPanel = [](int32_t, int32_t, const int32_t*, int32_t) {};
     return s;
 }
 
 // Each entry with the subsystem that fills it ("": the menus' own routine).
-#define KV_MENUS_ENTRIES(X)                           \
-    X(frameMetrics, "window layer")                   \
-    X(refreshMenuBar, "")                             \
-    X(nativeItem, "")                                 \
-    X(buildToolBar, "")                               \
-    X(openTreeWindow, "")                             \
-    X(closeTreeWindow, "")                            \
-    X(dragStrip, "")                                  \
-    X(farEndPopup, "")                                \
-    X(customizeStrip, "")                             \
-    X(dockStrip, "")                                  \
-    X(expandPixels, "print and output")               \
-    X(screenSize, "")                                 \
-    X(readKeyinLine, "shell")                         \
-    X(aqPoint, "point input")                         \
-    X(inputMode, "shell")                             \
-    X(toggleInputMode, "shell")                       \
-    X(rootList, "shell")                              \
-    X(attributeName, "attributes and memos")          \
-    X(attributeValue, "attributes and memos")         \
-    X(viewWindowCount, "view window core")            \
-    X(updateClientRect, "view commands")              \
-    X(restoreLayerPanel, "layers, groups and sheets")
-KV_LATE_TABLE(MenusServices, KV_MENUS_ENTRIES);
-
-const MenusServices kDefaults = defaults();
+#define KV_MENUS_ENTRIES(X) \
+    X(frameMetrics, 9)      \
+    X(refreshMenuBar, "")   \
+    X(nativeItem, "")       \
+    X(buildToolBar, "")     \
+    X(openTreeWindow, "")   \
+    X(closeTreeWindow, "")  \
+    X(dragStrip, "")        \
+    X(farEndPopup, "")      \
+    X(customizeStrip, "")   \
+    X(dockStrip, "")        \
+    X(expandPixels, 41)     \
+    X(screenSize, "")       \
+    X(readKeyinLine, 7)     \
+    X(aqPoint, 23)          \
+    X(inputMode, 7)         \
+    X(toggleInputMode, 7)   \
+    X(rootList, 7)          \
+    X(attributeName, 43)    \
+    X(attributeValue, 43)   \
+    X(viewWindowCount, 20)  \
+    X(updateClientRect, 29) \
+    X(restoreLayerPanel, 30)
 
 }  // namespace
+
+KV_LATE_TABLE(MenusServices, 11, KV_MENUS_ENTRIES, defaults());
 
 namespace kv::menus {
 
 MenusState& menusState()
 {
-    static MenusState state = [] {
-        MenusState s;
-        s.services.installed = defaults();
-        return s;
-    }();
+    static MenusState state;
     return state;
 }
 
@@ -171,15 +198,9 @@ int32_t waitEvent(int32_t* n, int32_t* code)
 
 }  // namespace kv::menus
 
-void bnSetMenusServices(const MenusServices* services) { kv::lateInstall(kv::menus::menusState().services.installed, services, kDefaults); }
+void bnSetMenusServices(const MenusServices* services) { kv::lateTable<MenusServices>().install(services); }
 
-const MenusServices& bnMenusServices() { return kv::menus::menusState().services.installed; }
-
-std::vector<kv::LateEntry> kv::unboundEntries(const MenusServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
-
+const MenusServices& bnMenusServices() { return kv::lateTable<MenusServices>().get(); }
 
 void bnResetMenuState()
 {

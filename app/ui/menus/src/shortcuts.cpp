@@ -138,6 +138,7 @@ int32_t appendEntry(Entry&& e)
     try {
         if (menusState().shortcuts.table.size() == menusState().shortcuts.table.capacity()) menusState().shortcuts.table.reserve(menusState().shortcuts.table.size() + kGrowth);
         menusState().shortcuts.table.push_back(std::move(e));
+        menusState().shortcuts.textsStale = true;
     } catch (const std::bad_alloc&) {
         return kv::fail(1);
     }
@@ -148,6 +149,7 @@ int32_t removeAt(std::vector<Entry>::iterator at)
 {
     if (at == menusState().shortcuts.table.end()) return kv::fail(2);
     menusState().shortcuts.table.erase(at);
+    menusState().shortcuts.textsStale = true;
     return 0;
 }
 
@@ -162,6 +164,7 @@ int32_t replaceItemEntries(const std::vector<ItemKey>& keys)
             if (e.kind != 0) next.push_back(e);
         for (const ItemKey& k : keys) next.push_back(Entry{0, {k.key[0], k.key[1]}, k.command, k.item, {}});
         menusState().shortcuts.table.swap(next);
+        menusState().shortcuts.textsStale = true;
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -434,6 +437,7 @@ KV_EXPORT void bnFreeFunctionNames(int32_t first)
 KV_EXPORT void bnFreeShortcutTable(void)
 {
     menusState().shortcuts.table.clear();
+    menusState().shortcuts.textsStale = true;
     menusState().shortcuts.table.shrink_to_fit();
 }
 

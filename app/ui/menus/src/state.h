@@ -3,7 +3,7 @@
 // strip drag and outline, the shortcut and key tables, the outline lists,
 // the relation tables and the window-layout switches. Each file reaches its
 // part through menusState(); the library's one reset (libreset.cpp) puts it
-// back. The services the program installs are kept across resets.
+// back.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -243,12 +243,12 @@ struct MenusState {
         bool captionSet = false;
     } scripts;
     struct {
-        int32_t inputMode = 1;
-        MenusServices installed{};  // kept across resets: the program installs them once
+        int32_t inputMode = 1;  // the input mode while the shell's is not bound
     } services;
     struct {
         std::vector<parts::Shortcut> table;
         std::vector<parts::Function> functions;
+        bool textsStale = false;  // the native entries' key names are older than the table
     } shortcuts;
     struct {
         int32_t fileId = 0;

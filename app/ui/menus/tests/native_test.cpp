@@ -12,6 +12,7 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "menus/scripts.h"
+#include "menus/shortcuts.h"
 #include "window/toolbar.h"
 #include "window_fixture.h"
 
@@ -99,6 +100,40 @@ TEST_F(NativeMenus, TheMenuBarAndADropDownFilledByTheNextRefresh)
     // Dropping the menu bar drops the tree below it.
     BNEWMN(bar);
     EXPECT_EQ(bnMenuBarCount(), 0);
+}
+
+// An entry shows beside its caption, after a tab, the name of the first key
+// bound to its item, as the menu draws it in its accelerator column; keys
+// bound or let go after the entries were made are shown by the next
+// refresh; an item without a key, and an opener, show the caption alone.
+TEST_F(NativeMenus, EntriesShowTheKeysThatRunTheirItems)
+{
+    const int32_t bar = menu("BAR", -1);
+    const int32_t file = textItem(page(bar, 1), "FILE", "ファイル");
+    bnSetItemMenuFlag(file, 1);
+    const int32_t drop = menu("FILE", -2);
+    const int32_t dp = page(drop, 1);
+    const int32_t save = textItem(dp, "SAVE", "上書き保存"), close = textItem(dp, "CLOSE", "閉じる");
+    ASSERT_EQ(bnShortcutAddItem(drop, save, "\x01S"), 0);
+    ASSERT_EQ(bnShortcutAddItem(bar, file, "\x01F"), 0);
+    int32_t index = 0;
+    bnAddMenuBarEntry(bar, 0, &index);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    uintptr_t handle = 0;
+    ASSERT_EQ(bnMenuBarEntry(1, nullptr, nullptr, &handle, nullptr), 0);
+    const auto menuBar = static_cast<kvui::Hmenu>(handle);
+    EXPECT_EQ(entryText(menuBar, 0), "ファイル") << "an opener";
+    const kvui::Hmenu popup = kvui::getSubMenu(menuBar, 0);
+    ASSERT_EQ(kvui::getMenuItemCount(popup), 2);
+    EXPECT_EQ(entryText(popup, 0), "上書き保存\tCtrl+S");
+    EXPECT_EQ(entryText(popup, 1), "閉じる");
+
+    ASSERT_EQ(bnShortcutAddItem(drop, close, "\x00\x73"), 0);  // F4
+    ASSERT_EQ(bnShortcutRemoveItem(drop, save), 0);
+    ASSERT_EQ(bnRefreshMenuBar(), 0);
+    EXPECT_EQ(entryText(popup, 0), "上書き保存");
+    EXPECT_EQ(entryText(popup, 1), "閉じる\tF4");
 }
 
 // Check marks go to the native entries of a registered menu (one item, or

@@ -139,6 +139,30 @@ TEST_F(WinLayout, FixedAndResizableWindows)
     EXPECT_EQ(rect(13), (Ints{7, 8, 99, 99}));
 }
 
+// A fixed window's place kept on a wider or taller screen (the default
+// environment is made on the headless one) comes back whole on this one:
+// within the usable area less room for its frame; a place on the screen
+// stays as it was.
+TEST_F(WinLayout, AFixedWindowFromALargerScreenComesBackOnThisOne)
+{
+    int32_t usableW = 0, usableH = 0;
+    ajwUsableArea(&usableW, &usableH);
+    struct Case {
+        int32_t x, y;
+        Ints want;
+    };
+    const Case cases[] = {
+        {usableW + 200, 60, {usableW - 150 - 8, 60, 150, 72}},
+        {40, usableH + 10, {40, usableH - 72 - 8, 150, 72}},
+        {usableW - 170, usableH - 200, {usableW - 170, usableH - 200, 150, 72}},
+    };
+    for (const Case& c : cases) {
+        define(15, -170, 60, 150, 72, 0);
+        load(record(0, 15, c.x, c.y, 150, 72));
+        EXPECT_EQ(rect(15), c.want) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(WinLayout, DamagedRecordsAreSkipped)
 {
     define(12, 1, 2, 30, 40, 0);

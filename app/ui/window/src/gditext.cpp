@@ -59,19 +59,16 @@ int32_t dibHeight(const BITMAPINFOHEADER* h) { return h->biHeight < 0 ? -h->biHe
 // ---- status line -------------------------------------------------------------------
 
 // Each entry with the subsystem that fills it.
-#define KV_STATUSLINE_ENTRIES(X)     \
-    X(coordMode, "shell")            \
-    X(drawCell, "screen toolkit")    \
-    X(drawLamp, "screen toolkit")    \
-    X(setRefresh, "screen toolkit")  \
-    X(refreshPane, "screen toolkit") \
-    X(rebuildStatusBar, "shell")     \
-    X(windowStyle, "screen toolkit")
-KV_LATE_TABLE(StatusLineServices, KV_STATUSLINE_ENTRIES);
-const StatusLineServices kDefaults{};
+#define KV_STATUSLINE_ENTRIES(X) \
+    X(coordMode, 7)              \
+    X(drawCell, 10)              \
+    X(drawLamp, 10)              \
+    X(setRefresh, 10)            \
+    X(refreshPane, 10)           \
+    X(rebuildStatusBar, 7)       \
+    X(windowStyle, 10)
 
 struct StatusLine {
-    StatusLineServices services{};
     int32_t output = 1;
     int32_t force = 0;
     std::array<std::string, 3> last;  // fields 5, 7, 9
@@ -86,14 +83,13 @@ constexpr uint32_t SBT_NOBORDERS = 0x0100;
 
 }  // namespace
 
+// Every entry starts null: the status line answers a missing one itself.
+KV_LATE_TABLE(StatusLineServices, 9, KV_STATUSLINE_ENTRIES, StatusLineServices{});
+
 void mySetStatusLineServices(const StatusLineServices* services) {
-    kv::lateInstall(status().services, services, kDefaults);
+    kv::lateTable<StatusLineServices>().install(services);
 }
-const StatusLineServices& myStatusLineServices() { return status().services; }
-std::vector<kv::LateEntry> kv::unboundEntries(const StatusLineServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const StatusLineServices& myStatusLineServices() { return kv::lateTable<StatusLineServices>().get(); }
 void mySetStatusOutput(int32_t on) { status().output = on; }
 void myResetStatusLine() {
     StatusLine& s = status();
@@ -371,7 +367,7 @@ KV_EXPORT void ajwStatusText(int32_t field, int32_t mode, const char* text, int3
         if (last == t) return;
         last = t;
     }
-    const StatusLineServices& sv = s.services;
+    const StatusLineServices& sv = myStatusLineServices();
     const int32_t coordMode = sv.coordMode ? sv.coordMode() : 0;
     const bool lampField = field == 4 || field == 6 || field == 8;
     auto cell = [&](StatusCell kind, int32_t fill) {

@@ -5,55 +5,45 @@
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_GL_ENTRIES(X)                          \
-    X(newList, "renderer")                        \
-    X(endList, "renderer")                        \
-    X(deleteLists, "renderer")                    \
-    X(playStream, "renderer")                     \
-    X(drawFaces, "renderer")                      \
-    X(drawLines, "renderer")                      \
-    X(tempBracket, "renderer")                    \
-    X(setLineWidth, "renderer")                   \
-    X(setArrowAttr, "renderer")                   \
-    X(mouseMovePending, "renderer")               \
-    X(rendererState, "renderer")                  \
-    X(forgetCachedWords, "renderer")              \
-    X(paletteColors, "materials and lights")      \
-    X(colourMaterialList, "materials and lights") \
-    X(rgbMaterialList, "materials and lights")    \
-    X(stipplePattern, "materials and lights")     \
-    X(loadTexture, "materials and lights")        \
-    X(allocFixedId, "view window core")           \
-    X(viewCopy, "view commands")                  \
-    X(printing, "print and output")               \
-    X(printMode, "print and output")              \
-    X(intOption, "expansion engine")              \
-    X(realOption, "expansion engine")             \
-    X(expand, "expansion engine")                 \
-    X(stream2Back, "loop and plane kernel")       \
+#define KV_GL_ENTRIES(X)                                                    \
+    X(newList, 17)                                                          \
+    X(endList, 17)                                                          \
+    X(deleteLists, 17)                                                      \
+    X(playStream, 17)                                                       \
+    X(drawFaces, 17)                                                        \
+    X(drawLines, 17)                                                        \
+    X(tempBracket, 17)                                                      \
+    X(setLineWidth, 17)                                                     \
+    X(setArrowAttr, 17)                                                     \
+    X(mouseMovePending, 17)                                                 \
+    X(rendererState, 17)                                                    \
+    X(forgetCachedWords, 17)                                                \
+    X(paletteColors, 35)                                                    \
+    X(colourMaterialList, 35)                                               \
+    X(rgbMaterialList, 35)                                                  \
+    X(stipplePattern, 35)                                                   \
+    X(loadTexture, 35)                                                      \
+    X(allocFixedId, 20)                                                     \
+    X(viewCopy, 29)                                                         \
+    X(printing, 41)                                                         \
+    X(printMode, 41)                                                        \
+    X(intOption, 16)                                                        \
+    X(realOption, 16)                                                       \
+    X(expand, 16)                                                           \
+    X(stream2Back, 18)                                                      \
     /* needed only by the colour background's figure (bcApplyBackColors) */ \
-    X(backFigure, "materials and lights")
-KV_LATE_TABLE(GlServices, KV_GL_ENTRIES);
-
-const GlServices kDefaults{};
-
-GlServices& services() {
-    static GlServices s{};
-    return s;
-}
+    X(backFigure, 35)
 }  // namespace
 
-void ajwSetGlServices(const GlServices* s) { kv::lateInstall(services(), s, kDefaults); }
-const GlServices& ajwGlServices() { return services(); }
+// Every entry starts null: the wrappers answer a missing one themselves.
+KV_LATE_TABLE(GlServices, 9, KV_GL_ENTRIES, GlServices{});
 
-std::vector<kv::LateEntry> kv::unboundEntries(const GlServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+void ajwSetGlServices(const GlServices* s) { kv::lateTable<GlServices>().install(s); }
+const GlServices& ajwGlServices() { return kv::lateTable<GlServices>().get(); }
 
 RendererState& ajwRendererState() {
     static RendererState own;
-    if (services().rendererState)
-        if (RendererState* r = services().rendererState()) return *r;
+    if (ajwGlServices().rendererState)
+        if (RendererState* r = ajwGlServices().rendererState()) return *r;
     return own;
 }

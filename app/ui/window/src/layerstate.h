@@ -1,8 +1,8 @@
 // Everything the window layer keeps between calls, in one place: the tables
 // of frames, canvases, controls and palettes, the screen metrics, the event
-// state, the main window's references, the neighbours' services and the
-// drag and backup counters. Each file reaches its part through layerState();
-// the layer's one reset (libreset.cpp) puts all of it back.
+// state, the main window's references and the drag and backup counters.
+// Each file reaches its part through layerState(); the layer's one reset
+// (libreset.cpp) puts all of it back.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -20,7 +20,6 @@ struct LayerState {
     ScreenMetrics metrics;
     EventState events;
     MainWindowRefs refs;
-    WindowServices services{};
     int32_t backupTicks = 0;
     bool dragTaken = false;  // the tool-palette drag: whether the strip hook took the palette
 };

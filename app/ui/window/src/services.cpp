@@ -8,42 +8,34 @@ using kv::window::layerState;
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_WINDOW_ENTRIES(X)                \
-    X(windowsVersion, "shell")              \
-    X(textFontStart, "expansion engine")    \
-    X(textFontStop, "expansion engine")     \
-    X(variableAddress, "command language")  \
-    X(paneRecord, "screen toolkit")         \
-    X(frameToWindow, "screen toolkit")      \
-    X(windowRect, "screen toolkit")         \
-    X(mainSubWindowFrame, "screen toolkit") \
-    X(opening, "screen toolkit")            \
-    X(rebuildingStatusBar, "shell")         \
-    X(swapRect, "view window core")         \
-    X(stripDrag, "menus")                   \
-    X(getDragMarks, "view window core")     \
-    X(setDragMarks, "view window core")     \
-    X(backupTick, "window layer")           \
-    X(programTitle, "shell")                \
-    X(hookWindowEnable, "shell")            \
-    X(frameColour, "materials and lights")  \
-    X(subWindowOpen, "screen toolkit")      \
-    X(frameMoved, "screen toolkit")
-KV_LATE_TABLE(WindowServices, KV_WINDOW_ENTRIES);
-
-const WindowServices kDefaults{};
+#define KV_WINDOW_ENTRIES(X)  \
+    X(windowsVersion, 7)      \
+    X(textFontStart, 16)      \
+    X(textFontStop, 16)       \
+    X(variableAddress, 8)     \
+    X(paneRecord, 10)         \
+    X(frameToWindow, 10)      \
+    X(windowRect, 10)         \
+    X(mainSubWindowFrame, 10) \
+    X(opening, 10)            \
+    X(rebuildingStatusBar, 7) \
+    X(swapRect, 20)           \
+    X(stripDrag, 11)          \
+    X(getDragMarks, 20)       \
+    X(setDragMarks, 20)       \
+    X(backupTick, 9)          \
+    X(programTitle, 7)        \
+    X(hookWindowEnable, 7)    \
+    X(frameColour, 35)        \
+    X(subWindowOpen, 10)      \
+    X(frameMoved, 10)
 }  // namespace
 
-void mySetWindowServices(const WindowServices* services)
-{
-    kv::lateInstall(layerState().services, services, kDefaults);
-}
+// Every entry starts null: the layer answers a missing one itself.
+KV_LATE_TABLE(WindowServices, 9, KV_WINDOW_ENTRIES, WindowServices{});
 
-const WindowServices& myWindowServices() { return layerState().services; }
+void mySetWindowServices(const WindowServices* services) { kv::lateTable<WindowServices>().install(services); }
 
-std::vector<kv::LateEntry> kv::unboundEntries(const WindowServices& table)
-{
-    return lateUnbound(table, kDefaults, kLateEntries);
-}
+const WindowServices& myWindowServices() { return kv::lateTable<WindowServices>().get(); }
 
 int32_t& myAutoBackupTicks() { return layerState().backupTicks; }

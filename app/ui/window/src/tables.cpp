@@ -28,7 +28,7 @@ LayerState& layerState()
 
 int32_t viewOfPane(Hwnd window)
 {
-    const WindowServices& sv = layerState().services;
+    const WindowServices& sv = myWindowServices();
     if (!window || !sv.paneRecord) return 0;
     for (Hwnd w : {window, getParent(window)}) {
         int32_t sub = 0, pane = 0;

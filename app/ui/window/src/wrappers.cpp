@@ -49,10 +49,21 @@ const BITMAPINFOHEADER* clipboardDib(const std::vector<uint8_t>* bytes) {
     if (h->biSize < 40 || h->biSize > bytes->size() || h->biWidth <= 0 || h->biHeight == 0 ||
         h->biHeight == INT32_MIN || h->biCompression != BI_RGB)
         return nullptr;
+    switch (h->biBitCount) {
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: return nullptr;  // no pixels to count, or none of a DIB's depths
+    }
     const int64_t rows = h->biHeight < 0 ? -static_cast<int64_t>(h->biHeight) : h->biHeight;
-    const int64_t need = static_cast<int64_t>(h->biSize) + 4 * static_cast<int64_t>(myDibColourEntries(h->biBitCount)) +
-                         static_cast<int64_t>(DibRowBytes(h->biWidth, h->biBitCount)) * rows;
-    return need <= static_cast<int64_t>(bytes->size()) ? h : nullptr;
+    const int64_t head = static_cast<int64_t>(h->biSize) + 4 * static_cast<int64_t>(myDibColourEntries(h->biBitCount));
+    const int64_t row = DibRowBytes(h->biWidth, h->biBitCount);
+    const int64_t size = static_cast<int64_t>(bytes->size());
+    // Every row in the bytes, counted without a product that could overflow.
+    return head <= size && rows <= (size - head) / row ? h : nullptr;
 }
 
 }  // namespace

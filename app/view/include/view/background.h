@@ -41,8 +41,9 @@ KV_EXPORT int32_t awSetBackground(int32_t n);
 // cannot be placed, 3 it cannot be opened or shown (event -1 for both).
 KV_EXPORT int32_t awbtst(int32_t* source, int32_t* event, double* point);
 // The texture upload of an image record (a picture element: code 110, a
-// packed 24- or 32-bit DIB): its pixels made the bound texture, RGBA. A
-// record that does not hold together is ignored.
-KV_EXPORT void awUploadImageTexture(void* record);
+// packed 24- or 32-bit DIB) in a buffer of `bytes` bytes: its pixels made
+// the bound texture, RGBA. A record that does not hold together, or claims
+// more words than the buffer holds, is ignored.
+KV_EXPORT void awUploadImageTexture(void* record, int32_t bytes);
 
 }  // extern "C"

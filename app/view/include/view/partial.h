@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "hlwaz/latebound.h"
 #include "view/keyset.h"
 
 // What the element display reaches in routines of the display built
@@ -26,6 +27,7 @@ struct AoDisplayHooks {
     // aoBrepx (a, e, kind): 0 refreshed, 1 skipped, else a failure. Default: 1.
     int32_t (*brepx)(int32_t a, int32_t e, int32_t kind);
 };
+KV_LATE_TABLE_OF(AoDisplayHooks);
 
 extern "C" {
 

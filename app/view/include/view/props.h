@@ -30,6 +30,9 @@ KV_EXPORT int32_t awSetScaleTitle(int32_t n);
 // and its 表示 entry from its properties. 0 or the status of awGetWinProps.
 KV_EXPORT int32_t awRefreshWinTitle(int32_t n);
 KV_EXPORT int32_t awUpdateFrameTitle(int32_t n);
+// Sets n's frame caption alone from its properties (its 表示 entry keeps
+// its label). 0 or the status of awGetWinProps.
+KV_EXPORT int32_t awSetFrameCaption(int32_t n);
 // Relabels n's item of the 表示 menu with text and checks it when n is the
 // current window; nothing when the menu or the item is missing.
 KV_EXPORT void awUpdateWinMenuItem(int32_t n, const char* text, int32_t length);

@@ -1202,7 +1202,4 @@ struct ViewServices {
 // restores every default.
 void awSetViewServices(const ViewServices* services);
 const ViewServices& awViewServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const ViewServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ViewServices);

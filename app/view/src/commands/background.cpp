@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -160,7 +161,7 @@ int32_t awcbakBuild(int32_t n)
             texture = id;
         }
         if (ajNewList(texture) != 0) return failed(n);
-        awUploadImageTexture(image.data());
+        awUploadImageTexture(image.data(), static_cast<int32_t>(std::min<size_t>(image.size() * 8, INT32_MAX)));
         ajEndList();
         pw = width;
         ph = height;
@@ -232,13 +233,14 @@ int32_t awcbakBuild(int32_t n)
 
 int32_t awSetBackground(int32_t n) { return awcbakBuild(n); }
 
-void awUploadImageTexture(void* record)
+void awUploadImageTexture(void* record, int32_t room)
 {
-    if (!record) return;
+    if (!record || room < 8) return;
     const auto* words = static_cast<const double*>(record);
     int32_t head[2] = {0, 0};
     std::memcpy(head, words, sizeof head);
-    if (head[0] != kPictureCode || head[1] < 5) return;
+    // The header's count is the record's own word: the buffer bounds it.
+    if (head[0] != kPictureCode || head[1] < 5 || head[1] > (room - 8) / 8) return;
     const auto* dib = reinterpret_cast<const uint8_t*>(words + 1);
     const size_t bytes = static_cast<size_t>(head[1]) * 8;
     int32_t headerSize = 0, width = 0, height = 0;
@@ -248,7 +250,8 @@ void awUploadImageTexture(void* record)
     std::memcpy(&height, dib + 8, 4);
     std::memcpy(&bits, dib + 14, 2);
     const bool bottomUp = height > 0;
-    height = height < 0 ? -height : height;
+    // The most negative height has no positive counterpart: refused below.
+    height = height < 0 && height != INT32_MIN ? -height : height;
     if (headerSize < 40 || static_cast<size_t>(headerSize) > bytes || width <= 0 || height <= 0 ||
         width > 16384 || height > 16384 || (bits != 24 && bits != 32))
         return;

@@ -25,6 +25,7 @@
 #include "view/history.h"
 #include "view/journal.h"
 #include "view/movewin.h"
+#include "view/props.h"
 #include "view/strip2.h"
 #include "view/viewkind.h"
 #include "view/winsettings.h"
@@ -369,6 +370,8 @@ int32_t freeWindow(int32_t code, Run& run, int32_t s, int32_t view, int32_t shee
         return kv::fail(2);
     }
     run.made.push_back(w);
+    // Its frame is captioned with the label and scale the creation stored.
+    awSetFrameCaption(w);
     if (code < 0) {
         // Opened maximised.
         T().shownMaximised[w - 1] = 1;

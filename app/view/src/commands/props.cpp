@@ -322,19 +322,47 @@ int32_t awSetScaleTitle(int32_t n)
     return 0;
 }
 
-int32_t awRefreshWinTitle(int32_t n)
+namespace {
+
+// n's title from its properties into *title; false (with *status) when n
+// takes none now or the properties cannot be read.
+bool titleOf(int32_t n, std::string* title, int32_t* status)
 {
-    if (!exists(n) || T().parentWin[n - 1] != 0) return 0;
-    if (T().propArea[n - 1] < 0 && WinRestoreMode != 0) return 0;
+    *status = 0;
+    if (!exists(n) || T().parentWin[n - 1] != 0) return false;
+    if (T().propArea[n - 1] < 0 && WinRestoreMode != 0) return false;
     std::string all(static_cast<size_t>(kMaxBytes * kKeyCapacity), '\0');
     int32_t length = 0;
-    if (awGetWinProps(n, all.data(), static_cast<int32_t>(all.size()), &length) != 0) return azerr;
+    if (awGetWinProps(n, all.data(), static_cast<int32_t>(all.size()), &length) != 0) {
+        *status = azerr;
+        return false;
+    }
     // A long title is cut, never split inside a double-byte character.
     length = kv::sjis::wholeCharacters(std::string_view(all.data(), static_cast<size_t>(length)),
                                        std::min(length, kTitleBytes));
     all.resize(static_cast<size_t>(length));
-    if (T().frameWnd[n - 1]) ajwSetFrameTitle(T().frameWnd[n - 1], all.c_str());
-    awUpdateWinMenuItem(n, all.data(), length);
+    *title = std::move(all);
+    return true;
+}
+
+}  // namespace
+
+int32_t awRefreshWinTitle(int32_t n)
+{
+    std::string title;
+    int32_t status = 0;
+    if (!titleOf(n, &title, &status)) return status;
+    if (T().frameWnd[n - 1]) ajwSetFrameTitle(T().frameWnd[n - 1], title.c_str());
+    awUpdateWinMenuItem(n, title.data(), static_cast<int32_t>(title.size()));
+    return 0;
+}
+
+int32_t awSetFrameCaption(int32_t n)
+{
+    std::string title;
+    int32_t status = 0;
+    if (!titleOf(n, &title, &status)) return status;
+    if (T().frameWnd[n - 1]) ajwSetFrameTitle(T().frameWnd[n - 1], title.c_str());
     return 0;
 }
 

@@ -30,6 +30,7 @@
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/services.h"
+#include "view/strip.h"
 #include "view/table.h"
 #include "view/tiling.h"
 #include "view/viewkind.h"
@@ -409,7 +410,13 @@ void awSessionWinsRestored(const int32_t* fresh, int32_t count, int32_t locked)
         // none of its own and keeps the drawing scale it was saved with.
         const size_t i = static_cast<size_t>(n - 1);
         const double scale = table().viewOptions[i][0] == 1 ? table().viewScale[i] : table().drawScaleRatio[i];
-        if (scale > 0) table().awWinScaleDen[i] = static_cast<int32_t>(std::lround(1.0 / scale));
+        if (!(scale > 0)) continue;
+        const int32_t den = static_cast<int32_t>(std::lround(1.0 / scale));
+        if (den == table().awWinScaleDen[i]) continue;
+        table().awWinScaleDen[i] = den;
+        // The strip was drawn as the window was made, with the denominator
+        // a new slot starts with: its scale field shows the one it has now.
+        awtdsp(n);
     }
     if (locked == 0) return;
     // Each window becomes the pane it was: its picture rectangle with the

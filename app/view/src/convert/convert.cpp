@@ -187,8 +187,9 @@ private:
         const int32_t count = count32(e);
         if (count < 1) return -1;
         const int32_t t = kvview::ints(e + 1)[1];
+        if (t < 0 || t > count) return -1;
         const int32_t k = t + (code32(e) >= 10000 ? 10 : 16);
-        if (t < 0 || k > count) return -1;
+        if (k > count) return -1;
         if (kvview::ints(e + k)[1] >= 0) return 0;
         return count - k;
     }
@@ -548,7 +549,7 @@ int32_t aoSetMemberExpand(const double* source, int32_t nWords, double* out, int
         }
         expanded = true;
         const int32_t ce = count >= 1 ? kvview::ints(e + 1)[1] : -1;
-        if (ce < 0 || ce + 4 > count) return kv::fail(kDamaged);
+        if (ce < 0 || int64_t{ce} + 4 > count) return kv::fail(kDamaged);
         const double* common = e + 1;
         for (int32_t kind : {159, 132}) {
             for (int32_t q = ce + 5; q <= count;) {
@@ -556,7 +557,7 @@ int32_t aoSetMemberExpand(const double* source, int32_t nWords, double* out, int
                 if (mc < 0 || mc > count - q) return kv::fail(kDamaged);
                 if (fold(code32(e + q)) == kind) {
                     if (mc < 3) return kv::fail(kDamaged);
-                    if (1 + mc + ce + 1 > capacity - pos) return kv::fail(1);
+                    if (2 + int64_t{mc} + ce > int64_t{capacity} - pos) return kv::fail(1);
                     kvview::setHeader(out + pos, code32(e + q), mc + ce + 1);
                     ++pos;
                     put(e + q + 1, mc - 3);

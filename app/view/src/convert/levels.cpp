@@ -55,9 +55,9 @@ int32_t aoOptMemberPush(int32_t level, const double* m)
     const int32_t code = kvview::code32(m);
     if (code == 115 || code == 10115) {
         const int32_t count = kvview::count32(m);
-        const int32_t k = count >= 1 ? kvview::count32(m + 1) + 1 : -1;
+        const int64_t k = count >= 1 ? int64_t{kvview::count32(m + 1)} + 1 : -1;
         if (k < 1 || k > count) return kv::fail(9);
-        c = 2 * (count - k);
+        c = static_cast<int32_t>(2 * (count - k));
     }
     const int32_t free = int32_t(s.optionIds.size()) - s.optionUsed;
     if (free < c) {

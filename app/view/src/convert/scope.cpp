@@ -98,6 +98,16 @@ bool readMotion(int32_t motion, const int32_t* range, const Scope& sc, std::vect
 
 bool isPointMember(int32_t code) { return code == 100; }
 
+// The low 8 bits of the integer part of v, as an int32 conversion would give
+// them; 0 for a value without one.
+uint32_t lowByte(double v)
+{
+    if (!std::isfinite(v)) return 0;
+    double m = std::fmod(std::trunc(v), 256.0);
+    if (m < 0) m += 256.0;
+    return uint32_t(m) & 0xFFu;
+}
+
 // Words 1-12 of a light-like element composed with a system; true when the
 // element holds them.
 bool compose(const double* system, double* target)
@@ -182,11 +192,9 @@ int32_t aoPlaceByScope(int32_t rec, double* elem, double* out, int32_t cap, int3
     const int32_t pathFigure = w1[1];
     Placement f;
     if (!place(pathFigure, elem, s, f)) return kv::fail(1);
-    if (f.attrCode() == 75) {
-        const int32_t percent = int32_t(f.attr[1] * 100.0) & 0xFF;
-        gMark = int32_t(0x4002u | (uint32_t(percent) << 24));
-    }
-    const auto w3 = kvview::ints(elem + 3);
+    if (f.attrCode() == 75) gMark = int32_t(0x4002u | (lowByte(f.attr[1] * 100.0) << 24));
+    // Word 3 (the motion kind and parameter level) is absent from a short element.
+    const std::array<int32_t, 2> w3 = count >= 3 ? kvview::ints(elem + 3) : std::array<int32_t, 2>{};
     const int32_t motionKind = w3[0], level = w3[1];
     const int32_t frameNo = awViewServices().scheduleFrame();
     auto off = [&](const double* word) {

@@ -176,8 +176,9 @@ int32_t aogpz1Twin(const double* v, int32_t nWords, double* out, int32_t capacit
     if (tCount < 2 || tCount > end - at - 1) return kv::fail(8);
     const int32_t lead = kvview::ints(t + 1)[1];
     const bool twoD = tRaw >= 10000;
+    if (lead < 0 || lead > tCount) return kv::fail(8);
     const int32_t fixed = lead + (tCode == 47 ? (twoD ? 9 : 15) : (twoD ? 11 : 17));
-    if (lead < 0 || fixed > tCount + 1 || fixed < 3) return kv::fail(8);
+    if (fixed > tCount + 1 || fixed < 3) return kv::fail(8);
     const int32_t length = kvview::ints(t + fixed - 1)[1];
     if (length < 0 || int64_t(length) > int64_t(tCount + 1 - fixed) * 8) return kv::fail(8);
     const bool wide = (kvview::ints(t + 2)[0] & 0x8) != 0;

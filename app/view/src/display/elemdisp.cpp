@@ -35,6 +35,7 @@
 #include "view/viewkind.h"
 #include "window/gllight.h"
 #include "window/glstate.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -68,7 +69,16 @@ void foregroundColour()
 }
 
 const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
-AoDisplayHooks gHooks = kNoHooks;
+
+// Each entry with the subsystem that fills it.
+#define KV_DISPLAY_HOOK_ENTRIES(X) \
+    X(elemDisplay, 21)             \
+    X(groupDisplay, 22)            \
+    X(elemBoxWin, 22)              \
+    X(missingPart, 22)             \
+    X(brepx, 22)
+
+const AoDisplayHooks& displayHooks() { return kv::lateTable<AoDisplayHooks>().get(); }
 
 float asFloat(int32_t w)
 {
@@ -148,6 +158,38 @@ private:
     bool materials_ = false;
 };
 
+// Curves of a parallel window's list flattened at its pixel: the base
+// chord tolerance one pixel of the window at its scale, as a repaint takes
+// it, and the chord factor 1; both put back on leaving. A perspective
+// window keeps the base tolerance.
+class PixelChord {
+public:
+    explicit PixelChord(int32_t window)
+    {
+        agGetRealOption(105, &r105_);
+        agGetRealOption(112, &r112_);
+        const int i = window - 1;
+        const auto& t = kv::view::table();
+        if (i < 0 || i >= kv::view::kWindows || t.viewOptions[i][kv::view::kOptProjection] == 2) return;
+        double px = 0, py = 0;
+        myPixelSize(&px, &py);
+        const double scale = t.viewScale[i];
+        if (!(px > 0) || !(scale > 0)) return;
+        agSetRealOption(112, px / scale);
+        agSetRealOption(105, 1.0);
+    }
+    ~PixelChord()
+    {
+        agSetRealOption(105, r105_);
+        agSetRealOption(112, r112_);
+    }
+    PixelChord(const PixelChord&) = delete;
+    PixelChord& operator=(const PixelChord&) = delete;
+
+private:
+    double r105_ = 1.0, r112_ = 0.0;
+};
+
 int32_t firstRelated(int32_t rec, int32_t rel)
 {
     int32_t id = 0, n = 0, cursor = 0;
@@ -170,25 +212,18 @@ std::vector<int32_t> related(int32_t rec, int32_t rel)
 
 }  // namespace
 
+KV_LATE_TABLE(AoDisplayHooks, 21, KV_DISPLAY_HOOK_ENTRIES, kNoHooks);
+
 extern "C" {
 
-void aoSetDisplayHooks(const AoDisplayHooks* hooks)
-{
-    gHooks = kNoHooks;
-    if (!hooks) return;
-    if (hooks->elemDisplay) gHooks.elemDisplay = hooks->elemDisplay;
-    if (hooks->groupDisplay) gHooks.groupDisplay = hooks->groupDisplay;
-    if (hooks->elemBoxWin) gHooks.elemBoxWin = hooks->elemBoxWin;
-    if (hooks->missingPart) gHooks.missingPart = hooks->missingPart;
-    if (hooks->brepx) gHooks.brepx = hooks->brepx;
-}
+void aoSetDisplayHooks(const AoDisplayHooks* hooks) { kv::lateTable<AoDisplayHooks>().install(hooks); }
 
-void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = gHooks; }
+void aoGetDisplayHooks(AoDisplayHooks* hooks) { *hooks = kv::lateTable<AoDisplayHooks>().get(); }
 
 int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, double* raw, int32_t rawCap, double* recs,
                        int32_t recsCap, double* proj, int32_t projCap, float* out)
 {
-    return gHooks.groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
+    return displayHooks().groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
 }
 
 void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
@@ -223,7 +258,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     if (!boxes.empty()) {
         float e[6] = {};
         aoSetConvMode(0);
-        const int32_t r = gHooks.elemBoxWin(w, list.key, key, e);
+        const int32_t r = displayHooks().elemBoxWin(w, list.key, key, e);
         aoSetConvMode(conv);
         if (r == -1) return kv::fail(-1);
         if (r != 0) return kv::fail(16);
@@ -260,7 +295,11 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
     }
     int32_t flags = 0;
-    const int32_t status = gHooks.elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+    int32_t status = 0;
+    {
+        PixelChord chord(w);
+        status = displayHooks().elemDisplay(i, owner, key, raw, rawCap, recs, recsCap, proj, projCap, box, &flags);
+    }
     if (ownList) ajEndList();
     if (status != 0) return kv::fail(status);
 
@@ -281,7 +320,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
 
     std::vector<double> part(64);
     int32_t partWords = 0;
-    const int32_t mark = gHooks.missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
+    const int32_t mark = displayHooks().missingPart(part.data(), static_cast<int32_t>(part.size()), &partWords);
     if (mark <= 0) {
         flags |= memberFlags;
         std::copy(box, box + 6, out);
@@ -301,7 +340,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     double inverse[12] = {};
     if (m_a6tim3(frame, inverse) != 0) return kv::fail(16);
     float partOut[7] = {};
-    const int32_t r = gHooks.groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
+    const int32_t r = displayHooks().groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
     if (r != 0) return kv::fail(r);
     aoBoxToWorld(twoD ? 2 : 3, inverse, partOut, out);
     int32_t partFlags = 0;
@@ -343,7 +382,7 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     int32_t result = 0;
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
         float out[7] = {};
-        const int32_t r = gHooks.groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);
+        const int32_t r = displayHooks().groupDisplay(6, i, *it, *it, raw, rawCap, recs, recsCap, proj, projCap, out);
         if (r != 0 && r != -1) result = 1;
     }
     (void)key;
@@ -379,7 +418,7 @@ int32_t aoBRepALBox(int32_t a, const int32_t* recs, int32_t n)
                         continue;
                     }
                 }
-                const int32_t r2 = gHooks.brepx(a, e, kind);
+                const int32_t r2 = displayHooks().brepx(a, e, kind);
                 if (r2 == 1) continue;
                 if (r2 != 0) return kv::fail(r2);
                 if (kind == 2) continue;

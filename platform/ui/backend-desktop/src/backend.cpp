@@ -54,6 +54,9 @@
 #include "hlwaz/codepage.h"
 #include "keys.h"
 #include "kvui/backend.h"
+#if KV_HAVE_PORTAL
+#include "portal.h"
+#endif
 #include "kvui/clipboard.h"
 #include "kvui/desktop.h"
 #include "kvui/gdi.h"
@@ -754,6 +757,20 @@ bool start(int& argc, char** argv) {
         if (g_backend) g_backend->clipboard.changed = true;
     });
     setSystemClipboard(&g_backend->clipboard);
+#if KV_HAVE_PORTAL
+    // The portal names the chooser's parent by its native window.
+    installPortalChooser(
+        [](Hwnd owner) -> std::string {
+            if (!g_backend || QGuiApplication::platformName() != QStringLiteral("xcb")) return {};
+            const Hwnd root = owner ? getAncestor(owner, GA_ROOT) : nullptr;
+            const auto found = g_backend->natives.find(root);
+            if (found == g_backend->natives.end() || !found->second) return {};
+            return "x11:" + QString::number(found->second->winId(), 16).toStdString();
+        },
+        [] {
+            if (g_backend) g_backend->inputArrived = true;
+        });
+#endif
     return true;
 }
 
@@ -761,6 +778,9 @@ bool running() { return g_backend != nullptr; }
 
 void stop() {
     if (!g_backend) return;
+#if KV_HAVE_PORTAL
+    removePortalChooser();
+#endif
     setSystemClipboard(nullptr);
     setBackend(nullptr);
     g_backend->natives.clear();

@@ -337,10 +337,9 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, i
                       unsigned lines, const void* bits, const BITMAPINFO* info, unsigned usage);
 int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                   const void* bits, const BITMAPINFO* info, unsigned usage, DWORD rop);
-// Bytes of one row of a DIB: rows are padded to 4 bytes.
-constexpr int32_t DibRowBytes(int32_t width, int bitsPerPixel) {
-    return ((width * bitsPerPixel + 31) / 32) * 4;
-}
+// Bytes of one row of a DIB: rows are padded to 4 bytes. In 64 bits: a
+// header from outside may give any width.
+constexpr int64_t DibRowBytes(int64_t width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
 // ---- palettes ------------------------------------------------------------------------------
 HPALETTE CreatePalette(const LOGPALETTE* palette);

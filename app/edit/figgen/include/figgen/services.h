@@ -30,91 +30,91 @@ struct ApGenCall {
 };
 typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 
-#define KV_FIGGEN_ENTRIES(X) \
-    X(appnt1, "figure generation commands") \
-    X(appnt2, "figure generation commands") \
-    X(apSegment, "") \
-    X(apcdo, "figure generation commands") \
-    X(apcdc, "figure generation commands") \
-    X(apcir, "figure generation commands") \
-    X(apcirr, "figure generation commands") \
-    X(apcir3, "figure generation commands") \
-    X(apcil1, "figure generation commands") \
-    X(apcil2, "figure generation commands") \
-    X(aparc, "figure generation commands") \
-    X(aparcc, "figure generation commands") \
-    X(apeln, "figure generation commands") \
-    X(aprect, "figure generation commands") \
-    X(aprectr, "figure generation commands") \
-    X(appgon, "figure generation commands") \
-    X(appgon3, "figure generation commands") \
-    X(apbzlo, "figure generation commands") \
-    X(apbzlc, "figure generation commands") \
-    X(aphelix, "figure generation commands") \
-    X(appln, "figure generation commands") \
-    X(aplns, "figure generation commands") \
-    X(aptgs, "figure generation commands") \
-    X(aprgs, "figure generation commands") \
-    X(apHeightWall, "figure generation commands") \
-    X(apwdsf, "figure generation commands") \
-    X(apprsm, "figure generation commands") \
-    X(appyrd, "figure generation commands") \
-    X(apfrst, "figure generation commands") \
-    X(apsphr, "figure generation commands") \
-    X(aplnv, "figure generation commands") \
-    X(aptgv, "figure generation commands") \
-    X(aprgv, "figure generation commands") \
-    X(apHeightWall2, "figure generation commands") \
-    X(apThickBoard, "figure generation commands") \
-    X(aphbr, "figure generation commands") \
-    X(apmojbs, "figure generation commands") \
-    X(aphshn, "figure generation commands") \
-    X(aphdia, "figure generation commands") \
-    X(aphrad, "figure generation commands") \
-    X(aphang, "figure generation commands") \
-    X(apboard, "figure generation commands") \
-    X(apcolsq, "figure generation commands") \
-    X(apcolrd, "figure generation commands") \
-    X(apcolh, "figure generation commands") \
-    X(apbmsq, "figure generation commands") \
-    X(apbmh, "figure generation commands") \
-    X(aptori, "figure generation commands") \
-    X(apboards, "figure generation commands") \
-    X(apboardp, "figure generation commands") \
-    X(apwall, "figure generation commands") \
-    X(apcmpo, "figure generation commands") \
-    X(apcmpc, "figure generation commands") \
-    X(apscun, "figure generation commands") \
-    X(apmrcp, "figure generation commands") \
-    X(apnmm, "figure generation commands") \
-    X(apboardf, "figure generation commands") \
-    X(apcdo2, "figure generation commands") \
-    X(apmlin, "figure generation commands") \
-    X(m_aphatch, "figure generation commands") \
-    X(apLeader, "figure generation commands") \
-    X(apdist, "figure generation commands") \
-    X(apcloop, "figure generation commands") \
-    X(bcTexMapCoordsB, "materials and lights") \
-    X(agmojnR, "annotation I") \
-    X(agDimSegLengths2d, "annotation III") \
-    X(awGetViewScale, "view commands") \
-    X(awWorkPlaneVecToCoordSys, "view commands") \
-    X(bwGetGuideTrack, "view commands") \
-    X(bwSetGuideTrack, "view commands") \
-    X(aoIdxBoxScan, "attributes") \
-    X(apipl, "figure generation commands") \
-    X(agblbv, "solid generators") \
-    X(arAttrListOpen, "attributes") \
-    X(arAttrListClose, "attributes") \
-    X(arAttrItemListClose, "attributes") \
-    X(arElemAttrRecord, "attributes") \
-    X(arItemTextable, "attributes") \
-    X(AR1PNTZ, "attributes") \
-    X(ARGIDAT, "attributes") \
-    X(abSelectDbSlot, "parts library") \
-    X(abFindOrAddEntry, "parts library") \
-    X(abFindName, "parts library") \
-    X(abRegisterName, "parts library")
+#define KV_FIGGEN_ENTRIES(X)        \
+    X(appnt1, 26)                   \
+    X(appnt2, 26)                   \
+    X(apSegment, "")                \
+    X(apcdo, 26)                    \
+    X(apcdc, 26)                    \
+    X(apcir, 26)                    \
+    X(apcirr, 26)                   \
+    X(apcir3, 26)                   \
+    X(apcil1, 26)                   \
+    X(apcil2, 26)                   \
+    X(aparc, 26)                    \
+    X(aparcc, 26)                   \
+    X(apeln, 26)                    \
+    X(aprect, 26)                   \
+    X(aprectr, 26)                  \
+    X(appgon, 26)                   \
+    X(appgon3, 26)                  \
+    X(apbzlo, 26)                   \
+    X(apbzlc, 26)                   \
+    X(aphelix, 26)                  \
+    X(appln, 26)                    \
+    X(aplns, 26)                    \
+    X(aptgs, 26)                    \
+    X(aprgs, 26)                    \
+    X(apHeightWall, 26)             \
+    X(apwdsf, 26)                   \
+    X(apprsm, 26)                   \
+    X(appyrd, 26)                   \
+    X(apfrst, 26)                   \
+    X(apsphr, 26)                   \
+    X(aplnv, 26)                    \
+    X(aptgv, 26)                    \
+    X(aprgv, 26)                    \
+    X(apHeightWall2, 26)            \
+    X(apThickBoard, 26)             \
+    X(aphbr, 26)                    \
+    X(apmojbs, 26)                  \
+    X(aphshn, 26)                   \
+    X(aphdia, 26)                   \
+    X(aphrad, 26)                   \
+    X(aphang, 26)                   \
+    X(apboard, 26)                  \
+    X(apcolsq, 26)                  \
+    X(apcolrd, 26)                  \
+    X(apcolh, 26)                   \
+    X(apbmsq, 26)                   \
+    X(apbmh, 26)                    \
+    X(aptori, 26)                   \
+    X(apboards, 26)                 \
+    X(apboardp, 26)                 \
+    X(apwall, 26)                   \
+    X(apcmpo, 26)                   \
+    X(apcmpc, 26)                   \
+    X(apscun, 26)                   \
+    X(apmrcp, 26)                   \
+    X(apnmm, 26)                    \
+    X(apboardf, 26)                 \
+    X(apcdo2, 26)                   \
+    X(apmlin, 26)                   \
+    X(m_aphatch, 26)                \
+    X(apLeader, 26)                 \
+    X(apdist, 26)                   \
+    X(apcloop, 26)                  \
+    X(bcTexMapCoordsB, 35)          \
+    X(agmojnR, 27)                  \
+    X(agDimSegLengths2d, 27)        \
+    X(awGetViewScale, 29)           \
+    X(awWorkPlaneVecToCoordSys, 29) \
+    X(bwGetGuideTrack, 29)          \
+    X(bwSetGuideTrack, 29)          \
+    X(aoIdxBoxScan, 43)             \
+    X(apipl, 26)                    \
+    X(agblbv, 28)                   \
+    X(arAttrListOpen, 43)           \
+    X(arAttrListClose, 43)          \
+    X(arAttrItemListClose, 43)      \
+    X(arElemAttrRecord, 43)         \
+    X(arItemTextable, 43)           \
+    X(AR1PNTZ, 43)                  \
+    X(ARGIDAT, 43)                  \
+    X(abSelectDbSlot, 33)           \
+    X(abFindOrAddEntry, 33)         \
+    X(abFindName, 33)               \
+    X(abRegisterName, 33)
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
@@ -249,6 +249,4 @@ const FigGenServices& apFigGenServices(void);
 
 }  // extern "C"
 
-namespace kv {
-std::vector<LateEntry> unboundEntries(const FigGenServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(FigGenServices);

@@ -62,7 +62,4 @@ const ShapeServices& b0ShapeServices(void);
 
 }  // extern "C"
 
-namespace kv {
-// The entries of the table still on their defaults, in order.
-std::vector<LateEntry> unboundEntries(const ShapeServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(ShapeServices);

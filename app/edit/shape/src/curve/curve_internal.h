@@ -22,10 +22,7 @@ void pointAt(const Element& e, int32_t i, int32_t stride, double* out);
 
 // Whether the sub-element read at payload word `off` of a composite of
 // `count` payload words ends inside it (64-bit: a damaged count cannot wrap).
-inline bool fitsIn(const Element& sub, int64_t off, int32_t count)
-{
-    return sub.code >= 0 && off + sub.count <= count;
-}
+inline bool fitsIn(const Element& sub, int64_t off, int32_t count) { return sub.code >= 0 && off + sub.count <= count; }
 
 // Number of whole points a run of that stride holds.
 inline int32_t pointCount(const Element& e, int32_t stride) { return stride > 0 ? e.count / stride : 0; }

@@ -7,6 +7,10 @@
 //    and the display never more than the caller's limit.
 //  - After an error ("E") only clear all, Esc and the keys that end the
 //    input act; an operator never clears the error.
+//  - The pad calculates from 0, but Enter before any key hands back the
+//    cell's value (a number); a pad emptied by clear all or by backspacing
+//    its last character, with nothing typed since, hands back no text on
+//    Enter.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,8 +54,9 @@ public:
     // error), and the pending operator and state are cleared.
     void exitWith(int32_t k);
 
-    // The display (D, n) as handed back.
-    std::string text() const { return display_.substr(0, static_cast<size_t>(length_)); }
+    // The display (D, n) as handed back: nothing while the pad is emptied
+    // (it shows "0" then).
+    std::string text() const { return cleared_ ? std::string() : shown(); }
     bool error() const { return pending_ == -1; }
     double accumulator() const { return a_; }
     void setAccumulator(double a) { a_ = a; }
@@ -64,8 +69,10 @@ private:
     int32_t refresh();
     int32_t finish();
     void setDisplay(std::string_view s);
-    std::string shown() const { return text(); }
+    std::string shown() const { return display_.substr(0, static_cast<size_t>(length_)); }
     double valueOf(std::string_view s) const;
+    // A finite number, blanks around it allowed.
+    static bool numberOf(std::string_view s, double* value);
     bool arithmetic() const { return pending_ == '+' || pending_ == '-' || pending_ == '*' || pending_ == '/'; }
 
     NumPadView* view_ = nullptr;
@@ -78,6 +85,8 @@ private:
     int32_t state_ = 2;    // -1 cleared, 0 operator given, 1 typing, 2 result shown
     int32_t pending_ = '=';  // 0, '+', '-', '*', '/', '=', or -1 error
     bool empty_ = false;
+    bool cleared_ = false;    // emptied by the user, nothing typed since
+    bool untouched_ = false;  // no key acted since the pad opened
 };
 
 }  // namespace bx

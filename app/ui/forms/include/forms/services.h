@@ -91,7 +91,4 @@ struct FormsServices {
 // Installs the services (copied); nullptr removes them all.
 void bxSetFormsServices(const FormsServices* services);
 const FormsServices& bxFormsServices();
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const FormsServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(FormsServices);

@@ -69,10 +69,7 @@ struct MenusServices {
 
 void bnSetMenusServices(const MenusServices* services);
 const MenusServices& bnMenusServices();
-namespace kv {
-// The entries of the table still on their defaults, in table order.
-std::vector<LateEntry> unboundEntries(const MenusServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(MenusServices);
 
 // The floating-menu word: the plain popup's entry, or the switch of the
 // floating-menu dialog that comes later (0 at start).

@@ -60,7 +60,7 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
     // A negative size cannot be applied (and the position rules negate it):
     // the record is skipped.
     if (w < 0 || h < 0) return;
-    if (auto views = bnMenusServices().viewWindowCount; views && views() > 0) return;
+    if (bnMenusServices().viewWindowCount() > 0) return;
     if (x == current[0] && y == current[1] && w == current[2] && h == current[3]) return;
     Hwnd frame = nullptr;
     bxWindowHandle(kBxMainWindow, &frame);
@@ -87,7 +87,7 @@ void restoreMainWindow(const int32_t* rect, const int32_t* current)
     myPlaceFrame(frame, x, y, w, h);
     if (!resized) return;
     bxShowToolBarStrip();
-    if (auto update = bnMenusServices().updateClientRect) update();
+    bnMenusServices().updateClientRect();
     ajwRebuildStatusBar();
     myLayoutDocks();
     refitSides();
@@ -110,6 +110,9 @@ void setAside(const int32_t* record, int32_t count)
     bxDefineWindow(n, rect[0], rect[1], rect[2], rect[3]);
 }
 
+// Room kept for a window's frame beyond its defined size.
+constexpr int32_t kFrameMargin = 8;
+
 void applyWindow(const int32_t* record, int32_t count)
 {
     const int32_t* p = record + 2;
@@ -127,9 +130,15 @@ void applyWindow(const int32_t* record, int32_t count)
     bxWindowStyle(n, &kind, &resizable, &style, &minBox, &maxBox);
     const int32_t open = openState(n);
     if (!resizable) {
-        if (rect[0] == current[0] && rect[1] == current[1]) return;
-        if (open != 0) bxMoveWindow(n, rect[0], rect[1]);
-        else bxDefineWindow(n, rect[0], rect[1], current[2], current[3]);
+        // A place kept on a wider or taller screen (the default environment
+        // is made on the headless one) comes back whole on this one.
+        int32_t x = rect[0], y = rect[1], usableW = 0, usableH = 0;
+        ajwUsableArea(&usableW, &usableH);
+        if (x >= 0 && usableW > 0) x = std::max(std::min(x, usableW - current[2] - kFrameMargin), 0);
+        if (y >= 0 && usableH > 0) y = std::max(std::min(y, usableH - current[3] - kFrameMargin), 0);
+        if (x == current[0] && y == current[1]) return;
+        if (open != 0) bxMoveWindow(n, x, y);
+        else bxDefineWindow(n, x, y, current[2], current[3]);
         return;
     }
     if (n == kBxMainWindow) {
@@ -138,7 +147,7 @@ void applyWindow(const int32_t* record, int32_t count)
     }
     if (n == kLayerPanelA || n == kLayerPanelB) {
         const bool unchanged = open != 0 && std::equal(rect, rect + 4, current);
-        if (auto restore = bnMenusServices().restoreLayerPanel) restore(n, state, rect, unchanged ? 1 : 0);
+        bnMenusServices().restoreLayerPanel(n, state, rect, unchanged ? 1 : 0);
         return;
     }
     if (n == kStatusBar && open != 0) return;

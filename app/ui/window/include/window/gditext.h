@@ -48,10 +48,7 @@ struct StatusLineServices {
 };
 void mySetStatusLineServices(const StatusLineServices* services);  // copied; null removes them
 const StatusLineServices& myStatusLineServices();
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const StatusLineServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(StatusLineServices);
 // The status output switch (initial 1) and the start-of-run state (tests).
 void mySetStatusOutput(int32_t on);
 void myResetStatusLine();

@@ -84,7 +84,4 @@ void ajwSetGlServices(const GlServices* services);
 const GlServices& ajwGlServices();
 // The renderer's state words: the renderer's own once installed.
 RendererState& ajwRendererState();
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const GlServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(GlServices);

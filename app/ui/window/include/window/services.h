@@ -64,7 +64,4 @@ void mySetWindowServices(const WindowServices* services);
 const WindowServices& myWindowServices();
 // The layer's own count of timer-3 ticks while no backupTick is installed.
 int32_t& myAutoBackupTicks();
-namespace kv {
-// The entries of the table still on their defaults (null), in table order.
-std::vector<LateEntry> unboundEntries(const WindowServices& table);
-}  // namespace kv
+KV_LATE_TABLE_OF(WindowServices);

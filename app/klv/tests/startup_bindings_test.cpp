@@ -1,0 +1,62 @@
+// The start-up as one composition: each entry bound once (the view commands'
+// wrappers named as chains), and an entry bound a second time refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hlwad/stacks.h"
+#include "hlwaz/latebound.h"
+#include "kvtest/fresh.h"
+#include "services.h"
+#include "view/services.h"
+
+namespace klv_startup_bindings_test {
+namespace {
+
+class StartUpBindings : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        kvtest::Fresh::SetUp();
+        m_adinit();
+        kv::setLateStrict(true);
+    }
+};
+
+TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
+{
+    klvstart::start();
+    EXPECT_EQ(kv::lateRebindings(), std::vector<std::string>{});
+    const std::vector<std::string> lines = klvstart::bindings();
+    std::vector<std::string> commands;
+    for (const std::string& line : lines)
+        if (line.starts_with("ViewServices.viewCommand ")) commands.push_back(line);
+    // The runner of the view commands, then each wrapper around the one before.
+    ASSERT_EQ(commands.size(), 7u);
+    EXPECT_EQ(commands[0], "ViewServices.viewCommand awViewCommand app/klv/viewcmdbind.cpp");
+    for (size_t k = 1; k < commands.size(); ++k) EXPECT_TRUE(commands[k].ends_with(" chains")) << commands[k];
+    // A second start in one process (tests) binds nothing twice either.
+    klvstart::start();
+    EXPECT_EQ(kv::lateRebindings(), std::vector<std::string>{});
+}
+
+using StartUpBindingsDeathTest = StartUpBindings;
+
+TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
+{
+    EXPECT_DEATH(
+        {
+            const kv::LateComposition startUp;
+            klvstart::start();
+            ViewServices view = awViewServices();
+            KV_BIND(view, tempDelete, [](const int32_t*, const int32_t*, int32_t) {});
+            awSetViewServices(&view);
+        },
+        "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown "
+        "app/klv/display3bind.cpp");
+}
+
+}  // namespace
+}  // namespace klv_startup_bindings_test

@@ -1,0 +1,96 @@
+// Provider-owned tables: what a subsystem offers its callers, listed once
+// by the subsystem itself in its <name>/api.h, so that every caller reaches
+// one routine through one entry with one signature, whether the provider
+// is built yet or not.
+//
+//   #define KV_BOOLEANS_API(X)
+//       X(int32_t, avBooleanOp, (int32_t op, const int32_t* a, int32_t* out),
+//         1, "the Boolean op of a and b into out; 0, or 1 when not built")
+//       X(void, avReset, (void), 0, "forgets the session's work; nothing")
+// (each line of the list ending in a backslash). A pointer result's absent
+// value is nullptr.
+//   KV_PROVIDER_API(BooleansApi, KV_BOOLEANS_API);
+//   namespace kv::booleans {
+//   inline const BooleansApi& api() { return ::kv::lateTable<BooleansApi>().get(); }
+//   }
+//
+// Each row is (result, name, parameters, absent value, contract): the
+// neutral default of an entry does nothing and returns the absent value
+// (ignored for a void result, where 0 stands in its column). The subsystem's
+// <name>_api library defines the table in one source, at namespace scope:
+//
+//   KV_PROVIDER_API_DEFINE(BooleansApi, 37, KV_BOOLEANS_API);
+//
+// and its start routine installs what it has built:
+//
+//   BooleansApi api = kv::booleans::api();
+//   KV_BIND(api, avBooleanOp, avBooleanOp);
+//   kv::lateTable<BooleansApi>().install(&api);
+//
+// Entries whose caller answers a missing entry itself may keep a null
+// default: list them with KV_PROVIDER_NULL as the absent value, and the
+// contract says what the caller does.
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+
+#include "hlwaz/latebound.h"
+
+namespace kv {
+
+// The neutral routine of an entry of type F: returns V (cast to the result).
+template <class F>
+struct LateAbsent;
+template <class R, class... A>
+struct LateAbsent<R (*)(A...)> {
+    template <auto V>
+    static R fn(A...)
+    {
+        if constexpr (!std::is_void_v<R>) return static_cast<R>(V);
+    }
+};
+
+// Marks an entry whose default stays null (its callers answer its absence).
+struct LateNullDefault {};
+
+template <class F, auto V>
+constexpr F lateAbsentOf()
+{
+    if constexpr (std::is_same_v<std::remove_cv_t<decltype(V)>, LateNullDefault>) return nullptr;
+    else return &LateAbsent<F>::template fn<V>;
+}
+
+// A provider's entry with its contract, for the listings and the tests.
+struct ProviderEntry {
+    std::string_view name;
+    std::string_view contract;
+};
+
+}  // namespace kv
+
+#define KV_PROVIDER_NULL (::kv::LateNullDefault{})
+
+#define KV_PROVIDER_FIELD_(R, name, params, absent, contract) R(*name) params;
+#define KV_PROVIDER_DEFAULT_(R, name, params, absent, contract) .name = ::kv::lateAbsentOf<R(*) params, absent>(),
+#define KV_PROVIDER_ENTRY_(R, name, params, absent, contract) ::kv::LateEntry{#name, kProviderSubsystem_},
+#define KV_PROVIDER_OFFSET_(R, name, params, absent, contract) offsetof(T, name),
+#define KV_PROVIDER_CONTRACT_(R, name, params, absent, contract) ::kv::ProviderEntry{#name, contract},
+
+// In the subsystem's api.h: the table's type and its declaration.
+#define KV_PROVIDER_API(Api, LIST) \
+    struct Api {                   \
+        LIST(KV_PROVIDER_FIELD_)   \
+    };                             \
+    KV_LATE_TABLE_OF(Api)
+
+// In one source of the subsystem's <name>_api library: the defaults, the
+// entries (each owned by the provider) and the table's registration. One
+// provider table a source.
+#define KV_PROVIDER_API_DEFINE(Api, subsystem, LIST)                                                           \
+    namespace {                                                                                                \
+    constexpr int kProviderSubsystem_ = subsystem;                                                             \
+    [[maybe_unused]] constexpr ::kv::ProviderEntry kProviderContracts_##Api[] = {LIST(KV_PROVIDER_CONTRACT_)}; \
+    constexpr Api kProviderDefaults_##Api{LIST(KV_PROVIDER_DEFAULT_)};                                         \
+    }                                                                                                          \
+    KV_LATE_TABLE_WITH(Api, subsystem, LIST, KV_PROVIDER_ENTRY_, KV_PROVIDER_OFFSET_, kProviderDefaults_##Api)

@@ -1,0 +1,1 @@
+kv_fuzz(desktop_answer LINK kvui)

@@ -1,0 +1,7 @@
+kv_fuzz(shape_edits LINK kvshape)
+if(TARGET fuzz_shape_edits)
+  target_compile_definitions(fuzz_shape_edits PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_shape_edits kv_data_kindtables)
+  endif()
+endif()
