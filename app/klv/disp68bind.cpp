@@ -27,30 +27,11 @@ namespace {
 
 // The pick reads top-level entries from word 0 and finds each entry's
 // records at its word 1 counted from the same start, while the box buffer
-// keeps its directory behind the records of key -1: the pick gets a copy
-// with the directory first.
-std::vector<int32_t>& pickCopy()
-{
-    static std::vector<int32_t> copy;
-    return copy;
-}
-
+// keeps its directory behind the records of key -1: the pick gets the view
+// core's copy with the directory first.
 int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
 {
-    *words = nullptr;
-    *length = *topWords = 0;
-    if (aoDispBoxFillChk(w, 0) != 0 || BoxCacheWindow != w || !aoBoxBuf) return 1;
-    const int32_t dirStart = aoBoxCtl[1], dirWords = aoBoxCtl[3], end = aoBoxCtl[5];
-    if (dirStart < 1 || dirWords < 0 || end < dirStart + dirWords || end - 1 > aoBoxCtl[0]) return 1;
-    std::vector<int32_t>& copy = pickCopy();
-    copy.assign(aoBoxBuf + dirStart - 1, aoBoxBuf + dirStart - 1 + dirWords);
-    for (int32_t at = 0; at + 5 <= dirWords; at += 5)
-        if (copy[static_cast<size_t>(at) + 1] > 0) copy[static_cast<size_t>(at) + 1] += dirWords;
-    copy.insert(copy.end(), aoBoxBuf, aoBoxBuf + end - 1);
-    *words = copy.data();
-    *length = static_cast<int32_t>(copy.size());
-    *topWords = dirWords;
-    return 0;
+    return kvview::boxCachePickCopy(w, words, length, topWords);
 }
 
 // The index part of a window's saved contents comes from the entry bound

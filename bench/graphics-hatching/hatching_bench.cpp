@@ -3,13 +3,17 @@
 //    vertices (radii uneven in 500..1000), and Clipper's intersection of
 //    the same lines, as open paths, with that polygon;
 //  - agdhatu: a 2D user hatching of 1,000 x 1,000 cells of one segment,
-//    whole cells copied (hatch mode 1).
+//    whole cells copied (hatch mode 1);
+//  - ajdhat over a square of 2,000 with N square holes (1k to 100k) in a
+//    grid, four lines a row of holes, and Clipper's intersection of the
+//    same lines with the square and its holes (even-odd).
 // Clipper works on integers: coordinates are scaled by 1e3.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,5 +174,100 @@ void userHatching(benchmark::State& state)
     state.counters["cells"] = written / 5.0;
 }
 BENCHMARK(userHatching)->Unit(benchmark::kMillisecond);
+
+// The square with n holes: g x g cells of 2000 / g, each hole the middle
+// half of its cell, lines at a quarter of a cell (two of four cross a row
+// of holes, none runs along a side).
+struct Holes {
+    int32_t g = 0;
+    double cell = 0, db = 0;
+    std::vector<std::vector<double>> loops;  // closed, the outline first
+    Words hatch;
+};
+
+const Holes& holes(int32_t n)
+{
+    static std::map<int32_t, Holes> made;
+    if (auto it = made.find(n); it != made.end()) return it->second;
+    Holes h;
+    h.g = static_cast<int32_t>(std::ceil(std::sqrt(double(n))));
+    h.cell = 2000.0 / h.g;
+    h.db = h.cell / 4;
+    h.loops.push_back({0, 0, 2000, 0, 2000, 2000, 0, 2000, 0, 0});
+    for (int32_t k = 0; k < n; ++k) {
+        const double x = (k % h.g) * h.cell + h.cell / 4, y = (k / h.g) * h.cell + h.cell / 4, s = h.cell / 2;
+        h.loops.push_back({x, y, x, y + s, x + s, y + s, x + s, y, x, y});  // clockwise
+    }
+    Words loops;
+    for (const auto& l : h.loops) {
+        loops.push_back(header(10008, static_cast<int32_t>(l.size())));
+        loops.insert(loops.end(), l.begin(), l.end());
+    }
+    Words w{kv::db::intPair(1, 0), header(10026, static_cast<int32_t>(loops.size() + 1)),
+            header(10023, static_cast<int32_t>(loops.size()))};
+    w.insert(w.end(), loops.begin(), loops.end());
+    w.insert(w.end(), {0, 0, 1, 0});
+    double scales = 0;
+    const float one[2] = {1, 1};
+    std::memcpy(&scales, one, 8);
+    w.push_back(scales);
+    double width = 0;
+    const float wd[2] = {1, 0};
+    std::memcpy(&width, wd, 8);
+    w.insert(w.end(), {0, 0, h.db / 2, 0, h.db, width, kv::db::intPair(0, 0)});
+    h.hatch.push_back(header(10130, static_cast<int32_t>(w.size())));
+    h.hatch.insert(h.hatch.end(), w.begin(), w.end());
+    return made.emplace(n, std::move(h)).first->second;
+}
+
+void hatchHoles(benchmark::State& state)
+{
+    setUp();
+    const Holes& h = holes(static_cast<int32_t>(state.range(0)));
+    agHatchMode = 1;
+    const int32_t capacity = 16000000;
+    Words out(static_cast<size_t>(capacity));
+    int32_t written = 0;
+    for (auto _ : state) {
+        const int32_t status = ajdhat(h.hatch.data(), out.data(), capacity, &written);
+        if (status != 0) {
+            state.SkipWithError(("ajdhat failed with " + std::to_string(status)).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["pieces"] = (written - 6) / 5.0;
+}
+BENCHMARK(hatchHoles)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void clipperHoles(benchmark::State& state)
+{
+    const Holes& h = holes(static_cast<int32_t>(state.range(0)));
+    ClipperLib::Paths region;
+    for (const auto& l : h.loops) {
+        ClipperLib::Path p;
+        for (size_t k = 0; k + 2 < l.size(); k += 2) p.push_back(scaled(l[k], l[k + 1]));
+        region.push_back(p);
+    }
+    ClipperLib::Paths open;
+    for (int32_t i = 0; h.db / 2 + i * h.db < 2000; ++i) {
+        const double y = h.db / 2 + i * h.db;
+        open.push_back({scaled(-1, y), scaled(2001, y)});
+    }
+    size_t pieces = 0;
+    for (auto _ : state) {
+        ClipperLib::Clipper c;
+        c.AddPaths(open, ClipperLib::ptSubject, false);
+        c.AddPaths(region, ClipperLib::ptClip, true);
+        ClipperLib::PolyTree tree;
+        c.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        ClipperLib::Paths result;
+        ClipperLib::OpenPathsFromPolyTree(tree, result);
+        pieces = result.size();
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["pieces"] = static_cast<double>(pieces);
+}
+BENCHMARK(clipperHoles)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

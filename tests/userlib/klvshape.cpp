@@ -11,6 +11,7 @@
 #include "edit/editcmd.h"
 #include "edit/selection.h"
 #include "db/locate.h"
+#include "kvtest/segmentgrid.h"
 #include "hlwa4/relation.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -189,6 +190,22 @@ EXPORT int kvsegPut(int* x1, int* y1, int* x2, int* y2)
     stream[5] = *y2;
     int32_t figure = 0;
     return b0AddCurCellFigure(stream, 7, &figure);
+}
+
+// GRIDSEGS n: the n segments of the segment grid (kvtest/segmentgrid.h)
+// filed in the current cell, 3D at z 0.
+EXPORT int kvgridSegs(int* n)
+{
+    for (const kvtest::GridSegment& s : kvtest::segmentGrid(*n).segments) {
+        double stream[7] = {};
+        const int32_t header[2] = {5, 6};
+        std::memcpy(&stream[0], header, 8);
+        std::memcpy(&stream[1], s.a.data(), 3 * sizeof(double));
+        std::memcpy(&stream[4], s.b.data(), 3 * sizeof(double));
+        int32_t figure = 0;
+        if (const int32_t r = b0AddCurCellFigure(stream, 7, &figure); r != 0) return r;
+    }
+    return 0;
 }
 
 // FACEPUT x1, y1, x2, y2: a rectangular face filed in the current cell,

@@ -4,8 +4,9 @@
 //
 // Invariants
 //  - Hidden index entries (flag 0x80) are never offered.
-//  - The display's picked-element state, the expansion's option 29 and the
-//    caller's azerr (except b0bget's own result) are put back on every path.
+//  - The expansion's option 29 and the caller's azerr (except b0bget's own
+//    result) are put back on every path; the display's box buffer is not
+//    touched.
 //  - The output never holds more than capacity numbers.
 #include "edit/outline.h"
 #include "edit/selection.h"
@@ -25,7 +26,6 @@
 #include "hlwaz/status.h"
 #include "solid/contact.h"
 #include "solid/region.h"
-#include "view/boxcache.h"
 #include "view/keyset.h"
 #include "view/transform.h"
 
@@ -51,39 +51,15 @@ bool viewRect(int32_t window, const double* points, Rect& r)
     return true;
 }
 
-// Saves the display's picked-element state and puts it back.
-class SelStateGuard {
-public:
-    SelStateGuard()
-    {
-        int32_t size = 0;
-        const int32_t saved = azerr;
-        aoSelStateGet(nullptr, 0, &size);
-        if (size > 0) {
-            words_.resize(static_cast<size_t>(size));
-            if (aoSelStateGet(words_.data(), size, &size) != 0) words_.clear();
-        }
-        azerr = saved;
-    }
-    ~SelStateGuard()
-    {
-        const int32_t saved = azerr;
-        if (!words_.empty()) aoSelStatePut(words_.data(), static_cast<int32_t>(words_.size()));
-        azerr = saved;
-    }
-    SelStateGuard(const SelStateGuard&) = delete;
-    SelStateGuard& operator=(const SelStateGuard&) = delete;
-
-private:
-    std::vector<int32_t> words_;
-};
-
-// Walks every 11-word record of the window's element index.
+// Walks the records of the window's element index whose boxes meet the
+// rectangle (with others the caller would pass over), entry by entry and in
+// each entry's order, as the whole walk met them.
 template <class F>
-void walkIndex(int32_t window, F&& visit)
+void walkIndex(int32_t window, const Rect& r, F&& visit)
 {
     std::vector<int32_t> entries(5 * kBatch);
-    std::vector<int32_t> recs(11 * kBatch);
+    std::vector<int32_t> ordinals, near;
+    const double rect[4] = {r.x0, r.y0, r.x1, r.y1};
     int32_t cursor = 0;
     do {
         int32_t n = 0;
@@ -92,14 +68,13 @@ void walkIndex(int32_t window, F&& visit)
         for (int32_t e = 0; e < n; ++e) {
             const KeySetNo sub = entries[static_cast<size_t>(5 * e + 4)];
             if (sub <= 0) continue;
-            int32_t inner = 0;
-            do {
-                int32_t m = 0;
-                aoIdxReadBatch(sub, recs.data(), kBatch, &m, &inner);
-                if (m <= 0) break;
-                for (int32_t i = 0; i < m; ++i)
-                    if (!visit(&recs[static_cast<size_t>(11 * i)])) return;
-            } while (inner != 0);
+            const int32_t* recs = kvview::keySetCandidates(sub, kvview::SetBoxForm::ThreeD, rect, &ordinals);
+            if (!recs) continue;
+            // A copy: the visits may write to the set.
+            near.clear();
+            for (const int32_t i : ordinals) near.insert(near.end(), recs + 11 * i, recs + 11 * i + 11);
+            for (size_t i = 0; i + 11 <= near.size(); i += 11)
+                if (!visit(&near[i])) return;
         }
     } while (cursor != 0);
 }
@@ -192,15 +167,10 @@ int32_t b0bgetBox(int32_t test, int32_t window, const double* points, int32_t* n
     kv::WorkLevel level("b0bget");
     Rect r{};
     if (!viewRect(window, points, r)) return 0;
-    SelStateGuard selState;
-    {
-        float dispBox[6];
-        const int32_t saved = azerr;
-        aoGetDispBox(window, 3, dispBox);
-        azerr = saved;
-    }
+    // The walk reads the index itself: a refresh of the display's box
+    // buffer here, saved and put back around it, would leave nothing behind.
     const EditInputServices& s = b0EditInputServices();
-    walkIndex(window, [&](const int32_t* rec) {
+    walkIndex(window, r, [&](const int32_t* rec) {
         const int32_t number = rec[0];
         if ((rec[7] & kHidden) != 0 || number == 0 || !figureRecord(number)) return true;
         float f[6];

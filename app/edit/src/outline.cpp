@@ -180,7 +180,7 @@ int32_t b0rbbcBox(const double* stream, int32_t words, double* buffer, int32_t c
         if (!kv::db::stepElement(stream, words, next)) break;
         double record[7];
         const int32_t saved = azerr;
-        const int32_t st = aggbox(stream + pos, static_cast<int32_t>(next - pos), record);
+        const int32_t st = aggboxInit(stream + pos, static_cast<int32_t>(next - pos), record);
         azerr = saved;
         pos = next;
         if (st != 0 || isEmpty(record + 1)) continue;

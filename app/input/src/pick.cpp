@@ -17,20 +17,21 @@
 #include <new>
 #include <vector>
 
+#include "db/helpers.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/picking.h"
 #include "graphics/render.h"
 #include "graphics/viewproject.h"
-#include "db/helpers.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/guides.h"
 #include "input/snapsearch.h"
 #include "internal.h"
-#include "view/subview.h"
+#include "view/boxcache.h"
 #include "view/inputsettings.h"
+#include "view/subview.h"
 #include "view/table.h"
 #include "window/tables.h"
 
@@ -135,10 +136,12 @@ bool viewPrimitives(int32_t window, const double* e, int32_t words, std::vector<
     out.clear();
     const int32_t code = codeOf(e);
     if (isCurve(code)) {
-        out.resize(kExpandWords);
+        // One expansion area for every element: zeroing one per element
+        // cost more than the measuring.
+        static std::vector<double> expanded(kExpandWords);
         int32_t written = 0;
-        if (agExpand(e, words, out.data(), kExpandWords, &written) != 0 || written <= 0) return false;
-        out.resize(static_cast<size_t>(written));
+        if (agExpand(e, words, expanded.data(), kExpandWords, &written) != 0 || written <= 0) return false;
+        out.assign(expanded.begin(), expanded.begin() + std::min(written, kExpandWords));
     } else {
         out.assign(e, e + words);
     }
@@ -295,13 +298,14 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
 
 // An element placed by point members is measured member by member, each
 // record carrying the member's sub-id and frame; without members from the
-// display it is measured as it came. The display tells which elements begin
-// with a point member: their geometry arrives placed, so the stream read
-// whole cannot.
-bool measureMembers(int32_t window, const double* vp, double radius, int32_t key, const std::vector<double>& whole,
-                    Hit* best, bool* any)
+// display it is measured as it came (its words alone, not the rest of the
+// area it was read into). The display tells which elements begin with a
+// point member: their geometry arrives placed, so the stream read whole
+// cannot.
+bool measureMembers(int32_t window, const double* vp, double radius, int32_t key, const double* whole,
+                    int32_t wholeWords, Hit* best, bool* any)
 {
-    std::vector<double> geometry(kGeometryWords);
+    static std::vector<double> geometry(kGeometryWords);
     bool members = false;
     for (int32_t index = 0; index < kMostMembers; ++index) {
         int32_t words = 0;
@@ -318,8 +322,7 @@ bool measureMembers(int32_t window, const double* vp, double radius, int32_t key
         if (!measureStream(window, vp, radius, key, 0.0f, geometry.data(), words, member, best, any)) return false;
     }
     if (members) return true;
-    return measureStream(window, vp, radius, key, 0.0f, whole.data(), static_cast<int32_t>(whole.size()), Member{},
-                         best, any);
+    return measureStream(window, vp, radius, key, 0.0f, whole, wholeWords, Member{}, best, any);
 }
 
 // The profile a solid element was made from, measured with its own radius
@@ -329,7 +332,7 @@ bool measureMembers(int32_t window, const double* vp, double radius, int32_t key
 bool measureProfile(int32_t window, const double* vp, double radius, int32_t key, const double* s, int32_t words,
                     int32_t mark, Hit* best)
 {
-    std::vector<double> profile(kGeometryWords);
+    static std::vector<double> profile(kGeometryWords);
     int32_t profileWords = 0;
     const double* p = s;
     const double* end = s + words;
@@ -546,14 +549,22 @@ int32_t aqSubViewStreamToSheet(int32_t sub, const double* stream, int32_t words,
     return aqztrss(sub, stream, words, sheet, out, capacity, outWords);
 }
 
-int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
-               int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
+namespace kv::input {
+namespace {
+
+// The hit test of bgxchk over the entries numbered in which (ascending;
+// null: all n). Entries left out are those whose boxes miss the square of
+// the larger of the two tolerances around the point, which the test itself
+// would pass over.
+int32_t hitTest(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
+                const int32_t* which, int32_t nWhich, int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity,
+                int32_t* hits)
 {
     *hits = 0;
     const double guideTol = bwSnapAperture / displayScale(window);
     IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
     std::vector<Hit> found;
-    std::vector<double> geometry(kGeometryWords);
+    static std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
     bool hovering = false;
     if (bwAuxLineMode == 0)
@@ -566,7 +577,10 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
     const bool parallel = kv::view::exists(window) && kv::view::table().viewOptions[window - 1][0] == 1;
     double pixelX = 0, pixelY = 0;
     myPixelSize(&pixelX, &pixelY);
-    for (int32_t i = 0; i < n; ++i) {
+    const int32_t tested = which ? nWhich : n;
+    for (int32_t t = 0; t < tested; ++t) {
+        const int32_t i = which ? which[t] : t;
+        if (i < 0 || i >= n) continue;
         const int32_t* e = entries + 11 * i;
         const int32_t key = e[0], flags = e[7];
         if (key == 0 || (flags & 0x80)) continue;
@@ -607,7 +621,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         bool any = false;
         bool grown = true;
         if (key > 0) {
-            grown = measureMembers(window, point, a, key, geometry, &best, &any);
+            grown = measureMembers(window, point, a, key, geometry.data(), words, &best, &any);
         } else {
             grown = measureStream(window, point, a, key, 0.0f, geometry.data(), words, Member{}, &best, &any);
         }
@@ -635,6 +649,15 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         ++*hits;
     }
     return status;
+}
+
+}  // namespace
+}  // namespace kv::input
+
+int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t event, const int32_t* entries, int32_t n,
+               int32_t* keys, int32_t* kinds, double* dist2, int32_t capacity, int32_t* hits)
+{
+    return hitTest(window, point, aperture, event, entries, n, nullptr, 0, keys, kinds, dist2, capacity, hits);
 }
 
 void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_t* keys, int32_t* found)
@@ -684,15 +707,30 @@ void aqgpik(int32_t n, const double* point, int32_t event, int32_t count, int32_
         int32_t length = 0, top = 0;
         if (IS().aoBoxBuffer(pass.window, &words, &length, &top) != 0 || !words) continue;
         const double aperture = bwPickAperture / displayScale(pass.window);
+        // The view core's index gives the records near the point when the
+        // buffer is its copy; each entry then tests those alone, in order.
+        const double reach = std::max(aperture, bwSnapAperture / displayScale(pass.window));
+        const double square[4] = {pass.point[0] - reach, pass.point[1] - reach, pass.point[0] + reach,
+                                  pass.point[1] + reach};
+        std::vector<int32_t> near, which;
+        const bool indexed = kvview::boxCachePickCandidates(words, square, &near);
         int32_t guideEntry = -1;
         auto test = [&](int32_t at) {
             const int32_t* t = words + at;
             const int32_t first = t[1] - 1, len = t[4];
             if (first < 0 || len <= 0 || first + len > length) return;
+            if (indexed) {
+                // Positions are 1-based words of the copy.
+                which.clear();
+                auto p = std::lower_bound(near.begin(), near.end(), first + 1);
+                for (; p != near.end() && *p <= first + len; ++p)
+                    if ((*p - 1 - first) % 11 == 0) which.push_back((*p - 1 - first) / 11);
+                if (which.empty()) return;
+            }
             const int32_t mark = gBuffer.length;
             int32_t hits = 0;
-            bgxchk(pass.window, pass.point, aperture, event, words + first, len / 11, hitKeys.data(), hitKinds.data(),
-                   hitDist.data(), slots, &hits);
+            hitTest(pass.window, pass.point, aperture, event, words + first, len / 11, indexed ? which.data() : nullptr,
+                    static_cast<int32_t>(which.size()), hitKeys.data(), hitKinds.data(), hitDist.data(), slots, &hits);
             if (pass.window != n) toSheet(pass.window, n, mark);
             const float order = std::fabs(entryFloat(t[3]));
             for (int32_t i = 0; i < hits && static_cast<int32_t>(taken.size()) < slots; ++i)

@@ -98,5 +98,45 @@ TEST_F(Registration, ASegmentAnnouncedAsCreatedIsDrawnInBothWindows)
     }
 }
 
+// A window showing 3D keeps each segment's own model box in its index: a
+// segment away from the origin does not reach it (its box once started at
+// the origin and took it in).
+TEST_F(Registration, ASegmentsStoredBoxIsItsOwnAwayFromTheOrigin)
+{
+    ASSERT_EQ(b1NewDrawing(), 0);
+    struct Case {
+        std::array<double, 4> ends;
+        std::array<float, 6> box;
+    };
+    const Case kCases[] = {
+        {{500, 300, 600, 350}, {500, 300, 0, 600, 350, 0}},
+        {{-700, -300, -650, -400}, {-700, -400, 0, -650, -300, 0}},
+        {{-40, 20, 30, 20}, {-40, 20, 0, 30, 20, 0}},
+    };
+    std::vector<int32_t> figures;
+    for (const Case& c : kCases) {
+        std::vector<double> segment{ints(5, 6), c.ends[0], c.ends[1], 0, c.ends[2], c.ends[3], 0};
+        int32_t figure = 0;
+        ASSERT_EQ(b0AddCurCellFigure(segment.data(), static_cast<int32_t>(segment.size()), &figure), 0);
+        figures.push_back(figure);
+    }
+    ASSERT_EQ(open(1, 3, 1, 160, 120), 1);  // the plan function's own options: a 3D display
+    ASSERT_EQ(kv::view::table().viewOptions[0][1], 3);
+    awCurWin = 1;
+    b0SetLayerDispScope(0);
+    ASSERT_EQ(B0SKHJ(1), 0);
+    int32_t cell = 0, entry[5] = {}, found = 0;
+    ASSERT_EQ(b0CurModelCell(&cell), 0);
+    aoIdxLookup(1, cell, entry, &found);
+    ASSERT_EQ(found, 1);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        int32_t rec[11] = {};
+        ASSERT_EQ(aoIdxGet(entry[4], figures[i], rec), 0) << i;
+        std::array<float, 6> box{};
+        std::memcpy(box.data(), rec + 1, sizeof box);
+        EXPECT_EQ(box, kCases[i].box) << i;
+    }
+}
+
 }  // namespace
 }  // namespace klv_registration_test

@@ -82,19 +82,22 @@ TEST_F(Clip, SegmentCutAtArcsAndFacesOfTheRegion)
     EXPECT_EQ(records(out, written).size(), 1u);
 }
 
-TEST_F(Clip, TooManyCutPointsOrTooSmallAnOutput)
+TEST_F(Clip, ASegmentTakesEveryCutPointAndATooSmallOutputIsFull)
 {
-    // 600 region sides crossing the segment: more than its 498 cut points.
-    StreamBuilder comb;
-    for (int k = 0; k < 600; ++k) comb.seg(0.01 * k, -1, 0.01 * k, 1);
-    const Words teeth = comb.build();
-    const double box[4] = {0, -1, 6, 1};
-    const Words s = StreamBuilder().seg(-1, 0, 7, 0).build();
+    // 300 rectangles [2k, 2k + 1] x [-1, 1] along the x axis: a segment
+    // across them crosses 600 sides, more than the cut points' first room,
+    // and keeps the 300 pieces inside them.
+    StreamBuilder row;
+    for (int k = 0; k < 300; ++k) row.poly(10008, {2.0 * k, -1, 2.0 * k + 1, -1, 2.0 * k + 1, 1, 2.0 * k, 1});
+    const Words rectangles = row.build();
+    const double box[4] = {0, -1, 599, 1};
+    const Words s = StreamBuilder().seg(-1, 0, 601, 0).build();
     Words out(4000, -3);
     int32_t written = -1;
-    EXPECT_EQ(a8ClipSegment(0, s.data(), teeth.data(), size32(teeth), box, out.data(), 4000, &written), 1);
-    EXPECT_EQ(azerr, 1);
-    EXPECT_EQ(written, -1);
+    ASSERT_EQ(a8ClipSegment(0, s.data(), rectangles.data(), size32(rectangles), box, out.data(), 4000, &written), 0);
+    const auto pieces = records(out, written);
+    ASSERT_EQ(pieces.size(), 300u);
+    for (int k = 0; k < 300; k += 37) expectNear(pieces[size_t(k)].payload, {2.0 * k, 0, 2.0 * k + 1, 0}, "inside");
     const Words across = StreamBuilder().seg(-5, 5, 15, 5).build();
     EXPECT_EQ(a8ClipSegment(0, across.data(), square.data(), size32(square), kSquareBox, out.data(), 4, &written), 1);
 }

@@ -23,6 +23,7 @@
 #include "view/rotate.h"
 #include "view/reader.h"
 #include "view/resize.h"
+#include "view/scroll.h"
 #include "view/switch.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -609,8 +610,12 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
                 step = Step::Return;
                 continue;
             }
-            read(l);
-            S().autoScroll(source, event, point);
+            // The event behind a press the auto-scroll gave back was read
+            // (and looked at) already.
+            if (awTakeHeldInput(source, event, point) == 0) {
+                read(l);
+                S().autoScroll(source, event, point);
+            }
             step = Step::Examine;
             break;
         case Step::Examine:
@@ -664,6 +669,9 @@ void awSetWalkFlags(int32_t flags) { walkFlags = flags; }
 namespace kv::view {
 void resetInputLoop()
 {
+    int32_t heldSource = 0, heldEvent = 0;
+    double heldPoint[3];
+    awTakeHeldInput(&heldSource, &heldEvent, heldPoint);
     gProgram = 0;
     walkFlags = cmdTargetWin = 0;
     ViewNavOff = ViewPlaceFlag = 0;

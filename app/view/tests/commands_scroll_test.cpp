@@ -226,4 +226,51 @@ TEST_F(Scroll, AutoScrollAccumulatesAndPansOnce)
     awAutoScroll = 1;
 }
 
+// A press in the edge zone arms the auto-scroll at once; when the pointer
+// leaves the zone before the first tick (a box dragged from the corner of
+// the view) the press goes back to the caller and the move is the next
+// event read; held until the first tick, it scrolls and is taken.
+TEST_F(Scroll, APressThatLeavesTheEdgeBeforeATickIsGivenBack)
+{
+    ASSERT_EQ(fake(2, 3, 1, 1000, 300), 2);
+    auto& t = table();
+    t.viewOptions[1][1] = 2;
+    t.viewScale[1] = 0.01;
+    t.viewExtents[1] = {0, 0, 25000, 7500};
+    awBuildProjection(2);
+    int32_t corner[2] = {2, 2}, inside[2] = {500, 150};
+    double press[3] = {}, move[3] = {};
+    awPixelsToView(2, corner, 1, press);
+    awPixelsToView(2, inside, 1, move);
+    myEventState().mouseKeys = kLeft;
+    kvui::headless::mouseDown(kvui::MouseButton::Left, 2, 2);
+    // The press at the corner is the event just read.
+    kvtest::ScriptedEvents::last = {402, 1, 2, 2, 0, 0, kLeft};
+    kvtest::ScriptedEvents::queue = {{402, 10, 500, 150, 0, 0, kLeft}};
+    int32_t source = -2, event = 1, used = 0;
+    double point[3] = {press[0], press[1], press[2]};
+    awascl(&source, &event, point, &used);
+    EXPECT_EQ(event, 1);
+    EXPECT_EQ(source, -2);
+    EXPECT_DOUBLE_EQ(point[0], press[0]);
+    int32_t heldSource = 0, heldEvent = 0;
+    double held[3] = {};
+    ASSERT_EQ(awTakeHeldInput(&heldSource, &heldEvent, held), 1);
+    EXPECT_EQ(heldEvent, 10);
+    EXPECT_NEAR(held[0], move[0], 1e-6);
+    EXPECT_EQ(awTakeHeldInput(&heldSource, &heldEvent, held), 0);
+    EXPECT_NEAR(t.viewExtents[1][0], 0, 1e-9);  // nothing scrolled
+
+    // Held over two ticks it scrolls, and the press is the auto-scroll's.
+    kvtest::ScriptedEvents::last = {402, 1, 2, 2, 0, 0, kLeft};
+    kvtest::ScriptedEvents::queue = {{402, 18}, {402, 18}, {402, 18}, {402, 10, 500, 150, 0, 0, kLeft}};
+    source = -2, event = 1;
+    std::copy(press, press + 3, point);
+    awascl(&source, &event, point, &used);
+    kvui::headless::mouseUp(kvui::MouseButton::Left, 2, 2);
+    EXPECT_EQ(event, 10);
+    EXPECT_EQ(awTakeHeldInput(&heldSource, &heldEvent, held), 0);
+    EXPECT_GT(-t.viewExtents[1][0], 0);
+}
+
 }  // namespace viewscroll_test

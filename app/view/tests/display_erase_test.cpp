@@ -275,6 +275,46 @@ TEST_F(Erase, DamageRepaintNeedsWholeBoxesAndDrawsFrontRecordsLast)
     EXPECT_EQ(calledLists(), (std::vector<std::string>{"glCallList(703)", "glCallList(701)", "glCallList(700)"}));
 }
 
+// A rectangle over tens of thousands of records: the query is asked again
+// with room for all of them in a few tries (it used to grow by 1,000 a try),
+// every record comes out once, and of many keys given those are left out.
+TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    compile(1, 700);
+    compile(1, 701);
+    constexpr int32_t kRecords = 40000;
+    for (int32_t i = 0; i < kRecords; ++i) log().collected.push_back(record(700 + i % 2, 0, 0, 1, 1));
+    log().collectedWins.assign(kRecords, 1);
+    log().collectedFlags.assign(kRecords, 3);
+    static int32_t asked = 0;
+    asked = 0;
+    ViewServices s = awViewServices();
+    s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
+                  int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
+        ++asked;
+        const int32_t all = static_cast<int32_t>(log().collected.size());
+        *n = std::min(all, capacity);
+        for (int32_t i = 0; i < *n; ++i) {
+            std::copy_n(log().collected[static_cast<size_t>(i)].begin(), 11, recs + 11 * i);
+            wins[i] = log().collectedWins[static_cast<size_t>(i)];
+            flags[i] = log().collectedFlags[static_cast<size_t>(i)];
+        }
+        return all > capacity ? 1 : 0;
+    };
+    awSetViewServices(&s);
+    // Key 701 among 2,000 keys that no record has, in no order.
+    std::vector<int32_t> skip;
+    for (int32_t k = 0; k < 2000; ++k) skip.push_back(k == 1000 ? 701 : 50000 - 7 * k);
+    const float boxes[4] = {-10, -10, 10, 10};
+    GlRecording rec;
+    ASSERT_EQ(aopstb(1, boxes, 4, skip.data(), static_cast<int32_t>(skip.size())), 0);
+    const std::vector<std::string> called = calledLists();
+    EXPECT_EQ(count(called, "glCallList(700)"), kRecords / 2);
+    EXPECT_EQ(count(called, "glCallList(701)"), 0);
+    EXPECT_LE(asked, 7);
+}
+
 TEST_F(Erase, DisplayModeFourWithAnOverrideDrawsTwoOverrideClasses)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -6,9 +6,9 @@
 // classify each piece by its middle point with a8lcp2. The plain forms keep
 // what lies inside the region, the Twin forms what lies outside. Lengths and
 // capacities are 8-byte words, by value; input, region and output must not
-// overlap. Statuses: 0 with *written set; 1 the output (or a fixed cut-point
-// area) is full, *written then not set; 2 a damaged stream or an undecided
-// point test; 10 no work buffer. A failure is also stored in azerr.
+// overlap. Statuses: 0 with *written set; 1 the output is full, *written then
+// not set; 2 a damaged stream or an undecided point test; 10 no work buffer
+// (or no memory for more cut points). A failure is also stored in azerr.
 #pragma once
 #include <stdint.h>
 
@@ -19,7 +19,8 @@ KV_BEGIN_C
 // ---- segments and polylines ------------------------------------------------------------
 // One 2D segment record (10005): the pieces on the kept side, as segment
 // records in order along it. With keepOnBoundary 1, pieces lying along the
-// boundary are kept as well. More than 498 cut points: 1.
+// boundary are kept as well; a segment takes as many cut points as it
+// crosses sides.
 KV_EXPORT int32_t a8ClipSegment(int32_t keepOnBoundary, const double* segment, const double* region,
                                 int32_t regionWords, const double* box, double* out, int32_t capacity,
                                 int32_t* written);

@@ -3,6 +3,9 @@
 // unless its last point repeats its first) and each arc. The outside
 // variants read the members of a face (10026) as boundary records too.
 #pragma once
+#include <new>
+#include <vector>
+
 #include "common/solid_internal.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/segment.h"
@@ -51,25 +54,35 @@ int32_t eachBoundaryPiece(const double* region, int64_t words, bool enterFaces, 
     return 0;
 }
 
-// A fixed area of cut points (2 doubles each) held for one call.
+// The cut points (2 doubles each) of one call, room for Doubles of them at
+// first, growing with the crossings: a line across many holes of a region
+// has as many cut points as it crosses sides.
 template <int Doubles>
 class CutPoints {
 public:
-    // 1 (azerr 1) when the area is full.
+    CutPoints() { pts_.reserve(Doubles); }
+    // 0; 10 when no memory is left for more.
     int32_t add(const double* p)
     {
-        if (n_ * 2 + 2 > Doubles) return kv::fail(1);
-        pts_[2 * n_] = p[0];
-        pts_[2 * n_ + 1] = p[1];
+        const size_t at = 2 * static_cast<size_t>(n_);
+        try {
+            if (pts_.size() < at + 2) pts_.resize(at + 2);
+        } catch (const std::bad_alloc&) {
+            return kv::fail(10);
+        }
+        pts_[at] = p[0];
+        pts_[at + 1] = p[1];
         ++n_;
         return 0;
     }
-    double* data() { return pts_; }
-    const double* point(int32_t i) const { return pts_ + 2 * i; }
+    double* data() { return pts_.data(); }
+    const double* point(int32_t i) const { return pts_.data() + 2 * i; }
+    // Lowering the count drops the points past it (the next add writes
+    // where they were).
     int32_t& count() { return n_; }
 
 private:
-    double pts_[Doubles];
+    std::vector<double> pts_;
     int32_t n_ = 0;
 };
 

@@ -17,7 +17,7 @@
 namespace kv::solid {
 namespace {
 
-// Cut points of one curve: 992 doubles.
+// Cut points of one curve, room for 496 at first.
 using CurveCuts = CutPoints<992>;
 
 // The circle crossings of an arc (7 doubles) with a side, kept where they

@@ -4,6 +4,9 @@
 // pieces between consecutive cut points are kept or dropped by the class of
 // their middle point (and, when that lies on the boundary, of their ends).
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
 
 #include "clip/boundary.h"
 #include "hlwa6/arc.h"
@@ -11,6 +14,7 @@
 #include "hlwa6/pointlist.h"
 #include "hlwa6/segment.h"
 #include "hlwad/worklevel.h"
+#include "region/pointrows.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 
@@ -23,8 +27,64 @@ int32_t classOf(const double* point, const double* region, int32_t words, const 
 
 namespace {
 
-// Cut points of one segment: 996 doubles, 498 points with its two ends.
+// Cut points of one segment, room for 498 with its two ends at first.
 using SegmentCuts = CutPoints<996>;
+
+// Above this many cut points a horizontal segment is classified on its line.
+constexpr int32_t kLinedCuts = 8;
+
+// m_a6rsp2 of the cut points: when no two lie within the tolerance it would
+// drop none, which a sweep along x finds in n log n.
+void dropRepeats(double* points, int32_t* count)
+{
+    const int32_t n = *count;
+    bool finite = true;
+    for (int32_t i = 0; i < 2 * n && finite; ++i) finite = std::isfinite(points[i]);
+    if (n > 16 && finite) {
+        const double eps = kernelEps(), eps2 = eps * eps;
+        std::vector<int32_t> order(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
+        std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return points[2 * a] < points[2 * b]; });
+        bool close = false;
+        for (int32_t i = 0; i < n && !close; ++i) {
+            const double* a = points + 2 * order[size_t(i)];
+            for (int32_t j = i + 1; j < n && !close; ++j) {
+                const double* b = points + 2 * order[size_t(j)];
+                if (!(b[0] - a[0] <= eps)) break;
+                close = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) <= eps2;
+            }
+        }
+        if (!close) return;
+    }
+    m_a6rsp2(points, count);
+}
+
+// m_a6sort of the cut points along the segment: with no two equal keys on
+// its axis its order is the plain sort's.
+void sortAlong(const double* segment, double* points, int32_t n)
+{
+    const double dx = segment[2] - segment[0], dy = segment[3] - segment[1];
+    const int axis = dx * dx >= dy * dy ? 0 : 1;
+    const bool ascending = (axis == 0 ? dx : dy) >= 0;
+    if (n > 16) {
+        std::vector<std::array<double, 2>> sorted(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) sorted[size_t(i)] = {points[2 * i], points[2 * i + 1]};
+        bool distinct = true;
+        for (int32_t i = 0; i < n && distinct; ++i) distinct = std::isfinite(points[2 * i + axis]);
+        if (distinct)
+            std::sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+                return ascending ? a[size_t(axis)] < b[size_t(axis)] : a[size_t(axis)] > b[size_t(axis)];
+            });
+        for (int32_t i = 1; i < n && distinct; ++i)
+            distinct = sorted[size_t(i)][size_t(axis)] != sorted[size_t(i - 1)][size_t(axis)];
+        if (distinct) {
+            for (int32_t i = 0; i < n; ++i)
+                points[2 * i] = sorted[size_t(i)][0], points[2 * i + 1] = sorted[size_t(i)][1];
+            return;
+        }
+    }
+    m_a6sort(segment, points, n);
+}
 
 int32_t clipSegment(bool outside, int32_t keepOnBoundary, const double* record, const double* region,
                     int32_t regionWords, const double* box, double* out, int32_t capacity, int32_t* written)
@@ -52,9 +112,16 @@ int32_t clipSegment(bool outside, int32_t keepOnBoundary, const double* record, 
     if (walk != 0) return walk;
     if (const int32_t st = cuts.add(s); st != 0) return st;
     if (const int32_t st = cuts.add(s + 2); st != 0) return st;
-    m_a6rsp2(cuts.data(), &cuts.count());
-    m_a6sort(s, cuts.data(), cuts.count());
+    dropRepeats(cuts.data(), &cuts.count());
+    sortAlong(s, cuts.data(), cuts.count());
 
+    // A horizontal segment cut many times is classified on its line.
+    LineClasses line;
+    const bool lined = cuts.count() > kLinedCuts && s[1] == s[3] && line.build(region, regionWords, s[1]) == 0;
+    const auto classify = [&](const double* point, int32_t* cls) {
+        if (lined && line.classify(point, box, cls) == 0) return int32_t{0};
+        return classOf(point, region, regionWords, box, cls);
+    };
     const int32_t keep = outside ? 1 : -1, drop = -keep;
     int64_t w = 0;
     for (int32_t i = 1; i < cuts.count(); ++i) {
@@ -62,11 +129,11 @@ int32_t clipSegment(bool outside, int32_t keepOnBoundary, const double* record, 
         const double* q = cuts.point(i);
         const double mid[2] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2};
         int32_t cls = 0;
-        if (const int32_t st = classOf(mid, region, regionWords, box, &cls); st != 0) return st;
+        if (const int32_t st = classify(mid, &cls); st != 0) return st;
         if (cls == 2)
-            if (const int32_t st = classOf(p, region, regionWords, box, &cls); st != 0) return st;
+            if (const int32_t st = classify(p, &cls); st != 0) return st;
         if (cls == 2)
-            if (const int32_t st = classOf(q, region, regionWords, box, &cls); st != 0) return st;
+            if (const int32_t st = classify(q, &cls); st != 0) return st;
         const bool kept = cls == keep || (cls == 2 && keepOnBoundary == 1);
         if (!kept || cls == drop) continue;
         if (w + 5 > capacity) return kv::fail(1);

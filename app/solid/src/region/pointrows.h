@@ -12,6 +12,7 @@
 //    a tolerance above the built one walk every piece, as a8lcp2 does.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace kv::solid {
 
@@ -35,6 +36,42 @@ struct PointRows {
     // a8lcp2 of the point against the stream with its box: the same result
     // and status.
     int32_t classify(const double* point, const double* box, int32_t* result) const;
+};
+
+// a8lcp2 for many points on one horizontal line: the events of the line's
+// horizontal ray against a region of segments and polylines depend on the
+// line alone, except where a point lies within the tolerance of a piece
+// (tested as a8lcp2 tests it), and the point's class is the parity of the
+// counted crossings on its right.
+//
+// Invariants
+//  - The pieces are those a8lcp2 visits, in its order, with its events:
+//    a record is left at its first abandoning event, and the chain's first
+//    half crossing is counted again at its end as a8lcp2 counts it.
+//  - A crossing or a horizontal piece nearer a point than the tolerance
+//    and a rounding margin is tested for that point with the kernel's own
+//    ray step; a point whose horizontal pass cannot decide is left to
+//    a8lcp2 (its vertical pass).
+struct LineClasses {
+    // The events of the line y; 0 when built, 1 when the stream holds
+    // another kind of record or is damaged (a8lcp2 then tests).
+    int32_t build(const double* stream, int64_t words, double y);
+    // a8lcp2 of a point on the line (y exactly the line's) against the
+    // stream with its box: 0 with the same result; 1 when it is left to
+    // a8lcp2.
+    int32_t classify(const double* point, const double* box, int32_t* result) const;
+
+    struct Piece {
+        const double* a;
+        const double* b;
+        double x;     // where it crosses the line; for a horizontal piece its lower x
+        double high;  // a horizontal piece's higher x
+    };
+    double y = 0, eps = 0, margin = 0;
+    bool built = false;
+    std::vector<Piece> crossings;  // the crossing pieces met, by x
+    std::vector<Piece> flat;       // the horizontal pieces met, by x
+    std::vector<Piece> counted;    // the crossings the pass counts, by x
 };
 
 }  // namespace kv::solid

@@ -448,6 +448,124 @@ int32_t PointRows::build(const double* s, int64_t words)
     return 0;
 }
 
+int32_t LineClasses::build(const double* s, int64_t words, double line)
+{
+    built = false;
+    crossings.clear();
+    flat.clear();
+    counted.clear();
+    y = line;
+    eps = kernelEps();
+    if (!std::isfinite(y)) return 1;
+    // The pass of a8lcp2 with the events the line alone decides.
+    Pass pass{0, 0};
+    int firstPiece = -1;
+    double reach = std::fabs(y);
+    auto piece = [&](const double* a, const double* b) {
+        const double u1 = a[1] - y, u2 = b[1] - y;
+        const auto side = [&](double u) { return u > eps ? 1 : (u < -eps ? -1 : 0); };
+        const int s1 = side(u1), s2 = side(u2);
+        reach = std::max({reach, std::fabs(a[0]), std::fabs(b[0])});
+        if (s1 == 0 && s2 == 0) {
+            flat.push_back({a, b, std::min(a[0], b[0]), std::max(a[0], b[0])});
+            return Event::Go;
+        }
+        int32_t code = 0;
+        if (s1 == 1) code = s2 == 1 ? 0 : (s2 == -1 ? 1 : 5);
+        else if (s1 == -1) code = s2 == -1 ? 0 : (s2 == 1 ? 2 : 6);
+        else code = s2 == 1 ? 4 : 3;
+        if (code == 0) return Event::Go;
+        const Piece p{a, b, a[0] + (b[0] - a[0]) * (u1 / (u1 - u2)), 0};
+        crossings.push_back(p);
+        // Pass::crossing, its counts kept as the pieces counted.
+        const Side before = pass.side;
+        const Event e = pass.crossing(code, &p.x);
+        if (e != Event::Go) return e;
+        const bool counts =
+            code == 1 || code == 2 || (code == 3 && before == Side::A) || (code == 4 && before == Side::B);
+        if (counts) counted.push_back(p);
+        if ((code == 3 || code == 4) && before == Side::None) firstPiece = static_cast<int>(crossings.size()) - 1;
+        return Event::Go;
+    };
+    for (int64_t pos = 0; pos < words;) {
+        if (!fits(s, words, pos)) return 1;
+        const double* h = s + pos;
+        const int32_t code = codeAt(h), least = leastPayload(code);
+        if (least < 0) {
+            if (code == EC::Plane2D + EC::CompositeCurve) {
+                pos += 1;
+                continue;
+            }
+            if (code == EC::Plane2D + EC::Polygon || code == EC::Plane2D + EC::ClosedCompositeCurve ||
+                code == EC::Plane2D + EC::FaceNoNormal)
+                return 1;
+            pos += recordWords(h);
+            continue;
+        }
+        if (countAt(h) < least) return 1;
+        pos += recordWords(h);
+        if (least == 0 && countAt(h) < 4) continue;
+        const double* p = h + 1;
+        const int32_t kind = code - EC::Plane2D;
+        if (kind != EC::Segment && kind != EC::OpenPolyline && kind != EC::ClosedPolyline) return 1;
+        const int64_t n = kind == EC::Segment ? 2 : countAt(h) / 2;
+        // crossPieces: a record is left at its first event that is not Go.
+        bool left = false;
+        for (int64_t i = 1; i < n && !left; ++i) left = piece(p + 2 * (i - 1), p + 2 * i) != Event::Go;
+        if (!left && kind == EC::ClosedPolyline && n >= 2 && !samePoint(p + 2 * (n - 1), p, 2))
+            piece(p + 2 * (n - 1), p);
+    }
+    if (firstPiece >= 0 &&
+        ((pass.firstCode == 3 && pass.side == Side::A) || (pass.firstCode == 4 && pass.side == Side::B)))
+        counted.push_back(crossings[size_t(firstPiece)]);
+    for (const Piece& p : crossings)
+        if (!std::isfinite(p.x)) return 1;
+    const auto byX = [](const Piece& l, const Piece& r) { return l.x < r.x; };
+    std::sort(crossings.begin(), crossings.end(), byX);
+    std::sort(flat.begin(), flat.end(), byX);
+    std::sort(counted.begin(), counted.end(), byX);
+    // Rounding of the kernel's ray step against these values, with room
+    // (a point's own size is added where it is tested).
+    margin = 256 * DBL_EPSILON * (reach + 1);
+    built = std::isfinite(margin);
+    return built ? 0 : 1;
+}
+
+int32_t LineClasses::classify(const double* point, const double* box, int32_t* result) const
+{
+    *result = 1;
+    if (!built || point[1] != y || !std::isfinite(point[0])) return 1;
+    const double x = point[0];
+    if (x < box[0] - eps || x > box[2] + eps || y < box[1] - eps || y > box[3] + eps) return 0;
+    const double near = eps + margin + 256 * DBL_EPSILON * std::fabs(x);
+    const auto lowest = [&](const std::vector<Piece>& v, double at) {
+        return std::lower_bound(v.begin(), v.end(), at, [](const Piece& p, double a) { return p.x < a; });
+    };
+    // The kernel's ray step of one piece for this point.
+    const auto step = [&](const Piece& p, double* c) {
+        const double seg[4] = {p.a[0], p.a[1], p.b[0], p.b[1]};
+        int32_t code = 0;
+        m_a6bcr13x(point, seg, c, &code);
+        return code;
+    };
+    double c[2];
+    for (auto p = lowest(crossings, x - near); p != crossings.end() && p->x <= x + near; ++p)
+        if (step(*p, c) == -3) return *result = 2, 0;
+    for (const Piece& p : flat) {
+        if (p.x > x + near) break;
+        if (p.high >= x - near && step(p, c) == -3) return *result = 2, 0;
+    }
+    if (counted.size() % 2 != 0) return 1;  // the vertical pass decides
+    auto p = lowest(counted, x - near);
+    int64_t right = counted.end() - p;
+    for (; p != counted.end() && p->x <= x + near; ++p) {
+        step(*p, c);
+        if (!(c[0] > x)) --right;
+    }
+    *result = right % 2 == 1 ? -1 : 1;
+    return 0;
+}
+
 int32_t PointRows::classify(const double* point, const double* box, int32_t* result) const
 {
     *result = 1;

@@ -16,6 +16,7 @@
 //  - A cache that cannot be kept exact is dropped, never overrun.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -83,5 +84,26 @@ void boxCacheReset();
 int32_t boxCacheReads();
 // Tests: the next growths of the buffer are refused.
 void boxCacheRefuseGrowth(bool refuse);
+
+// The records of the buffer, read from the directory's entries, whose x-y
+// boxes (words 1-2 and 4-5 of a record) may meet the rectangle (x0, y0, x1,
+// y1, edges included): their word positions, ascending, each once. Every
+// record that the plain test (min x above x1, min y above y1, max x below
+// x0 or max y below y0 leave it out) keeps is among them; each caller still
+// tests the ones it is given. Answered by the buffer's spatial index.
+void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions);
+// The element pick's copy of window w's mode-0 fill, its directory first
+// with the positions counted from the copy's start (the pick reads its
+// entries from word 0); made again only when the buffer changed. 0; 1 when
+// the fill fails or does not hold w.
+int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords);
+// boxCacheCandidates with positions counted in that copy; false when words
+// is not the current copy (the caller then tests every record).
+bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions);
+// Tests: with the switch on, the spatial indexes of the view core (and the
+// box split's pairing) hand out every record, as the plain scans met them:
+// the old paths, kept as the oracle of the indexed ones.
+void spatialIndexOff(bool off);
+bool spatialIndexIsOff();
 
 }  // namespace kvview

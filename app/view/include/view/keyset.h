@@ -167,4 +167,19 @@ bool keySetRecords(KeySetNo ks, std::vector<int32_t>* out);
 // The window whose index ks is, 0 when none.
 int32_t keySetWindow(KeySetNo ks);
 
+// How a display set's records hold their boxes for a reader: x0, y0 in
+// words 1-2 and x1, y1 in words 4-5 (a 3D record), or in words 3-4 (the 2D
+// records of a 2D window).
+enum class SetBoxForm { ThreeD, TwoD };
+// The records of display set ks (11 words each, in the set's order) and in
+// ordinals, ascending, the places of those whose boxes in the given form
+// may meet the rectangle (x0, y0, x1, y1, edges included): every record the
+// plain test keeps is among them. The records stay valid until the set is
+// next written; null when ks is not a set. Answered by the set's spatial
+// index, read again after each write to the set.
+const int32_t* keySetCandidates(KeySetNo ks, SetBoxForm form, const double* rect, std::vector<int32_t>* ordinals);
+// Forgets the index of ks (0: of every set) when the set is made again,
+// released or emptied without its generation moving.
+void keySetIndexForget(KeySetNo ks);
+
 }  // namespace kvview

@@ -25,8 +25,14 @@ KV_EXPORT void awScrollStep(int32_t n, int32_t direction, double fraction);
 KV_EXPORT void awStepScroll(int32_t n, int32_t direction, double fraction);
 // The auto-scroll after an input wait (while awAutoScroll is 1): scrolls
 // while the pointer is held within 10 pixels of a window edge; *used 1 when
-// it took part in the input. The last event is left in source, event, point.
+// it took part in the input. The last event is left in source, event, point;
+// a press that it armed on but that moved off or was let go before anything
+// scrolled is left there instead, the event that ended it held for the next
+// read (awTakeHeldInput).
 KV_EXPORT void awascl(int32_t* source, int32_t* event, double* point, int32_t* used);
+// The event the auto-scroll held back behind a press it gave back: 1 with it
+// (taken), 0 when none is held.
+KV_EXPORT int32_t awTakeHeldInput(int32_t* source, int32_t* event, double* point);
 // Draws picture (a 24-bit device-independent bitmap of n's picture
 // rectangle: 40-byte header, then the rows) shifted by (dx, dy) pixels and
 // fills the strips it leaves with the background colour. 0; 1 for a picture

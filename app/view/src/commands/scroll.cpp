@@ -62,6 +62,13 @@ int32_t get32(const uint8_t* p)
 
 int32_t ceilDiv(int32_t size) { return (std::max(size, 0) + kStepDivisor - 1) / kStepDivisor; }
 
+struct HeldInput {
+    bool held = false;
+    int32_t source = 0, event = 0;
+    double point[3] = {};
+};
+HeldInput gHeld;
+
 // The view window an event of the input loop belongs to: source -n for a
 // press or move in n's picture; 0 for others.
 int32_t viewOf(int32_t source) { return source <= -1 && source >= -kv::view::kWindows && exists(-source) ? -source : 0; }
@@ -125,6 +132,12 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
     if (awAutoScroll != 1 || !source || !event || !point) return;
     const int32_t w = viewOf(*source);
     if (w == 0 || (*event != 10 && *event != 1 && *event != 7)) return;
+    // A press in the edge zone starts the scroll at once; one that leaves
+    // it before the first step (a drag from the view's corner) is the
+    // press of the drag and goes back to the caller.
+    const int32_t startSource = *source, startEvent = *event;
+    double startPoint[3] = {point[0], point[1], point[2]};
+    bool shifted = false, ticked = false, took = false;
     const int i = w - 1;
     const kvui::Hwnd frame = T().frameWnd[i];
     bool armed = false, timer = false, arrow = false, captured = false;
@@ -134,6 +147,7 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
 
     const auto apply = [&] {
         if (sumX == 0 && sumY == 0) return;
+        shifted = true;
         awPushViewHistory(w);
         awPanView(w, sumX, sumY);
         sumX = sumY = 0;
@@ -171,6 +185,7 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
                 armed = true;
             }
         } else if (e == 18 && (*source == w || *source == 400 + w) && armed) {
+            ticked = true;
             stopTimer();
             kvui::Point now{};
             kvui::getCursorPos(&now);
@@ -197,6 +212,7 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
             break;
         }
         if (used) *used = 1;
+        took = true;
         awMenuInput(source, event, point);
         if (*event == 999) break;
     }
@@ -205,4 +221,21 @@ void awascl(int32_t* source, int32_t* event, double* point, int32_t* used)
         stopTimer();
         apply();
     }
+    const bool press = startEvent == 1 || startEvent == 7;
+    if (press && took && !ticked && !shifted && *event != 999) {
+        gHeld = {true, *source, *event, {point[0], point[1], point[2]}};
+        *source = startSource;
+        *event = startEvent;
+        std::copy(startPoint, startPoint + 3, point);
+    }
+}
+
+int32_t awTakeHeldInput(int32_t* source, int32_t* event, double* point)
+{
+    if (!gHeld.held) return 0;
+    gHeld.held = false;
+    *source = gHeld.source;
+    *event = gHeld.event;
+    std::copy(gHeld.point, gHeld.point + 3, point);
+    return 1;
 }

@@ -235,8 +235,8 @@ int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out,
     agGetIntOption(12, &boxMode);
     if (changed && boxMode == 1 && *written > 0) {
         // The box the expansion collected no longer fits the cut result.
-        double rec[8] = {};
-        aggbox(out, *written, rec);
+        double rec[8];
+        aggboxInit(out, *written, rec);
         azerr = 0;
     }
     gCurrentCut = group != 0 ? std::abs(group) : (changed ? lastGroup : gCurrentCut);

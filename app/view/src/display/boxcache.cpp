@@ -1,8 +1,24 @@
-// Display boxes: fills of the box buffer, its cache and the in-place upkeep.
+// Display boxes: fills of the box buffer, its cache and the in-place upkeep,
+// and the spatial index of the buffer's records with the element pick's copy.
+//
+// Invariants
+//  - Every change of the buffer's words bumps the content generation; a
+//    change that moves records or refills the buffer bumps the layout
+//    generation too. The index answers for the layout it was built at, kept
+//    up to date in place by the upkeep that rewrites or appends a record,
+//    and is built again on the first query after the layout changed.
+//  - The index's candidates hold every record whose box the plain scan's
+//    overlap test would keep (boxes it cannot hold, inverted or not finite,
+//    are always candidates).
 #include "view/boxcache.h"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -34,6 +50,39 @@ constexpr int32_t kLowWords = 400;
 
 int32_t gReads = 0;
 bool gRefuseGrowth = false;
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using IndexPoint = bg::model::point<float, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexValue = std::pair<IndexBox, int32_t>;
+
+uint64_t gLayout = 1, gContent = 1;
+bool gIndexOff = false;
+
+struct BufferIndex {
+    uint64_t layout = 0;  // the layout it answers for, 0 none
+    bgi::rtree<IndexValue, bgi::quadratic<16>> tree;
+    std::vector<int32_t> odd;  // positions of boxes the tree cannot hold
+};
+
+BufferIndex& bufferIndex()
+{
+    static BufferIndex index;
+    return index;
+}
+
+struct PickCopy {
+    uint64_t content = 0;
+    int32_t window = 0, top = 0;
+    std::vector<int32_t> words;
+};
+
+PickCopy& pickCopy()
+{
+    static PickCopy copy;
+    return copy;
+}
 
 float f(int32_t bits)
 {
@@ -74,6 +123,88 @@ void drop()
 }
 
 int32_t& word(int32_t p) { return aoBoxBuf[p - 1]; }
+
+// ---- the index of the buffer's records ----
+
+void layoutChanged()
+{
+    ++gLayout;
+    ++gContent;
+}
+
+// The x-y box of the record at position p as the scans read it (words 1,
+// 2 and 4, 5); false when the tree cannot hold it.
+bool recordBox2(int32_t p, IndexBox* box)
+{
+    const float x0 = f(word(p + 1)), y0 = f(word(p + 2)), x1 = f(word(p + 4)), y1 = f(word(p + 5));
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || x0 > x1 || y0 > y1)
+        return false;
+    *box = IndexBox(IndexPoint(x0, y0), IndexPoint(x1, y1));
+    return true;
+}
+
+bool indexCurrent() { return aoBoxBuf && bufferIndex().layout == gLayout; }
+
+void indexAdd(int32_t p)
+{
+    BufferIndex& x = bufferIndex();
+    IndexBox b;
+    if (recordBox2(p, &b)) x.tree.insert({b, p});
+    else x.odd.push_back(p);
+}
+
+void indexRemove(int32_t p)
+{
+    BufferIndex& x = bufferIndex();
+    IndexBox b;
+    if (recordBox2(p, &b)) x.tree.remove(IndexValue{b, p});
+    else x.odd.erase(std::remove(x.odd.begin(), x.odd.end(), p), x.odd.end());
+}
+
+// The record at p is rewritten by write: the index follows it.
+template <class Write>
+void rewriteRecord(int32_t p, Write write)
+{
+    const bool current = indexCurrent();
+    if (current) indexRemove(p);
+    write();
+    if (current) indexAdd(p);
+    ++gContent;
+}
+
+void buildIndex()
+{
+    BufferIndex& x = bufferIndex();
+    x.odd.clear();
+    std::vector<IndexValue> values;
+    const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
+    for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
+        const int32_t pos = word(d + 1), n = word(d + 4);
+        if (pos < 1 || n < kRec) continue;
+        for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) {
+            IndexBox b;
+            if (recordBox2(r, &b)) values.push_back({b, r});
+            else x.odd.push_back(r);
+        }
+    }
+    x.tree = bgi::rtree<IndexValue, bgi::quadratic<16>>(values.begin(), values.end());
+    x.layout = gLayout;
+}
+
+// The float just below (above) a double, so that a float box compared with
+// the float rectangle keeps whatever it keeps compared with the double one.
+float below(double v)
+{
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) > v) f = std::nextafter(f, -FLT_MAX);
+    return f;
+}
+float above(double v)
+{
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) < v) f = std::nextafter(f, FLT_MAX);
+    return f;
+}
 
 // View option 2 (the dimension) of w, set from another window for a fill
 // and put back on every way out.
@@ -474,9 +605,68 @@ void boxCacheReset()
     drop();
     gReads = 0;
     gRefuseGrowth = false;
+    gIndexOff = false;
+    layoutChanged();
+    bufferIndex().layout = 0;
+    bufferIndex().tree.clear();
+    bufferIndex().odd.clear();
+    pickCopy() = PickCopy{};
+}
+
+void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
+{
+    positions->clear();
+    if (!aoBoxBuf) return;
+    if (!indexCurrent()) buildIndex();
+    const BufferIndex& x = bufferIndex();
+    if (gIndexOff || std::isnan(rect[0]) || std::isnan(rect[1]) || std::isnan(rect[2]) || std::isnan(rect[3])) {
+        // Nothing is tested away against a rectangle that is not a number.
+        for (const IndexValue& v : x.tree) positions->push_back(v.second);
+    } else {
+        const IndexBox q(IndexPoint(below(rect[0]), below(rect[1])), IndexPoint(above(rect[2]), above(rect[3])));
+        x.tree.query(bgi::intersects(q), boost::make_function_output_iterator(
+                                             [&](const IndexValue& v) { positions->push_back(v.second); }));
+    }
+    positions->insert(positions->end(), x.odd.begin(), x.odd.end());
+    std::sort(positions->begin(), positions->end());
+    positions->erase(std::unique(positions->begin(), positions->end()), positions->end());
+}
+
+int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
+{
+    *words = nullptr;
+    *length = *topWords = 0;
+    if (aoDispBoxFillChk(w, 0) != 0 || BoxCacheWindow != w || !aoBoxBuf) return 1;
+    const int32_t dirStart = aoBoxCtl[1], dirWords = aoBoxCtl[3], end = aoBoxCtl[5];
+    if (dirStart < 1 || dirWords < 0 || end < dirStart + dirWords || end - 1 > aoBoxCtl[0]) return 1;
+    PickCopy& c = pickCopy();
+    if (c.content != gContent || c.window != w) {
+        c.words.assign(aoBoxBuf + dirStart - 1, aoBoxBuf + dirStart - 1 + dirWords);
+        for (int32_t at = 0; at + 5 <= dirWords; at += 5)
+            if (c.words[static_cast<size_t>(at) + 1] > 0) c.words[static_cast<size_t>(at) + 1] += dirWords;
+        c.words.insert(c.words.end(), aoBoxBuf, aoBoxBuf + end - 1);
+        c.content = gContent;
+        c.window = w;
+        c.top = dirWords;
+    }
+    *words = c.words.data();
+    *length = static_cast<int32_t>(c.words.size());
+    *topWords = c.top;
+    return 0;
+}
+
+bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions)
+{
+    const PickCopy& c = pickCopy();
+    if (gIndexOff || !words || c.words.empty() || words != c.words.data() || c.content != gContent) return false;
+    boxCacheCandidates(rect, positions);
+    for (int32_t& p : *positions) p += c.top;
+    return true;
 }
 
 int32_t boxCacheReads() { return gReads; }
+void spatialIndexOff(bool off) { gIndexOff = off; }
+bool spatialIndexIsOff() { return gIndexOff; }
 void boxCacheRefuseGrowth(bool refuse) { gRefuseGrowth = refuse; }
 
 }  // namespace kvview
@@ -508,6 +698,7 @@ int32_t almalc(void)
 int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
                      float* box)
 {
+    if (ctl == aoBoxCtl) layoutChanged();
     if (collect(w, dimWin, mode, ctl, buf, start, box) != 0) return azerr != 0 ? azerr : kv::fail(1);
     return 0;
 }
@@ -580,11 +771,12 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
             std::memcpy(&word(1), stored, sizeof stored);
             e[1] = 1;
             e[4] = kRec;
+            layoutChanged();
             return;
         }
         const int32_t at = findRecord(aoBoxBuf, 1, n, rec[0]);
         if (at > 0) {
-            std::memcpy(&word(at), stored, sizeof stored);
+            rewriteRecord(at, [&] { std::memcpy(&word(at), stored, sizeof stored); });
             return;
         }
         const int32_t ins = -at;
@@ -592,18 +784,20 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
         std::memcpy(&word(ins), stored, sizeof stored);
         e[1] = 1;
         e[4] = n + kRec;
+        layoutChanged();
         return;
     }
     if (e[4] > 0) {
         const int32_t at = findRecord(aoBoxBuf, e[1], e[4], rec[0]);
         if (at > 0) {
-            std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10);
+            rewriteRecord(at, [&] { std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10); });
             return;
         }
     }
     for (int32_t q = aoBoxCtl[1] + aoBoxCtl[2]; q < aoBoxCtl[1] + aoBoxCtl[3]; q += 5)
         if (word(q) == elemKey && word(word(q + 1)) == rec[0]) {
-            std::memcpy(&word(word(q + 1) + 1), stored + 1, sizeof(int32_t) * 10);
+            const int32_t at = word(q + 1);
+            rewriteRecord(at, [&] { std::memcpy(&word(at + 1), stored + 1, sizeof(int32_t) * 10); });
             return;
         }
     const int32_t slot = aoBoxCtl[1] + aoBoxCtl[3];
@@ -614,6 +808,8 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
         std::memcpy(&word(end), stored, sizeof stored);
         aoBoxCtl[5] += kRec;
         aoBoxCtl[3] += 5;
+        if (indexCurrent()) indexAdd(end);
+        ++gContent;
         return;
     }
     drop();
@@ -623,6 +819,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf || n <= 0) return;
     if (elemKey > 0 && !holdsRecords()) return;
+    layoutChanged();
     if (const int32_t p = findEntry(elemKey); p != 0) {
         int32_t* e = &word(p);
         for (int32_t i = n - 1; i >= 0; --i) {
@@ -651,6 +848,7 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
 void aoBoxCacheSetWords(int32_t w, int32_t elemKey, const int32_t words[2])
 {
     if (w == 0 || w != BoxCacheWindow || !holdsRecords()) return;
+    ++gContent;
     if (const int32_t p = findEntry(elemKey); p != 0) {
         word(p + 2) = words[0];
         word(p + 3) = words[1];
@@ -715,6 +913,7 @@ int32_t aoSelStatePut(const int32_t* src, int32_t size)
     aoBoxCtl[0] = capacity;
     BoxCacheWindow = src[6];
     aoBoxCacheExtra = 0;
+    layoutChanged();
     return 0;
 }
 

@@ -153,8 +153,8 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
         rawWords += n;
         if (n == 0) continue;
         if (gSmallTest != 0 && n <= kRawLimit) {
-            double rec[8] = {};
-            if (aggbox(raw, n, rec) == 0 && rec[1] <= rec[4]) {
+            double rec[8];
+            if (aggboxInit(raw, n, rec) == 0 && rec[1] <= rec[4]) {
                 const double px = pixelSize() / scale;
                 if (rec[4] - rec[1] < px && rec[5] - rec[2] < px && rec[6] - rec[3] < px) return kv::fail(8000);
             }
@@ -189,8 +189,10 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             playN = p;
             gLastProj = p;
         } else if (m > 0) {
-            double rec[8] = {};
-            if (aggbox(recs, m, rec) == 0 && rec[1] <= rec[4]) {
+            // aggbox widens the record's box: seeded with zeros it took in
+            // the model origin.
+            double rec[8];
+            if (aggboxInit(recs, m, rec) == 0 && rec[1] <= rec[4]) {
                 for (int k = 0; k < 3; ++k) {
                     box[k] = std::min(box[k], rec[1 + k]);
                     box[3 + k] = std::max(box[3 + k], rec[4 + k]);

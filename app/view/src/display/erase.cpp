@@ -145,7 +145,9 @@ struct Collected {
     int32_t n = 0;
 };
 
-// aoqdpr into buffers that grow by 1,000 records while it reports them full.
+// aoqdpr into buffers that grow while it reports them full: doubled (not
+// by 1,000 records a try, which asked again as many times as a window
+// holds thousands of records), up to the most records a repaint takes.
 bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Collected* c)
 {
     int32_t capacity = kFirstCapacity;
@@ -159,7 +161,7 @@ bool collect(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, Co
         c->n = std::clamp(c->n, 0, capacity);
         if (r != 1) return true;
         if (capacity >= kMaxCapacity) return false;
-        capacity += kFirstCapacity;
+        capacity = std::min(2 * capacity, kMaxCapacity);
     }
 }
 
@@ -293,10 +295,13 @@ bool paintBox(int32_t a, const float* box, const int32_t* keys, int32_t nKeys, b
     Collected c;
     if (!collect(a, box, keys, nKeys, &c)) return false;
     // The keys given are left out (the removal repaints without them).
+    std::vector<int32_t> left;
+    if (nKeys > 0) left.assign(keys, keys + nKeys);
+    std::sort(left.begin(), left.end());
     std::vector<int32_t> order;
     for (int32_t i = 0; i < c.n; ++i) {
         const int32_t key = c.recs[static_cast<size_t>(i) * kRecWords];
-        if (nKeys > 0 && std::find(keys, keys + nKeys, key) != keys + nKeys) continue;
+        if (std::binary_search(left.begin(), left.end(), key)) continue;
         order.push_back(i);
     }
     if (!order.empty()) {

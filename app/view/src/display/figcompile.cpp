@@ -178,8 +178,8 @@ int32_t aoFigCompile(int32_t i, const double* source, int32_t nWords, double* ex
             }
         }
         if (!flat && m > 0) {
-            double rec[8] = {};
-            if (aggbox(exp, m, rec) == 0) widen6(box3, rec + 1);
+            double rec[8];
+            if (aggboxInit(exp, m, rec) == 0) widen6(box3, rec + 1);
         }
         const double* playIn = exp;
         int32_t playN = m;

@@ -54,6 +54,7 @@ void alkadt(int32_t ks)
     int32_t *desc = nullptr, *area = nullptr;
     kvview::keySetPool(&desc, &area);
     m_k0adel(desc, area, block);
+    kvview::keySetIndexForget(ks);
     aoBoxCacheDrop(0);
 }
 

@@ -249,6 +249,7 @@ void keySetResetAll()
     std::fill(std::begin(s.winSize), std::end(s.winSize), 0);
     std::fill(std::begin(s.winValue), std::end(s.winValue), 0);
     s.bulkSet = 0;
+    keySetIndexForget(0);
     aoBoxCacheDrop(0);
     indexList() = ListState{};
     setList() = ListState{};
@@ -345,6 +346,7 @@ void alkfree(KeySetNo ks)
     Storage& s = st();
     if (!validSet(ks)) return;
     if (s.bulkSet == ks) s.bulkSet = 0;
+    kvview::keySetIndexForget(ks);
     m_a0fa(s.tableDesc, s.table, ks);
 }
 
@@ -381,6 +383,7 @@ int32_t aoIdxCreate(KeySetNo ks, int32_t kind)
                                1, entry, node);
     if (r != 0) return r;
     b[kGenWord - 1] = 0;
+    kvview::keySetIndexForget(ks);
     b[kRefWord - 1] = 0;
     b[kOwnerWord - 1] = 0;
     b[kElemWord - 1] = 0;
@@ -414,6 +417,7 @@ void aoIdxRelease(KeySetNo ks)
     }
     if (s.bulkSet == ks) aoIdxBulkEnd(ks);
     m_k0adel(s.poolDesc, s.pool, block(ks));
+    kvview::keySetIndexForget(ks);
     aoBoxCacheDrop(0);
     alkfree(ks);
 }

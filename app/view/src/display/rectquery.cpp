@@ -78,20 +78,42 @@ bool is2d(int32_t w)
     return opts[1] == 2;
 }
 
+// The candidates of the rectangles from the index (their union), ascending.
+template <class Query>
+std::vector<int32_t> unionOf(const float* rects, int32_t nRect, Query query)
+{
+    std::vector<int32_t> all, some;
+    for (int32_t i = 0; i + 4 <= nRect; i += 4) {
+        const double r[4] = {rects[i], rects[i + 1], rects[i + 2], rects[i + 3]};
+        query(r, &some);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
+
 // Returns false when the output filled.
 bool cachePath(int32_t w, const float* rects, int32_t nRect, const std::vector<int32_t>& excl, Output& out)
 {
     if (!aoBoxBuf) return true;
     const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], end = aoBoxCtl[5], cap = aoBoxCtl[0];
     const bool threeD = is3d(w);
+    // The buffer's index gives the records near any rectangle; each entry
+    // takes its own, in order.
+    const std::vector<int32_t> near =
+        unionOf(rects, nRect, [](const double* r, std::vector<int32_t>* c) { kvview::boxCacheCandidates(r, c); });
     for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
         const int32_t* e = aoBoxBuf + (d - 1);
         const int32_t key = e[0], pos = e[1], flag = e[2], n = e[4];
         if (key == -1 || key == -2 || key == -6 || (flag & 2) == 0) continue;
         if (pos < 1 || n <= 0 || int64_t{pos} + n - 1 > std::min(end, cap)) continue;
+        auto c = std::lower_bound(near.begin(), near.end(), pos);
+        if (c == near.end() || *c + kRec > pos + n) continue;
         const int32_t owner = threeD && aoClassShown(w, key) == 0 ? aoMasterFor(w, key) : w;
-        for (int32_t r = 0; r + kRec <= n; r += kRec) {
-            const int32_t* rec = aoBoxBuf + (pos - 1 + r);
+        for (; c != near.end() && *c + kRec <= pos + n; ++c) {
+            if ((*c - pos) % kRec != 0) continue;
+            const int32_t* rec = aoBoxBuf + (*c - 1);
             if ((rec[7] & 0x80) != 0) continue;
             if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
             if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[4]), asFloat(rec[5]))) continue;
@@ -117,7 +139,20 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
         const int32_t* e = &top[i * 5];
         if ((e[2] & 2) == 0 || e[0] == -2 || e[4] == 0) continue;
         recs.clear();
-        if (!kvview::keySetRecords(e[4], &recs) || recs.empty()) continue;
+        if (twoD) {
+            // A 2D set's stored boxes are the view's: its index gives the
+            // records near the rectangles.
+            const int32_t* all = nullptr;
+            const std::vector<int32_t> near = unionOf(rects, nRect, [&](const double* r, std::vector<int32_t>* c) {
+                all = kvview::keySetCandidates(e[4], kvview::SetBoxForm::TwoD, r, c);
+            });
+            if (!all && nRect >= 4) continue;
+            if (all)
+                for (const int32_t k : near) recs.insert(recs.end(), all + kRec * k, all + kRec * k + kRec);
+        } else if (!kvview::keySetRecords(e[4], &recs)) {
+            continue;
+        }
+        if (recs.empty()) continue;
         int32_t refs = 0;
         aoIdxCount(e[4], &refs);
         const int32_t owner = refs > 0 ? aoMasterFor(w, e[0]) : w;
@@ -132,7 +167,7 @@ bool indexPath(int32_t w, const float* rects, int32_t nRect, const std::vector<i
                 if (!meets(rects, nRect, asFloat(rec[1]), asFloat(rec[2]), asFloat(rec[3]), asFloat(rec[4]))) continue;
                 std::memcpy(copy, rec, 10 * sizeof(int32_t));
             } else {
-                if (std::find(excl.begin(), excl.end(), rec[0]) != excl.end()) continue;
+                if (std::binary_search(excl.begin(), excl.end(), rec[0])) continue;
                 if (awCullBoxView(w, rec, view) != 0) continue;
                 if (!meets(rects, nRect, view[0], view[1], view[3], view[4])) continue;
                 copy[0] = rec[0];

@@ -148,8 +148,8 @@ bool figureBox(int32_t w, const double* expanded, int32_t m, std::vector<double>
         std::copy(f, f + 6, box);
         return true;
     }
-    double rec[8] = {};
-    if (aggbox(expanded, m, rec) != 0) return false;
+    double rec[8];
+    if (aggboxInit(expanded, m, rec) != 0) return false;
     for (int k = 0; k < 6; ++k) box[k] = float(rec[1 + k]);
     return true;
 }

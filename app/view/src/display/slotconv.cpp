@@ -65,8 +65,8 @@ int32_t firstFigureElement(const double* s, int32_t n)
 void widen(float* box, const double* s, int32_t n)
 {
     if (n <= 0) return;
-    double rec[8] = {};
-    if (aggbox(s, n, rec) != 0 || rec[1] > rec[4]) return;
+    double rec[8];
+    if (aggboxInit(s, n, rec) != 0 || rec[1] > rec[4]) return;
     for (int k = 0; k < 3; ++k) {
         box[k] = std::min(box[k], static_cast<float>(std::max(rec[1 + k], -double(FLT_MAX))));
         box[3 + k] = std::max(box[3 + k], static_cast<float>(std::min(rec[4 + k], double(FLT_MAX))));
@@ -281,8 +281,8 @@ int32_t abgbox(int32_t rec, double* box)
                 continue;
             }
             if (st != 0) return kv::fail(2);
-            double r[8] = {};
-            if (n > 0 && aggbox(buf.data(), n, r) == 0 && r[1] <= r[4])
+            double r[8];
+            if (n > 0 && aggboxInit(buf.data(), n, r) == 0 && r[1] <= r[4])
                 for (int k = 0; k < 3; ++k) {
                     box[k] = std::min(box[k], r[1 + k]);
                     box[3 + k] = std::max(box[3 + k], r[4 + k]);

@@ -48,8 +48,8 @@ int32_t aogbox(const double* s, int32_t n, double* record)
         const int32_t st = aoDispGeomClip(s, n, 5, slice.data(), kSliceWords, &got, &state);
         if (st != 0) return kv::fail(st < 0 ? -st : st);
         if (got > 0) {
-            double r[8] = {};
-            if (aggbox(slice.data(), got, r) == 0 && r[1] <= r[4])
+            double r[8];
+            if (aggboxInit(slice.data(), got, r) == 0 && r[1] <= r[4])
                 for (int k = 0; k < 3; ++k) {
                     box[k] = std::min(box[k], r[1 + k]);
                     box[3 + k] = std::max(box[3 + k], r[4 + k]);

@@ -35,6 +35,11 @@ KV_EXPORT int32_t b0cut(int32_t* window, int32_t* keys, int32_t capacity, int32_
 // (6 doubles: min x, y, depth, max x, y, depth in view coordinates of the
 // window) and sends the notices. 0, or the status of a failed notice.
 KV_EXPORT int32_t b0cut2(int32_t window, const double* box, const int32_t* figures, int32_t n);
+// The figures a dragged box splits: those whose display boxes in the window
+// meet the view box in x and y (6 doubles as for b0cut2) and whose curve is
+// a member, each once in the order of the display's entries and records;
+// at most capacity (*count the number). 0.
+KV_EXPORT int32_t b0cutFigures(int32_t window, const double* box, int32_t* figures, int32_t capacity, int32_t* count);
 
 // ---- trimming ("トリミング") ----
 // entry 1 curves, 2 face edges. 0, or azerr (10 no work area, the point

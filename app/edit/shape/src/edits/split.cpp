@@ -7,10 +7,16 @@
 //  - At most 10000 crossings are collected and 20000 figures made by one
 //    box split; a full list stops the split after the last figure that
 //    fitted.
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/coordsys.h"
@@ -48,7 +54,7 @@ struct Crossing {
     std::array<double, 3> point{};
 };
 
-// A figure's curve ready for the crossing search.
+// A figure's curve ready for the crossing search, read once.
 struct BoxedCurve {
     std::vector<double> stream;
     Members m;
@@ -62,10 +68,12 @@ bool boxedCurve(int32_t figure, BoxedCurve& c)
     if (!readFigure(figure, c.stream)) return false;
     c.m = locate(c.stream, 2);
     if (c.m.curve < 0) return false;
-    c.boxes.assign(static_cast<size_t>(kBoxes) * 6, 0.0);
+    static std::vector<double> area(static_cast<size_t>(kBoxes) * 6);
     c.boxCount = 0;
-    b0glbx(c.curve(), c.boxes.data(), kBoxes, &c.boxCount);
-    return c.boxCount > 0;
+    b0glbx(c.curve(), area.data(), kBoxes, &c.boxCount);
+    if (c.boxCount <= 0) return false;
+    c.boxes.assign(area.begin(), area.begin() + 6 * static_cast<std::ptrdiff_t>(c.boxCount));
+    return true;
 }
 
 // The crossings of a with b (b null: with itself) appended while room lasts.
@@ -74,8 +82,9 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
 {
     const int32_t room = kCrossings - static_cast<int32_t>(out.size());
     if (room <= 0) return;
-    std::vector<double> points(static_cast<size_t>(room) * 3);
-    std::vector<int32_t> pairs(static_cast<size_t>(room) * 2);
+    // The search writes only the crossings it reports.
+    static std::vector<double> points(static_cast<size_t>(kCrossings) * 3);
+    static std::vector<int32_t> pairs(static_cast<size_t>(kCrossings) * 2);
     const double none = kv::db::makeHeader(0, 0);
     const bool twoD = kv::db::is2DCode(kv::db::headerCode16(a.curve())) ||
                       (b && kv::db::is2DCode(kv::db::headerCode16(b->curve())));
@@ -91,6 +100,27 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
         for (int32_t i = 0; i < d; ++i) c.point[i] = points[static_cast<size_t>(d * k + i)];
         out.push_back(c);
     }
+}
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using PlanPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using PlanBox = bg::model::box<PlanPoint>;
+
+// The x-y box of a curve's piece boxes, widened by the length tolerance;
+// false when it is not finite.
+bool planBox(const BoxedCurve& c, double margin, PlanBox* out)
+{
+    double lo[2] = {c.boxes[0], c.boxes[1]}, hi[2] = {c.boxes[3], c.boxes[4]};
+    for (int32_t k = 1; k < c.boxCount; ++k)
+        for (int i = 0; i < 2; ++i) {
+            lo[i] = std::min(lo[i], c.boxes[6 * static_cast<size_t>(k) + i]);
+            hi[i] = std::max(hi[i], c.boxes[6 * static_cast<size_t>(k) + 3 + i]);
+        }
+    for (int i = 0; i < 2; ++i)
+        if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || lo[i] > hi[i]) return false;
+    *out = PlanBox(PlanPoint(lo[0] - margin, lo[1] - margin), PlanPoint(hi[0] + margin, hi[1] + margin));
+    return true;
 }
 
 // The figure's crossings in cutting order: by vertex offset, then along the
@@ -143,27 +173,70 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     using namespace kv::shape::edits;
     kv::shape::CopyFlagsOff flags;
     kv::WorkLevel level("b0cut2");
+    // Each figure read once; only pairs whose boxes overlap can cross, and
+    // they are searched in the order of the pairs (i, j > i) as before.
+    n = std::max(n, 0);
+    std::vector<BoxedCurve> curves(static_cast<size_t>(n));
+    std::vector<char> usable(static_cast<size_t>(n), 0);
+    std::vector<PlanBox> boxes(static_cast<size_t>(n));
+    std::vector<std::pair<PlanBox, int32_t>> placed;
+    std::vector<int32_t> unplaced;  // positions whose boxes the tree cannot hold
+    {
+        std::unordered_map<int32_t, int32_t> first;
+        for (int32_t i = 0; i < n; ++i) {
+            const auto seen = first.find(figures[i]);
+            if (seen != first.end()) {
+                const size_t k = static_cast<size_t>(seen->second);
+                curves[static_cast<size_t>(i)] = curves[k];
+                usable[static_cast<size_t>(i)] = usable[k];
+            } else {
+                first.emplace(figures[i], i);
+                usable[static_cast<size_t>(i)] = boxedCurve(figures[i], curves[static_cast<size_t>(i)]) ? 1 : 0;
+            }
+            if (!usable[static_cast<size_t>(i)]) continue;
+            if (planBox(curves[static_cast<size_t>(i)], eps(), &boxes[static_cast<size_t>(i)]))
+                placed.push_back({boxes[static_cast<size_t>(i)], i});
+            else unplaced.push_back(i);
+        }
+    }
+    const bgi::rtree<std::pair<PlanBox, int32_t>, bgi::quadratic<16>> tree(placed.begin(), placed.end());
     std::vector<Crossing> all;
+    std::vector<int32_t> partners;
     for (int32_t i = 0; i < n && static_cast<int32_t>(all.size()) < kCrossings; ++i) {
-        BoxedCurve a;
-        if (!boxedCurve(figures[i], a)) continue;
+        if (!usable[static_cast<size_t>(i)]) continue;
+        const BoxedCurve& a = curves[static_cast<size_t>(i)];
         collect(window, box, figures[i], a, 0, nullptr, all);
-        for (int32_t j = i + 1; j < n && static_cast<int32_t>(all.size()) < kCrossings; ++j) {
-            BoxedCurve b;
-            if (figures[j] == figures[i] || !boxedCurve(figures[j], b)) continue;
-            collect(window, box, figures[i], a, figures[j], &b, all);
+        partners.clear();
+        if (kvview::spatialIndexIsOff() || std::binary_search(unplaced.begin(), unplaced.end(), i)) {
+            for (int32_t j = i + 1; j < n; ++j) partners.push_back(j);
+        } else {
+            tree.query(bgi::intersects(boxes[static_cast<size_t>(i)]),
+                       boost::make_function_output_iterator([&](const std::pair<PlanBox, int32_t>& v) {
+                           if (v.second > i) partners.push_back(v.second);
+                       }));
+            for (const int32_t j : unplaced)
+                if (j > i) partners.push_back(j);
+            std::sort(partners.begin(), partners.end());
+        }
+        for (const int32_t j : partners) {
+            if (static_cast<int32_t>(all.size()) >= kCrossings) break;
+            if (figures[j] == figures[i] || !usable[static_cast<size_t>(j)]) continue;
+            collect(window, box, figures[i], a, figures[j], &curves[static_cast<size_t>(j)], all);
         }
     }
     if (all.empty()) return 0;
 
-    std::vector<int32_t> created, split;
+    // Each figure's crossings in the order they were found.
+    std::unordered_map<int32_t, std::vector<Crossing>> byFigure;
+    for (const Crossing& c : all) byFigure[c.figure].push_back(c);
+    std::vector<int32_t> created, split, made(static_cast<size_t>(kMade));
+    std::unordered_set<int32_t> done;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
-        if (std::find(split.begin(), split.end(), figure) != split.end()) continue;
-        std::vector<Crossing> mine;
-        for (const Crossing& c : all)
-            if (c.figure == figure) mine.push_back(c);
-        if (mine.empty()) continue;
+        if (done.count(figure) != 0) continue;
+        const auto found = byFigure.find(figure);
+        if (found == byFigure.end()) continue;
+        const std::vector<Crossing>& mine = found->second;
         std::vector<double> stream;
         if (!readFigure(figure, stream)) continue;
         const Members m = locate(stream, 2);
@@ -177,7 +250,6 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
             offsets.push_back(c.offset);
             points.insert(points.end(), c.point.begin(), c.point.begin() + d);
         }
-        std::vector<int32_t> made(static_cast<size_t>(kMade));
         int32_t count = 0;
         b0pcrc(stream.data(), static_cast<int32_t>(stream.size()), m.curve, offsets.data(), points.data(),
                static_cast<int32_t>(order.size()), made.data(), kMade, &count);
@@ -204,6 +276,7 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
         }
         created.insert(created.end(), made.begin(), made.begin() + count);
         split.push_back(figure);
+        done.insert(figure);
     }
     if (!split.empty())
         if (const int32_t r = B0CEE2(split.data(), static_cast<int32_t>(split.size())); r != 0) return kv::fail(r);
@@ -220,7 +293,8 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
 namespace kv::shape::edits {
 namespace {
 
-// The figures whose display boxes in the window meet the box in x and y.
+// The figures whose display boxes in the window meet the box in x and y,
+// in the order of the buffer's entries and records, each once.
 std::vector<int32_t> figuresInBox(int32_t window, const double* box)
 {
     std::vector<int32_t> out;
@@ -239,10 +313,16 @@ std::vector<int32_t> figuresInBox(int32_t window, const double* box)
             std::memcpy(&f, &w, sizeof f);
             return static_cast<double>(f);
         };
+        const double rect[4] = {box[0], box[1], box[3], box[4]};
+        std::vector<int32_t> near;
+        kvview::boxCacheCandidates(rect, &near);
+        std::unordered_set<int32_t> taken;
         for (int32_t g = start; g > 0 && g + 4 < start + words && g + 4 <= cap; g += 5) {
             const int32_t pos = at(g + 1), flags = at(g + 2), n = at(g + 4);
             if (pos < 1 || (flags & 2) == 0 || n < 1 || int64_t{pos} + n - 1 > cap) continue;
-            for (int32_t r = pos; r + 10 < pos + n; r += 11) {
+            for (auto c = std::lower_bound(near.begin(), near.end(), pos); c != near.end() && *c + 10 < pos + n; ++c) {
+                const int32_t r = *c;
+                if ((r - pos) % 11 != 0) continue;
                 const int32_t key = at(r);
                 if ((at(r + 7) & 0x80) != 0 || key == 0) continue;
                 const double lx = single(at(r + 1)), ly = single(at(r + 2));
@@ -254,7 +334,7 @@ std::vector<int32_t> figuresInBox(int32_t window, const double* box)
                 int32_t kind = 0, main = 0, lead = 0, curve = 0;
                 A7GJL1(figure, &kind, &main, &lead, &curve);
                 if (curve <= 0) continue;
-                if (std::find(out.begin(), out.end(), figure) == out.end()) out.push_back(figure);
+                if (taken.insert(figure).second) out.push_back(figure);
             }
         }
     }
@@ -272,6 +352,14 @@ void splitSelected(int32_t* keys, int32_t* count)
 
 }  // namespace
 }  // namespace kv::shape::edits
+
+extern "C" int32_t b0cutFigures(int32_t window, const double* box, int32_t* figures, int32_t capacity, int32_t* count)
+{
+    const std::vector<int32_t> found = kv::shape::edits::figuresInBox(window, box);
+    *count = static_cast<int32_t>(std::min<size_t>(found.size(), static_cast<size_t>(std::max(capacity, 0))));
+    std::copy(found.begin(), found.begin() + *count, figures);
+    return 0;
+}
 
 extern "C" int32_t b0cut(int32_t* window, int32_t* keys, int32_t capacity, int32_t* count, int32_t* event)
 {

@@ -1,0 +1,311 @@
+// The spatial indexes of the view core through the bindings of start-up,
+// against the plain scans of every figure they replace (kept as the oracle,
+// spatialIndexOff): on a drawing of 2,000 seeded random segments in a plan
+// window, 500 random clicks and cursor moves give the same picked keys in
+// the same order, the same snap buffer word for word and the same snap
+// point; 150 random boxes give the same area picks in their three tests,
+// the same rectangle query from the box buffer and from the index, and the
+// same figures for the box split; and 8 box splits leave the same figures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cmdlang/programs.h"
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/kindtables.h"
+#include "edit/outline.h"
+#include "edit/windows.h"
+#include "hlwa4/relation.h"
+#include "input/driver.h"
+#include "input/pick.h"
+#include "input/snaprecord.h"
+#include "input/snapsearch.h"
+#include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "services.h"
+#include "shape/edits.h"
+#include "shell/config.h"
+#include "shell/drawfiles.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "view/boxcache.h"
+#include "view/fitzoom.h"
+#include "view/rectquery.h"
+#include "view/table.h"
+#include "view/transform.h"
+
+namespace klv_spatialindex_test {
+namespace {
+
+constexpr int32_t kSegments = 2000;
+
+// A new drawing, shown in a plan window of 400 x 300 pixels once filed.
+class Drawing : public kvtest::ViewWindows {
+protected:
+    kvtest::TempDir dir;
+
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        klvstart::start();
+        const std::string temp = dir.file("TMP") + "/", docs = dir.file("docs") + "/";
+        std::filesystem::create_directory(dir.file("TMP"));
+        std::filesystem::create_directory(dir.file("docs"));
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+        ASSERT_EQ(b1NewDrawing(), 0);
+    }
+    void TearDown() override
+    {
+        kvview::spatialIndexOff(false);
+        aqSnapBufferFree();
+        if (b1SlotDbId(1) != 0) b1FXCLS(2);
+        b1ResetDrawingFiles();
+        kvtest::ViewWindows::TearDown();
+    }
+
+    // A figure of line records (x0, y0, x1, y1 each); its key, -1 refused.
+    static int32_t file(const std::vector<std::array<double, 4>>& lines)
+    {
+        std::vector<double> stream;
+        for (const auto& l : lines) {
+            double header = 0;
+            const int32_t h[2] = {5, 6};
+            std::memcpy(&header, h, 8);
+            stream.insert(stream.end(), {header, l[0], l[1], 0, l[2], l[3], 0});
+        }
+        int32_t figure = 0;
+        if (b0AddCurCellFigure(stream.data(), static_cast<int32_t>(stream.size()), &figure) != 0) return -1;
+        return figure;
+    }
+    // The window over the figures filed.
+    void show()
+    {
+        ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
+        awCurWin = 1;
+        b0SetLayerDispScope(0);
+        ASSERT_EQ(B0SKHJ(1), 0);
+        awFitView(1);
+        ASSERT_EQ(aqSnapBufferInit(), 0);
+    }
+};
+
+class SpatialIndex : public Drawing {
+protected:
+    void SetUp() override
+    {
+        Drawing::SetUp();
+        if (HasFatalFailure()) return;
+        // Segments of every direction and length, many crossing, over the
+        // view, filed before the window shows them.
+        std::mt19937 rng(130);
+        std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586),
+            length(20, 600);
+        for (int32_t i = 0; i < kSegments; ++i) {
+            const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
+            ASSERT_NE(file({{ax, ay, ax + l * std::cos(a), ay + l * std::sin(a)}}), -1);
+        }
+        show();
+    }
+
+    // A model point anywhere over the segments and a little beside them.
+    static std::array<double, 3> anywhere(std::mt19937& rng)
+    {
+        std::uniform_real_distribution<double> x(-4500, 4500), y(-3500, 3500);
+        return {x(rng), y(rng), 0};
+    }
+};
+
+struct Picked {
+    std::vector<int32_t> keys;
+    std::vector<double> snapBuffer;
+    std::array<double, 3> snap{};
+    int32_t id = 0, code = 0;
+    bool operator==(const Picked& o) const
+    {
+        return keys == o.keys && snapBuffer == o.snapBuffer && snap == o.snap && id == o.id && code == o.code;
+    }
+};
+
+Picked pickAt(const std::array<double, 3>& model, int32_t event)
+{
+    double view[3];
+    awModelToView(a7CurrentCoordSystem(), model.data(), 1, 1, view);
+    Picked p;
+    p.keys.assign(100, 0);
+    int32_t found = -1;
+    aqSnapBuffer()->length = 0;
+    aqgpik(1, view, event, 100, p.keys.data(), &found);
+    p.keys.resize(static_cast<size_t>(std::max(found, 0)));
+    p.snapBuffer.assign(aqSnapBuffer()->words, aqSnapBuffer()->words + aqSnapBuffer()->length);
+    aqSnapSearch(0, 0, 1, nullptr, model.data(), p.snap.data(), &p.id, &p.code);
+    return p;
+}
+
+// Index on, then the plain scans, for the same question.
+template <class Ask>
+auto both(Ask ask)
+{
+    kvview::spatialIndexOff(false);
+    auto indexed = ask();
+    kvview::spatialIndexOff(true);
+    auto plain = ask();
+    kvview::spatialIndexOff(false);
+    return std::make_pair(indexed, plain);
+}
+
+// A figure is measured over its own words alone: the words an earlier,
+// longer figure left behind in the reading area are not taken for its own.
+// The diagonal's box holds the click, the diagonal itself is far from it,
+// and the two-line figure read before it has its second line there.
+TEST_F(Drawing, AFigureIsMeasuredOverItsOwnWordsAlone)
+{
+    const int32_t twoLines = file({{-1000, 500, -900, 500}, {850, 100, 950, 100}});
+    const int32_t diagonal = file({{0, 0, 1000, 1000}});
+    ASSERT_GT(twoLines, 0);
+    ASSERT_GT(diagonal, 0);
+    show();
+    for (const int32_t event : {1, 10}) {
+        const Picked p = pickAt({900, 100, 0}, event);
+        EXPECT_EQ(p.keys, std::vector<int32_t>{twoLines}) << "event " << event;
+    }
+    // Beside the diagonal it is picked, alone.
+    EXPECT_EQ(pickAt({500, 500, 0}, 1).keys, std::vector<int32_t>{diagonal});
+}
+
+TEST_F(SpatialIndex, PicksAndSnapsAreThoseOfThePlainScan)
+{
+    std::mt19937 rng(1301);
+    int32_t hits = 0;
+    for (int32_t k = 0; k < 500; ++k) {
+        const auto model = anywhere(rng);
+        const int32_t event = k % 2 == 0 ? 1 : 10;
+        const auto [indexed, plain] = both([&] { return pickAt(model, event); });
+        ASSERT_TRUE(indexed == plain) << "click " << k << " at (" << model[0] << ", " << model[1] << ")";
+        hits += indexed.keys.empty() ? 0 : 1;
+    }
+    // Not an empty comparison: many clicks hit segments.
+    EXPECT_GT(hits, 50);
+}
+
+TEST_F(SpatialIndex, AreaPicksRectangleQueriesAndSplitFiguresAreThoseOfThePlainScan)
+{
+    std::mt19937 rng(1302);
+    std::uniform_real_distribution<double> size(50, 1500);
+    int64_t found = 0;
+    for (int32_t k = 0; k < 150; ++k) {
+        const auto corner = anywhere(rng);
+        const double model[6] = {corner[0], corner[1], 0, corner[0] + size(rng), corner[1] + size(rng), 0};
+        for (int32_t test = 1; test <= 3; ++test) {
+            const auto [indexed, plain] = both([&] {
+                std::vector<int32_t> numbers(kSegments);
+                int32_t n = 0;
+                b0bgetBox(test, 1, model, numbers.data(), kSegments, &n);
+                numbers.resize(static_cast<size_t>(n));
+                return numbers;
+            });
+            ASSERT_EQ(indexed, plain) << "box " << k << " test " << test;
+            found += static_cast<int64_t>(indexed.size());
+        }
+        double view[6];
+        awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+        const float rect[4] = {
+            static_cast<float>(std::min(view[0], view[3])), static_cast<float>(std::min(view[1], view[4])),
+            static_cast<float>(std::max(view[0], view[3])), static_cast<float>(std::max(view[1], view[4]))};
+        for (const bool cached : {true, false}) {
+            const auto [indexed, plain] = both([&] {
+                if (cached) aoDispBoxFill(1);
+                else aoBoxCacheDrop(0);
+                std::vector<int32_t> recs(11 * kSegments), owners(kSegments), flags(kSegments);
+                int32_t n = 0;
+                aoqdpr(1, rect, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), kSegments, &n);
+                recs.resize(static_cast<size_t>(11 * n));
+                owners.resize(static_cast<size_t>(n));
+                recs.insert(recs.end(), owners.begin(), owners.end());
+                return recs;
+            });
+            ASSERT_EQ(indexed, plain) << "box " << k << (cached ? " from the box buffer" : " from the index");
+        }
+        const double box[6] = {rect[0], rect[1], -1e9, rect[2], rect[3], 1e9};
+        const auto [indexed, plain] = both([&] {
+            std::vector<int32_t> figures(kSegments);
+            int32_t n = 0;
+            b0cutFigures(1, box, figures.data(), kSegments, &n);
+            figures.resize(static_cast<size_t>(n));
+            return figures;
+        });
+        ASSERT_EQ(indexed, plain) << "split box " << k;
+    }
+    EXPECT_GT(found, 1000);
+}
+
+// Every figure of the current cell as its stream, in the cell's order.
+std::vector<std::vector<double>> cellFigures()
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    std::vector<std::vector<double>> out;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            std::vector<double> stream(64);
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream.data(), 64, &length, &at) != 0) continue;
+            stream.resize(static_cast<size_t>(length));
+            out.push_back(stream);
+        }
+    } while (cursor != 0 && n > 0);
+    return out;
+}
+
+TEST_F(SpatialIndex, BoxSplitsLeaveTheFiguresOfThePlainPairing)
+{
+    std::mt19937 rng(1303);
+    std::uniform_real_distribution<double> size(300, 1200);
+    int32_t made = 0;
+    for (int32_t k = 0; k < 8; ++k) {
+        const auto corner = anywhere(rng);
+        const double model[6] = {corner[0], corner[1], 0, corner[0] + size(rng), corner[1] + size(rng), 0};
+        double view[6];
+        awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+        const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), std::min(view[2], view[5]),
+                               std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
+        const size_t before = cellFigures().size();
+        const auto [indexed, plain] = both([&] {
+            std::vector<int32_t> figures(kSegments);
+            int32_t n = 0;
+            b0cutFigures(1, box, figures.data(), kSegments, &n);
+            undo_begin("split");
+            EXPECT_EQ(b0cut2(1, box, figures.data(), n), 0);
+            undo_end_plain();
+            auto after = cellFigures();
+            undo_back(1);
+            return after;
+        });
+        ASSERT_EQ(indexed, plain) << "split " << k;
+        made += static_cast<int32_t>(indexed.size() - before);
+        ASSERT_EQ(cellFigures().size(), before);
+    }
+    EXPECT_GT(made, 10);  // the boxes held crossings
+}
+
+}  // namespace
+}  // namespace klv_spatialindex_test

@@ -1,0 +1,338 @@
+// A drawing the size of a real building at interactive speed: the segment
+// grid (kvtest/segmentgrid.h) of 1k, 4k, 16k and 64k segments filed in a
+// new drawing shown in a plan and an axonometric window (the program's own
+// bindings, headless), and beside each item the peer on the same segments
+// in the same run:
+//  - one pick (a click of the edit command's pick, aqgpik with event 1) at
+//    the middle of a segment, and one cursor move (aqgpik with event 10,
+//    the snap search and its feedback) along a path over the grid; beside a
+//    Boost.Geometry R-tree query of the pick square (and the nearest end
+//    point for the move) on the segments' boxes;
+//  - the area pick by box (b0bgetBox, a box over 1/64 of the grid) beside
+//    the R-tree query of the same box with the figures it returns;
+//  - the box split (b0cut2) of every segment, N/8 crossings, beside CGAL's
+//    compute_subcurves of the same segments;
+//  - filing the N segments one by one, and select all, move all and undo.
+// Items whose old form takes minutes are run once (Iterations(1)).
+#include <benchmark/benchmark.h>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#ifdef KV_BENCH_CGAL
+#include <CGAL/Arr_segment_traits_2.h>
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Surface_sweep_2_algorithms.h>
+#endif
+
+#include "db/coordsys.h"
+#include "edit/outline.h"
+#include "edit/selection.h"
+#include "input/driver.h"
+#include "input/feedback.h"
+#include "input/pick.h"
+#include "input/snaprecord.h"
+#include "input/snapsearch.h"
+#include "kvbench/griddrawing.h"
+#include "shape/edits.h"
+#include "shell/undo.h"
+#include "view/transform.h"
+
+namespace {
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using Point = bg::model::point<double, 2, bg::cs::cartesian>;
+using Box = bg::model::box<Point>;
+using Tree = bgi::rtree<std::pair<Box, int32_t>, bgi::quadratic<16>>;
+
+constexpr int32_t kPoints = 64;
+
+kvbench::GridDrawing* drawing(benchmark::State& state, int32_t n)
+{
+    kvbench::GridDrawing& d = kvbench::GridDrawing::of(n);
+    if (!d.ready()) {
+        state.SkipWithError("the drawing could not be made");
+        return nullptr;
+    }
+    return &d;
+}
+
+int32_t windowOf(const benchmark::State& state)
+{
+    return state.range(1) == 0 ? kvbench::GridDrawing::kPlan : kvbench::GridDrawing::kAxonometric;
+}
+
+// The middle of segment i of the grid in window w's view.
+std::array<double, 3> viewMiddle(const kvtest::SegmentGrid& g, size_t i, int32_t w)
+{
+    const kvtest::GridSegment& s = g.segments[i % g.segments.size()];
+    const double model[3] = {(s.a[0] + s.b[0]) / 2, (s.a[1] + s.b[1]) / 2, 0};
+    std::array<double, 3> view{};
+    awModelToView(a7CurrentCoordSystem(), model, 1, w, view.data());
+    return view;
+}
+
+// Segments spread over the grid, the same in every run.
+size_t spread(const kvtest::SegmentGrid& g, int32_t k) { return (size_t(k) * 7919u) % g.segments.size(); }
+
+Tree treeOf(const kvtest::SegmentGrid& g)
+{
+    std::vector<std::pair<Box, int32_t>> values;
+    for (size_t i = 0; i < g.segments.size(); ++i) {
+        const auto& s = g.segments[i];
+        values.emplace_back(Box(Point(std::min(s.a[0], s.b[0]), std::min(s.a[1], s.b[1])),
+                                Point(std::max(s.a[0], s.b[0]), std::max(s.a[1], s.b[1]))),
+                            static_cast<int32_t>(i));
+    }
+    return Tree(values.begin(), values.end());
+}
+
+void BM_Pick(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    int32_t keys[100], found = 0, k = 0, missed = 0;
+    for (auto _ : state) {
+        const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+        if (found < 1) ++missed;
+    }
+    state.counters["found"] = found;
+    state.counters["missed"] = missed;
+}
+
+void BM_PickRtreePeer(benchmark::State& state)
+{
+    const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
+    const Tree tree = treeOf(g);
+    const double a = std::min(g.cellWidth, g.cellHeight) / 50;
+    std::vector<std::pair<Box, int32_t>> out;
+    int32_t k = 0;
+    for (auto _ : state) {
+        const auto& s = g.segments[spread(g, k++ % kPoints)];
+        const double x = (s.a[0] + s.b[0]) / 2, y = (s.a[1] + s.b[1]) / 2;
+        out.clear();
+        tree.query(bgi::intersects(Box(Point(x - a, y - a), Point(x + a, y + a))), std::back_inserter(out));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["found"] = static_cast<double>(out.size());
+}
+
+// The cursor moves along the grid's diagonal in small steps.
+void BM_CursorMove(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    const int32_t cs = a7CurrentCoordSystem();
+    int32_t keys[100], found = 0, id = 0, code = 0, k = 0, snapped = 0;
+    for (auto _ : state) {
+        const double t = (k++ % 512) / 512.0;
+        const double model[3] = {-3900 + 7800 * t, -2900 + 5800 * t, 0};
+        double view[3], point[3];
+        awModelToView(cs, model, 1, w, view);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, view, 10, 100, keys, &found);
+        aqSnapSearch(0, 0, w, nullptr, model, point, &id, &code);
+        if (code != 0) {
+            aqSnapFeedback(w, code, point);
+            ++snapped;
+        } else {
+            aqFeedbackClear();
+        }
+        benchmark::DoNotOptimize(point);
+    }
+    state.counters["snapped"] = snapped;
+}
+
+void BM_CursorMoveRtreePeer(benchmark::State& state)
+{
+    const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
+    using Value = std::pair<Point, int32_t>;
+    std::vector<Value> ends;
+    for (size_t i = 0; i < g.segments.size(); ++i) {
+        ends.emplace_back(Point(g.segments[i].a[0], g.segments[i].a[1]), static_cast<int32_t>(i));
+        ends.emplace_back(Point(g.segments[i].b[0], g.segments[i].b[1]), static_cast<int32_t>(i));
+    }
+    const bgi::rtree<Value, bgi::quadratic<16>> tree(ends.begin(), ends.end());
+    std::vector<Value> out;
+    int32_t k = 0;
+    for (auto _ : state) {
+        const double t = (k++ % 512) / 512.0;
+        out.clear();
+        tree.query(bgi::nearest(Point(-3900 + 7800 * t, -2900 + 5800 * t), 1), std::back_inserter(out));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// A box over 1/64 of the grid, off the origin.
+constexpr double kAreaBox[6] = {-2000, -1500, 0, -1000, -750, 0};
+
+void BM_AreaPick(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    std::vector<int32_t> numbers(d->figures().size());
+    int32_t count = 0;
+    for (auto _ : state) {
+        b0bgetBox(2, w, kAreaBox, numbers.data(), static_cast<int32_t>(numbers.size()), &count);
+        benchmark::DoNotOptimize(numbers.data());
+    }
+    state.counters["figures"] = count;
+}
+
+void BM_AreaPickRtreePeer(benchmark::State& state)
+{
+    const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
+    const Tree tree = treeOf(g);
+    std::vector<int32_t> numbers;
+    for (auto _ : state) {
+        numbers.clear();
+        tree.query(bgi::intersects(Box(Point(kAreaBox[0], kAreaBox[1]), Point(kAreaBox[3], kAreaBox[4]))),
+                   boost::make_function_output_iterator(
+                       [&](const std::pair<Box, int32_t>& v) { numbers.push_back(v.second); }));
+        benchmark::DoNotOptimize(numbers.data());
+    }
+    state.counters["figures"] = static_cast<double>(numbers.size());
+}
+
+// Every figure split at its crossings inside a box over the whole plan
+// view, as one undo step taken back (untimed) for the next run.
+void BM_BoxSplit(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = kvbench::GridDrawing::kPlan;
+    const double corners[6] = {-4500, -3500, 0, 4500, 3500, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), corners, 2, w, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), std::min(view[2], view[5]),
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
+    std::vector<int32_t> figures = d->figures();
+    for (auto _ : state) {
+        undo_begin("split");
+        const int32_t r = b0cut2(w, box, figures.data(), static_cast<int32_t>(figures.size()));
+        undo_end_plain();
+        state.PauseTiming();
+        undo_back(1);
+        state.ResumeTiming();
+        if (r != 0) {
+            state.SkipWithError("the split failed");
+            break;
+        }
+    }
+    state.counters["crossings"] = static_cast<double>(d->grid().crossings.size());
+}
+
+#ifdef KV_BENCH_CGAL
+void BM_BoxSplitCgalPeer(benchmark::State& state)
+{
+    using Kernel = CGAL::Exact_predicates_exact_constructions_kernel;
+    using Traits = CGAL::Arr_segment_traits_2<Kernel>;
+    const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
+    std::vector<Traits::Curve_2> curves;
+    for (const auto& s : g.segments)
+        curves.emplace_back(Kernel::Point_2(s.a[0], s.a[1]), Kernel::Point_2(s.b[0], s.b[1]));
+    std::vector<Traits::X_monotone_curve_2> pieces;
+    for (auto _ : state) {
+        pieces.clear();
+        CGAL::compute_subcurves(curves.begin(), curves.end(), std::back_inserter(pieces));
+        benchmark::DoNotOptimize(pieces.data());
+    }
+    state.counters["pieces"] = static_cast<double>(pieces.size());
+}
+#endif
+
+void BM_FileOneByOne(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->deleteAll();
+        state.ResumeTiming();
+        if (!d->fileAll()) {
+            state.SkipWithError("a segment was refused");
+            break;
+        }
+    }
+}
+
+void BM_SelectMoveUndo(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    std::vector<int32_t> figures = d->figures();
+    const double step[3] = {10, 0, 0};
+    for (auto _ : state) {
+        b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        undo_begin("move");
+        const int32_t r = B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
+        undo_end_plain();
+        b0SelClear();
+        undo_back(1);
+        if (r != 0) {
+            state.SkipWithError("the move failed");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+// Registered size by size, so that each drawing is filed once.
+int main(int argc, char** argv)
+{
+    using benchmark::RegisterBenchmark;
+    for (const int64_t n : {1000, 4000, 16000, 64000}) {
+        const std::string s = "/" + std::to_string(n);
+        for (const int64_t w : {0, 1}) {
+            const std::string sw = s + (w == 0 ? "/plan" : "/axonometric");
+            RegisterBenchmark(("Pick" + sw).c_str(), BM_Pick)->Args({n, w})->Unit(benchmark::kMillisecond);
+            RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)->Args({n, w})->Unit(benchmark::kMillisecond);
+            RegisterBenchmark(("AreaPick" + sw).c_str(), BM_AreaPick)->Args({n, w})->Unit(benchmark::kMillisecond);
+        }
+        RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark(("CursorMoveRtreePeer" + s).c_str(), BM_CursorMoveRtreePeer)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        RegisterBenchmark(("AreaPickRtreePeer" + s).c_str(), BM_AreaPickRtreePeer)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        // Filing first: deleting every figure after the undos of repeated
+        // splits and moves of everything stops the program on a misuse of
+        // the key lists' cell pool ("a0getn 1"), before these changes as
+        // after them.
+        RegisterBenchmark(("FileOneByOne" + s).c_str(), BM_FileOneByOne)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        RegisterBenchmark(("SelectMoveUndo" + s).c_str(), BM_SelectMoveUndo)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef KV_BENCH_CGAL
+        RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)
+            ->Arg(n)
+            ->Unit(benchmark::kMillisecond);
+#endif
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
