@@ -333,7 +333,7 @@ TEST_F(Pool, WindowDatabaseFiguresIgnoreTheDrawingsReadingFrame) {
     ASSERT_EQ(m_a4cd(&frame), 0);
     ASSERT_EQ(m_a4cd(&attributes), 0);
     a7SetReadFrame(frame, attributes);
-    const std::vector<double> line{kv::db::makeHeader(6, 6), 0, 0, 0, 10, 5, 0};
+    const std::vector<double> line{kv::db::makeHeader(kv::db::EC::OpenPolyline, 6), 0, 0, 0, 10, 5, 0};
     int32_t figure = 0;
     std::vector<double> back(16, -1.0);
     int32_t length = 0, cursor = 0;

@@ -190,8 +190,8 @@ TEST_F(Shipped, TheLayerNameDialogsScrollBarStandsBesideTheListClearOfTheButtons
     for (int32_t i = 0; i < count; ++i) {
         Box field;
         int32_t rows = 0, columns = 0, ix = 0, iy = 0, cw = 0, ch = 0, font = 0;
-        bxFieldGeometry(44, 1, numbers[i], &field.x, &field.y, &field.w, &field.h, &rows, &columns, &ix, &iy, &cw,
-                        &ch, &font);
+        bxFieldGeometry(44, 1, numbers[i], &field.x, &field.y, &field.w, &field.h, &rows, &columns, &ix, &iy, &cw, &ch,
+                        &font);
         field.x += pane.x, field.y += pane.y;
         EXPECT_FALSE(field.meets(bar)) << "field " << numbers[i] << " lies under the scroll bar";
         if (numbers[i] == 2) list = field;
