@@ -120,7 +120,12 @@ void placeFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32
     kvui::Hwnd strip = nullptr, area = nullptr;
     bxPaneHandle(sub, 1, &strip);
     bxPaneHandle(sub, 2, &area);
-    if (strip) kvui::moveWindow(strip, 0, 0, width, header, true);
+    if (strip) {
+        kvui::moveWindow(strip, 0, 0, width, header, true);
+        // The strip is painted in its back buffer: one of the first width
+        // would leave the rest of a wider strip unpainted.
+        ajwResizeCanvasBuffer(strip, width, header);
+    }
     if (area) kvui::moveWindow(area, 0, header, width, height - header, true);
     if (canvas) kvui::moveWindow(canvas, 0, 0, width, height - header, true);
 }

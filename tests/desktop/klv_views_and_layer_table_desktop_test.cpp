@@ -67,11 +67,11 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     ASSERT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0 && shown[44].panes.count(1); }))
         << "the click opened no layer dialog\n"
         << out.all();
-    // The dialog's meaning list (field 2 at (4, 22), six rows of 120 x 16)
+    // The dialog's meaning list (field 2 at (4, 22), six rows of 104 x 16)
     // in the table's stand-in colours: black names on white cells, the
     // selected meaning (the first, "－") on yellow.
     const Box dialog = shown[44].panes[1];
-    const Box list{4, 22, 120, 96};
+    const Box list{4, 22, 104, 96};
     kvui::Surface fields;
     const bool painted = klvtest::within(10000, [&] {
         return screen.grab(dialog.x, dialog.y, dialog.width, dialog.height, &fields) &&

@@ -322,11 +322,6 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
             myGetCursorShape(&cursor);
             mySetCursorShape(1);
             awSetDrawModeCur(1);
-            if (SourceElementList.count > 0 && gKeepSource == 0) {
-                const int32_t n = std::min(SourceElementList.count, static_cast<int32_t>(kApSourceElements));
-                if (const int32_t r = B0CEE2(SourceElementList.numbers, n); r != 0) report(4023, r);
-            }
-            SourceElementList.count = 0;
             if (redrawCount > 0) b0LayerServices().aordkWrap(0, redraw, redrawCount);
             int32_t keep = 0;
             b0GetKeepFailed(&keep);
@@ -334,6 +329,14 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
             int32_t failure = 0;
             b0hcre0(made, madeCount, &failure);
             b0SetKeepFailed(keep);
+            // The elements the figure was made from go only once it stands:
+            // a figure whose display failed is deleted, and without a journal
+            // to roll the pass back nothing would be left of either.
+            if (failure == 0 && SourceElementList.count > 0 && gKeepSource == 0) {
+                const int32_t n = std::min(SourceElementList.count, static_cast<int32_t>(kApSourceElements));
+                if (const int32_t r = B0CEE2(SourceElementList.numbers, n); r != 0) report(4023, r);
+            }
+            SourceElementList.count = 0;
             awSetDrawModeCur(0);
             mySetCursorShape(cursor);
             if (failure != 0) {

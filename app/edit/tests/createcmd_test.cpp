@@ -122,10 +122,11 @@ TEST_F(CreateCommandTest, EachPassIsOneStepAndTheEndOfInputEndsAfterIt)
 // A plan window of the model, registered without a window behind it.
 class ModelWindow {
 public:
-    ModelWindow()
+    explicit ModelWindow(int32_t drawingSlot = 1)
     {
         kvview::keySetResetAll();
         ViewWinDesc desc;
+        desc.drawingSlot = drawingSlot;
         desc.width = 200;
         desc.height = 100;
         desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
@@ -184,6 +185,32 @@ TEST_F(CreateCommandTest, SourceElementsGoInTheSameStepUnlessKept)
     }
     undo_back(2);
     EXPECT_EQ(allElements().size(), before);
+}
+
+// The display of a new figure can fail (here its cell is shown by a window
+// of another drawing, which cannot take it); the failed figure is deleted.
+// The elements it was made from must still be there, also without an undo
+// journal to roll the pass back.
+TEST_F(CreateCommandTest, SourceElementsStayWhenTheNewFigureCannotBeShown)
+{
+    ModelWindow window(2);
+    ASSERT_TRUE(window.registered());
+    for (const bool journal : {true, false}) {
+        if (!journal) undo_off();
+        ASSERT_EQ(b0SetCurrent(3, 1, 1), 0);
+        const auto before = allElements();
+        ASSERT_FALSE(before.empty());
+        SourceElementList.count = 1;
+        SourceElementList.numbers[0] = figureOf(before[0]);
+        script().commands = {{3}};
+        figuresOut() = {{true, 0, 999}};
+        EXPECT_EQ(create(1), 4) << journal;
+        EXPECT_EQ(allElements(), before) << journal;
+        EXPECT_EQ(SourceElementList.count, 0);
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back().number, 10096);
+    }
+    undo_on();
 }
 
 TEST_F(CreateCommandTest, UndoCommandOfTheBehaviourProgramStartsANewPass)

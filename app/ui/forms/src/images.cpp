@@ -208,7 +208,7 @@ KV_EXPORT void BXIMAGELISTADD(ImageListHandle list, Hwnd window, Hwnd combo, con
         int32_t length = 0, status = 0;
         bool ok = found && read && m_adgwbd(kPictureWords, &stream) == 0 && stream;
         if (ok) {
-            bx::CurrentDatabase current(bxWindowDatabase());
+            BxWindowDbScope current;
             ok = read(record, stream, kPictureWords, &length, &status) == 0 && length >= 6 && length <= kPictureWords &&
                  kv::db::headerCode16(stream) == kBitmapElement;
         }

@@ -317,7 +317,11 @@ void bxResetWindowPool() {
 
 BxWindowDbScope::BxWindowDbScope() {
     m_a4qvcb(&previous_);
-    if (kv::forms::formsState().pool.windowDb != 0) m_a4svcb(kv::forms::formsState().pool.windowDb);
+    if (kv::forms::formsState().pool.windowDb == 0) return;
+    m_a4svcb(kv::forms::formsState().pool.windowDb);
+    kv::db::ReadSettings settings = kv::db::readSettings();
+    settings.target = settings.attributeRecord = settings.workFrame = 0;
+    kv::db::setReadSettings(settings);
 }
 BxWindowDbScope::~BxWindowDbScope() {
     if (previous_ != 0) m_a4svcb(previous_);

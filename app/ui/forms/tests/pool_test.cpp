@@ -4,6 +4,10 @@
 #include <map>
 #include <set>
 
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/stream.h"
 #include "forms_fixture.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/variable.h"
@@ -311,6 +315,45 @@ TEST_F(Pool, DeletingTheStoredTreeClearsItsDirectoryWord) {
     EXPECT_EQ(storedWindow(95), 0);
     BxWindowDbScope scope;
     for (const auto& r : tree) EXPECT_EQ(m_a4vc(r[0]), 0);
+}
+
+// A drawing keeps its coordinate system as the reading frame and may name an
+// attribute record for new figures; both are records of the drawing, so a
+// figure the toolkit stores in or reads from the window database must not
+// take them, and the drawing finds them again afterwards.
+TEST_F(Pool, WindowDatabaseFiguresIgnoreTheDrawingsReadingFrame) {
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "the element-kind tables are not built";
+#else
+    static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+    ASSERT_TRUE(tables);
+    const auto drawing = dbs.open("drawing");
+    m_a4svcb(drawing.id);
+    int32_t frame = 0, attributes = 0;
+    ASSERT_EQ(m_a4cd(&frame), 0);
+    ASSERT_EQ(m_a4cd(&attributes), 0);
+    a7SetReadFrame(frame, attributes);
+    const std::vector<double> line{kv::db::makeHeader(kv::db::EC::OpenPolyline, 6), 0, 0, 0, 10, 5, 0};
+    int32_t figure = 0;
+    std::vector<double> back(16, -1.0);
+    int32_t length = 0, cursor = 0;
+    {
+        BxWindowDbScope scope;
+        std::vector<double> stream = line;
+        ASSERT_EQ(a7CheckStream(&figure, stream.data(), static_cast<int32_t>(stream.size())), 0);
+        ASSERT_NE(figure, 0);
+        ASSERT_EQ(a7ReadFigure(figure, back.data(), static_cast<int32_t>(back.size()), &length, &cursor), 0);
+    }
+    back.resize(static_cast<size_t>(length));
+    EXPECT_EQ(back, line);
+    int32_t target = -1, attribute = -1, current = 0;
+    a7GetReadFrame(&target, &attribute);
+    EXPECT_EQ(target, frame);
+    EXPECT_EQ(attribute, attributes);
+    m_a4qvcb(&current);
+    EXPECT_EQ(current, drawing.id);
+    a7SetReadFrame(0, 0);
+#endif
 }
 
 }  // namespace

@@ -169,6 +169,39 @@ TEST_F(Shipped, TheDimensionPanelsHaveCaptionsOfTheirOwn) {
     }
 }
 
+// The layer name dialog: the meaning list's scroll bar (pane 3, laid over
+// pane 1) stands against the list, as tall as it, and covers none of the
+// fields of pane 1 (the CANCEL button sat under it).
+TEST_F(Shipped, TheLayerNameDialogsScrollBarStandsBesideTheListClearOfTheButtons) {
+    struct Box {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bool meets(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    ASSERT_EQ(bxLoadWindowDef(44), 0);
+    int32_t flags = 0;
+    Box pane, bar;
+    bxPaneFlags(44, 1, &flags, &pane.x, &pane.y, &pane.w, &pane.h);
+    bxPaneFlags(44, 3, &flags, &bar.x, &bar.y, &bar.w, &bar.h);
+    ASSERT_GT(bar.w, 0);
+    int32_t numbers[20] = {}, count = 0, resume = 0;
+    ASSERT_EQ(bxListFieldNumbers(44, 1, numbers, 20, &count, &resume), 0);
+    ASSERT_EQ(count, 4) << "the meaning, the list, OK and CANCEL";
+    Box list;
+    for (int32_t i = 0; i < count; ++i) {
+        Box field;
+        int32_t rows = 0, columns = 0, ix = 0, iy = 0, cw = 0, ch = 0, font = 0;
+        bxFieldGeometry(44, 1, numbers[i], &field.x, &field.y, &field.w, &field.h, &rows, &columns, &ix, &iy, &cw, &ch,
+                        &font);
+        field.x += pane.x, field.y += pane.y;
+        EXPECT_FALSE(field.meets(bar)) << "field " << numbers[i] << " lies under the scroll bar";
+        if (numbers[i] == 2) list = field;
+    }
+    EXPECT_EQ(bar.x, list.x + list.w);
+    EXPECT_EQ(bar.y, list.y);
+    EXPECT_EQ(bar.h, list.h);
+    EXPECT_LE(bar.x + bar.w, pane.x + pane.w);
+}
+
 // The point input's value window: the edit it reads on Enter and empties.
 TEST_F(Shipped, TheValueWindowHoldsOneEdit) {
     ASSERT_EQ(bxOpenWindow(99), 0);

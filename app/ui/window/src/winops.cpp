@@ -254,6 +254,11 @@ KV_EXPORT void ajwMoveChildWindow(Hwnd window, int32_t x, int32_t y, int32_t wid
     if (parent->style == 0) r = offset(r, 0, kStripHeight);
     width = r.width(), height = r.height();
     setWindowPos(window, nullptr, r.left, r.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ajwResizeCanvasBuffer(window, width, height);
+}
+
+KV_EXPORT void ajwResizeCanvasBuffer(Hwnd window, int32_t width, int32_t height) {
+    if (!window) return;
     const int32_t i = myCanvasIndex(window);
     if (i < 0) return;
     CanvasSlot& c = myWindowTables().canvases[static_cast<size_t>(i)];

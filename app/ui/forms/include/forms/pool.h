@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "db/readsettings.h"
 #include "hlwaz/export.h"
 
 using BxWindowNo = int32_t;
@@ -65,7 +66,10 @@ bool bxIsDefinitionRecord(int32_t record);
 // Whether an id can name a pool record: the word index of a cell's first word.
 bool bxPoolRecordValid(int32_t record);
 
-// Makes the window database current for a scope and gives the previous one back.
+// Makes the window database current for a scope and gives the previous one
+// back. The reading frame and attribute record of the moment name records of
+// the drawing: they are cleared for the scope, as no window-database figure
+// lies in the drawing's frame, and put back with the database.
 class BxWindowDbScope {
 public:
     BxWindowDbScope();
@@ -74,6 +78,7 @@ public:
     BxWindowDbScope& operator=(const BxWindowDbScope&) = delete;
 
 private:
+    kv::db::ReadSettingsScope settings_;
     int32_t previous_ = 0;
 };
 

@@ -56,6 +56,10 @@ KV_EXPORT void ajwSetFrameBoxesOf(Hwnd frame, int32_t on);
 KV_EXPORT void ajwSetFrameTitle(Hwnd window, const char* text);
 KV_EXPORT void ajwSetFrameTitleStrip(Hwnd window, const char* text);
 KV_EXPORT void ajwMoveChildWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
+// A canvas whose window was given another size gets a back buffer of that
+// size, keeping what the old one held (a canvas without a back buffer and a
+// window that is no canvas are left alone).
+KV_EXPORT void ajwResizeCanvasBuffer(Hwnd window, int32_t width, int32_t height);
 KV_EXPORT void ajwIsIconic(Hwnd window, int32_t* value);
 KV_EXPORT void ajwIsZoomed(Hwnd window, int32_t* value);
 KV_EXPORT void ajwNextWindow(Hwnd window, Hwnd* next);
