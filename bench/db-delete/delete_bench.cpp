@@ -260,7 +260,7 @@ void ChildrenFirstVsSqlite(benchmark::State& state)
                 ids.reserve(size_t(n) + 1);
                 const int32_t top = buildOwner(n, &ids);
                 inOrder(ids);
-                ids.push_back(top);   // the owner after its records
+                ids.push_back(top);  // the owner after its records
                 const double t0 = cpuSeconds();
                 if (b4DeleteTree(ids.data(), n + 1) != 0) {
                     sqlite3_finalize(one);
@@ -361,7 +361,9 @@ BENCHMARK(DeleteVsSqlite)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ChildrenFirstVsSqlite)
     ->ArgsProduct({{10000, 100000, 300000, 1000000}, {0, 1, 2}})
-    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 BENCHMARK(DeleteOwnersVsSqlite)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(UsedDeleteVsSqlite)
     ->Arg(100000)

@@ -325,9 +325,7 @@ int main(int argc, char** argv)
             ->Iterations(1);
         RegisterBenchmark(("BoxSplit" + s).c_str(), BM_BoxSplit)->Arg(n)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef KV_BENCH_CGAL
-        RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond);
+        RegisterBenchmark(("BoxSplitCgalPeer" + s).c_str(), BM_BoxSplitCgalPeer)->Arg(n)->Unit(benchmark::kMillisecond);
 #endif
     }
     benchmark::Initialize(&argc, argv);

@@ -255,7 +255,7 @@ class LongList {
 public:
     LongList(int32_t list, int32_t owner) : list_(list), owner_(owner)
     {
-        if (m_a4gc(list, 9) == 1 || m_a4gc(list, 10) == 1) return;   // pairs, or kept in order
+        if (m_a4gc(list, 9) == 1 || m_a4gc(list, 10) == 1) return;  // pairs, or kept in order
         const int32_t size = m_a4gdsz(list);
         prefix_ = m_a4gcsz(list);
         d_ = m_a2qcsz() - 2;
@@ -265,7 +265,7 @@ public:
         // One read per cell: the cursor is left in the cell just read.
         int32_t cursor[2] = {0, 0};
         for (int32_t i = 1; i <= size;) {
-            const int32_t word = prefix_ + i - 1;   // 0-based record word
+            const int32_t word = prefix_ + i - 1;  // 0-based record word
             const int32_t take = std::min(size - i + 1, d_ - word % d_);
             int32_t got = 0;
             m_a4gdnk(list, i, take, &words_[size_t(i - 1)], &got, cursor);
@@ -336,7 +336,7 @@ private:
                 sparse_.reserve(words.size());
             }
             for (size_t i = 0; i < words.size(); ++i) {
-                if (find(words[i]) != 0) return false;   // twice: the kernel's first one is not known
+                if (find(words[i]) != 0) return false;  // twice: the kernel's first one is not known
                 set(words[i], int32_t(i + 1));
             }
             return true;
@@ -370,7 +370,7 @@ private:
 
     int32_t list_, owner_, prefix_ = 0, d_ = 0;
     bool on_ = false;
-    std::vector<int32_t> words_, cells_;   // cells_[i]: the chain's cell i
+    std::vector<int32_t> words_, cells_;  // cells_[i]: the chain's cell i
     Index index_;
 };
 
@@ -396,7 +396,7 @@ public:
     // The kept record v of owner o, null while there is none.
     LongList* meet(int32_t v, int32_t o)
     {
-        if (!active_ || m_a4gcsz(v) + m_a4gdsz(v) <= m_a2qcsz() - 2) return nullptr;   // one cell: found at once
+        if (!active_ || m_a4gcsz(v) + m_a4gdsz(v) <= m_a2qcsz() - 2) return nullptr;  // one cell: found at once
         Kept& kept = lists_[v];
         if (kept.list) {
             if (kept.list->current()) return kept.list.get();
@@ -460,7 +460,7 @@ void leaveOwnerList(int32_t p, int32_t r, int32_t o, int32_t q, int32_t v)
     // p differs, which nothing but a journal would see.
     m_a4dAt(o, q, p, r, 1);
     const bool taken = m_a4gdsz(v) == n - 1;
-    const int32_t filled = list->stored(1);   // the kernel's last entry (p itself when it was last)
+    const int32_t filled = list->stored(1);  // the kernel's last entry (p itself when it was last)
     list->put(1, head);
     if (!taken) return gLongLists.drop(v);
     if (k < n) list->put(k, filled);
