@@ -18,6 +18,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "figuredb.h"
+#include "materials/api.h"
 
 namespace dbtest {
 
@@ -78,6 +79,7 @@ protected:
     {
         resetState();
         kv::db::setFigureServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         FigureDatabase::TearDown();
     }
     static void resetState()

@@ -21,8 +21,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "undoIsOpen", "undoAddRestoreCallback", "sessionWorkDb",
                                                "systemFilePath", "openDbEntry", "workListAppend",
                                                "clearSavedSelection", "sheetDeleteNotice", "winDbScope",
-                                               "putCellAttributes", "nearestColor", "paletteColors",
-                                               "hatchListIndex", "lineTypeRecord", "trueTypeFont",
+                                               "putCellAttributes", "lineTypeRecord", "trueTypeFont",
                                                "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
                                                "runLengthToBitmap", "dibWords", "copyAttributeFigure",
                                                "classAttributeSet", "fieldGrid", "newGroup", "newLayer",
@@ -42,11 +41,8 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "setAttributeValue", "pixelMillimetres", "openViewWindow",
                                                "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
                                                "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal",
-                                               "lightCount", "lightEntry", "decodeLight", "ambientLight",
-                                               "decodeAmbient", "setAmbientModel", "configureGlLight",
-                                               "clipboardBitmap", "clipboardCopy", "readImageElement", "showMessage",
-                                               "imageFileInfo", "readImageFile", "currentViewWindow", "textureName",
-                                               "textureDialog", "buildImagePlane", "storeTexture", "streamReferences",
+                                               "clipboardBitmap", "clipboardCopy", "showMessage",
+                                               "imageFileInfo", "readImageFile", "currentViewWindow", "buildImagePlane",
                                                "currentCell", "elementCreated", "runMenuItem", "queueCommand"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
@@ -110,7 +106,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 122u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 107u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -236,7 +236,7 @@ void b0RecordAttrs(int32_t record, int32_t* buffer, int32_t capacity, int32_t* c
 {
     *count = 0;
     if (record <= 0 || capacity <= 0) return;
-    const int32_t mode = b0EditServices().bcGetColorMode();
+    const int32_t mode = kv::materials::api().bcGetColorMode();
     auto finish = [&](int32_t n) {
         *count = n;
         if (mode != 2) b0AttrColorMode(mode, buffer, n);

@@ -33,6 +33,7 @@
 #include "hlwa6/pointgroup.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "materials/api.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
@@ -358,11 +359,12 @@ private:
     bool materialChange()
     {
         int32_t m = 0;
-        const int32_t r = s().bcPanelDispatch(window_, event_, material_.data(), capacity_, &m);
+        const int32_t r = kv::materials::api().bcPanelDispatch(window_, event_, material_.data(), capacity_, &m);
         if (*event_ == 999) return false;
         if (r != 0 || m == 0 || elements_.empty()) return true;
         undo_begin("材質変更");
-        if (s().BCZCHG(elements_.data(), static_cast<int32_t>(elements_.size()), material_.data(), m) != 0) {
+        const int32_t count = static_cast<int32_t>(elements_.size());
+        if (kv::materials::api().BCZCHG(elements_.data(), count, material_.data(), m) != 0) {
             undo_abort();
             return false;
         }

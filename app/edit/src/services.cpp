@@ -28,7 +28,6 @@ EditServices defaults()
         return int32_t{0};
     };
     d.ckMotionDropCopies = [](const int32_t*, int32_t) {};
-    d.bcGetColorMode = [] { return int32_t{2}; };
     d.arGetOrMakeSet = [](int32_t, int32_t* set) {
         if (set) *set = 0;
         return int32_t{1};
@@ -85,20 +84,7 @@ EditServices defaults()
     d.B0MMEN = d.B0CNER = d.B0MENKEI = d.B0MENORI = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.b0TPlanEdit = [](int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.b0rvpl = [](int32_t) { return int32_t{1}; };
-    d.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t* number) {
-        if (number) *number = 0;
-        return int32_t{1};
-    };
-    d.BCZCHG = [](const int32_t*, int32_t, const int32_t*, int32_t) { return int32_t{1}; };
     d.B0ZHPZ = [](int32_t, int32_t) {};
-    d.bcMaterialTarget = [](int32_t) { return int32_t{1}; };
-    d.bcMaterialChanged = [](int32_t) {};
-    d.bcmget = [](const char*, int32_t*, int32_t, int32_t* length) {
-        if (length) *length = 0;
-        return int32_t{1};
-    };
-    d.bcSetPanelMaterial = [](const int32_t*, int32_t) {};
-    d.bcSelectTexDb = [] { return int32_t{1}; };
     d.arLoadAttrItems = [] {};
     d.argdid = [](int32_t, int32_t, const double*, int32_t* item, int32_t* record) {
         if (item) *item = 0;
@@ -145,7 +131,6 @@ EditServices defaults()
     X(ckMotionCheckDelete, 36) \
     X(ckMotionCheckMove, 36)   \
     X(ckMotionDropCopies, 36)  \
-    X(bcGetColorMode, 35)      \
     X(arGetOrMakeSet, 43)      \
     X(arItemDefFind, 43)       \
     X(aoDelDispRecs, 21)       \
@@ -176,14 +161,7 @@ EditServices defaults()
     X(B0MENORI, 31)            \
     X(b0TPlanEdit, 31)         \
     X(b0rvpl, 31)              \
-    X(bcPanelDispatch, 35)     \
-    X(BCZCHG, 35)              \
     X(B0ZHPZ, 35)              \
-    X(bcMaterialTarget, 35)    \
-    X(bcMaterialChanged, 35)   \
-    X(bcmget, 35)              \
-    X(bcSetPanelMaterial, 35)  \
-    X(bcSelectTexDb, 35)       \
     X(arLoadAttrItems, 43)     \
     X(argdid, 43)              \
     X(ARHBMPI, 43)             \

@@ -14,6 +14,7 @@
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
 #include "hlwa4/database.h"
+#include "materials/api.h"
 #include "hlwa4/record.h"
 #include "kvtest/scratchdb.h"
 #include "layers/lists.h"
@@ -257,22 +258,20 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     for (const auto& e : unbound) names.emplace_back(e.name);
     const std::vector<std::string> expected = {
         "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
-        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "bcGetColorMode",  "arGetOrMakeSet",
+        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "arGetOrMakeSet",
         "arItemDefFind",     "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
         "a7SharedMembers",   "bgpchk",             "apip",              "bqedit",            "avzwa0",
         "AV1CUT",            "ABTIP1",             "ABTIP2",            "ablpz",             "abptz",
         "abstz",             "abMakePart",         "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "bcPanelDispatch",
-        "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
-        "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "arLoadAttrItems",   "argdid",            "ARHBMPI",
         "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
         "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
         "bqStructList",      "absinp",             "apParamPanel"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
-    EXPECT_EQ(s.bcGetColorMode(), 2);
+    EXPECT_EQ(kv::materials::api().bcGetColorMode(), 2);
     EXPECT_EQ(s.ckMotionCheckDelete(nullptr, 0), 0);
     int32_t set = -1;
     EXPECT_EQ(s.arGetOrMakeSet(5, &set), 1);

@@ -15,9 +15,11 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
+#include "hlwaz/status.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "view/capture.h"
 #include "view/grid.h"
 #include "view/inputsettings.h"
@@ -231,7 +233,8 @@ int32_t aqProjGuideDraw(const double* point)
         gGuides.built = true;
     }
     int32_t rgb[3] = {255, 255, 255};
-    awViewServices().paletteColors("NORIXCOL", 127, 1, rgb);
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", 127, 1, rgb) != 0) azerr = status;  // white stays
     s[5] = floatsWord(0.0f, static_cast<float>(rgb[0]) / 255.0f);
     s[6] = floatsWord(static_cast<float>(rgb[1]) / 255.0f, static_cast<float>(rgb[2]) / 255.0f);
     int32_t list[100], count = 0, cursor = 0;

@@ -15,6 +15,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/gdi_window.h"
+#include "materials/api.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
@@ -77,7 +78,7 @@ void makeSharedContexts(int32_t n)
         if (!context) continue;
         T().hglrc[root - 1] = context;
         gShared[static_cast<size_t>(root - 1)] = true;
-        S().bcApplyBackColors(n);
+        kv::materials::api().bcApplyBackColors(n);
         S().reapplyLights();
     }
 }
@@ -327,7 +328,7 @@ int32_t awSetupGL(int32_t n)
         if (!context) return kv::fail(1);
         startContextState(t.awWinDC[o], context);
         t.hglrc[i] = context;
-        S().bcApplyBackColors(n);
+        kv::materials::api().bcApplyBackColors(n);
         S().setupLights();
         S().reapplyLights();
     }

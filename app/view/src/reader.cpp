@@ -17,6 +17,7 @@
 #include "hlwaz/numtext.h"
 #include "internal.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "view/gesture.h"
 #include "view/placeswitch.h"
 #include "view/transform.h"
@@ -301,7 +302,7 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
                 break;
             }
             S().flushPendingMenus();
-            S().paramPanel();
+            kv::materials::api().apParamPanel();
         }
         next = Next::Wait;
         int32_t repeat = 0;

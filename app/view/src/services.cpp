@@ -27,7 +27,6 @@ int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 void noRealOption(int32_t, double) {}
 int32_t intOptionDefault(int32_t number) { return number == 21 ? 2 : 0; }
-int32_t noPalette(const char*, int32_t, int32_t, int32_t*) { return 1; }
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
@@ -40,27 +39,7 @@ int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
     if (words) *words = 0;
     return 1;
 }
-int32_t notInTable() { return -1; }
-int32_t foreground() { return 103; }
 int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
-
-// Entries 106, 121 and 127 of "NORIXCOL" while the colour tables are not
-// bound: highlight red, a second highlight yellow and a grey face colour;
-// a written entry is read back.
-int32_t* ownColour(int32_t index)
-{
-    static int32_t c106[3] = {255, 255, 0}, c121[3] = {192, 192, 192}, c127[3] = {255, 0, 0};
-    return index == 106 ? c106 : index == 121 ? c121 : index == 127 ? c127 : nullptr;
-}
-void ownColourEntry(int32_t index, int32_t* rgb)
-{
-    const int32_t* c = ownColour(index);
-    for (int k = 0; k < 3; ++k) rgb[k] = c ? c[k] : 0;
-}
-void setOwnColourEntry(int32_t index, const int32_t* rgb)
-{
-    if (int32_t* c = ownColour(index)) std::memcpy(c, rgb, 3 * sizeof(int32_t));
-}
 
 // The shadow offset while the shadow pass keeps none of its own.
 double shadowOffset = 5.0;
@@ -70,7 +49,6 @@ ViewServices defaults()
     ViewServices d{};
     d.setDrawState = d.setDimension = d.setSheetMode = d.setStyleByte = d.setVariantFlag = noInt;
     d.setBackColourList = d.setForeColourList = noRgb;
-    d.recordColourLists = noVoid;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
     d.setPlaneNormal = d.recordOrientationList = noDoubles;
@@ -79,7 +57,6 @@ ViewServices defaults()
     d.drawFlags = d.mouseMovePending = d.wheelPending = zero;
     d.setRealOption = noRealOption;
     d.intOption = intOptionDefault;
-    d.paletteColors = noPalette;
     d.repaint = d.overlaysOffScreen = d.markOverlays = d.cursorOverlayOff = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
@@ -92,8 +69,6 @@ ViewServices defaults()
     d.axisMarkStream = noAxisMark;
     d.outputCopy = d.outputMode = d.printMethod = d.printWindow = zero;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
-    d.backColour = notInTable;
-    d.foregroundColour = foreground;
     d.clipItem = noClip;
 
     // view window core II
@@ -176,7 +151,7 @@ ViewServices defaults()
     d.mainSubWindow = []() -> int32_t { return 151; };
     d.startShowMode = []() -> int32_t { return 1; };
     d.refreshCycle = zero;
-    d.flushPendingMenus = d.paramPanel = noVoid;
+    d.flushPendingMenus = noVoid;
     d.toolbar = d.tileResize = [](int32_t*, int32_t*) {};
     d.partnerDrag = [](int32_t*, int32_t*, double*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
@@ -315,7 +290,7 @@ ViewServices defaults()
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.B0SKHJ = d.bcApplyBackColors = noInt;
+    d.B0SKHJ = noInt;
     d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
@@ -368,7 +343,6 @@ ViewServices defaults()
         return 1;
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
     d.scheduleFrame = []() -> int32_t { return 0; };
     d.abgetk = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* more) -> int32_t {
         if (count) *count = 0;
@@ -419,8 +393,6 @@ ViewServices defaults()
     d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
     d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
                   int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.colourEntry = ownColourEntry;
-    d.setColourEntry = setOwnColourEntry;
     d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempDrop = [](const int32_t*, int32_t) {};
     d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) {};
@@ -449,7 +421,6 @@ ViewServices defaults()
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
-    d.apRefreshPreviews = [](int32_t) {};
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
@@ -589,15 +560,6 @@ ViewServices defaults()
     d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
-    d.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) -> int32_t { return 1; };
-    d.bcSelectTexDb = [] { return int32_t{1}; };
-    d.bcTexRecordByName = [](const char*, int32_t, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
-    d.bcTexImageSize = [](int32_t, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.bcOpenTexList = [] { return int32_t{1}; };
-    d.bcCloseTexList = [] {};
-    d.BCZBPT = [](int32_t, int32_t, int32_t, int32_t* picked) -> int32_t { return *picked = 0, 0; };
-    d.BCZBDP = [] {};
-    d.bcPutTexImage = [](int32_t, const double*, int32_t) -> int32_t { return 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
@@ -615,7 +577,6 @@ ViewServices defaults()
     X(setVariantFlag, 17)                                                          \
     X(setBackColourList, 17)                                                       \
     X(setForeColourList, 17)                                                       \
-    X(recordColourLists, 35)                                                       \
     X(setPlaneNormal, 29)                                                          \
     X(setScalePair, 17)                                                            \
     X(setMarkScale, 17)                                                            \
@@ -625,7 +586,6 @@ ViewServices defaults()
     X(drawFlags, 17)                                                               \
     X(setRealOption, 16)                                                           \
     X(intOption, 16)                                                               \
-    X(paletteColors, 35)                                                           \
     X(mouseMovePending, 17)                                                        \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
@@ -648,8 +608,6 @@ ViewServices defaults()
     X(printWindow, 41)                                                             \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(backColour, 35)                                                              \
-    X(foregroundColour, 35)                                                        \
     X(clipItem, 29)                                                                \
     X(showError, 10)                                                               \
     X(queueCommand, 29)                                                            \
@@ -744,7 +702,6 @@ ViewServices defaults()
     X(startShowMode, 29)                                                           \
     X(refreshCycle, 11)                                                            \
     X(flushPendingMenus, 11)                                                       \
-    X(paramPanel, 35)                                                              \
     X(toolbar, 11)                                                                 \
     X(partnerDrag, 29)                                                             \
     X(tileResize, 29)                                                              \
@@ -884,7 +841,6 @@ ViewServices defaults()
     X(awPutWinProp, 29)                                                            \
     X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
-    X(bcApplyBackColors, 35)                                                       \
     X(fitOnOpen, 29)                                                               \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
@@ -942,7 +898,6 @@ ViewServices defaults()
     X(hatchListEntry, 35)                                                          \
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
-    X(texMapCoords, 35)                                                            \
     X(scheduleFrame, 36)                                                           \
     X(abgetk, 33)                                                                  \
     X(abgetkknTwin, 34)                                                            \
@@ -958,7 +913,6 @@ ViewServices defaults()
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
     X(algwbo, 22)                                                                  \
-    X(apRefreshPreviews, 35)                                                       \
     X(aqWorkPlanePoint, 23)                                                        \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
@@ -973,8 +927,6 @@ ViewServices defaults()
     X(setHighlightMode, 22)                                                        \
     X(hlOverlay, 21)                                                               \
     X(aoqdpr, 22)                                                                  \
-    X(colourEntry, 35)                                                             \
-    X(setColourEntry, 35)                                                          \
     X(tempKeysOf, 21)                                                              \
     X(tempDrop, 21)                                                                \
     X(aodptz, 21)                                                                  \
@@ -1094,15 +1046,6 @@ ViewServices defaults()
     X(bhSetShadowOffset, 40)                                                       \
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
-    X(bcReadImage, 35)                                                             \
-    X(bcSelectTexDb, 35)                                                           \
-    X(bcTexRecordByName, 35)                                                       \
-    X(bcTexImageSize, 35)                                                          \
-    X(bcOpenTexList, 35)                                                           \
-    X(bcCloseTexList, 35)                                                          \
-    X(BCZBPT, 35)                                                                  \
-    X(BCZBDP, 35)                                                                  \
-    X(bcPutTexImage, 35)                                                           \
     X(imageFileDialog, 7)                                                          \
     X(setConfigValue, 7)                                                           \
     X(subWinResize, 10)                                                            \

@@ -44,8 +44,6 @@ struct EditServices {
     // Drops the motion-control data the copies took over. Missing: nothing.
     void (*ckMotionDropCopies)(const int32_t* keys, int32_t count);
     // ---- materials ----
-    // The colour mode: 0 RGB, 1 palette, 2 keep the stored forms. Missing: 2.
-    int32_t (*bcGetColorMode)(void);
     // ---- attributes ----
     // The attribute set record of a record, made when missing; 0. Missing:
     // 1 (no set).
@@ -116,26 +114,9 @@ struct EditServices {
     // Reverses the polygons of a figure.
     int32_t (*b0rvpl)(int32_t number);
     // ---- materials (missing: 1) ----
-    // An event of the material, colour and texture panels: 0 handled (the
-    // material in material, *number; 0 none), 1 nothing to do.
-    int32_t (*bcPanelDispatch)(int32_t* source, int32_t* code, int32_t* material, int32_t capacity, int32_t* number);
-    // Changes the material of the elements.
-    int32_t (*BCZCHG)(const int32_t* numbers, int32_t count, const int32_t* material, int32_t number);
     // The material panel: mode 1 nothing shown, 2 the element's material.
     // Missing: nothing.
     void (*B0ZHPZ)(int32_t mode, int32_t number);
-    // The material-target switch: value 0 or 1 sets it; the previous value.
-    // Missing: 1, nothing set.
-    int32_t (*bcMaterialTarget)(int32_t value);
-    // The material panel told that a change was made. Missing: nothing.
-    void (*bcMaterialChanged)(int32_t flag);
-    // Reads a material file (path) into record (at most capacity words).
-    int32_t (*bcmget)(const char* path, int32_t* record, int32_t capacity, int32_t* length);
-    // The panel's current material becomes the record (and its texture).
-    // Missing: nothing.
-    void (*bcSetPanelMaterial)(const int32_t* record, int32_t length);
-    // The texture library becomes the current parts-database slot.
-    int32_t (*bcSelectTexDb)(void);
     // ---- memos (missing: nothing; argdid and the viewers 1) ----
     void (*arLoadAttrItems)(void);
     // The memo box of the element that holds the point: item and record.

@@ -14,6 +14,7 @@
 
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 #include "window/gllight.h"
 #include "window/glservices.h"
 #include "window/glstate.h"
@@ -103,9 +104,12 @@ void loadOverlayColour() {
     if (s.overlayColourLoaded) return;
     s.overlayColourLoaded = true;
     int32_t rgb[3] = {};
-    if (ajwGlServices().paletteColors &&
-        ajwGlServices().paletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) == 0)
-        std::memcpy(s.overlayRgb, rgb, sizeof rgb);
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) != 0) {
+        azerr = status;  // the layer's own overlay colour stays
+        return;
+    }
+    std::memcpy(s.overlayRgb, rgb, sizeof rgb);
 }
 
 }  // namespace
@@ -189,7 +193,7 @@ KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
                 int32_t pattern = 0;
                 std::memcpy(&pattern, static_cast<const char*>(fill) + 4, 4);
                 GLubyte bits[128];
-                if (ajwGlServices().stipplePattern && ajwGlServices().stipplePattern(pattern, bits) == 0) {
+                if (kv::materials::api().bcGetStipple(pattern, bits) == 0) {
                     glEnable(GL_POLYGON_STIPPLE);
                     glPolygonStipple(bits);
                 }

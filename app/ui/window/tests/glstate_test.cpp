@@ -66,12 +66,12 @@ TEST_F(GlLayer, DepthModes) {
 TEST_F(GlLayer, PolygonModesRecordStateListThree) {
     current();
     static bool patternFound;
-    GlServices s{};
-    s.stipplePattern = [](int32_t number, uint8_t* bits) {
+    MaterialsApi m = kv::materials::api();
+    m.bcGetStipple = [](int32_t number, uint8_t* bits) {
         std::memset(bits, number, 128);
         return patternFound ? 0 : 1;
     };
-    ajwSetGlServices(&s);
+    kv::lateTable<MaterialsApi>().install(&m);
     struct Case {
         const char* name;
         int32_t mode;
@@ -463,16 +463,18 @@ protected:
         option17 = 0;
         GlServices s{};
         s.playStream = &playTest;
-        s.paletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
-            if (std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
-            rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
-            return 0;
-        };
         s.intOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
             if (number == 17 && set) option17 = value;
             return number == 17 ? option17 : 0;
         };
         ajwSetGlServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
+            rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
+            return 0;
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
         dc_ = current(32, 32);
         w_ = windowOf(dc_);
         glMatrixMode(GL_PROJECTION);

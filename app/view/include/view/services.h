@@ -54,8 +54,6 @@ struct ViewServices {
     // ajwSetBackColourList / ajwSetForeColourList (0-1 each); missing: nothing.
     void (*setBackColourList)(float red, float green, float blue);
     void (*setForeColourList)(float red, float green, float blue);
-    // bcRecordColourLists: re-records the table colours' lists; missing: nothing.
-    void (*recordColourLists)(void);
     // The renderer's plane normal of slot 0 (3 doubles); missing: nothing.
     void (*setPlaneNormal)(const double* normal);
     // ajSetScalePair, ajSetMarkScale, ajSetDisplayScale; missing: nothing.
@@ -73,9 +71,6 @@ struct ViewServices {
     // set, integer option 21 is 2 (dots), others 0.
     void (*setRealOption)(int32_t number, double value);
     int32_t (*intOption)(int32_t number);
-    // bcGetPaletteColors: count RGB triples (0-255) of a colour table from
-    // first; 0 found. Missing: 1 (not found; callers fall back to white).
-    int32_t (*paletteColors)(const char* table, int32_t first, int32_t count, int32_t* rgb);
     // ajMouseMovePending, ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*mouseMovePending)(void);
     int32_t (*wheelPending)(void);
@@ -127,10 +122,6 @@ struct ViewServices {
     // b1SlotRoot: the context windows the current drawing slot keeps (which
     // 0 or 1); missing: 0 (none).
     int32_t (*slotRootWindow)(int32_t which);
-    // backColour and ForegroundColourNo of "NORIXCOL"; missing: -1 (not in
-    // the table: white background) and 103.
-    int32_t (*backColour)(void);
-    int32_t (*foregroundColour)(void);
     // AWCLIP: clips an overlay item's pixel records to the window's client
     // rectangle; 0 inside, -1 clipped, positive failure. Missing: 0.
     int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
@@ -310,11 +301,10 @@ struct ViewServices {
     // missing: 151, 1 (normal).
     int32_t (*mainSubWindow)(void);
     int32_t (*startShowMode)(void);
-    // bnRefreshCycle (non-zero ends the input), bnFlushPendingMenus and the
-    // current command's parameter panel; missing: 0, nothing, nothing.
+    // bnRefreshCycle (non-zero ends the input) and bnFlushPendingMenus;
+    // missing: 0, nothing.
     int32_t (*refreshCycle)(void);
     void (*flushPendingMenus)(void);
-    void (*paramPanel)(void);
     // TOOLBAR, awPartnerDrag, awTileResize: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
     void (*partnerDrag)(int32_t* source, int32_t* code, double* point);
@@ -603,10 +593,8 @@ struct ViewServices {
     // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
-    // B0SKHJ (the display objects of n's scope), bcApplyBackColors (n's
-    // colours to the current context); missing: nothing.
+    // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
-    void (*bcApplyBackColors)(int32_t n);
     // Settings: fit-on-open (2 fits), the view-limit switch, keep the target
     // centred on resize, zoom about the cursor, the frame setting; missing:
     // 0, 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
@@ -762,10 +750,6 @@ struct ViewServices {
     // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
     // Missing: 1 (no box).
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
-    // bcTexMapCoords: the U axis and normal of a texture-mapping record on a
-    // figure; 0. Missing: 1 (absent: the texture angle stays).
-    int32_t (*texMapCoords)(const double* mapping, const double* figure, int32_t words, double* uAxis,
-                            double* normal);
     // The construction schedule's frame counter; missing: 0.
     int32_t (*scheduleFrame)(void);
     // The parts library: abgetk, the part keys of a part (at most capacity,
@@ -806,13 +790,10 @@ struct ViewServices {
     // as window w shows it; 0. Missing: -1 (no display records).
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
-    // apRefreshPreviews (the running figure command's preview overlays
-    // re-registered for n); aqWorkPlanePoint (count points of window n
-    // projected along its view onto its work plane, in place); arGetAttrValue
-    // (item of a record's attribute record into value, at most capacity
-    // bytes, *length its size; 0 found, never making a record). Missing:
-    // nothing, points unchanged, 1 (no value).
-    void (*apRefreshPreviews)(int32_t n);
+    // aqWorkPlanePoint (count points of window n projected along its view
+    // onto its work plane, in place); arGetAttrValue (item of a record's
+    // attribute record into value, at most capacity bytes, *length its size;
+    // 0 found, never making a record). Missing: points unchanged, 1 (no value).
     void (*aqWorkPlanePoint)(int32_t n, double* points, int32_t count);
     int32_t (*arGetAttrValue)(int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length);
 
@@ -848,10 +829,6 @@ struct ViewServices {
     // keys. 0; 1 the buffers are full. Missing: none, 0.
     int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys,
                       int32_t* records, int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
-    // Entry 106, 121 or 127 of "NORIXCOL" (RGB 0-255): read and write.
-    // Missing: the display's own copies of the three (fixed start values).
-    void (*colourEntry)(int32_t index, int32_t* rgb);
-    void (*setColourEntry)(int32_t index, const int32_t* rgb);
     // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
     // the parent key of each temporary id; 0. Missing: 1 (not found).
     int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
@@ -1158,28 +1135,10 @@ struct ViewServices {
     // ---- View commands XII: backgrounds ----
     // biImageInfo (width, height, bits per pixel, bytes per row and DIB
     // size of an image file) and biReadImage (its picture element, code
-    // 110, *words long); bcReadImage (the picture at the head of a stream
-    // re-sampled in place to 24 bits). Missing: 1 (no image), 1, 1.
+    // 110, *words long). Missing: 1 (no image), 1.
     int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
                            int32_t* dibBytes);
     int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
-    int32_t (*bcReadImage)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
-    // The texture library: bcSelectTexDb (0 selected), the record of a
-    // texture by its name (bcTexRecordByName) and the width and height of its
-    // image record. Missing: 1, 1, 1.
-    int32_t (*bcSelectTexDb)(void);
-    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t create, int32_t* record);
-    int32_t (*bcTexImageSize)(int32_t record, int32_t* width, int32_t* height);
-    // The texture list window (bcOpenTexList 0 opened, bcCloseTexList), an
-    // event handed to it (BCZBPT mode 1: 1 while the list stays open, the
-    // picked texture record or 0), the browser refreshed (BCZBDP) and an
-    // image stored in a texture record (bcPutTexImage, 0). Missing: 1,
-    // nothing, 0 and none, nothing, 1.
-    int32_t (*bcOpenTexList)(void);
-    void (*bcCloseTexList)(void);
-    int32_t (*BCZBPT)(int32_t source, int32_t event, int32_t mode, int32_t* picked);
-    void (*BCZBDP)(void);
-    int32_t (*bcPutTexImage)(int32_t record, const double* image, int32_t words);
     // The open-file dialog of kind 20 (image files) in a folder, and a
     // configuration key's value set (b1SetConfigValue, 0). Missing: 1
     // (cancelled), 1.

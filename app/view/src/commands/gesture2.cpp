@@ -19,6 +19,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
@@ -400,6 +401,6 @@ void awResetWinDisplay2(int32_t n)
     awRefreshAxesKeep(n);
     S().overlaysOffScreen(n);
     S().aohlsw(n, 1);
-    S().apRefreshPreviews(n);
+    kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }

@@ -21,6 +21,7 @@
 #include "db/coordsys.h"
 #include "db/partparams.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/cursor.h"
 #include "view/expandmode.h"
 #include "view/fitzoom.h"
@@ -260,7 +261,7 @@ void awResetPanDisplay(int32_t n)
 void awResetOverlays(int32_t n)
 {
     if (!exists(n)) return;
-    S().apRefreshPreviews(n);
+    kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }
 
