@@ -256,6 +256,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     const auto unbound = kv::unboundEntries(b0EditServices());
     std::vector<std::string> names;
     for (const auto& e : unbound) names.emplace_back(e.name);
+    // clang-format off
     const std::vector<std::string> expected = {
         "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
         "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "arGetOrMakeSet",
@@ -268,6 +269,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
         "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
         "bqStructList",      "absinp",             "apParamPanel"};
+    // clang-format on
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();

@@ -827,8 +827,8 @@ struct ViewServices {
     // the box (nBox floats), with the window to draw each in and its entry
     // flags, at most capacity; keys (nKeys > 0) limit them to those display
     // keys. 0; 1 the buffers are full. Missing: none, 0.
-    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys,
-                      int32_t* records, int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
+    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys, int32_t* records,
+                      int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
     // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
     // the parent key of each temporary id; 0. Missing: 1 (not found).
     int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
