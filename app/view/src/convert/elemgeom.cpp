@@ -78,15 +78,30 @@ void dropCache()
 
 // A figure's next part into the cache, grown while the read reports a full
 // buffer. 0, or the read's status.
+// The read goes through a buffer kept between elements: only the words read
+// are copied out, where clearing the whole buffer for each element cost
+// more than reading a small figure.
 int32_t readInto(int32_t rec, std::vector<double>& out, int32_t& cursor)
 {
+    static std::vector<double> kept;
+    static bool busy = false;
+    std::vector<double> own;
+    std::vector<double>& buf = busy ? own : kept;
+    struct Busy {
+        bool* flag;
+        ~Busy()
+        {
+            if (flag) *flag = false;
+        }
+    } release{busy ? nullptr : &busy};
+    busy = true;
     for (size_t size = 4096;; size *= 4) {
-        out.assign(size, 0.0);
+        if (buf.size() < size) buf.resize(size, 0.0);
         int32_t words = 0, c = cursor;
-        const int32_t st = a7ReadFigure(rec, out.data(), int32_t(size), &words, &c);
+        const int32_t st = a7ReadFigure(rec, buf.data(), int32_t(size), &words, &c);
         if (st == 1 && size < size_t(kSourceLimit)) continue;
         if (st != 0) return st;
-        out.resize(size_t(std::clamp(words, 0, int32_t(size))));
+        out.assign(buf.begin(), buf.begin() + std::clamp(words, 0, int32_t(size)));
         cursor = c;
         return 0;
     }
