@@ -1,0 +1,144 @@
+// The segment grid (kvtest/segmentgrid.h) as a drawing of the program: the
+// start-up bindings, a headless main frame, a new drawing whose current
+// cell holds the grid's segments, and its plan (window 1) and axonometric
+// (window 2) view windows opened by the view core, both fitted to the grid.
+// Programs using this link klvservices and kvtest and define
+// KV_KIND_TABLES_SHIPPED and KV_CMDLANG_STORE.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cmdlang/programs.h"
+#include "db/kindtables.h"
+#include "edit/notice.h"
+#include "hlwa4/record.h"
+#include "hlwad/stacks.h"
+#include "kvtest/segmentgrid.h"
+#include "kvui/gdi_window.h"
+#include "kvui/headless.h"
+#include "layers/lists.h"
+#include "services.h"
+#include "shell/config.h"
+#include "shell/drawfiles.h"
+#include "view/create.h"
+#include "view/fitzoom.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "window/frames.h"
+
+namespace kvbench {
+
+class GridDrawing {
+public:
+    static constexpr int32_t kPlan = 1, kAxonometric = 2;
+
+    // The drawing holding the grid of n segments; the windows stay from one
+    // size to the next, the figures of the last size are deleted first.
+    static GridDrawing& of(int32_t n)
+    {
+        static GridDrawing d;
+        if (!d.started_) d.start();
+        if (d.ready_ && d.n_ != n) d.refill(n);
+        return d;
+    }
+
+    bool ready() const { return ready_; }
+    int32_t size() const { return n_; }
+    const kvtest::SegmentGrid& grid() const { return grid_; }
+    // The figures in filing order (the grid's order).
+    const std::vector<int32_t>& figures() const { return figures_; }
+
+    // Files the grid's segments one by one in the current cell; false when
+    // one is refused.
+    bool fileAll()
+    {
+        figures_.clear();
+        for (const kvtest::GridSegment& s : grid_.segments) {
+            double stream[7];
+            const int32_t header[2] = {5, 6};
+            std::memcpy(&stream[0], header, 8);
+            std::memcpy(&stream[1], s.a.data(), 3 * sizeof(double));
+            std::memcpy(&stream[4], s.b.data(), 3 * sizeof(double));
+            int32_t figure = 0;
+            if (b0AddCurCellFigure(stream, 7, &figure) != 0) return false;
+            figures_.push_back(figure);
+        }
+        return true;
+    }
+
+    // Deletes every figure filed by fileAll (with its notices).
+    void deleteAll()
+    {
+        if (!figures_.empty()) B0CEE2(figures_.data(), static_cast<int32_t>(figures_.size()));
+        figures_.clear();
+    }
+
+    // Both windows fitted to what they show.
+    void fit()
+    {
+        awFitView(kPlan);
+        awFitView(kAxonometric);
+        awCurWin = kPlan;
+    }
+
+private:
+    void start()
+    {
+        started_ = true;
+        m_adinit();
+        klvstart::start();
+        const std::string root = std::filesystem::temp_directory_path().string() + "/kv_grid_drawing_bench";
+        std::filesystem::create_directories(root + "/TMP");
+        std::filesystem::create_directories(root + "/docs");
+        const std::string temp = root + "/TMP/", docs = root + "/docs/";
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
+        if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0 || acLoadProgramStore(KV_CMDLANG_STORE, -1) != 0) return;
+        kvui::Hwnd main = nullptr;
+        if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) != 1) return;
+        myCreateFrame(&main, 0, 0, 1400, 900, -1, 1, 1, 1, 1, 0, 0);
+        if (!main) return;
+        kvui::showWindow(main, kvui::SW_SHOWNORMAL);
+        // The frames are MDI children of the main frame with a GL canvas; the
+        // screen toolkit's sub-windows of the shell are not set up here.
+        ViewServices view = awViewServices();
+        view.openFrame = [](int32_t, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
+                            kvui::Hwnd* canvas) -> int32_t {
+            *frame = *canvas = nullptr;
+            myCreateFrame(frame, x, y, width, height, kKindMdi, 1, 1, 1, 1, 0, 0);
+            if (!*frame) return 1;
+            kvui::showWindow(*frame, kvui::SW_SHOWNORMAL);
+            mySetCanvasNoBackBuffer(1);
+            myCreateCanvas(*frame, canvas, 0, 0, width, height, 3, 0, 0);
+            if (!*canvas) return 1;
+            kvui::showWindow(*canvas, kvui::SW_SHOWNORMAL);
+            return 0;
+        };
+        view.closeFrame = [](int32_t, kvui::Hwnd) {};
+        awSetViewServices(&view);
+        if (b1NewDrawing() != 0) return;
+        const int32_t plan[4] = {0, 600, 800, 0}, axo[4] = {0, 600, 800, 0};
+        if (awCreateWinDefault(kPlan, 1, plan, 100) != 0 || awCreateWinDefault(kAxonometric, 6, axo, 100) != 0) return;
+        ready_ = true;
+    }
+
+    void refill(int32_t n)
+    {
+        deleteAll();
+        n_ = n;
+        grid_ = kvtest::segmentGrid(n);
+        ready_ = fileAll();
+        fit();
+    }
+
+    bool started_ = false, ready_ = false;
+    int32_t n_ = 0;
+    kvtest::SegmentGrid grid_;
+    std::vector<int32_t> figures_;
+};
+
+}  // namespace kvbench
