@@ -23,6 +23,7 @@
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
+#include "sxf/api.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -79,7 +80,7 @@ const WriterSlot kWriters[] = {
     {[]() -> Writer { return shellServices().cvSavePovExtra1; }, false},
     {[]() -> Writer { return shellServices().cvSavePovExtra2; }, false},
     {[]() -> Writer { return shellServices().cvSavePovExtra3; }, false},
-    {[]() -> Writer { return shellServices().bkSxfSettingsSave; }, false},
+    {[]() -> Writer { return kv::sxf::api().bkPutSxfSettings; }, false},
     {[]() -> Writer { return shellServices().cvSavePovExtra4; }, false},
 };
 
@@ -465,7 +466,10 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
         case 20047: s.cvLoadPovExtra2(r, size); seen = true; break;
         case 20048: s.cvLoadPovExtra3(r, size); seen = true; break;
         case 20050: s.cvLoadPovExtra4(r, size); seen = true; break;
-        case 20049: s.bkSxfSettingsLoad(r, size); seen = true; break;
+        case 20049:
+            kv::sxf::api().bkLoadSxfSettings(r, size);
+            seen = true;
+            break;
         default:  // 20036 and unknown tags
             break;
         }

@@ -20,6 +20,7 @@
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
+#include "sxf/api.h"
 
 namespace kvshell_envrec_test {
 namespace {
@@ -123,7 +124,6 @@ ShellServices testServices()
     s.cvSavePovExtra1 = writer<20046>;
     s.cvSavePovExtra2 = writer<20047>;
     s.cvSavePovExtra3 = writer<20048>;
-    s.bkSxfSettingsSave = writer<20049>;
     s.cvSavePovExtra4 = writer<20050>;
     s.bxWinLayoutLoad = loader<kWin>;
     s.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) { seen().push_back({kMenu, wordOf(r, 0), units}); };
@@ -138,7 +138,6 @@ ShellServices testServices()
     s.bcLoadColorTables = loader<kColour>;
     s.bhSettingsLoad = loader<kHidden>;
     s.cvLoadPovSettings = loader<kPov>;
-    s.bkSxfSettingsLoad = loader<kSxf>;
     s.cvLoadPovExtra1 = loader<kPov>;
     s.cvLoadPovExtra2 = loader<kPov>;
     s.cvLoadPovExtra3 = loader<kPov>;
@@ -158,6 +157,20 @@ std::vector<std::pair<int32_t, int32_t>> records(const int64_t* b, int32_t units
     return out;
 }
 
+// The writers and loaders of the subsystems that own their tables.
+void installSettingsProviders()
+{
+    SxfApi sxf{};
+    sxf.bkPutSxfSettings = writer<20049>;
+    sxf.bkLoadSxfSettings = [](const int64_t* r, int32_t units) {
+        loader<kSxf>(r, units);
+        return int32_t{0};
+    };
+    kv::lateTable<SxfApi>().install(&sxf);
+}
+
+void resetSettingsProviders() { kv::lateTable<SxfApi>().install(nullptr); }
+
 class EnvRecords : public kvforms_test::ToolkitTest {
 protected:
     kvtest::TempDir dir;
@@ -167,6 +180,7 @@ protected:
         setShellServices(nullptr);
         const ShellServices s = testServices();
         setShellServices(&s);
+        installSettingsProviders();
         seen().clear();
         b1SetDrawingScope(0);
         b1SetBeepSwitch(0);
@@ -179,6 +193,7 @@ protected:
     void TearDown() override
     {
         setShellServices(nullptr);
+        resetSettingsProviders();
         b1SetDrawingScope(0);
         ToolkitTest::TearDown();
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf/api.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "shell/captions.h"
@@ -17,6 +18,8 @@
 #include "shell/files.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "jww/api.h"
+#include "sxf/api.h"
 
 namespace kvshell_test {
 
@@ -48,6 +51,15 @@ private:
     std::filesystem::path saved_;
 };
 
+// The tables of the subsystems the shell calls that are not built yet, back
+// on their neutral defaults.
+inline void resetProviderTables()
+{
+    kv::lateTable<DxfApi>().install(nullptr);
+    kv::lateTable<JwwApi>().install(nullptr);
+    kv::lateTable<SxfApi>().install(nullptr);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -60,6 +72,7 @@ protected:
         b1ResetDriver();
         b1PendingFile() = PendingFile{};
         setShellServices(nullptr);
+        resetProviderTables();
         shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             shownMessages().push_back({routine, number, value});
@@ -69,6 +82,7 @@ protected:
     {
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
+        resetProviderTables();
     }
 };
 

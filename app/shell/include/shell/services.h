@@ -145,20 +145,6 @@ struct WinContents;
     X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
     X(void, b4AfterClose, (void), void(), 12)                                                                         \
     /* ---- imports and exports ---- */                                                                               \
-    X(void, bdSetOptionMode, (int32_t mode), void(), 44)                                                              \
-    X(int32_t, bdPrompt, (void), 0, 44)                                                                               \
-    X(void, bdSetPrompt, (int32_t on), void(), 44)                                                                    \
-    X(int32_t, bdtxfi, (const char* name, int32_t length), 0, 44)                                                     \
-    X(int32_t, bjPrompt, (void), 0, 45)                                                                               \
-    X(void, bjSetPrompt, (int32_t on), void(), 45)                                                                    \
-    X(int32_t, bjcadi, (const char* name, int32_t length), 0, 45)                                                     \
-    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0, 45)                                                   \
-    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0, 45)                                                    \
-    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0, 46)                                       \
-    X(int32_t, bkGetOption, (int32_t option), 0, 46)                                                                  \
-    X(void, bkSetOption, (int32_t option, int32_t value), void(), 46)                                                 \
-    X(int32_t, bltxfi, (const char* name, int32_t length), 0, 46)                                                     \
-    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0, 46)                                                    \
     X(int32_t, ceifil, (const char* name, int32_t length), 0, 42)                                                     \
     X(int32_t, ceofil, (const char* name, int32_t length), 0, 42)                                                     \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
@@ -262,7 +248,6 @@ struct WinContents;
     X(int32_t, cvSavePovExtra1, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
     X(int32_t, cvSavePovExtra2, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
     X(int32_t, cvSavePovExtra3, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
-    X(int32_t, bkSxfSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 46)             \
     X(int32_t, cvSavePovExtra4, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 35)               \
     /* their loaders (absent: nothing applied) */                                                                     \
     X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
@@ -278,7 +263,6 @@ struct WinContents;
     X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), void(), 35)                                      \
     X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), void(), 35)                                      \
     X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), void(), 35)                                      \
-    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), 46)                                    \
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     X(void, bcPaletteMarks, (int32_t mark), void(), 35)                                                               \

@@ -1,0 +1,22 @@
+// Parametric fittings before it lands: no caller reaches it yet, so it has no
+// table, and its start routine binds nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+#include "fittings/api.h"
+#include "fittings/start.h"
+
+namespace {
+
+TEST(FittingsStart, BindsNothing)
+{
+    const std::vector<std::string> before = kv::lateUnboundLines();
+    kv::fittings::start();
+    EXPECT_EQ(kv::lateUnboundLines(), before);
+    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "FittingsApi");
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Parts library before it lands: no caller reaches it yet, so it has no
+// table, and its start routine binds nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+#include "parts/api.h"
+#include "parts/start.h"
+
+namespace {
+
+TEST(PartsStart, BindsNothing)
+{
+    const std::vector<std::string> before = kv::lateUnboundLines();
+    kv::parts::start();
+    EXPECT_EQ(kv::lateUnboundLines(), before);
+    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "PartsApi");
+}
+
+}  // namespace
