@@ -40,6 +40,7 @@
 #include "hlwaz/status.h"
 #include "kvui/window.h"
 #include "paramwork.h"
+#include "parts/api.h"
 #include "solid/streamcopy.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
@@ -359,7 +360,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         partScaleFill(converted + start, n - start);
         if (dialogHooks().openWindow(20) == 0) {
             int32_t source = 20, event = 0, row = 0;
-            b0EditServices().absinp(&source, &event, &row);
+            kv::parts::api().absinp(&source, &event, &row);
         }
         break;
     case 3140:

@@ -59,22 +59,6 @@ EditServices defaults()
         return int32_t{1};
     };
     d.AV1CUT = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
-    d.ABTIP1 = d.ABTIP2 = [](double*, int32_t, int32_t* words, int32_t*, int32_t*) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.ablpz = d.abptz = [](int32_t, int32_t*, int32_t*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.abstz = [](int32_t*, int32_t*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.abMakePart = [](const int32_t*, int32_t, int32_t* part) {
-        if (part) *part = 0;
-        return int32_t{1};
-    };
     d.b0ccpy = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0cpst = [](int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
@@ -127,9 +111,6 @@ EditServices defaults()
         if (count) *count = 0;
         return int32_t{1};
     };
-    d.absinp = [](int32_t*, int32_t*, int32_t* row) {
-        if (row) *row = 0;
-    };
     d.apParamPanel = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
 }
@@ -158,12 +139,6 @@ EditServices defaults()
     X(bqedit, 32)              \
     X(avzwa0, 37)              \
     X(AV1CUT, 37)              \
-    X(ABTIP1, 33)              \
-    X(ABTIP2, 33)              \
-    X(ablpz, 33)               \
-    X(abptz, 33)               \
-    X(abstz, 33)               \
-    X(abMakePart, 33)          \
     X(b0ccpy, 31)              \
     X(b0cpst, 31)              \
     X(b0cut, 31)               \
@@ -197,7 +172,6 @@ EditServices defaults()
     X(c7EditDialog, 25)        \
     X(bcPickDialog, 35)        \
     X(bqStructList, 32)        \
-    X(absinp, 33)              \
     X(apParamPanel, 26)
 
 }  // namespace

@@ -255,20 +255,63 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     const auto unbound = kv::unboundEntries(b0EditServices());
     std::vector<std::string> names;
     for (const auto& e : unbound) names.emplace_back(e.name);
-    const std::vector<std::string> expected = {
-        "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
-        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "bcGetColorMode",  "arGetOrMakeSet",
-        "arItemDefFind",     "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
-        "a7SharedMembers",   "bgpchk",             "apip",              "bqedit",            "avzwa0",
-        "AV1CUT",            "ABTIP1",             "ABTIP2",            "ablpz",             "abptz",
-        "abstz",             "abMakePart",         "b0ccpy",            "b0cpst",            "b0cut",
-        "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "bcPanelDispatch",
-        "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
-        "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
-        "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
-        "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
-        "bqStructList",      "absinp",             "apParamPanel"};
+    const std::vector<std::string> expected = {"b0ShowInWindow",
+                                               "b0GetSheetScale",
+                                               "cwResolveViewWin",
+                                               "cwResolveWinSheet",
+                                               "b0SetCellDispMode",
+                                               "awIsPartnerWin",
+                                               "cwsprm",
+                                               "ckMotionCheckDelete",
+                                               "ckMotionCheckMove",
+                                               "ckMotionDropCopies",
+                                               "bcGetColorMode",
+                                               "arGetOrMakeSet",
+                                               "arItemDefFind",
+                                               "aoDelDispRecs",
+                                               "aordk",
+                                               "aqRefElemsDeleted",
+                                               "aqRefElemsChanged",
+                                               "a7SharedMembers",
+                                               "bgpchk",
+                                               "apip",
+                                               "bqedit",
+                                               "avzwa0",
+                                               "AV1CUT",
+                                               "b0ccpy",
+                                               "b0cpst",
+                                               "b0cut",
+                                               "B0LNK",
+                                               "b0bcut",
+                                               "B0TRM",
+                                               "B0MMEN",
+                                               "B0CNER",
+                                               "B0MENKEI",
+                                               "B0MENORI",
+                                               "b0TPlanEdit",
+                                               "b0rvpl",
+                                               "bcPanelDispatch",
+                                               "BCZCHG",
+                                               "B0ZHPZ",
+                                               "bcMaterialTarget",
+                                               "bcMaterialChanged",
+                                               "bcmget",
+                                               "bcSetPanelMaterial",
+                                               "bcSelectTexDb",
+                                               "arLoadAttrItems",
+                                               "argdid",
+                                               "ARHBMPI",
+                                               "ARMFILE",
+                                               "ckTaskProperties",
+                                               "ckHasTask",
+                                               "c7sseltbl",
+                                               "c7SelListOpen",
+                                               "c7SelListEvent",
+                                               "c7SelListClose",
+                                               "c7EditDialog",
+                                               "bcPickDialog",
+                                               "bqStructList",
+                                               "apParamPanel"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
@@ -280,11 +323,9 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     double scale = 0;
     s.b0GetSheetScale(5, &scale);
     EXPECT_EQ(scale, 1.0);
-    int32_t count = -1, row = -1;
+    int32_t count = -1;
     EXPECT_EQ(s.bqStructList(nullptr, 0, nullptr, nullptr, nullptr, 0, &count), 1);
     EXPECT_EQ(count, 0);
-    s.absinp(nullptr, nullptr, &row);
-    EXPECT_EQ(row, 0);
 }
 
 }  // namespace

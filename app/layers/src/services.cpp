@@ -32,7 +32,6 @@ LayerServices defaults()
         if (length) *length = 0;
         return int32_t{1};
     };
-    d.abPlacedPartId = [](int32_t) { return int32_t{0}; };
     d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
     d.bwGetDbWorkValue = [] { return int32_t{0}; };
     d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
@@ -121,30 +120,6 @@ LayerServices defaults()
         return int32_t{1};
     };
     d.b0GetNewWinScope = [] { return int32_t{1}; };
-    d.abOpenDbSlot = [](int32_t, const char*, int32_t, int32_t) { return int32_t{1}; };
-    d.abCloseDbSlot = [](int32_t, const char*) {};
-    d.abSelectDbSlot = [](int32_t) {};
-    d.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
-        if (cls) *cls = 0;
-        return int32_t{0};
-    };
-    d.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* cls) {
-        if (cls) *cls = 0;
-        return int32_t{1};
-    };
-    d.abFindName = [](const char*, int32_t, int32_t* part) {
-        if (part) *part = 0;
-        return int32_t{0};
-    };
-    d.abCopyPartIn = [](int32_t, int32_t* copy) {
-        if (copy) *copy = 0;
-        return int32_t{1};
-    };
-    d.abSlotFileName = [](int32_t, char*, int32_t, int32_t* length) {
-        if (length) *length = 0;
-        return int32_t{0};
-    };
-    d.abSetSlotFileName = [](int32_t, const char*, int32_t) {};
     d.cwViewPaste = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.CWSYED = [](int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskCreate = [](int32_t*, int32_t*) { return int32_t{1}; };
@@ -187,7 +162,6 @@ LayerServices defaults()
     X(b0SwapDeleteHookSwitch, 25) \
     X(b0hgu2, 25)                 \
     X(arGetAttrValueAt, 25)       \
-    X(abPlacedPartId, 33)         \
     X(awFindViewSlot, 29)         \
     X(bwGetDbWorkValue, 29)       \
     X(bwSetWorkPlaneOrigin, 29)   \
@@ -232,15 +206,6 @@ LayerServices defaults()
     X(b0ListModelCells, 25)       \
     X(b0LayerNameOf, 25)          \
     X(b0GetNewWinScope, 25)       \
-    X(abOpenDbSlot, 33)           \
-    X(abCloseDbSlot, 33)          \
-    X(abSelectDbSlot, 33)         \
-    X(abFindClassInSlot, 33)      \
-    X(abFindOrAddClass, 33)       \
-    X(abFindName, 33)             \
-    X(abCopyPartIn, 33)           \
-    X(abSlotFileName, 33)         \
-    X(abSetSlotFileName, 33)      \
     X(cwViewPaste, 30)            \
     X(CWSYED, 30)                 \
     X(cwSynMskCreate, 30)         \

@@ -163,28 +163,79 @@ TEST_F(LayerDrawing, ExcludedLayersArePassedOver)
 TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
 {
     b0SetLayerServices(nullptr);
-    const std::vector<std::string> expected{
-        "b0GetRedrawSuspend", "b0RedrawDeferred",    "b0LayerCellsRefresh",    "b0ceCreated",
-        "b0lkzx",             "b0RecordAttrs",       "b0ceDeleted",            "b0ceRelinkD",
-        "b0ceRelinkS",        "b0SwapDeleteHookSwitch", "b0hgu2",              "arGetAttrValueAt",
-        "abPlacedPartId",     "awFindViewSlot",      "bwGetDbWorkValue",       "bwSetWorkPlaneOrigin",
-        "bcCurAttrStream",    "bcFollowFloorHeight", "bcGetPaletteColors",     "bcjlimg",
-        "ViewBackColour",     "bctkln",              "arpvlp",                 "arpcnv",
-        "arLoadAttrItems",    "aoDispPrepare",       "aoElemDispKeys",         "aoDelKeys2",
-        "aordkWrap",          "b0ShowCellInWin",     "b0LayerToolbarSync",     "b0ResetTableScroll",
-        "b0SetRedrawSuspend", "b0PendingShowAdd",    "b0PendingShowClear",     "b0PendingShowDropWin",
-        "b0whrs",             "b0SelClear",          "b0MovingList",           "b0LayersByKey",
-        "b0WinKind3",         "awGridRedraw",        "apRecUHat",              "apDelUHat",
-        "bcShowCellAttrs",    "B0LMNO",              "b0DispAttrMode",         "b0DrawingKeyFile",
-        "b0ceModified",       "b0CellElements",      "b0EntryGroup",           "b0ListModelCells",
-        "b0LayerNameOf",      "b0GetNewWinScope",    "abOpenDbSlot",           "abCloseDbSlot",
-        "abSelectDbSlot",     "abFindClassInSlot",   "abFindOrAddClass",       "abFindName",
-        "abCopyPartIn",       "abSlotFileName",      "abSetSlotFileName",      "cwViewPaste",
-        "CWSYED",             "cwSynMskCreate",      "cwSynMskDelete",         "cwSynMskEdit",
-        "b0SelInBox",         "b0SelAddNums",        "b0SelRemoveNum",         "b0PickHighlightClear",
-        "bcRefreshPanel2",    "bcSetTexName2",       "bcApplyButtonState",
-        "lightCount",         "lightPlacement",      "b0PickLoop",             "b0PickInBox",
-        "b0bget",             "b0SelAddKeys",        "b0SelRemove",            "bqeditD"};
+    const std::vector<std::string> expected{"b0GetRedrawSuspend",
+                                            "b0RedrawDeferred",
+                                            "b0LayerCellsRefresh",
+                                            "b0ceCreated",
+                                            "b0lkzx",
+                                            "b0RecordAttrs",
+                                            "b0ceDeleted",
+                                            "b0ceRelinkD",
+                                            "b0ceRelinkS",
+                                            "b0SwapDeleteHookSwitch",
+                                            "b0hgu2",
+                                            "arGetAttrValueAt",
+                                            "awFindViewSlot",
+                                            "bwGetDbWorkValue",
+                                            "bwSetWorkPlaneOrigin",
+                                            "bcCurAttrStream",
+                                            "bcFollowFloorHeight",
+                                            "bcGetPaletteColors",
+                                            "bcjlimg",
+                                            "ViewBackColour",
+                                            "bctkln",
+                                            "arpvlp",
+                                            "arpcnv",
+                                            "arLoadAttrItems",
+                                            "aoDispPrepare",
+                                            "aoElemDispKeys",
+                                            "aoDelKeys2",
+                                            "aordkWrap",
+                                            "b0ShowCellInWin",
+                                            "b0LayerToolbarSync",
+                                            "b0ResetTableScroll",
+                                            "b0SetRedrawSuspend",
+                                            "b0PendingShowAdd",
+                                            "b0PendingShowClear",
+                                            "b0PendingShowDropWin",
+                                            "b0whrs",
+                                            "b0SelClear",
+                                            "b0MovingList",
+                                            "b0LayersByKey",
+                                            "b0WinKind3",
+                                            "awGridRedraw",
+                                            "apRecUHat",
+                                            "apDelUHat",
+                                            "bcShowCellAttrs",
+                                            "B0LMNO",
+                                            "b0DispAttrMode",
+                                            "b0DrawingKeyFile",
+                                            "b0ceModified",
+                                            "b0CellElements",
+                                            "b0EntryGroup",
+                                            "b0ListModelCells",
+                                            "b0LayerNameOf",
+                                            "b0GetNewWinScope",
+                                            "cwViewPaste",
+                                            "CWSYED",
+                                            "cwSynMskCreate",
+                                            "cwSynMskDelete",
+                                            "cwSynMskEdit",
+                                            "b0SelInBox",
+                                            "b0SelAddNums",
+                                            "b0SelRemoveNum",
+                                            "b0PickHighlightClear",
+                                            "bcRefreshPanel2",
+                                            "bcSetTexName2",
+                                            "bcApplyButtonState",
+                                            "lightCount",
+                                            "lightPlacement",
+                                            "b0PickLoop",
+                                            "b0PickInBox",
+                                            "b0bget",
+                                            "b0SelAddKeys",
+                                            "b0SelRemove",
+                                            "bqeditD"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.
@@ -225,19 +276,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.b0LayerStateOfFig, &b0LayerStateOfFig);
     EXPECT_EQ(s.cwShowCurCellAttrs, &cwShowCurCellAttrs);
     EXPECT_EQ(s.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
-    // The parts library's slots: nothing opens, so only "なし" is offered.
-    int32_t cls = 5, part = 5, copy = 5;
-    EXPECT_EQ(s.abOpenDbSlot(4, "F.DBM", 5, 1), 1);
-    EXPECT_EQ(s.abFindClassInSlot("図面枠", 6, 4, &cls), 0);
-    EXPECT_EQ(cls, 0);
-    EXPECT_EQ(s.abFindOrAddClass("図面枠", 6, 4, &cls), 1);
-    EXPECT_EQ(s.abFindName("F", 1, &part), 0);
-    EXPECT_EQ(part, 0);
-    EXPECT_EQ(s.abCopyPartIn(7, &copy), 1);
-    EXPECT_EQ(copy, 0);
-    length = 5;
-    EXPECT_EQ(s.abSlotFileName(4, name, 8, &length), 0);
-    EXPECT_EQ(length, 0);
     // The views and masks on sheets: ended at once.
     EXPECT_EQ(s.cwViewPaste(&window, &event), 1);
     EXPECT_EQ(s.CWSYED(0, 2, &window, &event), 1);

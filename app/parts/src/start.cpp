@@ -1,5 +1,6 @@
-// The start of parts library: installs the routines the subsystem has built.
-// None is built yet.
+// The start of the parts library: installs the routines the subsystem has
+// built into PartsApi (include/parts/api.h). None is built yet, so every
+// entry keeps its neutral default and klv --list-unbound lists it.
 #include "parts/start.h"
 
 namespace kv::parts {

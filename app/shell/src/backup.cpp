@@ -18,6 +18,7 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "shell/captions.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
@@ -211,8 +212,8 @@ int32_t b1DrawingOpened(int32_t slot)
         s.bcInitLights();
     }
     s.bzDrawingRoot();
-    for (int32_t n = 1; n <= 4; ++n) s.abSelectDbSlot(n, 1);
-    s.abSelectDbSlot(1, 0);
+    for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abSelectDbSlot(n);
+    kv::parts::api().abSetDbSlot(1);
     s.bcSelectTextureLibrary();
     s.B0INIT();
     s.bwResetInputSwitches();

@@ -35,6 +35,7 @@
 #include "hlwaz/status.h"
 #include "kvsys/filefault.h"
 #include "kvsys/path.h"
+#include "parts/api.h"
 #include "roots_internal.h"
 #include "shell/compact.h"
 #include "shell/config.h"
@@ -173,7 +174,7 @@ void toOlderFormat(int32_t version)
     const int32_t value = version > 0 ? stored + version : 19;
     kvroots::putVar(kVersion, &value, 1);
     m_a2sdbver(0);
-    s.abycb4Twin(version);
+    kv::parts::api().abycb4Twin(version);
     s.b4ConvertRecords(version, version);
     s.b1DBcnv20(1);
 }
@@ -408,7 +409,7 @@ int32_t b1CompactDrawing(int32_t reopen, int32_t options, const char* path)
         undo_begin("DB最適化");
         bool ok = true;
         if ((options & 1) != 0 && b0CSdel() != 0) ok = false;
-        if (ok && (options & 14) != 0 && s.abcsdl(options) != 0) ok = false;
+        if (ok && (options & 14) != 0 && kv::parts::api().abcsdl(options) != 0) ok = false;
         if (!ok) {
             undo_abort();
             return kv::fail(-6);

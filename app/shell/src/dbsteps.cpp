@@ -29,6 +29,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "shell/dbversion.h"
 #include "shell/services.h"
 #include "records_internal.h"
@@ -136,7 +137,7 @@ int32_t b1DBcnv8(void) { return a7htoi() != 0 ? kv::fail(1) : 0; }
 int32_t b1DBcnv9(void)
 {
     if (b0itoj() != 0) return kv::fail(1);
-    shellServices().abCheckBuhinVar();
+    kv::parts::api().abCheckBuhinVar();
     relinkDrawingRoots();
     return 0;
 }

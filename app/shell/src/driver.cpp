@@ -7,6 +7,7 @@
 //    the last failure.
 //  - A command never runs with a text argument copied past the 1024-byte
 //    text buffer: such a command is skipped.
+#include "parts/api.h"
 #include "shell/driver.h"
 
 #include <algorithm>
@@ -433,7 +434,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 305: r = s.b0del(event, pick); break;
         case 306: case 307: case 308:
             if (guarded()) return status;
-            s.abSetPlacementSlot(a.integer(1));
+            kv::parts::api().abSetPlacementSlot(a.integer(1));
             return s.B0PCRE(n - 302, event, pick);
         default: report("KLVMAIN", 10025, status); return status;
         }
@@ -453,7 +454,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         }
         break;
     case 5:
-        if (n == 501) return s.ABMAIN(event, pick);
+        if (n == 501) return kv::parts::api().ABMAIN(event, pick);
         report("KLVMAIN", 10025, status);
         return status;
     case 6:
@@ -955,7 +956,7 @@ int32_t b1Init3(void)
     }
     for (int32_t slot : {1, 2}) {
         const std::string name = keyValue(slot == 1 ? "BUHIN" : "BUHIN2");
-        if (!name.empty()) s.abSetDbSlotName(slot, name.c_str(), static_cast<int32_t>(name.size()));
+        if (!name.empty()) kv::parts::api().abSetDbSlotName(slot, name.c_str(), static_cast<int32_t>(name.size()));
     }
     {
         const std::string source = keyValue("ZUKEI.SRC"), tables = keyValue("ZUKEI.DAT");
@@ -1054,7 +1055,7 @@ int32_t B1TERM(void)
     b1CloseDrawingsAtEnd();
     term("parts databases");
     for (int32_t slot = 1; slot <= 4; ++slot)
-        if (const int32_t r = s.abCloseDbSlot(slot, "CANCEL"); r != 0) {
+        if (const int32_t r = kv::parts::api().abCloseDbSlot(slot, "CANCEL"); r != 0) {
             report("B1TERM", 10051, r);
             failure = r;
         }

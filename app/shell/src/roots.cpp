@@ -32,6 +32,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "drawfiles_internal.h"
+#include "parts/api.h"
 #include "roots_internal.h"
 #include "shell/compact.h"
 #include "shell/services.h"
@@ -404,8 +405,7 @@ int32_t parts(const Restore& r)
                         if (texture) {
                             figure = m_a4sf1(userCopy, 5);
                             if (figure == 0 || m_a4gci2(figure) != 48 || m_a4gd(figure, 5) != 189) figure = 0;
-                        } else if (s.abFindPartRef(userCopy, 0, part, &figure) != 0)
-                            figure = 0;
+                        } else if (kv::parts::api().abFindPartRef(userCopy, 0, part, &figure) != 0) figure = 0;
                         if (figure != 0) s.a7RepointPartRef(figure, part, partCopy);
                         return 0;
                     });

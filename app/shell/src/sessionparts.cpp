@@ -22,6 +22,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -75,7 +76,7 @@ int32_t b1CloseResets(int32_t slot)
     s.cwSheetMenus();
     s.bwCloseSlotWindows(slot);
     if (slot == 1) {
-        for (int32_t n = 1; n <= 4; ++n) s.abReleasePartsSlot(1, n);
+        for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abReleaseDirCache(1, n);
         s.bzCloseWorkKeyFiles();
         // The layer table shows the drawing's layers and groups: left open,
         // it stood empty over a screen with no drawing.

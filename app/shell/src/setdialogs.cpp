@@ -20,6 +20,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "menus/scripts.h"
+#include "parts/api.h"
 #include "shell/driver.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
@@ -210,7 +211,7 @@ void redrawOpenings()
     myGetCursorShape(&cursor);
     mySetCursorShape(1);
     s.awSetDrawModeCur(1);
-    s.abRedrawOpenings(2);
+    kv::parts::api().abRedrawOpenings(2);
     s.awSetDrawModeCur(0);
     mySetCursorShape(cursor);
 }

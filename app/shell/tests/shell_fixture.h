@@ -19,6 +19,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "jww/api.h"
+#include "parts/api.h"
 #include "sxf/api.h"
 
 namespace kvshell_test {
@@ -58,6 +59,7 @@ inline void resetProviderTables()
     kv::lateTable<DxfApi>().install(nullptr);
     kv::lateTable<JwwApi>().install(nullptr);
     kv::lateTable<SxfApi>().install(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

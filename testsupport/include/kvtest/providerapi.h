@@ -57,10 +57,10 @@ void expectAllUnbound(int subsystem)
 
 // Installs the defaults, checks every entry of LIST against its absent value
 // and the listing of the table, and leaves the defaults installed.
-#define KVTEST_EXPECT_NEUTRAL(Api, subsystem, LIST)              \
-    do {                                                         \
-        ::kv::lateTable<Api>().install(nullptr);                 \
+#define KVTEST_EXPECT_NEUTRAL(Api, subsystem, LIST)                      \
+    do {                                                                 \
+        ::kv::lateTable<Api>().install(nullptr);                         \
         [[maybe_unused]] const Api& api_ = ::kv::lateTable<Api>().get(); \
-        LIST(KVTEST_NEUTRAL_)                                    \
-        ::kvtest::expectAllUnbound<Api>(subsystem);              \
+        LIST(KVTEST_NEUTRAL_)                                            \
+        ::kvtest::expectAllUnbound<Api>(subsystem);                      \
     } while (0)

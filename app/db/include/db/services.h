@@ -274,14 +274,6 @@ struct FigureServices {
     // function 12). Missing: nothing.
     void (*setSheetWindowDefaults)(const double* box, double extent);
 
-    // ---- sheet scale conversion ----
-    // abgetk: the parts placed inside a figure, up to room ids a call, *n
-    // given, *cursor 0 when done. Missing: n 0 (no parts).
-    void (*placedParts)(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
-    // abDbHook / abSetDbSlot: the current parts-database slot. Missing: 0 /
-    // nothing.
-    int32_t (*partsDbSlot)(void);
-    void (*setPartsDbSlot)(int32_t slot);
     // arGetOrMakeSet: an element's attribute record, made when missing; 0.
     // Missing: 1 (no record).
     int32_t (*attributeRecord)(int32_t element, int32_t* record);

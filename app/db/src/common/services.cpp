@@ -5,6 +5,7 @@
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 
 namespace kv::db {
 namespace {
@@ -93,9 +94,6 @@ namespace {
     X(modelToView, 20)                                                                         \
     X(slotDatabase, 7)                                                                         \
     X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
-    X(placedParts, 33)                                                                         \
-    X(partsDbSlot, 33)                                                                         \
-    X(setPartsDbSlot, 33)                                                                      \
     X(attributeRecord, 43)                                                                     \
     X(attributeValue, 43)                                                                      \
     X(setAttributeValue, 25)                                                                   \
@@ -515,16 +513,14 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
 void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
 {
     *n = 0;
-    if (S().placedParts) S().placedParts(figure, ids, room, n, cursor);
-    else *cursor = 0;
+    int32_t more = 0;
+    kv::parts::api().abgetk(figure, ids, room, n, &more);
+    *cursor = more;
 }
 
-int32_t servicePartsDbSlot() { return S().partsDbSlot ? S().partsDbSlot() : 0; }
+int32_t servicePartsDbSlot() { return kv::parts::api().abGetDbSlot(); }
 
-void serviceSetPartsDbSlot(int32_t slot)
-{
-    if (S().setPartsDbSlot) S().setPartsDbSlot(slot);
-}
+void serviceSetPartsDbSlot(int32_t slot) { kv::parts::api().abSetDbSlot(slot); }
 
 int32_t serviceAttributeRecord(int32_t element, int32_t* record)
 {

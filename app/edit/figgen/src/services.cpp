@@ -57,19 +57,6 @@ FigGenServices defaults()
         *length = 0;
         return int32_t{1};
     };
-    d.abSelectDbSlot = [](int32_t) { return int32_t{1}; };
-    d.abFindOrAddEntry = [](const char*, int32_t, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abFindName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abRegisterName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
     return d;
 }
 

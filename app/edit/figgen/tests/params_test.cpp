@@ -116,11 +116,11 @@ TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 83u)
-        << "62 generator slots, the texture coordinates, nine services, seven attribute and four parts-database calls";
+    EXPECT_EQ(names.size(), 79u)
+        << "62 generator slots, the texture coordinates, nine services and seven attribute calls";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
-    EXPECT_EQ(names.back(), "abRegisterName");
+    EXPECT_EQ(names.back(), "ARGIDAT");
 }
 
 TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)

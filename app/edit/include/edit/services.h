@@ -87,14 +87,6 @@ struct EditServices {
                       int32_t* consumed, int32_t* m, int32_t* window, int32_t* event);
     // Opening cut on the selection (count in and out).
     int32_t (*AV1CUT)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
-    // Parts: placements giving a stream, line, pitch and set members.
-    int32_t (*ABTIP1)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
-    int32_t (*ABTIP2)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
-    int32_t (*ablpz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*abptz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*abstz)(int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    // Registers the elements as a part; *part its record (0 none).
-    int32_t (*abMakePart)(const int32_t* numbers, int32_t count, int32_t* part);
     // Clipboard: write the elements (0, 1 no memory, 3 refused); paste into
     // the current cell (0, 1 no memory, 3 empty or unreadable, 4 another kind).
     int32_t (*b0ccpy)(const int32_t* numbers, int32_t count);
@@ -173,11 +165,6 @@ struct EditServices {
     // entries); 0. Missing: 1 (no structure).
     int32_t (*bqStructList)(const double* stream, int32_t words, int32_t* levels, int32_t* positions, int32_t* codes,
                             int32_t capacity, int32_t* count);
-    // The part-scale panel (sub-window 20) on PartScale (edit/paramop.h):
-    // *row the row that changed (0 none; -1 the common factor, 1-3 an axis,
-    // 4 and 5 mirrors, 10 the rotation); source 20 with event 0 draws it.
-    // Missing: row 0.
-    void (*absinp)(int32_t* source, int32_t* event, int32_t* row);
     // The parameter panel (sub-window 290) shown for the keys as its rows,
     // built again when rebuild is 1 or the row count changed; 0. Missing:
     // 1 (no panel).

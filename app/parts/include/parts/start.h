@@ -1,9 +1,9 @@
-// The start routine of parts library (subsystem 33).
+// The start routine of the parts library (subsystem 33).
 #pragma once
 
 namespace kv::parts {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem provides into PartsApi: nothing is built yet.
 void start();
 
 }  // namespace kv::parts

@@ -68,7 +68,6 @@ struct WinContents;
     X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void(), 30)                 \
     X(void, awundo, (int32_t direction, int32_t * words, int32_t n), void(), 20)                                      \
     X(void, aoundo, (int32_t direction, int32_t * words, int32_t n), void(), 21)                                      \
-    X(void, abResetDbCaches, (void), void(), 33)                                                                      \
     X(void, awSetDrawModeAll15, (int32_t mode), void(), 20)                                                           \
     X(void, awSetDrawModeAll14, (int32_t mode), void(), 20)                                                           \
     X(int32_t, b0RedrawSuspended, (void), 0, 25)                                                                      \
@@ -124,10 +123,6 @@ struct WinContents;
     X(void, aqInputNewCommand, (void), void(), 23)                                                                    \
     X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t * pick), 0, 23)                                         \
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
-    X(int32_t, ABMAIN, (int32_t * event, int32_t * pick), 0, 33)                                                      \
-    X(void, abSetPlacementSlot, (int32_t slot), void(), 33)                                                           \
-    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, 33)                                         \
-    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), 33)                            \
     X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0, 36)                                                      \
     X(void, bcSetFrameColour, (int32_t red, int32_t green, int32_t blue), void(), 35)                                 \
     X(void, bcSetDisplayMode, (int32_t mode), void(), 35)                                                             \
@@ -196,7 +191,6 @@ struct WinContents;
     X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
     X(void, bcInitLights, (void), void(), 35)                                                                         \
     X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
-    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), 33)                                                \
     X(void, bcSelectTextureLibrary, (void), void(), 35)                                                               \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
     X(int32_t, arLoadItems, (void), 0, 43)                                                                            \
@@ -213,7 +207,6 @@ struct WinContents;
     X(void, bcResetPanels, (void), void(), 35)                                                                        \
     X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
-    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), 33)                                             \
     X(void, bzCloseWorkKeyFiles, (void), void(), 40)                                                                  \
     X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
     X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
@@ -285,7 +278,6 @@ struct WinContents;
     X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
     X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")    \
     X(int32_t, b1DisplaySizeFixed, (void), 0, 7)                                                                      \
-    X(void, abRedrawOpenings, (int32_t mode), void(), 33)                                                             \
     X(void, awSetDrawModeCur, (int32_t mode), void(), 20)                                                             \
     X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), 17)                          \
     X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), 17)                                   \
@@ -458,10 +450,6 @@ struct WinContents;
     X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
     /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
-    X(int32_t, abCheckBuhinVar, (void), 0, 33)                                                                        \
-    X(void, abycb4, (void), void(), 33)                                                                               \
-    X(void, abycb4Twin, (int32_t direction), void(), 33)                                                              \
-    X(void, abycb4Twin2, (void), void(), 33)                                                                          \
     X(int32_t, bcAttrTableRoot, (int32_t * root), 0, 35)                                                              \
     X(int32_t, bcFindTableSet, (const char* name, int32_t* set), (*set = 0, 0), 35)                                   \
     X(int32_t, bcEnsureTableSet, (const char* name, int32_t* set), (*set = 0, 1), 35)                                 \
@@ -481,9 +469,7 @@ struct WinContents;
     X(int32_t, arConvertForOldFormat, (void), 0, 43)                                                                  \
     X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
     X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
-    X(int32_t, abcsdl, (int32_t options), 0, 33)                                                                      \
     X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
-    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t * figure), (*figure = 0, 1), 33)     \
     X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, 13)                                 \
     /* the native menu bar, tool bar and dock layout shown at start */                                                \
     X(int32_t, bnShowStartMenus, (void), 0, 11)
