@@ -24,7 +24,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "outlineArea3d",
                                                "convertOldText",
                                                "convertOldDimension",
-                                               "attributeText",
                                                "deleteTree",
                                                "markedOwner",
                                                "importMapId",
@@ -52,8 +51,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "codedToBitmap",
                                                "runLengthToBitmap",
                                                "dibWords",
-                                               "copyAttributeFigure",
-                                               "classAttributeSet",
                                                "fieldGrid",
                                                "newGroup",
                                                "newLayer",
@@ -92,7 +89,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "setLayerTarget",
                                                "displayRemove",
                                                "keyIndexRemove",
-                                               "releaseAttributeImageLists",
                                                "modelToView",
                                                "slotDatabase",
                                                "setSheetWindowDefaults",
@@ -195,7 +191,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 119u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 115u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -33,7 +33,6 @@ EditServices defaults()
         if (set) *set = 0;
         return int32_t{1};
     };
-    d.arItemDefFind = [](int32_t) { return int32_t{0}; };
     d.aoDelDispRecs = [](const int32_t*, int32_t) {};
     d.aordk = [](const int32_t*, int32_t, int32_t*, int32_t*) { return int32_t{0}; };
     d.aqRefElemsDeleted = [](const int32_t*, int32_t) {};
@@ -84,19 +83,6 @@ EditServices defaults()
     d.bcSetPanelMaterial = [](const int32_t*, int32_t) {};
     d.bcSelectTexDb = [] { return int32_t{1}; };
     d.arLoadAttrItems = [] {};
-    d.argdid = [](int32_t, int32_t, const double*, int32_t* item, int32_t* record) {
-        if (item) *item = 0;
-        if (record) *record = 0;
-        return int32_t{1};
-    };
-    d.ARHBMPI = [](int32_t*, int32_t*, int32_t, int32_t, int32_t, int32_t* opened) {
-        if (opened) *opened = 0;
-        return int32_t{1};
-    };
-    d.ARMFILE = [](int32_t, int32_t*, int32_t*, int32_t, int32_t, int32_t* opened) {
-        if (opened) *opened = 0;
-        return int32_t{1};
-    };
     d.ckTaskProperties = [](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.ckHasTask = [](int32_t) { return int32_t{0}; };
     d.c7sseltbl = [](const int32_t*, int32_t) { return int32_t{1}; };
@@ -128,7 +114,6 @@ EditServices defaults()
     X(ckMotionDropCopies, 36)  \
     X(bcGetColorMode, 35)      \
     X(arGetOrMakeSet, 43)      \
-    X(arItemDefFind, 43)       \
     X(aoDelDispRecs, 21)       \
     X(aordk, 21)               \
     X(aqRefElemsDeleted, 23)   \
@@ -160,9 +145,6 @@ EditServices defaults()
     X(bcSetPanelMaterial, 35)  \
     X(bcSelectTexDb, 35)       \
     X(arLoadAttrItems, 43)     \
-    X(argdid, 43)              \
-    X(ARHBMPI, 43)             \
-    X(ARMFILE, 43)             \
     X(ckTaskProperties, 36)    \
     X(ckHasTask, 36)           \
     X(c7sseltbl, 25)           \

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/services.h"
@@ -150,6 +151,7 @@ protected:
         kv::edit::setDialogHooks(nullptr);
         kv::edit::setDialogListInput(nullptr);
         apSetFigSetServices(nullptr);
+        kv::lateTable<AttributesApi>().install(nullptr);
         kv::db::setFigureServices(nullptr);
         bindFigureStore();
         ParamShownKeys.count = 0;
@@ -247,13 +249,13 @@ TEST_F(FigEdit, TextsDimensionsAndPartsFillTheirPanels)
     EXPECT_EQ(panels().calls.back(), "text panel");
 
     // A text of attribute items shows each item's text on a line.
-    FigureServices fs = kv::db::figureServices();
-    fs.attributeText = [](int32_t, int32_t item, int32_t, char* buffer, int32_t, int32_t* length) {
-        buffer[0] = static_cast<char>('A' + item - 1);
+    AttributesApi fs{};
+    fs.ARGIDAT = [](int32_t, int32_t item, int32_t, void* buffer, int32_t, int32_t* length) {
+        static_cast<char*>(buffer)[0] = static_cast<char>('A' + item - 1);
         *length = 1;
         return int32_t{0};
     };
-    kv::db::setFigureServices(&fs);
+    kv::lateTable<AttributesApi>().install(&fs);
     Words items = text;
     items[14] = ints(0, -1);
     items[15] = ints(7, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "edit/redraw.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
@@ -207,12 +208,12 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     static int32_t gLookups = 0;
     gDefinition = definition;
     gLookups = 0;
-    EditServices s{};
+    AttributesApi s{};
     s.arItemDefFind = [](int32_t item) {
         ++gLookups;
         return item == 100 ? gDefinition : int32_t{0};
     };
-    b0SetEditServices(&s);
+    kv::lateTable<AttributesApi>().install(&s);
     int32_t type = -1;
     EXPECT_EQ(arItemTypeGet(100, &type), 0);
     EXPECT_EQ(type, 4);
@@ -234,7 +235,7 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     EXPECT_EQ(arAttrItemsStale(), 0);
     int32_t previous = 0;
     m_a2xvcb(first.id, &previous);
-    b0SetEditServices(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 TEST_F(Redraw, ReferenceUpkeepSwitch)
@@ -267,7 +268,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
                                                "ckMotionDropCopies",
                                                "bcGetColorMode",
                                                "arGetOrMakeSet",
-                                               "arItemDefFind",
                                                "aoDelDispRecs",
                                                "aordk",
                                                "aqRefElemsDeleted",
@@ -299,9 +299,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
                                                "bcSetPanelMaterial",
                                                "bcSelectTexDb",
                                                "arLoadAttrItems",
-                                               "argdid",
-                                               "ARHBMPI",
-                                               "ARMFILE",
                                                "ckTaskProperties",
                                                "ckHasTask",
                                                "c7sseltbl",

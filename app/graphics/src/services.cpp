@@ -203,10 +203,6 @@ int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* 
     if (more) *more = 0;
     return 0;
 }
-int32_t noAttributeData(int32_t, int32_t, int32_t, void*, int32_t, int32_t* bytesOut) {
-    if (bytesOut) *bytesOut = 0;
-    return kv::fail(2);
-}
 const double* emptyVisibleBox() {
     static const double box[6] = {0, 0, 0, -1, -1, -1};
     return box;
@@ -294,7 +290,6 @@ GraphicsServices makeDefaults() {
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.agdhatu2s = d.agWorkPlaneGrid = d.agWorkPlaneGrid2d = noSolid;
-    d.ARGIDAT = noAttributeData;
     d.aoVisibleBox = emptyVisibleBox;
     d.a8lTr2b = d.a8lTr32b = noLocalStream;
     d.a8ClipSegment = noClip;
@@ -410,7 +405,6 @@ GraphicsServices makeDefaults() {
     X(agdhatu2s, 28)              \
     X(agWorkPlaneGrid, 29)        \
     X(agWorkPlaneGrid2d, 29)      \
-    X(ARGIDAT, 43)                \
     X(aoVisibleBox, 21)           \
     X(a8lTr2b, 19)                \
     X(a8lTr32b, 19)               \

@@ -45,7 +45,6 @@ LayerServices defaults()
     d.ViewBackColour = [] { return int32_t{0}; };
     d.bctkln = [](int32_t) {};
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
-    d.arpcnv = [](int32_t, int32_t) { return int32_t{0}; };
     d.arLoadAttrItems = [] {};
     d.aoDispPrepare = [](int32_t) {};
     d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
@@ -172,7 +171,6 @@ LayerServices defaults()
     X(ViewBackColour, 35)         \
     X(bctkln, 35)                 \
     X(arpvlp, 43)                 \
-    X(arpcnv, 43)                 \
     X(arLoadAttrItems, 43)        \
     X(aoDispPrepare, 21)          \
     X(aoElemDispKeys, 21)         \

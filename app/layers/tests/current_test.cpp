@@ -185,7 +185,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "ViewBackColour",
                                             "bctkln",
                                             "arpvlp",
-                                            "arpcnv",
                                             "arLoadAttrItems",
                                             "aoDispPrepare",
                                             "aoElemDispKeys",

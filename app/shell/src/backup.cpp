@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "attributes/api.h"
 #include "db/intfile.h"
 #include "db/options.h"
 #include "db/relations.h"
@@ -217,7 +218,7 @@ int32_t b1DrawingOpened(int32_t slot)
     s.bcSelectTextureLibrary();
     s.B0INIT();
     s.bwResetInputSwitches();
-    s.arLoadItems();
+    kv::attributes::api().arLoadItems();
     s.bcResetPanelDisplay();
     m_a4hset();
     s.b1LoadReferenceTime();

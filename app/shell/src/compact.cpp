@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/api.h"
 #include "db/copyqueue.h"
 #include "db/intfile.h"
 #include "db/kindstate.h"
@@ -169,7 +170,7 @@ bool copyInternalFiles(int32_t source, int32_t target, int32_t targetMaster, con
 void toOlderFormat(int32_t version)
 {
     const ShellServices& s = shellServices();
-    s.arConvertForOldFormat();
+    kv::attributes::api().arConvertForOldFormat();
     int32_t stored = kvroots::readVar1(kVersion);
     const int32_t value = version > 0 ? stored + version : 19;
     kvroots::putVar(kVersion, &value, 1);
@@ -332,7 +333,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     };
 
     if (s.awSheetsBeforeSave() >= 1) return failed(2);
-    s.arLoadItems();
+    kv::attributes::api().arLoadItems();
     b1CadEnvSave(1);
     b1DrawingSettingsSave();
     // The sets and options stay loaded: the drawing remains open after a copy.
@@ -375,7 +376,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
         toOlderFormat(version);
     }
     select(db);
-    s.arCloseKeyFiles(0);
+    kv::attributes::api().arCloseKeyFiles(0);
     if (closeTarget(masterFile, workFile, db, store) != 0) {
         db = 0;
         removeFile(work);

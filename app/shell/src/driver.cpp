@@ -7,6 +7,7 @@
 //    the last failure.
 //  - A command never runs with a text argument copied past the 1024-byte
 //    text buffer: such a command is skipped.
+#include "attributes/api.h"
 #include "parts/api.h"
 #include "shell/driver.h"
 
@@ -192,9 +193,9 @@ template <typename F>
 int32_t memoBracket(F f)
 {
     const ShellServices& s = shellServices();
-    s.alememo();
+    kv::attributes::api().alememo();
     const int32_t r = f();
-    s.alMemoRelease();
+    kv::attributes::api().alMemoRelease();
     return r;
 }
 
@@ -1105,7 +1106,7 @@ int32_t B1TERM(void)
     s.aqSnapBufferFree();
     s.agFreeBuffer();
     s.aoFreeDisplayBuffers();
-    s.arCloseKeyFiles(0);
+    kv::attributes::api().arCloseKeyFiles(0);
     s.b4FreeBuffers();
     if (failure != 0) {
         azerr = failure * 1000 + 2;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/copyqueue.h"
@@ -339,7 +340,7 @@ int32_t attributeTable(const Restore& r)
 
 int32_t attributeItems(const Restore& r)
 {
-    shellServices().arLoadItems();
+    kv::attributes::api().arLoadItems();
     if (const int32_t items = readVar1(kAttrItems); items > 0) {
         const int32_t copy = r.id(items);
         if (copy < 1) return 1;

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/kindstate.h"
@@ -91,7 +92,7 @@ int32_t b1CloseResets(int32_t slot)
     b5term(2);
     s.alSubstSave(1);
     s.awEnableSheetMenu();
-    s.arCloseKeyFiles(1);
+    kv::attributes::api().arCloseKeyFiles(1);
     s.b0FreeEditBuffer();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "dxf/api.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -60,6 +61,7 @@ inline void resetProviderTables()
     kv::lateTable<JwwApi>().install(nullptr);
     kv::lateTable<SxfApi>().install(nullptr);
     kv::lateTable<PartsApi>().install(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 class ShellTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 
 namespace kv::attributes {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem provides into AttributesApi: nothing is built yet.
 void start();
 
 }  // namespace kv::attributes

@@ -5,6 +5,7 @@
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "attributes/api.h"
 #include "parts/api.h"
 
 namespace kv::db {
@@ -22,7 +23,6 @@ namespace {
     X(outlineArea3d, 14)                                                                       \
     X(convertOldText, 24)                                                                      \
     X(convertOldDimension, 24)                                                                 \
-    X(attributeText, 43)                                                                       \
     X(deleteTree, 12)                                                                          \
     X(markedOwner, 12)                                                                         \
     X(importMapId, 42)                                                                         \
@@ -50,8 +50,6 @@ namespace {
     X(codedToBitmap, 41)                                                                       \
     X(runLengthToBitmap, 41)                                                                   \
     X(dibWords, 10)                                                                            \
-    X(copyAttributeFigure, 43)                                                                 \
-    X(classAttributeSet, 43)                                                                   \
     X(fieldGrid, 10)                                                                           \
     X(newGroup, 30)                                                                            \
     X(newLayer, 30)                                                                            \
@@ -90,7 +88,6 @@ namespace {
     X(setLayerTarget, 30)                                                                      \
     X(displayRemove, 21)                                                                       \
     X(keyIndexRemove, 21)                                                                      \
-    X(releaseAttributeImageLists, 43)                                                          \
     X(modelToView, 20)                                                                         \
     X(slotDatabase, 7)                                                                         \
     X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
@@ -201,7 +198,7 @@ int32_t serviceConvertOldDimension(const double* element, double* out, int32_t c
 
 int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_t capacity, int32_t* length)
 {
-    if (S().attributeText) return S().attributeText(element, item, 1, buffer, capacity, length);
+    if (const auto text = kv::attributes::api().ARGIDAT) return text(element, item, 1, buffer, capacity, length);
     return kv::fail(9);
 }
 
@@ -318,13 +315,15 @@ int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height)
 
 int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy)
 {
-    return S().copyAttributeFigure ? S().copyAttributeFigure(source, targetDb, copy) : -1;
+    const auto copyFigure = kv::attributes::api().copyAttributeFigure;
+    return copyFigure ? copyFigure(source, targetDb, copy) : -1;
 }
 
 int32_t serviceClassAttributeSet(int32_t record, int32_t* set)
 {
     *set = 0;
-    return S().classAttributeSet ? S().classAttributeSet(record, set) : 1;
+    const auto classSet = kv::attributes::api().classAttributeSet;
+    return classSet ? classSet(record, set) : 1;
 }
 
 void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns)
@@ -495,7 +494,7 @@ void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
 
 void serviceReleaseAttributeImageLists()
 {
-    if (S().releaseAttributeImageLists) S().releaseAttributeImageLists();
+    if (const auto release = kv::attributes::api().releaseAttributeImageLists) release();
 }
 
 int32_t serviceModelToView(int32_t window, const double* in, double* out)

@@ -50,8 +50,6 @@ struct EditServices {
     // The attribute set record of a record, made when missing; 0. Missing:
     // 1 (no set).
     int32_t (*arGetOrMakeSet)(int32_t record, int32_t* set);
-    // The definition record of a user item, 0 when none. Missing: 0.
-    int32_t (*arItemDefFind)(int32_t item);
     // ---- model display and point input ----
     // Removes the display objects of figure records from every window.
     // Missing: nothing.
@@ -128,15 +126,8 @@ struct EditServices {
     void (*bcSetPanelMaterial)(const int32_t* record, int32_t length);
     // The texture library becomes the current parts-database slot.
     int32_t (*bcSelectTexDb)(void);
-    // ---- memos (missing: nothing; argdid and the viewers 1) ----
+    // ---- memos (missing: nothing) ----
     void (*arLoadAttrItems)(void);
-    // The memo box of the element that holds the point: item and record.
-    int32_t (*argdid)(int32_t number, int32_t window, const double* point, int32_t* item, int32_t* record);
-    // The picture viewer and the linked-file viewer (kind 1-4); the viewer's
-    // sub-window in *opened (0 none).
-    int32_t (*ARHBMPI)(int32_t* window, int32_t* event, int32_t item, int32_t mode, int32_t record, int32_t* opened);
-    int32_t (*ARMFILE)(int32_t kind, int32_t* window, int32_t* event, int32_t item, int32_t record,
-                       int32_t* opened);
     // ---- schedule ----
     // The task properties of an element's task. Missing: 1.
     int32_t (*ckTaskProperties)(int32_t key, int32_t number, int32_t window, int32_t* source, int32_t* code);

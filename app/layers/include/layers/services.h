@@ -87,9 +87,6 @@ struct LayerServices {
     // occurrence, value, bytes); 0. Missing: 1 (not written).
     int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
                       int32_t bytes);
-    // Converts an attribute record to the current item definitions; 0.
-    // Missing: 0 (nothing to convert).
-    int32_t (*arpcnv)(int32_t element, int32_t record);
     // Loads the attribute item definitions of the current database when
     // those in memory belong to another. Missing: nothing.
     void (*arLoadAttrItems)(void);

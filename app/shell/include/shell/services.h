@@ -133,9 +133,6 @@ struct WinContents;
     X(int32_t, cvsprm, (void), 0, 35)                                                                                 \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
-    X(void, alememo, (void), void(), 43)                                                                              \
-    X(void, alMemoRelease, (void), void(), 43)                                                                        \
-    X(void, arCloseKeyFiles, (int32_t mode), void(), 43)                                                              \
     X(void, b4ReleaseTables, (void), void(), 12)                                                                      \
     X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
     X(void, b4AfterClose, (void), void(), 12)                                                                         \
@@ -193,7 +190,6 @@ struct WinContents;
     X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
     X(void, bcSelectTextureLibrary, (void), void(), 35)                                                               \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
-    X(int32_t, arLoadItems, (void), 0, 43)                                                                            \
     X(void, bcResetPanelDisplay, (void), void(), 35)                                                                  \
     X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
     X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
@@ -312,9 +308,6 @@ struct WinContents;
     X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, 21)                 \
     X(void, aoOverlayErase, (int32_t id), void(), 21)                                                                 \
     X(void, aosdmd, (int32_t mode), void(), 21)                                                                       \
-    /* length, area, third value, volume, elevation area, spare; outline words into outline */                        \
-    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words),  \
-      1, 43)                                                                                                          \
     X(void, b0SelClear, (void), void(), 25)                                                                           \
     X(void, b0SelRemove, (int32_t key), void(), 25)                                                                   \
     X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), 25)                                               \
@@ -466,7 +459,6 @@ struct WinContents;
       (*count = 0, *cursor = 0, void()), 20)                                                                          \
     X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)     \
     /* ---- what the compact save calls of others ---- */                                                             \
-    X(int32_t, arConvertForOldFormat, (void), 0, 43)                                                                  \
     X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
     X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
     X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
