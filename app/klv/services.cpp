@@ -219,6 +219,7 @@
 #include "viewmenus.h"
 
 #include "attributes/start.h"
+#include "edit/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
@@ -723,7 +724,9 @@ void start()
     bindMemberPick();
     bindGestureLine();
     // The subsystems still to come, by number: each installs what it has
-    // built into its own table (nothing yet).
+    // built into its own table (nothing yet); the edit commands lend the
+    // transform editor their class walk first.
+    kv::edit::start();
     kv::transform::start();
     kv::parts::start();
     kv::fittings::start();

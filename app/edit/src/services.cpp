@@ -47,10 +47,6 @@ EditServices defaults()
         if (code) *code = 999;
         return int32_t{1};
     };
-    d.bqedit = [](int32_t, int32_t*, int32_t*, double*, int32_t* edited) {
-        if (edited) *edited = 0;
-        return int32_t{1};
-    };
     d.avzwa0 = [](const int32_t*, int32_t, int32_t*, int32_t, int32_t* n, int32_t*, int32_t* m, int32_t*,
                   int32_t*) {
         if (n) *n = 0;
@@ -93,10 +89,6 @@ EditServices defaults()
     d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
         return int32_t{1};
     };
-    d.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
-        if (count) *count = 0;
-        return int32_t{1};
-    };
     d.apParamPanel = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
 }
@@ -121,7 +113,6 @@ EditServices defaults()
     X(a7SharedMembers, 13)     \
     X(bgpchk, 23)              \
     X(apip, 26)                \
-    X(bqedit, 32)              \
     X(avzwa0, 37)              \
     X(AV1CUT, 37)              \
     X(b0ccpy, 31)              \
@@ -153,7 +144,6 @@ EditServices defaults()
     X(c7SelListClose, 25)      \
     X(c7EditDialog, 25)        \
     X(bcPickDialog, 35)        \
-    X(bqStructList, 32)        \
     X(apParamPanel, 26)
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "figset/settings.h"
 #include "kvtest/streambuilder.h"
 #include "layers/lists.h"
+#include "transform/api.h"
 #include "view/table.h"
 #include "view/workplane.h"
 
@@ -99,8 +100,10 @@ protected:
             return int32_t{0};
         };
         apSetFigSetServices(&f);
+        TransformApi transform{};
+        transform.bqStructList = bqClassWalk;
+        kv::lateTable<TransformApi>().install(&transform);
         EditServices e = b0EditServices();
-        e.bqStructList = bqClassWalk;
         e.apParamPanel = [](const int32_t* keys, int32_t count, int32_t) {
             panels().paramPanels.emplace_back(keys, keys + count);
             return int32_t{0};
@@ -152,6 +155,7 @@ protected:
         kv::edit::setDialogListInput(nullptr);
         apSetFigSetServices(nullptr);
         kv::lateTable<AttributesApi>().install(nullptr);
+        kv::lateTable<TransformApi>().install(nullptr);
         kv::db::setFigureServices(nullptr);
         bindFigureStore();
         ParamShownKeys.count = 0;
@@ -301,9 +305,11 @@ TEST_F(FigEdit, APartsScalesSayWhetherItIsScaledAlike)
 
 TEST_F(FigEdit, AFigureWithoutAStructureIsReported)
 {
-    EditServices e = b0EditServices();
-    e.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
-    b0SetEditServices(&e);
+    TransformApi transform{};
+    transform.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t*) {
+        return int32_t{1};
+    };
+    kv::lateTable<TransformApi>().install(&transform);
     const int32_t circle = store(StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build());
     EXPECT_EQ(c7paramop(circle), 14);
     EXPECT_TRUE(reported(10128));

@@ -275,7 +275,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
                                                "a7SharedMembers",
                                                "bgpchk",
                                                "apip",
-                                               "bqedit",
                                                "avzwa0",
                                                "AV1CUT",
                                                "b0ccpy",
@@ -307,7 +306,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
                                                "c7SelListClose",
                                                "c7EditDialog",
                                                "bcPickDialog",
-                                               "bqStructList",
                                                "apParamPanel"};
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
@@ -320,9 +318,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     double scale = 0;
     s.b0GetSheetScale(5, &scale);
     EXPECT_EQ(scale, 1.0);
-    int32_t count = -1;
-    EXPECT_EQ(s.bqStructList(nullptr, 0, nullptr, nullptr, nullptr, 0, &count), 1);
-    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

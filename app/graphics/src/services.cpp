@@ -51,8 +51,6 @@ SnapStream* ownSnapStream() {
     return &stream;
 }
 int32_t snapStreamCannotGrow(int32_t) { return kv::fail(1); }
-const StructureTable* noStructureTable() { return nullptr; }
-
 int32_t unknownPointKind(int32_t code, int32_t* dimension, int32_t*) {
     if (dimension) *dimension = code > 10000 ? 2 : 3;
     return kv::fail(5);
@@ -234,7 +232,6 @@ GraphicsServices makeDefaults() {
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
-    d.bqStructureTable = noStructureTable;
     d.a8StrideOf = unknownPointKind;
     d.a8ampvv = facesUnchanged;
     d.a8StreamBox = noBox;
@@ -320,7 +317,6 @@ GraphicsServices makeDefaults() {
     X(apMarkerLength, 24)         \
     X(aqSnapStream, 23)           \
     X(aqGrowSnapStream, 23)       \
-    X(bqStructureTable, 32)       \
     X(a8StrideOf, 19)             \
     X(a8ampvv, 19)                \
     X(a8StreamBox, 19)            \

@@ -26,7 +26,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 112u);
+    EXPECT_EQ(names.size(), 111u);
     EXPECT_EQ(names.front(), "agExpand");
     EXPECT_EQ(names.back(), "brPrintState");
 
@@ -34,7 +34,7 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     s.bcForegroundColourNo = [] { return 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("bcForegroundColourNo")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 111u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 110u);
     EXPECT_EQ(graphicsServices().bcForegroundColourNo(), 7);
     EXPECT_NE(graphicsServices().agExpand, nullptr);  // the rest keep their defaults
 }
@@ -139,7 +139,6 @@ TEST_F(GraphicsEntries, EvaluationNeighboursAnswerWithTheirFailures)
     EXPECT_EQ(g.apMarkerLength(), 0);
     EXPECT_EQ(g.aqSnapStream()->length, 0);
     EXPECT_EQ(g.aqGrowSnapStream(10), 1);
-    EXPECT_EQ(g.bqStructureTable(), nullptr);
 }
 
 }  // namespace

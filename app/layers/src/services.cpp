@@ -141,10 +141,6 @@ LayerServices defaults()
     };
     d.b0SelAddKeys = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemove = [](int32_t) { return int32_t{0}; };
-    d.bqeditD = [](int32_t, const double*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
     return d;
 }
 
@@ -223,8 +219,7 @@ LayerServices defaults()
     X(b0PickInBox, 25)            \
     X(b0bget, 25)                 \
     X(b0SelAddKeys, 25)           \
-    X(b0SelRemove, 25)            \
-    X(bqeditD, 32)
+    X(b0SelRemove, 25)
 
 }  // namespace
 

@@ -233,8 +233,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0PickInBox",
                                             "b0bget",
                                             "b0SelAddKeys",
-                                            "b0SelRemove",
-                                            "bqeditD"};
+                                            "b0SelRemove"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.

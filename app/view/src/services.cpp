@@ -370,10 +370,6 @@ ViewServices defaults()
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
     d.scheduleFrame = []() -> int32_t { return 0; };
-    d.abgetkknTwin = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
-        if (count) *count = 0;
-        return 0;
-    };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
@@ -909,7 +905,6 @@ ViewServices defaults()
     X(bggbx0, 22)                                                                  \
     X(texMapCoords, 35)                                                            \
     X(scheduleFrame, 36)                                                           \
-    X(abgetkknTwin, 34)                                                            \
     X(partViewBox, 23)                                                             \
     X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \

@@ -77,9 +77,6 @@ struct EditServices {
     int32_t (*apip)(double* buffer, int32_t capacity, int32_t* words, int32_t* state, int32_t* source,
                     int32_t* code);
     // ---- the edit command's tools (each: status 0; missing: 1, nothing made) ----
-    // The element transform editor on one element; *edited the element it
-    // leaves (0 none).
-    int32_t (*bqedit)(int32_t number, int32_t* window, int32_t* event, double* point, int32_t* edited);
     // Set operations on the selection: results (n) and consumed originals (m).
     int32_t (*avzwa0)(const int32_t* numbers, int32_t count, int32_t* results, int32_t capacity, int32_t* n,
                       int32_t* consumed, int32_t* m, int32_t* window, int32_t* event);
@@ -152,10 +149,6 @@ struct EditServices {
     int32_t (*bcPickDialog)(int32_t mode, int32_t x, int32_t y, const char* caption, int32_t* source, int32_t* code,
                             char* text, int32_t capacity, int32_t* length);
     // ---- the figure edit dialog's neighbours ----
-    // The element list of a stream (levels, word positions, codes; capacity
-    // entries); 0. Missing: 1 (no structure).
-    int32_t (*bqStructList)(const double* stream, int32_t words, int32_t* levels, int32_t* positions, int32_t* codes,
-                            int32_t capacity, int32_t* count);
     // The parameter panel (sub-window 290) shown for the keys as its rows,
     // built again when rebuild is 1 or the row count changed; 0. Missing:
     // 1 (no panel).

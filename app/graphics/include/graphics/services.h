@@ -148,8 +148,6 @@ struct GraphicsServices {
     // unchanged); default: 1.
     SnapStream* (*aqSnapStream)(void);
     int32_t (*aqGrowSnapStream)(int32_t n);
-    // The structure table; default: none (the editor is not active).
-    const StructureTable* (*bqStructureTable)(void);
 
     // ---- planar loops -----------------------------------------------------------------
     // Dimension (3, or 2 above 10000) and doubles a point of a point-list

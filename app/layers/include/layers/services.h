@@ -223,10 +223,6 @@ struct LayerServices {
     // list emptied of its highlight. Missing: nothing.
     int32_t (*b0SelAddKeys)(const int32_t* keys, int32_t n);
     int32_t (*b0SelRemove)(int32_t key);
-    // The transform editor of one figure from a pressed point: the edited
-    // stream (8-byte words, at most capacity, *words); 0, 1 refused.
-    // Missing: 1 (nothing edited).
-    int32_t (*bqeditD)(int32_t figure, const double* point, double* out, int32_t capacity, int32_t* words);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -3,7 +3,7 @@
 
 namespace kv::transform {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem provides into TransformApi: nothing is built yet.
 void start();
 
 }  // namespace kv::transform

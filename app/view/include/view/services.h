@@ -768,9 +768,6 @@ struct ViewServices {
                             double* normal);
     // The construction schedule's frame counter; missing: 0.
     int32_t (*scheduleFrame)(void);
-    // abgetkknTwin of the fittings: the part keys a referred figure places.
-    // Missing: no parts.
-    int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
     // avoprt: a Boolean operation of two element streams (2 difference, 3

@@ -5,6 +5,7 @@
 #include "db/altsets.h"
 #include "db/fields.h"
 #include "db/helpers.h"
+#include "fittings/api.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -142,7 +143,7 @@ int32_t aorbal(int32_t w, int32_t fig)
         std::vector<int32_t> keys(10000);
         int32_t count = 0, status = 0;
         for (;;) {
-            status = awViewServices().abgetkknTwin(r, keys.data(), int32_t(keys.size()), &count);
+            status = kv::fittings::api().abgetkknTwin(r, keys.data(), int32_t(keys.size()), &count);
             if (status != 1) break;
             if (keys.size() > 10000000) return kv::fail(1);
             keys.resize(keys.size() + 10000);
