@@ -39,9 +39,6 @@ void bindFigureDialog()
 {
     EditServices e = b0EditServices();
     KV_BIND(e, c7EditDialog, c7EditDialog);
-    // The transform editor's class table, kept with the edit commands
-    // until that editor lands.
-    KV_BIND(e, bqStructList, bqClassWalk);
     KV_BIND(e, apParamPanel, apParamPanelShow);
     KV_BIND(e, bcPickDialog, textDialog);
     b0SetEditServices(&e);

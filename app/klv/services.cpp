@@ -153,6 +153,8 @@
 //                           (memberpickbind.cpp)
 //  33. bindGestureLine      the line of the right-button gesture in the view
 //                           core's table (gesturebind.cpp)
+//  34. the start routines of subsystems 32-46 but 35, by number (their
+//      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
 // their defaults). What is left on a default after start() is listed by
@@ -216,6 +218,22 @@
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
+
+#include "attributes/start.h"
+#include "edit/start.h"
+#include "booleans/start.h"
+#include "dimedit/start.h"
+#include "drawgen/start.h"
+#include "dxf/start.h"
+#include "fittings/start.h"
+#include "importfig/start.h"
+#include "jww/start.h"
+#include "output/start.h"
+#include "parts/start.h"
+#include "qvf/start.h"
+#include "schedule/start.h"
+#include "sxf/start.h"
+#include "transform/start.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -708,6 +726,24 @@ void start()
     bindViewCommands14();
     bindMemberPick();
     bindGestureLine();
+    // The subsystems still to come, by number: each installs what it has
+    // built into its own table (nothing yet); the edit commands lend the
+    // transform editor their class walk first.
+    kv::edit::start();
+    kv::transform::start();
+    kv::parts::start();
+    kv::fittings::start();
+    kv::schedule::start();
+    kv::booleans::start();
+    kv::importfig::start();
+    kv::dimedit::start();
+    kv::drawgen::start();
+    kv::output::start();
+    kv::qvf::start();
+    kv::attributes::start();
+    kv::dxf::start();
+    kv::jww::start();
+    kv::sxf::start();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

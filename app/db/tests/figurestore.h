@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
@@ -48,7 +49,7 @@ inline int32_t oldDimensionDouble(const double* element, double* out, int32_t ca
     }
     return copyConverter(element, out, capacity, words);
 }
-inline int32_t textDouble(int32_t element, int32_t item, int32_t, char* buffer, int32_t capacity, int32_t* length)
+inline int32_t textDouble(int32_t element, int32_t item, int32_t, void* buffer, int32_t capacity, int32_t* length)
 {
     ++gDoubles.textCalls;
     const auto it = gDoubles.texts.find({element, item});
@@ -71,8 +72,10 @@ protected:
         FigureServices s{};
         s.convertOldText = copyConverter;
         s.convertOldDimension = oldDimensionDouble;
-        s.attributeText = textDouble;
         kv::db::setFigureServices(&s);
+        AttributesApi attributes{};
+        attributes.ARGIDAT = textDouble;
+        kv::lateTable<AttributesApi>().install(&attributes);
         resetState();
     }
     void TearDown() override

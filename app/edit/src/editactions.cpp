@@ -30,6 +30,7 @@
 #include "layers/model.h"
 #include "materials/api.h"
 #include "menus/scripts.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -386,7 +387,7 @@ void editMakePart(EditCommand& c)
     const EditServices& s = b0EditServices();
     b0SelClear();
     int32_t part = 0;
-    s.abMakePart(EditSelection.numbers, EditSelection.count, &part);
+    kv::parts::api().abMakePart(EditSelection.numbers, EditSelection.count, &part);
     EditSelection.count = 0;
     if (part > 0) {
         int32_t figures[2] = {}, n = 0, cursor = 0;

@@ -38,6 +38,7 @@
 #include "shell/drawfiles.h"
 #include "shell/envrec.h"
 #include "shell/undo.h"
+#include "transform/api.h"
 #include "view/drawmode.h"
 #include "view/resize.h"
 #include "view/planecreate.h"
@@ -606,7 +607,7 @@ Next transformEditorLoop(EditCommand& c)
         }
         b0EditInputServices().aosdmd(0);
         int32_t edited = 0;
-        s.bqedit(number, c.window, c.event, c.point, &edited);
+        kv::transform::api().bqedit(number, c.window, c.event, c.point, &edited);
         idleState();
         if (edited > 0) {
             EditSelection.numbers[0] = edited;

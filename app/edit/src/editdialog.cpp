@@ -38,6 +38,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "paramwork.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "view/capture.h"
 #include "view/table.h"
@@ -115,7 +116,7 @@ private:
         azmGuideText(kChoose);
         int32_t kind = 0;
         if (awCurWin > 0) awGetWinKind(awCurWin, &kind);
-        apGetFigSetServices()->abSelectDbSlot(kind == 1 || kind == 2 ? 4 : 1);
+        kv::parts::api().abSelectDbSlot(kind == 1 || kind == 2 ? 4 : 1);
         c7SaveTextSettings();
         if (*count_ > 0) {
             choose(*count_);
@@ -164,7 +165,7 @@ private:
             if (*event_ == 30) return kv::edit::inputHooks().eventKey() != 13;
             change = true;
         } else if (w == kPartScale) {
-            s().absinp(window_, event_, &row);
+            kv::parts::api().absinp(window_, event_, &row);
             lastRow_ = row != 0 ? row : lastRow_;
             change = row != 0;
         } else if (w == kMarkers || w == kMarkerValues) {

@@ -47,29 +47,6 @@ int32_t noPicture(const double*, int32_t, int32_t, int32_t, double*, int32_t, in
     return 1;
 }
 
-int32_t slotRefused(int32_t) { return 1; }
-
-int32_t noClass(const char*, int32_t, int32_t, int32_t* id)
-{
-    *id = 0;
-    return 0;
-}
-
-void noMembers(int32_t, int32_t*, int32_t, int32_t* count, int32_t) { *count = 0; }
-
-int32_t noName(int32_t, char*, int32_t, int32_t* length)
-{
-    *length = 0;
-    return 1;
-}
-
-int32_t noPreview(int32_t, int32_t, int32_t* width, int32_t* height, double*, int32_t, int32_t* flag)
-{
-    *width = *height = 0;
-    if (flag) *flag = 0;
-    return 1;
-}
-
 int32_t emptySet(double*, int32_t, int32_t* words)
 {
     *words = 0;
@@ -116,11 +93,6 @@ FigSetServices makeDefaults()
     d.HatchPatternTable = startTable;
     d.bcHatchPatternLines = startTableLines;
     d.bchtimg = noPicture;
-    d.abSelectDbSlot = slotRefused;
-    d.abFindInList = noClass;
-    d.abGetOwnerSet = noMembers;
-    d.abGetItemName = noName;
-    d.abgimg = noPreview;
     d.bcAttrListBase = emptySet;
     d.bcAttrListMode1 = emptySet;
     d.bcAttrPresent = notPresent;
@@ -146,11 +118,6 @@ FigSetServices makeDefaults()
     X(HatchPatternTable, 35)    \
     X(bcHatchPatternLines, 35)  \
     X(bchtimg, 35)              \
-    X(abSelectDbSlot, 33)       \
-    X(abFindInList, 33)         \
-    X(abGetOwnerSet, 33)        \
-    X(abGetItemName, 33)        \
-    X(abgimg, 33)               \
     X(bcAttrListBase, 35)       \
     X(bcAttrListMode1, 35)      \
     X(bcAttrPresent, 35)        \

@@ -17,6 +17,7 @@
 #include "forms/pool.h"
 #include "forms/services.h"
 #include "hlwa4/record.h"
+#include "parts/api.h"
 #include "view/movewin.h"
 #include "view/table.h"
 
@@ -457,11 +458,11 @@ protected:
         HatchPanel::SetUp();
         UserHatchList = UserHatchListRecord{};
         gUserHatches = 6;
-        FigSetServices s = *apGetFigSetServices();
+        PartsApi s{};
         s.abSelectDbSlot = [](int32_t slot) { return slot == 3 && gUserHatches >= 0 ? 0 : 1; };
         s.abFindInList = [](const char* name, int32_t length, int32_t, int32_t* id) {
             *id = std::string(name, static_cast<size_t>(length)) == "ハッチング" ? 77 : 0;
-            return *id;
+            return *id != 0 ? int32_t{0} : int32_t{3};
         };
         s.abGetOwnerSet = [](int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
             *count = 0;
@@ -475,7 +476,12 @@ protected:
             *w = *h = 48;
             return sampleImage(nullptr, 0, 48, 48, buffer, capacity, flag);
         };
-        apSetFigSetServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<PartsApi>().install(nullptr);
+        HatchPanel::TearDown();
     }
     int32_t pressUser(int32_t p, int32_t f, int32_t column, int32_t* outcome, int32_t* id)
     {
@@ -574,12 +580,12 @@ TEST_F(UserHatch, NoSlotOrClassGivesAnEmptyList)
     gUserHatches = -1;
     apUserHatchIds(ids, 8, &count, 0);
     EXPECT_EQ(count, 0);
-    FigSetServices s = *apGetFigSetServices();
+    PartsApi s = kv::parts::api();
     s.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) {
         *id = 0;
-        return int32_t{0};
+        return int32_t{3};
     };
-    apSetFigSetServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     gUserHatches = 6;
     apUserHatchIds(ids, 8, &count, 0);
     EXPECT_EQ(count, 0);

@@ -33,6 +33,7 @@
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/planepanel.h"
@@ -198,7 +199,7 @@ void planeFromSnap(int32_t window, int32_t snapKind, int32_t elementId, const do
         }
         int32_t words = 0;
         if (aqPlaneAdjust(window, elementId, point, buffer.data(), 300000, &words) == 0 && words > 0 &&
-            IS().apWorkPlaneFromFace(buffer.data(), words, plane, next) == 0)
+            kv::parts::api().apWorkPlaneFromFace(buffer.data(), words, plane, next) == 0)
             changed = true;
     } else if (snapKind == 0) {
         int32_t cs = 0;

@@ -44,7 +44,6 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.apWorkPlaneFromFace = [](const double*, int32_t, const double*, double*) { return 1; };
     d.aqKeypadOn = [] { return 0; };
     d.aqKeypadShown = [] { return 0; };
     d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
@@ -123,7 +122,6 @@ InputServices makeDefaults()
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
-    X(apWorkPlaneFromFace, 33)                                          \
     X(aqKeypadOn, 23)                                                   \
     X(aqKeypadShown, 23)                                                \
     X(aqKeypadOpen, 23)                                                 \

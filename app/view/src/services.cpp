@@ -344,34 +344,7 @@ ViewServices defaults()
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.scheduleFrame = []() -> int32_t { return 0; };
-    d.abgetk = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* more) -> int32_t {
-        if (count) *count = 0;
-        if (more) *more = 0;
-        return 0;
-    };
-    d.abgetkknTwin = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
-        if (count) *count = 0;
-        return 0;
-    };
-    d.partShown = [](int32_t) -> int32_t { return 1; };
-    d.abGetItemName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t {
-        if (length) *length = 0;
-        return 1;
-    };
-    d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.abSelectDbSlot = [](int32_t) -> int32_t { return 1; };
-    d.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) -> int32_t {
-        if (id) *id = 0;
-        return 0;
-    };
-    d.abGetOwnerSet = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t) {
-        if (count) *count = 0;
-    };
-    d.abProgramPrimitive = [](const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* written) -> int32_t {
-        if (written) *written = 0;
-        return 1;
-    };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
         return 1;
@@ -396,9 +369,6 @@ ViewServices defaults()
     d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempDrop = [](const int32_t*, int32_t) {};
     d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) {};
-    d.partInRange = [](int32_t, int32_t* found) -> int32_t { return *found = 1, 1; };
-    d.hasSubParts = zeroOf;
-    d.partClass = zeroOf;
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -510,7 +480,6 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
-    d.placedPartTest = [](int32_t) -> int32_t { return 0; };
     d.storePartBox = [](int32_t, const double*) {};
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
@@ -539,18 +508,10 @@ ViewServices defaults()
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
     d.aosetB = [](int32_t, int32_t, const int32_t*) {};
     d.aosetBTwin = [](int32_t) {};
-    d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
-        *hit = 0;
-        return 1;
-    };
-    d.runPartProgram = [](const double*, int32_t, int32_t, int32_t, int32_t*, double*, int32_t, int32_t* len) -> int32_t {
-        return *len = 0, 2;
-    };
     d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
         return *a = *b = 0, 1;
     };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
-    d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     d.setupLights = [] {};
     d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
@@ -899,16 +860,7 @@ ViewServices defaults()
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
     X(scheduleFrame, 36)                                                           \
-    X(abgetk, 33)                                                                  \
-    X(abgetkknTwin, 34)                                                            \
-    X(partShown, 33)                                                               \
-    X(abGetItemName, 33)                                                           \
-    X(abgboxView, 33)                                                              \
     X(partViewBox, 23)                                                             \
-    X(abSelectDbSlot, 33)                                                          \
-    X(abFindInList, 33)                                                            \
-    X(abGetOwnerSet, 33)                                                           \
-    X(abProgramPrimitive, 33)                                                      \
     X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
@@ -930,9 +882,6 @@ ViewServices defaults()
     X(tempKeysOf, 21)                                                              \
     X(tempDrop, 21)                                                                \
     X(aodptz, 21)                                                                  \
-    X(partInRange, 33)                                                             \
-    X(hasSubParts, 33)                                                             \
-    X(partClass, 33)                                                               \
     X(biBmpToJpeg, 41)                                                             \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
@@ -1009,7 +958,6 @@ ViewServices defaults()
     X(editFocusPane, 10)                                                           \
     X(mouseEventPos, 10)                                                           \
     X(panelPosition, 10)                                                           \
-    X(placedPartTest, 33)                                                          \
     X(storePartBox, 23)                                                            \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
@@ -1032,11 +980,8 @@ ViewServices defaults()
     X(isCommentFig, 7)                                                             \
     X(aosetB, 21)                                                                  \
     X(aosetBTwin, 21)                                                              \
-    X(partKeyTest, 33)                                                             \
-    X(runPartProgram, 33)                                                          \
     X(aoCutMembersSplit, 22)                                                       \
     X(layerClass, 30)                                                              \
-    X(abgboxTwin, 33)                                                              \
     X(setupLights, 30)                                                             \
     X(panelDefine, 10)                                                             \
     X(checkBoxSet, 10)                                                             \

@@ -50,11 +50,6 @@ struct FigureServices {
     // written; 0, 2 no room, other codes failures. Missing: 5.
     int32_t (*convertOldText)(const double* element, double* out, int32_t capacity, int32_t* words);
     int32_t (*convertOldDimension)(const double* element, double* out, int32_t capacity, int32_t* words);
-    // ARGIDAT: the display text of an attribute item of an element into
-    // buffer (capacity in bytes), *length its bytes; 0. Missing: 9 (no
-    // attribute items to look up).
-    int32_t (*attributeText)(int32_t element, int32_t item, int32_t third, char* buffer, int32_t capacity,
-                             int32_t* length);
     // b4DeleteTree: deletes the records and everything they own; 0, or 1-3
     // the failing stage. Missing: 1 (nothing deleted).
     int32_t (*deleteTree)(const int32_t* ids, int32_t n);
@@ -139,14 +134,6 @@ struct FigureServices {
     // takes once expanded. Missing: 0 (unknown).
     int32_t (*dibWords)(int32_t bitDepth, int32_t width, int32_t height);
     // ---- attributes and memos ----
-    // arcopyRes: fills the copy of an attribute figure (layout 3) from the
-    // source figure, the target database given (0: the copy stays in the
-    // source drawing); 0, or a failure. Missing: -1 (the copy takes the data
-    // words unchanged).
-    int32_t (*copyAttributeFigure)(int32_t source, int32_t targetDb, int32_t copy);
-    // The named set of attribute figures of a record's class, made when
-    // missing; 0 with *set. Missing: 1 (no set).
-    int32_t (*classAttributeSet)(int32_t record, int32_t* set);
 
     // ---- layers and groups, the layer table ----
     // bxFieldGrid: rows and columns of field f of pane p of sub-window n.
@@ -252,9 +239,6 @@ struct FigureServices {
     // Removes ids from the key index of every view window and stores each
     // window's view parameters again. Missing: nothing.
     void (*keyIndexRemove)(const int32_t* ids, int32_t n);
-    // Destroys the two image lists of the attribute views and clears their
-    // handles. Missing: nothing (no lists were made).
-    void (*releaseAttributeImageLists)(void);
     // awModelToView: a point (3 doubles) of the read frame into the
     // coordinates of view window n; 0. Missing: 1 (no view to map into).
     int32_t (*modelToView)(int32_t window, const double* in, double* out);
@@ -264,14 +248,6 @@ struct FigureServices {
     // function 12). Missing: nothing.
     void (*setSheetWindowDefaults)(const double* box, double extent);
 
-    // ---- sheet scale conversion ----
-    // abgetk: the parts placed inside a figure, up to room ids a call, *n
-    // given, *cursor 0 when done. Missing: n 0 (no parts).
-    void (*placedParts)(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
-    // abDbHook / abSetDbSlot: the current parts-database slot. Missing: 0 /
-    // nothing.
-    int32_t (*partsDbSlot)(void);
-    void (*setPartsDbSlot)(int32_t slot);
     // arGetOrMakeSet: an element's attribute record, made when missing; 0.
     // Missing: 1 (no record).
     int32_t (*attributeRecord)(int32_t element, int32_t* record);

@@ -5,7 +5,9 @@
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "attributes/api.h"
 #include "materials/api.h"
+#include "parts/api.h"
 
 namespace kv::db {
 namespace {
@@ -22,7 +24,6 @@ namespace {
     X(outlineArea3d, 14)                                                                       \
     X(convertOldText, 24)                                                                      \
     X(convertOldDimension, 24)                                                                 \
-    X(attributeText, 43)                                                                       \
     X(deleteTree, 12)                                                                          \
     X(markedOwner, 12)                                                                         \
     X(importMapId, 42)                                                                         \
@@ -47,8 +48,6 @@ namespace {
     X(codedToBitmap, 41)                                                                       \
     X(runLengthToBitmap, 41)                                                                   \
     X(dibWords, 10)                                                                            \
-    X(copyAttributeFigure, 43)                                                                 \
-    X(classAttributeSet, 43)                                                                   \
     X(fieldGrid, 10)                                                                           \
     X(newGroup, 30)                                                                            \
     X(newLayer, 30)                                                                            \
@@ -87,13 +86,9 @@ namespace {
     X(setLayerTarget, 30)                                                                      \
     X(displayRemove, 21)                                                                       \
     X(keyIndexRemove, 21)                                                                      \
-    X(releaseAttributeImageLists, 43)                                                          \
     X(modelToView, 20)                                                                         \
     X(slotDatabase, 7)                                                                         \
     X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
-    X(placedParts, 33)                                                                         \
-    X(partsDbSlot, 33)                                                                         \
-    X(setPartsDbSlot, 33)                                                                      \
     X(attributeRecord, 43)                                                                     \
     X(attributeValue, 43)                                                                      \
     X(setAttributeValue, 25)                                                                   \
@@ -189,7 +184,7 @@ int32_t serviceConvertOldDimension(const double* element, double* out, int32_t c
 
 int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_t capacity, int32_t* length)
 {
-    if (S().attributeText) return S().attributeText(element, item, 1, buffer, capacity, length);
+    if (const auto text = kv::attributes::api().ARGIDAT) return text(element, item, 1, buffer, capacity, length);
     return kv::fail(9);
 }
 
@@ -309,13 +304,15 @@ int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height)
 
 int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy)
 {
-    return S().copyAttributeFigure ? S().copyAttributeFigure(source, targetDb, copy) : -1;
+    const auto copyFigure = kv::attributes::api().copyAttributeFigure;
+    return copyFigure ? copyFigure(source, targetDb, copy) : -1;
 }
 
 int32_t serviceClassAttributeSet(int32_t record, int32_t* set)
 {
     *set = 0;
-    return S().classAttributeSet ? S().classAttributeSet(record, set) : 1;
+    const auto classSet = kv::attributes::api().classAttributeSet;
+    return classSet ? classSet(record, set) : 1;
 }
 
 void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns)
@@ -486,7 +483,7 @@ void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
 
 void serviceReleaseAttributeImageLists()
 {
-    if (S().releaseAttributeImageLists) S().releaseAttributeImageLists();
+    if (const auto release = kv::attributes::api().releaseAttributeImageLists) release();
 }
 
 int32_t serviceModelToView(int32_t window, const double* in, double* out)
@@ -504,16 +501,14 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
 void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
 {
     *n = 0;
-    if (S().placedParts) S().placedParts(figure, ids, room, n, cursor);
-    else *cursor = 0;
+    int32_t more = 0;
+    kv::parts::api().abgetk(figure, ids, room, n, &more);
+    *cursor = more;
 }
 
-int32_t servicePartsDbSlot() { return S().partsDbSlot ? S().partsDbSlot() : 0; }
+int32_t servicePartsDbSlot() { return kv::parts::api().abGetDbSlot(); }
 
-void serviceSetPartsDbSlot(int32_t slot)
-{
-    if (S().setPartsDbSlot) S().setPartsDbSlot(slot);
-}
+void serviceSetPartsDbSlot(int32_t slot) { kv::parts::api().abSetDbSlot(slot); }
 
 int32_t serviceAttributeRecord(int32_t element, int32_t* record)
 {

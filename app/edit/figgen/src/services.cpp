@@ -44,32 +44,6 @@ FigGenServices defaults()
         *written = 0;
         return int32_t{1};
     };
-    d.arAttrListOpen = [](int32_t) { return int32_t{1}; };
-    d.arAttrListClose = [] {};
-    d.arAttrItemListClose = [] {};
-    d.arElemAttrRecord = [](int32_t) { return int32_t{1}; };
-    d.arItemTextable = [](int32_t) { return int32_t{0}; };
-    d.AR1PNTZ = [](int32_t*, int32_t*, int32_t* item, int32_t* index) {
-        *item = *index = 0;
-        return int32_t{1};
-    };
-    d.ARGIDAT = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) {
-        *length = 0;
-        return int32_t{1};
-    };
-    d.abSelectDbSlot = [](int32_t) { return int32_t{1}; };
-    d.abFindOrAddEntry = [](const char*, int32_t, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abFindName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abRegisterName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
     return d;
 }
 

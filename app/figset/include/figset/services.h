@@ -84,20 +84,6 @@ struct FigSetServices {
     // picture).
     int32_t (*bchtimg)(const double* pattern, int32_t words, int32_t width, int32_t height, double* out,
                        int32_t capacity, int32_t* info);
-    // abSelectDbSlot: makes parts-database slot n current; 0. Default: 1.
-    int32_t (*abSelectDbSlot)(int32_t slot);
-    // abFindInList: the id of a named class (Shift-JIS, length bytes) in a
-    // list of the parts database; 0 when it is missing. Default: 0.
-    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
-    // abGetOwnerSet: the ids of the members of a class, at most capacity.
-    // Default: none.
-    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
-    // abGetItemName: the name of a parts-database item; 0. Default: 1.
-    int32_t (*abGetItemName)(int32_t id, char* text, int32_t capacity, int32_t* length);
-    // abgimg: the preview picture of a part or user hatch as a stream with
-    // a bitmap element (code 110); 0. Default: 1.
-    int32_t (*abgimg)(int32_t id, int32_t kind, int32_t* width, int32_t* height, double* buffer, int32_t capacity,
-                      int32_t* flag);
     // bcAttrListBase / bcAttrListMode1: the records of attribute set 0 / 1
     // (set 1's colours in the panel's colour form) into buffer; 0, 1 when
     // the buffer is too small (words out unset). Default: 0 with no words.

@@ -39,11 +39,6 @@ struct InputServices {
     // Missing: 0 (the list is unchanged, nothing in motion).
     int32_t (*b0DropMoving)(int32_t key);
 
-    // ---- parts library --------------------------------------------------------------
-    // apWorkPlaneFromFace: the work plane (12 doubles) of a face (words long)
-    // from the current work plane; 0. Missing: 1 (not taken).
-    int32_t (*apWorkPlaneFromFace)(const double* face, int32_t words, const double* plane, double* out);
-
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
     // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
     // 2 clicked elsewhere, 4 tracked, else close), close, and its pending

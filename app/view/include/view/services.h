@@ -752,32 +752,8 @@ struct ViewServices {
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
     // The construction schedule's frame counter; missing: 0.
     int32_t (*scheduleFrame)(void);
-    // The parts library: abgetk, the part keys of a part (at most capacity,
-    // *more 1 when more follow); abgetkknTwin of the fittings, the part keys
-    // a referred figure places; the display test of a part (0: shown
-    // through its members). Missing: no parts (0 keys), no parts, 1.
-    int32_t (*abgetk)(int32_t part, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more);
-    int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
-    int32_t (*partShown)(int32_t part);
-    // abGetItemName: the name of a part's figure (at most capacity bytes);
-    // 0. Missing: 1 (no name).
-    int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
-    // abgboxView: the box of a part's figure through a representation
-    // relation (min xyz, max xyz); 0. Missing: 1 (no box). aqPartBox: the
-    // point input's box of a part; 0. Missing: 1 (none).
-    int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
+    // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
-    // The parts database: abSelectDbSlot (slot n current; 0 done),
-    // abFindInList (the id of a named class of a list; *id 0 missing),
-    // abGetOwnerSet (the members of a class, at most capacity), and
-    // abProgramPrimitive (the display records of a program primitive from
-    // its parameter words, 8-byte words; 0). Missing: refused (1), id 0,
-    // none, refused (1).
-    int32_t (*abSelectDbSlot)(int32_t slot);
-    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
-    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
-    int32_t (*abProgramPrimitive)(const double* parameters, int32_t words, int32_t element, int32_t viewFunc,
-                                  double* out, int32_t capacity, int32_t* written);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
     // intersection) into out, *len words; -10 they do not meet. Missing: 1
     // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
@@ -838,13 +814,6 @@ struct ViewServices {
     // aodptz: the moved-element preview in window w (0: every window), its
     // list number out; missing: nothing shown, *list unchanged.
     void (*aodptz)(int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list);
-    // The parts library: abInRangeTest (1 in a range; 0 with *found 1 also),
-    // abHasSubParts (1 the part has parts of its own), abIsReservedClass of
-    // a part's group (4 hatching, 3 texture, 2 window or door, 5 "%&", 0
-    // other). Missing: in range; none; 0.
-    int32_t (*partInRange)(int32_t figure, int32_t* found);
-    int32_t (*hasSubParts)(int32_t part);
-    int32_t (*partClass)(int32_t part);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // biBmpToJpeg: a 24-bit device-independent bitmap (bytes long) as JPEG
     // into out (capacity bytes), *written its size; 0. cwsprm: a sheet
@@ -1029,10 +998,8 @@ struct ViewServices {
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
-    // abPlacedPartTest: 1 when the part a point member places is shown as a
-    // plain element. bgStoreBox: a member's part box (min xyz, max xyz) kept
-    // with it for the box routines of other parts. Missing: 0; nothing kept.
-    int32_t (*placedPartTest)(int32_t member);
+    // bgStoreBox: a member's part box (min xyz, max xyz) kept with it for
+    // the box routines of other parts. Missing: nothing kept.
     void (*storePartBox)(int32_t member, const double* box);
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
     // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
@@ -1094,16 +1061,7 @@ struct ViewServices {
     // some were deleted); missing: nothing (the redraw alone shows them).
     void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
     void (*aosetBTwin)(int32_t n);
-    // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
-    // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
-    int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
     // ---- Hatching and part display I: program primitives and split cuts ----
-    // abRunPartProgram: the part program of a program primitive (its stream,
-    // n 8-byte words) run for figure and view function into out (*len
-    // words, *reprView the function it was found under); 0, 1 out too small.
-    // Missing: 2 (refused), *len 0.
-    int32_t (*runPartProgram)(const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView,
-                              double* out, int32_t capacity, int32_t* len);
     // aoCutMembersSplit: the display of a cut group's members split into the
     // members with a figure (relation 5, into first) and the others (into
     // second), 8-byte words; 0. Missing: 1 (none).
@@ -1111,10 +1069,8 @@ struct ViewServices {
                                  double* second, int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
-    // (1 a grid-axis layer). abgboxTwin: a part's box made from its figure
-    // and stored as its box record (0). Missing: 0, 1 (not made).
+    // (1 a grid-axis layer). Missing: 0.
     int32_t (*layerClass)(int32_t mode, int32_t record);
-    int32_t (*abgboxTwin)(int32_t part);
     // awSetupLights: the lights of the drawing configured in a context just
     // made current; missing: nothing.
     void (*setupLights)(void);

@@ -7,6 +7,7 @@
 //  - Every switch and option aopdsp changes is put back on every way out.
 //  - A list aopdsp opens is closed before it returns.
 #include "materials/api.h"
+#include "parts/api.h"
 #include "view/geometry.h"
 #include "view/partial.h"
 
@@ -311,7 +312,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         awViewServices().memberRefs(key, refs.data(), kRefBatch, &n, &more);
         for (int32_t k = 0; k < std::clamp(n, 0, kRefBatch); ++k) {
             int32_t found = 0;
-            const int32_t r = awViewServices().partInRange(refs[static_cast<size_t>(k)], &found);
+            const int32_t r = kv::parts::api().partInRange(refs[static_cast<size_t>(k)], &found);
             if (r == 1 || (r == 0 && found == 1)) {
                 flags |= 0x8000;
                 break;
@@ -363,8 +364,8 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     for (size_t o = 0; o < owners.size() && o < 1000; ++o) {
         if (m_a4vc(owners[o]) != 1) continue;
         for (const int32_t p : related(owners[o], 21)) {
-            const int32_t cls = sv.partClass(p);
-            const bool nested = sv.hasSubParts(p) != 0;
+            const int32_t cls = kv::parts::api().partClass(p);
+            const bool nested = kv::parts::api().hasSubParts(p) != 0;
             if (mode == 1) {
                 if (nested) {
                     owners.push_back(p);
