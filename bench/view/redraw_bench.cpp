@@ -60,10 +60,22 @@ struct Bare {
         display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         EGLint major = 0, minor = 0;
         if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return;
-        const EGLint want[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE,     8,
-                               EGL_GREEN_SIZE,   8,               EGL_BLUE_SIZE,    8,
-                               EGL_ALPHA_SIZE,   8,               EGL_DEPTH_SIZE,   24,
-                               EGL_STENCIL_SIZE, 8,               EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        const EGLint want[] = {EGL_SURFACE_TYPE,
+                               EGL_PBUFFER_BIT,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
+                               EGL_ALPHA_SIZE,
+                               8,
+                               EGL_DEPTH_SIZE,
+                               24,
+                               EGL_STENCIL_SIZE,
+                               8,
+                               EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_BIT,
                                EGL_NONE};
         EGLConfig config = nullptr;
         EGLint found = 0;

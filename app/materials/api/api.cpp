@@ -24,4 +24,3 @@ int32_t solidLineType(int32_t* cells, int32_t capacity)
 }  // namespace kv::materials::absent
 
 KV_PROVIDER_API_DEFINE(MaterialsApi, 35, KV_MATERIALS_API);
-

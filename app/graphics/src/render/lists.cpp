@@ -36,7 +36,8 @@ const char* errorName(GLenum e) {
 
 bool usableScale(double x) { return std::isfinite(x) && x > 0; }
 
-double pixelSizeX() {
+double pixelSizeX()
+{
     double x = 0, y = 0;
     myPixelSize(&x, &y);
     return x;
@@ -57,7 +58,8 @@ using Compiled = std::map<kvui::HGLRC, Inputs>;
 // True when every list of the group exists in the current context and was
 // compiled there from these inputs. Inside another list's compile the
 // commands must reach that list: never kept then.
-bool holds(Compiled& compiled, const Inputs& inputs, const std::vector<int32_t>& lists) {
+bool holds(Compiled& compiled, const Inputs& inputs, const std::vector<int32_t>& lists)
+{
     const kvui::HGLRC context = kvui::wglGetCurrentContext();
     if (!context) return false;
     GLint compiling = 0;
@@ -69,20 +71,21 @@ bool holds(Compiled& compiled, const Inputs& inputs, const std::vector<int32_t>&
     return true;
 }
 
-void noteCompiled(Compiled& compiled, Inputs inputs) {
+void noteCompiled(Compiled& compiled, Inputs inputs)
+{
     const kvui::HGLRC context = kvui::wglGetCurrentContext();
     if (!context) return;
     GLint compiling = 0;
     glGetIntegerv(GL_LIST_INDEX, &compiling);
-    if (compiling != 0)
-        compiled.erase(context);
-    else
-        compiled[context] = std::move(inputs);
+    if (compiling != 0) compiled.erase(context);
+    else compiled[context] = std::move(inputs);
 }
 
 // Recompiles one of the renderer's state lists unless it holds the same
 // inputs; nothing before the lists exist.
-template <class Body> void compileStateList(StateList k, Compiled& compiled, Inputs inputs, Body body) {
+template <class Body>
+void compileStateList(StateList k, Compiled& compiled, Inputs inputs, Body body)
+{
     const int32_t list = stateList(k);
     if (list == 0) return;
     if (holds(compiled, inputs, {list})) return;
@@ -92,19 +95,23 @@ template <class Body> void compileStateList(StateList k, Compiled& compiled, Inp
     noteCompiled(compiled, std::move(inputs));
 }
 
-Compiled& unitScaleLists() {
+Compiled& unitScaleLists()
+{
     static Compiled c;
     return c;
 }
-Compiled& rotationLists() {
+Compiled& rotationLists()
+{
     static Compiled c;
     return c;
 }
-Compiled& lineTypeLists() {
+Compiled& lineTypeLists()
+{
     static Compiled c;
     return c;
 }
-Compiled& widthLists() {
+Compiled& widthLists()
+{
     static Compiled c;
     return c;
 }

@@ -71,7 +71,8 @@ void deleteList(int32_t list) {
 // context already holds with the same key is kept, for compiling a list
 // costs more the more lists the context holds. Inside another list's
 // compile the commands must reach that list, so they are always recorded.
-template <class Body> void record(int k, const ListKey* key, Body body) {
+template <class Body>
+void record(int k, const ListKey* key, Body body) {
     LayerState& s = ls();
     const int32_t n = s.lists[k];
     if (!n) return;
@@ -92,7 +93,10 @@ template <class Body> void record(int k, const ListKey* key, Body body) {
         if (it != s.recorded.end()) it->second[static_cast<size_t>(k)].valid = false;
     }
 }
-template <class Body> void record(int k, const ListKey& key, Body body) { record(k, &key, body); }
+template <class Body>
+void record(int k, const ListKey& key, Body body) {
+    record(k, &key, body);
+}
 
 int64_t bitsOf(float f) {
     int32_t b = 0;
@@ -218,9 +222,17 @@ KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
         switch (mode) {
         case 0: wire(); break;
         case 1: shaded(); break;
-        case -1: shaded(); glDisable(GL_POLYGON_STIPPLE); break;
-        case -4: glEdgeFlag(GL_FALSE); wire(); break;
-        default: if (w.smoothLines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        case -1:
+            shaded();
+            glDisable(GL_POLYGON_STIPPLE);
+            break;
+        case -4:
+            glEdgeFlag(GL_FALSE);
+            wire();
+            break;
+        default:
+            if (w.smoothLines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
         }
         if (fill) {
             float f[3];
