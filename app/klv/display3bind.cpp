@@ -56,11 +56,8 @@ void bindModelDisplay3()
     KV_BIND(view, overlayAddWin, aoOverlayAddWin);
     KV_BIND(view, overlayAddXorWin, aoOverlayAddXorWin);
     KV_BIND(view, overlayErase, aoOverlayErase);
-    KV_BIND(view, eraseOverlay, aoOverlayErase);
     KV_BIND(view, setOverlayMode, aosdmd);
-    KV_BIND(view, aosdmd, aosdmd);
     KV_BIND(view, aodet1, aodet1);
-    KV_BIND(view, aordp, [](int32_t n) { aoOverlayReAdd(n); });
     KV_BIND(view, overlayPut, aoOverlayPut);
     KV_BIND(view, tempSymbol, [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
         aoSnapMarkWin(window, point, symbol, id);

@@ -225,7 +225,6 @@ void bindPointInput()
     // shortcut files' items and the menus repaint their items, as they did
     // when the shell waited on its own.
     KV_BIND(view, shortcutKey, BSSINP);
-    KV_BIND(view, flushPendingMenus, [] { bnFlushItemRepaints(); });
     KV_BIND(view, getPointInput, getPointInput);
     KV_BIND(view, setPointInput, setPointInput);
     // While a command waits for a point the menus, strips and the native

@@ -925,7 +925,6 @@ void bindServices()
 
     // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    KV_BIND(view, setMarkScale, ajSetMarkScale);
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
     KV_BIND(view, mouseMovePending, renderMouseMovePending);
@@ -1009,10 +1008,6 @@ void bindShell()
     KV_BIND(view, hostNext, nextCommand);
     KV_BIND(view, queueCommand, acQueueCommandText);
     KV_BIND(view, runMenuCommand, BNACMD);
-    KV_BIND(view, refreshCycle, bnRefreshCycle);
-    KV_BIND(view, guidePush, [] { azmGuidePush(); });
-    KV_BIND(view, guidePop, [] { azmGuidePop(); });
-    KV_BIND(view, guideClear, azmGuideClear);
     // Left-button presses in the view windows count towards the automatic backup.
     KV_BIND(view, countClick, b1BackupClick);
     KV_BIND(view, guideText, azmGuideText);

@@ -537,7 +537,8 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         } else if (pickMode) {
             aqgpik(window, vp, ev, 100, local, &localCount);
         }
-        IS().bqChainPickFilter(local, &localCount);
+        // A chain of the structure list keeps only its picked groups.
+        bqNarrowPicks(local, &localCount);
         // 10. The model point on the work plane.
         double mp[3];
         awViewToModel(window, vp, 1, cs, mp);

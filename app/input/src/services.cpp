@@ -108,7 +108,6 @@ InputServices makeDefaults()
     d.aoElemShown = [](int32_t, int32_t) { return 1; };
     d.aoSetPickPoint = [](int32_t, const double*, double, int32_t) {};
     d.aoReleaseTempRecs = [] {};
-    d.bqChainPickFilter = [](int32_t*, int32_t*) {};
     return d;
 }
 
@@ -168,8 +167,7 @@ InputServices makeDefaults()
     X(b0CurModelGroupId, 30)                                            \
     X(b0DispState, 30)                                                  \
     X(aoElemEntries, 21)                                                \
-    X(bgpchkDefault, 22)                                                \
-    X(bqChainPickFilter, 32)
+    X(bgpchkDefault, 22)
 }  // namespace
 
 KV_LATE_TABLE(InputServices, 23, KV_INPUT_ENTRIES, makeDefaults());

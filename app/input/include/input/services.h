@@ -143,10 +143,6 @@ struct InputServices {
     // bgpchkDefault: the overlap of record key with each candidate
     // (results > 0 overlap); 0. Missing: 0 with every result 0.
     int32_t (*bgpchkDefault)(int32_t key, const int32_t* candidates, int32_t n, int32_t* results);
-
-    // ---- element transform editor ----------------------------------------------------
-    // bqChainPickFilter: the pick list rewritten in place. Missing: unchanged.
-    void (*bqChainPickFilter)(int32_t* keys, int32_t* count);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -153,15 +153,6 @@ struct SolidServices {
     int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
     int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
 
-    // ---- drawing generation ---------------------------------------------------------
-    // DrawingProjType, the projection of the drawing being generated (1
-    // parallel, any other value perspective), read and set; and
-    // DrawingEyeDistance, the eye's distance from the picture plane. Default:
-    // reads 1, writes ignored; distance 1.
-    int32_t (*drawingProjType)(void);
-    void (*setDrawingProjType)(int32_t type);
-    double (*drawingEyeDistance)(void);
-
     // ---- solid Boolean operations (continued) ---------------------------------------
     // avpcll: the pieces of a line (a point and the point one unit along, 6
     // doubles) that lie inside both of two planar faces (25), as pairs of 3D

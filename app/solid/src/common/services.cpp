@@ -90,9 +90,6 @@ int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t cap
     return 0;
 }
 
-int32_t parallelDrawing() { return 1; }
-void ignoreDrawingProjType(int32_t) {}
-double unitEyeDistance() { return 1.0; }
 int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
                       int32_t* words)
 {
@@ -164,9 +161,6 @@ SolidServices makeDefaults()
     d.aqSnapProj = parallelSnap;
     d.apmcnv = noConversion;
     d.apDimCnv = noConversion;
-    d.drawingProjType = parallelDrawing;
-    d.setDrawingProjType = ignoreDrawingProjType;
-    d.drawingEyeDistance = unitEyeDistance;
     d.avpcll = noLineInFaces;
     d.groupCount = noGroups;
     d.groupsByName = noGroupByName;
@@ -211,9 +205,6 @@ SolidServices makeDefaults()
     X(aqSnapProj, 23)                \
     X(apmcnv, 24)                    \
     X(apDimCnv, 24)                  \
-    X(drawingProjType, 40)           \
-    X(setDrawingProjType, 40)        \
-    X(drawingEyeDistance, 40)        \
     X(avpcll, 37)                    \
     X(groupCount, 30)                \
     X(groupsByName, 30)              \
