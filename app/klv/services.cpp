@@ -150,8 +150,6 @@
 //  32. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  33. bindGestureLine      the line of the right-button gesture in the view
-//                           core's table (gesturebind.cpp)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
 // their defaults). What is left on a default after start() is listed by
@@ -200,7 +198,6 @@
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
-#include "gesturebind.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -704,7 +701,6 @@ void start()
     bindTidy6();
     bindViewCommands14();
     bindMemberPick();
-    bindGestureLine();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.

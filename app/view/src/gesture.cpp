@@ -23,6 +23,7 @@
 #include "view/dispoverlay.h"
 #include "view/dispswitch.h"
 #include "view/gesture2.h"
+#include "view/gestureline.h"
 #include "view/placeswitch.h"
 #include "view/subview.h"
 #include "view/transform.h"
@@ -122,7 +123,7 @@ void clearShown() { shown.fill(0); }
 
 void dropGesture(int32_t n)
 {
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     rightGesture = 0;
     bnPutBackPopup();
     clearShown();
@@ -197,7 +198,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
         gestureState = 0;
         rightGesture = 0;
         gestureWin = 0;
-        S().gestureLine(n, 0, nullptr);
+        awGestureLine(n, 0, nullptr);
         return 0;
     }
     if (n != gestureWin) {
@@ -237,7 +238,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
 int32_t onLeftPress(int32_t* source, int32_t* code, double* point, int32_t n)
 {
     longLeftPress = 0;
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     if (gestureState > 0) {
         mySetCursorShape(savedCursor);
         gestureState = 0;
@@ -287,7 +288,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
         return 0;
     case Hold::Moved:
         gestureStart = {point[0], point[1], point[2]};
-        if (gestureSwitch == 1) S().gestureLine(n, 1, point);
+        if (gestureSwitch == 1) awGestureLine(n, 1, point);
         return 1;
     case Hold::Held:
         rightGesture = 0;
@@ -301,7 +302,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
 
 int32_t onRightRelease(int32_t* source, int32_t* code, double* point, int32_t n)
 {
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     if (gestureState != 0) mySetCursorShape(savedCursor);
     clearShown();
     if (rightGesture) {
@@ -472,7 +473,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
         return onLeftPress(source, code, point, n);
     case 4:
         leftHeld = rightGesture = gestureWin = 0;
-        S().gestureLine(n, 0, nullptr);
+        awGestureLine(n, 0, nullptr);
         return 0;
     case 3:
         return onRightPress(source, code, point, n);

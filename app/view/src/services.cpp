@@ -145,7 +145,6 @@ ViewServices defaults()
     d.scrollPixels = [](int32_t, int32_t, int32_t) {};
     d.panFlags = zeroOf;
     d.setPanFlags = [](int32_t, int32_t) {};
-    d.gestureLine = [](int32_t, int32_t, const double*) {};
     d.deferredClickWanted = zero;
     d.paramPanel = noVoid;
     d.toolbar = [](int32_t*, int32_t*) {};
@@ -632,7 +631,6 @@ ViewServices defaults()
     X(scrollPixels, 29)                                                            \
     X(panFlags, 29)                                                                \
     X(setPanFlags, 29)                                                             \
-    X(gestureLine, 29)                                                             \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
     X(paramPanel, 35)                                                              \
     X(toolbar, 11)                                                                 \

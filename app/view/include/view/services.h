@@ -230,8 +230,6 @@ struct ViewServices {
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     int32_t (*panFlags)(int32_t n);
     void (*setPanFlags)(int32_t n, int32_t flags);
-    // awGestureLine (on 1 draws from the model point, 0 erases); missing: nothing.
-    void (*gestureLine)(int32_t n, int32_t on, const double* point);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
 
