@@ -165,6 +165,7 @@ ENTRIES = [
     ("upward", "b1BackupClick", False),
     ("mixed", "[] { awRedrawWin(1); b1BackupClick(); }", False),
     ("local", "plantedOwnHelper", False),
+    ("copied", "[](const int32_t* six) { std::copy(six, six + 6, SnapSettings); }", False),  # std::, no routine
 ]
 
 
