@@ -105,7 +105,7 @@ void carryMaximised(int32_t old, int32_t n)
 double wheelZoomFactor(int32_t amount)
 {
     const int32_t notches = std::abs(amount / 120);
-    const int32_t signedAmount = (awWheelZoomDir < 0 ? -1 : 1) < 0 ? -amount : amount;
+    const int32_t signedAmount = awWheelZoomDir < 0 ? -amount : amount;
     const double f = S().wheelFactor();
     const double step = signedAmount < 0 ? f : 1.0 / f;
     return std::pow(step, std::max(notches, 1));
