@@ -91,10 +91,6 @@ void bindDisplay68()
     InputServices input = aqInputServices();
     KV_BIND(input, aoBoxBuffer, boxBuffer);
     KV_BIND(input, aoElemGeometry, aoElemGeomWin);
-    KV_BIND(input, aoElemShown, aoElemShownIn);
-    KV_BIND(input, aoSetPickPoint, [](int32_t w, const double* point, double aperture, int32_t kind) {
-        aoSetPickPoint(kind, w, point, aperture);
-    });
     KV_BIND(input, aoElemEntries, aoElemRecordsIn);
     aqSetInputServices(&input);
 

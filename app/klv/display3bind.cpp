@@ -115,10 +115,6 @@ void bindModelDisplay3()
         return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
     });
     KV_BIND(input, aoOverlayErase, aoOverlayErase);
-    KV_BIND(input, aoSnapFigure, [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
-        return aoSnapMarkWin(selector, point, figure, id);
-    });
-    KV_BIND(input, aoimgc, aoimgc);
     aqSetInputServices(&input);
 }
 

@@ -275,27 +275,9 @@ void bindPointInput()
         int32_t before = 0;
         aqAuxLineKind(kind, on, &before);
     });
-    KV_BIND(input, aqGuidesAtClick, aqGuidesAtClick);
-    KV_BIND(input, aphhip, aphhip);
-    KV_BIND(input, aqAuxAcquire,
-            [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
-                aqAuxAcquire(source, point, code, keys, count);
-            });
-    KV_BIND(input, aqGuideLengthAt,
-            [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); });
     // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
     KV_BIND(input, aqxyzi, [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
         return aqxyzi(source, code, point);
-    });
-    KV_BIND(input, aqOriginFollow, aqOriginFollow);
-    KV_BIND(input, aqOriginMarkShown, [] { return aqCoordKeyIn().originMark != 0 ? 1 : 0; });
-    KV_BIND(input, aqCoordToolbarSwitch, [] {
-        if (aqCoordKeyIn().toolbarShown == 0) {
-            aqCoordToolbar();
-        } else {
-            aqOriginMarkErase();
-            aqCoordToolbarHide();
-        }
     });
     KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);

@@ -28,6 +28,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/feedback.h"
+#include "input/guides.h"
 #include "input/height.h"
 #include "input/pick.h"
 #include "input/snapsearch.h"
@@ -495,7 +496,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             window = w < 0 ? -w : 0;
         }
         if (src >= 0) {
-            const int32_t r = IS().aphhip(&src, &ev, vp);
+            const int32_t r = aphhip(&src, &ev, vp);
             if (r == 0) continue;
             if (r == 1) {
                 const int32_t c = commandLoop();
@@ -624,7 +625,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             std::memcpy(keys, built, sizeof(int32_t) * static_cast<size_t>(builtCount));
             *count = builtCount;
         }
-        if (live) IS().aqAuxAcquire(src, mp, ev, built, builtCount);
+        if (live) aqAuxAcquire(src, mp, ev, built, builtCount);
         if (snapKind == 0 && src != -1) aqGridRound(kind, geometry, window, mp);
         // 14. Final placement.
         if (IS().ForceProjectOption() == 0 && awIsPlanWin(window)) {

@@ -29,6 +29,7 @@
 #include "input/guides.h"
 #include "input/snapsearch.h"
 #include "internal.h"
+#include "view/pickfeed.h"
 #include "view/subview.h"
 #include "view/inputsettings.h"
 #include "view/table.h"
@@ -551,7 +552,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
 {
     *hits = 0;
     const double guideTol = bwSnapAperture / displayScale(window);
-    IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
+    aoSetPickPoint(event == 10 ? 1 : 2, window, point, aperture);
     std::vector<Hit> found;
     std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
@@ -626,7 +627,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
         agSetRealOption(112, option112);
         agSetRealOption(105, option105);
     }
-    IS().aoSetPickPoint(window, point, 0.0, 0);
+    aoSetPickPoint(0, window, point, 0.0);
     for (const Hit& h : found) {
         if (*hits >= capacity) break;
         keys[*hits] = h.key;
