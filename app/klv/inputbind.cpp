@@ -257,11 +257,9 @@ void bindPointInput()
 
     InputServices input = aqInputServices();
     KV_BIND(input, aqspnt, aqspnt);
-    KV_BIND(input, aqKeyInTrack, aqKeyInTrack);
     KV_BIND(input, keyInPoint, aqKeyInPoint);
     KV_BIND(input, setKeyInPoint, aqSetKeyInPoint);
     KV_BIND(input, axisLocks, aqKeyInLocks);
-    KV_BIND(input, keyInRelative, aqKeyInRelative);
     // The keypad's switch is the view commands' guide-track setting.
     KV_BIND(input, aqKeypadOn, [] { return aqInputServices().bwGetGuideTrack(); });
     KV_BIND(input, aqKeypadShown, aqKeypadShown);
@@ -276,9 +274,6 @@ void bindPointInput()
         aqAuxLineKind(kind, on, &before);
     });
     // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
-    KV_BIND(input, aqxyzi, [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
-        return aqxyzi(source, code, point);
-    });
     KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);
 

@@ -26,6 +26,7 @@
 #include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/guides.h"
@@ -320,7 +321,7 @@ void aqGridRound(int32_t kind, const double* geometry, int32_t window, double* p
         else if (unit(d[0])) axes[0] = true;
     }
     double origin[3] = {};
-    const bool relative = IS().keyInRelative(origin) != 0;
+    const bool relative = aqKeyInRelative(origin) != 0;
     for (int i = 0; i < 3; ++i) {
         if (!axes[i]) continue;
         const double v = point[i] - (relative ? origin[i] : 0);

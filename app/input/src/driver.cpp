@@ -378,7 +378,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 std::memcpy(pt, kp, sizeof pt);
                 s.aqKeypadClose();
             } else if (r == 4) {
-                if (workSource < 0) s.aqKeyInTrack(workSource, ev, pt);
+                if (workSource < 0) aqKeyInTrack(workSource, ev, pt);
                 if (ProjGuideOption != 0) aqProjGuideDraw(pt);
                 nextCycle();
                 continue;
@@ -410,8 +410,8 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         }
         if (!commands && !consumed) {
             const int32_t a = s.aqspnt(&workSource, &ev, pt);
-            const int32_t b = s.aqxyzi(&workSource, &ev, pt, gD.picked, gD.pickedCount);
-            const int32_t c = s.aqKeyInTrack(workSource, ev, pt);
+            const int32_t b = aqxyzi(&workSource, &ev, pt);
+            const int32_t c = aqKeyInTrack(workSource, ev, pt);
             if (a == 0) consumed = true;
             else if (ev == 999) commands = true;
             else if (b != 0 || c != 0) consumed = true;

@@ -54,8 +54,6 @@ InputServices makeDefaults()
     d.aqKeypadClose = [] {};
     d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
     d.aqspnt = [](int32_t*, int32_t*, double*) { return 1; };
-    d.aqxyzi = [](int32_t*, int32_t*, double*, const int32_t*, int32_t) { return 0; };
-    d.aqKeyInTrack = [](int32_t, int32_t, const double*) { return 0; };
     d.keyInPoint = [](int32_t* source, double* point) {
         *source = gKeyInSource;
         std::memcpy(point, gKeyInPoint, sizeof gKeyInPoint);
@@ -65,7 +63,6 @@ InputServices makeDefaults()
         std::memcpy(gKeyInPoint, point, sizeof gKeyInPoint);
     };
     d.axisLocks = [](double*) { return 0; };
-    d.keyInRelative = [](double*) { return 0; };
     d.aqAuxLineKind = [](int32_t, int32_t) {};
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
     d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
@@ -120,12 +117,9 @@ InputServices makeDefaults()
     X(aqKeypadClose, 23)                                                \
     X(aqKeypadTakeResult, 23)                                           \
     X(aqspnt, 23)                                                       \
-    X(aqxyzi, 23)                                                       \
-    X(aqKeyInTrack, 23)                                                 \
     X(keyInPoint, 23)                                                   \
     X(setKeyInPoint, 23)                                                \
     X(axisLocks, 23)                                                    \
-    X(keyInRelative, 23)                                                \
     X(aqAuxLineKind, 23)                                                \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \

@@ -61,19 +61,14 @@ struct InputServices {
     int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
     void (*aqKeypadClose)(void);
     int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
-    // aqspnt (0 consumed), aqxyzi (non-zero consumed), aqKeyInTrack
-    // (non-zero consumed). Missing: 1, 0, 0.
+    // aqspnt (0 consumed). Missing: 1.
     int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
-    int32_t (*aqxyzi)(int32_t* source, int32_t* code, double* point, const int32_t* keys, int32_t count);
-    int32_t (*aqKeyInTrack)(int32_t source, int32_t code, const double* point);
     // The key-in's current point (source, 3 doubles): read and set; the
     // axis locks (bits 1 X, 2 Y, 4 Z, with the locked values in the work
-    // frame) and display relative (1 with the key-in origin). Missing: kept
-    // here, 0, 0.
+    // frame). Missing: kept here, 0.
     void (*keyInPoint)(int32_t* source, double* point);
     void (*setKeyInPoint)(int32_t source, const double* point);
     int32_t (*axisLocks)(double* values);
-    int32_t (*keyInRelative)(double* origin);
     // Command 2 of "AQPN0" (kind, on). Missing: nothing.
     void (*aqAuxLineKind)(int32_t kind, int32_t on);
     // The guide registry: entry (1-based) gives its figure id and kind (0;
