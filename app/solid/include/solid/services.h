@@ -116,11 +116,8 @@ struct SolidServices {
                        int32_t* count);
     // agrdGetSETwin: the start and end point of a 2D path and the directions
     // of travel there; any output may be null. Default: 2, nothing written.
-    int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection,
-                             double* end, double* endDirection);
-    // a8AdjustMode0: a region boundary stream tidied into the form the hatch
-    // builder uses. Default: copies its input (1 when it does not fit).
-    int32_t (*a8AdjustMode0)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
+    int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection, double* end,
+                             double* endDirection);
 
     // ---- solid Boolean operations -----------------------------------------------------
     // avvcpt: a 3D point against the closed face set (face table, box

@@ -82,14 +82,6 @@ int32_t noPointList(const double*, int32_t, int32_t*, double*, int32_t, int32_t*
     return kv::fail(2);
 }
 int32_t noPathEnds(const double*, int32_t, double*, double*, double*, double*) { return kv::fail(2); }
-int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
-{
-    if (words < 0 || words > capacity) return kv::fail(1);
-    if (words > 0 && out != stream) std::memmove(out, stream, static_cast<size_t>(words) * sizeof(double));
-    if (written) *written = words;
-    return 0;
-}
-
 int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
                       int32_t* words)
 {
@@ -155,7 +147,6 @@ SolidServices makeDefaults()
     d.a8lGPIL = noFaceClip;
     d.flattenOutlinePoints = noPointList;
     d.agrdGetSETwin = noPathEnds;
-    d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
     d.figDimMode = flagOff;
     d.aqSnapProj = parallelSnap;
@@ -197,7 +188,6 @@ SolidServices makeDefaults()
     X(a8lGPIL, 18)                   \
     X(flattenOutlinePoints, 16)      \
     X(agrdGetSETwin, 16)             \
-    X(a8AdjustMode0, 38)             \
     X(avvcpt, 37)                    \
     X(avPlainFaces, 37)              \
     X(figPointsAdmitted, 26)         \
