@@ -33,6 +33,7 @@
 #include "view/subview.h"
 #include "view/inputsettings.h"
 #include "view/table.h"
+#include "window/events.h"
 #include "window/tables.h"
 
 namespace kv::input {
@@ -552,7 +553,7 @@ int32_t bgxchk(int32_t window, const double* point, double aperture, int32_t eve
 {
     *hits = 0;
     const double guideTol = bwSnapAperture / displayScale(window);
-    aoSetPickPoint(event == 10 ? 1 : 2, window, point, aperture);
+    aoSetPickPoint(event == kEvMouseMove ? 1 : 2, window, point, aperture);
     std::vector<Hit> found;
     std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
