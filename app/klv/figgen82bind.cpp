@@ -221,10 +221,6 @@ void bindDirectGenerators()
     KV_BIND(table, awWorkPlaneVecToCoordSys, awPlaneToModelVecs);
     KV_BIND(table, aoIdxBoxScan, scanByBox);
     apSetFigGenServices(&table);
-
-    SolidServices solid = kv::solid::services();
-    KV_BIND(solid, a8AdjustMode0, a8AdjustMode0);
-    a8SetSolidServices(&solid);
 }
 
 }  // namespace klvstart

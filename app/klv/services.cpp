@@ -151,9 +151,7 @@
 //  32. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  33. bindGestureLine      the line of the right-button gesture in the view
-//                           core's table (gesturebind.cpp)
-//  34. the start routines of subsystems 32-46 but 35, by number (their
+//  33. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -203,7 +201,6 @@
 #include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
-#include "gesturebind.h"
 #include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
@@ -725,7 +722,6 @@ void start()
     bindTidy6();
     bindViewCommands14();
     bindMemberPick();
-    bindGestureLine();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet); the edit commands lend the
     // transform editor their class walk first.
@@ -964,7 +960,6 @@ void bindServices()
 
     // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    KV_BIND(view, setMarkScale, ajSetMarkScale);
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
     KV_BIND(view, mouseMovePending, renderMouseMovePending);
@@ -1048,10 +1043,6 @@ void bindShell()
     KV_BIND(view, hostNext, nextCommand);
     KV_BIND(view, queueCommand, acQueueCommandText);
     KV_BIND(view, runMenuCommand, BNACMD);
-    KV_BIND(view, refreshCycle, bnRefreshCycle);
-    KV_BIND(view, guidePush, [] { azmGuidePush(); });
-    KV_BIND(view, guidePop, [] { azmGuidePop(); });
-    KV_BIND(view, guideClear, azmGuideClear);
     // Left-button presses in the view windows count towards the automatic backup.
     KV_BIND(view, countClick, b1BackupClick);
     KV_BIND(view, guideText, azmGuideText);

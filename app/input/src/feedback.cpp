@@ -21,6 +21,7 @@
 #include "internal.h"
 #include "materials/api.h"
 #include "view/capture.h"
+#include "view/dispoverlay.h"
 #include "view/grid.h"
 #include "view/inputsettings.h"
 #include "view/services.h"
@@ -302,14 +303,14 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
         }
     }
     // 3, 4. The snap figure.
-    if (gF.image != 0) IS().aoimgc(gF.image);
+    if (gF.image != 0) aoimgc(gF.image);
     gF.image = 0;
     gF.lastKind = kind;
     const int32_t figure = kind >= 1 && kind <= 6 ? kind : kind == 7 ? 1 : kind == 8 ? 5 : 6;
     int32_t id = 0;
     double model[3] = {point[0], point[1], point[2]};
     if (kind == 6) awViewToModel(window, point, 1, currentCs(), model);
-    if (IS().aoSnapFigure(SnapSettings[7] == 1 ? 0 : window, figure, model, &id) == 0) gF.image = id;
+    if (aoSnapMarkWin(SnapSettings[7] == 1 ? 0 : window, model, figure, &id) == 0) gF.image = id;
     // 5. The trace.
     if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
     gF.trace = 0;
@@ -342,7 +343,7 @@ void aqFeedbackClear(void)
         mySetCursorShape(gF.restore);
         gF.restore = 0;
     }
-    if (gF.image != 0) IS().aoimgc(gF.image);
+    if (gF.image != 0) aoimgc(gF.image);
     gF.image = 0;
     if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
     gF.trace = 0;

@@ -232,13 +232,13 @@ TEST_F(GestureLine, ClosingTheWindowDuringTheGestureIsSafe)
     ASSERT_EQ(awDeleteWin(1), 0);
     EXPECT_EQ(awRubberBandState.window, 0) << "the band went with its window";
     // The reader's erase of the gesture that went with it leaves the band alone.
-    awViewServices().gestureLine(1, 0, nullptr);
+    awGestureLine(1, 0, nullptr);
     EXPECT_FALSE(kv::view::gestureLineOn());
     EXPECT_EQ(awRubberBandState.mode, 0);
     // Erasing again, or with nothing shown, does nothing.
-    awViewServices().gestureLine(1, 0, nullptr);
+    awGestureLine(1, 0, nullptr);
     const double p[3] = {0, 0, 0};
-    awViewServices().gestureLine(1, 1, p);
+    awGestureLine(1, 1, p);
     EXPECT_FALSE(kv::view::gestureLineOn()) << "no line for a window that is not open";
 }
 

@@ -44,24 +44,15 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
-    // ajwSetVariantFlag; missing: nothing stored.
+    // ajwSetDrawState, ajwSetDimension, ajwSetStyleByte; missing: nothing stored.
     void (*setDrawState)(int32_t state);
     void (*setDimension)(int32_t dimension);
-    void (*setSheetMode)(int32_t flag);
     void (*setStyleByte)(int32_t value);
-    void (*setVariantFlag)(int32_t flag);
-    // ajwSetBackColourList / ajwSetForeColourList (0-1 each); missing: nothing.
+    // ajwSetBackColourList (0-1 each); missing: nothing.
     void (*setBackColourList)(float red, float green, float blue);
-    void (*setForeColourList)(float red, float green, float blue);
-    // The renderer's plane normal of slot 0 (3 doubles); missing: nothing.
-    void (*setPlaneNormal)(const double* normal);
-    // ajSetScalePair, ajSetMarkScale, ajSetDisplayScale; missing: nothing.
+    // ajSetScalePair, ajSetDisplayScale; missing: nothing.
     void (*setScalePair)(double first, double second);
-    void (*setMarkScale)(double scale);
     void (*setDisplayScale)(double scale);
-    // ajRecordOrientationList (the view frame, 12 doubles); missing: nothing.
-    void (*recordOrientationList)(const double* frame);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
@@ -85,9 +76,6 @@ struct ViewServices {
     // awFlushPending: applies the window's damage boxes or deferred lists;
     // 1 when there was pending work; missing: 0 (none).
     int32_t (*flushPending)(int32_t window);
-    // awCursorOverlayState: the cursor overlay is not drawn when it lies in
-    // the window; missing: nothing.
-    void (*cursorOverlayOff)(int32_t window);
     // aqElemViewBox: an element box record projected into the view
     // coordinates of a window (6 floats); 0. Missing: 1 (cannot project).
     int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
@@ -98,20 +86,14 @@ struct ViewServices {
     void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
-    // awCreateWin, awDeleteWin, awFreeWinGL; missing: 1.
+    // awCreateWin; missing: 1.
     int32_t (*createWin)(int32_t function, int32_t* window);
-    int32_t (*deleteWin)(int32_t window);
-    int32_t (*freeWinGL)(int32_t window);
 
     // ---- view settings, output and the shell ------------------------------------------
     // snapPixels; missing: 1.0.
     double (*snapPixels)(void);
-    // Whether the grid (sub 0) or the sub-grid (sub 1) of a window is shown; missing: 1.
-    int32_t (*gridShown)(int32_t window, int32_t sub);
     // The axis-mark stream of a window (at most capacity words); 0. Missing: 1.
     int32_t (*axisMarkStream)(int32_t window, double* out, int32_t capacity, int32_t* words);
-    // awOutputCopyFlag of the view commands; missing: 0.
-    int32_t (*outputCopy)(void);
     // brOutputMode, brPrintMethod and the window being printed; missing: 0.
     int32_t (*outputMode)(void);
     int32_t (*printMethod)(void);
@@ -136,10 +118,8 @@ struct ViewServices {
     int32_t (*runMenuCommand)(void);
     // Stores an int32 in a command-language variable ("AWWID"); 0. Missing: 1.
     int32_t (*setIntVariable)(const char* name, int32_t value);
-    // bnSetPopupPos (screen pixels), bnClosePopups, bnSetCommandMode, and the
-    // eight import and export entries of the file menu (1 greyed); missing: nothing.
-    void (*setPopupPos)(int32_t x, int32_t y);
-    void (*closePopups)(void);
+    // bnSetCommandMode, and the eight import and export entries of the file
+    // menu (1 greyed); missing: nothing.
     void (*setCommandMode)(int32_t mode);
     void (*greyFileImports)(int32_t grey);
     // The extension hook CurrentWindow_Change_After (old, new); missing: nothing.
@@ -157,71 +137,36 @@ struct ViewServices {
     int32_t (*statePicture)(const char* name, double* figure, int32_t capacity, int32_t* words);
     // awSheetDrawScale; missing: 1.
     int32_t (*sheetDrawScale)(int32_t n);
-    // awMarkStripButton with -n: redraws the pressed mark when n has one; missing: nothing.
-    void (*redrawStripMark)(int32_t n);
 
     // ---- window frames, layout and the rest of the window share --------------------------------
     // The main frame (sub-window 151) and whether view frames are its MDI
     // children; missing: none, 0.
     kvui::Hwnd (*mainFrame)(void);
     int32_t (*mainIsMdi)(void);
-    // ajwSetFrameBorder (0 removes the sizing border and boxes); missing: nothing.
-    void (*setFrameBorder)(kvui::Hwnd frame, int32_t on);
     // Maximise (on 1) or restore an MDI view frame by the maximise style; missing: nothing.
     void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
-    // ajwSendMove; missing: nothing.
-    void (*sendMove)(kvui::Hwnd window);
     // awResizeWinArea (mode 1 full redraw); missing: nothing.
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
     // Window-bound tool panel 112: closed when it belongs to another window
-    // than n; attached to the current window again; missing: nothing.
+    // than n; missing: nothing.
     void (*closeToolPanelFor)(int32_t n);
-    void (*attachToolPanel)(void);
-    // awMarkDisplayMenu, awUpdateDisplayMenuEntry, awUpdatePopupA/B; missing: nothing.
-    void (*markDisplayMenu)(int32_t n);
-    void (*updateDisplayMenuEntry)(int32_t n);
-    void (*updatePopups)(int32_t n);
     // The sheet module: n is current; the drawing's layer display; the sheet
     // function label; missing: nothing.
     void (*sheetSetCurrent)(int32_t n);
     void (*refreshLayerDisplay)(void);
     void (*sheetFunctionLabel)(int32_t n);
-    // awResetCoordDisplay (old kind, new kind); the current layer's
-    // coordinate system made current and shown; FigDimMode; missing: nothing.
-    void (*resetCoordDisplay)(int32_t oldKind, int32_t newKind);
+    // The current layer's coordinate system made current and shown;
+    // FigDimMode; missing: nothing.
     void (*showCurrentCs)(void);
     void (*setFigDimMode)(int32_t mode);
     // awpbai4: zoom window n by factor about a pixel; missing: nothing.
     void (*zoomAt)(int32_t n, double factor, int32_t x, int32_t y);
-    // View settings: wheelSign, wheelFactor, maximiseStyle; missing: -1, 1.2, 0.
-    int32_t (*wheelSign)(void);
+    // The wheel's zoom factor; missing: 1.2.
     double (*wheelFactor)(void);
-    int32_t (*maximiseStyle)(void);
-    // awPrepareLimitBox, awRestoreLimitBox, awDefaultWorkPlane, awSetSubViewTitle,
-    // awSetWinTitle, awMarkSlotWindow, awDropOverlayMarks, aoDropHiddenLists,
-    // aoBoxCacheDrop, awFitView, awSetSheetWinTitle; missing: nothing.
-    void (*prepareLimitBox)(int32_t n);
-    void (*restoreLimitBox)(int32_t n);
-    void (*defaultWorkPlane)(int32_t n);
-    void (*setSubViewTitle)(int32_t n);
-    void (*setWinTitle)(int32_t n);
-    void (*markSlotWindow)(int32_t n);
-    void (*dropOverlayMarks)(int32_t n);
-    void (*dropHiddenLists)(int32_t n);
-    void (*boxCacheDrop)(int32_t n);
+    // awFitView; missing: nothing.
     void (*fitView)(int32_t n);
-    void (*setSheetWinTitle)(int32_t n);
-    // awRefreshAfterView (mode 0 repaint, 1 full, 2 from lists); missing: nothing.
-    void (*refreshAfterView)(int32_t n, int32_t mode);
     // awSetupGL: frame, canvas, DC and context of a lifted sub-view; 0. Missing: 1.
     int32_t (*setupWin)(int32_t n);
-    // awReleaseContext and awFreePropArea of a sub-view put back; missing: nothing.
-    void (*releaseWin)(int32_t n);
-    // awGetArrangement / awSetArrangement; missing: 0, nothing.
-    int32_t (*getArrangement)(void);
-    void (*setArrangement)(int32_t mode);
-    // bxMoveWindow of sub-window 400 + n; missing: nothing.
-    void (*moveSubWindow)(int32_t n, int32_t x, int32_t y);
     // awPlaceSubView (sheet, sub-view); missing: nothing.
     void (*placeSubView)(int32_t sheet, int32_t n);
     // The sheet item of a sub-view: store its view parameters in the view
@@ -239,14 +184,12 @@ struct ViewServices {
     // Attaches a restore record (words) to the open step, replayed through
     // awRestorePlacement; missing: 1.
     int32_t (*undoRestoreRecord)(const int32_t* words, int32_t count);
-    // awJournal (kind 2: old function and sheet); aodelw; missing: nothing.
+    // awJournal (kind 2: old function and sheet); missing: nothing.
     void (*journalWindow)(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet);
-    void (*journalElemIndex)(int32_t n);
 
     // ---- function change ----------------------------------------------------------------------------
-    // aoHighlightSuspend and subsystem 25's redraw suspension: set, giving the
-    // previous value; missing: nothing kept, 0.
-    int32_t (*setHighlightSuspend)(int32_t value);
+    // Subsystem 25's redraw suspension: set, giving the previous value;
+    // missing: nothing kept, 0.
     int32_t (*setRedrawSuspend)(int32_t value);
     // The window's element-index entries (5 int32 each, at most capacity
     // entries; count is how many there are); 0; 1 when more than capacity
@@ -272,43 +215,18 @@ struct ViewServices {
     void (*readEvent)(int32_t* source, int32_t* code);
     // bxEventPos: pane and position of the last mouse event; missing: pane 0.
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
-    // awcus1 (window, pixel), the rubber-line mode and awRubberLine; missing:
-    // nothing, 0, nothing.
-    void (*cursorOverlayMove)(int32_t n, const int32_t* pixel);
+    // The rubber-line mode; missing: 0.
     int32_t (*rubberMode)(void);
-    void (*rubberLine)(int32_t n, const double* point);
     // awScrollPixels; the pan flag word of a window; missing: nothing, 0.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     int32_t (*panFlags)(int32_t n);
     void (*setPanFlags)(int32_t n, int32_t flags);
-    // The window's drawing records shown as its pan overlay (replacing *id);
-    // aoOverlayErase; aoSetDragFlag; missing: nothing.
-    void (*panOverlay)(int32_t n, int32_t* id);
-    void (*eraseOverlay)(int32_t id);
-    void (*setDragFlag)(int32_t on);
-    // awGestureLine (on 1 draws from the model point, 0 erases); missing: nothing.
-    void (*gestureLine)(int32_t n, int32_t on, const double* point);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
-    // awscmn: interactive view movement; missing: the event left as it is.
-    void (*viewMovement)(int32_t* source, int32_t* code, double* point);
-    // awSubViewState: non-zero for a view placed on a sheet, 0 for a synonym
-    // window; missing: 1 for every sub-view.
-    int32_t (*subViewState)(int32_t n);
 
     // ---- the event reader ------------------------------------------------------------------------
-    // The main sub-window's number and the program's start-up show mode;
-    // missing: 151, 1 (normal).
-    int32_t (*mainSubWindow)(void);
-    int32_t (*startShowMode)(void);
-    // bnRefreshCycle (non-zero ends the input) and bnFlushPendingMenus;
-    // missing: 0, nothing.
-    int32_t (*refreshCycle)(void);
-    void (*flushPendingMenus)(void);
-    // TOOLBAR, awPartnerDrag, awTileResize: may rewrite the event; missing: nothing.
+    // TOOLBAR: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
-    void (*partnerDrag)(int32_t* source, int32_t* code, double* point);
-    void (*tileResize)(int32_t* source, int32_t* code);
     // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
     // awMarkStripButton; missing: 1 (no button), 0, nothing.
     int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
@@ -321,18 +239,13 @@ struct ViewServices {
     // Runs the first item bound to the name in the named menu (bnFindItemsByName,
     // bnicnd); 0. Missing: 1 (no such item).
     int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
-    // awrhip: an event of the registered-views panel; missing: nothing.
-    void (*viewsPanelEvent)(int32_t code);
-    // awStoreWinRect, awUpdateClientRect; missing: nothing.
-    void (*storeWinRect)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
+    // awUpdateClientRect; missing: nothing.
     void (*updateClientRect)(void);
     // One more left press for the automatic backup's click counter; missing: nothing.
     void (*countClick)(void);
     // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
     // (0 zoom, 2 run the text) and its text; missing: mode 0, no text.
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
-    // The arrow keys' step fraction; missing: 0.02.
-    double (*arrowStep)(void);
 
     // ---- the view input loop ------------------------------------------------------------------------
     // The command-language host: findProgram (0 with the index), pushProgram
@@ -349,28 +262,17 @@ struct ViewServices {
     // leave the last event in (source, event, point). Missing: nothing, 0.
     int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                            void* const* arguments, const int32_t* kinds, int32_t count);
-    // azmGuidePush, azmGuidePop, azmGuideClear; missing: nothing.
-    void (*guidePush)(void);
-    void (*guidePop)(void);
-    void (*guideClear)(void);
     // awJournalMarkMoved; missing: 0.
     int32_t (*journalMarkMoved)(void);
     // awascl during a drag; missing: nothing.
     void (*autoScroll)(int32_t* source, int32_t* event, double* point);
-    // awApplyMainShow (151, event 11/12/13); awRestoreMinimised;
-    // awRetileOnRestore; awSetResizeKeepsCentre (returns the previous mode);
-    // missing: nothing, nothing, nothing, 0.
-    void (*applyMainShow)(int32_t subWindow, int32_t event);
-    void (*restoreMinimised)(int32_t n);
-    void (*retileOnRestore)(int32_t n);
+    // awSetResizeKeepsCentre (returns the previous mode); missing: 0.
     int32_t (*resizeKeepsCentre)(int32_t mode);
     // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
     int32_t (*closeHook)(int32_t n);
     // cwsydel (the sheet view a lifted sub-view shows) and awwwdd; missing: nothing.
     void (*deleteSheetView)(int32_t n);
     void (*deleteWindow)(int32_t n);
-    // awFindStripButton (item text); 0 with the button. Missing: 1.
-    int32_t (*findStripButton)(int32_t n, const char* text, int32_t length, int32_t* button);
 
     // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
     // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
@@ -412,19 +314,9 @@ struct ViewServices {
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
     void (*setCommonWorkPlane)(const double* frame);
-    // awWorkPlaneState (1 no work plane), awSelectWorkPlane (common flag,
-    // plane 1..3); missing: 1, nothing.
-    int32_t (*workPlaneState)(int32_t n, int32_t* common, int32_t* plane);
-    void (*selectWorkPlane)(int32_t n, int32_t common, int32_t plane);
     // The default plane of n's function in the document's work frame
-    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween); awSetWorkPlane;
-    // awMatchStdPlane. Missing: 1 (none), nothing, 1.
+    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween). Missing: 1 (none).
     int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
-    void (*setWorkPlane)(int32_t n, const double* frame, int32_t kind);
-    int32_t (*matchStdPlane)(const double* frame);
-    // awStripButtonPos: the left edge of the button under the last mouse
-    // event and the strip height; missing: 0, 0.
-    void (*stripButtonPos)(int32_t n, int32_t* x, int32_t* height);
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -435,11 +327,8 @@ struct ViewServices {
     // those points (at most capacity doubles); missing: 0, none.
     int32_t (*lastPointState)(void);
     void (*pickedPoints)(double* out, int32_t capacity, int32_t* words);
-    // a7ReadFigure: 0, 1 more room needed, else failure; aogbox and aqElemBoxB
-    // (min xyz, max xyz); 0. Missing: 2, 1, 1.
+    // a7ReadFigure: 0, 1 more room needed, else failure. Missing: 2.
     int32_t (*readFigure)(int32_t key, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*displayBox)(const double* stream, int32_t words, double* box);
-    int32_t (*elemBox)(int32_t key, double* box);
     // An integer of the display settings file: read (0 found) and write back;
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
@@ -449,11 +338,6 @@ struct ViewServices {
     // tempDelete with the same window); missing: 1, nothing.
     int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
     void (*tempSymbol)(int32_t window, int32_t symbol, const double* point, int32_t* id);
-    // awPushViewHistory, awSetViewHistorySuspend (giving the previous
-    // value), awSetViewAngle; missing: nothing, 0, nothing.
-    void (*pushViewHistory)(int32_t n);
-    int32_t (*setViewHistorySuspend)(int32_t on);
-    void (*setViewAngle)(int32_t n, double degrees);
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
@@ -487,9 +371,8 @@ struct ViewServices {
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
     int32_t (*currentSlotAlias)(void);
-    // awSetScaleTitle, awUpdateWinTitle, awCopyWinSettings (from, to); missing: nothing.
+    // awSetScaleTitle, awCopyWinSettings (from, to); missing: nothing.
     void (*setScaleTitle)(int32_t n);
-    void (*updateWinTitle)(int32_t n);
     void (*copyWinSettings)(int32_t from, int32_t to);
     // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
     void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
@@ -537,24 +420,20 @@ struct ViewServices {
     // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
     // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
     // (drops the window's overlay items), aordw (rebuilds the window's
-    // displays from its index), aordp (re-adds its overlays), aosdmd (the
-    // overlay mode, giving the previous); missing: nothing drawn, 0.
+    // displays from its index); missing: nothing drawn.
     void (*aoIdxInitPseudo)(int32_t n);
     void (*aohlsw)(int32_t n, int32_t mode);
     void (*aodet1)(int32_t n);
     void (*aordw)(int32_t n);
-    void (*aordp)(int32_t n);
-    int32_t (*aosdmd)(int32_t on);
     // al3get (the model box of what n displays) and aoGetDispBox (its display
     // box in view coordinates, mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
     int32_t (*al3get)(int32_t n, double* box);
     int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
     // aoDrawKeyList (display records of a grid slot, their words); aopstb
-    // (the partial repaint of the damage boxes, 0 done); aoSetNoJournal;
-    // missing: nothing, 1 (repaint whole), nothing.
+    // (the partial repaint of the damage boxes, 0 done); missing: nothing, 1
+    // (repaint whole).
     void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
     int32_t (*aopstb)(int32_t n);
-    void (*aoSetNoJournal)(int32_t on);
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
     // view records into words of 8 bytes; 0, 1 too small, 2 none),
     // awAddLimitBox (mode, n, kind and 6 floats), awdboxx (mode, n, 6
@@ -564,19 +443,13 @@ struct ViewServices {
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
     int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);
     int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
-    // awRefitPanes, awReloadViewFigures, awSaveInitialView, awDropSlotLinks
-    // (the window's drawing-slot links); missing: nothing.
+    // awRefitPanes, awDropSlotLinks (the window's drawing-slot links);
+    // missing: nothing.
     void (*awRefitPanes)(void);
-    void (*awReloadViewFigures)(int32_t n);
-    void (*awSaveInitialView)(int32_t n);
     void (*awDropSlotLinks)(int32_t n);
-    // awCentreTarget (0 moved); missing: 1.
-    int32_t (*awCentreTarget)(int32_t n);
     // awRepaintCmd: the window redraw command (an undo step of its own);
     // missing: awRedrawWin without a journal record.
     void (*awRepaintCmd)(int32_t n);
-    // awcbak: the window's background image rebuilt for its size; missing: nothing.
-    void (*awcbak)(int32_t n);
     // awMakePane / awMakeFreeWin of the layout commands are the core's; the
     // pane layout's window mode before panes (the saved preference); missing: 0.
     int32_t (*savedMultiMode)(void);
@@ -595,11 +468,9 @@ struct ViewServices {
     int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
     // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
-    // Settings: fit-on-open (2 fits), the view-limit switch, keep the target
-    // centred on resize, zoom about the cursor, the frame setting; missing:
-    // 0, 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
+    // Settings: the view-limit switch, keep the target centred on resize,
+    // zoom about the cursor, the frame setting; missing: 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
     // drawing's sheet unit mode, read directly.)
-    int32_t (*fitOnOpen)(void);
     int32_t (*viewLimitOn)(void);
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
@@ -644,9 +515,6 @@ struct ViewServices {
     int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
     // The rotation display's running flag; missing: 0.
     int32_t (*rotationRunning)(void);
-    // awPopupAnchor: the anchor point of the window's popup toolbar (drawing
-    // child's client pixels); missing: 0, 0.
-    void (*popupAnchor)(int32_t n, int32_t* x, int32_t* y);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
     // (0 shown); missing: 0, 1.
     int32_t (*panelState)(int32_t sub);
@@ -811,9 +679,6 @@ struct ViewServices {
     // The temporary records ids and all they own deleted in the session's
     // work database (the marks stripped and put back); missing: nothing.
     void (*tempDrop)(const int32_t* ids, int32_t n);
-    // aodptz: the moved-element preview in window w (0: every window), its
-    // list number out; missing: nothing shown, *list unchanged.
-    void (*aodptz)(int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // biBmpToJpeg: a 24-bit device-independent bitmap (bytes long) as JPEG
     // into out (capacity bytes), *written its size; 0. cwsprm: a sheet
@@ -825,12 +690,10 @@ struct ViewServices {
     // Whether a drawing is open (a current coordinate system) and whether an
     // open drawing reserves window number n in the drawing-slot table;
     // missing: a current coordinate system, n is a context window of the
-    // current slot. awCloseTileGap (the tiling closes over a sub-window
-    // leaving it), ckOpenWindow and ckRefresh of the schedule window;
+    // current slot. ckOpenWindow and ckRefresh of the schedule window;
     // missing: 1, nothing done.
     int32_t (*drawingOpen)(void);
     int32_t (*windowReserved)(int32_t n);
-    int32_t (*closeTileGap)(int32_t sub);
     int32_t (*ckOpenWindow)(void);
     int32_t (*ckRefresh)(void);
 
@@ -939,11 +802,10 @@ struct ViewServices {
     int32_t (*walkPaneOpen)(int32_t pane);
     void (*walkPaneClose)(int32_t pane);
     // The slider of pane 2 {count, visible, position}: painted; tracked with
-    // the last event on its field (0 the position may have changed); its
-    // tracking ended. Missing: nothing, 1, nothing.
+    // the last event on its field (0 the position may have changed).
+    // Missing: nothing, 1.
     void (*walkSlider)(const int32_t* record);
     int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
-    void (*walkSliderStop)(void);
     // The edit of a pane: its text set (at most limit bytes), read (0, at
     // most capacity - 1 bytes), focused; the pane of the focused edit (0
     // none). Missing: nothing, 1, nothing, 0.
@@ -998,9 +860,6 @@ struct ViewServices {
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
-    // bgStoreBox: a member's part box (min xyz, max xyz) kept with it for
-    // the box routines of other parts. Missing: nothing kept.
-    void (*storePartBox)(int32_t member, const double* box);
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
     // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
     // step "作図縮尺設定"; 0. Missing: 2 (not stored).
@@ -1043,12 +902,9 @@ struct ViewServices {
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*inputEnded)(void);
     // ---- Model display III: what the display journal's replay takes from part display ----
-    // aoGroupRedisplay (the deferred display of a group entry built for the
-    // prepared targets; 0) and aovsbb (the visibility of the elements linked
-    // to an index entry re-applied in window w, mode 0 after an entry swap,
-    // 1 after an attribute override). Missing: 1 with nothing built, nothing.
+    // aoGroupRedisplay: the deferred display of a group entry built for the
+    // prepared targets; 0. Missing: 1 with nothing built.
     int32_t (*aoGroupRedisplay)(int32_t key);
-    void (*aovsbb)(int32_t mode, int32_t w, const int32_t* entry, int32_t n);
     // ---- Model display III: window rebuilds and limit boxes ----
     // b0hgu2: the cells of n index entries (5 words each) registered again
     // in the windows by their database scope (0). b1IsCommentFig: 1 the
@@ -1056,11 +912,6 @@ struct ViewServices {
     // figure. Missing: 1 (nothing registered), 2.
     int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
     int32_t (*isCommentFig)(int32_t figure);
-    // aosetB (a display-limit box of 7 words just added; more 1 when the
-    // window had boxes before) and aosetBTwin (its boxes applied again after
-    // some were deleted); missing: nothing (the redraw alone shows them).
-    void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
-    void (*aosetBTwin)(int32_t n);
     // ---- Hatching and part display I: program primitives and split cuts ----
     // aoCutMembersSplit: the display of a cut group's members split into the
     // members with a figure (relation 5, into first) and the others (into

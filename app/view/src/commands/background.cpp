@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "forms/guidance.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
@@ -503,7 +504,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
     const auto close = [&](int32_t status) {
         if (opened) S().panelClose(kPanel);
         if (p.listOpened) kv::materials::api().bcCloseTexList();
-        S().guideClear();
+        azmGuideClear();
         viewBusy = busy;
         if (status != 0) *event = -1;
         return status == 0 ? 0 : kv::fail(status);

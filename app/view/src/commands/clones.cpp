@@ -27,6 +27,7 @@
 #include "view/capture.h"
 #include "view/sessionrec.h"
 #include "view/subview.h"
+#include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/winindex.h"
 #include "view/winsettings.h"

@@ -29,6 +29,7 @@
 #include "view/dispjournal.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/keyset.h"
 #include "view/listbuild.h"
@@ -508,7 +509,7 @@ int32_t GroupCall::pass2(Level& l, size_t L, int32_t m)
     }
     if ((used == 5 || used == 6) && l.reg && valid(fb)) {
         const double part[6] = {fb[0], fb[1], fb[2], fb[3], fb[4], fb[5]};
-        awViewServices().storePartBox(m, part);
+        aqStoredBoxWrite(m, part);
     }
     if ((flags & kHidden) == 0 && valid(fb)) {
         l.visible = true;
