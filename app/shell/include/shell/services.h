@@ -200,7 +200,6 @@ struct WinContents;
     X(void, awEnableSheetMenu, (void), void(), 29)                                                                    \
     X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
     X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
-    X(int32_t, brPrinting, (void), 0, 41)                                                                             \
     /* the window-environment writers on record V (absent: nothing written) */                                        \
     X(int32_t, b1EnvWriters, (int32_t record), 0, 7)                                                                  \
     X(void, b1RecentAdd, (const char* path, int32_t length), void(), 7)                                               \

@@ -8,7 +8,6 @@ namespace {
     X(readFigure, 13)         \
     X(checkStream, 13)        \
     X(replaceStream, 13)      \
-    X(readImage, 41)          \
     X(dbInit, 12)             \
     X(dbTerm, 12)             \
     X(deleteRecordTree, 12)   \

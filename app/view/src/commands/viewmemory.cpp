@@ -6,6 +6,7 @@
 //  - A slot and the strip's recorded view of the same number change
 //    together.
 //  - A captured picture is checked before it is stretched or converted.
+#include "output/api.h"
 #include "view/viewmemory.h"
 
 #include <algorithm>
@@ -97,7 +98,8 @@ void takePicture(int32_t n, int32_t k)
     try {
         std::vector<uint8_t> jpeg(static_cast<size_t>(bytes));
         int32_t written = 0;
-        if (S().biBmpToJpeg(dib, bytes, jpeg.data(), bytes, &written) == 0 && written > 0 && written <= bytes) {
+        if (kv::output::api().biBmpToJpeg(dib, bytes, jpeg.data(), bytes, &written) == 0 && written > 0 &&
+            written <= bytes) {
             slot.picture.assign(12 + static_cast<size_t>(written), 0);
             put32(slot.picture.data(), written);
             put32(slot.picture.data() + 4, width);

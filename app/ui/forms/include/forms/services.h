@@ -21,9 +21,6 @@ struct FormsServices {
     int32_t (*checkStream)(int32_t* record, const double* stream, int32_t length);
     // A7CPU: replaces the stream of a figure record; missing: 1, nothing changed.
     int32_t (*replaceStream)(int32_t record, const double* stream, int32_t length);
-    // biReadImage: an image file as an element stream; missing: this folder's
-    // own reader (BMP files).
-    int32_t (*readImage)(const char* path, double* stream, int32_t capacity, int32_t* words);
     // b4DbInit / b4DbTerm on the current database; missing: nothing.
     void (*dbInit)(void);
     void (*dbTerm)(void);
