@@ -64,7 +64,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "elementBox",
                                                "clearCommandItems",
                                                "referenceTime",
-                                               "scheduleDateChanged",
                                                "nextViewWindow",
                                                "windowIs3D",
                                                "windowViewOption",
@@ -172,7 +171,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 96u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 95u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -227,7 +227,6 @@ ViewServices defaults()
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
     d.getWinClip = kv::view::coreGetWinClip;
     d.setWinClip = kv::view::coreSetWinClip;
-    d.redockSchedule = noVoid;
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
@@ -282,7 +281,6 @@ ViewServices defaults()
         return 1;
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.scheduleFrame = []() -> int32_t { return 0; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
@@ -336,8 +334,6 @@ ViewServices defaults()
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.ckOpenWindow = []() -> int32_t { return 1; };
-    d.ckRefresh = []() -> int32_t { return 1; };
     d.qvtRead = aoQvtRead;
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
@@ -636,7 +632,6 @@ ViewServices defaults()
     X(openViewsFromRecords, 7)                                                     \
     X(getWinClip, 29)                                                              \
     X(setWinClip, 29)                                                              \
-    X(redockSchedule, 36)                                                          \
     X(awPutWinProp, 29)                                                            \
     X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
@@ -694,7 +689,6 @@ ViewServices defaults()
     X(hatchListEntry, 35)                                                          \
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
-    X(scheduleFrame, 36)                                                           \
     X(partViewBox, 23)                                                             \
     X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \
@@ -719,8 +713,6 @@ ViewServices defaults()
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(ckOpenWindow, 36)                                                            \
-    X(ckRefresh, 36)                                                               \
     X(qvtRead, 42)                                                                 \
     X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \

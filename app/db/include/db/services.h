@@ -178,9 +178,6 @@ struct FigureServices {
     // The drawing's reference time: unit flag (1 seconds, 0 minutes) and
     // year, month, day, time of day; 0. Missing: 1 (none).
     int32_t (*referenceTime)(int32_t* unitFlag, int32_t* ymdt);
-    // The schedule date changed: the attribute displays that follow it are
-    // rebuilt (arxrds under its switch). Missing: nothing.
-    void (*scheduleDateChanged)(void);
     // The view window after window `after` (0: the first) of the current
     // drawing and kind, 0 when none is left. Missing: 0.
     int32_t (*nextViewWindow)(int32_t after);

@@ -9,6 +9,7 @@
 #include "output/api.h"
 #include "materials/api.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 
 namespace kv::db {
 namespace {
@@ -65,7 +66,6 @@ namespace {
     X(elementBox, 23)                                                                          \
     X(clearCommandItems, 11)                                                                   \
     X(referenceTime, 36)                                                                       \
-    X(scheduleDateChanged, 36)                                                                 \
     X(nextViewWindow, 20)                                                                      \
     X(windowIs3D, 20)                                                                          \
     X(windowViewOption, 20)                                                                    \
@@ -399,10 +399,7 @@ int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt)
     return S().referenceTime ? S().referenceTime(unitFlag, ymdt) : 1;
 }
 
-void serviceScheduleDateChanged()
-{
-    if (S().scheduleDateChanged) S().scheduleDateChanged();
-}
+void serviceScheduleDateChanged() { kv::schedule::api().scheduleDateChanged(); }
 
 int32_t serviceNextViewWindow(int32_t after) { return S().nextViewWindow ? S().nextViewWindow(after) : 0; }
 

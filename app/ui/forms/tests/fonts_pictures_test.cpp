@@ -292,12 +292,11 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
-              (std::vector<std::string>{"readFigure",   "checkStream",      "replaceStream", "dbInit",
-                                        "dbTerm",       "deleteRecordTree", "viewCopying",   "setWindowStyleFull",
-                                        "pointWait",    "openFileDialog",   "inputTextBox",  "checkGuidanceItem",
-                                        "configValue",  "setConfigValue",   "slotCount",     "slotFile",
-                                        "undoJournal",  "readWinClick",     "getKeyinFlag",  "setKeyinFlag",
-                                        "lightTaskGet", "lightTaskPut"}));
+              (std::vector<std::string>{"readFigure",  "checkStream",      "replaceStream", "dbInit",
+                                        "dbTerm",      "deleteRecordTree", "viewCopying",   "setWindowStyleFull",
+                                        "pointWait",   "openFileDialog",   "inputTextBox",  "checkGuidanceItem",
+                                        "configValue", "setConfigValue",   "slotCount",     "slotFile",
+                                        "undoJournal", "readWinClick",     "getKeyinFlag",  "setKeyinFlag"}));
 }
 
 }  // namespace

@@ -449,8 +449,6 @@ struct ViewServices {
     // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
     void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
     void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
-    // The schedule window docked beside the panes again; missing: nothing.
-    void (*redockSchedule)(void);
     // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
     // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
@@ -604,8 +602,6 @@ struct ViewServices {
     // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
     // Missing: 1 (no box).
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
-    // The construction schedule's frame counter; missing: 0.
-    int32_t (*scheduleFrame)(void);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
@@ -669,16 +665,13 @@ struct ViewServices {
     // cwsprm: a sheet window attached to another stores its view in its
     // stored view record. Missing: nothing.
     void (*cwsprm)(int32_t n);
-    // ---- View commands V: window numbers, tiling and the schedule window ----
+    // ---- View commands V: window numbers and tiling ----
     // Whether a drawing is open (a current coordinate system) and whether an
     // open drawing reserves window number n in the drawing-slot table;
     // missing: a current coordinate system, n is a context window of the
-    // current slot. ckOpenWindow and ckRefresh of the schedule window;
-    // missing: 1, nothing done.
+    // current slot.
     int32_t (*drawingOpen)(void);
     int32_t (*windowReserved)(int32_t n);
-    int32_t (*ckOpenWindow)(void);
-    int32_t (*ckRefresh)(void);
 
     // ---- Model display III: overlays, snap figures ----
     // CETIN, the QVT reader: the next top-level record of file into out (at

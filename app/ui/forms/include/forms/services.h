@@ -71,13 +71,6 @@ struct FormsServices {
     int32_t (*getKeyinFlag)(void);
     void (*setKeyinFlag)(int32_t value);
 
-    // ---- the construction schedule ----
-    // ckLightTaskGet / ckLightTaskPut: the position (3 doubles) and aim point
-    // (3 doubles) in a light task's parameter block; missing: 1, nothing read
-    // or written.
-    int32_t (*lightTaskGet)(int32_t record, double* position, double* aim);
-    int32_t (*lightTaskPut)(int32_t record, const double* position, const double* aim);
-
     // ---- materials ----
 };
 
