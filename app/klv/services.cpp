@@ -66,17 +66,13 @@
 //   9. bindEdit             the edit commands' change notices, redraw switch
 //                           and attribute values in the others' tables, and
 //                           theirs (editbind.cpp)
-//  10. bindEditInput        the selection list, pick loop and drag set of the
-//                           edit inputs (edit2bind.cpp)
-//  11. bindFigureCommands   the figure command line and its parameter table
-//                           (edit3bind.cpp)
-//  12. bindEditCommands     the edit, delete and keyword commands
-//                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots, the element
-//                           scan by box and the boundary tidying they use
-//                           (figgen82bind.cpp)
-//  14. bindCurveGenerators  the curve generators' slots of the figure
-//                           command line (fig83bind.cpp)
+//  10. kv::edit::start     the edit commands, selection and element
+//                           creation, the selected-figure list, the figure
+//                           edit dialog and the attribute item reload
+//                           (edit/start.h); tool 140, the figure-change
+//                           tool, is a case of shellRunTool
+//  11. kv::figgen::start   the figure command line, its generator slots and
+//                           parameter table and panel (figgen/start.h)
 //  15. bindSheets           the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, and the edit
 //                           commands' entries the sheets take
@@ -90,24 +86,15 @@
 //  17. bindDisplay68        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (disp68bind.cpp)
-//  18. bindFigureEditing    the selected-figure list of the edit commands
-//                           and the attribute item reload (edit78bind.cpp);
-//                           tool 140, the figure-change tool, is a case of
-//                           shellRunTool
-//  19. bindShapeEdits       the edit command's curve-editing sub-commands:
-//                           line erase, split, trimming, corner join,
-//                           rounding a corner and join, the clipboard copy
-//                           and paste, face reversal and material pick-up
-//                           (shape113bind.cpp)
+//  19. kv::shape::start    the edit command's curve-editing sub-commands,
+//                           the clipboard copy and paste, face reversal and
+//                           material pick-up (shape/start.h)
 //  20. bindModelDisplay67b  the pan overlay, elements in a window's view
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
 //  21. bindLayers106        the sheet window of a sheet in the layers' table,
 //                           the grid-axis redraw, the window lights and the
 //                           layer toolbars (layers106bind.cpp)
-//  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
-//                           element list and parameter panel
-//                           (edit89bind.cpp)
 //  23. bindTidy2            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
@@ -166,15 +153,9 @@
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
-#include "shape113bind.h"
 #include "disp67bbind.h"
 #include "displaybind.h"
 #include "editbind.h"
-#include "edit2bind.h"
-#include "edit3bind.h"
-#include "edit4bind.h"
-#include "edit78bind.h"
-#include "edit89bind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
 #include "tidybind3.h"
@@ -193,8 +174,6 @@
 #include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
-#include "figgen82bind.h"
-#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
 #include "layers105bind.h"
@@ -218,6 +197,8 @@
 
 #include "attributes/start.h"
 #include "edit/start.h"
+#include "figgen/start.h"
+#include "shape/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
@@ -697,21 +678,16 @@ void start()
     bindFigureSettings();
     bindLayers();
     bindEdit();
-    bindEditInput();
-    bindFigureCommands();
+    kv::edit::start();
+    kv::figgen::start();
     bindLayerTable();
-    bindEditCommands();
-    bindDirectGenerators();
-    bindCurveGenerators();
     bindSheets();
     bindModelDisplay67();
     bindSheetCommands();
     bindDisplay68();
-    bindFigureEditing();
-    bindShapeEdits();
+    kv::shape::start();
     bindModelDisplay67b();
     bindLayers106();
-    bindFigureDialog();
     bindTidy2();
     bindTidy3();
     bindTidy4();
@@ -723,9 +699,7 @@ void start()
     bindViewCommands14();
     bindMemberPick();
     // The subsystems still to come, by number: each installs what it has
-    // built into its own table (nothing yet); the edit commands lend the
-    // transform editor their class walk first.
-    kv::edit::start();
+    // built into its own table (nothing yet).
     kv::transform::start();
     kv::parts::start();
     kv::fittings::start();
@@ -795,7 +769,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
-    case 140: return figureChangeTool(pick, event);
+    case 140: return kv::edit::figureChangeTool(pick, event);
     case 229: {
         // The automatic selection of attachments, on or off; placed by the
         // pick's window.

@@ -2,17 +2,117 @@
 // tables.
 #include "edit/start.h"
 
+#include <algorithm>
+#include <string>
+
+#include "db/services.h"
 #include "edit/classwalk.h"
+#include "edit/create.h"
+#include "edit/editcmd.h"
+#include "edit/editdialog.h"
+#include "edit/editinput.h"
+#include "edit/figchange.h"
+#include "edit/inputservices.h"
+#include "edit/refmaint.h"
+#include "edit/selection.h"
+#include "edit/seltable.h"
+#include "edit/services.h"
 #include "hlwaz/latebound.h"
+#include "input/services.h"
+#include "layers/services.h"
+#include "shell/inputbox.h"
+#include "shell/services.h"
 #include "transform/api.h"
+#include "view/removal.h"
 
 namespace kv::edit {
 
+namespace {
+
+// The text dialog of the figure information window: the shell's one-line
+// input at the place asked for, standing in for the materials' own text
+// dialog until that lands. 1 when cancelled or closed without a text.
+int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*, int32_t*, char* text, int32_t capacity,
+                   int32_t* length)
+{
+    if (!text || !length || capacity <= 0) return 1;
+    const std::string initial(text, static_cast<size_t>(std::clamp(*length, 0, capacity)));
+    // The input is as wide as its room: room for the text and some more.
+    const int32_t room = std::min(capacity, std::max(static_cast<int32_t>(initial.size()) + 32, 64));
+    int32_t got = 0;
+    const int32_t r = b1InputTextBox(std::max(x, 0), std::max(y, 0), caption, caption, initial.data(),
+                                     static_cast<int32_t>(initial.size()), text, room, &got);
+    if (r != 0 || got <= 0) return 1;
+    *length = got;
+    return 0;
+}
+
+}  // namespace
+
 void start()
 {
+    // The selection list, the pick loop and the edit buffer for the shell;
+    // the edit, delete and keyword commands (303, 305, 203) and the element
+    // creation (301, 302, 304, 306-308); the layer names by kind.
+    ShellServices s = shellServices();
+    KV_BIND(s, b0PickLoop, b0PickLoop);
+    KV_BIND(s, b0SelClear, b0SelClear);
+    KV_BIND(s, b0SelRemove, [](int32_t number) { b0SelRemove(number); });
+    KV_BIND(s, b0SelAddKeys, [](const int32_t* numbers, int32_t n) { b0SelAddKeys(numbers, n); });
+    KV_BIND(s, b0ClearSavedSelection, b0ClearSavedSelection);
+    KV_BIND(s, b0SelectionInit, [] { b0SelectionInit(); });
+    KV_BIND(s, b0SelectionFree, b0SelectionFree);
+    KV_BIND(s, b0FreeEditBuffer, b0FreeEditBuffer);
+    KV_BIND(s, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(s, B0EDIT, [](int32_t mode, int32_t subMode, int32_t* window, int32_t* event, int32_t*) {
+        return B0EDIT(mode, subMode, window, event);
+    });
+    KV_BIND(s, b0del, b0del);
+    KV_BIND(s, B0SUB, B0SUB);
+    KV_BIND(s, B0PCRE, B0PCRE);
+    setShellServices(&s);
+
+    FigureServices f = kv::db::figureServices();
+    KV_BIND(f, clearSavedSelection, b0ClearSavedSelection);
+    kv::db::setFigureServices(&f);
+
+    InputServices in = aqInputServices();
+    KV_BIND(in, b0DropMoving, b0DropMoving);
+    aqSetInputServices(&in);
+
+    // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
+    // mode 28) and the attribute item reload.
+    EditServices e = b0EditServices();
+    KV_BIND(e, c7sseltbl, c7sseltbl);
+    // The edit command keeps the list's window number while it is open.
+    KV_BIND(e, c7SelListOpen,
+            [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; });
+    // With marking off the list only opens and closes kinds: no ids come back.
+    KV_BIND(e, c7SelListEvent, [](int32_t* window, int32_t* event) {
+        int32_t n = 0;
+        return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
+    });
+    KV_BIND(e, c7SelListClose, c7SelListClose);
+    KV_BIND(e, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(e, c7EditDialog, c7EditDialog);
+    KV_BIND(e, bcPickDialog, textDialog);
+    b0SetEditServices(&e);
+    LayerServices l = b0LayerServices();
+    KV_BIND(l, arLoadAttrItems, arLoadAttrItems);
+    b0SetLayerServices(&l);
+
     TransformApi transform = kv::transform::api();
     KV_BIND(transform, bqStructList, bqClassWalk);
     kv::lateTable<TransformApi>().install(&transform);
+}
+
+int32_t figureChangeTool(int32_t* pick, int32_t* event)
+{
+    int32_t source = pick ? *pick : 0, code = event ? *event : 0;
+    const int32_t r = c7FigChange(&source, &code);
+    if (pick) *pick = source;
+    if (event) *event = code;
+    return r;
 }
 
 }  // namespace kv::edit

@@ -1,18 +1,20 @@
-// Binds the curve-editing sub-commands, the clipboard copy and paste, the
-// face reversal, the material pick-up, the face slope and fold and the
-// image-plane edit into the edit command's table.
-#include "shape113bind.h"
+// The start of the shape edits: the curve-editing sub-commands, the
+// clipboard copy and paste, the face reversal, the material pick-up, the
+// face slope and fold and the image-plane edit go into the edit command's
+// table.
+#include "shape/start.h"
 
 #include "edit/services.h"
+#include "hlwaz/latebound.h"
 #include "shape/clipboard.h"
 #include "shape/edits.h"
 #include "shape/faces.h"
 #include "shape/faceslope.h"
 #include "shape/imageplane.h"
 
-namespace klvstart {
+namespace kv::shape {
 
-void bindShapeEdits()
+void start()
 {
     EditServices e = b0EditServices();
     KV_BIND(e, b0bcut, b0bcut);
@@ -36,4 +38,4 @@ void bindShapeEdits()
     b0SetEditServices(&e);
 }
 
-}  // namespace klvstart
+}  // namespace kv::shape
