@@ -73,16 +73,16 @@
 //                           tool, is a case of shellRunTool
 //  11. kv::figgen::start   the figure command line, its generator slots and
 //                           parameter table and panel (figgen/start.h)
-//  15. bindSheets           the sheet records, the views on sheets with their
-//                           records, boxes and synonym windows, and the edit
-//                           commands' entries the sheets take
-//                           (layers105bind.cpp)
+//  15. kv::layers::start   the sheet records, the views on sheets with their
+//                           records, boxes and synonym windows, the sheet
+//                           command CWMAIN and the sheet list, the grid-axis
+//                           redraw, the window lights and the layer toolbars
+//                           (layers/start.h); the edit commands' entries the
+//                           sheets take come with kv::edit::start
 //  15. bindModelDisplay67   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
-//  16. bindSheetCommands    the sheet command CWMAIN and the sheet list
-//                           (layers107bind.cpp)
 //  17. bindDisplay68        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (disp68bind.cpp)
@@ -92,9 +92,6 @@
 //  20. bindModelDisplay67b  the pan overlay, elements in a window's view
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
-//  21. bindLayers106        the sheet window of a sheet in the layers' table,
-//                           the grid-axis redraw, the window lights and the
-//                           layer toolbars (layers106bind.cpp)
 //  23. bindTidy2            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
@@ -176,11 +173,8 @@
 #include "figsetbind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
-#include "layers105bind.h"
-#include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
-#include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -198,6 +192,7 @@
 #include "attributes/start.h"
 #include "edit/start.h"
 #include "figgen/start.h"
+#include "layers/start.h"
 #include "shape/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
@@ -681,13 +676,11 @@ void start()
     kv::edit::start();
     kv::figgen::start();
     bindLayerTable();
-    bindSheets();
+    kv::layers::start();
     bindModelDisplay67();
-    bindSheetCommands();
     bindDisplay68();
     kv::shape::start();
     bindModelDisplay67b();
-    bindLayers106();
     bindTidy2();
     bindTidy3();
     bindTidy4();

@@ -7,6 +7,16 @@
 
 #include "db/services.h"
 #include "edit/classwalk.h"
+#include "hlwaz/status.h"
+#include "hlwa4/relation.h"
+#include "hlwa4/record.h"
+#include "view/services.h"
+#include "layers/sheetview.h"
+#include "layers/sheet.h"
+#include "edit/windows.h"
+#include "edit/outline.h"
+#include "edit/notice.h"
+#include "edit/attrs.h"
 #include "edit/create.h"
 #include "edit/editcmd.h"
 #include "edit/editdialog.h"
@@ -96,10 +106,57 @@ void start()
     KV_BIND(e, arLoadAttrItems, arLoadAttrItems);
     KV_BIND(e, c7EditDialog, c7EditDialog);
     KV_BIND(e, bcPickDialog, textDialog);
+    // The sheets' scale, the views bound to windows and the attribute sets
+    // of views.
+    KV_BIND(e, b0GetSheetScale, cwGetDrawScale);
+    KV_BIND(e, cwResolveViewWin, cwResolveViewWin);
+    KV_BIND(e, cwResolveWinSheet, cwResolveWinSheet);
+    KV_BIND(e, arGetOrMakeSet, arGetOrMakeSet);
     b0SetEditServices(&e);
+
+    // What the layers and sheets take of the edit commands: the attribute
+    // items and values, the cells and their windows, and the selection the
+    // layer manager picks figures into.
     LayerServices l = b0LayerServices();
     KV_BIND(l, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(l, b0ceModified, b0ceModified);
+    KV_BIND(l, b0CellElements, b0CellElements);
+    KV_BIND(l, b0EntryGroup, b0EntryGroup);
+    KV_BIND(l, b0ListModelCells, b0ListModelCells);
+    KV_BIND(l, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(l, b0GetNewWinScope, b0GetNewWinScope);
+    KV_BIND(l, arpvlp, b0PutAttrValueAt);
+    KV_BIND(l, b0SelInBox, [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
+        int32_t count = 0;
+        b0SelInBox(window, points, out, capacity, &count);
+        return count;
+    });
+    KV_BIND(l, b0SelAddNums, b0SelAddNums);
+    KV_BIND(l, b0SelRemoveNum, b0SelRemoveNum);
+    KV_BIND(l, b0PickHighlightClear, b0PickHighlightClear);
+    KV_BIND(l, b0PickLoop, b0PickLoop);
+    KV_BIND(l, b0PickInBox, b0PickInBox);
+    KV_BIND(l, b0bget, b0bget);
+    KV_BIND(l, b0SelAddKeys, b0SelAddKeys);
+    KV_BIND(l, b0SelRemove, b0SelRemove);
     b0SetLayerServices(&l);
+
+    // The attribute value of a view's record, read from its attribute set,
+    // never made here.
+    ViewServices view = awViewServices();
+    KV_BIND(view, arGetAttrValue, [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
+        *length = 0;
+        int32_t set = 0;
+        const int32_t saved = azerr;
+        int32_t ids[20], got = 0, cursor = 0;
+        m_a4sf(record, 6, ids, 20, &got, &cursor);
+        for (int32_t i = 0; i < std::clamp(got, 0, 20) && set == 0; ++i)
+            if (m_a4vc(ids[i]) && m_a4gcc(ids[i]) == 10 && m_a4gci1(ids[i]) == 3) set = ids[i];
+        azerr = saved;
+        if (set == 0) return int32_t{1};
+        return arGetAttrValue(set, item, 1, value, capacity, length);
+    });
+    awSetViewServices(&view);
 
     TransformApi transform = kv::transform::api();
     KV_BIND(transform, bqStructList, bqClassWalk);
