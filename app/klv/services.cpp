@@ -10,8 +10,9 @@
 //                           and the solid generators, solidgenbind.cpp)
 //                           and bindHatching (the hatch entries, user
 //                           hatching and work-plane grids, solid97bind.cpp),
-//                           bindOutline2d (the 2D outline generators
-//                           and the offset bands, solid96bind.cpp)
+//                           agStartOutline2dGenerators (the 2D outline
+//                           generators; the offset bands come with
+//                           kv::figgen::start)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -63,10 +64,8 @@
 //                           mode (figsetbind.cpp)
 //   8. bindLayers           the layer model's entries of the figure store and
 //                           the shell (layersbind.cpp)
-//   9. bindEdit             the edit commands' change notices, redraw switch
-//                           and attribute values in the others' tables, and
-//                           theirs (editbind.cpp)
-//  10. kv::edit::start     the edit commands, selection and element
+//  10. kv::edit::start     the edit commands' change notices and redraw
+//                           switch, the edit commands, selection and element
 //                           creation, the selected-figure list, the figure
 //                           edit dialog and the attribute item reload
 //                           (edit/start.h); tool 140, the figure-change
@@ -152,7 +151,6 @@
 #include "disp67bind.h"
 #include "disp67bbind.h"
 #include "displaybind.h"
-#include "editbind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
 #include "tidybind3.h"
@@ -168,7 +166,6 @@
 #include "view/rendersettings.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
-#include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
@@ -243,6 +240,7 @@
 #include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/nurbs.h"
+#include "graphics/outline2d.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/render.h"
@@ -663,7 +661,7 @@ void start()
     ajStartRenderer();
     bindSolidGenerators();
     bindHatching();
-    bindOutline2d();
+    agStartOutline2dGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
@@ -672,7 +670,6 @@ void start()
     bindShell();
     bindFigureSettings();
     bindLayers();
-    bindEdit();
     kv::edit::start();
     kv::figgen::start();
     bindLayerTable();

@@ -7,6 +7,11 @@
 
 #include "db/services.h"
 #include "edit/classwalk.h"
+#include "view/keyset.h"
+#include "layers/model.h"
+#include "layers/deletes.h"
+#include "edit/redraw.h"
+#include "edit/cells.h"
 #include "hlwaz/status.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
@@ -61,6 +66,74 @@ int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*,
 
 void start()
 {
+    // The change notices, the redraw switch and the remembered layer
+    // display in the others' tables.
+    ShellServices notices = shellServices();
+    KV_BIND(notices, b0ceDeleted, b0ceDeleted);
+    KV_BIND(notices, b0LayerCellsRefresh, b0LayerCellsRefresh);
+    KV_BIND(notices, b0SetPendingName, b0SetPendingName);
+    KV_BIND(notices, b0RedrawDeferred, b0RedrawDeferred);
+    KV_BIND(notices, b0RedrawSuspended, b0RedrawSuspended);
+    KV_BIND(notices, b0SetRedrawSuspend, b0SetRedrawSuspend);
+    KV_BIND(notices, b0SetTempAttrs, b0SetTempAttrs);
+    setShellServices(&notices);
+
+    FigureServices created = kv::db::figureServices();
+    KV_BIND(created, redrawDeferred, b0RedrawDeferred);
+    KV_BIND(created, pendingShowClear, b0PendingShowClear);
+    KV_BIND(created, elementCreated, [](int32_t element) {
+        b0ceCreated(&element, 1);
+        b0LayerCellsRefresh();
+    });
+    KV_BIND(created, attributeValue, arGetAttrValue);
+    kv::db::setFigureServices(&created);
+
+    ViewServices redraw = awViewServices();
+    KV_BIND(redraw, setRedrawSuspend, [](int32_t value) {
+        const int32_t previous = b0RedrawSuspended();
+        b0SetRedrawSuspend(value);
+        return previous;
+    });
+    KV_BIND(redraw, B0SKHJ, [](int32_t n) { B0SKHJ(n); });
+    awSetViewServices(&redraw);
+
+    LayerServices cells = b0LayerServices();
+    KV_BIND(cells, b0GetRedrawSuspend, b0RedrawSuspended);
+    KV_BIND(cells, b0RedrawDeferred, b0RedrawDeferred);
+    KV_BIND(cells, b0LayerCellsRefresh, b0LayerCellsRefresh);
+    KV_BIND(cells, b0ceCreated, b0ceCreated);
+    // The layers hand the entry that files the figure; its cell takes the
+    // links.
+    KV_BIND(cells, b0lkzx,
+            [](int32_t mode, int32_t entry, int32_t figure) { return b0lkzx(mode, b0EntryCell(entry), figure); });
+    KV_BIND(cells, b0RecordAttrs, [](int32_t record, int32_t* buffer, int32_t max, int32_t* words) {
+        b0RecordAttrs(record, buffer, max, words);
+        return int32_t{0};
+    });
+    // The layers' deletes and moves send their notices through the edit
+    // commands, which delete, re-file and redraw.
+    KV_BIND(cells, b0ceDeleted, b0ceDeleted);
+    KV_BIND(cells, b0ceRelinkD, b0ceRelinkD);
+    KV_BIND(cells, b0ceRelinkS, b0ceRelinkS);
+    KV_BIND(cells, b0SwapDeleteHookSwitch, b0SwapDeleteHookSwitch);
+    KV_BIND(cells, arGetAttrValueAt, arGetAttrValueAt);
+    // A cell is shown in one window by registering its figures under the
+    // cell's entry of the window's element index, which the layers enter
+    // before they ask; the entry's sub-index is where the figures go.
+    KV_BIND(cells, b0hgu2, [](int32_t window, int32_t cell) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(window, cell, entry, &found);
+        if (found != 1) return int32_t{1};
+        return b0hgu2(&window, 1, entry, 1);
+    });
+    b0SetLayerServices(&cells);
+
+    // The sheet views forget deleted figures (the mode is the sheet
+    // clean-up's own and not needed here).
+    EditServices sheets = b0EditServices();
+    KV_BIND(sheets, cwsprm, [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); });
+    b0SetEditServices(&sheets);
+
     // The selection list, the pick loop and the edit buffer for the shell;
     // the edit, delete and keyword commands (303, 305, 203) and the element
     // creation (301, 302, 304, 306-308); the layer names by kind.

@@ -26,6 +26,7 @@
 #include "figset/services.h"
 #include "graphics/annotation.h"
 #include "graphics/expand.h"
+#include "graphics/outline2d.h"
 #include "graphics/text.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/arc.h"
@@ -229,10 +230,11 @@ void start()
     KV_BIND(table, awWorkPlaneVecToCoordSys, awPlaneToModelVecs);
     KV_BIND(table, aoIdxBoxScan, scanByBox);
     // The curve, annotation and solid commands (4-15, 18, 19, 59, 60, 66,
-    // 67); the band builder comes with the offset bands.
+    // 67) and the offset bands' builder the band command uses.
     fillCurveSlots(table);
     fillAnnotationSlots(table);
     fillSolidSlots(table);
+    KV_BIND(table, agblbv, &agblbv);
     apSetFigGenServices(&table);
 
     EditServices e = b0EditServices();
