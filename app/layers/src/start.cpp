@@ -1,35 +1,35 @@
-// Binds the sheet records, names and lists, the paper-size lookup, the views
-// placed on sheets with their records, boxes and synonym windows into the
-// tables of the shell, the view window core, the figure store, the edit
-// commands and the layers' own table (the edit commands' entries).
-#include "layers105bind.h"
+// The start of the layers and sheets: what kvlayers provides to other
+// subsystems' tables, and what its own table takes from the view core.
+#include "layers/start.h"
 
 #include <algorithm>
-#include <string>
 
 #include "db/rangeframe.h"
 #include "db/services.h"
-#include "edit/attrs.h"
-#include "edit/create.h"
-#include "edit/notice.h"
-#include "edit/services.h"
-#include "edit/windows.h"
-#include "hlwa4/record.h"
-#include "hlwa4/relation.h"
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "layers/current.h"
+#include "layers/gridlights.h"
 #include "layers/lists.h"
+#include "layers/manager.h"
 #include "layers/model.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
+#include "layers/sheetcommands.h"
 #include "layers/sheetview.h"
+#include "layers/toolbar.h"
+#include "layers/viewedit.h"
+#include "layers/viewmask.h"
+#include "materials/api.h"
 #include "shell/services.h"
+#include "view/defaultlight.h"
 #include "view/paperframe.h"
 #include "view/projection.h"
 #include "view/services.h"
+#include "view/sheetbind.h"
 #include "view/subview.h"
 
-namespace klvstart {
+namespace kv::layers {
 
 namespace {
 
@@ -44,8 +44,12 @@ int32_t sheetNameOf(int32_t sheet, char* name, int32_t capacity)
 
 }  // namespace
 
-void bindSheets()
+void start()
 {
+    // The sheet records, names and lists; the sheet command for the main
+    // driver's command 807. The parts-library slots of the frame database
+    // and the view and mask routines stay on their defaults until their
+    // subsystems land.
     ShellServices shell = shellServices();
     KV_BIND(shell, cwReadSheetView, cwReadSheetView);
     KV_BIND(shell, cwSheetByName, [](const char* name, int32_t length) {
@@ -82,8 +86,12 @@ void bindSheets()
         int32_t m = 0;
         cwSheetRangeFrame(sheet, frame, &m);
     });
+    KV_BIND(shell, CWMAIN, [](int32_t* window, int32_t* event) { return CWMAIN(window, event); });
     setShellServices(&shell);
 
+    // The paper sizes, the sheets and the views placed on them with their
+    // records, boxes and synonym windows; the sheet list; the grid-axis
+    // redraw and the window lights.
     ViewServices view = awViewServices();
     KV_BIND(view, brPaperSize, brPaperSize);
     KV_BIND(view, cwReadSheetView, cwReadSheetView);
@@ -107,21 +115,7 @@ void bindSheets()
         azerr = saved;
         return scale;
     });
-    awSetViewServices(&view);
 
-    EditServices edit = b0EditServices();
-    KV_BIND(edit, b0GetSheetScale, cwGetDrawScale);
-    KV_BIND(edit, cwResolveViewWin, cwResolveViewWin);
-    KV_BIND(edit, cwResolveWinSheet, cwResolveWinSheet);
-    KV_BIND(edit, arGetOrMakeSet, arGetOrMakeSet);
-    b0SetEditServices(&edit);
-
-    bindSheetViews();
-}
-
-void bindSheetViews()
-{
-    ViewServices view = awViewServices();
     // A window bound to a stored view keeps the view's record up to date.
     KV_BIND(view, cwsprm, [](int32_t n) {
         const int32_t saved = azerr;
@@ -165,18 +159,13 @@ void bindSheetViews()
         cwReleaseSheetWin(sheet);
         azerr = saved;
     });
-    // The attribute record of a record, never made here.
-    KV_BIND(view, arGetAttrValue, [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
-        *length = 0;
-        int32_t set = 0;
-        const int32_t saved = azerr;
-        int32_t ids[20], got = 0, cursor = 0;
-        m_a4sf(record, 6, ids, 20, &got, &cursor);
-        for (int32_t i = 0; i < std::clamp(got, 0, 20) && set == 0; ++i)
-            if (m_a4vc(ids[i]) && m_a4gcc(ids[i]) == 10 && m_a4gci1(ids[i]) == 3) set = ids[i];
-        azerr = saved;
-        if (set == 0) return int32_t{1};
-        return arGetAttrValue(set, item, 1, value, capacity, length);
+    KV_BIND(view, cwSheetListWindow, cwSheetListWindow);
+    KV_BIND(view, b0RedrawCellFigures, cwRedrawGridAxes);
+    KV_BIND(view, setupLights, awSetupLights);
+    // A drawing without light sources keeps the default lights.
+    KV_BIND(view, reapplyLights, [] {
+        if (kv::materials::api().lightCount() > 0) awPlaceLights();
+        else awApplyDefaultLights();
     });
     awSetViewServices(&view);
 
@@ -184,17 +173,23 @@ void bindSheetViews()
     // records of the views, written by the edit commands' attribute writer.
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, attributeRecord, arGetOrMakeSet);
+    KV_BIND(figures, layerToolbarSync, b0LayerToolbarSync);
     kv::db::setFigureServices(&figures);
 
+    // The sheet window of a sheet cell made while its sheet is shown; the
+    // layer toolbars follow every change of the current group and layer; the
+    // layer manager, the view paste and the view masks.
     LayerServices layers = b0LayerServices();
-    KV_BIND(layers, b0ceModified, b0ceModified);
-    KV_BIND(layers, b0CellElements, b0CellElements);
-    KV_BIND(layers, b0EntryGroup, b0EntryGroup);
-    KV_BIND(layers, b0ListModelCells, b0ListModelCells);
-    KV_BIND(layers, b0LayerNameOf, b0LayerNameOf);
-    KV_BIND(layers, b0GetNewWinScope, b0GetNewWinScope);
-    KV_BIND(layers, arpvlp, b0PutAttrValueAt);
+    KV_BIND(layers, awFindViewSlot, awFindViewSlot);
+    KV_BIND(layers, b0LayerToolbarSync, b0LayerToolbarSync);
+    KV_BIND(layers, B0LMNO, B0LMNO);
+    KV_BIND(layers, b0DispAttrMode, b0DispAttrMode);
+    KV_BIND(layers, CWSYED, CWSYED);
+    KV_BIND(layers, cwViewPaste, cwViewPaste);
+    KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
+    KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
+    KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
     b0SetLayerServices(&layers);
 }
 
-}  // namespace klvstart
+}  // namespace kv::layers

@@ -1,18 +1,22 @@
-// Binds the curve-editing sub-commands, the clipboard copy and paste, the
-// face reversal, the material pick-up, the face slope and fold and the
-// image-plane edit into the edit command's table.
-#include "shape113bind.h"
+// The start of the shape edits: the curve-editing sub-commands, the
+// clipboard copy and paste, the face reversal, the material pick-up, the
+// face slope and fold and the image-plane edit go into the edit command's
+// table.
+#include "shape/start.h"
 
 #include "edit/services.h"
+#include "hlwaz/latebound.h"
 #include "shape/clipboard.h"
+#include "shape/crossings.h"
 #include "shape/edits.h"
 #include "shape/faces.h"
 #include "shape/faceslope.h"
 #include "shape/imageplane.h"
+#include "shape/services.h"
 
-namespace klvstart {
+namespace kv::shape {
 
-void bindShapeEdits()
+void start()
 {
     EditServices e = b0EditServices();
     KV_BIND(e, b0bcut, b0bcut);
@@ -34,6 +38,12 @@ void bindShapeEdits()
         return b0TPlanEdit(&figure, window, event, &picked);
     });
     b0SetEditServices(&e);
+
+    // The curve edits' crossing search reaches the crossing computation
+    // through its table, where tests put a recording double.
+    ShapeServices shape = b0ShapeServices();
+    KV_BIND(shape, b0gcrs, b0gcrs);
+    b0SetShapeServices(&shape);
 }
 
-}  // namespace klvstart
+}  // namespace kv::shape

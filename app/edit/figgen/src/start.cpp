@@ -1,29 +1,38 @@
-// Binds the direct figure generators into the figure command line's
-// generator slots and fills what they take from elsewhere: the text frame,
-// the 2D dimension lengths, the view scale, work-plane vectors, the element
-// scan by box and the boundary tidying of the loop kernel. The other slots keep what
-// earlier steps put there.
-#include "figgen82bind.h"
+// The start of the figure command line: its generators fill the command
+// line's slots, and what they take from the text geometry, the view
+// commands, the model display and the loop kernel is bound beside them; the
+// edit commands and the figure settings get the command line, its parameter
+// table and panel.
+#include "figgen/start.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "db/coordsys.h"
-#include "db/stream.h"
 #include "db/figureread.h"
-#include "figgen/loops.h"
-#include "graphics/expand.h"
-#include "hlwa4/relation.h"
-#include "hlwa6/arc.h"
-#include "hlwaz/status.h"
-#include "layers/model.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "edit/inputservices.h"
+#include "edit/services.h"
+#include "figgen/annotate.h"
+#include "figgen/curves.h"
+#include "figgen/figgen.h"
 #include "figgen/generators.h"
+#include "figgen/loops.h"
+#include "figgen/params.h"
 #include "figgen/services.h"
+#include "figgen/solids.h"
+#include "figset/services.h"
 #include "graphics/annotation.h"
+#include "graphics/expand.h"
+#include "graphics/outline2d.h"
 #include "graphics/text.h"
+#include "hlwa4/relation.h"
+#include "hlwa6/arc.h"
+#include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "layers/model.h"
 #include "solid/dimension.h"
 #include "solid/services.h"
 #include "view/geometry.h"
@@ -33,7 +42,7 @@
 #include "view/transform.h"
 #include "view/workplane.h"
 
-namespace klvstart {
+namespace kv::figgen {
 namespace {
 
 constexpr int32_t kRecordWords = 11;
@@ -205,10 +214,10 @@ int32_t scanByBox(int32_t window, const double* box, int32_t* keys, int32_t max,
 
 }  // namespace
 
-void bindDirectGenerators()
+void start()
 {
     FigGenServices table = apFigGenServices();
-    kv::figgen::fillGeneratorSlots(table);
+    fillGeneratorSlots(table);
     KV_BIND(table, agmojnR, agmojnR);
     KV_BIND(table, agDimSegLengths2d, agDimSegLengths2d);
     KV_BIND(table, awGetViewScale, awGetViewScale);
@@ -220,7 +229,25 @@ void bindDirectGenerators()
     KV_BIND(table, bwSetGuideTrack, bwSetGuideTrack);
     KV_BIND(table, awWorkPlaneVecToCoordSys, awPlaneToModelVecs);
     KV_BIND(table, aoIdxBoxScan, scanByBox);
+    // The curve, annotation and solid commands (4-15, 18, 19, 59, 60, 66,
+    // 67) and the offset bands' builder the band command uses.
+    fillCurveSlots(table);
+    fillAnnotationSlots(table);
+    fillSolidSlots(table);
+    KV_BIND(table, agblbv, &agblbv);
     apSetFigGenServices(&table);
+
+    EditServices e = b0EditServices();
+    KV_BIND(e, apip, apip);
+    KV_BIND(e, apParamPanel, apParamPanelShow);
+    b0SetEditServices(&e);
+
+    FigSetServices f = *apGetFigSetServices();
+    KV_BIND(f, ParamTable, [] {
+        return ParamTableRecord{kApParamEntries, apParamValuesD, apParamValuesI, apParamKeyStates, apParamKinds};
+    });
+    KV_BIND(f, APPMNT, APPMNT);
+    apSetFigSetServices(&f);
 }
 
-}  // namespace klvstart
+}  // namespace kv::figgen
