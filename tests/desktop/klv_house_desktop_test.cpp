@@ -86,8 +86,8 @@ public:
     std::map<int, Shown>& shown() { return shown_; }
     klvtest::LineReader& out() { return klv_.out(); }
 
-    bool key(const std::string& k) { return klvtest::xdotool(klv_.env(), {"key", "--delay", "40", k}); }
-    bool type(const std::string& text) { return klvtest::xdotool(klv_.env(), {"type", "--delay", "40", text}); }
+    bool key(const std::string& k) { return klvtest::xdotool(klv_.env(), {"key", "--delay", "20", k}); }
+    bool type(const std::string& text) { return klvtest::xdotool(klv_.env(), {"type", "--delay", "20", "--", text}); }
     bool click(int x, int y, const char* button = "1")
     {
         return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
@@ -260,6 +260,27 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3000, 3800}, {4500, 4400}})
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    // 作図|寸法: the lower wall's length, placed below it.
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"寸法")}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6000, 0}, {3000, -1200}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    const kvui::Surface drawn = settled(screen, plan, 1000);
+    kvui::headless::savePng(settled(screen, frame), "house-drawn.png");
+
+    // Ctrl+Z takes the dimension back, Ctrl+Y makes it again.
+    ASSERT_TRUE(house.key("ctrl+z"));
+    EXPECT_TRUE(within(10000, [&] {
+        kvui::Surface now;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) && kvtest::differingPixels(now, drawn, 0) > 0;
+    })) << "Ctrl+Z changed nothing in the plan";
+    ASSERT_TRUE(house.key("ctrl+y"));
+    EXPECT_TRUE(within(10000, [&] {
+        kvui::Surface now;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) && kvtest::differingPixels(now, drawn, 0) == 0;
+    })) << "Ctrl+Y did not bring the plan back";
     const kvui::Surface before = settled(screen, frame, 1500);
     kvui::headless::savePng(before, "house-before.png");
 
@@ -300,8 +321,18 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     }
     const kvui::Surface after = settled(screen, frame, 1500);
     kvui::headless::savePng(after, "house-after.png");
-    EXPECT_LT(kvtest::differingPixels(after, before, 8), frame.width * frame.height / 200)
-        << "the reopened picture differs from the one before the save (house-before.png, house-after.png)";
+    // Each view as it was: the drawing and the scale fields (1:200) alike.
+    for (int n : four) {
+        const Box view = shown[n].frame;
+        kvui::Surface was(view.width, view.height), is(view.width, view.height);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                was.set(x, y, before.at(view.x - frame.x + x, view.y - frame.y + y));
+                is.set(x, y, after.at(view.x - frame.x + x, view.y - frame.y + y));
+            }
+        EXPECT_LE(kvtest::differingPixels(is, was, 8), view.width * view.height / 1000)
+            << "view " << n << " differs after the reopen (house-before.png, house-after.png)";
+    }
     ASSERT_TRUE(klv.running()) << house.out().all();
 
     // ファイル|終了, the drop-down's last entry (the recent drawings stand
@@ -318,12 +349,15 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     EXPECT_EQ(klv.exitCode(), 0);
 
     // Every figure counted by code in the saved file: 109 wall, 11 arc, 8
-    // closed polyline.
+    // closed polyline, 140 dimension.
     const fs::path counting = klv.folder() / "count";
     fs::create_directory(counting);
-    const std::string counts = countFigures(counting, saved, {109, 11, 8});
-    for (const char* line : {"message KLVMAIN 9001 1\n", "message KLVMAIN 9002 1\n", "message KLVMAIN 9003 1\n"})
-        EXPECT_NE(counts.find(line), std::string::npos) << line << counts;
+    const std::vector<int> codes{109, 11, 8, 140};
+    const std::string counts = countFigures(counting, saved, codes);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string line = "message KLVMAIN " + std::to_string(9001 + i) + " 1\n";
+        EXPECT_NE(counts.find(line), std::string::npos) << "one figure of code " << codes[i] << "\n" << counts;
+    }
 }
 
 }  // namespace klv_house_desktop
