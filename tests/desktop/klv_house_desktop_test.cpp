@@ -1,20 +1,24 @@
 // The house a user draws, on a display under a window manager, with real
 // keys and clicks: ファイル|新規作成 from the keyboard opens the default
 // layout's four views; 作図|壁 shows the parameter table, whose 高さ cell
-// takes 2700 typed on the keyboard; the walls of a 6 m x 4 m room go in
-// as corners typed into the status bar's X and Y cells, each confirmed by a
+// shows 2700 typed on the keyboard; the walls of a 6 m x 4 m room go in as
+// corners typed into the status bar's X and Y cells, each confirmed by a
 // click in the plan window, and end with Enter; then a quarter arc (the
-// door) and a rectangle (the window). The drawing is saved as ~/house.klv3
-// typed into the save dialog (HOME is the test's folder, the session bus
-// has no portal), closed and reopened through ファイル: the same four views
-// at the same scales and the same picture as before the save. A headless
-// run of the program counts the saved file's figures by code.
+// door), a rectangle (the window) and the lower wall's dimension, which
+// Ctrl+Z takes back and Ctrl+Y makes again. The drawing is saved as
+// ~/house.klv3 typed into the save dialog (HOME is the test's folder, the
+// session bus has no portal), closed and reopened through ファイル: the
+// same four views in the same places, each showing what it showed before
+// the save (the walls' face in an elevation 2,700 high for 6,000 long),
+// and ファイル|終了 ends the program. A headless run of the program counts
+// the saved file's figures by code.
 //
 // Grabs are kept in the test's folder as "house-*.png", the program's
 // output as "house-output.txt".
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -160,6 +164,20 @@ private:
     int xCell_ = 0, yCell_ = 0;
 };
 
+// The bounding box of the light grey pixels in a grab (a wall's face in an
+// elevation), empty when there are none.
+Box greyExtent(const kvui::Surface& s)
+{
+    int left = s.width, right = -1, top = s.height, bottom = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint32_t p = s.at(x, y) & 0xFFFFFF, r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r != g || g != b || r < 0x90 || r > 0xE8) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Box{} : Box{left, top, right - left + 1, bottom - top + 1};
+}
+
 // The box's pixels once they hold still for stillMs, or the last grab.
 kvui::Surface settled(klvtest::XClient& screen, const Box& b, int stillMs = 800)
 {
@@ -178,8 +196,8 @@ kvui::Surface settled(klvtest::XClient& screen, const Box& b, int stillMs = 800)
 // "message KLVMAIN 90nn COUNT" line for each code.
 std::string countFigures(const fs::path& folder, const fs::path& drawing, const std::vector<int>& codes)
 {
-    const fs::path program = klvtest::installProgram(folder, "EXTDEF '" + (folder / "count.def").string() +
-                                                                 "';\nINT R, C, K;\n");
+    const fs::path program =
+        klvtest::installProgram(folder, "EXTDEF '" + (folder / "count.def").string() + "';\nINT R, C, K;\n");
     std::ofstream(folder / "count.def") << "ADDCOM '" KLV_RECORDS_DIR
                                            "/klvlayercmds.dll', 'kvfigCount', 'KLVMAIN', 'FIGCOUNT'\n";
     std::ofstream script(folder / "count.txt");
@@ -233,14 +251,19 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
 
     // 作図|壁: the parameter table; 2700 typed into the 高さ cell.
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"壁")}}));
-    ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kTable) && shown[kTable].panes.count(1); }))
+    ASSERT_TRUE(
+        readUntil(house.out(), shown, 15000, [&] { return shown.count(kTable) && shown[kTable].panes.count(1); }))
         << "作図|壁 shows the parameter table\n"
         << house.out().all();
     const Box rows = shown[kTable].panes[1];
     ASSERT_TRUE(screen.awaitShown(rows));
-    ASSERT_TRUE(house.click(rows.x + 150, rows.y + 47));
+    // The value of 高さ: row 3 of the table's field.
+    const Box cell{rows.x + 104, rows.y + 40, 94, 14};
+    const kvui::Surface offered = settled(screen, cell);
+    ASSERT_TRUE(house.click(cell.x + 47, cell.y + 7));
     ASSERT_TRUE(house.type("2700"));
     ASSERT_TRUE(house.key("Return"));
+    EXPECT_GT(kvtest::differingPixels(settled(screen, cell), offered, 0), 0) << "the cell does not show 2700";
     kvui::headless::savePng(settled(screen, rows), "house-height.png");
 
     // The walls: five corners, ended by Enter in the plan window.
@@ -252,7 +275,8 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     // The door: a quarter arc about the hinge; the window: a rectangle
     // across the upper wall. A right click ends each command.
     const Box plan = shown[kPlan].panes[2];
-    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"その他の円・曲線")}, {utf8(u8"曲線の作図"), utf8(u8"中心円弧")}}));
+    ASSERT_TRUE(
+        house.choose("d", {{utf8(u8"作図"), utf8(u8"その他の円・曲線")}, {utf8(u8"曲線の作図"), utf8(u8"中心円弧")}}));
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1000, 0}, {1800, 0}, {1000, 800}})
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
@@ -279,7 +303,8 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     ASSERT_TRUE(house.key("ctrl+y"));
     EXPECT_TRUE(within(10000, [&] {
         kvui::Surface now;
-        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) && kvtest::differingPixels(now, drawn, 0) == 0;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
+               kvtest::differingPixels(now, drawn, 0) == 0;
     })) << "Ctrl+Y did not bring the plan back";
     const kvui::Surface before = settled(screen, frame, 1500);
     kvui::headless::savePng(before, "house-before.png");
@@ -303,10 +328,12 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
 
     // Reopened through ファイル|開く..., the path typed.
     ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"開く...")}}));
-    ASSERT_TRUE(within(15000, [&] {
-        house.poll();
-        return screen.shownTopLevels() > 0 && !screen.windowsNamed(title).empty();
-    }) || true);
+    ASSERT_TRUE(within(15000,
+                       [&] {
+                           house.poll();
+                           return screen.shownTopLevels() > 0 && !screen.windowsNamed(title).empty();
+                       }) ||
+                true);
     usleep(1000 * 1000);
     ASSERT_TRUE(house.type(saved.string()));
     ASSERT_TRUE(house.key("Return"));
@@ -320,6 +347,12 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         EXPECT_EQ(shown[n].frame.height, opened[n].height) << n;
     }
     const kvui::Surface after = settled(screen, frame, 1500);
+    // The walls 2,700 high along the room's 6,000: the lower left elevation
+    // shows their face in those proportions.
+    const Box elevation = shown[403].panes[2];
+    const Box face = greyExtent(settled(screen, elevation));
+    ASSERT_GT(face.width, 0) << "no wall face in the elevation";
+    EXPECT_NEAR(double(face.height) / face.width, 2700.0 / 6000.0, 0.03) << face.width << " x " << face.height;
     kvui::headless::savePng(after, "house-after.png");
     // Each view as it was: the drawing and the scale fields (1:200) alike.
     for (int n : four) {
