@@ -247,7 +247,7 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     std::map<int, Box> opened;
     for (int n : four) opened[n] = shown[n].frame;
     ASSERT_TRUE(within(10000, [&] { return house.placeCells(); })) << "no X and Y cells in the status bar";
-    kvui::headless::savePng(settled(screen, frame), "house-new.png");
+    kvui::headless::savePng(settled(screen, frame, 300), "house-new.png");
 
     // 作図|壁: the parameter table; 2700 typed into the 高さ cell.
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"壁")}}));
@@ -264,13 +264,13 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     ASSERT_TRUE(house.type("2700"));
     ASSERT_TRUE(house.key("Return"));
     EXPECT_GT(kvtest::differingPixels(settled(screen, cell), offered, 0), 0) << "the cell does not show 2700";
-    kvui::headless::savePng(settled(screen, rows), "house-height.png");
+    kvui::headless::savePng(settled(screen, rows, 300), "house-height.png");
 
     // The walls: five corners, ended by Enter in the plan window.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}, {0, 0}})
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.key("Return"));
-    kvui::headless::savePng(settled(screen, frame), "house-walls.png");
+    kvui::headless::savePng(settled(screen, frame, 300), "house-walls.png");
 
     // The door: a quarter arc about the hinge; the window: a rectangle
     // across the upper wall. A right click ends each command.
@@ -292,7 +292,7 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
 
     const kvui::Surface drawn = settled(screen, plan, 1000);
-    kvui::headless::savePng(settled(screen, frame), "house-drawn.png");
+    kvui::headless::savePng(settled(screen, frame, 300), "house-drawn.png");
 
     // Ctrl+Z takes the dimension back, Ctrl+Y makes it again.
     ASSERT_TRUE(house.key("ctrl+z"));
@@ -306,7 +306,7 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
                kvtest::differingPixels(now, drawn, 0) == 0;
     })) << "Ctrl+Y did not bring the plan back";
-    const kvui::Surface before = settled(screen, frame, 1500);
+    const kvui::Surface before = settled(screen, frame, 1000);
     kvui::headless::savePng(before, "house-before.png");
 
     // Saved as ~/house.klv3 typed into the program's own dialog.
@@ -346,11 +346,11 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         EXPECT_EQ(shown[n].frame.width, opened[n].width) << n;
         EXPECT_EQ(shown[n].frame.height, opened[n].height) << n;
     }
-    const kvui::Surface after = settled(screen, frame, 1500);
+    const kvui::Surface after = settled(screen, frame, 1000);
     // The walls 2,700 high along the room's 6,000: the lower left elevation
     // shows their face in those proportions.
     const Box elevation = shown[403].panes[2];
-    const Box face = greyExtent(settled(screen, elevation));
+    const Box face = greyExtent(settled(screen, elevation, 300));
     ASSERT_GT(face.width, 0) << "no wall face in the elevation";
     EXPECT_NEAR(double(face.height) / face.width, 2700.0 / 6000.0, 0.03) << face.width << " x " << face.height;
     kvui::headless::savePng(after, "house-after.png");
