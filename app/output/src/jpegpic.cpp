@@ -13,7 +13,8 @@ namespace {
 
 constexpr int32_t kJpegKind = -1, kFileBytesKind = -4;
 
-int32_t i32(const uint8_t* p) {
+int32_t i32(const uint8_t* p)
+{
     int32_t v;
     std::memcpy(&v, p, 4);
     return v;
@@ -21,7 +22,8 @@ int32_t i32(const uint8_t* p) {
 void put32(uint8_t* p, int32_t v) { std::memcpy(p, &v, 4); }
 
 // The words a plain picture of the header's sides and depth takes.
-int64_t plainWords(const uint8_t* header) {
+int64_t plainWords(const uint8_t* header)
+{
     const int32_t width = i32(header + 4), height = i32(header + 8);
     uint16_t bits = 0;
     std::memcpy(&bits, header + 14, 2);
@@ -34,7 +36,8 @@ int64_t plainWords(const uint8_t* header) {
 
 // Kinds -1 and -4: the coded bytes decoded and checked against the stored header.
 int32_t decodeCoded(const double* source, int32_t sourceWords, int32_t kind, double* destination, int32_t capacity,
-                    int32_t* words) {
+                    int32_t* words)
+{
     if (!source || sourceWords < 7 || !destination) return kv::fail(2);
     int32_t head[2];
     std::memcpy(head, source, 8);
@@ -78,7 +81,8 @@ int32_t decodeCoded(const double* source, int32_t sourceWords, int32_t kind, dou
 extern "C" {
 
 KV_EXPORT int32_t biBmpToJpeg(const double* source, int32_t* sourceWords, double* destination, int32_t capacity,
-                              int32_t* words) {
+                              int32_t* words)
+{
     if (!source || !sourceWords || *sourceWords < 6 || !destination) return kv::fail(1);
     int32_t head[2];
     std::memcpy(head, source, 8);
@@ -116,12 +120,14 @@ KV_EXPORT int32_t biBmpToJpeg(const double* source, int32_t* sourceWords, double
 }
 
 KV_EXPORT int32_t biJpegToBmp2(const double* source, int32_t sourceWords, double* destination, int32_t capacity,
-                               int32_t* words) {
+                               int32_t* words)
+{
     return decodeCoded(source, sourceWords, kJpegKind, destination, capacity, words);
 }
 
 KV_EXPORT int32_t biJpegToBmp(const double* source, int32_t sourceWords, double* destination, int32_t capacity,
-                              int32_t* words) {
+                              int32_t* words)
+{
     return decodeCoded(source, sourceWords, kFileBytesKind, destination, capacity, words);
 }
 

@@ -6,7 +6,8 @@
 
 namespace kv::output {
 
-void start() {
+void start()
+{
     OutputApi table = api();
     KV_BIND(table, biBmpToJpeg, biBmpToJpeg);
     KV_BIND(table, biJpegToBmp2, biJpegToBmp2);

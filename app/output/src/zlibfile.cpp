@@ -14,17 +14,20 @@ namespace {
 
 class PartFile {
 public:
-    explicit PartFile(const char* path) : target_(path), part_(std::string(path) + ".part") {
+    explicit PartFile(const char* path) : target_(path), part_(std::string(path) + ".part")
+    {
         fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
-    ~PartFile() {
+    ~PartFile()
+    {
         if (fd_ >= 0) ::close(fd_);
         if (!done_) ::unlink(part_.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
     bool ok() const { return fd_ >= 0; }
-    bool write(const uint8_t* data, size_t n) {
+    bool write(const uint8_t* data, size_t n)
+    {
         while (n > 0) {
             const ssize_t w = kvsys::fileWrite(fd_, data, n);
             if (w <= 0) return false;
@@ -32,7 +35,8 @@ public:
         }
         return true;
     }
-    bool finish() {
+    bool finish()
+    {
         const bool synced = kvsys::fileSync(fd_) == 0;
         const bool closed = ::close(fd_) == 0;
         fd_ = -1;
@@ -50,7 +54,8 @@ private:
 
 extern "C" {
 
-KV_EXPORT int32_t biZlibFile(int32_t mode, const void* data, int32_t length, const char* path) {
+KV_EXPORT int32_t biZlibFile(int32_t mode, const void* data, int32_t length, const char* path)
+{
     if (!path || !*path || length < 0 || (length > 0 && !data)) return kv::fail(1);
     PartFile file(path);
     if (!file.ok()) return kv::fail(1);
@@ -60,11 +65,13 @@ KV_EXPORT int32_t biZlibFile(int32_t mode, const void* data, int32_t length, con
     struct End {
         z_stream* z;
         bool pack, ended = false;
-        int end() {
+        int end()
+        {
             ended = true;
             return pack ? deflateEnd(z) : inflateEnd(z);
         }
-        ~End() {
+        ~End()
+        {
             if (!ended) end();
         }
     } end{&z, pack};

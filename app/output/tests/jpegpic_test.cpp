@@ -16,12 +16,14 @@ using kvimage::Bgra;
 using kvimage::Bytes;
 using Words = std::vector<double>;
 
-Bgra block(int x, int y) {
+Bgra block(int x, int y)
+{
     if (y < 2) return x < 2 ? Bgra{0, 0, 255, 255} : Bgra{0, 255, 0, 255};
     return x < 2 ? Bgra{255, 0, 0, 255} : Bgra{0, 255, 255, 255};
 }
 
-Bytes fourBlocks(int bits) {
+Bytes fourBlocks(int bits)
+{
     Bytes dib = kvimage::newDib(4, 4, bits);
     kvimage::DibLayout l;
     kvimage::dibLayout(dib.data(), dib.size(), &l);
@@ -35,7 +37,8 @@ Bytes fourBlocks(int bits) {
     return dib;
 }
 
-Words element(const Bytes& dib) {
+Words element(const Bytes& dib)
+{
     Words e(1 + (dib.size() + 7) / 8, 0.0);
     const int32_t head[2] = {110, static_cast<int32_t>(e.size() - 1)};
     std::memcpy(e.data(), head, 8);
@@ -43,13 +46,15 @@ Words element(const Bytes& dib) {
     return e;
 }
 
-int32_t field(const Words& e, size_t byte) {
+int32_t field(const Words& e, size_t byte)
+{
     int32_t v;
     std::memcpy(&v, reinterpret_cast<const uint8_t*>(e.data()) + byte, 4);
     return v;
 }
 
-TEST(JpegPictures, APictureCodesAndDecodesWithinEightPerChannel) {
+TEST(JpegPictures, APictureCodesAndDecodesWithinEightPerChannel)
+{
     biSetJpegQuality(100);
     const Words plain = element(fourBlocks(24));
     int32_t sourceWords = static_cast<int32_t>(plain.size());
@@ -85,7 +90,8 @@ TEST(JpegPictures, APictureCodesAndDecodesWithinEightPerChannel) {
     biSetJpegQuality(95);
 }
 
-TEST(JpegPictures, AClearPixelsColourBecomesTheKeyAndComesBackAsAlpha) {
+TEST(JpegPictures, AClearPixelsColourBecomesTheKeyAndComesBackAsAlpha)
+{
     Bytes dib = fourBlocks(32);
     kvimage::DibLayout l;
     kvimage::dibLayout(dib.data(), dib.size(), &l);
@@ -123,7 +129,8 @@ TEST(JpegPictures, AClearPixelsColourBecomesTheKeyAndComesBackAsAlpha) {
         }
 }
 
-TEST(JpegPictures, StoredFileBytesDecodeToTheirPixels) {
+TEST(JpegPictures, StoredFileBytesDecodeToTheirPixels)
+{
     const Bytes dib = fourBlocks(24);
     Bytes png;
     ASSERT_EQ(kvimage::encodePng(dib.data(), dib.size(), {}, &png), kvimage::Status::ok);

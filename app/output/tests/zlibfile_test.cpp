@@ -16,12 +16,14 @@ namespace zlibfile_test {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes get(const std::string& path) {
+Bytes get(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-Bytes pack(const Bytes& plain, int windowBits) {
+Bytes pack(const Bytes& plain, int windowBits)
+{
     z_stream z{};
     deflateInit2(&z, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     Bytes out(deflateBound(&z, plain.size()));
@@ -35,14 +37,16 @@ Bytes pack(const Bytes& plain, int windowBits) {
     return out;
 }
 
-Bytes sample(size_t n) {
+Bytes sample(size_t n)
+{
     Bytes b(n);
     uint32_t s = 7;
     for (auto& c : b) c = static_cast<uint8_t>(((s = s * 1664525u + 1013904223u) >> 28) + 'a');
     return b;
 }
 
-TEST(ZlibFile, AnEmptyBlockPacksToTheEightBytesOfAnEmptyStream) {
+TEST(ZlibFile, AnEmptyBlockPacksToTheEightBytesOfAnEmptyStream)
+{
     kvtest::TempDir dir;
     const std::string path = dir.file("empty.z");
     ASSERT_EQ(biZlibFile(1, nullptr, 0, path.c_str()), 0);
@@ -56,7 +60,8 @@ TEST(ZlibFile, AnEmptyBlockPacksToTheEightBytesOfAnEmptyStream) {
     EXPECT_EQ(back, plain);
 }
 
-TEST(ZlibFile, GzipAndZlibStreamsExpandToTheSameFile) {
+TEST(ZlibFile, GzipAndZlibStreamsExpandToTheSameFile)
+{
     kvtest::TempDir dir;
     const Bytes plain = sample(10000);
     const Bytes z = pack(plain, 15), gz = pack(plain, 31);
@@ -66,7 +71,8 @@ TEST(ZlibFile, GzipAndZlibStreamsExpandToTheSameFile) {
     EXPECT_EQ(get(dir.file("gz")), plain);
 }
 
-TEST(ZlibFile, DamagedStreamsAndFailedWritesKeepTheOldFile) {
+TEST(ZlibFile, DamagedStreamsAndFailedWritesKeepTheOldFile)
+{
     kvtest::TempDir dir;
     const std::string path = dir.file("out");
     std::ofstream(path) << "old";

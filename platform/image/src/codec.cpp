@@ -19,23 +19,24 @@ namespace kvimage {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) {
+uint32_t u32(const uint8_t* p)
+{
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
-uint16_t u16(const uint8_t* p) {
+uint16_t u16(const uint8_t* p)
+{
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
 }
 void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-bool sidesFit(int64_t w, int64_t h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
+bool sidesFit(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
-Probe probeOf(Format f, int32_t w, int32_t h, int32_t bits) {
+Probe probeOf(Format f, int32_t w, int32_t h, int32_t bits)
+{
     Probe p;
     p.format = f;
     p.width = w, p.height = h, p.bitsPerPixel = static_cast<int16_t>(bits);
@@ -49,7 +50,8 @@ Probe probeOf(Format f, int32_t w, int32_t h, int32_t bits) {
 constexpr size_t kFileHeader = 14;
 
 // The picture's sides and depth as decode makes it; the information header at data + 14.
-Status bmpHeader(const uint8_t* data, size_t size, DibLayout* l, uint32_t* pixelsOffset) {
+Status bmpHeader(const uint8_t* data, size_t size, DibLayout* l, uint32_t* pixelsOffset)
+{
     if (size < kFileHeader + 40 || data[0] != 'B' || data[1] != 'M') return Status::unknown;
     const uint8_t* h = data + kFileHeader;
     const uint32_t header = u32(h);
@@ -63,7 +65,12 @@ Status bmpHeader(const uint8_t* data, size_t size, DibLayout* l, uint32_t* pixel
     const bool fields = compression == 3 && (bits == 16 || bits == 32);
     if (!(compression == 0 || rle || fields)) return Status::damaged;
     switch (bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return Status::damaged;
     }
     l->width = width, l->height = std::abs(height), l->topDown = height < 0;
@@ -81,14 +88,16 @@ Status bmpHeader(const uint8_t* data, size_t size, DibLayout* l, uint32_t* pixel
     return Status::ok;
 }
 
-int32_t bmpOutBits(const DibLayout& l) {
+int32_t bmpOutBits(const DibLayout& l)
+{
     if (l.bits <= 8 || l.bits == 24) return l.bits;
     if (l.bits == 16) return 24;
     return 32;
 }
 
 // Run-length rows into the plain rows of out (stride, bottom-up as stored).
-bool unpackRle(const uint8_t* p, const uint8_t* end, const DibLayout& l, uint8_t* rows, size_t stride) {
+bool unpackRle(const uint8_t* p, const uint8_t* end, const DibLayout& l, uint8_t* rows, size_t stride)
+{
     const bool four = l.bits == 4;
     int64_t x = 0, y = 0;
     auto put = [&](int v) {
@@ -125,7 +134,8 @@ bool unpackRle(const uint8_t* p, const uint8_t* end, const DibLayout& l, uint8_t
     return true;
 }
 
-Status decodeBmp(const uint8_t* data, size_t size, Bytes* dib) {
+Status decodeBmp(const uint8_t* data, size_t size, Bytes* dib)
+{
     DibLayout l;
     uint32_t at = 0;
     if (const Status s = bmpHeader(data, size, &l, &at); s != Status::ok) return s;
@@ -176,11 +186,13 @@ struct JpegError {
 [[noreturn]] void jpegExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
 void jpegQuiet(j_common_ptr) {}
 // Counts warnings (level -1) as libjpeg's own would, without printing them.
-void jpegQuietLevel(j_common_ptr info, int level) {
+void jpegQuietLevel(j_common_ptr info, int level)
+{
     if (level < 0) ++info->err->num_warnings;
 }
 
-jpeg_error_mgr* quietErrors(JpegError* e) {
+jpeg_error_mgr* quietErrors(JpegError* e)
+{
     jpeg_std_error(&e->mgr);
     e->mgr.error_exit = jpegExit;
     e->mgr.output_message = jpegQuiet;
@@ -193,12 +205,14 @@ struct JpegReader {
     jpeg_decompress_struct info{};
     JpegError error{};
     bool made = false;
-    ~JpegReader() {
+    ~JpegReader()
+    {
         if (made) jpeg_destroy_decompress(&info);
     }
 };
 
-Status jpegProbe(const uint8_t* data, size_t size, Probe* out) {
+Status jpegProbe(const uint8_t* data, size_t size, Probe* out)
+{
     JpegReader r;
     r.info.err = quietErrors(&r.error);
     if (setjmp(r.error.jump)) return Status::damaged;
@@ -207,11 +221,13 @@ Status jpegProbe(const uint8_t* data, size_t size, Probe* out) {
     jpeg_mem_src(&r.info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&r.info, TRUE) != JPEG_HEADER_OK) return Status::damaged;
     if (!sidesFit(r.info.image_width, r.info.image_height)) return Status::tooLarge;
-    *out = probeOf(Format::jpeg, static_cast<int32_t>(r.info.image_width), static_cast<int32_t>(r.info.image_height), 24);
+    *out =
+        probeOf(Format::jpeg, static_cast<int32_t>(r.info.image_width), static_cast<int32_t>(r.info.image_height), 24);
     return Status::ok;
 }
 
-Status decodeJpeg(const uint8_t* data, size_t size, Bytes* dib) {
+Status decodeJpeg(const uint8_t* data, size_t size, Bytes* dib)
+{
     JpegReader r;
     Bytes out;
     r.info.err = quietErrors(&r.error);
@@ -228,7 +244,8 @@ Status decodeJpeg(const uint8_t* data, size_t size, Bytes* dib) {
     out = newDib(w, h, 24);
     const size_t stride = static_cast<size_t>(rowBytes(w, 24));
     while (r.info.output_scanline < r.info.output_height) {
-        JSAMPROW row = out.data() + 40 + static_cast<size_t>(h - 1 - static_cast<int32_t>(r.info.output_scanline)) * stride;
+        JSAMPROW row =
+            out.data() + 40 + static_cast<size_t>(h - 1 - static_cast<int32_t>(r.info.output_scanline)) * stride;
         jpeg_read_scanlines(&r.info, &row, 1);
     }
     jpeg_finish_decompress(&r.info);
@@ -244,7 +261,8 @@ struct JpegWriter {
     bool made = false;
     unsigned char* buffer = nullptr;
     unsigned long bytes = 0;
-    ~JpegWriter() {
+    ~JpegWriter()
+    {
         if (made) jpeg_destroy_compress(&info);
         std::free(buffer);
     }
@@ -259,7 +277,8 @@ struct PngSource {
     const uint8_t* data;
     size_t size, at;
 };
-void pngRead(png_structp png, png_bytep out, png_size_t length) {
+void pngRead(png_structp png, png_bytep out, png_size_t length)
+{
     auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
     if (length > s->size - s->at) png_error(png, "truncated");
     std::memcpy(out, s->data + s->at, length);
@@ -269,13 +288,15 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~PngReader() {
+    ~PngReader()
+    {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
 };
 
 // Reads the header (and with dib the picture: 32 bits when the file has alpha or tRNS, else 24).
-Status pngDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib) {
+Status pngDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib)
+{
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return Status::unknown;
     PngReader r;
     r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
@@ -307,13 +328,15 @@ Status pngDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib) 
     out = newDib(static_cast<int32_t>(w), static_cast<int32_t>(h), bits);
     const size_t stride = static_cast<size_t>(rowBytes(w, bits));
     for (int pass = 0; pass < passes; ++pass)
-        for (int64_t y = 0; y < h; ++y) png_read_row(r.png, out.data() + 40 + static_cast<size_t>(h - 1 - y) * stride, nullptr);
+        for (int64_t y = 0; y < h; ++y)
+            png_read_row(r.png, out.data() + 40 + static_cast<size_t>(h - 1 - y) * stride, nullptr);
     png_read_end(r.png, nullptr);
     *dib = std::move(out);
     return Status::ok;
 }
 
-void pngAppend(png_structp png, png_bytep data, png_size_t length) {
+void pngAppend(png_structp png, png_bytep data, png_size_t length)
+{
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
 }
@@ -325,7 +348,8 @@ struct TiffMemory {
     Bytes* out = nullptr;           // writing
     size_t size = 0, at = 0;
 };
-tmsize_t tiffRead(thandle_t h, void* buf, tmsize_t n) {
+tmsize_t tiffRead(thandle_t h, void* buf, tmsize_t n)
+{
     auto* m = static_cast<TiffMemory*>(h);
     if (!m->data || n < 0 || m->at > m->size) return 0;
     const size_t k = std::min<size_t>(static_cast<size_t>(n), m->size - m->at);
@@ -333,7 +357,8 @@ tmsize_t tiffRead(thandle_t h, void* buf, tmsize_t n) {
     m->at += k;
     return static_cast<tmsize_t>(k);
 }
-tmsize_t tiffWrite(thandle_t h, void* buf, tmsize_t n) {
+tmsize_t tiffWrite(thandle_t h, void* buf, tmsize_t n)
+{
     auto* m = static_cast<TiffMemory*>(h);
     if (!m->out || n < 0 || m->at + static_cast<size_t>(n) > static_cast<size_t>(kMaxFileBytes)) return -1;
     if (m->out->size() < m->at + static_cast<size_t>(n)) m->out->resize(m->at + static_cast<size_t>(n));
@@ -342,7 +367,8 @@ tmsize_t tiffWrite(thandle_t h, void* buf, tmsize_t n) {
     m->size = m->out->size();
     return n;
 }
-toff_t tiffSeek(thandle_t h, toff_t off, int whence) {
+toff_t tiffSeek(thandle_t h, toff_t off, int whence)
+{
     auto* m = static_cast<TiffMemory*>(h);
     const size_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
     const uint64_t to = base + off;
@@ -356,7 +382,8 @@ int tiffMap(thandle_t, void**, toff_t*) { return 0; }
 void tiffUnmap(thandle_t, void*, toff_t) {}
 int tiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFF* tiffOpen(TiffMemory* m, const char* mode) {
+TIFF* tiffOpen(TiffMemory* m, const char* mode)
+{
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, tiffQuiet, nullptr);
@@ -370,20 +397,22 @@ TIFF* tiffOpen(TiffMemory* m, const char* mode) {
 
 struct TiffHandle {
     TIFF* t = nullptr;
-    ~TiffHandle() {
+    ~TiffHandle()
+    {
         if (t) TIFFClose(t);
     }
 };
 
-Status tiffDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib) {
-    if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M')))
-        return Status::unknown;
+Status tiffDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib)
+{
+    if (size < 8 || !((data[0] == 'I' && data[1] == 'I') || (data[0] == 'M' && data[1] == 'M'))) return Status::unknown;
     TiffMemory m{data, nullptr, size, 0};
     TiffHandle h{tiffOpen(&m, "rm")};
     if (!h.t) return Status::damaged;
     uint32_t w = 0, ht = 0;
     uint16_t extra = 0, *kinds = nullptr;
-    if (!TIFFGetField(h.t, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(h.t, TIFFTAG_IMAGELENGTH, &ht)) return Status::damaged;
+    if (!TIFFGetField(h.t, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(h.t, TIFFTAG_IMAGELENGTH, &ht))
+        return Status::damaged;
     if (!sidesFit(w, ht)) return Status::tooLarge;
     TIFFGetFieldDefaulted(h.t, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
     const int bits = extra > 0 ? 32 : 24;
@@ -409,7 +438,8 @@ Status tiffDecode(const uint8_t* data, size_t size, Probe* probeOut, Bytes* dib)
 
 }  // namespace
 
-Format sniff(const uint8_t* d, size_t n) {
+Format sniff(const uint8_t* d, size_t n)
+{
     if (!d) return Format::unknown;
     if (n >= 2 && d[0] == 'B' && d[1] == 'M') return Format::bmp;
     if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return Format::jpeg;
@@ -421,7 +451,8 @@ Format sniff(const uint8_t* d, size_t n) {
     return Format::unknown;
 }
 
-Status probe(const uint8_t* data, size_t size, Probe* out) {
+Status probe(const uint8_t* data, size_t size, Probe* out)
+{
     if (size > static_cast<size_t>(kMaxFileBytes)) return Status::tooLarge;
     switch (sniff(data, size)) {
     case Format::bmp: {
@@ -438,7 +469,8 @@ Status probe(const uint8_t* data, size_t size, Probe* out) {
     }
 }
 
-Status decode(const uint8_t* data, size_t size, Bytes* dib) {
+Status decode(const uint8_t* data, size_t size, Bytes* dib)
+{
     if (size > static_cast<size_t>(kMaxFileBytes)) return Status::tooLarge;
     switch (sniff(data, size)) {
     case Format::bmp: return decodeBmp(data, size, dib);
@@ -449,7 +481,8 @@ Status decode(const uint8_t* data, size_t size, Bytes* dib) {
     }
 }
 
-Status encodeBmp(const uint8_t* dib, size_t size, Bytes* file) {
+Status encodeBmp(const uint8_t* dib, size_t size, Bytes* file)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return Status::damaged;
     Bytes out(kFileHeader + l.total, 0);
@@ -462,7 +495,8 @@ Status encodeBmp(const uint8_t* dib, size_t size, Bytes* file) {
     return Status::ok;
 }
 
-Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file) {
+Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return Status::damaged;
     const Bytes rgb = l.bits == 24 && l.compression == 0 && !l.topDown ? Bytes(dib, dib + l.total) : to24(dib, size);
@@ -486,8 +520,9 @@ Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file)
     jpeg_start_compress(&w.info, TRUE);
     // The rows go top-down.
     while (w.info.next_scanline < w.info.image_height) {
-        auto* row = const_cast<uint8_t*>(rgb.data() + r.pixelsAt +
-                                         static_cast<size_t>(r.height - 1 - static_cast<int32_t>(w.info.next_scanline)) * r.stride);
+        auto* row = const_cast<uint8_t*>(
+            rgb.data() + r.pixelsAt +
+            static_cast<size_t>(r.height - 1 - static_cast<int32_t>(w.info.next_scanline)) * r.stride);
         jpeg_write_scanlines(&w.info, &row, 1);
     }
     jpeg_finish_compress(&w.info);
@@ -495,13 +530,15 @@ Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file)
     return Status::ok;
 }
 
-Status encodePng(const uint8_t* dib, size_t size, const PngOptions& o, Bytes* file) {
+Status encodePng(const uint8_t* dib, size_t size, const PngOptions& o, Bytes* file)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return Status::damaged;
     struct Writer {
         png_structp png = nullptr;
         png_infop info = nullptr;
-        ~Writer() {
+        ~Writer()
+        {
             if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
         }
     } w;
@@ -519,9 +556,13 @@ Status encodePng(const uint8_t* dib, size_t size, const PngOptions& o, Bytes* fi
     if (setjmp(png_jmpbuf(w.png))) return Status::failed;
     png_set_write_fn(w.png, &out, pngAppend, nullptr);
     png_set_IHDR(w.png, w.info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), 8,
-                 palette ? PNG_COLOR_TYPE_PALETTE : rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 palette ? PNG_COLOR_TYPE_PALETTE
+                 : rgba  ? PNG_COLOR_TYPE_RGB_ALPHA
+                         : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    auto isKey = [&](uint8_t b, uint8_t g, uint8_t r) { return o.keyed && b == o.key.b && g == o.key.g && r == o.key.r; };
+    auto isKey = [&](uint8_t b, uint8_t g, uint8_t r) {
+        return o.keyed && b == o.key.b && g == o.key.g && r == o.key.r;
+    };
     if (palette) {
         for (size_t i = 0; i < std::max<size_t>(l.tableEntries, 1); ++i) {
             const uint8_t* q = i < l.tableEntries ? dib + l.tableAt + 4 * i : nullptr;
@@ -556,7 +597,8 @@ Status encodePng(const uint8_t* dib, size_t size, const PngOptions& o, Bytes* fi
     return Status::ok;
 }
 
-Status encodeTiff(const uint8_t* dib, size_t size, Bytes* file) {
+Status encodeTiff(const uint8_t* dib, size_t size, Bytes* file)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return Status::damaged;
     const bool mapped = l.bits == 8 && l.compression == 0;
@@ -612,7 +654,8 @@ Status encodeTiff(const uint8_t* dib, size_t size, Bytes* file) {
     return Status::ok;
 }
 
-Status inflate(const uint8_t* data, size_t size, size_t bound, Bytes* out) {
+Status inflate(const uint8_t* data, size_t size, size_t bound, Bytes* out)
+{
     z_stream z{};
     if (inflateInit2(&z, 47) != Z_OK) return Status::failed;
     Bytes result;

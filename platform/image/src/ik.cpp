@@ -19,17 +19,20 @@ namespace {
 
 thread_local int32_t lastError = kNoError;
 
-void clear(uint8_t* a, uint8_t* b, uint8_t* c) {
+void clear(uint8_t* a, uint8_t* b, uint8_t* c)
+{
     for (uint8_t* p : {a, b, c})
         if (p) *p = 0;
 }
 
-void* fail(int32_t status) {
+void* fail(int32_t status)
+{
     lastError = status;
     return nullptr;
 }
 
-void* toBlock(const Bytes& dib) {
+void* toBlock(const Bytes& dib)
+{
     if (dib.empty()) return fail(kBadPicture);
     void* block = kvsys::globalAlloc(dib.size());
     if (!block) return fail(kTooLarge);
@@ -42,12 +45,13 @@ void* toBlock(const Bytes& dib) {
 // header alone bounds what is read.
 size_t blockSize(const void* block) { return block ? SIZE_MAX / 2 : 0; }
 
-bool readFile(const char* path, Bytes* out, int32_t* error) {
+bool readFile(const char* path, Bytes* out, int32_t* error)
+{
     *error = kNoFile;
     if (!path) return false;
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     *error = kTooLarge;
     ok = ok && st.st_size <= kMaxFileBytes;
@@ -66,7 +70,8 @@ bool readFile(const char* path, Bytes* out, int32_t* error) {
 }
 
 // Beside the target, then renamed over it; a failure leaves the old file and no part file.
-bool writeFile(const char* path, const Bytes& bytes) {
+bool writeFile(const char* path, const Bytes& bytes)
+{
     if (!path || !*path) return false;
     const std::string part = std::string(path) + ".part";
     const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -84,7 +89,8 @@ bool writeFile(const char* path, const Bytes& bytes) {
     return ok;
 }
 
-int32_t save(const char* path, Status s, const Bytes& file) {
+int32_t save(const char* path, Status s, const Bytes& file)
+{
     if (s != Status::ok) {
         lastError = kBadPicture;
         return 0;
@@ -97,7 +103,8 @@ int32_t save(const char* path, Status s, const Bytes& file) {
     return 1;
 }
 
-void* load(const char* path) {
+void* load(const char* path)
+{
     Bytes file, dib;
     int32_t error = 0;
     if (!readFile(path, &file, &error)) return fail(error);
@@ -106,7 +113,8 @@ void* load(const char* path) {
     return toBlock(dib);
 }
 
-Bgra colour(int32_t r, int32_t g, int32_t b) {
+Bgra colour(int32_t r, int32_t g, int32_t b)
+{
     return Bgra{static_cast<uint8_t>(b), static_cast<uint8_t>(g), static_cast<uint8_t>(r), 255};
 }
 
@@ -114,7 +122,8 @@ const uint8_t* bytesOf(const void* block) { return static_cast<const uint8_t*>(b
 
 }  // namespace
 
-int32_t IKFileType(const char* path, int32_t, FileInfo* info) {
+int32_t IKFileType(const char* path, int32_t, FileInfo* info)
+{
     Bytes file;
     int32_t error = 0;
     Probe p;
@@ -130,31 +139,36 @@ int32_t IKFileType(const char* path, int32_t, FileInfo* info) {
     return static_cast<int32_t>(p.format);
 }
 
-void* IKFileLoad(const char* path, int32_t, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c) {
+void* IKFileLoad(const char* path, int32_t, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return load(path);
 }
 
-void* IKPngFileLoadEx(const char* path, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c) {
+void* IKPngFileLoadEx(const char* path, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return load(path);
 }
 
-int32_t IKJpegFileSave(const char* path, void* dib, int32_t, int32_t quality, int32_t, const char*, int32_t,
-                       uint8_t* a, uint8_t* b, uint8_t* c) {
+int32_t IKJpegFileSave(const char* path, void* dib, int32_t, int32_t quality, int32_t, const char*, int32_t, uint8_t* a,
+                       uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     Bytes file;
     return save(path, encodeJpeg(bytesOf(dib), blockSize(dib), quality, &file), file);
 }
 
-int32_t IKBmpFileSave(const char* path, void* dib, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c) {
+int32_t IKBmpFileSave(const char* path, void* dib, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     Bytes file;
     return save(path, encodeBmp(bytesOf(dib), blockSize(dib), &file), file);
 }
 
-int32_t IKPngFileSaveEx(const char* path, void* dib, int32_t, int32_t keyed, int32_t red, int32_t green,
-                        int32_t blue, int32_t keepAlpha, uint8_t* a, int32_t, uint8_t* b, uint8_t* c, uint8_t* d) {
+int32_t IKPngFileSaveEx(const char* path, void* dib, int32_t, int32_t keyed, int32_t red, int32_t green, int32_t blue,
+                        int32_t keepAlpha, uint8_t* a, int32_t, uint8_t* b, uint8_t* c, uint8_t* d)
+{
     clear(a, b, c);
     clear(d, nullptr, nullptr);
     PngOptions o;
@@ -166,45 +180,50 @@ int32_t IKPngFileSaveEx(const char* path, void* dib, int32_t, int32_t keyed, int
 }
 
 int32_t IKTiffFileSave(const char* path, void* dib, int32_t, int32_t, int32_t, const char*, int32_t, int32_t,
-                       uint8_t* a, uint8_t* b, uint8_t* c) {
+                       uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     Bytes file;
     return save(path, encodeTiff(bytesOf(dib), blockSize(dib), &file), file);
 }
 
-void* IKConvertColor(void* dib, int32_t bits, int32_t, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b,
-                     uint8_t* c) {
+void* IKConvertColor(void* dib, int32_t bits, int32_t, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     if (bits != 8) return fail(kBadPicture);
     return toBlock(quantise8(bytesOf(dib), blockSize(dib)));
 }
 
-void* IKCanvas(void* dib, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue, int32_t x,
-               int32_t y, uint8_t* a, uint8_t* b, uint8_t* c) {
+void* IKCanvas(void* dib, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y,
+               uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(canvas(bytesOf(dib), blockSize(dib), width, height, colour(red, green, blue), x, y));
 }
 
-void* IKResizeEx(void* dib, int32_t width, int32_t height, int32_t, uint8_t* a, uint8_t* b, uint8_t* c) {
+void* IKResizeEx(void* dib, int32_t width, int32_t height, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(resize(bytesOf(dib), blockSize(dib), width, height));
 }
 
 void* IKLayerEx(void* canvasBlock, void* source, int32_t opacity, int32_t, int32_t, int32_t, int32_t, int32_t red,
                 int32_t green, int32_t blue, int32_t x, int32_t y, int32_t, int32_t keyed, int32_t, uint8_t* a,
-                uint8_t* b, uint8_t* c) {
+                uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(layer(bytesOf(canvasBlock), blockSize(canvasBlock), bytesOf(source), blockSize(source), x, y,
                          opacity, keyed == 1, colour(red, green, blue)));
 }
 
-void* IKCutRectImage(void* dib, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* a, uint8_t* b,
-                     uint8_t* c) {
+void* IKCutRectImage(void* dib, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(cutRect(bytesOf(dib), blockSize(dib), x, y, width, height));
 }
 
-void* IKRotationEx(void* dib, int32_t hundredths, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c) {
+void* IKRotationEx(void* dib, int32_t hundredths, int32_t, int32_t, int32_t, uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(rotate(bytesOf(dib), blockSize(dib), hundredths));
 }
@@ -212,14 +231,16 @@ void* IKRotationEx(void* dib, int32_t hundredths, int32_t, int32_t, int32_t, uin
 void IKFreeMemory(void* block) { kvsys::globalFree(block); }
 
 void* IKCreateImage(int32_t width, int32_t height, int32_t bits, int32_t red, int32_t green, int32_t blue, int32_t,
-                    uint8_t* a, uint8_t* b, uint8_t* c) {
+                    uint8_t* a, uint8_t* b, uint8_t* c)
+{
     clear(a, b, c);
     return toBlock(createImage(width, height, bits, colour(red, green, blue)));
 }
 
 int32_t IKGetErrorStatus() { return lastError; }
 
-void bindAll(void* e[16]) {
+void bindAll(void* e[16])
+{
     e[0] = reinterpret_cast<void*>(&IKFileType);
     e[1] = reinterpret_cast<void*>(&IKFileLoad);
     e[2] = reinterpret_cast<void*>(&IKJpegFileSave);

@@ -9,13 +9,15 @@ namespace kvimage {
 
 namespace {
 
-uint32_t u32(const uint8_t* p) {
+uint32_t u32(const uint8_t* p)
+{
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
 }
 int32_t i32(const uint8_t* p) { return static_cast<int32_t>(u32(p)); }
-uint16_t u16(const uint8_t* p) {
+uint16_t u16(const uint8_t* p)
+{
     uint16_t v;
     std::memcpy(&v, p, 2);
     return v;
@@ -24,7 +26,8 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 void put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 // The channel a bit-field mask selects, scaled to 8 bits.
-uint8_t field(uint32_t value, uint32_t mask) {
+uint8_t field(uint32_t value, uint32_t mask)
+{
     if (mask == 0) return 0;
     int shift = 0;
     while (!((mask >> shift) & 1)) ++shift;
@@ -37,7 +40,8 @@ uint8_t field(uint32_t value, uint32_t mask) {
     return static_cast<uint8_t>((v * 255 + m / 2) / m);
 }
 
-Bytes fromPixels(const uint8_t* dib, const DibLayout& l, int32_t bits) {
+Bytes fromPixels(const uint8_t* dib, const DibLayout& l, int32_t bits)
+{
     Bytes out = newDib(l.width, l.height, bits);
     DibLayout o;
     dibLayout(out.data(), out.size(), &o);
@@ -54,7 +58,8 @@ Bytes fromPixels(const uint8_t* dib, const DibLayout& l, int32_t bits) {
     return out;
 }
 
-uint8_t* rowOf(uint8_t* dib, const DibLayout& l, int32_t y) {
+uint8_t* rowOf(uint8_t* dib, const DibLayout& l, int32_t y)
+{
     return dib + l.pixelsAt + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
 }
 
@@ -62,7 +67,8 @@ uint8_t* rowOf(uint8_t* dib, const DibLayout& l, int32_t y) {
 
 int64_t rowBytes(int64_t width, int32_t bits) { return ((width * bits + 31) / 32) * 4; }
 
-bool dibLayout(const uint8_t* dib, size_t size, DibLayout* out) {
+bool dibLayout(const uint8_t* dib, size_t size, DibLayout* out)
+{
     if (!dib || size < 40) return false;
     DibLayout l;
     const uint32_t header = u32(dib);
@@ -76,7 +82,12 @@ bool dibLayout(const uint8_t* dib, size_t size, DibLayout* out) {
     l.bits = u16(dib + 14);
     l.compression = u32(dib + 16);
     switch (l.bits) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: return false;
     }
     if (l.compression != 0 && !(l.compression == 3 && (l.bits == 16 || l.bits == 32))) return false;
@@ -98,7 +109,8 @@ bool dibLayout(const uint8_t* dib, size_t size, DibLayout* out) {
     return true;
 }
 
-Bytes newDib(int32_t width, int32_t height, int32_t bits) {
+Bytes newDib(int32_t width, int32_t height, int32_t bits)
+{
     const size_t entries = bits <= 8 ? size_t{1} << bits : 0;
     const size_t stride = static_cast<size_t>(rowBytes(width, bits));
     Bytes out(40 + 4 * entries + stride * static_cast<size_t>(height), 0);
@@ -115,7 +127,8 @@ Bytes newDib(int32_t width, int32_t height, int32_t bits) {
     return out;
 }
 
-Bgra pixelAt(const uint8_t* dib, const DibLayout& l, int32_t x, int32_t y) {
+Bgra pixelAt(const uint8_t* dib, const DibLayout& l, int32_t x, int32_t y)
+{
     const uint8_t* row = dib + l.pixelsAt + static_cast<size_t>(l.topDown ? y : l.height - 1 - y) * l.stride;
     Bgra c;
     auto entry = [&](size_t index) {
@@ -152,17 +165,20 @@ Bgra pixelAt(const uint8_t* dib, const DibLayout& l, int32_t x, int32_t y) {
     return c;
 }
 
-Bytes to24(const uint8_t* dib, size_t size) {
+Bytes to24(const uint8_t* dib, size_t size)
+{
     DibLayout l;
     return dibLayout(dib, size, &l) ? fromPixels(dib, l, 24) : Bytes{};
 }
 
-Bytes to32(const uint8_t* dib, size_t size) {
+Bytes to32(const uint8_t* dib, size_t size)
+{
     DibLayout l;
     return dibLayout(dib, size, &l) ? fromPixels(dib, l, 32) : Bytes{};
 }
 
-bool firstClearPixel(const uint8_t* dib, size_t size, Bgra* colour) {
+bool firstClearPixel(const uint8_t* dib, size_t size, Bgra* colour)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l) || l.bits != 32 || l.compression != 0) return false;
     for (int32_t row = 0; row < l.height; ++row) {
@@ -176,7 +192,8 @@ bool firstClearPixel(const uint8_t* dib, size_t size, Bgra* colour) {
     return false;
 }
 
-bool keyAlpha(uint8_t* dib, size_t size, Bgra key, int32_t tolerance) {
+bool keyAlpha(uint8_t* dib, size_t size, Bgra key, int32_t tolerance)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l) || l.bits != 32 || l.compression != 0) return false;
     auto near = [tolerance](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) <= tolerance; };
@@ -196,7 +213,8 @@ struct Box {
     int range = -1;
 };
 
-void measure(const std::vector<uint32_t>& colours, Box* box) {
+void measure(const std::vector<uint32_t>& colours, Box* box)
+{
     int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
     for (size_t i = box->begin; i < box->end; ++i)
         for (int c = 0; c < 3; ++c) {
@@ -210,7 +228,8 @@ void measure(const std::vector<uint32_t>& colours, Box* box) {
 
 }  // namespace
 
-Bytes quantise8(const uint8_t* dib, size_t size) {
+Bytes quantise8(const uint8_t* dib, size_t size)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return {};
     // Every pixel as 0x00RRGGBB (blue in the low byte).
@@ -275,13 +294,15 @@ Bytes quantise8(const uint8_t* dib, size_t size) {
         uint8_t* row = out.data() + 40 + 1024 + static_cast<size_t>(l.height - 1 - y) * stride;
         for (int32_t x = 0; x < l.width; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * l.width + x];
-            row[x] = indexOf[static_cast<size_t>(std::lower_bound(colours.begin(), colours.end(), p) - colours.begin())];
+            row[x] =
+                indexOf[static_cast<size_t>(std::lower_bound(colours.begin(), colours.end(), p) - colours.begin())];
         }
     }
     return out;
 }
 
-Bytes resize(const uint8_t* dib, size_t size, int32_t width, int32_t height) {
+Bytes resize(const uint8_t* dib, size_t size, int32_t width, int32_t height)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l) || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
         int64_t{width} * height > kMaxPixels)
@@ -303,7 +324,8 @@ Bytes resize(const uint8_t* dib, size_t size, int32_t width, int32_t height) {
     return out;
 }
 
-Bytes rotate(const uint8_t* dib, size_t size, int32_t hundredths) {
+Bytes rotate(const uint8_t* dib, size_t size, int32_t hundredths)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l) || hundredths % 9000 != 0) return {};
     const int turns = ((hundredths / 9000) % 4 + 4) % 4;
@@ -329,11 +351,13 @@ Bytes rotate(const uint8_t* dib, size_t size, int32_t hundredths) {
     return out;
 }
 
-Bytes cutRect(const uint8_t* dib, size_t size, int32_t x, int32_t y, int32_t width, int32_t height) {
+Bytes cutRect(const uint8_t* dib, size_t size, int32_t x, int32_t y, int32_t width, int32_t height)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return {};
     const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{x} + width, l.width), y1 = std::min<int64_t>(int64_t{y} + height, l.height);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + width, l.width),
+                  y1 = std::min<int64_t>(int64_t{y} + height, l.height);
     if (x1 <= x0 || y1 <= y0) return {};
     const int32_t bits = l.bits == 32 ? 32 : 24;
     const auto w = static_cast<int32_t>(x1 - x0), h = static_cast<int32_t>(y1 - y0);
@@ -352,7 +376,8 @@ Bytes cutRect(const uint8_t* dib, size_t size, int32_t x, int32_t y, int32_t wid
     return out;
 }
 
-Bytes createImage(int32_t width, int32_t height, int32_t bits, Bgra colour) {
+Bytes createImage(int32_t width, int32_t height, int32_t bits, Bgra colour)
+{
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t{width} * height > kMaxPixels)
         return {};
     if (bits != 32) bits = 24;
@@ -367,8 +392,9 @@ Bytes createImage(int32_t width, int32_t height, int32_t bits, Bgra colour) {
     return out;
 }
 
-Bytes layer(const uint8_t* canvasDib, size_t canvasSize, const uint8_t* source, size_t sourceSize, int32_t x,
-            int32_t y, int32_t opacity, bool keyed, Bgra key) {
+Bytes layer(const uint8_t* canvasDib, size_t canvasSize, const uint8_t* source, size_t sourceSize, int32_t x, int32_t y,
+            int32_t opacity, bool keyed, Bgra key)
+{
     DibLayout c, s;
     if (!dibLayout(canvasDib, canvasSize, &c) || !dibLayout(source, sourceSize, &s)) return {};
     Bytes out = c.bits == 32 ? to32(canvasDib, canvasSize) : to24(canvasDib, canvasSize);
@@ -387,15 +413,16 @@ Bytes layer(const uint8_t* canvasDib, size_t canvasSize, const uint8_t* source, 
             if (keyed && p.b == key.b && p.g == key.g && p.r == key.r) continue;
             uint8_t* q = row + static_cast<size_t>(tx) * step;
             const uint8_t from[3] = {p.b, p.g, p.r};
-            for (int k = 0; k < 3; ++k) q[k] = static_cast<uint8_t>((from[k] * alpha + q[k] * (255 - alpha) + 127) / 255);
+            for (int k = 0; k < 3; ++k)
+                q[k] = static_cast<uint8_t>((from[k] * alpha + q[k] * (255 - alpha) + 127) / 255);
             if (step == 4) q[3] = p.a;
         }
     }
     return out;
 }
 
-Bytes canvas(const uint8_t* dib, size_t size, int32_t width, int32_t height, Bgra background, int32_t x,
-             int32_t y) {
+Bytes canvas(const uint8_t* dib, size_t size, int32_t width, int32_t height, Bgra background, int32_t x, int32_t y)
+{
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return {};
     const Bytes base = createImage(width, height, l.bits == 32 ? 32 : 24, background);

@@ -16,12 +16,14 @@ using kvimage::Bytes;
 using kvimage::Status;
 
 // Top-left red, top-right green, bottom-left blue, bottom-right yellow.
-Bgra expected(int x, int y) {
+Bgra expected(int x, int y)
+{
     if (y < 2) return x < 2 ? Bgra{0, 0, 255, 255} : Bgra{0, 255, 0, 255};
     return x < 2 ? Bgra{255, 0, 0, 255} : Bgra{0, 255, 255, 255};
 }
 
-Bytes fourColours(int32_t bits) {
+Bytes fourColours(int32_t bits)
+{
     Bytes dib = kvimage::newDib(4, 4, 24);
     kvimage::DibLayout l;
     kvimage::dibLayout(dib.data(), dib.size(), &l);
@@ -34,7 +36,8 @@ Bytes fourColours(int32_t bits) {
     return bits == 32 ? kvimage::to32(dib.data(), dib.size()) : dib;
 }
 
-void expectColours(const Bytes& dib, int tolerance) {
+void expectColours(const Bytes& dib, int tolerance)
+{
     kvimage::DibLayout l;
     ASSERT_TRUE(kvimage::dibLayout(dib.data(), dib.size(), &l));
     ASSERT_EQ(l.width, 4);
@@ -52,7 +55,8 @@ void put32(Bytes& v, size_t at, uint32_t x) { std::memcpy(v.data() + at, &x, 4);
 void put16(Bytes& v, size_t at, uint16_t x) { std::memcpy(v.data() + at, &x, 2); }
 
 // A BMP file of an information header, table and pixel bytes.
-Bytes bmpFile(int bits, uint32_t compression, const Bytes& table, const Bytes& pixels) {
+Bytes bmpFile(int bits, uint32_t compression, const Bytes& table, const Bytes& pixels)
+{
     Bytes f(14 + 40);
     f[0] = 'B', f[1] = 'M';
     put32(f, 10, static_cast<uint32_t>(54 + table.size()));
@@ -73,7 +77,8 @@ Bytes bmpFile(int bits, uint32_t compression, const Bytes& table, const Bytes& p
 // Table: red, green, blue, yellow as entries 0-3.
 const Bytes kTable = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255, 255, 0};
 
-TEST(Codec, EveryFormatReadsBackTheSamePixels) {
+TEST(Codec, EveryFormatReadsBackTheSamePixels)
+{
     const Bytes dib = fourColours(24);
     Bytes file, back;
     ASSERT_EQ(kvimage::encodeBmp(dib.data(), dib.size(), &file), Status::ok);
@@ -97,7 +102,8 @@ TEST(Codec, EveryFormatReadsBackTheSamePixels) {
     expectColours(back, 0);
 }
 
-TEST(Codec, RunLengthAndBitFieldFilesDecodeToPlainPictures) {
+TEST(Codec, RunLengthAndBitFieldFilesDecodeToPlainPictures)
+{
     // Rows bottom-up: blue blue yellow yellow twice, then red red green green twice.
     const Bytes rle8 = {2, 2, 2, 3, 0, 0, 0, 4, 2, 2, 3, 3, 0, 0, 2, 0, 2, 1, 0, 0, 2, 0, 2, 1, 0, 1};
     Bytes back;
@@ -127,7 +133,8 @@ TEST(Codec, RunLengthAndBitFieldFilesDecodeToPlainPictures) {
     expectColours(back, 0);
 }
 
-TEST(Codec, DamagedFilesAreRefused) {
+TEST(Codec, DamagedFilesAreRefused)
+{
     const Bytes dib = fourColours(24);
     for (int kind = 0; kind < 4; ++kind) {
         Bytes file;
@@ -149,7 +156,8 @@ TEST(Codec, DamagedFilesAreRefused) {
     EXPECT_EQ(kvimage::probe(reinterpret_cast<const uint8_t*>(gif), sizeof gif, &p), Status::unknown);
 }
 
-TEST(Codec, PngKeepsAlphaAndPaletteKeys) {
+TEST(Codec, PngKeepsAlphaAndPaletteKeys)
+{
     Bytes dib = fourColours(32);
     dib[40 + 3] = 0;  // one clear pixel, bottom-left
     kvimage::PngOptions keep;
@@ -165,7 +173,8 @@ TEST(Codec, PngKeepsAlphaAndPaletteKeys) {
     EXPECT_EQ(kvimage::pixelAt(back.data(), l, 1, 3).a, 255);
 }
 
-TEST(Codec, InflateTellsZlibFromGzipAndKeepsItsBound) {
+TEST(Codec, InflateTellsZlibFromGzipAndKeepsItsBound)
+{
     Bytes plain(10000);
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>((i * 7919) >> 5);
     for (int windowBits : {15, 31}) {

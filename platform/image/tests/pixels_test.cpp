@@ -8,7 +8,8 @@ namespace pixels_test {
 using kvimage::Bgra;
 using kvimage::Bytes;
 
-Bytes twoByOne() {
+Bytes twoByOne()
+{
     Bytes d = kvimage::newDib(2, 1, 24);
     // left red, right blue
     d[40 + 2] = 255;
@@ -16,7 +17,8 @@ Bytes twoByOne() {
     return d;
 }
 
-TEST(Pixels, QuarterTurnsCounterClockwise) {
+TEST(Pixels, QuarterTurnsCounterClockwise)
+{
     const Bytes d = twoByOne();
     const Bytes t = kvimage::rotate(d.data(), d.size(), 9000);
     kvimage::DibLayout l;
@@ -31,7 +33,8 @@ TEST(Pixels, QuarterTurnsCounterClockwise) {
     EXPECT_EQ(back, d);
 }
 
-TEST(Pixels, CanvasKeepsTheBackgroundAroundThePicture) {
+TEST(Pixels, CanvasKeepsTheBackgroundAroundThePicture)
+{
     const Bytes d = kvimage::createImage(4, 4, 24, Bgra{0, 0, 255, 255});
     const Bytes c = kvimage::canvas(d.data(), d.size(), 6, 6, Bgra{255, 255, 255, 255}, 1, 1);
     kvimage::DibLayout l;
@@ -43,7 +46,8 @@ TEST(Pixels, CanvasKeepsTheBackgroundAroundThePicture) {
         }
 }
 
-TEST(Pixels, KeyAlphaAndFirstClearPixel) {
+TEST(Pixels, KeyAlphaAndFirstClearPixel)
+{
     Bytes d = kvimage::createImage(3, 1, 32, Bgra{0, 0, 250, 255});
     d[40 + 4] = 6;  // the middle pixel's blue past the tolerance
     ASSERT_TRUE(kvimage::keyAlpha(d.data(), d.size(), Bgra{0, 0, 255, 0}, 5));

@@ -136,8 +136,8 @@ KV_EXPORT int32_t biLoadWithIK(const char* path, double* buffer, int32_t capacit
     if (png ? !ik.pngFileLoad() : !ik.fileLoad()) biLoadIKLib();
     if (png ? !ik.pngFileLoad() : !ik.fileLoad()) return kv::fail(3);
     uint8_t out1 = 0, out2 = 0, out3 = 0;
-    void* block = png ? ik.pngFileLoad()(path, 2, 0, &out1, &out2, &out3)
-                      : ik.fileLoad()(path, 0, 0, 0, 0, &out1, &out2, &out3);
+    void* block =
+        png ? ik.pngFileLoad()(path, 2, 0, &out1, &out2, &out3) : ik.fileLoad()(path, 0, 0, 0, 0, &out1, &out2, &out3);
     if (!block) return kv::fail((ik.errorStatus() ? ik.errorStatus()() : 0) * 1000 + 2);
     InfoHeader h;
     std::memcpy(&h, block, 40);
@@ -178,8 +178,8 @@ KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capaci
     const int64_t needed = (int64_t{dibBytes} + 7) / 8;
     setNeeded(wordsNeeded, needed);
     if (capacity < needed || !buffer) return kv::fail(1);
-    const InfoHeader header{40, width, height, 1, static_cast<uint16_t>(bits), 0,
-                            static_cast<uint32_t>(dibBytes - 40), 3780, 3780, 0, 0};
+    const InfoHeader header{
+        40, width, height, 1, static_cast<uint16_t>(bits), 0, static_cast<uint32_t>(dibBytes - 40), 3780, 3780, 0, 0};
     std::memcpy(buffer, &header, 40);
     std::vector<uint8_t> bytes;
     {
@@ -193,8 +193,8 @@ KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capaci
     }
     int32_t n = 0;
     const int32_t saved = azerr;
-    if (biJpeg2Bitmap(bytes.data(), static_cast<int32_t>(bytes.size()), reinterpret_cast<uint8_t*>(buffer) + 40,
-                      &n) == 0) {
+    if (biJpeg2Bitmap(bytes.data(), static_cast<int32_t>(bytes.size()), reinterpret_cast<uint8_t*>(buffer) + 40, &n) ==
+        0) {
         setNeeded(wordsNeeded, (int64_t{n} + 7) / 8 + 5);
         return 0;
     }

@@ -56,8 +56,8 @@ Words element(const Bytes& dib) {
 }
 
 void put(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 Bytes get(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -119,7 +119,8 @@ TEST_F(ImageFiles, EveryFormatReadsIntoAPlainPictureOfItsPixels) {
         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
         for (int y = 0; y < 4; ++y) {
             uint8_t row[12];
-            for (int x = 0; x < 4; ++x) row[3 * x] = block(x, y).r, row[3 * x + 1] = block(x, y).g, row[3 * x + 2] = block(x, y).b;
+            for (int x = 0; x < 4; ++x)
+                row[3 * x] = block(x, y).r, row[3 * x + 1] = block(x, y).g, row[3 * x + 2] = block(x, y).b;
             TIFFWriteScanline(t, row, static_cast<uint32_t>(y), 0);
         }
         TIFFClose(t);
@@ -148,7 +149,8 @@ TEST_F(ImageFiles, EveryFormatReadsIntoAPlainPictureOfItsPixels) {
     const struct {
         const char* name;
         int tolerance;
-    } cases[] = {{"a.bmp", 0}, {"rle.bmp", 0}, {"a.png", 0}, {"a.PNG", 0}, {"a.jpg", 8}, {"a.tif", 0}, {"plain.tif", 0}};
+    } cases[] = {{"a.bmp", 0}, {"rle.bmp", 0}, {"a.png", 0},    {"a.PNG", 0},
+                 {"a.jpg", 8}, {"a.tif", 0},   {"plain.tif", 0}};
     for (const auto& c : cases) {
         int32_t status = -1;
         const Words e = read(dir.file(c.name), &status);
@@ -210,13 +212,13 @@ TEST_F(ImageFiles, SavingKeepsOrKeysTransparency) {
     const Words alpha = element(clear);
     const int32_t params[2] = {0, 100};
     int32_t keys[256], count = -1;
-    EXPECT_EQ(bifsavByName(dir.file("a.gif").c_str(), plain.data(), static_cast<int32_t>(plain.size()), params, 0,
-                           keys, &count),
+    EXPECT_EQ(bifsavByName(dir.file("a.gif").c_str(), plain.data(), static_cast<int32_t>(plain.size()), params, 0, keys,
+                           &count),
               5);
     EXPECT_FALSE(std::filesystem::exists(dir.file("a.gif")));
     // Upper-case ".JPG" at quality 100.
-    ASSERT_EQ(bifsavByName(dir.file("A.JPG").c_str(), plain.data(), static_cast<int32_t>(plain.size()), params, 0,
-                           keys, &count),
+    ASSERT_EQ(bifsavByName(dir.file("A.JPG").c_str(), plain.data(), static_cast<int32_t>(plain.size()), params, 0, keys,
+                           &count),
               0);
     {
         const Bytes f = get(dir.file("A.JPG"));
@@ -243,8 +245,8 @@ TEST_F(ImageFiles, SavingKeepsOrKeysTransparency) {
         jpeg_destroy_decompress(&info);
     }
     // 32 bits with clear pixels as PNG in palette mode 0: RGBA, alpha kept.
-    ASSERT_EQ(bifsav(kImagePng, dir.file("alpha.png").c_str(), alpha.data(), static_cast<int32_t>(alpha.size()),
-                     params, 0, keys, &count),
+    ASSERT_EQ(bifsav(kImagePng, dir.file("alpha.png").c_str(), alpha.data(), static_cast<int32_t>(alpha.size()), params,
+                     0, keys, &count),
               0);
     EXPECT_EQ(pngType(dir.file("alpha.png")), 6);
     int32_t status = -1;
@@ -252,8 +254,8 @@ TEST_F(ImageFiles, SavingKeepsOrKeysTransparency) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(std::memcmp(back.data() + 1, clear.data(), clear.size()), 0) << "pixels and alpha as saved";
     // Palette mode 1: an 8-bit PNG whose red entries come back as key indices.
-    ASSERT_EQ(bifsav(kImagePng, dir.file("keyed.png").c_str(), alpha.data(), static_cast<int32_t>(alpha.size()),
-                     params, 1, keys, &count),
+    ASSERT_EQ(bifsav(kImagePng, dir.file("keyed.png").c_str(), alpha.data(), static_cast<int32_t>(alpha.size()), params,
+                     1, keys, &count),
               0);
     EXPECT_EQ(pngType(dir.file("keyed.png")), 3);
     ASSERT_GE(count, 1);
@@ -268,8 +270,8 @@ TEST_F(ImageFiles, SavingKeepsOrKeysTransparency) {
     // 32 bits without clear pixels as JPEG: no key.
     const Words opaque = element(picture(4, 4, 32));
     count = -1;
-    ASSERT_EQ(bifsav(kImageJpeg, dir.file("o.jpg").c_str(), opaque.data(), static_cast<int32_t>(opaque.size()),
-                     params, 1, keys, &count),
+    ASSERT_EQ(bifsav(kImageJpeg, dir.file("o.jpg").c_str(), opaque.data(), static_cast<int32_t>(opaque.size()), params,
+                     1, keys, &count),
               0);
     EXPECT_EQ(count, 0);
 }
@@ -300,8 +302,8 @@ TEST_F(ImageFiles, TiffReadsBackThroughLibtiffAndAFailedWriteKeepsTheOldFile) {
         fault.folder = dir.path().string();
         kvsys::ScopedFileFault scoped(fault);
         int32_t count = 0;
-        EXPECT_EQ(bifsav(kImageTiff, tif.c_str(), plain.data(), static_cast<int32_t>(plain.size()), nullptr, 0,
-                         nullptr, &count),
+        EXPECT_EQ(bifsav(kImageTiff, tif.c_str(), plain.data(), static_cast<int32_t>(plain.size()), nullptr, 0, nullptr,
+                         &count),
                   6);
     }
     EXPECT_EQ(get(tif), before);
@@ -331,7 +333,8 @@ TEST_F(ImageFiles, TheConverterWritesNothingPastWhatFits) {
     // it does not fit the element's words, and nothing is written.
     Bytes noisy = kvimage::newDib(64, 64, 24);
     uint32_t seed = 12345;
-    for (size_t i = 40; i < noisy.size(); ++i) noisy[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+    for (size_t i = 40; i < noisy.size(); ++i)
+        noisy[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
     const Words e = element(noisy);
     Bytes out(noisy.size() + 1000, 0xEE);
     EXPECT_EQ(biBitmap2Jpeg(e.data(), 100, out.data(), &n), 4);

@@ -103,7 +103,7 @@ TEST_F(ImageRead, DamagedFilesAreRefused) {
     std::vector<uint8_t> hugeHeader = bmp(4, 4, 24);
     std::memcpy(&hugeHeader[14], "\xFF\xFF\0\0", 4);
     const Case cases[] = {
-        {"cut.bmp", truncated, 3},              // rows beyond the end of the file
+        {"cut.bmp", truncated, 3},  // rows beyond the end of the file
         {"magic.bmp", notBmp, 3},
         {"depth.bmp", badDepth, 3},
         {"header.bmp", hugeHeader, 3},
@@ -122,9 +122,9 @@ TEST_F(ImageRead, DamagedFilesAreRefused) {
     int32_t needed = 0;
     EXPECT_EQ(biReadPicFile(dir.file("missing.bmp").c_str(), words.data(), 16, &needed), 2);
     int32_t w = 0, h = 0, b = 0, r = 0, d = 0;
-    EXPECT_EQ(biImageInfo(write("x.gif", {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0}).c_str(), nullptr, &w, &h, &b, &r,
-                          &d),
-              1);
+    EXPECT_EQ(
+        biImageInfo(write("x.gif", {'G', 'I', 'F', '8', '9', 'a', 4, 0, 4, 0}).c_str(), nullptr, &w, &h, &b, &r, &d),
+        1);
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ TEST(ImageWrite, PicturesRoundTripThroughBmpAndPngFiles) {
     const std::vector<double> e = element(3, 2, 24, false, kSix);
     const std::string typed = dir.file("typed.bin");
     int32_t keys = -1;
-    ASSERT_EQ(bifsav(kImagePng, typed.c_str(), e.data(), static_cast<int32_t>(e.size()), nullptr, 0, nullptr, &keys), 0);
+    ASSERT_EQ(bifsav(kImagePng, typed.c_str(), e.data(), static_cast<int32_t>(e.size()), nullptr, 0, nullptr, &keys),
+              0);
     EXPECT_EQ(keys, 0);
     FILE* f = std::fopen(typed.c_str(), "rb");
     ASSERT_NE(f, nullptr);
@@ -152,8 +153,8 @@ TEST(ImageWrite, DamagedElementsUnknownKindsAndUnwritableFilesAreRefused) {
         const std::vector<double>* e;
         int32_t status;
     } cases[] = {
-        {"a.gif", &good, 5}, {"png", &good, 5},         {"s.bmp", &short_, 1},
-        {"r.png", &rle, 1},  {"w.bmp", &wide, 1},       {"missing/folder/a.bmp", &good, 6},
+        {"a.gif", &good, 5}, {"png", &good, 5},   {"s.bmp", &short_, 1},
+        {"r.png", &rle, 1},  {"w.bmp", &wide, 1}, {"missing/folder/a.bmp", &good, 6},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file(c.name);
@@ -165,15 +166,14 @@ TEST(ImageWrite, DamagedElementsUnknownKindsAndUnwritableFilesAreRefused) {
     }
     azerr = 0;
     int32_t keys = -1;
-    EXPECT_EQ(bifsav(4, dir.file("x.bmp").c_str(), good.data(), static_cast<int32_t>(good.size()), nullptr, 0,
-                     nullptr, &keys),
+    EXPECT_EQ(bifsav(4, dir.file("x.bmp").c_str(), good.data(), static_cast<int32_t>(good.size()), nullptr, 0, nullptr,
+                     &keys),
               2);
     EXPECT_EQ(azerr, 2);
     EXPECT_EQ(keys, 0);
     // A 16-bit picture is sound: it is written (as BMP at its depth).
-    EXPECT_EQ(biSaveImageByExt(dir.file("b.bmp").c_str(), sixteen.data(), static_cast<int32_t>(sixteen.size()),
-                               nullptr),
-              0);
+    EXPECT_EQ(
+        biSaveImageByExt(dir.file("b.bmp").c_str(), sixteen.data(), static_cast<int32_t>(sixteen.size()), nullptr), 0);
 }
 
 // Grey, grey with alpha at 16 bits, a palette of 2-bit indexes, colour with

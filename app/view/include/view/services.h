@@ -962,8 +962,8 @@ struct ViewServices {
     // 0 BMP, 1 JPEG, 2 TIFF, 3 PNG; save parameters, palette mode, key
     // indices and their count). 0 saved. Missing: 2 (not saved).
     int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
-    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words,
-                      const int32_t* parameters, int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
+    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
+                      int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -162,8 +162,8 @@ int32_t saveImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     // info, when given, holds the writer's two save parameters.
     int32_t keys = 0;
     const int32_t r = type < 0 ? S().biSaveImageByExt(file.c_str(), block.data(), total, info)
-                               : S().bifsav(type, file.c_str(), block.data(), total,
-                                            static_cast<const int32_t*>(info), 0, nullptr, &keys);
+                               : S().bifsav(type, file.c_str(), block.data(), total, static_cast<const int32_t*>(info),
+                                            0, nullptr, &keys);
     azerr = saved;
     return r != 0 ? kv::fail(2) : 0;
 }

@@ -27,13 +27,13 @@ int32_t IKBmpFileSave(const char* path, void* dib, int32_t parameter, int32_t ze
 int32_t IKPngFileSaveEx(const char* path, void* dib, int32_t zero, int32_t keyed, int32_t red, int32_t green,
                         int32_t blue, int32_t keepAlpha, uint8_t*, int32_t, uint8_t*, uint8_t*, uint8_t*);
 void* IKPngFileLoadEx(const char* path, int32_t two, int32_t zero, uint8_t*, uint8_t*, uint8_t*);
-int32_t IKTiffFileSave(const char* path, void* dib, int32_t parameter, int32_t, int32_t, const char* comment,
-                       int32_t, int32_t, uint8_t*, uint8_t*, uint8_t*);
+int32_t IKTiffFileSave(const char* path, void* dib, int32_t parameter, int32_t, int32_t, const char* comment, int32_t,
+                       int32_t, uint8_t*, uint8_t*, uint8_t*);
 // To 8 bits (median cut, a 256-entry table); other depths are refused.
 void* IKConvertColor(void* dib, int32_t bits, int32_t, int32_t, int32_t, int32_t, uint8_t*, uint8_t*, uint8_t*);
 // The picture at (x, y) on a width x height canvas of the colour.
-void* IKCanvas(void* dib, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue, int32_t x,
-               int32_t y, uint8_t*, uint8_t*, uint8_t*);
+void* IKCanvas(void* dib, int32_t width, int32_t height, int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y,
+               uint8_t*, uint8_t*, uint8_t*);
 void* IKResizeEx(void* dib, int32_t width, int32_t height, int32_t, uint8_t*, uint8_t*, uint8_t*);
 // The source onto the canvas at (x, y) at opacity (255 opaque); with keyed
 // 1, source pixels of the colour (red, green, blue) are left out.
@@ -44,8 +44,8 @@ void* IKCutRectImage(void* dib, int32_t x, int32_t y, int32_t width, int32_t hei
 // Quarter turns counter-clockwise (hundredths of a degree, multiples of 9000).
 void* IKRotationEx(void* dib, int32_t hundredthsOfDegree, int32_t, int32_t, int32_t, uint8_t*, uint8_t*, uint8_t*);
 void IKFreeMemory(void* block);
-void* IKCreateImage(int32_t width, int32_t height, int32_t bits, int32_t red, int32_t green, int32_t blue,
-                    int32_t zero, uint8_t*, uint8_t*, uint8_t*);
+void* IKCreateImage(int32_t width, int32_t height, int32_t bits, int32_t red, int32_t green, int32_t blue, int32_t zero,
+                    uint8_t*, uint8_t*, uint8_t*);
 int32_t IKGetErrorStatus();
 
 // The sixteen in the image library's order, as untyped addresses.

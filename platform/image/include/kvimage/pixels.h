@@ -25,7 +25,7 @@ struct DibLayout {
     int32_t width = 0, height = 0;  // height > 0; topDown for a negative stored height
     bool topDown = false;
     int32_t bits = 0;
-    uint32_t compression = 0;       // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
+    uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields
     size_t headerBytes = 40;
     size_t tableAt = 40, tableEntries = 0;
     size_t pixelsAt = 0, stride = 0, pixelBytes = 0;
@@ -70,11 +70,10 @@ Bytes createImage(int32_t width, int32_t height, int32_t bits, Bgra colour);
 // The source drawn onto a copy of the canvas with its top-left at (x, y from
 // the top-left); opacity 255 copies, less blends; with keyed, source pixels
 // of the key colour are left out. Same depth as the canvas.
-Bytes layer(const uint8_t* canvas, size_t canvasSize, const uint8_t* source, size_t sourceSize, int32_t x,
-            int32_t y, int32_t opacity, bool keyed, Bgra key);
+Bytes layer(const uint8_t* canvas, size_t canvasSize, const uint8_t* source, size_t sourceSize, int32_t x, int32_t y,
+            int32_t opacity, bool keyed, Bgra key);
 // The picture on a new width x height canvas of the background colour at
 // (x, y); the canvas has the source's depth when 32, else 24.
-Bytes canvas(const uint8_t* dib, size_t size, int32_t width, int32_t height, Bgra background, int32_t x,
-             int32_t y);
+Bytes canvas(const uint8_t* dib, size_t size, int32_t width, int32_t height, Bgra background, int32_t x, int32_t y);
 
 }  // namespace kvimage

@@ -54,7 +54,9 @@ struct IkLibrary {
     // IKRotationEx, IKFreeMemory, IKCreateImage, IKGetErrorStatus.
     void* entries[16] = {};
     template <class F>
-    F at(int i) const { return reinterpret_cast<F>(entries[i]); }
+    F at(int i) const {
+        return reinterpret_cast<F>(entries[i]);
+    }
     FileType fileType() const { return at<FileType>(0); }
     FileLoad fileLoad() const { return at<FileLoad>(1); }
     JpegFileSave jpegFileSave() const { return at<JpegFileSave>(2); }
