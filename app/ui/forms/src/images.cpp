@@ -194,6 +194,7 @@ KV_EXPORT void biLoadIKLib(void) {
 }
 
 KV_EXPORT void biReleaseIKLib(void) { bxUnloadIkLibrary(); }
+KV_EXPORT void biUnloadImageLibrary(void) { bxUnloadIkLibrary(); }
 
 KV_EXPORT void bxImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags) {
     ajwImageListCreate(list, width, height, flags);

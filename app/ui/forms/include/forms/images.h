@@ -106,8 +106,9 @@ KV_EXPORT int32_t biJpegElementToBits(const double* element, uint8_t* destinatio
 // Nothing to release in process.
 KV_EXPORT void biFreeImgConv(void);
 KV_EXPORT void biLoadIKLib(void);
-// The shutdown's name for bxUnloadIkLibrary.
+// The shutdown's names for bxUnloadIkLibrary.
 KV_EXPORT void biReleaseIKLib(void);
+KV_EXPORT void biUnloadImageLibrary(void);
 KV_EXPORT void bxImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags);
 KV_EXPORT void bxImageListDestroy(ImageListHandle list);
 // Adds the named picture to the list (made on window's context); with a
