@@ -20,7 +20,8 @@ namespace {
 constexpr int kWidth = 4000, kHeight = 3000;
 
 // A smooth picture with some detail, as a photograph has.
-const kvimage::Bytes& picture() {
+const kvimage::Bytes& picture()
+{
     static const kvimage::Bytes dib = [] {
         kvimage::Bytes d = kvimage::newDib(kWidth, kHeight, 24);
         const size_t stride = static_cast<size_t>(kvimage::rowBytes(kWidth, 24));
@@ -35,7 +36,8 @@ const kvimage::Bytes& picture() {
     return dib;
 }
 
-std::string fileOf(const char* ext, const kvimage::Bytes& bytes) {
+std::string fileOf(const char* ext, const kvimage::Bytes& bytes)
+{
     const std::string path = "/tmp/kvimage_bench_" + std::to_string(getpid()) + ext;
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -43,7 +45,8 @@ std::string fileOf(const char* ext, const kvimage::Bytes& bytes) {
     return path;
 }
 
-const kvimage::Bytes& jpegBytes() {
+const kvimage::Bytes& jpegBytes()
+{
     static const kvimage::Bytes j = [] {
         kvimage::Bytes out;
         kvimage::encodeJpeg(picture().data(), picture().size(), 95, &out);
@@ -51,7 +54,8 @@ const kvimage::Bytes& jpegBytes() {
     }();
     return j;
 }
-const kvimage::Bytes& pngBytes() {
+const kvimage::Bytes& pngBytes()
+{
     static const kvimage::Bytes p = [] {
         kvimage::Bytes out;
         kvimage::encodePng(picture().data(), picture().size(), {}, &out);
@@ -60,7 +64,8 @@ const kvimage::Bytes& pngBytes() {
     return p;
 }
 
-void ReadJpegFile(benchmark::State& state) {
+void ReadJpegFile(benchmark::State& state)
+{
     const std::string path = fileOf(".jpg", jpegBytes());
     std::vector<double> element(static_cast<size_t>(picture().size() / 8 + 16));
     for (auto _ : state) {
@@ -73,7 +78,8 @@ void ReadJpegFile(benchmark::State& state) {
 }
 BENCHMARK(ReadJpegFile)->Unit(benchmark::kMillisecond);
 
-void TurboJpegDecompress(benchmark::State& state) {
+void TurboJpegDecompress(benchmark::State& state)
+{
     tjhandle tj = tjInitDecompress();
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 3);
     for (auto _ : state) {
@@ -86,7 +92,8 @@ void TurboJpegDecompress(benchmark::State& state) {
 }
 BENCHMARK(TurboJpegDecompress)->Unit(benchmark::kMillisecond);
 
-void CodeJpegElement(benchmark::State& state) {
+void CodeJpegElement(benchmark::State& state)
+{
     std::vector<double> element(1 + (picture().size() + 7) / 8);
     const int32_t head[2] = {110, static_cast<int32_t>(element.size() - 1)};
     std::memcpy(element.data(), head, 8);
@@ -100,7 +107,8 @@ void CodeJpegElement(benchmark::State& state) {
 }
 BENCHMARK(CodeJpegElement)->Unit(benchmark::kMillisecond);
 
-void TurboJpegCompress(benchmark::State& state) {
+void TurboJpegCompress(benchmark::State& state)
+{
     tjhandle tj = tjInitCompress();
     const uint8_t* rows = picture().data() + 40;
     for (auto _ : state) {
@@ -114,7 +122,8 @@ void TurboJpegCompress(benchmark::State& state) {
 }
 BENCHMARK(TurboJpegCompress)->Unit(benchmark::kMillisecond);
 
-void ReadPngFile(benchmark::State& state) {
+void ReadPngFile(benchmark::State& state)
+{
     const std::string path = fileOf(".png", pngBytes());
     std::vector<double> element(static_cast<size_t>(picture().size() / 8 + 16));
     for (auto _ : state) {
@@ -127,7 +136,8 @@ void ReadPngFile(benchmark::State& state) {
 }
 BENCHMARK(ReadPngFile)->Unit(benchmark::kMillisecond);
 
-void BareLibpngDecode(benchmark::State& state) {
+void BareLibpngDecode(benchmark::State& state)
+{
     std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 3);
     for (auto _ : state) {
         png_image image{};

@@ -499,9 +499,12 @@ Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file)
 {
     DibLayout l;
     if (!dibLayout(dib, size, &l)) return Status::damaged;
-    const Bytes rgb = l.bits == 24 && l.compression == 0 && !l.topDown ? Bytes(dib, dib + l.total) : to24(dib, size);
+    // A plain bottom-up 24-bit picture is coded as it lies; others from a copy.
+    const bool direct = l.bits == 24 && l.compression == 0 && !l.topDown;
+    const Bytes converted = direct ? Bytes{} : to24(dib, size);
+    const uint8_t* rgb = direct ? dib : converted.data();
     DibLayout r;
-    dibLayout(rgb.data(), rgb.size(), &r);
+    if (!dibLayout(rgb, direct ? size : converted.size(), &r)) return Status::damaged;
     JpegWriter w;
     w.info.err = quietErrors(&w.error);
     if (setjmp(w.error.jump)) return Status::failed;
@@ -521,7 +524,7 @@ Status encodeJpeg(const uint8_t* dib, size_t size, int32_t quality, Bytes* file)
     // The rows go top-down.
     while (w.info.next_scanline < w.info.image_height) {
         auto* row = const_cast<uint8_t*>(
-            rgb.data() + r.pixelsAt +
+            rgb + r.pixelsAt +
             static_cast<size_t>(r.height - 1 - static_cast<int32_t>(w.info.next_scanline)) * r.stride);
         jpeg_write_scanlines(&w.info, &row, 1);
     }

@@ -6,7 +6,6 @@
 //  - The image library's handle and functions are cleared together.
 #include "window/process_host.h"
 
-
 #include <algorithm>
 #include <string_view>
 
