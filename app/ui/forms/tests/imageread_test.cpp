@@ -1,5 +1,5 @@
-// Image files into picture elements: uncompressed BMP files directly, the
-// rest refused for want of the outside library, damaged files refused.
+// Image files into picture elements: uncompressed BMP files directly,
+// damaged files refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
