@@ -1,22 +1,18 @@
-// Print, PDF, video and image output before it lands: no caller reaches it yet, so it has no
-// table, and its start routine binds nothing.
+// The start routine installs the JPEG-coded picture pair.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "hlwaz/latebound.h"
 #include "output/api.h"
+#include "output/jpegpic.h"
 #include "output/start.h"
 
 namespace {
 
-TEST(OutputStart, BindsNothing)
+TEST(OutputStart, InstallsTheJpegPair)
 {
-    const std::vector<std::string> before = kv::lateUnboundLines();
     kv::output::start();
-    EXPECT_EQ(kv::lateUnboundLines(), before);
-    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "OutputApi");
+    EXPECT_EQ(kv::output::api().biBmpToJpeg, &biBmpToJpeg);
+    EXPECT_EQ(kv::output::api().biJpegToBmp2, &biJpegToBmp2);
+    EXPECT_EQ(kv::output::api().biJpegToBmp, &biJpegToBmp);
 }
 
 }  // namespace

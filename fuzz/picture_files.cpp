@@ -1,7 +1,9 @@
 // Fuzz entry point: an image file read into a picture element. The bytes
-// are written to a file named .bmp (the direct reader) and read with a
-// buffer of a capacity the first byte chooses; a DIB that is taken is then
-// drawn, so that what the reader hands on is held to its own header.
+// are written to a file named .bmp (the direct reader), .png, .jpg or .tif
+// (the converter and the image library's loaders), as the first byte's low
+// two bits choose, and read with a buffer of a capacity the first byte
+// chooses; a DIB that is taken is then drawn, so that what the reader hands
+// on is held to its own header.
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,7 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > 200000) return 0;
-    static const std::string path = "/tmp/kv_fuzz_picture_" + std::to_string(getpid()) + ".bmp";
+    static const char* const kinds[4] = {".bmp", ".png", ".jpg", ".tif"};
+    const std::string path = "/tmp/kv_fuzz_picture_" + std::to_string(getpid()) + kinds[data[0] & 3];
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(data + 1, 1, size - 1, f);
@@ -42,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     int32_t w = 0, h = 0, b = 0, r = 0, d = 0;
     biImageInfo(path.c_str(), nullptr, &w, &h, &b, &r, &d);
+    std::remove(path.c_str());
     return 0;
 }
