@@ -41,7 +41,7 @@ bool setup()
     ViewServices s{};
     awSetViewServices(&s);
     OutputApi o = kv::output::api();
-    o.jpegToBitmap = giveDataBack;
+    o.biJpegToBmp2 = giveDataBack;
     kv::lateTable<OutputApi>().install(&o);
     return true;
 }

@@ -7,7 +7,10 @@
 // for each of two surfaces of the windows' size and draws them, in the same
 // run on the same Mesa display. Blocks of redraws alternate between the two;
 // the counters give each one's median CPU time per redraw of both windows
-// (all threads of the process) and the ratio (ours / bare). Filing the N
+// (all threads of the process) and the ratio (ours / bare). The same bare
+// program compiling the segments into lists of 512 in turn shows what
+// drawing with few lists would cost: Mesa's store of small lists scans the
+// lists it holds on every compile. Filing the N
 // segments one by one (each drawn into both windows as it is filed) is
 // timed beside them.
 #define GL_GLEXT_PROTOTYPES 1
@@ -44,15 +47,16 @@ double median(std::vector<double> v)
 }
 
 // The bare program: two pbuffers of the windows' size with colour, depth
-// and stencil, one context; each redraw compiles a list per segment for
-// each surface (a plan and a turned view) and calls them.
+// and stencil, one context; each redraw compiles a list per segment (or per
+// chunk of segments) for each surface (a plan and a turned view) and calls
+// them.
 struct Bare {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLSurface surfaces[2] = {EGL_NO_SURFACE, EGL_NO_SURFACE};
     EGLContext context = EGL_NO_CONTEXT;
     GLuint lists = 0;
-    GLsizei count = 0;
-    explicit Bare(GLsizei n) : count(n)
+    GLsizei count = 0, chunk = 1;
+    Bare(GLsizei n, GLsizei perList) : count(n), chunk(perList)
     {
         const auto getDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -99,7 +103,8 @@ struct Bare {
     {
         for (int v = 0; v < 2; ++v) {
             eglMakeCurrent(display, surfaces[v], surfaces[v], context);
-            if (lists == 0) lists = glGenLists(count);
+            const GLsizei used = (count + chunk - 1) / chunk;
+            if (lists == 0) lists = glGenLists(used);
             glViewport(0, 0, kWidth, kHeight);
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();
@@ -111,19 +116,21 @@ struct Bare {
                 glRotated(-30, 0, 0, 1);
             }
             glEnable(GL_DEPTH_TEST);
-            for (GLsizei i = 0; i < count; ++i) {
-                const kvtest::GridSegment& s = g.segments[size_t(i)];
-                glNewList(lists + GLuint(i), GL_COMPILE);
-                glColor3f(1, 1, 1);
-                glBegin(GL_LINES);
-                glVertex3dv(s.a.data());
-                glVertex3dv(s.b.data());
-                glEnd();
+            for (GLsizei l = 0; l < used; ++l) {
+                glNewList(lists + GLuint(l), GL_COMPILE);
+                for (GLsizei i = l * chunk; i < count && i < (l + 1) * chunk; ++i) {
+                    const kvtest::GridSegment& s = g.segments[size_t(i)];
+                    glColor3f(1, 1, 1);
+                    glBegin(GL_LINES);
+                    glVertex3dv(s.a.data());
+                    glVertex3dv(s.b.data());
+                    glEnd();
+                }
                 glEndList();
             }
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            for (GLsizei i = 0; i < count; ++i) glCallList(lists + GLuint(i));
+            for (GLsizei l = 0; l < used; ++l) glCallList(lists + GLuint(l));
             eglSwapBuffers(display, surfaces[v]);
             glFinish();
         }
@@ -146,9 +153,19 @@ void BM_RedrawBothWindowsVsBareEgl(benchmark::State& state)
     kvbench::GridDrawing* d = drawing(state, n);
     if (!d) return;
     const EGLDisplay display = eglGetCurrentDisplay();
-    Bare bare(n);
-    if (!bare.ok()) return state.SkipWithError("no pbuffer");
-    std::vector<double> oursMs, bareMs;
+    Bare bare(n, 1), chunked(n, 512);
+    if (!bare.ok() || !chunked.ok()) return state.SkipWithError("no pbuffer");
+    std::vector<double> oursMs, bareMs, chunkedMs;
+    // Each bare program has a context of its own (lists not shared); the
+    // chunked one stays out of the iteration time, which remains ours + bare.
+    auto runChunked = [&] {
+        const EGLContext ours = eglGetCurrentContext();
+        const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+        const double t0 = cpuMs();
+        chunked.redraw(d->grid());
+        chunkedMs.push_back(cpuMs() - t0);
+        eglMakeCurrent(display, draw, read, ours);
+    };
     auto run = [&](bool mine) {
         const double t0 = cpuMs();
         if (mine) {
@@ -171,11 +188,13 @@ void BM_RedrawBothWindowsVsBareEgl(benchmark::State& state)
         const bool oursFirst = oursMs.size() % 2 == 0;
         const double a = run(oursFirst), b = run(!oursFirst);
         state.SetIterationTime((a + b) / 1000.0);
+        runChunked();
     }
-    const double o = median(oursMs), b = median(bareMs);
+    const double o = median(oursMs), b = median(bareMs), c = median(chunkedMs);
     state.counters["ours_ms"] = o;
     state.counters["bare_ms"] = b;
     state.counters["ratio"] = b > 0 ? o / b : 0;
+    state.counters["bare_chunked_ms"] = c;
 }
 
 void BM_FileOneByOne(benchmark::State& state)

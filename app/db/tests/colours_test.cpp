@@ -65,7 +65,7 @@ protected:
         m.bcGetPaletteColors = paletteDouble;
         kv::lateTable<MaterialsApi>().install(&m);
         OutputApi o = kv::output::api();
-        o.jpegToBitmap = expandDouble;
+        o.biJpegToBmp2 = expandDouble;
         o.runLengthToBitmap = expandDouble;
         kv::lateTable<OutputApi>().install(&o);
     }

@@ -22,13 +22,8 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {"agmojnR",           "TextDefaultFace",      "aoConvert",
-                                           "bcGetElemColor",    "bcColorCreate",        "aqPoint",
-                                           "HatchPatternTable", "bcHatchPatternLines",  "bchtimg",
-                                           "bcAttrListBase",    "bcAttrListMode1",      "bcAttrPresent",
-                                           "bcTexParamSel",     "MaterialPanelFileSel", "TexBrowserListSel",
-                                           "LineTypeLists",     "ParamTable",           "APPMNT",
-                                           "ajRenderModeGet",   "ajRenderModeSet",      "m_bczcrtlineimg"};
+    const std::vector<std::string> want = {"agmojnR",    "TextDefaultFace", "aoConvert",       "aqPoint",
+                                           "ParamTable", "APPMNT",          "ajRenderModeGet", "ajRenderModeSet"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();
@@ -42,15 +37,12 @@ TEST_F(Services, EntriesOnTheirDefaultsAreListed)
     apSetFigSetServices(nullptr);
     const FigSetServices* d = apGetFigSetServices();
     int32_t key = 9, more = 9, event = 1;
-    EXPECT_EQ(d->MaterialPanelFileSel(), -1);
-    EXPECT_EQ(d->LineTypeLists()->plainCount, 0);
     EXPECT_EQ(d->ParamTable().count, 50);
     d->APPMNT(0, &event, &key, &more);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(more, 0);
     d->ajRenderModeSet(5);
     EXPECT_EQ(d->ajRenderModeGet(), 0);
-    EXPECT_EQ(d->m_bczcrtlineimg(), 1);
 }
 
 }  // namespace

@@ -139,7 +139,11 @@ using namespace kv::input;
 
 int32_t aqRingPosition(void) { return gD.position; }
 void aqRingPoint(double* point) { lastClicked(point); }
-void aqInputNewCommand(void) { gD.replay = 0; }
+void aqInputNewCommand(void)
+{
+    gD.replay = 0;
+    releaseCoordLocks();
+}
 
 int32_t aqSetGuidePick(int32_t on)
 {

@@ -1,6 +1,10 @@
 // OutputApi before print, PDF, video and image output lands: every entry
-// answers its neutral value, and the start routine installs nothing over it.
+// answers its neutral value, and the start routine installs only what is built.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "kvtest/providerapi.h"
 #include "output/api.h"
@@ -10,11 +14,16 @@ namespace {
 
 TEST(OutputApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(OutputApi, 41, KV_OUTPUT_API); }
 
-TEST(OutputApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(OutputApi, TheStartBindsTheJpegPairAndLeavesTheRestOnTheirDefaults)
 {
     kv::lateTable<OutputApi>().install(nullptr);
     kv::output::start();
-    EXPECT_EQ(kv::lateTable<OutputApi>().unbound().size(), kv::lateTable<OutputApi>().size());
+    std::vector<std::string> unbound;
+    for (const auto& e : kv::lateTable<OutputApi>().unbound()) unbound.emplace_back(e.name);
+    EXPECT_EQ(unbound.size() + 3, kv::lateTable<OutputApi>().size());
+    for (const char* bound : {"biBmpToJpeg", "biJpegToBmp2", "biJpegToBmp"})
+        EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
+    kv::lateTable<OutputApi>().install(nullptr);
 }
 
 }  // namespace

@@ -446,7 +446,8 @@ ViewServices defaults()
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
-    d.bifsav = [](int32_t, const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
+    d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
+                  int32_t*) -> int32_t { return 2; };
     return d;
 }
 

@@ -149,7 +149,7 @@ bool convertPicture(RecordedView& v)
     std::memcpy(record.data(), v.picture.data(), static_cast<size_t>(12 + size));
     std::vector<double> buffer(static_cast<size_t>(words));
     int32_t written = 0;
-    if (kv::output::api().jpegToBitmap(record.data(), static_cast<int32_t>(record.size()), buffer.data(),
+    if (kv::output::api().biJpegToBmp2(record.data(), static_cast<int32_t>(record.size()), buffer.data(),
                                        static_cast<int32_t>(words), &written) != 0)
         return false;
     if (written <= 1 || int64_t{written} > words) return false;

@@ -109,7 +109,7 @@ protected:
         // The picture data names what the conversion gives: a bitmap element,
         // its bitmap behind the first word.
         OutputApi o = kv::output::api();
-        o.jpegToBitmap = [](const double* record, int32_t words, double* out, int32_t capacity,
+        o.biJpegToBmp2 = [](const double* record, int32_t words, double* out, int32_t capacity,
                             int32_t* outWords) -> int32_t {
             ++panel().conversions;
             int32_t size = 0;

@@ -288,7 +288,7 @@ int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t leng
                              int32_t* outLength)
 {
     const OutputApi& output = kv::output::api();
-    auto* expander = coding == -1   ? output.jpegToBitmap
+    auto* expander = coding == -1   ? output.biJpegToBmp2
                      : coding == -2 ? output.codedToBitmap
                      : coding == -3 ? output.runLengthToBitmap
                                     : nullptr;

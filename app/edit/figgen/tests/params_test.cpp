@@ -116,7 +116,7 @@ TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 72u) << "62 generator slots, the texture coordinates and nine services";
+    EXPECT_EQ(names.size(), 71u) << "62 generator slots and nine services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
     EXPECT_EQ(names.back(), "agblbv");

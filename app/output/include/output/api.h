@@ -35,21 +35,13 @@ struct BrPrintState {
     X(void, brPrintState, (BrPrintState * state), 0,                                                                   \
       "brPrintScale, brPrintColourMode, brOutputMode and brCurrentPen into *state; *state untouched while not built")  \
     /* ---- pictures ---- */                                                                                           \
-    X(int32_t, jpegToBitmap, (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), \
-      2,                                                                                                               \
-      "biJpegToBmp2: a bitmap element whose picture is JPEG-coded (-1) as a plain bitmap element in out (capacity "    \
-      "words, may be the element's place), *outWords its words; 0, 1 it does not fit, 2-4 the temporary file; 2 "      \
-      "while not built, *outWords untouched")                                                                          \
     X(int32_t, codedToBitmap,                                                                                          \
       (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), 2,                     \
-      "biCodedToBmp: a compressed picture (-2) expanded as jpegToBitmap; 2 while not built, *outWords untouched")      \
+      "biCodedToBmp: a compressed picture (-2) expanded as biJpegToBmp2; 2 while not built, *outWords untouched")      \
     X(int32_t, runLengthToBitmap,                                                                                      \
       (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), 2,                     \
-      "biRunLengthToBmp: a run-length packed picture (-3) expanded as jpegToBitmap; 4 and 5 it does not fit; 2 "       \
+      "biRunLengthToBmp: a run-length packed picture (-3) expanded as biJpegToBmp2; 4 and 5 it does not fit; 2 "       \
       "while not built, *outWords untouched")                                                                          \
-    X(int32_t, biBmpToJpeg, (const void* dib, int32_t bytes, void* out, int32_t capacity, int32_t* written), 1,        \
-      "a 24-bit device-independent bitmap (bytes long) as JPEG into out (capacity bytes), *written its size; 0; 1 "    \
-      "while not built, *written untouched")                                                                           \
     X(int32_t, readImage, (const char* path, double* stream, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,      \
       "biReadImage: an image file as an element stream of at most capacity words, *words its length; 0; null while "   \
       "not built: the caller reads BMP files itself")                                                                  \
@@ -80,10 +72,25 @@ struct BrPrintState {
        int32_t scale, int32_t rate),                                                                                   \
       KV_PROVIDER_NULL,                                                                                                \
       "frames first..last (either way) written as a video of time base scale / rate; the position reached; null "      \
-      "while not built: the caller answers first - 1, as a cancelled file dialog")
+      "while not built: the caller answers first - 1, as a cancelled file dialog")                                      \
+    /* ---- JPEG-coded picture elements ---- */                                                                         \
+    X(int32_t, biBmpToJpeg,                                                                                          \
+      (const double* source, int32_t* sourceWords, double* destination, int32_t capacity, int32_t* words), 5,        \
+      "a plain picture element coded as JPEG (kind -1); the source is not changed; 0, 1 capacity too small, 5 not "  \
+      "coded (and while not built)")                                                                                 \
+    X(int32_t, biJpegToBmp2,                                                                                         \
+      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,         \
+      "a JPEG-coded picture element (kind -1) decoded, a 32-bit one's alpha from its key; 0, 1 capacity or decode, " \
+      "2 not kind -1 (and while not built)")                                                                         \
+    X(int32_t, biJpegToBmp,                                                                                          \
+      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,         \
+      "a picture element of stored image-file bytes (kind -4) decoded; 0, 1 capacity or decode, 2 not kind -4 (and " \
+      "while not built)")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 
 namespace kv::output {
+
 inline const OutputApi& api() { return ::kv::lateTable<OutputApi>().get(); }
+
 }  // namespace kv::output

@@ -3,7 +3,7 @@
 
 namespace kv::output {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem provides: the JPEG-coded picture pair.
 void start();
 
 }  // namespace kv::output

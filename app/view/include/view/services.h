@@ -923,9 +923,11 @@ struct ViewServices {
     // A picture element (code 110 and its word count, then a packed 24-bit
     // DIB; words in all) saved as an image file: by the name's extension
     // (biSaveImageByExt: ".bmp", ".jpg", ".tif", ".png") or by type (bifsav:
-    // 1 BMP, 2 JPEG, 3 TIFF, 4 PNG). 0 saved. Missing: 2 (not saved).
+    // 0 BMP, 1 JPEG, 2 TIFF, 3 PNG; save parameters, palette mode, key
+    // indices and their count). 0 saved. Missing: 2 (not saved).
     int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
-    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const void* info);
+    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
+                      int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

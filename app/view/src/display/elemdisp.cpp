@@ -70,6 +70,19 @@ void foregroundColour()
     ajSetMaterialColour(record);
 }
 
+// A figure's list without target attributes is compiled from the plain
+// line (one pixel, solid) as the renderer remembers it: what its own records
+// put back (a text's width around its faces) is then the figure's, not what
+// the renderer played last (a temporary figure's pen), so it draws as the
+// same figure compiled in a session that opened the drawing. Nothing goes
+// into the list: a highlight still draws the figure with its own width.
+void plainLine()
+{
+    GlAttrState& a = ajwAttrState();
+    a.lineWidth = 0;
+    a.lineType = 0;
+}
+
 const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
 
 // Each entry with the subsystem that fills it.
@@ -293,6 +306,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
             }
         } else if (!restore && list.attrCount == 0) {
             foregroundColour();
+            plainLine();
         }
         if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
     }

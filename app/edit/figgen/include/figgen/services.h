@@ -94,7 +94,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(apLeader, 26)                 \
     X(apdist, 26)                   \
     X(apcloop, 26)                  \
-    X(bcTexMapCoordsB, 35)          \
     X(agmojnR, 27)                  \
     X(agDimSegLengths2d, 27)        \
     X(awGetViewScale, 29)           \
@@ -107,8 +106,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
-// bcTexMapCoordsB (attribute records, count in 4-byte words, stream, words):
-// 0; default leaves the stream without texture coordinates.
 // agmojnR (text element, corners: 12 doubles 3D, 8 2D): the text's frame;
 // 0. Default: 1, the frame cannot be measured.
 // agDimSegLengths2d (2D dimension element): its measured lengths stored;
@@ -194,7 +191,6 @@ struct FigGenServices {
     ApGenerator apLeader;
     ApGenerator apdist;
     ApGenerator apcloop;
-    int32_t (*bcTexMapCoordsB)(const int32_t* attrs, int32_t n, double* stream, int32_t words);
     int32_t (*agmojnR)(const double* text, double* corners);
     int32_t (*agDimSegLengths2d)(double* element);
     double (*awGetViewScale)(int32_t window);
