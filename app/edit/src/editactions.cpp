@@ -317,7 +317,6 @@ Next editPaste(EditCommand& c)
 
 Next editMaterial(EditCommand& c)
 {
-    const EditServices& s = b0EditServices();
     int32_t material[400] = {};
     int32_t number = 0;
     const int32_t st = kv::materials::api().bcPanelDispatch(c.window, c.event, material, 400, &number);

@@ -134,7 +134,6 @@ bool addReferrers(Notice& n, KeyList& list, int32_t e)
 
 int32_t refuseDeletion(Notice& n)
 {
-    const EditServices& s = b0EditServices();
     if (kv::schedule::api().ckMotionCheckDelete(n.keys, n.count) != 0) return n.failWith(25, 4402);
     std::vector<int32_t> outside(static_cast<size_t>(std::max(1, n.count)));
     int32_t found = 0;

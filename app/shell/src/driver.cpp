@@ -194,7 +194,6 @@ int32_t importPending(const Arguments& a, int32_t kind, int32_t status, int32_t 
 template <typename F>
 int32_t memoBracket(F f)
 {
-    const ShellServices& s = shellServices();
     kv::attributes::api().alememo();
     const int32_t r = f();
     kv::attributes::api().alMemoRelease();
