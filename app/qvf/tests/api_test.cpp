@@ -16,7 +16,8 @@ TEST(QvfApi, EveryEntryAnswersNotBuiltAndWritesNothing)
     kv::qvf::start();
     kvtest::expectAllUnbound<QvfApi>(42);
     const QvfApi& q = kv::qvf::api();
-    EXPECT_EQ(q.ceifil("a.qvb", 5), 0);
+    // The import fails until it is built, so no caller takes it for done.
+    EXPECT_EQ(q.ceifil("a.qvb", 5), 3);
     EXPECT_EQ(q.ceofil("", 0), 0);
     q.ceRefreshFrameIds();
     q.ceKeySetsDrop();

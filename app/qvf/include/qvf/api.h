@@ -15,8 +15,9 @@
 // X(result, name, (parameters), absent value, contract)
 #define KV_QVF_API(X)                                                                                                 \
     /* ---- exchange files ---- */                                                                                    \
-    X(int32_t, ceifil, (const char* name, int32_t length), 0,                                                         \
-      "the QVF import of the named file (length bytes; empty: the file dialog); its status; 0 while not built")       \
+    X(int32_t, ceifil, (const char* name, int32_t length), 3,                                                         \
+      "the QVF import of the named file as one undo step (length bytes; empty: the file dialog); 0 done or "          \
+      "cancelled, else its failure status; 3 (the file cannot be read) while not built")                              \
     X(int32_t, ceofil, (const char* name, int32_t length), 0,                                                         \
       "the QVF export of the current view window into the named file (empty: the file dialog); its status; 0 while "  \
       "not built")                                                                                                    \
