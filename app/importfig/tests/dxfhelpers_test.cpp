@@ -21,8 +21,8 @@ namespace importfig_dxfhelpers {
 using kvtest::StreamBuilder;
 using Words = std::vector<double>;
 
-int32_t codeOf(const Words& w, size_t at = 0) { return kv::db::headerCode16(&w[at]); }
-int32_t countOf(const Words& w, size_t at = 0) { return kv::db::headerCount(&w[at]); }
+using kv::db::headerCode16;
+using kv::db::headerCount;
 
 class DxfHelpers : public kvtest::Fresh {
 protected:
@@ -46,8 +46,8 @@ TEST_F(DxfHelpers, EllipseElementsHaveTheirHeadersAndEndInOne)
     const double c[3] = {1, 2, 0}, m[3] = {4, 0, 0}, n[3] = {0, 0, 1};
     Words arc(20, -7.0);
     a8DxfEla(c, m, 0.5, n, 0, M_PI / 2, arc.data());
-    EXPECT_EQ(codeOf(arc), 13);
-    EXPECT_EQ(countOf(arc), 18);
+    EXPECT_EQ(headerCode16(arc.data()), 13);
+    EXPECT_EQ(headerCount(arc.data()), 18);
     EXPECT_EQ(arc[18], 1.0);
     EXPECT_EQ(arc[19], -7.0) << "nothing past the 19 words";
     // Start at the major axis end, end at the minor one, centre, radii 4 and 2.
@@ -59,8 +59,8 @@ TEST_F(DxfHelpers, EllipseElementsHaveTheirHeadersAndEndInOne)
 
     Words whole(17, -7.0);
     a8DxfEln(c, m, 0.5, n, whole.data());
-    EXPECT_EQ(codeOf(whole), 12);
-    EXPECT_EQ(countOf(whole), 15);
+    EXPECT_EQ(headerCode16(whole.data()), 12);
+    EXPECT_EQ(headerCount(whole.data()), 15);
     EXPECT_EQ(whole[15], 1.0);
     EXPECT_EQ(whole[16], -7.0);
     EXPECT_NEAR(whole[1], 5, 1e-9);
@@ -93,8 +93,8 @@ TEST_F(DxfHelpers, AClosedCompositeOfSegmentsEndToStartIsOneClosedPolyline)
                                        .seg({0, 10, 0}, {0, 0, 0}));
     const Words out = joined(in);
     ASSERT_EQ(out.size(), 13u);
-    EXPECT_EQ(codeOf(out), 8);
-    EXPECT_EQ(countOf(out), 12);
+    EXPECT_EQ(headerCode16(out.data()), 8);
+    EXPECT_EQ(headerCount(out.data()), 12);
     EXPECT_EQ(Words(out.begin() + 1, out.end()), (Words{0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0}))
         << "no repeated last point";
 }
@@ -103,13 +103,13 @@ TEST_F(DxfHelpers, ASegmentContinuedByAPolylineIsOneOpenPolyline)
 {
     const Words out =
         joined(composite(22, StreamBuilder().seg({0, 0, 0}, {1, 0, 0}).poly(6, {1.0005, 0, 0, 2, 1, 0, 3, 1, 0})));
-    EXPECT_EQ(codeOf(out), 6);
+    EXPECT_EQ(headerCode16(out.data()), 6);
     EXPECT_EQ(Words(out.begin() + 1, out.end()), (Words{0, 0, 0, 1, 0, 0, 2, 1, 0, 3, 1, 0}))
         << "the polyline's first point lies within eps of the segment's end";
 
     // Members apart are joined all the same, with all their points.
     const Words apart = joined(composite(10022, StreamBuilder().seg(0, 0, 1, 0).seg(5, 5, 6, 5)));
-    EXPECT_EQ(codeOf(apart), 10006);
+    EXPECT_EQ(headerCode16(apart.data()), 10006);
     EXPECT_EQ(Words(apart.begin() + 1, apart.end()), (Words{0, 0, 1, 0, 5, 5, 6, 5}));
 }
 
@@ -147,7 +147,7 @@ TEST_F(DxfHelpers, DamagedCompositesAreLeftAsTheyWere)
     kv::db::setHeaderCount(&memberPast[1], 40);
     Words shortSegment = good;
     kv::db::setHeaderCount(&shortSegment[1], 5);
-    kv::db::setHeaderCount(&shortSegment[0], countOf(good) - 1);
+    kv::db::setHeaderCount(&shortSegment[0], headerCount(good.data()) - 1);
     const Case cases[] = {
         {"the composite runs past the length", good, static_cast<int32_t>(good.size()) - 1},
         {"a member runs past the composite", memberPast, static_cast<int32_t>(memberPast.size())},
@@ -311,8 +311,8 @@ TEST_F(Zorder, LooseRecordsComeFirstAndALeadingSetKeepsItsHeader)
     const Words set = StreamBuilder().set([&](StreamBuilder& b) { b.append(in); }).build();
     const Words fromSet = order(set, &status);
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(codeOf(fromSet), 35);
-    EXPECT_EQ(countOf(fromSet), static_cast<int32_t>(fromSet.size()) - 1);
+    ASSERT_EQ(headerCode16(fromSet.data()), 35);
+    EXPECT_EQ(headerCount(fromSet.data()), static_cast<int32_t>(fromSet.size()) - 1);
     EXPECT_EQ(Words(fromSet.begin() + 1, fromSet.end()), expected.build());
 }
 

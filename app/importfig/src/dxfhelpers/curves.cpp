@@ -17,6 +17,7 @@
 
 namespace {
 
+using kv::db::EC;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::db::makeHeader;
@@ -37,14 +38,14 @@ extern "C" {
 void a8DxfEla(const double* centre, const double* majorAxis, double ratio, const double* normal, double start,
               double end, double* out)
 {
-    out[0] = makeHeader(13, 18);
+    out[0] = makeHeader(EC::EllipticArc, 18);
     m_a6dxfela(centre, majorAxis, ratio, normal, start, end, out + 1);
     out[18] = 1.0;
 }
 
 void a8DxfEln(const double* centre, const double* majorAxis, double ratio, const double* normal, double* out)
 {
-    out[0] = makeHeader(12, 15);
+    out[0] = makeHeader(EC::Ellipse, 15);
     m_a6dxfeln(centre, majorAxis, ratio, normal, out + 1);
     out[15] = 1.0;
 }

@@ -21,6 +21,7 @@
 
 namespace {
 
+using kv::db::EC;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::db::kindOf;
@@ -116,7 +117,7 @@ int32_t regroup(const double* in, int32_t words, double* out, int32_t* written)
         if (a7AttrPop(restore.data(), int32_t(restore.size()), &restored) != 0) return kv::fail(1);
         if (restored > 0) {
             if (w + 2 > words) return kv::fail(1);
-            out[w] = makeHeader(138, 1);
+            out[w] = makeHeader(EC::AttrPull, 1);
             out[w + 1] = kv::db::intPair(0, 0);
             w += 2;
         }
