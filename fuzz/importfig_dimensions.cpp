@@ -1,0 +1,58 @@
+// Fuzz entry point: an imported block's words handed to the DXF import's
+// figure builders: the regrouping by attribute context (into a separate
+// output and in place), the joining of a composite curve and the
+// shared-vertex test of two faces. The first byte chooses the route; the
+// rest is the stream. Every buffer is exactly its words, so a read or write
+// past one is caught by the sanitizers.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "db/attrstack.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/stacks.h"
+#include "importfig/dxfhelpers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        m_adinit();
+        m_a6z7es(0.001);
+        return true;
+    }();
+    (void)ready;
+    if (size < 1 || size > (1 << 16)) return 0;
+    const uint8_t route = data[0];
+    const size_t n = (size - 1) / 8;
+    if (n == 0) return 0;
+    std::vector<double> words(n);
+    std::memcpy(words.data(), data + 1, n * 8);
+    const auto count = static_cast<int32_t>(n);
+    switch (route % 4) {
+    case 0: {
+        std::vector<double> out(n);
+        int32_t written = 0;
+        a8zord(words.data(), count, out.data(), &written);
+        break;
+    }
+    case 1: {
+        int32_t written = 0;
+        a8zord(words.data(), count, words.data(), &written);
+        break;
+    }
+    case 2: {
+        int32_t length = count;
+        a8JoinComposite(words.data(), &length);
+        break;
+    }
+    default: {
+        const int32_t half = count / 2;
+        int32_t touch = 0;
+        a8FacesTouch(words.data(), half, words.data() + half, count - half, &touch);
+        break;
+    }
+    }
+    a7AttrReset();
+    return 0;
+}
