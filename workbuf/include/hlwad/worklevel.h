@@ -15,7 +15,7 @@ namespace detail {
 // copy so that the name given need not outlive it.
 class LevelName {
 public:
-    explicit LevelName(const char* name) noexcept { std::strncpy(text_, name, 8); }
+    explicit LevelName(const char* name) noexcept { std::memcpy(text_, name, strnlen(name, 8)); }
     const char* c_str() const noexcept { return text_; }
 
 private:
