@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<double> block(words.begin() + 12, words.end());
         const int32_t words32 = static_cast<int32_t>(block.size());
         const int32_t room = 1 + data[1] * 4;
-        std::vector<double> out(size_t(room));
+        std::vector<double> out(static_cast<size_t>(room));
         int32_t written = 0;
         switch (route % 8) {
         case 4:
