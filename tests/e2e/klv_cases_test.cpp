@@ -539,7 +539,8 @@ private:
                 const std::string name = given.substr(0, given.find('=') + 1);
                 std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
                 env.push_back(given);
-            } else if (line.words[k] == "timeout" && k + 1 < line.words.size()) timeoutSeconds = std::stoi(line.words[++k]);
+            } else if (line.words[k] == "timeout" && k + 1 < line.words.size())
+                timeoutSeconds = std::stoi(line.words[++k]);
             else args.push_back(line.words[k]);
         }
         posix_spawn_file_actions_t actions;

@@ -29,11 +29,11 @@ using Words = std::vector<int32_t>;
 // the owner stands among them.
 enum class Kids { Made, Reversed, Shuffled };
 struct Call {
-    int32_t owner;     // index of the owner
+    int32_t owner;  // index of the owner
     Kids order;
-    int32_t percent;   // of its living children, the first in that order
-    int32_t ownerAt;   // percent of the way through them; -1 not listed
-    bool kept;         // the children listed as negative ids
+    int32_t percent;  // of its living children, the first in that order
+    int32_t ownerAt;  // percent of the way through them; -1 not listed
+    bool kept;        // the children listed as negative ids
 };
 
 constexpr Call kCalls[] = {
@@ -154,7 +154,7 @@ protected:
                 moved[k] = kv::db::deleteFirstEntryUnlinksForTest() - before;
                 result[k] = cells();
             }
-            EXPECT_GT(moved[0], 1000);   // the way under test was taken
+            EXPECT_GT(moved[0], 1000);  // the way under test was taken
             EXPECT_EQ(moved[1], 0);
             EXPECT_EQ(m_a2qdmg(drawing()), 0);
             EXPECT_EQ(m_a2qdmg(twin_->id()), 0);
@@ -216,10 +216,7 @@ TEST_F(DeleteTwin, ChildrenBeforeTheirOwnersChangeNoWordOfTheSearchingPath)
     compareChildrenFirst({7201u, 7202u, 7203u}, false);
 }
 
-TEST_F(DeleteTwin, ChildrenBeforeTheirOwnersChangeNoWordInNamedSlots)
-{
-    compareChildrenFirst({7211u, 7212u}, true);
-}
+TEST_F(DeleteTwin, ChildrenBeforeTheirOwnersChangeNoWordInNamedSlots) { compareChildrenFirst({7211u, 7212u}, true); }
 
 // An undo journal would record the words the closure writes into a list
 // itself: under one, the children-first deletes leave the lists to the
@@ -266,8 +263,8 @@ TEST_F(DeleteTwin, UnderAnUndoJournalTheListsAreLeftToTheKernel)
 // last entry into each place it takes.
 struct ListCase {
     const char* name;
-    int32_t from, to;   // the children deleted, in this order (either way)
-    Words left;         // the owner's list after it, as numbers of children
+    int32_t from, to;  // the children deleted, in this order (either way)
+    Words left;        // the owner's list after it, as numbers of children
 };
 
 Words numbers(int32_t from, int32_t to)

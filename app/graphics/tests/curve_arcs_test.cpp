@@ -153,7 +153,8 @@ TEST_F(Arcs, TangentsNeedRoomToSpare) {
     }
 }
 
-TEST_F(Arcs, ArcsOfMorePointsThanAListHoldsAreRefused) {
+TEST_F(Arcs, ArcsOfMorePointsThanAListHoldsAreRefused)
+{
     // A quarter turn of radius 1e6 at a factor of 1e-15: a chord count near
     // 2^31, far past the most points an arc is flattened into.
     const double arc[8] = {1e6, 0, 0, 1e6, 0, 0, 1e6, 1e-15};

@@ -251,7 +251,8 @@ TEST_F(Lists, WidthListsFollowTheZoomOnlyWhenAsked) {
 // Every window binding sets the display scale and the view rotation again:
 // the lists are compiled only when what they are compiled from changes,
 // and then hold the new values.
-TEST_F(Lists, ScaleAndRotationListsAreCompiledOnlyWhenTheirInputsChange) {
+TEST_F(Lists, ScaleAndRotationListsAreCompiledOnlyWhenTheirInputsChange)
+{
     fakes().lineTypes = {{1, 0xFFFF, 0}, {3, 0x00FF, 0}};
     fakes().widths = {{0.5f, 401}, {0.25f, 402}};
     ajSetWidthListsFollowScale(1);

@@ -239,11 +239,9 @@ TEST_F(Symbols, AreaLightCountsAreBoundedByTheRoom)
     struct Case {
         int32_t nu, nv, status, written;
     } cases[] = {
-        {INT32_MAX, 0, 0, 13 + 2 + 13},  // no points across H: no points at all
-        {0, INT32_MAX, 0, 13 + 2 + 13},
-        {INT32_MAX, INT32_MAX, 1, 0},    // 4 nu nv passes 64 bits
-        {1 << 20, 1 << 20, 1, 0},
-        {3, 32, 1, 0},                   // 6 + 7 + 19 + 384 words: one more than the room
+        {INT32_MAX, 0, 0, 13 + 2 + 13},                                // no points across H: no points at all
+        {0, INT32_MAX, 0, 13 + 2 + 13}, {INT32_MAX, INT32_MAX, 1, 0},  // 4 nu nv passes 64 bits
+        {1 << 20, 1 << 20, 1, 0},       {3, 32, 1, 0},                 // 6 + 7 + 19 + 384 words: one more than the room
     };
     for (const Case& c : cases) {
         out.assign(416, -7);

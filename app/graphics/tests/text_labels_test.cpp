@@ -202,7 +202,8 @@ TEST_F(ColourGrid, ColumnsBoxesCaptionsAndLines) {
 
 // The two bytes beside the code are the element's tag, not part of its code:
 // a tagged grid is drawn as the untagged one.
-TEST_F(ColourGrid, ATaggedHeaderIsReadAsItsCode) {
+TEST_F(ColourGrid, ATaggedHeaderIsReadAsItsCode)
+{
     const Words plain = gridElement(2, {"A", "H"});
     Words tagged = plain;
     const uint16_t tag = 0x1234;

@@ -25,7 +25,9 @@ using Words = std::vector<double>;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::db::highInt;
+using kv::db::EC;
 using kv::db::intPair;
+using kv::db::to2DCode;
 using kv::db::lowInt;
 using kv::db::makeHeader;
 
@@ -42,7 +44,7 @@ struct Text {
 // A text record 10047 as the block's expansion gives it.
 Words text(const Text& t)
 {
-    Words r{0, makeHeader(10046, kE)};
+    Words r{0, makeHeader(to2DCode(EC::TextAttribute), kE)};
     Words attrs(kE, 0.0);
     uint8_t* a = reinterpret_cast<uint8_t*>(attrs.data());
     a[0] = 2;
@@ -54,14 +56,17 @@ Words text(const Text& t)
     Words bytes((t.value.size() + 7) / 8, 0.0);
     if (!t.value.empty()) std::memcpy(bytes.data(), t.value.data(), t.value.size());
     r.insert(r.end(), bytes.begin(), bytes.end());
-    r[0] = makeHeader(10047, static_cast<int32_t>(r.size() - 1));
+    r[0] = makeHeader(to2DCode(EC::Text), static_cast<int32_t>(r.size() - 1));
     return r;
 }
 
-Words line(double x1, double y1, double x2, double y2) { return {makeHeader(10005, 4), x1, y1, x2, y2}; }
+Words line(double x1, double y1, double x2, double y2)
+{
+    return {makeHeader(to2DCode(EC::Segment), 4), x1, y1, x2, y2};
+}
 Words arc(double sx, double sy, double ex, double ey, double cx, double cy, double r)
 {
-    return {makeHeader(10011, 8), sx, sy, ex, ey, cx, cy, r, 1.0};
+    return {makeHeader(to2DCode(EC::Arc), 8), sx, sy, ex, ey, cx, cy, r, 1.0};
 }
 
 Words block(std::initializer_list<Words> records)
@@ -120,17 +125,17 @@ TEST_F(DimFigure, TheLinearValueTextIsReadAsTheNumberItShows)
 {
     struct Case {
         const char* value;
-        double x14;      // the measured distance
+        double x14;  // the measured distance
         int32_t decimals, mode;
         double stored;
     };
     const Case cases[] = {
-        {"1,250", 1250, 0, 1, 0.0},        // commas passed over
+        {"1,250", 1250, 0, 1, 0.0},  // commas passed over
         {"1,250", 1000, 0, 2, 1250.0},
-        {"L=125.5mm", 125.5, 1, 1, 0.0},   // prefix and unit around the number
+        {"L=125.5mm", 125.5, 1, 1, 0.0},  // prefix and unit around the number
         {"L=125.5mm", 125.4, 1, 2, 125.5},
         {"125.50", 125.5, 2, 1, 0.0},
-        {"ABC", 90, 0, 1, 0.0},            // no number: no value check
+        {"ABC", 90, 0, 1, 0.0},                                         // no number: no value check
         {"1.0000000000000000000000000000000000000000", 1, 40, 2, 1.0},  // beyond an integer's precision
     };
     for (const Case& c : cases) {
@@ -201,9 +206,9 @@ TEST_F(DimFigure, FailuresWriteNothing)
 
 Words coloured(int32_t number, const Words& inside)
 {
-    Words w{makeHeader(137, 1), intPair(3, 0), makeHeader(74, 2), intPair(1, number), 0};
+    Words w{makeHeader(EC::AttrPush, 1), intPair(3, 0), makeHeader(EC::Colour, 2), intPair(1, number), 0};
     w.insert(w.end(), inside.begin(), inside.end());
-    w.insert(w.end(), {makeHeader(138, 1), intPair(0, 0)});
+    w.insert(w.end(), {makeHeader(EC::AttrPull, 1), intPair(0, 0)});
     return w;
 }
 
@@ -212,7 +217,7 @@ TEST_F(DimFigure, AttributesOfTheBlockBracketTheRecord)
     // Without attributes the record stands alone.
     ASSERT_EQ(linear(block({text({"100"})}), 100), 0);
     EXPECT_EQ(count, kE + 32);
-    EXPECT_EQ(out[0], makeHeader(10140, kE + 31));
+    EXPECT_EQ(out[0], makeHeader(to2DCode(EC::LinearDim), kE + 31));
     // The text in one colour, the lines in another: a bracket of their
     // dimension attributes around the record, closed by a pull.
     const Words in = block({coloured(3, text({"100"})),
@@ -223,7 +228,7 @@ TEST_F(DimFigure, AttributesOfTheBlockBracketTheRecord)
     ASSERT_GT(m, 0);
     EXPECT_EQ(headerCode16(out.data() + 2 + m), 10140);
     EXPECT_EQ(count, m + 4 + kE + 32);
-    EXPECT_EQ(out[size_t(count - 2)], makeHeader(138, 1));
+    EXPECT_EQ(out[size_t(count - 2)], makeHeader(EC::AttrPull, 1));
     EXPECT_EQ(out[size_t(count - 1)], intPair(0, 0));
     EXPECT_EQ(out[size_t(count)], -7.0);
     // The bracket counts against the room as well.

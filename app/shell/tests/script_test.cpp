@@ -53,8 +53,8 @@ TEST(ScriptEnd, AProgramAskingForPointsForEverAfterTheEndIsStopped)
     fs::create_directories(root / "shown" / "sub");
     ::setenv("HOME", (root / "home").c_str(), 1);
     struct Case {
-        const char* line;     // the script's line
-        std::string expected; // the path the program gets; empty: cancelled
+        const char* line;      // the script's line
+        std::string expected;  // the path the program gets; empty: cancelled
     } cases[] = {
         {"file ~/house.klv3", (root / "home" / "house.klv3").string()},
         {"file ~/./plans/../house2.klv3 2", (root / "home" / "house2.klv3").string()},

@@ -97,7 +97,7 @@ TEST_F(Adjust, ArcsOfOneCircleBecomeOneArc)
 TEST_F(Adjust, ACompositeMarkedClosedStaysClosedAndOtherRecordsInterrupt)
 {
     const Words in = StreamBuilder()
-                         .raw({kv::db::makeHeader(10023, 10)})
+                         .raw({kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::ClosedCompositeCurve), 10)})
                          .seg(0, 0, 10, 0)
                          .seg(20, 0, 20, 10)
                          .build();
@@ -122,6 +122,69 @@ TEST_F(Adjust, TooLittleRoomIsRefusedWithoutWritingPastIt)
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(out[10], -7.0);
     EXPECT_EQ(out[11], -7.0);
+}
+
+TEST_F(Adjust, EllipticArcsOfOneEllipseBecomeOneArcInEitherForm)
+{
+    const Words flat =
+        tidy(StreamBuilder().ellarc(10, 0, 0, 5, 0, 0, 10, 5, 1, 0).ellarc(0, 5, -10, 0, 0, 0, 10, 5, 1, 0).build());
+    ASSERT_EQ(status_, 0);
+    std::vector<Record> r = records(flat);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 10013);
+    EXPECT_EQ(std::vector<double>(r[0].payload.begin(), r[0].payload.begin() + 4),
+              (std::vector<double>{10, 0, -10, 0}));
+
+    const auto arc3 = [](double sx, double sy, double ex, double ey) {
+        return std::vector<double>{sx, sy, 0, ex, ey, 0, 0, 0, 0, 10, 5, 1, 0, 0, 0, 0, 1, 0.01};
+    };
+    const Words solid = tidy(StreamBuilder().record(13, arc3(10, 0, 0, 5)).record(13, arc3(0, 5, -10, 0)).build());
+    ASSERT_EQ(status_, 0);
+    r = records(solid);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 13);
+    EXPECT_EQ(std::vector<double>(r[0].payload.begin(), r[0].payload.begin() + 6),
+              (std::vector<double>{10, 0, 0, -10, 0, 0}));
+}
+
+TEST_F(Adjust, InPlaceTheOutputIsTheInputsOwnArea)
+{
+    const Words in = StreamBuilder().seg(5, 0, 10, 0).arc(10, 0, 10, 10, 10, 5, 5).seg(10, 10, 0, 10).build();
+    const Words apart = tidy(in);
+    ASSERT_EQ(status_, 0);
+    Words same = in;
+    same.resize(in.size() + 1);
+    int32_t written = -1;
+    ASSERT_EQ(a8AdjustMode0(same.data(), size32(in), same.data(), size32(same), &written), 0);
+    same.resize(size_t(written));
+    EXPECT_EQ(same, apart);
+}
+
+TEST_F(Adjust, ARunEndingInAFullCircleIsClosedOnlyWhenTheInputSaidSo)
+{
+    const StreamBuilder run = StreamBuilder().seg(0, 0, 10, 0).circle(20, 0, 15, 0, 5);
+    const Words open = tidy(run.build());
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(codeOf(open.data()), 10022);
+    const Words marked =
+        tidy(StreamBuilder()
+                 .raw({kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::ClosedCompositeCurve), run.size())})
+                 .append(run)
+                 .build());
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(codeOf(marked.data()), 10023);
+}
+
+TEST_F(Adjust, APolylineOfTheInputAbsorbsNothingAfterIt)
+{
+    const Words out = tidy(StreamBuilder().poly(10006, {0, 0, 10, 0}).seg(10, 0, 10, 5).build());
+    ASSERT_EQ(status_, 0);
+    EXPECT_EQ(codeOf(out.data()), 10022);
+    const std::vector<Record> r = records(out.data() + 1, int32_t(out.size()) - 1);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].code, 10006);
+    EXPECT_EQ(r[0].payload, (std::vector<double>{0, 0, 10, 0}));
+    EXPECT_EQ(r[1].code, 10005);
 }
 
 }  // namespace adjust_tests

@@ -25,22 +25,20 @@ Words randomRegion(std::mt19937& rng, std::vector<double>* ys)
         const double x = cell(rng) / 2.0, y = cell(rng) / 2.0, w = size(rng) / 2.0, h = size(rng) / 2.0;
         ys->insert(ys->end(), {y, y + h});
         switch (pick(rng) % 5) {
-            case 0:  // a rectangle closed by its repeated first point
-                b.poly(10008, {x, y, x + w, y, x + w, y + h, x, y + h, x, y});
-                break;
-            case 1:  // a triangle closed by the implied side
-                b.poly(10008, {x, y, x + w, y + h / 2, x, y + h});
-                break;
-            case 2:  // an open zigzag
-                b.poly(10006, {x, y, x + w / 2, y + h, x + w, y, x + w * 1.5, y + h});
-                break;
-            case 3:
-                b.seg(x, y, x + w, y + h);
-                break;
-            default:  // a rectangle wound the other way with a side on y + h / 2
-                b.poly(10008, {x, y, x, y + h / 2, x, y + h, x + w, y + h, x + w, y + h / 2, x + w, y});
-                ys->push_back(y + h / 2);
-                break;
+        case 0:  // a rectangle closed by its repeated first point
+            b.poly(10008, {x, y, x + w, y, x + w, y + h, x, y + h, x, y});
+            break;
+        case 1:  // a triangle closed by the implied side
+            b.poly(10008, {x, y, x + w, y + h / 2, x, y + h});
+            break;
+        case 2:  // an open zigzag
+            b.poly(10006, {x, y, x + w / 2, y + h, x + w, y, x + w * 1.5, y + h});
+            break;
+        case 3: b.seg(x, y, x + w, y + h); break;
+        default:  // a rectangle wound the other way with a side on y + h / 2
+            b.poly(10008, {x, y, x, y + h / 2, x, y + h, x + w, y + h, x + w, y + h / 2, x + w, y});
+            ys->push_back(y + h / 2);
+            break;
         }
     }
     return b.build();

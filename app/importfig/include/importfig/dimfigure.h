@@ -30,14 +30,14 @@ KV_EXPORT int32_t m_a8RST(const double* stream, int32_t n, const double* points,
                           double* out, int32_t outCapacity, int32_t* outCount);
 // Angular dimension; points: first leg (2 points), second leg (2), a point
 // on the dimension arc, P11 (12 doubles). The record 10141 of e + 27 words.
-KV_EXPORT int32_t m_a8RSTAgl(const double* stream, int32_t n, const double* points, double* out,
-                             int32_t outCapacity, int32_t* outCount);
+KV_EXPORT int32_t m_a8RSTAgl(const double* stream, int32_t n, const double* points, double* out, int32_t outCapacity,
+                             int32_t* outCount);
 // Diameter and radius dimensions; points P10, P15, P11 (6 doubles). The
 // records 10142 and 10143 of e + 22 words, each embedding its circle.
-KV_EXPORT int32_t m_a8RSTDia(const double* stream, int32_t n, const double* points, double* out,
-                             int32_t outCapacity, int32_t* outCount);
-KV_EXPORT int32_t m_a8RSTRad(const double* stream, int32_t n, const double* points, double* out,
-                             int32_t outCapacity, int32_t* outCount);
+KV_EXPORT int32_t m_a8RSTDia(const double* stream, int32_t n, const double* points, double* out, int32_t outCapacity,
+                             int32_t* outCount);
+KV_EXPORT int32_t m_a8RSTRad(const double* stream, int32_t n, const double* points, double* out, int32_t outCapacity,
+                             int32_t* outCount);
 
 KV_END_C
 

@@ -59,8 +59,8 @@ Vec2 nearer(const Vec2* points, int32_t count, Vec2 x, bool firstOnTies)
 
 }  // namespace
 
-extern "C" int32_t m_a8RSTAgl(const double* stream, int32_t n, const double* points, double* out,
-                              int32_t outCapacity, int32_t* outCount)
+extern "C" int32_t m_a8RSTAgl(const double* stream, int32_t n, const double* points, double* out, int32_t outCapacity,
+                              int32_t* outCount)
 {
     BlockText text;
     if (!stream || !points || !out || !outCount || n < 1 || !firstText(stream, n, &text)) return kv::fail(2);

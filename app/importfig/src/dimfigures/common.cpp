@@ -134,7 +134,9 @@ Terminators analyse(int32_t kind, const double* stream, int32_t n, Vec2 a, Vec2 
     const int32_t r = dimTermAnalysis(kind, stream, n, line, d, dir2 ? e : nullptr, &k, &s1, &s2, attrs, 20, &m);
     azerr = saved;
     // Sizes a float cannot hold are no sizes.
-    const auto size = [](double v) { return std::isfinite(v) && std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f; };
+    const auto size = [](double v) {
+        return std::isfinite(v) && std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f;
+    };
     t.kind = k;
     t.size1 = size(s1);
     t.size2 = size(s2);

@@ -19,7 +19,7 @@ inline Vec2 pointAt(const double* p) { return {p[0], p[1]}; }
 // The first text record of a block, its fields checked against its count.
 struct BlockText {
     const double* record = nullptr;
-    int32_t e = 0;        // attribute words after word 1
+    int32_t e = 0;  // attribute words after word 1
     bool utf16 = false;
     int32_t align = 0;
     double height = 0;

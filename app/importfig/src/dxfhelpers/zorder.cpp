@@ -9,6 +9,7 @@
 //    *written is set only on success.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "db/attrstack.h"
@@ -95,24 +96,26 @@ int32_t regroup(const double* in, int32_t words, double* out, int32_t* written)
     const bool lead = leadKind == 35 || leadKind == 48;
     const double leadHeader = in[0];
     if (lead) ++w;
-    std::vector<uint8_t> done(size_t(n), 0);
-    for (int32_t i = 0; i < n; ++i)
+    // The records of each context in stream order, the contexts in the order
+    // of their first record.
+    std::vector<const double*> order;
+    std::unordered_map<const double*, std::vector<int32_t>> members;
+    for (int32_t i = 0; i < n; ++i) {
         if (!context[i]) {
             if (!put(records[i], recordWords(records[i]))) return kv::fail(1);
-            done[size_t(i)] = 1;
+            continue;
         }
+        auto [at, added] = members.try_emplace(context[i]);
+        if (added) order.push_back(context[i]);
+        at->second.push_back(i);
+    }
     std::vector<int32_t> restore(kA7AttrSavedWords + 16);
-    for (int32_t i = 0; i < n; ++i) {
-        if (done[size_t(i)]) continue;
-        const double* ctx = context[i];
+    for (const double* ctx : order) {
         const int32_t inner = kv::db::lowInt(ctx + 1);
         if (inner < 0 || !put(ctx, int64_t{inner} + 2)) return kv::fail(1);
         if (a7AttrPush(reinterpret_cast<const int32_t*>(ctx), 2 * (inner + 2)) != 0) return kv::fail(1);
-        for (int32_t j = i; j < n; ++j)
-            if (!done[size_t(j)] && context[j] == ctx) {
-                if (!put(records[j], recordWords(records[j]))) return kv::fail(1);
-                done[size_t(j)] = 1;
-            }
+        for (int32_t j : members[ctx])
+            if (!put(records[j], recordWords(records[j]))) return kv::fail(1);
         int32_t restored = 0;
         if (a7AttrPop(restore.data(), int32_t(restore.size()), &restored) != 0) return kv::fail(1);
         if (restored > 0) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "../common/solid_internal.h"
 #include "db/attrstack.h"
@@ -136,7 +137,19 @@ private:
     int64_t used_;
     const double* current_ = nullptr;
     int32_t* pull_ = nullptr;
+    // The entries by the hash of their words, so that a state is found among
+    // many stored ones without comparing it with each.
+    std::unordered_multimap<uint64_t, int64_t> index_;
+    bool indexed_ = false;
 };
+
+uint64_t wordsHash(const double* w, int64_t m)
+{
+    uint64_t h = 1469598103934665603ull;
+    const auto* b = reinterpret_cast<const unsigned char*>(w);
+    for (int64_t i = 0; i < m * 8; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h ^ static_cast<uint64_t>(m);
+}
 
 int32_t ContextWalk::attributes(int64_t& pos, bool& handled)
 {
@@ -191,14 +204,25 @@ int32_t ContextWalk::record()
     const int64_t m = (n + 1) / 2;
     if (n % 2 != 0) reinterpret_cast<int32_t*>(table_ + used_ + 2)[n] = 0;
     double* fresh = table_ + used_ + 2;
-    for (int64_t at = 0; at < used_;) {
-        const int64_t em = kv::db::lowInt(table_ + at + 1);
-        if (em == m && std::memcmp(table_ + at + 2, fresh, static_cast<size_t>(m) * sizeof(double)) == 0) {
+    if (!indexed_) {
+        // A table may come from an earlier call: its entries join the index.
+        for (int64_t at = 0; at < used_;) {
+            const int64_t em = kv::db::lowInt(table_ + at + 1);
+            index_.emplace(wordsHash(table_ + at + 2, em), at);
+            at += em + 2;
+        }
+        indexed_ = true;
+    }
+    const uint64_t key = wordsHash(fresh, m);
+    for (auto [it, end] = index_.equal_range(key); it != end; ++it) {
+        const int64_t at = it->second;
+        if (kv::db::lowInt(table_ + at + 1) == m &&
+            std::memcmp(table_ + at + 2, fresh, static_cast<size_t>(m) * sizeof(double)) == 0) {
             current_ = table_ + at;
             return 0;
         }
-        at += em + 2;
     }
+    index_.emplace(key, used_);
     table_[used_] = header(137, 1);
     table_[used_ + 1] = kv::db::intPair(static_cast<int32_t>(m), 0);
     current_ = table_ + used_;

@@ -58,24 +58,21 @@ TEST(NumPad, KeySequencesGiveTheTextsOfACalculator) {
         const char* text;
     };
     const Case cases[] = {
-        {1, 23, "12+3E", 1, "15"},
-        {1, 23, "E", 1, "77"},               // Enter before typing keeps the cell's value
-        {1, 23, "cE", 1, ""},                // cleared: no text, the caller's "no value"
-        {1, 23, "12bbE", 1, ""},             // backspaced to nothing: the same
-        {1, 23, "c5E", 1, "5"},              // typed again after clearing
-        {1, 23, "5+3bE", 1, "5"},            // an operand emptied under a pending sum
-        {2, 8, "1/3=E", 1, "0.333333"},
-        {2, 23, "1.5*4E", 1, "6"},           // zeros and the point at the end are cut
-        {1, 23, "7/0=", 0, "E"},             // division by zero
-        {1, 23, "9-12E", 1, "-3"},
-        {1, 23, "12bb5E", 1, "5"},           // backspace to empty leaves "0", then 5 replaces it
-        {1, 23, "5.5E", 1, "55"},            // no point in integer mode
-        {1, 4, "12345E", 1, "1234"},         // the capacity bounds the typing
-        {1, 23, "0z", 0, "0"},               // "00" on "0" does nothing
-        {1, 23, "5nbz", 0, "-0"},            // on a lone minus sign: "-0"
-        {1, 3, "12z", 0, "12"},              // one place left: nothing
-        {1, 23, "2+3=nE", 1, "-5"},          // sign change on the shown result makes it editable
-        {1, 23, "42r", 0, "77"},             // recall the initial value
+        {1, 23, "12+3E", 1, "15"},      {1, 23, "E", 1, "77"},      // Enter before typing keeps the cell's value
+        {1, 23, "cE", 1, ""},                                       // cleared: no text, the caller's "no value"
+        {1, 23, "12bbE", 1, ""},                                    // backspaced to nothing: the same
+        {1, 23, "c5E", 1, "5"},                                     // typed again after clearing
+        {1, 23, "5+3bE", 1, "5"},                                   // an operand emptied under a pending sum
+        {2, 8, "1/3=E", 1, "0.333333"}, {2, 23, "1.5*4E", 1, "6"},  // zeros and the point at the end are cut
+        {1, 23, "7/0=", 0, "E"},                                    // division by zero
+        {1, 23, "9-12E", 1, "-3"},      {1, 23, "12bb5E", 1, "5"},  // backspace to empty leaves "0", then 5 replaces it
+        {1, 23, "5.5E", 1, "55"},                                   // no point in integer mode
+        {1, 4, "12345E", 1, "1234"},                                // the capacity bounds the typing
+        {1, 23, "0z", 0, "0"},                                      // "00" on "0" does nothing
+        {1, 23, "5nbz", 0, "-0"},                                   // on a lone minus sign: "-0"
+        {1, 3, "12z", 0, "12"},                                     // one place left: nothing
+        {1, 23, "2+3=nE", 1, "-5"},                                 // sign change on the shown result makes it editable
+        {1, 23, "42r", 0, "77"},                                    // recall the initial value
     };
     for (const Case& c : cases) {
         const Outcome r = run(c.mode, c.capacity, c.keys, "77");
