@@ -1,9 +1,16 @@
 // The start of drawing generation, hidden surfaces and shadows: installs the routines the subsystem has built.
-// None is built yet.
 #include "drawgen/start.h"
+
+#include "drawgen/api.h"
 
 namespace kv::drawgen {
 
-void start() {}
+void start()
+{
+    // Nothing of the subsystem is built yet: every entry keeps its neutral
+    // default. Its routines are bound here as they land.
+    DrawGenApi table = api();
+    ::kv::lateTable<DrawGenApi>().install(&table);
+}
 
 }  // namespace kv::drawgen
