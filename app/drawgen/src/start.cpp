@@ -2,14 +2,14 @@
 #include "drawgen/start.h"
 
 #include "drawgen/api.h"
+#include "drawgen/project2d.h"
 
 namespace kv::drawgen {
 
 void start()
 {
-    // Nothing of the subsystem is built yet: every entry keeps its neutral
-    // default. Its routines are bound here as they land.
     DrawGenApi table = api();
+    KV_BIND(table, bhArcMoveEnd, bhArcEndMove);
     ::kv::lateTable<DrawGenApi>().install(&table);
 }
 

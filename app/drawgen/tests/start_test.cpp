@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "db/stream.h"
 #include "drawgen/api.h"
 #include "drawgen/start.h"
 #include "hlwaz/latebound.h"
@@ -41,6 +43,21 @@ TEST_F(DrawGenDefaults, EveryEntryIsTheSubsystemsOnce)
          {"bzzhyo", "BZSHYO", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile", "bhSettingsSave",
           "bhSettingsLoad", "bhGetShadowOffset", "bhSetShadowOffset", "bhArcMoveEnd"})
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+}
+
+TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMove)
+{
+    kv::drawgen::start();
+    const std::vector<std::string> names = kv::lateNames(kv::lateTable<DrawGenApi>().unbound());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bhArcMoveEnd"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bzzhyo"), 1) << "the rest waits";
+    // A 2D half circle whose end moves up its diameter's side stays a half circle of radius 10.
+    double arc[9] = {kv::db::makeHeader(10011, 8), -10, 0, 10, 0, 0, 0, -10, 0.01};
+    const double to[2] = {-10, 20};
+    ASSERT_EQ(api().bhArcMoveEnd(2, arc, to), 0);
+    EXPECT_NEAR(arc[5], -10, 1e-9);
+    EXPECT_NEAR(arc[6], 10, 1e-9);
+    EXPECT_NEAR(std::fabs(arc[7]), 10, 1e-9);
 }
 
 TEST_F(DrawGenDefaults, NeutralAnswersWriteWhatTheCallersReadBack)
