@@ -9,6 +9,9 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/expand.h"
 #include "graphics/groupoutput.h"
 #include "graphics/services.h"
 #include "hlwa6/tolerance.h"
@@ -17,6 +20,7 @@
 #include "kvtest/fresh.h"
 #include "kvtest/streambuilder.h"
 #include "solid/kinds.h"
+#include "solid/services.h"
 
 namespace drawgentest {
 
@@ -46,10 +50,18 @@ protected:
         GraphicsServices s = graphicsServices();
         s.a8StrideOf = a8StrideOf;
         setGraphicsServices(&s);
+        SolidServices solid{};
+        solid.agExpand = agExpand;
+        solid.agBoxElements2 = agBoxElements2;
+        solid.agBoxElements3 = agBoxElements3;
+        solid.agGetIntOption = agGetIntOption;
+        solid.agSetIntOption = agSetIntOption;
+        a8SetSolidServices(&solid);
         m_a6z7es(0.001);
     }
     void TearDown() override
     {
+        a8SetSolidServices(nullptr);
         setGraphicsServices(nullptr);
         kvtest::Fresh::TearDown();
     }

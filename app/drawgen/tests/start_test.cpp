@@ -52,7 +52,7 @@ TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMove)
     EXPECT_EQ(std::count(names.begin(), names.end(), "bhArcMoveEnd"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bzzhyo"), 1) << "the rest waits";
     // A 2D half circle whose end moves up its diameter's side stays a half circle of radius 10.
-    double arc[9] = {kv::db::makeHeader(10011, 8), -10, 0, 10, 0, 0, 0, -10, 0.01};
+    double arc[9] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Arc), 8), -10, 0, 10, 0, 0, 0, -10, 0.01};
     const double to[2] = {-10, 20};
     ASSERT_EQ(api().bhArcMoveEnd(2, arc, to), 0);
     EXPECT_NEAR(arc[5], -10, 1e-9);
