@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "db/stream.h"
+#include "forms/target.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
@@ -35,13 +36,12 @@ constexpr int32_t kCellWords = 40;
 constexpr int32_t kAreaGrowth = 5000;
 constexpr int32_t kDimensionCut = -9999;
 
-int32_t noInterrupt(int32_t) { return 0; }
-BhInterruptPoll interruptPoll = noInterrupt;
+BhInterruptPoll interruptPoll = bxInterruptPoll;
 
 void resetState()
 {
     bzDisplayMode = 1;
-    interruptPoll = noInterrupt;
+    interruptPoll = bxInterruptPoll;
 }
 const kv::LibraryResetRegistration kReset("kvdrawgen pieces", 6, &resetState);
 
@@ -874,6 +874,6 @@ int32_t bhAssemble(int32_t state, const double* stream, int32_t words, const BhP
     return r;
 }
 
-void bhSetInterruptPoll(BhInterruptPoll poll) { interruptPoll = poll ? poll : noInterrupt; }
+void bhSetInterruptPoll(BhInterruptPoll poll) { interruptPoll = poll ? poll : bxInterruptPoll; }
 
 KV_END_C

@@ -102,7 +102,7 @@ KV_EXPORT int32_t bhAssemble(int32_t state, const double* stream, int32_t words,
                              struct BhRemainderArea* area, double** out, int32_t* capacity, int32_t* outWords);
 
 // The interrupt poll bhin3 calls (the count shown, 1 when the user asked to
-// stop). Null puts the default back, which never interrupts.
+// stop). Null puts the screen toolkit's bxInterruptPoll back.
 typedef int32_t (*BhInterruptPoll)(int32_t count);
 KV_EXPORT void bhSetInterruptPoll(BhInterruptPoll poll);
 
