@@ -49,7 +49,7 @@ bool setup()
 std::vector<double> occluder()
 {
     const double v[12] = {-50, -50, 10, 50, -50, 10, 50, 50, 10, -50, 50, 10};
-    std::vector<double> w{kv::db::makeHeader(kv::db::EC::Face, 16), kv::db::makeHeader(8, 12)};
+    std::vector<double> w{kv::db::makeHeader(kv::db::EC::Face, 16), kv::db::makeHeader(kv::db::EC::ClosedPolyline, 12)};
     w.insert(w.end(), v, v + 12);
     w.insert(w.end(), {0.0, 0.0, 1.0});
     return w;
