@@ -1,9 +1,16 @@
 // The start of drawing generation, hidden surfaces and shadows: installs the routines the subsystem has built.
-// None is built yet.
 #include "drawgen/start.h"
+
+#include "drawgen/api.h"
+#include "drawgen/project2d.h"
 
 namespace kv::drawgen {
 
-void start() {}
+void start()
+{
+    DrawGenApi table = api();
+    KV_BIND(table, bhArcMoveEnd, bhArcEndMove);
+    ::kv::lateTable<DrawGenApi>().install(&table);
+}
 
 }  // namespace kv::drawgen

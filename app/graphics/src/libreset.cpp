@@ -9,6 +9,8 @@
 
 namespace kv::graphics {
 
+void resetGroupOutput();
+
 void resetLibrary()
 {
     ajResetState();
@@ -16,6 +18,7 @@ void resetLibrary()
     aeResetLevels();
     agResetEngine();
     agTextDefaultFaceReset();
+    resetGroupOutput();
 }
 
 }  // namespace kv::graphics

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "drawgen/api.h"
 #include "hlwaz/latebound.h"
 #include "services.h"
 #include "view/services.h"
@@ -27,8 +28,7 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
     for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures", "awcbak",
                              "biImageInfo", "biReadImage"})
         EXPECT_FALSE(onDefault(view, name)) << name;
-    for (const char* name : {"bhGetShadowOffset", "bhSetShadowOffset"}) EXPECT_TRUE(onDefault(view, name)) << name;
-    EXPECT_EQ(awViewServices().bhGetShadowOffset(), 5.0);
+    EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 5.0);
 
     kv::view::resetAll();
     int32_t source = 0, event = 0;

@@ -18,6 +18,7 @@
 #include "db/coordsys.h"
 #include "db/delete.h"
 #include "db/services.h"
+#include "drawgen/api.h"
 #include "forms/messages.h"
 #include "hlwa4/database.h"
 #include "hlwa4/keyfile.h"
@@ -336,7 +337,7 @@ int32_t ah3ddl(const int32_t* ids, int32_t n)
 {
     if (!ids || n < 1) return done(0);
     int32_t keyFile = 0, keyDb = 0, current = 0, previous = 0;
-    const bool withKeys = services().b0DrawingKeyFile(&keyFile, &keyDb) == 0 && keyFile > 0 && keyDb > 0;
+    const bool withKeys = kv::drawgen::api().b0DrawingKeyFile(&keyFile, &keyDb) == 0 && keyFile > 0 && keyDb > 0;
     m_a2qvcb(&current);
     struct Back {
         int32_t db;

@@ -80,11 +80,6 @@ LayerServices defaults()
     d.b0SelAddNums = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemoveNum = [](int32_t) { return int32_t{0}; };
     d.b0PickHighlightClear = [] {};
-    d.b0DrawingKeyFile = [](int32_t* keyFile, int32_t* database) {
-        if (keyFile) *keyFile = 0;
-        if (database) *database = 0;
-        return int32_t{1};
-    };
     d.b0ceModified = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0CellElements = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor) {
         if (count) *count = 0;
@@ -165,7 +160,6 @@ LayerServices defaults()
     X(b0WinKind3, 25)             \
     X(B0LMNO, 30)                 \
     X(b0DispAttrMode, 30)         \
-    X(b0DrawingKeyFile, 40)       \
     X(b0ceModified, 25)           \
     X(b0CellElements, 25)         \
     X(b0EntryGroup, 25)           \

@@ -201,7 +201,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0WinKind3",
                                             "B0LMNO",
                                             "b0DispAttrMode",
-                                            "b0DrawingKeyFile",
                                             "b0ceModified",
                                             "b0CellElements",
                                             "b0EntryGroup",

@@ -13,6 +13,7 @@
 #include "db/setstore.h"
 #include "db/coordsys.h"
 #include "drawfiles_internal.h"
+#include "drawgen/api.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
@@ -213,7 +214,7 @@ int32_t b1DrawingOpened(int32_t slot)
         }
         kv::materials::api().bcInitLights();
     }
-    s.bzDrawingRoot();
+    kv::drawgen::api().bzDrawingRoot();
     for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abSelectDbSlot(n);
     kv::parts::api().abSetDbSlot(1);
     kv::materials::api().bcSelectTexDb();

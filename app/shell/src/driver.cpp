@@ -8,6 +8,7 @@
 //  - A command never runs with a text argument copied past the 1024-byte
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
+#include "drawgen/api.h"
 #include "parts/api.h"
 #include "qvf/api.h"
 #include "schedule/api.h"
@@ -445,8 +446,11 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
     case 4:
         switch (n) {
         case 401: r = 0; break;
-        case 402: s.awEndSubViewResize(); r = s.bzzhyo(event, pick); break;
-        case 403: r = s.BZSHYO(event, pick); break;
+        case 402:
+            s.awEndSubViewResize();
+            r = kv::drawgen::api().bzzhyo(event, pick);
+            break;
+        case 403: r = kv::drawgen::api().BZSHYO(event, pick); break;
         case 404: s.awRefreshWinState(); return status;
         case 405:
             if (a.integer(2) == 12) report("KLVMAIN", 67, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/sheetsettings.h"
+#include "drawgen/api.h"
 #include "forms/defining.h"
 #include "forms/guidance.h"
 #include "forms/opening.h"
@@ -75,7 +76,7 @@ const WriterSlot kWriters[] = {
     {[]() -> Writer { return shellServices().bnMenuItemsSave; }, true},
     {[]() -> Writer { return ajwSaveGlSettings; }, false},
     {[]() -> Writer { return ajwSaveLineWidthMode; }, true},
-    {[]() -> Writer { return shellServices().bhSettingsSave; }, false},
+    {[]() -> Writer { return kv::drawgen::api().bhSettingsSave; }, false},
     {[]() -> Writer { return b1PutSoundRecord; }, false},
     {[]() -> Writer { return curveFactorWriter; }, false},
     {[]() -> Writer { return kv::materials::api().cvSavePovSettings; }, false},
@@ -448,7 +449,7 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             seen = true;
             break;
         case 20027:
-            s.bhSettingsLoad(r, size);
+            kv::drawgen::api().bhSettingsLoad(r, size);
             seen = true;
             break;
         case 20037:

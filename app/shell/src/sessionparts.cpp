@@ -15,6 +15,7 @@
 #include "db/relations.h"
 #include "db/setstore.h"
 #include "drawfiles_internal.h"
+#include "drawgen/api.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/keyfile.h"
@@ -80,7 +81,7 @@ int32_t b1CloseResets(int32_t slot)
     s.bwCloseSlotWindows(slot);
     if (slot == 1) {
         for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abReleaseDirCache(1, n);
-        s.bzCloseWorkKeyFiles();
+        kv::drawgen::api().bzCloseWorkKeyFiles();
         // The layer table shows the drawing's layers and groups: left open,
         // it stood empty over a screen with no drawing.
         s.b0LayerTableToolbar();

@@ -13,6 +13,7 @@
 #include "../../ui/forms/tests/toolkit_fixture.h"
 #include "db/sheetsettings.h"
 #include "drawfiles_fixture.h"
+#include "drawgen/api.h"
 #include "forms/opening.h"
 #include "hlwa4/record.h"
 #include "hlwa4/variable.h"
@@ -120,7 +121,6 @@ ShellServices testServices()
     s.apFigureSettingsSave = writer<20021, 20029, 20031, 20032, 20033, 20034, 20035>;
     s.aoDisplaySettingsSave = writer<20022>;
     s.bnMenuItemsSave = writer<20025>;
-    s.bhSettingsSave = writer<20027>;
     s.bxWinLayoutLoad = loader<kWin>;
     s.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) { seen().push_back({kMenu, wordOf(r, 0), units}); };
     s.bnMenuItemsLoad = loader<kItems>;
@@ -131,7 +131,6 @@ ShellServices testServices()
     };
     s.apFigureSettingsLoad = loader<kFigure>;
     s.aoDisplaySettingsLoad = loader<kDisplay>;
-    s.bhSettingsLoad = loader<kHidden>;
     s.b1RestoreViews = [](const int64_t* r, int32_t units) {
         seen().push_back({"views", wordOf(r, 0), units});
         return int32_t{0};
@@ -156,6 +155,15 @@ MaterialsApi testMaterials()
     m.cvLoadPovExtra3 = loader<kPov>;
     m.cvLoadPovExtra4 = loader<kPov>;
     return m;
+}
+
+// The hidden-line settings record of the same saves and loads.
+DrawGenApi testDrawGen()
+{
+    DrawGenApi d = kv::drawgen::api();
+    d.bhSettingsSave = writer<20027>;
+    d.bhSettingsLoad = loader<kHidden>;
+    return d;
 }
 
 // The records of a buffer as (tag, units).
@@ -191,6 +199,8 @@ protected:
         setShellServices(&s);
         const MaterialsApi m = testMaterials();
         kv::lateTable<MaterialsApi>().install(&m);
+        const DrawGenApi d = testDrawGen();
+        kv::lateTable<DrawGenApi>().install(&d);
         installSettingsProviders();
         seen().clear();
         b1SetDrawingScope(0);
@@ -205,6 +215,7 @@ protected:
     {
         setShellServices(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
+        kv::lateTable<DrawGenApi>().install(nullptr);
         resetSettingsProviders();
         b1SetDrawingScope(0);
         ToolkitTest::TearDown();
@@ -463,12 +474,12 @@ TEST_F(EnvRecords, TooManyDrawingSettingsKeepThePreviousCopy)
 {
     b1SetBeepSwitch(1);
     ASSERT_EQ(b1SaveDrawingSettings(), 0);
-    ShellServices s = shellServices();
-    s.bhSettingsSave = [](int64_t*, int32_t room, int32_t* written) {
+    DrawGenApi d = kv::drawgen::api();
+    d.bhSettingsSave = [](int64_t*, int32_t room, int32_t* written) {
         *written = 0;
         return room < 3000 ? (azerr = 1) : 0;
     };
-    setShellServices(&s);
+    kv::lateTable<DrawGenApi>().install(&d);
     b1SetBeepSwitch(0);
     EXPECT_EQ(b1SaveDrawingSettings(), 1);
     EXPECT_EQ(b1sdld(), 0);

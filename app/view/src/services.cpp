@@ -41,9 +41,6 @@ int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
 }
 int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
 
-// The shadow offset while the shadow pass keeps none of its own.
-double shadowOffset = 5.0;
-
 ViewServices defaults()
 {
     ViewServices d{};
@@ -437,8 +434,6 @@ ViewServices defaults()
     d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
     d.checkBoxGet = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
     d.eventControl = [](int32_t* sub, int32_t* pane, int32_t* field) { *sub = *pane = *field = 0; };
-    d.bhGetShadowOffset = [] { return shadowOffset; };
-    d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
@@ -801,8 +796,6 @@ ViewServices defaults()
     X(checkBoxSet, 10)                                                             \
     X(checkBoxGet, 10)                                                             \
     X(eventControl, 10)                                                            \
-    X(bhGetShadowOffset, 40)                                                       \
-    X(bhSetShadowOffset, 40)                                                       \
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
     X(imageFileDialog, 7)                                                          \

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "drawgen/api.h"
 #include "hlwa4/record.h"
 #include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
@@ -89,6 +90,7 @@ protected:
     void TearDown() override
     {
         aoSetDisplayHooks(nullptr);
+        kv::lateTable<DrawGenApi>().install(nullptr);
         creation_fixture::Windows::TearDown();
         kvview::keySetResetAll();
         gSpy = nullptr;
@@ -142,10 +144,12 @@ protected:
             ScriptedEvents::readEvent(source, event);
             return 0;
         };
-        s.bhGetShadowOffset = [] { return gSpy->offset; };
-        s.bhSetShadowOffset = [](double v) { gSpy->offset = v; };
         s.slotRootWindow = [](int32_t which) -> int32_t { return which == 1 ? 2 : 0; };
         awSetViewServices(&s);
+        DrawGenApi d = kv::drawgen::api();
+        d.bhGetShadowOffset = [] { return gSpy->offset; };
+        d.bhSetShadowOffset = [](double v) { gSpy->offset = v; };
+        kv::lateTable<DrawGenApi>().install(&d);
     }
     static int32_t element()
     {

@@ -3,7 +3,7 @@
 
 namespace kv::drawgen {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem has built into DrawGenApi.
 void start();
 
 }  // namespace kv::drawgen

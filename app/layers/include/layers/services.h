@@ -123,10 +123,6 @@ struct LayerServices {
     int32_t (*B0LMNO)(int32_t* window, int32_t* event);
     // The display-attribute dialog (window, event); status. Missing: 0.
     int32_t (*b0DispAttrMode)(int32_t* window, int32_t* event);
-    // ---- drawing generation ----
-    // The drawing store's key file (id) and its database; 0. Missing: 1
-    // (no key file).
-    int32_t (*b0DrawingKeyFile)(int32_t* keyFile, int32_t* database);
     // ---- edit commands: what the sheets take ----
     // Change notice of modified elements (keys, n); non-zero on failure.
     // Missing: 1 (not sent).

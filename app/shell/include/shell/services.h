@@ -111,8 +111,6 @@ struct WinContents;
     X(void, aoFreeSnapFigures, (void), void(), 21)                                                                    \
     X(void, aoFreeDisplayBuffers, (void), void(), 21)                                                                 \
     X(void, agFreeBuffer, (void), void(), 16)                                                                         \
-    X(int32_t, bzzhyo, (int32_t * event, int32_t * pick), 0, 40)                                                      \
-    X(int32_t, BZSHYO, (int32_t * event, int32_t * pick), 0, 40)                                                      \
     /* ---- point input (without it the input ends) */                                                                \
     X(int32_t, aqPoint, (int32_t * event, int32_t * pick), (b1RequestEnd(), *pick = 999, 0), 23)                      \
     X(void, aqSnapBufferInit, (void), void(), 23)                                                                     \
@@ -174,7 +172,6 @@ struct WinContents;
     X(int32_t, B1WSDL, (void), 0, 7)                                                                                  \
     X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, 29)                                             \
     X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
-    X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
     X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
     X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
@@ -183,7 +180,6 @@ struct WinContents;
     /* what the resets on close call of others */                                                                     \
     X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
-    X(void, bzCloseWorkKeyFiles, (void), void(), 40)                                                                  \
     X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
     X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
     X(void, cwResetSheetState, (void), void(), 30)                                                                    \
@@ -210,7 +206,6 @@ struct WinContents;
     X(int32_t, apFigureSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 24)          \
     X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
     X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
-    X(int32_t, bhSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 40)                \
     /* their loaders (absent: nothing applied) */                                                                     \
     X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
     X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
@@ -218,7 +213,6 @@ struct WinContents;
     X(void, awInputSettingsLoad, (const int64_t* record, int32_t units), void(), 29)                                  \
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
-    X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), 40)                                       \
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     /* the main window and view windows around a settings load */                                                     \

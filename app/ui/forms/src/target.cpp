@@ -386,6 +386,8 @@ KV_EXPORT int32_t bxProgressPoll(int32_t position) {
     return 0;
 }
 
+KV_EXPORT int32_t bxInterruptPoll(int32_t count) { return bxProgressPoll(count); }
+
 KV_EXPORT int32_t bxCalendarOpen(void) { return bxOpenWindow(kBxCalendarWindow); }
 KV_EXPORT void bxCalendarClose(void) { bxCloseWindow(kBxCalendarWindow); }
 KV_EXPORT int32_t bxCalendarGet(CalendarDate* date) {

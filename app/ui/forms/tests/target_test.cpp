@@ -180,6 +180,12 @@ TEST_F(Target, AClickOnTheCancelCellOfTheProgressWindowCancels) {
     bxControlHandle(1, 2, 1, &bar);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(sendMessage(bar, kvui::PBM_GETPOS, 0, 0), 30);
+
+    // The passes' interrupt poll is the same poll: the count shown, a press on (1, 3, 1) taken.
+    EXPECT_EQ(bxInterruptPoll(40), 0);
+    EXPECT_EQ(sendMessage(bar, kvui::PBM_GETPOS, 0, 0), 40);
+    headless::clickAt(paneWindow(1, 3), MouseButton::Left, 90, 20);  // away from the last: no double click
+    EXPECT_EQ(bxInterruptPoll(40), 1);
 }
 
 }  // namespace

@@ -895,10 +895,6 @@ struct ViewServices {
     void (*checkBoxSet)(int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked);
     int32_t (*checkBoxGet)(int32_t sub, int32_t pane, int32_t field);
     void (*eventControl)(int32_t* sub, int32_t* pane, int32_t* field);
-    // bhGetShadowOffset / bhSetShadowOffset of the shadow pass; missing: a
-    // value kept here, starting at 5.0.
-    double (*bhGetShadowOffset)(void);
-    void (*bhSetShadowOffset)(double value);
     // ---- View commands XII: backgrounds ----
     // biImageInfo (width, height, bits per pixel, bytes per row and DIB
     // size of an image file) and biReadImage (its picture element, code

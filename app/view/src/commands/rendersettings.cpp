@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "drawgen/api.h"
 #include "forms/cells.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
@@ -356,7 +357,7 @@ int32_t awrpra(int32_t* source, int32_t* event)
     };
     if (S().panelOpen(kGlobals) != 0) return end(1, false);
     drawNumber(kGlobals, 1, 1, ajwGetSpotPitch());
-    drawNumber(kGlobals, 1, 2, S().bhGetShadowOffset());
+    drawNumber(kGlobals, 1, 2, kv::drawgen::api().bhGetShadowOffset());
     if (S().panelShow(kGlobals) != 0) return end(1, false);
     bool changed = false;
     for (;;) {
@@ -394,9 +395,9 @@ int32_t awrpra(int32_t* source, int32_t* event)
             ajwSetSpotPitch(pitch);
             changed = true;
         } else if (field == 2) {
-            double offset = S().bhGetShadowOffset();
+            double offset = kv::drawgen::api().bhGetShadowOffset();
             if (!numberEntry(kGlobals, 1, 2, &offset, "awrpra")) continue;
-            S().bhSetShadowOffset(offset);
+            kv::drawgen::api().bhSetShadowOffset(offset);
             changed = true;
         }
         redrawSpotWindows();

@@ -97,8 +97,7 @@ KV_EXPORT void B0LNRV(double* element, int32_t words);
 // Moves the start (end 1) or end (2) of an arc element to the point (3
 // doubles, z unused in 2D) and rebuilds the arc through its start, a middle
 // point keeping its height over the chord, and its end. 0; 1 (azerr 1) when
-// the arc cannot be rebuilt (unchanged). bhArcMoveEnd is the same routine.
+// the arc cannot be rebuilt (unchanged).
 KV_EXPORT int32_t bqArcMoveEnd(int32_t end, double* arc, const double* point);
-KV_EXPORT int32_t bhArcMoveEnd(int32_t end, double* arc, const double* point);
 
 KV_END_C

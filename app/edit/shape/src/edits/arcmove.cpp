@@ -94,6 +94,4 @@ int32_t bqArcMoveEnd(int32_t end, double* arc, const double* point)
     return 0;
 }
 
-int32_t bhArcMoveEnd(int32_t end, double* arc, const double* point) { return bqArcMoveEnd(end, arc, point); }
-
 }  // extern "C"

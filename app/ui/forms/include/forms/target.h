@@ -81,6 +81,11 @@ KV_EXPORT void bxSetFieldTextW(BxWindowNo n, int32_t p, int32_t f, const char16_
 KV_EXPORT void bxFocusTextW(int32_t* n, int32_t* p, int32_t* f, char16_t* buffer, int32_t capacity, int32_t* length);
 // 1 the user asked to cancel; 0 go on.
 KV_EXPORT int32_t bxProgressPoll(int32_t position);
+// The interrupt poll of long passes (the hidden-surface kernel's): the count
+// shown in the progress window's field (1, 2, 1) when it changed, 1 when a
+// pending left press hits its interrupt field (1, 3, 1) or its close box.
+// The progress poll under the name the passes call it by.
+KV_EXPORT int32_t bxInterruptPoll(int32_t count);
 KV_EXPORT int32_t bxCalendarOpen(void);
 KV_EXPORT void bxCalendarClose(void);
 KV_EXPORT int32_t bxCalendarGet(CalendarDate* date);

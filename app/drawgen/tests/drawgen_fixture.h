@@ -1,0 +1,70 @@
+// Shared set-up of the drawing-generation tests: work buffers, the shipped
+// element-kind tables, the loop kernel's stride table where the graphics
+// library asks for it, eps 0.001 and helpers to read streams back.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "db/kindtables.h"
+#include "db/stream.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/expand.h"
+#include "graphics/groupoutput.h"
+#include "graphics/services.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/fresh.h"
+#include "kvtest/streambuilder.h"
+#include "solid/kinds.h"
+#include "solid/services.h"
+
+namespace drawgentest {
+
+using Words = std::vector<double>;
+using SB = kvtest::StreamBuilder;
+
+inline int32_t code(const double* w) { return kv::db::headerCode16(w); }
+inline int32_t count(const double* w) { return kv::db::headerCount(w); }
+inline int32_t low(const double* w) { return kv::db::lowInt(w); }
+inline int32_t high(const double* w) { return kv::db::highInt(w); }
+
+inline Words words(const SB& b)
+{
+    const std::vector<double> w = b.build();
+    return Words(w.begin(), w.end());
+}
+
+class DrawGenTest : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        kvtest::Fresh::SetUp();
+        m_adinit();
+        azerr = 0;
+        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+        ASSERT_TRUE(tables);
+        GraphicsServices s = graphicsServices();
+        s.a8StrideOf = a8StrideOf;
+        setGraphicsServices(&s);
+        SolidServices solid{};
+        solid.agExpand = agExpand;
+        solid.agBoxElements2 = agBoxElements2;
+        solid.agBoxElements3 = agBoxElements3;
+        solid.agGetIntOption = agGetIntOption;
+        solid.agSetIntOption = agSetIntOption;
+        a8SetSolidServices(&solid);
+        m_a6z7es(0.001);
+    }
+    void TearDown() override
+    {
+        a8SetSolidServices(nullptr);
+        setGraphicsServices(nullptr);
+        kvtest::Fresh::TearDown();
+    }
+};
+
+}  // namespace drawgentest
