@@ -26,4 +26,9 @@ void ckRefreshFigure(int32_t element)
     if (element > 0) aordd(&element, 1);
 }
 
+void ckRefreshFigures(const int32_t* elements, int32_t n)
+{
+    if (n > 0) aordd(elements, n);
+}
+
 KV_END_C

@@ -222,6 +222,17 @@ int32_t ckGetEntry(int32_t record, int32_t kind, void* buffer, int32_t capacity,
     return e.position;
 }
 
+int32_t ckFindEntryInWords(const int32_t* words, int32_t n, int32_t kind, int32_t* position, int32_t* length)
+{
+    *position = 0;
+    *length = -1;
+    const EntryPlace e = findEntry(words, std::max(n, 0), kind);
+    if (e.damaged) return kv::fail(3);
+    *position = e.position;
+    if (e.found) *length = e.length;
+    return 0;
+}
+
 int32_t ckPutEntry(int32_t record, int32_t kind, const void* content, int32_t length)
 {
     if (record <= 0 || length < 0) return kv::fail(3);

@@ -565,6 +565,7 @@ int32_t ckLinkFigures(int32_t task, const int32_t* figures, int32_t count)
 
 void ckMoveFigureTimes(int32_t task, int32_t start, int32_t end)
 {
+    std::vector<int32_t> moved;
     for (const int32_t e : related(task, kCkRelElements)) {
         int32_t shown = 0, w[5] = {};
         b4RangeFind(e, kCkRelFigure, task, &shown, w);
@@ -581,8 +582,10 @@ void ckMoveFigureTimes(int32_t task, int32_t start, int32_t end)
         w[0] = start;
         w[1] = end;
         b4RangePut(e, kCkRelFigure, w, shown, 0);
-        ckRefreshFigure(e);
+        moved.push_back(e);
     }
+    // One redisplay for all: each call of the display walks the windows.
+    ckRefreshFigures(moved.data(), static_cast<int32_t>(moved.size()));
 }
 
 void ckAfterTaskChange(int32_t task)

@@ -81,21 +81,29 @@ bool resamplePath(const std::vector<double>& points, int32_t max, std::vector<do
 int32_t ckParseViewpoints(const unsigned char* data, size_t size, int32_t max, CkViewpointList* list)
 {
     *list = CkViewpointList{};
-    std::vector<int32_t> offsets;
+    // A first pass checks the elements and counts them: damage is refused
+    // before anything is taken.
     size_t at = 0;
     int64_t words = 0;
-    int32_t elements = 0;
+    int32_t elements = 0, found = 0;
     // Bytes after the last whole header are ignored.
     while (size - at >= 8) {
         const int32_t code = readWord(data + at), count = readWord(data + at + 4);
         if (count < 0 || static_cast<uint64_t>(count) * 8 > size - at - 8) return refuse(list, 3);
         if (code == kViewpointCode && count != 6) return refuse(list, 3);
         if (++elements > kCkMaxElements) return refuse(list, 3);
-        if (code == kViewpointCode) offsets.push_back(static_cast<int32_t>(words));
+        if (code == kViewpointCode) ++found;
         words += count + 1;
         at += 8 + static_cast<size_t>(count) * 8;
     }
-    const int32_t found = static_cast<int32_t>(offsets.size());
+    std::vector<int32_t> offsets;
+    offsets.reserve(static_cast<size_t>(found));
+    for (size_t p = 0, w = 0; p + 8 <= at;) {
+        const int32_t code = readWord(data + p), count = readWord(data + p + 4);
+        if (code == kViewpointCode) offsets.push_back(static_cast<int32_t>(w));
+        w += static_cast<size_t>(count) + 1;
+        p += 8 + static_cast<size_t>(count) * 8;
+    }
     if (found == 0) return refuse(list, 2);
     if (found <= max) {
         list->stream.resize(static_cast<size_t>(words));

@@ -17,5 +17,7 @@ KV_EXPORT int32_t CKSOPN(void);
 // The element record's display at the current time: redrawn.
 KV_EXPORT void ckShowElementAtTime(int32_t element);
 KV_EXPORT void ckRefreshFigure(int32_t element);
+// The same for n element records at once.
+KV_EXPORT void ckRefreshFigures(const int32_t* elements, int32_t n);
 
 KV_END_C
