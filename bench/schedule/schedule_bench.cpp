@@ -100,10 +100,8 @@ void figureTimesPlain(benchmark::State& state)
             const int32_t oldStart = w[0], oldEnd = w[1];
             for (int k = 2; k <= 3; ++k) {
                 if (k == 3 && w[k] == 0) continue;
-                if (w[k] == oldStart)
-                    w[k] = start;
-                else if (w[k] == oldEnd)
-                    w[k] = end;
+                if (w[k] == oldStart) w[k] = start;
+                else if (w[k] == oldEnd) w[k] = end;
             }
             w[0] = start;
             w[1] = end;

@@ -71,7 +71,8 @@ int32_t weekday(int32_t y, int32_t m, int32_t d)
     static constexpr int32_t kOffset[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     if (m < 3) --y;
     const int64_t yy = y;
-    return static_cast<int32_t>(((yy + floorDiv(yy, 4) - floorDiv(yy, 100) + floorDiv(yy, 400) + kOffset[m - 1] + d) % 7 + 7) % 7);
+    return static_cast<int32_t>(
+        ((yy + floorDiv(yy, 4) - floorDiv(yy, 100) + floorDiv(yy, 400) + kOffset[m - 1] + d) % 7 + 7) % 7);
 }
 
 // The date moved by months, day and time of day kept.
@@ -135,7 +136,8 @@ void ckXToTime(int32_t, int32_t, int32_t field, int32_t x, int32_t* t)
     const int64_t c = d / width, rest = d % width;
     int32_t s = 0, e = 0;
     ckColumnTimes(clampTime(c + v.firstColumn), &s, &e);
-    *t = clampTime(s + static_cast<int64_t>(std::trunc(static_cast<double>(rest) * (static_cast<double>(e) - s) / width)));
+    *t = clampTime(s +
+                   static_cast<int64_t>(std::trunc(static_cast<double>(rest) * (static_cast<double>(e) - s) / width)));
 }
 
 int32_t ckTimeToX(int32_t, int32_t, int32_t field, int32_t t)
@@ -167,7 +169,8 @@ void ckXToColumn(int32_t flag, int32_t value, int32_t* column)
 {
     const ckViewState& v = state().view;
     const int32_t x = flag == 1 ? value : ckTimeToX(202, 1, 6, value);
-    *column = clampTime(floorDiv(static_cast<int64_t>(x) - v.field[4].left, std::max(v.columnWidth, 1)) + v.firstColumn);
+    *column =
+        clampTime(floorDiv(static_cast<int64_t>(x) - v.field[4].left, std::max(v.columnWidth, 1)) + v.firstColumn);
 }
 
 void ckVisibleTimes(void)
@@ -338,10 +341,8 @@ void ckHitTask(int32_t wholeRow, int32_t field, int32_t cellRow, int32_t* task, 
     const int32_t row = first + cellRow - 1;
     if (cellRow < 1 || row >= count || row >= first + shown) return;
     int32_t y0 = 0, y1 = 0, clip = 0;
-    if (general)
-        ckGeneralRowY(row, &y0, &y1, &clip);
-    else
-        ckSpecialRowY(row, &y0, &y1, &clip);
+    if (general) ckGeneralRowY(row, &y0, &y1, &clip);
+    else ckSpecialRowY(row, &y0, &y1, &clip);
     if (clip != 0 || (wholeRow == 0 && (v.pointerY < y0 || v.pointerY > y1))) return;
     const int32_t record = general ? v.general[row] : v.special[row];
     int32_t candidates[100], n = 0, cursor = 0;
@@ -374,10 +375,8 @@ void ckHitTask(int32_t wholeRow, int32_t field, int32_t cellRow, int32_t* task, 
 void ckSnapTime(int32_t byPixel, int32_t value, int32_t* out)
 {
     int32_t t = value, x = value;
-    if (byPixel == 1)
-        ckXToTime(202, 1, 4, value, &t);
-    else
-        x = ckTimeToX(202, 1, 6, value);
+    if (byPixel == 1) ckXToTime(202, 1, 4, value, &t);
+    else x = ckTimeToX(202, 1, 6, value);
     int32_t column = 0;
     ckXToColumn(1, x, &column);
     int32_t s = 0, e = 0;

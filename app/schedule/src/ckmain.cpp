@@ -60,10 +60,8 @@ Outcome rows(int32_t field, int32_t row, bool copy)
 {
     ckSelectionState& s = ckSelection();
     int32_t done = 0;
-    if (copy)
-        ckCopyTasks(field, s.rows, s.ids, s.count, &row, &done);
-    else
-        ckMoveTasks(field, s.rows, s.ids, s.count, &row, &done);
+    if (copy) ckCopyTasks(field, s.rows, s.ids, s.count, &row, &done);
+    else ckMoveTasks(field, s.rows, s.ids, s.count, &row, &done);
     if (done == 0) return Outcome::Abort;
     kv::schedule::api().ckRefresh();
     return Outcome::End;
@@ -76,10 +74,8 @@ Outcome oneTask(const int32_t* a, bool copy)
     // with start before end is taken.
     if (!scheduleTask(task) || start >= end) return Outcome::Abort;
     int32_t rowIndex = a[1], id = task, row = a[3], done = 0;
-    if (copy)
-        ckCopyTasks(field, &rowIndex, &id, 1, &row, &done);
-    else
-        ckMoveTasks(field, &rowIndex, &id, 1, &row, &done);
+    if (copy) ckCopyTasks(field, &rowIndex, &id, 1, &row, &done);
+    else ckMoveTasks(field, &rowIndex, &id, 1, &row, &done);
     if (done == 0) return Outcome::Abort;
     setTimes(id, start, end);
     return Outcome::End;
@@ -229,10 +225,8 @@ int32_t CKMAIN(int32_t*, int32_t*)
         // The row tables follow the records (an undo may have changed them).
         ckhset();
         undo_begin(op->caption);
-        if (op->run(a) == Outcome::End)
-            undo_end_plain();
-        else
-            undo_abort();
+        if (op->run(a) == Outcome::End) undo_end_plain();
+        else undo_abort();
     }
 }
 

@@ -31,7 +31,8 @@ std::string prefixOf(const std::string& name)
     for (int32_t kind = 1; kind <= 4; ++kind) {
         int32_t length = 0;
         const char* text = ckKindName(kind, &length);
-        if (name.size() >= static_cast<size_t>(length) && std::memcmp(name.data(), text, static_cast<size_t>(length)) == 0)
+        if (name.size() >= static_cast<size_t>(length) &&
+            std::memcmp(name.data(), text, static_cast<size_t>(length)) == 0)
             return std::string(text, static_cast<size_t>(length));
     }
     return name;

@@ -377,10 +377,7 @@ void ckCloseSchedule(void)
         st.view.perColumn = st.view.savedPerColumn;
         reopen = true;
     }
-    if (reopen) {
-        kv::schedule::api().ckCloseWindow();
-        kv::schedule::api().ckOpenWindow();
-    }
+    if (reopen) kv::schedule::api().ckOpenWindow();
     kv::schedule::api().ckRefresh();
 }
 
@@ -421,8 +418,7 @@ void CKCFTD(int32_t schedule)
         if (CKRVFL(path, 50, &list) != 0) continue;
         const int32_t d = ckTaskData(task);
         m_a4pdsz(d, 2);
-        if (list.words > 0)
-            ckPutEntry(task, kCkEntryViewpoints, list.stream.data(), 8 * list.words);
+        if (list.words > 0) ckPutEntry(task, kCkEntryViewpoints, list.stream.data(), 8 * list.words);
     }
 }
 

@@ -62,7 +62,8 @@ constexpr int32_t kTaskPrefixLength = 6;
 
 bool startsWith(const std::string& name, const char* prefix, int32_t length)
 {
-    return name.size() >= static_cast<size_t>(length) && std::memcmp(name.data(), prefix, static_cast<size_t>(length)) == 0;
+    return name.size() >= static_cast<size_t>(length) &&
+           std::memcmp(name.data(), prefix, static_cast<size_t>(length)) == 0;
 }
 
 struct Table {
@@ -86,8 +87,8 @@ std::string newTaskName(const std::string& prefix, int32_t capacity)
 {
     char buffer[kCkNameCapacity + 16];
     int32_t length = 0;
-    ckNewTaskName(prefix.data(), static_cast<int32_t>(prefix.size()), buffer, std::min<int32_t>(capacity, kCkNameCapacity),
-                  &length);
+    ckNewTaskName(prefix.data(), static_cast<int32_t>(prefix.size()), buffer,
+                  std::min<int32_t>(capacity, kCkNameCapacity), &length);
     return std::string(buffer, static_cast<size_t>(length));
 }
 
@@ -364,8 +365,7 @@ void ckDeleteRecords(const int32_t* ids, int32_t count)
     const int32_t schedule = state().schedule;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t r = ids[i];
-        if (ckTaskData(r) != 0)
-            unlinkAllFigures(r);
+        if (ckTaskData(r) != 0) unlinkAllFigures(r);
         else
             for (const int32_t task : related(r, kCkRelChildren)) unlinkAllFigures(task);
         const std::vector<int32_t> parents = related(r, kCkRelParent);
@@ -574,10 +574,8 @@ void ckMoveFigureTimes(int32_t task, int32_t start, int32_t end)
         for (const int k : {2, 3}) {
             // A hidden-from of 0 means none and stays so.
             if (k == 3 && w[k] == 0) continue;
-            if (w[k] == oldStart)
-                w[k] = start;
-            else if (w[k] == oldEnd)
-                w[k] = end;
+            if (w[k] == oldStart) w[k] = start;
+            else if (w[k] == oldEnd) w[k] = end;
         }
         w[0] = start;
         w[1] = end;

@@ -63,7 +63,8 @@ bool resamplePath(const std::vector<double>& points, int32_t max, std::vector<do
         for (int32_t i = k == 0 ? 0 : 1; i <= kSamplesPerSegment; ++i) {
             const double u = static_cast<double>(i) / kSamplesPerSegment, v = 1 - u;
             const double b[4] = {v * v * v, 3 * v * v * u, 3 * v * u * u, u * u * u};
-            for (int c = 0; c < 3; ++c) line[at + c] = b[0] * p[c] + b[1] * p[3 + c] + b[2] * p[6 + c] + b[3] * p[9 + c];
+            for (int c = 0; c < 3; ++c)
+                line[at + c] = b[0] * p[c] + b[1] * p[3 + c] + b[2] * p[6 + c] + b[3] * p[9 + c];
             at += 3;
         }
     }

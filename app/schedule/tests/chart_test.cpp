@@ -46,7 +46,7 @@ TEST_F(Chart, XAndTimeMapBothWaysOverFixedColumns)
         {3, 1, 40, 0, 0, 60, 1440 + 20 * 1440 / 40},  // a column and a half of days
         {2, 1, 40, 0, 0, 10, 15},
         {2, 2, 40, 600, 3, 20, 600 + 3 * 120 + 60},
-        {1, 1, 40, 0, 0, 5259600 * 40, 5259600},     // ten years of minutes
+        {1, 1, 40, 0, 0, 5259600 * 40, 5259600},  // ten years of minutes
         {1, 1, 40, -5259600, 0, 5259600 * 40, 0},
     };
     for (const Case& c : cases) {
@@ -97,8 +97,8 @@ TEST_F(Chart, TheOriginIsAlignedToTheScale)
         {3, 6, minutes(2025, 3, 30, 1, 0), minutes(2025, 3, 30)},        // a Sunday stays
         {3, 4, minutes(2025, 4, 17, 8, 0), minutes(2025, 4, 1)},         // month fit
         {3, 0, minutes(2025, 4, 17, 8, 0), minutes(2025, 4, 16)},
-        {4, 0, minutes(2025, 3, 17), minutes(2025, 2, 1)},               // back by February's days
-        {5, 0, minutes(2025, 3, 17), minutes(2024, 3, 1)},               // back a year of months
+        {4, 0, minutes(2025, 3, 17), minutes(2025, 2, 1)},  // back by February's days
+        {5, 0, minutes(2025, 3, 17), minutes(2024, 3, 1)},  // back a year of months
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -172,8 +172,8 @@ TEST_F(Bars, ABarIsClippedToTheFieldAndNeverLessThanAPixel)
         int32_t start, end, x0, x1, startClip, endClip;
     };
     const Case cases[] = {
-        {50, 150, 150, 250, 0, 0},   {70, 70, 170, 171, 0, 0},     {-20, 150, 100, 250, -1, 0},
-        {50, 900, 150, 499, 0, 1},   {-90, -10, 100, 100, -1, -1}, {600, 700, 700, 499, 1, 1},
+        {50, 150, 150, 250, 0, 0}, {70, 70, 170, 171, 0, 0},     {-20, 150, 100, 250, -1, 0},
+        {50, 900, 150, 499, 0, 1}, {-90, -10, 100, 100, -1, -1}, {600, 700, 700, 499, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);

@@ -241,8 +241,9 @@ TEST_F(Commands, ChangingATasksTimesMovesItsFigureEntries)
     int32_t foreign = 0;
     m_a4ck(&foreign);
     const int32_t d = ckTaskData(task);
-    for (const std::string& text : std::vector<std::string>{"CKCHT " + id + " 300 200;", "CKCHT " + id + " 300 300;",
-                                    "CKCHT " + std::to_string(foreign) + " 1 2;", std::string("CKCHT 1 1 2;")}) {
+    for (const std::string& text :
+         std::vector<std::string>{"CKCHT " + id + " 300 200;", "CKCHT " + id + " 300 300;",
+                                  "CKCHT " + std::to_string(foreign) + " 1 2;", std::string("CKCHT 1 1 2;")}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(run(text), 0);
         EXPECT_EQ(data(task), (std::vector<int32_t>{100, 200}));

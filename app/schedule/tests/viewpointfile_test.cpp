@@ -44,8 +44,8 @@ protected:
     std::string write(const Stream& s)
     {
         const std::string path = dir_.file("walk" + std::to_string(++files_) + ".avb");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.bytes.data()),
-                                                    static_cast<std::streamsize>(s.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(s.bytes.data()), static_cast<std::streamsize>(s.bytes.size()));
         return path;
     }
     kvtest::TempDir dir_;
@@ -141,7 +141,7 @@ TEST_F(ViewpointFile, FilesWithoutViewpointsOrWithDamageAreRefused)
         SCOPED_TRACE(c.what);
         CkViewpointList list;
         azerr = 0;
-            EXPECT_EQ(CKRVFL(write(c.s).c_str(), 2, &list), c.status);
+        EXPECT_EQ(CKRVFL(write(c.s).c_str(), 2, &list), c.status);
         EXPECT_EQ(azerr, c.status);
         if (c.status != 0) {
             EXPECT_EQ(list.count, 0);

@@ -81,7 +81,7 @@
     X(int32_t, arFollowsScheduleDate, (void), 0,                                                                       \
       "1 when the attribute displays follow the schedule date, else 0; 0 while not built (not following)")             \
     X(int32_t, arxrds, (void), 1,                                                                                      \
-      "redraws the attribute-text displays of the current view window; 0, 1 without work memory; 1 while not built, " \
+      "redraws the attribute-text displays of the current view window; 0, 1 without work memory; 1 while not built, "  \
       "nothing drawn")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);

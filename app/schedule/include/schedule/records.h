@@ -72,8 +72,7 @@ KV_EXPORT int32_t ckPutEntry(int32_t record, int32_t kind, const void* content, 
 // The same walk over n data words held in memory (word 1 at words[0]): 0
 // with the entry's 1-based *position and *length, or the list's end and
 // length -1 when absent; 3 a damaged length (nothing found).
-KV_EXPORT int32_t ckFindEntryInWords(const int32_t* words, int32_t n, int32_t kind, int32_t* position,
-                                     int32_t* length);
+KV_EXPORT int32_t ckFindEntryInWords(const int32_t* words, int32_t n, int32_t kind, int32_t* position, int32_t* length);
 
 // The schedule settings: direction 1 saves the chart state as entry 5 of the
 // schedule, 0 loads it. 0; 1 loading found no entry (nothing changes).

@@ -33,8 +33,10 @@ KV_EXPORT int32_t ckCreateTask(int32_t field, int32_t cellRow, int32_t x, int32_
 KV_EXPORT int32_t ckCreateRow(int32_t field, int32_t cellRow);
 KV_EXPORT int32_t ckDeleteSelection(void);
 KV_EXPORT void ckDeleteRecords(const int32_t* ids, int32_t count);
-KV_EXPORT void ckCopyTasks(int32_t field, int32_t* rowIndexes, int32_t* ids, int32_t count, int32_t* row, int32_t* done);
-KV_EXPORT void ckMoveTasks(int32_t field, int32_t* rowIndexes, int32_t* ids, int32_t count, int32_t* row, int32_t* done);
+KV_EXPORT void ckCopyTasks(int32_t field, int32_t* rowIndexes, int32_t* ids, int32_t count, int32_t* row,
+                           int32_t* done);
+KV_EXPORT void ckMoveTasks(int32_t field, int32_t* rowIndexes, int32_t* ids, int32_t count, int32_t* row,
+                           int32_t* done);
 // 0; 1 (status 1) when the task has not exactly one data record.
 KV_EXPORT int32_t ckLinkFigures(int32_t task, const int32_t* figures, int32_t count);
 // The figure-link entries of the task's elements follow new times.
