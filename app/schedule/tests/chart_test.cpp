@@ -1,6 +1,11 @@
 // The chart geometry: column times, x and time both ways, the origin and
 // its alignment, bars, hits and snapping.
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "schedule/chart.h"
@@ -31,86 +36,104 @@ protected:
     void SetUp() override
     {
         ScheduleDrawing::SetUp();
+        freshView();
+    }
+    // The default view with the chart fields from x 100, 400 wide.
+    static void freshView()
+    {
         ckViewState& v = ckView();
+        v = ckViewState{};
         for (const int f : {4, 6, 8}) v.field[f] = ckField{100, 50, 400, 200};
         v.field[5] = v.field[7] = ckField{0, 50, 100, 200};
     }
 };
 
-TEST_F(Chart, XAndTimeMapBothWaysOverFixedColumns)
+// The cases of chart.cases beside this file.
+struct ChartCase {
+    int line = 0;
+    std::string kind;
+    std::vector<std::string> fields;
+};
+
+std::vector<ChartCase> chartCases()
 {
-    struct Case {
-        int32_t unit, perColumn, width, origin, firstColumn, dx, t;
-    };
-    const Case cases[] = {
-        {3, 1, 40, 0, 0, 60, 1440 + 20 * 1440 / 40},  // a column and a half of days
-        {2, 1, 40, 0, 0, 10, 15},
-        {2, 2, 40, 600, 3, 20, 600 + 3 * 120 + 60},
-        {1, 1, 40, 0, 0, 5259600 * 40, 5259600},  // ten years of minutes
-        {1, 1, 40, -5259600, 0, 5259600 * 40, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.t);
-        ckViewState& v = ckView();
-        v.unit = c.unit;
-        v.perColumn = c.perColumn;
-        v.columnWidth = c.width;
-        v.origin = c.origin;
-        v.firstColumn = c.firstColumn;
-        int32_t t = 0;
-        ckXToTime(202, 1, 6, 100 + c.dx, &t);
-        EXPECT_EQ(t, c.t);
-        EXPECT_EQ(ckTimeToX(202, 1, 6, c.t), 100 + c.dx);
+    std::vector<ChartCase> out;
+    std::ifstream in(KV_SCHEDULE_TEST_DATA "/chart.cases");
+    EXPECT_TRUE(in.good());
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        std::istringstream words(text);
+        ChartCase c;
+        c.line = line;
+        if (!(words >> c.kind) || c.kind[0] == '#') continue;
+        for (std::string w; words >> w;) c.fields.push_back(w);
+        out.push_back(c);
+    }
+    return out;
+}
+
+// A time field: a date, a date with a time of day, or minutes.
+int32_t timeField(const std::string& f)
+{
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0;
+    if (std::sscanf(f.c_str(), "%d-%d-%dT%d:%d", &y, &m, &d, &hh, &mm) >= 3 && f.find('-', 1) != std::string::npos)
+        return minutes(y, m, d, hh, mm);
+    return static_cast<int32_t>(std::stol(f));
+}
+
+TEST_F(Chart, TheCasesOfTheCasesFile)
+{
+    const std::vector<ChartCase> cases = chartCases();
+    ASSERT_GE(cases.size(), 15u);
+    for (const ChartCase& c : cases) {
+        SCOPED_TRACE("chart.cases line " + std::to_string(c.line));
+        std::vector<int32_t> v;
+        for (const std::string& f : c.fields) v.push_back(timeField(f));
+        freshView();
+        ckViewState& view = ckView();
+        if (c.kind == "xtime") {
+            ASSERT_EQ(v.size(), 7u);
+            view.unit = v[0];
+            view.perColumn = v[1];
+            view.columnWidth = v[2];
+            view.origin = v[3];
+            view.firstColumn = v[4];
+            int32_t t = 0;
+            ckXToTime(202, 1, 6, 100 + v[5], &t);
+            EXPECT_EQ(t, v[6]);
+            EXPECT_EQ(ckTimeToX(202, 1, 6, v[6]), 100 + v[5]);
+        } else if (c.kind == "origin") {
+            ASSERT_EQ(v.size(), 4u);
+            view.unit = v[0];
+            view.perColumn = 1;
+            view.fitMode = v[1];
+            view.scheduleEnd = v[2];
+            ckSetOrigin(v[2]);
+            EXPECT_EQ(view.origin, v[3]);
+            EXPECT_GE(view.columnCount, view.visibleColumns + 1);
+        } else if (c.kind == "column") {
+            ASSERT_EQ(v.size(), 6u);
+            view.unit = v[0];
+            view.perColumn = v[1];
+            view.origin = v[2];
+            int32_t s = 0, e = 0;
+            ckColumnTimes(v[3], &s, &e);
+            EXPECT_EQ(s, v[4]);
+            EXPECT_EQ(e, v[5]);
+        } else {
+            ADD_FAILURE() << "unknown case " << c.kind;
+        }
     }
 }
 
-TEST_F(Chart, MonthColumnsFollowTheCalendar)
+TEST_F(Chart, APixelIsAPartOfItsMonthsLength)
 {
     ckViewState& v = ckView();
     v.unit = 4;
     v.perColumn = 1;
     v.origin = minutes(2025, 1, 1);
-    int32_t s = 0, e = 0;
-    ckColumnTimes(-1, &s, &e);
-    EXPECT_EQ(s, minutes(2024, 12, 1));
-    EXPECT_EQ(e, minutes(2025, 1, 1));
-    ckColumnTimes(1, &s, &e);
-    EXPECT_EQ(s, minutes(2025, 2, 1));
-    EXPECT_EQ(e, minutes(2025, 3, 1));
-    v.unit = 5;
-    ckColumnTimes(-1, &s, &e);
-    EXPECT_EQ(s, minutes(2024, 1, 1));
-    EXPECT_EQ(e, minutes(2025, 1, 1));
     // A February column is 40 pixels over its 28 days.
-    v.unit = 4;
     EXPECT_EQ(ckTimeToX(202, 1, 6, minutes(2025, 2, 15)), 100 + 40 + 14 * 1440 / (28 * 1440 / 40));
-}
-
-TEST_F(Chart, TheOriginIsAlignedToTheScale)
-{
-    struct Case {
-        int32_t unit, fit, t, origin;
-    };
-    const Case cases[] = {
-        {2, 0, minutes(1971, 1, 1, 10, 37), minutes(1971, 1, 1, 9, 0)},  // the hour, one column back
-        {3, 6, minutes(2025, 4, 2, 13, 5), minutes(2025, 3, 30)},        // week fit from a Wednesday
-        {3, 6, minutes(2025, 3, 30, 1, 0), minutes(2025, 3, 30)},        // a Sunday stays
-        {3, 4, minutes(2025, 4, 17, 8, 0), minutes(2025, 4, 1)},         // month fit
-        {3, 0, minutes(2025, 4, 17, 8, 0), minutes(2025, 4, 16)},
-        {4, 0, minutes(2025, 3, 17), minutes(2025, 2, 1)},  // back by February's days
-        {5, 0, minutes(2025, 3, 17), minutes(2024, 3, 1)},  // back a year of months
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.t);
-        ckViewState& v = ckView();
-        v.unit = c.unit;
-        v.perColumn = 1;
-        v.fitMode = c.fit;
-        v.scheduleEnd = c.t;
-        ckSetOrigin(c.t);
-        EXPECT_EQ(v.origin, c.origin);
-        EXPECT_GE(v.columnCount, v.visibleColumns + 1);
-    }
 }
 
 TEST_F(Chart, TheColumnCountCoversTheSchedule)

@@ -56,6 +56,23 @@ TEST_F(Records, TheNextScheduleNameFollowsTheLargestNumber)
     EXPECT_EQ(length, 0);
 }
 
+TEST_F(Records, NamesAreStoredCutTo64BytesAndFoundByExactBytes)
+{
+    const int32_t root = ckFindRoot(1);
+    // 63 ASCII bytes and a double-byte character would end past byte 64.
+    const std::string longer = std::string(63, 'a') + "表" + "bc";
+    const int32_t a = child(root, longer);
+    EXPECT_EQ(name(a), std::string(63, 'a')) << "the character is not split";
+    int32_t found = 0;
+    EXPECT_EQ(ckFindOrAddChild(root, longer.data(), static_cast<int32_t>(longer.size()), nullptr, 0, &found), 10);
+    EXPECT_EQ(found, a);
+    const int32_t b = child(root, "工程表");
+    EXPECT_EQ(ckFindOrAddChild(root, "工程表1", 7, nullptr, 0, &found), 0) << "a longer name is another";
+    EXPECT_NE(found, b);
+    EXPECT_EQ(ckFindOrAddChild(root, "工程", 4, nullptr, 0, &found), 0) << "so is a shorter one";
+    EXPECT_NE(found, b);
+}
+
 // Entries on [s, e, kind 3 of 12 bytes, kind 4 of 4 bytes].
 class Entries : public ScheduleDrawing {
 protected:

@@ -151,6 +151,12 @@ TEST_F(ViewpointFile, FilesWithoutViewpointsOrWithDamageAreRefused)
     }
     CkViewpointList list;
     EXPECT_EQ(CKRVFL(dir_.file("missing.avb").c_str(), 50, &list), 1);
+    // More elements than any walk-through holds: refused before anything is taken.
+    Stream many;
+    many.viewpoints(1);
+    many.bytes.resize(many.bytes.size() + 8 * static_cast<size_t>(kCkMaxElements), 0);
+    EXPECT_EQ(ckParseViewpoints(many.bytes.data(), many.bytes.size(), 50, &list), 3);
+    EXPECT_TRUE(list.offsets.empty());
 }
 
 TEST_F(ViewpointFile, AWrittenListReadsBackWordForWord)
