@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "attributes/api.h"
 #include "kvtest/providerapi.h"
 #include "schedule/api.h"
 #include "schedule/start.h"
@@ -22,6 +23,29 @@ TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
         EXPECT_TRUE(std::none_of(unbound.begin(), unbound.end(), [&](const auto& e) { return e.name == built; }))
             << built;
     kv::lateTable<ScheduleApi>().install(nullptr);
+}
+
+int gRedrawn = 0;
+int32_t gFollows = 0;
+
+TEST(ScheduleApi, ADateChangeRebuildsTheAttributeDisplaysOnlyWhenTheyFollowIt)
+{
+    AttributesApi attributes{};
+    attributes.arFollowsScheduleDate = [] { return gFollows; };
+    attributes.arxrds = [] {
+        ++gRedrawn;
+        return int32_t{0};
+    };
+    kv::lateTable<AttributesApi>().install(&attributes);
+    kv::schedule::start();
+    for (const int32_t follows : {0, 1}) {
+        gFollows = follows;
+        gRedrawn = 0;
+        kv::schedule::api().scheduleDateChanged();
+        EXPECT_EQ(gRedrawn, follows);
+    }
+    kv::lateTable<ScheduleApi>().install(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 }  // namespace

@@ -370,6 +370,15 @@ TEST_F(Commands, StatusesOfTheInterpreter)
     EXPECT_EQ(gMessages, (std::vector<Message>{{10018, 2}}));
     // The tool commands run inside and return.
     EXPECT_EQ(run("CKCOMD;"), 0);
+    // A full program stack: the push is refused and nothing is pulled.
+    gMessages.clear();
+    int32_t program = 0;
+    ASSERT_EQ(findProgram("CKMAIN", &program), 0);
+    while (acProgramStackDepth() < kClProgramStackCapacity) ASSERT_EQ(pushProgram(program), 0);
+    EXPECT_EQ(CKMAIN(nullptr, nullptr), 200);
+    EXPECT_EQ(gMessages, (std::vector<Message>{{10023, 0}}));
+    EXPECT_EQ(acProgramStackDepth(), kClProgramStackCapacity);
+    acResetProgramStack();
 }
 
 TEST_F(Commands, AStoreWithoutTheProgramIsReported)
