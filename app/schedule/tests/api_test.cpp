@@ -1,7 +1,10 @@
-// ScheduleApi before the construction schedule lands: every entry answers
-// its neutral value, and the start routine installs nothing over it.
+// ScheduleApi: the entries not built yet answer their neutral value, and
+// the start routine installs the ones the subsystem has built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "attributes/api.h"
 #include "kvtest/providerapi.h"
 #include "schedule/api.h"
 #include "schedule/start.h"
@@ -10,11 +13,39 @@ namespace {
 
 TEST(ScheduleApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(ScheduleApi, 36, KV_SCHEDULE_API); }
 
-TEST(ScheduleApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
 {
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();
-    EXPECT_EQ(kv::lateTable<ScheduleApi>().unbound().size(), kv::lateTable<ScheduleApi>().size());
+    const auto unbound = kv::lateTable<ScheduleApi>().unbound();
+    EXPECT_EQ(unbound.size() + 5, kv::lateTable<ScheduleApi>().size());
+    for (const char* built : {"CKMAIN", "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule", "scheduleDateChanged"})
+        EXPECT_TRUE(std::none_of(unbound.begin(), unbound.end(), [&](const auto& e) { return e.name == built; }))
+            << built;
+    kv::lateTable<ScheduleApi>().install(nullptr);
+}
+
+int gRedrawn = 0;
+int32_t gFollows = 0;
+
+TEST(ScheduleApi, ADateChangeRebuildsTheAttributeDisplaysOnlyWhenTheyFollowIt)
+{
+    AttributesApi attributes{};
+    attributes.arFollowsScheduleDate = [] { return gFollows; };
+    attributes.arxrds = [] {
+        ++gRedrawn;
+        return int32_t{0};
+    };
+    kv::lateTable<AttributesApi>().install(&attributes);
+    kv::schedule::start();
+    for (const int32_t follows : {0, 1}) {
+        gFollows = follows;
+        gRedrawn = 0;
+        kv::schedule::api().scheduleDateChanged();
+        EXPECT_EQ(gRedrawn, follows);
+    }
+    kv::lateTable<ScheduleApi>().install(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 }  // namespace

@@ -76,7 +76,13 @@
     X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words),   \
       1,                                                                                                               \
       "the measured values of a figure (length, area, third value, volume, elevation area, spare) and its outline "    \
-      "(room words, *words); 0; 1 while not built, the out-parameters untouched")
+      "(room words, *words); 0; 1 while not built, the out-parameters untouched")                                      \
+    /* ---- the schedule date ---- */                                                                                  \
+    X(int32_t, arFollowsScheduleDate, (void), 0,                                                                       \
+      "1 when the attribute displays follow the schedule date, else 0; 0 while not built (not following)")             \
+    X(int32_t, arxrds, (void), 1,                                                                                      \
+      "redraws the attribute-text displays of the current view window; 0, 1 without work memory; 1 while not built, "  \
+      "nothing drawn")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 

@@ -1,0 +1,34 @@
+// Routines of the schedule that later work replaces, each with the plain
+// behaviour the built parts rely on meanwhile.
+#include "schedule/pending.h"
+
+#include "view/redraw.h"
+
+KV_BEGIN_C
+
+// Replaced by the schedule tool commands ("Construction schedule II").
+int32_t CKCOMD(void) { return 0; }
+
+// Replaced by the in-cell choice list ("Construction schedule II").
+int32_t ckCellChoice(const int32_t* kinds, int32_t n) { return n > 0 ? kinds[0] : 0; }
+
+// Replaced by the viewpoint camera path ("Construction schedule VI").
+int32_t CKSOPN(void) { return 0; }
+
+// Replaced by the model display at a schedule time ("Construction schedule IV").
+void ckShowElementAtTime(int32_t element)
+{
+    if (element > 0) aordd(&element, 1);
+}
+
+void ckRefreshFigure(int32_t element)
+{
+    if (element > 0) aordd(&element, 1);
+}
+
+void ckRefreshFigures(const int32_t* elements, int32_t n)
+{
+    if (n > 0) aordd(elements, n);
+}
+
+KV_END_C

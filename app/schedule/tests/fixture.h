@@ -1,0 +1,82 @@
+// Test helper of the schedule: a fresh drawing database, current while the
+// fixture lives, with the subsystem started, and small builders of
+// schedule trees.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hlwa4/record.h"
+#include "hlwad/stacks.h"
+#include "hlwa4/relation.h"
+#include "kvtest/database.h"
+#include "kvtest/fresh.h"
+#include "kvtest/tempdir.h"
+#include "schedule/records.h"
+#include "schedule/start.h"
+#include "schedule/taskops.h"
+
+namespace scheduletest {
+
+class ScheduleDrawing : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        kvtest::Fresh::SetUp();
+        m_adinit();
+        db_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("d"));
+        kv::schedule::start();
+    }
+    void TearDown() override
+    {
+        db_.reset();
+        kvtest::Fresh::TearDown();
+    }
+
+    // A child of parent named name, with data words when given.
+    static int32_t child(int32_t parent, const std::string& name, std::vector<int32_t> words = {})
+    {
+        int32_t c = 0;
+        EXPECT_EQ(ckFindOrAddChild(parent, name.data(), static_cast<int32_t>(name.size()), words.data(),
+                                   static_cast<int32_t>(words.size()), &c),
+                  0);
+        return c;
+    }
+    static std::string name(int32_t record)
+    {
+        char buffer[256];
+        int32_t length = 0;
+        ckGetName(record, buffer, 256, &length);
+        return std::string(buffer, static_cast<size_t>(length));
+    }
+    static std::vector<int32_t> related(int32_t record, int32_t relation)
+    {
+        std::vector<int32_t> out(2000);
+        int32_t n = 0, cursor = 0;
+        m_a4sf(record, relation, out.data(), 2000, &n, &cursor);
+        out.resize(static_cast<size_t>(std::max(n, 0)));
+        return out;
+    }
+    static std::vector<std::string> childNames(int32_t record)
+    {
+        std::vector<std::string> out;
+        for (const int32_t c : related(record, kCkRelChildren)) out.push_back(name(c));
+        return out;
+    }
+    static std::vector<int32_t> data(int32_t record)
+    {
+        const int32_t d = ckTaskData(record);
+        const int32_t n = d ? m_a4gdsz(d) : 0;
+        std::vector<int32_t> out(static_cast<size_t>(n));
+        int32_t got = 0;
+        if (n > 0) m_a4gdn(d, 1, n, out.data(), &got);
+        return out;
+    }
+
+    kvtest::TempDir dir_;
+    std::unique_ptr<kvtest::ScratchDatabase> db_;
+};
+
+}  // namespace scheduletest

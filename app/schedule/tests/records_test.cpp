@@ -1,0 +1,320 @@
+// The schedule records: root and first schedule, schedule names, property
+// entries, settings and the viewpoint-file conversion of old drawings.
+#include <cstring>
+#include <fstream>
+
+#include "fixture.h"
+#include "hlwa4/variable.h"
+#include "hlwaz/status.h"
+#include "schedule/chart.h"
+
+namespace {
+
+using scheduletest::ScheduleDrawing;
+
+class Records : public ScheduleDrawing {};
+
+int32_t rootVariable()
+{
+    int32_t key[2];
+    std::memcpy(key, "工程表  ", 8);
+    int32_t value = 0, length = 0;
+    return m_a4gvlp(1, 1, key, 2, &value, 1, &length) == 0 && length == 1 ? value : 0;
+}
+
+TEST_F(Records, OpeningADrawingWithoutSchedulesMakesRootAndFirstSchedule)
+{
+    ASSERT_EQ(rootVariable(), 0);
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    const int32_t root = rootVariable();
+    ASSERT_GT(root, 0);
+    EXPECT_EQ(m_a4gcc(root), 2);
+    EXPECT_EQ(name(root), "");
+    EXPECT_EQ(childNames(root), std::vector<std::string>{"工程表1"});
+    EXPECT_EQ(ckCurrentSchedule(), related(root, kCkRelChildren)[0]);
+    EXPECT_EQ(related(ckCurrentSchedule(), kCkRelParent), std::vector<int32_t>{root});
+
+    // Opening again takes the same schedule, makes nothing new.
+    ckCloseSchedule();
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    EXPECT_EQ(rootVariable(), root);
+    EXPECT_EQ(childNames(root).size(), 1u);
+}
+
+TEST_F(Records, TheNextScheduleNameFollowsTheLargestNumber)
+{
+    const int32_t root = ckFindRoot(1);
+    ASSERT_GT(root, 0);
+    char buffer[64];
+    int32_t length = -1;
+    ckNewScheduleName(root, buffer, 64, &length);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "工程表1");
+    for (const char* n : {"工程表1", "工程表7", "計画", "工程表", "工程表x2"}) child(root, n);
+    ckNewScheduleName(root, buffer, 64, &length);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(length)), "工程表8");
+    ckNewScheduleName(root, buffer, 6, &length);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(Records, NamesAreStoredCutTo64BytesAndFoundByExactBytes)
+{
+    const int32_t root = ckFindRoot(1);
+    // 63 ASCII bytes and a double-byte character would end past byte 64.
+    const std::string longer = std::string(63, 'a') + "表" + "bc";
+    const int32_t a = child(root, longer);
+    EXPECT_EQ(name(a), std::string(63, 'a')) << "the character is not split";
+    int32_t found = 0;
+    EXPECT_EQ(ckFindOrAddChild(root, longer.data(), static_cast<int32_t>(longer.size()), nullptr, 0, &found), 10);
+    EXPECT_EQ(found, a);
+    const int32_t b = child(root, "工程表");
+    EXPECT_EQ(ckFindOrAddChild(root, "工程表1", 7, nullptr, 0, &found), 0) << "a longer name is another";
+    EXPECT_NE(found, b);
+    EXPECT_EQ(ckFindOrAddChild(root, "工程", 4, nullptr, 0, &found), 0) << "so is a shorter one";
+    EXPECT_NE(found, b);
+}
+
+// Entries on [s, e, kind 3 of 12 bytes, kind 4 of 4 bytes].
+class Entries : public ScheduleDrawing {
+protected:
+    void SetUp() override
+    {
+        ScheduleDrawing::SetUp();
+        ASSERT_EQ(m_a4ck(&task_), 0);
+        ASSERT_EQ(ckPutEntry(task_, 3, "sound.wav\0\0", 12), 0);
+        const int32_t effects = 0x01020304;
+        ASSERT_EQ(ckPutEntry(task_, 4, &effects, 4), 0);
+        const int32_t times[2] = {100, 200};
+        m_a4pdn(ckTaskData(task_), 1, 2, times);
+    }
+    int32_t effects(int32_t* position = nullptr)
+    {
+        int32_t v = 0, length = 0;
+        const int32_t p = ckGetEntry(task_, 4, &v, 4, &length);
+        if (position) *position = p;
+        return length == 4 ? v : -1;
+    }
+    int32_t task_ = 0;
+};
+
+TEST_F(Entries, AFreshRecordHoldsTheEntriesAfterTwoTimeWords)
+{
+    const std::vector<int32_t> w = data(task_);
+    ASSERT_EQ(w.size(), 2u + 5u + 3u);
+    EXPECT_EQ(w[0], 100);
+    EXPECT_EQ(w[2], 3);
+    EXPECT_EQ(w[3], 12);
+    EXPECT_EQ(w[7], 4);
+    EXPECT_EQ(w[8], 4);
+    int32_t position = 0;
+    EXPECT_EQ(effects(&position), 0x01020304);
+    EXPECT_EQ(position, 8);
+}
+
+TEST_F(Entries, RewritingAnEntryKeepsOrMovesTheEntriesAfterIt)
+{
+    struct Case {
+        int32_t length;
+        size_t words;  // the record's size afterwards
+        int32_t effectsAt;
+    };
+    const Case cases[] = {
+        {10, 10, 8},   // 10 bytes take 3 words as 12 do
+        {20, 12, 10},  // 2 words more: the later entry moves down
+        {4, 8, 6},     // 2 words fewer: it moves up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string text(static_cast<size_t>(c.length), 'a');
+        ASSERT_EQ(ckPutEntry(task_, 3, text.data(), c.length), 0);
+        EXPECT_EQ(data(task_).size(), c.words);
+        int32_t position = 0;
+        EXPECT_EQ(effects(&position), 0x01020304);
+        EXPECT_EQ(position, c.effectsAt);
+        char back[32] = {};
+        int32_t length = 0;
+        EXPECT_EQ(ckGetEntry(task_, 3, back, 32, &length), 3);
+        EXPECT_EQ(std::string(back, static_cast<size_t>(length)), text);
+        EXPECT_EQ(data(task_)[0], 100) << "the times stay";
+    }
+}
+
+TEST_F(Entries, ReadsAreCutToTheCapacityAndMissingKindsGiveTheEnd)
+{
+    char back[4] = {};
+    int32_t length = 0;
+    EXPECT_EQ(ckGetEntry(task_, 3, back, 4, &length), 3);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(std::string(back, 4), "soun");
+    EXPECT_EQ(ckGetEntry(task_, 6, back, 4, &length), 11);
+    EXPECT_EQ(length, 0);
+    int32_t bare = 0;
+    ASSERT_EQ(m_a4ck(&bare), 0);
+    EXPECT_EQ(ckGetEntry(bare, 3, back, 4, &length), 0);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(Entries, DeletingEntriesShrinksTheRecordToItsTimes)
+{
+    ASSERT_EQ(ckPutEntry(task_, 3, nullptr, 0), 0);
+    EXPECT_EQ(data(task_).size(), 5u);
+    EXPECT_EQ(effects(), 0x01020304);
+    ASSERT_EQ(ckPutEntry(task_, 4, nullptr, 0), 0);
+    EXPECT_EQ(data(task_), (std::vector<int32_t>{100, 200}));
+    EXPECT_EQ(ckPutEntry(task_, 4, nullptr, 0), 0) << "nothing to delete";
+}
+
+TEST_F(Entries, ADamagedLengthEndsTheWalkWithStatus3)
+{
+    const int32_t d = ckTaskData(task_);
+    for (const int32_t bad : {-4, 29, INT32_MAX}) {
+        SCOPED_TRACE(bad);
+        m_a4pd(d, 4, bad);
+        char back[16];
+        int32_t length = 7;
+        azerr = 0;
+        EXPECT_EQ(ckGetEntry(task_, 4, back, 16, &length), -1);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(azerr, 3);
+        EXPECT_EQ(ckPutEntry(task_, 5, "x", 1), 3);
+        EXPECT_EQ(data(task_).size(), 10u) << "nothing written";
+    }
+}
+
+class Settings : public ScheduleDrawing {
+protected:
+    void SetUp() override
+    {
+        ScheduleDrawing::SetUp();
+        ASSERT_EQ(m_a4ck(&schedule_), 0);
+    }
+    static int32_t bits(float f)
+    {
+        int32_t w;
+        std::memcpy(&w, &f, 4);
+        return w;
+    }
+    int32_t schedule_ = 0;
+};
+
+TEST_F(Settings, ShortEntriesRestoreWhatTheyHold)
+{
+    const int32_t stored[13] = {500, 300, 24, 48, 2, 3, 6, 1, bits(12.5f), bits(8.0f), 1, 4, 5};
+    struct Case {
+        int32_t bytes;
+        bool chart, playback;
+    };
+    for (const Case c : {Case{8, false, false}, Case{44, true, false}, Case{52, true, true}}) {
+        SCOPED_TRACE(c.bytes);
+        ckView() = ckViewState{};
+        ASSERT_EQ(ckPutEntry(schedule_, kCkEntrySettings, stored, c.bytes), 0);
+        ASSERT_EQ(ckSettingsIO(schedule_, 0), 0);
+        const ckViewState& v = ckView();
+        EXPECT_EQ(v.windowWidth, 500);
+        EXPECT_EQ(v.windowHeight, 300);
+        EXPECT_EQ(v.rowHeight, c.chart ? 24 : 20);
+        EXPECT_EQ(v.columnWidth, c.chart ? 48 : 40);
+        EXPECT_EQ(v.unit, c.chart ? 2 : 3);
+        EXPECT_EQ(v.perColumn, c.chart ? 3 : 1);
+        EXPECT_EQ(v.fitMode, c.chart ? 6 : 0);
+        EXPECT_EQ(v.savedUnit, c.chart ? 2 : 3) << "the scale to return to from the fit";
+        EXPECT_FLOAT_EQ(v.labelB, c.chart ? 12.5f : 6.0f);
+        EXPECT_EQ(v.highlight, c.chart ? 1 : 0);
+        EXPECT_EQ(v.playUnit, c.playback ? 4 : 2);
+        EXPECT_EQ(v.playCount, c.playback ? 5 : 1);
+    }
+}
+
+TEST_F(Settings, NoEntryChangesNothingAndAZeroStepCountBecomesOne)
+{
+    ckView().rowHeight = 33;
+    azerr = 0;
+    EXPECT_EQ(ckSettingsIO(schedule_, 0), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(ckView().rowHeight, 33);
+    const int32_t stored[13] = {1, 2, 20, 40, 3, 1, 1, 0, bits(6), bits(6), 0, 2, 0};
+    ASSERT_EQ(ckPutEntry(schedule_, kCkEntrySettings, stored, 52), 0);
+    ASSERT_EQ(ckSettingsIO(schedule_, 0), 0);
+    EXPECT_EQ(ckView().playCount, 1);
+    EXPECT_EQ(ckView().fitMode, 1) << "kept as it stands";
+}
+
+TEST_F(Settings, SavedSettingsComeBackWithTheSchedule)
+{
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    ckViewState& v = ckView();
+    v.windowWidth = 640;
+    v.windowHeight = 200;
+    v.rowHeight = 22;
+    v.columnWidth = 30;
+    v.unit = 4;
+    v.perColumn = 2;
+    v.showNames = 1;
+    v.labelA = 9.5f;
+    v.playUnit = 3;
+    v.playCount = 7;
+    ASSERT_EQ(ckSaveSettings(), 0);
+    int32_t saved[13] = {}, length = 0;
+    ckGetEntry(ckCurrentSchedule(), kCkEntrySettings, saved, 52, &length);
+    EXPECT_EQ(length, 52);
+    ckCloseSchedule();
+    EXPECT_EQ(ckCurrentSchedule(), 0);
+    v = ckViewState{};
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    const int32_t expected[13] = {640, 200, 22, 30, 4, 2, 0, 1, bits(6.0f), bits(9.5f), 0, 3, 7};
+    int32_t back[13] = {};
+    ckGetEntry(ckCurrentSchedule(), kCkEntrySettings, back, 52, &length);
+    EXPECT_EQ(std::vector<int32_t>(back, back + 13), std::vector<int32_t>(expected, expected + 13));
+    EXPECT_EQ(v.windowWidth, 640);
+    EXPECT_EQ(v.unit, 4);
+    EXPECT_EQ(v.playCount, 7);
+    EXPECT_FLOAT_EQ(v.labelA, 9.5f);
+}
+
+// Viewpoint tasks of old drawings name a viewpoint file in entry 1.
+class Conversion : public ScheduleDrawing {
+protected:
+    std::string writeFile(const std::string& file, int viewpoints)
+    {
+        const std::string path = dir_.file(file);
+        std::ofstream out(path, std::ios::binary);
+        for (int k = 0; k < viewpoints; ++k) {
+            const int32_t header[2] = {52, 6};
+            const double words[6] = {double(k), 0, 0, double(k), 1, 0};
+            out.write(reinterpret_cast<const char*>(header), 8);
+            out.write(reinterpret_cast<const char*>(words), 48);
+        }
+        return path;
+    }
+};
+
+TEST_F(Conversion, AReadableFileBecomesTheViewpointListAndAMissingOneKeepsItsEntry)
+{
+    ASSERT_EQ(ckOpenSchedule(0), 0);
+    const int32_t schedule = ckCurrentSchedule();
+    const int32_t row = child(schedule, "視点");
+    const int32_t good = child(row, "視点1", {10, 20});
+    const int32_t lost = child(row, "視点2", {30, 40});
+    const int32_t other = child(child(schedule, "タスク1"), "視点3", {1, 2});
+    const std::string path = writeFile("walk.avb", 3);
+    const std::string missing = dir_.file("gone.avb");
+    for (const auto& [task, file] : {std::pair{good, path}, std::pair{lost, missing}, std::pair{other, path}})
+        ASSERT_EQ(ckPutEntry(task, kCkEntryViewpointFile, file.data(), static_cast<int32_t>(file.size())), 0);
+
+    CKCFTD(schedule);
+
+    std::vector<double> list(21);
+    int32_t length = 0;
+    EXPECT_EQ(ckGetEntry(good, kCkEntryViewpoints, list.data(), 8 * 21, &length), 3);
+    EXPECT_EQ(length, 8 * 21);
+    EXPECT_EQ(list[7 + 1], 1.0) << "the second eye";
+    EXPECT_EQ(data(good).size(), 2u + 2u + 42u) << "the file entry is gone";
+    EXPECT_EQ(data(good)[0], 10);
+
+    char back[256];
+    ckGetEntry(lost, kCkEntryViewpointFile, back, 255, &length);
+    EXPECT_EQ(std::string(back, static_cast<size_t>(length)), missing) << "kept for a later opening";
+    ckGetEntry(other, kCkEntryViewpointFile, back, 255, &length);
+    EXPECT_EQ(length, static_cast<int32_t>(path.size())) << "not in the viewpoint row";
+}
+
+}  // namespace
