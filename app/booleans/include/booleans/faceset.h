@@ -1,0 +1,93 @@
+// The face-set services the solid Boolean engines share, and that the
+// planar-loop routines reach through BooleansApi (booleans/api.h): points
+// against closed face sets and face lists, near and plain faces, attribute
+// context changes of the output, the side of uncut faces, and the segments
+// a line has in planar faces.
+//
+// Faces are records of an expanded stream: the header word (code 25, 26 or
+// 65; 10000 more in 2D form), the word holding the point kind (8 plain, 9,
+// 14, 15 with extra values) and the number of values, the points, and for
+// every code but 26 the unit normal. A plain face has point kind 8 (10008).
+// A face set's tables are parallel (entry i of each describes one face); a
+// routine that reorders faces swaps every table it is given.
+//
+// Every routine returns its status and leaves a failure in azerr; the
+// length tolerance eps is the kernel's, read at each call.
+#pragma once
+
+#include <cstdint>
+
+#include "booleans/api.h"
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// ---- points against a closed face set ---------------------------------------------
+
+// Where a point lies against the closed set of plain faces: *cls an
+// avPointClass, *face the face the point lies on (only with -1). Axis
+// parity over z, y, then x; where the axes disagree the nearest crossing;
+// where that is mixed too the winding number of the faces (-2 is left only
+// to a point in the tolerance band of the surface). Frames are made on
+// first need into set->frameStore (12 doubles a frame, the store advancing)
+// and noted in frames. 0 with a result; 20 no work memory (nothing written).
+KV_EXPORT int32_t avvcpt(const double* point, avFaceSet* set, const double* const* faces, double* const* boxes,
+                         double** frames, int32_t* cls, const double** face);
+// The nearest-crossing test alone: along +z, +y, +x the nearest face the
+// line meets votes by its normal. Same arguments and results; -2 for mixed
+// votes.
+KV_EXPORT int32_t avvcptNearest(const double* point, avFaceSet* set, const double* const* faces, double* const* boxes,
+                                double** frames, int32_t* cls, const double** face);
+
+// ---- face-set services ---------------------------------------------------------------
+
+// Moves the faces whose boxes meet box (6 doubles, grown by eps) to the front
+// of faces, boxes and third (when not null), set->nearEnd the end of them.
+KV_EXPORT void avNearFaces(avFaceSet* set, const double** faces, double** boxes, const double** third,
+                           const double* box);
+// plain[i] = faces[i] when its points are plain, else a plain copy written
+// into buffer (points of kinds 9, 14, 15 and 10014 reduced to coordinates;
+// the normal kept, none for 26). *used the buffer words written. 0.
+KV_EXPORT int32_t avPlainFaces(const double* const* faces, int32_t n, double* buffer, const double** plain,
+                               int32_t* used);
+// The change of attribute context ahead of a face of the output: the pull of
+// the current context (138 with the restoring records), then the push of
+// next (its 137 record and records, pushed onto the attribute stack). The
+// same context writes nothing; null next writes only the pull. *current
+// becomes next. 0; 1 room too small for the push (one word must stay free);
+// or the attribute stack's status (no context is then current).
+KV_EXPORT int32_t avAttrSwitch(const double** current, const double* next, double* out, int32_t room, int32_t* written);
+// The side of A's faces from firstUnsettled to nearEnd against the closed
+// set B, by edge samples at fractions 0.5, 0.6, 0.4, 0.7, 0.3 and, where
+// none decides, interior points at the same fractions: the outside ones are
+// swapped behind a lowered nearEnd in all five of A's tables. 0; -2 a face
+// without an answer (azerr -2).
+KV_EXPORT int32_t avInOutFaces(avFaceSet* a, const double** aFaces, const double** aPlain, double** aBoxes,
+                               const double** aContexts, double** aFrames, avFaceSet* b, const double* const* bPlain,
+                               double* const* bBoxes, double** bFrames);
+
+// ---- points and lines against planar faces ------------------------------------------
+
+// A point against a list of count (>= 1) plain faces, all 3D or all 2D as
+// the first: *cls an avFaceListClass, *face with -1. Always 0.
+KV_EXPORT int32_t avPointFaceList(const double* point, const double* const* faces, int32_t count, int32_t* cls,
+                                  const double** face);
+// The parts of the infinite line through line's two points inside the plain
+// 3D face (its frame of 12 doubles), in order along the line: pairs of 3D
+// points, or one point where the line only touches; *count the points.
+// capacity the doubles of the in-plane phase (2 a point); out holds 3 a
+// point. 0; 20 no work memory; 9 the line clipping failed.
+KV_EXPORT int32_t avslin(const double* face, const double* frame, const double* line, double* out, int32_t capacity,
+                         int32_t* count);
+// The segments of two lists of points on one line that both cover, 6
+// doubles each, *count doubles; *contact 1 when the lists meet at all. A
+// list of one point is a touch. 0; 1 fewer than 6 doubles left for a pair.
+KV_EXPORT int32_t avLineOverlap(const double* list1, int32_t n1, const double* list2, int32_t n2, double* out,
+                                int32_t capacity, int32_t* count, int32_t* contact);
+// The segments of the line (two points) inside both plain faces A and B, 6
+// doubles each, *count doubles; *contact 1 when the faces meet on the line.
+// A frame of all zeros is made from its face. 0; 1 output full; 20; 9.
+KV_EXPORT int32_t avpcll(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
+                         double* out, int32_t capacity, int32_t* count, int32_t* contact);
+
+}  // extern "C"
