@@ -36,19 +36,6 @@ protected:
     }
 };
 
-int32_t low(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[0];
-}
-int32_t high(double w)
-{
-    int32_t v[2];
-    std::memcpy(v, &w, 8);
-    return v[1];
-}
-
 TEST_F(FaceServices, NearFacesMoveToTheFrontInEveryTable)
 {
     // Four unit boxes along x at 0, 3, 6, 9; the other figure's box covers
@@ -127,18 +114,18 @@ TEST_F(FaceServices, PlainFacesDropExtraValues)
     EXPECT_EQ(used, (2 + 9) + (2 + 9 + 3) + (2 + 6));
     // The 26: 2 + 3n words, no normal.
     ASSERT_EQ(out[0], buffer.data());
-    EXPECT_EQ(low(out[0][0]), 26);
-    EXPECT_EQ(high(out[0][0]), 10);
-    EXPECT_EQ(low(out[0][1]), 8);
-    EXPECT_EQ(high(out[0][1]), 9);
+    EXPECT_EQ(kvtest::lowHalf(out[0][0]), 26);
+    EXPECT_EQ(kvtest::highHalf(out[0][0]), 10);
+    EXPECT_EQ(kvtest::lowHalf(out[0][1]), 8);
+    EXPECT_EQ(kvtest::highHalf(out[0][1]), 9);
     EXPECT_EQ(std::vector<double>(out[0] + 2, out[0] + 11), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
     // The 25 keeps its face normal after the points.
     ASSERT_EQ(out[1], buffer.data() + 11);
-    EXPECT_EQ(high(out[1][0]), 13);
+    EXPECT_EQ(kvtest::highHalf(out[1][0]), 13);
     EXPECT_EQ(std::vector<double>(out[1] + 2, out[1] + 14), (std::vector<double>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(out[2], plain.data()) << "a plain face is used in place";
-    EXPECT_EQ(low(out[3][0]), 10026);
-    EXPECT_EQ(low(out[3][1]), 10008);
+    EXPECT_EQ(kvtest::lowHalf(out[3][0]), 10026);
+    EXPECT_EQ(kvtest::lowHalf(out[3][1]), 10008);
     EXPECT_EQ(std::vector<double>(out[3] + 2, out[3] + 8), (std::vector<double>{0, 0, 1, 0, 0, 1}));
     EXPECT_EQ(buffer[size_t(used)], -7) << "nothing written past the words used";
 }
@@ -171,10 +158,10 @@ TEST_F(FaceServices, AttributeContextChanges)
     // C to none: the pull record with the stack's restoring records.
     ASSERT_EQ(avAttrSwitch(&current, nullptr, out.data(), 64, &w), 0);
     ASSERT_GE(w, 3);
-    EXPECT_EQ(low(out[0]), 138);
-    EXPECT_EQ(high(out[0]), 1);
-    EXPECT_EQ(low(out[1]), w - 2);
-    EXPECT_EQ(low(out[2]), 71);
+    EXPECT_EQ(kvtest::lowHalf(out[0]), 138);
+    EXPECT_EQ(kvtest::highHalf(out[0]), 1);
+    EXPECT_EQ(kvtest::lowHalf(out[1]), w - 2);
+    EXPECT_EQ(kvtest::lowHalf(out[2]), 71);
     EXPECT_EQ(current, nullptr);
     // A context of no records pops none: its pull writes nothing.
     ASSERT_EQ(avAttrSwitch(&current, empty.data(), out.data(), 64, &w), 0);
@@ -192,10 +179,10 @@ TEST_F(FaceServices, AttributeContextChanges)
     // A context from one to another: pull then push.
     const Words d = context(2);
     ASSERT_EQ(avAttrSwitch(&current, d.data(), out.data(), 64, &w), 0);
-    EXPECT_EQ(low(out[0]), 138);
-    const int32_t pull = low(out[1]) + 2;
+    EXPECT_EQ(kvtest::lowHalf(out[0]), 138);
+    const int32_t pull = kvtest::lowHalf(out[1]) + 2;
     EXPECT_EQ(w, pull + 6);
-    EXPECT_EQ(low(out[size_t(pull)]), 137);
+    EXPECT_EQ(kvtest::lowHalf(out[size_t(pull)]), 137);
     ASSERT_EQ(avAttrSwitch(&current, nullptr, out.data(), 64, &w), 0);
 }
 

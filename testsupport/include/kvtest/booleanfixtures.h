@@ -40,6 +40,20 @@ inline double headerWord(int32_t low, int32_t high)
     return w;
 }
 
+// The two int32 halves of a word.
+inline int32_t lowHalf(double w)
+{
+    int32_t v[2];
+    std::memcpy(v, &w, 8);
+    return v[0];
+}
+inline int32_t highHalf(double w)
+{
+    int32_t v[2];
+    std::memcpy(v, &w, 8);
+    return v[1];
+}
+
 // A face 25 of plain points (counter-clockwise about the normal) and normal.
 inline Words face25(const std::vector<P3>& points, const P3& normal, int32_t code = 25)
 {

@@ -90,4 +90,45 @@ KV_EXPORT int32_t avLineOverlap(const double* list1, int32_t n1, const double* l
 KV_EXPORT int32_t avpcll(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
                          double* out, int32_t capacity, int32_t* count, int32_t* contact);
 
+// ---- face pieces ---------------------------------------------------------------------
+
+// The pieces cut out of faces: a table of five addresses a piece (columns
+// below) with its header. The ends are written by the classification that
+// groups the pieces (class 1, then 3, then 2; behind sameEnd 0 or
+// undecided). The piece records avpl00 makes are owned by store, which
+// avPieceStoreFree frees (an uncut face's piece refers to its own records).
+struct avPieceStore;
+struct avPieceList {
+    int32_t pieceCapacity;
+    int32_t pieceCount;
+    int32_t insideEnd;
+    int32_t oppositeEnd;
+    int32_t sameEnd;
+    struct avPieceStore* store;
+};
+enum avPieceColumn : int32_t {
+    avPieceRecord = 0,   // the piece in its source's point kind, per-vertex values carried
+    avPiecePlain = 1,    // 25, point kind 8, the points, the source's normal
+    avPieceContext = 2,  // the source's attribute context
+    avPieceFrame = 3,    // the source's plane frame
+    avPieceWords = 5,    // addresses a piece
+};
+
+// Divides the face (its source record, plain record, context and frame) by
+// segments (pairs of 3D points in its plane, segmentDoubles doubles; ends
+// within 3 eps snapped together) and appends the pieces to the table; with
+// no segment the face itself is one piece. Pieces of fewer than three
+// distinct points or of area below eps squared are not appended. A full
+// table grows by 1000 pieces directly behind it in the caller's level. 0;
+// 20 the table cannot grow or no memory (the pieces appended so far stay);
+// 9 the per-vertex values cannot be carried; or the division's status.
+KV_EXPORT int32_t avpl00(const double* source, const double* plain, const double* context, const double* frame,
+                         struct avPieceList* list, const double** table, const double* segments,
+                         int32_t segmentDoubles);
+// Frees the piece records the store of list holds; the table's entries that
+// named them are left dangling (the engine has written its result).
+KV_EXPORT void avPieceStoreFree(struct avPieceList* list);
+// The points of count face records (values / 2 for a 2D form, else / 3).
+KV_EXPORT void avPointTotal(const double* const* faces, int32_t count, int32_t* total);
+
 }  // extern "C"
