@@ -90,6 +90,75 @@ KV_EXPORT int32_t avLineOverlap(const double* list1, int32_t n1, const double* l
 KV_EXPORT int32_t avpcll(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
                          double* out, int32_t capacity, int32_t* count, int32_t* contact);
 
+// The outline parts of the plain face O inside or on the plain face R, both
+// taken into R's frame (all zeros: made), as pairs of 3D points, 6 doubles
+// each; *count the doubles, 3 when the faces only touch (those doubles carry
+// no point), 0 when they do not meet. 0; 1 output full; 20.
+KV_EXPORT int32_t avpcls(const double* faceR, double* frameR, const double* faceO, double* out, int32_t capacity,
+                         int32_t* count);
+
+// ---- polygon services of the 2D form ---------------------------------------------------
+
+// The parts of the other polygon's edges inside or on the clip polygon (2D
+// face records, 10026 / 10008; box xmin, ymin, xmax, ymax of the clip), 4
+// doubles each, *count the doubles: 2 when they only touch, 0 when they do
+// not meet. A short part on the boundary is decided again at a finer
+// tolerance (put back after); on a clip polygon with back-and-forth edges a
+// boundary part counts only along one of them. 0; 1 output full (the parts
+// so far kept); 20.
+KV_EXPORT int32_t avpc22(const double* clip, const double* clipBox, const double* other, double* out, int32_t capacity,
+                         int32_t* count);
+// Divides the 2D face (its record and plain loop) by segments (4 doubles
+// each) and appends the pieces, three addresses each (record, plain 10026,
+// context), to the table; with none the face is one piece. 0; 20 the table
+// cannot grow or no memory for the division; 8 no memory for a piece; 9 the
+// per-vertex values cannot be carried; or the division's status.
+KV_EXPORT int32_t avAddPieces(const double* face, const double* plain, const double* context, struct avPieceList* list,
+                              const double** table, const double* segments, int32_t segmentDoubles);
+// Whether the 2D polygon lies inside a face of the other figure (every face,
+// plain loops and 4-double boxes): *result 1 inside one, 0 outside all, -2
+// undecided. 0; 2 fewer than three points.
+KV_EXPORT int32_t avPolyInFaces(const double* polygon, const avFaceSet* other, const double* const* plains,
+                                double* const* boxes, int32_t* result);
+
+// ---- piece classes -------------------------------------------------------------------
+
+// A piece (plain face, its source's frame) against the closed set by a point
+// inside it at fractions 0.5, 0.6, 0.4, 0.7, 0.3 and then the centroid of its
+// largest fan triangle: *cls 0 outside, 1 inside, 2 on a face with the same
+// normal, 3 opposite, -1 on a face whose plane does not hold the piece, -2
+// no decision. 0; 20; the classifier's status.
+KV_EXPORT int32_t avchi1(const double* piece, const double* frame, avFaceSet* set, const double* const* plain,
+                         double* const* boxes, double** frames, int32_t* cls);
+// A piece against the faces of a surface by points left of its edges: *cls
+// 0 in front, 1 behind, 2 / 3 on a coplanar face (normals same / opposite),
+// -2 in all planes on none, -3 undecided (also with no test point). 0; 20.
+KV_EXPORT int32_t avchim(const double* piece, const double* frame, const double* const* faces, int32_t count,
+                         int32_t* cls);
+// The same for the division, through avPointFaceList: -2 when no edge
+// answers. 0; 20.
+KV_EXPORT int32_t avchimdan(const double* piece, const double* frame, const double* const* faces, int32_t count,
+                            int32_t* cls);
+// A point against a face list: *cls 0 in front of a face and behind none, 1
+// behind, -1 inside a face (*face), -2 in every plane, inside none, on no
+// outline, -3 undecided; a 2D list gives -1 or 1. 0; 20.
+KV_EXPORT int32_t avmcpt0(const double* point, const double* const* faces, int32_t count, int32_t* cls,
+                          const double** face);
+
+// ---- connected parts -------------------------------------------------------------------
+
+// The operation running (1 union, 2 difference, 3 intersection, 4 division;
+// 0 none): a union keeps the contexts the stream inherits.
+KV_EXPORT extern int32_t avCurrentOp;
+// The connected parts of a stream's faces (faces touching, outlines that
+// touch included): one group record of groupCode a part of two faces or more,
+// a one-face part bare, each face behind its context change; one part gives
+// the input word for word. groupCode 10000 or more: the 2D form. 0; 1 room
+// too small; 2 no work memory; expansion, face table or contexts failing:
+// their azerr x 1000 + 4, 5, 7. *written only on success.
+KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_t groupCode, double* out, int32_t room,
+                          int32_t* written);
+
 // ---- face pieces ---------------------------------------------------------------------
 
 // The pieces cut out of faces: a table of five addresses a piece (columns

@@ -4,14 +4,43 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "booleans/faceset.h"
 
 #include "db/stream.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
+#include "hlwad/takes.h"
 #include "hlwaz/status.h"
 
+// The piece records a piece list owns.
+struct avPieceStore {
+    std::vector<std::unique_ptr<double[]>> records;
+};
+
 namespace kv::booleans::faces {
+
+// A record of `words` doubles held by the list's store; null when the heap
+// refuses.
+inline double* newPieceRecord(avPieceList* list, int64_t words)
+{
+    if (!list->store) {
+        list->store = new (std::nothrow) avPieceStore;
+        if (!list->store) return nullptr;
+    }
+    std::unique_ptr<double[]> r(new (std::nothrow) double[size_t(words)]);
+    if (!r) return nullptr;
+    try {
+        list->store->records.push_back(std::move(r));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return list->store->records.back().get();
+}
 
 inline int32_t codeOf(const double* h) { return kv::db::headerCode16(h); }
 inline int32_t countOf(const double* h) { return kv::db::headerCount(h); }
@@ -66,6 +95,16 @@ inline const double* frameOf(const Face& f, double*& store, double*& entry)
         store += 12;
     }
     return entry;
+}
+
+// n addresses from the current work level into *out; the taker's status.
+template <class T>
+int32_t takeAddresses(int32_t n, T*** out)
+{
+    void** area = nullptr;
+    const int32_t st = m_adgwba(n, &area);
+    *out = static_cast<T**>(static_cast<void*>(area));
+    return st;
 }
 
 // Keeps azerr as it was across kernel calls whose status is not looked at.

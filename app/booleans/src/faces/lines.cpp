@@ -181,3 +181,36 @@ extern "C" KV_EXPORT int32_t avpcll(const double* line, const double* faceA, dou
     }
     return avLineOverlap(lists[0], got[0], lists[1], got[1], out, capacity, count, contact);
 }
+
+extern "C" KV_EXPORT int32_t avpcls(const double* faceR, double* frameR, const double* faceO, double* out,
+                                    int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    kv::WorkLevel level("avpcls");
+    const Face r = readFace(faceR);
+    const Face o = readFace(faceO);
+    if (allZero(frameR)) {
+        if (r.n < 3) return 0;
+        m_a6tmlz(r.points, r.n, r.normal, frameR);
+    }
+    double* flatR = nullptr;
+    double* flatO = nullptr;
+    if (m_adgwbd(2 * r.n + 2, &flatR) != 0 || m_adgwbd(2 * o.n + 2, &flatO) != 0) return kv::fail(20);
+    flatR[0] = kv::db::makeHeader(10026, 2 * r.n + 1);
+    flatR[1] = kv::db::intPair(10008, 2 * r.n);
+    flatO[0] = kv::db::makeHeader(10026, 2 * o.n + 1);
+    flatO[1] = kv::db::intPair(10008, 2 * o.n);
+    m_a6tr32(frameR, r.points, r.n, flatR + 2);
+    m_a6tr32(frameR, o.points, o.n, flatO + 2);
+    double box[4];
+    m_a6lsq(flatR + 2, r.n, box);
+    int32_t flat = 0;
+    if (const int32_t st = avpc22(flatR, box, flatO, out, capacity / 3 * 2, &flat); st != 0) return st;
+    if (flat == 2) {
+        *count = 3;
+    } else if (flat > 2) {
+        m_a6tri23(frameR, out, flat / 2, out);
+        *count = 3 * (flat / 2);
+    }
+    return 0;
+}

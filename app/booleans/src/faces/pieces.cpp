@@ -22,33 +22,12 @@
 #include "hlwad/worklevel.h"
 #include "solid/outline.h"
 
-struct avPieceStore {
-    std::vector<std::unique_ptr<double[]>> records;
-};
-
 namespace kv::booleans::faces {
 namespace {
 
 constexpr int32_t kGrowth = 1000;
 constexpr int32_t kOutputStep = 10000;
 constexpr int32_t kSizeStep = 1000;
-
-// A record of `words` doubles held by the store; null when the heap refuses.
-double* newRecord(avPieceList* list, int64_t words)
-{
-    if (!list->store) {
-        list->store = new (std::nothrow) avPieceStore;
-        if (!list->store) return nullptr;
-    }
-    std::unique_ptr<double[]> r(new (std::nothrow) double[size_t(words)]);
-    if (!r) return nullptr;
-    try {
-        list->store->records.push_back(std::move(r));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return list->store->records.back().get();
-}
 
 // Room for `pieces` pieces: 5000 more addresses behind the table each step.
 int32_t growTable(avPieceList* list, const double** table, int64_t pieces)
@@ -192,7 +171,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
         // The division closes its loops; a piece does not repeat its first point.
         if (k > 1 && std::fabs(loop[0] - loop[2 * k - 2]) <= e && std::fabs(loop[1] - loop[2 * k - 1]) <= e) --k;
         if (k < 3 || !worthAPiece(loop, k, e)) continue;
-        double* piece = newRecord(list, 3 * int64_t{k} + 5);
+        double* piece = newPieceRecord(list, 3 * int64_t{k} + 5);
         if (!piece) return kv::fail(20);
         piece[0] = kv::db::makeHeader(25, 3 * k + 4);
         piece[1] = kv::db::intPair(8, 3 * k);
@@ -201,7 +180,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
         const double* record = piece;
         if (kind != 8) {
             const int64_t words = int64_t{k} * stride + 5;
-            double* full = newRecord(list, words);
+            double* full = newPieceRecord(list, words);
             if (!full) return kv::fail(20);
             int32_t written = 0;
             bool carried = false;
