@@ -77,7 +77,9 @@ TEST_F(Classes, PointsAgainstAFaceList)
         const double* on = nullptr;
         EXPECT_EQ(avmcpt0(c.p.data(), c.list->data(), int32_t(c.list->size()), &cls, &on), 0) << c.what;
         EXPECT_EQ(cls, c.cls) << c.what;
-        if (c.cls == -1) EXPECT_EQ(on, floor.data());
+        if (c.cls == -1) {
+            EXPECT_EQ(on, floor.data());
+        }
     }
     // A 2D list never answers 0, -2 or -3.
     const Words a = kvtest::SQ(0, 0, 10, 10);

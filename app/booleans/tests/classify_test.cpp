@@ -59,7 +59,9 @@ TEST_F(Classify, PointsAgainstABox)
     for (const Case& c : kCases) {
         const double* on = nullptr;
         EXPECT_EQ(classify(box, c.p, &on), c.cls) << c.p[0] << " " << c.p[1] << " " << c.p[2];
-        if (c.face >= 0) EXPECT_EQ(on, box.faces[size_t(c.face)]) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+        if (c.face >= 0) {
+            EXPECT_EQ(on, box.faces[size_t(c.face)]) << c.p[0] << " " << c.p[1] << " " << c.p[2];
+        }
     }
 }
 

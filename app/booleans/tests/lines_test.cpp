@@ -193,7 +193,9 @@ TEST_F(Lines, PointsAgainstAFaceList)
         const double* on = nullptr;
         EXPECT_EQ(avPointFaceList(c.p, c.list->data(), int32_t(c.list->size()), &cls, &on), 0) << c.what;
         EXPECT_EQ(cls, c.cls) << c.what;
-        if (c.face) EXPECT_EQ(on, c.face) << c.what;
+        if (c.face) {
+            EXPECT_EQ(on, c.face) << c.what;
+        }
     }
     // The 2D form gives -1 or 1 only.
     const Words a = kvtest::SQ(0, 0, 10, 10), b = kvtest::SQ(20, 0, 30, 10);
@@ -205,7 +207,9 @@ TEST_F(Lines, PointsAgainstAFaceList)
         const double* on = nullptr;
         EXPECT_EQ(avPointFaceList(pts[i], squares.data(), 2, &cls, &on), 0);
         EXPECT_EQ(cls, expected[i]) << i;
-        if (cls == -1) EXPECT_EQ(on, squares[i == 2 ? 1 : 0]);
+        if (cls == -1) {
+            EXPECT_EQ(on, squares[i == 2 ? 1 : 0]);
+        }
     }
 }
 

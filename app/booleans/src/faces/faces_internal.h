@@ -42,9 +42,10 @@ inline double* newPieceRecord(avPieceList* list, int64_t words)
     return list->store->records.back().get();
 }
 
-inline int32_t codeOf(const double* h) { return kv::db::headerCode16(h); }
-inline int32_t countOf(const double* h) { return kv::db::headerCount(h); }
-inline bool is2D(const double* h) { return codeOf(h) >= 10000; }
+using kv::db::headerCode16;
+using kv::db::headerCount;
+using EC = kv::db::ElementCodeTable;
+inline bool is2D(const double* h) { return kv::db::is2DCode(headerCode16(h)); }
 
 inline double eps()
 {
@@ -65,7 +66,7 @@ struct Face {
 inline int32_t valuesOf(const double* f)
 {
     const int32_t values = kv::db::highInt(f + 1);
-    const int32_t room = countOf(f) - 1;
+    const int32_t room = headerCount(f) - 1;
     return values < 0 ? 0 : (values > room ? room : values);
 }
 
@@ -77,7 +78,8 @@ inline Face readFace(const double* f)
     r.points = f + 2;
     r.n = values / dim;
     if (dim == 3) {
-        if (codeOf(f) != 26 && values + 3 <= countOf(f) - 1) std::memcpy(r.normal, f + 2 + values, sizeof r.normal);
+        if (headerCode16(f) != 26 && values + 3 <= headerCount(f) - 1)
+            std::memcpy(r.normal, f + 2 + values, sizeof r.normal);
         else if (r.n >= 3) m_a6pnr3(r.points, r.n, r.normal);
     }
     return r;

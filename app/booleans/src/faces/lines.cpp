@@ -174,7 +174,7 @@ extern "C" KV_EXPORT int32_t avpcll(const double* line, const double* faceA, dou
     int32_t got[2] = {0, 0};
     double* lists[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {
-        const int32_t room = 2 * std::max(countOf(faces[k]), 2);
+        const int32_t room = 2 * std::max(headerCount(faces[k]), 2);
         if (m_adgwbd(room, &lists[k]) != 0) return kv::fail(20);
         if (const int32_t st = avslin(faces[k], frames[k], line, lists[k], room, &got[k]); st != 0) return st;
         if (got[k] < 1) return 0;
@@ -196,9 +196,9 @@ extern "C" KV_EXPORT int32_t avpcls(const double* faceR, double* frameR, const d
     double* flatR = nullptr;
     double* flatO = nullptr;
     if (m_adgwbd(2 * r.n + 2, &flatR) != 0 || m_adgwbd(2 * o.n + 2, &flatO) != 0) return kv::fail(20);
-    flatR[0] = kv::db::makeHeader(10026, 2 * r.n + 1);
+    flatR[0] = kv::db::makeHeader(kv::db::to2DCode(EC::FaceNoNormal), 2 * r.n + 1);
     flatR[1] = kv::db::intPair(10008, 2 * r.n);
-    flatO[0] = kv::db::makeHeader(10026, 2 * o.n + 1);
+    flatO[0] = kv::db::makeHeader(kv::db::to2DCode(EC::FaceNoNormal), 2 * o.n + 1);
     flatO[1] = kv::db::intPair(10008, 2 * o.n);
     m_a6tr32(frameR, r.points, r.n, flatR + 2);
     m_a6tr32(frameR, o.points, o.n, flatO + 2);

@@ -173,7 +173,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
         if (k < 3 || !worthAPiece(loop, k, e)) continue;
         double* piece = newPieceRecord(list, 3 * int64_t{k} + 5);
         if (!piece) return kv::fail(20);
-        piece[0] = kv::db::makeHeader(25, 3 * k + 4);
+        piece[0] = kv::db::makeHeader(EC::Face, 3 * k + 4);
         piece[1] = kv::db::intPair(8, 3 * k);
         m_a6tri23(frame, loop, k, piece + 2);
         std::copy(normal, normal + 3, piece + 2 + 3 * k);

@@ -247,7 +247,7 @@ extern "C" KV_EXPORT int32_t avAddPieces(const double* face, const double* plain
         if (k < 3 || std::fabs(area) / 2 < e * e) continue;
         double* piece = newPieceRecord(list, 2 * int64_t{k} + 2);
         if (!piece) return kv::fail(8);
-        piece[0] = kv::db::makeHeader(10026, 2 * k + 1);
+        piece[0] = kv::db::makeHeader(kv::db::to2DCode(EC::FaceNoNormal), 2 * k + 1);
         piece[1] = kv::db::intPair(10008, 2 * k);
         std::copy(loop, loop + 2 * k, piece + 2);
         const double* record = piece;

@@ -8,6 +8,7 @@
 //    ends with no context current.
 //  - The level "avsepax" is closed on every exit.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +95,11 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
         m_adgwbl(std::max(2 * n, 1), &stack) != 0 || m_adgwbl(std::max(n, 1), &labels) != 0 ||
         m_adgwbl(std::max(n, 1), &active) != 0)
         return kv::fail(2);
+    // A box that is not finite sweeps as a point at 0: the sort needs keys
+    // that compare.
+    for (int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < 6; ++k)
+            if (!std::isfinite(boxes[i][k])) boxes[i][k] = 0;
     for (int32_t i = n - 1, k = 0; i >= 0; --i) {
         keys[k] = boxes[i][0] - e, index[k++] = i;
         keys[k] = boxes[i][3] + e, index[k++] = i;
@@ -165,7 +171,7 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
             if (avAttrSwitch(&current, contexts[i], out + w, static_cast<int32_t>(room - w), &step) != 0)
                 return kv::fail(1);
             w += step;
-            const int64_t recordWords = int64_t{countOf(faces[i])} + 1;
+            const int64_t recordWords = int64_t{headerCount(faces[i])} + 1;
             if (w + recordWords > room) return kv::fail(1);
             std::memcpy(out + w, faces[i], size_t(recordWords) * sizeof(double));
             w += recordWords;

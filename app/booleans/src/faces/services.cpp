@@ -119,7 +119,7 @@ extern "C" KV_EXPORT int32_t avPlainFaces(const double* const* faces, int32_t n,
     int64_t w = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double* f = faces[i];
-        const int32_t code = codeOf(f);
+        const int32_t code = headerCode16(f);
         const int32_t kind = kv::db::lowInt(f + 1);
         const int32_t values = valuesOf(f);
         const bool flat = code >= 10000;
@@ -136,10 +136,10 @@ extern "C" KV_EXPORT int32_t avPlainFaces(const double* const* faces, int32_t n,
         double* p = out + 2;
         for (int32_t k = 0; k < m; ++k)
             for (int c = 0; c < dim; ++c) *p++ = f[2 + int64_t{k} * stride + c];
-        if (!flat && code != 26) {
-            const double* normal = f + 2 + values;
-            if (values + 3 <= countOf(f) - 1) std::memcpy(p, normal, 3 * sizeof(double));
-            else std::fill(p, p + 3, 0.0);
+        // A record without room for its normal gets none in the copy either:
+        // a copy is never longer than its record.
+        if (!flat && code != 26 && values + 3 <= headerCount(f) - 1) {
+            std::memcpy(p, f + 2 + values, 3 * sizeof(double));
             p += 3;
         }
         const int32_t words = static_cast<int32_t>(p - out);
@@ -162,7 +162,7 @@ extern "C" KV_EXPORT int32_t avAttrSwitch(const double** current, const double* 
         if (const int32_t st = a7AttrPop(reinterpret_cast<int32_t*>(out + 2), capacity, &units); st != 0)
             return kv::fail(st);
         if (units > 0) {
-            out[0] = kv::db::makeHeader(138, 1);
+            out[0] = kv::db::makeHeader(EC::AttrPull, 1);
             out[1] = kv::db::intPair(units / 2, 0);
             w = units / 2 + 2;
         }
