@@ -3,8 +3,9 @@
 //    (each side of a cube of side 10 cut into 18 x 18 squares), beside
 //    CGAL's Side_of_triangle_mesh over the mesh triangulated (an AABB tree
 //    built once);
-//  - avpl00 of a square of side 100 by 1,000 seeded segments, beside CGAL's
-//    Arrangement_2 of the square's edges and the segments.
+//  - avpl00 of a square of side 100 by 100 and by 1,000 seeded chords (bottom
+//    edge to top edge), beside CGAL's Arrangement_2 of the square's edges and
+//    the chords; the counter "status" shows where the division refuses.
 // Report ours / CGAL as the ratio of the CPU medians of a pair.
 #include <benchmark/benchmark.h>
 
@@ -164,12 +165,14 @@ void BM_PointsInSolid_Cgal(benchmark::State& state)
 }
 BENCHMARK(BM_PointsInSolid_Cgal)->Unit(benchmark::kMillisecond);
 
-std::vector<std::array<double, 4>> seededSegments()
+std::vector<std::array<double, 4>> seededSegments(int64_t n)
 {
     std::mt19937 rng(1165);
     std::uniform_real_distribution<double> u(0, 100);
-    std::vector<std::array<double, 4>> s(1000);
-    for (auto& q : s) q = {u(rng), u(rng), u(rng), u(rng)};
+    std::vector<std::array<double, 4>> s(static_cast<size_t>(n));
+    // Chords from the bottom edge to the top one, as the crossings of other
+    // faces cut a face through.
+    for (auto& q : s) q = {u(rng), 0, u(rng), 100};
     return s;
 }
 
@@ -181,21 +184,24 @@ void BM_FaceBySegments_Ours(benchmark::State& state)
     double frame[12];
     m_a6tmlz(square.data() + 2, 4, square.data() + 14, frame);
     std::vector<double> segments;
-    for (const auto& q : seededSegments()) segments.insert(segments.end(), {q[0], q[1], 0, q[2], q[3], 0});
+    for (const auto& q : seededSegments(state.range(0)))
+        segments.insert(segments.end(), {q[0], q[1], 0, q[2], q[3], 0});
     for (auto _ : state) {
         m_adowbn("bench");
         void** t = nullptr;
         m_adgwba(avPieceWords * 1000, &t);
         avPieceList list{};
         list.pieceCapacity = 1000;
-        avpl00(square.data(), square.data(), nullptr, frame, &list, static_cast<const double**>(static_cast<void*>(t)),
-               segments.data(), static_cast<int32_t>(segments.size()));
-        benchmark::DoNotOptimize(list.pieceCount);
+        const int32_t st = avpl00(square.data(), square.data(), nullptr, frame, &list,
+                                  static_cast<const double**>(static_cast<void*>(t)), segments.data(),
+                                  static_cast<int32_t>(segments.size()));
+        state.counters["status"] = st;
+        state.counters["pieces"] = list.pieceCount;
         avPieceStoreFree(&list);
         m_adcwbn("bench");
     }
 }
-BENCHMARK(BM_FaceBySegments_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceBySegments_Ours)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_FaceBySegments_Cgal(benchmark::State& state)
 {
@@ -207,13 +213,14 @@ void BM_FaceBySegments_Cgal(benchmark::State& state)
     for (int i = 0; i < 4; ++i)
         curves.emplace_back(EK::Point_2(corners[i][0], corners[i][1]),
                             EK::Point_2(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]));
-    for (const auto& q : seededSegments()) curves.emplace_back(EK::Point_2(q[0], q[1]), EK::Point_2(q[2], q[3]));
+    for (const auto& q : seededSegments(state.range(0)))
+        curves.emplace_back(EK::Point_2(q[0], q[1]), EK::Point_2(q[2], q[3]));
     for (auto _ : state) {
         Arrangement arr;
         CGAL::insert(arr, curves.begin(), curves.end());
-        benchmark::DoNotOptimize(arr.number_of_faces());
+        state.counters["pieces"] = static_cast<double>(arr.number_of_faces() - 1);
     }
 }
-BENCHMARK(BM_FaceBySegments_Cgal)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceBySegments_Cgal)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
