@@ -1,9 +1,19 @@
-// The start of solid Boolean operations: installs the routines the subsystem has built.
-// None is built yet.
+// The start of solid Boolean operations: installs the routines the subsystem
+// has built into BooleansApi (include/booleans/api.h).
 #include "booleans/start.h"
+
+#include "booleans/api.h"
+#include "booleans/faceset.h"
 
 namespace kv::booleans {
 
-void start() {}
+void start()
+{
+    BooleansApi table = api();
+    KV_BIND(table, avvcpt, avvcpt);
+    KV_BIND(table, avPlainFaces, avPlainFaces);
+    KV_BIND(table, avpcll, avpcll);
+    ::kv::lateTable<BooleansApi>().install(&table);
+}
 
 }  // namespace kv::booleans

@@ -1,22 +1,49 @@
-// Solid Boolean operations before it lands: no caller reaches it yet, so it has no
-// table, and its start routine binds nothing.
+// The start of solid Boolean operations: what it binds, and what stays on its
+// neutral default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "hlwaz/latebound.h"
 #include "booleans/api.h"
+#include "booleans/faceset.h"
 #include "booleans/start.h"
+#include "hlwaz/latebound.h"
+#include "kvtest/fresh.h"
 
 namespace {
 
-TEST(BooleansStart, BindsNothing)
+class BooleansStart : public kvtest::Fresh {};
+
+TEST_F(BooleansStart, BindsTheFaceServicesAndLeavesTheRestListed)
 {
-    const std::vector<std::string> before = kv::lateUnboundLines();
+    const kv::LateTable<BooleansApi>& table = kv::lateTable<BooleansApi>();
+    EXPECT_EQ(table.subsystem(), 37);
+    EXPECT_EQ(table.unbound().size(), table.size());
     kv::booleans::start();
-    EXPECT_EQ(kv::lateUnboundLines(), before);
-    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "BooleansApi");
+    EXPECT_EQ(kv::booleans::api().avvcpt, &avvcpt);
+    EXPECT_EQ(kv::booleans::api().avPlainFaces, &avPlainFaces);
+    EXPECT_EQ(kv::booleans::api().avpcll, &avpcll);
+    std::vector<std::string> names = kv::lateNames(table.unbound());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"AV1CUT", "avBooleanOp", "avoprt", "avzwa0"}));
+}
+
+TEST_F(BooleansStart, TheDefaultsAnswerNotBuilt)
+{
+    kv::lateTable<BooleansApi>().install(nullptr);
+    const BooleansApi& api = kv::booleans::api();
+    int32_t words = 7, contact = 7, cls = 7, n = 7, m = 7;
+    double out[8];
+    EXPECT_EQ(api.avpcll(nullptr, nullptr, nullptr, nullptr, nullptr, out, 8, &words, &contact), 2);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(contact, 0);
+    EXPECT_EQ(api.avvcpt(nullptr, nullptr, nullptr, nullptr, nullptr, &cls, nullptr), 2);
+    EXPECT_EQ(cls, 0);
+    EXPECT_EQ(api.avBooleanOp(1, nullptr, 0, nullptr, 0, out, 8, &words), 5);
+    EXPECT_EQ(api.avzwa0(nullptr, 0, nullptr, 0, &n, nullptr, &m, nullptr, nullptr), 1);
+    EXPECT_EQ(n + m, 0);
 }
 
 }  // namespace

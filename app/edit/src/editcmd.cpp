@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "booleans/api.h"
 #include "cmdlang/external.h"
 #include "db/editstate.h"
 #include "edit/editinput.h"
@@ -661,8 +662,8 @@ Next setOperationLoop(EditCommand& c)
         const int32_t step = undo_step_number();
         b0SelClear();
         int32_t n = 0, m = 0;
-        const int32_t st = s.avzwa0(EditSelection.numbers, EditSelection.count, c.result, kEditSelectionRoom, &n,
-                                    c.pick, &m, c.window, c.event);
+        const int32_t st = kv::booleans::api().avzwa0(EditSelection.numbers, EditSelection.count, c.result,
+                                                      kEditSelectionRoom, &n, c.pick, &m, c.window, c.event);
         workState();
         if (st != 0) {
             dropSelection(c);
@@ -711,7 +712,7 @@ Next selectionToolLoop(EditCommand& c)
         case 15: st = s.b0cut(c.window, nums, room, n, c.event); break;
         case 19: st = s.B0LNK(c.window, nums, room, n, c.event); break;
         case 20: st = s.b0bcut(c.window, nums, room, n, c.event); break;
-        case 27: st = s.AV1CUT(c.window, c.event, nums, room, n); break;
+        case 27: st = kv::booleans::api().AV1CUT(c.window, c.event, nums, room, n); break;
         default: st = s.c7EditDialog(c.window, c.event, nums, room, n); break;
         }
         EditSelection.count = std::clamp(EditSelection.count, 0, static_cast<int32_t>(kEditSelectionRoom));

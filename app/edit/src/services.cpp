@@ -40,13 +40,6 @@ EditServices defaults()
         if (code) *code = 999;
         return int32_t{1};
     };
-    d.avzwa0 = [](const int32_t*, int32_t, int32_t*, int32_t, int32_t* n, int32_t*, int32_t* m, int32_t*,
-                  int32_t*) {
-        if (n) *n = 0;
-        if (m) *m = 0;
-        return int32_t{1};
-    };
-    d.AV1CUT = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.b0ccpy = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0cpst = [](int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
@@ -87,8 +80,6 @@ EditServices defaults()
     X(a7SharedMembers, 13)   \
     X(bgpchk, 23)            \
     X(apip, 26)              \
-    X(avzwa0, 37)            \
-    X(AV1CUT, 37)            \
     X(b0ccpy, 31)            \
     X(b0cpst, 31)            \
     X(b0cut, 31)             \

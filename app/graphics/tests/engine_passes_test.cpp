@@ -2,6 +2,7 @@
 // members and the stream shape class.
 #include <cmath>
 
+#include "booleans/api.h"
 #include "engine_fixture.h"
 #include "graphics/members.h"
 
@@ -151,7 +152,7 @@ TEST_F(Regions, OperandsCombinedLeftToRight)
 {
     static std::vector<std::pair<int32_t, Words>> ops;
     ops.clear();
-    AgGenerators g{};
+    BooleansApi g = kv::booleans::api();
     // The result names the operation and its operands' first x values.
     g.avBooleanOp = [](int32_t type, const double* a, int32_t, const double* b, int32_t, double* out, int32_t,
                        int32_t* written) {
@@ -160,7 +161,10 @@ TEST_F(Regions, OperandsCombinedLeftToRight)
         *written = 4;
         return 0;
     };
-    agSetGenerators(&g);
+    kv::lateTable<BooleansApi>().install(&g);
+    struct Restore {
+        ~Restore() { kv::lateTable<BooleansApi>().install(nullptr); }
+    } restore;
     const Words one = SB().group(156, [](SB& b) { b.poly(2, {1, 0, 0}); }).build();
     ASSERT_EQ(expand(one), 0);
     EXPECT_EQ(result(), (Words{hdr(2, 3), 1, 0, 0}));

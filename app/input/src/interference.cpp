@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "booleans/api.h"
 #include "db/altsets.h"
 #include "db/coordsys.h"
 #include "forms/cells.h"
@@ -18,7 +19,6 @@
 #include "forms/painting.h"
 #include "forms/scrolling.h"
 #include "graphics/expand.h"
-#include "graphics/generators.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
@@ -422,9 +422,9 @@ KV_EXPORT int32_t bgChekShow(const int32_t* mine, const int32_t* others, int32_t
         if (!geometry(mine[i], a) || !geometry(others[i], b)) continue;
         std::vector<double> out(a.size() + b.size() + 4096);
         int32_t written = 0;
-        if (agGenerators().avBooleanOp(3, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                       static_cast<int32_t>(b.size()), out.data(), static_cast<int32_t>(out.size()),
-                                       &written) != 0 ||
+        if (kv::booleans::api().avBooleanOp(3, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                            static_cast<int32_t>(b.size()), out.data(),
+                                            static_cast<int32_t>(out.size()), &written) != 0 ||
             written <= 0)
             continue;
         int32_t id = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "booleans/api.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "db/coordsys.h"
@@ -162,16 +163,16 @@ protected:
             return int32_t{0};
         };
         a8SetSolidServices(&solid);
-        AgGenerators gen = agGenerators();
+        BooleansApi booleans = kv::booleans::api();
         // The intersection is taken as the other side's segment: each pair its own box.
-        gen.avBooleanOp = [](int32_t, const double*, int32_t, const double* b, int32_t nb, double* out, int32_t room,
-                             int32_t* written) {
+        booleans.avBooleanOp = [](int32_t, const double*, int32_t, const double* b, int32_t nb, double* out,
+                                  int32_t room, int32_t* written) {
             if (nb > room) return int32_t{1};
             std::memcpy(out, b, sizeof(double) * static_cast<size_t>(nb));
             *written = nb;
             return int32_t{0};
         };
-        agSetGenerators(&gen);
+        kv::lateTable<BooleansApi>().install(&booleans);
         b1SetTrace(true);
         // Window 2 is the plan window the markers go to.
         ASSERT_EQ(fake(2, 1, 1), 2);
@@ -179,7 +180,7 @@ protected:
     void TearDown() override
     {
         b1SetTrace(false);
-        agSetGenerators(nullptr);
+        kv::lateTable<BooleansApi>().install(nullptr);
         a8SetSolidServices(nullptr);
         setGraphicsServices(nullptr);
         aqSnapBufferFree();

@@ -43,7 +43,7 @@ void faceBox(const double* face, double* box)
 }
 
 int32_t lineInBoxes(const double* line, const double* a, double* frameA, const double* b, double* frameB, double* out,
-                    int32_t capacity, int32_t* words)
+                    int32_t capacity, int32_t* words, int32_t*)
 {
     ++gBooleanCalls;
     *words = 0;
@@ -95,7 +95,7 @@ protected:
     {
         SolidTest::SetUp();
         services_.agExpand = identityExpansion;
-        services_.avpcll = lineInBoxes;
+        booleans_.avpcll = lineInBoxes;
         options().ints[6] = 3;
         options().ints[7] = 4;
         install();
@@ -190,7 +190,7 @@ TEST_F(FaceCrossings, FailuresArePassedOn)
     EXPECT_EQ(a8gtl3(walls.data(), size32(walls), small.data(), 6, &w), 1);
     // Without the solid Booleans the pair cannot be cut; the projection is
     // still set.
-    services_.avpcll = nullptr;
+    booleans_.avpcll = nullptr;
     install();
     a8SetHiddenViewState(2, 10);
     EXPECT_EQ(run(walls, out, w), 2);

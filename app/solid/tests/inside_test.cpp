@@ -20,8 +20,8 @@ ClassifierLog& log()
     return l;
 }
 
-int32_t halfSpaces(const double* p, const avFaceSet* set, const double* const* faces, double* const* boxes,
-                   double** frames, int32_t* cls, const double** face)
+int32_t halfSpaces(const double* p, avFaceSet* set, const double* const* faces, double* const* boxes, double** frames,
+                   int32_t* cls, const double** face)
 {
     ++log().calls;
     log().faces = set->faceCount;
@@ -75,8 +75,8 @@ protected:
     {
         SolidTest::SetUp();
         log() = ClassifierLog{};
-        services_.avvcpt = halfSpaces;
-        services_.avPlainFaces = sameFaces;
+        booleans_.avvcpt = halfSpaces;
+        booleans_.avPlainFaces = sameFaces;
         install();
     }
 };
@@ -102,7 +102,7 @@ TEST_F(Inside, PointsAgainstASolid)
     EXPECT_EQ(a8chic(kCases[0].p, solid.data(), size32(solid), &cls), 20);
     EXPECT_EQ(azerr, 20);
     // Without a classifier: 2, class 0.
-    a8SetSolidServices(nullptr);
+    kv::lateTable<BooleansApi>().install(nullptr);
     EXPECT_EQ(a8chic(kCases[0].p, solid.data(), size32(solid), &cls), 2);
     EXPECT_EQ(cls, 0);
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "booleans/api.h"
 #include "db/stream.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/box.h"
@@ -241,6 +242,7 @@ protected:
         options() = OptionStore{};
         services_ = engineDoubles();
         a8SetSolidServices(&services_);
+        booleans_ = kv::booleans::api();
         m_a6z7es(0.001);
     }
     void TearDown() override
@@ -249,12 +251,18 @@ protected:
         EXPECT_EQ(tolerance(), 0.001) << "a routine left the kernel tolerance changed";
         m_adterm();
         a8SetSolidServices(nullptr);
+        kv::lateTable<BooleansApi>().install(nullptr);
         m_a6z7es(0.001);
     }
-    // Installs services_ after a test changed it.
-    void install() { a8SetSolidServices(&services_); }
+    // Installs services_ and booleans_ after a test changed them.
+    void install()
+    {
+        a8SetSolidServices(&services_);
+        kv::lateTable<BooleansApi>().install(&booleans_);
+    }
 
     SolidServices services_{};
+    BooleansApi booleans_{};
 };
 
 // Holds all but a few words of the word stack in a level of its own, so that

@@ -279,10 +279,6 @@ ViewServices defaults()
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
-        if (len) *len = 0;
-        return 1;
-    };
     d.aoCutMembers = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
     d.aoCutMembersB = [](int32_t, double*, int32_t, int32_t* len) -> int32_t { return *len = 0, 1; };
     d.algwbo = [](int32_t, int32_t, int32_t, double*) -> int32_t { return -1; };
@@ -685,7 +681,6 @@ ViewServices defaults()
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
     X(partViewBox, 23)                                                             \
-    X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
     X(algwbo, 22)                                                                  \

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "booleans/api.h"
 #include "convert_fixture.h"
 #include "graphics/expand.h"
 #include "view/geometry.h"
@@ -341,8 +342,9 @@ TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
         *a = *b = g == 5 ? 7 : 0;
         return 0;
     };
-    s.avoprt = [](int32_t op, const double* a, int32_t na, const double*, int32_t, double* out, int32_t,
-                  int32_t* len) -> int32_t {
+    BooleansApi booleans = kv::booleans::api();
+    booleans.avoprt = [](int32_t op, const double* a, int32_t na, const double*, int32_t, double* out, int32_t,
+                         int32_t* len) -> int32_t {
         cutLog().ops.push_back(op);
         if (a[1] == 0) return -10;
         std::copy(a, a + na, out);
@@ -351,6 +353,10 @@ TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
         return 0;
     };
     awSetViewServices(&s);
+    kv::lateTable<BooleansApi>().install(&booleans);
+    struct Restore {
+        ~Restore() { kv::lateTable<BooleansApi>().install(nullptr); }
+    } restore;
     const Words stream = cat({line3(0, 0, 1, 1), line3(5, 0, 6, 1)});
     struct Case {
         int32_t mode;

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "booleans/api.h"
 #include "graphics/boxes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
@@ -40,8 +41,8 @@ int32_t valid(int32_t element) { return element >= 1 && element <= 99 ? 1 : 0; }
 
 // A convex polyhedron of faces with outward normals (25): a point is inside
 // when it is behind every face.
-int32_t halfSpaces(const double* p, const avFaceSet* set, const double* const* faces, double* const*, double**,
-                   int32_t* cls, const double** face)
+int32_t halfSpaces(const double* p, avFaceSet* set, const double* const* faces, double* const*, double**, int32_t* cls,
+                   const double** face)
 {
     bool on = false;
     for (int32_t i = 0; i < set->faceCount; ++i) {
@@ -103,9 +104,11 @@ protected:
         outlines().clear();
         const kvview::OverlapSource s{primitives, valid};
         kvview::overlapSetSource(&s);
+        BooleansApi booleans = kv::booleans::api();
+        booleans.avvcpt = halfSpaces;
+        booleans.avPlainFaces = sameFaces;
+        kv::lateTable<BooleansApi>().install(&booleans);
         SolidServices solid = kv::solid::services();
-        solid.avvcpt = halfSpaces;
-        solid.avPlainFaces = sameFaces;
         solid.agBoxElements2 = agBoxElements2;
         solid.agBoxElements3 = agBoxElements3;
         a8SetSolidServices(&solid);
@@ -114,6 +117,7 @@ protected:
     {
         kvview::overlapSetSource(nullptr);
         a8SetSolidServices(nullptr);
+        kv::lateTable<BooleansApi>().install(nullptr);
     }
     static std::vector<int32_t> check(int32_t element, std::vector<int32_t> candidates, int32_t status = 0)
     {

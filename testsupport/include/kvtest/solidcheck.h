@@ -4,9 +4,9 @@
 // checkSolid walks a primitive stream (polyfaces 38, polyhedra 39 and sets
 // 35 entered), collects the faces 25 and 26 of point kinds 8, 9, 14 and 15,
 // pairs their directed edges (an edge a->b with an edge b->a, ends within
-// 1e-9), sums the signed volume by the divergence theorem (fan triangles
-// about each face's first vertex) and tests every stored normal against
-// the vertex order (Newell's normal pointing its way).
+// 1e-9; faces so joined make one part), sums the faces' areas and the signed volume by the divergence theorem (fan
+// triangles about each face's first vertex) and tests every stored normal against the vertex order (Newell's normal
+// pointing its way).
 //
 //     const SolidReport r = kvtest::checkSolid(out.data(), written);
 //     EXPECT_TRUE(r.closed);
@@ -32,6 +32,8 @@ struct SolidReport {
     int32_t damaged = 0;      // records that run past their container or the stream
     bool closed = false;      // faces found, every edge exactly one opposite
     double volume = 0;
+    double area = 0;    // the faces' areas summed
+    int32_t parts = 0;  // groups of faces joined by shared edges
 };
 
 namespace solidcheck_detail {
@@ -60,6 +62,7 @@ inline int32_t strideOf(int32_t kind) {
 
 struct Edge {
     P3 a, b;
+    int32_t face;
 };
 
 inline bool near(const P3& p, const P3& q) {
@@ -85,8 +88,9 @@ inline void face(const double* f, int32_t words, std::vector<Edge>& edges, Solid
         n[0] += (p[1] - q[1]) * (p[2] + q[2]);
         n[1] += (p[2] - q[2]) * (p[0] + q[0]);
         n[2] += (p[0] - q[0]) * (p[1] + q[1]);
-        edges.push_back({p, q});
+        edges.push_back({p, q, r.faces - 1});
     }
+    r.area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     for (size_t i = 1; i + 1 < v.size(); ++i) {
         const P3& a = v[0];
         const P3& b = v[i];
@@ -117,6 +121,12 @@ inline void walk(const double* s, int64_t end, std::vector<Edge>& edges, SolidRe
     }
 }
 
+inline int32_t root(std::vector<int32_t>& up, int32_t i)
+{
+    while (up[size_t(i)] != i) i = up[size_t(i)] = up[size_t(up[size_t(i)])];
+    return i;
+}
+
 }  // namespace solidcheck_detail
 
 inline SolidReport checkSolid(const double* stream, int32_t words) {
@@ -125,6 +135,8 @@ inline SolidReport checkSolid(const double* stream, int32_t words) {
     std::vector<Edge> edges;
     walk(stream, words, edges, r);
     r.edges = static_cast<int32_t>(edges.size());
+    std::vector<int32_t> up(size_t(r.faces));
+    for (int32_t f = 0; f < r.faces; ++f) up[size_t(f)] = f;
     std::vector<size_t> byStart(edges.size());
     for (size_t i = 0; i < edges.size(); ++i) byStart[i] = i;
     std::sort(byStart.begin(), byStart.end(), [&](size_t x, size_t y) { return edges[x].a[0] < edges[y].a[0]; });
@@ -134,11 +146,16 @@ inline SolidReport checkSolid(const double* stream, int32_t words) {
                                    [&](size_t i, double x) { return edges[i].a[0] < x; });
         int32_t found = 0;
         for (; it != byStart.end() && edges[*it].a[0] <= e.b[0] + 1e-9; ++it)
-            if (near(edges[*it].a, e.b) && near(edges[*it].b, e.a)) ++found;
+            if (near(edges[*it].a, e.b) && near(edges[*it].b, e.a)) {
+                ++found;
+                up[size_t(root(up, e.face))] = root(up, edges[*it].face);
+            }
         if (found == 0) ++r.unpaired;
         if (found > 1) ++r.multiPaired;
     }
     r.closed = r.faces > 0 && r.unpaired == 0 && r.multiPaired == 0;
+    for (int32_t f = 0; f < r.faces; ++f)
+        if (root(up, f) == f) ++r.parts;
     return r;
 }
 

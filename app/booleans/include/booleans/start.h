@@ -3,7 +3,7 @@
 
 namespace kv::booleans {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs what the subsystem has built into BooleansApi.
 void start();
 
 }  // namespace kv::booleans

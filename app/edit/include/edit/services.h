@@ -64,11 +64,7 @@ struct EditServices {
     int32_t (*apip)(double* buffer, int32_t capacity, int32_t* words, int32_t* state, int32_t* source,
                     int32_t* code);
     // ---- the edit command's tools (each: status 0; missing: 1, nothing made) ----
-    // Set operations on the selection: results (n) and consumed originals (m).
-    int32_t (*avzwa0)(const int32_t* numbers, int32_t count, int32_t* results, int32_t capacity, int32_t* n,
-                      int32_t* consumed, int32_t* m, int32_t* window, int32_t* event);
-    // Opening cut on the selection (count in and out).
-    int32_t (*AV1CUT)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
+    // (Set operations and the opening cut are the solid Booleans', booleans/api.h.)
     // Clipboard: write the elements (0, 1 no memory, 3 refused); paste into
     // the current cell (0, 1 no memory, 3 empty or unreadable, 4 another kind).
     int32_t (*b0ccpy)(const int32_t* numbers, int32_t count);

@@ -49,10 +49,6 @@ struct AgGenerators {
     // ---- point input ----
     // Divides a line, polyline or arc record into n parts: n + 1 points.
     int32_t (*aqgdvn)(const double* element, int32_t n, double* points, double* second, int32_t* count);
-    // ---- solid Booleans ----
-    // type 1 union, 2 difference, 3 intersection of two primitive streams.
-    int32_t (*avBooleanOp)(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
-                           int32_t capacity, int32_t* written);
     // ---- curve display of surfaces ----
     // A bicubic patch group (56) or a point-grid surface (57) to faces or a
     // mesh at out (room words, written words) under the seven-double

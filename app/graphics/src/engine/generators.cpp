@@ -35,11 +35,6 @@ int32_t noDivide(const double*, int32_t, double*, double*, int32_t* count)
     if (count) *count = 0;
     return kv::fail(5);
 }
-int32_t noBoolean(int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* written)
-{
-    if (written) *written = 0;
-    return kv::fail(5);
-}
 int32_t noFontSet(const char*, int32_t, int32_t, int32_t) { return kv::fail(5); }
 int32_t noValueText(double, int32_t, int32_t, void*, int32_t, int32_t* length)
 {
@@ -106,7 +101,6 @@ int32_t noStrokeStart(const double*, double*, double*) { return kv::fail(5); }
     X(agarrow, 27)                   \
     X(agTextBox, 27)                 \
     X(aqgdvn, 23)                    \
-    X(avBooleanOp, 37)               \
     X(amcds3, "")                    \
     X(amcds5, "")                    \
     X(agTrueTypeFontSet, 27)         \
@@ -143,7 +137,6 @@ AgGenerators makeDefaults()
     d.agarrow = noArrow;
     d.agTextBox = noTextBox;
     d.aqgdvn = noDivide;
-    d.avBooleanOp = noBoolean;
     d.amcds3 = amcds3;
     d.amcds5 = amcds5;
     d.agTrueTypeFontSet = noFontSet;

@@ -8,6 +8,7 @@
 //  - Each operand lies inside the element, else 5.
 #include <optional>
 
+#include "booleans/api.h"
 #include "engine.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -43,7 +44,8 @@ int32_t regionOp(int32_t type, const char* name, const double* e, int32_t n, dou
         if (m_adgwbd(std::max(w, 1), &running)) return kv::fail(10);
         std::copy(out, out + w, running);
         int32_t combined = 0;
-        if (gen().avBooleanOp(type, running, w, operand, m, out, capacity, &combined) != 0) return kv::fail(9);
+        if (kv::booleans::api().avBooleanOp(type, running, w, operand, m, out, capacity, &combined) != 0)
+            return kv::fail(9);
         if (combined < 0 || combined > capacity) return kv::fail(9);
         w = combined;
         p += operandWords(p);

@@ -77,14 +77,14 @@ KV_EXPORT int32_t a8chpcTwin(const double* a, const double* b, int32_t* touch);
 // ---- points against solids, contact of figures -------------------------------------
 
 // A 3D point against a closed solid (its face records) through the solid
-// point classifier (SolidServices::avvcpt): *cls 1 inside, 0 outside, -1 on
+// point classifier (BooleansApi::avvcpt): *cls 1 inside, 0 outside, -1 on
 // a face. 0; 5 when the solid holds more faces than its length / 6; 10 when
 // a table cannot be taken; the classifier's status.
 KV_EXPORT int32_t a8chic(const double* point, const double* solid, int32_t words, int32_t* cls);
 // The first point of a figure (its first 3D point list or face vertex;
 // attribute brackets passed over, groups entered) against a solid that
 // begins with a polyhedron (39); its faces are handed to the classifier
-// plain (SolidServices::avPlainFaces). *cls 0 when the solid is no
+// plain (BooleansApi::avPlainFaces). *cls 0 when the solid is no
 // polyhedron (no work done) or the figure holds no point. Statuses as
 // a8chic, or those of the plain-face copy.
 KV_EXPORT int32_t a8kcmn_av(const double* figure, int32_t figureWords, const double* solid, int32_t words,

@@ -1,8 +1,9 @@
 // What the loop, plane and region kernels take from subsystems that are built
 // elsewhere or later: the graphics expansion engine, the curve tessellation,
 // the element evaluator, the loop kernel's face clip, two flags of the
-// figure commands and the material settings, the solid Booleans and the
-// projection of drawing generation.
+// figure commands and the material settings, and the projection of drawing
+// generation. The solid Booleans are reached through their own table
+// (booleans/api.h).
 //
 // Each entry is a function pointer with a neutral default (stated per entry):
 // the absent value the caller expects, else a failure status and no effect.
@@ -25,15 +26,6 @@
 #include "hlwaz/export.h"
 
 KV_BEGIN_C
-
-// The set-up the solid point classifier works on: the solid's length in
-// words (the size of its own work array), the number of faces, and a store
-// of 12 doubles per face for the face frames it builds when first needed.
-struct avFaceSet {
-    int32_t expandedLength;
-    int32_t faceCount;
-    double* frameStore;
-};
 
 struct SolidServices {
     // ---- graphics expansion engine -------------------------------------------
@@ -119,19 +111,6 @@ struct SolidServices {
     int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection, double* end,
                              double* endDirection);
 
-    // ---- solid Boolean operations -----------------------------------------------------
-    // avvcpt: a 3D point against the closed face set (face table, box
-    // addresses and frame addresses, one per face; frames start null and are
-    // filled from the set's frame store): *cls 1 inside, 0 outside, -1 on a
-    // face (*face that face). Default: 2, class 0.
-    int32_t (*avvcpt)(const double* point, const struct avFaceSet* set, const double* const* faces,
-                      double* const* boxes, double** frames, int32_t* cls, const double** face);
-    // avPlainFaces: a second face table in which every face whose vertices
-    // carry extra values is replaced by a plain copy written into buffer;
-    // *used the buffer words used. Default: 2, nothing written.
-    int32_t (*avPlainFaces)(const double* const* faces, int32_t n, double* buffer, const double** plain,
-                            int32_t* used);
-
     // ---- figure commands and material settings --------------------------------------
     // FigPointsAdmitted: 1 while point elements count as curves and surfaces.
     // FigDimMode: the current window's figure dimension mode (2: 2D forms).
@@ -149,16 +128,6 @@ struct SolidServices {
     // written; 0, 1 or 2 no room, 5 another code. Default: 5.
     int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
     int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
-
-    // ---- solid Boolean operations (continued) ---------------------------------------
-    // avpcll: the pieces of a line (a point and the point one unit along, 6
-    // doubles) that lie inside both of two planar faces (25), as pairs of 3D
-    // end points, 6 doubles a piece; *words the doubles written. Each face has
-    // a frame of 12 doubles, zeroed by the caller and filled by the routine
-    // when first needed. 1 output full; 20 no work buffer. Default: 2 (not
-    // available), nothing written.
-    int32_t (*avpcll)(const double* line, const double* faceA, double* frameA, const double* faceB, double* frameB,
-                      double* out, int32_t capacity, int32_t* words);
 
     // ---- groups, view windows, model display and point input -----------------------
     // GroupCount: the number of groups of the current drawing. Default: 0.

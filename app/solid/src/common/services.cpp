@@ -42,17 +42,6 @@ int32_t noBezierLength(const double*, double, double* length)
     if (length) *length = 0;
     return kv::fail(2);
 }
-int32_t noClassifier(const double*, const avFaceSet*, const double* const*, double* const*, double**, int32_t* cls,
-                     const double**)
-{
-    if (cls) *cls = 0;
-    return kv::fail(2);
-}
-int32_t noPlainFaces(const double* const*, int32_t, double*, const double**, int32_t* used)
-{
-    if (used) *used = 0;
-    return kv::fail(2);
-}
 int32_t noProjection(const double*, double, const float*, const int32_t*, double, const double*, int32_t, double*,
                      int32_t, int32_t* wordsOut)
 {
@@ -82,12 +71,6 @@ int32_t noPointList(const double*, int32_t, int32_t*, double*, int32_t, int32_t*
     return kv::fail(2);
 }
 int32_t noPathEnds(const double*, int32_t, double*, double*, double*, double*) { return kv::fail(2); }
-int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
-                      int32_t* words)
-{
-    if (words) *words = 0;
-    return kv::fail(2);
-}
 
 int32_t noGroups() { return 0; }
 int32_t noGroupByName(const char*, int32_t, int32_t*, int32_t, int32_t* count)
@@ -139,8 +122,6 @@ SolidServices makeDefaults()
     d.agampv = noOutline;
     d.agNurbsRev = noNurbsReversal;
     d.agBezElemLength = noBezierLength;
-    d.avvcpt = noClassifier;
-    d.avPlainFaces = noPlainFaces;
     d.aegp = noProjection;
     d.aeSetProjFlag = ignoreProjFlag;
     d.a8lGPILTwin = noFaceClip;
@@ -152,7 +133,6 @@ SolidServices makeDefaults()
     d.aqSnapProj = parallelSnap;
     d.apmcnv = noConversion;
     d.apDimCnv = noConversion;
-    d.avpcll = noLineInFaces;
     d.groupCount = noGroups;
     d.groupsByName = noGroupByName;
     d.awGetWorkPlane = worldPlane;
@@ -188,14 +168,11 @@ SolidServices makeDefaults()
     X(a8lGPIL, 18)                   \
     X(flattenOutlinePoints, 16)      \
     X(agrdGetSETwin, 16)             \
-    X(avvcpt, 37)                    \
-    X(avPlainFaces, 37)              \
     X(figPointsAdmitted, 26)         \
     X(figDimMode, 26)                \
     X(aqSnapProj, 23)                \
     X(apmcnv, 24)                    \
     X(apDimCnv, 24)                  \
-    X(avpcll, 37)                    \
     X(groupCount, 30)                \
     X(groupsByName, 30)              \
     X(awGetWorkPlane, 20)            \

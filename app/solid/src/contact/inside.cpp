@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 
+#include "booleans/api.h"
 #include "contact_internal.h"
 #include "hlwad/worklevel.h"
 #include "solid/contact.h"
@@ -49,7 +50,7 @@ int32_t prepare(const double* solid, int32_t words, bool plainFaces, Prepared& o
         double* buffer = nullptr;
         if (takeAddresses(count, &plain) != 0 || takeDoubles(words, &buffer) != 0) return 10;
         int32_t used = 0;
-        if (const int32_t st = services().avPlainFaces(table, count, buffer, plain, &used); st != 0) return st;
+        if (const int32_t st = kv::booleans::api().avPlainFaces(table, count, buffer, plain, &used); st != 0) return st;
         if (const int64_t unused = std::max<int64_t>(words, 1) - used; used >= 0 && unused > 0)
             m_adfwb(static_cast<int32_t>(2 * unused));
         out.faces = plain;
@@ -62,10 +63,10 @@ int32_t prepare(const double* solid, int32_t words, bool plainFaces, Prepared& o
     return 0;
 }
 
-int32_t classify(const double* point, const Prepared& p, int32_t* cls)
+int32_t classify(const double* point, Prepared& p, int32_t* cls)
 {
     const double* face = nullptr;
-    return services().avvcpt(point, &p.set, p.faces, p.boxes, p.frames, cls, &face);
+    return kv::booleans::api().avvcpt(point, &p.set, p.faces, p.boxes, p.frames, cls, &face);
 }
 
 // The first point of a figure: of its first point list, or of its first

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../common/solid_internal.h"
+#include "booleans/api.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/vector.h"
 #include "hlwad/worklevel.h"
@@ -70,9 +71,9 @@ int32_t lineInFaces(const double* line, Face& f, Face& g, std::vector<double>& p
 {
     std::vector<double> out(6 * 32);
     for (;;) {
-        int32_t doubles = 0;
-        const int32_t st = services().avpcll(line, f.record, f.frame, g.record, g.frame, out.data(),
-                                             static_cast<int32_t>(out.size()), &doubles);
+        int32_t doubles = 0, contact = 0;
+        const int32_t st = kv::booleans::api().avpcll(line, f.record, f.frame, g.record, g.frame, out.data(),
+                                                      static_cast<int32_t>(out.size()), &doubles, &contact);
         if (st == 1 && out.size() < (size_t{1} << 24)) {
             out.resize(out.size() * 2);
             continue;

@@ -604,12 +604,9 @@ struct ViewServices {
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
-    // avoprt: a Boolean operation of two element streams (2 difference, 3
-    // intersection) into out, *len words; -10 they do not meet. Missing: 1
-    // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
-    // members with view code -6 / -1 (8-byte words); 0. Missing: 1 (none).
-    int32_t (*avoprt)(int32_t op, const double* a, int32_t na, const double* b, int32_t nb, double* out,
-                      int32_t capacity, int32_t* len);
+    // aoCutMembers / aoCutMembersB: the display of a cut group's members
+    // with view code -6 / -1 (8-byte words); 0. Missing: 1 (none). (The
+    // Boolean of the cut, avoprt, is the solid Booleans', booleans/api.h.)
     int32_t (*aoCutMembers)(int32_t group, double* out, int32_t capacity, int32_t* len);
     int32_t (*aoCutMembersB)(int32_t group, double* out, int32_t capacity, int32_t* len);
     // algwbo: the model box (min xyz, max xyz) of record rec of element key

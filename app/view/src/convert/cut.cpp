@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "booleans/api.h"
 #include "convert_internal.h"
 #include "db/locate.h"
 #include "graphics/agoptions.h"
@@ -90,7 +91,6 @@ bool placeMembers(const kvview::Frame12* frame, std::vector<double>& members, in
 int32_t combine(int32_t op, bool keepApart, const std::vector<double>& members, int32_t m, std::vector<double>& cur,
                 int32_t capacity, bool& changed)
 {
-    const ViewServices& vs = awViewServices();
     CutOptions options;
     std::vector<double> next(size_t(std::max(capacity, 1)));
     std::vector<double> piece(size_t(std::max(capacity, 1)));
@@ -111,8 +111,8 @@ int32_t combine(int32_t op, bool keepApart, const std::vector<double>& members, 
             continue;
         }
         int32_t len = 0;
-        const int32_t r =
-            vs.avoprt(op, cur.data() + p, span, members.data(), m, piece.data(), int32_t(piece.size()), &len);
+        const int32_t r = kv::booleans::api().avoprt(op, cur.data() + p, span, members.data(), m, piece.data(),
+                                                     int32_t(piece.size()), &len);
         if (r == -10) {
             if (keepApart) {
                 if (w + span > capacity) return kv::fail(1);

@@ -1,0 +1,213 @@
+// Face pieces: a face divided along the segments the intersection found.
+//
+// Invariants
+//  - Every piece record avpl00 makes is held by the list's store until
+//    avPieceStoreFree; its working arrays are freed on every exit.
+//  - The table only grows in place, directly behind itself in the caller's
+//    level: its address never changes.
+//  - No piece of fewer than three distinct points or of an area below eps
+//    squared is appended.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "booleans/faceset.h"
+#include "faces_internal.h"
+#include "hlwa4/sort.h"
+#include "hlwa6/cut.h"
+#include "hlwa6/transform.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "solid/outline.h"
+
+namespace kv::booleans::faces {
+namespace {
+
+constexpr int32_t kGrowth = 1000;
+constexpr int32_t kOutputStep = 10000;
+constexpr int32_t kSizeStep = 1000;
+
+// Room for `pieces` pieces: 5000 more addresses behind the table each step.
+int32_t growTable(avPieceList* list, const double** table, int64_t pieces)
+{
+    while (list->pieceCapacity < pieces) {
+        void** more = nullptr;
+        if (m_adgwba(avPieceWords * kGrowth, &more) != 0) return 20;
+        if (static_cast<void*>(more) != static_cast<void*>(table + int64_t{avPieceWords} * list->pieceCapacity)) {
+            // Not behind the table: the area cannot grow in place.
+            m_adfwb(2 * avPieceWords * kGrowth);
+            return 20;
+        }
+        list->pieceCapacity += kGrowth;
+    }
+    return 0;
+}
+
+void append(avPieceList* list, const double** table, const double* record, const double* plain, const double* context,
+            const double* frame)
+{
+    const double** row = table + int64_t{avPieceWords} * list->pieceCount;
+    row[avPieceRecord] = record;
+    row[avPiecePlain] = plain;
+    row[avPieceContext] = context;
+    row[avPieceFrame] = frame;
+    ++list->pieceCount;
+}
+
+// Snaps segment ends within 3 eps of an earlier one (in x order) onto it.
+int32_t snapEnds(double* points, int32_t s, double e)
+{
+    kv::WorkLevel level("avpl00");
+    double* keys = nullptr;
+    void** order = nullptr;
+    int32_t* stack = nullptr;
+    if (m_adgwbd(s, &keys) != 0 || m_adgwba(s, &order) != 0 || m_adgwbl(2 * s + 64, &stack) != 0) return 20;
+    for (int32_t i = 0; i < s; ++i) {
+        keys[i] = points[2 * i];
+        order[i] = points + 2 * i;
+    }
+    if (m_k0qsd1a(keys, order, s, stack, 2 * s + 64) != 0) return 20;
+    const double d = 3 * e;
+    for (int32_t j = 0; j < s; ++j) {
+        const double* pj = static_cast<double*>(order[j]);
+        for (int32_t i = j + 1; i < s; ++i) {
+            double* pi = static_cast<double*>(order[i]);
+            if (keys[i] - keys[j] > d) break;
+            const double dx = pi[0] - pj[0], dy = pi[1] - pj[1];
+            if (dx * dx + dy * dy < d * d) {
+                pi[0] = pj[0];
+                pi[1] = pj[1];
+            }
+        }
+    }
+    return 0;
+}
+
+// Whether a loop of k 2D points is a piece worth keeping.
+bool worthAPiece(const double* p, int32_t k, double e)
+{
+    int32_t distinct = 0;
+    for (int32_t i = 0; i < k; ++i) {
+        const double* q = p + 2 * ((i + 1) % k);
+        const double dx = q[0] - p[2 * i], dy = q[1] - p[2 * i + 1];
+        if (dx * dx + dy * dy > e * e) ++distinct;
+    }
+    double area = 0;
+    for (int32_t i = 0; i < k; ++i) {
+        const double* a = p + 2 * i;
+        const double* b = p + 2 * ((i + 1) % k);
+        area += a[0] * b[1] - a[1] * b[0];
+    }
+    return distinct >= 3 && std::fabs(area) / 2 >= e * e;
+}
+
+int32_t strideOfKind(int32_t kind)
+{
+    switch (kind) {
+    case 14: return 5;
+    case 15: return 8;
+    default: return 6;
+    }
+}
+
+}  // namespace
+}  // namespace kv::booleans::faces
+
+using namespace kv::booleans::faces;
+
+extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, const double* context,
+                                    const double* frame, avPieceList* list, const double** table,
+                                    const double* segments, int32_t segmentDoubles)
+{
+    if (segmentDoubles < 6) {
+        if (list->pieceCount >= list->pieceCapacity)
+            if (growTable(list, table, int64_t{list->pieceCount} + 1) != 0) return kv::fail(20);
+        append(list, table, source, plain, context, frame);
+        return 0;
+    }
+    const double e = eps();
+    const int32_t values = valuesOf(plain);
+    const int32_t n = values / 3;
+    const int32_t s = segmentDoubles / 6 * 2;
+    const double* normal = plain + 2 + values;
+    const int32_t kind = kv::db::lowInt(source + 1);
+    std::vector<double> outline, points, out;
+    std::vector<int32_t> sizes;
+    try {
+        outline.resize(size_t(2 * n));
+        points.resize(size_t(2 * s));
+        out.resize(size_t(2 * s + 2 * n + kOutputStep));
+        sizes.resize(kSizeStep);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(20);
+    }
+    m_a6tr32(frame, plain + 2, n, outline.data());
+    m_a6tr32(frame, segments, s, points.data());
+    if (s > 1)
+        if (snapEnds(points.data(), s, e) != 0) return kv::fail(20);
+    int32_t loops = 0;
+    for (;;) {
+        const int32_t st = m_a6ldv4(outline.data(), n, points.data(), s, out.data(), static_cast<int32_t>(out.size()),
+                                    sizes.data(), static_cast<int32_t>(sizes.size()), &loops);
+        if (st == 0) break;
+        if (st != 1) return kv::fail(st);
+        try {
+            out.resize(out.size() + kOutputStep);
+            sizes.resize(sizes.size() + kSizeStep);
+        } catch (const std::bad_alloc&) {
+            return kv::fail(20);
+        }
+    }
+    if (growTable(list, table, int64_t{list->pieceCount} + loops) != 0) return kv::fail(20);
+    const int32_t stride = strideOfKind(kind);
+    std::vector<double> pts3;
+    int64_t at = 0;
+    for (int32_t l = 0; l < loops; ++l) {
+        int32_t k = sizes[size_t(l)];
+        const double* loop = out.data() + 2 * at;
+        at += k;
+        // The division closes its loops; a piece does not repeat its first point.
+        if (k > 1 && std::fabs(loop[0] - loop[2 * k - 2]) <= e && std::fabs(loop[1] - loop[2 * k - 1]) <= e) --k;
+        if (k < 3 || !worthAPiece(loop, k, e)) continue;
+        double* piece = newPieceRecord(list, 3 * int64_t{k} + 5);
+        if (!piece) return kv::fail(20);
+        piece[0] = kv::db::makeHeader(EC::Face, 3 * k + 4);
+        piece[1] = kv::db::intPair(8, 3 * k);
+        m_a6tri23(frame, loop, k, piece + 2);
+        std::copy(normal, normal + 3, piece + 2 + 3 * k);
+        const double* record = piece;
+        if (kind != 8) {
+            const int64_t words = int64_t{k} * stride + 5;
+            double* full = newPieceRecord(list, words);
+            if (!full) return kv::fail(20);
+            int32_t written = 0;
+            bool carried = false;
+            {
+                StatusKeeper keep;
+                carried = a8ampvv(source, piece, 3 * k + 5, full, static_cast<int32_t>(words), &written) == 0;
+            }
+            if (!carried || written < 1) return kv::fail(9);
+            record = full;
+        }
+        append(list, table, record, piece, context, frame);
+    }
+    return 0;
+}
+
+extern "C" KV_EXPORT void avPieceStoreFree(avPieceList* list)
+{
+    delete list->store;
+    list->store = nullptr;
+}
+
+extern "C" KV_EXPORT void avPointTotal(const double* const* faces, int32_t count, int32_t* total)
+{
+    int64_t sum = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t values = kv::db::highInt(faces[i] + 1);
+        sum += kv::db::lowInt(faces[i] + 1) >= 10000 ? values / 2 : values / 3;
+    }
+    *total = static_cast<int32_t>(sum);
+}

@@ -1,0 +1,189 @@
+// The connected parts of a result: faces that touch belong to one part, and
+// each part of two faces or more becomes one group record.
+//
+// Invariants
+//  - One part: the input comes back word for word, not rebuilt.
+//  - A part's faces keep their order in the expanded stream; parts come in
+//    label order; each face is preceded by its context change and a part
+//    ends with no context current.
+//  - The level "avsepax" is closed on every exit.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "booleans/faceset.h"
+#include "faces_internal.h"
+#include "graphics/expand.h"
+#include "hlwa4/sort.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "solid/contact.h"
+#include "solid/kinds.h"
+#include "solid/solidtables.h"
+#include "view/repr.h"
+
+extern "C" {
+KV_EXPORT int32_t avCurrentOp = 0;
+}
+
+namespace kv::booleans::faces {
+namespace {
+
+constexpr int32_t kExpansionRoom = 400000;
+
+// Gives back the unused tail of the area taken last (n units of 4 bytes).
+void giveBack(int64_t units)
+{
+    if (units > 0) m_adfwb(static_cast<int32_t>(units));
+}
+
+}  // namespace
+}  // namespace kv::booleans::faces
+
+using namespace kv::booleans::faces;
+
+extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_t groupCode, double* out, int32_t room,
+                                     int32_t* written)
+{
+    kv::WorkLevel level("avsepax");
+    const double e = eps();
+    if (words < 0) words = 0;
+    double* expanded = nullptr;
+    if (m_adgwbd(kExpansionRoom, &expanded) != 0) return kv::fail(2);
+    aoTexAngle(stream, words);
+    int32_t length = 0;
+    if (agExpand(stream, words, expanded, kExpansionRoom, &length) != 0) return kv::fail(azerr * 1000 + 4);
+    length = std::clamp(length, 0, kExpansionRoom);
+    giveBack(2 * int64_t{kExpansionRoom - length});
+    const int32_t capacity = std::max(length / 4, 1);
+    const double** faces = nullptr;
+    if (takeAddresses(capacity, &faces) != 0) return kv::fail(2);
+    int32_t n = 0;
+    if (a8FaceTable(expanded, length, faces, capacity, &n) != 0) return kv::fail(azerr * 1000 + 5);
+    n = std::clamp(n, 0, capacity);
+    giveBack(2 * int64_t{capacity - n});
+    double** boxes = nullptr;
+    double* boxStore = nullptr;
+    if (takeAddresses(std::max(n, 1), &boxes) != 0 || m_adgwbd(6 * std::max(n, 1), &boxStore) != 0) return kv::fail(2);
+    a8ElemBoxes(faces, n, boxStore, boxes);
+    const double** contexts = nullptr;
+    double* contextStore = nullptr;
+    const int32_t contextRoom = 100 * std::max(n, 1);
+    if (takeAddresses(std::max(n, 1), &contexts) != 0 || m_adgwbd(contextRoom, &contextStore) != 0) return kv::fail(2);
+    int32_t used = 0;
+    if (n > 0 &&
+        a8FaceContexts(avCurrentOp == 1 ? 1 : 0, expanded, length, contexts, n, contextStore, contextRoom, &used) != 0)
+        return kv::fail(azerr * 1000 + 7);
+    giveBack(2 * int64_t{contextRoom - std::clamp(used, 0, contextRoom)});
+    const double** plain = faces;
+    if (groupCode < 10000) {
+        double* buffer = nullptr;
+        if (takeAddresses(std::max(n, 1), &plain) != 0 || m_adgwbd(std::max(length, 1), &buffer) != 0)
+            return kv::fail(2);
+        int32_t plainWords = 0;
+        avPlainFaces(faces, n, buffer, plain, &plainWords);
+        giveBack(2 * int64_t{std::max(length, 1) - plainWords});
+    }
+    // The sweep along x over the faces' intervals.
+    double* keys = nullptr;
+    int32_t* index = nullptr;
+    int32_t* stack = nullptr;
+    int32_t* labels = nullptr;
+    int32_t* active = nullptr;
+    if (m_adgwbd(std::max(2 * n, 1), &keys) != 0 || m_adgwbl(std::max(2 * n, 1), &index) != 0 ||
+        m_adgwbl(std::max(2 * n, 1), &stack) != 0 || m_adgwbl(std::max(n, 1), &labels) != 0 ||
+        m_adgwbl(std::max(n, 1), &active) != 0)
+        return kv::fail(2);
+    // A box that is not finite sweeps as a point at 0: the sort needs keys
+    // that compare.
+    for (int32_t i = 0; i < n; ++i)
+        for (int k = 0; k < 6; ++k)
+            if (!std::isfinite(boxes[i][k])) boxes[i][k] = 0;
+    for (int32_t i = n - 1, k = 0; i >= 0; --i) {
+        keys[k] = boxes[i][0] - e, index[k++] = i;
+        keys[k] = boxes[i][3] + e, index[k++] = i;
+    }
+    {
+        StatusKeeper keep;
+        m_k0qsd1(keys, index, 2 * n, stack, 2 * n);
+    }
+    std::fill(labels, labels + n, -1);
+    int32_t activeCount = 0, lastLabel = -1;
+    const auto relabel = [&](int32_t from, int32_t to) {
+        for (int32_t i = 0; i < n; ++i)
+            if (labels[i] == from) labels[i] = to;
+    };
+    for (int32_t ev = 0; ev < 2 * n; ++ev) {
+        const int32_t f = index[ev];
+        const double* bf = boxes[f];
+        if (keys[ev] != bf[0] - e) {
+            for (int32_t a = 0; a < activeCount; ++a)
+                if (active[a] == f) {
+                    active[a] = active[--activeCount];
+                    break;
+                }
+            if (labels[f] == -1) labels[f] = ++lastLabel;
+            continue;
+        }
+        for (int32_t a = 0; a < activeCount; ++a) {
+            const int32_t g = active[a];
+            if (labels[f] != -1 && labels[f] == labels[g]) continue;
+            const double* bg = boxes[g];
+            if (bg[1] > bf[4] + e || bf[1] - e > bg[4] || bg[2] > bf[5] + e || bf[2] - e > bg[5]) continue;
+            int32_t touch = 0;
+            {
+                StatusKeeper keep;
+                if (a8FaceTouch(plain[f], plain[g], &touch) != 0) touch = 0;
+            }
+            if (!touch) continue;
+            if (labels[f] == -1 && labels[g] == -1) labels[f] = labels[g] = ++lastLabel;
+            else if (labels[f] == -1) labels[f] = labels[g];
+            else if (labels[g] == -1) labels[g] = labels[f];
+            else if (labels[f] < labels[g]) relabel(labels[g], labels[f]);
+            else relabel(labels[f], labels[g]);
+        }
+        active[activeCount++] = f;
+    }
+    int32_t parts = 0;
+    std::vector<int32_t> sizes(size_t(lastLabel + 1), 0);
+    for (int32_t i = 0; i < n; ++i) ++sizes[size_t(labels[i])];
+    for (const int32_t s : sizes) parts += s > 0;
+    if (parts == 1) {
+        if (words > room) return kv::fail(1);
+        std::memcpy(out, stream, size_t(words) * sizeof(double));
+        *written = words;
+        return 0;
+    }
+    int64_t w = 0;
+    for (int32_t label = 0; label <= lastLabel; ++label) {
+        const int32_t size = sizes[size_t(label)];
+        if (size == 0) continue;
+        const int64_t head = w;
+        if (size >= 2) {
+            if (w + 1 > room) return kv::fail(1);
+            ++w;
+        }
+        const double* current = nullptr;
+        for (int32_t i = 0; i < n; ++i) {
+            if (labels[i] != label) continue;
+            int32_t step = 0;
+            if (avAttrSwitch(&current, contexts[i], out + w, static_cast<int32_t>(room - w), &step) != 0)
+                return kv::fail(1);
+            w += step;
+            const int64_t recordWords = int64_t{headerCount(faces[i])} + 1;
+            if (w + recordWords > room) return kv::fail(1);
+            std::memcpy(out + w, faces[i], size_t(recordWords) * sizeof(double));
+            w += recordWords;
+        }
+        if (current) {
+            int32_t step = 0;
+            if (avAttrSwitch(&current, nullptr, out + w, static_cast<int32_t>(room - w), &step) != 0)
+                return kv::fail(1);
+            w += step;
+        }
+        if (size >= 2) out[head] = kv::db::makeHeader(groupCode, static_cast<int32_t>(w - head - 1));
+    }
+    *written = static_cast<int32_t>(w);
+    return 0;
+}

@@ -1,0 +1,229 @@
+// Points and lines against planar faces, and the segments a line has in two
+// faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "booleans/faceset.h"
+#include "hlwa6/coordsys.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "kvtest/booleanfixtures.h"
+#include "kvtest/fresh.h"
+#include "kvtest/worklevels.h"
+
+namespace {
+
+using kvtest::face25;
+using kvtest::Words;
+
+class Lines : public kvtest::Fresh {
+protected:
+    void SetUp() override
+    {
+        kvtest::Fresh::SetUp();
+        m_adinit();
+        m_a6z7es(0.001);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(kvtest::openLevelNames(), "");
+        m_adterm();
+        kvtest::Fresh::TearDown();
+    }
+};
+
+// The square z = 0 over [0,10]^2 and the face x = 5, y in [0,10], z in [-5,5].
+const Words kFloor = face25({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, {0, 0, 1});
+const Words kWall = face25({{5, 0, -5}, {5, 10, -5}, {5, 10, 5}, {5, 0, 5}}, {1, 0, 0});
+
+void frameOf(const Words& f, double* frame)
+{
+    int32_t values = 0;
+    std::memcpy(&values, reinterpret_cast<const char*>(&f[1]) + 4, 4);
+    m_a6tmlz(f.data() + 2, values / 3, f.data() + 2 + values, frame);
+}
+
+// The pieces as sorted pairs of end points, each pair sorted.
+std::vector<std::vector<double>> pieces(const double* out, int32_t doubles)
+{
+    std::vector<std::vector<double>> r;
+    for (int32_t i = 0; i + 6 <= doubles; i += 6) {
+        std::vector<double> a(out + i, out + i + 3), b(out + i + 3, out + i + 6);
+        if (b < a) std::swap(a, b);
+        a.insert(a.end(), b.begin(), b.end());
+        r.push_back(a);
+    }
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+TEST_F(Lines, TheLineOfTwoCrossingFaces)
+{
+    const double line[6] = {5, 0, 0, 5, 1, 0};
+    double fa[12] = {}, fb[12] = {};
+    double out[12];
+    int32_t count = -1, contact = -1;
+    ASSERT_EQ(avpcll(line, kFloor.data(), fa, kWall.data(), fb, out, 12, &count, &contact), 0);
+    ASSERT_EQ(count, 6);
+    EXPECT_EQ(contact, 1);
+    const auto got = pieces(out, count);
+    const std::vector<double> expected{5, 0, 0, 5, 10, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[0][size_t(k)], expected[size_t(k)], 1e-9);
+    EXPECT_DOUBLE_EQ(fa[11], 1) << "the zero frame was made: its z axis the normal";
+    // Room under 6 doubles for a pair: 1.
+    EXPECT_EQ(avpcll(line, kFloor.data(), fa, kWall.data(), fb, out, 5, &count, &contact), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+TEST_F(Lines, FacesMeetingInOnePointTouchWithoutASegment)
+{
+    // The floor's corner (10,10,0) is the lower corner of a face in x = 10
+    // rising away from the floor.
+    const Words corner = face25({{10, 10, 0}, {10, 20, 0}, {10, 20, 10}}, {1, 0, 0});
+    const double line[6] = {10, 0, 0, 10, 1, 0};
+    double fa[12] = {}, fb[12] = {};
+    double out[12];
+    int32_t count = -1, contact = -1;
+    ASSERT_EQ(avpcll(line, kFloor.data(), fa, corner.data(), fb, out, 12, &count, &contact), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(contact, 1);
+    // A line that misses the first face ends at once.
+    const double away[6] = {20, 0, 0, 20, 1, 0};
+    ASSERT_EQ(avpcll(away, kFloor.data(), fa, corner.data(), fb, out, 12, &count, &contact), 0);
+    EXPECT_EQ(count + contact, 0);
+}
+
+TEST_F(Lines, ALineThroughAFace)
+{
+    double frame[12];
+    frameOf(kFloor, frame);
+    struct Case {
+        const char* what;
+        double line[6];
+        int32_t points;
+        std::vector<double> expected;
+    };
+    const Case kCases[] = {
+        {"the diagonal", {0, 0, 0, 1, 1, 0}, 2, {0, 0, 0, 10, 10, 0}},
+        {"the diagonal backwards", {1, 1, 0, 0, 0, 0}, 2, {10, 10, 0, 0, 0, 0}},
+        {"touching a corner", {0, 20, 0, 20, 0, 0}, 1, {10, 10, 0}},
+        {"missing", {0, 30, 0, 30, 0, 0}, 0, {}},
+        {"off the plane, projected", {0, 5, 3, 1, 5, 3}, 2, {0, 5, 0, 10, 5, 0}},
+    };
+    for (const Case& c : kCases) {
+        double out[24];
+        int32_t count = -1;
+        ASSERT_EQ(avslin(kFloor.data(), frame, c.line, out, 16, &count), 0) << c.what;
+        ASSERT_EQ(count, c.points) << c.what;
+        for (size_t k = 0; k < c.expected.size(); ++k) EXPECT_NEAR(out[k], c.expected[k], 1e-9) << c.what;
+    }
+    // A non-convex face: one pair a part.
+    const Words u = face25(
+        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {7, 10, 0}, {7, 3, 0}, {3, 3, 0}, {3, 10, 0}, {0, 10, 0}}, {0, 0, 1});
+    frameOf(u, frame);
+    const double across[6] = {0, 5, 0, 1, 5, 0};
+    double out[48];
+    int32_t count = 0;
+    ASSERT_EQ(avslin(u.data(), frame, across, out, 32, &count), 0);
+    EXPECT_EQ(count, 4);
+}
+
+TEST_F(Lines, OverlapOfTwoPieceLists)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> a, b;
+        int32_t count, contact;
+    };
+    const Case kCases[] = {
+        {"two points together", {1, 0, 0}, {1.0005, 0, 0}, 0, 1},
+        {"two points apart", {1, 0, 0}, {1.01, 0, 0}, 0, 0},
+        {"a point on a segment's end", {2, 0, 0}, {0, 0, 0, 2, 0, 0}, 0, 1},
+        {"a segment with a point beyond", {0, 0, 0, 2, 0, 0}, {3, 0, 0}, 0, 0},
+        {"segments end to end", {0, 0, 0, 2, 0, 0}, {2, 0, 0, 4, 0, 0}, 0, 1},
+        {"segments overlapping", {0, 0, 0, 3, 0, 0}, {2, 0, 0, 4, 0, 0}, 6, 1},
+        {"segments apart", {0, 0, 0, 1, 0, 0}, {2, 0, 0, 4, 0, 0}, 0, 0},
+        {"a piece shorter than eps is no contact", {2, 0, 0}, {2, 0, 0, 2.0001, 0, 0}, 0, 0},
+    };
+    for (const Case& c : kCases) {
+        double out[12];
+        int32_t count = -1, contact = -1;
+        ASSERT_EQ(avLineOverlap(c.a.data(), int32_t(c.a.size() / 3), c.b.data(), int32_t(c.b.size() / 3), out, 12,
+                                &count, &contact),
+                  0)
+            << c.what;
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_EQ(contact, c.contact) << c.what;
+    }
+    // Fewer than 6 doubles left fails even for a pair that writes nothing.
+    const double a[6] = {0, 0, 0, 1, 0, 0}, b[6] = {5, 0, 0, 6, 0, 0};
+    double out[6];
+    int32_t count = 0, contact = 0;
+    EXPECT_EQ(avLineOverlap(a, 2, b, 2, out, 5, &count, &contact), 1);
+}
+
+TEST_F(Lines, PointsAgainstAFaceList)
+{
+    // Two faces: the floor facing up and a ceiling at z = 10 facing down.
+    const Words ceiling = face25({{0, 0, 10}, {0, 10, 10}, {10, 10, 10}, {10, 0, 10}}, {0, 0, -1});
+    const Words wallFar = face25({{20, 0, -5}, {20, 10, -5}, {20, 10, 5}, {20, 0, 5}}, {1, 0, 0});
+    const std::vector<const double*> between{kFloor.data(), ceiling.data()};
+    const std::vector<const double*> both{kFloor.data(), wallFar.data()};
+    struct Case {
+        const char* what;
+        const std::vector<const double*>* list;
+        double p[3];
+        int32_t cls;
+        const double* face;
+    };
+    const Case kCases[] = {
+        {"between, in front of both", &between, {5, 5, 5}, 0, nullptr},
+        {"below the floor, behind it and in front of the ceiling", &between, {5, 5, -1}, -3, nullptr},
+        {"on the floor", &between, {5, 5, 0.0005}, -1, kFloor.data()},
+        {"on the floor's outline", &between, {10, 5, 0}, -1, kFloor.data()},
+        {"in both planes, on neither", &both, {20, 20, 0}, -2, nullptr},
+        {"behind both", &both, {25, 5, -1}, -3, nullptr},
+        {"behind the floor and the wall", &both, {10, 5, -1}, 1, nullptr},
+    };
+    for (const Case& c : kCases) {
+        int32_t cls = 9;
+        const double* on = nullptr;
+        EXPECT_EQ(avPointFaceList(c.p, c.list->data(), int32_t(c.list->size()), &cls, &on), 0) << c.what;
+        EXPECT_EQ(cls, c.cls) << c.what;
+        if (c.face) {
+            EXPECT_EQ(on, c.face) << c.what;
+        }
+    }
+    // The 2D form gives -1 or 1 only.
+    const Words a = kvtest::SQ(0, 0, 10, 10), b = kvtest::SQ(20, 0, 30, 10);
+    const std::vector<const double*> squares{a.data(), b.data()};
+    const double pts[4][2] = {{5, 5}, {10, 5}, {25, 5}, {15, 5}};
+    const int32_t expected[4] = {-1, -1, -1, 1};
+    for (int i = 0; i < 4; ++i) {
+        int32_t cls = 9;
+        const double* on = nullptr;
+        EXPECT_EQ(avPointFaceList(pts[i], squares.data(), 2, &cls, &on), 0);
+        EXPECT_EQ(cls, expected[i]) << i;
+        if (cls == -1) {
+            EXPECT_EQ(on, squares[i == 2 ? 1 : 0]);
+        }
+    }
+}
+
+TEST_F(Lines, NoWorkMemory)
+{
+    const double line[6] = {5, 0, 0, 5, 1, 0};
+    double fa[12] = {}, fb[12] = {};
+    double out[12];
+    int32_t count = 0, contact = 0;
+    kvtest::ExhaustedWords full;
+    const std::string held = kvtest::openLevelNames();
+    EXPECT_EQ(avpcll(line, kFloor.data(), fa, kWall.data(), fb, out, 12, &count, &contact), 20);
+    EXPECT_EQ(azerr, 20);
+    EXPECT_EQ(kvtest::openLevelNames(), held);
+}
+
+}  // namespace
