@@ -4,8 +4,10 @@
 // shows 2700 typed on the keyboard; the walls of a 6 m x 4 m room go in as
 // corners typed into the status bar's X and Y cells, each confirmed by a
 // click in the plan window, and end with Enter; then a quarter arc (the
-// door), a rectangle (the window) and the lower wall's dimension, which
-// Ctrl+Z takes back and Ctrl+Y makes again. The drawing is saved as
+// door), a rectangle (the window), the text 居間 typed into the text panel,
+// and the lower wall's dimension, which Ctrl+Z takes back and Ctrl+Y makes
+// again; a hatching of the floor through its menu item, whose region the
+// guidance line asks for. The drawing is saved as
 // ~/house.klv3 typed into the save dialog (HOME is the test's folder, the
 // session bus has no portal), closed and reopened through ファイル: the
 // same four views in the same places, each showing what it showed before
@@ -46,7 +48,7 @@ using klvtest::within;
 // literals are not.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-constexpr int kMain = 151, kStatus = 152, kTable = 290, kPlan = 401;
+constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401;
 
 // The downward steps from a drop-down's first entry to the entry with the
 // text in the shipped menu data: the entries before it that have a text
@@ -91,7 +93,13 @@ public:
     klvtest::LineReader& out() { return klv_.out(); }
 
     bool key(const std::string& k) { return klvtest::xdotool(klv_.env(), {"key", "--delay", "20", k}); }
-    bool type(const std::string& text) { return klvtest::xdotool(klv_.env(), {"type", "--delay", "20", "--", text}); }
+    // xdotool reads the text in its locale's encoding: UTF-8 for the kanji.
+    bool type(const std::string& text)
+    {
+        std::vector<std::string> env = klv_.env();
+        env.push_back("LC_ALL=C.UTF-8");
+        return klvtest::xdotool(env, {"type", "--delay", "20", "--", text});
+    }
     bool click(int x, int y, const char* button = "1")
     {
         return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
@@ -285,6 +293,30 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
 
+    // 作図|文字: 居間 typed into the text panel's edit, Return, and the text
+    // placed by its first point and box corner. Each kanji goes in once the
+    // one before shows: xdotool lends both the same spare key, and a second
+    // remapping before the first is read loses a character.
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"文字")}}));
+    ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kText) && shown[kText].panes.count(2); }))
+        << "作図|文字 shows the text panel\n"
+        << house.out().all();
+    const Box edit = shown[kText].panes[2];
+    ASSERT_TRUE(screen.awaitShown(edit));
+    for (const char8_t* kanji : {u8"居", u8"間"}) {
+        const kvui::Surface was = settled(screen, edit, 300);
+        ASSERT_TRUE(house.type(utf8(kanji)));
+        EXPECT_TRUE(within(5000, [&] {
+            kvui::Surface now;
+            return screen.grab(edit.x, edit.y, edit.width, edit.height, &now) &&
+                   kvtest::differingPixels(now, was, 0) > 0;
+        })) << "the text panel does not show what is typed";
+    }
+    ASSERT_TRUE(house.key("Return"));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2500, 2000}, {3300, 1500}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    kvui::headless::savePng(settled(screen, frame, 300), "house-text.png");
+
     // 作図|寸法: the lower wall's length, placed below it.
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"寸法")}}));
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6000, 0}, {3000, -1200}})
@@ -306,6 +338,29 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
                kvtest::differingPixels(now, drawn, 0) == 0;
     })) << "Ctrl+Y did not bring the plan back";
+    // 作図|ハッチング（範囲入力）: the floor inside the walls, its region
+    // asked for on the guidance line and given as four corners closed by
+    // Enter; two right clicks end the command.
+    ASSERT_TRUE(shown.count(kGuide)) << house.out().all();
+    const Box guidance = shown[kGuide].frame;
+    const kvui::Surface noPrompt = settled(screen, guidance, 300);
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"ハッチング（範囲入力）")}}));
+    ASSERT_TRUE(house.corner(100, 100));
+    EXPECT_GT(kvtest::differingPixels(settled(screen, guidance, 300), noPrompt, 0), 0)
+        << "no prompt for the hatching's region";
+    kvui::headless::savePng(settled(screen, frame, 300), "house-hatch.png");
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5900, 100}, {5900, 3900}, {100, 3900}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    const kvui::Surface outlined = settled(screen, plan, 300);
+    ASSERT_TRUE(house.key("Return"));
+    EXPECT_TRUE(within(10000, [&] {
+        kvui::Surface now;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
+               kvtest::differingPixels(now, outlined, 0) > 0;
+    })) << "Enter made no hatching in the plan";
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
     const kvui::Surface before = settled(screen, frame, 1000);
     kvui::headless::savePng(before, "house-before.png");
 
@@ -382,10 +437,10 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     EXPECT_EQ(klv.exitCode(), 0);
 
     // Every figure counted by code in the saved file: 109 wall, 11 arc, 8
-    // closed polyline, 140 dimension.
+    // closed polyline, 44 boxed text, 140 dimension, 130 hatching.
     const fs::path counting = klv.folder() / "count";
     fs::create_directory(counting);
-    const std::vector<int> codes{109, 11, 8, 140};
+    const std::vector<int> codes{109, 11, 8, 44, 140, 130};
     const std::string counts = countFigures(counting, saved, codes);
     for (size_t i = 0; i < codes.size(); ++i) {
         const std::string line = "message KLVMAIN " + std::to_string(9001 + i) + " 1\n";

@@ -38,7 +38,7 @@ std::filesystem::path installProgram(const std::filesystem::path& folder, const 
     for (const auto& entry : fs::directory_iterator(from))
         if (entry.path().extension() == ".so") fs::copy_file(entry.path(), program / entry.path().filename());
     for (const char* name : {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV", "CONFIG.KLV",
-                             "MENU.KLV", "KLV.SYS"})
+                             "MENU.KLV", "KLV.SYS", "HATCHING.DAT"})
         fs::copy_file(from / name, program / name);
     if (commands.empty())
         fs::copy_file(from / "COMMAND", program / "COMMAND");
