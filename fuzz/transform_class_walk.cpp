@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "edit/classwalk.h"
+#include "transform/classwalk.h"
 #include "word_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,5 +1,5 @@
 // The element class table of a figure stream, walked in one pass.
-#include "edit/classwalk.h"
+#include "transform/classwalk.h"
 
 #include <algorithm>
 #include <array>
@@ -259,6 +259,18 @@ int32_t bqClassWalk(const double* stream, int32_t words, int32_t* levels, int32_
     const int32_t st = w.run(&n);
     if (st == 0) *count = n;
     return st;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+BqClassTable bqClassTable{};
+
+int32_t bqEditorClassOf(int32_t code)
+{
+    return code >= 0 && code < static_cast<int32_t>(BqEditorClass.size()) ? BqEditorClass[static_cast<size_t>(code)]
+                                                                          : 0;
 }
 
 }  // extern "C"
