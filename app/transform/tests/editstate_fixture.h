@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "kvtest/elementtext.h"
+#include "db/kindtables.h"
+#include "graphics/coordsys.h"
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "graphics/shapes.h"
 #include "hlwad/stacks.h"
 #include "kvtest/fresh.h"
 #include "transform/classwalk.h"
@@ -34,6 +39,23 @@ protected:
     {
         kvtest::Fresh::SetUp();
         m_adinit();
+        // The expansions of faces and curves read the element-kind tables.
+        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+        ASSERT_TRUE(tables);
+        // The engine's own outline converters, as the program binds them.
+        AgGenerators g = agGenerators();
+        g.agOutlineToPointElement = agOutlineToPointElement;
+        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        g.agstol2d = agstol2d;
+        g.agCoordSysAxes3 = agCoordSysAxes3;
+        g.agCoordSysAxes2 = agCoordSysAxes2;
+        g.agHatchRegion = agHatchRegion;
+        g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
+            int32_t width = 0;
+            return agPolygonToPoints(e, n, &width, out, room, written);
+        };
+        agSetGenerators(&g);
+        agStartSolidGenerators();
     }
 
     // The stream of text under edit in a buffer of capacity words; rows
