@@ -10,7 +10,7 @@
 #include "kvtest/elementtext.h"
 #include "transform/change.h"
 
-namespace {
+namespace change_cases {
 
 using transformtest::EditState;
 using transformtest::Row;
@@ -267,4 +267,4 @@ TEST_F(Points, TheRoundingRangeOfAVertex)
     }
 }
 
-}  // namespace
+}  // namespace change_cases

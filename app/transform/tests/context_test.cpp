@@ -14,7 +14,7 @@
 #include "kvtest/elementtext.h"
 #include "transform/context.h"
 
-namespace {
+namespace context_cases {
 
 using transformtest::EditState;
 
@@ -201,4 +201,4 @@ TEST_F(Refit, ThePlaneFrameNeedsAFace)
     EXPECT_NE(bqGetZVec(damaged.data(), o, x, n), 0);
 }
 
-}  // namespace
+}  // namespace context_cases

@@ -9,7 +9,7 @@
 #include "transform/api.h"
 #include "transform/start.h"
 
-namespace {
+namespace state_cases {
 
 using transformtest::EditState;
 
@@ -77,4 +77,4 @@ TEST_F(StateView, TheResetPutsTheRecordsBack)
     EXPECT_EQ(bqClassTable.count, 0);
 }
 
-}  // namespace
+}  // namespace state_cases
