@@ -221,6 +221,14 @@ int32_t bqhswp(const double* before, double* sweep)
     const int32_t code = bareCode(lowOf(sweep)), d = axesOf(sweep);
     const int32_t pathBefore = code == 107 ? 1 : wordsOf(before + 1) + 1;
     const int32_t pathAfter = code == 107 ? 1 : wordsOf(sweep + 1) + 1;
+    // Profile, path (and the vector after it) must lie inside the sweep.
+    auto inside = [&](const double* sw, int32_t path) {
+        const int64_t end = int64_t{highOf(sw)} + 1;
+        if (highOf(sw) < 1 || highOf(sw + 1) < 0 || wordsOf(sw + 1) + int64_t{1} > end) return false;
+        if (path >= end || highOf(sw + path) < 0) return false;
+        return path + int64_t{wordsOf(sw + path)} + (code == 107 ? d : 0) <= end;
+    };
+    if (!inside(before, pathBefore) || !inside(sweep, pathAfter)) return kv::fail(2);
     double p0[3] = {}, d0[3] = {}, p1[3] = {}, d1[3] = {};
     const int32_t saved = azerr;
     agrdGetS(before + pathBefore, wordsOf(before + pathBefore), p0, d0);
@@ -323,7 +331,7 @@ int32_t bqhmen(double* stream, int32_t capacity, int32_t* length, int32_t faceWo
     azerr = saved;
     if (check == 0 || check == 26) {
         int32_t stride = 0, values = 0;
-        if (lowOf(face) == 25 && lowOf(x) == 25 && faceVertices(x, &stride, &values)) {
+        if (lowOf(face) == 25 && highOf(face) >= 4 && lowOf(x) == 25 && faceVertices(x, &stride, &values)) {
             const V3 a = areaVector(x, stride, values, 3);
             if (norm(a) > 0) write(face + wordsOf(face) - 3, (1 / norm(a)) * a, 3);
         }
@@ -348,13 +356,18 @@ int32_t bqhhat(const double* before, double* stream, int32_t hatchWord)
     kv::WorkLevel level("bqhhat");
     const double* h0 = before + hatchWord;
     double* h1 = stream + hatchWord;
+    const int32_t d0 = axesOf(h0), d1 = axesOf(h1);
+    // Boundary, origin and direction inside the hatching.
+    auto inside = [](const double* h, int32_t d) {
+        return highOf(h) >= 2 && highOf(h + 2) >= 0 && 2 + int64_t{wordsOf(h + 2)} + 2 * d <= int64_t{highOf(h)} + 1;
+    };
+    if (!inside(h0, d0) || !inside(h1, d1)) return kv::fail(1);
     double o0[3], x0[3], n0[3], o1[3], x1[3], n1[3];
     const int32_t saved = azerr;
     if (bqGetZVec(h0 + 2, o0, x0, n0) != 0 || bqGetZVec(h1 + 2, o1, x1, n1) != 0) {
         azerr = saved;
         return kv::fail(1);
     }
-    const int32_t d0 = axesOf(h0), d1 = axesOf(h1);
     const double* pattern0 = h0 + 2 + wordsOf(h0 + 2);
     double* pattern1 = h1 + 2 + wordsOf(h1 + 2);
     const V3 O0 = read(o0, 3), X0 = read(x0, 3), N0 = read(n0, 3), O1 = read(o1, 3), X1 = read(x1, 3),
