@@ -79,11 +79,10 @@ void ChangeBufferGrow(benchmark::State& state)
     BqClassTable& t = bqClassTable;
     // The table of the first element and the big one's header alone.
     t.count = 8;
-    const int32_t rows[8][3] = {{1, 0, 6}, {-2, 1, 5}, {-3, 1, 2}, {-3, 4, 2}, {-2, 4, 5}, {-3, 4, 2}, {-3, 7, 2},
-                                {1, 10, 6}};
+    const int32_t rows[8][3] = {{1, 0, 6},  {-2, 1, 5}, {-3, 1, 2}, {-3, 4, 2},
+                                {-2, 4, 5}, {-3, 4, 2}, {-3, 7, 2}, {1, 10, 6}};
     for (int32_t i = 0; i < 8; ++i)
-        t.levels[i] = rows[i][0], t.words[i] = rows[i][1], t.kinds[i] = rows[i][2], t.pickIds[i] = 0,
-        t.slots[i] = -1;
+        t.levels[i] = rows[i][0], t.words[i] = rows[i][1], t.kinds[i] = rows[i][2], t.pickIds[i] = 0, t.slots[i] = -1;
     const std::vector<double> grown = polyline(4), small = polyline(3);
     for (auto _ : state) {
         int32_t length = used;

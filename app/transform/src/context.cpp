@@ -243,8 +243,7 @@ int32_t bqhswp(const double* before, double* sweep)
             kv::WorkLevel level("bqhswp");
             double* x = nullptr;
             int32_t len = 0;
-            if (m_adgwbd(10000, &x) != 0 || agExpand(before, wordsOf(before), x, 10000, &len) != 0)
-                return kv::fail(3);
+            if (m_adgwbd(10000, &x) != 0 || agExpand(before, wordsOf(before), x, 10000, &len) != 0) return kv::fail(3);
             const double* f = nullptr;
             for (int32_t at = 0, k = 0; at < len && k < 2 && f == nullptr; at += wordsOf(x + at), ++k)
                 if (bareCode(lowOf(x + at)) == 25 || bareCode(lowOf(x + at)) == 26) f = x + at;
@@ -370,8 +369,7 @@ int32_t bqhhat(const double* before, double* stream, int32_t hatchWord)
     }
     const double* pattern0 = h0 + 2 + wordsOf(h0 + 2);
     double* pattern1 = h1 + 2 + wordsOf(h1 + 2);
-    const V3 O0 = read(o0, 3), X0 = read(x0, 3), N0 = read(n0, 3), O1 = read(o1, 3), X1 = read(x1, 3),
-             N1 = read(n1, 3);
+    const V3 O0 = read(o0, 3), X0 = read(x0, 3), N0 = read(n0, 3), O1 = read(o1, 3), X1 = read(x1, 3), N1 = read(n1, 3);
     const V3 offset = read(pattern0, d0) - O0, dir = read(pattern0 + d0, d0);
     const V3 Y0 = cross(N0, X0), Y1 = cross(N1, X1);
     double angle = std::atan2(dot(cross(X0, dir), N0), dot(X0, dir));

@@ -301,8 +301,8 @@ private:
                         {corners[d], corners[d + 1], d == 3 ? corners[d + 2] : 0},
                         {corners[2 * d], corners[2 * d + 1], d == 3 ? corners[2 * d + 2] : 0},
                         {corners[3 * d], corners[3 * d + 1], d == 3 ? corners[3 * d + 2] : 0}};
-        return ok(out_.element(EC::ClosedPolyline, {k[0], k[1], k[2], k[3]}) && out_.point(k[0]) &&
-                  out_.point(k[1]) && out_.point(k[2]) && out_.point(k[3]));
+        return ok(out_.element(EC::ClosedPolyline, {k[0], k[1], k[2], k[3]}) && out_.point(k[0]) && out_.point(k[1]) &&
+                  out_.point(k[2]) && out_.point(k[3]));
     }
     int32_t light()
     {

@@ -176,9 +176,8 @@ TEST_F(Refit, ATriangleMovedInItsPlaneTakesItsUnitNormal)
 TEST_F(Refit, AHatchingTurnsAndMovesWithItsBoundary)
 {
     const double r = 1 / std::sqrt(2.0);
-    const std::string before =
-        "( 130 i:0:0 ( 26 i:8:12 0 0 0 10 0 0 10 10 0 0 10 0 ) 2 3 0 " + std::to_string(r) + " " + std::to_string(r) +
-        " 0 )";
+    const std::string before = "( 130 i:0:0 ( 26 i:8:12 0 0 0 10 0 0 10 10 0 0 10 0 ) 2 3 0 " + std::to_string(r) +
+                               " " + std::to_string(r) + " 0 )";
     const std::string turned = "( 130 i:0:0 ( 26 i:8:12 0 0 0 0 10 0 -10 10 0 -10 0 0 ) 2 3 0 1 0 0 )";
     load(turned);
     const std::vector<double> b = parse(before);

@@ -74,16 +74,14 @@ protected:
     }
 
     int32_t& length() { return bqEditState.streamLength; }
-    std::vector<double> stream() const
-    {
-        return {buffer.begin(), buffer.begin() + bqEditState.streamLength};
-    }
+    std::vector<double> stream() const { return {buffer.begin(), buffer.begin() + bqEditState.streamLength}; }
 
     static std::vector<Row> rows()
     {
         const BqClassTable& t = bqClassTable;
         std::vector<Row> r;
-        for (int32_t i = 0; i < t.count; ++i) r.push_back({t.levels[i], t.words[i], t.kinds[i], t.pickIds[i], t.slots[i]});
+        for (int32_t i = 0; i < t.count; ++i)
+            r.push_back({t.levels[i], t.words[i], t.kinds[i], t.pickIds[i], t.slots[i]});
         return r;
     }
 
@@ -100,10 +98,9 @@ protected:
         for (int32_t i = 0; i < count; ++i)
             if (levels[size_t(i)] != t.levels[i] || words[size_t(i)] != t.words[i] ||
                 kinds[size_t(i)] != std::abs(t.kinds[i]))
-                return ::testing::AssertionFailure()
-                       << "row " << i << ": {" << t.levels[i] << ", " << t.words[i] << ", " << t.kinds[i]
-                       << "}, the walk gives {" << levels[size_t(i)] << ", " << words[size_t(i)] << ", "
-                       << kinds[size_t(i)] << "}";
+                return ::testing::AssertionFailure() << "row " << i << ": {" << t.levels[i] << ", " << t.words[i]
+                                                     << ", " << t.kinds[i] << "}, the walk gives {" << levels[size_t(i)]
+                                                     << ", " << words[size_t(i)] << ", " << kinds[size_t(i)] << "}";
         return ::testing::AssertionSuccess();
     }
 

@@ -115,10 +115,10 @@ TEST_F(Guides, ASpotLightShowsItsDirectionAndCone)
     // A cone of 90°: its rim about the position, radius 5.
     const Words cone = guides(head + "90 )");
     ASSERT_EQ(cone.size(), 19u);
-    EXPECT_NEAR(cone[8], 6, 1e-9);     // rim start x
-    EXPECT_NEAR(cone[10], 1, 1e-9);    // at the position's height
-    EXPECT_NEAR(cone[14], 5, 1e-9);    // radius
-    EXPECT_EQ(cone[18], 10.0);         // roughness
+    EXPECT_NEAR(cone[8], 6, 1e-9);   // rim start x
+    EXPECT_NEAR(cone[10], 1, 1e-9);  // at the position's height
+    EXPECT_NEAR(cone[14], 5, 1e-9);  // radius
+    EXPECT_EQ(cone[18], 10.0);       // roughness
     EXPECT_EQ(guides("( 111 1 1 1 1 0 0 0 0 0 0 0 1 5 0 0 0 0 0 0 0 0 0 i:1:0 0 )"), Words{});
 }
 

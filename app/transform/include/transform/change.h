@@ -38,7 +38,7 @@ KV_EXPORT void bqhpdel(double* stream, int32_t* length, int32_t elementWord, int
 // The element a rounded corner rebuilds: for the vertex vertexOffset words
 // after the header at elementWord, *start its word and *offset the vertex's
 // offset in it; *start -1 when the vertex cannot be rounded.
-KV_EXPORT void bqhrnd(const double* stream, int32_t capacity, int32_t elementWord, int32_t vertexOffset,
-                      int32_t* start, int32_t* offset);
+KV_EXPORT void bqhrnd(const double* stream, int32_t capacity, int32_t elementWord, int32_t vertexOffset, int32_t* start,
+                      int32_t* offset);
 
 KV_END_C

@@ -31,8 +31,8 @@ KV_EXPORT int32_t bqWalkClass(int32_t code);
 // (capacity entries); *count the entries. 0; 1 the table is full (azerr 1);
 // 2 containers nest deeper than 10 (azerr 2); 3 an element runs past the
 // stream, or a null argument (azerr 3).
-KV_EXPORT int32_t bqClassWalk(const double* stream, int32_t words, int32_t* levels, int32_t* positions,
-                              int32_t* kinds, int32_t capacity, int32_t* count);
+KV_EXPORT int32_t bqClassWalk(const double* stream, int32_t words, int32_t* levels, int32_t* positions, int32_t* kinds,
+                              int32_t capacity, int32_t* count);
 
 // The class table of the stream under edit: five parallel columns and the
 // entry count. Pick ids 0 none, parameter slots -1 none.

@@ -31,8 +31,8 @@ KV_EXPORT int32_t bqhctx(const double* stream, int32_t wordIndex, int32_t* entry
 // was; displacement: the action's translation; movedEnds bit 1 the start,
 // bit 2 the end): the enclosing elements follow. 0; 1 (azerr 1) when the
 // face or hatching step failed.
-KV_EXPORT int32_t bqhcont(const double* before, double* stream, int32_t capacity, int32_t* length,
-                          int32_t wordIndex, const double* displacement, int32_t movedEnds);
+KV_EXPORT int32_t bqhcont(const double* before, double* stream, int32_t capacity, int32_t* length, int32_t wordIndex,
+                          const double* displacement, int32_t movedEnds);
 
 // Re-places a sweep's first member after its path changed (both at the
 // sweep's header). 0; 2 no angle or rotation; 3 (code 107) no face or frame.

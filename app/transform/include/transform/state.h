@@ -27,12 +27,12 @@ struct BqEditState {
     int32_t streamCapacity;  // 600000, every work copy alike
     double* restoreCopy;     // the figure as read, or the stream at an action's start
     int32_t restoreLength;
-    double* undoCopy;        // the stream before the last finished action
-    int32_t undoLength;      // negative after a popup-menu operation; 0 no undo
-    int32_t undoCount;       // finished actions since the element was taken
-    int32_t undoEntry;       // the entry current before the selection last changed
-    int32_t editedRecord;    // the figure under edit; 0 outside the mode
-    int32_t inputState;      // 0 none, 1 pick, 2 drag, 3 pick preferring a selected entry
+    double* undoCopy;      // the stream before the last finished action
+    int32_t undoLength;    // negative after a popup-menu operation; 0 no undo
+    int32_t undoCount;     // finished actions since the element was taken
+    int32_t undoEntry;     // the entry current before the selection last changed
+    int32_t editedRecord;  // the figure under edit; 0 outside the mode
+    int32_t inputState;    // 0 none, 1 pick, 2 drag, 3 pick preferring a selected entry
 };
 
 KV_EXPORT extern struct BqEditState bqEditState;
