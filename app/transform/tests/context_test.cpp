@@ -89,6 +89,17 @@ TEST_F(Follow, AnArcNeighbourEndsOnTheVertexByTheShapeRuleOrTheBoundEntry)
     expectPoint(9, {1.5, 0.5, 0}, "arc start through the entry");
 }
 
+TEST_F(Follow, ABezierNeighbourIsRefitThroughItsMovedKnot)
+{
+    // A polyline ending where a one-segment Bezier starts; the end moved up.
+    edit("( 22 ( 6 0 0 0 1 0 0 ) ( 16 1.0 i:1:0 1 0 0 2 1 0 3 1 0 4 0 0 ) )", {{5, {1, 0.5, 0}}});
+    ASSERT_EQ(follow(1, 2), 0);
+    EXPECT_EQ(length(), static_cast<int32_t>(beforeWords.size()));  // the same size, so it is taken
+    expectPoint(11, {1, 0.5, 0}, "first knot");
+    expectPoint(20, {4, 0, 0}, "last knot");
+    EXPECT_NE(buffer[15], 1.0);  // the inner control points come from the new spline
+}
+
 TEST_F(Follow, ASweepsProfileFollowsItsPathsStart)
 {
     // Profile (a triangle) at the origin, path up the z axis; the path's

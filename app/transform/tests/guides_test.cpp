@@ -9,6 +9,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/elementtext.h"
 #include "transform/guides.h"
+#include "view/table.h"
 
 namespace guides_cases {
 
@@ -92,6 +93,15 @@ TEST_F(Guides, AHatchingShowsItsBaseAndDirection)
     EXPECT_EQ(g, parse("( 74 i:1:109 0.0 ) ( 71 if:6:3 ) ( 2 2 3 0 ) ( 76 f:1:0 ) ( 5 2 3 0 22 3 0 ) "
                        "( 71 if:9:3 ) ( 2 22 3 0 )"));
     EXPECT_EQ(guides("( 10130 i:0:0 ( 10026 i:10008:6 0 0 10 0 0 10 ) 2 3 1 0 )").size(), 20u);
+
+    // In a perspective window the arrow takes the scale 0.005: 4000 long.
+    awCurWin = 3;
+    kv::view::table().viewOptions[2][0] = 2;
+    const Words far = guides("( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 )");
+    kv::view::table().viewOptions[2][0] = 0;
+    awCurWin = 0;
+    ASSERT_EQ(far.size(), 24u);
+    EXPECT_EQ(far[15], 4002.0);
 }
 
 TEST_F(Guides, ABoxedTextWithItsOwnBoxShowsItsFrameOnly)
@@ -120,6 +130,17 @@ TEST_F(Guides, ASpotLightShowsItsDirectionAndCone)
     EXPECT_NEAR(cone[14], 5, 1e-9);  // radius
     EXPECT_EQ(cone[18], 10.0);       // roughness
     EXPECT_EQ(guides("( 111 1 1 1 1 0 0 0 0 0 0 0 1 5 0 0 0 0 0 0 0 0 0 i:1:0 0 )"), Words{});
+}
+
+TEST_F(Guides, ALinearDimensionWithoutMarksShowsItsBaseAndEachRecord)
+{
+    // Text attributes of one word, the base point at word 19, two point
+    // records of 9 words from word 28, neither marked.
+    std::string text = "( 140 ( 46 0 ) ";
+    for (int i = 0; i < 16; ++i) text += "0 ";
+    text += "7 8 9 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 )";
+    EXPECT_EQ(guides(text), parse("( 2 7 8 9 ) ( 2 1 0 0 ) ( 2 2 0 0 )"));
+    EXPECT_EQ(st, 0);
 }
 
 TEST_F(Guides, TheCapacityIsCheckedBeforeEachFigure)
