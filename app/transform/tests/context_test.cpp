@@ -144,6 +144,22 @@ TEST_F(Follow, TheContextNamesTheInnermostCurveAndTheEnclosingFace)
     EXPECT_EQ(c.inHatch, 1);
     EXPECT_EQ(c.hatchEntry, 0);
     EXPECT_EQ(c.inSweep, 0);
+
+    // A hatching before the curve but not around it is no context of it.
+    load("( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 ) ( 22 ( 6 0 0 0 1 0 0 ) )");
+    ASSERT_EQ(bqhctx(buffer.data(), 20, &entry, &c), 0);
+    EXPECT_EQ(c.inCurve, 1);
+    EXPECT_EQ(c.inHatch, 0);
+    EXPECT_EQ(c.hatchEntry, -1);
+}
+
+TEST_F(Follow, AnOpenCompositeTakesItsStartInItsFirstMemberAndItsEndInItsLast)
+{
+    std::vector<double> e = parse("( 22 ( 6 0 0 0 1 0 0 ) ( 6 1 0 0 2 0 0 ) )");
+    const double p[3] = {5, 5, 5}, q[3] = {7, 7, 7};
+    bqhfkl2(e.data(), 2, p);
+    bqhfkl2(e.data(), 1, q);
+    EXPECT_EQ(e, parse("( 22 ( 6 7 7 7 1 0 0 ) ( 6 1 0 0 5 5 5 ) )"));
 }
 
 TEST_F(Follow, KnotsOfAnOpenBezier)
