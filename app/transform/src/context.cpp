@@ -234,7 +234,7 @@ int32_t bqhswp(const double* before, double* sweep)
     agrdGetS(before + pathBefore, wordsOf(before + pathBefore), p0, d0);
     agrdGetS(sweep + pathAfter, wordsOf(sweep + pathAfter), p1, d1);
     azerr = saved;
-    const V3 P0 = read(p0, d), D0 = read(d0, d), P1 = read(p1, d), D1 = read(d1, d);
+    const V3 P0 = read(p0, d), D0 = read(d0, d), D1 = read(d1, d);
     if (code == 107) {
         const double* vBefore = before + pathBefore + wordsOf(before + pathBefore);
         double* vAfter = sweep + pathAfter + wordsOf(sweep + pathAfter);

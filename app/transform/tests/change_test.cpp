@@ -263,7 +263,9 @@ TEST_F(Points, TheRoundingRangeOfAVertex)
         int32_t start = 99, offset = 0;
         bqhrnd(buffer.data(), 0, c.element, c.vertex, &start, &offset);
         EXPECT_EQ(start, c.start) << c.element << " " << c.vertex;
-        if (c.start >= 0) EXPECT_EQ(offset, c.offset) << c.element << " " << c.vertex;
+        if (c.start >= 0) {
+            EXPECT_EQ(offset, c.offset) << c.element << " " << c.vertex;
+        }
     }
 }
 
