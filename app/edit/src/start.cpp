@@ -6,7 +6,6 @@
 #include <string>
 
 #include "db/services.h"
-#include "edit/classwalk.h"
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
@@ -37,7 +36,6 @@
 #include "layers/services.h"
 #include "shell/inputbox.h"
 #include "shell/services.h"
-#include "transform/api.h"
 #include "view/removal.h"
 
 namespace kv::edit {
@@ -230,10 +228,6 @@ void start()
         return arGetAttrValue(set, item, 1, value, capacity, length);
     });
     awSetViewServices(&view);
-
-    TransformApi transform = kv::transform::api();
-    KV_BIND(transform, bqStructList, bqClassWalk);
-    kv::lateTable<TransformApi>().install(&transform);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

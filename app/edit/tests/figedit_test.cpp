@@ -13,7 +13,6 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/services.h"
-#include "edit/classwalk.h"
 #include "edit/editdialog.h"
 #include "edit/inputhooks.h"
 #include "edit/paramop.h"
@@ -35,6 +34,25 @@ using edittest::messages;
 using edittest::script;
 using kvtest::StreamBuilder;
 using Words = std::vector<double>;
+
+// The element list the dialog is given: the top-level elements of the
+// figures built here (level 1, position, code), which is all the dialog
+// reads of them; the full walk is the transform editor's and is tested there.
+int32_t topLevelList(const double* s, int32_t words, int32_t* levels, int32_t* positions, int32_t* codes,
+                     int32_t capacity, int32_t* count)
+{
+    int32_t n = 0;
+    for (int32_t p = 0; p < words; ++n) {
+        int32_t header[2];
+        std::memcpy(header, s + p, sizeof header);
+        if (header[1] < 0 || p + header[1] >= words) return 3;
+        if (n + 1 >= capacity) return 1;
+        levels[n] = 1, positions[n] = p, codes[n] = header[0];
+        p += header[1] + 1;
+    }
+    *count = n;
+    return 0;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -101,7 +119,7 @@ protected:
         };
         apSetFigSetServices(&f);
         TransformApi transform{};
-        transform.bqStructList = bqClassWalk;
+        transform.bqStructList = topLevelList;
         kv::lateTable<TransformApi>().install(&transform);
         EditServices e = b0EditServices();
         e.apParamPanel = [](const int32_t* keys, int32_t count, int32_t) {

@@ -1,10 +1,7 @@
-// The edit commands' start: the transform editor's element list is their
-// class walk until that editor lands, and nothing else of its table is bound.
+// The edit commands' start: the transform editor's table is the editor's
+// own, so nothing of it is bound here.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "edit/classwalk.h"
 #include "edit/start.h"
 #include "kvtest/fresh.h"
 #include "transform/api.h"
@@ -13,19 +10,12 @@ namespace {
 
 class EditStart : public kvtest::Fresh {};
 
-TEST_F(EditStart, LendsTheClassWalkToTheTransformEditor)
+TEST_F(EditStart, LeavesTheTransformEditorsTableAlone)
 {
-    const auto listed = [] {
-        const auto unbound = kv::lateTable<TransformApi>().unbound();
-        return std::any_of(unbound.begin(), unbound.end(),
-                           [](const kv::LateEntry& e) { return e.name == "bqStructList"; });
-    };
-    EXPECT_NE(kv::transform::api().bqStructList, &bqClassWalk);
-    EXPECT_TRUE(listed());
+    const size_t before = kv::lateTable<TransformApi>().unbound().size();
     kv::edit::start();
-    EXPECT_EQ(kv::transform::api().bqStructList, &bqClassWalk);
-    EXPECT_FALSE(listed());
-    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 1);
+    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), before);
+    EXPECT_EQ(before, kv::lateTable<TransformApi>().size());
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
-// The start of element transform editor: installs the routines the subsystem has built into
-// TransformApi (include/transform/api.h). None is built yet, so every entry keeps its
-// neutral default and klv --list-unbound lists it.
+// The start of the element transform editor: installs the routines the
+// subsystem has built into TransformApi (include/transform/api.h).
 #include "transform/start.h"
+
+#include "transform/api.h"
+#include "transform/classwalk.h"
+#include "transform/state.h"
 
 namespace kv::transform {
 
-void start() {}
+void start()
+{
+    TransformApi api = kv::transform::api();
+    KV_BIND(api, bqStructList, bqClassWalk);
+    KV_BIND(api, bqStructureTable, bqStructureTableView);
+    kv::lateTable<TransformApi>().install(&api);
+}
 
 }  // namespace kv::transform

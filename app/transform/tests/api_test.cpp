@@ -1,20 +1,26 @@
-// TransformApi before element transform editor lands: every entry answers its neutral value, and
-// the start routine installs nothing over it.
+// TransformApi: every entry answers its neutral value until bound, and the
+// start installs the element list and the structure table view, the
+// editors themselves staying on their defaults.
 #include <gtest/gtest.h>
 
-#include "transform/api.h"
-#include "transform/start.h"
 #include "kvtest/providerapi.h"
+#include "transform/api.h"
+#include "transform/classwalk.h"
+#include "transform/start.h"
+#include "transform/state.h"
 
 namespace {
 
 TEST(TransformApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(TransformApi, 32, KV_TRANSFORM_API); }
 
-TEST(TransformApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(TransformApi, TheStartInstallsTheWalkAndTheView)
 {
     kv::lateTable<TransformApi>().install(nullptr);
     kv::transform::start();
-    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size());
+    EXPECT_EQ(kv::transform::api().bqStructList, &bqClassWalk);
+    EXPECT_EQ(kv::transform::api().bqStructureTable, &bqStructureTableView);
+    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 2);
+    kv::lateTable<TransformApi>().install(nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 
 namespace kv::transform {
 
-// Installs what the subsystem provides into TransformApi: nothing is built yet.
+// Installs what the subsystem provides into TransformApi: the element list
+// of a stream (the class walk) and the structure table view.
 void start();
 
 }  // namespace kv::transform

@@ -1,5 +1,5 @@
 // The element class table of a figure stream, walked in one pass.
-#include "edit/classwalk.h"
+#include "transform/classwalk.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@ constexpr std::array<int16_t, kCodes> makeTable()
 {
     std::array<int16_t, kCodes> t{};
     const ClassList lists[] = {
-        {20, {2, 3, 10, 11, 12, 13, 18, 19, 42, 44, 45, 47, 54, 100, 111, 117, 118, 119, 121, 122, 124, 128, 140,
-              141, 142, 143, 149, 158, 213}},
+        {20, {2,   3,   10,  11,  12,  13,  18,  19,  42,  44,  45,  47,  54,  100, 111,
+              117, 118, 119, 121, 122, 124, 128, 140, 141, 142, 143, 149, 158, 213}},
         {40, {4, 5, 6, 8}},
         {70, {7, 9}},
         {71, {14, 15}},
@@ -82,10 +82,7 @@ int32_t trailing(int32_t walk)
 
 // A limit read from the stream, kept between "closes at once" and the
 // element's own last word.
-int32_t limitWithin(int64_t limit, int32_t last)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(limit, -1, last));
-}
+int32_t limitWithin(int64_t limit, int32_t last) { return static_cast<int32_t>(std::clamp<int64_t>(limit, -1, last)); }
 
 struct Open {
     int32_t limit;
@@ -177,8 +174,7 @@ public:
                 break;
             case 1460: {
                 const int64_t embedded = n >= 1 ? intAt(s_ + pos + 1, 1) : 0;
-                if (!push(limitWithin(pos + 1 + std::max<int64_t>(embedded, 0), last), last, walk))
-                    return kv::fail(2);
+                if (!push(limitWithin(pos + 1 + std::max<int64_t>(embedded, 0), last), last, walk)) return kv::fail(2);
                 if (!add(L, pos, code)) return kv::fail(1);
                 pos += 1;
                 break;
@@ -194,9 +190,7 @@ public:
                 case 1130: j = 1, negate = false; break;
                 case 1140:
                 case 1150: k = int64_t{n} - (n >= 1 ? intAt(s_ + pos + 1, 1) : 0) - 1, negate = false; break;
-                case 1300:
-                    j = 1, k = int64_t{n} - (n >= 2 ? intAt(s_ + pos + 2, 1) : 0) - 2, negate = false;
-                    break;
+                case 1300: j = 1, k = int64_t{n} - (n >= 2 ? intAt(s_ + pos + 2, 1) : 0) - 2, negate = false; break;
                 case 1320:
                 case 1590: j = 1, k = 3, negate = false; break;
                 case 1340:
@@ -259,6 +253,18 @@ int32_t bqClassWalk(const double* stream, int32_t words, int32_t* levels, int32_
     const int32_t st = w.run(&n);
     if (st == 0) *count = n;
     return st;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+BqClassTable bqClassTable{};
+
+int32_t bqEditorClassOf(int32_t code)
+{
+    return code >= 0 && code < static_cast<int32_t>(BqEditorClass.size()) ? BqEditorClass[static_cast<size_t>(code)]
+                                                                          : 0;
 }
 
 }  // extern "C"

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "edit/classwalk.h"
+#include "transform/classwalk.h"
 #include "hlwaz/status.h"
+#include "kvtest/elementtext.h"
 #include "kvtest/streambuilder.h"
 
 namespace {
@@ -132,6 +134,52 @@ TEST(ClassWalk, DeepNestingAFullTableAndDamageAreRefused)
     const int32_t negative[2] = {8, -3};
     std::memcpy(&cut[0], negative, 8);
     EXPECT_EQ(walk(cut).status, 3);
+}
+
+}  // namespace
+
+namespace {
+
+Table walkText(const std::string& text) { return walk(kvtest::ElementText::parse(text)); }
+
+TEST(ClassWalk, FacesOfAPolyfaceAreHiddenAndItsPointsAreNot)
+{
+    // Two faces (their vertex word reads as a closed polyline) and a point.
+    const Table t = walkText("( 38 ( 26 i:8:9 0 0 0 1 0 0 0 1 0 ) ( 26 i:8:9 0 0 1 1 0 1 0 1 1 ) ( 2 5 5 5 ) )");
+    ASSERT_EQ(t.status, 0);
+    ASSERT_EQ(t.count, 1 + 8 + 8 + 1);
+    EXPECT_EQ(t.entries[0], (Entry{1, 0, 38}));
+    EXPECT_EQ(t.entries[1], (Entry{-2, 1, 26}));
+    EXPECT_EQ(t.entries[2], (Entry{-3, 2, 8}));
+    EXPECT_EQ(t.entries[3], (Entry{-4, 3, 5}));
+    EXPECT_EQ(t.entries[4], (Entry{-5, 3, 2}));
+    EXPECT_EQ(t.entries[8], (Entry{-5, 9, 2}));
+    EXPECT_EQ(t.entries[9], (Entry{-2, 12, 26}));
+    EXPECT_EQ(t.entries[17], (Entry{2, 23, 2}));
+}
+
+TEST(ClassWalk, AFigureReferenceListsItsEmbeddedElementAndResumesAfterItself)
+{
+    // The word after the embedded segment would read as a point if walked.
+    const Table t = walkText("( 146 ( 5 0 0 0 1 1 1 ) h:2:0 ) ( 2 1 2 3 )");
+    ASSERT_EQ(t.status, 0);
+    ASSERT_EQ(t.count, 5);
+    EXPECT_EQ(t.entries[0], (Entry{1, 0, 146}));
+    EXPECT_EQ(t.entries[1], (Entry{2, 1, 5}));
+    EXPECT_EQ(t.entries[2], (Entry{-3, 2, 2}));
+    EXPECT_EQ(t.entries[3], (Entry{-3, 5, 2}));
+    EXPECT_EQ(t.entries[4], (Entry{1, 9, 2}));
+}
+
+TEST(ClassWalk, EditorClassesNameTheEditorOfACode)
+{
+    const struct {
+        int32_t code, editor;
+    } cases[] = {{0, 0},   {2, 3002},   {4, 0},      {5, 3006},   {15, 3006},  {10, 3124},  {25, 1000},
+                 {22, 0},  {34, 3029},  {39, 3039},  {109, 3105}, {128, 3124}, {136, 3130}, {137, 3083},
+                 {138, 0}, {143, 3142}, {159, 3159}, {176, 0},    {177, 0},    {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(bqEditorClassOf(c.code), c.editor) << c.code;
+    static_assert(BqEditorClass.size() == 177 && BqEditorClass[148] == 3148);
 }
 
 }  // namespace

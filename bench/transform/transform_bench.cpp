@@ -1,0 +1,108 @@
+// bqClassWalk of a 20000-point polyline (59998 rows) beside a loop that
+// only steps over the same stream's headers; bqbchg growing the first
+// element of a 600000-word stream by 3 words and back beside
+// std::vector<double>::insert and erase of the same words.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "hlwad/stacks.h"
+#include "transform/change.h"
+#include "transform/classwalk.h"
+
+namespace {
+
+double header(int32_t code, int32_t count)
+{
+    double w;
+    const int32_t v[2] = {code, count};
+    std::memcpy(&w, v, 8);
+    return w;
+}
+
+std::vector<double> polyline(int32_t points)
+{
+    std::vector<double> s{header(6, 3 * points)};
+    for (int32_t i = 0; i < points; ++i) s.insert(s.end(), {double(i), double(i % 7), 0.0});
+    return s;
+}
+
+void ClassWalk(benchmark::State& state)
+{
+    const std::vector<double> s = polyline(20000);
+    std::vector<int32_t> levels(kClassTableEntries), words(kClassTableEntries), kinds(kClassTableEntries);
+    for (auto _ : state) {
+        int32_t count = 0;
+        bqClassWalk(s.data(), static_cast<int32_t>(s.size()), levels.data(), words.data(), kinds.data(),
+                    kClassTableEntries, &count);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetItemsProcessed(state.iterations() * 59998);
+}
+BENCHMARK(ClassWalk)->Unit(benchmark::kMicrosecond);
+
+void HeaderSteps(benchmark::State& state)
+{
+    const std::vector<double> s = polyline(20000);
+    std::vector<int32_t> words(kClassTableEntries);
+    for (auto _ : state) {
+        int32_t n = 0;
+        for (int32_t p = 0; p < static_cast<int32_t>(s.size()) && n < kClassTableEntries;) {
+            int32_t h[2];
+            std::memcpy(h, &s[size_t(p)], 8);
+            words[size_t(n++)] = p;
+            p += h[1] + 1;
+        }
+        benchmark::DoNotOptimize(words.data());
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(HeaderSteps)->Unit(benchmark::kMicrosecond);
+
+// A 3-point polyline, then a polyline filling the stream to 600000 words.
+std::vector<double> bigStream()
+{
+    std::vector<double> s = polyline(3);
+    const std::vector<double> rest = polyline((600000 - 10 - 1) / 3);
+    s.insert(s.end(), rest.begin(), rest.end());
+    return s;
+}
+
+void ChangeBufferGrow(benchmark::State& state)
+{
+    m_adinit();
+    std::vector<double> s = bigStream();
+    const int32_t used = static_cast<int32_t>(s.size());
+    s.resize(size_t(used) + 3);
+    BqClassTable& t = bqClassTable;
+    // The table of the first element and the big one's header alone.
+    t.count = 8;
+    const int32_t rows[8][3] = {{1, 0, 6},  {-2, 1, 5}, {-3, 1, 2}, {-3, 4, 2},
+                                {-2, 4, 5}, {-3, 4, 2}, {-3, 7, 2}, {1, 10, 6}};
+    for (int32_t i = 0; i < 8; ++i)
+        t.levels[i] = rows[i][0], t.words[i] = rows[i][1], t.kinds[i] = rows[i][2], t.pickIds[i] = 0, t.slots[i] = -1;
+    const std::vector<double> grown = polyline(4), small = polyline(3);
+    for (auto _ : state) {
+        int32_t length = used;
+        bqbchg(s.data(), static_cast<int32_t>(s.size()), &length, 0, grown.data(), 13);
+        bqbchg(s.data(), static_cast<int32_t>(s.size()), &length, 0, small.data(), 10);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(ChangeBufferGrow)->Unit(benchmark::kMicrosecond);
+
+void VectorInsert(benchmark::State& state)
+{
+    std::vector<double> s = bigStream();
+    const double extra[3] = {1, 2, 3};
+    for (auto _ : state) {
+        s.insert(s.begin() + 10, extra, extra + 3);
+        s.erase(s.begin() + 10, s.begin() + 13);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(VectorInsert)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

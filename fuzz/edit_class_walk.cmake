@@ -1,1 +1,0 @@
-kv_fuzz(edit_class_walk LINK kvedit)
