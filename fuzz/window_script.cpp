@@ -23,14 +23,12 @@
 #include "hlwad/stacks.h"
 #include "kvtest/scratchdb.h"
 #include "kvui/headless.h"
-#include "output/api.h"
 #include "tempfile.h"
 #include "window/frames.h"
 #include "window/tables.h"
 
 namespace {
 
-int32_t noImage(const char*, double*, int32_t, int32_t*) { return 2; }
 int32_t keepNothing(int32_t*, const double*, int32_t) { return 1; }
 
 }  // namespace
@@ -56,9 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FormsServices s{};
     s.checkStream = keepNothing;
     bxSetFormsServices(&s);
-    OutputApi o = kv::output::api();
-    o.readImage = noImage;
-    kv::lateTable<OutputApi>().install(&o);
     {
         kvtest::ScratchDatabases dbs;
         const auto db = dbs.open("window");
