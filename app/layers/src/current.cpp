@@ -105,8 +105,8 @@ int32_t tableCount(int32_t i, int32_t j)
 
 int32_t tableColour(int32_t entry)
 {
-    // The panels draw with palette 1 (the layer's "HYOCOL").
-    const kvui::HPALETTE palette = myPalettes()[1].handle;
+    // The table's canvas names palette 0, the layer's "NORIXCOL".
+    const kvui::HPALETTE palette = myPalettes()[0].handle;
     const unsigned entries = palette ? kvui::GetPaletteEntries(palette, 0, 0, nullptr) : 0;
     if (entry >= 0 && static_cast<unsigned>(entry) < entries) return entry;
     switch (entry) {

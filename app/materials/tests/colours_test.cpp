@@ -258,7 +258,7 @@ TEST_F(ColourMaps, TheShippedTablesLoadFromTheWindowDatabase)
     EXPECT_EQ(get(125), (std::array<int32_t, 3>{240, 240, 240}));
     int32_t hyo[3] = {};
     ASSERT_EQ(bcGetPaletteColors("HYOCOL", 0, 1, hyo), 0);
-    EXPECT_EQ(hyo[0], 192);
+    EXPECT_EQ(hyo[0], 212) << "the panels keep the window system's face";
     int32_t rt[3] = {};
     ASSERT_EQ(bcGetPaletteColors("RTBLCOL", 3, 1, rt), 0);
     EXPECT_EQ(rt[0], 255) << "RTBLCOL: NORIXCOL 0-49";
