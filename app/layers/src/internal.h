@@ -179,5 +179,8 @@ int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* en
 // else a stand-in entry of a palette of 16 (black text and rules, white
 // cells, yellow for the current row and column).
 int32_t tableColour(int32_t entry);
+// The same for a pane of palette `number` (the dialogs' panes keep the
+// panels' palette 1).
+int32_t tableColourIn(int32_t entry, int32_t number);
 
 }  // namespace kv::layers

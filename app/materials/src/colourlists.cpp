@@ -19,6 +19,7 @@
 #include <new>
 #include <vector>
 
+#include "forms/opening.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
 #include "hlwaz/status.h"
@@ -596,6 +597,11 @@ int32_t bcStoreUserColors(int32_t start, int32_t n, const int32_t* rgb)
     return 0;
 }
 
-void bcResetMaterialPanels(void) { bcClearRgbColors(); }
+void bcResetMaterialPanels(void)
+{
+    bxCloseWindow(286);
+    bxCloseWindow(293);
+    bcClearRgbColors();
+}
 
 }  // extern "C"

@@ -22,6 +22,8 @@ void storeNorixMap();
 void startColourLists();
 void freeColourLists();
 
+// The colour bar's state back to its start.
+void resetPanels();
 // The tables empty and never loaded; a table filled from a colour map.
 void resetTables();
 void markTableLoaded(const char* name);

@@ -66,6 +66,8 @@ void start()
     KV_BIND(api, bcPushPalettes, bcPushPalettes);
     KV_BIND(api, bcStoreUserColors, bcStoreUserColors);
     KV_BIND(api, bcSetCurrentColorEntry, bcSetCurrentColorEntry);
+    KV_BIND(api, bcColorCreate, bcColorCreate);
+    KV_BIND(api, bcColorSettings, bcColorSettings);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     std::vector<Map> maps;
     if (!readMaps(argv[1], &maps)) return 3;
     m_adinit();
-    m_a2sdbver(1);
+    // The format version stays the one the window scripts' builder writes,
+    // so that every reader of the window database opens the new generation.
     m_k4init();
     const std::string output = fs::absolute(argv[2]).string(), partial = output + ".part", work = output + ".work";
     std::error_code ec;

@@ -245,7 +245,8 @@ struct LineTypeStipple;
     X(void, bcPushPalettes, (void), 0, "the colour tables handed to the window layer's palettes 0-2")                  \
     X(int32_t, bcStoreUserColors, (int32_t start, int32_t n, const int32_t* rgb), kv::fail(1),                         \
       "n user colours from start (1-96) written and their lists refreshed; 0, 1 (azerr) outside or not built")         \
-    X(void, bcSetCurrentColorEntry, (int32_t n), 0, "the current attributes' colour becomes NORIXCOL entry n")
+    X(void, bcSetCurrentColorEntry, (int32_t n), 0, "the current attributes' colour becomes NORIXCOL entry n")         \
+    X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

@@ -79,6 +79,14 @@ KV_EXPORT int32_t bcStoreUserColors(int32_t start, int32_t n, const int32_t* rgb
 // The current set's colour becomes entry n (by number or RGB / 255 as
 // its record holds), switched on.
 KV_EXPORT void bcSetCurrentColorEntry(int32_t n);
+// The colour bar (sub-window 286) for one pick at x, y: stream receives the
+// colour record (3 words, *count), rgb the colour; mode 0 also makes it the
+// current attributes' colour. 0 picked or created; 1 left (*count 0), an
+// event for another window handed back through window and event.
+KV_EXPORT int32_t bcColorCreate(int32_t mode, int32_t* window, int32_t* event, int32_t x, int32_t y, int32_t* stream,
+                                int32_t capacity, int32_t* count, int32_t current, int32_t* rgb);
+KV_EXPORT int32_t bcColorPick(int32_t* window, int32_t* event, int32_t x, int32_t y, int32_t* stream, int32_t capacity,
+                              int32_t* count, int32_t current, int32_t* rgb);
 // Closes the colour bar and the colour settings and empties the RGB list.
 KV_EXPORT void bcResetMaterialPanels(void);
 
