@@ -22,6 +22,7 @@
 #include "materials/colourlists.h"
 #include "materials/colours.h"
 #include "window/backbuffer.h"
+#include "window/events.h"
 #include "window/gditext.h"
 #include "window/process_colour.h"
 
@@ -29,7 +30,8 @@ namespace kv::materials {
 namespace {
 
 constexpr int32_t kSettings = 293, kBar = 286;
-constexpr int32_t kPress = 1, kRightPress = 3, kDouble = 7, kEnd = 15, kQuit = 999;
+// The end of all input (999) besides the window layer's event codes.
+constexpr int32_t kQuit = 999;
 constexpr int32_t kPanelText = 116;
 
 constexpr std::array<const char*, 17> kTips = {
@@ -52,7 +54,7 @@ constexpr std::array<const char*, 17> kTips = {
     "部屋面積表示の文字色を変更します",
 };
 
-bool ends(int32_t code) { return code == kQuit || code == kRightPress || code == kDouble || code == kEnd; }
+bool ends(int32_t code) { return code == kQuit || code == kEvRightDown || code == kEvLeftDouble || code == kEvClose; }
 
 // A cell filled in the panels' text colour with the colour inset by a pixel.
 void swatch(int32_t n, int32_t f, int32_t row, int32_t column, const int32_t* rgb)
@@ -174,7 +176,7 @@ void bcColorSettings(void)
         double point[3] = {};
         aqPoint(&source, &code, point);
         if (ends(code)) break;
-        if (code != kPress || source != kSettings) continue;
+        if (code != kEvLeftDown || source != kSettings) continue;
         int32_t en = 0, ep = 0, f = 0, row = 0, column = 0;
         bxEventCell(&en, &ep, &f, &row, &column);
         if (en != kSettings || ep != 1 || f < 1 || f > 16) continue;
@@ -213,8 +215,8 @@ int32_t bcColorCreate(int32_t mode, int32_t* window, int32_t* event, int32_t x, 
         int32_t source = 0, code = 0;
         double point[3] = {};
         aqPoint(&source, &code, point);
-        if (ends(code) && code != kDouble) break;
-        if (code != kPress && code != kDouble) continue;
+        if (ends(code) && code != kEvLeftDouble) break;
+        if (code != kEvLeftDown && code != kEvLeftDouble) continue;
         if (source != kBar) {
             // A press on another window goes back to the caller.
             *window = source;
