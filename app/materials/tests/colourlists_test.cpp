@@ -127,6 +127,30 @@ TEST_F(ColourLists, AColourThatMatchesAWhiteBackgroundIsDrawnInItsSecondColour)
     EXPECT_FALSE(colourFlags(5) & kFlagPending) << "the same mode again changes nothing";
 }
 
+TEST_F(ColourLists, AnRgbColourThatMatchesTheBackgroundFollowsBitOneOfTheMode)
+{
+    std::vector<int32_t> white(3, 255);
+    bcPutPaletteColors("NORIXCOL", 0, 1, white.data());
+    const float nearWhite[3] = {253 / 255.0f, 253 / 255.0f, 253 / 255.0f}, grey[3] = {0.5f, 0.5f, 0.5f};
+    const int32_t light = bcRgbColorList(nearWhite), middle = bcRgbColorList(grey);
+    EXPECT_TRUE(kv::materials::rgbFlags(1) & kFlagSecond) << "a new colour that matches takes its second colour";
+    EXPECT_FALSE(kv::materials::rgbFlags(2) & kFlagSecond);
+    bcCompilePendingColourLists();
+    EXPECT_EQ(colourOf(light), (std::array<int32_t, 3>{125, 125, 125}));
+    EXPECT_EQ(colourOf(middle), (std::array<int32_t, 3>{128, 128, 128}));
+
+    bcSetColorMode(1);  // bit 1 off: RGB colours as they are
+    EXPECT_FALSE(kv::materials::rgbFlags(1) & kFlagSecond);
+    bcMarkBackgroundMatches(100 + 1);  // no change of bit 1 from 1: nothing
+    bcRecordColourLists();
+    EXPECT_EQ(colourOf(light), (std::array<int32_t, 3>{253, 253, 253}));
+    bcSetColorMode(3);
+    bcRecordColourLists();
+    EXPECT_EQ(colourOf(light), (std::array<int32_t, 3>{125, 125, 125}));
+    bcMarkBackgroundMatches(-1);
+    EXPECT_EQ(kv::materials::rgbFlags(1), 0) << "every flag cleared";
+}
+
 TEST_F(ColourLists, RgbColoursKeepTheirListAndClearedNumbersAreReused)
 {
     const float a[3] = {0.1f, 0.2f, 0.3f}, b[3] = {0.9f, 0.8f, 0.7f}, c[3] = {0.5f, 0.5f, 0.0f};
