@@ -153,7 +153,7 @@ int32_t bcCurrentColorRgb(int32_t* rgb, int32_t* number, int32_t* numbered)
     }
     *numbered = 0;
     *number = 0;
-    for (int k = 0; k < 3; ++k) rgb[k] = static_cast<int32_t>(c.rgb[k] * 255.0f);
+    for (int k = 0; k < 3; ++k) rgb[k] = componentOf(c.rgb[k]);
     return 0;
 }
 

@@ -164,11 +164,7 @@ bool matchesBackground(const int32_t* c)
     return bcColorDifference(c, back.data()) <= kMatch;
 }
 
-std::array<int32_t, 3> truncated(const float* f)
-{
-    return {static_cast<int32_t>(f[0] * 255.0f), static_cast<int32_t>(f[1] * 255.0f),
-            static_cast<int32_t>(f[2] * 255.0f)};
-}
+std::array<int32_t, 3> truncated(const float* f) { return {componentOf(f[0]), componentOf(f[1]), componentOf(f[2])}; }
 
 void compile(int32_t list, const int32_t* rgb)
 {

@@ -192,11 +192,7 @@ int32_t bcNearestInList(const int32_t* rgb, const int32_t* list, int32_t n, int3
 int32_t bcNearestColor(const float* rgb, int32_t* out)
 {
     int32_t c[3];
-    for (int k = 0; k < 3; ++k) {
-        const double v = static_cast<double>(rgb[k]) * 255.0;
-        // Out-of-range floats clamp before the truncation so the cast stays defined.
-        c[k] = static_cast<int32_t>(std::clamp(v, -1.0, 256.0));
-    }
+    for (int k = 0; k < 3; ++k) c[k] = componentOf(rgb[k]);
     return nearestUser(c, out);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -101,6 +102,9 @@ TEST_F(ColourTables, TheNearestUserColourPrefersTheLowerNumberAndFallsBackOnTheF
     put(97, {0, 0, 127});
     bcNearestColor(nearBlue, &n);
     EXPECT_EQ(n, 30) << "only entries 1-96 take part";
+    const float odd[3] = {std::nanf(""), 1e30f, -1e30f};  // a damaged record's floats: (0, 255, 0)
+    bcNearestColor(odd, &n);
+    EXPECT_EQ(n, 20);
     const int32_t list[] = {0, 0, 0, 255, 255, 255, 250, 250, 250};
     const int32_t over[3] = {300, 400, 999};  // clamped to white
     int32_t index = -1;

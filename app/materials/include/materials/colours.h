@@ -101,6 +101,15 @@ namespace kv::materials {
 constexpr int32_t kNorixSize = 128, kHyoSize = 16, kRtblSize = 50;
 constexpr int32_t kUserFirst = 1, kUserLast = 96, kForeground = 103;
 
+// A colour component 0-1 as 0-255, times 255 and truncated; what lies far
+// outside (a damaged record's float, NaN) is held to -1..256 first, so the
+// conversion stays defined.
+inline int32_t componentOf(double value)
+{
+    const double v = value * 255.0;
+    return v >= -1.0 && v <= 256.0 ? static_cast<int32_t>(v) : (v > 256.0 ? 256 : -1);
+}
+
 // The entries of a table (null for an unknown name) and its size.
 int32_t* tableEntries(const char* name, int32_t* size);
 // The colours of NORIXCOL kept since start-up (no check).
