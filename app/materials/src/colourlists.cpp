@@ -288,11 +288,17 @@ void recolourAllViews()
 void rebuildInAllViews()
 {
     const int32_t saved = azerr;
+    int32_t window = 0, owner = 0;
+    awGetCurGL(&window, &owner);
+    bool switched = false;
     for (int32_t n = 1; n <= 100; ++n) {
         if (!viewWindowExists(n)) continue;
         awSelectGL(n, 0);
+        switched = true;
         if (contextCurrent()) bcRebuildColorLists();
     }
+    // The window bound before is bound again for whoever draws next.
+    if (switched) awSelectGL(window, owner);
     azerr = saved;
 }
 
