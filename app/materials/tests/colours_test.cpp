@@ -16,6 +16,7 @@
 #include "kvtest/scratchdb.h"
 #include "materials/api.h"
 #include "materials/colours.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -141,6 +142,22 @@ TEST_F(ColourTables, Record20017LoadsInItsThreeFormatsAndShortOnesAreRefused)
     bcLoadColorTables(r.data(), static_cast<int32_t>(r.size()));
     EXPECT_EQ(get(104), (std::array<int32_t, 3>{104, 208, 151})) << "format 2: as stored";
     EXPECT_EQ(get(105), (std::array<int32_t, 3>{105, 210, 150}));
+
+    EXPECT_STREQ(myPalettes()[0].name, "NORIXCOL") << "the loaded table goes to palette 0";
+    kvui::PALETTEENTRY e{};
+    ASSERT_EQ(kvui::GetPaletteEntries(myPalettes()[0].handle, 104, 1, &e), 1u);
+    EXPECT_EQ(e.peRed, 104);
+
+    // Record 20024 is read and passed over: HYOCOL stays as it is.
+    std::vector<int64_t> hyo(25, 0);
+    auto* h = reinterpret_cast<int32_t*>(hyo.data());
+    h[0] = 20024;
+    h[1] = 24;
+    for (int32_t i = 0; i < 48; ++i) h[2 + i] = 77;
+    bcLoadColorTables(hyo.data(), 25);
+    int32_t face[3] = {-1, -1, -1};
+    ASSERT_EQ(bcGetPaletteColors("HYOCOL", 0, 1, face), 0);
+    EXPECT_EQ(face[0], 0);
 
     put(50, {1, 2, 3});
     r = norixRecord(100, 0);
