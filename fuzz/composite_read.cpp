@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/attrstack.h"
 #include "db/figureread.h"
 #include "db/figurerefs.h"
@@ -46,7 +47,7 @@ int32_t copyConverter(const double* element, double* out, int32_t capacity, int3
     *words = count + 1;
     return 0;
 }
-int32_t itemText(int32_t element, int32_t, int32_t, char* buffer, int32_t capacity, int32_t* length)
+int32_t itemText(int32_t element, int32_t, int32_t, void* buffer, int32_t capacity, int32_t* length)
 {
     const int32_t n = element & 15;
     if (n > capacity) return 2;
@@ -83,8 +84,10 @@ bool setUp()
     FigureServices s{};
     s.convertOldText = copyConverter;
     s.convertOldDimension = copyConverter;
-    s.attributeText = itemText;
     kv::db::setFigureServices(&s);
+    AttributesApi attributes{};
+    attributes.ARGIDAT = itemText;
+    kv::lateTable<AttributesApi>().install(&attributes);
     return true;
 }
 

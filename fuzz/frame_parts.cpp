@@ -24,6 +24,7 @@
 #include "hlwad/stacks.h"
 #include "layers/services.h"
 #include "layers/sheetcommands.h"
+#include "parts/api.h"
 
 namespace {
 
@@ -80,12 +81,12 @@ void run(const uint8_t* data, size_t size)
     }
     // Freed after every link is made: the class's list then names records that are gone.
     for (const int32_t part : damaged) m_a4finf(part);
-    LayerServices s{};
-    s.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
+    PartsApi parts = kv::parts::api();
+    parts.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
         *cls = gClass;
         return int32_t{0};
     };
-    b0SetLayerServices(&s);
+    kv::lateTable<PartsApi>().install(&parts);
     // The buffer sits inside a larger one whose guard bytes must stay.
     std::vector<char> guarded(static_cast<size_t>(capacity) + 64, '\x5A');
     char* names = guarded.data() + 32;
@@ -95,7 +96,7 @@ void run(const uint8_t* data, size_t size)
     m_a2qvcb(&before);
     const int32_t r = cwListFrameParts(names, capacity, pointers.data(), ids.data(), max, &n);
     m_a2qvcb(&after);
-    b0SetLayerServices(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
     if (after != before) __builtin_trap();
     for (size_t i = 0; i < 32; ++i)
         if (guarded[i] != '\x5A' || guarded[guarded.size() - 1 - i] != '\x5A') __builtin_trap();

@@ -16,14 +16,13 @@
 #include "solid/construct.h"
 #include "solid/facebool.h"
 #include "solid/hidden.h"
+#include "solid/occlusion.h"
 #include "solid/services.h"
 #include "solid/terrain.h"
 
 namespace {
 
 using Words = std::vector<double>;
-
-int32_t gProjType = 1;
 
 void installServices()
 {
@@ -34,8 +33,6 @@ void installServices()
         *written = words;
         return 0;
     };
-    s.drawingProjType = [] { return gProjType; };
-    s.drawingEyeDistance = [] { return 10.0; };
     a8SetSolidServices(&s);
 }
 
@@ -77,7 +74,7 @@ void walk(const Words& s, uint8_t steer)
     a7AttrReset();
     if (steer & 2) a8lglp2(s.data(), n / 4, out.data(), cap, &written);
     if (steer & 4) a8g000(s.data(), n / 3, out.data(), cap, &written);
-    gProjType = steer & 8 ? 2 : 1;
+    a8SetHiddenViewState(steer & 8 ? 2 : 1, 10.0);
     a8pc3zafter(s.data(), n, out.data(), cap, &written);
     Words pieces = s;
     pieces.resize(size_t(cap));

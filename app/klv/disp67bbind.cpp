@@ -13,7 +13,6 @@ namespace klvstart {
 void bindModelDisplay67b()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, panOverlay, aoPanOverlay);
     KV_BIND(view, layerClass, b0LayerClass);
     awSetViewServices(&view);
 

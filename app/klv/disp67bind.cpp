@@ -73,20 +73,9 @@ void bindModelDisplay67()
     KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
     KV_BIND(view, registerCells, b0hgu2);
     KV_BIND(view, isCommentFig, b1IsCommentFig);
-    KV_BIND(view, aosetB, [](int32_t n, int32_t more, const int32_t* box) { aosetB(n, more, box); });
-    KV_BIND(view, aosetBTwin, [](int32_t n) { aosetBTwin(n); });
     KV_BIND(view, aohlrd, [](int32_t key) { aohlrd(&key, 1); });
-    KV_BIND(view, displayBox, [](const double* stream, int32_t words, double* box) -> int32_t {
-        double record[7];
-        if (aogbox(stream, words, record) != 0) return 1;
-        std::copy(record + 1, record + 7, box);
-        return 0;
-    });
     KV_BIND(view, tempFigure, AODPP1);
     KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
-    KV_BIND(view, aodptz, [](int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list) {
-        aodptz(w, placement, ids, n, list);
-    });
     KV_BIND(view, hlOverlay,
             [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
     KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);

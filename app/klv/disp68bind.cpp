@@ -72,10 +72,6 @@ void bindDisplay68()
     InputServices input = aqInputServices();
     KV_BIND(input, aoBoxBuffer, boxBuffer);
     KV_BIND(input, aoElemGeometry, aoElemGeomWin);
-    KV_BIND(input, aoElemShown, aoElemShownIn);
-    KV_BIND(input, aoSetPickPoint, [](int32_t w, const double* point, double aperture, int32_t kind) {
-        aoSetPickPoint(kind, w, point, aperture);
-    });
     KV_BIND(input, aoElemEntries, aoElemRecordsIn);
     aqSetInputServices(&input);
 
@@ -83,7 +79,6 @@ void bindDisplay68()
     // element-key place; the stored box of the conversion is the union of
     // the stored boxes of the parts a figure places.
     ViewServices view = awViewServices();
-    KV_BIND(view, elemBox, aqElemBoxB);
     KV_BIND(view, bggbx0, [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); });
     KV_BIND(view, storedBox, aqPartsBox);
     // A cut group's members: view code -6, and -1 for the second form.
@@ -93,10 +88,6 @@ void bindDisplay68()
     // 12) and part groups after an entry swap (mode 0, the collecting form)
     // or an override change (mode 1, members in full).
     KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
-    KV_BIND(view, aovsbb, [](int32_t mode, int32_t w, const int32_t* entry, int32_t n) {
-        if (mode == 0) aovsbbCollect(w, entry, n);
-        else aovsbbFull(w, entry, n);
-    });
     awSetViewServices(&view);
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, elementBox, aqElemBoxA);
@@ -123,7 +114,6 @@ void bindDisplay68()
     KV_BIND(shell, aoSetHighlight, aoSetHighlight);
     setShellServices(&shell);
     ViewServices suspend = awViewServices();
-    KV_BIND(suspend, setHighlightSuspend, aoSetHighlightSuspend);
     awSetViewServices(&suspend);
 
     // Part groups follow the layers of the part-structure window and the

@@ -56,8 +56,6 @@ void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
 void bindModelDisplay2()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, dropHiddenLists, aoDropHiddenLists);
-    KV_BIND(view, setDragFlag, aoSetDragFlag);
     KV_BIND(view, aohlsw, aohlsw);
     KV_BIND(view, aopstb, repaintDamage);
     KV_BIND(view, aoClassShown, aoClassShown);

@@ -56,11 +56,8 @@ void bindModelDisplay3()
     KV_BIND(view, overlayAddWin, aoOverlayAddWin);
     KV_BIND(view, overlayAddXorWin, aoOverlayAddXorWin);
     KV_BIND(view, overlayErase, aoOverlayErase);
-    KV_BIND(view, eraseOverlay, aoOverlayErase);
     KV_BIND(view, setOverlayMode, aosdmd);
-    KV_BIND(view, aosdmd, aosdmd);
     KV_BIND(view, aodet1, aodet1);
-    KV_BIND(view, aordp, [](int32_t n) { aoOverlayReAdd(n); });
     KV_BIND(view, overlayPut, aoOverlayPut);
     KV_BIND(view, tempSymbol, [](int32_t window, int32_t symbol, const double* point, int32_t* id) {
         aoSnapMarkWin(window, point, symbol, id);
@@ -118,10 +115,6 @@ void bindModelDisplay3()
         return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
     });
     KV_BIND(input, aoOverlayErase, aoOverlayErase);
-    KV_BIND(input, aoSnapFigure, [](int32_t selector, int32_t figure, const double* point, int32_t* id) -> int32_t {
-        return aoSnapMarkWin(selector, point, figure, id);
-    });
-    KV_BIND(input, aoimgc, aoimgc);
     aqSetInputServices(&input);
 }
 

@@ -178,14 +178,8 @@ void bindModelDisplay()
     KV_BIND(view, displayJournalSize, undo_display_journal_size);
     KV_BIND(view, displayJournalRead, undo_display_journal_read);
     KV_BIND(view, displayJournalWrite, undo_display_journal_write);
-    KV_BIND(view, aoSetNoJournal, aoSetNoJournal);
     KV_BIND(view, addRestoreCallback, restoreCallback);
     KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
-    KV_BIND(view, journalElemIndex, [](int32_t n) {
-        // Taken before the window's display is dropped, so undo brings it back.
-        aodelw(n, 1);
-    });
-    KV_BIND(view, boxCacheDrop, aoBoxCacheDrop);
     KV_BIND(view, aoGetDispBox, viewDispBox);
     // The acceleration panel's texts, boxes and the settings file's line.
     KV_BIND(view, panelText,

@@ -225,7 +225,6 @@ void bindPointInput()
     // shortcut files' items and the menus repaint their items, as they did
     // when the shell waited on its own.
     KV_BIND(view, shortcutKey, BSSINP);
-    KV_BIND(view, flushPendingMenus, [] { bnFlushItemRepaints(); });
     KV_BIND(view, getPointInput, getPointInput);
     KV_BIND(view, setPointInput, setPointInput);
     // While a command waits for a point the menus, strips and the native
@@ -258,11 +257,9 @@ void bindPointInput()
 
     InputServices input = aqInputServices();
     KV_BIND(input, aqspnt, aqspnt);
-    KV_BIND(input, aqKeyInTrack, aqKeyInTrack);
     KV_BIND(input, keyInPoint, aqKeyInPoint);
     KV_BIND(input, setKeyInPoint, aqSetKeyInPoint);
     KV_BIND(input, axisLocks, aqKeyInLocks);
-    KV_BIND(input, keyInRelative, aqKeyInRelative);
     // The keypad's switch is the view commands' guide-track setting.
     KV_BIND(input, aqKeypadOn, [] { return aqInputServices().bwGetGuideTrack(); });
     KV_BIND(input, aqKeypadShown, aqKeypadShown);
@@ -276,28 +273,7 @@ void bindPointInput()
         int32_t before = 0;
         aqAuxLineKind(kind, on, &before);
     });
-    KV_BIND(input, aqGuidesAtClick, aqGuidesAtClick);
-    KV_BIND(input, aphhip, aphhip);
-    KV_BIND(input, aqAuxAcquire,
-            [](int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count) {
-                aqAuxAcquire(source, point, code, keys, count);
-            });
-    KV_BIND(input, aqGuideLengthAt,
-            [](int32_t window, const double* point, int32_t) { aqGuideLengthAt(window, point); });
     // The coordinate toolbar; its origin mark is drawn plainly, not XOR.
-    KV_BIND(input, aqxyzi, [](int32_t* source, int32_t* code, double* point, const int32_t*, int32_t) {
-        return aqxyzi(source, code, point);
-    });
-    KV_BIND(input, aqOriginFollow, aqOriginFollow);
-    KV_BIND(input, aqOriginMarkShown, [] { return aqCoordKeyIn().originMark != 0 ? 1 : 0; });
-    KV_BIND(input, aqCoordToolbarSwitch, [] {
-        if (aqCoordKeyIn().toolbarShown == 0) {
-            aqCoordToolbar();
-        } else {
-            aqOriginMarkErase();
-            aqCoordToolbarHide();
-        }
-    });
     KV_BIND(input, aoOverlayAdd, aoOverlayAdd);
     aqSetInputServices(&input);
 

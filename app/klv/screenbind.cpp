@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
+#include "view/background.h"
 #include "view/winaccess.h"
 #include "view/create.h"
 #include "view/drawmode.h"
@@ -550,7 +551,7 @@ void step(int32_t w, int32_t which, int32_t value)
     case kWinDisplayMenuEntry:
         if (exists(w)) {
             awViewServices().setScaleTitle(w);
-            awViewServices().updateWinTitle(w);
+            awRefreshWinTitle(w);
             awMenuRemoveWin(w);
             awMenuAddWin(w);
         }
@@ -569,7 +570,11 @@ void step(int32_t w, int32_t which, int32_t value)
         }
         break;
     case kWinInitBackground:
-        if (exists(w)) awViewServices().awcbak(w);
+        if (exists(w)) {
+            const int32_t saved = azerr;
+            awSetBackground(w);
+            azerr = saved;
+        }
         break;
     case kWinInitState:
     case kWinInitSubViewState:

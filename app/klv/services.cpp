@@ -10,8 +10,9 @@
 //                           and the solid generators, solidgenbind.cpp)
 //                           and bindHatching (the hatch entries, user
 //                           hatching and work-plane grids, solid97bind.cpp),
-//                           bindOutline2d (the 2D outline generators
-//                           and the offset bands, solid96bind.cpp)
+//                           agStartOutline2dGenerators (the 2D outline
+//                           generators; the offset bands come with
+//                           kv::figgen::start)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -63,96 +64,80 @@
 //                           mode (figsetbind.cpp)
 //   8. bindLayers           the layer model's entries of the figure store and
 //                           the shell (layersbind.cpp)
-//   9. bindEdit             the edit commands' change notices, redraw switch
-//                           and attribute values in the others' tables, and
-//                           theirs (editbind.cpp)
-//  10. bindEditInput        the selection list, pick loop and drag set of the
-//                           edit inputs (edit2bind.cpp)
-//  11. bindFigureCommands   the figure command line and its parameter table
-//                           (edit3bind.cpp)
-//  12. bindEditCommands     the edit, delete and keyword commands
-//                           (edit4bind.cpp)
-//  13. bindDirectGenerators the direct figure generators' slots, the element
-//                           scan by box and the boundary tidying they use
-//                           (figgen82bind.cpp)
-//  14. bindCurveGenerators  the curve generators' slots of the figure
-//                           command line (fig83bind.cpp)
-//  15. bindSheets           the sheet records, the views on sheets with their
-//                           records, boxes and synonym windows, and the edit
-//                           commands' entries the sheets take
-//                           (layers105bind.cpp)
-//  15. bindModelDisplay67   the display journal's replay, window rebuilds,
+//   9. kv::edit::start     the edit commands' change notices and redraw
+//                           switch, the edit commands, selection and element
+//                           creation, the selected-figure list, the figure
+//                           edit dialog and the attribute item reload
+//                           (edit/start.h); tool 140, the figure-change
+//                           tool, is a case of shellRunTool
+//  10. kv::figgen::start   the figure command line, its generator slots and
+//                           parameter table and panel (figgen/start.h)
+//  11. bindLayerTable       the layer table of the view commands and its
+//                           tools (layers104bind.cpp)
+//  12. kv::layers::start   the sheet records, the views on sheets with their
+//                           records, boxes and synonym windows, the sheet
+//                           command CWMAIN and the sheet list, the grid-axis
+//                           redraw, the window lights and the layer toolbars
+//                           (layers/start.h); the edit commands' entries the
+//                           sheets take come with kv::edit::start
+//  13. bindModelDisplay67   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
-//  16. bindSheetCommands    the sheet command CWMAIN and the sheet list
-//                           (layers107bind.cpp)
-//  17. bindDisplay68        the display's pick feed, the edit inputs'
+//  14. bindDisplay68        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (disp68bind.cpp)
-//  18. bindFigureEditing    the selected-figure list of the edit commands
-//                           and the attribute item reload (edit78bind.cpp);
-//                           tool 140, the figure-change tool, is a case of
-//                           shellRunTool
-//  19. bindShapeEdits       the edit command's curve-editing sub-commands:
-//                           line erase, split, trimming, corner join,
-//                           rounding a corner and join, the clipboard copy
-//                           and paste, face reversal and material pick-up
-//                           (shape113bind.cpp)
-//  20. bindModelDisplay67b  the pan overlay, elements in a window's view
+//  15. kv::shape::start    the edit command's curve-editing sub-commands,
+//                           the clipboard copy and paste, face reversal and
+//                           material pick-up (shape/start.h)
+//  16. bindModelDisplay67b  the pan overlay, elements in a window's view
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
-//  21. bindLayers106        the sheet window of a sheet in the layers' table,
-//                           the grid-axis redraw, the window lights and the
-//                           layer toolbars (layers106bind.cpp)
-//  22. bindFigureDialog     the figure edit dialog (B0EDIT's mode 28), its
-//                           element list and parameter panel
-//                           (edit89bind.cpp)
-//  23. bindTidy2            built routines for entries still on their
+//  17. bindTidy2            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (tidybind2.cpp)
-//  24. bindTidy3            the renderer's words of a bound window, frame
+//  18. bindTidy3            the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
-//  25. bindTidy4            the text display's default face in the figure
+//  19. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
-//  26. bindTidy5            the view core's popups, limit box before a
+//  20. bindTidy5            the view core's popups, limit box before a
 //                           lift and overlay marks after a view change; the
 //                           menus' release of their native tables; the
 //                           renderer's mode word (tidybind5.cpp)
-//  27. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//  21. bindViewCommands13   pixel scrolling, the work-plane normal, the
 //                           rotation display's flag and speed setting, the
 //                           window-change hook, the strip mark, the main
 //                           frame's show mode, MDI state and maximising,
 //                           stored part boxes, the undo and redo gestures
 //                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
-//  28. bindLayerPanels      model groups by name, layer samples, the layer
+//  22. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  29. bindImageFiles       the image file's size and picture element for the
+//  23. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  30. bindTidy6            the window layout loader's pending buffer, lent
+//  24. bindTidy6            the window layout loader's pending buffer, lent
 //                           by the shell's settings load (tidybind6.cpp)
-//  31. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  25. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
-//  32. bindMemberPick       the element pick's member-by-member reading of
+//  26. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  33. bindGestureLine      the line of the right-button gesture in the view
-//                           core's table (gesturebind.cpp)
+//  27. the start routines of subsystems 32-46 but 35, by number (their
+//      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
 // their defaults). What is left on a default after start() is listed by
@@ -166,15 +151,8 @@
 #include "display3bind.h"
 #include "disp65bind.h"
 #include "disp67bind.h"
-#include "shape113bind.h"
 #include "disp67bbind.h"
 #include "displaybind.h"
-#include "editbind.h"
-#include "edit2bind.h"
-#include "edit3bind.h"
-#include "edit4bind.h"
-#include "edit78bind.h"
-#include "edit89bind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
 #include "tidybind3.h"
@@ -190,19 +168,12 @@
 #include "view/rendersettings.h"
 #include "solidgenbind.h"
 #include "solid97bind.h"
-#include "solid96bind.h"
 #include "inputbind.h"
 #include "figsetbind.h"
-#include "figgen82bind.h"
-#include "fig83bind.h"
 #include "layersbind.h"
 #include "layers104bind.h"
-#include "layers105bind.h"
-#include "layers107bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
-#include "gesturebind.h"
-#include "layers106bind.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
 #include "viewcmdbind6.h"
@@ -216,6 +187,25 @@
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
+
+#include "attributes/start.h"
+#include "edit/start.h"
+#include "figgen/start.h"
+#include "layers/start.h"
+#include "shape/start.h"
+#include "booleans/start.h"
+#include "dimedit/start.h"
+#include "drawgen/start.h"
+#include "dxf/start.h"
+#include "fittings/start.h"
+#include "importfig/start.h"
+#include "jww/start.h"
+#include "output/start.h"
+#include "parts/start.h"
+#include "qvf/start.h"
+#include "schedule/start.h"
+#include "sxf/start.h"
+#include "transform/start.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -252,6 +242,7 @@
 #include "graphics/faces.h"
 #include "graphics/generators.h"
 #include "graphics/nurbs.h"
+#include "graphics/outline2d.h"
 #include "graphics/outlines.h"
 #include "graphics/paths.h"
 #include "graphics/render.h"
@@ -672,7 +663,7 @@ void start()
     ajStartRenderer();
     bindSolidGenerators();
     bindHatching();
-    bindOutline2d();
+    agStartOutline2dGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
@@ -681,22 +672,14 @@ void start()
     bindShell();
     bindFigureSettings();
     bindLayers();
-    bindEdit();
-    bindEditInput();
-    bindFigureCommands();
+    kv::edit::start();
+    kv::figgen::start();
     bindLayerTable();
-    bindEditCommands();
-    bindDirectGenerators();
-    bindCurveGenerators();
-    bindSheets();
+    kv::layers::start();
     bindModelDisplay67();
-    bindSheetCommands();
     bindDisplay68();
-    bindFigureEditing();
-    bindShapeEdits();
+    kv::shape::start();
     bindModelDisplay67b();
-    bindLayers106();
-    bindFigureDialog();
     bindTidy2();
     bindTidy3();
     bindTidy4();
@@ -707,7 +690,22 @@ void start()
     bindTidy6();
     bindViewCommands14();
     bindMemberPick();
-    bindGestureLine();
+    // The subsystems still to come, by number: each installs what it has
+    // built into its own table (nothing yet).
+    kv::transform::start();
+    kv::parts::start();
+    kv::fittings::start();
+    kv::schedule::start();
+    kv::booleans::start();
+    kv::importfig::start();
+    kv::dimedit::start();
+    kv::drawgen::start();
+    kv::output::start();
+    kv::qvf::start();
+    kv::attributes::start();
+    kv::dxf::start();
+    kv::jww::start();
+    kv::sxf::start();
 }
 
 // Tools of B1TOOL that the menus own; the others are not built yet.
@@ -764,7 +762,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 232: b0LayerTableOpen(); return 0;
     case 109: kv::materials::api().bcColorSettings(); return 0;
-    case 140: return figureChangeTool(pick, event);
+    case 140: return kv::edit::figureChangeTool(pick, event);
     case 229: {
         // The automatic selection of attachments, on or off; placed by the
         // pick's window.
@@ -929,7 +927,6 @@ void bindServices()
 
     // The renderer state the view window core hands on.
     ViewServices view = awViewServices();
-    KV_BIND(view, setMarkScale, ajSetMarkScale);
     KV_BIND(view, setDisplayScale, ajSetDisplayScale);
     KV_BIND(view, drawFlags, renderDrawFlags);
     KV_BIND(view, mouseMovePending, renderMouseMovePending);
@@ -1013,10 +1010,6 @@ void bindShell()
     KV_BIND(view, hostNext, nextCommand);
     KV_BIND(view, queueCommand, acQueueCommandText);
     KV_BIND(view, runMenuCommand, BNACMD);
-    KV_BIND(view, refreshCycle, bnRefreshCycle);
-    KV_BIND(view, guidePush, [] { azmGuidePush(); });
-    KV_BIND(view, guidePop, [] { azmGuidePop(); });
-    KV_BIND(view, guideClear, azmGuideClear);
     // Left-button presses in the view windows count towards the automatic backup.
     KV_BIND(view, countClick, b1BackupClick);
     KV_BIND(view, guideText, azmGuideText);

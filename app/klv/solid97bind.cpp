@@ -6,8 +6,8 @@
 // printed straight on the device use. The print job's state stays on its
 // default until the print output is built. A pattern hatching (136) is
 // drawn with the lines of its entry of the hatch pattern table the figure
-// settings hold (their entry, asked at each call, so that the materials'
-// own list takes over when it is bound).
+// settings hold (asked at each call, so that the materials' own list takes
+// over when it is bound).
 #include "solid97bind.h"
 
 #include "figset/services.h"
@@ -28,7 +28,7 @@ void bindHatching()
 
     ViewServices view = awViewServices();
     KV_BIND(view, hatchListEntry, [](int32_t entry, double* out, int32_t capacity, int32_t* words) {
-        return apGetFigSetServices()->bcHatchPatternLines(entry, out, capacity, words);
+        return apHatchPatternLines(entry, out, capacity, words);
     });
     awSetViewServices(&view);
 }

@@ -357,11 +357,6 @@ void bindTidy()
     // Command 107: cascade, tile either way, arrange icons.
     KV_BIND(view, arrangeFrames, ajwArrangeMdi);
     // A gesture's popup opens at the gesture's point and goes back with it.
-    KV_BIND(view, setPopupPos, [](int32_t x, int32_t y) {
-        bnSetNextPopupPos(x, y);
-        bnUseNextPopupPos(1);
-    });
-    KV_BIND(view, closePopups, bnPutBackPopup);
     // Redrawing stops for a wheel turn waiting in the queue.
     KV_BIND(view, wheelPending, [] {
         int32_t waiting = 0;

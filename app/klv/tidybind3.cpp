@@ -33,16 +33,11 @@ void bindTidy3()
     ViewServices view = awViewServices();
     KV_BIND(view, setDrawState, ajwSetDrawState);
     KV_BIND(view, setDimension, ajwSetDimension);
-    KV_BIND(view, setSheetMode, ajwSetSheetMode);
     KV_BIND(view, setStyleByte, ajwSetStyleByte);
-    KV_BIND(view, setVariantFlag, ajwSetVariantFlag);
     KV_BIND(view, setBackColourList, ajwSetBackColourList);
-    KV_BIND(view, setForeColourList, ajwSetForeColourList);
     // The pair is the line-width scale pair: the window's scale, and the
     // sheet window's for a sub-view (0: the display scale).
     KV_BIND(view, setScalePair, ajSetLineWidthScale);
-    KV_BIND(view, recordOrientationList, [](const double* frame) { ajSetViewRotation(frame); });
-    KV_BIND(view, setFrameBorder, ajwSetFrameBoxesOf);
     KV_BIND(view, mainFrame, myMainFrame);
     KV_BIND(view, setCommandMode, bnRequestMode);
     // The input loop stops when the journal moved past a command's mark.

@@ -17,9 +17,6 @@ namespace klvstart {
 void bindTidy5()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, updatePopups, awUpdatePopups);
-    KV_BIND(view, prepareLimitBox, awPrepareLimitBox);
-    KV_BIND(view, dropOverlayMarks, awDropOverlayMarks);
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

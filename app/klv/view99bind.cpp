@@ -103,8 +103,6 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 void bindView99()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, tileResize, awDragTileEdge);
-    KV_BIND(view, retileOnRestore, awFollowResizedWin);
     KV_BIND(view, masterResizeHook, [](int32_t event) { hook_MasterResize(event); });
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);

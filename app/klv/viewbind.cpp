@@ -267,54 +267,27 @@ void bindViewWindows(ShellServices& shell)
         if (r == 0 && window) *window = n;
         return r;
     });
-    KV_BIND(view, deleteWin, awDeleteWin);
-    KV_BIND(view, freeWinGL, awFreeWinGL);
     KV_BIND(view, closeWindow, awDeleteWin);
     KV_BIND(view, openWindowAs, [](int32_t n, int32_t func, const int32_t* placement, double scale) -> int32_t {
         const int32_t denominator = scale > 0 ? static_cast<int32_t>(std::lround(1.0 / scale)) : 100;
         return awCreateWinDefault(n, func, placement, std::max(denominator, 1));
     });
     KV_BIND(view, setupWin, awSetupGL);
-    KV_BIND(view, releaseWin, [](int32_t n) {
-        awFreeWinGL(n);
-        awFreeWinProps(n);
-    });
     KV_BIND(view, sheetDrawScale, [](int32_t n) { return static_cast<int32_t>(std::lround(awSheetDrawScale(n))); });
-    KV_BIND(view, subViewState, [](int32_t n) {
-        const int32_t saved = azerr;
-        const int32_t r = awSubViewState(n);
-        azerr = saved;
-        return r;
-    });
     KV_BIND(view, placeSubView, [](int32_t s, int32_t n) { awPlaceSubView(s, n); });
-    KV_BIND(view, setWinTitle, [](int32_t n) { awSetWinTitle(n); });
-    KV_BIND(view, setSubViewTitle, [](int32_t n) { awSetSubViewTitle(n); });
-    KV_BIND(view, restoreLimitBox, [](int32_t n) { awRestoreLimitBox(n); });
     KV_BIND(view, fitView, [](int32_t n) { awFitView(n); });
-    KV_BIND(view, refreshAfterView, awRefreshAfterView);
     KV_BIND(view, zoomAt, [](int32_t n, double factor, int32_t x, int32_t y) { awZoomAt(n, factor, x, y); });
     KV_BIND(view, journalWindow, journalWindow);
-    KV_BIND(view, getArrangement, awIsMultiMode);
-    KV_BIND(view, setArrangement, awSetMultiMode);
     KV_BIND(view, flushPending, [](int32_t n) {
         const int32_t saved = azerr;
         const int32_t r = awFlushPending(n) == 0 ? 1 : 0;
         azerr = saved;
         return r;
     });
-    KV_BIND(view, markDisplayMenu, awMenuCheckWin);
-    KV_BIND(view, updateDisplayMenuEntry, [](int32_t n) {
-        awMenuRemoveWin(n);
-        awMenuAddWin(n);
-    });
-    KV_BIND(view, markSlotWindow, awResetWinMarks);
-    KV_BIND(view, defaultWorkPlane, awResetGridAndPlane);
     KV_BIND(view, resizeWinArea, awMoveWin);
     KV_BIND(view, resizeKeepsCentre, [](int32_t mode) { return awSetResizeMode(mode, nullptr); });
     // The strips and panes of view windows are the toolkit's sub-windows 401 on.
-    KV_BIND(view, moveSubWindow, [](int32_t n, int32_t x, int32_t y) { bxMoveWindow(400 + n, x, y); });
     KV_BIND(view, paneRecord, bxPaneRecord);
-    KV_BIND(view, sendMove, ajwSendMove);
     KV_BIND(view, currentSlotAlias, [] {
         const int32_t slot = b1CurrentSlot();
         const int32_t alias = slot > 0 ? b1SlotAlias(slot) : 0;

@@ -43,13 +43,9 @@ void bindViewCursor()
 {
     ViewServices view = awViewServices();
     // The input layer's figure under the cursor and the band to it.
-    KV_BIND(view, cursorOverlayMove, [](int32_t n, const int32_t* pixel) { awcus1(n, pixel); });
-    KV_BIND(view, cursorOverlayOff, awCursorOverlayOff);
     KV_BIND(view, rubberMode, [] { return awRubberBandState.mode; });
-    KV_BIND(view, rubberLine, awRubberBand);
     // The recorded-view panel follows the current window.
     KV_BIND(view, closeToolPanelFor, awCloseViewPanel);
-    KV_BIND(view, attachToolPanel, awReshowViewPanel);
     // The toolkit's sub-windows the view panels draw.
     KV_BIND(view, panelMove, [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); });
     KV_BIND(view, panelSize, [](int32_t sub, int32_t* width, int32_t* height) {

@@ -60,41 +60,27 @@ void bindViewCommands()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, setScaleTitle, [](int32_t n) { awSetScaleTitle(n); });
-    KV_BIND(view, updateWinTitle, [](int32_t n) { awRefreshWinTitle(n); });
     KV_BIND(view, awPutWinProp, awPutWinProp);
     KV_BIND(view, awgvlp, awgvlp);
     KV_BIND(view, commonWorkPlane, awGetCommonPlane);
     KV_BIND(view, setCommonWorkPlane, awSetCommonPlane);
-    KV_BIND(view, workPlaneState, awGetPlaneState);
-    KV_BIND(view, selectWorkPlane, [](int32_t n, int32_t common, int32_t plane) { awSwitchPlane(n, common, plane); });
     KV_BIND(view, defaultPlaneFrame, defaultPlaneFrame);
-    KV_BIND(view, setWorkPlane, awSetWinPlane);
-    KV_BIND(view, matchStdPlane, awPlaneKindOf);
-    KV_BIND(view, gridShown, [](int32_t, int32_t) -> int32_t { return awShowGrid != 0 ? 1 : 0; });
     KV_BIND(view, axisMarkStream, awBuildTripod);
     KV_BIND(view, clipItem, clipItem);
     // The view history, the refresh after a view change and the redraw.
-    KV_BIND(view, pushViewHistory, awPushViewHistory);
-    KV_BIND(view, setViewHistorySuspend, awSwapHistorySuspend);
     KV_BIND(view, resetWinDisplay, awResetWinDisplay);
-    KV_BIND(view, awSaveInitialView, awClearWinHistory);
     KV_BIND(view, awRepaintCmd, [](int32_t n) { awRedrawWinCmd(n); });
     KV_BIND(view, viewCommand, awViewCommand);
-    KV_BIND(view, setViewAngle, [](int32_t n, double degrees) { awSetViewAngle(n, degrees); });
     KV_BIND(view, aqWorkPlanePoint, [](int32_t n, double* points, int32_t count) {
         if (count <= 0) return;
         const std::vector<double> in(points, points + 3 * count);
         aqWorkPlanePoint(n, in.data(), count, points);
     });
-    // Scrolling, the strip's presses and the view settings.
+    // Scrolling.
     KV_BIND(view, autoScroll, [](int32_t* source, int32_t* event, double* point) {
         int32_t used = 0;
         awascl(source, event, point, &used);
     });
-    KV_BIND(view, viewsPanelEvent, [](int32_t code) { awrhip(112, code); });
-    KV_BIND(view, arrowStep, [] { return 0.02; });
-    KV_BIND(view, wheelSign, []() -> int32_t { return awWheelZoomDir < 0 ? -1 : 1; });
-    KV_BIND(view, maximiseStyle, []() -> int32_t { return awWinFillFrame; });
     awSetViewServices(&view);
 
     FigureServices figures = kv::db::figureServices();

@@ -96,18 +96,8 @@ void bindViewCommands12()
         if (handle) bxFindControl(handle, sub, pane, field);
     });
     // A window's view figures after an undo step: its hide regions read again.
-    KV_BIND(view, awReloadViewFigures, [](int32_t n) {
-        const int32_t saved = azerr;
-        awLoadHideRegions(n);
-        azerr = saved;
-    });
     // Window backgrounds: image files through the toolkit's reader (BMP),
     // built on resize and restore, their pictures uploaded as textures.
-    KV_BIND(view, awcbak, [](int32_t n) {
-        const int32_t saved = azerr;
-        awSetBackground(n);
-        azerr = saved;
-    });
     KV_BIND(view, biImageInfo,
             [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
                 -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
@@ -121,7 +111,6 @@ void bindViewCommands12()
     // Window clones: the offscreen switch read by the core's set-up, the
     // grid, the pixel-format choice and the toolkit; pictures saved by the
     // toolkit's writer.
-    KV_BIND(view, outputCopy, awGetOffscreenOutput);
     KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
     KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
     KV_BIND(view, bifsav, bifsav);

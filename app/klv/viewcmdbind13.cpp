@@ -46,35 +46,19 @@ void setSettingInt(const char* key, int32_t value)
 void bindViewCommands13()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, setPlaneNormal, [](const double* normal) { agSetPlaneNormal(0, normal); });
     KV_BIND(view, scrollPixels, awScrollPixels);
     KV_BIND(view, rotationRunning, [] { return rotateRunning; });
     KV_BIND(view, settingInt, settingInt);
     KV_BIND(view, setSettingInt, setSettingInt);
     KV_BIND(view, windowChangeHook,
             [](int32_t oldWin, int32_t newWin) { hook_CurrentWindow_Change_After(oldWin, newWin); });
-    KV_BIND(view, redrawStripMark, [](int32_t n) {
-        if (n > 0) awPressStripItem(-n, 0);
-    });
-    KV_BIND(view, startShowMode, [] {
-        // 0 until the window classes took the program's show command.
-        int32_t mode = 0;
-        ajwGetStartShowMode(&mode);
-        return mode > 0 ? mode : 1;
-    });
     // View frames are MDI children while the main frame has a client.
     KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
-    KV_BIND(view, mainSubWindow, [] {
-        int32_t n = 0;
-        bxMainWindowNumber(&n);
-        return n;
-    });
     KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
         if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
         else ajwMaximizeMdi(frame, on);
     });
     KV_BIND(view, partViewBox, [](int32_t part, double* box) { return aqStoredBox(0, part, box); });
-    KV_BIND(view, storePartBox, [](int32_t member, const double* box) { aqStoredBoxWrite(member, box); });
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

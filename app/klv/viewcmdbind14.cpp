@@ -117,9 +117,7 @@ int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
 void bindViewCommands14()
 {
     ViewServices view = awViewServices();
-    KV_BIND(view, fitOnOpen, [] { return awNewWinScaleMode; });
     KV_BIND(view, snapPixels, [] { return bwPickAperture; });
-    KV_BIND(view, resetCoordDisplay, bwResetInputState);
     KV_BIND(view, panFlags, panFlags);
     KV_BIND(view, setPanFlags, setPanFlags);
     KV_BIND(view, cursorSettings, cursorSettings);

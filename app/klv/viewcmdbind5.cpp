@@ -47,17 +47,8 @@ void bindViewCommands5()
     KV_BIND(view, stripButtonAt, stripButtonAt);
     KV_BIND(view, popupMenu, awPopupMenu);
     KV_BIND(view, markStripButton, awPressStripItem);
-    KV_BIND(view, findStripButton, [](int32_t n, const char* text, int32_t length, int32_t* button) -> int32_t {
-        awFindStripItem(n, text, length, button);
-        return *button != 0 ? 0 : 1;
-    });
-    KV_BIND(view, stripButtonPos, [](int32_t n, int32_t* x, int32_t* height) { awStripItemPos(n, x, height); });
-    KV_BIND(view, popupAnchor, [](int32_t n, int32_t* x, int32_t* y) { awStripItemPos(n, x, y); });
     KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
-    KV_BIND(view, storeWinRect, awSetWinPixRect);
     KV_BIND(view, updateClientRect, awUpdateClientRect);
-    KV_BIND(view, restoreMinimised, awRestoreWin);
-    KV_BIND(view, partnerDrag, awDragPartnerRect);
     KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
     KV_BIND(view, windowReserved, windowReserved);
     awSetViewServices(&view);

@@ -19,8 +19,6 @@ void bindViewCommands6()
     KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     // The journal's re-tiling (kinds 7 and 8) and the layout's refit.
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
-    KV_BIND(view, closeTileGap, awCloseTileGap);
-    KV_BIND(view, applyMainShow, [](int32_t sub, int32_t event) { awMainFrameResized(sub, &event); });
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

@@ -211,7 +211,6 @@ void bindViewCommands8()
 
     ViewServices view = awViewServices();
     KV_BIND(view, awSaveViewRecords, journalRecord);
-    KV_BIND(view, awCentreTarget, awRecentreOnPicture);
     KV_BIND(view, currentDrawingSlot, b1CurrentSlot);
     KV_BIND(view, sysdefLoading, b1SysDefLoading);
     KV_BIND(view, statusMode, b1CoordMode);
@@ -263,7 +262,6 @@ void bindViewCommands8()
     });
     KV_BIND(view, updateSheetEntries, updateSheetMenuEntries);
     KV_BIND(view, undoJournalReset, [] { undo_clear(); });
-    KV_BIND(view, setSheetWinTitle, awSetSheetWinTitle);
     KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);
 

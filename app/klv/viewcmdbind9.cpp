@@ -83,7 +83,6 @@ void bindViewCommands9()
     KV_BIND(view, walkSliderTrack, [](int32_t field, int32_t event, int32_t* record) {
         return bxDrawnBarTrackH(kPanel, 2, field, event, record);
     });
-    KV_BIND(view, walkSliderStop, bxDrawnBarStop);
     KV_BIND(view, walkSetText, [](int32_t pane, const char* text, int32_t length, int32_t limit) {
         bxSetFieldText(kPanel, pane, 1, text, length, limit);
     });

@@ -8,6 +8,7 @@
 
 #include "figset/attrs.h"
 #include "figset/services.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ void BM_LineTypeRecords(benchmark::State& state)
     static const int32_t plain[] = {1};
     static LineTypeListsRecord lists{1, plain, LineTypeList{0, nullptr, nullptr},
                                      LineTypeList{200, gNumbers, gPatterns}};
-    FigSetServices s = *apGetFigSetServices();
-    s.LineTypeLists = [] { return static_cast<const LineTypeListsRecord*>(&lists); };
-    apSetFigSetServices(&s);
+    MaterialsApi m = kv::materials::api();
+    m.LineTypeLists = [] { return static_cast<const LineTypeListsRecord*>(&lists); };
+    kv::lateTable<MaterialsApi>().install(&m);
     double out[8];
     for (auto _ : state) {
         for (int32_t i = 0; i < kLineTypes; ++i) {
@@ -81,7 +82,7 @@ void BM_LineTypeRecords(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kLineTypes);
-    apSetFigSetServices(nullptr);
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 BENCHMARK(BM_LineTypeRecords)->Unit(benchmark::kMillisecond);
 

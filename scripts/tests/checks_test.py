@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The checks of changed lines (check-base, check-vocabulary, check-format)
+"""The checks of changed lines (check-base, check-vocabulary, check-entries, check-format)
 against commits planted on top of HEAD.
 
 The planted commits live in a temporary object folder that borrows the
@@ -137,6 +137,74 @@ class Vocabulary(unittest.TestCase):
 
     def test_the_tree_passes_against_its_base(self):
         proc = self.p.run("check-vocabulary")
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+
+
+def planted_table(entries):
+    """A caller-owned table of the view library with the X lines given."""
+    rows = "".join(f"    {e} \\\n" for e in entries)
+    return ("#include \"hlwaz/latebound.h\"\n"
+            "#define KV_PLANTED_ENTRIES(X) \\\n" + rows + "\n"
+            "KV_LATE_TABLE(PlantedServices, 20, KV_PLANTED_ENTRIES, PlantedServices{});\n")
+
+
+def planted_binder(bindings):
+    """A binding file of the composition root: KV_BIND(planted, entry, routine) for each pair."""
+    body = "".join(f"    KV_BIND(planted, {entry}, {routine});\n" for entry, routine in bindings)
+    return "void bindPlanted()\n{\n    PlantedServices planted = plantedServices();\n" + body + "}\n"
+
+
+TABLE = "app/view/src/plantedtable.cpp"
+BINDER = "app/klv/plantedbind.cpp"
+# (entry, its binder, rejected): awRedrawWin is the view library's own, BNACMD
+# the menus' (which it links), b1BackupClick the shell's (which it does not).
+ENTRIES = [
+    ("own", "awRedrawWin", True),
+    ("linked", "BNACMD", True),
+    ("wrapped", "[](int32_t n) { awRedrawWin(n); }", True),
+    ("upward", "b1BackupClick", False),
+    ("mixed", "[] { awRedrawWin(1); b1BackupClick(); }", False),
+    ("local", "plantedOwnHelper", False),
+    ("copied", "[](const int32_t* six) { std::copy(six, six + 6, SnapSettings); }", False),  # std::, no routine
+]
+
+
+class Entries(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Planted()
+        # At the base the table already holds `kept`, a self-call from before.
+        cls.base = cls.p.commit({TABLE: planted_table(["X(kept, 20)"]),
+                                 BINDER: planted_binder([("kept", "awRedrawWin")])})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.close()
+
+    def check(self, rows, bindings):
+        head = self.p.commit({TABLE: planted_table(rows), BINDER: planted_binder(bindings)}, parent=self.base)
+        return self.p.run("check-entries", "--base", self.base, "--head", head)
+
+    def test_a_new_entry_bound_to_what_its_library_reaches_is_rejected(self):
+        proc = self.check(["X(kept, 20)"] + [f"X({e}, 20)" for e, _, _ in ENTRIES],
+                          [("kept", "awRedrawWin")] + [(e, r) for e, r, _ in ENTRIES])
+        rejected = set(re.findall(r"self-call: PlantedServices\.(\w+) ", proc.stderr))
+        for entry, routine, refused in ENTRIES:
+            with self.subTest(entry=entry, routine=routine):
+                self.assertEqual(entry in rejected, refused, proc.stderr)
+        self.assertNotIn("kept", rejected)
+        self.assertIn("kvmenus", proc.stderr)  # names the library that holds the binder
+        self.assertEqual(proc.returncode, 1)
+
+    def test_an_old_entry_changed_or_a_waived_one_passes(self):
+        # kept's line changes (another owner) but the entry is not new.
+        proc = self.check(["X(first, 20)", "X(kept, 29)",
+                           "X(waived, 20) /* check-sources: the routine is replaced at run time */"],
+                          [("first", "b1BackupClick"), ("kept", "awRedrawWin"), ("waived", "awRedrawWin")])
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+
+    def test_the_tree_passes_against_its_base(self):
+        proc = self.p.run("check-entries")
         self.assertEqual(proc.returncode, 0, proc.stderr)
 
 

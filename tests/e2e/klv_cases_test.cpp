@@ -532,8 +532,14 @@ private:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         for (size_t k = 1; k < line.words.size(); ++k) {
-            if (line.words[k] == "env" && k + 1 < line.words.size()) env.push_back(line.words[++k]);
-            else if (line.words[k] == "timeout" && k + 1 < line.words.size()) timeoutSeconds = std::stoi(line.words[++k]);
+            if (line.words[k] == "env" && k + 1 < line.words.size()) {
+                // The value given replaces the inherited one: the program
+                // reads the first of a name, so HOME must not stay the user's.
+                const std::string& given = line.words[++k];
+                const std::string name = given.substr(0, given.find('=') + 1);
+                std::erase_if(env, [&](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
+                env.push_back(given);
+            } else if (line.words[k] == "timeout" && k + 1 < line.words.size()) timeoutSeconds = std::stoi(line.words[++k]);
             else args.push_back(line.words[k]);
         }
         posix_spawn_file_actions_t actions;

@@ -11,6 +11,7 @@
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
 #include "figset/services.h"
+#include "materials/api.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -95,10 +96,17 @@ int32_t sampleImage(const double* pattern, int32_t words, int32_t width, int32_t
 // HATCHPIC: the sample images drawn by the stand-in from now on.
 EXPORT int kvhatchPictures()
 {
-    FigSetServices s = *apGetFigSetServices();
-    s.bchtimg = sampleImage;
-    apSetFigSetServices(&s);
-    return 0;
+    // The library sees only what the program exports: the materials table
+    // is found by name among the registered tables.
+    for (const kv::LateTableBase* t : kv::lateTables()) {
+        if (t->name() != "MaterialsApi") continue;
+        auto* table = const_cast<kv::LateTable<MaterialsApi>*>(static_cast<const kv::LateTable<MaterialsApi>*>(t));
+        MaterialsApi m = table->get();
+        m.bchtimg = sampleImage;
+        table->install(&m);
+        return 0;
+    }
+    return 1;
 }
 
 // HATCHPNL events, status, pattern: opens the pattern panel and hands it

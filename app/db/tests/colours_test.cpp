@@ -59,9 +59,11 @@ protected:
     void SetUp() override
     {
         FigureStore::SetUp();
+        MaterialsApi m = kv::materials::api();
+        m.bcNearestColor = nearestDouble;
+        m.bcGetPaletteColors = paletteDouble;
+        kv::lateTable<MaterialsApi>().install(&m);
         FigureServices s = kv::db::figureServices();
-        s.nearestColor = nearestDouble;
-        s.paletteColors = paletteDouble;
         s.jpegToBitmap = expandDouble;
         s.runLengthToBitmap = expandDouble;
         kv::db::setFigureServices(&s);

@@ -1,6 +1,7 @@
 // Small helpers: option rekeying, the part-definition relation, the
 // configuration database's id and the one-record delete.
 #include "accessdb.h"
+#include "attributes/api.h"
 #include "db/dbhelpers.h"
 #include "db/options.h"
 
@@ -75,9 +76,9 @@ int gReleased = 0;
 TEST_F(DbHelpers, ImageListsAreReleasedThroughTheAttributeViews)
 {
     b0ReleaseImageLists();   // no attribute views: nothing to release
-    FigureServices s = kv::db::figureServices();
+    AttributesApi s{};
     s.releaseAttributeImageLists = [] { ++gReleased; };
-    kv::db::setFigureServices(&s);
+    kv::lateTable<AttributesApi>().install(&s);
     b0ReleaseImageLists();
     EXPECT_EQ(gReleased, 1);
 }

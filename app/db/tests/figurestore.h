@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
@@ -18,6 +19,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "figuredb.h"
+#include "materials/api.h"
 
 namespace dbtest {
 
@@ -47,7 +49,7 @@ inline int32_t oldDimensionDouble(const double* element, double* out, int32_t ca
     }
     return copyConverter(element, out, capacity, words);
 }
-inline int32_t textDouble(int32_t element, int32_t item, int32_t, char* buffer, int32_t capacity, int32_t* length)
+inline int32_t textDouble(int32_t element, int32_t item, int32_t, void* buffer, int32_t capacity, int32_t* length)
 {
     ++gDoubles.textCalls;
     const auto it = gDoubles.texts.find({element, item});
@@ -70,14 +72,17 @@ protected:
         FigureServices s{};
         s.convertOldText = copyConverter;
         s.convertOldDimension = oldDimensionDouble;
-        s.attributeText = textDouble;
         kv::db::setFigureServices(&s);
+        AttributesApi attributes{};
+        attributes.ARGIDAT = textDouble;
+        kv::lateTable<AttributesApi>().install(&attributes);
         resetState();
     }
     void TearDown() override
     {
         resetState();
         kv::db::setFigureServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         FigureDatabase::TearDown();
     }
     static void resetState()

@@ -7,6 +7,7 @@
 #include "db/imagefigure.h"
 #include "figurestore.h"
 #include "hlwa4/namedset.h"
+#include "materials/api.h"
 
 namespace imagefigure_cases {
 
@@ -34,10 +35,6 @@ FigureServices doubles()
         std::memset(bytes, 0x11, size_t(room));
         return int32_t{0};
     };
-    s.readImageElement = [](double*, int32_t, int32_t, int32_t) {
-        gPics.log.push_back("read image");
-        return int32_t{0};
-    };
     s.showMessage = [](int32_t n, const char* routine, int32_t v) {
         gPics.log.push_back("message " + std::to_string(n) + " " + routine + " " + std::to_string(v));
     };
@@ -54,17 +51,6 @@ FigureServices doubles()
         return int32_t{0};
     };
     s.currentViewWindow = [] { return gPics.window; };
-    s.textureName = [](int32_t i, char* name, int32_t room) {
-        if (size_t(i) >= gPics.textures.size()) return int32_t{-1};
-        const std::string& t = gPics.textures[size_t(i)];
-        std::memcpy(name, t.data(), std::min<size_t>(t.size(), size_t(room)));
-        return static_cast<int32_t>(t.size());
-    };
-    s.textureDialog = [](const double*, int32_t, const char* name, int32_t* answer) {
-        gPics.log.push_back(std::string("dialog ") + name);
-        *answer = gPics.answer;
-        return int32_t{0};
-    };
     s.drawMode = [](int32_t) { return gPics.drawMode; };
     s.setDrawMode = [](int32_t w, int32_t m) {
         gPics.drawMode = m;
@@ -78,23 +64,44 @@ FigureServices doubles()
         *length = static_cast<int32_t>(line.size());
         return int32_t{0};
     };
-    s.storeTexture = [](const char* name, const double* element, int32_t words, const char* file) {
-        gPics.storedName = name;
-        gPics.storedFile = file;
-        gPics.storedImage.assign(element, element + words);
-        return int32_t{0};
-    };
-    s.streamReferences = [](const double*, int32_t, int32_t* ids, int32_t room, int32_t* n) {
-        if (room < 200) return int32_t{1};   // the list must double once
-        for (size_t i = 0; i < gPics.refs.size(); ++i) ids[i] = gPics.refs[i];
-        *n = static_cast<int32_t>(gPics.refs.size());
-        return int32_t{0};
-    };
     s.currentCell = [] { return gPics.cell; };
     s.elementCreated = [](int32_t) { gPics.log.push_back("created"); };
     s.runMenuItem = [](const char*, const char*) { return gPics.menuRuns; };
     s.queueCommand = [](const char* text) { gPics.log.push_back(std::string("queue ") + text); };
     return s;
+}
+
+MaterialsApi materialDoubles()
+{
+    MaterialsApi m = kv::materials::api();
+    m.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) {
+        gPics.log.push_back("read image");
+        return int32_t{0};
+    };
+    m.textureName = [](int32_t i, char* name, int32_t room) {
+        if (size_t(i) >= gPics.textures.size()) return int32_t{-1};
+        const std::string& t = gPics.textures[size_t(i)];
+        std::memcpy(name, t.data(), std::min<size_t>(t.size(), size_t(room)));
+        return static_cast<int32_t>(t.size());
+    };
+    m.textureDialog = [](const double*, int32_t, const char* name, int32_t* answer) {
+        gPics.log.push_back(std::string("dialog ") + name);
+        *answer = gPics.answer;
+        return int32_t{0};
+    };
+    m.storeTexture = [](const char* name, const double* element, int32_t words, const char* file) {
+        gPics.storedName = name;
+        gPics.storedFile = file;
+        gPics.storedImage.assign(element, element + words);
+        return int32_t{0};
+    };
+    m.streamReferences = [](const double*, int32_t, int32_t* ids, int32_t room, int32_t* n) {
+        if (room < 200) return int32_t{1};   // the list must double once
+        for (size_t i = 0; i < gPics.refs.size(); ++i) ids[i] = gPics.refs[i];
+        *n = static_cast<int32_t>(gPics.refs.size());
+        return int32_t{0};
+    };
+    return m;
 }
 
 class ImageFigures : public FigureStore {
@@ -105,6 +112,8 @@ protected:
         gPics = Pictures{};
         const FigureServices s = doubles();
         kv::db::setFigureServices(&s);
+        const MaterialsApi m = materialDoubles();
+        kv::lateTable<MaterialsApi>().install(&m);
         int32_t layer = 0;
         m_a5cs("PLAN", -1, 2, &layer);
         ASSERT_EQ(m_a4ci(layer, &gPics.cell), 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accessdb.h"
+#include "attributes/api.h"
 #include "db/altsets.h"
 #include "db/keyededit.h"
 #include "db/options.h"
@@ -307,12 +308,14 @@ TEST_F(KeyedEdit, AttachFilesUnderAnOptionKeyAndMovesAttributesIntoTheirClassSet
     kv::db::resetOptionStore();
     ASSERT_EQ(b4OptCreate(1, "o", 1), 0);
     ASSERT_EQ(b4OptKeyAdd(1, 1, nullptr, 0), 0);
-    FigureServices s = accesstest::shellServices();
-    s.classAttributeSet = [](int32_t, int32_t* set) {
+    const FigureServices s = accesstest::shellServices();
+    kv::db::setFigureServices(&s);
+    AttributesApi attributes{};
+    attributes.classAttributeSet = [](int32_t, int32_t* set) {
         *set = gAttributeSet;
         return int32_t{0};
     };
-    kv::db::setFigureServices(&s);
+    kv::lateTable<AttributesApi>().install(&attributes);
     int32_t layer = 0, other = 0;
     m_a5cs("@@L1", 4, 2, &layer);
     m_a5cs("PLAIN", 5, 2, &other);

@@ -36,25 +36,27 @@ protected:
     {
         FigureStore::SetUp();
         gTable = Table{};
-        FigureServices s{};
-        s.lightCount = [] { return static_cast<int32_t>(gTable.lights.size()); };
-        s.lightEntry = [](int32_t i, int32_t* record, int32_t* state, int32_t* gl) {
+        MaterialsApi m = kv::materials::api();
+        m.lightCount = [] { return static_cast<int32_t>(gTable.lights.size()); };
+        m.lightEntry = [](int32_t i, int32_t* record, int32_t* state, int32_t* gl) {
             const Light& l = gTable.lights[size_t(i)];
             *record = l.record;
             *state = l.state;
             *gl = l.gl;
             return int32_t{0};
         };
-        s.decodeLight = [](int32_t, const double*, int32_t, const double* position, const double* second) {
+        m.decodeLight = [](int32_t, const double*, int32_t, const double* position, const double* second) {
             gTable.decoded.push_back({position[0], position[1], position[2], second[0], second[1], second[2]});
             gTable.keysSeen.push_back(currentKeys());
         };
-        s.ambientLight = [] { return gTable.ambient; };
-        s.decodeAmbient = [](const double* w, int32_t n) { gTable.ambientRead.assign(w, w + n); };
-        s.setAmbientModel = [](const double* w, int32_t n) { gTable.ambientModel.assign(w, w + n); };
-        s.configureGlLight = [](int32_t number, const double* w, int32_t n) {
+        m.ambientLight = [] { return gTable.ambient; };
+        m.decodeAmbient = [](const double* w, int32_t n) { gTable.ambientRead.assign(w, w + n); };
+        m.setAmbientModel = [](const double* w, int32_t n) { gTable.ambientModel.assign(w, w + n); };
+        m.configureGlLight = [](int32_t number, const double* w, int32_t n) {
             gTable.configured.push_back({number, std::vector<double>(w, w + n)});
         };
+        kv::lateTable<MaterialsApi>().install(&m);
+        FigureServices s{};
         s.winDbScope = [](int32_t, int32_t* values, int32_t* count) {
             values[0] = 40;
             values[1] = 41;

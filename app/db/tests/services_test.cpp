@@ -15,17 +15,14 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     const std::vector<std::string> empty = kv::lateNames(kv::unboundEntries(kv::db::figureServices()));
     EXPECT_EQ(empty, (std::vector<std::string>{"textCorners", "intOption", "currentDrawingSlot", "viewFrame", "dropViewMatrices",
                                                "expand", "planeCheck", "outlineArea2d", "outlineArea3d",
-                                               "convertOldText", "convertOldDimension", "attributeText",
-                                               "deleteTree", "markedOwner", "importMapId", "importMapPacked",
+                                               "convertOldText", "convertOldDimension", "deleteTree", "markedOwner", "importMapId", "importMapPacked",
                                                "undoBegin", "undoEndMerge", "undoAbort",
                                                "undoIsOpen", "undoAddRestoreCallback", "sessionWorkDb",
                                                "systemFilePath", "openDbEntry", "workListAppend",
                                                "clearSavedSelection", "sheetDeleteNotice", "winDbScope",
-                                               "putCellAttributes", "nearestColor", "paletteColors",
-                                               "hatchListIndex", "lineTypeRecord", "trueTypeFont",
+                                               "putCellAttributes", "lineTypeRecord", "trueTypeFont",
                                                "forgetTrueTypeFace", "jpegToBitmap", "codedToBitmap",
-                                               "runLengthToBitmap", "dibWords", "copyAttributeFigure",
-                                               "classAttributeSet", "fieldGrid", "newGroup", "newLayer",
+                                               "runLengthToBitmap", "dibWords", "fieldGrid", "newGroup", "newLayer",
                                                "layerExcluded", "setCurrentLayerGroup", "initKindRoots",
                                                "blankLayerTable", "layerToolbarSync", "redrawDeferred",
                                                "pendingShowClear", "journalWords", "findCell", "deleteCell",
@@ -36,17 +33,12 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "clearTemporarySelection", "sheetWindow", "exchangeReset",
                                                "exchangeKeySetsDrop", "exchangeWriteFigure", "exchangeClose",
                                                "exchangeRead", "setCurrentKind", "setLayerTarget",
-                                               "displayRemove", "keyIndexRemove", "releaseAttributeImageLists",
-                                               "modelToView", "slotDatabase", "setSheetWindowDefaults", "placedParts",
-                                               "partsDbSlot", "setPartsDbSlot", "attributeRecord", "attributeValue",
+                                               "displayRemove", "keyIndexRemove", "modelToView", "slotDatabase", "setSheetWindowDefaults", "attributeRecord", "attributeValue",
                                                "setAttributeValue", "pixelMillimetres", "openViewWindow",
                                                "isPartnerMaster", "drawMode", "setDrawMode", "indexEntry", "indexPut",
                                                "partGroupRefresh", "markRepaint", "layerUndoMode", "setNoJournal",
-                                               "lightCount", "lightEntry", "decodeLight", "ambientLight",
-                                               "decodeAmbient", "setAmbientModel", "configureGlLight",
-                                               "clipboardBitmap", "clipboardCopy", "readImageElement", "showMessage",
-                                               "imageFileInfo", "readImageFile", "currentViewWindow", "textureName",
-                                               "textureDialog", "buildImagePlane", "storeTexture", "streamReferences",
+                                               "clipboardBitmap", "clipboardCopy", "showMessage",
+                                               "imageFileInfo", "readImageFile", "currentViewWindow", "buildImagePlane",
                                                "currentCell", "elementCreated", "runMenuItem", "queueCommand"}));
     EXPECT_EQ(kv::db::serviceUndoBegin("x"), 1);
     EXPECT_EQ(kv::db::serviceUndoIsOpen(), 0);
@@ -110,7 +102,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 122u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 100u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

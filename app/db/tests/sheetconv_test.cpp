@@ -8,6 +8,7 @@
 #include "figurestore.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/variable.h"
+#include "parts/api.h"
 
 namespace sheetconv_cases {
 
@@ -55,9 +56,11 @@ protected:
         s.attributeValue = attributeValueDouble;
         s.setAttributeValue = setAttributeValueDouble;
         s.pixelMillimetres = [] { return 0.5; };
-        s.partsDbSlot = [] { return gSlot; };
-        s.setPartsDbSlot = [](int32_t n) { gSlot = n; };
         kv::db::setFigureServices(&s);
+        PartsApi parts{};
+        parts.abGetDbSlot = [] { return gSlot; };
+        parts.abSetDbSlot = [](int32_t n) { gSlot = n; };
+        kv::lateTable<PartsApi>().install(&parts);
         ASSERT_EQ(a7NewCoordSystem(1, kIdentity.data(), &rootCs_), 0);
         root_ = record();
         setVariable("SHEET   ", root_);
@@ -68,6 +71,7 @@ protected:
     void TearDown() override
     {
         SheetUnitMode = 1;
+        kv::lateTable<PartsApi>().install(nullptr);
         FigureStore::TearDown();
     }
     static void setVariable(const char* key8, int32_t value)

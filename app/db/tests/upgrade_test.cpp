@@ -247,9 +247,9 @@ TEST_F(Upgrade, HatchingsTakeTheCurrentLayout)
     len = 7;
     EXPECT_EQ(a7htoi1(none.data(), 7, &len), 1);
 
-    FigureServices sv = kv::db::figureServices();
-    sv.hatchListIndex = hatchDouble;
-    kv::db::setFigureServices(&sv);
+    MaterialsApi m = kv::materials::api();
+    m.bcHatchListIndex = hatchDouble;
+    kv::lateTable<MaterialsApi>().install(&m);
     const int32_t fig = composite(oldHatching(2, 1));  // stored as it was, unchecked
     ASSERT_EQ(a7htoi(), 0);
     const Words after = stored(fig);

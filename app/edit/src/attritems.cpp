@@ -6,6 +6,7 @@
 //  - Every cached type belongs to the database whose id the cache holds.
 #include <unordered_map>
 
+#include "attributes/api.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
 #include "hlwa4/database.h"
@@ -56,7 +57,7 @@ int32_t arItemTypeGet(int32_t item, int32_t* type)
         *type = it->second;
         return 0;
     }
-    const int32_t definition = b0EditServices().arItemDefFind(item);
+    const int32_t definition = kv::attributes::api().arItemDefFind(item);
     if (definition > 0 && m_a4vc(definition) > 0 && m_a4gdsz(definition) >= 2) {
         int32_t words[2] = {}, got = 0;
         m_a4gdn(definition, 1, 2, words, &got);

@@ -7,6 +7,7 @@
 //  - A writer changes a record only once its new words are complete; an
 //    older sheet layout is converted whole or not at all, inside an undo
 //    step (the caller's, else one of its own).
+#include "attributes/api.h"
 #include "edit/attrs.h"
 
 #include <algorithm>
@@ -100,7 +101,7 @@ int32_t compute(int32_t record, int32_t type, double* value)
     if (figure <= 0) return 1;
     double values[6] = {}, outline[1] = {};
     int32_t words = 0;
-    if (shellServices().bvgdet(0, figure, values, outline, 0, &words) != 0) return 1;
+    if (kv::attributes::api().bvgdet(0, figure, values, outline, 0, &words) != 0) return 1;
     *value = type == 18 ? values[0] : type == 19 ? values[1] : values[3];
     return 0;
 }

@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int32_t kReadStep = 300000;
+constexpr int32_t kFirstRead = 4096;
 
 void link(int32_t mode, int32_t cell, int32_t cellSide, int32_t other, int32_t otherSide)
 {
@@ -75,8 +76,10 @@ int32_t linkFigure(int32_t mode, int32_t cell, int32_t figure)
 
     // Textures of the stream, read in parts.
     {
-        int32_t capacity = kReadStep;
+        // Room for the stored figure in one read (not the whole step, cleared
+        // for every figure filed); the step when that was not enough.
         const int32_t stored = std::max(0, m_a4gdsz(figure)) / 2 + 10;
+        int32_t capacity = std::clamp(stored, kFirstRead, kReadStep);
         std::vector<double> buffer;
         int32_t position = 0;
         for (;;) {
@@ -85,8 +88,8 @@ int32_t linkFigure(int32_t mode, int32_t cell, int32_t figure)
             const int32_t saved = azerr;
             const int32_t r = a7ReadFigure(figure, buffer.data(), capacity, &length, &position);
             azerr = saved;
-            if (r == 1 && capacity < stored) {
-                capacity += kReadStep;
+            if (r == 1 && (capacity < kReadStep || capacity < stored)) {
+                capacity = capacity < kReadStep ? kReadStep : capacity + kReadStep;
                 position = 0;
                 continue;
             }
@@ -236,7 +239,7 @@ void b0RecordAttrs(int32_t record, int32_t* buffer, int32_t capacity, int32_t* c
 {
     *count = 0;
     if (record <= 0 || capacity <= 0) return;
-    const int32_t mode = b0EditServices().bcGetColorMode();
+    const int32_t mode = kv::materials::api().bcGetColorMode();
     auto finish = [&](int32_t n) {
         *count = n;
         if (mode != 2) b0AttrColorMode(mode, buffer, n);

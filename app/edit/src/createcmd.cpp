@@ -35,6 +35,7 @@
 #include "layers/model.h"
 #include "layers/services.h"
 #include "notice_internal.h"
+#include "parts/api.h"
 #include "shell/drawfiles.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
@@ -190,11 +191,11 @@ int32_t b0pcre(int32_t mode, int32_t* keys, int32_t capacity, int32_t* count, in
     } else {
         int32_t words = 0, r = 1;
         switch (mode) {
-        case 2: r = s.ABTIP1(stream, kStreamRoom, &words, source, code); break;
-        case 3: r = s.ABTIP2(stream, kStreamRoom, &words, source, code); break;
-        case 4: r = s.ablpz(0, source, code, stream, kStreamRoom, &words); break;
-        case 5: r = s.abptz(0, source, code, stream, kStreamRoom, &words); break;
-        default: r = s.abstz(source, code, stream, kStreamRoom, &words); break;
+        case 2: r = kv::parts::api().ABTIP1(stream, kStreamRoom, &words, source, code); break;
+        case 3: r = kv::parts::api().ABTIP2(stream, kStreamRoom, &words, source, code); break;
+        case 4: r = kv::parts::api().ablpz(0, source, code, stream, kStreamRoom, &words); break;
+        case 5: r = kv::parts::api().abptz(0, source, code, stream, kStreamRoom, &words); break;
+        default: r = kv::parts::api().abstz(source, code, stream, kStreamRoom, &words); break;
         }
         if (r != 0) return rollBack(10);
         if (words > 0 && capacity > 0) {

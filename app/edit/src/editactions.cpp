@@ -28,7 +28,9 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "layers/model.h"
+#include "materials/api.h"
 #include "menus/scripts.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -317,7 +319,7 @@ Next editMaterial(EditCommand& c)
     const EditServices& s = b0EditServices();
     int32_t material[400] = {};
     int32_t number = 0;
-    const int32_t st = s.bcPanelDispatch(c.window, c.event, material, 400, &number);
+    const int32_t st = kv::materials::api().bcPanelDispatch(c.window, c.event, material, 400, &number);
     if (*c.event == 999 || st == 1) return Next::Loop;
     if (st != 0) return Next::End;
     if (number == 0) return Next::Again;
@@ -329,13 +331,13 @@ Next editMaterial(EditCommand& c)
         aqSetInputOption(2, 1);
     }
     undo_begin("材質変更");
-    if (s.BCZCHG(EditSelection.numbers, EditSelection.count, material, number) != 0) {
+    if (kv::materials::api().BCZCHG(EditSelection.numbers, EditSelection.count, material, number) != 0) {
         undo_abort();
         return Next::End;
     }
     undo_end_plain();
     c.materialChanged = true;
-    s.bcMaterialChanged(1);
+    kv::materials::api().bcMaterialChanged(1);
     return Next::Again;
 }
 
@@ -385,7 +387,7 @@ void editMakePart(EditCommand& c)
     const EditServices& s = b0EditServices();
     b0SelClear();
     int32_t part = 0;
-    s.abMakePart(EditSelection.numbers, EditSelection.count, &part);
+    kv::parts::api().abMakePart(EditSelection.numbers, EditSelection.count, &part);
     EditSelection.count = 0;
     if (part > 0) {
         int32_t figures[2] = {}, n = 0, cursor = 0;

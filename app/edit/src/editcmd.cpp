@@ -30,6 +30,7 @@
 #include "hlwaz/status.h"
 #include "input/coordbar.h"
 #include "input/driver.h"
+#include "materials/api.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/paint.h"
@@ -37,6 +38,7 @@
 #include "shell/drawfiles.h"
 #include "shell/envrec.h"
 #include "shell/undo.h"
+#include "transform/api.h"
 #include "view/drawmode.h"
 #include "view/resize.h"
 #include "view/planecreate.h"
@@ -514,7 +516,7 @@ Next pointStep(EditCommand& c)
     b1AutoBackup();
     idleState();
     int32_t kind = c.mode == 0 ? 1 : (c.mode == 1 || c.mode == 2) ? c.subMode : 1;
-    if (c.mode == 0 && EditSelection.count == 0) s.bcMaterialTarget(0);
+    if (c.mode == 0 && EditSelection.count == 0) kv::materials::api().bcMaterialTarget(0);
     const int32_t room = SelectionList.capacity;
     const int32_t hint = EditSelection.count > room ? -1 : EditSelection.count > room / 2 ? 0 : 1;
     if ((kind == 0 && c.mode == 2) || kind == 2) {
@@ -542,7 +544,7 @@ Next pointStep(EditCommand& c)
         s.c7SelListClose();
         c.listWindow = 0;
     }
-    if (c.mode == 0 && EditSelection.count == 0) s.bcMaterialTarget(1);
+    if (c.mode == 0 && EditSelection.count == 0) kv::materials::api().bcMaterialTarget(1);
     bool memoShown = false;
     if (c.mode == 0 && r == 1 && n <= 1) {
         if (b0mci(c.window, c.event, c.point, n == 1 ? c.result[0] : 0) == 0) {
@@ -605,7 +607,7 @@ Next transformEditorLoop(EditCommand& c)
         }
         b0EditInputServices().aosdmd(0);
         int32_t edited = 0;
-        s.bqedit(number, c.window, c.event, c.point, &edited);
+        kv::transform::api().bqedit(number, c.window, c.event, c.point, &edited);
         idleState();
         if (edited > 0) {
             EditSelection.numbers[0] = edited;
@@ -803,7 +805,7 @@ void finish(EditCommand& c, bool normal, bool pushed)
     if (c.mode == 0) s.B0ZHPZ(1, 0);
     idleState();
     aqSetInputOption(2, c.savedOption2);
-    s.bcMaterialTarget(c.savedTarget);
+    kv::materials::api().bcMaterialTarget(c.savedTarget);
     if (pushed)
         if (const int32_t r = commandHooks().pullProgram(); r != 0) reportEdit(10023, r);
 }
@@ -833,7 +835,7 @@ extern "C" int32_t B0EDIT(int32_t mode, int32_t subMode, int32_t* window, int32_
     m_a6z7eg(&eps);
     c.tol2 = eps * eps;
     c.savedOption2 = aqGetInputOption(2);
-    c.savedTarget = s.bcMaterialTarget(-1);
+    c.savedTarget = kv::materials::api().bcMaterialTarget(-1);
     bnFindCommand("TOOLBAR", 7, &c.toolbar);
 
     kv::WorkLevel level("B0EDIT");

@@ -33,10 +33,12 @@
 #include "hlwa6/pointgroup.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "materials/api.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "paramwork.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "view/capture.h"
 #include "view/table.h"
@@ -114,7 +116,7 @@ private:
         azmGuideText(kChoose);
         int32_t kind = 0;
         if (awCurWin > 0) awGetWinKind(awCurWin, &kind);
-        apGetFigSetServices()->abSelectDbSlot(kind == 1 || kind == 2 ? 4 : 1);
+        kv::parts::api().abSelectDbSlot(kind == 1 || kind == 2 ? 4 : 1);
         c7SaveTextSettings();
         if (*count_ > 0) {
             choose(*count_);
@@ -163,7 +165,7 @@ private:
             if (*event_ == 30) return kv::edit::inputHooks().eventKey() != 13;
             change = true;
         } else if (w == kPartScale) {
-            s().absinp(window_, event_, &row);
+            kv::parts::api().absinp(window_, event_, &row);
             lastRow_ = row != 0 ? row : lastRow_;
             change = row != 0;
         } else if (w == kMarkers || w == kMarkerValues) {
@@ -358,11 +360,12 @@ private:
     bool materialChange()
     {
         int32_t m = 0;
-        const int32_t r = s().bcPanelDispatch(window_, event_, material_.data(), capacity_, &m);
+        const int32_t r = kv::materials::api().bcPanelDispatch(window_, event_, material_.data(), capacity_, &m);
         if (*event_ == 999) return false;
         if (r != 0 || m == 0 || elements_.empty()) return true;
         undo_begin("材質変更");
-        if (s().BCZCHG(elements_.data(), static_cast<int32_t>(elements_.size()), material_.data(), m) != 0) {
+        const int32_t count = static_cast<int32_t>(elements_.size());
+        if (kv::materials::api().BCZCHG(elements_.data(), count, material_.data(), m) != 0) {
             undo_abort();
             return false;
         }

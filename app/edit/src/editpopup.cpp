@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "attributes/api.h"
 #include "edit/editcmd.h"
 #include "edit/inputhooks.h"
 #include "edit/redraw.h"
@@ -282,17 +283,20 @@ int32_t b0mci(int32_t* window, int32_t* event, const double* point, int32_t numb
             return got >= static_cast<int32_t>(len) && std::memcmp(name, prefix, len) == 0;
         };
         if (!starts("@@メモ") && !starts("@@STメモ")) return -1;
-        if (s.argdid(number, -*window, point, &item, &record) != 0 || item == 0) return -1;
+        if (kv::attributes::api().argdid(number, -*window, point, &item, &record) != 0 || item == 0) return -1;
     }
     int32_t type = 0;
     arItemTypeGet(item, &type);
     int32_t opened = 0, r = -1;
     switch (type) {
-    case 6: case 7: r = s.ARHBMPI(window, event, item, 1, record, &opened); break;
-    case 5: case 17: r = s.ARMFILE(4, window, event, item, record, &opened); break;
-    case 8: case 9: r = s.ARMFILE(1, window, event, item, record, &opened); break;
-    case 10: r = s.ARMFILE(3, window, event, item, record, &opened); break;
-    case 11: r = s.ARMFILE(2, window, event, item, record, &opened); break;
+    case 6:
+    case 7: r = kv::attributes::api().ARHBMPI(window, event, item, 1, record, &opened); break;
+    case 5:
+    case 17: r = kv::attributes::api().ARMFILE(4, window, event, item, record, &opened); break;
+    case 8:
+    case 9: r = kv::attributes::api().ARMFILE(1, window, event, item, record, &opened); break;
+    case 10: r = kv::attributes::api().ARMFILE(3, window, event, item, record, &opened); break;
+    case 11: r = kv::attributes::api().ARMFILE(2, window, event, item, record, &opened); break;
     default: return -1;
     }
     if (opened > 0) b0MemoWinAdd(opened, item, record);

@@ -20,6 +20,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "layers/current.h"
+#include "materials/api.h"
 #include "layers/deletes.h"
 #include "layers/lists.h"
 #include "layers/model.h"
@@ -96,7 +97,7 @@ bool materialPath(const char* name, int32_t length, char* path)
 
 bool readMaterial(const char* path, const char* box, int32_t* record, int32_t* length)
 {
-    if (b0EditServices().bcmget(path, record, kMaterialRoom, length) == 0) return true;
+    if (kv::materials::api().bcmget(path, record, kMaterialRoom, length) == 0) return true;
     char text[320];
     std::snprintf(text, sizeof text, box, path);
     kv::edit::commandHooks().errorBox(text);
@@ -264,7 +265,7 @@ int32_t b0smat(const int32_t* keys, int32_t count, const char* name, int32_t len
     int32_t record[kMaterialRoom] = {}, words = 0;
     if (!readMaterial(path, "ARC B0SMAT File %s not found", record, &words)) return 1;
     const EditServices& s = b0EditServices();
-    s.bcSetPanelMaterial(record, words);
+    kv::materials::api().bcSetPanelMaterial(record, words);
     kv::WorkLevel level("b0smat");
     int32_t* figures = nullptr;
     if (m_adgwbi(count, &figures) != 0) {
@@ -277,18 +278,18 @@ int32_t b0smat(const int32_t* keys, int32_t count, const char* name, int32_t len
         if (keys[i] > 0) m_a4sf(keys[i], 5, ids, 2, &got, &cursor);
         if (got > 0) figures[n++] = ids[0];
     }
-    return s.BCZCHG(figures, n, record, 0);
+    return kv::materials::api().BCZCHG(figures, n, record, 0);
 }
 
 int32_t b0slmat(const char* name, int32_t length)
 {
     const EditServices& s = b0EditServices();
-    s.bcSelectTexDb();
+    kv::materials::api().bcSelectTexDb();
     char path[300];
     if (!materialPath(name, length, path)) return 0;
     int32_t record[kMaterialRoom] = {}, words = 0;
     if (!readMaterial(path, "ARC B0SLMAT File %s not found", record, &words)) return 1;
-    s.bcSetPanelMaterial(record, words);
+    kv::materials::api().bcSetPanelMaterial(record, words);
     return 0;
 }
 

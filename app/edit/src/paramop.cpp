@@ -40,7 +40,9 @@
 #include "hlwaz/status.h"
 #include "kvui/window.h"
 #include "paramwork.h"
+#include "parts/api.h"
 #include "solid/streamcopy.h"
+#include "transform/api.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
 #include "window/modal.h"
@@ -237,8 +239,8 @@ int32_t listElements(const double* s, int32_t words, ParamWork& w)
     w.count = 0;
     const int32_t start = leadingAttributesEnd(s, words);
     int32_t n = 0;
-    const int32_t st = b0EditServices().bqStructList(s + start, words - start, w.levels.data(), w.positions.data(),
-                                                      w.codes.data(), kParamElements, &n);
+    const int32_t st = kv::transform::api().bqStructList(s + start, words - start, w.levels.data(), w.positions.data(),
+                                                         w.codes.data(), kParamElements, &n);
     if (st != 0) return st;
     w.count = std::clamp(n, 0, static_cast<int32_t>(kParamElements));
     for (int32_t i = 0; i < w.count; ++i) w.positions[static_cast<size_t>(i)] += start;
@@ -359,7 +361,7 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         partScaleFill(converted + start, n - start);
         if (dialogHooks().openWindow(20) == 0) {
             int32_t source = 20, event = 0, row = 0;
-            b0EditServices().absinp(&source, &event, &row);
+            kv::parts::api().absinp(&source, &event, &row);
         }
         break;
     case 3140:

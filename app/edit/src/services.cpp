@@ -28,12 +28,10 @@ EditServices defaults()
         return int32_t{0};
     };
     d.ckMotionDropCopies = [](const int32_t*, int32_t) {};
-    d.bcGetColorMode = [] { return int32_t{2}; };
     d.arGetOrMakeSet = [](int32_t, int32_t* set) {
         if (set) *set = 0;
         return int32_t{1};
     };
-    d.arItemDefFind = [](int32_t) { return int32_t{0}; };
     d.aoDelDispRecs = [](const int32_t*, int32_t) {};
     d.aordk = [](const int32_t*, int32_t, int32_t*, int32_t*) { return int32_t{0}; };
     d.aqRefElemsDeleted = [](const int32_t*, int32_t) {};
@@ -48,10 +46,6 @@ EditServices defaults()
         if (code) *code = 999;
         return int32_t{1};
     };
-    d.bqedit = [](int32_t, int32_t*, int32_t*, double*, int32_t* edited) {
-        if (edited) *edited = 0;
-        return int32_t{1};
-    };
     d.avzwa0 = [](const int32_t*, int32_t, int32_t*, int32_t, int32_t* n, int32_t*, int32_t* m, int32_t*,
                   int32_t*) {
         if (n) *n = 0;
@@ -59,22 +53,6 @@ EditServices defaults()
         return int32_t{1};
     };
     d.AV1CUT = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
-    d.ABTIP1 = d.ABTIP2 = [](double*, int32_t, int32_t* words, int32_t*, int32_t*) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.ablpz = d.abptz = [](int32_t, int32_t*, int32_t*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.abstz = [](int32_t*, int32_t*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
-    d.abMakePart = [](const int32_t*, int32_t, int32_t* part) {
-        if (part) *part = 0;
-        return int32_t{1};
-    };
     d.b0ccpy = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.b0cpst = [](int32_t*, int32_t, int32_t* count) {
         if (count) *count = 0;
@@ -85,34 +63,8 @@ EditServices defaults()
     d.B0MMEN = d.B0CNER = d.B0MENKEI = d.B0MENORI = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.b0TPlanEdit = [](int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.b0rvpl = [](int32_t) { return int32_t{1}; };
-    d.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t* number) {
-        if (number) *number = 0;
-        return int32_t{1};
-    };
-    d.BCZCHG = [](const int32_t*, int32_t, const int32_t*, int32_t) { return int32_t{1}; };
     d.B0ZHPZ = [](int32_t, int32_t) {};
-    d.bcMaterialTarget = [](int32_t) { return int32_t{1}; };
-    d.bcMaterialChanged = [](int32_t) {};
-    d.bcmget = [](const char*, int32_t*, int32_t, int32_t* length) {
-        if (length) *length = 0;
-        return int32_t{1};
-    };
-    d.bcSetPanelMaterial = [](const int32_t*, int32_t) {};
-    d.bcSelectTexDb = [] { return int32_t{1}; };
     d.arLoadAttrItems = [] {};
-    d.argdid = [](int32_t, int32_t, const double*, int32_t* item, int32_t* record) {
-        if (item) *item = 0;
-        if (record) *record = 0;
-        return int32_t{1};
-    };
-    d.ARHBMPI = [](int32_t*, int32_t*, int32_t, int32_t, int32_t, int32_t* opened) {
-        if (opened) *opened = 0;
-        return int32_t{1};
-    };
-    d.ARMFILE = [](int32_t, int32_t*, int32_t*, int32_t, int32_t, int32_t* opened) {
-        if (opened) *opened = 0;
-        return int32_t{1};
-    };
     d.ckTaskProperties = [](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.ckHasTask = [](int32_t) { return int32_t{0}; };
     d.c7sseltbl = [](const int32_t*, int32_t) { return int32_t{1}; };
@@ -122,13 +74,6 @@ EditServices defaults()
     d.c7EditDialog = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
     d.bcPickDialog = [](int32_t, int32_t, int32_t, const char*, int32_t*, int32_t*, char*, int32_t, int32_t*) {
         return int32_t{1};
-    };
-    d.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t* count) {
-        if (count) *count = 0;
-        return int32_t{1};
-    };
-    d.absinp = [](int32_t*, int32_t*, int32_t* row) {
-        if (row) *row = 0;
     };
     d.apParamPanel = [](const int32_t*, int32_t, int32_t) { return int32_t{1}; };
     return d;
@@ -145,9 +90,7 @@ EditServices defaults()
     X(ckMotionCheckDelete, 36) \
     X(ckMotionCheckMove, 36)   \
     X(ckMotionDropCopies, 36)  \
-    X(bcGetColorMode, 35)      \
     X(arGetOrMakeSet, 43)      \
-    X(arItemDefFind, 43)       \
     X(aoDelDispRecs, 21)       \
     X(aordk, 21)               \
     X(aqRefElemsDeleted, 23)   \
@@ -155,15 +98,8 @@ EditServices defaults()
     X(a7SharedMembers, 13)     \
     X(bgpchk, 23)              \
     X(apip, 26)                \
-    X(bqedit, 32)              \
     X(avzwa0, 37)              \
     X(AV1CUT, 37)              \
-    X(ABTIP1, 33)              \
-    X(ABTIP2, 33)              \
-    X(ablpz, 33)               \
-    X(abptz, 33)               \
-    X(abstz, 33)               \
-    X(abMakePart, 33)          \
     X(b0ccpy, 31)              \
     X(b0cpst, 31)              \
     X(b0cut, 31)               \
@@ -176,18 +112,8 @@ EditServices defaults()
     X(B0MENORI, 31)            \
     X(b0TPlanEdit, 31)         \
     X(b0rvpl, 31)              \
-    X(bcPanelDispatch, 35)     \
-    X(BCZCHG, 35)              \
     X(B0ZHPZ, 35)              \
-    X(bcMaterialTarget, 35)    \
-    X(bcMaterialChanged, 35)   \
-    X(bcmget, 35)              \
-    X(bcSetPanelMaterial, 35)  \
-    X(bcSelectTexDb, 35)       \
     X(arLoadAttrItems, 43)     \
-    X(argdid, 43)              \
-    X(ARHBMPI, 43)             \
-    X(ARMFILE, 43)             \
     X(ckTaskProperties, 36)    \
     X(ckHasTask, 36)           \
     X(c7sseltbl, 25)           \
@@ -196,8 +122,6 @@ EditServices defaults()
     X(c7SelListClose, 25)      \
     X(c7EditDialog, 25)        \
     X(bcPickDialog, 35)        \
-    X(bqStructList, 32)        \
-    X(absinp, 33)              \
     X(apParamPanel, 26)
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editcmd_fixture.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "materials/api.h"
 #include "shell/undo.h"
 
 namespace edittest {
@@ -77,15 +78,15 @@ TEST_F(KeywordCommandTest, RefusedDeletionKeepsTheCurrentCellAndLeavesNoStep)
 
 TEST_F(KeywordCommandTest, MaterialFilesAndTheKeyInWindow)
 {
-    EditServices e{};
+    MaterialsApi m = kv::materials::api();
     static int32_t reads = 0;
     reads = 0;
-    e.bcmget = [](const char*, int32_t*, int32_t, int32_t* length) {
+    m.bcmget = [](const char*, int32_t*, int32_t, int32_t* length) {
         ++reads;
         *length = 0;
         return int32_t{1};
     };
-    b0SetEditServices(&e);
+    kv::lateTable<MaterialsApi>().install(&m);
     const int32_t key = 1;
     EXPECT_EQ(b0smat(&key, 0, "WOOD", 4), 0);  // a count of 0 reads nothing
     EXPECT_EQ(reads, 0);

@@ -12,6 +12,7 @@
 #include "edit/editcmd.h"
 #include "edit/inputhooks.h"
 #include "edit/services.h"
+#include "materials/api.h"
 #include "noticefixture.h"
 #include "shell/config.h"
 #include "shell/slots.h"
@@ -190,6 +191,7 @@ protected:
         kv::edit::setCommandHooks(nullptr);
         kv::edit::setInputHooks(nullptr);
         b0SetEditServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         EditSelection.count = 0;
         undo_off();
         b1ResetSlots();

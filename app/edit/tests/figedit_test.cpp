@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/services.h"
@@ -23,6 +24,7 @@
 #include "figset/settings.h"
 #include "kvtest/streambuilder.h"
 #include "layers/lists.h"
+#include "transform/api.h"
 #include "view/table.h"
 #include "view/workplane.h"
 
@@ -98,8 +100,10 @@ protected:
             return int32_t{0};
         };
         apSetFigSetServices(&f);
+        TransformApi transform{};
+        transform.bqStructList = bqClassWalk;
+        kv::lateTable<TransformApi>().install(&transform);
         EditServices e = b0EditServices();
-        e.bqStructList = bqClassWalk;
         e.apParamPanel = [](const int32_t* keys, int32_t count, int32_t) {
             panels().paramPanels.emplace_back(keys, keys + count);
             return int32_t{0};
@@ -150,6 +154,8 @@ protected:
         kv::edit::setDialogHooks(nullptr);
         kv::edit::setDialogListInput(nullptr);
         apSetFigSetServices(nullptr);
+        kv::lateTable<AttributesApi>().install(nullptr);
+        kv::lateTable<TransformApi>().install(nullptr);
         kv::db::setFigureServices(nullptr);
         bindFigureStore();
         ParamShownKeys.count = 0;
@@ -247,13 +253,13 @@ TEST_F(FigEdit, TextsDimensionsAndPartsFillTheirPanels)
     EXPECT_EQ(panels().calls.back(), "text panel");
 
     // A text of attribute items shows each item's text on a line.
-    FigureServices fs = kv::db::figureServices();
-    fs.attributeText = [](int32_t, int32_t item, int32_t, char* buffer, int32_t, int32_t* length) {
-        buffer[0] = static_cast<char>('A' + item - 1);
+    AttributesApi fs{};
+    fs.ARGIDAT = [](int32_t, int32_t item, int32_t, void* buffer, int32_t, int32_t* length) {
+        static_cast<char*>(buffer)[0] = static_cast<char>('A' + item - 1);
         *length = 1;
         return int32_t{0};
     };
-    kv::db::setFigureServices(&fs);
+    kv::lateTable<AttributesApi>().install(&fs);
     Words items = text;
     items[14] = ints(0, -1);
     items[15] = ints(7, 1);
@@ -299,9 +305,11 @@ TEST_F(FigEdit, APartsScalesSayWhetherItIsScaledAlike)
 
 TEST_F(FigEdit, AFigureWithoutAStructureIsReported)
 {
-    EditServices e = b0EditServices();
-    e.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return int32_t{1}; };
-    b0SetEditServices(&e);
+    TransformApi transform{};
+    transform.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t*) {
+        return int32_t{1};
+    };
+    kv::lateTable<TransformApi>().install(&transform);
     const int32_t circle = store(StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build());
     EXPECT_EQ(c7paramop(circle), 14);
     EXPECT_TRUE(reported(10128));

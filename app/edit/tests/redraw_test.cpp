@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "edit/redraw.h"
 #include "edit/refmaint.h"
 #include "edit/services.h"
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
 #include "hlwa4/database.h"
+#include "materials/api.h"
 #include "hlwa4/record.h"
 #include "kvtest/scratchdb.h"
 #include "layers/lists.h"
@@ -207,12 +209,12 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     static int32_t gLookups = 0;
     gDefinition = definition;
     gLookups = 0;
-    EditServices s{};
+    AttributesApi s{};
     s.arItemDefFind = [](int32_t item) {
         ++gLookups;
         return item == 100 ? gDefinition : int32_t{0};
     };
-    b0SetEditServices(&s);
+    kv::lateTable<AttributesApi>().install(&s);
     int32_t type = -1;
     EXPECT_EQ(arItemTypeGet(100, &type), 0);
     EXPECT_EQ(type, 4);
@@ -234,7 +236,7 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     EXPECT_EQ(arAttrItemsStale(), 0);
     int32_t previous = 0;
     m_a2xvcb(first.id, &previous);
-    b0SetEditServices(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 TEST_F(Redraw, ReferenceUpkeepSwitch)
@@ -255,24 +257,22 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     const auto unbound = kv::unboundEntries(b0EditServices());
     std::vector<std::string> names;
     for (const auto& e : unbound) names.emplace_back(e.name);
+    // clang-format off
     const std::vector<std::string> expected = {
         "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
-        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "bcGetColorMode",  "arGetOrMakeSet",
-        "arItemDefFind",     "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
-        "a7SharedMembers",   "bgpchk",             "apip",              "bqedit",            "avzwa0",
-        "AV1CUT",            "ABTIP1",             "ABTIP2",            "ablpz",             "abptz",
-        "abstz",             "abMakePart",         "b0ccpy",            "b0cpst",            "b0cut",
+        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "arGetOrMakeSet",
+        "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
+        "a7SharedMembers",   "bgpchk",             "apip",              "avzwa0",
+        "AV1CUT",            "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "bcPanelDispatch",
-        "BCZCHG",            "B0ZHPZ",             "bcMaterialTarget",  "bcMaterialChanged", "bcmget",
-        "bcSetPanelMaterial", "bcSelectTexDb",     "arLoadAttrItems",   "argdid",            "ARHBMPI",
-        "ARMFILE",           "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "arLoadAttrItems",   "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
         "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
-        "bqStructList",      "absinp",             "apParamPanel"};
+        "apParamPanel"};
+    // clang-format on
     EXPECT_EQ(names, expected);
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
-    EXPECT_EQ(s.bcGetColorMode(), 2);
+    EXPECT_EQ(kv::materials::api().bcGetColorMode(), 2);
     EXPECT_EQ(s.ckMotionCheckDelete(nullptr, 0), 0);
     int32_t set = -1;
     EXPECT_EQ(s.arGetOrMakeSet(5, &set), 1);
@@ -280,11 +280,6 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     double scale = 0;
     s.b0GetSheetScale(5, &scale);
     EXPECT_EQ(scale, 1.0);
-    int32_t count = -1, row = -1;
-    EXPECT_EQ(s.bqStructList(nullptr, 0, nullptr, nullptr, nullptr, 0, &count), 1);
-    EXPECT_EQ(count, 0);
-    s.absinp(nullptr, nullptr, &row);
-    EXPECT_EQ(row, 0);
 }
 
 }  // namespace

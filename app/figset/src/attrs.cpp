@@ -21,6 +21,7 @@
 #include "forms/opening.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "window/controls.h"
 #include "window/events.h"
 #include "words.h"
@@ -142,7 +143,8 @@ bool recordAt(const double* list, int32_t length, int32_t at, Rec* r)
 extern "C" KV_EXPORT int32_t apLineTypeRecord(int32_t number, double* out, int32_t capacity, int32_t* total)
 {
     if (number < 0 || capacity <= 1) return fail(2);
-    const LineTypeListsRecord* lists = apGetFigSetServices()->LineTypeLists();
+    // No lists while the materials have none: only the solid line type.
+    const LineTypeListsRecord* lists = kv::materials::api().LineTypeLists();
     int32_t kind = 0;
     int32_t n = 0;
     const float* values = nullptr;
@@ -216,7 +218,7 @@ extern "C" KV_EXPORT void apAttrDifference(const double* a, int32_t lengthA, con
 extern "C" KV_EXPORT void apChangedAttrs(double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
-    const FigSetServices* s = apGetFigSetServices();
+    const MaterialsApi& s = kv::materials::api();
     // Each set is listed into a list that grows until it holds the set.
     auto list = [](int32_t (*fill)(double*, int32_t, int32_t*), std::vector<double>* into) {
         for (int32_t room = 200; room <= (1 << 20); room *= 4) {
@@ -230,8 +232,8 @@ extern "C" KV_EXPORT void apChangedAttrs(double* out, int32_t capacity, int32_t*
         into->clear();
     };
     std::vector<double> base, mode1;
-    list(s->bcAttrListBase, &base);
-    list(s->bcAttrListMode1, &mode1);
+    list(s.bcAttrListBase, &base);
+    list(s.bcAttrListMode1, &mode1);
     apAttrDifference(mode1.data(), static_cast<int32_t>(mode1.size()), base.data(), static_cast<int32_t>(base.size()),
                      out, capacity, written);
 }
@@ -289,23 +291,23 @@ extern "C" KV_EXPORT void apMaterialPanelRevert(int32_t window, int32_t event)
     int32_t state = 0;
     bxWindowOpenState(n, &state);
     if (state != 1) return;
-    const FigSetServices* s = apGetFigSetServices();
+    const MaterialsApi& s = kv::materials::api();
     Hwnd handle = nullptr;
     if (n == 54 && p == 5 && f == 2) {
         bxControlHandle(n, p, f, &handle);
-        if (handle) myButtonSetCheck(handle, s->bcAttrPresent(82) == 1 ? 1 : 0);
+        if (handle) myButtonSetCheck(handle, s.bcAttrPresent(82) == 1 ? 1 : 0);
     } else if (n == 54 && p == 2 && f == 2) {
         bxControlHandle(n, p, f, &handle);
-        if (handle) myComboSetSel(handle, s->MaterialPanelFileSel());
+        if (handle) myComboSetSel(handle, s.MaterialPanelFileSel());
     } else if (n == 246 && p == 4 && (f == 1 || f == 2)) {
         bxControlHandle(n, p, f, &handle);
         if (!handle) return;
         if (f == 1) {
             int32_t first = -1, second = -1;
-            s->bcTexParamSel(&first, &second);
+            s.bcTexParamSel(&first, &second);
             myComboSetSel(handle, first);
         } else {
-            myComboSetSel(handle, s->TexBrowserListSel());
+            myComboSetSel(handle, s.TexBrowserListSel());
         }
     }
 }

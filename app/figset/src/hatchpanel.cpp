@@ -36,6 +36,7 @@
 #include "hlwaz/status.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "view/table.h"
 #include "window/modal.h"
 #include "panelframe.h"
@@ -75,7 +76,7 @@ constexpr const char kAdd[] = "    [ADD]";
 
 HatchSettingsRecord& S() { return HatchSettings; }
 
-const HatchPatternTable* table() { return apGetFigSetServices()->HatchPatternTable(); }
+const HatchPatternTable* table() { return apHatchPatterns(); }
 int32_t patternCount()
 {
     const HatchPatternTable* t = table();
@@ -631,7 +632,8 @@ KV_EXPORT int32_t aphtset(int32_t width, int32_t height)
         const std::vector<double>& w = t->patterns[i].words;
         std::fill(image, image + words, 0.0);
         int32_t info = 0;
-        if (services.bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image, words, &info) != 0)
+        if (kv::materials::api().bchtimg(w.data(), static_cast<int32_t>(w.size()), width, height, image, words,
+                                         &info) != 0)
             return kv::fail(1);
         const std::string name = pictureName(number);
         BxWindowDbScope scope;
@@ -686,7 +688,7 @@ KV_EXPORT int32_t m_aphthset(void)
 {
     HatchSettingsRecord& s = S();
     drawExpandButton();
-    apGetFigSetServices()->m_bczcrtlineimg();
+    kv::materials::api().m_bczcrtlineimg();
     kv::WorkLevel level("m_aphthset");
     if (!panelBuffer()) return kv::fail(10);
     int32_t result = 0;

@@ -87,7 +87,7 @@ KV_EXPORT void apHatchSettingsSetPattern(int32_t number, int32_t unitMode, const
 
 KV_EXPORT int32_t apHatchSettingsTakeTable(int32_t index)
 {
-    const HatchPatternTable* t = apGetFigSetServices()->HatchPatternTable();
+    const HatchPatternTable* t = apHatchPatterns();
     if (!t || index < 0 || index >= static_cast<int32_t>(t->patterns.size())) return 2;
     const std::vector<double>& w = t->patterns[static_cast<size_t>(index)].words;
     if (w.empty()) return 2;
@@ -100,7 +100,7 @@ KV_EXPORT int32_t apHatchSettingsTakeTable(int32_t index)
 
 KV_EXPORT float* apHatchPatternScale(int32_t index)
 {
-    const HatchPatternTable* t = apGetFigSetServices()->HatchPatternTable();
+    const HatchPatternTable* t = apHatchPatterns();
     const int32_t count = t ? static_cast<int32_t>(t->patterns.size()) : 0;
     if (index < 0 || index >= count) return nullptr;
     std::vector<float>& s = HatchSettings.patternScale;
@@ -122,11 +122,10 @@ KV_EXPORT int32_t aphtsettable(void)
     if (s.lineWords == 1) {
         // The lines are still the table's: take them behind the header.
         int32_t need = 0;
-        int32_t st = apGetFigSetServices()->bcHatchPatternLines(s.patternIndex + 1, nullptr, 0, &need);
+        int32_t st = apHatchPatternLines(s.patternIndex + 1, nullptr, 0, &need);
         if (st == 1 && need > 0) {
             ensureWords(static_cast<size_t>(need) + 1);
-            st =
-                apGetFigSetServices()->bcHatchPatternLines(s.patternIndex + 1, s.patternBuffer.data() + 1, need, &need);
+            st = apHatchPatternLines(s.patternIndex + 1, s.patternBuffer.data() + 1, need, &need);
         }
         if (st != 0) return st;
         s.lineWords = need;

@@ -29,6 +29,7 @@
 #include "hlwaz/status.h"
 #include "kvui/controls.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "settings_internal.h"
 #include "view/table.h"
 #include "window/controls.h"
@@ -257,7 +258,7 @@ int32_t open(const Panel& p, int32_t kind)
     }
     if (!gNoSwatch) {
         float rgb[3] = {0, 0, 0};
-        apGetFigSetServices()->bcGetElemColor(rgb);
+        kv::materials::api().bcGetElemColor(rgb);
         const int32_t colour[3] = {static_cast<int32_t>(rgb[0] * 255), static_cast<int32_t>(rgb[1] * 255),
                                    static_cast<int32_t>(rgb[2] * 255)};
         paintSwatch(p, colour);
@@ -516,7 +517,10 @@ int32_t handle(const Panel& p, int32_t* window, int32_t* event, int32_t* changed
         if (pane == 6 && !gNoSwatch) {
             int32_t x = 0, y = 0, w = 0, h = 0;
             bxWindowRect(p.n, &x, &y, &w, &h);
-            apGetFigSetServices()->bcColorCreate(x + 193, y, 1, 0);
+            // One pick of the colour bar in mode 0, which applies it to the
+            // current element colour; no change of the panel is reported.
+            int32_t barWindow = p.n, barEvent = -1, record[10] = {}, words = 0, rgb[3] = {};
+            kv::materials::api().bcColorCreate(0, &barWindow, &barEvent, x + 193, y, record, 10, &words, 0, rgb);
         } else if (pane == 1 && f == 1 && column == 2 && row >= 1 && row <= p.rows && editable(p.row[row])) {
             int32_t endWindow = 0, endCode = -1;
             changed = typeRow(p, row, &endWindow, &endCode);

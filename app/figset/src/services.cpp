@@ -3,6 +3,7 @@
 
 #include "figset/hatching.h"
 #include "figset/settings.h"
+#include "materials/api.h"
 
 #include <cstddef>
 
@@ -23,69 +24,11 @@ int32_t nothingToConvert(const double*, int32_t, double*, int32_t, int32_t* writ
     return -1;
 }
 
-void black(float* rgb) { rgb[0] = rgb[1] = rgb[2] = 0.0f; }
-
-int32_t noColourDialog(int32_t, int32_t, int32_t, int32_t) { return 1; }
-
 int32_t inputEnded(int32_t* window, int32_t* event)
 {
     *window = 0;
     *event = 999;
     return 0;
-}
-
-const HatchPatternTable* startTable() { return apHatchTableCurrent(); }
-
-int32_t startTableLines(int32_t number, double* out, int32_t capacity, int32_t* count)
-{
-    return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
-}
-
-int32_t noPicture(const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* info)
-{
-    if (info) *info = 0;
-    return 1;
-}
-
-int32_t slotRefused(int32_t) { return 1; }
-
-int32_t noClass(const char*, int32_t, int32_t, int32_t* id)
-{
-    *id = 0;
-    return 0;
-}
-
-void noMembers(int32_t, int32_t*, int32_t, int32_t* count, int32_t) { *count = 0; }
-
-int32_t noName(int32_t, char*, int32_t, int32_t* length)
-{
-    *length = 0;
-    return 1;
-}
-
-int32_t noPreview(int32_t, int32_t, int32_t* width, int32_t* height, double*, int32_t, int32_t* flag)
-{
-    *width = *height = 0;
-    if (flag) *flag = 0;
-    return 1;
-}
-
-int32_t emptySet(double*, int32_t, int32_t* words)
-{
-    *words = 0;
-    return 0;
-}
-
-int32_t notPresent(int32_t) { return 0; }
-
-void noTexParams(int32_t* first, int32_t* second) { *first = *second = -1; }
-
-int32_t noSelection() { return -1; }
-
-const LineTypeListsRecord* emptyLineTypes()
-{
-    static const LineTypeListsRecord lists{};
-    return &lists;
 }
 
 ParamTableRecord settingsParamTable()
@@ -102,7 +45,6 @@ void noParamChange(int32_t, int32_t*, int32_t* key, int32_t* more)
 
 int32_t renderModeZero() { return 0; }
 void renderModeKept(int32_t) {}
-int32_t noLineImages() { return 1; }
 
 FigSetServices makeDefaults()
 {
@@ -110,59 +52,23 @@ FigSetServices makeDefaults()
     d.agmojnR = notMeasurable;
     d.TextDefaultFace = startFace;
     d.aoConvert = nothingToConvert;
-    d.bcGetElemColor = black;
-    d.bcColorCreate = noColourDialog;
     d.aqPoint = inputEnded;
-    d.HatchPatternTable = startTable;
-    d.bcHatchPatternLines = startTableLines;
-    d.bchtimg = noPicture;
-    d.abSelectDbSlot = slotRefused;
-    d.abFindInList = noClass;
-    d.abGetOwnerSet = noMembers;
-    d.abGetItemName = noName;
-    d.abgimg = noPreview;
-    d.bcAttrListBase = emptySet;
-    d.bcAttrListMode1 = emptySet;
-    d.bcAttrPresent = notPresent;
-    d.bcTexParamSel = noTexParams;
-    d.MaterialPanelFileSel = noSelection;
-    d.TexBrowserListSel = noSelection;
-    d.LineTypeLists = emptyLineTypes;
     d.ParamTable = settingsParamTable;
     d.APPMNT = noParamChange;
     d.ajRenderModeGet = renderModeZero;
     d.ajRenderModeSet = renderModeKept;
-    d.m_bczcrtlineimg = noLineImages;
     return d;
 }
 
-#define KV_FIGSET_ENTRIES(X)    \
-    X(agmojnR, 27)              \
-    X(TextDefaultFace, 27)      \
-    X(aoConvert, 21)            \
-    X(bcGetElemColor, 35)       \
-    X(bcColorCreate, 35)        \
-    X(aqPoint, 23)              \
-    X(HatchPatternTable, 35)    \
-    X(bcHatchPatternLines, 35)  \
-    X(bchtimg, 35)              \
-    X(abSelectDbSlot, 33)       \
-    X(abFindInList, 33)         \
-    X(abGetOwnerSet, 33)        \
-    X(abGetItemName, 33)        \
-    X(abgimg, 33)               \
-    X(bcAttrListBase, 35)       \
-    X(bcAttrListMode1, 35)      \
-    X(bcAttrPresent, 35)        \
-    X(bcTexParamSel, 35)        \
-    X(MaterialPanelFileSel, 35) \
-    X(TexBrowserListSel, 35)    \
-    X(LineTypeLists, 35)        \
-    X(ParamTable, 25)           \
-    X(APPMNT, 35)               \
-    X(ajRenderModeGet, 17)      \
-    X(ajRenderModeSet, 17)      \
-    X(m_bczcrtlineimg, 35)
+#define KV_FIGSET_ENTRIES(X) \
+    X(agmojnR, 27)           \
+    X(TextDefaultFace, 27)   \
+    X(aoConvert, 21)         \
+    X(aqPoint, 23)           \
+    X(ParamTable, 25)        \
+    X(APPMNT, 35)            \
+    X(ajRenderModeGet, 17)   \
+    X(ajRenderModeSet, 17)
 }  // namespace
 
 KV_LATE_TABLE(FigSetServices, 24, KV_FIGSET_ENTRIES, makeDefaults());
@@ -173,3 +79,15 @@ extern "C" KV_EXPORT void apSetFigSetServices(const FigSetServices* services)
 }
 
 extern "C" KV_EXPORT const FigSetServices* apGetFigSetServices(void) { return &kv::lateTable<FigSetServices>().get(); }
+
+extern "C" KV_EXPORT const HatchPatternTable* apHatchPatterns(void)
+{
+    if (const auto table = kv::materials::api().HatchPatternTable) return table();
+    return apHatchTableCurrent();
+}
+
+extern "C" KV_EXPORT int32_t apHatchPatternLines(int32_t number, double* out, int32_t capacity, int32_t* count)
+{
+    if (const auto lines = kv::materials::api().bcHatchPatternLines) return lines(number, out, capacity, count);
+    return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
+}

@@ -32,6 +32,7 @@
 #include "kvui/gdi.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
+#include "parts/api.h"
 #include "window/gditext.h"
 #include "panelframe.h"
 #include "words.h"
@@ -81,7 +82,7 @@ bool nameOf(int32_t id, std::string* name)
 {
     char text[257] = {};
     int32_t length = 0;
-    if (apGetFigSetServices()->abGetItemName(id, text, 256, &length) != 0) return false;
+    if (kv::parts::api().abGetItemName(id, text, 256, &length) != 0) return false;
     length = std::clamp(length, 0, 256);
     if (length == 0) return false;
     *name = shortName(text, length);
@@ -111,7 +112,7 @@ bool drawPreview(int32_t id, int32_t x, int32_t y, double* buffer)
 {
     buffer[0] = 0.0;
     int32_t w = 0, h = 0, flag = 0;
-    if (apGetFigSetServices()->abgimg(id, 0, &w, &h, buffer, kPreviewWords, &flag) != 0) return false;
+    if (kv::parts::api().abgimg(id, 0, &w, &h, buffer, kPreviewWords, &flag) != 0) return false;
     if (kv::figset::codeOf(buffer) != 110) return false;
     const int32_t count = std::clamp(kv::figset::countOf(buffer), 0, kPreviewWords - 1);
     const auto* dib = reinterpret_cast<const uint8_t*>(buffer + 1);
@@ -208,12 +209,12 @@ extern "C" {
 KV_EXPORT void apUserHatchIds(int32_t* ids, int32_t capacity, int32_t* count, int32_t options)
 {
     *count = 0;
-    const FigSetServices* s = apGetFigSetServices();
-    if (capacity <= 0 || s->abSelectDbSlot(3) != 0) return;
+    const PartsApi& s = kv::parts::api();
+    if (capacity <= 0 || s.abSelectDbSlot(3) != 0) return;
     int32_t id = 0;
-    if (s->abFindInList(kClass, static_cast<int32_t>(sizeof kClass - 1), 1, &id) == 0 || id == 0) return;
+    if (s.abFindInList(kClass, static_cast<int32_t>(sizeof kClass - 1), 1, &id) != 0 || id == 0) return;
     int32_t n = 0;
-    s->abGetOwnerSet(id, ids, capacity, &n, options);
+    s.abGetOwnerSet(id, ids, capacity, &n, options);
     *count = std::clamp(n, 0, capacity);
 }
 
@@ -240,7 +241,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
         cellText(15, "");
         const int32_t id = l.ids[l.selected - 1];
         std::string name;
-        if (apGetFigSetServices()->abSelectDbSlot(3) != 0 || !nameOf(id, &name)) return kv::fail(1);
+        if (kv::parts::api().abSelectDbSlot(3) != 0 || !nameOf(id, &name)) return kv::fail(1);
         drawPreview(id, 2, 2, picture);
         cellText(15, name);
         return 0;
@@ -250,7 +251,7 @@ KV_EXPORT int32_t m_apuhtlst(int32_t column)
     cellText(10 + column, "");
     if (e < 0 || e >= l.count || l.ids[e] == 0) return 1;
     std::string name;
-    if (apGetFigSetServices()->abSelectDbSlot(3) != 0 || !nameOf(l.ids[e], &name)) return kv::fail(1);
+    if (kv::parts::api().abSelectDbSlot(3) != 0 || !nameOf(l.ids[e], &name)) return kv::fail(1);
     Hwnd canvas = nullptr;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;

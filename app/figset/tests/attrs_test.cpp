@@ -11,6 +11,7 @@
 #include "figset/services.h"
 #include "figset_fixture.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ void install(bool plainHasOne)
     static LineTypeListsRecord lists;
     lists = LineTypeListsRecord{plainHasOne ? 2 : 1, plainHasOne ? kPlain : kPlain + 1,
                                 LineTypeList{1, kUpperNumbers, kUpper}, LineTypeList{2, kLowerNumbers, kLower}};
-    FigSetServices s = *apGetFigSetServices();
-    s.LineTypeLists = [] { return static_cast<const LineTypeListsRecord*>(&lists); };
-    apSetFigSetServices(&s);
+    MaterialsApi m = kv::materials::api();
+    m.LineTypeLists = [] { return static_cast<const LineTypeListsRecord*>(&lists); };
+    kv::lateTable<MaterialsApi>().install(&m);
 }
 
 TEST_F(Attrs, LineTypeRecordsOfNumbers)
@@ -96,6 +97,15 @@ TEST_F(Attrs, LineTypeRecordsOfNumbers)
             expectAttrWords(again.data(), n, c.words);
         }
         kv::db::setFigureServices(nullptr);
+    }
+
+    // While the materials hold no lists every number is the solid line type.
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    for (const int32_t number : {1, 3, 10005}) {
+        std::vector<double> out(4, 7.0);
+        int32_t total = -9;
+        ASSERT_EQ(apLineTypeRecord(number, out.data(), 4, &total), 0) << number;
+        expectAttrWords(out.data(), total, {ints(73, 1), ints(0, 0)});
     }
 }
 
@@ -158,7 +168,7 @@ TEST_F(Attrs, DifferenceStopsAtARecordRunningPastItsList)
 TEST_F(Attrs, ChangedAttrsOfTheMaterialPanel)
 {
     static std::vector<double> base, mode1;
-    FigSetServices s = *apGetFigSetServices();
+    MaterialsApi m = kv::materials::api();
     auto lister = [](const std::vector<double>& set, double* buffer, int32_t capacity, int32_t* words) {
         if (static_cast<int32_t>(set.size()) > capacity) return 1;
         std::copy(set.begin(), set.end(), buffer);
@@ -166,9 +176,9 @@ TEST_F(Attrs, ChangedAttrsOfTheMaterialPanel)
         return 0;
     };
     static decltype(lister) list = lister;
-    s.bcAttrListBase = [](double* b, int32_t c, int32_t* w) { return list(base, b, c, w); };
-    s.bcAttrListMode1 = [](double* b, int32_t c, int32_t* w) { return list(mode1, b, c, w); };
-    apSetFigSetServices(&s);
+    m.bcAttrListBase = [](double* b, int32_t c, int32_t* w) { return list(base, b, c, w); };
+    m.bcAttrListMode1 = [](double* b, int32_t c, int32_t* w) { return list(mode1, b, c, w); };
+    kv::lateTable<MaterialsApi>().install(&m);
 
     base = cat({colour(1, 2, 3), width(0.5f)});
     mode1 = base;

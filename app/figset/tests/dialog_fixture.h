@@ -19,6 +19,7 @@
 #include "hlwa4/namedset.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "materials/api.h"
 #include "window/frames.h"
 
 namespace figtest {
@@ -74,6 +75,7 @@ protected:
     {
         kvui::headless::setIdleHandler({});
         apSetFigSetServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         acResetLevels();
         acResetProgramStack();
         ToolkitTest::TearDown();

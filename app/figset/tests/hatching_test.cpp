@@ -12,6 +12,7 @@
 #include "figset/hatching.h"
 #include "figset/services.h"
 #include "kvtest/tempdir.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -130,21 +131,21 @@ TEST(HatchTable, ShippedFileReadsBackAsItsSource)
     }
     EXPECT_STREQ(read.patterns[6].pictureName, "zhatch007");
 
-    // Loaded as the program's table, its lines come through the services.
+    // Loaded as the program's table, its lines come through the figure
+    // settings while the materials hold no table of their own.
     ASSERT_EQ(apHatchTableLoad(KV_HATCH_TABLE_SHIPPED), 0);
-    apSetFigSetServices(nullptr);
-    const FigSetServices* s = apGetFigSetServices();
-    EXPECT_EQ(s->HatchPatternTable()->patterns.size(), source.patterns.size());
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    EXPECT_EQ(apHatchPatterns()->patterns.size(), source.patterns.size());
     double out[64];
     int32_t count = 0;
-    EXPECT_EQ(s->bcHatchPatternLines(9, out, 64, &count), 0);
+    EXPECT_EQ(apHatchPatternLines(9, out, 64, &count), 0);
     EXPECT_EQ(count, static_cast<int32_t>(source.patterns[8].words.size()) - 1);
     EXPECT_EQ(std::memcmp(out, source.patterns[8].words.data() + 1, static_cast<size_t>(count) * 8), 0);
-    EXPECT_EQ(s->bcHatchPatternLines(9, out, count - 1, &count), 1);
-    EXPECT_EQ(s->bcHatchPatternLines(0, out, 64, &count), 2);
-    EXPECT_EQ(s->bcHatchPatternLines(static_cast<int32_t>(source.patterns.size()) + 1, out, 64, &count), 2);
+    EXPECT_EQ(apHatchPatternLines(9, out, count - 1, &count), 1);
+    EXPECT_EQ(apHatchPatternLines(0, out, 64, &count), 2);
+    EXPECT_EQ(apHatchPatternLines(static_cast<int32_t>(source.patterns.size()) + 1, out, 64, &count), 2);
     apHatchTableFree();
-    EXPECT_TRUE(s->HatchPatternTable()->patterns.empty());
+    EXPECT_TRUE(apHatchPatterns()->patterns.empty());
 }
 #endif
 

@@ -17,6 +17,8 @@
 #include "forms/pool.h"
 #include "forms/services.h"
 #include "hlwa4/record.h"
+#include "materials/api.h"
+#include "parts/api.h"
 #include "view/movewin.h"
 #include "view/table.h"
 
@@ -111,13 +113,13 @@ protected:
     void install(int32_t patterns)
     {
         makeTable(patterns);
-        FigSetServices s = *apGetFigSetServices();
-        s.HatchPatternTable = [] { return static_cast<const HatchPatternTable*>(&gTable); };
-        s.bcHatchPatternLines = [](int32_t number, double* out, int32_t capacity, int32_t* count) {
+        MaterialsApi m = kv::materials::api();
+        m.HatchPatternTable = [] { return static_cast<const HatchPatternTable*>(&gTable); };
+        m.bcHatchPatternLines = [](int32_t number, double* out, int32_t capacity, int32_t* count) {
             return apHatchTableLines(&gTable, number, out, capacity, count);
         };
-        s.bchtimg = sampleImage;
-        apSetFigSetServices(&s);
+        m.bchtimg = sampleImage;
+        kv::lateTable<MaterialsApi>().install(&m);
         HatchSettings.patternScale.clear();
     }
     static void scaled(double s)
@@ -406,19 +408,21 @@ TEST_F(HatchPanel, PicturesAreDrawnInRendererModeZero)
     FigSetServices s = *apGetFigSetServices();
     s.ajRenderModeGet = [] { return gRenderMode; };
     s.ajRenderModeSet = [](int32_t m) { gRenderMode = m; };
-    s.bchtimg = [](const double* p, int32_t n, int32_t w, int32_t h, double* out, int32_t c, int32_t* info) {
+    apSetFigSetServices(&s);
+    MaterialsApi m = kv::materials::api();
+    m.bchtimg = [](const double* p, int32_t n, int32_t w, int32_t h, double* out, int32_t c, int32_t* info) {
         gModesSeen.push_back(gRenderMode);
         return gModesSeen.size() == 3 ? int32_t{1} : sampleImage(p, n, w, h, out, c, info);
     };
-    s.m_bczcrtlineimg = [] { return ++gLineImages, int32_t{0}; };
-    apSetFigSetServices(&s);
+    m.m_bczcrtlineimg = [] { return ++gLineImages, int32_t{0}; };
+    kv::lateTable<MaterialsApi>().install(&m);
     // The third picture fails: the mode comes back all the same.
     EXPECT_EQ(aphtset(64, 64), 1);
     EXPECT_EQ(gModesSeen, (std::vector<int32_t>{0, 0, 0}));
     EXPECT_EQ(gRenderMode, 4);
 
-    s.bchtimg = sampleImage;
-    apSetFigSetServices(&s);
+    m.bchtimg = sampleImage;
+    kv::lateTable<MaterialsApi>().install(&m);
     figures().clear();
     ASSERT_EQ(apHatchPanelOpen(nullptr, 0), 0);
     EXPECT_EQ(gRenderMode, 4);
@@ -457,11 +461,11 @@ protected:
         HatchPanel::SetUp();
         UserHatchList = UserHatchListRecord{};
         gUserHatches = 6;
-        FigSetServices s = *apGetFigSetServices();
+        PartsApi s{};
         s.abSelectDbSlot = [](int32_t slot) { return slot == 3 && gUserHatches >= 0 ? 0 : 1; };
         s.abFindInList = [](const char* name, int32_t length, int32_t, int32_t* id) {
             *id = std::string(name, static_cast<size_t>(length)) == "ハッチング" ? 77 : 0;
-            return *id;
+            return *id != 0 ? int32_t{0} : int32_t{3};
         };
         s.abGetOwnerSet = [](int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
             *count = 0;
@@ -475,7 +479,12 @@ protected:
             *w = *h = 48;
             return sampleImage(nullptr, 0, 48, 48, buffer, capacity, flag);
         };
-        apSetFigSetServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<PartsApi>().install(nullptr);
+        HatchPanel::TearDown();
     }
     int32_t pressUser(int32_t p, int32_t f, int32_t column, int32_t* outcome, int32_t* id)
     {
@@ -574,12 +583,12 @@ TEST_F(UserHatch, NoSlotOrClassGivesAnEmptyList)
     gUserHatches = -1;
     apUserHatchIds(ids, 8, &count, 0);
     EXPECT_EQ(count, 0);
-    FigSetServices s = *apGetFigSetServices();
+    PartsApi s = kv::parts::api();
     s.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) {
         *id = 0;
-        return int32_t{0};
+        return int32_t{3};
     };
-    apSetFigSetServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     gUserHatches = 6;
     apUserHatchIds(ids, 8, &count, 0);
     EXPECT_EQ(count, 0);

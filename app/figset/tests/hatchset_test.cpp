@@ -11,6 +11,7 @@
 #include "figset/settings.h"
 #include "figset_fixture.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -169,12 +170,13 @@ TEST_F(HatchSet, TablePatternLinesTakenAtIndexTime)
     ASSERT_EQ(apHatchSourceParse(text.data(), text.size(), &t, &bad, nullptr), 0) << bad;
     static HatchPatternTable table;
     table = t;
-    FigSetServices s = *apGetFigSetServices();
-    s.HatchPatternTable = [] { return static_cast<const HatchPatternTable*>(&table); };
-    s.bcHatchPatternLines = [](int32_t number, double* out, int32_t capacity, int32_t* count) {
+    // The materials' table stands in place of the one read at start-up.
+    MaterialsApi m = kv::materials::api();
+    m.HatchPatternTable = [] { return static_cast<const HatchPatternTable*>(&table); };
+    m.bcHatchPatternLines = [](int32_t number, double* out, int32_t capacity, int32_t* count) {
         return apHatchTableLines(&table, number, out, capacity, count);
     };
-    apSetFigSetServices(&s);
+    kv::lateTable<MaterialsApi>().install(&m);
 
     ASSERT_EQ(apHatchSettingsTakeTable(1), 0);
     EXPECT_EQ(lo(HatchSettings.patternBuffer[0]), 2);
@@ -183,7 +185,7 @@ TEST_F(HatchSet, TablePatternLinesTakenAtIndexTime)
     EXPECT_EQ(HatchSettings.lineCount, 21);
     EXPECT_EQ(HatchSettings.lineWords, 21 * 10);
     EXPECT_EQ(apHatchSettingsTakeTable(2), 2);
-    apSetFigSetServices(nullptr);
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 
 TEST_F(HatchSet, DamagedLineEndsTheIndex)

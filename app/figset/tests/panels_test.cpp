@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "figset/dialogs.h"
+#include "materials/api.h"
 
 namespace {
 
@@ -11,6 +12,16 @@ int32_t& colourDialogs()
 {
     static int32_t n = 0;
     return n;
+}
+
+// The mode and the position the colour bar was last opened with.
+struct ColourBarCall {
+    int32_t mode = -1, x = 0, y = 0;
+};
+ColourBarCall& colourBar()
+{
+    static ColourBarCall c;
+    return c;
 }
 
 class Panels : public figtest::DialogTest {
@@ -22,12 +33,16 @@ protected:
         load("w170.txt");
         load("w171.txt");
         colourDialogs() = 0;
-        FigSetServices s = *apGetFigSetServices();
-        s.bcColorCreate = [](int32_t, int32_t, int32_t, int32_t) {
+        colourBar() = {};
+        MaterialsApi m = kv::materials::api();
+        m.bcColorCreate = [](int32_t mode, int32_t*, int32_t*, int32_t x, int32_t y, int32_t*, int32_t, int32_t* count,
+                             int32_t, int32_t*) {
             ++colourDialogs();
-            return int32_t{0};
+            colourBar() = {mode, x, y};
+            *count = 0;
+            return int32_t{1};
         };
-        apSetFigSetServices(&s);
+        kv::lateTable<MaterialsApi>().install(&m);
     }
     void TearDown() override
     {
@@ -100,6 +115,14 @@ TEST_F(Panels, TheSwatchOpensTheColourDialogUnlessFromTheEditDialog)
         nextPress(170, &window, &event);
         EXPECT_EQ(aphpraiInputTwin(&window, &event, &changed), 0);
         EXPECT_EQ(changed, 0);
+        if (kind != 0) continue;
+        // The bar applies its pick to the element colour itself (mode 0),
+        // 193 pixels right of the panel's left edge at its top.
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bxWindowRect(170, &x, &y, &w, &h);
+        EXPECT_EQ(colourBar().mode, 0);
+        EXPECT_EQ(colourBar().x, x + 193);
+        EXPECT_EQ(colourBar().y, y);
     }
     EXPECT_EQ(colourDialogs(), 1);
 }

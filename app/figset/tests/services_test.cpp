@@ -22,59 +22,27 @@ std::vector<std::string> names()
 
 TEST_F(Services, EntriesOnTheirDefaultsAreListed)
 {
-    const std::vector<std::string> want = {"agmojnR",
-                                           "TextDefaultFace",
-                                           "aoConvert",
-                                           "bcGetElemColor",
-                                           "bcColorCreate",
-                                           "aqPoint",
-                                           "HatchPatternTable",
-                                           "bcHatchPatternLines",
-                                           "bchtimg",
-                                           "abSelectDbSlot",
-                                           "abFindInList",
-                                           "abGetOwnerSet",
-                                           "abGetItemName",
-                                           "abgimg",
-                                           "bcAttrListBase",
-                                           "bcAttrListMode1",
-                                           "bcAttrPresent",
-                                           "bcTexParamSel",
-                                           "MaterialPanelFileSel",
-                                           "TexBrowserListSel",
-                                           "LineTypeLists",
-                                           "ParamTable",
-                                           "APPMNT",
-                                           "ajRenderModeGet",
-                                           "ajRenderModeSet",
-                                           "m_bczcrtlineimg"};
+    const std::vector<std::string> want = {"agmojnR",    "TextDefaultFace", "aoConvert",       "aqPoint",
+                                           "ParamTable", "APPMNT",          "ajRenderModeGet", "ajRenderModeSet"};
     EXPECT_EQ(names(), want);
 
     FigSetServices s = *apGetFigSetServices();
-    s.abSelectDbSlot = [](int32_t) { return int32_t{0}; };
+    s.ajRenderModeGet = [] { return int32_t{0}; };
     apSetFigSetServices(&s);
     const std::vector<std::string> left = names();
     EXPECT_EQ(left.size(), want.size() - 1);
-    EXPECT_EQ(std::find(left.begin(), left.end(), "abSelectDbSlot"), left.end());
+    EXPECT_EQ(std::find(left.begin(), left.end(), "ajRenderModeGet"), left.end());
 
     // The defaults answer neutrally.
     apSetFigSetServices(nullptr);
     const FigSetServices* d = apGetFigSetServices();
-    int32_t id = 9, count = 9, key = 9, more = 9, event = 1;
-    EXPECT_NE(d->abSelectDbSlot(3), 0);
-    EXPECT_EQ(d->abFindInList("x", 1, 0, &id), 0);
-    EXPECT_EQ(id, 0);
-    d->abGetOwnerSet(1, nullptr, 0, &count, 0);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(d->MaterialPanelFileSel(), -1);
-    EXPECT_EQ(d->LineTypeLists()->plainCount, 0);
+    int32_t key = 9, more = 9, event = 1;
     EXPECT_EQ(d->ParamTable().count, 50);
     d->APPMNT(0, &event, &key, &more);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(more, 0);
     d->ajRenderModeSet(5);
     EXPECT_EQ(d->ajRenderModeGet(), 0);
-    EXPECT_EQ(d->m_bczcrtlineimg(), 1);
 }
 
 }  // namespace

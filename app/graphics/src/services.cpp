@@ -51,8 +51,6 @@ SnapStream* ownSnapStream() {
     return &stream;
 }
 int32_t snapStreamCannotGrow(int32_t) { return kv::fail(1); }
-const StructureTable* noStructureTable() { return nullptr; }
-
 int32_t unknownPointKind(int32_t code, int32_t* dimension, int32_t*) {
     if (dimension) *dimension = code > 10000 ? 2 : 3;
     return kv::fail(5);
@@ -171,10 +169,6 @@ int32_t noUserHatching(const void*, void*, int32_t, int32_t* wordsOut, int32_t* 
     if (more) *more = 0;
     return 0;
 }
-int32_t noAttributeData(int32_t, int32_t, int32_t, void*, int32_t, int32_t* bytesOut) {
-    if (bytesOut) *bytesOut = 0;
-    return kv::fail(2);
-}
 const double* emptyVisibleBox() {
     static const double box[6] = {0, 0, 0, -1, -1, -1};
     return box;
@@ -206,7 +200,6 @@ GraphicsServices makeDefaults() {
     d.apMarkerLength = markerOff;
     d.aqSnapStream = ownSnapStream;
     d.aqGrowSnapStream = snapStreamCannotGrow;
-    d.bqStructureTable = noStructureTable;
     d.a8StrideOf = unknownPointKind;
     d.a8ampvv = facesUnchanged;
     d.a8StreamBox = noBox;
@@ -243,7 +236,6 @@ GraphicsServices makeDefaults() {
     d.agArraySteps = ajArraySteps;
     d.agdhatu = noUserHatching;
     d.agdhatu2s = d.agWorkPlaneGrid = d.agWorkPlaneGrid2d = noSolid;
-    d.ARGIDAT = noAttributeData;
     d.aoVisibleBox = emptyVisibleBox;
     d.a8lTr2b = d.a8lTr32b = noLocalStream;
     d.a8ClipSegment = noClip;
@@ -274,7 +266,6 @@ GraphicsServices makeDefaults() {
     X(apMarkerLength, 24)         \
     X(aqSnapStream, 23)           \
     X(aqGrowSnapStream, 23)       \
-    X(bqStructureTable, 32)       \
     X(a8StrideOf, 19)             \
     X(a8ampvv, 19)                \
     X(a8StreamBox, 19)            \
@@ -340,7 +331,6 @@ GraphicsServices makeDefaults() {
     X(agdhatu2s, 28)              \
     X(agWorkPlaneGrid, 29)        \
     X(agWorkPlaneGrid2d, 29)      \
-    X(ARGIDAT, 43)                \
     X(aoVisibleBox, 21)           \
     X(a8lTr2b, 19)                \
     X(a8lTr32b, 19)               \

@@ -248,6 +248,48 @@ TEST_F(Lists, WidthListsFollowTheZoomOnlyWhenAsked) {
     }
 }
 
+// Every window binding sets the display scale and the view rotation again:
+// the lists are compiled only when what they are compiled from changes,
+// and then hold the new values.
+TEST_F(Lists, ScaleAndRotationListsAreCompiledOnlyWhenTheirInputsChange) {
+    fakes().lineTypes = {{1, 0xFFFF, 0}, {3, 0x00FF, 0}};
+    fakes().widths = {{0.5f, 401}, {0.25f, 402}};
+    ajSetWidthListsFollowScale(1);
+    static constexpr double turned[12] = {5, 6, 7, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    static constexpr double plain[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto compiles = [](auto&& step) {
+        const int32_t before = state().OpenedListCount;
+        step();
+        return state().OpenedListCount - before;
+    };
+    const struct {
+        const char* name;
+        void (*step)();
+        int32_t compiled;
+    } steps[] = {
+        {"first scale: unit, two line types, two widths", [] { ajSetDisplayScale(2); }, 5},
+        {"the same scale", [] { ajSetDisplayScale(2); }, 0},
+        {"another view scale moves the stipples", [] { ajSetMarkScale(4), ajSetDisplayScale(2); }, 2},
+        {"another pixel size moves the widths", [] { mySetPixelSize(0.5, 0.5), ajSetDisplayScale(2); }, 2},
+        {"a new scale", [] { ajSetDisplayScale(4); }, 5},
+        {"the first scale again", [] { ajSetDisplayScale(2); }, 5},
+        {"a rotation", [] { ajSetViewRotation(turned); }, 1},
+        {"the same rotation", [] { ajSetViewRotation(turned); }, 0},
+        {"another rotation", [] { ajSetViewRotation(plain); }, 1},
+    };
+    for (const auto& c : steps) EXPECT_EQ(compiles(c.step), c.compiled) << c.name;
+    // A deleted list is compiled again.
+    const int32_t unit = stateList(0);
+    ajDeleteLists(&unit, 1);
+    EXPECT_EQ(compiles([] { ajSetDisplayScale(2); }), 1);
+    // The unit list holds the scale of 2: a 40-unit square covers 20 pixels.
+    glColor3f(1, 1, 1);
+    kvui::gl::callList(stateList(0));
+    fillRect(0, 0, 40, 40);
+    EXPECT_EQ(pixel(15, 15), 0xFFFFFFu);
+    EXPECT_EQ(pixel(25, 25), 0x000000u);
+}
+
 TEST_F(Lists, EndingAListCompilesTheCacheAndTheArrayLevels) {
     static int levelLists = 0;
     levelLists = 0;

@@ -5,6 +5,7 @@
 #include "eval_fixture.h"
 #include "graphics/picking.h"
 #include "hlwad/takes.h"
+#include "transform/api.h"
 
 namespace {
 
@@ -190,9 +191,14 @@ protected:
     {
         Picking::SetUp();
         table() = Table{};
-        GraphicsServices s = graphicsServices();
+        TransformApi s{};
         s.bqStructureTable = [] { return const_cast<const StructureTable*>(&table().t); };
-        setGraphicsServices(&s);
+        kv::lateTable<TransformApi>().install(&s);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<TransformApi>().install(nullptr);
+        Picking::TearDown();
     }
 };
 

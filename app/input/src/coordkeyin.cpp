@@ -12,6 +12,7 @@
 #include "forms/opening.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "input/coordbar.h"
 #include "input/driver.h"
 #include "input/height.h"
 #include "internal.h"
@@ -203,6 +204,15 @@ int32_t valueField(int32_t i, int32_t cell, int32_t* source, int32_t* event, dou
 }  // namespace
 
 void resetCoordKeyIn() { gK = CoordKeyInState{}; }
+
+void releaseCoordLocks()
+{
+    if (lockCount() == 0) return;
+    gK.lock[0] = gK.lock[1] = gK.lock[2] = 0;
+    if (b1CoordMode() == 0)
+        for (int k = 0; k < 3; ++k) showLamp(k);
+    if (gK.toolbarShown) aqCoordToolbar();
+}
 
 }  // namespace kv::input
 

@@ -26,13 +26,16 @@
 #include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/driver.h"
 #include "input/feedback.h"
+#include "input/guides.h"
 #include "input/height.h"
 #include "input/pick.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/planepanel.h"
@@ -198,7 +201,7 @@ void planeFromSnap(int32_t window, int32_t snapKind, int32_t elementId, const do
         }
         int32_t words = 0;
         if (aqPlaneAdjust(window, elementId, point, buffer.data(), 300000, &words) == 0 && words > 0 &&
-            IS().apWorkPlaneFromFace(buffer.data(), words, plane, next) == 0)
+            kv::parts::api().apWorkPlaneFromFace(buffer.data(), words, plane, next) == 0)
             changed = true;
     } else if (snapKind == 0) {
         int32_t cs = 0;
@@ -319,7 +322,7 @@ void aqGridRound(int32_t kind, const double* geometry, int32_t window, double* p
         else if (unit(d[0])) axes[0] = true;
     }
     double origin[3] = {};
-    const bool relative = IS().keyInRelative(origin) != 0;
+    const bool relative = aqKeyInRelative(origin) != 0;
     for (int i = 0; i < 3; ++i) {
         if (!axes[i]) continue;
         const double v = point[i] - (relative ? origin[i] : 0);
@@ -495,7 +498,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             window = w < 0 ? -w : 0;
         }
         if (src >= 0) {
-            const int32_t r = IS().aphhip(&src, &ev, vp);
+            const int32_t r = aphhip(&src, &ev, vp);
             if (r == 0) continue;
             if (r == 1) {
                 const int32_t c = commandLoop();
@@ -537,7 +540,8 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
         } else if (pickMode) {
             aqgpik(window, vp, ev, 100, local, &localCount);
         }
-        IS().bqChainPickFilter(local, &localCount);
+        // A chain of the structure list keeps only its picked groups.
+        bqNarrowPicks(local, &localCount);
         // 10. The model point on the work plane.
         double mp[3];
         awViewToModel(window, vp, 1, cs, mp);
@@ -623,7 +627,7 @@ int32_t aqpn0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, do
             std::memcpy(keys, built, sizeof(int32_t) * static_cast<size_t>(builtCount));
             *count = builtCount;
         }
-        if (live) IS().aqAuxAcquire(src, mp, ev, built, builtCount);
+        if (live) aqAuxAcquire(src, mp, ev, built, builtCount);
         if (snapKind == 0 && src != -1) aqGridRound(kind, geometry, window, mp);
         // 14. Final placement.
         if (IS().ForceProjectOption() == 0 && awIsPlanWin(window)) {

@@ -16,8 +16,11 @@
 #include "cmdlang/programstack.h"
 #include "forms/messages.h"
 #include "hlwaz/status.h"
+#include "input/coordbar.h"
+#include "input/coordkeyin.h"
 #include "input/core.h"
 #include "input/feedback.h"
+#include "input/guides.h"
 #include "input/pick.h"
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
@@ -29,6 +32,7 @@
 #include "view/drawmode.h"
 #include "view/function.h"
 #include "view/gesture.h"
+#include "view/pickfeed.h"
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -49,6 +53,18 @@ struct Driver {
     int32_t program = 0;
     bool endOffered = false;
 } gD;
+
+// Command 1 of "AQPNTA": the coordinate toolbar shown, or hidden with its
+// origin mark.
+void switchCoordToolbar()
+{
+    if (aqCoordKeyIn().toolbarShown == 0) {
+        aqCoordToolbar();
+    } else {
+        aqOriginMarkErase();
+        aqCoordToolbarHide();
+    }
+}
 
 // The snap state around the offset keypad: the last snap kind, the snap
 // buffer's words in use (all of them, however many), its report ids and
@@ -122,7 +138,11 @@ using namespace kv::input;
 
 int32_t aqRingPosition(void) { return gD.position; }
 void aqRingPoint(double* point) { lastClicked(point); }
-void aqInputNewCommand(void) { gD.replay = 0; }
+void aqInputNewCommand(void)
+{
+    gD.replay = 0;
+    releaseCoordLocks();
+}
 
 int32_t aqSetGuidePick(int32_t on)
 {
@@ -204,7 +224,7 @@ void aqPickFilterShown(int32_t window, int32_t* keys, int32_t n, int32_t* count)
         }
         int32_t shown;
         if (key == lastKey) shown = lastDecision;
-        else shown = IS().aoElemShown(window, key) != 0 ? 1 : 0;
+        else shown = aoElemShownIn(window, key) != 0 ? 1 : 0;
         lastKey = key, lastDecision = shown;
         if (shown) ++kept;
         else keys[i] = 0;
@@ -259,7 +279,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
     auto finish = [&] {
         if (ev == 3 || ev == 9) {
             stepBack();
-            s.aqOriginFollow(gD.ring + gD.position - 1);
+            aqOriginFollow(gD.ring + gD.position - 1);
         }
         if (ev == 31) workSource = sourceOf31;
         *source = workSource;
@@ -320,7 +340,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             }
         }
         int32_t src = *source;
-        if (pickMode == 1 || s.aqOriginMarkShown()) {
+        if (pickMode == 1 || aqCoordKeyIn().originMark != 0) {
             coreResult = aqCorePick(snap, &src, &ev, pt, gD.picked, 100, &gD.pickedCount);
         } else {
             coreResult = aqCorePoint(snap, &src, &ev, pt);
@@ -363,7 +383,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 std::memcpy(pt, kp, sizeof pt);
                 s.aqKeypadClose();
             } else if (r == 4) {
-                if (workSource < 0) s.aqKeyInTrack(workSource, ev, pt);
+                if (workSource < 0) aqKeyInTrack(workSource, ev, pt);
                 if (ProjGuideOption != 0) aqProjGuideDraw(pt);
                 nextCycle();
                 continue;
@@ -398,8 +418,8 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         }
         if (!commands && !consumed) {
             const int32_t a = s.aqspnt(&workSource, &ev, pt);
-            const int32_t b = s.aqxyzi(&workSource, &ev, pt, gD.picked, gD.pickedCount);
-            const int32_t c = s.aqKeyInTrack(workSource, ev, pt);
+            const int32_t b = aqxyzi(&workSource, &ev, pt);
+            const int32_t c = aqKeyInTrack(workSource, ev, pt);
             if (a == 0) consumed = true;
             else if (ev == 999) commands = true;
             else if (b != 0 || c != 0) consumed = true;
@@ -419,7 +439,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 if (status == 0 && n > 20) return errorExit(5);
                 if (status != 1) gD.endOffered = false;
                 if (status == 0) {
-                    if (number == 1) s.aqCoordToolbarSwitch();
+                    if (number == 1) switchCoordToolbar();
                     else if (number >= 2 && number <= 12) kv::materials::api().materialCommand(number, workSource, ev);
                     else if (number == 103) awRedrawAllA();
                     if ((number >= 1 && number <= 12) || (number >= 101 && number <= 103)) continue;
@@ -465,8 +485,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
         if (ev == 31 || ev == 10) {
             if (workSource < 0) {
                 const int32_t last = aqGetLastSnapKind();
-                if (last == 1 || last == 7 || (last == 4 && aqGetInputOption(6) == 0))
-                    s.aqGuideLengthAt(-workSource, pt, last);
+                if (last == 1 || last == 7 || (last == 4 && aqGetInputOption(6) == 0)) aqGuideLengthAt(-workSource, pt);
                 aqRubberBandErase();
                 aqrbb(-workSource, pt);
                 if (ProjGuideOption != 0) {
@@ -491,7 +510,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             gD.ringSource = workSource;
             // A point typed in full is followed by its release on the next call.
             if (typedPoint) gD.replay = 1;
-            else s.aqGuidesAtClick(-workSource, pt, gD.picked, &gD.pickedCount);
+            else aqGuidesAtClick(-workSource, pt, gD.picked, &gD.pickedCount);
         }
         if (ProjGuideOption != 0) {
             aqProjGuideErase();

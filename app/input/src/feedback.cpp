@@ -15,10 +15,13 @@
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
+#include "hlwaz/status.h"
 #include "input/snapsearch.h"
 #include "input/trace.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "view/capture.h"
+#include "view/dispoverlay.h"
 #include "view/grid.h"
 #include "view/inputsettings.h"
 #include "view/services.h"
@@ -231,7 +234,8 @@ int32_t aqProjGuideDraw(const double* point)
         gGuides.built = true;
     }
     int32_t rgb[3] = {255, 255, 255};
-    awViewServices().paletteColors("NORIXCOL", 127, 1, rgb);
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", 127, 1, rgb) != 0) azerr = status;  // white stays
     s[5] = floatsWord(0.0f, static_cast<float>(rgb[0]) / 255.0f);
     s[6] = floatsWord(static_cast<float>(rgb[1]) / 255.0f, static_cast<float>(rgb[2]) / 255.0f);
     int32_t list[100], count = 0, cursor = 0;
@@ -299,14 +303,14 @@ void aqSnapFeedback(int32_t window, int32_t kind, const double* point)
         }
     }
     // 3, 4. The snap figure.
-    if (gF.image != 0) IS().aoimgc(gF.image);
+    if (gF.image != 0) aoimgc(gF.image);
     gF.image = 0;
     gF.lastKind = kind;
     const int32_t figure = kind >= 1 && kind <= 6 ? kind : kind == 7 ? 1 : kind == 8 ? 5 : 6;
     int32_t id = 0;
     double model[3] = {point[0], point[1], point[2]};
     if (kind == 6) awViewToModel(window, point, 1, currentCs(), model);
-    if (IS().aoSnapFigure(SnapSettings[7] == 1 ? 0 : window, figure, model, &id) == 0) gF.image = id;
+    if (aoSnapMarkWin(SnapSettings[7] == 1 ? 0 : window, model, figure, &id) == 0) gF.image = id;
     // 5. The trace.
     if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
     gF.trace = 0;
@@ -339,7 +343,7 @@ void aqFeedbackClear(void)
         mySetCursorShape(gF.restore);
         gF.restore = 0;
     }
-    if (gF.image != 0) IS().aoimgc(gF.image);
+    if (gF.image != 0) aoimgc(gF.image);
     gF.image = 0;
     if (gF.trace != 0) IS().aoOverlayErase(gF.trace);
     gF.trace = 0;

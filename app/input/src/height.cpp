@@ -14,6 +14,7 @@
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/snaprecord.h"
 #include "internal.h"
 #include "shell/timemarks.h"
@@ -460,7 +461,7 @@ void aqBuildConstraint(int32_t window, int32_t* kind, double* geometry, double* 
         a7GetWorkFrame(&frame);
         const int32_t cs = currentCs();
         double origin[3] = {};
-        const bool relative = IS().keyInRelative(origin) != 0;
+        const bool relative = aqKeyInRelative(origin) != 0;
         double cur[3];
         a7PointsBetween(cs, point, 1, frame, cur);
         double lp[3];

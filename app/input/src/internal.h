@@ -48,6 +48,10 @@ void resetSnap();
 void resetTrace();
 void resetServicesState();
 void resetCoordKeyIn();
+// The coordinates typed on the status bar or the toolbar are the pending
+// input of the command they were typed in: a new command starts with them
+// free, its clicks where the cursor is (the lamps put out).
+void releaseCoordLocks();
 void resetCoordBar();
 void resetKeypad();
 void resetGuides();

@@ -30,9 +30,12 @@
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "view/boxcache.h"
+#include "view/pickfeed.h"
+#include "view/subview.h"
 #include "view/inputsettings.h"
 #include "view/subview.h"
 #include "view/table.h"
+#include "window/events.h"
 #include "window/tables.h"
 
 namespace kv::input {
@@ -562,7 +565,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
 {
     *hits = 0;
     const double guideTol = bwSnapAperture / displayScale(window);
-    IS().aoSetPickPoint(window, point, aperture, event == 10 ? 1 : 2);
+    aoSetPickPoint(event == kEvMouseMove ? 1 : 2, window, point, aperture);
     std::vector<Hit> found;
     static std::vector<double> geometry(kGeometryWords);
     // Hovered references count moves: a waiting move must not cut them short.
@@ -640,7 +643,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         agSetRealOption(112, option112);
         agSetRealOption(105, option105);
     }
-    IS().aoSetPickPoint(window, point, 0.0, 0);
+    aoSetPickPoint(0, window, point, 0.0);
     for (const Hit& h : found) {
         if (*hits >= capacity) break;
         keys[*hits] = h.key;

@@ -44,7 +44,6 @@ InputServices makeDefaults()
         gEditModes[1] = second;
     };
     d.b0DropMoving = [](int32_t) { return 0; };
-    d.apWorkPlaneFromFace = [](const double*, int32_t, const double*, double*) { return 1; };
     d.aqKeypadOn = [] { return 0; };
     d.aqKeypadShown = [] { return 0; };
     d.aqKeypadOpen = [](int32_t, const double*) { return 1; };
@@ -52,11 +51,6 @@ InputServices makeDefaults()
     d.aqKeypadClose = [] {};
     d.aqKeypadTakeResult = [](int32_t*, double*) { return 0; };
     d.aqspnt = [](int32_t*, int32_t*, double*) { return 1; };
-    d.aqxyzi = [](int32_t*, int32_t*, double*, const int32_t*, int32_t) { return 0; };
-    d.aqKeyInTrack = [](int32_t, int32_t, const double*) { return 0; };
-    d.aqOriginFollow = [](const double*) {};
-    d.aqOriginMarkShown = [] { return 0; };
-    d.aqCoordToolbarSwitch = [] {};
     d.keyInPoint = [](int32_t* source, double* point) {
         *source = gKeyInSource;
         std::memcpy(point, gKeyInPoint, sizeof gKeyInPoint);
@@ -66,11 +60,6 @@ InputServices makeDefaults()
         std::memcpy(gKeyInPoint, point, sizeof gKeyInPoint);
     };
     d.axisLocks = [](double*) { return 0; };
-    d.keyInRelative = [](double*) { return 0; };
-    d.aphhip = [](int32_t*, int32_t*, double*) { return 2; };
-    d.aqAuxAcquire = [](int32_t, const double*, int32_t, const int32_t*, int32_t) {};
-    d.aqGuidesAtClick = [](int32_t, const double*, int32_t*, int32_t*) {};
-    d.aqGuideLengthAt = [](int32_t, const double*, int32_t) {};
     d.aqAuxLineKind = [](int32_t, int32_t) {};
     d.guideEntry = [](int32_t, int32_t*, int32_t*) { return 1; };
     d.guideFigure = [](int32_t, double*, int32_t, int32_t* words) {
@@ -88,11 +77,6 @@ InputServices makeDefaults()
         *id = 0;
         return 1;
     };
-    d.aoSnapFigure = [](int32_t, int32_t, const double*, int32_t* id) {
-        *id = 0;
-        return 1;
-    };
-    d.aoimgc = [](int32_t) {};
     d.aoBoxBuffer = [](int32_t, const int32_t** words, int32_t* length, int32_t* top) {
         *words = nullptr;
         *length = *top = 0;
@@ -103,10 +87,7 @@ InputServices makeDefaults()
         return 1;
     };
     d.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) { return 1; };
-    d.aoElemShown = [](int32_t, int32_t) { return 1; };
-    d.aoSetPickPoint = [](int32_t, const double*, double, int32_t) {};
     d.aoReleaseTempRecs = [] {};
-    d.bqChainPickFilter = [](int32_t*, int32_t*) {};
     return d;
 }
 
@@ -123,7 +104,6 @@ InputServices makeDefaults()
     X(b0GetEditPointModes, 30)                                          \
     X(b0SetEditPointModes, 30)                                          \
     X(b0DropMoving, 25)                                                 \
-    X(apWorkPlaneFromFace, 33)                                          \
     X(aqKeypadOn, 23)                                                   \
     X(aqKeypadShown, 23)                                                \
     X(aqKeypadOpen, 23)                                                 \
@@ -131,19 +111,9 @@ InputServices makeDefaults()
     X(aqKeypadClose, 23)                                                \
     X(aqKeypadTakeResult, 23)                                           \
     X(aqspnt, 23)                                                       \
-    X(aqxyzi, 23)                                                       \
-    X(aqKeyInTrack, 23)                                                 \
-    X(aqOriginFollow, 23)                                               \
-    X(aqOriginMarkShown, 23)                                            \
-    X(aqCoordToolbarSwitch, 23)                                         \
     X(keyInPoint, 23)                                                   \
     X(setKeyInPoint, 23)                                                \
     X(axisLocks, 23)                                                    \
-    X(keyInRelative, 23)                                                \
-    X(aphhip, 23)                                                       \
-    X(aqAuxAcquire, 23)                                                 \
-    X(aqGuidesAtClick, 23)                                              \
-    X(aqGuideLengthAt, 23)                                              \
     X(aqAuxLineKind, 23)                                                \
     X(guideEntry, 23)                                                   \
     X(guideFigure, 23)                                                  \
@@ -152,20 +122,15 @@ InputServices makeDefaults()
     X(aoOverlayAddXor, 21)                                              \
     X(aoOverlayErase, 21)                                               \
     X(aoOverlayAdd, 21)                                                 \
-    X(aoSnapFigure, 21)                                                 \
-    X(aoimgc, 21)                                                       \
     X(aoBoxBuffer, 21)                                                  \
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \
     X(aoElemMember, 21)                                                 \
-    X(aoElemShown, 21)                                                  \
-    X(aoSetPickPoint, 21)                                               \
     X(aoReleaseTempRecs, 21)                                            \
     X(b0CurModelGroupId, 30)                                            \
     X(b0DispState, 30)                                                  \
     X(aoElemEntries, 21)                                                \
-    X(bgpchkDefault, 22)                                                \
-    X(bqChainPickFilter, 32)
+    X(bgpchkDefault, 22)
 }  // namespace
 
 KV_LATE_TABLE(InputServices, 23, KV_INPUT_ENTRIES, makeDefaults());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/coordkeyin.h"
+#include "input/driver.h"
 #include "input/height.h"
 #include "toolkit_fixture.h"
 
@@ -108,6 +109,24 @@ TEST_F(CoordKeyIn, ThirdLockByLampIsRefusedButATypedThirdValueCompletesThePoint)
     EXPECT_EQ(std::vector<double>(z.point, z.point + 3), (std::vector<double>{1, 2, 3}));
     EXPECT_EQ(locks(), 0) << "every lock cleared";
     for (int32_t f : {StatusField::LampX, StatusField::LampY, StatusField::LampZ}) EXPECT_EQ(gLamps[f], "LOF");
+}
+
+// A typed coordinate holds for the points of its command: the next
+// command the main loop starts finds the coordinates free and the lamps
+// out, so that its clicks land where the cursor is.
+TEST_F(CoordKeyIn, ANewCommandStartsWithTheTypedCoordinatesFree)
+{
+    typeValue(StatusBarCell::ValueX, u"2");
+    typeValue(StatusBarCell::ValueY, u"4");
+    ASSERT_EQ(locks(), 3);
+    ASSERT_EQ(gLamps[StatusField::LampX], "LON");
+    aqInputNewCommand();
+    EXPECT_EQ(locks(), 0);
+    for (int32_t f : {StatusField::LampX, StatusField::LampY, StatusField::LampZ}) EXPECT_EQ(gLamps[f], "LOF");
+    // Without a lock there is nothing to put out.
+    gLamps.clear();
+    aqInputNewCommand();
+    EXPECT_TRUE(gLamps.empty());
 }
 
 TEST_F(CoordKeyIn, EmptyValueIsRefusedAndTypedAgain)

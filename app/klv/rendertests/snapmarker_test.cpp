@@ -99,7 +99,7 @@ TEST_F(SnapMarkers, TheEndPointMarkerIsDrawnOverThePlanWindowAtTheLinesEnd)
     // The point input's marker at the line's end, every window but the master.
     const double end[3] = {1000, 0, 0};
     int32_t id = 0;
-    ASSERT_EQ(aqInputServices().aoSnapFigure(0, 1, end, &id), 0);
+    ASSERT_EQ(aoSnapMarkWin(0, end, 1, &id), 0);
     ASSERT_GT(id, 0);
     int32_t items = 0;
     for (const auto& it : kvview::overlayItems()) items += it.id == id && it.window == 2;
@@ -107,7 +107,7 @@ TEST_F(SnapMarkers, TheEndPointMarkerIsDrawnOverThePlanWindowAtTheLinesEnd)
     EXPECT_TRUE(kvtest::matchesReference(picture(2), KV_TEST_DATA "/snap-marker.png", 2, 0));
 
     // Taken off again, the next present shows the line alone.
-    aqInputServices().aoimgc(id);
+    aoimgc(id);
     for (const auto& it : kvview::overlayItems()) EXPECT_NE(it.id, id);
 }
 

@@ -170,8 +170,7 @@ TEST_F(Clones, ACloneAtTheWindowsSizeShowsItsPixelsAndASavedImageReadsBack)
         EXPECT_EQ(rgbOf(reinterpret_cast<const uint8_t*>(element.data() + 1)), source) << name;
     }
     azerr = 0;
-    EXPECT_EQ(awSaveWinImage(7, 0, 0, w, h, dir.file("view.jpg").c_str(), -1, nullptr), 2)
-        << "JPEG waits for the outside library";
+    EXPECT_EQ(awSaveWinImage(7, 0, 0, w, h, dir.file("view.jpg").c_str(), -1, nullptr), 0) << "JPEG is written too";
     EXPECT_EQ(awSaveWinImageAs(7, 0, 0, w, h, dir.file("typed").c_str(), -1, nullptr, 9), 2);
     awReleaseClone(7);
     EXPECT_FALSE(kv::view::exists(7));

@@ -13,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "imagefilebind.h"
 #include "kvtest/tempdir.h"
+#include "materials/api.h"
 
 namespace klv_imagefilebind_test {
 namespace {
@@ -45,15 +46,21 @@ protected:
         klvstart::bindImageFiles();
         FigureServices s = kv::db::figureServices();
         s.currentViewWindow = [] { return int32_t{1}; };
+        kv::db::setFigureServices(&s);
         // The dialog is cancelled: the paste ends there, having shown the picture.
-        s.textureDialog = [](const double* image, int32_t words, const char*, int32_t* answer) {
+        MaterialsApi m = kv::materials::api();
+        m.textureDialog = [](const double* image, int32_t words, const char*, int32_t* answer) {
             gShown.assign(image, image + words);
             *answer = 0;
             return int32_t{0};
         };
-        kv::db::setFigureServices(&s);
+        kv::lateTable<MaterialsApi>().install(&m);
     }
-    void TearDown() override { kv::db::setFigureServices(nullptr); }
+    void TearDown() override
+    {
+        kv::db::setFigureServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
+    }
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         const std::string path = dir.file(name);

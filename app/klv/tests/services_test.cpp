@@ -437,7 +437,6 @@ TEST_F(KlvShellToolkit, ShellAndViewEntriesOfTheToolkitAndWindowLayerAreBound)
     ajwSetPixelFormatFlags(saved);
     EXPECT_EQ(shellServices().agFreeBuffer, &agFreeBuffer);
     EXPECT_EQ(awViewServices().paneRecord, &bxPaneRecord);
-    EXPECT_EQ(awViewServices().sendMove, &ajwSendMove);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
     EXPECT_EQ(std::find(view.begin(), view.end(), "moveSubWindow"), view.end());
     const int32_t keys[2] = {7, 9};

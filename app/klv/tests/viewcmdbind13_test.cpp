@@ -20,6 +20,7 @@
 #include "shell/displayfile.h"
 #include "shell/screenblocks.h"
 #include "shell/services.h"
+#include "view/elembox.h"
 #include "view/gesture.h"
 #include "view/glbind.h"
 #include "view/planeorigin.h"
@@ -114,7 +115,7 @@ TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
     std::array<double, 6> box{7, 7, 7, 7, 7, 7};
     EXPECT_EQ(s.partViewBox(part, box.data()), 1) << "none stored yet";
     const std::array<double, 6> stored{-1.5, 2, 0, 10, 20.5, 3};
-    s.storePartBox(part, stored.data());
+    aqStoredBoxWrite(part, stored.data());
     ASSERT_EQ(s.partViewBox(part, box.data()), 0);
     EXPECT_EQ(box, stored);
 }

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
@@ -545,7 +546,8 @@ int32_t b0ConvertEntryAttrs(const int32_t* entries, int32_t count)
                 }
                 for (const int32_t rec : records) {
                     const int32_t t = typeOf(rec);
-                    if ((t == 2 || t == 10) && m_a4gci1(rec) == 3 && services().arpcnv(entry, rec) != 0) failed = 1;
+                    if ((t == 2 || t == 10) && m_a4gci1(rec) == 3 && kv::attributes::api().arpcnv(entry, rec) != 0)
+                        failed = 1;
                 }
             }
         } while (cursor != 0 && n > 0);

@@ -30,6 +30,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "materials/api.h"
+#include "parts/api.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
@@ -109,7 +110,7 @@ bool takesAttributes(int32_t entry, int32_t figure)
     a7GetIntFields(figure, &code, ints, 64, &count);
     const int32_t plain = code % 10000;
     if (plain != 100 && plain != 115) return true;
-    return services().abPlacedPartId(entry) != 0;
+    return kv::parts::api().abPlacedPartId(entry) != 0;
 }
 
 // The old cell's attributes into the figures of an entry; false when one

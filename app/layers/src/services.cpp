@@ -32,12 +32,10 @@ LayerServices defaults()
         if (length) *length = 0;
         return int32_t{1};
     };
-    d.abPlacedPartId = [](int32_t) { return int32_t{0}; };
     d.awFindViewSlot = [](int32_t) { return int32_t{0}; };
     d.bwGetDbWorkValue = [] { return int32_t{0}; };
     d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
-    d.arpcnv = [](int32_t, int32_t) { return int32_t{0}; };
     d.arLoadAttrItems = [] {};
     d.aoDispPrepare = [](int32_t) {};
     d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
@@ -106,30 +104,6 @@ LayerServices defaults()
         return int32_t{1};
     };
     d.b0GetNewWinScope = [] { return int32_t{1}; };
-    d.abOpenDbSlot = [](int32_t, const char*, int32_t, int32_t) { return int32_t{1}; };
-    d.abCloseDbSlot = [](int32_t, const char*) {};
-    d.abSelectDbSlot = [](int32_t) {};
-    d.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
-        if (cls) *cls = 0;
-        return int32_t{0};
-    };
-    d.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* cls) {
-        if (cls) *cls = 0;
-        return int32_t{1};
-    };
-    d.abFindName = [](const char*, int32_t, int32_t* part) {
-        if (part) *part = 0;
-        return int32_t{0};
-    };
-    d.abCopyPartIn = [](int32_t, int32_t* copy) {
-        if (copy) *copy = 0;
-        return int32_t{1};
-    };
-    d.abSlotFileName = [](int32_t, char*, int32_t, int32_t* length) {
-        if (length) *length = 0;
-        return int32_t{0};
-    };
-    d.abSetSlotFileName = [](int32_t, const char*, int32_t) {};
     d.cwViewPaste = [](int32_t*, int32_t*) { return int32_t{1}; };
     d.CWSYED = [](int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.cwSynMskCreate = [](int32_t*, int32_t*) { return int32_t{1}; };
@@ -150,10 +124,6 @@ LayerServices defaults()
     };
     d.b0SelAddKeys = [](const int32_t*, int32_t) { return int32_t{0}; };
     d.b0SelRemove = [](int32_t) { return int32_t{0}; };
-    d.bqeditD = [](int32_t, const double*, double*, int32_t, int32_t* words) {
-        if (words) *words = 0;
-        return int32_t{1};
-    };
     return d;
 }
 
@@ -170,12 +140,10 @@ LayerServices defaults()
     X(b0SwapDeleteHookSwitch, 25) \
     X(b0hgu2, 25)                 \
     X(arGetAttrValueAt, 25)       \
-    X(abPlacedPartId, 33)         \
     X(awFindViewSlot, 29)         \
     X(bwGetDbWorkValue, 29)       \
     X(bwSetWorkPlaneOrigin, 29)   \
     X(arpvlp, 43)                 \
-    X(arpcnv, 43)                 \
     X(arLoadAttrItems, 43)        \
     X(aoDispPrepare, 21)          \
     X(aoElemDispKeys, 21)         \
@@ -206,15 +174,6 @@ LayerServices defaults()
     X(b0ListModelCells, 25)       \
     X(b0LayerNameOf, 25)          \
     X(b0GetNewWinScope, 25)       \
-    X(abOpenDbSlot, 33)           \
-    X(abCloseDbSlot, 33)          \
-    X(abSelectDbSlot, 33)         \
-    X(abFindClassInSlot, 33)      \
-    X(abFindOrAddClass, 33)       \
-    X(abFindName, 33)             \
-    X(abCopyPartIn, 33)           \
-    X(abSlotFileName, 33)         \
-    X(abSetSlotFileName, 33)      \
     X(cwViewPaste, 30)            \
     X(CWSYED, 30)                 \
     X(cwSynMskCreate, 30)         \
@@ -229,8 +188,7 @@ LayerServices defaults()
     X(b0PickInBox, 25)            \
     X(b0bget, 25)                 \
     X(b0SelAddKeys, 25)           \
-    X(b0SelRemove, 25)            \
-    X(bqeditD, 32)
+    X(b0SelRemove, 25)
 
 }  // namespace
 

@@ -178,12 +178,10 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0SwapDeleteHookSwitch",
                                             "b0hgu2",
                                             "arGetAttrValueAt",
-                                            "abPlacedPartId",
                                             "awFindViewSlot",
                                             "bwGetDbWorkValue",
                                             "bwSetWorkPlaneOrigin",
                                             "arpvlp",
-                                            "arpcnv",
                                             "arLoadAttrItems",
                                             "aoDispPrepare",
                                             "aoElemDispKeys",
@@ -211,15 +209,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0ListModelCells",
                                             "b0LayerNameOf",
                                             "b0GetNewWinScope",
-                                            "abOpenDbSlot",
-                                            "abCloseDbSlot",
-                                            "abSelectDbSlot",
-                                            "abFindClassInSlot",
-                                            "abFindOrAddClass",
-                                            "abFindName",
-                                            "abCopyPartIn",
-                                            "abSlotFileName",
-                                            "abSetSlotFileName",
                                             "cwViewPaste",
                                             "CWSYED",
                                             "cwSynMskCreate",
@@ -233,8 +222,7 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0PickInBox",
                                             "b0bget",
                                             "b0SelAddKeys",
-                                            "b0SelRemove",
-                                            "bqeditD"};
+                                            "b0SelRemove"};
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(b0LayerServices())), expected);
     const LayerServices& s = b0LayerServices();
     // The edit commands' entries of the sheets: nothing sent, listed or named.
@@ -277,19 +265,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
     EXPECT_EQ(s.b0LayerStateOfFig, &b0LayerStateOfFig);
     EXPECT_EQ(s.cwShowCurCellAttrs, &cwShowCurCellAttrs);
     EXPECT_EQ(m.bcGetPaletteColors("NORIXCOL", 1, 1, nullptr), 1);
-    // The parts library's slots: nothing opens, so only "なし" is offered.
-    int32_t cls = 5, part = 5, copy = 5;
-    EXPECT_EQ(s.abOpenDbSlot(4, "F.DBM", 5, 1), 1);
-    EXPECT_EQ(s.abFindClassInSlot("図面枠", 6, 4, &cls), 0);
-    EXPECT_EQ(cls, 0);
-    EXPECT_EQ(s.abFindOrAddClass("図面枠", 6, 4, &cls), 1);
-    EXPECT_EQ(s.abFindName("F", 1, &part), 0);
-    EXPECT_EQ(part, 0);
-    EXPECT_EQ(s.abCopyPartIn(7, &copy), 1);
-    EXPECT_EQ(copy, 0);
-    length = 5;
-    EXPECT_EQ(s.abSlotFileName(4, name, 8, &length), 0);
-    EXPECT_EQ(length, 0);
     // The views and masks on sheets: ended at once.
     EXPECT_EQ(s.cwViewPaste(&window, &event), 1);
     EXPECT_EQ(s.CWSYED(0, 2, &window, &event), 1);

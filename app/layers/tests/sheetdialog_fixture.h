@@ -39,6 +39,7 @@
 #include "kvui/headless.h"
 #include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "parts/api.h"
 #include "layers/deletes.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
@@ -137,6 +138,7 @@ protected:
         bxSetWindowDatabase(0);
         window_.reset();
         current();
+        kv::lateTable<PartsApi>().install(nullptr);
         LayerDrawing::TearDown();
     }
     void current()
@@ -192,32 +194,36 @@ protected:
             nested = false;
             return status;
         };
-        l.abSlotFileName = [](int32_t slot, char* name, int32_t capacity, int32_t* length) {
+        b0SetLayerServices(&l);
+        PartsApi parts{};
+        parts.abSlotFileName = [](int32_t slot, char* name, int32_t capacity, int32_t* length) {
             seen().slotCalls.push_back("name " + std::to_string(slot));
             const std::string held = "OWN.DBM";
             *length = std::min<int32_t>(capacity, static_cast<int32_t>(held.size()));
             std::memcpy(name, held.data(), static_cast<size_t>(*length));
             return seen().slotOpen ? int32_t{1} : int32_t{0};
         };
-        l.abCloseDbSlot = [](int32_t slot, const char* disposition) {
+        parts.abCloseDbSlot = [](int32_t slot, const char* disposition) {
             seen().slotCalls.push_back("close " + std::to_string(slot) + " " + disposition);
+            return int32_t{0};
         };
-        l.abOpenDbSlot = [](int32_t slot, const char* file, int32_t length, int32_t) {
+        parts.abOpenDbSlot = [](int32_t slot, const char* file, int32_t length, int32_t) {
             seen().slotCalls.push_back("open " + std::to_string(slot) + " " + std::string(file, size_t(length)));
             return seen().openFails && std::string(file, size_t(length)) != "OWN.DBM" ? int32_t{1} : int32_t{0};
         };
-        l.abSetSlotFileName = [](int32_t slot, const char* name, int32_t length) {
+        parts.abSetDbSlotName = [](int32_t slot, const char* name, int32_t length) {
             seen().slotCalls.push_back("set " + std::to_string(slot) + " " + std::string(name, size_t(length)));
+            return int32_t{0};
         };
-        l.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
+        parts.abFindClassInSlot = [](const char*, int32_t, int32_t, int32_t* cls) {
             *cls = seen().frameClass;
             return int32_t{0};
         };
-        l.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* cls) {
+        parts.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* cls) {
             *cls = seen().frameClass;
             return *cls != 0 ? int32_t{0} : int32_t{1};
         };
-        l.abFindName = [](const char* name, int32_t length, int32_t* part) {
+        parts.abFindName = [](const char* name, int32_t length, int32_t* part) {
             *part = 0;
             int32_t ids[200], n = 0, cursor = 0;
             if (seen().frameClass) m_a4sf(seen().frameClass, 16, ids, 200, &n, &cursor);
@@ -229,8 +235,8 @@ protected:
             }
             return int32_t{0};
         };
-        l.abPlacedPartId = [](int32_t) { return seen().placedPart; };
-        b0SetLayerServices(&l);
+        parts.abPlacedPartId = [](int32_t) { return seen().placedPart; };
+        kv::lateTable<PartsApi>().install(&parts);
     }
     // Frame parts of the given names under a new class "図面枠".
     std::vector<int32_t> frameParts(const std::vector<std::string>& names)

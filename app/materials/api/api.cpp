@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 
 namespace kv::materials::absent {
@@ -25,12 +24,3 @@ int32_t solidLineType(int32_t* cells, int32_t capacity)
 }  // namespace kv::materials::absent
 
 KV_PROVIDER_API_DEFINE(MaterialsApi, 35, KV_MATERIALS_API);
-
-namespace {
-
-// Tests put doubles into the table; a fresh start takes them out again.
-void resetTable() { kv::lateTable<MaterialsApi>().install(nullptr); }
-
-}  // namespace
-
-KV_LIBRARY_RESET(materials_api, 0, resetTable)

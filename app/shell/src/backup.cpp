@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "attributes/api.h"
 #include "db/intfile.h"
 #include "db/options.h"
 #include "db/relations.h"
@@ -19,6 +20,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "parts/api.h"
 #include "shell/captions.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
@@ -211,12 +213,12 @@ int32_t b1DrawingOpened(int32_t slot)
         kv::materials::api().bcInitLights();
     }
     s.bzDrawingRoot();
-    for (int32_t n = 1; n <= 4; ++n) s.abSelectDbSlot(n, 1);
-    s.abSelectDbSlot(1, 0);
+    for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abSelectDbSlot(n);
+    kv::parts::api().abSetDbSlot(1);
     kv::materials::api().bcSelectTexDb();
     s.B0INIT();
     s.bwResetInputSwitches();
-    s.arLoadItems();
+    kv::attributes::api().arLoadItems();
     kv::materials::api().bcResetPanelDisplay();
     m_a4hset();
     s.b1LoadReferenceTime();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "attributes/api.h"
 #include "db/copyqueue.h"
 #include "db/intfile.h"
 #include "db/kindstate.h"
@@ -35,6 +36,7 @@
 #include "hlwaz/status.h"
 #include "kvsys/filefault.h"
 #include "kvsys/path.h"
+#include "parts/api.h"
 #include "roots_internal.h"
 #include "shell/compact.h"
 #include "shell/config.h"
@@ -168,12 +170,12 @@ bool copyInternalFiles(int32_t source, int32_t target, int32_t targetMaster, con
 void toOlderFormat(int32_t version)
 {
     const ShellServices& s = shellServices();
-    s.arConvertForOldFormat();
+    kv::attributes::api().arConvertForOldFormat();
     int32_t stored = kvroots::readVar1(kVersion);
     const int32_t value = version > 0 ? stored + version : 19;
     kvroots::putVar(kVersion, &value, 1);
     m_a2sdbver(0);
-    s.abycb4Twin(version);
+    kv::parts::api().abycb4Twin(version);
     s.b4ConvertRecords(version, version);
     s.b1DBcnv20(1);
 }
@@ -331,7 +333,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
     };
 
     if (s.awSheetsBeforeSave() >= 1) return failed(2);
-    s.arLoadItems();
+    kv::attributes::api().arLoadItems();
     b1CadEnvSave(1);
     b1DrawingSettingsSave();
     // The sets and options stay loaded: the drawing remains open after a copy.
@@ -374,7 +376,7 @@ int32_t compactSaveDatabase(int32_t version, const char* path, int32_t length)
         toOlderFormat(version);
     }
     select(db);
-    s.arCloseKeyFiles(0);
+    kv::attributes::api().arCloseKeyFiles(0);
     if (closeTarget(masterFile, workFile, db, store) != 0) {
         db = 0;
         removeFile(work);
@@ -408,7 +410,7 @@ int32_t b1CompactDrawing(int32_t reopen, int32_t options, const char* path)
         undo_begin("DB最適化");
         bool ok = true;
         if ((options & 1) != 0 && b0CSdel() != 0) ok = false;
-        if (ok && (options & 14) != 0 && s.abcsdl(options) != 0) ok = false;
+        if (ok && (options & 14) != 0 && kv::parts::api().abcsdl(options) != 0) ok = false;
         if (!ok) {
             undo_abort();
             return kv::fail(-6);

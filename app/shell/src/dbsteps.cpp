@@ -30,6 +30,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "parts/api.h"
 #include "shell/dbversion.h"
 #include "shell/services.h"
 #include "records_internal.h"
@@ -137,7 +138,7 @@ int32_t b1DBcnv8(void) { return a7htoi() != 0 ? kv::fail(1) : 0; }
 int32_t b1DBcnv9(void)
 {
     if (b0itoj() != 0) return kv::fail(1);
-    shellServices().abCheckBuhinVar();
+    kv::parts::api().abCheckBuhinVar();
     relinkDrawingRoots();
     return 0;
 }

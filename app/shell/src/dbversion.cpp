@@ -8,6 +8,7 @@
 //  - b1DimMarkerConv never reads or writes outside the stream's *length
 //    words, and every set it passes keeps a count that covers its elements
 //    when a union inside it is flattened.
+#include "parts/api.h"
 #include "shell/dbversion.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ int32_t step13()
 int32_t step15()
 {
     if (const int32_t r = b0RepairCood(); r != 0) return r;
-    shellServices().abycb4();
+    kv::parts::api().abycb4();
     cwcnv15();
     return 0;
 }
@@ -88,7 +89,7 @@ int32_t step18()
 {
     B0SheetFrames18();
     b0RepairCompanions();
-    shellServices().abycb4Twin2();
+    kv::parts::api().abycb4Twin2();
     b1DBcnv18();
     return 0;
 }
@@ -355,7 +356,7 @@ void b1CheckOldDbVersion(void)
     if (version <= 20) {
         if (version < 20) {
             B0LayerVars();
-            shellServices().abycb4Twin(1);
+            kv::parts::api().abycb4Twin(1);
             b4CnvLayout(1, 1);
         }
         arcnv20();

@@ -7,6 +7,8 @@
 //    the last failure.
 //  - A command never runs with a text argument copied past the 1024-byte
 //    text buffer: such a command is skipped.
+#include "attributes/api.h"
+#include "parts/api.h"
 #include "shell/driver.h"
 
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "db/dbhelpers.h"
 #include "db/kindtables.h"
 #include "db/relations.h"
+#include "dxf/api.h"
 #include "forms/defining.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
@@ -50,6 +53,7 @@
 #include "hlwaz/fatal.h"
 #include "hlwaz/log.h"
 #include "hlwaz/status.h"
+#include "jww/api.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "kvui/window.h"
@@ -70,6 +74,7 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
+#include "sxf/api.h"
 #include "window/frames.h"
 #include "window/modal.h"
 #include "window/process_host.h"
@@ -189,9 +194,9 @@ template <typename F>
 int32_t memoBracket(F f)
 {
     const ShellServices& s = shellServices();
-    s.alememo();
+    kv::attributes::api().alememo();
     const int32_t r = f();
-    s.alMemoRelease();
+    kv::attributes::api().alMemoRelease();
     return r;
 }
 
@@ -431,7 +436,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 305: r = s.b0del(event, pick); break;
         case 306: case 307: case 308:
             if (guarded()) return status;
-            s.abSetPlacementSlot(a.integer(1));
+            kv::parts::api().abSetPlacementSlot(a.integer(1));
             return s.B0PCRE(n - 302, event, pick);
         default: report("KLVMAIN", 10025, status); return status;
         }
@@ -451,7 +456,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         }
         break;
     case 5:
-        if (n == 501) return s.ABMAIN(event, pick);
+        if (n == 501) return kv::parts::api().ABMAIN(event, pick);
         report("KLVMAIN", 10025, status);
         return status;
     case 6:
@@ -460,7 +465,10 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             int32_t spare = 0;
             return B1TOOL(event, &spare, pick);
         }
-        case 602: s.awEndSubViewResize(); s.bdSetOptionMode(0); return importPending(a, 2, status, s.bdtxfi);
+        case 602:
+            s.awEndSubViewResize();
+            kv::dxf::api().bdSetOptionMode(0);
+            return importPending(a, 2, status, kv::dxf::api().bdtxfi);
         case 603: case 618: case 620: case 628: if (n != 628) s.awEndSubViewResize(); return memoBracket([] { return 0; });
         case 604: case 609: case 610: case 614: case 616: return status;
         case 605: case 630: s.awEndSubViewResize(); r = 0; break;
@@ -483,11 +491,11 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         }
         case 611: return status;
         case 612: B1AUEX(event, pick); return status;
-        case 613: s.awEndSubViewResize(); return importPending(a, 4, status, s.bjcadi);
+        case 613: s.awEndSubViewResize(); return importPending(a, 4, status, kv::jww::api().bjcadi);
         case 615: return s.CKMAIN(event, pick);
         case 617: b1IgnoreValue(a.integer(1)); return status;
         case 619: s.awEndSubViewResize(); return kv::materials::api().cvsprm();
-        case 621: s.awEndSubViewResize(); return importPending(a, 9, status, s.BJWIMPJW);
+        case 621: s.awEndSubViewResize(); return importPending(a, 9, status, kv::jww::api().BJWIMPJW);
         case 622: {
             s.awEndSubViewResize();
             if (a.tooLong(1) || a.tooLong(2)) return status;
@@ -506,16 +514,18 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             return s.b1ExternalCommandEntries(first.c_str(), static_cast<int32_t>(first.size()), second.c_str(),
                                               static_cast<int32_t>(second.size()));
         }
-        case 624: s.awEndSubViewResize(); return importPending(a, 10, status, s.bjmtxfi);
+        case 624: s.awEndSubViewResize(); return importPending(a, 10, status, kv::jww::api().bjmtxfi);
         case 625: {
             s.awEndSubViewResize();
             if (a.count() == 3) return status;
             PendingFile& p = b1PendingFile();
+            int32_t sheet = 0;
             if (p.kind == 11) {
                 p.kind = 0;
-                return s.bktxfi(std::string(p.path, static_cast<size_t>(p.length)).c_str(), p.length, 100);
+                return kv::sxf::api().bktxfi(std::string(p.path, static_cast<size_t>(p.length)).c_str(), p.length, 100,
+                                             &sheet);
             }
-            return s.bktxfi("", 0, 100);
+            return kv::sxf::api().bktxfi("", 0, 100, &sheet);
         }
         case 626: case 632: {
             s.awEndSubViewResize();
@@ -529,7 +539,11 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             return memoBracket([] { return 0; });
         }
         // GDSII and STL take no pending file: a pending DXF belongs to the DXF import.
-        case 627: return importPending(a, -1, status, s.bltxfi);
+        case 627:
+            return importPending(a, -1, status, [](const char* name, int32_t length) {
+                int32_t warnings = 0;
+                return kv::sxf::api().bltxfi(name, length, &warnings);
+            });
         case 629: r = s.aqInterferenceCheck(event, pick); break;
         case 631: {
             s.awEndSubViewResize();
@@ -540,7 +554,10 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             return rr;
         }
         case 633: return importPending(a, -1, status, b1StubImportStl);
-        case 634: s.awEndSubViewResize(); s.bdSetOptionMode(0); return importPending(a, 12, status, s.BLPTXFI);
+        case 634:
+            s.awEndSubViewResize();
+            kv::dxf::api().bdSetOptionMode(0);
+            return importPending(a, 12, status, kv::sxf::api().BLPTXFI);
         default: report("KLVMAIN", 10025, status); return status;
         }
         break;
@@ -941,7 +958,7 @@ int32_t b1Init3(void)
     }
     for (int32_t slot : {1, 2}) {
         const std::string name = keyValue(slot == 1 ? "BUHIN" : "BUHIN2");
-        if (!name.empty()) s.abSetDbSlotName(slot, name.c_str(), static_cast<int32_t>(name.size()));
+        if (!name.empty()) kv::parts::api().abSetDbSlotName(slot, name.c_str(), static_cast<int32_t>(name.size()));
     }
     {
         const std::string source = keyValue("ZUKEI.SRC"), tables = keyValue("ZUKEI.DAT");
@@ -1040,7 +1057,7 @@ int32_t B1TERM(void)
     b1CloseDrawingsAtEnd();
     term("parts databases");
     for (int32_t slot = 1; slot <= 4; ++slot)
-        if (const int32_t r = s.abCloseDbSlot(slot, "CANCEL"); r != 0) {
+        if (const int32_t r = kv::parts::api().abCloseDbSlot(slot, "CANCEL"); r != 0) {
             report("B1TERM", 10051, r);
             failure = r;
         }
@@ -1090,7 +1107,7 @@ int32_t B1TERM(void)
     s.aqSnapBufferFree();
     s.agFreeBuffer();
     s.aoFreeDisplayBuffers();
-    s.arCloseKeyFiles(0);
+    kv::attributes::api().arCloseKeyFiles(0);
     s.b4FreeBuffers();
     if (failure != 0) {
         azerr = failure * 1000 + 2;

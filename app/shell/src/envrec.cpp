@@ -24,6 +24,7 @@
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
+#include "sxf/api.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -80,7 +81,7 @@ const WriterSlot kWriters[] = {
     {[]() -> Writer { return kv::materials::api().cvSavePovExtra1; }, false},
     {[]() -> Writer { return kv::materials::api().cvSavePovExtra2; }, false},
     {[]() -> Writer { return kv::materials::api().cvSavePovExtra3; }, false},
-    {[]() -> Writer { return shellServices().bkSxfSettingsSave; }, false},
+    {[]() -> Writer { return kv::sxf::api().bkPutSxfSettings; }, false},
     {[]() -> Writer { return kv::materials::api().cvSavePovExtra4; }, false},
 };
 
@@ -478,7 +479,10 @@ int32_t b1svl0(int32_t mode, const int64_t* records, int32_t units)
             kv::materials::api().cvLoadPovExtra4(r, size);
             seen = true;
             break;
-        case 20049: s.bkSxfSettingsLoad(r, size); seen = true; break;
+        case 20049:
+            kv::sxf::api().bkLoadSxfSettings(r, size);
+            seen = true;
+            break;
         default:  // 20036 and unknown tags
             break;
         }

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "cmdlang/varstore.h"
+#include "dxf/api.h"
+#include "jww/api.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
+#include "sxf/api.h"
 #include "window/modal.h"
 
 namespace {
@@ -47,11 +50,13 @@ std::string nameOf(const char* variable, const char* fallback)
     return fallback;
 }
 
-// Runs an import with the import's option prompt off for its length.
+// Runs an import with the import's option prompt off for its length (an
+// importer not built leaves the switch read as off).
 template <typename Import>
-int32_t withPromptOff(int32_t (*prompt)(void), void (*setPrompt)(int32_t), Import import)
+int32_t withPromptOff(void (*prompt)(int32_t*), void (*setPrompt)(int32_t), Import import)
 {
-    const int32_t was = prompt();
+    int32_t was = 0;
+    prompt(&was);
     if (was) setPrompt(0);
     const int32_t r = import();
     if (was) setPrompt(was);
@@ -65,23 +70,29 @@ struct Dropped {
 
 int32_t importOne(const Dropped& d, size_t listSize)
 {
-    const ShellServices& s = shellServices();
+    const DxfApi& dxf = kv::dxf::api();
+    const JwwApi& jww = kv::jww::api();
+    const SxfApi& sxf = kv::sxf::api();
     const char* p = d.path.c_str();
     const auto n = static_cast<int32_t>(d.path.size());
     switch (d.kind) {
-    case 2: return withPromptOff(s.bdPrompt, s.bdSetPrompt, [&] { return s.bdtxfi(p, n); });
-    case 4: return withPromptOff(s.bjPrompt, s.bjSetPrompt, [&] { return s.bjcadi(p, n); });
-    case 9: return withPromptOff(s.bjPrompt, s.bjSetPrompt, [&] { return s.BJWIMPJW(p, n); });
-    case 10: return withPromptOff(s.bjPrompt, s.bjSetPrompt, [&] { return s.bjmtxfi(p, n); });
-    case 12: return withPromptOff(s.bdPrompt, s.bdSetPrompt, [&] { return s.BLPTXFI(p, n); });
-    case 8: return s.ceifil(p, n);
+    case 2: return withPromptOff(dxf.bdGetShowDialog, dxf.bdSetShowDialog, [&] { return dxf.bdtxfi(p, n); });
+    case 4: return withPromptOff(jww.bjcInteractiveGet, jww.bjcInteractiveSet, [&] { return jww.bjcadi(p, n); });
+    case 9: return withPromptOff(jww.bjwInteractiveGet, jww.bjwInteractiveSet, [&] { return jww.BJWIMPJW(p, n); });
+    case 10: return withPromptOff(jww.bjmInteractiveGet, jww.bjmInteractiveSet, [&] { return jww.bjmtxfi(p, n); });
+    case 12: return withPromptOff(sxf.blpInteractiveGet, sxf.blpInteractiveSet, [&] { return sxf.BLPTXFI(p, n); });
+    case 8: return shellServices().ceifil(p, n);
     case 11: {
-        const int32_t option0 = s.bkGetOption(0), option3 = s.bkGetOption(3);
-        s.bkSetOption(0, 0);
-        if (listSize > 1) s.bkSetOption(3, 0);
-        const int32_t r = s.bktxfi(p, n, 100);
-        s.bkSetOption(0, option0);
-        if (listSize > 1) s.bkSetOption(3, option3);
+        // The interactive switch (option 0) and, for more than one file, the
+        // sheet window (option 3) are off for the import.
+        int32_t option0 = 0, option3 = 0, sheet = 0;
+        sxf.bkOptionGet(0, &option0);
+        sxf.bkOptionGet(3, &option3);
+        sxf.bkOptionSet(0, 0);
+        if (listSize > 1) sxf.bkOptionSet(3, 0);
+        const int32_t r = sxf.bktxfi(p, n, 100, &sheet);
+        sxf.bkOptionSet(0, option0);
+        if (listSize > 1) sxf.bkOptionSet(3, option3);
         return r;
     }
     default: return 0;

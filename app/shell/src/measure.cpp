@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/stream.h"
 #include "forms/defining.h"
 #include "forms/events.h"
@@ -369,7 +370,7 @@ KV_EXPORT int32_t bvvtst(void)
     };
     auto evaluate = [&](int32_t window, int32_t key, double* values, int32_t* words) {
         *words = 0;
-        return s.bvgdet(window, key, values, stream.data() + 7, kOutlineWords - 7 - 2, words);
+        return kv::attributes::api().bvgdet(window, key, values, stream.data() + 7, kOutlineWords - 7 - 2, words);
     };
 
     for (;;) {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/copyqueue.h"
@@ -32,6 +33,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "drawfiles_internal.h"
+#include "parts/api.h"
 #include "roots_internal.h"
 #include "shell/compact.h"
 #include "shell/services.h"
@@ -338,7 +340,7 @@ int32_t attributeTable(const Restore& r)
 
 int32_t attributeItems(const Restore& r)
 {
-    shellServices().arLoadItems();
+    kv::attributes::api().arLoadItems();
     if (const int32_t items = readVar1(kAttrItems); items > 0) {
         const int32_t copy = r.id(items);
         if (copy < 1) return 1;
@@ -404,8 +406,7 @@ int32_t parts(const Restore& r)
                         if (texture) {
                             figure = m_a4sf1(userCopy, 5);
                             if (figure == 0 || m_a4gci2(figure) != 48 || m_a4gd(figure, 5) != 189) figure = 0;
-                        } else if (s.abFindPartRef(userCopy, 0, part, &figure) != 0)
-                            figure = 0;
+                        } else if (kv::parts::api().abFindPartRef(userCopy, 0, part, &figure) != 0) figure = 0;
                         if (figure != 0) s.a7RepointPartRef(figure, part, partCopy);
                         return 0;
                     });

@@ -31,6 +31,7 @@
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
 #include "kvui/backend.h"
+#include "kvui/filechooser.h"
 #include "forms/opening.h"
 #include "kvui/headless.h"
 #include "kvui/menu.h"
@@ -982,6 +983,20 @@ bool injectMouse(bool withPress = false)
     return true;
 }
 
+// A scripted answer is what the user types into the dialog's name field:
+// "~", "~/..." and a name relative to the folder the dialog opens in are
+// read as the dialog reads them (a list of several files stays as given).
+FileDialogAnswer typedAnswer(const FileDialogRequest& r, FileDialogAnswer a)
+{
+    if (!a.chosen || a.result.find('\0') != std::string::npos) return a;
+    const kvui::TypedPath typed =
+        kvui::resolveTypedPath(kvui::fileDialogStartFolder(r.folder), a.result, kvui::homeFolder());
+    if (!typed.valid) return a;
+    a.result = kvsys::programPath(typed.native);
+    kvui::rememberFileDialogFolder(a.result);
+    return a;
+}
+
 void install()
 {
     gInstalled = true;
@@ -1067,11 +1082,11 @@ void install()
     };
     s.droppedFilesFree = [] { gScript.drops.clear(); };
     setShellServices(&s);
-    setFileDialogBackend([](const FileDialogRequest&) {
+    setFileDialogBackend([](const FileDialogRequest& r) {
         if (gScript.files.empty()) return FileDialogAnswer{};
         FileDialogAnswer a = gScript.files.front();
         gScript.files.pop_front();
-        return a;
+        return typedAnswer(r, std::move(a));
     });
 }
 

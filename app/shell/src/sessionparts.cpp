@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/kindstate.h"
@@ -23,6 +24,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "parts/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -76,7 +78,7 @@ int32_t b1CloseResets(int32_t slot)
     s.cwSheetMenus();
     s.bwCloseSlotWindows(slot);
     if (slot == 1) {
-        for (int32_t n = 1; n <= 4; ++n) s.abReleasePartsSlot(1, n);
+        for (int32_t n = 1; n <= 4; ++n) kv::parts::api().abReleaseDirCache(1, n);
         s.bzCloseWorkKeyFiles();
         // The layer table shows the drawing's layers and groups: left open,
         // it stood empty over a screen with no drawing.
@@ -91,7 +93,7 @@ int32_t b1CloseResets(int32_t slot)
     b5term(2);
     s.alSubstSave(1);
     s.awEnableSheetMenu();
-    s.arCloseKeyFiles(1);
+    kv::attributes::api().arCloseKeyFiles(1);
     s.b0FreeEditBuffer();
     return 0;
 }

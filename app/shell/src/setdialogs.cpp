@@ -21,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "menus/scripts.h"
+#include "parts/api.h"
 #include "shell/driver.h"
 #include "shell/envrec.h"
 #include "shell/services.h"
@@ -211,7 +212,7 @@ void redrawOpenings()
     myGetCursorShape(&cursor);
     mySetCursorShape(1);
     s.awSetDrawModeCur(1);
-    s.abRedrawOpenings(2);
+    kv::parts::api().abRedrawOpenings(2);
     s.awSetDrawModeCur(0);
     mySetCursorShape(cursor);
 }

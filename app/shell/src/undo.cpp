@@ -19,6 +19,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "parts/api.h"
 #include "shell/config.h"
 #include "shell/services.h"
 #include "shell/slots.h"
@@ -209,7 +210,7 @@ void replaySlots(int32_t direction, int32_t record, bool drawModes, int32_t prog
 {
     const ShellServices& s = shellServices();
     undo_swap_state_blocks(record);
-    s.abResetDbCaches();
+    kv::parts::api().abResetDbCaches();
     if (progressFrom) s.b1ProgressStep(progressFrom + 1);
     undo_replay_window_journal(direction, record);
     if (drawModes) s.awSetDrawModeAll14(3);

@@ -219,14 +219,14 @@ void noteEntry(const char* name) { gEntries.emplace_back(name, [] {
 TEST_F(Versions, TheShippedTableRunsEveryStepInOrderOnAnOldDatabase)
 {
     gEntries.clear();
-    ShellServices s = shellServices();
-    s.abCheckBuhinVar = [] {
+    PartsApi parts{};
+    parts.abCheckBuhinVar = [] {
         noteEntry("abCheckBuhinVar");
         return int32_t{0};
     };
-    s.abycb4 = [] { noteEntry("abycb4"); };
-    s.abycb4Twin2 = [] { noteEntry("abycb4Twin2"); };
-    setShellServices(&s);
+    parts.abycb4 = [] { noteEntry("abycb4"); };
+    parts.abycb4Twin2 = [] { noteEntry("abycb4Twin2"); };
+    kv::lateTable<PartsApi>().install(&parts);
     EXPECT_EQ(B1DBVE(0), 0);
     EXPECT_EQ(stored(), 21);
     const std::vector<std::pair<std::string, int32_t>> expected = {
@@ -263,9 +263,9 @@ int32_t gTwinCalls = 0;
 
 TEST_F(Versions, EarlyConversionsFollowTheStoredVersion)
 {
-    ShellServices s = shellServices();
-    s.abycb4Twin = [](int32_t direction) { gTwinCalls += direction == 1 ? 1 : 100; };
-    setShellServices(&s);
+    PartsApi parts{};
+    parts.abycb4Twin = [](int32_t direction) { gTwinCalls += direction == 1 ? 1 : 100; };
+    kv::lateTable<PartsApi>().install(&parts);
 
     // Never written: only the named-slot mode.
     gTwinCalls = 0;
@@ -542,9 +542,9 @@ protected:
 TEST_F(VersionAtOpen, ANewDrawingIsCurrentAndAnOlderOneGetsItsEarlyConversions)
 {
     gTwin = 0;
-    ShellServices s = shellServices();
-    s.abycb4Twin = [](int32_t) { ++gTwin; };
-    setShellServices(&s);
+    PartsApi parts{};
+    parts.abycb4Twin = [](int32_t) { ++gTwin; };
+    kv::lateTable<PartsApi>().install(&parts);
 
     ASSERT_EQ(b1NewDrawing(), 0);
     EXPECT_EQ(version(), 21) << "a drawing saved before any upgrade ran must not read as version 6";

@@ -64,19 +64,23 @@ protected:
             shownMessages().push_back({"(winfunc)", 0, 0});
             return 0;
         };
-        s.bdtxfi = [](const char*, int32_t length) {
+        setShellServices(&s);
+        DxfApi dxf{};
+        dxf.bdtxfi = [](const char*, int32_t length) {
             calls().push_back("dxf " + std::to_string(length));
             return 0;
         };
-        s.bltxfi = [](const char*, int32_t length) {
+        kv::lateTable<DxfApi>().install(&dxf);
+        SxfApi sxf{};
+        sxf.bltxfi = [](const char*, int32_t length, int32_t*) {
             calls().push_back("gds " + std::to_string(length));
             return 0;
         };
-        s.BLPTXFI = [](const char*, int32_t length) {
+        sxf.BLPTXFI = [](const char*, int32_t length) {
             calls().push_back("ply " + std::to_string(length));
             return 0;
         };
-        setShellServices(&s);
+        kv::lateTable<SxfApi>().install(&sxf);
     }
     int32_t run(Command& command, int32_t status = 0) { return b1Dispatch(command.c, status, &event, &pick); }
 };

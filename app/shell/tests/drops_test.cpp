@@ -41,18 +41,22 @@ protected:
             return 0;
         };
         s.droppedFilesFree = [] { dropLog().push_back("free"); };
-        s.bdtxfi = [](const char* p, int32_t n) {
+        setShellServices(&s);
+        DxfApi dxf{};
+        dxf.bdtxfi = [](const char* p, int32_t n) {
             dropLog().push_back("dxf " + std::string(p, static_cast<size_t>(n)));
             return 0;
         };
-        s.bktxfi = [](const char* p, int32_t n, int32_t mode) {
+        kv::lateTable<DxfApi>().install(&dxf);
+        SxfApi sxf{};
+        sxf.bktxfi = [](const char* p, int32_t n, int32_t mode, int32_t*) {
             dropLog().push_back("sxf " + std::string(p, static_cast<size_t>(n)) + " " + std::to_string(mode) + " options " +
                             std::to_string(gOptions[0]) + std::to_string(gOptions[3]));
             return 0;
         };
-        s.bkGetOption = [](int32_t o) { return gOptions[o]; };
-        s.bkSetOption = [](int32_t o, int32_t v) { gOptions[o] = v; };
-        setShellServices(&s);
+        sxf.bkOptionGet = [](int32_t o, int32_t* v) { return *v = gOptions[o], 0; };
+        sxf.bkOptionSet = [](int32_t o, int32_t v) { return gOptions[o] = v, 0; };
+        kv::lateTable<SxfApi>().install(&sxf);
     }
     void TearDown() override
     {

@@ -21,6 +21,7 @@
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
+#include "sxf/api.h"
 
 namespace kvshell_envrec_test {
 namespace {
@@ -119,7 +120,6 @@ ShellServices testServices()
     s.aoDisplaySettingsSave = writer<20022>;
     s.bnMenuItemsSave = writer<20025>;
     s.bhSettingsSave = writer<20027>;
-    s.bkSxfSettingsSave = writer<20049>;
     s.bxWinLayoutLoad = loader<kWin>;
     s.bnMenuLayoutLoad = [](int32_t, const int64_t* r, int32_t units) { seen().push_back({kMenu, wordOf(r, 0), units}); };
     s.bnMenuItemsLoad = loader<kItems>;
@@ -131,7 +131,6 @@ ShellServices testServices()
     s.apFigureSettingsLoad = loader<kFigure>;
     s.aoDisplaySettingsLoad = loader<kDisplay>;
     s.bhSettingsLoad = loader<kHidden>;
-    s.bkSxfSettingsLoad = loader<kSxf>;
     s.b1RestoreViews = [](const int64_t* r, int32_t units) {
         seen().push_back({"views", wordOf(r, 0), units});
         return int32_t{0};
@@ -166,6 +165,20 @@ std::vector<std::pair<int32_t, int32_t>> records(const int64_t* b, int32_t units
     return out;
 }
 
+// The writers and loaders of the subsystems that own their tables.
+void installSettingsProviders()
+{
+    SxfApi sxf{};
+    sxf.bkPutSxfSettings = writer<20049>;
+    sxf.bkLoadSxfSettings = [](const int64_t* r, int32_t units) {
+        loader<kSxf>(r, units);
+        return int32_t{0};
+    };
+    kv::lateTable<SxfApi>().install(&sxf);
+}
+
+void resetSettingsProviders() { kv::lateTable<SxfApi>().install(nullptr); }
+
 class EnvRecords : public kvforms_test::ToolkitTest {
 protected:
     kvtest::TempDir dir;
@@ -177,6 +190,7 @@ protected:
         setShellServices(&s);
         const MaterialsApi m = testMaterials();
         kv::lateTable<MaterialsApi>().install(&m);
+        installSettingsProviders();
         seen().clear();
         b1SetDrawingScope(0);
         b1SetBeepSwitch(0);
@@ -190,6 +204,7 @@ protected:
     {
         setShellServices(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
+        resetSettingsProviders();
         b1SetDrawingScope(0);
         ToolkitTest::TearDown();
     }

@@ -111,11 +111,13 @@ TEST_F(Hooks, DragFileZeroKeepsDroppedExchangeFilesFromTheImports)
         *n = 5;
         return 0;
     };
-    s.bdtxfi = [](const char*, int32_t) {
+    setShellServices(&s);
+    DxfApi dxf{};
+    dxf.bdtxfi = [](const char*, int32_t) {
         ++imported;
         return 0;
     };
-    setShellServices(&s);
+    kv::lateTable<DxfApi>().install(&dxf);
     EXPECT_EQ(b1DropFiles(), 0);
     EXPECT_EQ(imported, 0);
 }

@@ -62,13 +62,6 @@ protected:
             return 0;
         };
         s.aoOverlayErase = [](int32_t) { --overlaysLive(); };
-        s.bvgdet = [](int32_t, int32_t key, double* values, double*, int32_t, int32_t* words) {
-            const auto it = figures().find(key);
-            if (it == figures().end()) return int32_t{1};
-            std::copy(it->second.begin(), it->second.end(), values);
-            *words = 3;
-            return int32_t{0};
-        };
         s.b0SelAddKeys = [](const int32_t* keys, int32_t n) {
             for (int32_t i = 0; i < n; ++i) logLine("select " + std::to_string(keys[i]));
         };
@@ -88,6 +81,15 @@ protected:
             return int32_t{0};
         };
         kv::lateTable<MaterialsApi>().install(&m);
+        AttributesApi attributes{};
+        attributes.bvgdet = [](int32_t, int32_t key, double* values, double*, int32_t, int32_t* words) {
+            const auto it = figures().find(key);
+            if (it == figures().end()) return int32_t{1};
+            std::copy(it->second.begin(), it->second.end(), values);
+            *words = 3;
+            return int32_t{0};
+        };
+        kv::lateTable<AttributesApi>().install(&attributes);
         // A stand-in for the view window under the mouse.
         defineWindow(41, 100, 200, 200, 200);
         definePane(41, 1, 1, 0, 0, 200, 200);

@@ -1,12 +1,20 @@
-// The headless test script's end: a program that keeps asking for points
-// after the script's input has ended is stopped instead of spinning (the
-// first ask is given Esc to read, as a waiting command's end).
+// The headless test script: a program that keeps asking for points after
+// the script's input has ended is stopped instead of spinning (the first ask
+// is given Esc to read, as a waiting command's end); a file dialog's answer
+// is read as a name typed into the dialog.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "kvui/window.h"
+#include "shell/dialogs.h"
 #include "shell/script.h"
 
 namespace shellscript_test {
@@ -33,6 +41,58 @@ namespace shellscript_test {
 TEST(ScriptEnd, AProgramAskingForPointsForEverAfterTheEndIsStopped)
 {
     EXPECT_EXIT(askForEver(), ::testing::ExitedWithCode(3), "still asks for points after the end of its input");
+}
+
+// Answers save dialogs from a script whose file lines are typed names; the
+// run exits 0 when each answer is the path the dialog itself would take.
+[[noreturn]] void answerTypedNames()
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kvscript-file-" + std::to_string(::getpid()));
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "shown" / "sub");
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    struct Case {
+        const char* line;     // the script's line
+        std::string expected; // the path the program gets; empty: cancelled
+    } cases[] = {
+        {"file ~/house.klv3", (root / "home" / "house.klv3").string()},
+        {"file ~/./plans/../house2.klv3 2", (root / "home" / "house2.klv3").string()},
+        {"file sub/../a.klv3", (root / "shown" / "a.klv3").string()},
+        {"file sub/b.klv3", (root / "shown" / "sub" / "b.klv3").string()},
+        {"file /srv/x/c.klv3", "/srv/x/c.klv3"},
+        {"file-cancel", ""},
+    };
+    const fs::path script = root / "script.txt";
+    {
+        std::ofstream out(script);
+        for (const Case& c : cases) out << c.line << "\n";
+    }
+    std::string error;
+    if (!b1LoadTestScript(script.string(), &error)) {
+        std::fprintf(stderr, "load: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    int failures = 0;
+    for (const Case& c : cases) {
+        char buffer[1024];
+        int32_t length = 0, filter = 0;
+        const std::string shown = (root / "shown").string();
+        const int32_t status = saveFileDialog(1, nullptr, 0, shown.c_str(), "", buffer, 1023, &length, &filter);
+        const std::string got = status == 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+        if (got != c.expected || (c.expected.empty() != (status == 1))) {
+            std::fprintf(stderr, "%s: got \"%s\" (status %d)\n", c.line, got.c_str(), status);
+            ++failures;
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    std::_Exit(failures);
+}
+
+TEST(ScriptFile, AnAnswerIsReadAsANameTypedIntoTheDialog)
+{
+    EXPECT_EXIT(answerTypedNames(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace shellscript_test

@@ -54,9 +54,9 @@ TEST_F(Session, ProgramStoreNamesMissingOrUnreadable)
 
 TEST_F(Session, SessionEndRunsEveryStepAndReportsTheLastFailure)
 {
-    ShellServices s{};
-    s.abCloseDbSlot = [](int32_t slot, const char*) { return slot == 2 ? 3 : slot == 4 ? 5 : 0; };
-    setShellServices(&s);
+    PartsApi parts{};
+    parts.abCloseDbSlot = [](int32_t slot, const char*) { return slot == 2 ? 3 : slot == 4 ? 5 : 0; };
+    kv::lateTable<PartsApi>().install(&parts);
     EXPECT_EQ(B1TERM(), 5002);
     EXPECT_EQ(azerr, 5002);
     EXPECT_EQ(shownMessages(), (std::vector<Shown>{{"B1TERM", 10051, 3}, {"B1TERM", 10051, 5}}));
@@ -64,7 +64,7 @@ TEST_F(Session, SessionEndRunsEveryStepAndReportsTheLastFailure)
               (std::vector<std::string>{"parts databases", "session work database", "stacked sub-windows",
                                         "module memory", "display settings", "menu database", "message catalogue",
                                         "configuration database", "releases"}));
-    setShellServices(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
     EXPECT_EQ(B1TERM(), 0);
 }
 

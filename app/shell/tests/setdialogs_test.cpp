@@ -57,12 +57,14 @@ protected:
             *n = 0;
             return 0;
         };
-        s.abRedrawOpenings = [](int32_t) { ++openingRedraws(); };
         s.awSetInputAngle = [](double degrees) {
             angles().push_back(degrees);
             b1KeepSetting(36, 15, degrees);
         };
         setShellServices(&s);
+        PartsApi parts{};
+        parts.abRedrawOpenings = [](int32_t) { ++openingRedraws(); };
+        kv::lateTable<PartsApi>().install(&parts);
         ajwSetPixelFormatFlags(1);
         bxNumPadSwitch = 0;
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
+#include "dxf/api.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
@@ -18,6 +20,9 @@
 #include "shell/files.h"
 #include "shell/services.h"
 #include "shell/slots.h"
+#include "jww/api.h"
+#include "parts/api.h"
+#include "sxf/api.h"
 
 namespace kvshell_test {
 
@@ -49,6 +54,18 @@ private:
     std::filesystem::path saved_;
 };
 
+// The tables of the subsystems the shell calls that are not built yet, back
+// on their neutral defaults.
+inline void resetProviderTables()
+{
+    kv::lateTable<DxfApi>().install(nullptr);
+    kv::lateTable<JwwApi>().install(nullptr);
+    kv::lateTable<SxfApi>().install(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
+    kv::lateTable<MaterialsApi>().install(nullptr);
+}
+
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,7 +78,7 @@ protected:
         b1ResetDriver();
         b1PendingFile() = PendingFile{};
         setShellServices(nullptr);
-        kv::lateTable<MaterialsApi>().install(nullptr);
+        resetProviderTables();
         shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             shownMessages().push_back({routine, number, value});
@@ -71,7 +88,7 @@ protected:
     {
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
-        kv::lateTable<MaterialsApi>().install(nullptr);
+        resetProviderTables();
     }
 };
 

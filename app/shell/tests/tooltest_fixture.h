@@ -112,6 +112,7 @@ protected:
         ToolkitTest::SetUp();
         script() = Script{};
         setShellServices(nullptr);
+        kvshell_test::resetProviderTables();
         kvshell_test::shownMessages().clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             kvshell_test::shownMessages().push_back({routine, number, value});
@@ -154,6 +155,7 @@ protected:
         kvui::headless::setIdleHandler({});
         b1SetMessageSink(nullptr);
         setShellServices(nullptr);
+        kvshell_test::resetProviderTables();
         // Leaves the command language without programs, as other tests expect it.
         const std::string empty = dbs.dir().file("EMPTY.SRC");
         if (FILE* f = std::fopen(empty.c_str(), "w")) std::fclose(f);

@@ -2,14 +2,12 @@
 #include <cmath>
 
 #include "solid/hidden.h"
+#include "solid/occlusion.h"
 
 #include "solidtest.h"
 
 namespace soltest {
 namespace afterlift_tests {
-
-int gProjType = 1;
-double gEyeDistance = 1;
 
 // Rectangle pieces (x0, y0)-(x1, y1) on the plane z = a x + c with the
 // plane's unit normal, corners counter-clockwise in plan.
@@ -56,11 +54,12 @@ protected:
     void SetUp() override
     {
         SolidTest::SetUp();
-        gProjType = 1;
-        gEyeDistance = 1;
-        services_.drawingProjType = [] { return gProjType; };
-        services_.drawingEyeDistance = [] { return gEyeDistance; };
-        install();
+        a8SetHiddenViewState(1, 1.0);
+    }
+    void TearDown() override
+    {
+        a8SetHiddenViewState(1, 1.0);
+        SolidTest::TearDown();
     }
 };
 
@@ -118,8 +117,7 @@ TEST_F(PiecesAfter, LoopsAreLiftedOntoThePlane)
     // Perspective at distance 10: pieces in view coordinates at depth -20
     // lie on the plane z = -20 of eye space; the normal comes from the
     // lifted points.
-    gProjType = 2;
-    gEyeDistance = 10;
+    a8SetHiddenViewState(2, 10);
     Pieces p;
     p.c = -20;
     const Words in = p.rect(0, 0, 1, 1).rect(1, 0, 2, 1).build();
@@ -142,7 +140,7 @@ TEST_F(PiecesAfter, Failures)
     ASSERT_EQ(a8pc3zafter(two.data(), size32(two), out.data(), 400, &w), 0);
     EXPECT_EQ(a8pc3zafter(two.data(), size32(two), out.data(), w - 1, &w), 1);  // the face does not fit
     // A first piece without a normal in perspective.
-    gProjType = 2;
+    a8SetHiddenViewState(2, 1.0);
     const Words flat = StreamBuilder()
                            .record(25, {kv::db::makeHeader(8, 9), 0, 0, -5, 1, 0, -5, 2, 0, -5, 0, 0, 1})
                            .build();

@@ -11,7 +11,6 @@
 namespace soltest {
 namespace crossings_tests {
 
-int gProjType = 2;
 int gBooleanCalls = 0;
 
 // The parameter range of the line P + t (Q - P) inside the box; a line
@@ -97,12 +96,9 @@ protected:
         SolidTest::SetUp();
         services_.agExpand = identityExpansion;
         services_.avpcll = lineInBoxes;
-        services_.drawingProjType = [] { return gProjType; };
-        services_.setDrawingProjType = [](int32_t t) { gProjType = t; };
         options().ints[6] = 3;
         options().ints[7] = 4;
         install();
-        gProjType = 2;
         gBooleanCalls = 0;
         a8SetHiddenViewState(2, 10);
     }
@@ -149,7 +145,7 @@ TEST_F(FaceCrossings, PairsGiveTheirCrossingLineOrNothing)
     };
     for (const Case& c : cases) {
         gBooleanCalls = 0;
-        gProjType = 2;
+        a8SetHiddenViewState(2, 10);
         Words out(200, -1.0);
         int32_t w = -1;
         ASSERT_EQ(run(c.in, out, w), 0) << c.what;
@@ -159,7 +155,6 @@ TEST_F(FaceCrossings, PairsGiveTheirCrossingLineOrNothing)
             for (int k = 0; k < 6; ++k) EXPECT_NEAR(got[i][size_t(k)], c.expected[i][size_t(k)], 1e-9) << c.what;
         EXPECT_EQ(gBooleanCalls, c.booleanCalls) << c.what;
         // The projection is parallel afterwards, for the section routine too.
-        EXPECT_EQ(gProjType, 1) << c.what;
         EXPECT_EQ(a8GetHiddenViewState().mode, 1) << c.what;
     }
 }
@@ -197,8 +192,9 @@ TEST_F(FaceCrossings, FailuresArePassedOn)
     // still set.
     services_.avpcll = nullptr;
     install();
+    a8SetHiddenViewState(2, 10);
     EXPECT_EQ(run(walls, out, w), 2);
-    EXPECT_EQ(gProjType, 1);
+    EXPECT_EQ(a8GetHiddenViewState().mode, 1);
     // A face without a plane, and a failing expansion.
     StreamBuilder flat;
     flat.record(26, {kv::db::makeHeader(8, 9), 0, 0, 0, 1, 0, 0, 2, 0, 0});

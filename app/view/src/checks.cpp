@@ -13,6 +13,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -25,7 +26,10 @@ namespace kv::view {
 bool tableColour(int32_t number, const float fallback[3], float out[3])
 {
     int32_t rgb[3] = {};
-    if (number < 0 || S().paletteColors("NORIXCOL", number, 1, rgb) != 0) {
+    const int32_t status = azerr;
+    if (number < 0 || kv::materials::api().bcGetPaletteColors("NORIXCOL", number, 1, rgb) != 0) {
+        // The fallback answers a missing table: no failure to report.
+        azerr = status;
         std::memcpy(out, fallback, 3 * sizeof(float));
         return false;
     }
@@ -47,8 +51,8 @@ void colourContext(int32_t window, int32_t context, const float* back, const flo
     awReleaseGL(window, context);
     ajwClearColor(back[0], back[1], back[2]);
     S().setBackColourList(back[0], back[1], back[2]);
-    S().setForeColourList(fore[0], fore[1], fore[2]);
-    S().recordColourLists();
+    ajwSetForeColourList(fore[0], fore[1], fore[2]);
+    kv::materials::api().bcRebuildColorLists();
 }
 
 void colourWindow(int32_t w, const float* back, const float* fore)
@@ -103,8 +107,8 @@ void awApplyBackColour(int32_t n)
     if (!exists(n)) return;
     static constexpr float kWhite[3] = {1, 1, 1}, kBlack[3] = {0, 0, 0};
     float back[3], fore[3];
-    tableColour(S().backColour(), kWhite, back);
-    tableColour(S().foregroundColour(), kBlack, fore);
+    tableColour(kv::materials::api().ViewBackColour(), kWhite, back);
+    tableColour(kv::materials::api().bcForegroundColourNo(), kBlack, fore);
     colourWindow(n, back, fore);
     int32_t subs[kWindows], count = 0, cursor = 0;
     awEnumSubViews(n, subs, kWindows, &count, &cursor);

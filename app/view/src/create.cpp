@@ -15,15 +15,20 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/gdi_window.h"
+#include "materials/api.h"
+#include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/history.h"
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/switch.h"
+#include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/glformat.h"
 #include "window/glstate.h"
@@ -77,7 +82,7 @@ void makeSharedContexts(int32_t n)
         if (!context) continue;
         T().hglrc[root - 1] = context;
         gShared[static_cast<size_t>(root - 1)] = true;
-        S().bcApplyBackColors(n);
+        kv::materials::api().bcApplyBackColors(n);
         S().reapplyLights();
     }
 }
@@ -218,7 +223,7 @@ int32_t awCreateWin(int32_t n, int32_t func, const int32_t* rect, int32_t scale,
         awAddDamageBoxes(n, 0, nullptr, 0);
         const int32_t saved = azerr;
         if (f % 1000 == 12) awFitView(n);
-        else if (S().fitOnOpen() != 2 || awFitView(n) != 0) awRedrawWin(n);
+        else if (awNewWinScaleMode != 2 || awFitView(n) != 0) awRedrawWin(n);
         azerr = saved;
     }
     if (alias != 0) S().switchDrawingSlot(previousSlot);
@@ -242,7 +247,7 @@ void awResetWinMarks(int32_t n)
     const int i = slotOf(n);
     if (i < 0) return;
     if (T().kind[i] > 2 && T().drawingSlot[i] != 1) T().reloadMark[i] = 1;
-    S().awSaveInitialView(n);
+    awClearWinHistory(n);
     T().counters[i] = {};
 }
 
@@ -265,7 +270,7 @@ void awInitWinDisplay(int32_t n)
     if (previousKind >= 3 && T().kind[n - 1] < 3) S().refreshLayerDisplay();
     S().aohlsw(n, 0);
     awMenuAddWin(n);
-    S().aordp(n);
+    aoOverlayReAdd(n);
     S().openHook(n);
 }
 
@@ -276,7 +281,7 @@ void awInitWinState(int32_t n)
     awAddDamageBoxes(n, 0, nullptr, 0);
     S().aoIdxInitPseudo(n);
     S().aohlsw(n, 0);
-    S().aordp(n);
+    aoOverlayReAdd(n);
     S().openHook(n);
 }
 
@@ -327,7 +332,7 @@ int32_t awSetupGL(int32_t n)
         if (!context) return kv::fail(1);
         startContextState(t.awWinDC[o], context);
         t.hglrc[i] = context;
-        S().bcApplyBackColors(n);
+        kv::materials::api().bcApplyBackColors(n);
         S().setupLights();
         S().reapplyLights();
     }

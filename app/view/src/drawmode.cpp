@@ -17,6 +17,7 @@
 
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/subview.h"
@@ -91,12 +92,12 @@ int32_t awSetDrawMode(int32_t n, int32_t mode)
     if (mode == 1) {
         if (old == 3) {
             sv.overlaysOffScreen(s);
-            sv.cursorOverlayOff(s);
+            awCursorOverlayOff(s);
             sv.repaint(s);
         }
     } else if (mode == 0) {
         sv.overlaysOffScreen(s);
-        sv.cursorOverlayOff(s);
+        awCursorOverlayOff(s);
         if (old == 3 || t.repaintPending[s - 1]) {
             sv.repaint(s);
             t.repaintPending[s - 1] = 0;

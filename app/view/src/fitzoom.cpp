@@ -6,6 +6,9 @@
 //  - A deleted window leaves nothing behind in the table, the property
 //    store, the menus or the overlays, and its number's reuse counter rises.
 #include "view/fitzoom.h"
+#include "view/dispjournal.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
 #include "view/gesture2.h"
 
 #include <algorithm>
@@ -26,11 +29,14 @@
 #include "view/journal.h"
 #include "view/overlay.h"
 #include "view/projection.h"
+#include "view/props.h"
+#include "view/removal.h"
 #include "view/resize.h"
 #include "view/strip2.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/viewpanel.h"
+#include "view/workplane.h"
 #include "window/winops.h"
 
 double awZoomUpperLimit = 1000.0;
@@ -60,7 +66,7 @@ bool fitPerspective(int32_t n, double* box)
     const bool solid = T().viewOptions[n - 1][1] == 3;
     for (int a = 0; a < (solid ? 3 : 2); ++a)
         if (emptyRange(model, a)) return false;
-    S().pushViewHistory(n);
+    awPushViewHistory(n);
     const double c[3] = {(model[0] + model[3]) / 2, (model[1] + model[4]) / 2, (model[2] + model[5]) / 2};
     const double s = std::max({model[3] - model[0], model[4] - model[1], model[5] - model[2]});
     const double d = s / 2 * std::tan(M_PI / 3) * 1.5;
@@ -137,7 +143,7 @@ int32_t awFitView(int32_t n)
         if (S().aoGetDispBox(n, 1, box) != 0 || emptyRange(box, 0) || emptyRange(box, 1) ||
             (t.viewOptions[i][1] == 3 && emptyRange(box, 2)))
             return kv::fail(1);
-        S().pushViewHistory(n);
+        awPushViewHistory(n);
     }
     const double cx = (box[0] + box[3]) / 2, cy = (box[1] + box[4]) / 2;
     std::array<int32_t, 4> r = t.clientRect[i];
@@ -171,9 +177,9 @@ int32_t awFitView(int32_t n)
     // so the height fits with it too.
     const double scale = std::min(w * pxX / bw, h * pxX / bh);
     awSetViewCentreScale(n, cx, cy, scale);
-    S().aosdmd(1);
+    aosdmd(1);
     awRefreshAfterView(n, 0);
-    S().aosdmd(0);
+    aosdmd(0);
     return 0;
 }
 
@@ -181,7 +187,7 @@ int32_t awZoomAt(int32_t n, double k, int32_t x, int32_t y)
 {
     if (!exists(n) || !(k > 0)) return kv::fail(1);
     kv::WorkLevel level("awpbai4");
-    const int32_t overlay = S().aosdmd(0);
+    const int32_t overlay = aosdmd(0);
     const int32_t alias = S().currentSlotAlias();
     const int32_t previous = alias != 0 ? S().switchDrawingSlot(alias) : 0;
     const int i = n - 1;
@@ -203,14 +209,14 @@ int32_t awZoomAt(int32_t n, double k, int32_t x, int32_t y)
         } else if (T().canvasWnd[i]) {
             ajwSetCursorPos(T().canvasWnd[i], clientWidth(n) / 2, clientHeight(n) / 2);
         }
-        S().pushViewHistory(n);
+        awPushViewHistory(n);
         awSetViewCentreScale(n, cx, cy, scale * k);
-        S().setDragFlag(2);
+        aoSetDragFlag(2);
         awRefreshAfterView(n, 0);
-        S().setDragFlag(0);
+        aoSetDragFlag(0);
     }
     if (alias != 0) S().switchDrawingSlot(previous);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     return result;
 }
 
@@ -219,7 +225,7 @@ void awRefreshAfterView(int32_t n, int32_t mode)
     if (!exists(n) || placeholder(n)) return;
     awLoadViewMatrices(n);
     S().setScaleTitle(n);
-    S().updateWinTitle(n);
+    awRefreshWinTitle(n);
     Drawing drawing(n);
     if (mode == 1) {
         awResetWinDisplay2(n);
@@ -279,7 +285,7 @@ void awResetGridAndPlane(int32_t n)
     }
     t.workPlane[i] = plane;
     t.workPlaneAxis[i] = code;
-    S().setWorkPlane(n, plane.data(), code);
+    awSetWinPlane(n, plane.data(), code);
 }
 
 int32_t awLimitBoxOfView(int32_t record, double* out)
@@ -436,7 +442,7 @@ int32_t awDeleteWin(int32_t n)
     if (!replaying) {
         awJournal(3, n);
         if (partner) awJournal(16, n);
-        S().journalElemIndex(n);
+        aodelw(n, 1);
         S().undoEnd();
     }
     if (partner) {
@@ -452,7 +458,7 @@ int32_t awDeleteWin(int32_t n)
     awSetDrawMode(n, 3);
     awMenuRemoveWin(n);
     S().awDropSlotLinks(n);
-    S().dropHiddenLists(n);
+    aoDropHiddenLists(n);
     S().aodet1(n);
     S().releaseWinDisplay(n);
     for (int32_t k = 1; k <= kWindows; ++k)

@@ -15,10 +15,20 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/boxcache.h"
+#include "view/create.h"
+#include "view/cursor.h"
+#include "view/dispjournal.h"
 #include "view/drawmode.h"
+#include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/highlight.h"
+#include "view/removal.h"
+#include "view/sheetmenu.h"
 #include "view/strip.h"
 #include "view/transform.h"
+#include "view/viewkind.h"
+#include "view/viewpanel.h"
 #include "window/modal.h"
 
 namespace kv::view {
@@ -78,22 +88,24 @@ void applyFunction(int32_t n, int32_t f, bool keepViewpoint)
 
 void changeInPlace(int32_t n, int32_t old, int32_t f)
 {
-    S().updateDisplayMenuEntry(n);
+    awMenuRemoveWin(n);
+    awMenuAddWin(n);
     const bool keep = functionRow(old)->group == kFree3dGroup && functionRow(f)->group == kFree3dGroup;
     applyFunction(n, f, keep);
-    S().setWinTitle(n);
+    awSetWinTitle(n);
     awLoadViewMatrices(n);
-    S().markSlotWindow(n);
-    S().dropOverlayMarks(n);
-    S().defaultWorkPlane(n);
-    S().restoreLimitBox(n);
+    awResetWinMarks(n);
+    awDropOverlayMarks(n);
+    awResetGridAndPlane(n);
+    awRestoreLimitBox(n);
     awtdsp(n);
-    S().updatePopups(n);
+    awUpdatePopups(n);
     const bool perspectives = (old == 5 || old == 6) && (f == 5 || f == 6);
-    if (!perspectives) S().dropHiddenLists(n);
+    if (!perspectives) aoDropHiddenLists(n);
     JournalSuspended suspended;
-    S().refreshAfterView(n, 2);
-    S().updateDisplayMenuEntry(n);
+    awRefreshAfterView(n, 2);
+    awMenuRemoveWin(n);
+    awMenuAddWin(n);
     S().sheetFunctionLabel(n);
 }
 
@@ -152,13 +164,13 @@ int32_t rebuild(int32_t n, int32_t old, int32_t f, int32_t sheet)
         S().B0SKHJ(n);
         S().attachSheetViews(sheet, n);
         S().fitView(n);
-        S().setSheetWinTitle(n);
+        awSetSheetWinTitle(n);
         S().updateSheetEntries(4, n, sheet, 1);
     }
     if (opened == 0 && keepElements) {
         S().registerElemIndex(n, saved.data(), static_cast<int32_t>(saved.size() / 5));
         JournalSuspended suspended;
-        S().refreshAfterView(n, 1);
+        awRefreshAfterView(n, 1);
     }
     S().setRedrawSuspend(redraw);
     return opened == 0 ? 0 : kv::fail(opened);
@@ -173,7 +185,7 @@ int32_t awcfid(int32_t n, int32_t f, int32_t sheet)
 {
     if (!exists(n) || !functionRow(f)) return kv::fail(2);
     const int i = n - 1;
-    const int32_t highlight = S().setHighlightSuspend(1);
+    const int32_t highlight = aoSetHighlightSuspend(1);
     kv::WorkLevel level("awcfid");
     const int32_t old = T().func[i];
     int32_t status = 0;
@@ -183,7 +195,7 @@ int32_t awcfid(int32_t n, int32_t f, int32_t sheet)
         if (winJournalSuspend == 0 && (winJournalFlags & 1) == 0) {
             const int32_t opened = S().undoBegin("ウィンドウ機能変更");
             S().journalWindow(2, n, old, T().sheetNo[i]);
-            if (f == 12 || old == 12) S().journalElemIndex(n);
+            if (f == 12 || old == 12) aodelw(n, 1);
             if (opened == 0) S().undoEnd();
         }
         const int32_t fDim = functionRow(f)->options[1];
@@ -193,8 +205,8 @@ int32_t awcfid(int32_t n, int32_t f, int32_t sheet)
         if (rebuilds) status = rebuild(n, old, f, sheet);
         else changeInPlace(n, old, f);
     }
-    S().attachToolPanel();
-    S().setHighlightSuspend(highlight);
+    awReshowViewPanel();
+    aoSetHighlightSuspend(highlight);
     return status;
 }
 
@@ -220,7 +232,7 @@ int32_t awChangeWinFunction(int32_t n, int32_t f, int32_t sheet)
     mySetCursorShape(cursor);
     if (exists(n)) {
         ++T().redrawCount[n - 1];
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
     }
     return status;
 }

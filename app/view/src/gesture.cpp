@@ -17,6 +17,13 @@
 
 #include "internal.h"
 #include "kvui/window.h"
+#include "menus/menuwin.h"
+#include "view/boxcache.h"
+#include "view/cursor.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
+#include "view/gesture2.h"
+#include "view/gestureline.h"
 #include "view/placeswitch.h"
 #include "view/subview.h"
 #include "view/transform.h"
@@ -106,7 +113,8 @@ bool runGesture(int32_t n, int32_t d, kvui::Point at, int32_t dx, int32_t dy)
 {
     const GestureRow& g = gestures[d - 1];
     S().setIntVariable("AWWID", gestureWindowNumber(n));
-    S().setPopupPos(at.x + dx, at.y + dy);
+    bnSetNextPopupPos(at.x + dx, at.y + dy);
+    bnUseNextPopupPos(1);
     S().queueCommand(g.text, g.length);
     return S().runMenuCommand() != 0;
 }
@@ -115,9 +123,9 @@ void clearShown() { shown.fill(0); }
 
 void dropGesture(int32_t n)
 {
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     rightGesture = 0;
-    S().closePopups();
+    bnPutBackPopup();
     clearShown();
 }
 
@@ -151,7 +159,11 @@ int32_t viewMovement(int32_t* source, int32_t* code, double* point)
 {
     const int32_t busy = viewBusy;
     viewBusy = 1;
-    S().viewMovement(source, code, point);
+    // The movement reads the window by number, and a press in a view
+    // window (1-100) is answered from it again.
+    int32_t window = *source < 0 ? -*source : *source;
+    awscmn(&window, code, point);
+    *source = window >= 1 && window <= 100 ? -window : window;
     viewBusy = busy;
     leftHeld = rightGesture = 0;
     return *code == 999 ? 0 : 1;
@@ -168,11 +180,11 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
             kvui::screenToClient(T().canvasWnd[dcOwner(panWin) - 1], &p);
             x = p.x, y = p.y;
         }
-        S().setDragFlag(1);
+        aoSetDragFlag(1);
         const int32_t target = awResizeWin != 0 ? awResizeWin : panWin;
         S().scrollPixels(target, x - panX, y - panY);
-        if (S().panFlags(panWin) & 1) S().panOverlay(panWin, &panOverlayId);
-        S().setDragFlag(0);
+        if (S().panFlags(panWin) & 1) aoPanOverlay(panWin, &panOverlayId);
+        aoSetDragFlag(0);
         if (std::abs(x - panX) > 2 || std::abs(y - panY) >= 3) {
             panMoved = 1;
             panX = x, panY = y;
@@ -186,7 +198,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
         gestureState = 0;
         rightGesture = 0;
         gestureWin = 0;
-        S().gestureLine(n, 0, nullptr);
+        awGestureLine(n, 0, nullptr);
         return 0;
     }
     if (n != gestureWin) {
@@ -208,7 +220,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
     if (gestureState > 0 && gestureState != before) {
         const GestureRow& g = gestures[gestureState - 1];
         if (!g.onEnter) {
-            S().closePopups();
+            bnPutBackPopup();
             clearShown();
         } else if (!shown[gestureState]) {
             shown[gestureState] = 1;
@@ -226,7 +238,7 @@ int32_t onMove(int32_t n, int32_t* source, int32_t* code, double* point, int32_t
 int32_t onLeftPress(int32_t* source, int32_t* code, double* point, int32_t n)
 {
     longLeftPress = 0;
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     if (gestureState > 0) {
         mySetCursorShape(savedCursor);
         gestureState = 0;
@@ -276,7 +288,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
         return 0;
     case Hold::Moved:
         gestureStart = {point[0], point[1], point[2]};
-        if (gestureSwitch == 1) S().gestureLine(n, 1, point);
+        if (gestureSwitch == 1) awGestureLine(n, 1, point);
         return 1;
     case Hold::Held:
         rightGesture = 0;
@@ -290,7 +302,7 @@ int32_t onRightPress(int32_t* source, int32_t* code, double* point, int32_t n)
 
 int32_t onRightRelease(int32_t* source, int32_t* code, double* point, int32_t n)
 {
-    S().gestureLine(n, 0, nullptr);
+    awGestureLine(n, 0, nullptr);
     if (gestureState != 0) mySetCursorShape(savedCursor);
     clearShown();
     if (rightGesture) {
@@ -377,9 +389,9 @@ void awWaitWinEvent(int32_t mode, int32_t retry, int32_t* source, int32_t* code,
         const int32_t pixel[2] = {x, y};
         const bool sameKind = !exists(awCurWin) || (T().drawingSlot[n - 1] == current &&
                                                      T().kind[n - 1] == T().kind[awCurWin - 1]);
-        if (sameKind) S().cursorOverlayMove(n, pixel);
+        if (sameKind) awcus1(n, pixel);
         awPixelsToView(n, pixel, 1, point);
-        if (S().rubberMode()) S().rubberLine(n, point);
+        if (S().rubberMode()) awRubberBand(n, point);
         if (current == 0 || T().drawingSlot[n - 1] == current) return;
         int32_t list[100], count = 0, cursor = 0;
         awEnumSubViews(n, list, 100, &count, &cursor);
@@ -440,12 +452,12 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
     case 5:
         if (panWin == 0) return 0;
         if (panMoved) {
-            S().eraseOverlay(panOverlayId);
+            aoOverlayErase(panOverlayId);
             panOverlayId = 0;
-            S().boxCacheDrop(panWin);
-            S().setDragFlag(1);
+            aoBoxCacheDrop(panWin);
+            aoSetDragFlag(1);
             S().repaint(panWin);
-            S().setDragFlag(0);
+            aoSetDragFlag(0);
         } else if (n == panWin) {
             const int32_t target = awResizeWin != 0 ? awResizeWin : n;
             const int32_t flags = S().panFlags(target);
@@ -461,7 +473,7 @@ int32_t awueww(int32_t* source, int32_t* code, double* point)
         return onLeftPress(source, code, point, n);
     case 4:
         leftHeld = rightGesture = gestureWin = 0;
-        S().gestureLine(n, 0, nullptr);
+        awGestureLine(n, 0, nullptr);
         return 0;
     case 3:
         return onRightPress(source, code, point, n);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/curves.h"
+#include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/gl.h"
@@ -65,7 +67,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
     }
     double normal[3] = {0, 0, 1};
     if (!(t.viewOptions[i][1] == 2 && t.kind[i] != 3)) awGetWorkPlaneNormal(n, normal);
-    s.setPlaneNormal(normal);
+    agSetPlaneNormal(0, normal);
     if (holder) {
         awLoadViewMatrices(n);
         return;
@@ -80,16 +82,16 @@ void loadState(int32_t n, int32_t owner, bool holder)
                              : t.drawScaleRatio[i];
     s.setScalePair(first, dcw != n ? t.viewScale[dcw - 1] : 0.0);
     if (output && t.sheetFlag[i] != 3) {
-        s.setSheetMode(1);
+        ajwSetSheetMode(1);
         const double scale = parallel ? t.viewScale[i] : t.drawScaleRatio[i];
-        s.setMarkScale(scale);
+        ajSetMarkScale(scale);
         if (s.printMethod() != 2) s.setDisplayScale(scale);
     } else {
-        s.setSheetMode(t.sheetFlag[i]);
-        s.setMarkScale(t.drawScaleRatio[i]);
+        ajwSetSheetMode(t.sheetFlag[i]);
+        ajSetMarkScale(t.drawScaleRatio[i]);
         s.setDisplayScale(parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
     }
-    s.setVariantFlag(t.kind[i] == 4 ? 1 : 0);
+    ajwSetVariantFlag(t.kind[i] == 4 ? 1 : 0);
     awLoadViewMatrices(n);
     if (!(output && s.printMethod() == 2)) {
         const int32_t vw = dcw != n && awResizeWin != n ? dcw : n;
@@ -126,7 +128,7 @@ void awSelectGL(int32_t n, int32_t owner)
     WindowTable& t = T();
     const int32_t dcw = dcOwner(n);
     if (!t.awWinDC[dcw - 1]) {
-        if (holder) S().setMarkScale(t.drawScaleRatio[dcw - 1]);
+        if (holder) ajSetMarkScale(t.drawScaleRatio[dcw - 1]);
         return;
     }
     if (owner == 0) {

@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "forms/guidance.h"
 #include "hlwa4/recmode.h"
 #include "internal.h"
 #include "kvui/window.h"
+#include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/movedialog.h"
 #include "view/placeswitch.h"
@@ -24,7 +26,10 @@
 #include "view/reader.h"
 #include "view/resize.h"
 #include "view/scroll.h"
+#include "view/strip2.h"
 #include "view/switch.h"
+#include "view/tiling.h"
+#include "view/viewmemory.h"
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/tables.h"
@@ -115,7 +120,8 @@ void mainShowReplay()
     int32_t state = -1;
     myGetMainShow(&state);
     if (state < 0) return;
-    S().applyMainShow(kMainSub, state == 0 ? 11 : state == 1 ? 13 : 12);
+    int32_t shown = state == 0 ? 11 : state == 1 ? 13 : 12;
+    awMainFrameResized(kMainSub, &shown);
     mySetMainShow(-1);
 }
 
@@ -144,10 +150,10 @@ Step relayout(const Loop& l, int32_t n, bool retile, bool keptCentre, int32_t pr
         awGetDrawMode(n, &drawMode);
         awSetDrawMode(n, 3);
     }
-    if (retile && !resizeActive()) S().retileOnRestore(n);
+    if (retile && !resizeActive()) awFollowResizedWin(n);
     else frameArea(n, 1);
     if (keptCentre) S().resizeKeepsCentre(previousMode);
-    S().sendMove(T().canvasWnd[n - 1]);
+    ajwSendMove(T().canvasWnd[n - 1]);
     if (partner) {
         awSetDrawMode(n, -1);
         S().fitView(n);
@@ -176,7 +182,7 @@ Step arrange(const Loop& l)
         if (!exists(n) || T().parentWin[i] != 0 || T().minimised[i]) continue;
         T().shownMaximised[i] = 0;
         frameArea(n, 0);
-        S().sendMove(T().canvasWnd[i]);
+        ajwSendMove(T().canvasWnd[i]);
     }
     S().resizeKeepsCentre(previous);
     return Step::Fetch;
@@ -211,7 +217,7 @@ Step restore(const Loop& l, int32_t n)
     mainShowReplay();
     const int i = n - 1;
     if (T().minimised[i]) {
-        S().restoreMinimised(n);
+        awRestoreWin(n);
         if (T().parentWin[i] == 0) return activate(l, n);
         return Step::Fetch;
     }
@@ -245,7 +251,7 @@ Step maximise(const Loop& l, int32_t n)
         T().restoreRect[i] = T().clientRect[i];
         frameArea(n, 1);
     }
-    S().sendMove(T().canvasWnd[i]);
+    ajwSendMove(T().canvasWnd[i]);
     S().resizeKeepsCentre(previous);
     return activate(l, n);
 }
@@ -291,9 +297,9 @@ Step switchKeepingMaximised(const Loop& l, int32_t w)
     }
     if (T().minimised[w - 1]) {
         T().minimised[w - 1] = 0;
-        S().restoreMinimised(w);
+        awRestoreWin(w);
     } else {
-        S().sendMove(T().canvasWnd[w - 1]);
+        ajwSendMove(T().canvasWnd[w - 1]);
     }
     return activate(l, w);
 }
@@ -330,9 +336,9 @@ constexpr Row kViewCommands[] = {
 
 int32_t viewCommand(Loop& l, int32_t number, int32_t n, bool guidance)
 {
-    if (guidance) S().guidePush();
+    if (guidance) azmGuidePush();
     const int32_t r = S().viewCommand(number, n, l.source, l.event, l.point, l.arguments, l.kinds, l.count);
-    if (guidance) S().guidePop();
+    if (guidance) azmGuidePop();
     return r;
 }
 
@@ -372,20 +378,20 @@ Step command(Loop& l, int32_t n)
         return Step::Examine;
     case 7:
         if (open && viewClass(n) == 2) {
-            S().guidePush();
-            S().cursorOverlayOff(n);
+            azmGuidePush();
+            awCursorOverlayOff(n);
             int32_t w = n;
             awmviw_(1, &w, l.source, l.event, l.point);
-            S().guidePop();
+            azmGuidePop();
         } else {
             *l.event = -1;
         }
         return Step::Examine;
     case 37: {
-        S().guidePush();
+        azmGuidePush();
         int32_t w = open ? n : 0;
         awRotateCommand(&w, l.event, 0);
-        S().guidePop();
+        azmGuidePop();
         return Step::Examine;
     }
     case 8: {
@@ -456,8 +462,8 @@ Step command(Loop& l, int32_t n)
     case 108: {
         int32_t button = 0;
         const int32_t length = l.count >= 1 && l.kinds[0] < 0 ? std::min(-l.kinds[0], kMaxText) : 0;
-        if (open && length > 0 && S().findStripButton(n, static_cast<const char*>(l.arguments[0]), length, &button) == 0)
-            S().markStripButton(n, button);
+        if (open && length > 0) awFindStripItem(n, static_cast<const char*>(l.arguments[0]), length, &button);
+        if (button != 0) S().markStripButton(n, button);
         else S().markStripButton(0, 0);
         return Step::Fetch;
     }
@@ -501,7 +507,7 @@ Step command(Loop& l, int32_t n)
         return Step::Fetch;
     default:
         S().showError(l.routine, 10025, 0);
-        S().guideClear();
+        azmGuideClear();
         return Step::Fetch;
     }
 }
@@ -522,7 +528,7 @@ Step fetch(Loop& l)
         }
         if (status == 2 || status == 4) {
             S().showError(l.routine, status == 2 ? 10018 : 10019, status);
-            S().guideClear();
+            azmGuideClear();
             continue;
         }
         if (status != 0) {
@@ -555,7 +561,7 @@ Step examine(Loop& l)
         return Step::Read;
     }
     if (s == 112) {
-        S().viewsPanelEvent(e);
+        awrhip(112, e);
         return Step::Read;
     }
     if (s == 113) {
@@ -598,7 +604,7 @@ int32_t AWINPX(const char* routine, int32_t entry, int32_t* source, int32_t* eve
     const bool pushed = S().hostPush(gProgram) == 0;
     if (!pushed) {
         S().showError(routine, 10023, 0);
-        S().guideClear();
+        azmGuideClear();
         step = Step::Fetch;
     }
     for (;;) {

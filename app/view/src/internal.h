@@ -42,6 +42,11 @@ inline RecordHeader headerAt(const double* word)
     return h;
 }
 
+// awSubViewState for a caller that only asks: the caller's azerr stays.
+int32_t askSubViewState(int32_t n);
+// How a view frame opens: the main frame's start show mode, else shown (1).
+int32_t startShowMode();
+
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 // Rodrigues' rotation of v about the unit axis k by angle (radians).
 void turnVector(double* v, const double* k, double angle);

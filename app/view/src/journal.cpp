@@ -15,8 +15,10 @@
 #include "internal.h"
 #include "kvsys/debugout.h"
 #include "view/create.h"
+#include "view/dispjournal.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
+#include "view/hideregion.h"
 #include "view/movewin.h"
 #include "view/winslots.h"
 
@@ -78,9 +80,9 @@ void recreate(const int32_t* p, int32_t n)
     int32_t head[2];
     std::memcpy(head, records.data(), sizeof head);
     const int32_t units = std::clamp(head[1] + 1, 0, static_cast<int32_t>(records.size()));
-    S().aoSetNoJournal(1);
+    aoSetNoJournal(1);
     const int32_t r = S().openViewsFromRecords(p[0], 0, 0, records.data(), units);
-    S().aoSetNoJournal(0);
+    aoSetNoJournal(0);
     if (r != 0 || !exists(p[0])) debugLine("window " + std::to_string(p[0]) + " not made again");
 }
 
@@ -190,7 +192,11 @@ struct Replay {
             }
             break;
         case 17:
-            if (n >= 1) S().awReloadViewFigures(p[0]);
+            if (n >= 1) {
+                const int32_t saved = azerr;
+                awLoadHideRegions(p[0]);
+                azerr = saved;
+            }
             break;
         default: break;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/guidance.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa6/tolerance.h"
@@ -16,10 +17,14 @@
 #include "internal.h"
 #include "kvui/window.h"
 #include "solid/snap.h"
+#include "view/boxcache.h"
 #include "view/drawmode.h"
+#include "view/history.h"
 #include "view/inputloop.h"
+#include "view/props.h"
 #include "view/reader.h"
 #include "view/rotate.h"
+#include "view/strip2.h"
 #include "view/subview.h"
 #include "view/transform.h"
 #include "view/walkpanel.h"
@@ -178,7 +183,7 @@ void apply(int32_t n, const View& v)
     writeView(n, v);
     if (rescaled) {
         S().setScaleTitle(n);
-        S().updateWinTitle(n);
+        awRefreshWinTitle(n);
     }
     awSetDrawMode(n, 1);
     awBuildProjection(n);
@@ -186,7 +191,7 @@ void apply(int32_t n, const View& v)
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     if (T().viewOptions[i][1] == 3) {
         S().resetWinDisplay(n);
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
         S().repaint(n);
     } else {
         awRedrawWin(n);
@@ -244,7 +249,7 @@ int32_t takePoints(int32_t n, double* eyeW, double* targetW)
     S().workFramePoints(n, pts, 2, 0);
     View v = readView(n);
     if (!lookAt(v, pts, pts + 3)) return refuse(), kRefused;
-    S().pushViewHistory(n);
+    awPushViewHistory(n);
     writeView(n, v);
     return 0;
 }
@@ -607,11 +612,11 @@ DragEnd dragInWindow(int32_t n, int32_t mode, const View& start, int32_t handle,
             writeView(n, start);
             awBuildProjection(n);
             awLoadViewMatrices(n);
-            S().pushViewHistory(n);
+            awPushViewHistory(n);
             writeView(n, now);
             if (now.scale != start.scale) {
                 S().setScaleTitle(n);
-                S().updateWinTitle(n);
+                awRefreshWinTitle(n);
             }
             break;
         }
@@ -712,7 +717,7 @@ int32_t awMoveViewTyped(int32_t window, int32_t field, int32_t cell, const char*
         v.scale /= k;
         scaleExtents(v, k);
     }
-    S().pushViewHistory(window);
+    awPushViewHistory(window);
     writeView(window, v);
     fillFields(window);
     return 0;
@@ -822,7 +827,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     S().setEvalProjection(1);
     int32_t cursorBefore = 0;
     myGetCursorShape(&cursorBefore);
-    S().guidePush();
+    azmGuidePush();
     // A slot sharing another's database works in that one for the dialog.
     const int32_t alias = S().currentSlotAlias();
     const int32_t slotBefore = alias != 0 ? S().switchDrawingSlot(alias) : 0;
@@ -840,7 +845,7 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
             kvui::getCursorPos(&p);
             S().panelMove(gPanel, p.x - 10, p.y - 10);
         } else {
-            S().stripButtonPos(n, &x, &h);
+            awStripItemPos(n, &x, &h);
             // From n's drawing area to the screen, where the panel's frame lies.
             kvui::Point anchor{x, clientHeight(n) - ph};
             kvui::clientToScreen(T().canvasWnd[dcOwner(n) - 1], &anchor);
@@ -969,13 +974,13 @@ int32_t awmviw_(int32_t mode, int32_t* window, int32_t* source, int32_t* event, 
     S().setOverlayMode(overlays);
     S().setPointInput(&input);
     S().swapForceProject(forceProject);
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     if (alias != 0) S().switchDrawingSlot(slotBefore);
     if (gPanel != 0) S().panelClose(gPanel);
     gPanel = 0;
     S().setCursorShape(cursorBefore);
     walkFlags = 0;
-    S().guidePop();
+    azmGuidePop();
     S().setEvalProjection(0);
     viewBusy = 0;
     moveDialogWin = 0;

@@ -9,11 +9,15 @@
 
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/background.h"
+#include "view/boxcache.h"
+#include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/projection.h"
 #include "view/strip.h"
 #include "view/transform.h"
+#include "view/winaccess.h"
 #include "window/glstate.h"
 #include "window/winops.h"
 
@@ -31,11 +35,11 @@ void repaint(int32_t n)
     const int32_t previous = alias != 0 ? S().switchDrawingSlot(alias) : 0;
     {
         Drawing drawing(n);
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
         S().repaint(n);
     }
     if (alias != 0) S().switchDrawingSlot(previous);
-    S().aordp(n);
+    aoOverlayReAdd(n);
     S().aohlsw(n, 0);
     ++T().redrawCount[n - 1];
 }
@@ -73,14 +77,18 @@ void awMoveWin(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, int32_t mo
         awFollowExtents(n, old.data(), now.data(), t.viewExtents[i].data());
         awBuildProjection(n);
         awSetDeviceFactors(n);
-        if (S().keepTargetCentred() == 1 && t.viewOptions[i][1] == 3 && S().awCentreTarget(n) == 0)
+        if (S().keepTargetCentred() == 1 && t.viewOptions[i][1] == 3 && awRecentreOnPicture(n) == 0)
             awBuildProjection(n);
         for (int32_t k = 1; k <= kWindows; ++k) {
             if (!exists(k) || t.parentWin[k - 1] != n) continue;
             if (t.subViewState[k - 1] != 0) awPlaceSubView(n, k);
             else S().copyWinSettings(n, k);
         }
-        S().awcbak(n);
+        {
+            const int32_t saved = azerr;
+            awSetBackground(n);
+            azerr = saved;
+        }
         if (mode == 3) return;
         if (resized) {
             if (t.parentWin[i] <= 0) S().placeFrame(n, t.frameWnd[i], t.canvasWnd[i], x, y, w, h, headerBand());

@@ -19,6 +19,7 @@
 #include "db/counts.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "view/overlay.h"
 #include "view/transform.h"
 #include "window/glstate.h"
@@ -315,7 +316,7 @@ void awDrawOverlayItem(int32_t n, int32_t* item)
     PenState pen{{0, 0, 0}, item[7], std::max(item[8], 1)};
     colourRgb(item[9], kBlack, pen.rgb);
     int32_t back[3] = {255, 255, 255};  // white when the background is not in the table
-    if (S().backColour() >= 0) colourRgb(S().backColour(), kWhite, back);
+    if (kv::materials::api().ViewBackColour() >= 0) colourRgb(kv::materials::api().ViewBackColour(), kWhite, back);
     int32_t* records = item + 11;
     const int32_t length = item[10];
     int32_t runStart = -1;

@@ -15,6 +15,8 @@
 #include "view/drawmode.h"
 #include "view/reader.h"
 #include "view/strip.h"
+#include "view/strip2.h"
+#include "view/workplane.h"
 #include "window/events.h"
 #include "window/modal.h"
 
@@ -43,7 +45,7 @@ void drawRow(int32_t r, int32_t common)
 void drawRows(int32_t only)
 {
     int32_t common = 0, plane = 0;
-    S().workPlaneState(planeRecWin, &common, &plane);
+    awGetPlaneState(planeRecWin, &common, &plane);
     for (int32_t r = 1; r <= kRows; ++r)
         if (only == 0 || r == only) drawRow(r, common);
     S().panelScrollBar(kPanel, 2, 1, rangeOf(S().planeRecCount()), kRows, planeRecTop);
@@ -129,8 +131,8 @@ void defaultPlane()
         const FunctionRow* row = functionRow(T().func[n - 1]);
         int32_t kind = 1;
         if (T().viewOptions[n - 1][1] == 2) kind = 2;
-        else if (row && row->group == 3) kind = S().matchStdPlane(frame);
-        S().setWorkPlane(n, frame, kind);
+        else if (row && row->group == 3) kind = awPlaneKindOf(frame);
+        awSetWinPlane(n, frame, kind);
         awtdsp(n);
     }
     awSetDrawModeCur(0);
@@ -167,7 +169,7 @@ int32_t awOpenPlaneRecPanel(int32_t n)
         anchor.y -= 10;
     } else {
         int32_t x = 0, stripHeight = 0;
-        S().stripButtonPos(n, &x, &stripHeight);
+        awStripItemPos(n, &x, &stripHeight);
         anchor = {x, clientHeight(n) - height};
         kvui::clientToScreen(T().canvasWnd[dcOwner(n) - 1], &anchor);
     }
@@ -187,7 +189,7 @@ void awWorkPlanePanel(int32_t k)
     if (planeRecWin == 0) return;
     if (k < 0) {
         int32_t common = 0, plane = 0;
-        S().workPlaneState(planeRecWin, &common, &plane);
+        awGetPlaneState(planeRecWin, &common, &plane);
         S().panelFrameCell(kPanel, 1, 4, 1, 1);
         static constexpr const char* kPlanes[] = {"ＸＹ", "ＹＺ", "ＺＸ"};
         for (int32_t c = 1; c <= 3; ++c)
@@ -248,8 +250,8 @@ int32_t awPlaneRecPanelEvent(int32_t source, int32_t event)
         return recordEvent(k, row, event);
     }
     if (event != 1 && event != 7) return 0;
-    if (field == 2 && row == 1 && column >= 1 && column <= 3) S().selectWorkPlane(planeRecWin, 0, column);
-    else if (field == 3) S().selectWorkPlane(planeRecWin, 1, 1);
+    if (field == 2 && row == 1 && column >= 1 && column <= 3) awSwitchPlane(planeRecWin, 0, column);
+    else if (field == 3) awSwitchPlane(planeRecWin, 1, 1);
     else if (field == 4) defaultPlane();
     return 0;
 }

@@ -90,6 +90,14 @@ int32_t awSubViewState(int32_t n)
     return azerr = -1;
 }
 
+int32_t kv::view::askSubViewState(int32_t n)
+{
+    const int32_t saved = azerr;
+    const int32_t state = awSubViewState(n);
+    azerr = saved;
+    return state;
+}
+
 int32_t awGetParentWin(int32_t n) { return n > 0 && slotOf(n) >= 0 ? T().parentWin[n - 1] : 0; }
 
 int32_t awGetViewRecord(int32_t n) { return n > 0 && slotOf(n) >= 0 ? T().viewRecord[n - 1] : 0; }

@@ -14,15 +14,21 @@
 #include <string>
 
 #include "cmdlang/varstore.h"
+#include "forms/opening.h"
 #include "hlwaz/numtext.h"
 #include "internal.h"
 #include "kvui/window.h"
+#include "materials/api.h"
+#include "menus/menuwin.h"
 #include "view/gesture.h"
 #include "view/placeswitch.h"
+#include "view/strip2.h"
+#include "view/tiling.h"
 #include "view/transform.h"
 #include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/switch.h"
+#include "view/viewmemory.h"
 #include "window/events.h"
 #include "window/tables.h"
 #include "window/winops.h"
@@ -67,11 +73,14 @@ void moveNoticeToAll()
     int32_t list[100], count = 0, cursor = 0;
     do {
         awEnumWins13(list, 100, &count, &cursor);
-        for (int32_t i = 0; i < count; ++i) S().sendMove(T().canvasWnd[list[i] - 1]);
+        for (int32_t i = 0; i < count; ++i) ajwSendMove(T().canvasWnd[list[i] - 1]);
     } while (cursor != 0 && count > 0);
 }
 
 enum class Next { Cycle, Wait, Done };
+
+// An arrow key scrolls by this part of the window.
+constexpr double kArrowStep = 0.02;
 
 // The arrow keys queue a step scroll of the current window.
 Next arrowKey(int32_t key, int32_t* event)
@@ -79,7 +88,7 @@ Next arrowKey(int32_t key, int32_t* event)
     static constexpr const char* kPrefix[] = {"AWSCR2 4, ", "AWSCR2 1, ", "AWSCR2 3, ", "AWSCR2 2, "};
     char field[16] = {};
     int32_t count = 0;
-    m_aaftoa(S().arrowStep(), 10, 3, field, &count);
+    m_aaftoa(kArrowStep, 10, 3, field, &count);
     std::string text = kPrefix[key - 431];
     text.append(field, std::clamp<int32_t>(count, 0, 10));
     text += ';';
@@ -252,9 +261,9 @@ Next windowEvent(int32_t* source, int32_t* event)
             T().shownMaximised[n - 1] = 0;
             int32_t x = 0, y = 0, w = 0, h = 0;
             myWindowArea(T().frameWnd[n - 1], &x, &y, &w, &h);
-            S().storeWinRect(n, x, y, w, h);
+            awSetWinPixRect(n, x, y, w, h);
         }
-        S().sendMove(T().canvasWnd[n - 1]);
+        ajwSendMove(T().canvasWnd[n - 1]);
         if (awActivateWin(n) == 0) return Next::Wait;
         *event = 999;
         return Next::Done;
@@ -265,6 +274,14 @@ Next windowEvent(int32_t* source, int32_t* event)
 }
 
 }  // namespace
+
+int32_t startShowMode()
+{
+    // 0 until the window classes took the program's show command.
+    int32_t mode = 0;
+    ajwGetStartShowMode(&mode);
+    return mode > 0 ? mode : 1;
+}
 
 void resetReader()
 {
@@ -286,9 +303,10 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
     Next next = Next::Cycle;
     if (!taken) {
         taken = true;
-        mainSubWin = S().mainSubWindow();
+        mainSubWin = 0;
+        bxMainWindowNumber(&mainSubWin);
         mainFrameKind = S().mainIsMdi() ? -1 : 1;
-        const int32_t show = S().startShowMode();
+        const int32_t show = startShowMode();
         if ((show == 6 || show == 2 || show == 7) && S().mainFrame())
             kvui::showWindow(S().mainFrame(), kvui::SW_SHOWNORMAL);
     } else if (panWin != 0 && awueww(source, event, point) == 0) {
@@ -296,12 +314,12 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
     }
     while (next != Next::Done) {
         if (next == Next::Cycle) {
-            if (S().refreshCycle() != 0) {
+            if (bnRefreshCycle() != 0) {
                 *event = 999;
                 break;
             }
-            S().flushPendingMenus();
-            S().paramPanel();
+            bnFlushItemRepaints();
+            kv::materials::api().apParamPanel();
         }
         next = Next::Wait;
         int32_t repeat = 0;
@@ -320,8 +338,8 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         if (repeatOn) ajwSetKeyRepeat(repeat);
         arrowRepeat = 0;
         S().toolbar(source, event);
-        S().partnerDrag(source, event, point);
-        S().tileResize(source, event);
+        awDragPartnerRect(source, event, point);
+        awDragTileEdge(source, event);
         const int32_t e = *event;
         if (e == -1) {
             next = Next::Cycle;
@@ -340,7 +358,7 @@ void awReadEvent(int32_t mode, int32_t setOnly, int32_t* source, int32_t* event,
         } else if (*source == mainSubWin) {
             next = mainWindowEvent(event);
         } else if (*source == 112) {
-            S().viewsPanelEvent(e);
+            awrhip(112, e);
         } else if (*source == 113) {
             awPlaneRecPanelEvent(*source, e);
         } else if (viewSource(*source)) {

@@ -14,18 +14,23 @@
 #include <cmath>
 #include <cstring>
 
+#include "forms/opening.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/window.h"
+#include "view/create.h"
 #include "view/drawmode.h"
+#include "view/fitzoom.h"
 #include "view/glbind.h"
 #include "view/grid.h"
 #include "view/strip.h"
 #include "view/switch.h"
 #include "view/transform.h"
+#include "view/viewkind.h"
 #include "window/modal.h"
 #include "window/tables.h"
+#include "window/winops.h"
 
 int32_t awResizeSheet = 0;
 
@@ -46,10 +51,10 @@ void setBorders(int32_t except, int32_t on)
     do {
         awEnumWins13(list, 100, &count, &cursor);
         for (int32_t i = 0; i < count; ++i)
-            if (list[i] != except && T().frameWnd[list[i] - 1]) S().setFrameBorder(T().frameWnd[list[i] - 1], on);
+            if (list[i] != except && T().frameWnd[list[i] - 1]) ajwSetFrameBoxesOf(T().frameWnd[list[i] - 1], on);
     } while (cursor != 0 && count > 0);
     if (kvui::Hwnd main = S().mainFrame()) {
-        S().setFrameBorder(main, on);
+        ajwSetFrameBoxesOf(main, on);
         kvui::setActiveWindow(main);
     }
 }
@@ -118,13 +123,13 @@ int32_t awsdchk(int32_t n)
 int32_t awBeginSubViewResize(int32_t n)
 {
     if (awResizeWin != 0) return kv::fail(3);
-    if (!exists(n) || T().parentWin[n - 1] == 0 || S().subViewState(n) == 0) return kv::fail(1);
+    if (!exists(n) || T().parentWin[n - 1] == 0 || askSubViewState(n) == 0) return kv::fail(1);
     const int i = n - 1;
     setBorders(n, 0);
     {
         const bool suspend = winJournalSuspend == 0;
         if (suspend) winJournalSuspend = 1;
-        S().prepareLimitBox(n);
+        awPrepareLimitBox(n);
         if (suspend) winJournalSuspend = 0;
     }
     awResizeSheet = T().parentWin[i];
@@ -141,22 +146,22 @@ int32_t awBeginSubViewResize(int32_t n)
     r[0] += cx, r[2] += cx, r[1] += cy, r[3] += cy;
 
     awBuildProjection(n);
-    const int32_t arrangement = S().getArrangement();
-    S().setArrangement(1);
+    const int32_t arrangement = awIsMultiMode();
+    awSetMultiMode(1);
     S().setupWin(n);
     const int32_t left = std::min(r[0], r[2]), top = std::min(r[1], r[3]);
-    if (left < 0 || top < 0) S().moveSubWindow(n, left, top - kTitleBar);
+    if (left < 0 || top < 0) bxMoveWindow(400 + n, left, (top - kTitleBar));
     const FunctionRow* row = functionRow(T().func[i]);
     if (row && row->group == 2 && T().workPlane[i][2] == 0) T().workPlane[i][2] = T().viewFrame[i][2];
-    S().setSubViewTitle(n);
+    awSetSubViewTitle(n);
     awLoadViewMatrices(n);
     awSetDrawMode(n, 3);
-    S().defaultWorkPlane(n);
+    awResetGridAndPlane(n);
     awtdsp(n);
     awSetDrawMode(n, 0);
-    S().setArrangement(arrangement);
+    awSetMultiMode(arrangement);
     awActivateWin(n);
-    S().refreshAfterView(n, 0);
+    awRefreshAfterView(n, 0);
     awActivateWin(n);
     if (T().frameWnd[i]) kvui::enableWindow(T().frameWnd[i], true);
     return 0;
@@ -172,8 +177,9 @@ int32_t awsdcls(int32_t stay)
     awDropAxisMarks(n, 1);
     setBorders(n, 1);
     T().subViewArea[i] = T().viewExtents[i];
-    S().updatePopups(n);
-    S().releaseWin(n);
+    awUpdatePopups(n);
+    awFreeWinGL(n);
+    awFreeWinProps(n);
     if (awGlWin == n) awSelectGL(0, 0);
     T().parentWin[i] = s;
     T().frameWnd[i] = T().frameWnd[s - 1];
@@ -188,7 +194,7 @@ int32_t awsdcls(int32_t stay)
     const bool unchanged = T().viewScale[i] == gSavedScale && T().viewFrame[i] == gSavedFrame && r == gSavedRect;
     if (unchanged) {
         awBuildProjection(n);
-        S().restoreLimitBox(n);
+        awRestoreLimitBox(n);
     } else {
         // The new placement: the pixel rectangle in the sheet window's view coordinates.
         const int32_t pixels[4] = {r[0], r[1], r[2], r[3]};
@@ -199,7 +205,7 @@ int32_t awsdcls(int32_t stay)
                                               std::max(corners[0], corners[3]), std::max(corners[1], corners[4])};
         S().placeSubView(s, n);
         const int32_t opened = S().undoBegin("シート - ビューリサイズ");
-        S().restoreLimitBox(n);
+        awRestoreLimitBox(n);
         S().undoPause(0);
         S().storeSheetView(n);
         S().undoPause(1);

@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "forms/guidance.h"
 #include "graphics/expand.h"
 #include "internal.h"
 #include "kvui/window.h"
+#include "view/boxcache.h"
 #include "view/drawmode.h"
+#include "view/elembox.h"
+#include "view/history.h"
+#include "view/placement.h"
 #include "view/reader.h"
+#include "view/viewgeom.h"
 #include "view/transform.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -271,7 +277,7 @@ void rebuild(Run& r)
     awBuildProjection(r.n);
     awLoadViewMatrices(r.n);
     S().setDisplayScale(awGetProjection(r.n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
-    S().boxCacheDrop(r.n);
+    aoBoxCacheDrop(r.n);
     S().repaint(r.n);
     showMarks(r);
     for (int32_t w : r.markWins) awSetDrawMode(w, 0);
@@ -601,6 +607,15 @@ int32_t awRotateView(int32_t* source, int32_t* event, double* centre, const doub
 
 namespace {
 
+// The box (min xyz, max xyz) of a figure's display; 0, else 1.
+int32_t displayBox(const double* stream, int32_t words, double* box)
+{
+    double record[7];
+    if (aogbox(stream, words, record) != 0) return 1;
+    std::copy(record + 1, record + 7, box);
+    return 0;
+}
+
 double diagonal(const double* box)
 {
     const double d[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
@@ -621,7 +636,7 @@ bool pickedElement(int32_t key, bool pointInput, double* axis, double* distance,
         rotateAxisSwitch[0] = rotateAxisSwitch[1] = 0;
         rotateAxisSwitch[2] = 1;
         S().pickedPoints(buffer.data(), static_cast<int32_t>(buffer.size()), &words);
-        return S().displayBox(buffer.data(), words, box) == 0;
+        return displayBox(buffer.data(), words, box) == 0;
     }
     // A figure larger than this is no element anyone picks.
     constexpr size_t kMaxFigure = 100 * kBufferStep;
@@ -630,19 +645,19 @@ bool pickedElement(int32_t key, bool pointInput, double* axis, double* distance,
            buffer.size() < kMaxFigure)
         buffer.resize(buffer.size() + kBufferStep);
     if (st != 0 || words < 0 || static_cast<size_t>(words) > buffer.size()) return false;
-    if (S().displayBox(buffer.data(), words, box) != 0) return false;
+    if (displayBox(buffer.data(), words, box) != 0) return false;
     const double d = diagonal(box);
     if (d > 0.0) {
         *distance = 2.0 * d;
     } else {
         double stored[6];
-        if (S().elemBox(key, stored) == 0 && diagonal(stored) > 0.0) *distance = 2.0 * diagonal(stored);
+        if (aqElemBoxB(key, stored) == 0 && diagonal(stored) > 0.0) *distance = 2.0 * diagonal(stored);
     }
     int32_t boxRecord = -1;
     if (awRotateAxisOfFigure(buffer.data(), words, axis, &boxRecord) == Damaged) return false;
     if (boxRecord >= 0) {
         const int32_t span = static_cast<int32_t>(EC::elementWords(buffer.data() + boxRecord));
-        if (S().displayBox(buffer.data() + boxRecord, span, box) != 0) return false;
+        if (displayBox(buffer.data() + boxRecord, span, box) != 0) return false;
     }
     return true;
 }
@@ -662,7 +677,7 @@ void startingView(int32_t n, double* centre, int32_t mode, const double* box)
             std::copy(kIndoorFrame, kIndoorFrame + 9, f.begin() + 3);
         }
         T().depthRange[i][0] = -1.0;
-        S().setViewAngle(n, mode == 1 ? 100.0 : 60.0);
+        awSetViewAngle(n, (mode == 1 ? 100.0 : 60.0));
         return;
     }
     if (func == 4 || func == 11 || func == 12) return;
@@ -710,8 +725,8 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
     // The element-index mode is read by setting it back at once.
     const int32_t indexMode = S().setElemIndexMode(0);
     S().setElemIndexMode(indexMode);
-    S().pushViewHistory(n);
-    const bool suspended = S().setViewHistorySuspend(1) == 0;
+    awPushViewHistory(n);
+    const bool suspended = awSwapHistorySuspend(1) == 0;
     double distance = 0.0;
     {
         const double* e = T().viewFrame[i].data();
@@ -771,10 +786,10 @@ int32_t awRotateCommand(int32_t* window, int32_t* event, int32_t mode)
             if (m == 0) d = carried;
         }
     }
-    if (suspended) S().setViewHistorySuspend(0);
+    if (suspended) awSwapHistorySuspend(0);
     S().setElemIndexMode(indexMode);
     awCloseRotateTable();
-    S().guideClear();
+    azmGuideClear();
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
     return 0;

@@ -27,7 +27,6 @@ int32_t zero() { return 0; }
 int32_t zeroOf(int32_t) { return 0; }
 void noRealOption(int32_t, double) {}
 int32_t intOptionDefault(int32_t number) { return number == 21 ? 2 : 0; }
-int32_t noPalette(const char*, int32_t, int32_t, int32_t*) { return 1; }
 int32_t noViewBox(int32_t, const int32_t*, float*) { return 1; }
 int32_t noTempShow(int32_t, const double*, int32_t, int32_t*) { return 1; }
 void noTempDelete(const int32_t*, const int32_t*, int32_t) {}
@@ -40,27 +39,7 @@ int32_t noAxisMark(int32_t, double*, int32_t, int32_t* words)
     if (words) *words = 0;
     return 1;
 }
-int32_t notInTable() { return -1; }
-int32_t foreground() { return 103; }
 int32_t noClip(int32_t, int32_t*, int32_t) { return 0; }
-
-// Entries 106, 121 and 127 of "NORIXCOL" while the colour tables are not
-// bound: highlight red, a second highlight yellow and a grey face colour;
-// a written entry is read back.
-int32_t* ownColour(int32_t index)
-{
-    static int32_t c106[3] = {255, 255, 0}, c121[3] = {192, 192, 192}, c127[3] = {255, 0, 0};
-    return index == 106 ? c106 : index == 121 ? c121 : index == 127 ? c127 : nullptr;
-}
-void ownColourEntry(int32_t index, int32_t* rgb)
-{
-    const int32_t* c = ownColour(index);
-    for (int k = 0; k < 3; ++k) rgb[k] = c ? c[k] : 0;
-}
-void setOwnColourEntry(int32_t index, const int32_t* rgb)
-{
-    if (int32_t* c = ownColour(index)) std::memcpy(c, rgb, 3 * sizeof(int32_t));
-}
 
 // The shadow offset while the shadow pass keeps none of its own.
 double shadowOffset = 5.0;
@@ -68,32 +47,25 @@ double shadowOffset = 5.0;
 ViewServices defaults()
 {
     ViewServices d{};
-    d.setDrawState = d.setDimension = d.setSheetMode = d.setStyleByte = d.setVariantFlag = noInt;
-    d.setBackColourList = d.setForeColourList = noRgb;
-    d.recordColourLists = noVoid;
+    d.setDrawState = d.setDimension = d.setStyleByte = noInt;
+    d.setBackColourList = noRgb;
     // Until the light sources are bound, windows are lit as a new drawing is.
     d.reapplyLights = awApplyDefaultLights;
-    d.setPlaneNormal = d.recordOrientationList = noDoubles;
     d.setScalePair = noScalePair;
-    d.setMarkScale = d.setDisplayScale = noScale;
+    d.setDisplayScale = noScale;
     d.drawFlags = d.mouseMovePending = d.wheelPending = zero;
     d.setRealOption = noRealOption;
     d.intOption = intOptionDefault;
-    d.paletteColors = noPalette;
-    d.repaint = d.overlaysOffScreen = d.markOverlays = d.cursorOverlayOff = noInt;
+    d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
     d.flushPending = zeroOf;
     d.elemViewBox = noViewBox;
     d.tempShow = noTempShow;
     d.tempDelete = noTempDelete;
     d.createWin = noCreate;
-    d.deleteWin = d.freeWinGL = one;
     d.snapPixels = onePixel;
-    d.gridShown = gridShown;
     d.axisMarkStream = noAxisMark;
-    d.outputCopy = d.outputMode = d.printMethod = d.printWindow = zero;
+    d.outputMode = d.printMethod = d.printWindow = zero;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
-    d.backColour = notInTable;
-    d.foregroundColour = foreground;
     d.clipItem = noClip;
 
     // view window core II
@@ -101,8 +73,6 @@ ViewServices defaults()
     d.queueCommand = [](const char*, int32_t) -> int32_t { return 1; };
     d.runMenuCommand = [] () -> int32_t { return 0; };
     d.setIntVariable = [](const char*, int32_t) -> int32_t { return 1; };
-    d.setPopupPos = [](int32_t, int32_t) {};
-    d.closePopups = [] {};
     d.setCommandMode = d.greyFileImports = noInt;
     d.windowChangeHook = [](int32_t, int32_t) {};
     d.stripPane = [](int32_t, kvui::Hwnd*, int32_t*, int32_t*) -> int32_t { return 1; };
@@ -110,33 +80,19 @@ ViewServices defaults()
     d.itemPicture = [](int32_t, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.statePicture = [](const char*, double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.sheetDrawScale = one;
-    d.redrawStripMark = noInt;
     d.mainFrame = []() -> kvui::Hwnd { return nullptr; };
     d.mainIsMdi = zero;
-    d.setFrameBorder = d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
-    d.sendMove = [](kvui::Hwnd) {};
+    d.maximiseFrame = [](kvui::Hwnd, int32_t) {};
     d.resizeWinArea = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {};
-    d.closeToolPanelFor = noInt;
-    d.attachToolPanel = noVoid;
-    d.markDisplayMenu = d.updateDisplayMenuEntry = d.updatePopups = d.sheetSetCurrent = noInt;
+    d.closeToolPanelFor = d.sheetSetCurrent = noInt;
     d.refreshLayerDisplay = noVoid;
     d.sheetFunctionLabel = noInt;
-    d.resetCoordDisplay = [](int32_t, int32_t) {};
     d.showCurrentCs = noVoid;
     d.setFigDimMode = noInt;
     d.zoomAt = [](int32_t, double, int32_t, int32_t) {};
-    d.wheelSign = []() -> int32_t { return -1; };
     d.wheelFactor = [] { return 1.2; };
-    d.maximiseStyle = zero;
-    d.prepareLimitBox = d.restoreLimitBox = d.defaultWorkPlane = d.setSubViewTitle = d.setWinTitle = noInt;
-    d.markSlotWindow = d.dropOverlayMarks = d.dropHiddenLists = d.boxCacheDrop = d.fitView = noInt;
-    d.setSheetWinTitle = noInt;
-    d.refreshAfterView = [](int32_t, int32_t) {};
+    d.fitView = noInt;
     d.setupWin = one;
-    d.releaseWin = noInt;
-    d.getArrangement = zero;
-    d.setArrangement = noInt;
-    d.moveSubWindow = [](int32_t, int32_t, int32_t) {};
     d.placeSubView = d.refreshSheetItem = [](int32_t, int32_t) {};
     d.storeSheetView = d.changeNotice = noInt;
     d.undoBegin = [](const char*) -> int32_t { return 1; };
@@ -144,8 +100,7 @@ ViewServices defaults()
     d.undoPause = one;
     d.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 1; };
     d.journalWindow = [](int32_t, int32_t, int32_t, int32_t) {};
-    d.journalElemIndex = noInt;
-    d.setHighlightSuspend = d.setRedrawSuspend = d.setElemIndexMode = zeroOf;
+    d.setRedrawSuspend = d.setElemIndexMode = zeroOf;
     d.readElemIndex = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
         if (count) *count = 0;
         return 0;
@@ -161,50 +116,31 @@ ViewServices defaults()
         *code = 999;
     };
     d.eventPos = [](int32_t, int32_t* pane, int32_t* x, int32_t* y) { *pane = *x = *y = 0; };
-    d.cursorOverlayMove = [](int32_t, const int32_t*) {};
     d.rubberMode = zero;
-    d.rubberLine = [](int32_t, const double*) {};
     d.scrollPixels = [](int32_t, int32_t, int32_t) {};
     d.panFlags = zeroOf;
     d.setPanFlags = [](int32_t, int32_t) {};
-    d.panOverlay = [](int32_t, int32_t*) {};
-    d.eraseOverlay = d.setDragFlag = noInt;
-    d.gestureLine = [](int32_t, int32_t, const double*) {};
     d.deferredClickWanted = zero;
-    d.viewMovement = [](int32_t*, int32_t*, double*) {};
-    d.subViewState = one;
-    d.mainSubWindow = []() -> int32_t { return 151; };
-    d.startShowMode = []() -> int32_t { return 1; };
-    d.refreshCycle = zero;
-    d.flushPendingMenus = d.paramPanel = noVoid;
-    d.toolbar = d.tileResize = [](int32_t*, int32_t*) {};
-    d.partnerDrag = [](int32_t*, int32_t*, double*) {};
+    d.toolbar = [](int32_t*, int32_t*) {};
     d.stripButtonAt = [](int32_t, int32_t, int32_t, int32_t*) -> int32_t { return 1; };
     d.popupMenu = [](int32_t, int32_t) -> int32_t { return 0; };
     d.markStripButton = [](int32_t, int32_t) {};
     d.shortcutKey = [](int32_t, int32_t) -> int32_t { return 1; };
     d.paneRecord = [](kvui::Hwnd, int32_t* sub, int32_t* pane) { *sub = *pane = 0; };
     d.runMenuItem = [](const char*, int32_t, const char*, int32_t) -> int32_t { return 1; };
-    d.viewsPanelEvent = noInt;
-    d.storeWinRect = [](int32_t, int32_t, int32_t, int32_t, int32_t) {};
     d.updateClientRect = d.countClick = noVoid;
     d.wheelEntry = [](int32_t, int32_t* mode, char*, int32_t, int32_t* length) { *mode = *length = 0; };
-    d.arrowStep = [] { return 0.02; };
     d.hostFind = [](const char*, int32_t* index) -> int32_t { return *index = 0, 1; };
     d.hostPush = one;
     d.hostPull = noVoid;
     d.hostNext = [](int32_t*, int32_t*, void**, int32_t*) -> int32_t { return 1; };
-    d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*, int32_t)
-        -> int32_t { return 0; };
-    d.guidePush = d.guidePop = d.guideClear = noVoid;
+    d.viewCommand = [](int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                       int32_t) -> int32_t { return 0; };
     d.journalMarkMoved = zero;
     d.autoScroll = [](int32_t*, int32_t*, double*) {};
-    d.applyMainShow = [](int32_t, int32_t) {};
-    d.restoreMinimised = d.retileOnRestore = noInt;
     d.resizeKeepsCentre = zeroOf;
     d.closeHook = zeroOf;
     d.deleteSheetView = d.deleteWindow = noInt;
-    d.findStripButton = [](int32_t, const char*, int32_t, int32_t*) -> int32_t { return 1; };
     d.panelMove = [](int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.panelSize = [](int32_t, int32_t* w, int32_t* h) { *w = *h = 0; };
     d.panelOpen = one;
@@ -234,12 +170,7 @@ ViewServices defaults()
         std::memcpy(frame, kIdentity, sizeof kIdentity);
     };
     d.setCommonWorkPlane = noDoubles;
-    d.workPlaneState = [](int32_t, int32_t* common, int32_t* plane) -> int32_t { return *common = *plane = 0, 1; };
-    d.selectWorkPlane = [](int32_t, int32_t, int32_t) {};
     d.defaultPlaneFrame = [](int32_t, double*) -> int32_t { return 1; };
-    d.setWorkPlane = [](int32_t, const double*, int32_t) {};
-    d.matchStdPlane = [](const double*) -> int32_t { return 1; };
-    d.stripButtonPos = [](int32_t, int32_t* x, int32_t* height) { *x = *height = 0; };
     d.pointPick = [](int32_t*, int32_t* event, double*, int32_t*, int32_t, int32_t* count) -> int32_t {
         *count = 0;
         *event = -1;
@@ -248,15 +179,10 @@ ViewServices defaults()
     d.lastPointState = [] { return 0; };
     d.pickedPoints = [](double*, int32_t, int32_t* words) { *words = 0; };
     d.readFigure = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 2; };
-    d.displayBox = [](const double*, int32_t, double*) -> int32_t { return 1; };
-    d.elemBox = [](int32_t, double*) -> int32_t { return 1; };
     d.settingInt = [](const char*, int32_t*) -> int32_t { return 1; };
     d.setSettingInt = [](const char*, int32_t) {};
     d.tempShowB = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempSymbol = [](int32_t, int32_t, const double*, int32_t*) {};
-    d.pushViewHistory = noInt;
-    d.setViewHistorySuspend = [](int32_t) { return 0; };
-    d.setViewAngle = [](int32_t, double) {};
     d.temporaryFolder = [](char*, int32_t) -> int32_t { return 1; };
     d.setCursorShape = noInt;
     d.workFramePoints = [](int32_t, double*, int32_t, int32_t) {};
@@ -272,7 +198,7 @@ ViewServices defaults()
     d.swapForceProject = d.setOverlayMode = zeroOf;
     d.setEvalProjection = noInt;
     d.currentSlotAlias = zero;
-    d.setScaleTitle = d.updateWinTitle = noInt;
+    d.setScaleTitle = noInt;
     d.copyWinSettings = [](int32_t, int32_t) {};
     d.panelFocusCell = [](int32_t, int32_t, int32_t) {};
     d.tempFigure = [](const double*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -285,23 +211,19 @@ ViewServices defaults()
     d.trackPopup = [](int32_t, int32_t, int32_t) -> int32_t { return 0; };
 
     // window creation, fitting and the window journal
-    d.aoIdxInitPseudo = d.aodet1 = d.aordw = d.aordp = noInt;
+    d.aoIdxInitPseudo = d.aodet1 = d.aordw = noInt;
     d.aohlsw = [](int32_t, int32_t) {};
-    d.aosdmd = zeroOf;
     d.al3get = [](int32_t, double*) -> int32_t { return 1; };
     d.aoGetDispBox = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.aoDrawKeyList = [](int32_t, const int32_t*, int32_t) {};
     d.aopstb = one;
-    d.aoSetNoJournal = noInt;
     d.awDeleteSynonymWin = one;
     d.awSaveViewRecords = [](int32_t, int64_t*, int32_t, int32_t* count) -> int32_t { return *count = 0, 2; };
     d.awAddLimitBox = [](int32_t, int32_t, const int32_t*) -> int32_t { return 1; };
     d.awdboxx = [](int32_t, int32_t, const float*) -> int32_t { return 1; };
     d.awRefitPanes = noVoid;
-    d.awReloadViewFigures = d.awSaveInitialView = d.awDropSlotLinks = noInt;
-    d.awCentreTarget = one;
+    d.awDropSlotLinks = noInt;
     d.awRepaintCmd = kv::view::redrawWithoutJournal;
-    d.awcbak = noInt;
     d.savedMultiMode = zero;
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
     d.getWinClip = kv::view::coreGetWinClip;
@@ -315,8 +237,8 @@ ViewServices defaults()
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
-    d.B0SKHJ = d.bcApplyBackColors = noInt;
-    d.fitOnOpen = d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
+    d.B0SKHJ = noInt;
+    d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
     d.openFrame = kv::view::coreOpenFrame;
     d.closeFrame = kv::view::coreCloseFrame;
@@ -336,7 +258,6 @@ ViewServices defaults()
         return 0;
     };
     d.rotationRunning = zero;
-    d.popupAnchor = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
     d.panelState = zeroOf;
     d.panelShow = one;
     d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
@@ -368,36 +289,8 @@ ViewServices defaults()
         return 1;
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.texMapCoords = [](const double*, const double*, int32_t, double*, double*) -> int32_t { return 1; };
     d.scheduleFrame = []() -> int32_t { return 0; };
-    d.abgetk = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* more) -> int32_t {
-        if (count) *count = 0;
-        if (more) *more = 0;
-        return 0;
-    };
-    d.abgetkknTwin = [](int32_t, int32_t*, int32_t, int32_t* count) -> int32_t {
-        if (count) *count = 0;
-        return 0;
-    };
-    d.partShown = [](int32_t) -> int32_t { return 1; };
-    d.abGetItemName = [](int32_t, char*, int32_t, int32_t* length) -> int32_t {
-        if (length) *length = 0;
-        return 1;
-    };
-    d.abgboxView = [](int32_t, int32_t, double*) -> int32_t { return 1; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
-    d.abSelectDbSlot = [](int32_t) -> int32_t { return 1; };
-    d.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) -> int32_t {
-        if (id) *id = 0;
-        return 0;
-    };
-    d.abGetOwnerSet = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t) {
-        if (count) *count = 0;
-    };
-    d.abProgramPrimitive = [](const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* written) -> int32_t {
-        if (written) *written = 0;
-        return 1;
-    };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
         return 1;
@@ -419,14 +312,8 @@ ViewServices defaults()
     d.hlOverlay = [](int32_t, int32_t, int32_t, int32_t) {};
     d.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t*, int32_t*, int32_t*, int32_t,
                   int32_t* n) -> int32_t { return *n = 0, 0; };
-    d.colourEntry = ownColourEntry;
-    d.setColourEntry = setOwnColourEntry;
     d.tempKeysOf = [](int32_t, const int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.tempDrop = [](const int32_t*, int32_t) {};
-    d.aodptz = [](int32_t, const double*, const int32_t*, int32_t, int32_t*) {};
-    d.partInRange = [](int32_t, int32_t* found) -> int32_t { return *found = 1, 1; };
-    d.hasSubParts = zeroOf;
-    d.partClass = zeroOf;
     d.displayJournalSize = [](int32_t*) -> int32_t { return 1; };
     d.displayJournalRead = [](int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
     d.displayJournalWrite = [](const int32_t*, int32_t) -> int32_t { return 1; };
@@ -449,7 +336,6 @@ ViewServices defaults()
     d.storedBox = [](int32_t, double*) -> int32_t { return 1; };
     d.member2Dto3D = [](const double*, int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
-    d.apRefreshPreviews = [](int32_t) {};
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
     d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
@@ -458,7 +344,6 @@ ViewServices defaults()
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.closeTileGap = [](int32_t) -> int32_t { return 1; };
     d.ckOpenWindow = []() -> int32_t { return 1; };
     d.ckRefresh = []() -> int32_t { return 1; };
     d.qvtRead = aoQvtRead;
@@ -512,7 +397,6 @@ ViewServices defaults()
     d.walkPaneClose = [](int32_t) {};
     d.walkSlider = [](const int32_t*) {};
     d.walkSliderTrack = [](int32_t, int32_t, int32_t*) -> int32_t { return 1; };
-    d.walkSliderStop = [] {};
     d.walkSetText = [](int32_t, const char*, int32_t, int32_t) {};
     d.walkGetText = [](int32_t, char*, int32_t, int32_t*) -> int32_t { return 1; };
     d.walkFocus = [](int32_t) {};
@@ -539,8 +423,6 @@ ViewServices defaults()
     d.editFocusPane = [](int32_t) -> int32_t { return 0; };
     d.mouseEventPos = [](int32_t* sub, int32_t* x, int32_t* y) { *sub = *x = *y = 0; };
     d.panelPosition = [](int32_t, int32_t* x, int32_t* y) { *x = *y = 0; };
-    d.placedPartTest = [](int32_t) -> int32_t { return 0; };
-    d.storePartBox = [](int32_t, const double*) {};
     d.cwSetSheetDrawScale = [](int32_t, double) -> int32_t { return 2; };
     d.keyinTableClose = [] {};
     d.snapStream = [](const double** words, int32_t* length) {
@@ -563,23 +445,12 @@ ViewServices defaults()
     d.keyinLine = [](const char*, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.inputEnded = zero;
     d.aoGroupRedisplay = [](int32_t) -> int32_t { return 1; };
-    d.aovsbb = [](int32_t, int32_t, const int32_t*, int32_t) {};
     d.registerCells = [](const int32_t*, int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.isCommentFig = [](int32_t) -> int32_t { return 2; };
-    d.aosetB = [](int32_t, int32_t, const int32_t*) {};
-    d.aosetBTwin = [](int32_t) {};
-    d.partKeyTest = [](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* hit) -> int32_t {
-        *hit = 0;
-        return 1;
-    };
-    d.runPartProgram = [](const double*, int32_t, int32_t, int32_t, int32_t*, double*, int32_t, int32_t* len) -> int32_t {
-        return *len = 0, 2;
-    };
     d.aoCutMembersSplit = [](int32_t, double*, int32_t, int32_t* a, double*, int32_t, int32_t* b) -> int32_t {
         return *a = *b = 0, 1;
     };
     d.layerClass = [](int32_t, int32_t) -> int32_t { return 0; };
-    d.abgboxTwin = [](int32_t) -> int32_t { return 1; };
     d.setupLights = [] {};
     d.panelDefine = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.checkBoxSet = [](int32_t, int32_t, int32_t, const char*, int32_t) {};
@@ -589,20 +460,12 @@ ViewServices defaults()
     d.bhSetShadowOffset = [](double value) { shadowOffset = value; };
     d.biImageInfo = [](const char*, int32_t*, int32_t*, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
     d.biReadImage = [](const char*, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 1; };
-    d.bcReadImage = [](double*, int32_t, int32_t*, int32_t, int32_t) -> int32_t { return 1; };
-    d.bcSelectTexDb = [] { return int32_t{1}; };
-    d.bcTexRecordByName = [](const char*, int32_t, int32_t, int32_t* record) -> int32_t { return *record = 0, 1; };
-    d.bcTexImageSize = [](int32_t, int32_t*, int32_t*) -> int32_t { return 1; };
-    d.bcOpenTexList = [] { return int32_t{1}; };
-    d.bcCloseTexList = [] {};
-    d.BCZBPT = [](int32_t, int32_t, int32_t, int32_t* picked) -> int32_t { return *picked = 0, 0; };
-    d.BCZBDP = [] {};
-    d.bcPutTexImage = [](int32_t, const double*, int32_t) -> int32_t { return 1; };
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
-    d.bifsav = [](int32_t, const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
+    d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
+                  int32_t*) -> int32_t { return 2; };
     return d;
 }
 
@@ -610,53 +473,36 @@ ViewServices defaults()
 #define KV_VIEW_ENTRIES(X)                                                         \
     X(setDrawState, 17)                                                            \
     X(setDimension, 17)                                                            \
-    X(setSheetMode, 17)                                                            \
     X(setStyleByte, 17)                                                            \
-    X(setVariantFlag, 17)                                                          \
     X(setBackColourList, 17)                                                       \
-    X(setForeColourList, 17)                                                       \
-    X(recordColourLists, 35)                                                       \
-    X(setPlaneNormal, 29)                                                          \
     X(setScalePair, 17)                                                            \
-    X(setMarkScale, 17)                                                            \
     X(setDisplayScale, 17)                                                         \
-    X(recordOrientationList, 17)                                                   \
     X(reapplyLights, 30)                                                           \
     X(drawFlags, 17)                                                               \
     X(setRealOption, 16)                                                           \
     X(intOption, 16)                                                               \
-    X(paletteColors, 35)                                                           \
     X(mouseMovePending, 17)                                                        \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \
     X(markOverlays, 29)                                                            \
     X(flushPending, 20)                                                            \
-    X(cursorOverlayOff, 20)                                                        \
     X(elemViewBox, 23)                                                             \
     X(tempShow, 21)                                                                \
     X(tempDelete, 21)                                                              \
     X(createWin, 20)                                                               \
-    X(deleteWin, 20)                                                               \
-    X(freeWinGL, 20)                                                               \
     X(snapPixels, 29)                                                              \
-    X(gridShown, 29)                                                               \
     X(axisMarkStream, 29)                                                          \
-    X(outputCopy, 29)                                                              \
     X(outputMode, 41)                                                              \
     X(printMethod, 41)                                                             \
     X(printWindow, 41)                                                             \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
-    X(backColour, 35)                                                              \
-    X(foregroundColour, 35)                                                        \
     X(clipItem, 29)                                                                \
     X(showError, 10)                                                               \
     X(queueCommand, 29)                                                            \
     X(runMenuCommand, 11)                                                          \
     X(setIntVariable, 20)                                                          \
-    X(setPopupPos, 11)                                                             \
-    X(closePopups, 11)                                                             \
     X(setCommandMode, 11)                                                          \
     X(greyFileImports, 30)                                                         \
     X(windowChangeHook, 29)                                                        \
@@ -665,45 +511,20 @@ ViewServices defaults()
     X(itemPicture, 29)                                                             \
     X(statePicture, 29)                                                            \
     X(sheetDrawScale, 20)                                                          \
-    X(redrawStripMark, 29)                                                         \
     X(mainFrame, 29)                                                               \
     X(mainIsMdi, 29)                                                               \
-    X(setFrameBorder, 17)                                                          \
     X(maximiseFrame, 29)                                                           \
-    X(sendMove, 17)                                                                \
     X(resizeWinArea, 20)                                                           \
     X(closeToolPanelFor, 29)                                                       \
-    X(attachToolPanel, 29)                                                         \
-    X(markDisplayMenu, 20)                                                         \
-    X(updateDisplayMenuEntry, 20)                                                  \
-    X(updatePopups, 20)                                                            \
     X(sheetSetCurrent, 29)                                                         \
     X(refreshLayerDisplay, 29)                                                     \
     X(sheetFunctionLabel, 29)                                                      \
-    X(resetCoordDisplay, 29)                                                       \
     X(showCurrentCs, 29)                                                           \
     X(setFigDimMode, 29)                                                           \
     X(zoomAt, 20)                                                                  \
-    X(wheelSign, 29)                                                               \
     X(wheelFactor, "none: the zoom step is the fixed 1.2 of the view settings")    \
-    X(maximiseStyle, 29)                                                           \
-    X(prepareLimitBox, 20)                                                         \
-    X(restoreLimitBox, 20)                                                         \
-    X(defaultWorkPlane, 20)                                                        \
-    X(setSubViewTitle, 20)                                                         \
-    X(setWinTitle, 20)                                                             \
-    X(markSlotWindow, 20)                                                          \
-    X(dropOverlayMarks, 20)                                                        \
-    X(dropHiddenLists, 21)                                                         \
-    X(boxCacheDrop, 21)                                                            \
     X(fitView, 20)                                                                 \
-    X(setSheetWinTitle, 29)                                                        \
-    X(refreshAfterView, 20)                                                        \
     X(setupWin, 20)                                                                \
-    X(releaseWin, 20)                                                              \
-    X(getArrangement, 20)                                                          \
-    X(setArrangement, 20)                                                          \
-    X(moveSubWindow, 10)                                                           \
     X(placeSubView, 20)                                                            \
     X(storeSheetView, 29)                                                          \
     X(refreshSheetItem, 29)                                                        \
@@ -714,8 +535,6 @@ ViewServices defaults()
     X(undoPause, 7)                                                                \
     X(undoRestoreRecord, 20)                                                       \
     X(journalWindow, 20)                                                           \
-    X(journalElemIndex, 21)                                                        \
-    X(setHighlightSuspend, 21)                                                     \
     X(setRedrawSuspend, 21)                                                        \
     X(readElemIndex, 29)                                                           \
     X(registerElemIndex, 21)                                                       \
@@ -727,57 +546,32 @@ ViewServices defaults()
     X(attachSheetViews, 29)                                                        \
     X(readEvent, 10)                                                               \
     X(eventPos, 10)                                                                \
-    X(cursorOverlayMove, 20)                                                       \
     X(rubberMode, 20)                                                              \
-    X(rubberLine, 20)                                                              \
     X(scrollPixels, 29)                                                            \
     X(panFlags, 29)                                                                \
     X(setPanFlags, 29)                                                             \
-    X(panOverlay, 21)                                                              \
-    X(eraseOverlay, 21)                                                            \
-    X(setDragFlag, 21)                                                             \
-    X(gestureLine, 29)                                                             \
     X(deferredClickWanted, "none: the point input never holds a left press back")  \
-    X(viewMovement, 29)                                                            \
-    X(subViewState, 20)                                                            \
-    X(mainSubWindow, 29)                                                           \
-    X(startShowMode, 29)                                                           \
-    X(refreshCycle, 11)                                                            \
-    X(flushPendingMenus, 11)                                                       \
-    X(paramPanel, 35)                                                              \
     X(toolbar, 11)                                                                 \
-    X(partnerDrag, 29)                                                             \
-    X(tileResize, 29)                                                              \
     X(stripButtonAt, 29)                                                           \
     X(popupMenu, 29)                                                               \
     X(markStripButton, 29)                                                         \
     X(shortcutKey, 29)                                                             \
     X(paneRecord, 10)                                                              \
     X(runMenuItem, 11)                                                             \
-    X(viewsPanelEvent, 29)                                                         \
-    X(storeWinRect, 29)                                                            \
     X(updateClientRect, 29)                                                        \
     X(countClick, 29)                                                              \
     X(wheelEntry, "none: the wheel has no command assignment; it zooms")           \
-    X(arrowStep, 29)                                                               \
     X(hostFind, 29)                                                                \
     X(hostPush, 29)                                                                \
     X(hostPull, 29)                                                                \
     X(hostNext, 29)                                                                \
     X(viewCommand, 29)                                                             \
-    X(guidePush, 10)                                                               \
-    X(guidePop, 10)                                                                \
-    X(guideClear, 10)                                                              \
     X(journalMarkMoved, 7)                                                         \
     X(autoScroll, 29)                                                              \
-    X(applyMainShow, 29)                                                           \
-    X(restoreMinimised, 29)                                                        \
-    X(retileOnRestore, 29)                                                         \
     X(resizeKeepsCentre, 20)                                                       \
     X(closeHook, 29)                                                               \
     X(deleteSheetView, 29)                                                         \
     X(deleteWindow, 29)                                                            \
-    X(findStripButton, 29)                                                         \
     X(panelMove, 10)                                                               \
     X(panelSize, 10)                                                               \
     X(panelOpen, 10)                                                               \
@@ -801,25 +595,15 @@ ViewServices defaults()
     X(planeRecNewName, 29)                                                         \
     X(commonWorkPlane, 29)                                                         \
     X(setCommonWorkPlane, 29)                                                      \
-    X(workPlaneState, 29)                                                          \
-    X(selectWorkPlane, 29)                                                         \
     X(defaultPlaneFrame, 29)                                                       \
-    X(setWorkPlane, 29)                                                            \
-    X(matchStdPlane, 29)                                                           \
-    X(stripButtonPos, 29)                                                          \
     X(pointPick, 23)                                                               \
     X(lastPointState, 23)                                                          \
     X(pickedPoints, 23)                                                            \
     X(readFigure, 13)                                                              \
-    X(displayBox, 21)                                                              \
-    X(elemBox, 22)                                                                 \
     X(settingInt, 29)                                                              \
     X(setSettingInt, 29)                                                           \
     X(tempShowB, 21)                                                               \
     X(tempSymbol, 21)                                                              \
-    X(pushViewHistory, 29)                                                         \
-    X(setViewHistorySuspend, 29)                                                   \
-    X(setViewAngle, 29)                                                            \
     X(temporaryFolder, 29)                                                         \
     X(setCursorShape, 29)                                                          \
     X(workFramePoints, 13)                                                         \
@@ -837,7 +621,6 @@ ViewServices defaults()
     X(setEvalProjection, 29)                                                       \
     X(currentSlotAlias, 7)                                                         \
     X(setScaleTitle, 29)                                                           \
-    X(updateWinTitle, 29)                                                          \
     X(copyWinSettings, 29)                                                         \
     X(panelFocusCell, 10)                                                          \
     X(tempFigure, 21)                                                              \
@@ -858,24 +641,17 @@ ViewServices defaults()
     X(aohlsw, 21)                                                                  \
     X(aodet1, 21)                                                                  \
     X(aordw, 21)                                                                   \
-    X(aordp, 21)                                                                   \
-    X(aosdmd, 21)                                                                  \
     X(al3get, 21)                                                                  \
     X(aoGetDispBox, 21)                                                            \
     X(aoDrawKeyList, 21)                                                           \
     X(aopstb, 21)                                                                  \
-    X(aoSetNoJournal, 21)                                                          \
     X(awDeleteSynonymWin, 29)                                                      \
     X(awSaveViewRecords, 29)                                                       \
     X(awAddLimitBox, 29)                                                           \
     X(awdboxx, 29)                                                                 \
     X(awRefitPanes, 29)                                                            \
-    X(awReloadViewFigures, 29)                                                     \
-    X(awSaveInitialView, 29)                                                       \
     X(awDropSlotLinks, "none: a drawing keeps its slot's master windows reserved") \
-    X(awCentreTarget, 29)                                                          \
     X(awRepaintCmd, 29)                                                            \
-    X(awcbak, 29)                                                                  \
     X(savedMultiMode, "none: no window-mode preference is saved; 0")               \
     X(openViewsFromRecords, 7)                                                     \
     X(getWinClip, 29)                                                              \
@@ -884,8 +660,6 @@ ViewServices defaults()
     X(awPutWinProp, 29)                                                            \
     X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
-    X(bcApplyBackColors, 35)                                                       \
-    X(fitOnOpen, 29)                                                               \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \
     X(zoomAboutCursor, "none: no setting switches it; zoom about the cursor")      \
@@ -905,7 +679,6 @@ ViewServices defaults()
     X(cursorSettings, 29)                                                          \
     X(overlayPut, 21)                                                              \
     X(rotationRunning, 29)                                                         \
-    X(popupAnchor, 29)                                                             \
     X(panelState, 10)                                                              \
     X(panelShow, 10)                                                               \
     X(panelPicture, 10)                                                            \
@@ -942,23 +715,12 @@ ViewServices defaults()
     X(hatchListEntry, 35)                                                          \
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
-    X(texMapCoords, 35)                                                            \
     X(scheduleFrame, 36)                                                           \
-    X(abgetk, 33)                                                                  \
-    X(abgetkknTwin, 34)                                                            \
-    X(partShown, 33)                                                               \
-    X(abGetItemName, 33)                                                           \
-    X(abgboxView, 33)                                                              \
     X(partViewBox, 23)                                                             \
-    X(abSelectDbSlot, 33)                                                          \
-    X(abFindInList, 33)                                                            \
-    X(abGetOwnerSet, 33)                                                           \
-    X(abProgramPrimitive, 33)                                                      \
     X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \
     X(aoCutMembersB, 22)                                                           \
     X(algwbo, 22)                                                                  \
-    X(apRefreshPreviews, 35)                                                       \
     X(aqWorkPlanePoint, 23)                                                        \
     X(arGetAttrValue, 25)                                                          \
     X(progressBegin, 7)                                                            \
@@ -973,19 +735,12 @@ ViewServices defaults()
     X(setHighlightMode, 22)                                                        \
     X(hlOverlay, 21)                                                               \
     X(aoqdpr, 22)                                                                  \
-    X(colourEntry, 35)                                                             \
-    X(setColourEntry, 35)                                                          \
     X(tempKeysOf, 21)                                                              \
     X(tempDrop, 21)                                                                \
-    X(aodptz, 21)                                                                  \
-    X(partInRange, 33)                                                             \
-    X(hasSubParts, 33)                                                             \
-    X(partClass, 33)                                                               \
     X(biBmpToJpeg, 41)                                                             \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(closeTileGap, 29)                                                            \
     X(ckOpenWindow, 36)                                                            \
     X(ckRefresh, 36)                                                               \
     X(qvtRead, 42)                                                                 \
@@ -1033,7 +788,6 @@ ViewServices defaults()
     X(walkPaneClose, 10)                                                           \
     X(walkSlider, 10)                                                              \
     X(walkSliderTrack, 10)                                                         \
-    X(walkSliderStop, 10)                                                          \
     X(walkSetText, 10)                                                             \
     X(walkGetText, 10)                                                             \
     X(walkFocus, 10)                                                               \
@@ -1057,8 +811,6 @@ ViewServices defaults()
     X(editFocusPane, 10)                                                           \
     X(mouseEventPos, 10)                                                           \
     X(panelPosition, 10)                                                           \
-    X(placedPartTest, 33)                                                          \
-    X(storePartBox, 23)                                                            \
     X(cwSetSheetDrawScale, 30)                                                     \
     X(keyinTableClose, 23)                                                         \
     X(snapStream, 23)                                                              \
@@ -1075,16 +827,10 @@ ViewServices defaults()
     X(keyinLine, 7)                                                                \
     X(inputEnded, 7)                                                               \
     X(aoGroupRedisplay, 22)                                                        \
-    X(aovsbb, 22)                                                                  \
     X(registerCells, 25)                                                           \
     X(isCommentFig, 7)                                                             \
-    X(aosetB, 21)                                                                  \
-    X(aosetBTwin, 21)                                                              \
-    X(partKeyTest, 33)                                                             \
-    X(runPartProgram, 33)                                                          \
     X(aoCutMembersSplit, 22)                                                       \
     X(layerClass, 30)                                                              \
-    X(abgboxTwin, 33)                                                              \
     X(setupLights, 30)                                                             \
     X(panelDefine, 10)                                                             \
     X(checkBoxSet, 10)                                                             \
@@ -1094,15 +840,6 @@ ViewServices defaults()
     X(bhSetShadowOffset, 40)                                                       \
     X(biImageInfo, 41)                                                             \
     X(biReadImage, 41)                                                             \
-    X(bcReadImage, 35)                                                             \
-    X(bcSelectTexDb, 35)                                                           \
-    X(bcTexRecordByName, 35)                                                       \
-    X(bcTexImageSize, 35)                                                          \
-    X(bcOpenTexList, 35)                                                           \
-    X(bcCloseTexList, 35)                                                          \
-    X(BCZBPT, 35)                                                                  \
-    X(BCZBDP, 35)                                                                  \
-    X(bcPutTexImage, 35)                                                           \
     X(imageFileDialog, 7)                                                          \
     X(setConfigValue, 7)                                                           \
     X(subWinResize, 10)                                                            \

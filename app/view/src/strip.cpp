@@ -16,6 +16,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "view/strip2.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
 #include "window/tables.h"
@@ -129,6 +130,6 @@ int32_t awtdsp(int32_t n)
     }
     if (x < stripWidth) myFillRectPalette(pane, x, 0, stripWidth - x + 2, stripHeight, 0);
     myPaintCanvasRect(pane, 0, 0, stripWidth, stripHeight);
-    S().redrawStripMark(n);
+    if (n > 0) awPressStripItem(-n, 0);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "view/grid.h"
 #include "view/subview.h"
 #include "view/transform.h"
+#include "view/workplane.h"
 
 int32_t gridSnapOn = 1;
 
@@ -179,8 +180,8 @@ void awGridSnap(int32_t n, int32_t cs, const double* point, double* snapped, dou
     const WindowTable& t = T();
     const int i = n - 1;
     double pitch;
-    if (S().gridShown(n, 1) && awGridTooDense(n, 1) == 0 && t.gridSpan[i] != 0) pitch = t.gridPitch[i] / t.gridSpan[i];
-    else if (S().gridShown(n, 0) && awGridTooDense(n, 0) == 0) pitch = t.gridPitch[i];
+    if (awShowGrid != 0 && awGridTooDense(n, 1) == 0 && t.gridSpan[i] != 0) pitch = t.gridPitch[i] / t.gridSpan[i];
+    else if (awShowGrid != 0 && awGridTooDense(n, 0) == 0) pitch = t.gridPitch[i];
     else return noSnap();
     if (!(pitch > 0) || !(t.viewScale[i] > 0)) return noSnap();
     const double tolerance = 1.0 / t.viewScale[i] * S().snapPixels();

@@ -19,8 +19,12 @@
 #include "view/planepanel.h"
 #include "view/resize.h"
 #include "view/strip.h"
+#include "view/viewkind.h"
+#include "view/winaccess.h"
+#include "view/winsettings.h"
 #include "window/modal.h"
 #include "window/tables.h"
+#include "window/winops.h"
 
 int32_t pendingWin = 0;
 int32_t pendingKind = 3;
@@ -93,7 +97,7 @@ void carryMaximised(int32_t old, int32_t n)
             relayoutToFrame(n);
         }
     }
-    S().sendMove(T().canvasWnd[i]);
+    ajwSendMove(T().canvasWnd[i]);
 }
 
 }  // namespace
@@ -101,7 +105,7 @@ void carryMaximised(int32_t old, int32_t n)
 double wheelZoomFactor(int32_t amount)
 {
     const int32_t notches = std::abs(amount / 120);
-    const int32_t signedAmount = S().wheelSign() < 0 ? -amount : amount;
+    const int32_t signedAmount = awWheelZoomDir < 0 ? -amount : amount;
     const double f = S().wheelFactor();
     const double step = signedAmount < 0 ? f : 1.0 / f;
     return std::pow(step, std::max(notches, 1));
@@ -134,8 +138,8 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
     if (S().mainIsMdi()) carryMaximised(old, n);
     awCurWin = n;
     if (mode != -1) {
-        if (exists(old)) S().markDisplayMenu(old);
-        S().markDisplayMenu(n);
+        if (exists(old)) awMenuCheckWin(old);
+        awMenuCheckWin(n);
         if (exists(old)) awtdsp(old);
         awtdsp(n);
     }
@@ -145,14 +149,14 @@ int32_t AWXWIDX(int32_t mode, int32_t n)
         const int32_t s = sheetScale(n);
         T().drawScale[n - 1] = s;
         awtdsp(n);
-        S().resetCoordDisplay(newKind, newKind);
+        bwResetInputState(newKind, newKind);
         if (exists(old) && T().kind[old - 1] == 1 && sheetScale(old) != s) changed = true;
     }
     S().windowChangeHook(old, n);
     if (!changed) {
         if (gQueued || pendingWin != 0) return 0;
         if (mode != -1) S().sheetSetCurrent(n);
-        S().resetCoordDisplay(oldKind, newKind);
+        bwResetInputState(oldKind, newKind);
         return 0;
     }
     const int32_t record = mode == -1 ? -old : old;
@@ -182,7 +186,7 @@ void awRefreshWinState(void)
         S().setCommandMode(k);
     }
     if (awResizeWin != 0) S().greyFileImports(1);
-    if (!(pendingKind == 3 && k == 3)) S().resetCoordDisplay(pendingKind, k);
+    if (!(pendingKind == 3 && k == 3)) bwResetInputState(pendingKind, k);
     S().showCurrentCs();
     if (k > 2) S().setFigDimMode(3);
     else if (pendingKind == 3) S().setFigDimMode(2);

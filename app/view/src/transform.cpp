@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "db/coordsys.h"
+#include "graphics/render.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
@@ -395,11 +396,11 @@ int32_t awLoadViewMatrices(int32_t w)
             double modelView[16];
             m_a6ttm34(t.viewFrame[i].data(), modelView);
             ajwLoadMatrices(modelView, t.projMatrix[i].data());
-            S().recordOrientationList(t.viewFrame[i].data());
+            ajSetViewRotation(t.viewFrame[i].data());
             S().reapplyLights();
         } else {
             ajwLoadProjection(t.projMatrix[i].data());
-            S().recordOrientationList(t.viewFrame[i].data());
+            ajSetViewRotation(t.viewFrame[i].data());
         }
     }
     awDropMatrixCache(w, 0);

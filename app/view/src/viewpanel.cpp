@@ -18,6 +18,7 @@
 #include "internal.h"
 #include "kvui/gdi.h"
 #include "kvui/window.h"
+#include "view/strip2.h"
 #include "window/modal.h"
 
 int32_t awViewPanelWin = 0;
@@ -90,7 +91,7 @@ void placeFor(int32_t n, int32_t* x, int32_t* y)
 {
     int32_t width = 0, height = 0;
     S().panelSize(kPanel, &width, &height);
-    S().popupAnchor(n, x, y);
+    awStripItemPos(n, x, y);
     *y = clientHeight(n) - height;
     kvui::Hwnd canvas = T().canvasWnd[dcOwner(n) - 1];
     kvui::Point p{*x, *y};

@@ -15,6 +15,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "materials/api.h"
 #include "view/background.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
@@ -67,13 +68,14 @@ protected:
             return 0;
         };
         s.showError = [](const char*, int32_t code, int32_t) { gSpy->errors.push_back(code); };
-        s.bcSelectTexDb = [] { return int32_t{0}; };
-        s.bcTexRecordByName = [](const char* name, int32_t length, int32_t create, int32_t* record) -> int32_t {
+        MaterialsApi m = kv::materials::api();
+        m.bcSelectTexDb = [] { return int32_t{0}; };
+        m.bcTexRecordByName = [](const char* name, int32_t length, int32_t create, int32_t* record) -> int32_t {
             if (create != 1) return *record = 0, 1;
             gSpy->registered.assign(name, static_cast<size_t>(length));
             return *record = 77, 0;
         };
-        s.bcPutTexImage = [](int32_t record, const double*, int32_t) -> int32_t {
+        m.bcPutTexImage = [](int32_t record, const double*, int32_t) -> int32_t {
             gSpy->stored = record;
             return 0;
         };
@@ -88,12 +90,14 @@ protected:
             std::memcpy(out, head, 8);
             return *words = 8, 0;
         };
+        kv::lateTable<MaterialsApi>().install(&m);
         awSetViewServices(&s);
         ASSERT_EQ(fake(1, 3, 1, 400, 300), 1);
     }
     void TearDown() override
     {
         gSpy = nullptr;
+        kv::lateTable<MaterialsApi>().install(nullptr);
         ViewWindows::TearDown();
     }
     // Presses on cells of the panel, in order, then the end of the input.

@@ -54,7 +54,8 @@ protected:
             saved().element.assign(element, element + words);
             return saved().answer;
         };
-        s.bifsav = [](int32_t type, const char* name, const double* element, int32_t words, const void*) -> int32_t {
+        s.bifsav = [](int32_t type, const char* name, const double* element, int32_t words, const int32_t*, int32_t,
+                      int32_t*, int32_t*) -> int32_t {
             saved().name = name;
             saved().type = type;
             saved().element.assign(element, element + words);
@@ -338,7 +339,7 @@ TEST_F(Clones, AWindowRectangleIsSavedAsAPictureUnderItsName)
         {259, 0, 0, 0},  // the longest name taken
         {260, 0, 3, 0},  // one more refused
         {-1, 0, 0, 0},   // measured
-        {12, 4, 0, 0},   // by type
+        {12, 3, 0, 0},   // by type
         {12, 0, 2, 1},   // the writer failed
     };
     for (const auto& c : cases) {
@@ -371,7 +372,7 @@ TEST_F(Clones, AWindowRectangleIsSavedAsAPictureUnderItsName)
         EXPECT_EQ(dib[2], 6);
     }
     azerr = 0;
-    EXPECT_EQ(awSaveWinImageAs(1, 0, 0, 4, 4, "x.bmp", 5, nullptr, 0), 2) << "no type";
+    EXPECT_EQ(awSaveWinImageAs(1, 0, 0, 4, 4, "x.bmp", 5, nullptr, -1), 2) << "no type";
 }
 
 }  // namespace clones_test

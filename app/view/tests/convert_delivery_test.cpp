@@ -7,6 +7,7 @@
 
 #include "convert_fixture.h"
 #include "hlwa4/namedset.h"
+#include "parts/api.h"
 #include "view/register.h"
 #include "view/boxes.h"
 #include "view/keyset.h"
@@ -300,14 +301,14 @@ TEST_F(Delivery, TheWalkRegistersPartGroupsAndSkipsPartsOfHiddenGroups)
 TEST_F(Delivery, ShapeDisplayShowsThePartByItsBoxAndName)
 {
     kindTables();
-    ViewServices vs{};
+    PartsApi vs{};
     vs.abGetItemName = [](int32_t, char* name, int32_t cap, int32_t* length) -> int32_t {
         if (cap < 4) return 1;
         std::memcpy(name, "DOOR", 4);
         *length = 4;
         return 0;
     };
-    awSetViewServices(&vs);
+    kv::lateTable<PartsApi>().install(&vs);
     std::vector<int32_t> data(30, 0);
     const double box[12] = {0, 0, 0, 12, 6, 0};
     std::memcpy(data.data() + 6, box, sizeof box);
@@ -340,12 +341,12 @@ struct Boxes {
 
 TEST_F(Delivery, PartBoxesWidenTheElementBox)
 {
-    ViewServices s{};
+    PartsApi s{};
     s.abgboxView = [](int32_t part, int32_t, double* box) -> int32_t {
         std::copy(Boxes::of(part).begin(), Boxes::of(part).end(), box);
         return 0;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     aoSetPartBoxSwitch(2);
     Boxes::of(1) = {0, 0, 0, 1, 1, 1};
     Boxes::of(2) = {0, 0, 0, 2, 1, 1};

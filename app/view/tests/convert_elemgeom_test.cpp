@@ -3,6 +3,8 @@
 // the cut conversion without a cut group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "convert_fixture.h"
 #include "graphics/expand.h"
 #include "view/geometry.h"
@@ -10,6 +12,7 @@
 #include "db/figurewrite.h"
 #include "hlwa4/namedset.h"
 #include "view/grid.h"
+#include "view/services.h"
 #include "view/table.h"
 #include "window/tables.h"
 
@@ -166,6 +169,55 @@ TEST_F(ElemGeom, EntryStatuses)
     } while (state != 0 && all.size() < 100);
     EXPECT_EQ(all, shape);
     EXPECT_EQ(aoMemberDepth(), 0);
+}
+
+// The part hook is handed a buffer of the caller's capacity, all zero, for
+// every element: what a hook wrote for one element never shows in the next,
+// whatever it left beyond the words it reported.
+struct PartHook {
+    int32_t calls = 0, capacity = 0;
+    bool allZero = true;
+    Words figure;
+};
+PartHook& partHook()
+{
+    static PartHook h;
+    return h;
+}
+
+TEST_F(ElemGeom, ThePartHookIsHandedAClearedBufferForEveryElement)
+{
+    partHook() = PartHook{};
+    ViewServices s{};
+    s.dispGetZukei = [](int32_t, int32_t, int32_t, double* b, int32_t cap, int32_t* w, int32_t* x) -> int32_t {
+        PartHook& h = partHook();
+        ++h.calls;
+        h.capacity = cap;
+        h.allZero = h.allZero && std::all_of(b, b + cap, [](double v) { return v == 0; });
+        std::fill(b, b + cap, 1e300);
+        std::copy(h.figure.begin(), h.figure.end(), b);
+        *w = static_cast<int32_t>(h.figure.size());
+        *x = 0;
+        return 0;
+    };
+    awSetViewServices(&s);
+    const int32_t rec = composite(line3(0, 0, 1, 1));
+    const Words lines[] = {line3(5, 5, 6, 6), line3(1, 2, 3, 4), line3(7, 7, 8, 8)};
+    const int32_t capacities[] = {5000, 9000, 100};
+    for (int i = 0; i < 3; ++i) {
+        partHook().figure = lines[i];
+        const int32_t capacity = capacities[i];
+        Words out(static_cast<size_t>(capacity));
+        int32_t state = 0, key = 0, r = 0, vf = 0, place = 0, n = 0;
+        ASSERT_EQ(aogp1(0, rec, 1, &key, &r, &vf, &place, out.data(), capacity, &n, &state), 0) << i;
+        EXPECT_EQ(state, 0) << i;
+        ASSERT_EQ(n, static_cast<int32_t>(lines[i].size())) << i;
+        EXPECT_EQ(Words(out.begin(), out.begin() + n), lines[i]) << i;
+        EXPECT_EQ(partHook().capacity, std::max(capacity, 4096)) << i;
+    }
+    EXPECT_EQ(partHook().calls, 3);
+    EXPECT_TRUE(partHook().allZero);
+    awSetViewServices(nullptr);
 }
 
 TEST_F(ElemGeom, AttributesArePushedOnlyForRecordsWithDisplayKeys)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "convert_fixture.h"
+#include "parts/api.h"
 #include "view/members.h"
 
 namespace convert_levels_test {
@@ -72,7 +73,7 @@ protected:
     {
         Drawing::SetUp();
         keys() = Keys{};
-        ViewServices s{};
+        PartsApi s{};
         s.abgetk = [](int32_t, int32_t* out, int32_t capacity, int32_t* count, int32_t* more) -> int32_t {
             const auto& k = keys().keys;
             *count = std::min<int32_t>(capacity, int32_t(k.size()));
@@ -80,7 +81,7 @@ protected:
             *more = int32_t(k.size()) > capacity ? 1 : 0;
             return 0;
         };
-        awSetViewServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "convert_fixture.h"
 #include "db/coordsys.h"
 #include "db/partparams.h"
+#include "parts/api.h"
 #include "view/members.h"
 
 namespace convert_memberpush_test {
@@ -27,7 +28,7 @@ protected:
         Drawing::SetUp();
         keys() = Keys{};
         a7PartParamReset();
-        ViewServices s{};
+        PartsApi s{};
         s.abgetk = [](int32_t, int32_t* out, int32_t capacity, int32_t* count, int32_t* more) -> int32_t {
             const auto& k = keys().keys;
             *count = std::min<int32_t>(capacity, int32_t(k.size()));
@@ -35,7 +36,7 @@ protected:
             *more = 0;
             return 0;
         };
-        awSetViewServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
         aoSetMemberViewFunc(0);
         aoSetMemberTopFlags(0);
     }

@@ -4,6 +4,7 @@
 
 #include "convert_fixture.h"
 #include "graphics/agoptions.h"
+#include "materials/api.h"
 #include "view/override.h"
 #include "view/register.h"
 
@@ -29,12 +30,14 @@ protected:
         agGetIntOption(36, &o36_);
         agSetIntOption(35, 0);
         agSetIntOption(36, 0);
-        ViewServices s{};
-        s.paletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
             if (std::string(table) != "NORIXCOL" || first != 121 || count != 1) return 1;
             rgb[0] = 255, rgb[1] = 51, rgb[2] = 0;
             return 0;
         };
+        kv::lateTable<MaterialsApi>().install(&m);
+        ViewServices s{};
         s.aoAttrSetGet = [](int32_t w, int32_t) -> int32_t { return w == 4 ? 3 : 0; };
         s.attrSetRead = [](int32_t, double* out, int32_t cap, int32_t* words) -> int32_t {
             if (int32_t(store().records.size()) > cap) return 1;
@@ -55,6 +58,7 @@ protected:
         aoSetOverrideWin(0);
         agSetIntOption(35, o35_);
         agSetIntOption(36, o36_);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         Drawing::TearDown();
     }
     int32_t elem_ = 0, o35_ = 0, o36_ = 0;

@@ -10,6 +10,7 @@
 #include "db/coordsys.h"
 #include "db/readsettings.h"
 #include "hlwa4/namedset.h"
+#include "parts/api.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
@@ -78,14 +79,14 @@ TEST_F(PartWalk, ASplitCutStructureShowsItsItemAtEveryPointOfItsGrid)
 {
     const Words shape = line3(0, 0, 1, 0);
     const int32_t p = part(shape);
-    ViewServices s{};
+    PartsApi s{};
     s.abgetk = [](int32_t, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more) -> int32_t {
         *count = std::min(capacity, 10);
         for (int32_t k = 0; k < *count; ++k) keys[k] = 0;
         *more = 0;
         return 0;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     const Words item = pointMember(p, 10, 20, 0);
     Words cut{ints(158, 30)};
     cut.insert(cut.end(), item.begin(), item.end());
@@ -126,7 +127,7 @@ TEST_F(PartWalk, AProgramPrimitiveRunsItsPartProgramOrFailsWithNoLevelOpen)
     EXPECT_EQ(azerr, 2021);
     EXPECT_EQ(aoMemberDepth(), 0);
 
-    ViewServices s{};
+    PartsApi s{};
     s.runPartProgram = [](const double*, int32_t, int32_t figure, int32_t, int32_t* reprView, double* out,
                           int32_t capacity, int32_t* len) -> int32_t {
         const Words made = cat({line3(0, 0, figure, 0), line3(0, 0, 0, figure), line3(0, 0, figure, figure)});
@@ -136,7 +137,7 @@ TEST_F(PartWalk, AProgramPrimitiveRunsItsPartProgramOrFailsWithNoLevelOpen)
         *reprView = 1;
         return 0;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     a7SetStoreMode(0);
     pieces = walk(m);
     ASSERT_EQ(pieces.size(), 2u);

@@ -2,12 +2,14 @@
 // the display conversion, over records of a scratch drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert_fixture.h"
 #include "graphics/agoptions.h"
 #include "graphics/texcoords.h"
 #include "hlwa4/namedset.h"
+#include "materials/api.h"
 #include "view/members.h"
 #include "view/repr.h"
 
@@ -277,6 +279,76 @@ TEST(TexAngle, DirectionOfTheFigureAboutTheNormal)
     EXPECT_NEAR(aoGetTexAngle(), 270.0, 1e-9);
     // The generators read the same word.
     EXPECT_NEAR(AgTexAngle, 270.0, 1e-9);
+}
+
+// What the texture mapping is handed and what it writes: the placement frame
+// of the record (origin, X, Y and Z axis rows from word 4).
+struct MappingSpy {
+    int32_t calls = 0, recordCode = 0, recordWords = 0, figureCode = 0, figureWords = 0;
+    double u[3] = {}, normal[3] = {};
+    int32_t result = 0;
+};
+MappingSpy& spy()
+{
+    static MappingSpy s;
+    return s;
+}
+
+TEST(TexAngle, OtherFiguresTakeTheFrameTheTextureMappingComputes)
+{
+    MaterialsApi m = kv::materials::api();
+    m.bcTexMapCoords = [](int32_t* attrs, int32_t attrWords, const double* figure, int32_t figureWords) -> int32_t {
+        MappingSpy& s = spy();
+        ++s.calls;
+        s.recordCode = attrs[0], s.recordWords = attrWords;
+        s.figureCode = static_cast<int32_t>(reinterpret_cast<const int32_t*>(figure)[0]), s.figureWords = figureWords;
+        if (s.result != 0) return s.result;
+        double* record = reinterpret_cast<double*>(attrs);
+        for (int k = 0; k < 3; ++k) record[7 + k] = s.u[k], record[13 + k] = s.normal[k];
+        return 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    struct Case {
+        int32_t kind;
+        double u[3], normal[3];
+        int32_t result;
+        double angle;
+    };
+    const Case cases[] = {
+        {1, {0, 1, 0}, {0, 0, 1}, 0, 90.0},    // reference (1, 0, 0)
+        {1, {0, 0, 1}, {1, 0, 0}, 0, 90.0},    // normal along x: reference (0, 1, 0)
+        {1, {0, 0, -1}, {0, -1, 0}, 0, 90.0},  // normal along y: reference (-1, 0, 0)
+        {0, {0, 1, 0}, {0, 0, 1}, 0, 270.0},   // kind 0: negated, made non-negative
+        {1, {0, 1, 0}, {0, 0, 1}, 3, 11.0},    // the mapping failed: the angle stays
+    };
+    for (const Case& c : cases) {
+        spy() = MappingSpy{};
+        std::copy_n(c.u, 3, spy().u);
+        std::copy_n(c.normal, 3, spy().normal);
+        spy().result = c.result;
+        aoSetTexAngle(11.0);
+        Words map(16, 0.0);
+        map[0] = ints(83, 15);
+        map[1] = ints(0, c.kind);
+        map[7] = 1, map[15] = 1;  // a stored frame the mapping replaces
+        const Words s = cat({map, line3(0, 0, 2, 0)});
+        aoTexAngle(s.data(), static_cast<int32_t>(s.size()));
+        EXPECT_EQ(spy().calls, 1);
+        EXPECT_EQ(spy().recordCode, 83);
+        EXPECT_EQ(spy().recordWords, 16);
+        EXPECT_EQ(spy().figureCode, 5);
+        EXPECT_EQ(spy().figureWords, 7);
+        EXPECT_NEAR(aoGetTexAngle(), c.angle, 1e-9) << "kind " << c.kind << " result " << c.result;
+    }
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    // While the mapping is not built the angle stays.
+    aoSetTexAngle(11.0);
+    Words map(16, 0.0);
+    map[0] = ints(83, 15);
+    map[1] = ints(0, 1);
+    const Words s = cat({map, line3(0, 0, 2, 0)});
+    aoTexAngle(s.data(), static_cast<int32_t>(s.size()));
+    EXPECT_EQ(aoGetTexAngle(), 11.0);
 }
 
 }  // namespace convert_repr_test

@@ -5,6 +5,7 @@
 
 #include "convert_fixture.h"
 #include "hlwa6/tolerance.h"
+#include "parts/api.h"
 #include "view/boxes.h"
 #include "view/scope.h"
 #include "view/table.h"
@@ -192,14 +193,14 @@ namespace convert_scope_test {
 
 TEST_F(Boxes, NameLabelCentredOverThePartInTheGothicFont)
 {
-    ViewServices s{};
+    PartsApi s{};
     s.abGetItemName = [](int32_t, char* name, int32_t cap, int32_t* length) -> int32_t {
         if (cap < 4) return 1;
         std::memcpy(name, "DOOR", 4);
         *length = 4;
         return 0;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     const Words member = {ints(100, 16), ints(9, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
     const Words shape = cat({{ints(74, 2), ints(1, 3), ints(0)}, line3(0, 0, 12, 6)});
     Words out(64, 0.0);

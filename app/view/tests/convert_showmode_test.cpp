@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "convert_fixture.h"
+#include "parts/api.h"
 #include "view/members.h"
 #include "view/table.h"
 
@@ -22,9 +23,9 @@ protected:
     {
         Drawing::SetUp();
         shown() = 1;
-        ViewServices s{};
+        PartsApi s{};
         s.partShown = [](int32_t) -> int32_t { return shown(); };
-        awSetViewServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
         part_ = figure(2);
     }
     // A point member record: data words 5-6 the part and its flag int.

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "attributes/api.h"
 #include "convert_fixture.h"
 #include "db/services.h"
 #include "view/convert.h"
@@ -47,9 +48,9 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        FigureServices f{};
-        f.attributeText = [](int32_t element, int32_t item, int32_t, char* buffer, int32_t capacity,
-                             int32_t* length) -> int32_t {
+        AttributesApi f{};
+        f.ARGIDAT = [](int32_t element, int32_t item, int32_t, void* buffer, int32_t capacity,
+                       int32_t* length) -> int32_t {
             const auto it = doubles().texts.find({element, item});
             if (it == doubles().texts.end()) return 44;
             if (static_cast<int32_t>(it->second.size()) > capacity) return 1;
@@ -57,7 +58,7 @@ protected:
             *length = static_cast<int32_t>(it->second.size());
             return 0;
         };
-        kv::db::setFigureServices(&f);
+        kv::lateTable<AttributesApi>().install(&f);
     }
     void TearDown() override
     {

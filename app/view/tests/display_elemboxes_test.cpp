@@ -10,6 +10,7 @@
 #include "convert_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "parts/api.h"
 #include "view/elembox.h"
 #include "view/keyset.h"
 #include "view/members.h"
@@ -73,14 +74,14 @@ protected:
     }
     static void fakeParts()
     {
-        ViewServices s = awViewServices();
+        PartsApi s = kv::parts::api();
         s.abgetk = [](int32_t, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more) -> int32_t {
             *count = std::min(capacity, static_cast<int32_t>(parts().keys.size()));
             std::copy_n(parts().keys.begin(), *count, keys);
             *more = 0;
             return 0;
         };
-        awSetViewServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
     }
 };
 

@@ -18,12 +18,15 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "window/gllight.h"
 
 namespace display_elemdisp_test {
 
 struct Log {
     float elemBox[6] = {0, 0, 0, 1, 1, 0};
     int32_t displays = 0;
+    float widthSeen = -1;  // the renderer's remembered width and line type when the element is played
+    int32_t lineTypeSeen = -1;
 };
 Log& log()
 {
@@ -54,6 +57,8 @@ protected:
         h.elemDisplay = [](int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float* box,
                            int32_t* flags) -> int32_t {
             ++log().displays;
+            log().widthSeen = ajwAttrState().lineWidth;
+            log().lineTypeSeen = ajwAttrState().lineType;
             std::memcpy(box, log().elemBox, sizeof log().elemBox);
             *flags = 0x3;
             return 0;
@@ -169,6 +174,25 @@ TEST_F(ElemDisplay, TheElementIsDrawnIntoItsOwnListOutsideARestore)
     // A target outside the list has no box.
     std::vector<double> b(16);
     EXPECT_EQ(aopdsp(5, 0, 700, b.data(), 16, b.data(), 16, b.data(), 16, out), 16);
+}
+
+// A figure without target attributes is compiled from the plain line,
+// whatever the renderer played before it (a temporary figure's 0.3 pen, a
+// dashed line): what the figure puts back around its text is then its own,
+// as when the drawing is opened in a fresh session. Its list sets no width
+// of its own, so a highlight still draws it thick.
+TEST_F(ElemDisplay, AFigureWithoutTargetAttributesIsCompiledFromThePlainLine)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    ajwAttrState().lineWidth = 0.3f;
+    ajwAttrState().lineType = 5;
+    float out[7] = {};
+    kvtest::GlRecording rec;
+    ASSERT_EQ(show(out), 0);
+    EXPECT_EQ(log().widthSeen, 0.0f);
+    EXPECT_EQ(log().lineTypeSeen, 0);
+    EXPECT_EQ(rec->count("glLineWidth"), 0);
 }
 
 TEST_F(ElemDisplay, RepresentationBoxesNeedThePartsDatabase)

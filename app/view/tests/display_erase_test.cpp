@@ -13,6 +13,7 @@
 #include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
+#include "materials/api.h"
 #include "view/boxcache.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
@@ -69,6 +70,7 @@ protected:
     }
     void TearDown() override
     {
+        kv::lateTable<MaterialsApi>().install(nullptr);
         creation_fixture::Windows::TearDown();
         kvview::keySetResetAll();
         aoDisplayOptionsReset();
@@ -103,14 +105,6 @@ protected:
             }
             return 0;
         };
-        s.colourEntry = [](int32_t index, int32_t* rgb) {
-            for (int k = 0; k < 3; ++k) rgb[k] = index == 127 ? log().colour127[k] : 0;
-        };
-        s.setColourEntry = [](int32_t index, const int32_t* rgb) {
-            if (index != 127) return;
-            std::copy_n(rgb, 3, log().colour127);
-            log().colour127Writes.emplace_back(rgb, rgb + 3);
-        };
         s.setDisplayScale = [](double v) { log().scales.push_back(v); };
         s.selHlList = [](int32_t w, int32_t* words, int32_t capacity, int32_t* n) -> int32_t {
             const std::vector<int32_t>& l = w == 0 ? log().hlGlobal : log().hlWindow;
@@ -132,6 +126,20 @@ protected:
             log().overlays.insert(log().overlays.end(), {id, overlay, type});
         };
         awSetViewServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (std::string(table) != "NORIXCOL" || count != 1) return 1;
+            for (int k = 0; k < 3; ++k) rgb[k] = first == 127 ? log().colour127[k] : 0;
+            return 0;
+        };
+        m.bcPutPaletteColors = [](const char* table, int32_t first, int32_t count, const int32_t* rgb) -> int32_t {
+            if (std::string(table) != "NORIXCOL" || count != 1) return 1;
+            if (first != 127) return 0;
+            std::copy_n(rgb, 3, log().colour127);
+            log().colour127Writes.emplace_back(rgb, rgb + 3);
+            return 0;
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
     }
 
     // A display record of key with a box in view coordinates and flags.

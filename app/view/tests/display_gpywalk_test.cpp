@@ -12,6 +12,7 @@
 #include "db/coordsys.h"
 #include "db/readsettings.h"
 #include "graphics/agoptions.h"
+#include "parts/api.h"
 #include "view/gpywalk.h"
 #include "view/members.h"
 #include "view/services.h"
@@ -106,13 +107,13 @@ TEST_F(Gpy, WalkLevelsCloseWithTheirStatuses)
 
 TEST_F(Gpy, AFailingProgramPrimitiveGives1021WithTheSettingsPutBack)
 {
-    ViewServices s = awViewServices();
+    PartsApi s = kv::parts::api();
     s.abProgramPrimitive = [](const double*, int32_t, int32_t, int32_t, double*, int32_t, int32_t* written) -> int32_t {
         *written = 0;
         azerr = 1;
         return 1;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&s);
     const int32_t p = figure(48), prim = figure(131, std::vector<int32_t>(40, 0));
     link(p, 26, prim, 0);
     a7SetComposeDirect(0);

@@ -14,6 +14,7 @@
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
 #include "db/transform.h"
+#include "parts/api.h"
 #include "view/convert.h"
 #include "view/geometry.h"
 #include "view/keyset.h"
@@ -331,12 +332,14 @@ TEST_F(ViewFigures, BoxesOfPlacedPartsAndOtherFigures)
         std::copy(b, b + 6, box);
         return 0;
     };
-    s.abgboxTwin = [](int32_t part) -> int32_t {
+    awSetViewServices(&s);
+    PartsApi partsApi{};
+    partsApi.abgboxTwin = [](int32_t part) -> int32_t {
         ++parts.makes;
         parts.made = part == 500;
         return parts.made ? 0 : 1;
     };
-    awSetViewServices(&s);
+    kv::lateTable<PartsApi>().install(&partsApi);
     kindTables();
     int32_t keep = 0;
     a7GetSkipCheck(&keep);

@@ -7,9 +7,12 @@
 
 #include "kvtest/reference.h"
 #include "kvtest/viewwindow.h"
+#include "kvui/gl.h"
 #include "view/capture.h"
 #include "view/checks.h"
 #include "view/glbind.h"
+#include "window/glstate.h"
+#include "window/glservices.h"
 
 namespace viewglbind_test {
 
@@ -131,6 +134,51 @@ TEST_F(GlBinding, SelectLoadsStateOnceAndReselectReloads)
     awSelectGL(0, 0);
     EXPECT_EQ(awGlWin, 0);
     EXPECT_EQ(awGlOwner, 0);
+}
+
+// Filing a figure draws it into every window, binding one after the other:
+// each context's state lists are compiled when first bound and again only
+// when the window's state changes.
+int gCompiles = 0;
+TEST_F(GlBinding, AlternatingWindowsKeepTheirStateListsUntilTheStateChanges)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    ASSERT_EQ(open(2, 3, 1, 64, 48), 2);
+    const GlServices saved = ajwGlServices();
+    GlServices g = saved;
+    g.newList = [](int32_t list) {
+        ++gCompiles;
+        kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    };
+    g.endList = [] { kvui::gl::endList(); };
+    ajwSetGlServices(&g);
+    gCompiles = 0;
+    awSelectGL(1, 0);
+    awSelectGL(2, 0);
+    EXPECT_GT(gCompiles, 0);
+    const int first = gCompiles;
+    for (int k = 0; k < 3; ++k) {
+        awSelectGL(1, 0);
+        awSelectGL(2, 0);
+    }
+    EXPECT_EQ(gCompiles, first);
+    // Texturing switched in window 1: its texturing list alone; window 2's
+    // context keeps its own.
+    const int32_t was = table().renderSwitches[0][1];
+    table().renderSwitches[0][1] = was != 0 ? 0 : 1;
+    auto texturedByList = [] {
+        glDisable(GL_TEXTURE_2D);
+        kvui::gl::callList(static_cast<uint32_t>(ajwGetStateList(6)));
+        return glIsEnabled(GL_TEXTURE_2D) == GL_TRUE;
+    };
+    awSelectGL(1, 0);
+    EXPECT_EQ(gCompiles, first + 1);
+    EXPECT_EQ(texturedByList(), was == 0);
+    awSelectGL(2, 0);
+    EXPECT_EQ(gCompiles, first + 1);
+    EXPECT_EQ(texturedByList(), was != 0);
+    table().renderSwitches[0][1] = was;
+    ajwSetGlServices(&saved);
 }
 
 TEST_F(GlBinding, SubViewBindsOnItsSheetsCanvas)

@@ -23,7 +23,9 @@
 //
 //   KV_PROVIDER_API_DEFINE(BooleansApi, 37, KV_BOOLEANS_API);
 //
-// and its start routine installs what it has built:
+// (which also registers a reset that puts the defaults back, hlwaz/libreset.h,
+// so a test's kvtest::resetAll leaves no fake of a provider behind) and its
+// start routine installs what it has built:
 //
 //   BooleansApi api = kv::booleans::api();
 //   KV_BIND(api, avBooleanOp, avBooleanOp);
@@ -38,6 +40,7 @@
 #include <type_traits>
 
 #include "hlwaz/latebound.h"
+#include "hlwaz/libreset.h"
 
 namespace kv {
 
@@ -102,6 +105,8 @@ struct ProviderEntry {
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"")                    \
     constexpr Api kProviderDefaults_##Api{LIST(KV_PROVIDER_DEFAULT_)};                                         \
     _Pragma("GCC diagnostic pop")                                                                              \
+    void kProviderReset_##Api() { ::kv::lateTable<Api>().install(nullptr); }                                   \
+    const ::kv::LibraryResetRegistration kProviderResetRegistration_##Api(#Api, 0, &kProviderReset_##Api);     \
     }                                                                                                          \
     KV_LATE_TABLE_WITH(Api, subsystem, LIST, KV_PROVIDER_ENTRY_, KV_PROVIDER_OFFSET_, kProviderDefaults_##Api)
 // clang-format on

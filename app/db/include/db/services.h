@@ -50,11 +50,6 @@ struct FigureServices {
     // written; 0, 2 no room, other codes failures. Missing: 5.
     int32_t (*convertOldText)(const double* element, double* out, int32_t capacity, int32_t* words);
     int32_t (*convertOldDimension)(const double* element, double* out, int32_t capacity, int32_t* words);
-    // ARGIDAT: the display text of an attribute item of an element into
-    // buffer (capacity in bytes), *length its bytes; 0. Missing: 9 (no
-    // attribute items to look up).
-    int32_t (*attributeText)(int32_t element, int32_t item, int32_t third, char* buffer, int32_t capacity,
-                             int32_t* length);
     // b4DeleteTree: deletes the records and everything they own; 0, or 1-3
     // the failing stage. Missing: 1 (nothing deleted).
     int32_t (*deleteTree)(const int32_t* ids, int32_t n);
@@ -113,16 +108,6 @@ struct FigureServices {
     // display attributes, codes 77-99 not stored; 0. Missing: 1 (nothing
     // stored).
     int32_t (*putCellAttributes)(int32_t cell, const int32_t* elements, int32_t words);
-    // bcNearestColor: the "NORIXCOL" number nearest to an RGB colour (three
-    // values 0-1); 0. Missing: 1.
-    int32_t (*nearestColor)(const float* rgb, int32_t* number);
-    // bcGetPaletteColors: n colours (3 integers 0-255 each) from a named
-    // colour table from number `first`; 0, 1 past the table or an unknown
-    // name. Missing: 1.
-    int32_t (*paletteColors)(const char* table, int32_t first, int32_t n, int32_t* rgb);
-    // bcHatchListIndex: the hatch-list entry a hatching element matches, 0
-    // none; 0, 2 not a hatching. Missing: 0 with index 0 (no list).
-    int32_t (*hatchListIndex)(const double* element, int32_t* index);
     // bcLineTypeRecord: the line-type record (code 73) of a line type into
     // out (room in 8-byte words), *words written; 0, 1 no room, 2 a negative
     // line type or room below 2. Missing: 2.
@@ -149,14 +134,6 @@ struct FigureServices {
     // takes once expanded. Missing: 0 (unknown).
     int32_t (*dibWords)(int32_t bitDepth, int32_t width, int32_t height);
     // ---- attributes and memos ----
-    // arcopyRes: fills the copy of an attribute figure (layout 3) from the
-    // source figure, the target database given (0: the copy stays in the
-    // source drawing); 0, or a failure. Missing: -1 (the copy takes the data
-    // words unchanged).
-    int32_t (*copyAttributeFigure)(int32_t source, int32_t targetDb, int32_t copy);
-    // The named set of attribute figures of a record's class, made when
-    // missing; 0 with *set. Missing: 1 (no set).
-    int32_t (*classAttributeSet)(int32_t record, int32_t* set);
 
     // ---- layers and groups, the layer table ----
     // bxFieldGrid: rows and columns of field f of pane p of sub-window n.
@@ -262,9 +239,6 @@ struct FigureServices {
     // Removes ids from the key index of every view window and stores each
     // window's view parameters again. Missing: nothing.
     void (*keyIndexRemove)(const int32_t* ids, int32_t n);
-    // Destroys the two image lists of the attribute views and clears their
-    // handles. Missing: nothing (no lists were made).
-    void (*releaseAttributeImageLists)(void);
     // awModelToView: a point (3 doubles) of the read frame into the
     // coordinates of view window n; 0. Missing: 1 (no view to map into).
     int32_t (*modelToView)(int32_t window, const double* in, double* out);
@@ -274,14 +248,6 @@ struct FigureServices {
     // function 12). Missing: nothing.
     void (*setSheetWindowDefaults)(const double* box, double extent);
 
-    // ---- sheet scale conversion ----
-    // abgetk: the parts placed inside a figure, up to room ids a call, *n
-    // given, *cursor 0 when done. Missing: n 0 (no parts).
-    void (*placedParts)(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor);
-    // abDbHook / abSetDbSlot: the current parts-database slot. Missing: 0 /
-    // nothing.
-    int32_t (*partsDbSlot)(void);
-    void (*setPartsDbSlot)(int32_t slot);
     // arGetOrMakeSet: an element's attribute record, made when missing; 0.
     // Missing: 1 (no record).
     int32_t (*attributeRecord)(int32_t element, int32_t* record);
@@ -321,24 +287,6 @@ struct FigureServices {
     // nothing.
     void (*setNoJournal)(int32_t on);
 
-    // ---- the light table, OpenGL lights ----
-    // The number of lights in the light table. Missing: 0.
-    int32_t (*lightCount)(void);
-    // Light i (0-based): its record, state (1 enabled) and OpenGL light
-    // number + 1 (0 none); 0. Missing: 1.
-    int32_t (*lightEntry)(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne);
-    // Decodes what was read of light i into the table, with its position
-    // and second point. Missing: nothing.
-    void (*decodeLight)(int32_t i, const double* words, int32_t n, const double* position, const double* second);
-    // The ambient light record, 0 none; decoding what was read of it.
-    // Missing: 0 / nothing.
-    int32_t (*ambientLight)(void);
-    void (*decodeAmbient)(const double* words, int32_t n);
-    // The OpenGL ambient model from an ambient record; light n (0-based)
-    // configured from a light record. Missing: nothing.
-    void (*setAmbientModel)(const double* words, int32_t n);
-    void (*configureGlLight)(int32_t number, const double* words, int32_t n);
-
     // ---- pictures, the texture library, image planes ----
     // Width, height and bit depth of the clipboard bitmap (width 0: none).
     // Missing: width 0.
@@ -346,9 +294,6 @@ struct FigureServices {
     // Copies the clipboard bitmap as a 32-bit bitmap (header, pixels) into
     // bytes; 0. Missing: 1.
     int32_t (*clipboardCopy)(void* bytes, int64_t room, int32_t width, int32_t height);
-    // bcReadImage: passes an image element through the image reader; 0.
-    // Missing: 1.
-    int32_t (*readImageElement)(double* element, int32_t words, int32_t width, int32_t height);
     // Shows catalogue message `number` under a routine name with a value.
     // Missing: nothing.
     void (*showMessage)(int32_t number, const char* routine, int32_t value);
@@ -359,22 +304,10 @@ struct FigureServices {
     int32_t (*readImageFile)(const char* file, double* element, int32_t words);
     // The current view window, 0 none. Missing: 0.
     int32_t (*currentViewWindow)(void);
-    // Texture i (0-based) of the texture library, made current: its name's
-    // length, -1 past the last. Missing: -1 (an empty library).
-    int32_t (*textureName)(int32_t i, char* name, int32_t room);
-    // BCZIOP: the texture image dialog on an image; 0 with *answer (0
-    // cancelled, negative: no file name kept). Missing: 1.
-    int32_t (*textureDialog)(const double* element, int32_t words, const char* name, int32_t* answer);
     // The image-plane figure stream of an image sized for window w; 0.
     // Missing: 1.
     int32_t (*buildImagePlane)(double* element, int32_t words, int32_t window, double* stream, int32_t room,
                                int32_t* length);
-    // Stores a texture with its image and file name (may be empty) and
-    // refreshes the texture browser; 0. Missing: 1.
-    int32_t (*storeTexture)(const char* name, const double* element, int32_t words, const char* file);
-    // The records a stream refers to; 0, 1 the list is too small. Missing:
-    // 0 with none.
-    int32_t (*streamReferences)(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n);
     // The current cell of the current kind, made when missing; 0 none.
     // Missing: 0.
     int32_t (*currentCell)(void);

@@ -5,6 +5,9 @@
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "attributes/api.h"
+#include "materials/api.h"
+#include "parts/api.h"
 
 namespace kv::db {
 namespace {
@@ -21,7 +24,6 @@ namespace {
     X(outlineArea3d, 14)                                                                       \
     X(convertOldText, 24)                                                                      \
     X(convertOldDimension, 24)                                                                 \
-    X(attributeText, 43)                                                                       \
     X(deleteTree, 12)                                                                          \
     X(markedOwner, 12)                                                                         \
     X(importMapId, 42)                                                                         \
@@ -39,9 +41,6 @@ namespace {
     X(sheetDeleteNotice, 30)                                                                   \
     X(winDbScope, 20)                                                                          \
     X(putCellAttributes, 25)                                                                   \
-    X(nearestColor, 35)                                                                        \
-    X(paletteColors, 35)                                                                       \
-    X(hatchListIndex, 35)                                                                      \
     X(lineTypeRecord, 35)                                                                      \
     X(trueTypeFont, 16)                                                                        \
     X(forgetTrueTypeFace, 16)                                                                  \
@@ -49,8 +48,6 @@ namespace {
     X(codedToBitmap, 41)                                                                       \
     X(runLengthToBitmap, 41)                                                                   \
     X(dibWords, 10)                                                                            \
-    X(copyAttributeFigure, 43)                                                                 \
-    X(classAttributeSet, 43)                                                                   \
     X(fieldGrid, 10)                                                                           \
     X(newGroup, 30)                                                                            \
     X(newLayer, 30)                                                                            \
@@ -89,13 +86,9 @@ namespace {
     X(setLayerTarget, 30)                                                                      \
     X(displayRemove, 21)                                                                       \
     X(keyIndexRemove, 21)                                                                      \
-    X(releaseAttributeImageLists, 43)                                                          \
     X(modelToView, 20)                                                                         \
     X(slotDatabase, 7)                                                                         \
     X(setSheetWindowDefaults, "none: sheet windows take their extents from their client area") \
-    X(placedParts, 33)                                                                         \
-    X(partsDbSlot, 33)                                                                         \
-    X(setPartsDbSlot, 33)                                                                      \
     X(attributeRecord, 43)                                                                     \
     X(attributeValue, 43)                                                                      \
     X(setAttributeValue, 25)                                                                   \
@@ -111,25 +104,13 @@ namespace {
     /* 0, the first change opens an undoable step, is the form every caller has */             \
     X(layerUndoMode, "none: the layer commands keep no undo-mode word")                        \
     X(setNoJournal, 21)                                                                        \
-    X(lightCount, 35)                                                                          \
-    X(lightEntry, 35)                                                                          \
-    X(decodeLight, 35)                                                                         \
-    X(ambientLight, 35)                                                                        \
-    X(decodeAmbient, 35)                                                                       \
-    X(setAmbientModel, 35)                                                                     \
-    X(configureGlLight, 35)                                                                    \
     X(clipboardBitmap, 9)                                                                      \
     X(clipboardCopy, 9)                                                                        \
-    X(readImageElement, 35)                                                                    \
     X(showMessage, 10)                                                                         \
     X(imageFileInfo, 10)                                                                       \
     X(readImageFile, 10)                                                                       \
     X(currentViewWindow, 20)                                                                   \
-    X(textureName, 35)                                                                         \
-    X(textureDialog, 35)                                                                       \
     X(buildImagePlane, 41)                                                                     \
-    X(storeTexture, 35)                                                                        \
-    X(streamReferences, 35)                                                                    \
     X(currentCell, 30)                                                                         \
     X(elementCreated, 30)                                                                      \
     X(runMenuItem, 11)                                                                         \
@@ -203,7 +184,7 @@ int32_t serviceConvertOldDimension(const double* element, double* out, int32_t c
 
 int32_t serviceAttributeText(int32_t element, int32_t item, char* buffer, int32_t capacity, int32_t* length)
 {
-    if (S().attributeText) return S().attributeText(element, item, 1, buffer, capacity, length);
+    if (const auto text = kv::attributes::api().ARGIDAT) return text(element, item, 1, buffer, capacity, length);
     return kv::fail(9);
 }
 
@@ -272,19 +253,22 @@ int32_t servicePutCellAttributes(int32_t cell, const int32_t* elements, int32_t 
 
 int32_t serviceNearestColor(const float* rgb, int32_t* number)
 {
-    return S().nearestColor ? S().nearestColor(rgb, number) : 1;
+    return kv::materials::api().bcNearestColor(rgb, number);
 }
 
 int32_t servicePaletteColors(const char* table, int32_t first, int32_t n, int32_t* rgb)
 {
-    return S().paletteColors ? S().paletteColors(table, first, n, rgb) : 1;
+    // The callers answer a colour the tables do not hold themselves.
+    const int32_t status = azerr;
+    const int32_t r = kv::materials::api().bcGetPaletteColors(table, first, n, rgb);
+    if (r != 0) azerr = status;
+    return r;
 }
 
 int32_t serviceHatchListIndex(const double* element, int32_t* index)
 {
-    if (S().hatchListIndex) return S().hatchListIndex(element, index);
     *index = 0;
-    return 0;
+    return kv::materials::api().bcHatchListIndex(element, index);
 }
 
 int32_t serviceLineTypeRecord(int32_t lineType, double* out, int32_t room, int32_t* words)
@@ -320,13 +304,15 @@ int32_t serviceDibWords(int32_t bitDepth, int32_t width, int32_t height)
 
 int32_t serviceCopyAttributeFigure(int32_t source, int32_t targetDb, int32_t copy)
 {
-    return S().copyAttributeFigure ? S().copyAttributeFigure(source, targetDb, copy) : -1;
+    const auto copyFigure = kv::attributes::api().copyAttributeFigure;
+    return copyFigure ? copyFigure(source, targetDb, copy) : -1;
 }
 
 int32_t serviceClassAttributeSet(int32_t record, int32_t* set)
 {
     *set = 0;
-    return S().classAttributeSet ? S().classAttributeSet(record, set) : 1;
+    const auto classSet = kv::attributes::api().classAttributeSet;
+    return classSet ? classSet(record, set) : 1;
 }
 
 void serviceFieldGrid(int32_t window, int32_t pane, int32_t field, int32_t* rows, int32_t* columns)
@@ -497,7 +483,7 @@ void serviceKeyIndexRemove(const int32_t* ids, int32_t n)
 
 void serviceReleaseAttributeImageLists()
 {
-    if (S().releaseAttributeImageLists) S().releaseAttributeImageLists();
+    if (const auto release = kv::attributes::api().releaseAttributeImageLists) release();
 }
 
 int32_t serviceModelToView(int32_t window, const double* in, double* out)
@@ -515,16 +501,14 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
 void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
 {
     *n = 0;
-    if (S().placedParts) S().placedParts(figure, ids, room, n, cursor);
-    else *cursor = 0;
+    int32_t more = 0;
+    kv::parts::api().abgetk(figure, ids, room, n, &more);
+    *cursor = more;
 }
 
-int32_t servicePartsDbSlot() { return S().partsDbSlot ? S().partsDbSlot() : 0; }
+int32_t servicePartsDbSlot() { return kv::parts::api().abGetDbSlot(); }
 
-void serviceSetPartsDbSlot(int32_t slot)
-{
-    if (S().setPartsDbSlot) S().setPartsDbSlot(slot);
-}
+void serviceSetPartsDbSlot(int32_t slot) { kv::parts::api().abSetDbSlot(slot); }
 
 int32_t serviceAttributeRecord(int32_t element, int32_t* record)
 {
@@ -588,34 +572,28 @@ void serviceSetNoJournal(int32_t on)
     if (S().setNoJournal) S().setNoJournal(on);
 }
 
-int32_t serviceLightCount() { return S().lightCount ? S().lightCount() : 0; }
+int32_t serviceLightCount() { return kv::materials::api().lightCount(); }
 
 int32_t serviceLightEntry(int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne)
 {
     *record = *state = *glPlusOne = 0;
-    return S().lightEntry ? S().lightEntry(i, record, state, glPlusOne) : 1;
+    return kv::materials::api().lightEntry(i, record, state, glPlusOne);
 }
 
 void serviceDecodeLight(int32_t i, const double* words, int32_t n, const double* position, const double* second)
 {
-    if (S().decodeLight) S().decodeLight(i, words, n, position, second);
+    kv::materials::api().decodeLight(i, words, n, position, second);
 }
 
-int32_t serviceAmbientLight() { return S().ambientLight ? S().ambientLight() : 0; }
+int32_t serviceAmbientLight() { return kv::materials::api().ambientLight(); }
 
-void serviceDecodeAmbient(const double* words, int32_t n)
-{
-    if (S().decodeAmbient) S().decodeAmbient(words, n);
-}
+void serviceDecodeAmbient(const double* words, int32_t n) { kv::materials::api().decodeAmbient(words, n); }
 
-void serviceSetAmbientModel(const double* words, int32_t n)
-{
-    if (S().setAmbientModel) S().setAmbientModel(words, n);
-}
+void serviceSetAmbientModel(const double* words, int32_t n) { kv::materials::api().setAmbientModel(words, n); }
 
 void serviceConfigureGlLight(int32_t number, const double* words, int32_t n)
 {
-    if (S().configureGlLight) S().configureGlLight(number, words, n);
+    kv::materials::api().configureGlLight(number, words, n);
 }
 
 void serviceClipboardBitmap(int32_t* width, int32_t* height, int32_t* depth)
@@ -631,7 +609,10 @@ int32_t serviceClipboardCopy(void* bytes, int64_t room, int32_t width, int32_t h
 
 int32_t serviceReadImageElement(double* element, int32_t words, int32_t width, int32_t height)
 {
-    return S().readImageElement ? S().readImageElement(element, words, width, height) : 1;
+    // Re-sampled in place within the words the element has.
+    const auto readImage = kv::materials::api().bcReadImage;
+    int32_t length = 0;
+    return readImage ? readImage(element, words, &length, width, height) : 1;
 }
 
 void serviceShowMessage(int32_t number, const char* routine, int32_t value)
@@ -655,13 +636,13 @@ int32_t serviceCurrentViewWindow() { return S().currentViewWindow ? S().currentV
 
 int32_t serviceTextureName(int32_t i, char* name, int32_t room)
 {
-    return S().textureName ? S().textureName(i, name, room) : -1;
+    return kv::materials::api().textureName(i, name, room);
 }
 
 int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer)
 {
     *answer = 0;
-    return S().textureDialog ? S().textureDialog(element, words, name, answer) : 1;
+    return kv::materials::api().textureDialog(element, words, name, answer);
 }
 
 int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
@@ -673,13 +654,13 @@ int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, d
 
 int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file)
 {
-    return S().storeTexture ? S().storeTexture(name, element, words, file) : 1;
+    return kv::materials::api().storeTexture(name, element, words, file);
 }
 
 int32_t serviceStreamReferences(const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n)
 {
     *n = 0;
-    return S().streamReferences ? S().streamReferences(stream, length, ids, room, n) : 0;
+    return kv::materials::api().streamReferences(stream, length, ids, room, n);
 }
 
 int32_t serviceCurrentCell() { return S().currentCell ? S().currentCell() : 0; }

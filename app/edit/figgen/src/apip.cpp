@@ -16,6 +16,7 @@
 #include "hlwad/takes.h"
 #include "hlwaz/status.h"
 #include "input/services.h"
+#include "materials/api.h"
 #include "window/events.h"
 
 KV_EXPORT int32_t SweepGuideChoice = -1;
@@ -184,7 +185,7 @@ int32_t wrap(double* buffer, int32_t capacity, double* work, int32_t w, int32_t*
             n = m / 2;
         }
         if (n > 0) {
-            if (apFigGenServices().bcTexMapCoordsB(list, 2 * n, work, w) != 0) return 7;
+            if (kv::materials::api().bcTexMapCoordsB(list, n, work, w) != 0) return 7;
             buffer[0] = makeHeader(137, 1);
             buffer[1] = intPair(n, 0);
             n += 2;

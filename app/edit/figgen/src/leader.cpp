@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "attributes/api.h"
 #include "curvegen.h"
 #include "db/stream.h"
 #include "figgen/curves.h"
@@ -82,7 +83,7 @@ void clearTextLink()
 
 PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& optionSeen)
 {
-    const FigGenServices& s = apFigGenServices();
+    const AttributesApi& s = kv::attributes::api();
     const int32_t panel = textPanelWindow();
     if (*event == 15) return PanelStep::Cancel;
     hooks().textPanelInput(source, event);
@@ -122,7 +123,7 @@ PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& 
     if (*event != -1) return PanelStep::End;
     char text[kTextWords] = {};
     int32_t length = 0;
-    if (s.ARGIDAT(element, item, index, text, kTextWords, &length) != 0) return PanelStep::End;
+    if (!s.ARGIDAT || s.ARGIDAT(element, item, index, text, kTextWords, &length) != 0) return PanelStep::End;
     if (length < 0) length = 0;
     if (length > kTextWords) length = kTextWords;
     apTextLink.linked = 1;
@@ -144,11 +145,11 @@ PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& 
 int32_t apleli(int32_t* source, int32_t* event, int32_t* element, int32_t* item, int32_t* index)
 {
     *element = *item = *index = 0;
-    const FigGenServices& s = apFigGenServices();
+    const AttributesApi& s = kv::attributes::api();
     const int32_t panel = kv::figgen::textPanelWindow();
     s.arAttrListOpen(0);
     struct Leave {
-        const FigGenServices& s;
+        const AttributesApi& s;
         int32_t* element;
         ~Leave()
         {

@@ -19,10 +19,11 @@ FigGenServices defaults()
 {
     FigGenServices d{};
     auto* slots = reinterpret_cast<ApGenerator*>(&d);
-    const size_t n = offsetof(FigGenServices, bcTexMapCoordsB) / sizeof(ApGenerator);
+    // The generator slots lead the table: every entry before the first
+    // service (agmojnR) is one.
+    const size_t n = offsetof(FigGenServices, agmojnR) / sizeof(ApGenerator);
     for (size_t i = 0; i < n; ++i) slots[i] = kv::figgen::refusedGenerator;
     d.apSegment = segmentSlot;
-    d.bcTexMapCoordsB = [](const int32_t*, int32_t, double*, int32_t) { return int32_t{0}; };
     d.agmojnR = [](const double*, double*) { return int32_t{1}; };
     d.agDimSegLengths2d = [](double*) { return int32_t{5}; };
     d.awGetViewScale = [](int32_t) { return 1.0; };
@@ -42,32 +43,6 @@ FigGenServices defaults()
     };
     d.agblbv = [](double, double, const double*, const double*, double*, int32_t, int32_t* written) {
         *written = 0;
-        return int32_t{1};
-    };
-    d.arAttrListOpen = [](int32_t) { return int32_t{1}; };
-    d.arAttrListClose = [] {};
-    d.arAttrItemListClose = [] {};
-    d.arElemAttrRecord = [](int32_t) { return int32_t{1}; };
-    d.arItemTextable = [](int32_t) { return int32_t{0}; };
-    d.AR1PNTZ = [](int32_t*, int32_t*, int32_t* item, int32_t* index) {
-        *item = *index = 0;
-        return int32_t{1};
-    };
-    d.ARGIDAT = [](int32_t, int32_t, int32_t, char*, int32_t, int32_t* length) {
-        *length = 0;
-        return int32_t{1};
-    };
-    d.abSelectDbSlot = [](int32_t) { return int32_t{1}; };
-    d.abFindOrAddEntry = [](const char*, int32_t, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abFindName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
-        return int32_t{1};
-    };
-    d.abRegisterName = [](const char*, int32_t, int32_t* id) {
-        *id = 0;
         return int32_t{1};
     };
     return d;

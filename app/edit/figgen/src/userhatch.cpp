@@ -12,6 +12,7 @@
 #include "figgen/services.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 
 struct BcChangedTables bcChangedTables = {};
 
@@ -44,10 +45,11 @@ int32_t storeRelated(int32_t entry, const char* relation, const double* stream, 
 int32_t apUHatRegisterName(const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    const FigGenServices& s = apFigGenServices();
+    const PartsApi& s = kv::parts::api();
     if (s.abSelectDbSlot(3) != 0) return m_azerr(3);
+    // The hatching class is a reserved name: found or made with reserved names allowed.
     int32_t cls = 0;
-    if (s.abFindOrAddEntry(kClass, int32_t(sizeof kClass - 1), 1, &cls) != 0) return m_azerr(2);
+    if (s.abFindOrAddEntry(1, 1, kClass, int32_t(sizeof kClass - 1), 3, &cls) != 0) return m_azerr(2);
     int32_t found = 0;
     if (s.abFindName(name, length, &found) == 0 && found != 0) {
         *id = found;

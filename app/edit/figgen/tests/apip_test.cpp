@@ -16,9 +16,11 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
+#include "materials/api.h"
 
 namespace {
 
+using kv::db::EC;
 using kv::db::headerCode32;
 using kv::db::headerCount;
 using kv::db::intPair;
@@ -249,6 +251,38 @@ TEST_F(Apip, OneDifferingAttributeIsBracketedFourWordsLonger)
     EXPECT_EQ(kv::db::lowInt(buffer_.data() + 1), 2) << "the push counts the attribute words";
     EXPECT_EQ(headerCode32(buffer_.data() + 4) & 0xffff, 5);
     EXPECT_EQ(headerCode32(buffer_.data() + 11) & 0xffff, 138);
+}
+
+// What the texture mapping of a wrapped figure was handed.
+struct MappingSeen {
+    int32_t calls = 0, attrCode = 0, attrWords = 0, figureCode = 0, figureWords = 0, result = 0;
+};
+MappingSeen gMapping;
+
+TEST_F(Apip, TheTextureMappingSeesTheAttributesAndTheGeneratedFigure)
+{
+    MaterialsApi m = kv::materials::api();
+    m.bcTexMapCoordsB = [](int32_t* attrs, int32_t attrWords, const double* figure, int32_t figureWords) {
+        ++gMapping.calls;
+        gMapping.attrCode = attrs[0] & 0xffff, gMapping.attrWords = attrWords;
+        gMapping.figureCode = headerCode32(figure) & 0xffff, gMapping.figureWords = figureWords;
+        return gMapping.result;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    for (const int32_t result : {0, 3}) {
+        gMapping = MappingSeen{};
+        gMapping.result = result;
+        s_.attrs = {makeHeader(EC::Marker, 1), intPair(3, 0)};  // 2 words
+        command(4);
+        EXPECT_EQ(run(), result == 0 ? 0 : 7) << result;
+        EXPECT_EQ(gMapping.calls, 1);
+        EXPECT_EQ(gMapping.attrCode, EC::Marker);
+        EXPECT_EQ(gMapping.attrWords, 2) << "counted in 8-byte words";
+        EXPECT_EQ(gMapping.figureCode, 5);
+        EXPECT_EQ(gMapping.figureWords, 7);
+        if (result == 0) EXPECT_EQ(words_, 2 + 7 + 4);
+    }
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 
 TEST_F(Apip, RoomForTheElementsButNotThePullFailsWithNoWords)

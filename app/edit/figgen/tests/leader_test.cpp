@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/stream.h"
 #include "figgen/curves.h"
 #include "figgen/hooks.h"
@@ -200,7 +201,7 @@ protected:
     void SetUp() override
     {
         Leader::SetUp();
-        FigGenServices s = apFigGenServices();
+        AttributesApi s{};
         s.arElemAttrRecord = [](int32_t key) { return int32_t(key == 7 ? 0 : 1); };
         s.arItemTextable = [](int32_t item) { return int32_t(item == 1 ? 1 : 0); };
         s.AR1PNTZ = [](int32_t*, int32_t*, int32_t* item, int32_t* index) {
@@ -208,12 +209,17 @@ protected:
             *index = 1;
             return int32_t{0};
         };
-        s.ARGIDAT = [](int32_t, int32_t, int32_t, char* buffer, int32_t, int32_t* length) {
-            buffer[0] = 'A';
+        s.ARGIDAT = [](int32_t, int32_t, int32_t, void* buffer, int32_t, int32_t* length) {
+            static_cast<char*>(buffer)[0] = 'A';
             *length = 1;
             return int32_t{0};
         };
-        apSetFigGenServices(&s);
+        kv::lateTable<AttributesApi>().install(&s);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<AttributesApi>().install(nullptr);
+        Leader::TearDown();
     }
     int32_t pickItem(std::vector<Ev> events)
     {
@@ -252,7 +258,7 @@ TEST_F(Link, CancelOrTheListsClosingEndsTheChoiceAndPanelEventsGoBack)
 
 TEST_F(Link, WithoutAttributeServicesEveryElementIsRefused)
 {
-    apSetFigGenServices(nullptr);
+    kv::lateTable<AttributesApi>().install(nullptr);
     Ev pick = at(1, 0, 0);
     pick.keys = {7};
     EXPECT_EQ(pickItem({pick, {-1, 3}}), 1);

@@ -116,11 +116,10 @@ TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 83u)
-        << "62 generator slots, the texture coordinates, nine services, seven attribute and four parts-database calls";
+    EXPECT_EQ(names.size(), 71u) << "62 generator slots and nine services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
-    EXPECT_EQ(names.back(), "abRegisterName");
+    EXPECT_EQ(names.back(), "agblbv");
 }
 
 TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)

@@ -19,6 +19,7 @@
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
@@ -44,14 +45,16 @@ protected:
         gClasses.clear();
         gSlot = 0;
         gRefuseSlot = false;
-        FigGenServices s = apFigGenServices();
+        PartsApi s{};
         s.abSelectDbSlot = [](int32_t slot) {
             if (gRefuseSlot) return int32_t{1};
             gSlot = slot;
             return int32_t{0};
         };
-        s.abFindOrAddEntry = [](const char* name, int32_t length, int32_t level, int32_t* id) {
-            gClasses.push_back(std::string(name, size_t(length)) + "@" + std::to_string(level));
+        s.abFindOrAddEntry = [](int32_t reserved, int32_t kind, const char* name, int32_t length, int32_t slot,
+                                int32_t* id) {
+            gClasses.push_back(std::string(name, size_t(length)) + "@" + std::to_string(kind) + " slot " +
+                               std::to_string(slot) + (reserved ? " reserved allowed" : ""));
             *id = 1;
             return int32_t{0};
         };
@@ -65,12 +68,12 @@ protected:
             gNames[std::string(name, size_t(length))] = *id;
             return int32_t{0};
         };
-        apSetFigGenServices(&s);
+        kv::lateTable<PartsApi>().install(&s);
         bcChangedTables = BcChangedTables{};
     }
     void TearDown() override
     {
-        apSetFigGenServices(nullptr);
+        kv::lateTable<PartsApi>().install(nullptr);
         Fresh::TearDown();
     }
 };
@@ -82,7 +85,7 @@ TEST_F(UserHatch, ANameIsRegisteredOnceUnderTheHatchClassOfSlot3)
     EXPECT_EQ(id, 100);
     EXPECT_EQ(gSlot, 3);
     ASSERT_EQ(gClasses.size(), 1u);
-    EXPECT_EQ(gClasses[0], std::string("ハッチング") + "@1");
+    EXPECT_EQ(gClasses[0], std::string("ハッチング") + "@1 slot 3 reserved allowed");
     int32_t again = 0;
     EXPECT_EQ(apUserHatchCreate("CROSS", 5, &again), 4);
     EXPECT_EQ(azerr, 4);
@@ -92,7 +95,7 @@ TEST_F(UserHatch, ANameIsRegisteredOnceUnderTheHatchClassOfSlot3)
     EXPECT_EQ(apUHatRegisterName("DOTS", 4, &id), 3);
     EXPECT_EQ(gNames.size(), 1u);
     // Without a parts library nothing is registered.
-    apSetFigGenServices(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
     EXPECT_EQ(apUHatRegisterName("DOTS", 4, &id), 3);
 }
 

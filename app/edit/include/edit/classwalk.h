@@ -2,7 +2,7 @@
 // per segment and point of a point list, with its nesting level, its word
 // position and its code, as the transform editors and the figure edit
 // dialog point into a figure. Until the transform editor lands it lives
-// here; EditServices.bqStructList is bound to it at start-up.
+// here; TransformApi.bqStructList is bound to it by kv::edit::start.
 //
 // Invariants
 //  - The walk reads no word outside the stream and no element's payload

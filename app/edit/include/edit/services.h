@@ -44,14 +44,10 @@ struct EditServices {
     // Drops the motion-control data the copies took over. Missing: nothing.
     void (*ckMotionDropCopies)(const int32_t* keys, int32_t count);
     // ---- materials ----
-    // The colour mode: 0 RGB, 1 palette, 2 keep the stored forms. Missing: 2.
-    int32_t (*bcGetColorMode)(void);
     // ---- attributes ----
     // The attribute set record of a record, made when missing; 0. Missing:
     // 1 (no set).
     int32_t (*arGetOrMakeSet)(int32_t record, int32_t* set);
-    // The definition record of a user item, 0 when none. Missing: 0.
-    int32_t (*arItemDefFind)(int32_t item);
     // ---- model display and point input ----
     // Removes the display objects of figure records from every window.
     // Missing: nothing.
@@ -79,22 +75,11 @@ struct EditServices {
     int32_t (*apip)(double* buffer, int32_t capacity, int32_t* words, int32_t* state, int32_t* source,
                     int32_t* code);
     // ---- the edit command's tools (each: status 0; missing: 1, nothing made) ----
-    // The element transform editor on one element; *edited the element it
-    // leaves (0 none).
-    int32_t (*bqedit)(int32_t number, int32_t* window, int32_t* event, double* point, int32_t* edited);
     // Set operations on the selection: results (n) and consumed originals (m).
     int32_t (*avzwa0)(const int32_t* numbers, int32_t count, int32_t* results, int32_t capacity, int32_t* n,
                       int32_t* consumed, int32_t* m, int32_t* window, int32_t* event);
     // Opening cut on the selection (count in and out).
     int32_t (*AV1CUT)(int32_t* window, int32_t* event, int32_t* numbers, int32_t capacity, int32_t* count);
-    // Parts: placements giving a stream, line, pitch and set members.
-    int32_t (*ABTIP1)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
-    int32_t (*ABTIP2)(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
-    int32_t (*ablpz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*abptz)(int32_t mode, int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*abstz)(int32_t* source, int32_t* code, double* buffer, int32_t capacity, int32_t* words);
-    // Registers the elements as a part; *part its record (0 none).
-    int32_t (*abMakePart)(const int32_t* numbers, int32_t count, int32_t* part);
     // Clipboard: write the elements (0, 1 no memory, 3 refused); paste into
     // the current cell (0, 1 no memory, 3 empty or unreadable, 4 another kind).
     int32_t (*b0ccpy)(const int32_t* numbers, int32_t count);
@@ -116,35 +101,11 @@ struct EditServices {
     // Reverses the polygons of a figure.
     int32_t (*b0rvpl)(int32_t number);
     // ---- materials (missing: 1) ----
-    // An event of the material, colour and texture panels: 0 handled (the
-    // material in material, *number; 0 none), 1 nothing to do.
-    int32_t (*bcPanelDispatch)(int32_t* source, int32_t* code, int32_t* material, int32_t capacity, int32_t* number);
-    // Changes the material of the elements.
-    int32_t (*BCZCHG)(const int32_t* numbers, int32_t count, const int32_t* material, int32_t number);
     // The material panel: mode 1 nothing shown, 2 the element's material.
     // Missing: nothing.
     void (*B0ZHPZ)(int32_t mode, int32_t number);
-    // The material-target switch: value 0 or 1 sets it; the previous value.
-    // Missing: 1, nothing set.
-    int32_t (*bcMaterialTarget)(int32_t value);
-    // The material panel told that a change was made. Missing: nothing.
-    void (*bcMaterialChanged)(int32_t flag);
-    // Reads a material file (path) into record (at most capacity words).
-    int32_t (*bcmget)(const char* path, int32_t* record, int32_t capacity, int32_t* length);
-    // The panel's current material becomes the record (and its texture).
-    // Missing: nothing.
-    void (*bcSetPanelMaterial)(const int32_t* record, int32_t length);
-    // The texture library becomes the current parts-database slot.
-    int32_t (*bcSelectTexDb)(void);
-    // ---- memos (missing: nothing; argdid and the viewers 1) ----
+    // ---- memos (missing: nothing) ----
     void (*arLoadAttrItems)(void);
-    // The memo box of the element that holds the point: item and record.
-    int32_t (*argdid)(int32_t number, int32_t window, const double* point, int32_t* item, int32_t* record);
-    // The picture viewer and the linked-file viewer (kind 1-4); the viewer's
-    // sub-window in *opened (0 none).
-    int32_t (*ARHBMPI)(int32_t* window, int32_t* event, int32_t item, int32_t mode, int32_t record, int32_t* opened);
-    int32_t (*ARMFILE)(int32_t kind, int32_t* window, int32_t* event, int32_t item, int32_t record,
-                       int32_t* opened);
     // ---- schedule ----
     // The task properties of an element's task. Missing: 1.
     int32_t (*ckTaskProperties)(int32_t key, int32_t number, int32_t window, int32_t* source, int32_t* code);
@@ -169,15 +130,6 @@ struct EditServices {
     int32_t (*bcPickDialog)(int32_t mode, int32_t x, int32_t y, const char* caption, int32_t* source, int32_t* code,
                             char* text, int32_t capacity, int32_t* length);
     // ---- the figure edit dialog's neighbours ----
-    // The element list of a stream (levels, word positions, codes; capacity
-    // entries); 0. Missing: 1 (no structure).
-    int32_t (*bqStructList)(const double* stream, int32_t words, int32_t* levels, int32_t* positions, int32_t* codes,
-                            int32_t capacity, int32_t* count);
-    // The part-scale panel (sub-window 20) on PartScale (edit/paramop.h):
-    // *row the row that changed (0 none; -1 the common factor, 1-3 an axis,
-    // 4 and 5 mirrors, 10 the rotation); source 20 with event 0 draws it.
-    // Missing: row 0.
-    void (*absinp)(int32_t* source, int32_t* event, int32_t* row);
     // The parameter panel (sub-window 290) shown for the keys as its rows,
     // built again when rebuild is 1 or the row count changed; 0. Missing:
     // 1 (no panel).

@@ -16,10 +16,6 @@ ShapeServices defaults()
                   const double*, int32_t, double*, int32_t*, int32_t, int32_t* count, int32_t, int32_t) {
         if (count) *count = 0;
     };
-    d.bctkln = [](int32_t) {};
-    d.bcTexMapCoords = [](int32_t*, int32_t, const double*, int32_t) { return int32_t{3}; };
-    d.bcRefreshPanel1 = d.bcRefreshPanel2 = [] {};
-    d.bcSetTexName1 = d.bcSetTexName2 = [](const int32_t*, int32_t) {};
     d.ceoker = [](int32_t, int32_t, int32_t) { return int32_t{1}; };
     d.ceoUni = [] { return int32_t{1}; };
     d.ceReadMemory = [](const double*, int32_t) { return int32_t{2}; };
@@ -36,12 +32,6 @@ ShapeServices defaults()
 
 #define KV_SHAPE_ENTRIES(X)  \
     X(b0gcrs, 31)            \
-    X(bctkln, 35)            \
-    X(bcTexMapCoords, 35)    \
-    X(bcRefreshPanel1, 35)   \
-    X(bcRefreshPanel2, 35)   \
-    X(bcSetTexName1, 35)     \
-    X(bcSetTexName2, 35)     \
     X(ceoker, 42)            \
     X(ceoUni, 42)            \
     X(ceReadMemory, 42)      \

@@ -12,6 +12,7 @@
 #include "hlwa4/record.h"
 #include "kvtest/streambuilder.h"
 #include "layers/model.h"
+#include "materials/api.h"
 #include "noticefixture.h"
 #include "shape/cut.h"
 
@@ -138,12 +139,26 @@ TEST_F(Splitting, SetMembersCarryTheAttributesInForce)
     StreamBuilder b;
     b.open(35).seg({0, 0, 0}, {1, 0, 0}).colourNo(5).seg({0, 1, 0}, {1, 1, 0}).seg({0, 2, 0}, {1, 2, 0}).close();
     const int32_t old = file(b.build());
+    // The figures that took attributes get their texture links made.
+    static std::vector<int32_t> linked;
+    linked.clear();
+    MaterialsApi m = kv::materials::api();
+    m.bctkln = [](const int32_t* figures, int32_t count) {
+        linked.insert(linked.end(), figures, figures + count);
+        return int32_t{0};
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
     ASSERT_EQ(B0CUT1(&old, 1), 0);
+    kv::lateTable<MaterialsApi>().install(nullptr);
     const auto now = figures();
     ASSERT_EQ(now.size(), 3u);
-    int coloured = 0;
-    for (int32_t f : now) coloured += hasCode(f, 74) ? 1 : 0;
-    EXPECT_EQ(coloured, 2);
+    std::vector<int32_t> coloured;
+    for (int32_t f : now)
+        if (hasCode(f, 74)) coloured.push_back(f);
+    EXPECT_EQ(coloured.size(), 2u);
+    std::sort(coloured.begin(), coloured.end());
+    std::sort(linked.begin(), linked.end());
+    EXPECT_EQ(linked, coloured);
 }
 
 TEST_F(Splitting, APartThatCannotBeWrittenLosesNothing)

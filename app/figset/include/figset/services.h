@@ -1,6 +1,8 @@
 // What the figure settings take from subsystems built elsewhere or later:
 // the text measure and the default face of the text display, the display
-// conversion of records, and the element colour and its dialog.
+// conversion of records, the point input, the parameter table and the
+// renderer's mode. The colours, hatch patterns, line types and material
+// panels come from the materials table (materials/api.h).
 //
 // Each entry starts on a neutral default (stated per entry); the owners
 // fill theirs at start-up through apSetFigSetServices, tests install
@@ -62,61 +64,10 @@ struct FigSetServices {
     // to convert (the records stand as they are), else a failure code.
     // Default: -1.
     int32_t (*aoConvert)(const double* records, int32_t words, double* buffer, int32_t capacity, int32_t* written);
-    // bcGetElemColor: the current element colour, three floats 0 to 1.
-    // Default: black.
-    void (*bcGetElemColor)(float* rgb);
-    // bcColorCreate: the colour-creation dialog at x, y for a target (1 the
-    // element colour); 0 when it ran. Default: 1, no dialog.
-    int32_t (*bcColorCreate)(int32_t x, int32_t y, int32_t target, int32_t options);
     // aqPoint: the next event of the point input, its window (-n view window
     // n, a sub-window number, 0 none) and code; 0, or a failure of the wait.
     // Default: 0 with event 999 (the input has ended), so a dialog closes.
     int32_t (*aqPoint)(int32_t* window, int32_t* event);
-    // HatchPatternTable: the hatch pattern table (figset/hatching.h).
-    // Default: the table read at start-up from HATCHING.DAT.
-    const struct HatchPatternTable* (*HatchPatternTable)(void);
-    // bcHatchPatternLines: the words of pattern `number` (from 1) without
-    // its header; 0, 2 a number outside the table, 1 the output too small.
-    // Default: from the table read at start-up.
-    int32_t (*bcHatchPatternLines)(int32_t number, double* out, int32_t capacity, int32_t* count);
-    // bchtimg: the sample image of a pattern (its words, count) as a bitmap
-    // element stream of width x height pixels into out; 0. Default: 1 (no
-    // picture).
-    int32_t (*bchtimg)(const double* pattern, int32_t words, int32_t width, int32_t height, double* out,
-                       int32_t capacity, int32_t* info);
-    // abSelectDbSlot: makes parts-database slot n current; 0. Default: 1.
-    int32_t (*abSelectDbSlot)(int32_t slot);
-    // abFindInList: the id of a named class (Shift-JIS, length bytes) in a
-    // list of the parts database; 0 when it is missing. Default: 0.
-    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
-    // abGetOwnerSet: the ids of the members of a class, at most capacity.
-    // Default: none.
-    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
-    // abGetItemName: the name of a parts-database item; 0. Default: 1.
-    int32_t (*abGetItemName)(int32_t id, char* text, int32_t capacity, int32_t* length);
-    // abgimg: the preview picture of a part or user hatch as a stream with
-    // a bitmap element (code 110); 0. Default: 1.
-    int32_t (*abgimg)(int32_t id, int32_t kind, int32_t* width, int32_t* height, double* buffer, int32_t capacity,
-                      int32_t* flag);
-    // bcAttrListBase / bcAttrListMode1: the records of attribute set 0 / 1
-    // (set 1's colours in the panel's colour form) into buffer; 0, 1 when
-    // the buffer is too small (words out unset). Default: 0 with no words.
-    int32_t (*bcAttrListBase)(double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*bcAttrListMode1)(double* buffer, int32_t capacity, int32_t* words);
-    // bcAttrPresent: 1 when the current panel mode's set holds a record of
-    // the code with a payload. Default: 0.
-    int32_t (*bcAttrPresent)(int32_t code);
-    // bcTexParamSel: ints 6 and 7 of the texture-parameter record of the
-    // current panel mode's set. Default: -1 and -1.
-    void (*bcTexParamSel)(int32_t* first, int32_t* second);
-    // MaterialPanelFileSel / TexBrowserListSel: the kept selections of the
-    // material panel's file list and the texture browser's pane-4 list.
-    // Default: -1.
-    int32_t (*MaterialPanelFileSel)(void);
-    int32_t (*TexBrowserListSel)(void);
-    // LineTypeLists: the line types of the colour and material tables.
-    // Default: empty lists.
-    const struct LineTypeListsRecord* (*LineTypeLists)(void);
     // ParamTable: the parameter table of the figure commands. Default: the
     // 50 keys kept with the settings records, all empty.
     struct ParamTableRecord (*ParamTable)(void);
@@ -128,13 +79,17 @@ struct FigSetServices {
     // Default: 0, and setting it changes nothing.
     int32_t (*ajRenderModeGet)(void);
     void (*ajRenderModeSet)(int32_t mode);
-    // m_bczcrtlineimg: builds the line-type sample images (50 x 15) when
-    // they do not exist yet; 0. Default: 1 (none built).
-    int32_t (*m_bczcrtlineimg)(void);
 };
 
 KV_EXPORT void apSetFigSetServices(const struct FigSetServices* services);
 KV_EXPORT const struct FigSetServices* apGetFigSetServices(void);
+
+// The hatch pattern table and the words of its pattern `number` (from 1,
+// without its header; 0, 2 a number outside the table, 1 the output too
+// small): the materials' own while they hold one, else the table read at
+// start-up (figset/hatching.h).
+KV_EXPORT const struct HatchPatternTable* apHatchPatterns(void);
+KV_EXPORT int32_t apHatchPatternLines(int32_t number, double* out, int32_t capacity, int32_t* count);
 
 KV_END_C
 

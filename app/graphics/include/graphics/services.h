@@ -148,8 +148,6 @@ struct GraphicsServices {
     // unchanged); default: 1.
     SnapStream* (*aqSnapStream)(void);
     int32_t (*aqGrowSnapStream)(int32_t n);
-    // The structure table; default: none (the editor is not active).
-    const StructureTable* (*bqStructureTable)(void);
 
     // ---- planar loops -----------------------------------------------------------------
     // Dimension (3, or 2 above 10000) and doubles a point of a point-list
@@ -281,9 +279,6 @@ struct GraphicsServices {
     // the open list while DirectPlay is 1). 0 or a status. Default: 0 words, 0.
     int32_t (*agdhatu)(const void* record, void* buffer, int32_t capacity, int32_t* wordsOut, int32_t* cell);
     AjGenerator agdhatu2s, agWorkPlaneGrid, agWorkPlaneGrid2d;
-    // The data of an attribute item of an element (a picture: a packed DIB);
-    // 0, 1 the buffer is too small, else a failure. Default: 2.
-    int32_t (*ARGIDAT)(int32_t element, int32_t item, int32_t one, void* buffer, int32_t bytes, int32_t* bytesOut);
     // The visible area (x, y, z min, x, y, z max) of the window being drawn.
     // Default: an empty box.
     const double* (*aoVisibleBox)(void);

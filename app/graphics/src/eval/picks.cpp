@@ -11,6 +11,7 @@
 
 #include "graphics/picking.h"
 #include "query.h"
+#include "transform/api.h"
 
 using namespace kv::eval;
 
@@ -54,7 +55,7 @@ KV_EXPORT int32_t bqaqec(const double* point, const int32_t* ids, int32_t count,
                          int32_t* written)
 {
     *written = 0;
-    const StructureTable* table = G().bqStructureTable();
+    const StructureTable* table = kv::transform::api().bqStructureTable();
     if (table == nullptr || table->mode != 1 || table->filled == 0 || table->count <= 0) return 0;
     const StructureTable& t = *table;
     int32_t entry = -1;
@@ -88,7 +89,7 @@ KV_EXPORT int32_t bqaqec(const double* point, const int32_t* ids, int32_t count,
 
 KV_EXPORT void bqNarrowPicks(int32_t* ids, int32_t* count)
 {
-    const StructureTable* table = G().bqStructureTable();
+    const StructureTable* table = kv::transform::api().bqStructureTable();
     const int32_t n = *count;
     if (table == nullptr || (table->mode != 1 && table->mode != 3) || table->filled == 0 || table->count <= 0 ||
         n < 1 || n > kMaxPicks)

@@ -12,6 +12,7 @@
 //  - A scale <= 0 or not finite is refused: the old scale stays.
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "hlwa6/matrix.h"
@@ -20,6 +21,7 @@
 #include "materials/api.h"
 #include "render/renderer.h"
 #include "window/glformat.h"
+#include "window/tables.h"
 
 using namespace kvrender;
 
@@ -34,18 +36,84 @@ const char* errorName(GLenum e) {
 
 bool usableScale(double x) { return std::isfinite(x) && x > 0; }
 
+double pixelSizeX()
+{
+    double x = 0, y = 0;
+    myPixelSize(&x, &y);
+    return x;
+}
+
 bool messageWaits(uint32_t message) {
     kvui::Msg m;
     return kvui::peekMessage(&m, nullptr, message, message, kvui::PM_NOREMOVE);
 }
 
-// Recompiles one of the renderer's state lists; nothing before the lists exist.
-template <class Body> void compileStateList(StateList k, Body body) {
+// What a group of the renderer's lists was last compiled from, per context
+// (each has its own list numbers). Binding a window sets the display scale
+// and the view rotation again, and compiling lists costs more the more
+// lists a context holds: a group whose inputs did not change is kept.
+using Inputs = std::vector<double>;
+using Compiled = std::map<kvui::HGLRC, Inputs>;
+
+// True when every list of the group exists in the current context and was
+// compiled there from these inputs. Inside another list's compile the
+// commands must reach that list: never kept then.
+bool holds(Compiled& compiled, const Inputs& inputs, const std::vector<int32_t>& lists)
+{
+    const kvui::HGLRC context = kvui::wglGetCurrentContext();
+    if (!context) return false;
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    const auto it = compiled.find(context);
+    if (compiling != 0 || it == compiled.end() || it->second != inputs) return false;
+    for (const int32_t list : lists)
+        if (list == 0 || !kvui::gl::isList(static_cast<uint32_t>(list))) return false;
+    return true;
+}
+
+void noteCompiled(Compiled& compiled, Inputs inputs)
+{
+    const kvui::HGLRC context = kvui::wglGetCurrentContext();
+    if (!context) return;
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    if (compiling != 0) compiled.erase(context);
+    else compiled[context] = std::move(inputs);
+}
+
+// Recompiles one of the renderer's state lists unless it holds the same
+// inputs; nothing before the lists exist.
+template <class Body>
+void compileStateList(StateList k, Compiled& compiled, Inputs inputs, Body body)
+{
     const int32_t list = stateList(k);
     if (list == 0) return;
+    if (holds(compiled, inputs, {list})) return;
     ajNewList(list);
     body();
     ajEndList();
+    noteCompiled(compiled, std::move(inputs));
+}
+
+Compiled& unitScaleLists()
+{
+    static Compiled c;
+    return c;
+}
+Compiled& rotationLists()
+{
+    static Compiled c;
+    return c;
+}
+Compiled& lineTypeLists()
+{
+    static Compiled c;
+    return c;
+}
+Compiled& widthLists()
+{
+    static Compiled c;
+    return c;
 }
 
 }  // namespace
@@ -103,7 +171,7 @@ KV_EXPORT void ajSetDisplayScale(double x) {
     R().DisplayScale = x;
     ajBuildLineTypeLists(x);
     ajRebuildWidthLists();
-    compileStateList(kUnitScale, [&] { glScaled(1 / x, 1 / x, 1 / x); });
+    compileStateList(kUnitScale, unitScaleLists(), {x}, [&] { glScaled(1 / x, 1 / x, 1 / x); });
     ajGlErrorReport();
 }
 
@@ -119,7 +187,7 @@ KV_EXPORT int32_t ajSetViewRotation(const double* frame) {
     // A singular frame leaves the matrix as it is: turned by nothing sensible,
     // but drawn.
     m_a6ti44(m, m);
-    compileStateList(kViewRotation, [&] { glMultMatrixd(m); });
+    compileStateList(kViewRotation, rotationLists(), Inputs(m, m + 16), [&] { glMultMatrixd(m); });
     return ajGlErrorReport();
 }
 
@@ -145,15 +213,23 @@ KV_EXPORT void ajBuildLineTypeLists(double x) {
         if (numbers[0] == 0) return;  // the range is exhausted
         for (int32_t k = 0; k < n; ++k) types[k].list = numbers[static_cast<size_t>(k)];
     }
+    std::vector<int32_t> pairs, lists;
     for (int32_t k = 0; k < n; ++k) {
         const LineTypeStipple& t = types[k];
         const int32_t factor =
             r.PatternLineSwitch ? t.factor : static_cast<int32_t>(std::floor(t.factor * x / s + 0.5));
-        const int32_t pair[2] = {factor, t.pattern};
-        ajNewList(t.list);
-        ajSetStipple(pair);
+        pairs.insert(pairs.end(), {factor, t.pattern});
+        lists.push_back(t.list);
+    }
+    Inputs inputs(pairs.begin(), pairs.end());
+    inputs.insert(inputs.end(), lists.begin(), lists.end());
+    if (holds(lineTypeLists(), inputs, lists)) return;
+    for (int32_t k = 0; k < n; ++k) {
+        ajNewList(lists[static_cast<size_t>(k)]);
+        ajSetStipple(&pairs[static_cast<size_t>(2 * k)]);
         ajEndList();
     }
+    noteCompiled(lineTypeLists(), std::move(inputs));
 }
 
 KV_EXPORT void ajSetStipple(const int32_t* pair) {
@@ -170,12 +246,24 @@ KV_EXPORT void ajRebuildWidthLists(void) {
     if (!R().WidthListsFollowScale && !LineWidthZoom()) return;
     int32_t n = 0;
     const CachedWidth* widths = kv::materials::api().bcWidthTable(&n);
-    for (int32_t k = n - 1; widths && k >= 0; --k) {
+    if (!widths) return;
+    // What ajLineWidthPixels draws a width with.
+    const AjRenderer& r = R();
+    Inputs inputs{double(LineWidthZoom()), pixelSizeX(), r.LineWidthCurrent, r.DisplayScale, r.LineWidthReference};
+    std::vector<int32_t> lists;
+    for (int32_t k = n - 1; k >= 0; --k) {
+        if (widths[k].list == 0) continue;
+        lists.push_back(widths[k].list);
+        inputs.insert(inputs.end(), {double(widths[k].width), double(widths[k].list)});
+    }
+    if (holds(widthLists(), inputs, lists)) return;
+    for (int32_t k = n - 1; k >= 0; --k) {
         if (widths[k].list == 0) continue;
         ajNewList(widths[k].list);
         ajLineWidthPixels(widths[k].width);
         ajEndList();
     }
+    noteCompiled(widthLists(), std::move(inputs));
 }
 
 KV_EXPORT void ajSetWidthListsFollowScale(int32_t value) { R().WidthListsFollowScale = value; }

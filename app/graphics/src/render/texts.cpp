@@ -16,6 +16,7 @@
 #include <cmath>
 #include <vector>
 
+#include "attributes/api.h"
 #include "hlwad/heap.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -340,7 +341,8 @@ KV_EXPORT int32_t ajdmjn(const void* record) {
             double* area = nullptr;
             if (m_adgwbd(room + 1, &area) != 0) return kv::fail(10);
             int32_t bytes = 0;
-            const int32_t status = G().ARGIDAT(next.lo(), next.hi(), 1, area + 1, room * 8, &bytes);
+            const auto data = kv::attributes::api().ARGIDAT;
+            const int32_t status = data ? data(next.lo(), next.hi(), 1, area + 1, room * 8, &bytes) : kv::fail(2);
             if (status == 0 && bytes > 0 && bytes <= room * 8) {
                 const int32_t header[2] = {110, (bytes + 7) / 8};
                 std::memcpy(area, header, 8);

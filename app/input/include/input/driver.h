@@ -39,7 +39,8 @@ KV_EXPORT void aqSetWinFunction(int32_t window, int32_t function);
 // the last stored source.
 KV_EXPORT int32_t aqRingPosition(void);
 KV_EXPORT void aqRingPoint(double* point);
-// The main loop's start of a new command forgets a pending replay.
+// The main loop's start of a new command forgets a pending replay and
+// frees the coordinates typed for the command before (the lamps put out).
 KV_EXPORT void aqInputNewCommand(void);
 // The keys of the last call's pick list (at most capacity) and their number.
 KV_EXPORT int32_t aqPickedKeys(int32_t* keys, int32_t capacity);

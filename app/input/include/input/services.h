@@ -39,11 +39,6 @@ struct InputServices {
     // Missing: 0 (the list is unchanged, nothing in motion).
     int32_t (*b0DropMoving)(int32_t key);
 
-    // ---- parts library --------------------------------------------------------------
-    // apWorkPlaneFromFace: the work plane (12 doubles) of a face (words long)
-    // from the current work plane; 0. Missing: 1 (not taken).
-    int32_t (*apWorkPlaneFromFace)(const double* face, int32_t words, const double* plane, double* out);
-
     // ---- offset keypad, coordinate key-in and auxiliary lines -------------------------
     // The keypad switch, open (0 opened), event (0 consumed, 1 offset typed,
     // 2 clicked elsewhere, 4 tracked, else close), close, and its pending
@@ -55,32 +50,15 @@ struct InputServices {
     int32_t (*aqKeypadEvent)(int32_t* source, int32_t* code, double* point);
     void (*aqKeypadClose)(void);
     int32_t (*aqKeypadTakeResult)(int32_t* source, double* point);
-    // aqspnt (0 consumed), aqxyzi (non-zero consumed), aqKeyInTrack
-    // (non-zero consumed). Missing: 1, 0, 0.
+    // aqspnt (0 consumed). Missing: 1.
     int32_t (*aqspnt)(int32_t* source, int32_t* code, double* point);
-    int32_t (*aqxyzi)(int32_t* source, int32_t* code, double* point, const int32_t* keys, int32_t count);
-    int32_t (*aqKeyInTrack)(int32_t source, int32_t code, const double* point);
-    // aqOriginFollow; whether the origin mark is shown; command 1 of
-    // "AQPNTA" (toolbar shown or hidden). Missing: nothing, 0, nothing.
-    void (*aqOriginFollow)(const double* point);
-    int32_t (*aqOriginMarkShown)(void);
-    void (*aqCoordToolbarSwitch)(void);
     // The key-in's current point (source, 3 doubles): read and set; the
     // axis locks (bits 1 X, 2 Y, 4 Z, with the locked values in the work
-    // frame) and display relative (1 with the key-in origin). Missing: kept
-    // here, 0, 0.
+    // frame). Missing: kept here, 0.
     void (*keyInPoint)(int32_t* source, double* point);
     void (*setKeyInPoint)(int32_t source, const double* point);
     int32_t (*axisLocks)(double* values);
-    int32_t (*keyInRelative)(double* origin);
-    // aphhip, the auxiliary lines' values panel: 0 consumed, 1 command loop,
-    // other: the event ends the call. Missing: 2.
-    int32_t (*aphhip)(int32_t* source, int32_t* code, double* point);
-    // aqAuxAcquire; the guides built from a click; the length guide again at
-    // a point; command 2 of "AQPN0" (kind, on). Missing: nothing.
-    void (*aqAuxAcquire)(int32_t source, const double* point, int32_t code, const int32_t* keys, int32_t count);
-    void (*aqGuidesAtClick)(int32_t window, const double* point, int32_t* keys, int32_t* count);
-    void (*aqGuideLengthAt)(int32_t window, const double* point, int32_t lastSnap);
+    // Command 2 of "AQPN0" (kind, on). Missing: nothing.
     void (*aqAuxLineKind)(int32_t kind, int32_t on);
     // The guide registry: entry (1-based) gives its figure id and kind (0;
     // 1 no such entry), the figure of an entry (0; 2 not read). Missing: 1, 2.
@@ -98,10 +76,6 @@ struct InputServices {
     // aoOverlayAdd: a stream drawn plainly over every view window, *id out;
     // 0. Missing: 1 (nothing shown).
     int32_t (*aoOverlayAdd)(const double* stream, int32_t words, int32_t* id);
-    // aoSnapFigure (selector 0 every window, else that window) at a model
-    // point, *id out; 0. Missing: 1. aoimgc removes it.
-    int32_t (*aoSnapFigure)(int32_t selector, int32_t figure, const double* point, int32_t* id);
-    void (*aoimgc)(int32_t id);
     // The display box buffer holding window n's boxes (aoEnsureBoxCache):
     // the buffer's words (32-bit) and the words of its top-level area; 0.
     // Missing: 1 (the pass is skipped).
@@ -118,11 +92,7 @@ struct InputServices {
     // Missing: 1 (the element is measured as read whole).
     int32_t (*aoElemMember)(int32_t window, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
                             int32_t* subId, double* frame);
-    // Whether an element is shown in window n (aoElemKeys, aoIdxLookup, bit
-    // 0 of its index entry); missing: 1 (kept).
-    int32_t (*aoElemShown)(int32_t window, int32_t key);
-    // aoSetPickPoint (kind 0 clears) and aoReleaseTempRecs. Missing: nothing.
-    void (*aoSetPickPoint)(int32_t window, const double* point, double aperture, int32_t kind);
+    // aoReleaseTempRecs. Missing: nothing.
     void (*aoReleaseTempRecs)(void);
 
     // ---- the interference check ---------------------------------------------------------
@@ -137,10 +107,6 @@ struct InputServices {
     // bgpchkDefault: the overlap of record key with each candidate
     // (results > 0 overlap); 0. Missing: 0 with every result 0.
     int32_t (*bgpchkDefault)(int32_t key, const int32_t* candidates, int32_t n, int32_t* results);
-
-    // ---- element transform editor ----------------------------------------------------
-    // bqChainPickFilter: the pick list rewritten in place. Missing: unchanged.
-    void (*bqChainPickFilter)(int32_t* keys, int32_t* count);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

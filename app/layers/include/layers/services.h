@@ -55,9 +55,6 @@ struct LayerServices {
     // its bytes); 0. Missing: 1 (no value).
     int32_t (*arGetAttrValueAt)(int32_t record, int32_t start, int32_t item, int32_t occurrence, void* buffer,
                                 int32_t bytes, int32_t* length);
-    // ---- parts library ----
-    // The placed part an entry holds, 0 none. Missing: 0.
-    int32_t (*abPlacedPartId)(int32_t entry);
     // ---- view commands ----
     // The view window whose view is sheet group g. Missing: 0 (none).
     int32_t (*awFindViewSlot)(int32_t group);
@@ -71,9 +68,6 @@ struct LayerServices {
     // occurrence, value, bytes); 0. Missing: 1 (not written).
     int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
                       int32_t bytes);
-    // Converts an attribute record to the current item definitions; 0.
-    // Missing: 0 (nothing to convert).
-    int32_t (*arpcnv)(int32_t element, int32_t record);
     // Loads the attribute item definitions of the current database when
     // those in memory belong to another. Missing: nothing.
     void (*arLoadAttrItems)(void);
@@ -153,32 +147,6 @@ struct LayerServices {
     // What a new window shows: 1 every model cell, 2 nothing, otherwise the
     // current model cell. Missing: 1.
     int32_t (*b0GetNewWinScope)(void);
-    // ---- parts library: the slots and the drawing-frame database ----
-    // Opens parts-database slot n on a file (mode 1 reading; the slot is
-    // reused when the file is open there); 0. Missing: 1 (cannot open).
-    int32_t (*abOpenDbSlot)(int32_t slot, const char* file, int32_t length, int32_t mode);
-    // Closes a slot with a disposition ("CANCEL" drops changes). Missing:
-    // nothing.
-    void (*abCloseDbSlot)(int32_t slot, const char* disposition);
-    // Makes a slot's database the current database and the source of part
-    // copies. Missing: nothing.
-    void (*abSelectDbSlot)(int32_t slot);
-    // The class record of a name in a slot (*cls 0 when absent); 0.
-    // Missing: class 0.
-    int32_t (*abFindClassInSlot)(const char* name, int32_t length, int32_t slot, int32_t* cls);
-    // The class of a name in a slot, made when absent; 0. Missing: 1.
-    int32_t (*abFindOrAddClass)(const char* name, int32_t length, int32_t slot, int32_t* cls);
-    // The part of a name among the parts the drawing knows (*part 0 none);
-    // 0. Missing: 0 (none).
-    int32_t (*abFindName)(const char* name, int32_t length, int32_t* part);
-    // Copies part `part` of the source slot into the drawing; 0 with the
-    // copy. Missing: 1 (not copied).
-    int32_t (*abCopyPartIn)(int32_t part, int32_t* copy);
-    // The file name of a slot (at most capacity bytes, *length); 1 when
-    // the slot holds an open database, else 0. Missing: empty, 0.
-    int32_t (*abSlotFileName)(int32_t slot, char* name, int32_t capacity, int32_t* length);
-    // Sets the file name of a closed slot. Missing: nothing.
-    void (*abSetSlotFileName)(int32_t slot, const char* name, int32_t length);
     // ---- the views and masks on sheets ----
     // Pastes views onto the current sheet (window, event); 0 placed, 1
     // ended, 2 failed. Missing: 1 (ended, nothing done).
@@ -219,10 +187,6 @@ struct LayerServices {
     // list emptied of its highlight. Missing: nothing.
     int32_t (*b0SelAddKeys)(const int32_t* keys, int32_t n);
     int32_t (*b0SelRemove)(int32_t key);
-    // The transform editor of one figure from a pressed point: the edited
-    // stream (8-byte words, at most capacity, *words); 0, 1 refused.
-    // Missing: 1 (nothing edited).
-    int32_t (*bqeditD)(int32_t figure, const double* point, double* out, int32_t capacity, int32_t* words);
 };
 
 // Installs the table (null, or a null entry: the default); tests reset with

@@ -18,6 +18,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "sheetsinternal.h"
 #include "layers/sheetcommands.h"
 #include "shell/config.h"
@@ -41,14 +42,14 @@ bool gLent = false;
 
 void giveBack()
 {
-    const LayerServices& s = services();
+    const PartsApi& s = kv::parts::api();
     s.abCloseDbSlot(kFrameSlot, "CANCEL");
     const int32_t length = std::min(std::abs(FrameDbSaved.length), kNameMax);
     if (FrameDbSaved.length < 0) {
         if (s.abOpenDbSlot(kFrameSlot, FrameDbSaved.name, length, 1) != 0)
-            s.abSetSlotFileName(kFrameSlot, FrameDbSaved.name, length);
+            s.abSetDbSlotName(kFrameSlot, FrameDbSaved.name, length);
     } else {
-        s.abSetSlotFileName(kFrameSlot, FrameDbSaved.name, length);
+        s.abSetDbSlotName(kFrameSlot, FrameDbSaved.name, length);
     }
     FrameDbSaved = {};
     gLent = false;
@@ -81,7 +82,7 @@ extern "C" {
 
 int32_t cwOpenFrameDb(void)
 {
-    const LayerServices& s = services();
+    const PartsApi& s = kv::parts::api();
     char file[kNameMax + 1] = {};
     int32_t length = 0;
     const int32_t saved = azerr;
@@ -116,7 +117,7 @@ int32_t cwListFrameParts(char* names, int32_t capacity, char** pointers, int32_t
 {
     *n = 0;
     if (!names || !pointers || !ids || capacity < 1 || max < 0) return kv::fail(2);
-    const LayerServices& s = services();
+    const PartsApi& s = kv::parts::api();
     int32_t cls = 0;
     const int32_t saved = azerr;
     s.abFindClassInSlot(kFrameClass, kFrameClassLength, kFrameSlot, &cls);
@@ -155,7 +156,7 @@ int32_t cwListFrameParts(char* names, int32_t capacity, char** pointers, int32_t
 int32_t cwFetchFramePart(const char* name, int32_t length, int32_t id, int32_t* part)
 {
     *part = 0;
-    const LayerServices& s = services();
+    const PartsApi& s = kv::parts::api();
     {
         CurrentDb current;
         s.abSelectDbSlot(kFrameSlot);

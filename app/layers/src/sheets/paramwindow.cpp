@@ -30,6 +30,7 @@
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "sheetsinternal.h"
 #include "layers/sheet.h"
 #include "layers/sheetcommands.h"
@@ -198,7 +199,7 @@ void Dialog::chooseFrameOf(int32_t sheet)
     int32_t entry = 0;
     if (systemEntry(sheet, kFrameLayer, &entry) != 0) return;
     int32_t part = firstRelated(entry, 21);
-    if (part == 0) part = services().abPlacedPartId(entry);
+    if (part == 0) part = kv::parts::api().abPlacedPartId(entry);
     if (!valid(part)) return;
     char placed[257] = {};
     int32_t length = 0;

@@ -42,6 +42,7 @@
 #include "menus/paint.h"
 #include "sheetsinternal.h"
 #include "shell/undo.h"
+#include "transform/api.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/hideregion.h"
@@ -647,7 +648,7 @@ int32_t maskLoop(bool editing, int32_t* window, int32_t* event)
             std::vector<double> edited(kFigureWords);
             int32_t length = 0;
             if (figure == 0 ||
-                services().bqeditD(figure, e.point, edited.data(), kFigureWords, &length) != 0 || length < 1)
+                kv::transform::api().bqeditD(figure, e.point, edited.data(), kFigureWords, &length) != 0 || length < 1)
                 continue;
             length = std::min(length, kFigureWords);
             undo_begin(kEditCaption);

@@ -21,7 +21,8 @@
 //   key W VK [COUNT]   a key (virtual-key code) pressed COUNT times (default 1) while sub-window W
 //                      is open, one press each time the program waits with nothing to do
 //   text W TEXT        TEXT typed the same way (one wait for the whole text)
-//   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1)
+//   file PATH [INDEX]  the choice of the next file dialog (filter INDEX, default 1), read as a name
+//                      typed into it: "~/..." under the home folder, a relative name under its folder
 //   file-cancel        the next file dialog is cancelled
 //   drop PATH          a file dropped on the main window, for command 110
 //   snapshot PATH      a PNG picture of the main window, taken when the program next waits after every

@@ -68,7 +68,6 @@ struct WinContents;
     X(void, b0UndoLayerStateReplay, (int32_t direction, const int32_t* words, int32_t n), void(), 30)                 \
     X(void, awundo, (int32_t direction, int32_t * words, int32_t n), void(), 20)                                      \
     X(void, aoundo, (int32_t direction, int32_t * words, int32_t n), void(), 21)                                      \
-    X(void, abResetDbCaches, (void), void(), 33)                                                                      \
     X(void, awSetDrawModeAll15, (int32_t mode), void(), 20)                                                           \
     X(void, awSetDrawModeAll14, (int32_t mode), void(), 20)                                                           \
     X(int32_t, b0RedrawSuspended, (void), 0, 25)                                                                      \
@@ -122,34 +121,13 @@ struct WinContents;
     X(void, aqInputNewCommand, (void), void(), 23)                                                                    \
     X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t * pick), 0, 23)                                         \
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
-    X(int32_t, ABMAIN, (int32_t * event, int32_t * pick), 0, 33)                                                      \
-    X(void, abSetPlacementSlot, (int32_t slot), void(), 33)                                                           \
-    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0, 33)                                         \
-    X(void, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), void(), 33)                            \
     X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0, 36)                                                      \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
-    X(void, alememo, (void), void(), 43)                                                                              \
-    X(void, alMemoRelease, (void), void(), 43)                                                                        \
-    X(void, arCloseKeyFiles, (int32_t mode), void(), 43)                                                              \
     X(void, b4ReleaseTables, (void), void(), 12)                                                                      \
     X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
     X(void, b4AfterClose, (void), void(), 12)                                                                         \
     /* ---- imports and exports ---- */                                                                               \
-    X(void, bdSetOptionMode, (int32_t mode), void(), 44)                                                              \
-    X(int32_t, bdPrompt, (void), 0, 44)                                                                               \
-    X(void, bdSetPrompt, (int32_t on), void(), 44)                                                                    \
-    X(int32_t, bdtxfi, (const char* name, int32_t length), 0, 44)                                                     \
-    X(int32_t, bjPrompt, (void), 0, 45)                                                                               \
-    X(void, bjSetPrompt, (int32_t on), void(), 45)                                                                    \
-    X(int32_t, bjcadi, (const char* name, int32_t length), 0, 45)                                                     \
-    X(int32_t, BJWIMPJW, (const char* name, int32_t length), 0, 45)                                                   \
-    X(int32_t, bjmtxfi, (const char* name, int32_t length), 0, 45)                                                    \
-    X(int32_t, bktxfi, (const char* name, int32_t length, int32_t mode), 0, 46)                                       \
-    X(int32_t, bkGetOption, (int32_t option), 0, 46)                                                                  \
-    X(void, bkSetOption, (int32_t option, int32_t value), void(), 46)                                                 \
-    X(int32_t, bltxfi, (const char* name, int32_t length), 0, 46)                                                     \
-    X(int32_t, BLPTXFI, (const char* name, int32_t length), 0, 46)                                                    \
     X(int32_t, ceifil, (const char* name, int32_t length), 0, 42)                                                     \
     X(int32_t, ceofil, (const char* name, int32_t length), 0, 42)                                                     \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
@@ -200,9 +178,7 @@ struct WinContents;
     X(int32_t, bwInitViewDefaults, (int32_t window, int32_t kind), 0, 29)                                             \
     X(int32_t, awgwid, (int32_t * window), (*window = 0, 1), 29)                                                      \
     X(int32_t, bzDrawingRoot, (void), 0, 40)                                                                          \
-    X(void, abSelectDbSlot, (int32_t slot, int32_t check), void(), 33)                                                \
     X(void, bwResetInputSwitches, (void), void(), 29)                                                                 \
-    X(int32_t, arLoadItems, (void), 0, 43)                                                                            \
     X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
     X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
@@ -214,7 +190,6 @@ struct WinContents;
     X(void, ckResetSchedule, (void), void(), 36)                                                                      \
     X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
-    X(void, abReleasePartsSlot, (int32_t kind, int32_t slot), void(), 33)                                             \
     X(void, bzCloseWorkKeyFiles, (void), void(), 40)                                                                  \
     X(void, aleadt, (int32_t mode), void(), 21)                                                                       \
     X(void, aoReleaseTempRecs, (void), void(), 21)                                                                    \
@@ -244,7 +219,6 @@ struct WinContents;
     X(int32_t, aoDisplaySettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 21)         \
     X(int32_t, bnMenuItemsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 11)               \
     X(int32_t, bhSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 40)                \
-    X(int32_t, bkSxfSettingsSave, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0), 46)             \
     /* their loaders (absent: nothing applied) */                                                                     \
     X(void, bxWinLayoutLoad, (const int64_t* record, int32_t units), void(), 10)                                      \
     X(void, bnMenuItemsLoad, (const int64_t* record, int32_t units), void(), 11)                                      \
@@ -253,7 +227,6 @@ struct WinContents;
     X(void, apFigureSettingsLoad, (const int64_t* record, int32_t units), void(), 24)                                 \
     X(void, aoDisplaySettingsLoad, (const int64_t* record, int32_t units), void(), 21)                                \
     X(void, bhSettingsLoad, (const int64_t* record, int32_t units), void(), 40)                                       \
-    X(void, bkSxfSettingsLoad, (const int64_t* record, int32_t units), void(), 46)                                    \
     X(void, bnMenuLayoutLoad, (int32_t selection, const int64_t* record, int32_t units), void(), 11)                  \
     X(void, awWindowSettingsLoad, (int32_t mode, const int64_t* record, int32_t units), void(), 29)                   \
     /* the main window and view windows around a settings load */                                                     \
@@ -275,7 +248,6 @@ struct WinContents;
     X(double, b1EnvSetting, (int32_t window, int32_t item), b1KeptSetting(window, item), "")                          \
     X(void, b1SetEnvSetting, (int32_t window, int32_t item, double value), b1KeepSetting(window, item, value), "")    \
     X(int32_t, b1DisplaySizeFixed, (void), 0, 7)                                                                      \
-    X(void, abRedrawOpenings, (int32_t mode), void(), 33)                                                             \
     X(void, awSetDrawModeCur, (int32_t mode), void(), 20)                                                             \
     X(int32_t, ajGetMarkListSwitch, (void), static_cast<int32_t>(b1KeptSetting(37, 10)), 17)                          \
     X(void, ajSetMarkListSwitch, (int32_t value), b1KeepSetting(37, 10, value), 17)                                   \
@@ -309,9 +281,6 @@ struct WinContents;
     X(int32_t, aoOverlayAddWin, (int32_t window, const double* words, int32_t n, int32_t* id), 1, 21)                 \
     X(void, aoOverlayErase, (int32_t id), void(), 21)                                                                 \
     X(void, aosdmd, (int32_t mode), void(), 21)                                                                       \
-    /* length, area, third value, volume, elevation area, spare; outline words into outline */                        \
-    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words),  \
-      1, 43)                                                                                                          \
     X(void, b0SelClear, (void), void(), 25)                                                                           \
     X(void, b0SelRemove, (int32_t key), void(), 25)                                                                   \
     X(void, b0SelAddKeys, (const int32_t* keys, int32_t n), void(), 25)                                               \
@@ -438,10 +407,6 @@ struct WinContents;
     X(int32_t, b4RangedMode, (void), 1, 12)                                                                           \
     /* data-version steps of the parts library, materials, annotation and sheets (absent: nothing done; */            \
     /* a table set counts as found, a marker as not converted, a sheet view as missing) */                            \
-    X(int32_t, abCheckBuhinVar, (void), 0, 33)                                                                        \
-    X(void, abycb4, (void), void(), 33)                                                                               \
-    X(void, abycb4Twin, (int32_t direction), void(), 33)                                                              \
-    X(void, abycb4Twin2, (void), void(), 33)                                                                          \
     X(int32_t, agMarkerToNew, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
     X(int32_t, agMarkerToOld, (int32_t kind, float size1, float size2, void* marker), 1, 27)                          \
     X(int32_t, cwReadSheetView, (int32_t sheet, int32_t * view), 1, 30)                                               \
@@ -455,12 +420,9 @@ struct WinContents;
       (*count = 0, *cursor = 0, void()), 20)                                                                          \
     X(int32_t, aoIdxLookup, (int32_t window, int32_t key, int32_t * entry, int32_t * found), (*found = 0, 0), 21)     \
     /* ---- what the compact save calls of others ---- */                                                             \
-    X(int32_t, arConvertForOldFormat, (void), 0, 43)                                                                  \
     X(int32_t, b4ConvertRecords, (int32_t mode, int32_t direction), 0, 12)                                            \
     X(int32_t, b1DBcnv20, (int32_t direction), 0, 7)                                                                  \
-    X(int32_t, abcsdl, (int32_t options), 0, 33)                                                                      \
     X(int32_t, b1RestoreScreen, (void), 0, 7)                                                                         \
-    X(int32_t, abFindPartRef, (int32_t user, int32_t mode, int32_t part, int32_t * figure), (*figure = 0, 1), 33)     \
     X(int32_t, a7RepointPartRef, (int32_t figure, int32_t part, int32_t copy), 0, 13)                                 \
     /* the native menu bar, tool bar and dock layout shown at start */                                                \
     X(int32_t, bnShowStartMenus, (void), 0, 11)

@@ -116,11 +116,8 @@ struct SolidServices {
                        int32_t* count);
     // agrdGetSETwin: the start and end point of a 2D path and the directions
     // of travel there; any output may be null. Default: 2, nothing written.
-    int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection,
-                             double* end, double* endDirection);
-    // a8AdjustMode0: a region boundary stream tidied into the form the hatch
-    // builder uses. Default: copies its input (1 when it does not fit).
-    int32_t (*a8AdjustMode0)(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written);
+    int32_t (*agrdGetSETwin)(const double* stream, int32_t words, double* start, double* startDirection, double* end,
+                             double* endDirection);
 
     // ---- solid Boolean operations -----------------------------------------------------
     // avvcpt: a 3D point against the closed face set (face table, box
@@ -152,15 +149,6 @@ struct SolidServices {
     // written; 0, 1 or 2 no room, 5 another code. Default: 5.
     int32_t (*apmcnv)(const double* record, double* out, int32_t room, int32_t* words);
     int32_t (*apDimCnv)(const double* record, double* out, int32_t room, int32_t* words);
-
-    // ---- drawing generation ---------------------------------------------------------
-    // DrawingProjType, the projection of the drawing being generated (1
-    // parallel, any other value perspective), read and set; and
-    // DrawingEyeDistance, the eye's distance from the picture plane. Default:
-    // reads 1, writes ignored; distance 1.
-    int32_t (*drawingProjType)(void);
-    void (*setDrawingProjType)(int32_t type);
-    double (*drawingEyeDistance)(void);
 
     // ---- solid Boolean operations (continued) ---------------------------------------
     // avpcll: the pieces of a line (a point and the point one unit along, 6

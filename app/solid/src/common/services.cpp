@@ -82,17 +82,6 @@ int32_t noPointList(const double*, int32_t, int32_t*, double*, int32_t, int32_t*
     return kv::fail(2);
 }
 int32_t noPathEnds(const double*, int32_t, double*, double*, double*, double*) { return kv::fail(2); }
-int32_t copyRegion(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
-{
-    if (words < 0 || words > capacity) return kv::fail(1);
-    if (words > 0 && out != stream) std::memmove(out, stream, static_cast<size_t>(words) * sizeof(double));
-    if (written) *written = words;
-    return 0;
-}
-
-int32_t parallelDrawing() { return 1; }
-void ignoreDrawingProjType(int32_t) {}
-double unitEyeDistance() { return 1.0; }
 int32_t noLineInFaces(const double*, const double*, double*, const double*, double*, double*, int32_t,
                       int32_t* words)
 {
@@ -158,15 +147,11 @@ SolidServices makeDefaults()
     d.a8lGPIL = noFaceClip;
     d.flattenOutlinePoints = noPointList;
     d.agrdGetSETwin = noPathEnds;
-    d.a8AdjustMode0 = copyRegion;
     d.figPointsAdmitted = flagOff;
     d.figDimMode = flagOff;
     d.aqSnapProj = parallelSnap;
     d.apmcnv = noConversion;
     d.apDimCnv = noConversion;
-    d.drawingProjType = parallelDrawing;
-    d.setDrawingProjType = ignoreDrawingProjType;
-    d.drawingEyeDistance = unitEyeDistance;
     d.avpcll = noLineInFaces;
     d.groupCount = noGroups;
     d.groupsByName = noGroupByName;
@@ -203,7 +188,6 @@ SolidServices makeDefaults()
     X(a8lGPIL, 18)                   \
     X(flattenOutlinePoints, 16)      \
     X(agrdGetSETwin, 16)             \
-    X(a8AdjustMode0, 38)             \
     X(avvcpt, 37)                    \
     X(avPlainFaces, 37)              \
     X(figPointsAdmitted, 26)         \
@@ -211,9 +195,6 @@ SolidServices makeDefaults()
     X(aqSnapProj, 23)                \
     X(apmcnv, 24)                    \
     X(apDimCnv, 24)                  \
-    X(drawingProjType, 40)           \
-    X(setDrawingProjType, 40)        \
-    X(drawingEyeDistance, 40)        \
     X(avpcll, 37)                    \
     X(groupCount, 30)                \
     X(groupsByName, 30)              \

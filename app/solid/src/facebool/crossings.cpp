@@ -147,7 +147,6 @@ int32_t writeSegments(const std::vector<double>& stream, double* out, int32_t ca
 
 int32_t crossings(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
 {
-    services().setDrawingProjType(1);
     a8SetHiddenViewState(1, a8GetHiddenViewState().distance);
     IntOptionScope opt6(6, 0), opt7(7, 0);
     GrowingBuffer expansion;

@@ -125,7 +125,8 @@ int32_t tidy(const double* pieces, int32_t words, double* out, int32_t capacity,
     if (capacity < 0 || takeDoubles(int64_t(capacity) + 1, &work)) return kv::fail(10);
     if (words < 1) return 0;
     if (!fits(pieces, words, 0)) return kv::fail(2);
-    const Projection proj{services().drawingProjType() != 1, services().drawingEyeDistance()};
+    const HiddenViewState view = a8GetHiddenViewState();
+    const Projection proj{view.mode != 1, view.distance};
     const double eps = kernelEps();
     double plane[6];
     if (const int32_t st = piecePlane(pieces, proj, plane); st != 0) return kv::fail(st);

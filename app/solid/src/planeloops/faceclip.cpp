@@ -9,6 +9,7 @@
 #include "hlwa6/segment.h"
 #include "loopkernel.h"
 #include "solid/clip.h"
+#include "solid/dimension.h"
 #include "solid/faceclip.h"
 #include "solid/kinds.h"
 #include "solid/outline.h"
@@ -413,8 +414,8 @@ int32_t clipFace(bool outside, const double* face, const double* region, int32_t
                 for (int64_t p = 0; p < bw; p += recordWords(bridged + p)) {
                     int32_t aw = 0;
                     if (o.w + 1 > room) return kv::fail(1);
-                    const int32_t st = services().a8AdjustMode0(bridged + p, static_cast<int32_t>(recordWords(bridged + p)),
-                                                                out + o.w + 1, static_cast<int32_t>(room - o.w - 1), &aw);
+                    const int32_t st = a8AdjustMode0(bridged + p, static_cast<int32_t>(recordWords(bridged + p)),
+                                                     out + o.w + 1, static_cast<int32_t>(room - o.w - 1), &aw);
                     if (st == 1) return kv::fail(1);
                     out[o.w] = header(kFace, aw);
                     o.w += 1 + aw;

@@ -1,18 +1,18 @@
-// Image files into picture elements: BMP files read directly, PNG files
-// decoded by libpng into 24-bit bitmaps, everything else left to the
-// outside image library, which is not available here.
+// Image files into picture elements: BMP files without compression read
+// directly, JPEG bytes through the converter, everything else through the
+// image library's loaders (all over kvimage, in process).
 #include "forms/imageread.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
+#include "forms/images.h"
 #include "hlwa4/fileio.h"
 #include "hlwaz/status.h"
+#include "kvimage/pixels.h"
 
 namespace {
 
@@ -41,12 +41,10 @@ bool endsWithBmp(const char* path) {
            std::tolower(static_cast<unsigned char>(path[n - 1])) == 'p';
 }
 
-bool endsWithPng(const char* path) {
+// Byte for byte: ".PNG" goes through the general loader.
+bool endsWithLowerPng(const char* path) {
     const size_t n = path ? std::strlen(path) : 0;
-    if (n < 4) return false;
-    std::string ext(path + n - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".png";
+    return n >= 4 && std::strcmp(path + n - 4, ".png") == 0;
 }
 
 int64_t colourEntries(const InfoHeader& h) {
@@ -55,7 +53,7 @@ int64_t colourEntries(const InfoHeader& h) {
     return h.clrUsed != 0 && h.clrUsed < full ? h.clrUsed : full;
 }
 
-int64_t rowBytes(int64_t width, int bits) { return ((width * bits + 31) / 32) * 4; }
+int64_t fullEntries(int32_t bits) { return bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0; }
 
 // An open file number that closes itself.
 class File {
@@ -83,7 +81,7 @@ private:
     bool ok_ = false;
 };
 
-// The headers of a BMP file whose header, colour table and rows lie inside it.
+// The headers of a BMP file whose header lies inside it, with a sound depth and sides.
 bool readHeaders(File& f, int64_t size, InfoHeader* h) {
     char magic[2];
     if (size < kFileHeader + 40 || !f.read(0, magic, 2) || magic[0] != 'B' || magic[1] != 'M') return false;
@@ -95,130 +93,11 @@ bool readHeaders(File& f, int64_t size, InfoHeader* h) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: return false;
     }
-    if (h->width > (1 << 16) || std::abs(h->height) > (1 << 16)) return false;
-    return true;
+    return h->width <= kvimage::kMaxSide && std::abs(h->height) <= kvimage::kMaxSide;
 }
 
-// The plain DIB's size of an uncompressed BMP: header, table, rows.
-int64_t plainSize(const InfoHeader& h) {
-    return 40 + 4 * colourEntries(h) + rowBytes(h.width, h.bitCount) * std::abs(static_cast<int64_t>(h.height));
-}
-
-
-// ---- PNG files ----------------------------------------------------------------------------
-// A PNG file is taken whole into memory (at most kPngFileMost bytes) and
-// decoded from there; pictures beyond 65536 pixels a side or kPngPixelsMost
-// pixels are refused before anything is sized from them.
-constexpr int64_t kPngFileMost = int64_t{1} << 28;
-constexpr int64_t kPngPixelsMost = int64_t{1} << 26;
-
-// libpng's failures end in the caller's setjmp without a word on stderr.
-[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quietWarning(png_structp, png_const_charp) {}
-
-struct PngSource {
-    const uint8_t* data = nullptr;
-    size_t size = 0, at = 0;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* s = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (length > s->size - s->at) png_error(png, "truncated");
-    std::memcpy(out, s->data + s->at, length);
-    s->at += length;
-}
-
-bool loadFile(const char* path, std::vector<uint8_t>* bytes) {
-    File f(path);
-    if (!f.ok()) return false;
-    const int64_t size = f.size();
-    if (size < 8 || size > kPngFileMost) return false;
-    bytes->resize(static_cast<size_t>(size));
-    return f.read(0, bytes->data(), size);
-}
-
-struct PngPicture {
-    int32_t width = 0, height = 0;
-    int64_t stride = 0;
-    int64_t dibBytes() const { return 40 + stride * height; }
-};
-
-// Decodes the file's bytes; with out null only the size is read. The rows go
-// bottom-up as blue, green, red behind a 40-byte header at out.
-bool decodePng(const std::vector<uint8_t>& bytes, PngPicture* picture, uint8_t* out) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    PngSource source{bytes.data(), bytes.size(), 0};
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &source, readFromMemory);
-    png_set_user_limits(png, 1 << 16, 1 << 16);
-    png_read_info(png, info);
-    const int64_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (width <= 0 || height <= 0 || width * height > kPngPixelsMost) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    picture->width = static_cast<int32_t>(width);
-    picture->height = static_cast<int32_t>(height);
-    picture->stride = rowBytes(width, 24);
-    if (!out) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return true;
-    }
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 3) png_error(png, "unexpected row");
-    InfoHeader h{};
-    h.size = 40;
-    h.width = picture->width;
-    h.height = picture->height;
-    h.planes = 1;
-    h.bitCount = 24;
-    h.sizeImage = static_cast<uint32_t>(picture->stride * height);
-    h.xPels = h.yPels = 3780;
-    std::memcpy(out, &h, 40);
-    uint8_t* bits = out + 40;
-    std::memset(bits, 0, static_cast<size_t>(picture->stride * height));
-    // Interlaced files are read in passes over the rows in place.
-    for (int pass = 0; pass < passes; ++pass)
-        for (int64_t y = 0; y < height; ++y) png_read_row(png, bits + (height - 1 - y) * picture->stride, nullptr);
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-int32_t pngInfo(const char* path, int32_t* width, int32_t* height, int32_t* bitsPerPixel, int32_t* rows,
-                int32_t* dibBytes) {
-    std::vector<uint8_t> bytes;
-    PngPicture p;
-    if (!loadFile(path, &bytes) || !decodePng(bytes, &p, nullptr)) return kv::fail(1);
-    if (width) *width = p.width;
-    if (height) *height = p.height;
-    if (bitsPerPixel) *bitsPerPixel = 24;
-    if (rows) *rows = static_cast<int32_t>(p.stride);
-    if (dibBytes) *dibBytes = static_cast<int32_t>(p.dibBytes());
-    return 0;
-}
-
-int32_t pngRead(const char* path, double* buffer, int32_t capacity, int32_t* wordsNeeded) {
-    std::vector<uint8_t> bytes;
-    if (!File(path).ok()) return kv::fail(2);
-    PngPicture p;
-    if (!loadFile(path, &bytes) || !decodePng(bytes, &p, nullptr)) return kv::fail(3);
-    const int64_t needed = (p.dibBytes() + 7) / 8;
-    if (wordsNeeded) *wordsNeeded = static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX));
-    if (capacity < needed || !buffer) return kv::fail(1);
-    if (!decodePng(bytes, &p, reinterpret_cast<uint8_t*>(buffer))) return kv::fail(3);
+int32_t setNeeded(int32_t* wordsNeeded, int64_t words) {
+    if (wordsNeeded) *wordsNeeded = static_cast<int32_t>(std::min<int64_t>(words, INT32_MAX));
     return 0;
 }
 
@@ -228,42 +107,99 @@ extern "C" {
 
 KV_EXPORT int32_t biImageInfo(const char* path, void*, int32_t* width, int32_t* height, int32_t* bitsPerPixel,
                               int32_t* rows, int32_t* dibBytes) {
-    if (endsWithPng(path)) return pngInfo(path, width, height, bitsPerPixel, rows, dibBytes);
-    if (!endsWithBmp(path)) return kv::fail(5);
-    File f(path);
-    InfoHeader h;
-    if (!f.ok() || !readHeaders(f, f.size(), &h)) return kv::fail(1);
-    if (width) *width = h.width;
-    if (height) *height = h.height;
-    if (bitsPerPixel) *bitsPerPixel = h.bitCount;
-    if (rows) *rows = static_cast<int32_t>(rowBytes(h.width, h.bitCount));
-    if (dibBytes) *dibBytes = static_cast<int32_t>(plainSize(h));
+    IkLibrary& ik = bxIkLibrary();
+    if (!ik.fileType()) biLoadIKLib();
+    if (!ik.fileType()) return kv::fail(5);
+    // The library fills 1064 bytes; callers of the library reserve 1072.
+    alignas(8) uint8_t info[1072] = {};
+    if (!path || ik.fileType()(path, 0, info) == 0) return kv::fail(1);
+    int16_t bits = 0;
+    int32_t w = 0, h = 0, rowBytes = 0, image = 0;
+    std::memcpy(&bits, info, 2);
+    std::memcpy(&w, info + 12, 4);
+    std::memcpy(&h, info + 16, 4);
+    std::memcpy(&rowBytes, info + 20, 4);
+    std::memcpy(&image, info + 24, 4);
+    if (width) *width = w;
+    if (height) *height = h;
+    if (bitsPerPixel) *bitsPerPixel = bits;
+    if (rows) *rows = rowBytes;
+    const int64_t padded = (int64_t{rowBytes} + 3) / 4 * 4 * std::abs(int64_t{h});
+    const int64_t total = 40 + 4 * fullEntries(bits) + std::max<int64_t>(image, padded);
+    if (dibBytes) *dibBytes = static_cast<int32_t>(std::min<int64_t>(total, INT32_MAX));
     return 0;
 }
 
-KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capacity, int32_t* wordsNeeded) {
-    if (endsWithPng(path)) return pngRead(path, buffer, capacity, wordsNeeded);
-    if (!endsWithBmp(path)) {
-        // Other files need the outside library: its size query already fails.
-        return kv::fail(3);
-    }
-    File f(path);
-    if (!f.ok()) return kv::fail(2);
-    const int64_t size = f.size();
-    const int64_t needed = (size + 7) / 8;
-    if (wordsNeeded) *wordsNeeded = static_cast<int32_t>(std::min<int64_t>(needed, INT32_MAX));
-    if (capacity < needed) return kv::fail(1);
+KV_EXPORT int32_t biLoadWithIK(const char* path, double* buffer, int32_t capacity, int32_t* wordsNeeded) {
+    IkLibrary& ik = bxIkLibrary();
+    const bool png = endsWithLowerPng(path);
+    if (png ? !ik.pngFileLoad() : !ik.fileLoad()) biLoadIKLib();
+    if (png ? !ik.pngFileLoad() : !ik.fileLoad()) return kv::fail(3);
+    uint8_t out1 = 0, out2 = 0, out3 = 0;
+    void* block =
+        png ? ik.pngFileLoad()(path, 2, 0, &out1, &out2, &out3) : ik.fileLoad()(path, 0, 0, 0, 0, &out1, &out2, &out3);
+    if (!block) return kv::fail((ik.errorStatus() ? ik.errorStatus()() : 0) * 1000 + 2);
     InfoHeader h;
-    if (!readHeaders(f, size, &h)) return kv::fail(3);
-    // A compressed file needs the outside library to become a plain DIB.
-    if (h.compression != 0) return kv::fail(3);
-    const int64_t rest = size - kFileHeader - 40;
-    const int64_t table = static_cast<int64_t>(h.size) - 40 + 4 * colourEntries(h);
-    if (rest < table + rowBytes(h.width, h.bitCount) * std::abs(static_cast<int64_t>(h.height))) return kv::fail(3);
-    auto* bytes = reinterpret_cast<char*>(buffer);
-    std::memcpy(bytes, &h, 40);
-    if (!f.read(kFileHeader + 40, bytes + 40, rest)) return kv::fail(3);
-    return 0;
+    std::memcpy(&h, block, 40);
+    const int64_t size = int64_t{h.size} + 4 * fullEntries(h.bitCount) + h.sizeImage;
+    const int64_t needed = (size + 7) / 8;
+    int32_t status = 0;
+    setNeeded(wordsNeeded, needed);
+    if (capacity < needed || !buffer) status = 1;
+    else std::memcpy(buffer, block, static_cast<size_t>(size));
+    if (ik.freeMemory()) ik.freeMemory()(block);
+    return status ? kv::fail(status) : 0;
+}
+
+KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capacity, int32_t* wordsNeeded) {
+    const bool bmp = endsWithBmp(path);
+    if (bmp) {
+        File f(path);
+        if (!f.ok()) return kv::fail(2);
+        const int64_t size = f.size();
+        setNeeded(wordsNeeded, (size + 7) / 8);
+        if (capacity < (size + 7) / 8 || !buffer) return kv::fail(1);
+        InfoHeader h;
+        if (!readHeaders(f, size, &h)) return kv::fail(3);
+        if (h.compression == 0) {
+            // The file's own header and (possibly short) colour table are kept.
+            const int64_t rest = size - kFileHeader - 40;
+            const int64_t table = static_cast<int64_t>(h.size) - 40 + 4 * colourEntries(h);
+            const int64_t rows = kvimage::rowBytes(h.width, h.bitCount) * std::abs(static_cast<int64_t>(h.height));
+            if (rest < table + rows) return kv::fail(3);
+            auto* bytes = reinterpret_cast<char*>(buffer);
+            std::memcpy(bytes, &h, 40);
+            if (!f.read(kFileHeader + 40, bytes + 40, rest)) return kv::fail(3);
+            return 0;
+        }
+    }
+    int32_t width = 0, height = 0, bits = 0, dibBytes = 0;
+    if (biImageInfo(path, nullptr, &width, &height, &bits, nullptr, &dibBytes) != 0) return kv::fail(3);
+    const int64_t needed = (int64_t{dibBytes} + 7) / 8;
+    setNeeded(wordsNeeded, needed);
+    if (capacity < needed || !buffer) return kv::fail(1);
+    const InfoHeader header{
+        40, width, height, 1, static_cast<uint16_t>(bits), 0, static_cast<uint32_t>(dibBytes - 40), 3780, 3780, 0, 0};
+    std::memcpy(buffer, &header, 40);
+    std::vector<uint8_t> bytes;
+    {
+        File f(path);
+        if (!f.ok()) return kv::fail(2);
+        const int64_t size = f.size();
+        const int64_t from = bmp ? kFileHeader : 0;
+        if (size < from || size > kvimage::kMaxFileBytes) return kv::fail(3);
+        bytes.resize(static_cast<size_t>(size - from));
+        if (!f.read(from, bytes.data(), size - from)) return kv::fail(3);
+    }
+    int32_t n = 0;
+    const int32_t saved = azerr;
+    if (biJpeg2Bitmap(bytes.data(), static_cast<int32_t>(bytes.size()), reinterpret_cast<uint8_t*>(buffer) + 40, &n) ==
+        0) {
+        setNeeded(wordsNeeded, (int64_t{n} + 7) / 8 + 5);
+        return 0;
+    }
+    azerr = saved;
+    return biLoadWithIK(path, buffer, capacity, wordsNeeded);
 }
 
 KV_EXPORT int32_t biReadImage(const char* path, double* element, int32_t capacity, int32_t* words) {

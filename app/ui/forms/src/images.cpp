@@ -19,7 +19,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
-#include "kvsys/dynlib.h"
+#include "kvimage/ik.h"
 #include "kvsys/memory.h"
 #include "kvui/controls.h"
 #include "kvui/gdi.h"
@@ -31,11 +31,6 @@
 
 namespace {
 
-constexpr const char* kIkNames[16] = {
-    "IKFileType", "IKFileLoad",     "IKJpegFileSave", "IKBmpFileSave", "IKPngFileSaveEx", "IKPngFileLoadEx",
-    "IKTiffFileSave", "IKConvertColor", "IKCanvas",   "IKResizeEx",    "IKLayerEx",       "IKCutRectImage",
-    "IKRotationEx", "IKFreeMemory",   "IKCreateImage", "IKGetErrorStatus"};
-constexpr char kIkLibraryName[] = "hlwIK64.DLL";
 constexpr int32_t kBitmapElement = 110;
 constexpr int32_t kPictureWords = 64000;
 
@@ -155,9 +150,17 @@ bool bxDibTo24(const void* dib, size_t available, std::vector<uint8_t>* out) {
     return expandTo24(static_cast<const uint8_t*>(dib), available, out);
 }
 
-void bxUnloadIkLibrary() {
-    if (kv::forms::formsState().ik.module) kvsys::unloadLibrary(kv::forms::formsState().ik.module);
-    kv::forms::formsState().ik = IkLibrary{};
+namespace {
+int32_t emptiedSlot = -1;
+}
+
+void bxUnloadIkLibrary() { kv::forms::formsState().ik = IkLibrary{}; }
+
+bool bxIkSlotEmptied(int32_t slot) { return slot == emptiedSlot; }
+
+void bxIkEmptySlotForTests(int32_t slot) {
+    emptiedSlot = slot;
+    bxUnloadIkLibrary();
 }
 
 size_t bxPackedDibSize(const void* dib, size_t available) {
@@ -181,14 +184,17 @@ size_t bxPackedDibSize(const void* dib, size_t available) {
 extern "C" {
 
 KV_EXPORT void biLoadIKLib(void) {
-    if (kv::forms::formsState().ik.module) return;
-    // By its fixed name from the program folder only (kvsys::loadLibrary takes no path).
-    kv::forms::formsState().ik.module = kvsys::loadLibrary(kIkLibraryName);
-    if (!kv::forms::formsState().ik.module) return;
+    IkLibrary& ik = kv::forms::formsState().ik;
+    if (ik.bound) return;
+    void* all[16] = {};
+    kvimage::ik::bindAll(all);
     for (int i = 0; i < 16; ++i)
-        if (!kv::forms::formsState().ik.entries[i]) kv::forms::formsState().ik.entries[i] = kvsys::librarySymbol(kv::forms::formsState().ik.module, kIkNames[i]);
-    if (!kv::forms::formsState().ik.entries[15]) kv::forms::formsState().ik.entries[15] = kvsys::librarySymbol(kv::forms::formsState().ik.module, kIkNames[15]);
+        if (!ik.entries[i] && i != emptiedSlot) ik.entries[i] = all[i];
+    ik.bound = true;
 }
+
+KV_EXPORT void biReleaseIKLib(void) { bxUnloadIkLibrary(); }
+KV_EXPORT void biUnloadImageLibrary(void) { bxUnloadIkLibrary(); }
 
 KV_EXPORT void bxImageListCreate(ImageListHandle* list, int32_t width, int32_t height, uint32_t flags) {
     ajwImageListCreate(list, width, height, flags);
@@ -268,7 +274,7 @@ KV_EXPORT void bxDibWords(int32_t bitsPerPixel, int32_t width, int32_t height, i
 KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_t width, int32_t height,
                                     const int32_t* background, void** result) {
     *result = nullptr;
-    if (!kv::forms::formsState().ik.module) biLoadIKLib();
+    biLoadIKLib();
     if (!kv::forms::formsState().ik.createImage() || !kv::forms::formsState().ik.layerEx() || !kv::forms::formsState().ik.freeMemory()) return kv::fail(5);
     const auto* source = static_cast<const uint8_t*>(dibBlock);
     const size_t sourceSize = bxPackedDibSize(source, SIZE_MAX / 2);
@@ -342,7 +348,7 @@ KV_EXPORT int32_t bxDibOnCanvas(const void* dib, int32_t x, int32_t y, int32_t w
 KV_EXPORT int32_t bxRotateBitmapElement(int32_t quarterTurns, const double* element, double* out, int32_t capacity,
                                         int32_t* words) {
     if (words) *words = 0;
-    if (!kv::forms::formsState().ik.module) biLoadIKLib();
+    biLoadIKLib();
     if (!kv::forms::formsState().ik.rotationEx() || !kv::forms::formsState().ik.freeMemory()) return kv::fail(5);
     const int32_t count = kv::db::headerCount(element);
     if (count < 5) return kv::fail(2);

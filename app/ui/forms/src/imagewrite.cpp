@@ -1,181 +1,146 @@
-// Picture elements written as BMP or PNG files.
+// Picture elements written as image files through the image library's save entries.
 #include "forms/imagewrite.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "hlwa4/fileio.h"
+#include "forms/images.h"
 #include "hlwaz/status.h"
+#include "kvimage/pixels.h"
+#include "kvsys/memory.h"
+#include "window/process_host.h"
 
 namespace {
 
-struct Bitmap {
-    const uint8_t* dib = nullptr;  // the 40-byte header
-    const uint8_t* bits = nullptr;
-    int32_t width = 0, height = 0, bits_per_pixel = 0;
-    int64_t stride = 0, bytes = 0;  // the DIB's bytes: header and rows
-    bool topDown = false;
+struct Block {
+    void* p = nullptr;
+    ~Block() { kvsys::globalFree(p); }
+};
+struct LibraryBlock {
+    void* p = nullptr;
+    ~LibraryBlock() {
+        if (p && bxIkLibrary().freeMemory()) bxIkLibrary().freeMemory()(p);
+    }
 };
 
-int32_t get32(const uint8_t* p)
-{
-    int32_t v = 0;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-int16_t get16(const uint8_t* p)
-{
-    int16_t v = 0;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-// The element's bitmap when it holds together within words.
-bool bitmapOf(const double* element, int32_t words, Bitmap* b)
-{
-    if (!element || words < 6) return false;
-    int32_t head[2];
-    std::memcpy(head, element, sizeof head);
-    if (head[0] != 110 || head[1] < 5 || head[1] > words - 1) return false;
-    const auto* dib = reinterpret_cast<const uint8_t*>(element + 1);
-    const int64_t room = int64_t{head[1]} * 8;
-    const int32_t size = get32(dib), width = get32(dib + 4), height = get32(dib + 8);
-    const int16_t planes = get16(dib + 12), bits = get16(dib + 14);
-    const int32_t compression = get32(dib + 16);
-    if (size != 40 || planes != 1 || compression != 0 || (bits != 24 && bits != 32)) return false;
-    if (width <= 0 || width > (1 << 16) || height == 0 || height == INT32_MIN || std::abs(height) > (1 << 16))
-        return false;
-    b->dib = dib;
-    b->bits = dib + 40;
-    b->width = width;
-    b->height = std::abs(height);
-    b->topDown = height < 0;
-    b->bits_per_pixel = bits;
-    b->stride = ((int64_t{width} * bits + 31) / 32) * 4;
-    b->bytes = 40 + b->stride * b->height;
-    return b->bytes <= room;
-}
-
-// Row y of the picture counted from the top.
-const uint8_t* rowFromTop(const Bitmap& b, int32_t y)
-{
-    return b.bits + (b.topDown ? y : b.height - 1 - y) * b.stride;
-}
-
-bool writeFile(const char* name, const std::vector<uint8_t>& bytes)
-{
-    int32_t number = 0;
-    if (m_aicopn0(name, "O", "OVER", &number) != 0) return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < bytes.size();) {
-        const size_t n = std::min<size_t>(bytes.size() - at, size_t{1} << 30);
-        ok = m_aicwr(number, bytes.data() + at, static_cast<int32_t>(n)) == 0;
-        at += n;
-    }
-    ok = m_aiccls0(number) == 0 && ok;
-    // The delete takes patterns: a name holding one is left as it is.
-    if (!ok && !std::strpbrk(name, "*?")) m_aicdel(name);
-    return ok;
-}
-
-void put32(std::vector<uint8_t>& v, size_t at, int32_t x) { std::memcpy(v.data() + at, &x, 4); }
-
-bool saveBmp(const char* name, const Bitmap& b)
-{
-    constexpr size_t kFileHeader = 14;
-    std::vector<uint8_t> file(kFileHeader + static_cast<size_t>(b.bytes), 0);
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(file, 2, static_cast<int32_t>(file.size()));
-    put32(file, 10, static_cast<int32_t>(kFileHeader + 40));
-    std::memcpy(file.data() + kFileHeader, b.dib, static_cast<size_t>(b.bytes));
-    put32(file, kFileHeader + 20, static_cast<int32_t>(b.stride * b.height));
-    return writeFile(name, file);
-}
-
-// libpng's failures end in the caller's setjmp without a word on stderr.
-[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void quietWarning(png_structp, png_const_charp) {}
-
-void appendBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool savePng(const char* name, const Bitmap& b)
-{
-    std::vector<uint8_t> bytes;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row(static_cast<size_t>(b.width) * 3);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &bytes, appendBytes, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(b.width), static_cast<png_uint_32>(b.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int step = b.bits_per_pixel / 8;
-    for (int32_t y = 0; y < b.height; ++y) {
-        const uint8_t* src = rowFromTop(b, y);
-        for (int32_t x = 0; x < b.width; ++x) {
-            // DIB pixels are blue, green, red.
-            row[static_cast<size_t>(x) * 3 + 0] = src[x * step + 2];
-            row[static_cast<size_t>(x) * 3 + 1] = src[x * step + 1];
-            row[static_cast<size_t>(x) * 3 + 2] = src[x * step + 0];
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return writeFile(name, bytes);
-}
-
-int32_t typeOfName(const char* name)
-{
+int32_t typeOfName(const char* name) {
     const size_t n = name ? std::strlen(name) : 0;
-    if (n < 4) return 0;
+    if (n < 4) return -1;
     std::string ext(name + n - 4);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".bmp") return kImageBmp;
     if (ext == ".jpg") return kImageJpeg;
     if (ext == ".tif") return kImageTiff;
     if (ext == ".png") return kImagePng;
-    return 0;
+    return -1;
 }
 
-int32_t save(int32_t type, const char* name, const double* element, int32_t words)
-{
-    if (type == kImageJpeg || type == kImageTiff) return kv::fail(5);
-    Bitmap b;
-    if (!name || !bitmapOf(element, words, &b)) return kv::fail(3);
-    const bool ok = type == kImageBmp ? saveBmp(name, b) : savePng(name, b);
-    return ok ? 0 : kv::fail(4);
+// The element's DIB when it holds together within words: a plain picture.
+bool dibOf(const double* element, int32_t words, kvimage::Bytes* dib) {
+    if (!element || words < 6) return false;
+    int32_t head[2];
+    std::memcpy(head, element, sizeof head);
+    if (head[0] != 110 || head[1] < 5 || head[1] > words - 1) return false;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(element + 1);
+    kvimage::DibLayout l;
+    if (!kvimage::dibLayout(bytes, static_cast<size_t>(head[1]) * 8, &l)) return false;
+    dib->assign(bytes, bytes + l.total);
+    return true;
 }
 
 }  // namespace
 
 extern "C" {
 
-KV_EXPORT int32_t biSaveImageByExt(const char* name, const double* element, int32_t words, const void*)
-{
-    const int32_t type = typeOfName(name);
-    if (type == 0) return kv::fail(1);
-    return save(type, name, element, words);
+KV_EXPORT int32_t bifsav(int32_t type, const char* name, const double* element, int32_t words,
+                         const int32_t* parameters, int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount) {
+    if (keyCount) *keyCount = 0;
+    if (type < kImageBmp || type > kImagePng) return kv::fail(2);
+    kvimage::Bytes dib;
+    if (!name || !dibOf(element, words, &dib)) return kv::fail(1);
+    kvimage::DibLayout l;
+    kvimage::dibLayout(dib.data(), dib.size(), &l);
+    const bool keepAlpha = type == kImagePng && l.bits == 32 && paletteMode == 0;
+    kvimage::Bgra key;
+    bool keyed = false;
+    if (l.bits == 32 && (type == kImageJpeg || (type == kImagePng && !keepAlpha))) {
+        keyed = kvimage::firstClearPixel(dib.data(), dib.size(), &key);
+        dib = kvimage::to24(dib.data(), dib.size());
+        if (dib.empty()) return kv::fail(1);
+    }
+    IkLibrary& ik = bxIkLibrary();
+    biLoadIKLib();
+    Block block{kvsys::globalAlloc(dib.size())};
+    if (!block.p) return kv::fail(1);
+    std::memcpy(block.p, dib.data(), dib.size());
+    LibraryBlock reduced;
+    void* picture = block.p;
+    if (keyed && paletteMode != 0) {
+        if (!ik.convertColor()) return kv::fail(5);
+        uint8_t a = 0, b = 0, c = 0;
+        reduced.p = ik.convertColor()(block.p, 8, 0, 0, 0, 0, &a, &b, &c);
+        if (reduced.p) picture = reduced.p;
+        const auto* d = static_cast<const uint8_t*>(picture);
+        uint16_t bits = 0;
+        std::memcpy(&bits, d + 14, 2);
+        if (bits == 8) {
+            int32_t count = 0;
+            auto near = [](uint8_t x, uint8_t y) { return std::abs(int{x} - int{y}) <= 5; };
+            for (int32_t i = 0; i < 256; ++i) {
+                const uint8_t* q = d + 40 + 4 * i;
+                if (near(q[0], key.b) && near(q[1], key.g) && near(q[2], key.r) && keyIndices) keyIndices[count++] = i;
+            }
+            if (keyCount) *keyCount = count;
+        }
+    }
+    const int32_t parameter = parameters ? parameters[0] : 0;
+    const int32_t quality = parameters ? parameters[1] : biGetJpegQuality();
+    uint8_t a = 0, b = 0, c = 0, d = 0;
+    int32_t written = 0;
+    switch (type) {
+    case kImageBmp:
+        if (!ik.bmpFileSave()) return kv::fail(5);
+        written = ik.bmpFileSave()(name, picture, parameter, 0, &a, &b, &c);
+        break;
+    case kImageJpeg:
+        if (!ik.jpegFileSave()) return kv::fail(5);
+        written = ik.jpegFileSave()(name, picture, parameter, quality, 1, "com", 0, &a, &b, &c);
+        break;
+    case kImageTiff:
+        if (!ik.tiffFileSave()) return kv::fail(5);
+        written = ik.tiffFileSave()(name, picture, parameter, 0, 0, "com", 0, 0, &a, &b, &c);
+        break;
+    default:
+        if (!ik.pngFileSave()) return kv::fail(5);
+        written = ik.pngFileSave()(name, picture, 0, keyed ? 1 : 0, key.r, key.g, key.b, keepAlpha ? 1 : 0, &d, 0, &a,
+                                   &b, &c);
+        break;
+    }
+    if (written == 0) {
+        if (ik.errorStatus()) ik.errorStatus()();
+        return kv::fail(6);
+    }
+    return 0;
 }
 
-KV_EXPORT int32_t bifsav(int32_t type, const char* name, const double* element, int32_t words, const void*)
-{
-    if (type < kImageBmp || type > kImagePng) return kv::fail(2);
-    return save(type, name, element, words);
+KV_EXPORT int32_t bifsavByName(const char* name, const double* element, int32_t words, const int32_t* parameters,
+                               int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount) {
+    const int32_t type = typeOfName(name);
+    if (type < 0) {
+        if (keyCount) *keyCount = 0;
+        return kv::fail(5);
+    }
+    return bifsav(type, name, element, words, parameters, paletteMode, keyIndices, keyCount);
+}
+
+KV_EXPORT int32_t biSaveImageByExt(const char* name, const double* element, int32_t words, const void*) {
+    const int32_t parameters[2] = {0, biGetJpegQuality()};
+    int32_t count = 0;
+    return bifsavByName(name, element, words, parameters, 0, nullptr, &count);
 }
 
 }  // extern "C"

@@ -230,26 +230,16 @@ TEST_F(ImageLists, PicturesGoInAs24BitsAndMissingOnesOnlyAddTheComboEntry) {
 
 class ImageLibrary : public ::testing::Test {
 protected:
-    void TearDown() override {
-        bxUnloadIkLibrary();
-        kvsys::setLibraryFolder("");
-    }
+    void TearDown() override { bxIkEmptySlotForTests(-1); }
 };
 
-TEST_F(ImageLibrary, ComposeAndTurnWithTheLibraryAndFiveWithoutIt) {
-    kvtest::TempDir empty;
-    kvsys::setLibraryFolder(empty.path().string());
-    bxUnloadIkLibrary();
+TEST_F(ImageLibrary, ComposeAndTurnInProcessAndFiveWithoutTheirFunction) {
     const std::vector<uint8_t> red = dib(2, 1, 24, 0xFF0000);
     std::vector<uint8_t> out(200, 0);
     const int32_t blue[3] = {0, 0, 255};
-    EXPECT_EQ(bxDibOnCanvas(red.data(), 1, 1, 4, 3, blue, out.data()), 5);
     const Words e = element(red);
     Words turned(64, 0.0);
     int32_t words = 0;
-    EXPECT_EQ(bxRotateBitmapElement(1, e.data(), turned.data(), 64, &words), 5);
-#ifdef KV_TEST_IK_FOLDER
-    kvsys::setLibraryFolder(KV_TEST_IK_FOLDER);
     ASSERT_EQ(bxDibOnCanvas(red.data(), 1, 1, 4, 3, blue, out.data()), 0);
     EXPECT_EQ(colourAt(out.data(), 0, 0), 0x0000FFu);
     EXPECT_EQ(colourAt(out.data(), 1, 1), 0xFF0000u);
@@ -263,7 +253,10 @@ TEST_F(ImageLibrary, ComposeAndTurnWithTheLibraryAndFiveWithoutIt) {
     EXPECT_EQ(size[0], 1);
     EXPECT_EQ(size[1], 2);
     EXPECT_EQ(bxRotateBitmapElement(1, e.data(), turned.data(), 3, &words), 1) << "too small";
-#endif
+    bxIkEmptySlotForTests(10);  // IKLayerEx
+    EXPECT_EQ(bxDibOnCanvas(red.data(), 1, 1, 4, 3, blue, out.data()), 5);
+    bxIkEmptySlotForTests(12);  // IKRotationEx
+    EXPECT_EQ(bxRotateBitmapElement(1, e.data(), turned.data(), 64, &words), 5);
 }
 
 }  // namespace

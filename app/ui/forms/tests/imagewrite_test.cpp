@@ -121,7 +121,10 @@ TEST(ImageWrite, PicturesRoundTripThroughBmpAndPngFiles) {
     // By type: the name's extension is not read.
     const std::vector<double> e = element(3, 2, 24, false, kSix);
     const std::string typed = dir.file("typed.bin");
-    ASSERT_EQ(bifsav(kImagePng, typed.c_str(), e.data(), static_cast<int32_t>(e.size()), nullptr), 0);
+    int32_t keys = -1;
+    ASSERT_EQ(bifsav(kImagePng, typed.c_str(), e.data(), static_cast<int32_t>(e.size()), nullptr, 0, nullptr, &keys),
+              0);
+    EXPECT_EQ(keys, 0);
     FILE* f = std::fopen(typed.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     unsigned char magic[4] = {};
@@ -150,9 +153,8 @@ TEST(ImageWrite, DamagedElementsUnknownKindsAndUnwritableFilesAreRefused) {
         const std::vector<double>* e;
         int32_t status;
     } cases[] = {
-        {"a.jpg", &good, 5}, {"a.TIF", &good, 5}, {"a.gif", &good, 1}, {"png", &good, 1},
-        {"s.bmp", &short_, 3}, {"r.png", &rle, 3}, {"w.bmp", &wide, 3}, {"b.png", &sixteen, 3},
-        {"missing/folder/a.bmp", &good, 4},
+        {"a.gif", &good, 5}, {"png", &good, 5},   {"s.bmp", &short_, 1},
+        {"r.png", &rle, 1},  {"w.bmp", &wide, 1}, {"missing/folder/a.bmp", &good, 6},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file(c.name);
@@ -163,15 +165,21 @@ TEST(ImageWrite, DamagedElementsUnknownKindsAndUnwritableFilesAreRefused) {
         EXPECT_FALSE(std::filesystem::exists(path)) << "nothing left: " << c.name;
     }
     azerr = 0;
-    EXPECT_EQ(bifsav(7, dir.file("x.bmp").c_str(), good.data(), static_cast<int32_t>(good.size()), nullptr), 2);
+    int32_t keys = -1;
+    EXPECT_EQ(bifsav(4, dir.file("x.bmp").c_str(), good.data(), static_cast<int32_t>(good.size()), nullptr, 0, nullptr,
+                     &keys),
+              2);
     EXPECT_EQ(azerr, 2);
-    EXPECT_EQ(bifsav(kImageJpeg, dir.file("x.bmp").c_str(), good.data(), static_cast<int32_t>(good.size()), nullptr),
-              5);
+    EXPECT_EQ(keys, 0);
+    // A 16-bit picture is sound: it is written (as BMP at its depth).
+    EXPECT_EQ(
+        biSaveImageByExt(dir.file("b.bmp").c_str(), sixteen.data(), static_cast<int32_t>(sixteen.size()), nullptr), 0);
 }
 
 // Grey, grey with alpha at 16 bits, a palette of 2-bit indexes, colour with
-// alpha and an interlaced file all come as 24-bit bitmaps of their colours.
-TEST(ImageWrite, PngFilesOfEveryColourTypeReadAsTwentyFourBits) {
+// alpha and an interlaced file all come as bitmaps of their colours: 32
+// bits for the files with alpha, else 24.
+TEST(ImageWrite, PngFilesOfEveryColourTypeReadAsTheirColours) {
     kvtest::TempDir dir;
     struct Case {
         const char* name;
@@ -198,8 +206,9 @@ TEST(ImageWrite, PngFilesOfEveryColourTypeReadAsTwentyFourBits) {
                  c.type == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{});
         int32_t w = 0, h = 0, bits = 0, row = 0, bytes = 0;
         ASSERT_EQ(biImageInfo(path.c_str(), nullptr, &w, &h, &bits, &row, &bytes), 0) << c.name;
-        EXPECT_EQ(bits, 24) << c.name;
-        EXPECT_EQ(row, ((w * 24 + 31) / 32) * 4) << c.name;
+        const int32_t depth = (c.type & PNG_COLOR_MASK_ALPHA) ? 32 : 24;
+        EXPECT_EQ(bits, depth) << c.name;
+        EXPECT_EQ(row, ((w * depth + 31) / 32) * 4) << c.name;
         EXPECT_EQ(bytes, 40 + row * h) << c.name;
         int32_t status = -1;
         const std::vector<double> back = readBack(path, &status);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/entrylist.h"
 #include "db/fields.h"
 #include "db/kindtables.h"
@@ -67,10 +68,9 @@ std::string recordName(int32_t record, bool named)
 // One attribute value as the label shows it; false when it cannot be read.
 bool attributeText(int32_t item, std::string& out)
 {
-    const MenusServices& s = bnMenusServices();
     uint8_t bytes[kAyLabel] = {};
     int32_t type = 0, length = 0;
-    if (s.attributeValue(item, &type, bytes, kAyLabel, &length) != 0) return false;
+    if (kv::attributes::api().attributeItemValue(item, &type, bytes, kAyLabel, &length) != 0) return false;
     length = std::clamp(length, 0, int32_t{kAyLabel});
     char text[64];
     if (type == 1 && length >= 4) {
@@ -95,10 +95,9 @@ bool attributeText(int32_t item, std::string& out)
 
 std::string attributeName(int32_t item)
 {
-    const MenusServices& s = bnMenusServices();
     char name[kAyLabel];
     int32_t length = 0;
-    if (s.attributeName(item, name, kAyLabel, &length) != 0) return {};
+    if (kv::attributes::api().attributeName(item, name, kAyLabel, &length) != 0) return {};
     return trimmed(name, static_cast<size_t>(std::clamp(length, 0, int32_t{kAyLabel})));
 }
 

@@ -46,19 +46,6 @@ int32_t defaultReadKeyinLine(const char*, const char*, const char*, int32_t, cha
     return 1;
 }
 
-int32_t defaultAttributeName(int32_t, char*, int32_t, int32_t* length)
-{
-    if (length) *length = 0;
-    return 1;
-}
-
-int32_t defaultAttributeValue(int32_t, int32_t* type, uint8_t*, int32_t, int32_t* length)
-{
-    if (type) *type = 0;
-    if (length) *length = 0;
-    return 1;
-}
-
 int32_t defaultAqPoint(int32_t* event, int32_t* pick)
 {
     int32_t n = 0, code = 0;
@@ -137,8 +124,6 @@ MenusServices defaults()
     s.rootList = defaultRootList;
     s.expandPixels = defaultExpandPixels;
     s.readKeyinLine = defaultReadKeyinLine;
-    s.attributeName = defaultAttributeName;
-    s.attributeValue = defaultAttributeValue;
     s.viewWindowCount = [] { return int32_t{0}; };
     s.updateClientRect = [] {};
     s.restoreLayerPanel = [](int32_t, int32_t, const int32_t*, int32_t) {};
@@ -164,8 +149,6 @@ MenusServices defaults()
     X(inputMode, 7)         \
     X(toggleInputMode, 7)   \
     X(rootList, 7)          \
-    X(attributeName, 43)    \
-    X(attributeValue, 43)   \
     X(viewWindowCount, 20)  \
     X(updateClientRect, 29) \
     X(restoreLayerPanel, 30)

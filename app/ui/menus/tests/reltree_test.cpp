@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/relations.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
@@ -56,6 +57,7 @@ protected:
     void TearDown() override
     {
         bnSetMenusServices(nullptr);
+        kv::lateTable<AttributesApi>().install(nullptr);
         WindowedMenus::TearDown();
     }
     static int32_t entity(const char* name = nullptr)
@@ -141,10 +143,10 @@ TEST_F(RelationRows, RecordLabels)
     EXPECT_EQ(label(plain), "  KER(" + std::to_string(plain) + ")");
 
     // Named-slot mode: the attribute values of the record relation 6 reaches.
-    MenusServices s = bnMenusServices();
-    s.attributeValue = attributeValue;
+    AttributesApi s{};
+    s.attributeItemValue = attributeValue;
     s.attributeName = attributeName;
-    bnSetMenusServices(&s);
+    kv::lateTable<AttributesApi>().install(&s);
     const int32_t holder = figure(3, 0, {501, 0, 502, 0, 503, 0});
     m_a4l(plain, 6, holder, 0);
     ayNamedSlotMode = 1;

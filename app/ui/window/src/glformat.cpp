@@ -204,7 +204,10 @@ KV_EXPORT void ajwCreateContext(HDC dc, kvui::HGLRC* context) {
     if (*context) ajwTakeStateLists();
 }
 
-KV_EXPORT int32_t ajwDeleteContext(kvui::HGLRC context) { return kvui::wglDeleteContext(context); }
+KV_EXPORT int32_t ajwDeleteContext(kvui::HGLRC context) {
+    ajwForgetContextLists(context);
+    return kvui::wglDeleteContext(context);
+}
 
 KV_EXPORT int32_t ajwMakeCurrent(HDC dc, kvui::HGLRC context) {
     GlAttrState& a = ajwAttrState();

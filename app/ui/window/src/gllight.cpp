@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+#include "hlwaz/status.h"
+#include "materials/api.h"
 #include "window/gllight.h"
 #include "window/glservices.h"
 
@@ -25,8 +27,11 @@ template <class T> T at(const void* base, size_t byteOffset) {
 
 bool tableColour(int32_t number, float out[3]) {
     int32_t rgb[3];
-    const auto f = ajwGlServices().paletteColors;
-    if (!f || f("NORIXCOL", number, 1, rgb) != 0) return false;
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", number, 1, rgb) != 0) {
+        azerr = status;  // the caller keeps its colour
+        return false;
+    }
     for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(rgb[i]) / 255.0f;
     return true;
 }
@@ -145,7 +150,7 @@ KV_EXPORT void ajwSetMaterial(const int32_t* records, int32_t length) {
                 a.textureOn = 1;
                 a.textureNumber = w[0];
                 a.textureObject = 0;
-                if (sv.loadTexture) sv.loadTexture(1, w[0], &a.textureObject);
+                kv::materials::api().bcLoadTexture(1, w[0], &a.textureObject);
             }
             break;
         case 83:
@@ -172,10 +177,10 @@ KV_EXPORT void ajwSetMaterial(const int32_t* records, int32_t length) {
 
     if (lastColour && !noList && a.colour[3] == 1.0f && !materialApplied && ajwRendererState().recording) {
         if (lastColour[0] != 0) {
-            if (sv.colourMaterialList) a.colourList = sv.colourMaterialList(lastColour[1]);
-        } else if (sv.rgbMaterialList) {
-            a.colourList = sv.rgbMaterialList(at<float>(lastColour, 4), at<float>(lastColour, 8),
-                                              at<float>(lastColour, 12));
+            a.colourList = kv::materials::api().bcColorList(lastColour[1]);
+        } else {
+            const float rgb[3] = {at<float>(lastColour, 4), at<float>(lastColour, 8), at<float>(lastColour, 12)};
+            a.colourList = kv::materials::api().bcRgbColorList(rgb);
         }
     }
 }

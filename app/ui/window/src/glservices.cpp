@@ -18,11 +18,6 @@ namespace {
     X(mouseMovePending, 17)                                                 \
     X(rendererState, 17)                                                    \
     X(forgetCachedWords, 17)                                                \
-    X(paletteColors, 35)                                                    \
-    X(colourMaterialList, 35)                                               \
-    X(rgbMaterialList, 35)                                                  \
-    X(stipplePattern, 35)                                                   \
-    X(loadTexture, 35)                                                      \
     X(allocFixedId, 20)                                                     \
     X(viewCopy, 29)                                                         \
     X(printing, 41)                                                         \
@@ -32,7 +27,7 @@ namespace {
     X(expand, 16)                                                           \
     X(stream2Back, 18)                                                      \
     /* needed only by the colour background's figure (bcApplyBackColors) */ \
-    X(backFigure, 35)
+    X(backFigure, 15)
 }  // namespace
 
 // Every entry starts null: the wrappers answer a missing one themselves.

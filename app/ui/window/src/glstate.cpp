@@ -10,10 +10,13 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <array>
 #include <cstring>
+#include <map>
 
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
+#include "materials/api.h"
 #include "window/gllight.h"
 #include "window/glservices.h"
 #include "window/glstate.h"
@@ -23,9 +26,19 @@ namespace {
 constexpr int32_t kTagRenderParam = 20026, kTagLineWidthMode = 20044;
 constexpr int32_t kOverrideList = 1;
 
+// What a state list was last recorded with in one context: the list holds
+// the same GL commands as long as the same key is asked for again.
+using ListKey = std::array<int64_t, 3>;
+struct Recorded {
+    bool valid = false;
+    ListKey key{};
+};
+
 struct LayerState {
     GlWrapperWords words;
     int32_t lists[10] = {};
+    // Per context (each has its own list numbers).
+    std::map<kvui::HGLRC, std::array<Recorded, 10>> recorded;
     int32_t ownNextId = 2000000001;
     bool overlayColourLoaded = false;
     // Until a colour table gives entry 127, overlays (rubber bands) are
@@ -54,12 +67,41 @@ void deleteList(int32_t list) {
 }
 
 // Records state list k with body; nothing before the numbers are taken.
-template <class Body> void record(int k, Body body) {
-    const int32_t n = ls().lists[k];
+// Binding a window asks for its lists again each time: a list the current
+// context already holds with the same key is kept, for compiling a list
+// costs more the more lists the context holds. Inside another list's
+// compile the commands must reach that list, so they are always recorded.
+template <class Body>
+void record(int k, const ListKey* key, Body body) {
+    LayerState& s = ls();
+    const int32_t n = s.lists[k];
     if (!n) return;
+    const kvui::HGLRC context = kvui::wglGetCurrentContext();
+    GLint compiling = 0;
+    glGetIntegerv(GL_LIST_INDEX, &compiling);
+    Recorded* slot = context && compiling == 0 ? &s.recorded[context][static_cast<size_t>(k)] : nullptr;
+    if (slot && key && slot->valid && slot->key == *key && kvui::gl::isList(static_cast<uint32_t>(n))) return;
     openList(n);
     body();
     closeList();
+    if (slot) {
+        slot->valid = key != nullptr;
+        if (key) slot->key = *key;
+    } else if (context) {
+        // Whatever the nested compile left in the list is not known.
+        auto it = s.recorded.find(context);
+        if (it != s.recorded.end()) it->second[static_cast<size_t>(k)].valid = false;
+    }
+}
+template <class Body>
+void record(int k, const ListKey& key, Body body) {
+    record(k, &key, body);
+}
+
+int64_t bitsOf(float f) {
+    int32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
 }
 
 void playStream(const int32_t* stream, int32_t length) {
@@ -103,9 +145,12 @@ void loadOverlayColour() {
     if (s.overlayColourLoaded) return;
     s.overlayColourLoaded = true;
     int32_t rgb[3] = {};
-    if (ajwGlServices().paletteColors &&
-        ajwGlServices().paletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) == 0)
-        std::memcpy(s.overlayRgb, rgb, sizeof rgb);
+    const int32_t status = azerr;
+    if (kv::materials::api().bcGetPaletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) != 0) {
+        azerr = status;  // the layer's own overlay colour stays
+        return;
+    }
+    std::memcpy(s.overlayRgb, rgb, sizeof rgb);
 }
 
 }  // namespace
@@ -120,6 +165,8 @@ void ajwTakeStateLists() {
 }
 
 void ajwResetGlState() { ls() = LayerState{}; }
+
+void ajwForgetContextLists(kvui::GlContext* context) { ls().recorded.erase(context); }
 
 extern "C" {
 
@@ -154,7 +201,9 @@ KV_EXPORT void ajwPolygonMode(int32_t mode) { ajwPolygonModeFill(mode, nullptr);
 
 KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
     GlWrapperWords& w = ls().words;
-    record(3, [&] {
+    // A fill's pattern is the stipple service's: recorded every time.
+    const ListKey key{mode, w.lightingModel, w.smoothLines};
+    record(3, fill ? nullptr : &key, [&] {
         auto wire = [&] {
             glShadeModel(GL_FLAT);
             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -173,9 +222,17 @@ KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
         switch (mode) {
         case 0: wire(); break;
         case 1: shaded(); break;
-        case -1: shaded(); glDisable(GL_POLYGON_STIPPLE); break;
-        case -4: glEdgeFlag(GL_FALSE); wire(); break;
-        default: if (w.smoothLines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+        case -1:
+            shaded();
+            glDisable(GL_POLYGON_STIPPLE);
+            break;
+        case -4:
+            glEdgeFlag(GL_FALSE);
+            wire();
+            break;
+        default:
+            if (w.smoothLines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            break;
         }
         if (fill) {
             float f[3];
@@ -189,7 +246,7 @@ KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
                 int32_t pattern = 0;
                 std::memcpy(&pattern, static_cast<const char*>(fill) + 4, 4);
                 GLubyte bits[128];
-                if (ajwGlServices().stipplePattern && ajwGlServices().stipplePattern(pattern, bits) == 0) {
+                if (kv::materials::api().bcGetStipple(pattern, bits) == 0) {
                     glEnable(GL_POLYGON_STIPPLE);
                     glPolygonStipple(bits);
                 }
@@ -200,12 +257,12 @@ KV_EXPORT void ajwPolygonModeFill(int32_t mode, const void* fill) {
 }
 
 KV_EXPORT void ajwSetLighting(int32_t on) {
-    record(2, [&] { on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); });
+    record(2, ListKey{on != 0}, [&] { on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); });
     ls().words.lightingOn = on;
 }
 
 KV_EXPORT void ajwSetTexturing(int32_t on) {
-    record(6, [&] {
+    record(6, ListKey{on != 0}, [&] {
         if (!on) return;
         glEnable(GL_TEXTURE_2D);
         glTexCoord2f(0, 0);
@@ -237,11 +294,12 @@ KV_EXPORT void ajwBlendLists(int32_t request) {
     w.blendRequest = request;
     const bool mode3 = w.lightingModel == 3;
     if (!w.smoothLines && request && w.translucency) {
-        record(4, [&] {
+        const ListKey key{1, mode3};
+        record(4, key, [&] {
             glEnable(GL_BLEND);
             if (mode3) glDepthMask(GL_FALSE);
         });
-        record(5, [&] {
+        record(5, key, [&] {
             glDisable(GL_BLEND);
             if (mode3) glDepthMask(GL_TRUE);
         });
@@ -252,8 +310,8 @@ KV_EXPORT void ajwBlendLists(int32_t request) {
         glDisable(GL_BLEND);
         if (mode3) glDepthMask(GL_TRUE);
     }
-    record(4, [] {});
-    record(5, [] {});
+    record(4, ListKey{}, [] {});
+    record(5, ListKey{}, [] {});
 }
 
 KV_EXPORT void ajwSetColour(float red, float green, float blue) {
@@ -268,10 +326,10 @@ KV_EXPORT void ajwSetColourRgb(const int32_t* rgb) {
 }
 
 KV_EXPORT void ajwSetBackColourA(float red, float green, float blue) {
-    record(8, [&] { colourAndMaterial(red, green, blue); });
+    record(8, ListKey{bitsOf(red), bitsOf(green), bitsOf(blue)}, [&] { colourAndMaterial(red, green, blue); });
 }
 KV_EXPORT void ajwSetBackColourB(float red, float green, float blue) {
-    record(9, [&] { colourAndMaterial(red, green, blue); });
+    record(9, ListKey{bitsOf(red), bitsOf(green), bitsOf(blue)}, [&] { colourAndMaterial(red, green, blue); });
 }
 KV_EXPORT void ajwSetBackColourList(float red, float green, float blue) { ajwSetBackColourB(red, green, blue); }
 KV_EXPORT void ajwSetForeColourList(float red, float green, float blue) { ajwSetBackColourA(red, green, blue); }

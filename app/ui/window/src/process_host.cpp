@@ -6,8 +6,6 @@
 //  - The image library's handle and functions are cleared together.
 #include "window/process_host.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <string_view>
 
@@ -24,7 +22,6 @@ struct HostState {
     kvipc::WindowRef remote;
     int32_t jpegQuality = 95;
     int32_t textureLimit = 512;
-    ImageLibrary library;
 };
 HostState& host() {
     static HostState s;
@@ -45,12 +42,7 @@ int32_t& myHostNotifySwitch() { return host().notify; }
 
 void mySetRemoteHost(int pid, uint64_t window) { host().remote = pid ? kvipc::WindowRef{pid, window} : kvipc::WindowRef{}; }
 
-void myResetHostAndImageSettings() {
-    biUnloadImageLibrary();
-    host() = HostState{};
-}
-
-ImageLibrary& myImageLibrary() { return host().library; }
+void myResetHostAndImageSettings() { host() = HostState{}; }
 
 extern "C" {
 
@@ -91,11 +83,5 @@ KV_EXPORT int32_t biGetJpegQuality(void) { return host().jpegQuality; }
 KV_EXPORT void biSetJpegQuality(int32_t quality) { host().jpegQuality = std::clamp(quality, 0, 100); }
 KV_EXPORT int32_t biGetTextureLimit(void) { return host().textureLimit; }
 KV_EXPORT void biSetTextureLimit(int32_t limit) { host().textureLimit = std::max(limit, 0) / 64 * 64; }
-
-KV_EXPORT void biUnloadImageLibrary(void) {
-    ImageLibrary& lib = host().library;
-    if (lib.handle) dlclose(lib.handle);
-    lib = ImageLibrary{};
-}
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "kvui/gdi_window.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
+#include "materials/api.h"
 #include "window/glformat.h"
 #include "window/gllight.h"
 #include "window/glservices.h"
@@ -30,6 +31,7 @@ protected:
         gl::testing::reset();
         m_adinit();
         ajwSetGlServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         ajwResetPixelFormats();
         ajwResetGlState();
         ajwAttrState() = GlAttrState{};
@@ -45,6 +47,7 @@ protected:
         for (HGLRC c : contexts_) wglDeleteContext(c);
         for (auto [w, dc] : dcs_) ReleaseDC(w, dc);
         ajwSetGlServices(nullptr);
+        kv::lateTable<MaterialsApi>().install(nullptr);
         headless::reset();
         gl::testing::reset();
     }

@@ -41,19 +41,19 @@ int32_t palette(const char* table, int32_t first, int32_t count, int32_t* rgb) {
     return 0;
 }
 int32_t colourList(int32_t n) { return 1000 + n; }
-int32_t rgbList(float r, float, float) { return 2000 + static_cast<int32_t>(r * 100); }
+int32_t rgbList(const float* rgb) { return 2000 + static_cast<int32_t>(rgb[0] * 100); }
 void texture(int32_t slot, int32_t number, uint32_t* object) { *object = slot == 1 ? 300u + static_cast<uint32_t>(number) : 0u; }
 
 class Materials : public GlLayer {
 protected:
     void SetUp() override {
         GlLayer::SetUp();
-        GlServices s{};
-        s.paletteColors = &palette;
-        s.colourMaterialList = &colourList;
-        s.rgbMaterialList = &rgbList;
-        s.loadTexture = &texture;
-        ajwSetGlServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = &palette;
+        m.bcColorList = &colourList;
+        m.bcRgbColorList = &rgbList;
+        m.bcLoadTexture = &texture;
+        kv::lateTable<MaterialsApi>().install(&m);
         current();
         ajwRendererState().recording = 1;
     }

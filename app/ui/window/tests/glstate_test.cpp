@@ -66,12 +66,12 @@ TEST_F(GlLayer, DepthModes) {
 TEST_F(GlLayer, PolygonModesRecordStateListThree) {
     current();
     static bool patternFound;
-    GlServices s{};
-    s.stipplePattern = [](int32_t number, uint8_t* bits) {
+    MaterialsApi m = kv::materials::api();
+    m.bcGetStipple = [](int32_t number, uint8_t* bits) {
         std::memset(bits, number, 128);
         return patternFound ? 0 : 1;
     };
-    ajwSetGlServices(&s);
+    kv::lateTable<MaterialsApi>().install(&m);
     struct Case {
         const char* name;
         int32_t mode;
@@ -258,6 +258,78 @@ TEST_F(GlLayer, BlendListsFollowTranslucencySmoothLinesAndTheLightingModel) {
     ajwSetSmoothLines(0);
     EXPECT_FALSE(on(GL_BLEND));
     EXPECT_FALSE(on(GL_LINE_SMOOTH));
+}
+
+// Each window binding asks for the state lists again: a context's list is
+// compiled only when it does not already hold what is asked for.
+int gCompiles = 0;
+TEST_F(GlLayer, StateListsAreCompiledOnlyWhenWhatTheyHoldChanges) {
+    gCompiles = 0;
+    GlServices s{};
+    s.newList = [](int32_t list) {
+        ++gCompiles;
+        gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    };
+    s.endList = [] { gl::endList(); };
+    ajwSetGlServices(&s);
+    HDC first = current();
+    const HGLRC firstContext = lastContext();
+    auto compiles = [](auto&& step) {
+        const int before = gCompiles;
+        step();
+        return gCompiles - before;
+    };
+    const struct {
+        const char* name;
+        void (*step)();
+        int compiled;
+    } steps[] = {
+        {"lighting on", [] { ajwSetLighting(1); }, 1},
+        {"lighting on again", [] { ajwSetLighting(1); }, 0},
+        {"lighting off", [] { ajwSetLighting(0); }, 1},
+        {"texturing off", [] { ajwSetTexturing(0); }, 1},
+        {"texturing off again", [] { ajwSetTexturing(0); }, 0},
+        {"polygon mode", [] { ajwPolygonMode(1); }, 1},
+        {"polygon mode again", [] { ajwPolygonMode(1); }, 0},
+        {"the shade model changes what wire mode holds", [] { ajwPolygonMode(1), ajwSetShadeModel(0), ajwPolygonMode(1); }, 1},
+        {"translucency", [] { ajwSetTranslucency(0); }, 2},
+        {"translucency again", [] { ajwSetTranslucency(0); }, 0},
+        {"translucent faces", [] { ajwGlWords().translucency = 1, ajwBlendLists(1); }, 2},
+        {"back colours", [] { ajwSetBackColourA(0.25f, 0.5f, 1), ajwSetBackColourB(1, 0, 0.5f); }, 2},
+        {"back colours again", [] { ajwSetBackColourA(0.25f, 0.5f, 1), ajwSetBackColourB(1, 0, 0.5f); }, 0},
+        {"another back colour", [] { ajwSetBackColourA(0.25f, 0.5f, 0.75f); }, 1},
+    };
+    for (const auto& c : steps) EXPECT_EQ(compiles(c.step), c.compiled) << c.name;
+    glEnable(GL_LIGHTING);
+    callState(2);
+    EXPECT_FALSE(on(GL_LIGHTING));
+
+    // A second context has lists of its own: compiled there once, and the
+    // first context's are still what they were when it is current again.
+    current();
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 1);
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 0);
+    glEnable(GL_LIGHTING);
+    callState(2);
+    EXPECT_FALSE(on(GL_LIGHTING));
+    ASSERT_EQ(ajwMakeCurrent(first, firstContext), 0);
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 0);
+
+    // A deleted list is compiled again.
+    gl::deleteLists(static_cast<uint32_t>(ajwGetStateList(2)), 1);
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 1);
+    glEnable(GL_LIGHTING);
+    callState(2);
+    EXPECT_FALSE(on(GL_LIGHTING));
+
+    // Asked for while another list compiles, the commands go where they always
+    // went; the list is compiled afresh next time.
+    gl::newList(40, GL_COMPILE);
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 1);
+    gl::endList();
+    glGetError();
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 1);
+    EXPECT_EQ(compiles([] { ajwSetLighting(0); }), 0);
 }
 
 TEST_F(GlLayer, ColourSetsTheMaterialOnlyInLightingModelThree) {
@@ -463,16 +535,18 @@ protected:
         option17 = 0;
         GlServices s{};
         s.playStream = &playTest;
-        s.paletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
-            if (std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
-            rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
-            return 0;
-        };
         s.intOption = [](int32_t number, int32_t set, int32_t value) -> int32_t {
             if (number == 17 && set) option17 = value;
             return number == 17 ? option17 : 0;
         };
         ajwSetGlServices(&s);
+        MaterialsApi m = kv::materials::api();
+        m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+            if (std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
+            rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
+            return 0;
+        };
+        kv::lateTable<MaterialsApi>().install(&m);
         dc_ = current(32, 32);
         w_ = windowOf(dc_);
         glMatrixMode(GL_PROJECTION);

@@ -12,7 +12,7 @@
 TEST(LibraryResets, EachLibraryOfTheProgramIsResetFromTheTopLayerDown)
 {
     // The materials table (layer 0) puts its doubles back last.
-    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "materials_api"};
+    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "MaterialsApi"};
     EXPECT_EQ(kv::registeredLibraries(), expected);
 
     kvui::WndClass c;

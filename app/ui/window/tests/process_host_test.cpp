@@ -1,7 +1,6 @@
 // Host notifications, class release and the image settings.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,16 +159,6 @@ TEST_F(HostAndSettings, UnregisteringReleasesEveryClassAndTheDockBrush) {
     }
     EXPECT_EQ(kvui::GetObjectType(brush), 0);
     EXPECT_EQ(myRegisterClasses(1, 0, "", SW_SHOWDEFAULT, nullptr), 1);  // the names are free again
-}
-
-TEST_F(HostAndSettings, UnloadingTheImageLibraryClearsItsFunctions) {
-    ImageLibrary& lib = myImageLibrary();
-    lib.handle = dlopen(nullptr, RTLD_NOW);  // any library handle will do
-    lib.functions[0] = lib.functions[15] = &g_received;
-    biUnloadImageLibrary();
-    EXPECT_EQ(lib.handle, nullptr);
-    for (void* f : lib.functions) EXPECT_EQ(f, nullptr);
-    biUnloadImageLibrary();  // nothing loaded: nothing to do
 }
 
 }  // namespace

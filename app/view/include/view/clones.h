@@ -61,9 +61,9 @@ KV_EXPORT int32_t awCloneSheetForPrint(int32_t a, int32_t b, int32_t width, int3
 KV_EXPORT int32_t awCloneWinForPrint(int32_t a, int32_t b);
 // The width x height rectangle of window n whose top left is (x, y) in its
 // drawing area saved as an image file: by the name's extension (".bmp",
-// ".jpg", ".tif", ".png"), or by type (1 BMP, 2 JPEG, 3 TIFF, 4 PNG). The
+// ".jpg", ".tif", ".png"), or by type (0 BMP, 1 JPEG, 2 TIFF, 3 PNG). The
 // name is length bytes (negative: up to its terminating zero); info is
-// handed to the writer as it is. 0; 1 (azerr 1) no memory; 2 (azerr 2) not
+// handed to the writer as it is (by type: its two save parameters or null). 0; 1 (azerr 1) no memory; 2 (azerr 2) not
 // saved; 3 (azerr 3) a name of 260 bytes or more.
 KV_EXPORT int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name,
                                  int32_t length, const void* info);

@@ -44,26 +44,15 @@ struct ViewCursorSettings {
 
 struct ViewServices {
     // ---- renderer state (the renderer and the window layer's stores) ----------
-    // ajwSetDrawState, ajwSetDimension, ajwSetSheetMode, ajwSetStyleByte,
-    // ajwSetVariantFlag; missing: nothing stored.
+    // ajwSetDrawState, ajwSetDimension, ajwSetStyleByte; missing: nothing stored.
     void (*setDrawState)(int32_t state);
     void (*setDimension)(int32_t dimension);
-    void (*setSheetMode)(int32_t flag);
     void (*setStyleByte)(int32_t value);
-    void (*setVariantFlag)(int32_t flag);
-    // ajwSetBackColourList / ajwSetForeColourList (0-1 each); missing: nothing.
+    // ajwSetBackColourList (0-1 each); missing: nothing.
     void (*setBackColourList)(float red, float green, float blue);
-    void (*setForeColourList)(float red, float green, float blue);
-    // bcRecordColourLists: re-records the table colours' lists; missing: nothing.
-    void (*recordColourLists)(void);
-    // The renderer's plane normal of slot 0 (3 doubles); missing: nothing.
-    void (*setPlaneNormal)(const double* normal);
-    // ajSetScalePair, ajSetMarkScale, ajSetDisplayScale; missing: nothing.
+    // ajSetScalePair, ajSetDisplayScale; missing: nothing.
     void (*setScalePair)(double first, double second);
-    void (*setMarkScale)(double scale);
     void (*setDisplayScale)(double scale);
-    // ajRecordOrientationList (the view frame, 12 doubles); missing: nothing.
-    void (*recordOrientationList)(const double* frame);
     // cwReapplyLights; missing: the default lights of a new drawing
     // (awApplyDefaultLights).
     void (*reapplyLights)(void);
@@ -73,9 +62,6 @@ struct ViewServices {
     // set, integer option 21 is 2 (dots), others 0.
     void (*setRealOption)(int32_t number, double value);
     int32_t (*intOption)(int32_t number);
-    // bcGetPaletteColors: count RGB triples (0-255) of a colour table from
-    // first; 0 found. Missing: 1 (not found; callers fall back to white).
-    int32_t (*paletteColors)(const char* table, int32_t first, int32_t count, int32_t* rgb);
     // ajMouseMovePending, ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*mouseMovePending)(void);
     int32_t (*wheelPending)(void);
@@ -90,9 +76,6 @@ struct ViewServices {
     // awFlushPending: applies the window's damage boxes or deferred lists;
     // 1 when there was pending work; missing: 0 (none).
     int32_t (*flushPending)(int32_t window);
-    // awCursorOverlayState: the cursor overlay is not drawn when it lies in
-    // the window; missing: nothing.
-    void (*cursorOverlayOff)(int32_t window);
     // aqElemViewBox: an element box record projected into the view
     // coordinates of a window (6 floats); 0. Missing: 1 (cannot project).
     int32_t (*elemViewBox)(int32_t window, const int32_t* record, float* box);
@@ -103,20 +86,14 @@ struct ViewServices {
     void (*tempDelete)(const int32_t* windows, const int32_t* ids, int32_t count);
 
     // ---- the window creation share --------------------------------------------------
-    // awCreateWin, awDeleteWin, awFreeWinGL; missing: 1.
+    // awCreateWin; missing: 1.
     int32_t (*createWin)(int32_t function, int32_t* window);
-    int32_t (*deleteWin)(int32_t window);
-    int32_t (*freeWinGL)(int32_t window);
 
     // ---- view settings, output and the shell ------------------------------------------
     // snapPixels; missing: 1.0.
     double (*snapPixels)(void);
-    // Whether the grid (sub 0) or the sub-grid (sub 1) of a window is shown; missing: 1.
-    int32_t (*gridShown)(int32_t window, int32_t sub);
     // The axis-mark stream of a window (at most capacity words); 0. Missing: 1.
     int32_t (*axisMarkStream)(int32_t window, double* out, int32_t capacity, int32_t* words);
-    // awOutputCopyFlag of the view commands; missing: 0.
-    int32_t (*outputCopy)(void);
     // brOutputMode, brPrintMethod and the window being printed; missing: 0.
     int32_t (*outputMode)(void);
     int32_t (*printMethod)(void);
@@ -127,10 +104,6 @@ struct ViewServices {
     // b1SlotRoot: the context windows the current drawing slot keeps (which
     // 0 or 1); missing: 0 (none).
     int32_t (*slotRootWindow)(int32_t which);
-    // backColour and ForegroundColourNo of "NORIXCOL"; missing: -1 (not in
-    // the table: white background) and 103.
-    int32_t (*backColour)(void);
-    int32_t (*foregroundColour)(void);
     // AWCLIP: clips an overlay item's pixel records to the window's client
     // rectangle; 0 inside, -1 clipped, positive failure. Missing: 0.
     int32_t (*clipItem)(int32_t window, int32_t* item, int32_t capacity);
@@ -145,10 +118,8 @@ struct ViewServices {
     int32_t (*runMenuCommand)(void);
     // Stores an int32 in a command-language variable ("AWWID"); 0. Missing: 1.
     int32_t (*setIntVariable)(const char* name, int32_t value);
-    // bnSetPopupPos (screen pixels), bnClosePopups, bnSetCommandMode, and the
-    // eight import and export entries of the file menu (1 greyed); missing: nothing.
-    void (*setPopupPos)(int32_t x, int32_t y);
-    void (*closePopups)(void);
+    // bnSetCommandMode, and the eight import and export entries of the file
+    // menu (1 greyed); missing: nothing.
     void (*setCommandMode)(int32_t mode);
     void (*greyFileImports)(int32_t grey);
     // The extension hook CurrentWindow_Change_After (old, new); missing: nothing.
@@ -166,71 +137,36 @@ struct ViewServices {
     int32_t (*statePicture)(const char* name, double* figure, int32_t capacity, int32_t* words);
     // awSheetDrawScale; missing: 1.
     int32_t (*sheetDrawScale)(int32_t n);
-    // awMarkStripButton with -n: redraws the pressed mark when n has one; missing: nothing.
-    void (*redrawStripMark)(int32_t n);
 
     // ---- window frames, layout and the rest of the window share --------------------------------
     // The main frame (sub-window 151) and whether view frames are its MDI
     // children; missing: none, 0.
     kvui::Hwnd (*mainFrame)(void);
     int32_t (*mainIsMdi)(void);
-    // ajwSetFrameBorder (0 removes the sizing border and boxes); missing: nothing.
-    void (*setFrameBorder)(kvui::Hwnd frame, int32_t on);
     // Maximise (on 1) or restore an MDI view frame by the maximise style; missing: nothing.
     void (*maximiseFrame)(kvui::Hwnd frame, int32_t on);
-    // ajwSendMove; missing: nothing.
-    void (*sendMove)(kvui::Hwnd window);
     // awResizeWinArea (mode 1 full redraw); missing: nothing.
     void (*resizeWinArea)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, int32_t mode);
     // Window-bound tool panel 112: closed when it belongs to another window
-    // than n; attached to the current window again; missing: nothing.
+    // than n; missing: nothing.
     void (*closeToolPanelFor)(int32_t n);
-    void (*attachToolPanel)(void);
-    // awMarkDisplayMenu, awUpdateDisplayMenuEntry, awUpdatePopupA/B; missing: nothing.
-    void (*markDisplayMenu)(int32_t n);
-    void (*updateDisplayMenuEntry)(int32_t n);
-    void (*updatePopups)(int32_t n);
     // The sheet module: n is current; the drawing's layer display; the sheet
     // function label; missing: nothing.
     void (*sheetSetCurrent)(int32_t n);
     void (*refreshLayerDisplay)(void);
     void (*sheetFunctionLabel)(int32_t n);
-    // awResetCoordDisplay (old kind, new kind); the current layer's
-    // coordinate system made current and shown; FigDimMode; missing: nothing.
-    void (*resetCoordDisplay)(int32_t oldKind, int32_t newKind);
+    // The current layer's coordinate system made current and shown;
+    // FigDimMode; missing: nothing.
     void (*showCurrentCs)(void);
     void (*setFigDimMode)(int32_t mode);
     // awpbai4: zoom window n by factor about a pixel; missing: nothing.
     void (*zoomAt)(int32_t n, double factor, int32_t x, int32_t y);
-    // View settings: wheelSign, wheelFactor, maximiseStyle; missing: -1, 1.2, 0.
-    int32_t (*wheelSign)(void);
+    // The wheel's zoom factor; missing: 1.2.
     double (*wheelFactor)(void);
-    int32_t (*maximiseStyle)(void);
-    // awPrepareLimitBox, awRestoreLimitBox, awDefaultWorkPlane, awSetSubViewTitle,
-    // awSetWinTitle, awMarkSlotWindow, awDropOverlayMarks, aoDropHiddenLists,
-    // aoBoxCacheDrop, awFitView, awSetSheetWinTitle; missing: nothing.
-    void (*prepareLimitBox)(int32_t n);
-    void (*restoreLimitBox)(int32_t n);
-    void (*defaultWorkPlane)(int32_t n);
-    void (*setSubViewTitle)(int32_t n);
-    void (*setWinTitle)(int32_t n);
-    void (*markSlotWindow)(int32_t n);
-    void (*dropOverlayMarks)(int32_t n);
-    void (*dropHiddenLists)(int32_t n);
-    void (*boxCacheDrop)(int32_t n);
+    // awFitView; missing: nothing.
     void (*fitView)(int32_t n);
-    void (*setSheetWinTitle)(int32_t n);
-    // awRefreshAfterView (mode 0 repaint, 1 full, 2 from lists); missing: nothing.
-    void (*refreshAfterView)(int32_t n, int32_t mode);
     // awSetupGL: frame, canvas, DC and context of a lifted sub-view; 0. Missing: 1.
     int32_t (*setupWin)(int32_t n);
-    // awReleaseContext and awFreePropArea of a sub-view put back; missing: nothing.
-    void (*releaseWin)(int32_t n);
-    // awGetArrangement / awSetArrangement; missing: 0, nothing.
-    int32_t (*getArrangement)(void);
-    void (*setArrangement)(int32_t mode);
-    // bxMoveWindow of sub-window 400 + n; missing: nothing.
-    void (*moveSubWindow)(int32_t n, int32_t x, int32_t y);
     // awPlaceSubView (sheet, sub-view); missing: nothing.
     void (*placeSubView)(int32_t sheet, int32_t n);
     // The sheet item of a sub-view: store its view parameters in the view
@@ -248,14 +184,12 @@ struct ViewServices {
     // Attaches a restore record (words) to the open step, replayed through
     // awRestorePlacement; missing: 1.
     int32_t (*undoRestoreRecord)(const int32_t* words, int32_t count);
-    // awJournal (kind 2: old function and sheet); aodelw; missing: nothing.
+    // awJournal (kind 2: old function and sheet); missing: nothing.
     void (*journalWindow)(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet);
-    void (*journalElemIndex)(int32_t n);
 
     // ---- function change ----------------------------------------------------------------------------
-    // aoHighlightSuspend and subsystem 25's redraw suspension: set, giving the
-    // previous value; missing: nothing kept, 0.
-    int32_t (*setHighlightSuspend)(int32_t value);
+    // Subsystem 25's redraw suspension: set, giving the previous value;
+    // missing: nothing kept, 0.
     int32_t (*setRedrawSuspend)(int32_t value);
     // The window's element-index entries (5 int32 each, at most capacity
     // entries; count is how many there are); 0; 1 when more than capacity
@@ -281,44 +215,18 @@ struct ViewServices {
     void (*readEvent)(int32_t* source, int32_t* code);
     // bxEventPos: pane and position of the last mouse event; missing: pane 0.
     void (*eventPos)(int32_t source, int32_t* pane, int32_t* x, int32_t* y);
-    // awcus1 (window, pixel), the rubber-line mode and awRubberLine; missing:
-    // nothing, 0, nothing.
-    void (*cursorOverlayMove)(int32_t n, const int32_t* pixel);
+    // The rubber-line mode; missing: 0.
     int32_t (*rubberMode)(void);
-    void (*rubberLine)(int32_t n, const double* point);
     // awScrollPixels; the pan flag word of a window; missing: nothing, 0.
     void (*scrollPixels)(int32_t n, int32_t dx, int32_t dy);
     int32_t (*panFlags)(int32_t n);
     void (*setPanFlags)(int32_t n, int32_t flags);
-    // The window's drawing records shown as its pan overlay (replacing *id);
-    // aoOverlayErase; aoSetDragFlag; missing: nothing.
-    void (*panOverlay)(int32_t n, int32_t* id);
-    void (*eraseOverlay)(int32_t id);
-    void (*setDragFlag)(int32_t on);
-    // awGestureLine (on 1 draws from the model point, 0 erases); missing: nothing.
-    void (*gestureLine)(int32_t n, int32_t on, const double* point);
     // apDeferredClickWanted; missing: 0.
     int32_t (*deferredClickWanted)(void);
-    // awscmn: interactive view movement; missing: the event left as it is.
-    void (*viewMovement)(int32_t* source, int32_t* code, double* point);
-    // awSubViewState: non-zero for a view placed on a sheet, 0 for a synonym
-    // window; missing: 1 for every sub-view.
-    int32_t (*subViewState)(int32_t n);
 
     // ---- the event reader ------------------------------------------------------------------------
-    // The main sub-window's number and the program's start-up show mode;
-    // missing: 151, 1 (normal).
-    int32_t (*mainSubWindow)(void);
-    int32_t (*startShowMode)(void);
-    // bnRefreshCycle (non-zero ends the input), bnFlushPendingMenus and the
-    // current command's parameter panel; missing: 0, nothing, nothing.
-    int32_t (*refreshCycle)(void);
-    void (*flushPendingMenus)(void);
-    void (*paramPanel)(void);
-    // TOOLBAR, awPartnerDrag, awTileResize: may rewrite the event; missing: nothing.
+    // TOOLBAR: may rewrite the event; missing: nothing.
     void (*toolbar)(int32_t* source, int32_t* code);
-    void (*partnerDrag)(int32_t* source, int32_t* code, double* point);
-    void (*tileResize)(int32_t* source, int32_t* code);
     // awStripButtonAt (screen position); awPopupMenu (0 nothing shown);
     // awMarkStripButton; missing: 1 (no button), 0, nothing.
     int32_t (*stripButtonAt)(int32_t n, int32_t x, int32_t y, int32_t* button);
@@ -331,18 +239,13 @@ struct ViewServices {
     // Runs the first item bound to the name in the named menu (bnFindItemsByName,
     // bnicnd); 0. Missing: 1 (no such item).
     int32_t (*runMenuItem)(const char* menu, int32_t menuLength, const char* item, int32_t itemLength);
-    // awrhip: an event of the registered-views panel; missing: nothing.
-    void (*viewsPanelEvent)(int32_t code);
-    // awStoreWinRect, awUpdateClientRect; missing: nothing.
-    void (*storeWinRect)(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height);
+    // awUpdateClientRect; missing: nothing.
     void (*updateClientRect)(void);
     // One more left press for the automatic backup's click counter; missing: nothing.
     void (*countClick)(void);
     // Wheel entry k (1 forward, 2 backward) of the mouse-button table: mode
     // (0 zoom, 2 run the text) and its text; missing: mode 0, no text.
     void (*wheelEntry)(int32_t k, int32_t* mode, char* text, int32_t capacity, int32_t* length);
-    // The arrow keys' step fraction; missing: 0.02.
-    double (*arrowStep)(void);
 
     // ---- the view input loop ------------------------------------------------------------------------
     // The command-language host: findProgram (0 with the index), pushProgram
@@ -359,28 +262,17 @@ struct ViewServices {
     // leave the last event in (source, event, point). Missing: nothing, 0.
     int32_t (*viewCommand)(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
                            void* const* arguments, const int32_t* kinds, int32_t count);
-    // azmGuidePush, azmGuidePop, azmGuideClear; missing: nothing.
-    void (*guidePush)(void);
-    void (*guidePop)(void);
-    void (*guideClear)(void);
     // awJournalMarkMoved; missing: 0.
     int32_t (*journalMarkMoved)(void);
     // awascl during a drag; missing: nothing.
     void (*autoScroll)(int32_t* source, int32_t* event, double* point);
-    // awApplyMainShow (151, event 11/12/13); awRestoreMinimised;
-    // awRetileOnRestore; awSetResizeKeepsCentre (returns the previous mode);
-    // missing: nothing, nothing, nothing, 0.
-    void (*applyMainShow)(int32_t subWindow, int32_t event);
-    void (*restoreMinimised)(int32_t n);
-    void (*retileOnRestore)(int32_t n);
+    // awSetResizeKeepsCentre (returns the previous mode); missing: 0.
     int32_t (*resizeKeepsCentre)(int32_t mode);
     // The extension hook Window_Close_Before (non-zero refuses); missing: 0.
     int32_t (*closeHook)(int32_t n);
     // cwsydel (the sheet view a lifted sub-view shows) and awwwdd; missing: nothing.
     void (*deleteSheetView)(int32_t n);
     void (*deleteWindow)(int32_t n);
-    // awFindStripButton (item text); 0 with the button. Missing: 1.
-    int32_t (*findStripButton)(int32_t n, const char* text, int32_t length, int32_t* button);
 
     // ---- the work-plane record panel (sub-window 113) -------------------------------------------------
     // The toolkit's sub-windows: bxMoveWindow (0 moved), bxWindowRect size,
@@ -422,19 +314,9 @@ struct ViewServices {
     // identity frame, nothing.
     void (*commonWorkPlane)(double* frame);
     void (*setCommonWorkPlane)(const double* frame);
-    // awWorkPlaneState (1 no work plane), awSelectWorkPlane (common flag,
-    // plane 1..3); missing: 1, nothing.
-    int32_t (*workPlaneState)(int32_t n, int32_t* common, int32_t* plane);
-    void (*selectWorkPlane)(int32_t n, int32_t common, int32_t plane);
     // The default plane of n's function in the document's work frame
-    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween); awSetWorkPlane;
-    // awMatchStdPlane. Missing: 1 (none), nothing, 1.
+    // (awFuncWorkPlane, a7PointsBetween/a7NormalsBetween). Missing: 1 (none).
     int32_t (*defaultPlaneFrame)(int32_t n, double* frame);
-    void (*setWorkPlane)(int32_t n, const double* frame, int32_t kind);
-    int32_t (*matchStdPlane)(const double* frame);
-    // awStripButtonPos: the left edge of the button under the last mouse
-    // event and the strip height; missing: 0, 0.
-    void (*stripButtonPos)(int32_t n, int32_t* x, int32_t* height);
 
     // ---- the rotation display and the view movement dialog -------------------------------------
     // aqPick: one point input that may pick elements (keys, at most capacity;
@@ -445,11 +327,8 @@ struct ViewServices {
     // those points (at most capacity doubles); missing: 0, none.
     int32_t (*lastPointState)(void);
     void (*pickedPoints)(double* out, int32_t capacity, int32_t* words);
-    // a7ReadFigure: 0, 1 more room needed, else failure; aogbox and aqElemBoxB
-    // (min xyz, max xyz); 0. Missing: 2, 1, 1.
+    // a7ReadFigure: 0, 1 more room needed, else failure. Missing: 2.
     int32_t (*readFigure)(int32_t key, double* buffer, int32_t capacity, int32_t* words);
-    int32_t (*displayBox)(const double* stream, int32_t words, double* box);
-    int32_t (*elemBox)(int32_t key, double* box);
     // An integer of the display settings file: read (0 found) and write back;
     // missing: 1 (not found), nothing.
     int32_t (*settingInt)(const char* key, int32_t* value);
@@ -459,11 +338,6 @@ struct ViewServices {
     // tempDelete with the same window); missing: 1, nothing.
     int32_t (*tempShowB)(int32_t window, const double* stream, int32_t words, int32_t* id);
     void (*tempSymbol)(int32_t window, int32_t symbol, const double* point, int32_t* id);
-    // awPushViewHistory, awSetViewHistorySuspend (giving the previous
-    // value), awSetViewAngle; missing: nothing, 0, nothing.
-    void (*pushViewHistory)(int32_t n);
-    int32_t (*setViewHistorySuspend)(int32_t on);
-    void (*setViewAngle)(int32_t n, double degrees);
     // The folder of configuration key "TEMPORARY"; 0. Missing: 1 (the
     // system's temporary folder is used).
     int32_t (*temporaryFolder)(char* folder, int32_t capacity);
@@ -497,9 +371,8 @@ struct ViewServices {
     // b1SlotAlias of the current drawing slot: the slot whose database it
     // shares, 0 none; missing: 0.
     int32_t (*currentSlotAlias)(void);
-    // awSetScaleTitle, awUpdateWinTitle, awCopyWinSettings (from, to); missing: nothing.
+    // awSetScaleTitle, awCopyWinSettings (from, to); missing: nothing.
     void (*setScaleTitle)(int32_t n);
-    void (*updateWinTitle)(int32_t n);
     void (*copyWinSettings)(int32_t from, int32_t to);
     // bxSetFocusCell: the focus to an edit cell of a panel; missing: nothing.
     void (*panelFocusCell)(int32_t sub, int32_t field, int32_t cell);
@@ -547,24 +420,20 @@ struct ViewServices {
     // Model display: aoIdxInitPseudo (the fixed pseudo entries of a new
     // window's index), aohlsw (selection highlight, mode 0 draws), aodet1
     // (drops the window's overlay items), aordw (rebuilds the window's
-    // displays from its index), aordp (re-adds its overlays), aosdmd (the
-    // overlay mode, giving the previous); missing: nothing drawn, 0.
+    // displays from its index); missing: nothing drawn.
     void (*aoIdxInitPseudo)(int32_t n);
     void (*aohlsw)(int32_t n, int32_t mode);
     void (*aodet1)(int32_t n);
     void (*aordw)(int32_t n);
-    void (*aordp)(int32_t n);
-    int32_t (*aosdmd)(int32_t on);
     // al3get (the model box of what n displays) and aoGetDispBox (its display
     // box in view coordinates, mode 1): min xyz, max xyz; 0. Missing: 1 (empty).
     int32_t (*al3get)(int32_t n, double* box);
     int32_t (*aoGetDispBox)(int32_t n, int32_t mode, double* box);
     // aoDrawKeyList (display records of a grid slot, their words); aopstb
-    // (the partial repaint of the damage boxes, 0 done); aoSetNoJournal;
-    // missing: nothing, 1 (repaint whole), nothing.
+    // (the partial repaint of the damage boxes, 0 done); missing: nothing, 1
+    // (repaint whole).
     void (*aoDrawKeyList)(int32_t n, const int32_t* records, int32_t words);
     int32_t (*aopstb)(int32_t n);
-    void (*aoSetNoJournal)(int32_t on);
     // View commands: awDeleteSynonymWin (0 deleted), awWriteViewRecords (n's
     // view records into words of 8 bytes; 0, 1 too small, 2 none),
     // awAddLimitBox (mode, n, kind and 6 floats), awdboxx (mode, n, 6
@@ -574,19 +443,13 @@ struct ViewServices {
     int32_t (*awSaveViewRecords)(int32_t n, int64_t* words, int32_t capacity, int32_t* count);
     int32_t (*awAddLimitBox)(int32_t mode, int32_t n, const int32_t* box);
     int32_t (*awdboxx)(int32_t mode, int32_t n, const float* box);
-    // awRefitPanes, awReloadViewFigures, awSaveInitialView, awDropSlotLinks
-    // (the window's drawing-slot links); missing: nothing.
+    // awRefitPanes, awDropSlotLinks (the window's drawing-slot links);
+    // missing: nothing.
     void (*awRefitPanes)(void);
-    void (*awReloadViewFigures)(int32_t n);
-    void (*awSaveInitialView)(int32_t n);
     void (*awDropSlotLinks)(int32_t n);
-    // awCentreTarget (0 moved); missing: 1.
-    int32_t (*awCentreTarget)(int32_t n);
     // awRepaintCmd: the window redraw command (an undo step of its own);
     // missing: awRedrawWin without a journal record.
     void (*awRepaintCmd)(int32_t n);
-    // awcbak: the window's background image rebuilt for its size; missing: nothing.
-    void (*awcbak)(int32_t n);
     // awMakePane / awMakeFreeWin of the layout commands are the core's; the
     // pane layout's window mode before panes (the saved preference); missing: 0.
     int32_t (*savedMultiMode)(void);
@@ -603,15 +466,11 @@ struct ViewServices {
     // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
     int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
-    // B0SKHJ (the display objects of n's scope), bcApplyBackColors (n's
-    // colours to the current context); missing: nothing.
+    // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
-    void (*bcApplyBackColors)(int32_t n);
-    // Settings: fit-on-open (2 fits), the view-limit switch, keep the target
-    // centred on resize, zoom about the cursor, the frame setting; missing:
-    // 0, 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
+    // Settings: the view-limit switch, keep the target centred on resize,
+    // zoom about the cursor, the frame setting; missing: 0, 0, -1, 0. (Whether a sheet's scale follows its views is the
     // drawing's sheet unit mode, read directly.)
-    int32_t (*fitOnOpen)(void);
     int32_t (*viewLimitOn)(void);
     int32_t (*keepTargetCentred)(void);
     int32_t (*zoomAboutCursor)(void);
@@ -656,9 +515,6 @@ struct ViewServices {
     int32_t (*overlayPut)(int32_t window, const void* block, int32_t words, int32_t kind, int32_t* id);
     // The rotation display's running flag; missing: 0.
     int32_t (*rotationRunning)(void);
-    // awPopupAnchor: the anchor point of the window's popup toolbar (drawing
-    // child's client pixels); missing: 0, 0.
-    void (*popupAnchor)(int32_t n, int32_t* x, int32_t* y);
     // bxWindowOpenState (1 shown, -1 open and hidden, 0 closed) and bxhdsp
     // (0 shown); missing: 0, 1.
     int32_t (*panelState)(int32_t sub);
@@ -762,38 +618,10 @@ struct ViewServices {
     // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
     // Missing: 1 (no box).
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
-    // bcTexMapCoords: the U axis and normal of a texture-mapping record on a
-    // figure; 0. Missing: 1 (absent: the texture angle stays).
-    int32_t (*texMapCoords)(const double* mapping, const double* figure, int32_t words, double* uAxis,
-                            double* normal);
     // The construction schedule's frame counter; missing: 0.
     int32_t (*scheduleFrame)(void);
-    // The parts library: abgetk, the part keys of a part (at most capacity,
-    // *more 1 when more follow); abgetkknTwin of the fittings, the part keys
-    // a referred figure places; the display test of a part (0: shown
-    // through its members). Missing: no parts (0 keys), no parts, 1.
-    int32_t (*abgetk)(int32_t part, int32_t* keys, int32_t capacity, int32_t* count, int32_t* more);
-    int32_t (*abgetkknTwin)(int32_t figure, int32_t* keys, int32_t capacity, int32_t* count);
-    int32_t (*partShown)(int32_t part);
-    // abGetItemName: the name of a part's figure (at most capacity bytes);
-    // 0. Missing: 1 (no name).
-    int32_t (*abGetItemName)(int32_t figure, char* name, int32_t capacity, int32_t* length);
-    // abgboxView: the box of a part's figure through a representation
-    // relation (min xyz, max xyz); 0. Missing: 1 (no box). aqPartBox: the
-    // point input's box of a part; 0. Missing: 1 (none).
-    int32_t (*abgboxView)(int32_t part, int32_t relation, double* box);
+    // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
-    // The parts database: abSelectDbSlot (slot n current; 0 done),
-    // abFindInList (the id of a named class of a list; *id 0 missing),
-    // abGetOwnerSet (the members of a class, at most capacity), and
-    // abProgramPrimitive (the display records of a program primitive from
-    // its parameter words, 8-byte words; 0). Missing: refused (1), id 0,
-    // none, refused (1).
-    int32_t (*abSelectDbSlot)(int32_t slot);
-    int32_t (*abFindInList)(const char* name, int32_t length, int32_t list, int32_t* id);
-    void (*abGetOwnerSet)(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options);
-    int32_t (*abProgramPrimitive)(const double* parameters, int32_t words, int32_t element, int32_t viewFunc,
-                                  double* out, int32_t capacity, int32_t* written);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
     // intersection) into out, *len words; -10 they do not meet. Missing: 1
     // (not cut). aoCutMembers / aoCutMembersB: the display of a cut group's
@@ -806,13 +634,10 @@ struct ViewServices {
     // as window w shows it; 0. Missing: -1 (no display records).
     int32_t (*algwbo)(int32_t w, int32_t key, int32_t rec, double* box);
     // ---- view commands II -----------------------------------------------------------------------
-    // apRefreshPreviews (the running figure command's preview overlays
-    // re-registered for n); aqWorkPlanePoint (count points of window n
-    // projected along its view onto its work plane, in place); arGetAttrValue
-    // (item of a record's attribute record into value, at most capacity
-    // bytes, *length its size; 0 found, never making a record). Missing:
-    // nothing, points unchanged, 1 (no value).
-    void (*apRefreshPreviews)(int32_t n);
+    // aqWorkPlanePoint (count points of window n projected along its view
+    // onto its work plane, in place); arGetAttrValue (item of a record's
+    // attribute record into value, at most capacity bytes, *length its size;
+    // 0 found, never making a record). Missing: points unchanged, 1 (no value).
     void (*aqWorkPlanePoint)(int32_t n, double* points, int32_t count);
     int32_t (*arGetAttrValue)(int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length);
 
@@ -846,28 +671,14 @@ struct ViewServices {
     // the box (nBox floats), with the window to draw each in and its entry
     // flags, at most capacity; keys (nKeys > 0) limit them to those display
     // keys. 0; 1 the buffers are full. Missing: none, 0.
-    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys,
-                      int32_t* records, int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
-    // Entry 106, 121 or 127 of "NORIXCOL" (RGB 0-255): read and write.
-    // Missing: the display's own copies of the three (fixed start values).
-    void (*colourEntry)(int32_t index, int32_t* rgb);
-    void (*setColourEntry)(int32_t index, const int32_t* rgb);
+    int32_t (*aoqdpr)(int32_t a, const float* box, int32_t nBox, const int32_t* keys, int32_t nKeys, int32_t* records,
+                      int32_t* windows, int32_t* flags, int32_t capacity, int32_t* n);
     // aoTempKeysOf (four 0: the keys -3 and -4; 1: all four temporary keys):
     // the parent key of each temporary id; 0. Missing: 1 (not found).
     int32_t (*tempKeysOf)(int32_t four, const int32_t* ids, int32_t n, int32_t* parents);
     // The temporary records ids and all they own deleted in the session's
     // work database (the marks stripped and put back); missing: nothing.
     void (*tempDrop)(const int32_t* ids, int32_t n);
-    // aodptz: the moved-element preview in window w (0: every window), its
-    // list number out; missing: nothing shown, *list unchanged.
-    void (*aodptz)(int32_t w, const double* placement, const int32_t* ids, int32_t n, int32_t* list);
-    // The parts library: abInRangeTest (1 in a range; 0 with *found 1 also),
-    // abHasSubParts (1 the part has parts of its own), abIsReservedClass of
-    // a part's group (4 hatching, 3 texture, 2 window or door, 5 "%&", 0
-    // other). Missing: in range; none; 0.
-    int32_t (*partInRange)(int32_t figure, int32_t* found);
-    int32_t (*hasSubParts)(int32_t part);
-    int32_t (*partClass)(int32_t part);
     // ---- View commands III: the view memory's pictures and sheet views ----
     // biBmpToJpeg: a 24-bit device-independent bitmap (bytes long) as JPEG
     // into out (capacity bytes), *written its size; 0. cwsprm: a sheet
@@ -879,12 +690,10 @@ struct ViewServices {
     // Whether a drawing is open (a current coordinate system) and whether an
     // open drawing reserves window number n in the drawing-slot table;
     // missing: a current coordinate system, n is a context window of the
-    // current slot. awCloseTileGap (the tiling closes over a sub-window
-    // leaving it), ckOpenWindow and ckRefresh of the schedule window;
+    // current slot. ckOpenWindow and ckRefresh of the schedule window;
     // missing: 1, nothing done.
     int32_t (*drawingOpen)(void);
     int32_t (*windowReserved)(int32_t n);
-    int32_t (*closeTileGap)(int32_t sub);
     int32_t (*ckOpenWindow)(void);
     int32_t (*ckRefresh)(void);
 
@@ -993,11 +802,10 @@ struct ViewServices {
     int32_t (*walkPaneOpen)(int32_t pane);
     void (*walkPaneClose)(int32_t pane);
     // The slider of pane 2 {count, visible, position}: painted; tracked with
-    // the last event on its field (0 the position may have changed); its
-    // tracking ended. Missing: nothing, 1, nothing.
+    // the last event on its field (0 the position may have changed).
+    // Missing: nothing, 1.
     void (*walkSlider)(const int32_t* record);
     int32_t (*walkSliderTrack)(int32_t field, int32_t event, int32_t* record);
-    void (*walkSliderStop)(void);
     // The edit of a pane: its text set (at most limit bytes), read (0, at
     // most capacity - 1 bytes), focused; the pane of the focused edit (0
     // none). Missing: nothing, 1, nothing, 0.
@@ -1052,11 +860,6 @@ struct ViewServices {
     void (*mouseEventPos)(int32_t* sub, int32_t* x, int32_t* y);
     void (*panelPosition)(int32_t sub, int32_t* x, int32_t* y);
     // ---- Model display II: the group display ----
-    // abPlacedPartTest: 1 when the part a point member places is shown as a
-    // plain element. bgStoreBox: a member's part box (min xyz, max xyz) kept
-    // with it for the box routines of other parts. Missing: 0; nothing kept.
-    int32_t (*placedPartTest)(int32_t member);
-    void (*storePartBox)(int32_t member, const double* box);
     // ---- View commands IX and X: the drawing scale, the key-in table, faces and guides ----
     // cwSetSheetDrawScale: a sheet's drawing-scale factor stored as one undo
     // step "作図縮尺設定"; 0. Missing: 2 (not stored).
@@ -1099,12 +902,9 @@ struct ViewServices {
     int32_t (*keyinLine)(const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length);
     int32_t (*inputEnded)(void);
     // ---- Model display III: what the display journal's replay takes from part display ----
-    // aoGroupRedisplay (the deferred display of a group entry built for the
-    // prepared targets; 0) and aovsbb (the visibility of the elements linked
-    // to an index entry re-applied in window w, mode 0 after an entry swap,
-    // 1 after an attribute override). Missing: 1 with nothing built, nothing.
+    // aoGroupRedisplay: the deferred display of a group entry built for the
+    // prepared targets; 0. Missing: 1 with nothing built.
     int32_t (*aoGroupRedisplay)(int32_t key);
-    void (*aovsbb)(int32_t mode, int32_t w, const int32_t* entry, int32_t n);
     // ---- Model display III: window rebuilds and limit boxes ----
     // b0hgu2: the cells of n index entries (5 words each) registered again
     // in the windows by their database scope (0). b1IsCommentFig: 1 the
@@ -1112,21 +912,7 @@ struct ViewServices {
     // figure. Missing: 1 (nothing registered), 2.
     int32_t (*registerCells)(const int32_t* windows, int32_t nWindows, const int32_t* entries, int32_t n);
     int32_t (*isCommentFig)(int32_t figure);
-    // aosetB (a display-limit box of 7 words just added; more 1 when the
-    // window had boxes before) and aosetBTwin (its boxes applied again after
-    // some were deleted); missing: nothing (the redraw alone shows them).
-    void (*aosetB)(int32_t n, int32_t more, const int32_t* box);
-    void (*aosetBTwin)(int32_t n);
-    // abqinfbkcc: whether the part keys k1-k3 reach element e shown by record
-    // r (0 with *hit 1 when they do); missing: 1 (no test, no hit).
-    int32_t (*partKeyTest)(int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t* hit);
     // ---- Hatching and part display I: program primitives and split cuts ----
-    // abRunPartProgram: the part program of a program primitive (its stream,
-    // n 8-byte words) run for figure and view function into out (*len
-    // words, *reprView the function it was found under); 0, 1 out too small.
-    // Missing: 2 (refused), *len 0.
-    int32_t (*runPartProgram)(const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView,
-                              double* out, int32_t capacity, int32_t* len);
     // aoCutMembersSplit: the display of a cut group's members split into the
     // members with a figure (relation 5, into first) and the others (into
     // second), 8-byte words; 0. Missing: 1 (none).
@@ -1134,10 +920,8 @@ struct ViewServices {
                                  double* second, int32_t secondCapacity, int32_t* secondLen);
     // ---- Model display III: figures in view coordinates and part boxes ----
     // b0LayerClass (4, record): the class of the layer of a record's owner
-    // (1 a grid-axis layer). abgboxTwin: a part's box made from its figure
-    // and stored as its box record (0). Missing: 0, 1 (not made).
+    // (1 a grid-axis layer). Missing: 0.
     int32_t (*layerClass)(int32_t mode, int32_t record);
-    int32_t (*abgboxTwin)(int32_t part);
     // awSetupLights: the lights of the drawing configured in a context just
     // made current; missing: nothing.
     void (*setupLights)(void);
@@ -1158,28 +942,10 @@ struct ViewServices {
     // ---- View commands XII: backgrounds ----
     // biImageInfo (width, height, bits per pixel, bytes per row and DIB
     // size of an image file) and biReadImage (its picture element, code
-    // 110, *words long); bcReadImage (the picture at the head of a stream
-    // re-sampled in place to 24 bits). Missing: 1 (no image), 1, 1.
+    // 110, *words long). Missing: 1 (no image), 1.
     int32_t (*biImageInfo)(const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes,
                            int32_t* dibBytes);
     int32_t (*biReadImage)(const char* path, double* element, int32_t capacity, int32_t* words);
-    int32_t (*bcReadImage)(double* stream, int32_t room, int32_t* length, int32_t width, int32_t height);
-    // The texture library: bcSelectTexDb (0 selected), the record of a
-    // texture by its name (bcTexRecordByName) and the width and height of its
-    // image record. Missing: 1, 1, 1.
-    int32_t (*bcSelectTexDb)(void);
-    int32_t (*bcTexRecordByName)(const char* name, int32_t length, int32_t create, int32_t* record);
-    int32_t (*bcTexImageSize)(int32_t record, int32_t* width, int32_t* height);
-    // The texture list window (bcOpenTexList 0 opened, bcCloseTexList), an
-    // event handed to it (BCZBPT mode 1: 1 while the list stays open, the
-    // picked texture record or 0), the browser refreshed (BCZBDP) and an
-    // image stored in a texture record (bcPutTexImage, 0). Missing: 1,
-    // nothing, 0 and none, nothing, 1.
-    int32_t (*bcOpenTexList)(void);
-    void (*bcCloseTexList)(void);
-    int32_t (*BCZBPT)(int32_t source, int32_t event, int32_t mode, int32_t* picked);
-    void (*BCZBDP)(void);
-    int32_t (*bcPutTexImage)(int32_t record, const double* image, int32_t words);
     // The open-file dialog of kind 20 (image files) in a folder, and a
     // configuration key's value set (b1SetConfigValue, 0). Missing: 1
     // (cancelled), 1.
@@ -1193,9 +959,11 @@ struct ViewServices {
     // A picture element (code 110 and its word count, then a packed 24-bit
     // DIB; words in all) saved as an image file: by the name's extension
     // (biSaveImageByExt: ".bmp", ".jpg", ".tif", ".png") or by type (bifsav:
-    // 1 BMP, 2 JPEG, 3 TIFF, 4 PNG). 0 saved. Missing: 2 (not saved).
+    // 0 BMP, 1 JPEG, 2 TIFF, 3 PNG; save parameters, palette mode, key
+    // indices and their count). 0 saved. Missing: 2 (not saved).
     int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
-    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const void* info);
+    int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
+                      int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "../internal.h"
+#include "forms/guidance.h"
 #include "hlwaz/status.h"
 #include "view/fitzoom.h"
 #include "view/layout.h"
@@ -75,7 +76,7 @@ struct Args {
 void report(int32_t number, int32_t value)
 {
     S().showError("AWMAIN", number, value);
-    S().guideClear();
+    azmGuideClear();
 }
 
 enum class After { Next, Leave };
@@ -202,7 +203,7 @@ int32_t AWMAIN(int32_t* source, int32_t* value, int32_t* event)
             S().toggleMenuInputMode();
             continue;
         }
-        S().guideClear();
+        azmGuideClear();
         if (const int32_t q = S().queueCommand(line, length); q >= 1 && q <= 3) report(10019 + q, q);
     }
 }
@@ -215,12 +216,12 @@ int32_t awPickWin(int32_t* window)
     int32_t list[kWindows], count = 0, cursor = 0;
     awEnumWins8(list, kWindows, &count, &cursor);
     if (count <= 0) {
-        S().guideClear();
+        azmGuideClear();
         return kv::fail(-1);
     }
     if (count == 1) {
         *window = list[0];
-        S().guideClear();
+        azmGuideClear();
         return 0;
     }
     S().guideShow(903);
@@ -242,7 +243,7 @@ int32_t awPickWin(int32_t* window)
             break;
         }
     }
-    S().guideClear();
+    azmGuideClear();
     return result == 0 ? 0 : kv::fail(-1);
 }
 
@@ -253,14 +254,14 @@ int32_t awOpenFirstWin(int32_t kind)
     if (count > 0) return 0;
     const int32_t func = kind == 1 || kind == 3 || kind == 4 ? kPlan : kind == 2 ? kPerspective : 0;
     if (func == 0) return 0;
-    S().guidePush();
+    azmGuidePush();
     S().guideShow(1302);
     int32_t shape = 0;
     myGetCursorShape(&shape);
     mySetCursorShape(1);
     const auto restore = [&](int32_t status) {
         mySetCursorShape(shape);
-        S().guidePop();
+        azmGuidePop();
         return status;
     };
     int32_t n = 0;

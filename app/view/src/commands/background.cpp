@@ -18,12 +18,14 @@
 #include <vector>
 
 #include "../internal.h"
+#include "forms/guidance.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "forms/cells.h"
 #include "hlwa4/namedset.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/funcpanel.h"
 #include "view/glbind.h"
 #include "view/reader.h"
@@ -151,7 +153,8 @@ int32_t awcbakBuild(int32_t n)
             } catch (const std::bad_alloc&) {
                 return failed(n);
             }
-            if (S().bcReadImage(image.data(), static_cast<int32_t>(image.size()), &words, width, height) != 0)
+            const auto readImage = kv::materials::api().bcReadImage;
+            if (!readImage || readImage(image.data(), static_cast<int32_t>(image.size()), &words, width, height) != 0)
                 return failed(n);
         }
         if (texture >= 0) {
@@ -173,10 +176,11 @@ int32_t awcbakBuild(int32_t n)
         if (texture < 0) deleteList(texture);
         texture = 0;
         int32_t record = 0, width = 0, height = 0;
-        if (S().bcSelectTexDb() != 0 || S().bcTexRecordByName(name, length, 0, &record) != 0 || record <= 0)
+        if (kv::materials::api().bcSelectTexDb() != 0 ||
+            kv::materials::api().bcTexRecordByName(name, length, 0, &record) != 0 || record <= 0)
             return failed(n);
         texture = record;
-        if (S().bcTexImageSize(record, &width, &height) != 0) return failed(n);
+        if (kv::materials::api().bcTexImageSize(record, &width, &height) != 0) return failed(n);
         pw = width;
         ph = height;
     }
@@ -412,7 +416,7 @@ void chooseTexture(Panel& p, bool onRadio)
     if (old == 1 || old == -1) p.rebuild();
     p.redraw();
     if (!p.listAsked) {
-        if (S().bcSelectTexDb() == 0 && S().bcOpenTexList() == 0) p.listOpened = true;
+        if (kv::materials::api().bcSelectTexDb() == 0 && kv::materials::api().bcOpenTexList() == 0) p.listOpened = true;
         p.listAsked = true;
     }
 }
@@ -435,9 +439,9 @@ void registerTexture(Panel& p)
         S().showError("awbtst", message, 1);
         mySetCursorShape(cursor);
     };
-    if (!p.listOpened && S().bcSelectTexDb() != 0) return abort(13001);
+    if (!p.listOpened && kv::materials::api().bcSelectTexDb() != 0) return abort(13001);
     int32_t record = 0;
-    if (S().bcTexRecordByName(name, nameLength, 1, &record) != 0 || record <= 0) return abort(13001);
+    if (kv::materials::api().bcTexRecordByName(name, nameLength, 1, &record) != 0 || record <= 0) return abort(13001);
     int32_t width = 0, height = 0, bits = 0, rowBytes = 0, dibBytes = 0;
     if (S().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0)
         return abort(3001);
@@ -449,9 +453,10 @@ void registerTexture(Panel& p)
     }
     int32_t words = 0;
     if (S().biReadImage(p.file, image.data(), static_cast<int32_t>(image.size()), &words) != 0 || words <= 1 ||
-        words > static_cast<int32_t>(image.size()) || S().bcPutTexImage(record, image.data(), words) != 0)
+        words > static_cast<int32_t>(image.size()) ||
+        kv::materials::api().bcPutTexImage(record, image.data(), words) != 0)
         return abort(3001);
-    S().BCZBDP();
+    kv::materials::api().BCZBDP();
     if (step) S().undoEnd();
     p.fileLength = 0;
     p.file[0] = '\0';
@@ -498,8 +503,8 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
     bool opened = false;
     const auto close = [&](int32_t status) {
         if (opened) S().panelClose(kPanel);
-        if (p.listOpened) S().bcCloseTexList();
-        S().guideClear();
+        if (p.listOpened) kv::materials::api().bcCloseTexList();
+        azmGuideClear();
         viewBusy = busy;
         if (status != 0) *event = -1;
         return status == 0 ? 0 : kv::fail(status);
@@ -555,7 +560,7 @@ int32_t awbtst(int32_t* source, int32_t* event, double* point)
         if (p.listOpened && from != kPanel && from != 0) {
             // The texture list's own events.
             int32_t picked = 0;
-            const bool open = S().BCZBPT(from, e, 1, &picked) != 0;
+            const bool open = kv::materials::api().BCZBPT(from, e, 1, &picked) != 0;
             if (picked > 0) {
                 char name[261] = {};
                 int32_t length = 0;

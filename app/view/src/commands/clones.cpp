@@ -27,6 +27,7 @@
 #include "view/capture.h"
 #include "view/sessionrec.h"
 #include "view/subview.h"
+#include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/winindex.h"
 #include "view/winsettings.h"
@@ -158,8 +159,11 @@ int32_t saveImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     const int32_t head[2] = {110, words};
     std::memcpy(block.data(), head, sizeof head);
     const int32_t total = words + 1;
-    const int32_t r = type == 0 ? S().biSaveImageByExt(file.c_str(), block.data(), total, info)
-                                : S().bifsav(type, file.c_str(), block.data(), total, info);
+    // info, when given, holds the writer's two save parameters.
+    int32_t keys = 0;
+    const int32_t r = type < 0 ? S().biSaveImageByExt(file.c_str(), block.data(), total, info)
+                               : S().bifsav(type, file.c_str(), block.data(), total, static_cast<const int32_t*>(info),
+                                            0, nullptr, &keys);
     azerr = saved;
     return r != 0 ? kv::fail(2) : 0;
 }
@@ -393,12 +397,12 @@ int32_t awCloneWinForPrint(int32_t a, int32_t b)
 int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name,
                        int32_t length, const void* info)
 {
-    return saveImage(n, x, y, width, height, name, length, info, 0);
+    return saveImage(n, x, y, width, height, name, length, info, -1);
 }
 
 int32_t awSaveWinImageAs(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name,
                          int32_t length, const void* info, int32_t type)
 {
-    if (type == 0) return kv::fail(2);
+    if (type < 0) return kv::fail(2);
     return saveImage(n, x, y, width, height, name, length, info, type);
 }

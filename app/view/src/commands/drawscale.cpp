@@ -132,7 +132,7 @@ void place(int32_t w)
         return;
     }
     int32_t x = 0, h = 0;
-    S().stripButtonPos(w, &x, &h);
+    awStripItemPos(w, &x, &h);
     kvui::Point at{x, 0};
     if (kvui::Hwnd canvas = T().canvasWnd[w - 1]) kvui::clientToScreen(canvas, &at);
     S().panelMove(kDialog, at.x, belowPicture(w, height));

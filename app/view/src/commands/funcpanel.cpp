@@ -16,11 +16,13 @@
 #include <cstring>
 
 #include "../internal.h"
+#include "forms/guidance.h"
 #include "graphics/render.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
 #include "view/clones.h"
 #include "view/create.h"
+#include "view/dispjournal.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/history.h"
@@ -29,6 +31,7 @@
 #include "view/limits.h"
 #include "view/props.h"
 #include "view/reader.h"
+#include "view/removal.h"
 #include "view/strip2.h"
 #include "view/switch.h"
 #include "view/table.h"
@@ -277,11 +280,11 @@ int32_t awDeleteSynonymWin(int32_t n)
     if (winJournalSuspend == 0) {
         const bool open = S().undoBegin("シノニムウィンドウ削除") == 0;
         awJournal(5, n);
-        S().journalElemIndex(n);
+        aodelw(n, 1);
         if (open) S().undoEnd();
     }
     awSetDrawMode(n, 3);
-    S().dropHiddenLists(n);
+    aoDropHiddenLists(n);
     // Its element index goes with it: left behind, the next window opened
     // under this number would find the entries and take their sets, whose
     // display lists went with this window's context, as already built.
@@ -353,7 +356,7 @@ void awPickPartnerWin(int32_t* source, int32_t* event, double* point)
         }
         *event = -1;
     }
-    S().guideClear();
+    azmGuideClear();
     viewBusy = 0;
     awPartnerPair[3] = 0;
 }

@@ -13,12 +13,16 @@
 #include <cstdlib>
 
 #include "../internal.h"
+#include "view/boxcache.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
 #include "viewstate.h"
 #include "db/coordsys.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
@@ -92,7 +96,7 @@ struct Saved {
         ajwSetKeyRepeat(0);
         myGetMotionEvents(&motion);
         myGetButtonUpEvents(&buttonUp);
-        overlay = S().aosdmd(0);
+        overlay = aosdmd(0);
         myGetCursorShape(&cursor);
         awGetCursorOverlayMode(&follow);
         if (follow != 0) awCursorOverlayMode(0);
@@ -101,7 +105,7 @@ struct Saved {
     {
         if (follow != 0) awCursorOverlayMode(follow);
         mySetCursorShape(cursor);
-        S().aosdmd(overlay);
+        aosdmd(overlay);
         mySetButtonUpEvents(buttonUp);
         mySetMotionEvents(motion);
         ajwSetKeyRepeat(repeat);
@@ -202,9 +206,9 @@ int32_t awGestureZoomBox(int32_t n, int32_t state, const double* s, const double
     }
     const double c[2] = {(s[0] + r[0]) / 2, (s[1] + r[1]) / 2};
     awSetViewCentre(n, c, scale);
-    const int32_t overlay = S().aosdmd(1);
+    const int32_t overlay = aosdmd(1);
     awRefreshAfterView(n, 0);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     return 0;
 }
 
@@ -283,9 +287,9 @@ void awscmn(int32_t* window, int32_t* event, double* point)
                 int32_t walkWin = exists(n) ? n : w;
                 double start[3] = {press[0], press[1], press[2]};
                 if (e == 6) {
-                    S().setDragFlag(1);
+                    aoSetDragFlag(1);
                     actions.walk(0, &walkWin, event, start);
-                    S().setDragFlag(0);
+                    aoSetDragFlag(0);
                 } else if (awViewClass(walkWin) == 2) {
                     actions.continuousWalk(&walkWin, event, start);
                 } else {
@@ -385,7 +389,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
     awLoadViewMatrices(n);
     S().setDisplayScale(t.viewOptions[i][kOptProjection] == 2 ? t.drawScaleRatio[i] : t.viewScale[i]);
     awResetWinDisplay(n);
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     S().repaint(n);
     awSetDrawMode(n, mode == 0 ? 0 : mode);
     ++t.viewSerial[i];
@@ -400,6 +404,6 @@ void awResetWinDisplay2(int32_t n)
     awRefreshAxesKeep(n);
     S().overlaysOffScreen(n);
     S().aohlsw(n, 1);
-    S().apRefreshPreviews(n);
+    kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }

@@ -228,7 +228,7 @@ int32_t bwnspr(int32_t* source, int32_t* event)
     const int32_t cls = exists(w) && awWinViewClass(w) >= 1 && awWinViewClass(w) <= 32 ? awWinViewClass(w) : 1;
     const auto close = [&](int32_t r) {
         S().panelClose(kDialog);
-        S().guideClear();
+        azmGuideClear();
         return r == 0 ? 0 : kv::fail(r);
     };
     if (S().panelOpen(kDialog) != 0) return close(1);

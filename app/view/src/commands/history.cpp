@@ -17,10 +17,16 @@
 #include <cstring>
 
 #include "../internal.h"
+#include "forms/guidance.h"
+#include "view/boxcache.h"
+#include "view/dispjournal.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
 #include "viewstate.h"
 #include "db/coordsys.h"
 #include "db/partparams.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/cursor.h"
 #include "view/expandmode.h"
 #include "view/fitzoom.h"
@@ -102,13 +108,13 @@ struct StepScope {
     {
         alias = S().currentSlotAlias();
         previous = alias != 0 ? S().switchDrawingSlot(alias) : 0;
-        overlay = S().aosdmd(0);
-        S().aosdmd(overlay);
+        overlay = aosdmd(0);
+        aosdmd(overlay);
     }
     ~StepScope()
     {
         if (alias != 0) S().switchDrawingSlot(previous);
-        S().aosdmd(overlay);
+        aosdmd(overlay);
     }
 };
 
@@ -183,14 +189,14 @@ void kv::view::takeOverView(int32_t n, const SavedView& v, const double* matrix)
     awRestoreLimitBox(n);
     S().setDisplayScale(T().viewOptions[i][kv::view::kOptProjection] == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     ++T().viewSerial[i];
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
 
-    S().aosdmd(1);
+    aosdmd(1);
     const int32_t saved = winJournalSuspend;
     winJournalSuspend = 1;
     awRefreshAfterView(n, mode);
     winJournalSuspend = saved;
-    S().aosdmd(0);
+    aosdmd(0);
 }
 
 void kv::view::eventPixel(int32_t n, const double* p, int32_t* out)
@@ -260,7 +266,7 @@ void awResetPanDisplay(int32_t n)
 void awResetOverlays(int32_t n)
 {
     if (!exists(n)) return;
-    S().apRefreshPreviews(n);
+    kv::materials::api().apRefreshPreviews(n);
     awShowPartnerRect(n);
 }
 
@@ -285,7 +291,7 @@ int32_t awRedrawWinCmd(int32_t n)
     if (!exists(n)) return 0;
     const bool journal = winJournalSuspend != 1;
     if (journal) {
-        S().aoSetNoJournal(1);
+        aoSetNoJournal(1);
         S().undoBegin("ウィンドウ再描画");
         awJournal(9, n);
         S().undoEnd();
@@ -306,17 +312,17 @@ int32_t awRedrawWinCmd(int32_t n)
         if (own != 0) aoSetExpandMode(before, n, nullptr);
     }
     S().switchDrawingSlot(previous);
-    S().guideClear();
-    if (journal) S().aoSetNoJournal(0);
+    azmGuideClear();
+    if (journal) aoSetNoJournal(0);
     return 0;
 }
 
 void awRedrawAllWins(void)
 {
-    S().setDragFlag(-1);
+    aoSetDragFlag(-1);
     for (int32_t n = 1; n <= kWindows; ++n)
         if (exists(n)) awRedrawWinCmd(n);
-    S().setDragFlag(0);
+    aoSetDragFlag(0);
 }
 
 int32_t awGetNoJournal(void) { return winJournalSuspend; }

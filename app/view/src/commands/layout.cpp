@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "../internal.h"
+#include "forms/guidance.h"
+#include "view/dispjournal.h"
 #include "winarea.h"
 #include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
@@ -476,7 +478,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
 {
     const int32_t n = std::abs(code);
     if (namesSheet(n)) return 2;
-    S().guidePush();
+    azmGuidePush();
     S().guideShow(1302);
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
@@ -484,7 +486,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     Run run;
     run.journal = winJournalSuspend == 0;
     if (run.journal) {
-        S().aoSetNoJournal(1);
+        aoSetNoJournal(1);
         run.open = S().undoBegin("ウィンドウ生成") == 0;
         if (awLayoutCode != 0) awRec(7, 0, nullptr);
     }
@@ -517,7 +519,7 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
         for (const int32_t w : run.wins)
             if (w != 0 && exists(w)) {
                 awRec(1, w, nullptr);
-                S().journalElemIndex(w);
+                aodelw(w, 1);
             }
         if (awLayoutCode != 0) awRec(8, 0, nullptr);
         if (run.open) S().undoEnd();
@@ -534,12 +536,12 @@ int32_t awBuildLayout(int32_t code, int32_t* windows, int32_t* event, int32_t* v
     }
     if (WinRestoreMode != 0) awLayoutCode = oldCode;
     const int32_t first = run.made.empty() ? 0 : run.made.front();
-    if (exists(first) && T().canvasWnd[first - 1]) S().sendMove(T().canvasWnd[first - 1]);
+    if (exists(first) && T().canvasWnd[first - 1]) ajwSendMove(T().canvasWnd[first - 1]);
     if (run.open) S().undoAbort();
-    if (run.journal) S().aoSetNoJournal(0);
+    if (run.journal) aoSetNoJournal(0);
     if (cursor != 1) mySetCursorShape(cursor);
-    S().guideClear();
-    S().guidePop();
+    azmGuideClear();
+    azmGuidePop();
     awPendingPlace[0] = 0;
     if (fixed) S().progressEnd();
     if (windows) std::copy(run.wins.begin(), run.wins.end(), windows);

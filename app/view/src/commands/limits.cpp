@@ -21,6 +21,7 @@
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/table.h"
+#include "view/winindex.h"
 
 namespace kv::view {
 namespace {
@@ -172,7 +173,7 @@ int32_t awAddLimitBox(int32_t restoring, int32_t n, const int32_t* box)
     if (restoring == 0 && kind != 2) {
         awDelViewRecordBox(n);
         aoBoxCacheDrop(n);
-        S().aosetB(n, area[1] > 1 ? 1 : 0, box);
+        aosetB(n, (area[1] > 1 ? 1 : 0), box);
         if (awGetViewRecord(n) != 0) S().cwsprm(n);
     }
     if (kind != 2 && winJournalSuspend == 0) {
@@ -222,7 +223,7 @@ int32_t awdboxx(int32_t mode, int32_t n, const float* box)
     if (T().limitBoxArea[n - 1][1] == before) return kv::fail(1);
     aoBoxCacheDrop(n);
     if (mode == 0) {
-        S().aosetBTwin(n);
+        aosetBTwin(n);
         step.end();
         redrawUnlessDrawing(n);
     }
@@ -248,7 +249,7 @@ int32_t awcboxx(int32_t rebuild, int32_t n)
     }
     dropArea(n);
     aoBoxCacheDrop(n);
-    if (rebuild == 1) S().aosetBTwin(n);
+    if (rebuild == 1) aosetBTwin(n);
     step.end();
     if (rebuild == 0) redrawUnlessDrawing(n);
     return 0;

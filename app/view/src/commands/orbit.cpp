@@ -15,7 +15,9 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "view/boxcache.h"
 #include "view/cursor.h"
+#include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/movedialog.h"
@@ -23,6 +25,7 @@
 #include "view/projection.h"
 #include "view/reader.h"
 #include "view/rotate.h"
+#include "view/strip2.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -65,7 +68,7 @@ void rebuild(int32_t n)
     awLoadViewMatrices(n);
     displayScale(n - 1);
     awResetWinDisplay(n);
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     S().repaint(n);
 }
 
@@ -137,13 +140,13 @@ void awOrbitTurn(int32_t n, double degrees)
     auto& c = t.viewFrame[i];
     m_a6bm33(c.data(), 1, m, c.data());
     m_a6bm3v(c.data() + 3, 3, m, c.data() + 3);
-    const int32_t overlay = S().aosdmd(0);
+    const int32_t overlay = aosdmd(0);
     int32_t mode = 0;
     awGetDrawMode(n, &mode);
     awSetDrawMode(n, 1);
     rebuild(n);
     awSetDrawMode(n, mode == 0 ? 0 : mode);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     ++t.viewSerial[i];
 }
 
@@ -173,7 +176,7 @@ int32_t awOrbitView(int32_t* window, int32_t* event, int32_t mode, const double*
         kvui::getCursorPos(&p);
         x = p.x - 10, h = p.y - 10;
     } else {
-        S().stripButtonPos(n, &x, &h);
+        awStripItemPos(n, &x, &h);
     }
     bool open = S().panelOpen(kOrbitPanel) == 0;
     if (open && S().panelMove(kOrbitPanel, x, h) != 0) {

@@ -10,6 +10,7 @@
 #include "../internal.h"
 #include "forms/events.h"
 #include "hlwa6/tolerance.h"
+#include "view/boxcache.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/transform.h"
@@ -93,7 +94,7 @@ void redrawAfterCamera(int32_t n)
     awLoadViewMatrices(n);
     S().setDisplayScale(awGetProjection(n) == 2 ? T().drawScaleRatio[i] : T().viewScale[i]);
     awResetWinDisplay(n);
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     S().repaint(n);
     awSetDrawMode(n, 0);
     if (found != 0) awSetDrawMode(n, found);

@@ -19,6 +19,7 @@
 #include "menus/menudb.h"
 #include "menus/scripts.h"
 #include "pickinput.h"
+#include "view/boxcache.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/planepanel.h"
@@ -210,7 +211,7 @@ void placeEyeBox(int32_t w)
         return;
     }
     int32_t x = 0, h = 0;
-    S().stripButtonPos(w, &x, &h);
+    awStripItemPos(w, &x, &h);
     S().panelMove(kEyeBox, x, belowPicture(w, bh));
 }
 
@@ -442,7 +443,7 @@ int32_t awSetViewByPoints(int32_t w, const double* points)
     } else {
         awRefreshAfterView(w, 0);
     }
-    S().boxCacheDrop(w);
+    aoBoxCacheDrop(w);
     awtdsp(w);
     ++T().viewSerial[w - 1];
     return 0;

@@ -15,9 +15,12 @@
 #include "db/coordsys.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
+#include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/projection.h"
+#include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "view/workplane.h"
@@ -177,7 +180,7 @@ void awPanView(int32_t n, int32_t dx, int32_t dy)
         kv::view::Drawing drawing(n);
         awLoadViewMatrices(n);
         awResetPanDisplay(n);
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
         S().repaint(n);
     } else {
         awLoadViewMatrices(n);
@@ -202,14 +205,14 @@ void awSetViewCentre(int32_t n, const double* centre, double scale)
     awBuildProjection(n);
     awLoadViewMatrices(n);
     S().setScaleTitle(n);
-    S().updateWinTitle(n);
+    awRefreshWinTitle(n);
     ++T().viewSerial[i];
     awRestoreLimitBox(n);
     const auto& b = T().viewExtents[i];
     const bool inside = b[0] > old[0] && b[1] > old[1] && b[2] < old[2] && b[3] < old[3];
     // A box inside the old one can keep what is displayed; only a larger one
     // needs the cached display box dropped.
-    if (!inside) S().boxCacheDrop(n);
+    if (!inside) aoBoxCacheDrop(n);
     awUpdateAttachedWins(n);
 }
 
@@ -221,9 +224,9 @@ void awSetViewCentre2(int32_t n, const double* centre, double scale)
     awBuildProjection(n);
     awLoadViewMatrices(n);
     S().setScaleTitle(n);
-    S().updateWinTitle(n);
+    awRefreshWinTitle(n);
     ++T().viewSerial[i];
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     awUpdateAttachedWins(n);
 }
 
@@ -293,7 +296,7 @@ int32_t awSetViewAngle(int32_t n, double degrees)
     box = {-w / 2, -h / 2, w / 2, h / 2};
     if (t.parentWin[i] != 0) t.viewExtents[i] = box;
     t.perspDistance[i] = nearDist;
-    const int32_t overlay = S().aosdmd(1);
+    const int32_t overlay = aosdmd(1);
     if (t.parentWin[i] != 0 && exists(t.parentWin[i])) awPlaceSubView(t.parentWin[i], n);
     {
         kv::view::Drawing drawing(n);
@@ -301,10 +304,10 @@ int32_t awSetViewAngle(int32_t n, double degrees)
         awLoadViewMatrices(n);
         awSetDeviceFactors(n);
         awResetWinDisplay(n);
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
         S().repaint(n);
     }
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     ++t.viewSerial[i];
     return 0;
 }
@@ -336,7 +339,7 @@ int32_t awSetCameraFrame(int32_t n, const double* frame)
     if (mode == 1) winJournalSuspend = 1;
     awRefreshAfterView(n, mode);
     winJournalSuspend = saved;
-    S().boxCacheDrop(n);
+    aoBoxCacheDrop(n);
     ++t.viewSerial[i];
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "db/coordsys.h"
 #include "forms/cells.h"
 #include "forms/events.h"
+#include "forms/guidance.h"
 #include "hlwa4/recmode.h"
 #include "hlwa6/coordsys.h"
 #include "hlwa6/plane.h"
@@ -284,7 +285,7 @@ public:
         dropHandles();
         dropOutline();
         S().panelClose(kDialog);
-        S().guideClear();
+        azmGuideClear();
         S().setOverlayMode(overlays_);
         mySetButtonUpEvents(release_);
         mySetMotionEvents(motion_);

@@ -16,6 +16,7 @@
 #include "../internal.h"
 #include "forms/cells.h"
 #include "forms/events.h"
+#include "forms/guidance.h"
 #include "forms/opening.h"
 #include "forms/target.h"
 #include "hlwaz/numtext.h"
@@ -80,7 +81,7 @@ struct Held {
     {
         mySetMotionEvents(motion);
         mySetButtonUpEvents(buttonUp);
-        S().guideClear();
+        azmGuideClear();
         viewBusy = busy;
     }
 };

@@ -14,6 +14,7 @@
 
 #include "../internal.h"
 #include "forms/cells.h"
+#include "forms/guidance.h"
 #include "forms/keyin.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
@@ -194,7 +195,7 @@ int32_t bwjspr(int32_t* window, int32_t* event)
     const auto close = [&](int32_t r) {
         S().panelClose(kPanel);
         releaseButtons();
-        S().guideClear();
+        azmGuideClear();
         viewBusy = busy;
         return r == 0 ? 0 : kv::fail(r);
     };

@@ -11,6 +11,7 @@
 #include "../internal.h"
 #include "forms/events.h"
 #include "pickinput.h"
+#include "forms/guidance.h"
 #include "view/planeinput.h"
 
 namespace kv::view::planes {
@@ -62,7 +63,7 @@ class PlaneSession {
 public:
     PlaneSession()
     {
-        S().guidePush();
+        azmGuidePush();
         ViewPointInput held;
         S().getPointInput(&held);
         held.hold = 1;
@@ -71,8 +72,8 @@ public:
     ~PlaneSession()
     {
         erase();
-        S().guideClear();
-        S().guidePop();
+        azmGuideClear();
+        azmGuidePop();
     }
     void erase()
     {

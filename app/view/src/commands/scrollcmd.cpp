@@ -11,10 +11,15 @@
 
 #include "../internal.h"
 #include "viewstate.h"
+#include "view/boxcache.h"
+#include "view/cursor.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
 #include "view/history.h"
 #include "view/outline.h"
 #include "view/placement.h"
 #include "view/projection.h"
+#include "view/props.h"
 #include "view/reader.h"
 #include "view/scroll.h"
 #include "view/transform.h"
@@ -52,7 +57,7 @@ struct Saved {
         ajwSetKeyRepeat(0);
         myGetMotionEvents(&motion);
         myGetButtonUpEvents(&buttonUp);
-        overlay = S().aosdmd(0);
+        overlay = aosdmd(0);
         myGetCursorShape(&cursor);
     }
     ~Saved()
@@ -61,7 +66,7 @@ struct Saved {
         viewBusy = 0;
         mySetCursorShape(cursor);
         if (alias != 0) S().switchDrawingSlot(previous);
-        S().aosdmd(overlay);
+        aosdmd(overlay);
         mySetMotionEvents(motion);
         mySetButtonUpEvents(buttonUp);
         ajwSetKeyRepeat(repeat);
@@ -87,7 +92,7 @@ void afterZoomStep(int32_t w)
     const int i = w - 1;
     if (T().viewOptions[i][kv::view::kOptProjection] != 2) {
         S().setScaleTitle(w);
-        S().updateWinTitle(w);
+        awRefreshWinTitle(w);
         S().setDisplayScale(T().viewScale[i]);
     } else {
         S().setDisplayScale(T().drawScaleRatio[i]);
@@ -106,7 +111,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
     if (!exists(w)) return;
     int i = w - 1;
     Saved saved;
-    S().cursorOverlayOff(w);
+    awCursorOverlayOff(w);
     S().guideShow(3110);
     int32_t F = moveFlagsOf(w);
     std::vector<double> buffer;
@@ -126,7 +131,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
         if (source >= 0) {
             if (e == 10) continue;
             *window = source;  // the event goes back with its own source
-            S().boxCacheDrop(w);
+            aoBoxCacheDrop(w);
             return;
         }
         if (e != 1 && e != 7) continue;
@@ -150,7 +155,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
             awMenuInput(&source, event, point);
             e = *event;
             if (e == 999) {
-                S().boxCacheDrop(w);
+                aoBoxCacheDrop(w);
                 return;
             }
             if (e == 30 || e == 307) {
@@ -173,7 +178,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                 int32_t now = 0;
                 myEventShift(&now);
                 mySetCursorShape(now ? 4 : 52);
-                if (F != 0) S().setDragFlag(1);
+                if (F != 0) aoSetDragFlag(1);
                 if (!now) {
                     awPanView(w, dx, dy);
                     stepped = true;
@@ -194,7 +199,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                         awUpdateAttachedWins(w);
                         awResetWinDisplay(w);
                         awResetOverlays(w);
-                        S().boxCacheDrop(w);
+                        aoBoxCacheDrop(w);
                         S().repaint(w);
                         stepped = true;
                     } else {
@@ -206,7 +211,7 @@ void awscrl(int32_t* window, int32_t* event, double* point)
                         if (words > 0) S().overlayAddWin(w, buffer.data(), words, &saved.outline);
                     }
                 }
-                if (F != 0) S().setDragFlag(0);
+                if (F != 0) aoSetDragFlag(0);
                 moved = dx != 0 || dy != 0;
                 start[0] = p[0], start[1] = p[1];
                 continue;
@@ -215,11 +220,11 @@ void awscrl(int32_t* window, int32_t* event, double* point)
             if (saved.outline != 0) S().overlayErase(saved.outline);
             saved.outline = 0;
             if (F & 1) {
-                S().boxCacheDrop(w);
+                aoBoxCacheDrop(w);
                 if (zoomDragged && T().kind[i] == 1) awUpdateAttachedWins(w);
-                S().setDragFlag(1);
+                aoSetDragFlag(1);
                 S().repaint(w);
-                S().setDragFlag(0);
+                aoSetDragFlag(0);
             }
             if (stepped) {
                 kv::view::Drawing drawing(w);
@@ -237,13 +242,13 @@ void awscrl(int32_t* window, int32_t* event, double* point)
             if ((dx != 0 || dy != 0) && !zoom) {
                 awPushViewHistory(w);
                 mySetCursorShape(1);
-                S().aosdmd(1);
+                aosdmd(1);
                 const int32_t flags = T().moveFlags[i];
                 T().moveFlags[i] = 0;
                 awPanView(w, dx, dy);
                 T().moveFlags[i] = flags;
                 awResetOverlays(w);
-                S().aosdmd(0);
+                aosdmd(0);
                 mySetCursorShape(52);
             }
             break;
@@ -251,6 +256,6 @@ void awscrl(int32_t* window, int32_t* event, double* point)
         mySetMotionEvents(saved.motion);
         mySetButtonUpEvents(saved.buttonUp);
     }
-    S().boxCacheDrop(w);
+    aoBoxCacheDrop(w);
     if (T().kind[i] == 1 && T().parentWin[i] != 0) S().cwsprm(w);
 }

@@ -17,11 +17,13 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "pickinput.h"
+#include "view/boxcache.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/movedialog.h"
 #include "view/pickview.h"
 #include "view/strip.h"
+#include "view/strip2.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 
@@ -65,7 +67,7 @@ void refreshDepth(int32_t w)
     awSetNoJournal(1);
     awRefreshAfterView(w, 1);
     awSetNoJournal(held);
-    S().boxCacheDrop(w);
+    aoBoxCacheDrop(w);
     awtdsp(w);
     ++T().viewSerial[w - 1];
 }
@@ -191,7 +193,7 @@ void openPanel(int32_t w)
 {
     int32_t pw = 0, ph = 0, x = 0, h = 0;
     S().panelSize(kPanel, &pw, &ph);
-    S().stripButtonPos(w, &x, &h);
+    awStripItemPos(w, &x, &h);
     if (S().panelMove(kPanel, x, belowPicture(w, ph)) != 0) return;
     if (S().panelOpen(kPanel) != 0) return;
     drawPanel(w);

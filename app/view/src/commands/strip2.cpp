@@ -126,7 +126,7 @@ void followers(int32_t n)
 {
     for (int32_t w = 1; w <= kWindows; ++w) {
         if (w == n || !exists(w) || T().parentWin[w - 1] != n) continue;
-        if (S().subViewState(w) != 0) S().placeSubView(n, w);
+        if (askSubViewState(w) != 0) S().placeSubView(n, w);
         else awCopyWinSettings(n, w);
     }
 }
@@ -418,13 +418,13 @@ void awRestoreWin(int32_t n)
     } else if (frame) {
         if (T().shownMaximised[i] != 0) {
             if (awWinFillFrame == 1) ajwMaximizeMdi(frame, 1);
-            else kvui::showWindow(frame, S().startShowMode());
+            else kvui::showWindow(frame, startShowMode());
         }
         int32_t x = 0, y = 0, w = 0, h = 0;
         myWindowArea(frame, &x, &y, &w, &h);
         awPlaceWinRect(n, x, y, w, h, 4);
     }
-    if (kvui::Hwnd canvas = T().canvasWnd[i]) S().sendMove(canvas);
+    if (kvui::Hwnd canvas = T().canvasWnd[i]) ajwSendMove(canvas);
 }
 
 // The program never runs inside a host window here: nothing to fit.

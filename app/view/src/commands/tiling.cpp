@@ -86,7 +86,7 @@ void moveFrame(int32_t w, const std::array<int32_t, 4>& a, int32_t mode)
 {
     S().placeFrame(w, T().frameWnd[w - 1], T().canvasWnd[w - 1], a[0], a[1], a[2], a[3], headerBand());
     awMoveWin(w, a[0], a[1], a[2], a[3], mode);
-    S().sendMove(T().canvasWnd[w - 1]);
+    ajwSendMove(T().canvasWnd[w - 1]);
 }
 
 void scaleLines(int32_t* s, int32_t count, int32_t extent)
@@ -367,7 +367,7 @@ int32_t awMainFrameResized(int32_t n, int32_t* event)
             S().maximiseFrame(T().frameWnd[cur - 1], 1);
             const auto a = frameArea(cur);
             awMoveWin(cur, a[0], a[1], a[2], a[3], 4);
-            S().sendMove(T().canvasWnd[cur - 1]);
+            ajwSendMove(T().canvasWnd[cur - 1]);
         }
     }
     ajwRebuildStatusBar();
@@ -549,6 +549,6 @@ void awFollowResizedWin(int32_t w)
         }
     }
     awMoveWin(w, now[0], now[1], now[2], now[3], 1);
-    S().sendMove(T().canvasWnd[w - 1]);
+    ajwSendMove(T().canvasWnd[w - 1]);
     if (kvui::Hwnd frame = T().frameWnd[w - 1]) ajwActivateFrame(frame);
 }

@@ -17,12 +17,17 @@
 #include "../internal.h"
 #include "db/coordsys.h"
 #include "db/stream.h"
+#include "forms/guidance.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
 #include "view/fitzoom.h"
 #include "view/gesture2.h"
 #include "view/glbind.h"
 #include "view/history.h"
+#include "view/props.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 #include "window/events.h"
@@ -134,7 +139,7 @@ void repaintDisplay(int32_t w)
 {
     if (threeD(w)) {
         awResetWinDisplay(w);
-        S().boxCacheDrop(w);
+        aoBoxCacheDrop(w);
         S().repaint(w);
     } else {
         S().aordw(w);
@@ -154,15 +159,15 @@ void finalRedraw(int32_t w, bool dimension)
     awBuildProjection(w);
     awLoadViewMatrices(w);
     displayScale(w);
-    S().setDragFlag(1);
+    aoSetDragFlag(1);
     if (dimension) {
         repaintDisplay(w);
     } else {
         awResetWinDisplay(w);
-        S().boxCacheDrop(w);
+        aoBoxCacheDrop(w);
         S().repaint(w);
     }
-    S().setDragFlag(0);
+    aoSetDragFlag(0);
     awSetDrawMode(w, mode == 0 ? 0 : mode);
 }
 
@@ -272,7 +277,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
     const double eps = tolerance();
     const int32_t busy = viewBusy;
     viewBusy = 1;
-    S().guidePush();
+    azmGuidePush();
     AliasSlot slot;
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
@@ -294,7 +299,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
-    const int32_t overlay = S().aosdmd(0);
+    const int32_t overlay = aosdmd(0);
     const View start = readView(w);
     View work = start;
     Marks marks;
@@ -327,7 +332,7 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
             if (e.n != 0) {
                 finalRedraw(w, true);
                 ++T().viewSerial[i];
-                S().boxCacheDrop(w);
+                aoBoxCacheDrop(w);
             }
             break;
         }
@@ -342,15 +347,15 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
                 writeView(w, work);
                 if (work.scale != start.scale) {
                     S().setScaleTitle(w);
-                    S().updateWinTitle(w);
+                    awRefreshWinTitle(w);
                 }
                 finalRedraw(w, true);
                 ++T().viewSerial[i];
-                S().boxCacheDrop(w);
+                aoBoxCacheDrop(w);
             } else {
-                const int32_t on = S().aosdmd(1);
+                const int32_t on = aosdmd(1);
                 awCentreOnPixel(w, p0[0], p0[1]);
-                S().aosdmd(on);
+                aosdmd(on);
             }
             break;
         }
@@ -444,33 +449,33 @@ int32_t awmviw0(int32_t mode, int32_t* window, int32_t* event, double* point)
         work = next;
 
         // Apply.
-        S().aosdmd(1);
+        aosdmd(1);
         awSetDrawMode(w, 1);
         writeView(w, work);
         if (work.scale != start.scale) {
             S().setScaleTitle(w);
-            S().updateWinTitle(w);
+            awRefreshWinTitle(w);
         }
         awBuildProjection(w);
         awLoadViewMatrices(w);
         awSelectGL(w, 0);
         displayScale(w);
-        S().setDragFlag(1);
+        aoSetDragFlag(1);
         repaintDisplay(w);
-        S().setDragFlag(0);
+        aoSetDragFlag(0);
         awSetDrawMode(w, 0);
         marks.renew();
-        S().aosdmd(0);
+        aosdmd(0);
     }
 
-    S().aosdmd(1);
+    aosdmd(1);
     marks.end();
-    S().aosdmd(0);
+    aosdmd(0);
     mySetCursorShape(cursor);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
-    S().guidePop();
+    azmGuidePop();
     viewBusy = busy;
     return 0;
 }
@@ -494,7 +499,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
     const int i = w - 1;
     const int32_t busy = viewBusy;
     viewBusy = 1;
-    S().guidePush();
+    azmGuidePush();
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
     int32_t repeat = 0;
@@ -508,7 +513,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
     int32_t motion = 0, buttonUp = 0;
     myGetMotionEvents(&motion);
     myGetButtonUpEvents(&buttonUp);
-    const int32_t overlay = S().aosdmd(0);
+    const int32_t overlay = aosdmd(0);
     mySetCursorShape(48);
     const View start = readView(w);
     View work = start, previous = start;
@@ -609,14 +614,14 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
             const double m[3] = {200000 * c * X[0], 200000 * c * X[1], 200000 * e * Y[2]};
             move(work, m, false, true);
         }
-        S().aosdmd(1);
+        aosdmd(1);
         awSetDrawMode(w, 1);
         writeView(w, work, false);
         awBuildProjection(w);
         awLoadViewMatrices(w);
         displayScale(w);
         awResetWinDisplay(w);
-        S().boxCacheDrop(w);
+        aoBoxCacheDrop(w);
         S().repaint(w);
         int32_t rNow = 0, shiftNow = 0, ctrlNow = 0;
         myIsRButtonDown(&rNow);
@@ -624,7 +629,7 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
         myIsCtrlDown(&ctrlNow);
         if (rNow != 0 && (shiftNow != 0) == shift && (ctrlNow != 0) == ctrl) {
             awSetDrawMode(w, 0);
-            S().aosdmd(0);
+            aosdmd(0);
         } else {
             restore = rNow != 0 ? 2 : 1;
         }
@@ -636,12 +641,12 @@ int32_t awContinuousWalk(int32_t* window, int32_t* event, double* point)
 
     ++T().viewSerial[i];
     if (drawMode != 0) awSetDrawMode(w, drawMode);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
     mySetMotionEvents(motion);
     mySetButtonUpEvents(buttonUp);
-    S().boxCacheDrop(w);
+    aoBoxCacheDrop(w);
     mySetCursorShape(cursor);
-    S().guidePop();
+    azmGuidePop();
     viewBusy = busy;
     ajwSetKeyRepeat(repeat);
     return 0;

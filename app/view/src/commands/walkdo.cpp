@@ -17,10 +17,12 @@
 #include "../internal.h"
 #include "db/coordsys.h"
 #include "db/readsettings.h"
+#include "forms/guidance.h"
 #include "graphics/generators.h"
 #include "hlwa4/fileutil.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "view/dispoverlay.h"
 #include "view/highlight.h"
 #include "view/movedialog.h"
 #include "view/walkpath.h"
@@ -163,13 +165,13 @@ int32_t awmvdo(int32_t* sourceOut, int32_t* eventOut)
     int32_t* source = sourceOut ? sourceOut : &dummySource;
     int32_t* event = eventOut ? eventOut : &dummyEvent;
     kv::WorkLevel level(kRoutine);
-    S().guidePush();
+    azmGuidePush();
     std::vector<double> buffer(kFigureWords);
     int32_t workFrame = 0;
     a7GetWorkFrame(&workFrame);
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
-    const int32_t overlays = S().aosdmd(0);
+    const int32_t overlays = aosdmd(0);
     int32_t attrMode = 0;
     a7GetAttrMode(&attrMode);
     a7SetAttrMode(1);
@@ -200,9 +202,9 @@ int32_t awmvdo(int32_t* sourceOut, int32_t* eventOut)
     unlight(eye);
     unlight(target);
     if (*source < 0) *event = -1;
-    S().aosdmd(overlays);
+    aosdmd(overlays);
     a7SetAttrMode(attrMode);
     S().setCursorShape(cursor);
-    S().guidePop();
+    azmGuidePop();
     return failed ? kv::fail(1) : 0;
 }

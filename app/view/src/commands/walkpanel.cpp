@@ -27,6 +27,8 @@
 #include <string>
 
 #include "../internal.h"
+#include "forms/guidance.h"
+#include "forms/scrolling.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwad/stacks.h"
@@ -549,7 +551,7 @@ void awWalkReset(void)
 int32_t awmvsc(int32_t window, const char* fileName, int32_t nameLength, int32_t* sourceOut, int32_t* eventOut)
 {
     if (!exists(window) || !sourceOut || !eventOut) return kv::fail(1);
-    S().guidePush();
+    azmGuidePush();
     myEnableFrames(0);
     // The file named becomes the work file's content (a failed copy keeps it).
     std::string name(fileName ? fileName : "", static_cast<size_t>(std::clamp(nameLength, 0, 259)));
@@ -584,11 +586,11 @@ int32_t awmvsc(int32_t window, const char* fileName, int32_t nameLength, int32_t
         }
         go = panelEvent(p, e);
     }
-    S().walkSliderStop();
+    bxDrawnBarStop();
     if (built || go == Go::Fail) S().panelClose(kPanel);
     closeLevel(p);
     myEnableFrames(1);
-    S().guidePop();
+    azmGuidePop();
     return go == Go::Fail ? kv::fail(1) : 0;
 }
 

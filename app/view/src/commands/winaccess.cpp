@@ -13,6 +13,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
 #include "view/create.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -22,6 +23,7 @@
 #include "view/switch.h"
 #include "view/layout.h"
 #include "view/sessionrec.h"
+#include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/winslots.h"
 #include "view/workplane.h"
@@ -384,7 +386,7 @@ void awSetWinMarkState(int32_t a, const int32_t* values, int32_t count)
     if (count < 0 || count > 2) return;
     const auto set = [&](int32_t n) {
         gMarks[at(n)] = {count, count > 0 ? values[0] : 0, count > 1 ? values[1] : 0};
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
     };
     if (a == 0) {
         for (int32_t n = 1; n <= kWindows; ++n)

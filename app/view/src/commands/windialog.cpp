@@ -15,6 +15,7 @@
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
+#include "forms/guidance.h"
 #include "forms/lists.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
@@ -364,6 +365,6 @@ int32_t awwset(int32_t* source, int32_t* event, double* point)
     }
     if (awWinCaptionOff != start.captionOff) awSetCommandStrips(awWinCaptionOff);
     S().panelClose(kDialog);
-    S().guideClear();
+    azmGuideClear();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "view/tiling.h"
 #include "winarea.h"
 #include "hlwaz/status.h"
 #include "view/create.h"
@@ -74,7 +75,7 @@ std::array<int32_t, 4> definedRect(int32_t n)
 void untileSchedule()
 {
     if (S().panelState(kSchedule) == 0) return;
-    S().closeTileGap(kSchedule);
+    awCloseTileGap(kSchedule);
     S().ckOpenWindow();
     S().ckRefresh();
 }
@@ -190,7 +191,7 @@ void awwwdd(int32_t n)
     {
         const WaitCursor cursor;
         const int i = slotOf(n);
-        if (i >= 0 && T().parentWin[i] > 0 && S().subViewState(n) == 0) S().awDeleteSynonymWin(n);
+        if (i >= 0 && T().parentWin[i] > 0 && askSubViewState(n) == 0) S().awDeleteSynonymWin(n);
         else awDeleteWin(n);
     }
     awPressStripItem(0, 0);
@@ -238,7 +239,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
     // docked partner for its master) takes no resizing.
     const bool floating = t.func[i] > 1000 && t.func[i] < 2000;
     if (floating || (master ? awPartnerDocked != 0 : awLayoutLock != 0) || awResizeWin != 0)
-        S().setFrameBorder(frame, 0);
+        ajwSetFrameBoxesOf(frame, 0);
     if (t.shownMaximised[i] != 0 && !offscreen) {
         if (S().mainIsMdi() == 0 || awWinFillFrame == 1) ajwShowMaximized(frame, 1);
         else ajwMaximizeMdi(frame, 1);
@@ -252,7 +253,7 @@ int32_t awCreateWinFrame(int32_t n, const int32_t* rect)
 int32_t awRefreshWinMenus(int32_t n)
 {
     if (!exists(n)) return 0;
-    S().updatePopups(n);
+    awUpdatePopups(n);
     awtdsp(n);
     const int32_t saved = azerr;
     const int32_t r = awRefreshWinTitle(n);
@@ -354,7 +355,7 @@ int32_t awchgwin(void)
     if (exists(current)) {
         if (kvui::Hwnd frame = T().frameWnd[current - 1]) ajwActivateFrame(frame);
         awAddDamageBoxes(current, 0, nullptr, 0);
-        S().refreshAfterView(current, 0);
+        awRefreshAfterView(current, 0);
     }
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "../internal.h"
+#include "view/boxcache.h"
+#include "view/dispoverlay.h"
 #include "viewstate.h"
 #include "db/coordsys.h"
 #include "hlwa6/tolerance.h"
@@ -47,9 +49,9 @@ int32_t cs(int i) { return T().viewFrameCs[i] != 0 ? T().viewFrameCs[i] : a7Curr
 // The refresh every zoom ends with: overlays on, refresh mode 0, off again.
 void refresh(int32_t n)
 {
-    const int32_t overlay = S().aosdmd(1);
+    const int32_t overlay = aosdmd(1);
     awRefreshAfterView(n, 0);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
 }
 
 // Selects the database of the current slot's alias for a while.
@@ -169,7 +171,7 @@ int32_t awStdView(int32_t n, int32_t k)
         }
         awBuildProjection(n);
         awLoadViewMatrices(n);
-        S().boxCacheDrop(n);
+        aoBoxCacheDrop(n);
     } else {
         const kv::view::DefaultView* standard = kv::view::defaultView(awWinViewClass(n));
         std::array<double, 12> frame = standard ? standard->frame : std::array<double, 12>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};

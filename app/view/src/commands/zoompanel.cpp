@@ -15,8 +15,12 @@
 
 #include "../internal.h"
 #include "viewstate.h"
+#include "forms/guidance.h"
+#include "graphics/render.h"
 #include "hlwa6/tolerance.h"
 #include "kvui/window.h"
+#include "view/cursor.h"
+#include "view/dispoverlay.h"
 #include "view/fitzoom.h"
 #include "view/history.h"
 #include "view/placement.h"
@@ -64,7 +68,7 @@ kvui::Point panelPlace(int32_t w)
         return {at.x - 10, at.y - 10};
     }
     int32_t x = 0, h = 0;
-    S().stripButtonPos(w, &x, &h);
+    awStripItemPos(w, &x, &h);
     kvui::Hwnd pane = nullptr;
     int32_t width = 0, height = 0;
     if (S().stripPane(w, &pane, &width, &height) == 0 && pane) {
@@ -103,9 +107,9 @@ bool parseDenominator(const char* text, int32_t length, double* out)
 
 void refresh(int32_t n)
 {
-    const int32_t overlay = S().aosdmd(1);
+    const int32_t overlay = aosdmd(1);
     awRefreshAfterView(n, 0);
-    S().aosdmd(overlay);
+    aosdmd(overlay);
 }
 
 double tolerance()
@@ -120,13 +124,13 @@ struct Saved {
     Saved()
     {
         viewBusy = 1;
-        S().guidePush();
+        azmGuidePush();
         myGetCursorShape(&cursor);
         ajwGetKeyRepeat(&repeat);
         ajwSetKeyRepeat(0);
         myGetMotionEvents(&motion);
         myGetButtonUpEvents(&buttonUp);
-        overlay = S().aosdmd(0);
+        overlay = aosdmd(0);
         alias = S().currentSlotAlias();
         previous = alias != 0 ? S().switchDrawingSlot(alias) : 0;
     }
@@ -135,12 +139,12 @@ struct Saved {
         viewBusy = 0;
         if (alias != 0) S().switchDrawingSlot(previous);
         mySetCursorShape(cursor);
-        S().aosdmd(overlay);
+        aosdmd(overlay);
         ajwSetKeyRepeat(repeat);
         mySetMotionEvents(motion);
         mySetButtonUpEvents(buttonUp);
         S().panelClose(kPanel);
-        S().guidePop();
+        azmGuidePop();
     }
 };
 
@@ -173,7 +177,7 @@ bool typeScale(int32_t n, int32_t f)
         T().drawScaleRatio[i] = 1 / d;
         if (n == awGlWin) {
             if (perspective(n)) S().setDisplayScale(1 / d);
-            S().setMarkScale(1 / d);
+            ajSetMarkScale(1 / d);
             S().setRealOption(111, 1 / d);
         }
         static const char kAsk[] = "ウィンドウを再描画します。よろしいですか？";
@@ -204,7 +208,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
     if (!exists(w)) return;
     if (S().panelState(kPanel) != 0) S().panelClose(kPanel);
     Saved saved;
-    S().cursorOverlayOff(w);
+    awCursorOverlayOff(w);
     // Without its panel the command still zooms by box and click.
     if (S().panelOpen(kPanel) == 0) {
         const kvui::Point at = panelPlace(w);
@@ -335,7 +339,7 @@ void awpbai(int32_t* window, int32_t* event, double* point)
             const double x0 = a[0] - (mid[0] - vb[0]) / f, y0 = a[1] - (mid[1] - vb[1]) / f;
             const double x1 = a[0] + (vb[2] - mid[0]) / f, y1 = a[1] + (vb[3] - mid[1]) / f;
             const double centre[2] = {(x0 + x1) / 2, (y0 + y1) / 2};
-            S().guideClear();
+            azmGuideClear();
             awPushViewHistory(w);
             awSetViewCentre(w, centre, scale);
             refresh(w);

@@ -1,4 +1,5 @@
 // Boxes carried through coordinate systems and the box form of members.
+#include "parts/api.h"
 #include "view/boxes.h"
 
 #include <algorithm>
@@ -237,7 +238,7 @@ int32_t aoPartNameLabel(const double* member, const double* shape, int32_t shape
     const int32_t figure = kvview::ints(member + (code == 100 ? 1 : 2))[0];
     char name[256] = {};
     int32_t nameLength = 0;
-    if (awViewServices().abGetItemName(figure, name, int32_t(sizeof name), &nameLength) != 0) nameLength = 0;
+    if (kv::parts::api().abGetItemName(figure, name, int32_t(sizeof name), &nameLength) != 0) nameLength = 0;
     nameLength = std::clamp(nameLength, 0, int32_t(sizeof name));
     static const char kFont[] = "ＭＳ ゴシック";
     const int32_t fontLength = int32_t(sizeof kFont) - 1;

@@ -10,6 +10,7 @@
 //  - The read frame and the current database are as on entry when aogpz1
 //    returns; the conversion mode word keeps the 0 that user hatching in
 //    hatch modes 3 and 4 writes.
+#include "attributes/api.h"
 #include "view/convert.h"
 
 #include <array>
@@ -248,7 +249,7 @@ private:
         const int64_t roomBytes = int64_t(cap_ - 1 - textAt) * 8;
         if (roomBytes < 0) return kv::fail(1);
         auto* bytes = reinterpret_cast<char*>(out_ + textAt);
-        auto text = kv::db::figureServices().attributeText;
+        const auto text = kv::attributes::api().ARGIDAT;
         int64_t length = 0;
         {
             TempSource select;

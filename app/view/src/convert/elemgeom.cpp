@@ -78,15 +78,30 @@ void dropCache()
 
 // A figure's next part into the cache, grown while the read reports a full
 // buffer. 0, or the read's status.
+// The read goes through a buffer kept between elements: only the words read
+// are copied out, where clearing the whole buffer for each element cost
+// more than reading a small figure.
 int32_t readInto(int32_t rec, std::vector<double>& out, int32_t& cursor)
 {
+    static std::vector<double> kept;
+    static bool busy = false;
+    std::vector<double> own;
+    std::vector<double>& buf = busy ? own : kept;
+    struct Busy {
+        bool* flag;
+        ~Busy()
+        {
+            if (flag) *flag = false;
+        }
+    } release{busy ? nullptr : &busy};
+    busy = true;
     for (size_t size = 4096;; size *= 4) {
-        out.assign(size, 0.0);
+        if (buf.size() < size) buf.resize(size, 0.0);
         int32_t words = 0, c = cursor;
-        const int32_t st = a7ReadFigure(rec, out.data(), int32_t(size), &words, &c);
+        const int32_t st = a7ReadFigure(rec, buf.data(), int32_t(size), &words, &c);
         if (st == 1 && size < size_t(kSourceLimit)) continue;
         if (st != 0) return st;
-        out.resize(size_t(std::clamp(words, 0, int32_t(size))));
+        out.assign(buf.begin(), buf.begin() + std::clamp(words, 0, int32_t(size)));
         cursor = c;
         return 0;
     }
@@ -112,6 +127,47 @@ int32_t decode(int32_t view, int32_t* window)
     if (f > 1000) f -= 1000;
     return f;
 }
+
+// The part hook's buffer, all zero as the hook is handed it. Most elements
+// have no hook, so the buffer is kept between elements and cleared again
+// only after a hook had it: clearing the caller's whole capacity for every
+// element cost more than the display itself. A nested use gets its own.
+class ZeroedBuffer {
+public:
+    explicit ZeroedBuffer(size_t size) : size_(size)
+    {
+        static std::vector<double> shared;
+        static bool busy = false;
+        if (busy) {
+            own_.assign(size, 0.0);
+            data_ = own_.data();
+            return;
+        }
+        busy_ = &busy;
+        busy = true;
+        shared_ = &shared;
+        if (shared.size() < size) shared.resize(size, 0.0);
+        data_ = shared.data();
+    }
+    ~ZeroedBuffer()
+    {
+        if (!busy_) return;
+        if (touched_) std::fill_n(shared_->begin(), size_, 0.0);
+        *busy_ = false;
+    }
+    ZeroedBuffer(const ZeroedBuffer&) = delete;
+    ZeroedBuffer& operator=(const ZeroedBuffer&) = delete;
+    double* data() { return data_; }
+    void touched() { touched_ = true; }
+
+private:
+    size_t size_;
+    double* data_ = nullptr;
+    std::vector<double> own_;
+    std::vector<double>* shared_ = nullptr;
+    bool* busy_ = nullptr;
+    bool touched_ = false;
+};
 
 // One pass of aogp1 (the caller loops while it writes nothing and more follows).
 int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* out, int32_t capacity,
@@ -151,19 +207,22 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
         gE.fromHook = gE.fromFigure = false;
         bool read = false;
         if (rec > 0 && aoGetTempSourceDb() == 0 && (*state == 0 || *state == 3)) {
-            std::vector<double> buf(size_t(std::max(capacity, 4096)));
+            const size_t size = size_t(std::max(capacity, 4096));
+            ZeroedBuffer zeroed(size);
+            double* buf = zeroed.data();
             int32_t n = 0, more = 0;
             float f = 0;
             const int32_t owner = key != 0 ? key : m_a4gokk(rec);
-            const int32_t h = aoPartBuild(owner, rec, window, &f, buf.data(), int32_t(buf.size()), &n, &more);
+            const int32_t h = aoPartBuild(owner, rec, window, &f, buf, int32_t(size), &n, &more);
+            // -1: no hook took the element and nothing was written.
+            if (h != -1) zeroed.touched();
             if (h == 0) {
                 gStoredMark = -1;
                 if (n <= 0) {
                     *state = 0;
                     return 0;
                 }
-                buf.resize(size_t(n));
-                gE.source = std::move(buf);
+                gE.source.assign(buf, buf + std::min(size_t(n), size));
                 gE.hookMore = more;
                 gE.fromHook = true;
                 read = true;

@@ -7,6 +7,7 @@
 #include "db/altsets.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "view/members.h"
 #include "view/services.h"
 
@@ -101,7 +102,7 @@ int32_t aoCutNeedsLevel(const double* cut)
     if (count < 2) return 0;
     const int32_t f = kvview::ints(cut + 2)[0];  // the nested member's word 1
     int32_t keys[100] = {}, n = 0, more = 0;
-    awViewServices().abgetk(f, keys, 100, &n, &more);
+    kv::parts::api().abgetk(f, keys, 100, &n, &more);
     if (more || n >= 10) return 1;
     for (int32_t i = 0; i < n && i < 100; ++i) {
         int32_t figure = 0, got = 0, cursor = 0;

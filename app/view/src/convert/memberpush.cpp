@@ -16,6 +16,7 @@
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
+#include "parts/api.h"
 #include "view/boxes.h"
 #include "view/convert.h"
 #include "view/dispswitch.h"
@@ -89,7 +90,7 @@ int32_t listFigures(MemberLevel& l, int32_t level, int32_t f, int32_t* viewFunc)
     // A listing that keeps reporting more without giving keys would not end.
     for (int32_t round = 0; round < 100000; ++round) {
         int32_t k = 0, more = 0;
-        const int32_t st = awViewServices().abgetk(f, batch.data(), 1000, &k, &more);
+        const int32_t st = kv::parts::api().abgetk(f, batch.data(), 1000, &k, &more);
         if (st != 0) return kv::failFrom(std::abs(st), 53);
         k = std::clamp(k, 0, 1000);
         list.insert(list.end(), batch.begin(), batch.begin() + k);

@@ -13,6 +13,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/members.h"
 #include "view/register.h"
 #include "view/services.h"
@@ -35,7 +36,11 @@ int32_t difference(double* r)
     const int32_t code = code32(r), count = count32(r);
     if (code == 74 && count == 2) {
         int32_t rgb[3] = {255, 255, 255};
-        if (awViewServices().paletteColors("NORIXCOL", gDiffColour, 1, rgb) != 0) rgb[0] = rgb[1] = rgb[2] = 255;
+        const int32_t status = azerr;
+        if (kv::materials::api().bcGetPaletteColors("NORIXCOL", gDiffColour, 1, rgb) != 0) {
+            azerr = status;  // white answers a missing table
+            rgb[0] = rgb[1] = rgb[2] = 255;
+        }
         kvview::setInts(r + 1, 0, 0);
         const float red = float(rgb[0]) / 255.0f;
         std::memcpy(reinterpret_cast<char*>(r + 1) + 4, &red, 4);

@@ -10,6 +10,7 @@
 #include "graphics/boxes.h"
 #include "hlwa4/record.h"
 #include "kvsys/debugout.h"
+#include "parts/api.h"
 #include "view/boxes.h"
 #include "view/geometry.h"
 #include "view/keyset.h"
@@ -131,7 +132,7 @@ void aoGBox(int32_t slot, int32_t dim, const double* s, int32_t n, float* box, i
             haveBox = true;
         } else if (gPartBoxSwitch == 2) {
             double lib[6] = {};
-            const bool valid = awViewServices().abgboxView(r, reprRelation(window), lib) == 0 && lib[0] <= lib[3] &&
+            const bool valid = kv::parts::api().abgboxView(r, reprRelation(window), lib) == 0 && lib[0] <= lib[3] &&
                                lib[1] <= lib[4] && lib[2] <= lib[5];
             if (!valid) {
                 if (gMissingPart > 0) {

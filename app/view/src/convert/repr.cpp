@@ -24,6 +24,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/checks.h"
 #include "view/members.h"
 #include "view/services.h"
@@ -352,8 +353,14 @@ void aoTexAngle(const double* stream, int32_t n)
             return;
         }
     }
-    double u[3] = {}, normal[3] = {};
-    if (awViewServices().texMapCoords(m, e, figWords + 1, u, normal) != 0) return;
+    // The mapping computes the placement frame into a copy of the record:
+    // its X axis row (words 7-9) is the U axis, its Z axis row (13-15) the normal.
+    if (mapWords < 15) return;
+    std::vector<double> record(m, m + 1 + mapWords);
+    int32_t* attrs = reinterpret_cast<int32_t*>(record.data());
+    if (kv::materials::api().bcTexMapCoords(attrs, 1 + mapWords, e, figWords + 1) != 0) return;
+    const double* u = record.data() + 7;
+    const double* normal = record.data() + 13;
     double ref[3] = {1, 0, 0};
     if (kind != 0) {
         if (std::fabs(normal[0]) > 1 - eps) ref[0] = 0, ref[1] = 1;

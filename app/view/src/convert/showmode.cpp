@@ -5,9 +5,11 @@
 #include "db/altsets.h"
 #include "db/fields.h"
 #include "db/helpers.h"
+#include "fittings/api.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "parts/api.h"
 #include "view/keyset.h"
 #include "view/members.h"
 #include "view/register.h"
@@ -35,7 +37,7 @@ bool pointPasses(int32_t m)
     if ((flags & 0xFF) == 1 || ((flags >> 8) & 0xFF) != 0 || ((flags >> 16) & 0xFF) == 1) return false;
     if (part <= 0 || m_a4vc(part) == 0) return false;
     if (m_a4sf1(part, 11) > 0) return false;
-    return awViewServices().partShown(part) != 0;
+    return kv::parts::api().partShown(part) != 0;
 }
 
 bool throughMembers(int32_t code, int32_t rec)
@@ -100,7 +102,7 @@ int32_t aoCutShowCheck(int32_t rec)
     b4FirstRelated(rec, 5, &member);
     if (member > 0) b4FirstRelated(member, 5, &part);
     int32_t keys[10] = {}, count = 0, more = 0;
-    awViewServices().abgetk(part, keys, 10, &count, &more);
+    kv::parts::api().abgetk(part, keys, 10, &count, &more);
     if (more || count > 1) return 1;
     if (count <= 0) return 0;
     int32_t figure = 0, n = 0, cursor = 0;
@@ -141,7 +143,7 @@ int32_t aorbal(int32_t w, int32_t fig)
         std::vector<int32_t> keys(10000);
         int32_t count = 0, status = 0;
         for (;;) {
-            status = awViewServices().abgetkknTwin(r, keys.data(), int32_t(keys.size()), &count);
+            status = kv::fittings::api().abgetkknTwin(r, keys.data(), int32_t(keys.size()), &count);
             if (status != 1) break;
             if (keys.size() > 10000000) return kv::fail(1);
             keys.resize(keys.size() + 10000);

@@ -16,6 +16,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/members.h"
 #include "hlwa4/record.h"
+#include "parts/api.h"
 #include "view/register.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/namedset.h"
@@ -213,7 +214,7 @@ int32_t programPiece(int32_t figure, int32_t repr, int32_t vf, double* buf, int3
     {
         ExpansionOptions keep;
         const int32_t st =
-            awViewServices().runPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
+            kv::parts::api().runPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
         if (st == 1) return kv::fail(1);
         if (st != 0) return kv::failFrom(st, 21);
     }

@@ -33,6 +33,7 @@
 #include "view/keyremove.h"
 #include "view/keyset.h"
 #include "view/listdel.h"
+#include "view/partgroups.h"
 #include "view/partial.h"
 #include "view/redraw.h"
 #include "view/register.h"
@@ -364,14 +365,14 @@ private:
                 const int32_t key = d[1 + 4 * i];
                 if (!validRecord(key)) continue;
                 const Entry e = find(d[0], key);
-                if (e.found) sv.aovsbb(0, d[0], e.e, 1);
+                if (e.found) aovsbbCollect(d[0], e.e, 1);
             }
         } else if (kind >= 19 && kind <= 21) {
             // The element was registered without a link word: its
             // visibility follows the override.
             if (n < 4 || d[0] >= 0 || d[0] == INT32_MIN || !validRecord(d[1])) return;
             const Entry e = find(-d[0], d[1]);
-            if (e.found) sv.aovsbb(1, -d[0], e.e, 1);
+            if (e.found) aovsbbFull(-d[0], e.e, 1);
         }
     }
 

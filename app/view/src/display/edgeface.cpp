@@ -17,8 +17,10 @@
 #include <cstring>
 #include <vector>
 
+#include "colourentry.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/members.h"
@@ -100,7 +102,7 @@ Record rgbColour(float red, float green, float blue)
 Record tableColour(int32_t index)
 {
     int32_t rgb[3] = {};
-    awViewServices().colourEntry(index, rgb);
+    kvview::colourEntry(index, rgb);
     return rgbColour(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f);
 }
 
@@ -411,8 +413,7 @@ void aoEdgeFaceState(int32_t w, int32_t b, int32_t value)
         std::vector<Record> list;
         if (output == 2 && k != 5)
             list.push_back(rgbColour(0, 0, 0));
-        else if (n == 1)
-            list.push_back(Record{74, 2, 1, sv.foregroundColour(), 0, 0});
+        else if (n == 1) list.push_back(Record{74, 2, 1, kv::materials::api().bcForegroundColourNo(), 0, 0});
         else if (n == 2 || n == 3 || n == 0)
             list.push_back(tableColour(n == 2 ? 127 : n == 3 ? 106 : 121));
         else if (!ov.colour.empty())

@@ -8,6 +8,7 @@
 //    mode, text expansion, engine options) is put back on every way out.
 //  - A figure with a coordinate-system record (relation 11) never gets a
 //    stored box.
+#include "parts/api.h"
 #include "view/elembox.h"
 
 #include <algorithm>
@@ -301,7 +302,7 @@ int32_t aqPartsBox(int32_t figure, double* box)
     do {
         int32_t count = 0;
         more = 0;
-        if (s.abgetk(figure, keys.data(), 1000, &count, &more) != 0) return kv::fail(1);
+        if (kv::parts::api().abgetk(figure, keys.data(), 1000, &count, &more) != 0) return kv::fail(1);
         count = std::clamp(count, 0, 1000);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t part = keys[size_t(i)];

@@ -7,6 +7,7 @@
 //  - Every switch and option aopdsp changes is put back on every way out.
 //  - A list aopdsp opens is closed before it returns.
 #include "materials/api.h"
+#include "parts/api.h"
 #include "view/geometry.h"
 #include "view/partial.h"
 
@@ -67,6 +68,19 @@ void foregroundColour()
 {
     const int32_t record[6] = {74, 2, 1, kv::materials::api().bcForegroundColourNo(), 0, 0};
     ajSetMaterialColour(record);
+}
+
+// A figure's list without target attributes is compiled from the plain
+// line (one pixel, solid) as the renderer remembers it: what its own records
+// put back (a text's width around its faces) is then the figure's, not what
+// the renderer played last (a temporary figure's pen), so it draws as the
+// same figure compiled in a session that opened the drawing. Nothing goes
+// into the list: a highlight still draws the figure with its own width.
+void plainLine()
+{
+    GlAttrState& a = ajwAttrState();
+    a.lineWidth = 0;
+    a.lineType = 0;
 }
 
 const AoDisplayHooks kNoHooks{noElemDisplay, noGroupDisplay, noElemBox, noMissingPart, noBrepx};
@@ -292,6 +306,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
             }
         } else if (!restore && list.attrCount == 0) {
             foregroundColour();
+            plainLine();
         }
         if (list.attrCount > 0) scope.takeMaterials(list.attrs, list.attrCount);
     }
@@ -311,7 +326,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         awViewServices().memberRefs(key, refs.data(), kRefBatch, &n, &more);
         for (int32_t k = 0; k < std::clamp(n, 0, kRefBatch); ++k) {
             int32_t found = 0;
-            const int32_t r = awViewServices().partInRange(refs[static_cast<size_t>(k)], &found);
+            const int32_t r = kv::parts::api().partInRange(refs[static_cast<size_t>(k)], &found);
             if (r == 1 || (r == 0 && found == 1)) {
                 flags |= 0x8000;
                 break;
@@ -363,8 +378,8 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
     for (size_t o = 0; o < owners.size() && o < 1000; ++o) {
         if (m_a4vc(owners[o]) != 1) continue;
         for (const int32_t p : related(owners[o], 21)) {
-            const int32_t cls = sv.partClass(p);
-            const bool nested = sv.hasSubParts(p) != 0;
+            const int32_t cls = kv::parts::api().partClass(p);
+            const bool nested = kv::parts::api().hasSubParts(p) != 0;
             if (mode == 1) {
                 if (nested) {
                     owners.push_back(p);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "colourentry.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
@@ -397,7 +398,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
     const int32_t effective = perElement ? 2 : cls;
     const int32_t model = sv.slotRootWindow(0), drawing = sv.slotRootWindow(1);
     int32_t saved127[3] = {};
-    if (perElement) sv.colourEntry(127, saved127);
+    if (perElement) kvview::colourEntry(127, saved127);
     int32_t withModel = 0, withDrawing = 0;
     for (const int32_t W : windowsOf(w)) {
         if (!kv::view::exists(W)) continue;
@@ -428,7 +429,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
                         const int32_t rgb[3] = {static_cast<int32_t>((c >> 8) & 0xFF),
                                                 static_cast<int32_t>((c >> 16) & 0xFF),
                                                 static_cast<int32_t>((c >> 24) & 0xFF)};
-                        sv.setColourEntry(127, rgb);
+                        kvview::setColourEntry(127, rgb);
                     }
                     if (refs != 0) {
                         const bool pseudo = parent >= -100 && parent <= 1;
@@ -506,7 +507,7 @@ void aopst0(int32_t cls, int32_t w, const int32_t* parents, const int32_t* keys,
         awMakeCurrent(withDrawing, drawing);
         aoEdgeFaceReset(withDrawing);
     }
-    if (perElement) sv.setColourEntry(127, saved127);
+    if (perElement) kvview::setColourEntry(127, saved127);
 }
 
 int32_t aopstb(int32_t a0, const float* boxes, int32_t nFloats, const int32_t* keys, int32_t nKeys)

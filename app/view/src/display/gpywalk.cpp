@@ -10,6 +10,7 @@
 //    the work frame made the identity at a walk's start is put back when
 //    the walk ends, completed or failed.
 //  - A failed walk leaves no member level open above its base depth.
+#include "parts/api.h"
 #include "view/gpywalk.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ int32_t primitive(const double* params, int32_t words, double* buffer, int32_t c
 {
     const std::vector<double> copy(params, params + std::max(words, 0));
     *written = 0;
-    if (awViewServices().abProgramPrimitive(copy.data(), words, gWalk.element, gWalk.vf, buffer, capacity, written) !=
+    if (kv::parts::api().abProgramPrimitive(copy.data(), words, gWalk.element, gWalk.vf, buffer, capacity, written) !=
         0) {
         *written = 0;
         return (azerr != 0 ? azerr : 1) * 1000 + 21;

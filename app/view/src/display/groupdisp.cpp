@@ -8,6 +8,7 @@
 //    level stack is empty again (depth -1 while a call runs, 0 after).
 //  - A list the call opens is closed before the call goes on or returns.
 //  - A failure leaves the result untouched and no progress level open.
+#include "parts/api.h"
 #include "view/groupdisp.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "view/dispjournal.h"
 #include "view/dispoptions.h"
 #include "view/dispswitch.h"
+#include "view/elembox.h"
 #include "view/geometry.h"
 #include "view/keyset.h"
 #include "view/listbuild.h"
@@ -324,7 +326,7 @@ private:
             if (n <= 0) continue;
             int32_t parts[100] = {}, k = 0;
             more = 0;
-            if (awViewServices().abgetk(refs[0], parts, 100, &k, &more) != 0) continue;
+            if (kv::parts::api().abgetk(refs[0], parts, 100, &k, &more) != 0) continue;
             for (int32_t p = 0; p < std::clamp(k, 0, 100); ++p) registerGroupOf(parts[p]);
         }
     }
@@ -335,7 +337,7 @@ private:
         const int32_t code = fold(m_a4gci2(rep));
         if (code == 100) {
             if (m_a4gdsz(rep) > 36 || ((m_a4gdx(rep, 6) >> 8) & 0xff) != 0) return 0;
-            return awViewServices().placedPartTest(rep) == 1 ? 0 : 100;
+            return kv::parts::api().placedPartTest(rep) == 1 ? 0 : 100;
         }
         if (code == 158) {
             int32_t partPlace = 0;
@@ -507,7 +509,7 @@ int32_t GroupCall::pass2(Level& l, size_t L, int32_t m)
     }
     if ((used == 5 || used == 6) && l.reg && valid(fb)) {
         const double part[6] = {fb[0], fb[1], fb[2], fb[3], fb[4], fb[5]};
-        awViewServices().storePartBox(m, part);
+        aqStoredBoxWrite(m, part);
     }
     if ((flags & kHidden) == 0 && valid(fb)) {
         l.visible = true;

@@ -7,6 +7,7 @@
 //  - A list that two or more windows use is never deleted here.
 //  - A highlight pair taken off a list leaves it whole: the last pair fills
 //    its place, so the list never holds a gap.
+#include "parts/api.h"
 #include "view/hlremove.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ int32_t refreshWindow(int32_t win, int32_t func, int32_t k1, int32_t k2, int32_t
                 swap = true;
             } else if ((rec[7] & 0x1000) != 0) {
                 int32_t hit = 0;
-                swap = sv.partKeyTest(k1, k2, k3, e, was, &hit) == 0 && hit != 0;
+                swap = kv::parts::api().partKeyTest(k1, k2, k3, e, was, &hit) == 0 && hit != 0;
             }
             if (!swap) continue;
             const int32_t st = aoReprSwap(win, &entries[i], e, rec, repr);

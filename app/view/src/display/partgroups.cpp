@@ -6,6 +6,7 @@
 //    holds more than 1000 list numbers.
 //  - Every walk through relations is bounded, so a damaged drawing whose
 //    relations loop cannot hang the display.
+#include "parts/api.h"
 #include "view/partgroups.h"
 
 #include <algorithm>
@@ -516,7 +517,7 @@ bool partsOwnedIn(int32_t figure, const int32_t* records, int32_t n, int32_t dep
     do {
         int32_t count = 0;
         more = 0;
-        if (s.abgetk(figure, keys.data(), 10000, &count, &more) != 0) {
+        if (kv::parts::api().abgetk(figure, keys.data(), 10000, &count, &more) != 0) {
             kv::fail(3);
             return false;
         }

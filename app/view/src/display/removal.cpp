@@ -29,6 +29,7 @@
 #include "view/partial.h"
 #include "view/services.h"
 #include "view/table.h"
+#include "view/tempdisp.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ void aoDelMovePreview(int32_t list)
 
 void aodptzAll(const double* placement, const int32_t* ids, int32_t n, int32_t* list)
 {
-    awViewServices().aodptz(0, placement, ids, n, list);
+    aodptz(0, placement, ids, n, list);
 }
 
 void aoElemKeys(int32_t elem, int32_t* parent, int32_t* sub)

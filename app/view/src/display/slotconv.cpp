@@ -6,6 +6,7 @@
 //  - The compose mode and the selected database are put back on every way
 //    out of a conversion.
 //  - A box starts empty (min above max) and only widens.
+#include "parts/api.h"
 #include "view/slotconv.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ int32_t partBox(int32_t part, double* box)
 {
     const ViewServices& sv = awViewServices();
     if (sv.partViewBox(part, box) == 0) return 0;
-    if (sv.abgboxTwin(part) != 0) return 3;
+    if (kv::parts::api().abgboxTwin(part) != 0) return 3;
     return sv.partViewBox(part, box) == 0 ? 0 : 4;
 }
 

@@ -94,7 +94,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(apLeader, 26)                 \
     X(apdist, 26)                   \
     X(apcloop, 26)                  \
-    X(bcTexMapCoordsB, 35)          \
     X(agmojnR, 27)                  \
     X(agDimSegLengths2d, 27)        \
     X(awGetViewScale, 29)           \
@@ -103,23 +102,10 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(bwSetGuideTrack, 29)          \
     X(aoIdxBoxScan, 43)             \
     X(apipl, 26)                    \
-    X(agblbv, 28)                   \
-    X(arAttrListOpen, 43)           \
-    X(arAttrListClose, 43)          \
-    X(arAttrItemListClose, 43)      \
-    X(arElemAttrRecord, 43)         \
-    X(arItemTextable, 43)           \
-    X(AR1PNTZ, 43)                  \
-    X(ARGIDAT, 43)                  \
-    X(abSelectDbSlot, 33)           \
-    X(abFindOrAddEntry, 33)         \
-    X(abFindName, 33)               \
-    X(abRegisterName, 33)
+    X(agblbv, 28)
 
 // Generator slots default to the refusal of an unknown number: 1 with no
 // words, which apip reports with message 10025 before it waits for input.
-// bcTexMapCoordsB (attribute records, count in 4-byte words, stream, words):
-// 0; default leaves the stream without texture coordinates.
 // agmojnR (text element, corners: 12 doubles 3D, 8 2D): the text's frame;
 // 0. Default: 1, the frame cannot be measured.
 // agDimSegLengths2d (2D dimension element): its measured lengths stored;
@@ -141,20 +127,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 // agblbv (width a, width b, plane normal, curve, out, capacity, *written):
 // the band of two curves a to the left and b to the right of the curve.
 // Default: 1, no band.
-// The attribute items a text links to: arAttrListOpen (element; 0 empty)
-// lists the element's items in sub-window 9, 0 shown (default 1, no
-// window); arAttrListClose closes 9, arAttrItemListClose 59 with its lists
-// (default nothing); arElemAttrRecord (element) 0 when the element has an
-// attribute record (default 1, none); arItemTextable (item) 1 when the
-// item's type can be shown as text (default 0); AR1PNTZ (source, event,
-// *item, *index) the item and index chosen by an event of 9 or 59, 0 with
-// both (default 1, none); ARGIDAT (element, item, index, buffer, bytes,
-// *length) the item's display text, 0 (default 1, nothing).
-// The parts database for the user hatches: abSelectDbSlot (slot) makes the
-// slot current, 0; abFindOrAddEntry (name, length, level, *id) the class
-// entry, made when missing, 0; abFindName (name, length, *id) the entry of
-// a name in the main name index (*id 0 none), 0; abRegisterName (name,
-// length, *id) a new entry, 0. Defaults: 1, nothing found or registered.
 struct FigGenServices {
     ApGenerator appnt1;
     ApGenerator appnt2;
@@ -219,7 +191,6 @@ struct FigGenServices {
     ApGenerator apLeader;
     ApGenerator apdist;
     ApGenerator apcloop;
-    int32_t (*bcTexMapCoordsB)(const int32_t* attrs, int32_t n, double* stream, int32_t words);
     int32_t (*agmojnR)(const double* text, double* corners);
     int32_t (*agDimSegLengths2d)(double* element);
     double (*awGetViewScale)(int32_t window);
@@ -231,17 +202,6 @@ struct FigGenServices {
     int32_t (*apipl)(int32_t* source, int32_t* code, double* path, int32_t capacity, int32_t* words);
     int32_t (*agblbv)(double a, double b, const double* normal, const double* curve, double* out, int32_t capacity,
                       int32_t* written);
-    int32_t (*arAttrListOpen)(int32_t element);
-    void (*arAttrListClose)(void);
-    void (*arAttrItemListClose)(void);
-    int32_t (*arElemAttrRecord)(int32_t element);
-    int32_t (*arItemTextable)(int32_t item);
-    int32_t (*AR1PNTZ)(int32_t* source, int32_t* event, int32_t* item, int32_t* index);
-    int32_t (*ARGIDAT)(int32_t element, int32_t item, int32_t index, char* buffer, int32_t bytes, int32_t* length);
-    int32_t (*abSelectDbSlot)(int32_t slot);
-    int32_t (*abFindOrAddEntry)(const char* name, int32_t length, int32_t level, int32_t* id);
-    int32_t (*abFindName)(const char* name, int32_t length, int32_t* id);
-    int32_t (*abRegisterName)(const char* name, int32_t length, int32_t* id);
 };
 
 void apSetFigGenServices(const FigGenServices* services);

@@ -1,8 +1,9 @@
 // What the shape edits take from elsewhere: the crossing computation (bound
 // to this library's own `b0gcrs` at start-up; tests put a recording double
-// in), the materials' texture-link clean-up, texture mapping and panel, and
-// the exchange records that the clipboard copy and paste write and read. One late-bound table; each
-// entry starts on the neutral default its comment names.
+// in) and the exchange records that the clipboard copy and paste write and
+// read. One late-bound table; each entry starts on the neutral default its
+// comment names. The texture links, texture mapping and material panel come
+// from the materials table (materials/api.h).
 #pragma once
 #include <stdint.h>
 
@@ -19,19 +20,6 @@ struct ShapeServices {
                    int32_t boxCount1, int32_t key2, const double* element2, const double* boxes2, int32_t boxCount2,
                    double* points, int32_t* records, int32_t capacity, int32_t* count, int32_t endMode1,
                    int32_t endMode2);
-    // Cleans the texture links of a figure that took new attributes.
-    // Missing: nothing.
-    void (*bctkln)(int32_t figure);
-    // ---- materials (the material pick-up) ----
-    // Completes an attribute state (words in 4-byte words) with the texture
-    // mapping of an element; 0 or 3 done. Missing: 3 (the state kept).
-    int32_t (*bcTexMapCoords)(int32_t* state, int32_t words, const double* element, int32_t elementWords);
-    // Refreshes the material panel in mode 1 or 2, and loads a state as its
-    // slot 1 or 2. Missing: nothing.
-    void (*bcRefreshPanel1)(void);
-    void (*bcRefreshPanel2)(void);
-    void (*bcSetTexName1)(const int32_t* state, int32_t words);
-    void (*bcSetTexName2)(const int32_t* state, int32_t words);
     // ---- exchange records (the clipboard copy and paste) ----
     // Writes the records of one element (its entry and figure) to the
     // current output, mode 0; 0. Missing: 1 (not written).

@@ -16,8 +16,8 @@
 #include "hlwa4/record.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "shape/cut.h"
-#include "shape/services.h"
 
 namespace kv::shape::cut {
 namespace {
@@ -240,7 +240,7 @@ private:
             int32_t list[kAttrWords], n = 0;
             if (a7AttrCurrent(list, kAttrWords, &n) != 0) return false;
             if (n > 0 && a7zchg(figure, list, n) != 0) return false;
-            b0ShapeServices().bctkln(figure);
+            kv::materials::api().bctkln(&figure, 1);
         }
         return true;
     }

@@ -22,8 +22,8 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "layers/model.h"
+#include "materials/api.h"
 #include "shape/faces.h"
-#include "shape/services.h"
 #include "solid/streamtools.h"
 
 namespace kv::shape::edits {
@@ -149,10 +149,11 @@ int32_t B0ZHPZ(int32_t mode, int32_t figure, int32_t* buffer, int32_t capacity, 
     int32_t n = 0;
     if (a7AttrCurrent(state.data(), kStateWords, &n) != 0) return kv::fail(2);
     if (n <= 0) return 0;
-    const ShapeServices& s = b0ShapeServices();
+    const MaterialsApi& s = kv::materials::api();
     const double* element = pos < end ? stream.data() + pos : nullptr;
     const int32_t elementWords = element ? static_cast<int32_t>(kv::db::elementWords(element)) : 0;
-    const int32_t t = s.bcTexMapCoords(state.data(), n, element, elementWords);
+    // The state counts 4-byte words; the materials count the stream in 8-byte words.
+    const int32_t t = s.bcTexMapCoords(state.data(), n / 2, element, elementWords);
     if (t != 0 && t != 3) return 0;
     switch (mode) {
     case 0:
@@ -162,11 +163,11 @@ int32_t B0ZHPZ(int32_t mode, int32_t figure, int32_t* buffer, int32_t capacity, 
         break;
     case 1:
         s.bcRefreshPanel1();
-        s.bcSetTexName1(state.data(), n);
+        s.bcSetTexName1(state.data(), n / 2);
         break;
     case 2:
         s.bcRefreshPanel2();
-        s.bcSetTexName2(state.data(), n);
+        s.bcSetTexName2(state.data(), n / 2);
         break;
     default: break;
     }

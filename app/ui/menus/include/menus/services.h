@@ -51,12 +51,6 @@ struct MenusServices {
     // b1RootListStub: the records of the list the relation table tool takes
     // its root from (ids null: only *count); missing: *count 0, nothing written.
     void (*rootList)(int32_t* ids, int32_t capacity, int32_t* count);
-    // The name of an attribute item (record labels of the relation table);
-    // 0 with the name. Missing: 1 (no name).
-    int32_t (*attributeName)(int32_t item, char* buffer, int32_t capacity, int32_t* length);
-    // An attribute item's value: *type 1 int32, 2 single, 3 double, other
-    // the bytes as text; 0 read. Missing: 1 (no value).
-    int32_t (*attributeValue)(int32_t item, int32_t* type, uint8_t* bytes, int32_t capacity, int32_t* length);
     // awEnumWins15: the number of open view windows; missing: 0.
     int32_t (*viewWindowCount)(void);
     // awUpdateClientRect after the main window changed size; missing: nothing.

@@ -46,16 +46,6 @@ struct GlServices {
     // the layer in GlAttrState); missing: nothing more.
     void (*forgetCachedWords)(void);
 
-    // bcGetPaletteColors: count RGB triples (0-255) from first; 0 ok; missing: failure.
-    int32_t (*paletteColors)(const char* table, int32_t first, int32_t count, int32_t* rgb);
-    // bcColourMaterialList / bcRgbMaterialList; missing: 0 (no list).
-    int32_t (*colourMaterialList)(int32_t number);
-    int32_t (*rgbMaterialList)(float red, float green, float blue);
-    // bcStipplePattern: 32 x 32 bits (128 bytes); 0 when it exists; missing: none.
-    int32_t (*stipplePattern)(int32_t number, uint8_t* bits);
-    // bcLoadTexture (slot, number) -> texture object; missing: 0.
-    void (*loadTexture)(int32_t slot, int32_t number, uint32_t* object);
-
     // awAllocFixedIds: one number of the permanent list range; missing: the
     // layer's own numbers from 2000000001 on.
     int32_t (*allocFixedId)(void);

@@ -5,7 +5,8 @@
 //
 // State that must follow every compiled element is recorded into nine state
 // display lists (numbered 1 to 9 here, their list numbers taken once at the
-// first context creation); each wrapper re-records its list on every call.
+// first context creation); each wrapper records its list into the current
+// context when that context's list does not already hold what it asks for.
 // All calls act on the current context (ajwMakeCurrent).
 #pragma once
 #include <cstdint>
@@ -14,6 +15,9 @@
 #include "kvui/window.h"
 
 using kvui::Hwnd;
+namespace kvui {
+struct GlContext;
+}
 
 // The words of this layer (one per program; the view core sets the
 // per-window ones whenever a window's context becomes current).
@@ -50,6 +54,8 @@ GlWrapperWords& ajwGlWords();
 void ajwTakeStateLists();
 // Restores every word, forgets the list numbers and the overlay colour (tests).
 void ajwResetGlState();
+// Forgets what the state lists of a context being deleted hold.
+void ajwForgetContextLists(kvui::GlContext* context);
 
 extern "C" {
 // The display-list number of state list k (1 to 9); 0 before the first context.

@@ -21,14 +21,6 @@ void mySetRemoteHost(int pid, uint64_t window);
 // Start-of-run values of this family (tests).
 void myResetHostAndImageSettings();
 
-// The image library loaded on demand by the image output: its handle and the
-// functions bound from it, released at the end of the run.
-struct ImageLibrary {
-    void* handle = nullptr;
-    void* functions[16] = {};
-};
-ImageLibrary& myImageLibrary();
-
 extern "C" {
 // Sends WM_COPYDATA (dwData kind, size bytes of data) from the main frame to
 // the host: 0 sent or switched off; 1 without a host; 2 without a main frame
@@ -40,5 +32,4 @@ KV_EXPORT int32_t biGetJpegQuality(void);
 KV_EXPORT void biSetJpegQuality(int32_t quality);  // clamped to 0-100
 KV_EXPORT int32_t biGetTextureLimit(void);
 KV_EXPORT void biSetTextureLimit(int32_t limit);  // negative 0; rounded down to a multiple of 64
-KV_EXPORT void biUnloadImageLibrary(void);
 }

@@ -1,0 +1,87 @@
+// What attributes and memos (subsystem 43) offers its callers: the attribute
+// item definitions and their key files, the attribute data and texts of
+// elements, the attribute lists of the leader texts, the memo boxes and
+// their viewers, the attribute figures of the drawing maintenance and the
+// measured values of an element. Until the subsystem lands every entry keeps
+// its neutral default, which writes no out-parameter: a caller that reads
+// one presets the value it takes for "not built". The entries of the
+// database's figure services keep a null default: their callers answer
+// the absence themselves.
+#pragma once
+
+#include <cstdint>
+
+#include "hlwaz/providerapi.h"
+
+// X(result, name, (parameters), absent value, contract)
+#define KV_ATTRIBUTES_API(X)                                                                                           \
+    /* ---- item definitions, key files and memos of the session ---- */                                               \
+    X(int32_t, arLoadItems, (void), 0,                                                                                 \
+      "loads the attribute item definitions of the current database; 0 while not built")                               \
+    X(void, arCloseKeyFiles, (int32_t mode), 0, "closes the attribute key files (mode 1 at the session end); nothing") \
+    X(int32_t, arConvertForOldFormat, (void), 0,                                                                       \
+      "converts the attribute items of the current database for the older file format; 0 while not built")             \
+    X(void, alememo, (void), 0, "the memos of the session are set up; nothing while not built")                        \
+    X(void, alMemoRelease, (void), 0, "the memos of the session are released; nothing while not built")                \
+    X(int32_t, arItemDefFind, (int32_t item), 0, "the definition record of a user item, 0 none; 0 while not built")    \
+    X(int32_t, arpcnv, (int32_t element, int32_t record), 0,                                                           \
+      "converts an attribute record to the current item definitions; 0; 0 (nothing to convert) while not built")       \
+    /* ---- attribute data and texts ---- */                                                                           \
+    X(int32_t, ARGIDAT, (int32_t element, int32_t item, int32_t index, void* buffer, int32_t bytes, int32_t* length),  \
+      KV_PROVIDER_NULL,                                                                                                \
+      "the data of an attribute item of an element (its display text, or a picture as a packed DIB) into buffer, "     \
+      "*length its bytes; 0, 1 the buffer is too small, else a failure; null while not built: the callers answer "     \
+      "a failure (an element's texts 9, a picture 2, a leader's panel ends)")                                          \
+    X(int32_t, attributeName, (int32_t item, char* buffer, int32_t capacity, int32_t* length), 1,                      \
+      "the name of an attribute item (the record labels of the relation table), *length its bytes; 0; 1 (no "          \
+      "name) while not built, *length untouched")                                                                      \
+    X(int32_t, attributeItemValue,                                                                                     \
+      (int32_t item, int32_t * type, uint8_t * bytes, int32_t capacity, int32_t * length), 1,                          \
+      "an attribute item's value: *type 1 int32, 2 single, 3 double, other the bytes as text; 0; 1 (no value) "        \
+      "while not built, the out-parameters untouched")                                                                 \
+    X(int32_t, copyAttributeFigure, (int32_t source, int32_t targetDb, int32_t copy), KV_PROVIDER_NULL,                \
+      "arcopyRes: fills the copy of an attribute figure from the source figure, the target database given (0: the "    \
+      "copy stays in the source drawing); 0, or a failure; null while not built: the caller answers -1 (the copy "     \
+      "takes the data words unchanged)")                                                                               \
+    X(int32_t, classAttributeSet, (int32_t record, int32_t * set), KV_PROVIDER_NULL,                                   \
+      "the named set of attribute figures of a record's class, made when missing; 0 with *set; null while not "        \
+      "built: the caller answers 1 (no set)")                                                                          \
+    X(void, releaseAttributeImageLists, (void), KV_PROVIDER_NULL,                                                      \
+      "destroys the two image lists of the attribute views; null while not built: the caller does nothing")            \
+    /* ---- the attribute lists of leader texts ---- */                                                                \
+    X(int32_t, arAttrListOpen, (int32_t element), 1,                                                                   \
+      "lists the element's attribute items in sub-window 9 (element 0: empty); 0 shown; 1 (no window) while not "      \
+      "built")                                                                                                         \
+    X(void, arAttrListClose, (void), 0, "closes sub-window 9; nothing while not built")                                \
+    X(void, arAttrItemListClose, (void), 0, "closes sub-window 59 with its lists; nothing while not built")            \
+    X(int32_t, arElemAttrRecord, (int32_t element), 1,                                                                 \
+      "0 when the element has an attribute record; 1 (none) while not built")                                          \
+    X(int32_t, arItemTextable, (int32_t item), 0, "1 when the item's type can be shown as text; 0 while not built")    \
+    X(int32_t, AR1PNTZ, (int32_t * source, int32_t * event, int32_t * item, int32_t * index), 1,                       \
+      "the item and index chosen by an event of sub-window 9 or 59; 0 with both; 1 (none) while not built, *item "     \
+      "and *index untouched")                                                                                          \
+    /* ---- memo boxes and their viewers ---- */                                                                       \
+    X(int32_t, argdid, (int32_t number, int32_t window, const double* point, int32_t* item, int32_t* record), 1,       \
+      "the memo box of the element that holds the point: its item and record; 0; 1 while not built, the "              \
+      "out-parameters untouched")                                                                                      \
+    X(int32_t, ARHBMPI,                                                                                                \
+      (int32_t * window, int32_t * event, int32_t item, int32_t mode, int32_t record, int32_t * opened), 1,            \
+      "the picture viewer of a memo item, its sub-window in *opened (0 none); 0; 1 while not built, *opened "          \
+      "untouched")                                                                                                     \
+    X(int32_t, ARMFILE,                                                                                                \
+      (int32_t kind, int32_t * window, int32_t * event, int32_t item, int32_t record, int32_t * opened), 1,            \
+      "the linked-file viewer of kind 1-4, its sub-window in *opened (0 none); 0; 1 while not built, *opened "         \
+      "untouched")                                                                                                     \
+    /* ---- measured values ---- */                                                                                    \
+    X(int32_t, bvgdet, (int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words),   \
+      1,                                                                                                               \
+      "the measured values of a figure (length, area, third value, volume, elevation area, spare) and its outline "    \
+      "(room words, *words); 0; 1 while not built, the out-parameters untouched")
+
+KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
+
+namespace kv::attributes {
+
+inline const AttributesApi& api() { return ::kv::lateTable<AttributesApi>().get(); }
+
+}  // namespace kv::attributes

@@ -1,0 +1,4 @@
+// What dimension editing (subsystem 39) offers its callers. No caller reaches
+// it yet, so it has no table: DimEditApi, in the form of hlwaz/providerapi.h, is
+// made here with its first entry, and defined in api/api.cpp.
+#pragma once

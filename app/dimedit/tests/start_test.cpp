@@ -1,0 +1,22 @@
+// Dimension editing before it lands: no caller reaches it yet, so it has no
+// table, and its start routine binds nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+#include "dimedit/api.h"
+#include "dimedit/start.h"
+
+namespace {
+
+TEST(DimEditStart, BindsNothing)
+{
+    const std::vector<std::string> before = kv::lateUnboundLines();
+    kv::dimedit::start();
+    EXPECT_EQ(kv::lateUnboundLines(), before);
+    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "DimEditApi");
+}
+
+}  // namespace

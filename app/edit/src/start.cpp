@@ -1,0 +1,248 @@
+// The start of the edit commands: what kvedit provides to other subsystems'
+// tables.
+#include "edit/start.h"
+
+#include <algorithm>
+#include <string>
+
+#include "db/services.h"
+#include "edit/classwalk.h"
+#include "view/keyset.h"
+#include "layers/model.h"
+#include "layers/deletes.h"
+#include "edit/redraw.h"
+#include "edit/cells.h"
+#include "hlwaz/status.h"
+#include "hlwa4/relation.h"
+#include "hlwa4/record.h"
+#include "view/services.h"
+#include "layers/sheetview.h"
+#include "layers/sheet.h"
+#include "edit/windows.h"
+#include "edit/outline.h"
+#include "edit/notice.h"
+#include "edit/attrs.h"
+#include "edit/create.h"
+#include "edit/editcmd.h"
+#include "edit/editdialog.h"
+#include "edit/editinput.h"
+#include "edit/figchange.h"
+#include "edit/inputservices.h"
+#include "edit/refmaint.h"
+#include "edit/selection.h"
+#include "edit/seltable.h"
+#include "edit/services.h"
+#include "hlwaz/latebound.h"
+#include "input/services.h"
+#include "layers/services.h"
+#include "shell/inputbox.h"
+#include "shell/services.h"
+#include "transform/api.h"
+#include "view/removal.h"
+
+namespace kv::edit {
+
+namespace {
+
+// The text dialog of the figure information window: the shell's one-line
+// input at the place asked for, standing in for the materials' own text
+// dialog until that lands. 1 when cancelled or closed without a text.
+int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*, int32_t*, char* text, int32_t capacity,
+                   int32_t* length)
+{
+    if (!text || !length || capacity <= 0) return 1;
+    const std::string initial(text, static_cast<size_t>(std::clamp(*length, 0, capacity)));
+    // The input is as wide as its room: room for the text and some more.
+    const int32_t room = std::min(capacity, std::max(static_cast<int32_t>(initial.size()) + 32, 64));
+    int32_t got = 0;
+    const int32_t r = b1InputTextBox(std::max(x, 0), std::max(y, 0), caption, caption, initial.data(),
+                                     static_cast<int32_t>(initial.size()), text, room, &got);
+    if (r != 0 || got <= 0) return 1;
+    *length = got;
+    return 0;
+}
+
+}  // namespace
+
+void start()
+{
+    // The change notices, the redraw switch and the remembered layer
+    // display in the others' tables.
+    ShellServices notices = shellServices();
+    KV_BIND(notices, b0ceDeleted, b0ceDeleted);
+    KV_BIND(notices, b0LayerCellsRefresh, b0LayerCellsRefresh);
+    KV_BIND(notices, b0SetPendingName, b0SetPendingName);
+    KV_BIND(notices, b0RedrawDeferred, b0RedrawDeferred);
+    KV_BIND(notices, b0RedrawSuspended, b0RedrawSuspended);
+    KV_BIND(notices, b0SetRedrawSuspend, b0SetRedrawSuspend);
+    KV_BIND(notices, b0SetTempAttrs, b0SetTempAttrs);
+    setShellServices(&notices);
+
+    FigureServices created = kv::db::figureServices();
+    KV_BIND(created, redrawDeferred, b0RedrawDeferred);
+    KV_BIND(created, pendingShowClear, b0PendingShowClear);
+    KV_BIND(created, elementCreated, [](int32_t element) {
+        b0ceCreated(&element, 1);
+        b0LayerCellsRefresh();
+    });
+    KV_BIND(created, attributeValue, arGetAttrValue);
+    kv::db::setFigureServices(&created);
+
+    ViewServices redraw = awViewServices();
+    KV_BIND(redraw, setRedrawSuspend, [](int32_t value) {
+        const int32_t previous = b0RedrawSuspended();
+        b0SetRedrawSuspend(value);
+        return previous;
+    });
+    KV_BIND(redraw, B0SKHJ, [](int32_t n) { B0SKHJ(n); });
+    awSetViewServices(&redraw);
+
+    LayerServices cells = b0LayerServices();
+    KV_BIND(cells, b0GetRedrawSuspend, b0RedrawSuspended);
+    KV_BIND(cells, b0RedrawDeferred, b0RedrawDeferred);
+    KV_BIND(cells, b0LayerCellsRefresh, b0LayerCellsRefresh);
+    KV_BIND(cells, b0ceCreated, b0ceCreated);
+    // The layers hand the entry that files the figure; its cell takes the
+    // links.
+    KV_BIND(cells, b0lkzx,
+            [](int32_t mode, int32_t entry, int32_t figure) { return b0lkzx(mode, b0EntryCell(entry), figure); });
+    KV_BIND(cells, b0RecordAttrs, [](int32_t record, int32_t* buffer, int32_t max, int32_t* words) {
+        b0RecordAttrs(record, buffer, max, words);
+        return int32_t{0};
+    });
+    // The layers' deletes and moves send their notices through the edit
+    // commands, which delete, re-file and redraw.
+    KV_BIND(cells, b0ceDeleted, b0ceDeleted);
+    KV_BIND(cells, b0ceRelinkD, b0ceRelinkD);
+    KV_BIND(cells, b0ceRelinkS, b0ceRelinkS);
+    KV_BIND(cells, b0SwapDeleteHookSwitch, b0SwapDeleteHookSwitch);
+    KV_BIND(cells, arGetAttrValueAt, arGetAttrValueAt);
+    // A cell is shown in one window by registering its figures under the
+    // cell's entry of the window's element index, which the layers enter
+    // before they ask; the entry's sub-index is where the figures go.
+    KV_BIND(cells, b0hgu2, [](int32_t window, int32_t cell) {
+        int32_t entry[5] = {}, found = 0;
+        aoIdxLookup(window, cell, entry, &found);
+        if (found != 1) return int32_t{1};
+        return b0hgu2(&window, 1, entry, 1);
+    });
+    b0SetLayerServices(&cells);
+
+    // The sheet views forget deleted figures (the mode is the sheet
+    // clean-up's own and not needed here).
+    EditServices sheets = b0EditServices();
+    KV_BIND(sheets, cwsprm, [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); });
+    b0SetEditServices(&sheets);
+
+    // The selection list, the pick loop and the edit buffer for the shell;
+    // the edit, delete and keyword commands (303, 305, 203) and the element
+    // creation (301, 302, 304, 306-308); the layer names by kind.
+    ShellServices s = shellServices();
+    KV_BIND(s, b0PickLoop, b0PickLoop);
+    KV_BIND(s, b0SelClear, b0SelClear);
+    KV_BIND(s, b0SelRemove, [](int32_t number) { b0SelRemove(number); });
+    KV_BIND(s, b0SelAddKeys, [](const int32_t* numbers, int32_t n) { b0SelAddKeys(numbers, n); });
+    KV_BIND(s, b0ClearSavedSelection, b0ClearSavedSelection);
+    KV_BIND(s, b0SelectionInit, [] { b0SelectionInit(); });
+    KV_BIND(s, b0SelectionFree, b0SelectionFree);
+    KV_BIND(s, b0FreeEditBuffer, b0FreeEditBuffer);
+    KV_BIND(s, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(s, B0EDIT, [](int32_t mode, int32_t subMode, int32_t* window, int32_t* event, int32_t*) {
+        return B0EDIT(mode, subMode, window, event);
+    });
+    KV_BIND(s, b0del, b0del);
+    KV_BIND(s, B0SUB, B0SUB);
+    KV_BIND(s, B0PCRE, B0PCRE);
+    setShellServices(&s);
+
+    FigureServices f = kv::db::figureServices();
+    KV_BIND(f, clearSavedSelection, b0ClearSavedSelection);
+    kv::db::setFigureServices(&f);
+
+    InputServices in = aqInputServices();
+    KV_BIND(in, b0DropMoving, b0DropMoving);
+    aqSetInputServices(&in);
+
+    // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
+    // mode 28) and the attribute item reload.
+    EditServices e = b0EditServices();
+    KV_BIND(e, c7sseltbl, c7sseltbl);
+    // The edit command keeps the list's window number while it is open.
+    KV_BIND(e, c7SelListOpen,
+            [](int32_t marking) { return c7SelListOpen(marking) == 0 ? int32_t{kSelListWindow} : 0; });
+    // With marking off the list only opens and closes kinds: no ids come back.
+    KV_BIND(e, c7SelListEvent, [](int32_t* window, int32_t* event) {
+        int32_t n = 0;
+        return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
+    });
+    KV_BIND(e, c7SelListClose, c7SelListClose);
+    KV_BIND(e, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(e, c7EditDialog, c7EditDialog);
+    KV_BIND(e, bcPickDialog, textDialog);
+    // The sheets' scale, the views bound to windows and the attribute sets
+    // of views.
+    KV_BIND(e, b0GetSheetScale, cwGetDrawScale);
+    KV_BIND(e, cwResolveViewWin, cwResolveViewWin);
+    KV_BIND(e, cwResolveWinSheet, cwResolveWinSheet);
+    KV_BIND(e, arGetOrMakeSet, arGetOrMakeSet);
+    b0SetEditServices(&e);
+
+    // What the layers and sheets take of the edit commands: the attribute
+    // items and values, the cells and their windows, and the selection the
+    // layer manager picks figures into.
+    LayerServices l = b0LayerServices();
+    KV_BIND(l, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(l, b0ceModified, b0ceModified);
+    KV_BIND(l, b0CellElements, b0CellElements);
+    KV_BIND(l, b0EntryGroup, b0EntryGroup);
+    KV_BIND(l, b0ListModelCells, b0ListModelCells);
+    KV_BIND(l, b0LayerNameOf, b0LayerNameOf);
+    KV_BIND(l, b0GetNewWinScope, b0GetNewWinScope);
+    KV_BIND(l, arpvlp, b0PutAttrValueAt);
+    KV_BIND(l, b0SelInBox, [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
+        int32_t count = 0;
+        b0SelInBox(window, points, out, capacity, &count);
+        return count;
+    });
+    KV_BIND(l, b0SelAddNums, b0SelAddNums);
+    KV_BIND(l, b0SelRemoveNum, b0SelRemoveNum);
+    KV_BIND(l, b0PickHighlightClear, b0PickHighlightClear);
+    KV_BIND(l, b0PickLoop, b0PickLoop);
+    KV_BIND(l, b0PickInBox, b0PickInBox);
+    KV_BIND(l, b0bget, b0bget);
+    KV_BIND(l, b0SelAddKeys, b0SelAddKeys);
+    KV_BIND(l, b0SelRemove, b0SelRemove);
+    b0SetLayerServices(&l);
+
+    // The attribute value of a view's record, read from its attribute set,
+    // never made here.
+    ViewServices view = awViewServices();
+    KV_BIND(view, arGetAttrValue, [](int32_t record, int32_t item, void* value, int32_t capacity, int32_t* length) {
+        *length = 0;
+        int32_t set = 0;
+        const int32_t saved = azerr;
+        int32_t ids[20], got = 0, cursor = 0;
+        m_a4sf(record, 6, ids, 20, &got, &cursor);
+        for (int32_t i = 0; i < std::clamp(got, 0, 20) && set == 0; ++i)
+            if (m_a4vc(ids[i]) && m_a4gcc(ids[i]) == 10 && m_a4gci1(ids[i]) == 3) set = ids[i];
+        azerr = saved;
+        if (set == 0) return int32_t{1};
+        return arGetAttrValue(set, item, 1, value, capacity, length);
+    });
+    awSetViewServices(&view);
+
+    TransformApi transform = kv::transform::api();
+    KV_BIND(transform, bqStructList, bqClassWalk);
+    kv::lateTable<TransformApi>().install(&transform);
+}
+
+int32_t figureChangeTool(int32_t* pick, int32_t* event)
+{
+    int32_t source = pick ? *pick : 0, code = event ? *event : 0;
+    const int32_t r = c7FigChange(&source, &code);
+    if (pick) *pick = source;
+    if (event) *event = code;
+    return r;
+}
+
+}  // namespace kv::edit

@@ -1,0 +1,24 @@
+// What the parametric fittings (subsystem 34) offer their callers: the part
+// keys a referred figure places. Until the subsystem lands the entry keeps
+// its neutral default, which writes no out-parameter: a caller that reads
+// one presets the value it takes for "not built".
+#pragma once
+
+#include <cstdint>
+
+#include "hlwaz/providerapi.h"
+
+// X(result, name, (parameters), absent value, contract)
+#define KV_FITTINGS_API(X)                                                                                        \
+    X(int32_t, abgetkknTwin, (int32_t figure, int32_t * keys, int32_t capacity, int32_t * count), 0,              \
+      "the part keys of a figure: its contained records and, for each, the nested part entries with their "       \
+      "contained records, each once, *count of them; 0, 1 the buffer is too small (the caller grows it and asks " \
+      "again), 10 the nested records overflow it; 0 while not built, *count untouched")
+
+KV_PROVIDER_API(FittingsApi, KV_FITTINGS_API);
+
+namespace kv::fittings {
+
+inline const FittingsApi& api() { return ::kv::lateTable<FittingsApi>().get(); }
+
+}  // namespace kv::fittings

@@ -1,0 +1,9 @@
+// The start routine of parametric fittings (subsystem 34).
+#pragma once
+
+namespace kv::fittings {
+
+// Installs what the subsystem provides into FittingsApi: nothing is built yet.
+void start();
+
+}  // namespace kv::fittings

@@ -1,0 +1,20 @@
+// SxfApi before SXF, GDSII and PLY import lands: every entry answers its neutral value, and the
+// start routine installs nothing over it.
+#include <gtest/gtest.h>
+
+#include "sxf/api.h"
+#include "sxf/start.h"
+#include "kvtest/providerapi.h"
+
+namespace {
+
+TEST(SxfApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(SxfApi, 46, KV_SXF_API); }
+
+TEST(SxfApi, TheStartLeavesEveryEntryOnItsDefault)
+{
+    kv::lateTable<SxfApi>().install(nullptr);
+    kv::sxf::start();
+    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size());
+}
+
+}  // namespace

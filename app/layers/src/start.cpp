@@ -1,0 +1,195 @@
+// The start of the layers and sheets: what kvlayers provides to other
+// subsystems' tables, and what its own table takes from the view core.
+#include "layers/start.h"
+
+#include <algorithm>
+
+#include "db/rangeframe.h"
+#include "db/services.h"
+#include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "layers/current.h"
+#include "layers/gridlights.h"
+#include "layers/lists.h"
+#include "layers/manager.h"
+#include "layers/model.h"
+#include "layers/services.h"
+#include "layers/sheet.h"
+#include "layers/sheetcommands.h"
+#include "layers/sheetview.h"
+#include "layers/toolbar.h"
+#include "layers/viewedit.h"
+#include "layers/viewmask.h"
+#include "materials/api.h"
+#include "shell/services.h"
+#include "view/defaultlight.h"
+#include "view/paperframe.h"
+#include "view/projection.h"
+#include "view/services.h"
+#include "view/sheetbind.h"
+#include "view/subview.h"
+
+namespace kv::layers {
+
+namespace {
+
+int32_t sheetNameOf(int32_t sheet, char* name, int32_t capacity)
+{
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    if (cwSheetName(sheet, name, capacity, &length) != 0) length = 0;
+    azerr = saved;
+    return length;
+}
+
+}  // namespace
+
+void start()
+{
+    // The sheet records, names and lists; the sheet command for the main
+    // driver's command 807. The parts-library slots of the frame database
+    // and the view and mask routines stay on their defaults until their
+    // subsystems land.
+    ShellServices shell = shellServices();
+    KV_BIND(shell, cwReadSheetView, cwReadSheetView);
+    KV_BIND(shell, cwSheetByName, [](const char* name, int32_t length) {
+        int32_t sheet = 0;
+        const int32_t saved = azerr;
+        cwgSheetNametoKer(name, length, &sheet);
+        azerr = saved;
+        return sheet;
+    });
+    KV_BIND(shell, b0SheetName, [](int32_t sheet, char* buffer, int32_t capacity, int32_t* length) {
+        *length = sheetNameOf(sheet, buffer, capacity);
+        return int32_t{0};
+    });
+    KV_BIND(shell, b0SheetNumbers, [](int32_t* numbers, int32_t capacity, int32_t* count) {
+        *count = 0;
+        int32_t got = 0, cursor = 0;
+        do {
+            if (*count >= capacity) break;
+            b0GroupListNext(1, numbers + *count, capacity - *count, &got, &cursor);
+            *count += std::max(0, got);
+        } while (cursor != 0 && got > 0);
+        return int32_t{0};
+    });
+    KV_BIND(shell, b0NewSheetLayer, [] {
+        char name[48];
+        int32_t length = 0, layer = 0;
+        const int32_t saved = azerr;
+        if (b0UniqueLayerName(1, name, sizeof name, &length) == 0 && length > 0 &&
+            b0NewLayer(1, 0, name, length, &layer) == 0 && layer > 0)
+            b0SetCurLayer(1, layer);
+        azerr = saved;
+    });
+    KV_BIND(shell, cwSheetRangeFrame, [](int32_t sheet, double* frame) {
+        int32_t m = 0;
+        cwSheetRangeFrame(sheet, frame, &m);
+    });
+    KV_BIND(shell, CWMAIN, [](int32_t* window, int32_t* event) { return CWMAIN(window, event); });
+    setShellServices(&shell);
+
+    // The paper sizes, the sheets and the views placed on them with their
+    // records, boxes and synonym windows; the sheet list; the grid-axis
+    // redraw and the window lights.
+    ViewServices view = awViewServices();
+    KV_BIND(view, brPaperSize, brPaperSize);
+    KV_BIND(view, cwReadSheetView, cwReadSheetView);
+    KV_BIND(view, cwEnumSheets, [](int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
+        return b0GroupListNext(1, list, capacity, count, cursor);
+    });
+    KV_BIND(view, sheetName, sheetNameOf);
+    KV_BIND(view, cwSheetMemberViews, [](int32_t sheet, int32_t* list, int32_t capacity) {
+        int32_t count = 0, got = 0, cursor = 0;
+        do {
+            if (count >= capacity) break;
+            cwSheetViews(sheet, list + count, capacity - count, &got, &cursor);
+            count += got;
+        } while (cursor != 0 && got > 0);
+        return count;
+    });
+    KV_BIND(view, sheetDrawScale49011, [](int32_t sheet) {
+        double scale = 1;
+        const int32_t saved = azerr;
+        if (cwGetDrawScale(sheet, &scale) != 0) scale = 1;
+        azerr = saved;
+        return scale;
+    });
+
+    // A window bound to a stored view keeps the view's record up to date.
+    KV_BIND(view, cwsprm, [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
+        azerr = saved;
+    });
+    KV_BIND(view, storeSheetView, [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsprmTwin(v, n);
+        azerr = saved;
+    });
+    KV_BIND(view, refreshSheetItem, [](int32_t, int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwUpdateViewFrame(v);
+        azerr = saved;
+    });
+    KV_BIND(view, detachSheetViews, [](int32_t n) {
+        const int32_t saved = azerr;
+        cwResolveViewWin(0, n);
+        int32_t list[100], count = 0, cursor = 0;
+        do {
+            awEnumSubViews(n, list, 100, &count, &cursor);
+            for (int32_t k = 0; k < std::clamp(count, 0, 100); ++k)
+                if (awGetViewRecord(list[k]) > 0) cwResolveWinSheet(0, list[k]);
+        } while (cursor != 0 && count > 0);
+        azerr = saved;
+    });
+    KV_BIND(view, deleteSheetView, [](int32_t n) {
+        const int32_t saved = azerr;
+        if (const int32_t v = awGetViewRecord(n); v > 0) cwsydel(v);
+        azerr = saved;
+    });
+    KV_BIND(view, greyFileImports, [](int32_t grey) { cwFileMenuState(grey); });
+    KV_BIND(view, cwAddMemberSubView, [](int32_t member, int32_t n) {
+        int32_t window = 0;
+        return cwOpenSynonymWinPlain(n, member, &window);
+    });
+    KV_BIND(view, sheetViewName, cwSheetName);
+    KV_BIND(view, cwReleaseSheetWin, [](int32_t sheet) {
+        const int32_t saved = azerr;
+        cwReleaseSheetWin(sheet);
+        azerr = saved;
+    });
+    KV_BIND(view, cwSheetListWindow, cwSheetListWindow);
+    KV_BIND(view, b0RedrawCellFigures, cwRedrawGridAxes);
+    KV_BIND(view, setupLights, awSetupLights);
+    // A drawing without light sources keeps the default lights.
+    KV_BIND(view, reapplyLights, [] {
+        if (kv::materials::api().lightCount() > 0) awPlaceLights();
+        else awApplyDefaultLights();
+    });
+    awSetViewServices(&view);
+
+    // The sheet views' stored targets follow deletions through the attribute
+    // records of the views, written by the edit commands' attribute writer.
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, attributeRecord, arGetOrMakeSet);
+    KV_BIND(figures, layerToolbarSync, b0LayerToolbarSync);
+    kv::db::setFigureServices(&figures);
+
+    // The sheet window of a sheet cell made while its sheet is shown; the
+    // layer toolbars follow every change of the current group and layer; the
+    // layer manager, the view paste and the view masks.
+    LayerServices layers = b0LayerServices();
+    KV_BIND(layers, awFindViewSlot, awFindViewSlot);
+    KV_BIND(layers, b0LayerToolbarSync, b0LayerToolbarSync);
+    KV_BIND(layers, B0LMNO, B0LMNO);
+    KV_BIND(layers, b0DispAttrMode, b0DispAttrMode);
+    KV_BIND(layers, CWSYED, CWSYED);
+    KV_BIND(layers, cwViewPaste, cwViewPaste);
+    KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
+    KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
+    KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
+    b0SetLayerServices(&layers);
+}
+
+}  // namespace kv::layers

@@ -1,0 +1,153 @@
+// What the parts library (subsystem 33) offers its callers: the parts
+// command loop and its placement and member commands, the four
+// parts-database slots, the name index, the part keys and boxes of placed
+// parts, their display tests and programs, and the parts steps of a data
+// version change. Until the library lands every entry keeps its neutral
+// default, which writes no out-parameter: a caller that reads one presets
+// the value it takes for "not built".
+#pragma once
+
+#include <cstdint>
+
+#include "hlwaz/providerapi.h"
+
+// X(result, name, (parameters), absent value, contract)
+#define KV_PARTS_API(X)                                                                                               \
+    /* ---- the command loop and the commands that place parts ---- */                                                \
+    X(int32_t, ABMAIN, (int32_t * event, int32_t * pick), 0,                                                          \
+      "the parts command loop for the event and pick of the main loop; its status; 0 while not built")                \
+    X(int32_t, ABTIP1, (double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code), 1,         \
+      "interactive part placement giving an element stream (capacity 8-byte words, *words its length, the event "     \
+      "window and code the caller's event record); 0; 1 while not built, *words untouched")                           \
+    X(int32_t, ABTIP2, (double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code), 1,         \
+      "figure input as ABTIP1; 1 while not built, *words untouched")                                                  \
+    X(int32_t, ablpz,                                                                                                 \
+      (int32_t mode, int32_t * source, int32_t * code, double* buffer, int32_t capacity, int32_t* words), 1,          \
+      "the line-member editor (mode 0 new, 1 on the buffer) giving a member stream, *words its length; 0; 1 while "   \
+      "not built, *words untouched")                                                                                  \
+    X(int32_t, abptz,                                                                                                 \
+      (int32_t mode, int32_t * source, int32_t * code, double* buffer, int32_t capacity, int32_t* words), 1,          \
+      "the pitch-member editor, as ablpz; 1 while not built, *words untouched")                                       \
+    X(int32_t, abstz, (int32_t * source, int32_t * code, double* buffer, int32_t capacity, int32_t* words), 1,        \
+      "the set-member editor: *words the set's words, 0 when nothing was made; 0, 1 the member list window cannot "   \
+      "open, 2 a damaged set record, 10 no work buffer; 1 while not built, *words untouched")                         \
+    X(int32_t, abMakePart, (const int32_t* numbers, int32_t count, int32_t* part), 1,                                 \
+      "registers the elements as a part, *part its record; 0; 1 while not built, *part untouched")                    \
+    X(void, absinp, (int32_t * source, int32_t * event, int32_t * row), 0,                                            \
+      "the part-scale panel (sub-window 20): *row the row that changed (0 none, -1 the common factor, 1-3 an axis, "  \
+      "4 and 5 mirrors, 10 the rotation); source 20 with event 0 draws it; *row untouched while not built")           \
+    X(void, abSetPlacementSlot, (int32_t slot), 0, "the parts-database slot placement uses; nothing while not built") \
+    /* ---- the parts-database slots 1 to 4 ---- */                                                                   \
+    X(int32_t, abSelectDbSlot, (int32_t slot), 1,                                                                     \
+      "makes the slot current, reopening its database when its control block changed; 0, 116 when it cannot; 1 "      \
+      "while not built")                                                                                              \
+    X(void, abSetDbSlot, (int32_t slot), 0, "sets the current slot without any check; nothing while not built")       \
+    X(int32_t, abGetDbSlot, (void), 0, "the current slot; 0 while not built")                                         \
+    X(int32_t, abOpenDbSlot, (int32_t slot, const char* file, int32_t length, int32_t mode), 1,                       \
+      "opens the file in the slot (mode 1 reading; reused when it is open there); 0, 2, 4 or 5; 1 while not built")   \
+    X(int32_t, abCloseDbSlot, (int32_t slot, const char* disposition), 0,                                             \
+      "closes the slot's file (\"CANCEL\" drops its changes); 0, or a code times 1000 plus a step; 0 while not "      \
+      "built")                                                                                                        \
+    X(int32_t, abSetDbSlotName, (int32_t slot, const char* name, int32_t length), 0,                                  \
+      "copies the name as the slot's file name; 1 when a file is open in the slot; 0 while not built")                \
+    X(int32_t, abSlotFileName, (int32_t slot, char* name, int32_t capacity, int32_t* length), 0,                      \
+      "the slot's file name (at most capacity bytes, *length); 1 when the slot holds an open database, else 0; 0 "    \
+      "while not built, *length untouched")                                                                           \
+    X(void, abReleaseDirCache, (int32_t kind, int32_t slot), 0,                                                       \
+      "releases the directory cache of the slot for the kind; nothing while not built")                               \
+    X(void, abResetDbCaches, (void), 0,                                                                               \
+      "re-opens the open items of the slots after undo, redo and abort; nothing while not built")                     \
+    /* ---- names, classes and items ---- */                                                                          \
+    X(int32_t, abFindName, (const char* name, int32_t length, int32_t* id), 0,                                        \
+      "the part or class of a name (24 bytes, blank padded) in the main name index, *id 0 when absent; 0 found or "   \
+      "not; 0 while not built, *id untouched")                                                                        \
+    X(int32_t, abRegisterName, (const char* name, int32_t length, int32_t* id), 1,                                    \
+      "registers the name in the open class, *id the record (0 in: a new one); 0, 1 empty name, 2 it exists, 3 "      \
+      "index not written, 4 no record; 1 while not built, *id untouched")                                             \
+    X(int32_t, abFindOrAddEntry,                                                                                      \
+      (int32_t reserved, int32_t kind, const char* name, int32_t length, int32_t slot, int32_t* id), 1,               \
+      "finds the class in the slot's class index or adds it (reserved names allowed when reserved is 1) and makes "   \
+      "it the open item, *id its id; 0, 1 keyed-file error, 2 not opened; 1 while not built, *id untouched")          \
+    X(int32_t, abFindOrAddClass, (const char* name, int32_t length, int32_t slot, int32_t* id), 1,                    \
+      "abFindOrAddEntry for kind 1 with reserved names refused; 1 while not built, *id untouched")                    \
+    X(int32_t, abFindClassInSlot, (const char* name, int32_t length, int32_t slot, int32_t* id), 0,                   \
+      "the class of a name in a slot, *id 0 when absent; 0; 0 while not built, *id untouched")                        \
+    X(int32_t, abFindInList, (const char* name, int32_t length, int32_t slot, int32_t* id), 3,                        \
+      "the class of a name (field of length bytes) in the slot's class index, made the open item; 0, 3 not found, "   \
+      "1 keyed-file error, 2 not opened, *id 0 on failure; 3 while not built, *id untouched")                         \
+    X(void, abGetOwnerSet, (int32_t id, int32_t * ids, int32_t capacity, int32_t * count, int32_t options), 0,        \
+      "the record ids of the members of a class, at most capacity, *count; *count untouched while not built")         \
+    X(int32_t, abGetItemName, (int32_t id, char* text, int32_t capacity, int32_t* length), 1,                         \
+      "the name of a parts-database item (at most capacity bytes, *length); 0; 1 while not built, *length "           \
+      "untouched")                                                                                                    \
+    X(int32_t, abCopyPartIn, (int32_t part, int32_t * copy), 1,                                                       \
+      "copies the part from the source slot into the drawing, *copy the copy; 0; 1 while not built, *copy "           \
+      "untouched")                                                                                                    \
+    X(int32_t, abgimg,                                                                                                \
+      (int32_t id, int32_t kind, int32_t * width, int32_t * height, double* buffer, int32_t capacity, int32_t* flag), \
+      1,                                                                                                              \
+      "the preview picture of a part or user hatch as a stream with a bitmap element (code 110); 0; 1 while not "     \
+      "built, the out-parameters untouched")                                                                          \
+    /* ---- placed parts ---- */                                                                                      \
+    X(int32_t, abPlacedPartId, (int32_t figure), 0, "the part placed as the figure, 0 none; 0 while not built")       \
+    X(int32_t, abFindPartRef, (int32_t record, int32_t relation, int32_t part, int32_t * figure), 1,                  \
+      "the figure related to the record (through the relation, or every data-side relation for 0) that refers to "    \
+      "the part; 0, else 1; 1 while not built, *figure untouched")                                                    \
+    X(int32_t, abgetk, (int32_t figure, int32_t * keys, int32_t capacity, int32_t * count, int32_t * more), 0,        \
+      "the records a figure contains, at most capacity a call (*count), *more 1 when more follow; 0; 0 while not "    \
+      "built, *count and *more untouched")                                                                            \
+    X(int32_t, partShown, (int32_t part), 1,                                                                          \
+      "the display test of a part: 0 when it is shown through its members; 1 while not built")                        \
+    X(int32_t, abgboxView, (int32_t part, int32_t relation, double* box), 1,                                          \
+      "the box (min xyz, max xyz) of a part's figure through a representation relation; 0; 1 (no box) while not "     \
+      "built")                                                                                                        \
+    X(int32_t, abgboxTwin, (int32_t part), 1,                                                                         \
+      "makes a part's box from its figure and stores it as its box record; 0; 1 (not made) while not built")          \
+    X(int32_t, partInRange, (int32_t figure, int32_t * found), 1,                                                     \
+      "abInRangeTest: 1 when the figure is in a range, 0 with *found 1 also; 1 (in range) while not built, *found "   \
+      "untouched")                                                                                                    \
+    X(int32_t, hasSubParts, (int32_t part), 0,                                                                        \
+      "abHasSubParts: 1 when the part has parts of its own; 0 while not built")                                       \
+    X(int32_t, partClass, (int32_t part), 0,                                                                          \
+      "the reserved class of a part's group (4 hatching, 3 texture, 2 window or door, 5 \"%&\", 0 other); 0 while "   \
+      "not built")                                                                                                    \
+    X(int32_t, placedPartTest, (int32_t member), 0,                                                                   \
+      "abPlacedPartTest: 1 when the part a point member places is shown as a plain element; 0 while not built")       \
+    X(int32_t, partKeyTest, (int32_t k1, int32_t k2, int32_t k3, int32_t e, int32_t r, int32_t * hit), 1,             \
+      "abqinfbkcc: whether the part keys k1-k3 reach element e shown by record r (0 with *hit 1 when they do); 1 "    \
+      "(no test) while not built, *hit untouched")                                                                    \
+    X(int32_t, abProgramPrimitive,                                                                                    \
+      (const double* parameters, int32_t words, int32_t element, int32_t viewFunc, double* out, int32_t capacity,     \
+       int32_t* written),                                                                                             \
+      1,                                                                                                              \
+      "the display records of a program primitive (code 131) from its parameter words, 8-byte words, *written; 0; "   \
+      "1 while not built, *written untouched")                                                                        \
+    X(int32_t, runPartProgram,                                                                                        \
+      (const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView, double* out,              \
+       int32_t capacity, int32_t* len),                                                                               \
+      2,                                                                                                              \
+      "abRunPartProgram: the part program of a program primitive run for figure and view function into out (*len "    \
+      "words, *reprView the function it was found under); 0, 1 out too small; 2 (refused) while not built, the "      \
+      "out-parameters untouched")                                                                                     \
+    X(int32_t, apWorkPlaneFromFace, (const double* face, int32_t words, const double* plane, double* out), 1,         \
+      "the work plane (12 doubles) of a face (words long) and the current plane; 0; 1 while not built")               \
+    X(void, abRedrawOpenings, (int32_t mode), 0,                                                                      \
+      "redraws the placed parts of the window (mode 0) and door (1) classes, both for 2; nothing while not built")    \
+    /* ---- drawing maintenance and the data version steps ---- */                                                    \
+    X(int32_t, abCheckBuhinVar, (void), 0,                                                                            \
+      "checks the parts variable of the drawing and its part records; 0 while not built")                             \
+    X(int32_t, abcsdl, (int32_t options), 0,                                                                          \
+      "deletes the parts-database entries nothing uses, of the kinds of option bits 2, 4 and 8; non-zero on "         \
+      "failure; 0 while not built")                                                                                   \
+    X(void, abycb4, (void), 0, "the parts variables of the version 15 to 16 step; nothing while not built")           \
+    X(void, abycb4Twin, (int32_t direction), 0,                                                                       \
+      "converts the parts-database variables between set links for a version change; nothing while not built")        \
+    X(void, abycb4Twin2, (void), 0, "the parts variables of the version 18 to 19 step; nothing while not built")
+
+KV_PROVIDER_API(PartsApi, KV_PARTS_API);
+
+namespace kv::parts {
+
+inline const PartsApi& api() { return ::kv::lateTable<PartsApi>().get(); }
+
+}  // namespace kv::parts

@@ -1,0 +1,1 @@
+kv_fuzz(jpeg_pictures LINK kvoutput)

@@ -1,1 +1,0 @@
-kv_fuzz(picture_bmp LINK kvforms)

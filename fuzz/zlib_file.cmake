@@ -1,0 +1,1 @@
+kv_fuzz(zlib_file LINK kvoutput)

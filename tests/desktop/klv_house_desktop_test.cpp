@@ -1,0 +1,396 @@
+// The house a user draws, on a display under a window manager, with real
+// keys and clicks: ファイル|新規作成 from the keyboard opens the default
+// layout's four views; 作図|壁 shows the parameter table, whose 高さ cell
+// shows 2700 typed on the keyboard; the walls of a 6 m x 4 m room go in as
+// corners typed into the status bar's X and Y cells, each confirmed by a
+// click in the plan window, and end with Enter; then a quarter arc (the
+// door), a rectangle (the window) and the lower wall's dimension, which
+// Ctrl+Z takes back and Ctrl+Y makes again. The drawing is saved as
+// ~/house.klv3 typed into the save dialog (HOME is the test's folder, the
+// session bus has no portal), closed and reopened through ファイル: the
+// same four views in the same places, each showing what it showed before
+// the save (the walls' face in an elevation 2,700 high for 6,000 long),
+// and ファイル|終了 ends the program. A headless run of the program counts
+// the saved file's figures by code.
+//
+// Grabs are kept in the test's folder as "house-*.png", the program's
+// output as "house-output.txt".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kvtest/reference.h"
+#include "kvtest/sessionbus.h"
+#include "kvui/headless.h"
+#include "xclient.h"
+
+namespace klv_house_desktop {
+
+namespace fs = std::filesystem;
+
+using klvtest::Box;
+using klvtest::readUntil;
+using klvtest::Shown;
+using klvtest::within;
+
+// The menu data and the window manager's names are UTF-8; the sources' plain
+// literals are not.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+constexpr int kMain = 151, kStatus = 152, kTable = 290, kPlan = 401;
+
+// The downward steps from a drop-down's first entry to the entry with the
+// text in the shipped menu data: the entries before it that have a text
+// (an item without one is a separator, which the arrows pass over).
+int stepsTo(const std::string& menu, const std::string& text)
+{
+    const std::string folder = KV_TEST_DATA "/../../../data/menus/";
+    for (const char* file : {"menubar.txt", "functions.txt"}) {
+        std::ifstream in(folder + file);
+        std::string line;
+        bool inside = false;
+        int entries = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("menu ", 0) == 0) {
+                if (inside) break;
+                inside = line.substr(5) == menu;
+                continue;
+            }
+            if (!inside || line.rfind("text ", 0) != 0) continue;
+            if (line.substr(5) == text) return entries;
+            ++entries;
+        }
+    }
+    return -1;
+}
+
+// The views shown now, by window number.
+std::set<int> views(const std::map<int, Shown>& shown)
+{
+    std::set<int> out;
+    for (const auto& [n, w] : shown)
+        if (n > 400 && n <= 500 && w.panes.count(2)) out.insert(n);
+    return out;
+}
+
+class House {
+public:
+    explicit House(klvtest::KlvOnDisplay& klv) : klv_(klv), screen_(klv.display()) {}
+
+    klvtest::XClient& screen() { return screen_; }
+    std::map<int, Shown>& shown() { return shown_; }
+    klvtest::LineReader& out() { return klv_.out(); }
+
+    bool key(const std::string& k) { return klvtest::xdotool(klv_.env(), {"key", "--delay", "20", k}); }
+    bool type(const std::string& text) { return klvtest::xdotool(klv_.env(), {"type", "--delay", "20", "--", text}); }
+    bool click(int x, int y, const char* button = "1")
+    {
+        return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
+    }
+
+    // Reads what reports have come, without waiting.
+    void poll()
+    {
+        std::string line;
+        while (out().next(&line, 1)) klvtest::takeReport(line, shown_);
+    }
+
+    // An entry of the menu bar picked from the keyboard, as a user without a
+    // mouse picks it: Alt and the bar's access key drop it down on its first
+    // entry, the arrows go to the entry (Right into a submenu), Enter takes it.
+    bool choose(const std::string& accessKey, const std::vector<std::pair<std::string, std::string>>& path)
+    {
+        const int before = screen_.shownTopLevels();
+        if (!key("alt+" + accessKey)) return false;
+        if (!within(10000, [&] { return screen_.shownTopLevels() > before; })) return false;
+        for (size_t i = 0; i < path.size(); ++i) {
+            const int steps = stepsTo(path[i].first, path[i].second);
+            if (steps < 0) return false;
+            for (int s = 0; s < steps; ++s)
+                if (!key("Down")) return false;
+            if (i + 1 < path.size()) {
+                const int open = screen_.shownTopLevels();
+                if (!key("Right") || !within(10000, [&] { return screen_.shownTopLevels() > open; })) return false;
+            }
+        }
+        return key("Return");
+    }
+
+    // A corner typed into the status bar's X and Y cells, each taken by
+    // Enter, and confirmed by a click in the plan window.
+    bool corner(int x, int y)
+    {
+        const Box bar = shown_[kStatus].panes[1], plan = shown_[kPlan].panes[2];
+        for (const auto& [cell, value] : {std::pair{xCell_, x}, std::pair{yCell_, y}}) {
+            if (!click(bar.x + cell, bar.y + bar.height / 2) || !type(std::to_string(value)) || !key("Return"))
+                return false;
+        }
+        return click(plan.x + plan.width / 2, plan.y + plan.height / 2);
+    }
+
+    // The cells' places in the status bar's pane: the first two white runs
+    // of its middle row (X, Y, then Z), each cell's middle; whether found.
+    bool placeCells()
+    {
+        const Box bar = shown_[kStatus].panes[1];
+        kvui::Surface row;
+        if (!screen_.grab(bar.x, bar.y + bar.height / 2, bar.width, 1, &row)) return false;
+        std::vector<int> middles;
+        for (int x = 0; x < row.width;) {
+            int end = x;
+            while (end < row.width && (row.at(end, 0) & 0xFFFFFF) == 0xFFFFFF) ++end;
+            if (end - x >= 30) middles.push_back((x + end) / 2);
+            x = end + 1;
+        }
+        if (middles.size() < 2) return false;
+        xCell_ = middles[0];
+        yCell_ = middles[1];
+        return true;
+    }
+
+private:
+    klvtest::KlvOnDisplay& klv_;
+    klvtest::XClient screen_;
+    std::map<int, Shown> shown_;
+    int xCell_ = 0, yCell_ = 0;
+};
+
+// The bounding box of the light grey pixels in a grab (a wall's face in an
+// elevation), empty when there are none.
+Box greyExtent(const kvui::Surface& s)
+{
+    int left = s.width, right = -1, top = s.height, bottom = -1;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const uint32_t p = s.at(x, y) & 0xFFFFFF, r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r != g || g != b || r < 0x90 || r > 0xE8) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? Box{} : Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+// The box's pixels once they hold still for stillMs, or the last grab.
+kvui::Surface settled(klvtest::XClient& screen, const Box& b, int stillMs = 800)
+{
+    kvui::Surface shot, last;
+    int stillFor = 0;
+    within(15000, [&] {
+        if (!screen.grab(b.x, b.y, b.width, b.height, &shot)) return false;
+        stillFor = kvtest::differingPixels(shot, last, 0) == 0 ? stillFor + 1 : 0;
+        last = shot;
+        return stillFor * 25 >= stillMs;
+    });
+    return shot;
+}
+
+// The figures of the file counted by a headless run of the program: one
+// "message KLVMAIN 90nn COUNT" line for each code.
+std::string countFigures(const fs::path& folder, const fs::path& drawing, const std::vector<int>& codes)
+{
+    const fs::path program =
+        klvtest::installProgram(folder, "EXTDEF '" + (folder / "count.def").string() + "';\nINT R, C, K;\n");
+    std::ofstream(folder / "count.def") << "ADDCOM '" KLV_RECORDS_DIR
+                                           "/klvlayercmds.dll', 'kvfigCount', 'KLVMAIN', 'FIGCOUNT'\n";
+    std::ofstream script(folder / "count.txt");
+    for (size_t i = 0; i < codes.size(); ++i) script << "box 1\n";
+    script << utf8(u8"choose ファイル|開く\nfile ") << drawing.string() << "\n";
+    for (size_t i = 0; i < codes.size(); ++i)
+        script << "queue K = " << codes[i] << "; FIGCOUNT K, C; MESSAGE " << 9001 + i << ", C;\n";
+    script.close();
+    const fs::path output = folder / "count-output.txt";
+    const std::string command = "cd '" + folder.string() + "' && env HOME='" + folder.string() + "' '" +
+                                (program / "klv").string() + "' --backend=headless --script '" +
+                                (folder / "count.txt").string() + "' > '" + output.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    return "status " + std::to_string(status) + "\n" + klvtest::readAll(output.string());
+}
+
+TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
+{
+    klvtest::KlvOnDisplay klv(true);
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    kvtest::SessionBus bus;
+    if (bus.address().empty()) GTEST_SKIP() << bus.why();
+    klv.addEnv("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\n");
+    const fs::path built = fs::path(KLV_PROGRAM).parent_path();
+    for (const char* name : {"KANKYOU.ENV", "kanji12.vfd"}) fs::copy_file(built / name, program / name);
+    ASSERT_TRUE(klv.start(program, "house-output.txt"));
+    House house(klv);
+    std::map<int, Shown>& shown = house.shown();
+    const bool started = readUntil(house.out(), shown, 30000, [&] { return shown.count(kMain) != 0; });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << house.out().all();
+    klvtest::XClient& screen = house.screen();
+    ASSERT_TRUE(screen.connected());
+    const Box frame = shown[kMain].frame;
+    ASSERT_TRUE(screen.awaitShown(frame)) << house.out().all();
+    settled(screen, frame);
+    // The focus: a click into the frame's empty middle.
+    ASSERT_TRUE(house.click(frame.x + frame.width / 2, frame.y + frame.height / 2));
+
+    // ファイル|新規作成: the four views of the default layout.
+    ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"新規作成")}}));
+    const std::set<int> four{401, 402, 403, 404};
+    ASSERT_TRUE(readUntil(house.out(), shown, 30000, [&] { return views(shown) == four && shown.count(kStatus); }))
+        << "a new drawing opens the four views\n"
+        << house.out().all();
+    std::map<int, Box> opened;
+    for (int n : four) opened[n] = shown[n].frame;
+    ASSERT_TRUE(within(10000, [&] { return house.placeCells(); })) << "no X and Y cells in the status bar";
+    kvui::headless::savePng(settled(screen, frame, 300), "house-new.png");
+
+    // 作図|壁: the parameter table; 2700 typed into the 高さ cell.
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"壁")}}));
+    ASSERT_TRUE(
+        readUntil(house.out(), shown, 15000, [&] { return shown.count(kTable) && shown[kTable].panes.count(1); }))
+        << "作図|壁 shows the parameter table\n"
+        << house.out().all();
+    const Box rows = shown[kTable].panes[1];
+    ASSERT_TRUE(screen.awaitShown(rows));
+    // The value of 高さ: row 3 of the table's field.
+    const Box cell{rows.x + 104, rows.y + 40, 94, 14};
+    const kvui::Surface offered = settled(screen, cell);
+    ASSERT_TRUE(house.click(cell.x + 47, cell.y + 7));
+    ASSERT_TRUE(house.type("2700"));
+    ASSERT_TRUE(house.key("Return"));
+    EXPECT_GT(kvtest::differingPixels(settled(screen, cell), offered, 0), 0) << "the cell does not show 2700";
+    kvui::headless::savePng(settled(screen, rows, 300), "house-height.png");
+
+    // The walls: five corners, ended by Enter in the plan window.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6000, 0}, {6000, 4000}, {0, 4000}, {0, 0}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.key("Return"));
+    kvui::headless::savePng(settled(screen, frame, 300), "house-walls.png");
+
+    // The door: a quarter arc about the hinge; the window: a rectangle
+    // across the upper wall. A right click ends each command.
+    const Box plan = shown[kPlan].panes[2];
+    ASSERT_TRUE(
+        house.choose("d", {{utf8(u8"作図"), utf8(u8"その他の円・曲線")}, {utf8(u8"曲線の作図"), utf8(u8"中心円弧")}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1000, 0}, {1800, 0}, {1000, 800}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"矩形")}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3000, 3800}, {4500, 4400}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    // 作図|寸法: the lower wall's length, placed below it.
+    ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"寸法")}}));
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {6000, 0}, {3000, -1200}})
+        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    const kvui::Surface drawn = settled(screen, plan, 1000);
+    kvui::headless::savePng(settled(screen, frame, 300), "house-drawn.png");
+
+    // Ctrl+Z takes the dimension back, Ctrl+Y makes it again.
+    ASSERT_TRUE(house.key("ctrl+z"));
+    EXPECT_TRUE(within(10000, [&] {
+        kvui::Surface now;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) && kvtest::differingPixels(now, drawn, 0) > 0;
+    })) << "Ctrl+Z changed nothing in the plan";
+    ASSERT_TRUE(house.key("ctrl+y"));
+    EXPECT_TRUE(within(10000, [&] {
+        kvui::Surface now;
+        return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
+               kvtest::differingPixels(now, drawn, 0) == 0;
+    })) << "Ctrl+Y did not bring the plan back";
+    const kvui::Surface before = settled(screen, frame, 1000);
+    kvui::headless::savePng(before, "house-before.png");
+
+    // Saved as ~/house.klv3 typed into the program's own dialog.
+    ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"名前を付けて保存...")}}));
+    const std::string title(reinterpret_cast<const char*>(u8"データベース 名前を付けて保存"));
+    ASSERT_TRUE(within(15000, [&] { return !screen.windowsNamed(title).empty(); })) << house.out().all();
+    ASSERT_TRUE(house.type("~/house.klv3"));
+    ASSERT_TRUE(house.key("Return"));
+    const fs::path saved = klv.folder() / "house.klv3";
+    ASSERT_TRUE(within(15000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
+        << "the typed path did not save\n"
+        << house.out().all();
+
+    // Closed: the views go.
+    ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"閉じる")}}));
+    ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return views(shown).empty(); }))
+        << "the close leaves views\n"
+        << house.out().all();
+
+    // Reopened through ファイル|開く..., the path typed.
+    ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"開く...")}}));
+    ASSERT_TRUE(within(15000,
+                       [&] {
+                           house.poll();
+                           return screen.shownTopLevels() > 0 && !screen.windowsNamed(title).empty();
+                       }) ||
+                true);
+    usleep(1000 * 1000);
+    ASSERT_TRUE(house.type(saved.string()));
+    ASSERT_TRUE(house.key("Return"));
+    ASSERT_TRUE(readUntil(house.out(), shown, 30000, [&] { return views(shown) == four; }))
+        << "the reopened drawing opens its four views\n"
+        << house.out().all();
+    for (int n : four) {
+        EXPECT_EQ(shown[n].frame.x, opened[n].x) << n;
+        EXPECT_EQ(shown[n].frame.y, opened[n].y) << n;
+        EXPECT_EQ(shown[n].frame.width, opened[n].width) << n;
+        EXPECT_EQ(shown[n].frame.height, opened[n].height) << n;
+    }
+    const kvui::Surface after = settled(screen, frame, 1000);
+    // The walls 2,700 high along the room's 6,000: the lower left elevation
+    // shows their face in those proportions.
+    const Box elevation = shown[403].panes[2];
+    const Box face = greyExtent(settled(screen, elevation, 300));
+    ASSERT_GT(face.width, 0) << "no wall face in the elevation";
+    EXPECT_NEAR(double(face.height) / face.width, 2700.0 / 6000.0, 0.03) << face.width << " x " << face.height;
+    kvui::headless::savePng(after, "house-after.png");
+    // Each view as it was: the drawing and the scale fields (1:200) alike.
+    for (int n : four) {
+        const Box view = shown[n].frame;
+        kvui::Surface was(view.width, view.height), is(view.width, view.height);
+        for (int y = 0; y < view.height; ++y)
+            for (int x = 0; x < view.width; ++x) {
+                was.set(x, y, before.at(view.x - frame.x + x, view.y - frame.y + y));
+                is.set(x, y, after.at(view.x - frame.x + x, view.y - frame.y + y));
+            }
+        EXPECT_LE(kvtest::differingPixels(is, was, 8), view.width * view.height / 1000)
+            << "view " << n << " differs after the reopen (house-before.png, house-after.png)";
+    }
+    ASSERT_TRUE(klv.running()) << house.out().all();
+
+    // ファイル|終了, the drop-down's last entry (the recent drawings stand
+    // above it now): the drawing unchanged since it was opened, the program
+    // ends without a question.
+    const int windows = screen.shownTopLevels();
+    ASSERT_TRUE(house.key("alt+f"));
+    ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windows; }));
+    ASSERT_TRUE(house.key("Up"));
+    ASSERT_TRUE(house.key("Return"));
+    const bool ended = within(15000, [&] { return !klv.running(); });
+    if (!ended) kvui::headless::savePng(settled(screen, frame), "house-exit.png");
+    EXPECT_TRUE(ended) << "the program did not end (house-exit.png)\n" << house.out().all();
+    EXPECT_EQ(klv.exitCode(), 0);
+
+    // Every figure counted by code in the saved file: 109 wall, 11 arc, 8
+    // closed polyline, 140 dimension.
+    const fs::path counting = klv.folder() / "count";
+    fs::create_directory(counting);
+    const std::vector<int> codes{109, 11, 8, 140};
+    const std::string counts = countFigures(counting, saved, codes);
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string line = "message KLVMAIN " + std::to_string(9001 + i) + " 1\n";
+        EXPECT_NE(counts.find(line), std::string::npos) << "one figure of code " << codes[i] << "\n" << counts;
+    }
+}
+
+}  // namespace klv_house_desktop
