@@ -27,6 +27,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "output/api.h"
 
 namespace {
 
@@ -171,9 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     acResetLevels();
     acResetProgramStack();
     bnSetMenusServices(nullptr);
-    MenusServices services = bnMenusServices();
-    services.expandPixels = doubleBytes;
-    bnSetMenusServices(&services);
+    OutputApi output = kv::output::api();
+    output.expandPixels = doubleBytes;
+    kv::lateTable<OutputApi>().install(&output);
     bnResetMenuState();
     kvtest::ScratchDatabases dbs;
     const auto db = dbs.open("menu");

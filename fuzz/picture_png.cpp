@@ -1,7 +1,8 @@
 // Fuzz entry point: a PNG file read into a picture element. The bytes are
 // written to a file named .png and read with a buffer of a capacity the
-// first byte chooses; a bitmap that is taken must be the 24-bit one its size
-// query announced, all of it within the words reported.
+// first byte chooses; a bitmap that is taken must be the 24-bit (or, with
+// alpha, 32-bit) one its size query announced, all of it within the words
+// reported.
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!sized || words < 1 || words > capacity) std::abort();
         int32_t header[3];
         std::memcpy(header, element.data() + 1, sizeof header);
-        if (header[0] != 40 || header[1] != w || header[2] != h || b != 24) std::abort();
+        uint16_t bits = 0;
+        std::memcpy(&bits, reinterpret_cast<const char*>(element.data() + 1) + 14, sizeof bits);
+        if (header[0] != 40 || header[1] != w || header[2] != h || (b != 24 && b != 32) || bits != b) std::abort();
         if (int64_t{words - 1} * 8 < 40 + int64_t{r} * h) std::abort();
     }
     std::remove(path.c_str());

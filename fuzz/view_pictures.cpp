@@ -14,17 +14,24 @@
 
 #include "hlwad/stacks.h"
 #include "kvui/gdi.h"
+#include "output/api.h"
 #include "view/background.h"
 #include "view/services.h"
 #include "view/viewpanel.h"
 
 namespace {
 
-int32_t giveDataBack(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes)
+// The record's data back as a bitmap element: the bitmap behind word 0.
+int32_t giveDataBack(const double* record, int32_t words, double* out, int32_t capacity, int32_t* outWords)
 {
-    if (size < 12 || int64_t{size - 12} > int64_t{capacity} * 8) return 1;
-    std::memcpy(out, static_cast<const uint8_t*>(record) + 12, static_cast<size_t>(size - 12));
-    *bytes = size - 12;
+    int32_t size = 0;
+    if (words < 2) return 1;
+    std::memcpy(&size, record, 4);
+    if (size < 0 || 12 + int64_t{size} > int64_t{words} * 8) return 1;
+    const int64_t need = 1 + (int64_t{size} + 7) / 8;
+    if (need > capacity) return 1;
+    std::memcpy(out + 1, reinterpret_cast<const uint8_t*>(record) + 12, static_cast<size_t>(size));
+    *outWords = static_cast<int32_t>(need);
     return 0;
 }
 
@@ -32,8 +39,10 @@ bool setup()
 {
     m_adinit();
     ViewServices s{};
-    s.jpegToBitmap = giveDataBack;
     awSetViewServices(&s);
+    OutputApi o = kv::output::api();
+    o.biJpegToBmp2 = giveDataBack;
+    kv::lateTable<OutputApi>().install(&o);
     return true;
 }
 

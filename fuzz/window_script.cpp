@@ -23,6 +23,7 @@
 #include "hlwad/stacks.h"
 #include "kvtest/scratchdb.h"
 #include "kvui/headless.h"
+#include "output/api.h"
 #include "tempfile.h"
 #include "window/frames.h"
 #include "window/tables.h"
@@ -53,9 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr);
     bxInstallToolkitServices();
     FormsServices s{};
-    s.readImage = noImage;
     s.checkStream = keepNothing;
     bxSetFormsServices(&s);
+    OutputApi o = kv::output::api();
+    o.readImage = noImage;
+    kv::lateTable<OutputApi>().install(&o);
     {
         kvtest::ScratchDatabases dbs;
         const auto db = dbs.open("window");

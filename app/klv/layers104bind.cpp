@@ -55,7 +55,6 @@ void bindOwnTable()
     KV_BIND(l, b0MovingList, b0MovingList);
     KV_BIND(l, b0LayersByKey, b0LayersByKey);
     KV_BIND(l, b0WinKind3, b0WinKind3);
-    KV_BIND(l, awGridRedraw, [](int32_t window) { return awViewServices().awGridRedraw(window); });
     KV_BIND(l, b0ResetTableScroll, kv::layers::resetTableScroll);
     b0SetLayerServices(&l);
 }

@@ -3,6 +3,7 @@
 // the picture expanders.
 #include "db/colours.h"
 #include "figurestore.h"
+#include "output/api.h"
 
 namespace colourstest {
 
@@ -63,10 +64,10 @@ protected:
         m.bcNearestColor = nearestDouble;
         m.bcGetPaletteColors = paletteDouble;
         kv::lateTable<MaterialsApi>().install(&m);
-        FigureServices s = kv::db::figureServices();
-        s.jpegToBitmap = expandDouble;
-        s.runLengthToBitmap = expandDouble;
-        kv::db::setFigureServices(&s);
+        OutputApi o = kv::output::api();
+        o.biJpegToBmp2 = expandDouble;
+        o.runLengthToBitmap = expandDouble;
+        kv::lateTable<OutputApi>().install(&o);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "figurestore.h"
 #include "hlwa4/namedset.h"
 #include "materials/api.h"
+#include "output/api.h"
 
 namespace imagefigure_cases {
 
@@ -56,7 +57,17 @@ FigureServices doubles()
         gPics.drawMode = m;
         gPics.log.push_back("mode " + std::to_string(w) + "=" + std::to_string(m));
     };
-    s.buildImagePlane = [](double* element, int32_t words, int32_t, double* stream, int32_t room, int32_t* length) {
+    s.currentCell = [] { return gPics.cell; };
+    s.elementCreated = [](int32_t) { gPics.log.push_back("created"); };
+    s.runMenuItem = [](const char*, const char*) { return gPics.menuRuns; };
+    s.queueCommand = [](const char* text) { gPics.log.push_back(std::string("queue ") + text); };
+    return s;
+}
+
+OutputApi outputDoubles()
+{
+    OutputApi o = kv::output::api();
+    o.buildImagePlane = [](double* element, int32_t words, int32_t, double* stream, int32_t room, int32_t* length) {
         element[words - 1] = -1;   // the builder may use the image as work space
         const Words line = parse("( 10004 0 0 1 1 )");
         if (room < int32_t(line.size())) return int32_t{1};
@@ -64,11 +75,7 @@ FigureServices doubles()
         *length = static_cast<int32_t>(line.size());
         return int32_t{0};
     };
-    s.currentCell = [] { return gPics.cell; };
-    s.elementCreated = [](int32_t) { gPics.log.push_back("created"); };
-    s.runMenuItem = [](const char*, const char*) { return gPics.menuRuns; };
-    s.queueCommand = [](const char* text) { gPics.log.push_back(std::string("queue ") + text); };
-    return s;
+    return o;
 }
 
 MaterialsApi materialDoubles()
@@ -114,6 +121,8 @@ protected:
         kv::db::setFigureServices(&s);
         const MaterialsApi m = materialDoubles();
         kv::lateTable<MaterialsApi>().install(&m);
+        const OutputApi o = outputDoubles();
+        kv::lateTable<OutputApi>().install(&o);
         int32_t layer = 0;
         m_a5cs("PLAN", -1, 2, &layer);
         ASSERT_EQ(m_a4ci(layer, &gPics.cell), 0);

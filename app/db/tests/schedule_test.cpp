@@ -5,6 +5,7 @@
 #include "accessdb.h"
 #include "db/editstate.h"
 #include "db/schedule.h"
+#include "schedule/api.h"
 
 namespace schedule_cases {
 
@@ -32,7 +33,6 @@ protected:
             std::copy(gSeen->ymdt, gSeen->ymdt + 4, ymdt);
             return int32_t{0};
         };
-        s.scheduleDateChanged = [] { ++gSeen->changed; };
         s.nextViewWindow = [](int32_t after) {
             const auto& w = gSeen->windows;
             if (after == 0) return w.empty() ? int32_t{0} : w[0] / 10;
@@ -50,6 +50,9 @@ protected:
         s.overlayGraphics = [](int32_t on) { gSeen->overlayDepth += on ? 1 : -1; };
         s.clearTemporarySelection = [] { return int32_t{gSeen->temporary}; };
         kv::db::setFigureServices(&s);
+        ScheduleApi schedule = kv::schedule::api();
+        schedule.scheduleDateChanged = [] { ++gSeen->changed; };
+        kv::lateTable<ScheduleApi>().install(&schedule);
         SelectionList.count = 0;
         azerr = 0;
     }

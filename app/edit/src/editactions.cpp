@@ -31,6 +31,7 @@
 #include "materials/api.h"
 #include "menus/scripts.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -316,7 +317,6 @@ Next editPaste(EditCommand& c)
 
 Next editMaterial(EditCommand& c)
 {
-    const EditServices& s = b0EditServices();
     int32_t material[400] = {};
     int32_t number = 0;
     const int32_t st = kv::materials::api().bcPanelDispatch(c.window, c.event, material, 400, &number);
@@ -409,7 +409,7 @@ void editTaskProperties(EditCommand& c)
     if (first <= 0) return;
     int32_t window = 0;
     awGetCurWin(&window);
-    b0EditServices().ckTaskProperties(m_a4gokk(first), first, window, c.window, c.event);
+    kv::schedule::api().ckTaskProperties(m_a4gokk(first), first, window, c.window, c.event);
 }
 
 }  // namespace kv::edit

@@ -594,7 +594,6 @@ Next pointStep(EditCommand& c)
 
 Next transformEditorLoop(EditCommand& c)
 {
-    const EditServices& s = b0EditServices();
     for (;;) {
         idleState();
         int32_t number = 0;
@@ -825,7 +824,6 @@ extern "C" int32_t B0EDIT(int32_t mode, int32_t subMode, int32_t* window, int32_
 {
     using namespace kv::edit;
     const CommandHooks& h = commandHooks();
-    const EditServices& s = b0EditServices();
     EditCommand c;
     c.mode = mode;
     c.subMode = subMode;

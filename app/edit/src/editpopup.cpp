@@ -27,6 +27,7 @@
 #include "layers/services.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "schedule/api.h"
 #include "shell/undo.h"
 #include "view/table.h"
 
@@ -103,7 +104,7 @@ int32_t b0EditPopup(int32_t mode)
         setEntry(menu, "面の表裏反転", kind <= 2 || n != 1);
         setEntry(menu, "他ﾚｲﾔｰ非表示", n == 0);
         setEntry(menu, "部品化", kind == 2 || n == 0);
-        const bool task = n == 1 && b0EditServices().ckHasTask(elementKey(EditSelection.numbers[0])) != 0;
+        const bool task = n == 1 && kv::schedule::api().ckHasTask(elementKey(EditSelection.numbers[0])) != 0;
         setEntry(menu, "ﾀｽｸﾌﾟﾛﾊﾟﾃｨ", !task);
     }
     if (kv::edit::commandHooks().popupMenu(menu) != 0) return azerr != 0 ? azerr : 1;

@@ -264,7 +264,6 @@ int32_t b0smat(const int32_t* keys, int32_t count, const char* name, int32_t len
     if (!materialPath(name, length, path)) return 0;
     int32_t record[kMaterialRoom] = {}, words = 0;
     if (!readMaterial(path, "ARC B0SMAT File %s not found", record, &words)) return 1;
-    const EditServices& s = b0EditServices();
     kv::materials::api().bcSetPanelMaterial(record, words);
     kv::WorkLevel level("b0smat");
     int32_t* figures = nullptr;
@@ -283,7 +282,6 @@ int32_t b0smat(const int32_t* keys, int32_t count, const char* name, int32_t len
 
 int32_t b0slmat(const char* name, int32_t length)
 {
-    const EditServices& s = b0EditServices();
     kv::materials::api().bcSelectTexDb();
     char path[300];
     if (!materialPath(name, length, path)) return 0;

@@ -22,12 +22,6 @@ EditServices defaults()
     d.b0SetCellDispMode = [](int32_t, int32_t, int32_t, int32_t) { return int32_t{1}; };
     d.awIsPartnerWin = [](int32_t) { return int32_t{0}; };
     d.cwsprm = [](const int32_t*, int32_t, int32_t) {};
-    d.ckMotionCheckDelete = [](const int32_t*, int32_t) { return int32_t{0}; };
-    d.ckMotionCheckMove = [](const int32_t*, int32_t, int32_t*, int32_t, int32_t* n) {
-        if (n) *n = 0;
-        return int32_t{0};
-    };
-    d.ckMotionDropCopies = [](const int32_t*, int32_t) {};
     d.arGetOrMakeSet = [](int32_t, int32_t* set) {
         if (set) *set = 0;
         return int32_t{1};
@@ -65,8 +59,6 @@ EditServices defaults()
     d.b0rvpl = [](int32_t) { return int32_t{1}; };
     d.B0ZHPZ = [](int32_t, int32_t) {};
     d.arLoadAttrItems = [] {};
-    d.ckTaskProperties = [](int32_t, int32_t, int32_t, int32_t*, int32_t*) { return int32_t{1}; };
-    d.ckHasTask = [](int32_t) { return int32_t{0}; };
     d.c7sseltbl = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.c7SelListOpen = [](int32_t) { return int32_t{0}; };
     d.c7SelListEvent = [](int32_t*, int32_t*) { return int32_t{1}; };
@@ -79,49 +71,44 @@ EditServices defaults()
     return d;
 }
 
-#define KV_EDIT_ENTRIES(X)     \
-    X(b0ShowInWindow, 30)      \
-    X(b0GetSheetScale, 30)     \
-    X(cwResolveViewWin, 30)    \
-    X(cwResolveWinSheet, 30)   \
-    X(b0SetCellDispMode, 30)   \
-    X(awIsPartnerWin, 29)      \
-    X(cwsprm, 30)              \
-    X(ckMotionCheckDelete, 36) \
-    X(ckMotionCheckMove, 36)   \
-    X(ckMotionDropCopies, 36)  \
-    X(arGetOrMakeSet, 43)      \
-    X(aoDelDispRecs, 21)       \
-    X(aordk, 21)               \
-    X(aqRefElemsDeleted, 23)   \
-    X(aqRefElemsChanged, 23)   \
-    X(a7SharedMembers, 13)     \
-    X(bgpchk, 23)              \
-    X(apip, 26)                \
-    X(avzwa0, 37)              \
-    X(AV1CUT, 37)              \
-    X(b0ccpy, 31)              \
-    X(b0cpst, 31)              \
-    X(b0cut, 31)               \
-    X(B0LNK, 31)               \
-    X(b0bcut, 31)              \
-    X(B0TRM, 31)               \
-    X(B0MMEN, 31)              \
-    X(B0CNER, 31)              \
-    X(B0MENKEI, 31)            \
-    X(B0MENORI, 31)            \
-    X(b0TPlanEdit, 31)         \
-    X(b0rvpl, 31)              \
-    X(B0ZHPZ, 35)              \
-    X(arLoadAttrItems, 43)     \
-    X(ckTaskProperties, 36)    \
-    X(ckHasTask, 36)           \
-    X(c7sseltbl, 25)           \
-    X(c7SelListOpen, 25)       \
-    X(c7SelListEvent, 25)      \
-    X(c7SelListClose, 25)      \
-    X(c7EditDialog, 25)        \
-    X(bcPickDialog, 35)        \
+#define KV_EDIT_ENTRIES(X)   \
+    X(b0ShowInWindow, 30)    \
+    X(b0GetSheetScale, 30)   \
+    X(cwResolveViewWin, 30)  \
+    X(cwResolveWinSheet, 30) \
+    X(b0SetCellDispMode, 30) \
+    X(awIsPartnerWin, 29)    \
+    X(cwsprm, 30)            \
+    X(arGetOrMakeSet, 43)    \
+    X(aoDelDispRecs, 21)     \
+    X(aordk, 21)             \
+    X(aqRefElemsDeleted, 23) \
+    X(aqRefElemsChanged, 23) \
+    X(a7SharedMembers, 13)   \
+    X(bgpchk, 23)            \
+    X(apip, 26)              \
+    X(avzwa0, 37)            \
+    X(AV1CUT, 37)            \
+    X(b0ccpy, 31)            \
+    X(b0cpst, 31)            \
+    X(b0cut, 31)             \
+    X(B0LNK, 31)             \
+    X(b0bcut, 31)            \
+    X(B0TRM, 31)             \
+    X(B0MMEN, 31)            \
+    X(B0CNER, 31)            \
+    X(B0MENKEI, 31)          \
+    X(B0MENORI, 31)          \
+    X(b0TPlanEdit, 31)       \
+    X(b0rvpl, 31)            \
+    X(B0ZHPZ, 35)            \
+    X(arLoadAttrItems, 43)   \
+    X(c7sseltbl, 25)         \
+    X(c7SelListOpen, 25)     \
+    X(c7SelListEvent, 25)    \
+    X(c7SelListClose, 25)    \
+    X(c7EditDialog, 25)      \
+    X(bcPickDialog, 35)      \
     X(apParamPanel, 26)
 
 }  // namespace

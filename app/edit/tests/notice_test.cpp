@@ -24,6 +24,7 @@
 #include "kvtest/elementtext.h"
 #include "kvtest/streambuilder.h"
 #include "noticefixture.h"
+#include "schedule/api.h"
 
 namespace {
 
@@ -151,13 +152,13 @@ TEST_F(NoticeDrawing, DeletionsBreakingOutsideRelationsAreRefused)
 
 TEST_F(NoticeDrawing, MotionControlFromOutsideRefusesDeletionAndMove)
 {
-    EditServices s{};
+    ScheduleApi s = kv::schedule::api();
     s.ckMotionCheckDelete = [](const int32_t*, int32_t n) { return int32_t{n < 2 ? 1 : 0}; };
     s.ckMotionCheckMove = [](const int32_t*, int32_t n, int32_t*, int32_t, int32_t* out) {
         *out = 0;
         return int32_t{n < 2 ? 1 : 0};
     };
-    b0SetEditServices(&s);
+    kv::lateTable<ScheduleApi>().install(&s);
     auto keys = elements(4, 4);
     const double v[3] = {10, 0, 0};
     EXPECT_EQ(b0ceMoved(keys.data(), 1, 1, v), 25);

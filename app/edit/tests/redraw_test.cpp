@@ -20,6 +20,7 @@
 #include "kvtest/scratchdb.h"
 #include "layers/lists.h"
 #include "layers/services.h"
+#include "schedule/api.h"
 
 namespace {
 
@@ -260,12 +261,12 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     // clang-format off
     const std::vector<std::string> expected = {
         "b0ShowInWindow",    "b0GetSheetScale",    "cwResolveViewWin",  "cwResolveWinSheet", "b0SetCellDispMode", "awIsPartnerWin", "cwsprm",
-        "ckMotionCheckDelete", "ckMotionCheckMove", "ckMotionDropCopies", "arGetOrMakeSet",
+        "arGetOrMakeSet",
         "aoDelDispRecs",      "aordk",             "aqRefElemsDeleted", "aqRefElemsChanged",
         "a7SharedMembers",   "bgpchk",             "apip",              "avzwa0",
         "AV1CUT",            "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "arLoadAttrItems",   "ckTaskProperties",   "ckHasTask",         "c7sseltbl",         "c7SelListOpen",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "arLoadAttrItems",   "c7sseltbl",         "c7SelListOpen",
         "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
         "apParamPanel"};
     // clang-format on
@@ -273,7 +274,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
     EXPECT_EQ(kv::materials::api().bcGetColorMode(), 2);
-    EXPECT_EQ(s.ckMotionCheckDelete(nullptr, 0), 0);
+    EXPECT_EQ(kv::schedule::api().ckMotionCheckDelete(nullptr, 0), 0);
     int32_t set = -1;
     EXPECT_EQ(s.arGetOrMakeSet(5, &set), 1);
     EXPECT_EQ(set, 0);

@@ -128,10 +128,6 @@ int32_t noDeviceRecords(const double*, int32_t, int32_t*, int32_t, int32_t* writ
     return kv::fail(2);
 }
 void drawNoPolyline(int32_t, const int32_t*, int32_t, int32_t, const int32_t*) {}
-void screenPrintState(BrPrintState* state) {
-    if (state) *state = BrPrintState{};
-}
-
 int32_t noTextGeometry(const void*, void*, int32_t, int32_t* wordsOut) {
     if (wordsOut) *wordsOut = 0;
     return kv::fail(2);
@@ -243,7 +239,6 @@ GraphicsServices makeDefaults() {
     d.b1ConfigValueAt = d.b1ConfigWorkValue = noConfigValue;
     d.awzstop = noDeviceRecords;
     d.awGdiPolyline = drawNoPolyline;
-    d.brPrintState = screenPrintState;
     return d;
 }
 
@@ -339,8 +334,7 @@ GraphicsServices makeDefaults() {
     X(b1ConfigValueAt, 7)         \
     X(b1ConfigWorkValue, 7)       \
     X(awzstop, 20)                \
-    X(awGdiPolyline, 20)          \
-    X(brPrintState, 41)
+    X(awGdiPolyline, 20)
 }  // namespace
 
 KV_LATE_TABLE(GraphicsServices, 16, KV_GRAPHICS_ENTRIES, makeDefaults());

@@ -27,15 +27,15 @@ TEST_F(GraphicsEntries, ListsTheEntriesStillOnTheirDefaults) {
     std::string list;
     for (auto n : names) list += std::string(n) + " ";
     std::printf("entries on their defaults: %s\n", list.c_str());
-    EXPECT_EQ(names.size(), 92u);
+    EXPECT_EQ(names.size(), 91u);
     EXPECT_EQ(names.front(), "agExpand");
-    EXPECT_EQ(names.back(), "brPrintState");
+    EXPECT_EQ(names.back(), "awGdiPolyline");
 
     GraphicsServices s{};
     s.awAllocRingIds = [](int32_t* numbers, int32_t) { numbers[0] = 7; };
     setGraphicsServices(&s);
     EXPECT_THAT(kv::lateNames(kv::unboundEntries(graphicsServices())), Not(Contains("awAllocRingIds")));
-    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 91u);
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(graphicsServices())).size(), 90u);
     int32_t number = 0;
     graphicsServices().awAllocRingIds(&number, 1);
     EXPECT_EQ(number, 7);

@@ -3,6 +3,7 @@
 // size mode, and the lines drawn straight on the print device.
 #include <cmath>
 
+#include "output/api.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 #include "solidgen_hatch_fixture.h"
@@ -385,8 +386,10 @@ protected:
             gSpy.widths.push_back(width);
             gSpy.colours.push_back({rgb[0], rgb[1], rgb[2]});
         };
-        s.brPrintState = [](BrPrintState* st) { *st = gSpy.state; };
         setGraphicsServices(&s);
+        OutputApi o = kv::output::api();
+        o.brPrintState = [](BrPrintState* st) { *st = gSpy.state; };
+        kv::lateTable<OutputApi>().install(&o);
         ajdhatPrintSwitch = 1;
     }
 };

@@ -26,6 +26,7 @@
 #include "input/snapsearch.h"
 #include "internal.h"
 #include "materials/api.h"
+#include "schedule/api.h"
 #include "shell/hooks.h"
 #include "shell/script.h"
 #include "shell/undo.h"
@@ -409,7 +410,8 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             if (ev == 999) commands = true;
             else consumed = true;
         }
-        if (!commands && !consumed && aqGetInputOption(3) == 0 && s.ckhopn(&workSource, &ev) == 0) consumed = true;
+        if (!commands && !consumed && aqGetInputOption(3) == 0 && kv::schedule::api().ckhopn(&workSource, &ev) == 0)
+            consumed = true;
         if (!commands && !consumed) {
             const int32_t h = hook_Input_Point_After(&workSource, &ev, pt);
             if (h == 0) consumed = true;

@@ -17,6 +17,7 @@
 #include "input_fixture.h"
 #include "kvtest/scratchdb.h"
 #include "materials/api.h"
+#include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -166,8 +167,10 @@ TEST_F(Driver, OptionsKeepTheirHandlersFromTheEvents)
 {
     InputServices s = aqInputServices();
     s.B0LPNT = [](int32_t*, int32_t*, double*) { return ++gCalls[1], int32_t{1}; };
-    s.ckhopn = [](int32_t*, int32_t*) { return ++gCalls[3], int32_t{1}; };
     aqSetInputServices(&s);
+    ScheduleApi schedule = kv::schedule::api();
+    schedule.ckhopn = [](int32_t*, int32_t*) { return ++gCalls[3], int32_t{1}; };
+    kv::lateTable<ScheduleApi>().install(&schedule);
     MaterialsApi m = kv::materials::api();
     m.bcPanelDispatch = [](int32_t*, int32_t*, int32_t*, int32_t, int32_t*) { return ++gCalls[2], int32_t{1}; };
     kv::lateTable<MaterialsApi>().install(&m);
@@ -182,8 +185,8 @@ TEST_F(Driver, OptionsKeepTheirHandlersFromTheEvents)
         if (option > 0) aqSetInputOption(option, 0);
     }
     // A handler that consumes the event keeps it from the caller.
-    s.ckhopn = [](int32_t*, int32_t* code) { return *code == 300 ? int32_t{0} : int32_t{1}; };
-    aqSetInputServices(&s);
+    schedule.ckhopn = [](int32_t*, int32_t* code) { return *code == 300 ? int32_t{0} : int32_t{1}; };
+    kv::lateTable<ScheduleApi>().install(&schedule);
     gEvents = {{77, 300}, {77, 301}};
     EXPECT_EQ(call().code, 301);
 }

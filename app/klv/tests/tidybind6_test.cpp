@@ -13,6 +13,7 @@
 #include "forms/opening.h"
 #include "menus/services.h"
 #include "menus/winlayout.h"
+#include "schedule/api.h"
 #include "services.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
@@ -42,11 +43,11 @@ protected:
         bxResetWinLayout();
         klvstart::bindShell();
         klvstart::bindTidy6();
-        ShellServices s = shellServices();
-        s.ckOpenWindow = [] { schedule().push_back("open"); };
+        ScheduleApi s = kv::schedule::api();
+        s.ckOpenWindow = [] { return schedule().push_back("open"), int32_t{0}; };
         s.ckCloseWindow = [] { schedule().push_back("close"); };
-        s.ckRefresh = [] { schedule().push_back("refresh"); };
-        setShellServices(&s);
+        s.ckRefresh = [] { return schedule().push_back("refresh"), int32_t{0}; };
+        kv::lateTable<ScheduleApi>().install(&s);
         schedule().clear();
         b1SetDrawingScope(0);
         b1MainWinFlags() = 0;

@@ -19,6 +19,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/table.h"
+#include "output/api.h"
 #include "internaltable.h"
 #include "shell/progress.h"
 #include "shell/undo.h"
@@ -329,7 +330,7 @@ void b0SetTargetMode(int32_t mode)
             awSetDrawModeCur(3);
             services().b0whrs(source, windows.data(), static_cast<int32_t>(windows.size()));
             for (int32_t w : windows)
-                if (w != LayerTableTarget) services().awGridRedraw(w);
+                if (w != LayerTableTarget) kv::output::api().awGridRedraw(w);
             awSetDrawModeCur(-1);
             mySetCursorShape(shape);
             awRedrawAllA();

@@ -71,7 +71,6 @@ LayerServices defaults()
         return int32_t{0};
     };
     d.b0WinKind3 = [](int32_t) { return int32_t{3}; };
-    d.awGridRedraw = [](int32_t) { return int32_t{0}; };
     d.B0LMNO = [](int32_t*, int32_t* event) {
         if (event) *event = -1;
         return int32_t{0};
@@ -164,7 +163,6 @@ LayerServices defaults()
     X(b0MovingList, 25)           \
     X(b0LayersByKey, 25)          \
     X(b0WinKind3, 25)             \
-    X(awGridRedraw, 41)           \
     X(B0LMNO, 30)                 \
     X(b0DispAttrMode, 30)         \
     X(b0DrawingKeyFile, 40)       \

@@ -199,7 +199,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "b0MovingList",
                                             "b0LayersByKey",
                                             "b0WinKind3",
-                                            "awGridRedraw",
                                             "B0LMNO",
                                             "b0DispAttrMode",
                                             "b0DrawingKeyFile",

@@ -21,6 +21,7 @@
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 #include "shell/captions.h"
 #include "shell/drawfiles.h"
 #include "shell/driver.h"
@@ -156,7 +157,7 @@ int32_t b1PrepareSave(int32_t slot, int32_t keep)
         if (b1CadEnvSave(1) != 0) return kv::fail(1);
         b1DrawingSettingsSave();
     }
-    shellServices().ckScheduleSave();
+    kv::schedule::api().ckScheduleSave();
     return 0;
 }
 
@@ -224,8 +225,8 @@ int32_t b1DrawingOpened(int32_t slot)
     s.b1LoadReferenceTime();
     s.b1DropCadEnvView(1);
     s.awRebuildSheetEntries();
-    s.ckScheduleSetup(0);
-    s.ckRefresh();
+    kv::schedule::api().ckScheduleSetup(0);
+    kv::schedule::api().ckRefresh();
     hookDbOpenAfter(slot);
     static const char kSet[] = "ＣＡＤ環境";
     int32_t set = 0;

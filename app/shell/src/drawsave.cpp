@@ -26,6 +26,7 @@
 #include "hlwaz/status.h"
 #include "kvsys/filefault.h"
 #include "kvsys/path.h"
+#include "output/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -491,7 +492,7 @@ int32_t b1FXCLS(int32_t mode)
         b1PendingFile() = PendingFile{};
         return code;
     };
-    if (s.brPrinting() != 0) {
+    if (kv::output::api().brPrinting() != 0) {
         b1Report("b1FXCLS", 50, 0);
         return refuse(1);
     }

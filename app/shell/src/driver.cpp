@@ -9,6 +9,7 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 #include "shell/driver.h"
 
 #include <algorithm>
@@ -193,7 +194,6 @@ int32_t importPending(const Arguments& a, int32_t kind, int32_t status, int32_t 
 template <typename F>
 int32_t memoBracket(F f)
 {
-    const ShellServices& s = shellServices();
     kv::attributes::api().alememo();
     const int32_t r = f();
     kv::attributes::api().alMemoRelease();
@@ -492,7 +492,7 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 611: return status;
         case 612: B1AUEX(event, pick); return status;
         case 613: s.awEndSubViewResize(); return importPending(a, 4, status, kv::jww::api().bjcadi);
-        case 615: return s.CKMAIN(event, pick);
+        case 615: return kv::schedule::api().CKMAIN(event, pick);
         case 617: b1IgnoreValue(a.integer(1)); return status;
         case 619: s.awEndSubViewResize(); return kv::materials::api().cvsprm();
         case 621: s.awEndSubViewResize(); return importPending(a, 9, status, kv::jww::api().BJWIMPJW);

@@ -20,6 +20,7 @@
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/mainwin.h"
@@ -550,13 +551,13 @@ void b1ApplyDeferredWindows(const int64_t* records, int32_t units)
         if (open && wanted) {
             // Closed and opened again, so that it takes the new placement.
             bxCloseWindow(kScheduleWindow);
-            s.ckOpenWindow();
-            s.ckRefresh();
+            kv::schedule::api().ckOpenWindow();
+            kv::schedule::api().ckRefresh();
         } else if (open) {
-            s.ckCloseWindow();
+            kv::schedule::api().ckCloseWindow();
         } else if (wanted) {
-            s.ckOpenWindow();
-            s.ckRefresh();
+            kv::schedule::api().ckOpenWindow();
+            kv::schedule::api().ckRefresh();
         }
     }
 }

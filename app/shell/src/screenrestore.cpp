@@ -15,6 +15,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/envrec.h"
 #include "screen_internal.h"
@@ -123,8 +124,8 @@ extern "C" {
 
 int32_t b1ShowSchedule(void)
 {
-    shellServices().ckOpenWindow();
-    shellServices().ckRefresh();
+    kv::schedule::api().ckOpenWindow();
+    kv::schedule::api().ckRefresh();
     return 0;
 }
 

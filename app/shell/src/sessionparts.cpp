@@ -25,6 +25,7 @@
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -67,7 +68,7 @@ int32_t b1CloseResets(int32_t slot)
 {
     const ShellServices& s = shellServices();
     if (kv::shell::undoJournalState().database != 0) undo_close();
-    s.ckResetSchedule();
+    kv::schedule::api().ckResetSchedule();
     b1SetCaptionText(2, "", 0);
     // The kinds' current layer and group go with the drawing, and with them
     // the layer toolbars' texts (else the caption kept the closed layer).

@@ -18,6 +18,7 @@
 #include "hlwa4/variable.h"
 #include "kvtest/tempdir.h"
 #include "materials/api.h"
+#include "schedule/api.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
@@ -533,10 +534,12 @@ TEST_F(EnvRecords, TheScheduleWindowTakesItsDeferredPlacement)
         std::copy(r, r + units, gDeferral + gDeferred);
         gDeferred += units;
     };
-    s.ckOpenWindow = [] { gSchedule.push_back("open"); };
-    s.ckCloseWindow = [] { gSchedule.push_back("close"); };
-    s.ckRefresh = [] { gSchedule.push_back("refresh"); };
     setShellServices(&s);
+    ScheduleApi schedule = kv::schedule::api();
+    schedule.ckOpenWindow = [] { return gSchedule.push_back("open"), int32_t{0}; };
+    schedule.ckCloseWindow = [] { gSchedule.push_back("close"); };
+    schedule.ckRefresh = [] { return gSchedule.push_back("refresh"), int32_t{0}; };
+    kv::lateTable<ScheduleApi>().install(&schedule);
     ASSERT_EQ(b1OpenMainWindow(), 0);
 
     std::vector<int64_t> b;

@@ -14,6 +14,7 @@
 #include "hlwa4/relation.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "schedule/api.h"
 #include "shell/envrec.h"
 #include "shell/screeninfo.h"
 #include "shell/services.h"
@@ -96,13 +97,15 @@ protected:
         s.awWinShown = [](int32_t w) { return w == 1 ? 1 : 0; };
         s.awRedrawWin = [](int32_t w) { fake->log.push_back("redraw " + std::to_string(w)); };
         s.awRefitLayout = [] { return fake->refit; };
-        s.ckOpenWindow = [] { fake->log.push_back("schedule"); };
         s.b1DeleteScreenInfo = [] {
             fake->log.push_back("delete");
             return 0;
         };
         s.cwSetCurrentSheet = [](int32_t sheet) { fake->log.push_back("sheet " + std::to_string(sheet)); };
         setShellServices(&s);
+        ScheduleApi schedule = kv::schedule::api();
+        schedule.ckOpenWindow = [] { return fake->log.push_back("schedule"), int32_t{0}; };
+        kv::lateTable<ScheduleApi>().install(&schedule);
         env = dir.file("KANKYOU.ENV");
         b1SetConfigValue("KANKYOU", 7, env.data(), static_cast<int32_t>(env.size()));
         // A default environment of one record.

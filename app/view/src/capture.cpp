@@ -16,6 +16,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/gl.h"
+#include "output/api.h"
 #include "view/capture.h"
 #include "view/glbind.h"
 #include "view/transform.h"
@@ -71,7 +72,7 @@ int32_t awReadPixelsDib(int32_t n, int32_t x, int32_t y, int32_t w, int32_t h, v
     kvui::gl::readBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     kvui::gl::readPixels(x, H - y - h, w, h, GL_RGB, GL_UNSIGNED_BYTE, bits);
-    const bool grey = S().outputMode() == 3;
+    const bool grey = kv::output::api().outputMode() == 3;
     for (int32_t row = 0; row < h; ++row)
         for (int32_t col = 0; col < w; ++col) {
             uint8_t* p = bits + row * stride + 3 * col;

@@ -17,6 +17,7 @@
 
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "output/api.h"
 #include "view/cursor.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -253,7 +254,7 @@ int32_t awCullBox(int32_t flags, int32_t a, const int32_t* record, float* out)
     bool outside = false;
     if (t.clipMode[s - 1] == 1) {
         std::array<double, 4> clip = t.clipRect[s - 1];
-        const bool printed = S().outputMode() == 1 && S().printWindow() == w;
+        const bool printed = kv::output::api().outputMode() == 1 && kv::output::api().printWindow() == w;
         if (s != w && !printed) {
             const double pts[6] = {clip[0], clip[1], 0, clip[2], clip[3], 0};
             double mapped[6];

@@ -18,6 +18,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/gl.h"
+#include "output/api.h"
 #include "view/capture.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -56,7 +57,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
     const ViewServices& s = S();
     const int i = n - 1;
     const int32_t dcw = dcOwner(n);
-    const bool output = s.outputMode() != 0;
+    const bool output = kv::output::api().outputMode() != 0;
     const bool parallel = t.viewOptions[i][0] == 1;
     s.setRealOption(111, output && parallel ? t.viewScale[i] : t.drawScaleRatio[i]);
     awGlWin = n;
@@ -85,7 +86,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
         ajwSetSheetMode(1);
         const double scale = parallel ? t.viewScale[i] : t.drawScaleRatio[i];
         ajSetMarkScale(scale);
-        if (s.printMethod() != 2) s.setDisplayScale(scale);
+        if (kv::output::api().printMethod() != 2) s.setDisplayScale(scale);
     } else {
         ajwSetSheetMode(t.sheetFlag[i]);
         ajSetMarkScale(t.drawScaleRatio[i]);
@@ -93,7 +94,7 @@ void loadState(int32_t n, int32_t owner, bool holder)
     }
     ajwSetVariantFlag(t.kind[i] == 4 ? 1 : 0);
     awLoadViewMatrices(n);
-    if (!(output && s.printMethod() == 2)) {
+    if (!(output && kv::output::api().printMethod() == 2)) {
         const int32_t vw = dcw != n && awResizeWin != n ? dcw : n;
         const auto& r = t.clientRect[vw - 1];
         ajwViewport(0, 0, std::max(r[2] - r[0] + 1, 1), std::max(r[1] - r[3] + 1, 1));
@@ -137,7 +138,7 @@ void awSelectGL(int32_t n, int32_t owner)
     }
     if (slotOf(owner) < 0) return;
     const ViewServices& s = S();
-    if (!(s.outputMode() != 0 && s.printMethod() == 2)) {
+    if (!(kv::output::api().outputMode() != 0 && kv::output::api().printMethod() == 2)) {
         if (ajwMakeCurrent(t.awWinDC[dcw - 1], t.hglrc[owner - 1]) != 0) {
             kvui::wglMakeCurrent(nullptr, nullptr);
             awGlWin = awGlOwner = 0;

@@ -14,6 +14,7 @@
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "output/api.h"
 #include "view/capture.h"
 #include "view/clones.h"
 #include "view/grid.h"
@@ -335,7 +336,8 @@ int32_t awShowAxisMark(int32_t n)
 {
     if (!gAxisMarkOn || !exists(n)) return 0;
     const WindowTable& t = T();
-    if (t.viewOptions[n - 1][1] <= 2 || S().outputMode() != 0 || awGetOffscreenOutput() != 0 || t.parentWin[n - 1] > 0)
+    if (t.viewOptions[n - 1][1] <= 2 || kv::output::api().outputMode() != 0 || awGetOffscreenOutput() != 0 ||
+        t.parentWin[n - 1] > 0)
         return 0;
     std::vector<double> stream(1000);
     int32_t words = 0;

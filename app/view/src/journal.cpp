@@ -14,6 +14,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "kvsys/debugout.h"
+#include "schedule/api.h"
 #include "view/create.h"
 #include "view/dispjournal.h"
 #include "view/fitzoom.h"
@@ -120,7 +121,7 @@ void stretch(int32_t* q, int32_t code, bool redo12)
 void afterLayoutChange()
 {
     awSetMultiMode(awLayoutCode != 0 ? 1 : S().savedMultiMode());
-    S().redockSchedule();
+    kv::schedule::api().redockSchedule();
 }
 
 struct Replay {
@@ -259,7 +260,7 @@ struct Replay {
             awSetMultiMode(0);
             awFreeWin(w, before, after);
             awLayoutCode = 0;
-            S().redockSchedule();
+            kv::schedule::api().redockSchedule();
         } else if (back) {
             stretch(before, code, false);
             awSetMultiMode(1);

@@ -64,7 +64,6 @@ ViewServices defaults()
     d.createWin = noCreate;
     d.snapPixels = onePixel;
     d.axisMarkStream = noAxisMark;
-    d.outputMode = d.printMethod = d.printWindow = zero;
     d.switchDrawingSlot = d.slotRootWindow = zeroOf;
     d.clipItem = noClip;
 
@@ -228,12 +227,9 @@ ViewServices defaults()
     d.openViewsFromRecords = [](int32_t, int32_t, int32_t, const int64_t*, int32_t) -> int32_t { return 1; };
     d.getWinClip = kv::view::coreGetWinClip;
     d.setWinClip = kv::view::coreSetWinClip;
-    d.redockSchedule = noVoid;
     // view commands I
     d.awGetScopeAll = zero;
     d.b0RedrawCellFigures = noInt;
-    d.awGridAxesOutline = [](int32_t, double*, int32_t, int32_t* words) -> int32_t { return *words = 0, 0; };
-    d.awKeepEyeAbovePlane = [](int32_t, const double*) {};
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
     d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
@@ -262,10 +258,6 @@ ViewServices defaults()
     d.panelShow = one;
     d.panelPicture = [](int32_t, int32_t, int32_t, int32_t, int32_t, const char*) -> int32_t { return 3; };
     d.panelBitmap = [](int32_t, int32_t, int32_t, int32_t, int32_t, const void*, int32_t) -> int32_t { return 1; };
-    d.jpegToBitmap = [](const void*, int32_t, void*, int32_t, int32_t* bytes) -> int32_t {
-        if (bytes) *bytes = 0;
-        return 1;
-    };
     // Model display I.
     d.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 1; };
     d.aoElemColour = [](int32_t, int32_t*, int32_t*, int32_t, int32_t*) -> int32_t { return 1; };
@@ -289,7 +281,6 @@ ViewServices defaults()
         return 1;
     };
     d.bggbx0 = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.scheduleFrame = []() -> int32_t { return 0; };
     d.partViewBox = [](int32_t, double*) -> int32_t { return 1; };
     d.avoprt = [](int32_t, const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* len) -> int32_t {
         if (len) *len = 0;
@@ -338,16 +329,12 @@ ViewServices defaults()
     d.boxToWorld = [](int32_t, const double*, const float*, float*) -> int32_t { return 1; };
     d.aqWorkPlanePoint = [](int32_t, double*, int32_t) {};
     d.arGetAttrValue = [](int32_t, int32_t, void*, int32_t, int32_t*) -> int32_t { return 1; };
-    d.biBmpToJpeg = [](const void*, int32_t, void*, int32_t, int32_t* written) -> int32_t { return *written = 0, 1; };
     d.cwsprm = [](int32_t) {};
     d.drawingOpen = []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; };
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.ckOpenWindow = []() -> int32_t { return 1; };
-    d.ckRefresh = []() -> int32_t { return 1; };
     d.qvtRead = aoQvtRead;
-    d.awGridRedraw = [](int32_t) -> int32_t { return 0; };
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
     // view commands VIII
@@ -375,7 +362,6 @@ ViewServices defaults()
     d.sheetName = [](int32_t, char*, int32_t) -> int32_t { return 0; };
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
     d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.outputRefScale = [] { return -1.0; };
     d.currentDrawingSlot = [] { return int32_t{1}; };
     d.sysdefLoading = zero;
     d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
@@ -386,10 +372,6 @@ ViewServices defaults()
     d.menuItemGrey = [](const char*, const char*, int32_t) {};
     d.updateSheetEntries = [](int32_t, int32_t, int32_t, int32_t) {};
     d.undoJournalReset = noVoid;
-    d.awmvShowRecords = [](int32_t, int32_t, int32_t, const double*) {};
-    d.awmvavi = [](int32_t, int32_t, int32_t first, int32_t, const int32_t*, const double*, int32_t, int32_t) {
-        return first - 1;
-    };
     d.walkFileDialog = [](int32_t, const char*, const char*, char*, int32_t, int32_t*) -> int32_t { return 1; };
     d.configValue = [](const char*, char*, int32_t) -> int32_t { return 1; };
     d.walkPanelOpen = [](int32_t, int32_t) -> int32_t { return 1; };
@@ -493,9 +475,6 @@ ViewServices defaults()
     X(createWin, 20)                                                               \
     X(snapPixels, 29)                                                              \
     X(axisMarkStream, 29)                                                          \
-    X(outputMode, 41)                                                              \
-    X(printMethod, 41)                                                             \
-    X(printWindow, 41)                                                             \
     X(switchDrawingSlot, 29)                                                       \
     X(slotRootWindow, 7)                                                           \
     X(clipItem, 29)                                                                \
@@ -634,8 +613,6 @@ ViewServices defaults()
     X(trackPopup, 11)                                                              \
     X(awGetScopeAll, 30)                                                           \
     X(b0RedrawCellFigures, 30)                                                     \
-    X(awGridAxesOutline, 41)                                                       \
-    X(awKeepEyeAbovePlane, 41)                                                     \
     X(aodpt1, 21)                                                                  \
     X(aoIdxInitPseudo, 21)                                                         \
     X(aohlsw, 21)                                                                  \
@@ -656,7 +633,6 @@ ViewServices defaults()
     X(openViewsFromRecords, 7)                                                     \
     X(getWinClip, 29)                                                              \
     X(setWinClip, 29)                                                              \
-    X(redockSchedule, 36)                                                          \
     X(awPutWinProp, 29)                                                            \
     X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
@@ -683,7 +659,6 @@ ViewServices defaults()
     X(panelShow, 10)                                                               \
     X(panelPicture, 10)                                                            \
     X(panelBitmap, 10)                                                             \
-    X(jpegToBitmap, 41)                                                            \
     X(displayJournalAppend, 7)                                                     \
     X(aoElemColour, 22)                                                            \
     X(aoClassShown, 21)                                                            \
@@ -715,7 +690,6 @@ ViewServices defaults()
     X(hatchListEntry, 35)                                                          \
     X(agdhatu, 28)                                                                 \
     X(bggbx0, 22)                                                                  \
-    X(scheduleFrame, 36)                                                           \
     X(partViewBox, 23)                                                             \
     X(avoprt, 37)                                                                  \
     X(aoCutMembers, 22)                                                            \
@@ -737,14 +711,10 @@ ViewServices defaults()
     X(aoqdpr, 22)                                                                  \
     X(tempKeysOf, 21)                                                              \
     X(tempDrop, 21)                                                                \
-    X(biBmpToJpeg, 41)                                                             \
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(ckOpenWindow, 36)                                                            \
-    X(ckRefresh, 36)                                                               \
     X(qvtRead, 42)                                                                 \
-    X(awGridRedraw, 41)                                                            \
     X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \
     X(inputResetState, 23)                                                         \
@@ -768,7 +738,6 @@ ViewServices defaults()
     X(sheetName, 30)                                                               \
     X(sheetDrawScale49011, 30)                                                     \
     X(brPaperSize, 41)                                                             \
-    X(outputRefScale, 41)                                                          \
     X(currentDrawingSlot, 7)                                                       \
     X(sysdefLoading, 7)                                                            \
     X(menuItemAdd, 11)                                                             \
@@ -779,8 +748,6 @@ ViewServices defaults()
     X(menuItemGrey, 11)                                                            \
     X(updateSheetEntries, 7)                                                       \
     X(undoJournalReset, 7)                                                         \
-    X(awmvShowRecords, 41)                                                         \
-    X(awmvavi, 41)                                                                 \
     X(walkFileDialog, 7)                                                           \
     X(configValue, 7)                                                              \
     X(walkPanelOpen, 10)                                                           \

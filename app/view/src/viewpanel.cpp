@@ -16,6 +16,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "output/api.h"
 #include "kvui/gdi.h"
 #include "kvui/window.h"
 #include "view/strip2.h"
@@ -142,12 +143,18 @@ bool convertPicture(RecordedView& v)
     if (!readPictureHeader(v.picture.data(), v.picture.size(), &width, &height, &size)) return false;
     // (height x width rounded up to 8) / 2 + 11 eight-byte words: 32-bit pixels and a header.
     const int64_t words = int64_t{height} * ((int64_t{width} + 7) / 8 * 8) / 2 + 11;
-    std::vector<uint64_t> buffer(static_cast<size_t>(words));
-    int32_t bytes = 0;
-    if (S().jpegToBitmap(v.picture.data(), 12 + size, buffer.data(), static_cast<int32_t>(words), &bytes) != 0)
+    // The converter takes and gives elements in 8-byte words: the record goes
+    // in whole, and the bitmap comes back behind the element's first word.
+    std::vector<double> record((static_cast<size_t>(12 + size) + 7) / 8);
+    std::memcpy(record.data(), v.picture.data(), static_cast<size_t>(12 + size));
+    std::vector<double> buffer(static_cast<size_t>(words));
+    int32_t written = 0;
+    if (kv::output::api().biJpegToBmp2(record.data(), static_cast<int32_t>(record.size()), buffer.data(),
+                                       static_cast<int32_t>(words), &written) != 0)
         return false;
-    if (bytes <= 0 || int64_t{bytes} > 8 * words) return false;
-    const auto* dib = reinterpret_cast<const uint8_t*>(buffer.data());
+    if (written <= 1 || int64_t{written} > words) return false;
+    const int32_t bytes = (written - 1) * 8;
+    const auto* dib = reinterpret_cast<const uint8_t*>(buffer.data() + 1);
     if (!bitmapIsWhole(dib, static_cast<size_t>(bytes))) return false;
     v.bitmap.assign(dib, dib + bytes);
     return true;

@@ -13,6 +13,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "output/api.h"
 #include "view/movedialog.h"
 #include "view/walkpanel.h"
 
@@ -88,10 +89,6 @@ protected:
             return 0;
         };
         s.walkPaneClose = [](int32_t pane) { spy.panesClosed.push_back(pane); };
-        s.awmvShowRecords = [](int32_t, int32_t first, int32_t end, const double* words) {
-            EXPECT_GE(end - first, 7);
-            spy.shown.push_back(words[first + 1]);
-        };
         s.walkSlider = [](const int32_t* r) { spy.slider = {r[0], r[1], r[2]}; };
         s.walkSliderTrack = [](int32_t, int32_t, int32_t* r) -> int32_t {
             r[2] = spy.trackTo;  // the toolkit repaints the slider itself
@@ -136,12 +133,18 @@ protected:
             std::memcpy(path, p.data(), *length);
             return 0;
         };
-        s.awmvavi = [](int32_t, int32_t frames, int32_t first, int32_t last, const int32_t*, const double*,
+        awSetViewServices(&s);
+        OutputApi o = kv::output::api();
+        o.awmvShowRecords = [](int32_t, int32_t first, int32_t end, const double* words) {
+            EXPECT_GE(end - first, 7);
+            spy.shown.push_back(words[first + 1]);
+        };
+        o.awmvavi = [](int32_t, int32_t frames, int32_t first, int32_t last, const int32_t*, const double*,
                        int32_t scale, int32_t rate) {
             spy.avi.push_back({frames, first, last, scale, rate});
             return spy.aviResult == -100 ? first - 1 : spy.aviResult;
         };
-        awSetViewServices(&s);
+        kv::lateTable<OutputApi>().install(&o);
         ASSERT_EQ(fake(1, 3, 5, 600, 400), 1);
     }
     void TearDown() override

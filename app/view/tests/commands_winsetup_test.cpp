@@ -10,6 +10,7 @@
 
 #include "creation_fixture.h"
 #include "hlwaz/status.h"
+#include "output/api.h"
 #include "view/drawmode.h"
 #include "view/layout.h"
 #include "view/movewin.h"
@@ -41,9 +42,11 @@ protected:
         s.updateClientRect = awUpdateClientRect;
         s.openHook = [](int32_t n) { gOpened.push_back(n); };
         s.aohlsw = [](int32_t n, int32_t) { gHighlighted.push_back(n); };
-        s.outputMode = [] { return gOutputMode; };
-        s.outputRefScale = [] { return 0.25; };
         awSetViewServices(&s);
+        OutputApi o = kv::output::api();
+        o.outputMode = [] { return gOutputMode; };
+        o.outputRefScale = [] { return 0.25; };
+        kv::lateTable<OutputApi>().install(&o);
     }
     static int32_t damage(int32_t n)
     {

@@ -6,6 +6,7 @@
 #include "convert_fixture.h"
 #include "hlwa6/tolerance.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 #include "view/boxes.h"
 #include "view/scope.h"
 #include "view/table.h"
@@ -46,8 +47,10 @@ protected:
         kindTables();
         aoSetScheduleMark(0);
         ViewServices s{};
-        s.scheduleFrame = []() -> int32_t { return frameCounter(); };
         awSetViewServices(&s);
+        ScheduleApi schedule = kv::schedule::api();
+        schedule.scheduleFrame = []() -> int32_t { return frameCounter(); };
+        kv::lateTable<ScheduleApi>().install(&schedule);
         moved_ = composite(line3(0, 0, 1, 1));
     }
     // A motion element of kind 1 at parameter level 9 with a transparency

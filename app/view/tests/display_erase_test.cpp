@@ -14,6 +14,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
 #include "materials/api.h"
+#include "output/api.h"
 #include "view/boxcache.h"
 #include "view/dispoptions.h"
 #include "view/drawmode.h"
@@ -84,7 +85,6 @@ protected:
             *words = 0;
             return 0;
         };
-        s.outputMode = [] { return log().output; };
         s.attrSetRead = [](int32_t number, double* out, int32_t cap, int32_t* words) -> int32_t {
             log().overrides.push_back(number);
             *words = std::min<int32_t>(cap, static_cast<int32_t>(log().overrideWords.size()));
@@ -126,6 +126,9 @@ protected:
             log().overlays.insert(log().overlays.end(), {id, overlay, type});
         };
         awSetViewServices(&s);
+        OutputApi o = kv::output::api();
+        o.outputMode = [] { return log().output; };
+        kv::lateTable<OutputApi>().install(&o);
         MaterialsApi m = kv::materials::api();
         m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
             if (std::string(table) != "NORIXCOL" || count != 1) return 1;
@@ -298,8 +301,8 @@ TEST_F(Erase, DamageRepaintOverManyRecordsAsksAFewTimesAndLeavesTheKeysGivenOut)
     static int32_t asked = 0;
     asked = 0;
     ViewServices s = awViewServices();
-    s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins,
-                  int32_t* flags, int32_t capacity, int32_t* n) -> int32_t {
+    s.aoqdpr = [](int32_t, const float*, int32_t, const int32_t*, int32_t, int32_t* recs, int32_t* wins, int32_t* flags,
+                  int32_t capacity, int32_t* n) -> int32_t {
         ++asked;
         const int32_t all = static_cast<int32_t>(log().collected.size());
         *n = std::min(all, capacity);

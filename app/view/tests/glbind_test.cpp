@@ -8,6 +8,7 @@
 #include "kvtest/reference.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/gl.h"
+#include "output/api.h"
 #include "view/capture.h"
 #include "view/checks.h"
 #include "view/glbind.h"
@@ -273,8 +274,10 @@ TEST_F(GlBinding, GreyOutput)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
     ViewServices s{};
-    s.outputMode = greyOutput;
     awSetViewServices(&s);
+    OutputApi o = kv::output::api();
+    o.outputMode = greyOutput;
+    kv::lateTable<OutputApi>().install(&o);
     struct Case {
         float r, g, b;
         int grey;

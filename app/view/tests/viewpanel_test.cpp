@@ -10,6 +10,7 @@
 
 #include "creation_fixture.h"
 #include "kvui/gdi.h"
+#include "output/api.h"
 #include "view/viewpanel.h"
 
 namespace viewpanel_test {
@@ -104,21 +105,29 @@ protected:
             panel().grid[{row, column}] = "bitmap";
             return 0;
         };
-        // The picture data names what the conversion gives.
-        s.jpegToBitmap = [](const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes) -> int32_t {
+        awSetViewServices(&s);
+        // The picture data names what the conversion gives: a bitmap element,
+        // its bitmap behind the first word.
+        OutputApi o = kv::output::api();
+        o.biJpegToBmp2 = [](const double* record, int32_t words, double* out, int32_t capacity,
+                            int32_t* outWords) -> int32_t {
             ++panel().conversions;
-            const std::string data(static_cast<const char*>(record) + 12, size_t(size - 12));
+            int32_t size = 0;
+            std::memcpy(&size, record, 4);
+            if (size < 0 || 12 + int64_t{size} > int64_t{words} * 8) return 1;
+            const std::string data(reinterpret_cast<const char*>(record) + 12, size_t(size));
             std::vector<uint8_t> made;
             if (data == "JPEG") made = dib(2, 2);
-            else if (data == "SHORT") made = dib(2, 2), made.resize(made.size() - 1);
+            else if (data == "SHORT") made = dib(2, 2), made.resize(made.size() - 8);
             else if (data == "BIG") made = dib(400, 400);
             else return 1;
-            if (int64_t(made.size()) > int64_t(capacity) * 8) return 1;
-            std::memcpy(out, made.data(), made.size());
-            *bytes = static_cast<int32_t>(made.size());
+            const int32_t need = 1 + static_cast<int32_t>((made.size() + 7) / 8);
+            if (need > capacity) return 1;
+            std::memcpy(out + 1, made.data(), made.size());
+            *outWords = need;
             return 0;
         };
-        awSetViewServices(&s);
+        kv::lateTable<OutputApi>().install(&o);
     }
     static void put(int32_t k, const char* name, int32_t tag, int32_t column, int32_t row, const std::string& data)
     {
@@ -181,14 +190,14 @@ TEST_F(ViewPanel, APictureThatCannotBeShownGivesTheSlotsName)
         std::vector<uint8_t> record;
     };
     const Case cases[] = {
-        {"RFSD", pictureRecord("NOPE")},                 // the conversion refuses it
-        {"CUT", pictureRecord("SHORT")},                 // the bitmap lacks its last byte
-        {"SIZE", pictureRecord("JPEG", 2, 2, 1000)},     // data beyond the record
+        {"RFSD", pictureRecord("NOPE")},              // the conversion refuses it
+        {"CUT", pictureRecord("SHORT")},              // the bitmap lacks its last word
+        {"SIZE", pictureRecord("JPEG", 2, 2, 1000)},  // data beyond the record
         {"NEG", pictureRecord("JPEG", 2, 2, -5)},
-        {"WIDE", pictureRecord("JPEG", 0, 2)},           // no pixels
+        {"WIDE", pictureRecord("JPEG", 0, 2)},  // no pixels
         {"HUGE", pictureRecord("JPEG", 1 << 20, 1 << 20)},
-        {"BIG", pictureRecord("BIG", 2, 2)},             // more than the room for 2 x 2
-        {"HEAD", std::vector<uint8_t>{1, 0, 0}},         // shorter than its header
+        {"BIG", pictureRecord("BIG", 2, 2)},      // more than the room for 2 x 2
+        {"HEAD", std::vector<uint8_t>{1, 0, 0}},  // shorter than its header
     };
     int32_t k = 0;
     for (const Case& c : cases) {

@@ -120,16 +120,6 @@ struct FigureServices {
     // agTextFaceLength = 0: the next trueTypeFont call sets its face up
     // again. Missing: nothing.
     void (*forgetTrueTypeFace)(void);
-    // biJpegToBmp2, biCodedToBmp, biRunLengthToBmp: a bitmap element whose
-    // picture is JPEG-coded (-1), kernel-compressed (-2) or run-length packed
-    // (-3) as a plain bitmap element in out (capacity in words, may be the
-    // element's place), *length its words; 0 or the expander's status.
-    // Missing: 2 (another coding).
-    int32_t (*jpegToBitmap)(const double* element, int32_t length, double* out, int32_t capacity, int32_t* outLength);
-    int32_t (*codedToBitmap)(const double* element, int32_t length, double* out, int32_t capacity,
-                             int32_t* outLength);
-    int32_t (*runLengthToBitmap)(const double* element, int32_t length, double* out, int32_t capacity,
-                                 int32_t* outLength);
     // bxDibWords: the 8-byte words a bitmap element of that depth and size
     // takes once expanded. Missing: 0 (unknown).
     int32_t (*dibWords)(int32_t bitDepth, int32_t width, int32_t height);
@@ -188,9 +178,6 @@ struct FigureServices {
     // The drawing's reference time: unit flag (1 seconds, 0 minutes) and
     // year, month, day, time of day; 0. Missing: 1 (none).
     int32_t (*referenceTime)(int32_t* unitFlag, int32_t* ymdt);
-    // The schedule date changed: the attribute displays that follow it are
-    // rebuilt (arxrds under its switch). Missing: nothing.
-    void (*scheduleDateChanged)(void);
     // The view window after window `after` (0: the first) of the current
     // drawing and kind, 0 when none is left. Missing: 0.
     int32_t (*nextViewWindow)(int32_t after);
@@ -304,10 +291,6 @@ struct FigureServices {
     int32_t (*readImageFile)(const char* file, double* element, int32_t words);
     // The current view window, 0 none. Missing: 0.
     int32_t (*currentViewWindow)(void);
-    // The image-plane figure stream of an image sized for window w; 0.
-    // Missing: 1.
-    int32_t (*buildImagePlane)(double* element, int32_t words, int32_t window, double* stream, int32_t room,
-                               int32_t* length);
     // The current cell of the current kind, made when missing; 0 none.
     // Missing: 0.
     int32_t (*currentCell)(void);

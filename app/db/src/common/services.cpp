@@ -6,8 +6,10 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "attributes/api.h"
+#include "output/api.h"
 #include "materials/api.h"
 #include "parts/api.h"
+#include "schedule/api.h"
 
 namespace kv::db {
 namespace {
@@ -44,9 +46,6 @@ namespace {
     X(lineTypeRecord, 35)                                                                      \
     X(trueTypeFont, 16)                                                                        \
     X(forgetTrueTypeFace, 16)                                                                  \
-    X(jpegToBitmap, 41)                                                                        \
-    X(codedToBitmap, 41)                                                                       \
-    X(runLengthToBitmap, 41)                                                                   \
     X(dibWords, 10)                                                                            \
     X(fieldGrid, 10)                                                                           \
     X(newGroup, 30)                                                                            \
@@ -67,7 +66,6 @@ namespace {
     X(elementBox, 23)                                                                          \
     X(clearCommandItems, 11)                                                                   \
     X(referenceTime, 36)                                                                       \
-    X(scheduleDateChanged, 36)                                                                 \
     X(nextViewWindow, 20)                                                                      \
     X(windowIs3D, 20)                                                                          \
     X(windowViewOption, 20)                                                                    \
@@ -110,7 +108,6 @@ namespace {
     X(imageFileInfo, 10)                                                                       \
     X(readImageFile, 10)                                                                       \
     X(currentViewWindow, 20)                                                                   \
-    X(buildImagePlane, 41)                                                                     \
     X(currentCell, 30)                                                                         \
     X(elementCreated, 30)                                                                      \
     X(runMenuItem, 11)                                                                         \
@@ -290,9 +287,10 @@ void serviceForgetTrueTypeFace()
 int32_t serviceExpandPicture(int32_t coding, const double* element, int32_t length, double* out, int32_t capacity,
                              int32_t* outLength)
 {
-    auto* expander = coding == -1   ? S().jpegToBitmap
-                     : coding == -2 ? S().codedToBitmap
-                     : coding == -3 ? S().runLengthToBitmap
+    const OutputApi& output = kv::output::api();
+    auto* expander = coding == -1   ? output.biJpegToBmp2
+                     : coding == -2 ? output.codedToBitmap
+                     : coding == -3 ? output.runLengthToBitmap
                                     : nullptr;
     return expander ? expander(element, length, out, capacity, outLength) : 2;
 }
@@ -401,10 +399,7 @@ int32_t serviceReferenceTime(int32_t* unitFlag, int32_t* ymdt)
     return S().referenceTime ? S().referenceTime(unitFlag, ymdt) : 1;
 }
 
-void serviceScheduleDateChanged()
-{
-    if (S().scheduleDateChanged) S().scheduleDateChanged();
-}
+void serviceScheduleDateChanged() { kv::schedule::api().scheduleDateChanged(); }
 
 int32_t serviceNextViewWindow(int32_t after) { return S().nextViewWindow ? S().nextViewWindow(after) : 0; }
 
@@ -649,7 +644,7 @@ int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, d
                                int32_t* length)
 {
     *length = 0;
-    return S().buildImagePlane ? S().buildImagePlane(element, words, window, stream, room, length) : 1;
+    return kv::output::api().buildImagePlane(element, words, window, stream, room, length);
 }
 
 int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file)

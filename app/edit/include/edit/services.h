@@ -32,17 +32,6 @@ struct EditServices {
     // Drops figure records from the element lists of the sheet range frames
     // (keys, count, 1). Missing: nothing.
     void (*cwsprm)(const int32_t* figures, int32_t count, int32_t mode);
-    // ---- schedule ----
-    // 1 when a key is under motion control (relation 18) of a record not
-    // among the keys, else 0. Missing: 0 (nothing refused).
-    int32_t (*ckMotionCheckDelete)(const int32_t* keys, int32_t count);
-    // 1 when a key controls (relation 19) a record not among the keys; the
-    // keys' outside controllers into parents (at most capacity). Missing: 0
-    // with none.
-    int32_t (*ckMotionCheckMove)(const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity,
-                                 int32_t* n);
-    // Drops the motion-control data the copies took over. Missing: nothing.
-    void (*ckMotionDropCopies)(const int32_t* keys, int32_t count);
     // ---- materials ----
     // ---- attributes ----
     // The attribute set record of a record, made when missing; 0. Missing:
@@ -106,11 +95,6 @@ struct EditServices {
     void (*B0ZHPZ)(int32_t mode, int32_t number);
     // ---- memos (missing: nothing) ----
     void (*arLoadAttrItems)(void);
-    // ---- schedule ----
-    // The task properties of an element's task. Missing: 1.
-    int32_t (*ckTaskProperties)(int32_t key, int32_t number, int32_t window, int32_t* source, int32_t* code);
-    // 1 when the element key is linked to a task. Missing: 0.
-    int32_t (*ckHasTask)(int32_t key);
     // ---- the selected-figure list and the figure edit dialog ----
     // Builds the selection table of the elements. Missing: 1.
     int32_t (*c7sseltbl)(const int32_t* numbers, int32_t count);

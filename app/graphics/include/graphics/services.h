@@ -87,14 +87,6 @@ struct StructureTable {
 // the print scale (sizes on paper are divided by it), the colour mode (3:
 // white lines print black), the output mode (3: grey, lines print black)
 // and the current pen's width and colour.
-struct BrPrintState {
-    double scale = 1.0;
-    int32_t colourMode = 0;
-    int32_t outputMode = 0;
-    int32_t penWidth = 1;
-    int32_t rgb[3] = {0, 0, 0};
-};
-
 struct GraphicsServices {
     // ---- graphics expansion engine ----------------------------------------
     // agExpand: expands stream into a primitive stream of at most capacity
@@ -310,9 +302,6 @@ struct GraphicsServices {
     // awGdiPolyline: count device points (x, y pairs) drawn with a pen of
     // the width and colour (R, G, B). Default: nothing drawn.
     void (*awGdiPolyline)(int32_t kind, const int32_t* points, int32_t count, int32_t width, const int32_t* rgb);
-    // brPrintState: brPrintScale, brPrintColourMode, brOutputMode and
-    // brCurrentPen. Default: scale 1.0, modes 0, pen width 1, black.
-    void (*brPrintState)(BrPrintState* state);
 };
 
 // Installs the entries (copied); null entries, or a null table, keep or

@@ -22,6 +22,7 @@
 #include "hatchshare.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
+#include "output/api.h"
 #include "solid/clip.h"
 #include "solid/region.h"
 
@@ -247,7 +248,7 @@ public:
         const bool paper = highInt(e_ + 1) == 2;
         if (paper) {
             BrPrintState print;
-            graphicsServices().brPrintState(&print);
+            kv::output::api().brPrintState(&print);
             if (print.scale != 0 && std::isfinite(print.scale)) sx /= print.scale, sy /= print.scale;
             v = real(111);
             if (!(v != 0) || !std::isfinite(v)) v = 1;
@@ -409,7 +410,7 @@ private:
         if (const int32_t st = g.awzstop(records, words, device.data(), static_cast<int32_t>(room), &got))
             return st;
         BrPrintState print;
-        g.brPrintState(&print);
+        kv::output::api().brPrintState(&print);
         int32_t rgb[3] = {print.rgb[0], print.rgb[1], print.rgb[2]};
         const bool white = rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255;
         if ((print.colourMode == 3 && white) || print.outputMode == 3) rgb[0] = rgb[1] = rgb[2] = 0;

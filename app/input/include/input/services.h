@@ -15,8 +15,6 @@ struct InputServices {
     // ---- handlers that see the driver's events first --------------------------------
     // B0LPNT: the layer-pick popup; 0 consumed. Missing: 1.
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
-    // ckhopn: the schedule window; 0 consumed. Missing: 1.
-    int32_t (*ckhopn)(int32_t* source, int32_t* code);
 
     // ---- view commands' input settings ----------------------------------------------
     // bwGetInputOption; "必ず作業面に投影" (0 project, 1 "しない"); the guide

@@ -119,8 +119,6 @@ struct LayerServices {
     int32_t (*b0LayersByKey)(const char* text, int32_t length, int32_t* out, int32_t capacity, int32_t* count);
     // A window's kind clamped to 0-3. Missing: 3.
     int32_t (*b0WinKind3)(int32_t window);
-    // Rebuilds a window's grid display. Missing: nothing (0).
-    int32_t (*awGridRedraw)(int32_t window);
     // The layer manager mode (window, event); status. Missing: event -1, 0.
     int32_t (*B0LMNO)(int32_t* window, int32_t* event);
     // The display-attribute dialog (window, event); status. Missing: 0.

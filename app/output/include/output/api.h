@@ -1,25 +1,90 @@
-// What print, PDF, video and image output (subsystem 41) offers its callers,
-// one entry a routine; until the subsystem binds an entry its neutral
-// default answers (the absent value of its row). New entries go at the end.
+// What print, PDF, video and image output (subsystem 41) offers its callers:
+// the state of a running output job, the picture converters, the image
+// plane, the grid and eye steps of the view commands and the walk-through
+// video. Until the subsystem lands every entry keeps its neutral default,
+// which writes no out-parameter: a caller that reads one presets the value
+// it takes for "not built".
 #pragma once
 
 #include <cstdint>
 
 #include "hlwaz/providerapi.h"
 
+// The print state the hatch generators draw with: the print scale, the
+// colour and output modes and the current pen. Its initial value is the
+// screen's: scale 1, modes 0, pen width 1, black.
+struct BrPrintState {
+    double scale = 1.0;
+    int32_t colourMode = 0;
+    int32_t outputMode = 0;
+    int32_t penWidth = 1;
+    int32_t rgb[3] = {0, 0, 0};
+};
+
 // X(result, name, (parameters), absent value, contract)
-#define KV_OUTPUT_API(X)                                                                                             \
-    X(int32_t, biBmpToJpeg,                                                                                          \
-      (const double* source, int32_t* sourceWords, double* destination, int32_t capacity, int32_t* words), 5,        \
-      "a plain picture element coded as JPEG (kind -1); the source is not changed; 0, 1 capacity too small, 5 not "  \
-      "coded (and while not built)")                                                                                 \
-    X(int32_t, biJpegToBmp2,                                                                                         \
-      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,         \
-      "a JPEG-coded picture element (kind -1) decoded, a 32-bit one's alpha from its key; 0, 1 capacity or decode, " \
-      "2 not kind -1 (and while not built)")                                                                         \
-    X(int32_t, biJpegToBmp,                                                                                          \
-      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,         \
-      "a picture element of stored image-file bytes (kind -4) decoded; 0, 1 capacity or decode, 2 not kind -4 (and " \
+#define KV_OUTPUT_API(X)                                                                                              \
+    /* ---- the state of a running print, PDF or image job ---- */                                                    \
+    X(int32_t, brPrinting, (void), 0, "1 while the print output runs, else 0; 0 while not built")                     \
+    X(int32_t, printMode, (void), 0, "the print mode of the running print output; 0 while not built")                 \
+    X(int32_t, outputMode, (void), 0,                                                                                 \
+      "brOutputMode: 0 on screen; 1 colour, 2 all black, 3 grey while an output job runs; 0 while not built")         \
+    X(int32_t, printMethod, (void), 0, "brPrintMethod of the running output job; 0 while not built")                  \
+    X(int32_t, printWindow, (void), 0, "the window being printed, 0 none; 0 while not built")                         \
+    X(double, outputRefScale, (void), -1.0,                                                                           \
+      "the output's reference scale; -1 while not built (a negative value: the window keeps its own)")                \
+    X(void, brPrintState, (BrPrintState * state), 0,                                                                  \
+      "brPrintScale, brPrintColourMode, brOutputMode and brCurrentPen into *state; *state untouched while not built") \
+    /* ---- pictures ---- */                                                                                          \
+    X(int32_t, codedToBitmap,                                                                                         \
+      (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), 2,                    \
+      "biCodedToBmp: a compressed picture (-2) expanded as biJpegToBmp2; 2 while not built, *outWords untouched")     \
+    X(int32_t, runLengthToBitmap,                                                                                     \
+      (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), 2,                    \
+      "biRunLengthToBmp: a run-length packed picture (-3) expanded as biJpegToBmp2; 4 and 5 it does not fit; 2 "      \
+      "while not built, *outWords untouched")                                                                         \
+    X(int32_t, readImage, (const char* path, double* stream, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,     \
+      "biReadImage: an image file as an element stream of at most capacity words, *words its length; 0; null while "  \
+      "not built: the caller reads BMP files itself")                                                                 \
+    X(int32_t, expandPixels,                                                                                          \
+      (const uint8_t* packed, int32_t length, int32_t width, int32_t height, uint8_t* out, int32_t capacity,          \
+       int32_t* outLength),                                                                                           \
+      1,                                                                                                              \
+      "biExpandPixels: the packed pixels of an image face unpacked into out (capacity bytes), *outLength the bytes "  \
+      "written; 0; 1 while not built, *outLength untouched (packed image faces are not drawn)")                       \
+    X(int32_t, buildImagePlane,                                                                                       \
+      (double* element, int32_t words, int32_t window, double* stream, int32_t room, int32_t* length), 1,             \
+      "the image-plane figure stream of an image sized for the window, *length its words (the image may serve as "    \
+      "work space); 0; 1 while not built, *length untouched")                                                         \
+    /* ---- the view commands' grid, eye and walk-through steps ---- */                                               \
+    X(int32_t, awGridAxesOutline, (int32_t window, double* out, int32_t capacity, int32_t* words), 0,                 \
+      "the coordinate axes and the grid range's outline of the window as a stream of at most capacity words, "        \
+      "*words its length; 0; 0 while not built, *words untouched")                                                    \
+    X(int32_t, awGridRedraw, (int32_t window), 0,                                                                     \
+      "the window's grid displays removed and built again from its grid switch; 0; 0 while not built, nothing "       \
+      "redrawn")                                                                                                      \
+    X(void, awKeepEyeAbovePlane, (int32_t window, const double* plane), 0,                                            \
+      "a plan window's eye kept at its height above the plane (12 doubles); nothing while not built")                 \
+    X(void, awmvShowRecords, (int32_t window, int32_t first, int32_t end, const double* words), 0,                    \
+      "the walk-through records of words [first, end) applied to the window and the window repainted; nothing "       \
+      "while not built")                                                                                              \
+    X(int32_t, awmvavi,                                                                                               \
+      (int32_t window, int32_t frames, int32_t first, int32_t last, const int32_t* index, const double* words,        \
+       int32_t scale, int32_t rate),                                                                                  \
+      KV_PROVIDER_NULL,                                                                                               \
+      "frames first..last (either way) written as a video of time base scale / rate; the position reached; null "     \
+      "while not built: the caller answers first - 1, as a cancelled file dialog")                                    \
+    /* ---- JPEG-coded picture elements ---- */                                                                       \
+    X(int32_t, biBmpToJpeg,                                                                                           \
+      (const double* source, int32_t* sourceWords, double* destination, int32_t capacity, int32_t* words), 5,         \
+      "a plain picture element coded as JPEG (kind -1); the source is not changed; 0, 1 capacity too small, 5 not "   \
+      "coded (and while not built)")                                                                                  \
+    X(int32_t, biJpegToBmp2,                                                                                          \
+      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,          \
+      "a JPEG-coded picture element (kind -1) decoded, a 32-bit one's alpha from its key; 0, 1 capacity or decode, "  \
+      "2 not kind -1 (and while not built)")                                                                          \
+    X(int32_t, biJpegToBmp,                                                                                           \
+      (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,          \
+      "a picture element of stored image-file bytes (kind -4) decoded; 0, 1 capacity or decode, 2 not kind -4 (and "  \
       "while not built)")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);

@@ -1,4 +1,59 @@
-// What construction schedule and animation (subsystem 36) offers its callers. No caller reaches
-// it yet, so it has no table: ScheduleApi, in the form of hlwaz/providerapi.h, is
-// made here with its first entry, and defined in api/api.cpp.
+// What the construction schedule and animation (subsystem 36) offers its
+// callers: the schedule command loop and its window, the schedule of a
+// drawing set up, saved and reset, the motion-control checks of the figure
+// edits, the tasks of elements and the light tasks, and the frame counter of
+// the playback. Until the subsystem lands every entry keeps its neutral
+// default, which writes no out-parameter: a caller that reads one presets
+// the value it takes for "not built".
 #pragma once
+
+#include <cstdint>
+
+#include "hlwaz/providerapi.h"
+
+// X(result, name, (parameters), absent value, contract)
+#define KV_SCHEDULE_API(X)                                                                                           \
+    /* ---- the command loop and the schedule window ---- */                                                         \
+    X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0,                                                         \
+      "the schedule command loop for the event and pick of the main loop; its status; 0 while not built")            \
+    X(int32_t, ckhopn, (int32_t * source, int32_t * code), 1,                                                        \
+      "the schedule window's share of an input event; 0 consumed; 1 while not built (not consumed)")                 \
+    X(int32_t, ckOpenWindow, (void), 1,                                                                              \
+      "opens the schedule window with its playback panel; 0, 1 when it cannot be shown; 1 while not built")          \
+    X(void, ckCloseWindow, (void), 0, "closes the schedule window; nothing while not built")                         \
+    X(int32_t, ckRefresh, (void), 1,                                                                                 \
+      "reloads the schedule window from the drawing and redraws it; 0; 1 while not built, nothing done")             \
+    X(void, redockSchedule, (void), 0, "the schedule window docked beside the panes again; nothing while not built") \
+    X(int32_t, scheduleFrame, (void), 0, "the playback's frame counter; 0 while not built")                          \
+    /* ---- the schedule of a drawing ---- */                                                                        \
+    X(int32_t, ckScheduleSetup, (int32_t mode), 0,                                                                   \
+      "sets the schedule up for the drawing (mode 0 on opening); 0; 0 while not built")                              \
+    X(int32_t, ckScheduleSave, (void), 0, "stores the schedule in the drawing; 0; 0 while not built")                \
+    X(void, ckResetSchedule, (void), 0, "forgets the session's schedule on close; nothing while not built")          \
+    X(void, scheduleDateChanged, (void), 0,                                                                          \
+      "the schedule date changed: the attribute displays that follow it are rebuilt; nothing while not built")       \
+    /* ---- motion control under the figure edits ---- */                                                            \
+    X(int32_t, ckMotionCheckDelete, (const int32_t* keys, int32_t count), 0,                                         \
+      "1 when a key is under motion control of a record not among the keys, else 0; 0 while not built (nothing "     \
+      "refused)")                                                                                                    \
+    X(int32_t, ckMotionCheckMove,                                                                                    \
+      (const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity, int32_t* n), 0,                       \
+      "1 when a key controls a record not among the keys; the keys' outside controllers into parents (at most "      \
+      "capacity, *n of them); 0 while not built, *n untouched")                                                      \
+    X(void, ckMotionDropCopies, (const int32_t* keys, int32_t count), 0,                                             \
+      "drops the motion-control data the copies took over; nothing while not built")                                 \
+    /* ---- tasks ---- */                                                                                            \
+    X(int32_t, ckHasTask, (int32_t key), 0, "1 when the element key is linked to a task, else 0; 0 while not built") \
+    X(int32_t, ckTaskProperties, (int32_t key, int32_t number, int32_t window, int32_t * source, int32_t * code), 1, \
+      "the task properties dialog of an element's task (the event record's window and code); 0; 1 while not built")  \
+    X(int32_t, lightTaskGet, (int32_t record, double* position, double* aim), 1,                                     \
+      "ckLightTaskGet: the position and aim point (3 doubles each) of a light task's parameter block; 0; 1 while "   \
+      "not built, nothing read")                                                                                     \
+    X(int32_t, lightTaskPut, (int32_t record, const double* position, const double* aim), 1,                         \
+      "ckLightTaskPut: writes them back; 0; 1 while not built, nothing written")
+
+KV_PROVIDER_API(ScheduleApi, KV_SCHEDULE_API);
+
+namespace kv::schedule {
+inline const ScheduleApi& api() { return ::kv::lateTable<ScheduleApi>().get(); }
+}  // namespace kv::schedule

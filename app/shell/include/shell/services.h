@@ -121,7 +121,6 @@ struct WinContents;
     X(void, aqInputNewCommand, (void), void(), 23)                                                                    \
     X(int32_t, aqInterferenceCheck, (int32_t * event, int32_t * pick), 0, 23)                                         \
     /* ---- parts, schedule, colours, hatches, memos, attributes ---- */                                              \
-    X(int32_t, CKMAIN, (int32_t * event, int32_t * pick), 0, 36)                                                      \
     X(int32_t, apInitHatches, (void), 0, 24)                                                                          \
     X(void, apFreeHatches, (void), void(), 24)                                                                        \
     X(void, b4ReleaseTables, (void), void(), 12)                                                                      \
@@ -182,12 +181,8 @@ struct WinContents;
     X(void, b1LoadReferenceTime, (void), void(), 7)                                                                   \
     X(int32_t, b1DropCadEnvView, (int32_t flag), 0, 7)                                                                \
     X(void, awRebuildSheetEntries, (void), void(), 20)                                                                \
-    X(int32_t, ckScheduleSetup, (int32_t mode), 0, 36)                                                                \
-    X(void, ckRefresh, (void), void(), 36)                                                                            \
-    X(int32_t, ckScheduleSave, (void), 0, 36)                                                                         \
     X(int32_t, alSubstSave, (int32_t flags), 0, 43)                                                                   \
     /* what the resets on close call of others */                                                                     \
-    X(void, ckResetSchedule, (void), void(), 36)                                                                      \
     X(void, cwSheetMenus, (void), void(), 30)                                                                         \
     X(void, bwCloseSlotWindows, (int32_t slot), void(), 29)                                                           \
     X(void, bzCloseWorkKeyFiles, (void), void(), 40)                                                                  \
@@ -200,7 +195,6 @@ struct WinContents;
     X(void, awEnableSheetMenu, (void), void(), 29)                                                                    \
     X(void, b0FreeEditBuffer, (void), void(), 25)                                                                     \
     X(int32_t, awSubViewResizing, (void), 0, 29)                                                                      \
-    X(int32_t, brPrinting, (void), 0, 41)                                                                             \
     /* the window-environment writers on record V (absent: nothing written) */                                        \
     X(int32_t, b1EnvWriters, (int32_t record), 0, 7)                                                                  \
     X(void, b1RecentAdd, (const char* path, int32_t length), void(), 7)                                               \
@@ -239,8 +233,6 @@ struct WinContents;
     X(int32_t, awEnumWins15, (void), 0, 20)                                                                           \
     X(int32_t, b1RestoreViews, (const int64_t* records, int32_t units), 0, 7)                                         \
     /* the schedule window (its deferred placement) */                                                                \
-    X(void, ckOpenWindow, (void), void(), 36)                                                                         \
-    X(void, ckCloseWindow, (void), void(), 36)                                                                        \
     /* the shortcut keys' tables, freed at the session end (absent: nothing) */                                       \
     X(void, bnFreeKeyTables, (void), void(), 11)                                                                      \
     /* ---- what the settings dialogs and the measuring and layer tools call of others ---- */                        \

@@ -17,6 +17,7 @@
 #include "kvsys/path.h"
 #include "db/coordsys.h"
 #include "db/readsettings.h"
+#include "schedule/api.h"
 #include "toolkit.h"
 #include "state.h"
 
@@ -224,9 +225,9 @@ KV_EXPORT void ckLightTaskFollow(int32_t record) {
             haveLight = true;
         }
         double position[3] = {}, aim[3] = {};
-        if (!sv.lightTaskGet || sv.lightTaskGet(task, position, aim) != 0) continue;
+        if (kv::schedule::api().lightTaskGet(task, position, aim) != 0) continue;
         for (int i = 0; i < 3; ++i) aim[i] += light[i] - position[i], position[i] = light[i];
-        if (sv.lightTaskPut) sv.lightTaskPut(task, position, aim);
+        kv::schedule::api().lightTaskPut(task, position, aim);
     } while (cursor != 0);
 }
 KV_EXPORT void cjShiftLightOptions(int32_t record) { ckLightTaskFollow(record); }

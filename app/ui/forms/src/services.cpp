@@ -8,7 +8,6 @@ namespace {
     X(readFigure, 13)         \
     X(checkStream, 13)        \
     X(replaceStream, 13)      \
-    X(readImage, 41)          \
     X(dbInit, 12)             \
     X(dbTerm, 12)             \
     X(deleteRecordTree, 12)   \
@@ -25,9 +24,7 @@ namespace {
     X(undoJournal, 7)         \
     X(readWinClick, 20)       \
     X(getKeyinFlag, 20)       \
-    X(setKeyinFlag, 20)       \
-    X(lightTaskGet, 36)       \
-    X(lightTaskPut, 36)
+    X(setKeyinFlag, 20)
 }  // namespace
 
 // Every entry starts null: the toolkit answers a missing one itself.

@@ -13,6 +13,7 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/variable.h"
 #include "kvui/font.h"
+#include "output/api.h"
 
 namespace kvforms_test {
 namespace {
@@ -153,8 +154,10 @@ protected:
         FormsServices s{};
         s.checkStream = FigureStore::check;
         s.replaceStream = FigureStore::replace;
-        s.readImage = FigureStore::read;
         bxSetFormsServices(&s);
+        OutputApi o = kv::output::api();
+        o.readImage = FigureStore::read;
+        kv::lateTable<OutputApi>().install(&o);
     }
     static int32_t figure() {
         int32_t r = 0;
@@ -220,6 +223,7 @@ TEST_F(Pictures, MakingAPictureTwiceKeepsItsRecordAndReplacesItsImage) {
 
 TEST_F(Pictures, FailuresOfTheReaderAndTheStoreCarryTheirStep) {
     bxSetFormsServices(nullptr);  // no figure store; the BMP reader of its own
+    kv::lateTable<OutputApi>().install(nullptr);
     int32_t record = 5;
     EXPECT_EQ(BIKFC3("/nonexistent/missing.bmp", 24, "P", 1, &record), 2003);
     EXPECT_EQ(record, 0);
@@ -287,13 +291,12 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
 
 TEST_F(Pictures, MissingServicesAreListed) {
     bxSetFormsServices(nullptr);
-    EXPECT_EQ(
-        kv::lateNames(kv::unboundEntries(bxFormsServices())),
-        (std::vector<std::string>{
-            "readFigure",        "checkStream",  "replaceStream",      "readImage",    "dbInit",         "dbTerm",
-            "deleteRecordTree",  "viewCopying",  "setWindowStyleFull", "pointWait",    "openFileDialog", "inputTextBox",
-            "checkGuidanceItem", "configValue",  "setConfigValue",     "slotCount",    "slotFile",       "undoJournal",
-            "readWinClick",      "getKeyinFlag", "setKeyinFlag",       "lightTaskGet", "lightTaskPut"}));
+    EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())),
+              (std::vector<std::string>{"readFigure",  "checkStream",      "replaceStream", "dbInit",
+                                        "dbTerm",      "deleteRecordTree", "viewCopying",   "setWindowStyleFull",
+                                        "pointWait",   "openFileDialog",   "inputTextBox",  "checkGuidanceItem",
+                                        "configValue", "setConfigValue",   "slotCount",     "slotFile",
+                                        "undoJournal", "readWinClick",     "getKeyinFlag",  "setKeyinFlag"}));
 }
 
 }  // namespace

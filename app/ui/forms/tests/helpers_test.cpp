@@ -14,6 +14,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvsys/path.h"
+#include "schedule/api.h"
 
 namespace kvforms_helpers_test {
 namespace {
@@ -230,9 +231,11 @@ int32_t taskPut(int32_t record, const double* position, const double* aim) {
 TEST_F(Helpers, LightTasksFollowTheirLight) {
     FormsServices s = bxFormsServices();
     s.readFigure = readLight;
-    s.lightTaskGet = taskGet;
-    s.lightTaskPut = taskPut;
     bxSetFormsServices(&s);
+    ScheduleApi schedule = kv::schedule::api();
+    schedule.lightTaskGet = taskGet;
+    schedule.lightTaskPut = taskPut;
+    kv::lateTable<ScheduleApi>().install(&schedule);
     tasks().clear();
     const int32_t light = record(1, 111), first = record(1, 103), other = record(1, 5), second = record(1, 103);
     for (int32_t r : {first, other, second}) m_a4l(r, 0, light, 0);

@@ -24,6 +24,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
+#include "output/api.h"
 #include "window/backbuffer.h"
 #include "window/dock.h"
 #include "window/gditext.h"
@@ -154,7 +155,7 @@ bool readImage(const double* stream, int32_t length, Image* image)
     std::vector<uint8_t> raw;
     const uint8_t* data = bytes + 24;
     if (packed == 1) {
-        const auto expand = bnMenusServices().expandPixels;
+        const auto expand = kv::output::api().expandPixels;
         int32_t n = 0;
         if (available < 4) return false;
         std::memcpy(&n, data, 4);

@@ -34,12 +34,6 @@ void defaultToggleInputMode(void) { kv::menus::menusState().services.inputMode =
 
 void defaultRootList(int32_t*, int32_t, int32_t* count) { *count = 0; }
 
-int32_t defaultExpandPixels(const uint8_t*, int32_t, int32_t, int32_t, uint8_t*, int32_t, int32_t* outLength)
-{
-    if (outLength) *outLength = 0;
-    return 1;
-}
-
 int32_t defaultReadKeyinLine(const char*, const char*, const char*, int32_t, char*, int32_t, int32_t* length)
 {
     if (length) *length = 0;
@@ -122,7 +116,6 @@ MenusServices defaults()
     s.inputMode = defaultInputMode;
     s.toggleInputMode = defaultToggleInputMode;
     s.rootList = defaultRootList;
-    s.expandPixels = defaultExpandPixels;
     s.readKeyinLine = defaultReadKeyinLine;
     s.viewWindowCount = [] { return int32_t{0}; };
     s.updateClientRect = [] {};
@@ -142,7 +135,6 @@ MenusServices defaults()
     X(farEndPopup, "")      \
     X(customizeStrip, "")   \
     X(dockStrip, "")        \
-    X(expandPixels, 41)     \
     X(screenSize, "")       \
     X(readKeyinLine, 7)     \
     X(aqPoint, 23)          \

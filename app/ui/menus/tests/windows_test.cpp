@@ -18,6 +18,7 @@
 #include "forms/catalogue.h"
 #include "forms/messages.h"
 #include "kvtest/reference.h"
+#include "output/api.h"
 #include "window/dock.h"
 #include "window_fixture.h"
 
@@ -137,9 +138,9 @@ TEST_F(WindowedMenus, PackedImagesAndFlyoutFaces)
     bnWindowIndex(sub, &entry);
     EXPECT_EQ(entry, 0) << "resolving a flyout opens nothing";
 
-    MenusServices s = bnMenusServices();
+    OutputApi s = kv::output::api();
     s.expandPixels = invertBytes;
-    bnSetMenusServices(&s);
+    kv::lateTable<OutputApi>().install(&s);
     EXPECT_EQ(bnPaintItem(m, packed), 0);
     EXPECT_EQ(pixel(c, 2, 1), tableColour(9));
     EXPECT_EQ(pixel(c, 5, 1), background) << "drawn in its own size";

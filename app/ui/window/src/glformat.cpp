@@ -14,6 +14,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "output/api.h"
 #include "window/glformat.h"
 #include "window/gllight.h"
 #include "window/glservices.h"
@@ -126,8 +127,8 @@ KV_EXPORT int32_t ajwsin(HDC dc) {
     kv::WorkLevel level("ajwsin");
     ChooserState& s = cs();
     Group group;
-    if (hook(ajwGlServices().printing)) {
-        const int32_t mode = hook(ajwGlServices().printMode);
+    if (kv::output::api().brPrinting()) {
+        const int32_t mode = kv::output::api().printMode();
         if (mode == 1 || mode == 3) {
             const PIXELFORMATDESCRIPTOR print = fixedDescriptor(kPrint, 24);
             int32_t& f = s.remembered[kPrintCopy];
@@ -162,8 +163,8 @@ KV_EXPORT int32_t ajwsin(HDC dc) {
 KV_EXPORT int32_t ajwPixelFormatNew(HDC dc) {
     kv::WorkLevel level("ajwsin");
     ChooserState& s = cs();
-    if (hook(ajwGlServices().printing)) {
-        const int32_t mode = hook(ajwGlServices().printMode);
+    if (kv::output::api().brPrinting()) {
+        const int32_t mode = kv::output::api().printMode();
         if (mode == 1 || mode == 3) {
             // A print format that cannot be set is a failure, not a success.
             const PIXELFORMATDESCRIPTOR print = fixedDescriptor(kPrint, 24);

@@ -20,8 +20,6 @@ namespace {
     X(forgetCachedWords, 17)                                                \
     X(allocFixedId, 20)                                                     \
     X(viewCopy, 29)                                                         \
-    X(printing, 41)                                                         \
-    X(printMode, 41)                                                        \
     X(intOption, 16)                                                        \
     X(realOption, 16)                                                       \
     X(expand, 16)                                                           \

@@ -1,6 +1,7 @@
 // Both pixel-format choosers on devices with chosen format tables, and the
 // rendering context operations.
 #include "gl_fixture.h"
+#include "output/api.h"
 
 namespace gltest {
 namespace {
@@ -137,10 +138,10 @@ TEST_F(GlLayer, SecondChooserTakesWindowAndBitmapFormatsAndFollowsTheFlags) {
 
 TEST_F(GlLayer, PrintModesUseThePrintDescriptorAndReportAFailedSet) {
     static int32_t mode;
-    GlServices s{};
-    s.printing = [] { return int32_t{1}; };
+    OutputApi s = kv::output::api();
+    s.brPrinting = [] { return int32_t{1}; };
     s.printMode = [] { return mode; };
-    ajwSetGlServices(&s);
+    kv::lateTable<OutputApi>().install(&s);
     gl::testing::setFormatTable({fmt(kWin | kGen, 24, 8, 24), fmt(kWinBmp | kGen, 24, 0, 32)});
     for (auto chooser : {&ajwsin, &ajwPixelFormatNew}) {
         mode = 1;

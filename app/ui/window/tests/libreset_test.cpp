@@ -11,8 +11,8 @@
 
 TEST(LibraryResets, EachLibraryOfTheProgramIsResetFromTheTopLayerDown)
 {
-    // The materials table (layer 0) puts its doubles back last.
-    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "MaterialsApi"};
+    // The provider tables (layer 0) put their doubles back last.
+    const std::vector<std::string> expected = {"kvwindow", "hlwcn", "kvui", "MaterialsApi", "OutputApi"};
     EXPECT_EQ(kv::registeredLibraries(), expected);
 
     kvui::WndClass c;

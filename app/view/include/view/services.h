@@ -94,10 +94,6 @@ struct ViewServices {
     double (*snapPixels)(void);
     // The axis-mark stream of a window (at most capacity words); 0. Missing: 1.
     int32_t (*axisMarkStream)(int32_t window, double* out, int32_t capacity, int32_t* words);
-    // brOutputMode, brPrintMethod and the window being printed; missing: 0.
-    int32_t (*outputMode)(void);
-    int32_t (*printMethod)(void);
-    int32_t (*printWindow)(void);
     // Makes a drawing slot current for a while and gives the previous one;
     // missing: nothing switched, 0.
     int32_t (*switchDrawingSlot)(int32_t slot);
@@ -403,13 +399,6 @@ struct ViewServices {
     // in n); missing: 0, nothing.
     int32_t (*awGetScopeAll)(void);
     void (*b0RedrawCellFigures)(int32_t n);
-    // awGridAxesOutline: the coordinate axes and the grid range's outline of
-    // n as a stream of at most capacity words (34 are asked for); 0.
-    // Missing: 0 words, 0.
-    int32_t (*awGridAxesOutline)(int32_t n, double* out, int32_t capacity, int32_t* words);
-    // awKeepEyeAbovePlane: a plan window's eye kept at its height above the
-    // plane (12 doubles); missing: nothing.
-    void (*awKeepEyeAbovePlane)(int32_t n, const double* plane);
     // aodpt1: a record list (words 8-byte words) shown at once as the
     // temporary display item *key of n (a non-zero key reused), its view box
     // into box (10 words); 0, 10 when n's display could not be prepared.
@@ -460,8 +449,6 @@ struct ViewServices {
     // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
     void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
     void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
-    // The schedule window docked beside the panes again; missing: nothing.
-    void (*redockSchedule)(void);
     // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
     // missing: 1 (nothing stored, nothing found).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
@@ -525,9 +512,6 @@ struct ViewServices {
     // over a cell with a plain copy (myStretchDib); 0. Missing: 1.
     int32_t (*panelBitmap)(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
                            int32_t bytes);
-    // biJpegToBmp2: a JPEG picture record (bytes long) into a bitmap of at most
-    // capacity 8-byte words, *bytes its size; 0. Missing: 1 (not converted).
-    int32_t (*jpegToBitmap)(const void* record, int32_t size, void* out, int32_t capacity, int32_t* bytes);
 
     // ---- Model display I: the display's reach into the shell ----
     // undo_display_journal_append (kind, words, n) into slot 6 of the open
@@ -618,8 +602,6 @@ struct ViewServices {
     // bggbx0 (figure, mode): the figure's box (min xyz, max xyz); 0.
     // Missing: 1 (no box).
     int32_t (*bggbx0)(int32_t figure, int32_t mode, double* box);
-    // The construction schedule's frame counter; missing: 0.
-    int32_t (*scheduleFrame)(void);
     // aqPartBox: the point input's box of a part; 0. Missing: 1 (none).
     int32_t (*partViewBox)(int32_t part, double* box);
     // avoprt: a Boolean operation of two element streams (2 difference, 3
@@ -680,22 +662,16 @@ struct ViewServices {
     // work database (the marks stripped and put back); missing: nothing.
     void (*tempDrop)(const int32_t* ids, int32_t n);
     // ---- View commands III: the view memory's pictures and sheet views ----
-    // biBmpToJpeg: a 24-bit device-independent bitmap (bytes long) as JPEG
-    // into out (capacity bytes), *written its size; 0. cwsprm: a sheet
-    // window attached to another stores its view in its stored view record.
-    // Missing: 1 (the slot keeps its view without a picture), nothing.
-    int32_t (*biBmpToJpeg)(const void* dib, int32_t bytes, void* out, int32_t capacity, int32_t* written);
+    // cwsprm: a sheet window attached to another stores its view in its
+    // stored view record. Missing: nothing.
     void (*cwsprm)(int32_t n);
-    // ---- View commands V: window numbers, tiling and the schedule window ----
+    // ---- View commands V: window numbers and tiling ----
     // Whether a drawing is open (a current coordinate system) and whether an
     // open drawing reserves window number n in the drawing-slot table;
     // missing: a current coordinate system, n is a context window of the
-    // current slot. ckOpenWindow and ckRefresh of the schedule window;
-    // missing: 1, nothing done.
+    // current slot.
     int32_t (*drawingOpen)(void);
     int32_t (*windowReserved)(int32_t n);
-    int32_t (*ckOpenWindow)(void);
-    int32_t (*ckRefresh)(void);
 
     // ---- Model display III: overlays, snap figures ----
     // CETIN, the QVT reader: the next top-level record of file into out (at
@@ -703,10 +679,8 @@ struct ViewServices {
     // Missing: the display's own reader (aoQvtRead).
     int32_t (*qvtRead)(FILE* file, double* out, int32_t capacity, int32_t* words);
     // ---- View commands IV: the gesture and the camera walks ----
-    // awGridRedraw: n's grid displays removed and built again from its grid
-    // switch; 0. aoOverlayAddXorWin: a stream as an XOR overlay of the
-    // window (*id out; 0). Missing: 0 with nothing redrawn, 1 (none shown).
-    int32_t (*awGridRedraw)(int32_t n);
+    // aoOverlayAddXorWin: a stream as an XOR overlay of the window (*id
+    // out; 0). Missing: 1 (none shown).
     int32_t (*overlayAddXorWin)(int32_t window, const double* stream, int32_t words, int32_t* id);
     // ---- Layers and sheets III ----
     // The layer table's target moves off window n before n goes. Missing:
@@ -757,10 +731,8 @@ struct ViewServices {
     int32_t (*sheetName)(int32_t sheet, char* name, int32_t capacity);
     double (*sheetDrawScale49011)(int32_t sheet);
     // Output: brPaperSize (paper a, orientation b: height and width in
-    // millimetres; 0), the output's reference scale; missing: 1 (unknown
-    // paper), the window's own (a negative value).
+    // millimetres; 0); missing: 1 (unknown paper).
     int32_t (*brPaperSize)(int32_t paper, int32_t orientation, double* size);
-    double (*outputRefScale)(void);
     // The shell: the current drawing slot and whether SYSDEF.DAT's settings
     // are being applied; missing: 1, 0.
     int32_t (*currentDrawingSlot)(void);
@@ -782,14 +754,6 @@ struct ViewServices {
     void (*undoJournalReset)(void);
 
     // ---- View commands XI: walk-throughs (the panel is sub-window 207) ----
-    // awmvShowRecords: the walk-through records of words [first, end) applied
-    // to the window (camera, light, time) and the window repainted; missing:
-    // nothing shown. awmvavi: frames first..last (either way) written as a
-    // video of time base scale / rate; the position reached; missing:
-    // first - 1, as a cancelled file dialog.
-    void (*awmvShowRecords)(int32_t window, int32_t first, int32_t end, const double* words);
-    int32_t (*awmvavi)(int32_t window, int32_t frames, int32_t first, int32_t last, const int32_t* index,
-                       const double* words, int32_t scale, int32_t rate);
     // The open (save 0) or save (1, with the initial name) dialog of *.avb
     // files in a folder: 0 with the path (*length bytes, at most capacity).
     // The value of a configuration key, terminated (0 found). Missing: 1, 1.

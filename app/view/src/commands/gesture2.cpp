@@ -6,6 +6,7 @@
 //    one millisecond after each empty look, so the clock moves.
 //  - A zoom-box side shorter than the length tolerance never sizes the
 //    zoom; a limit of 0 is off and never divided by.
+#include "output/api.h"
 #include "view/gesture2.h"
 
 #include <algorithm>
@@ -400,7 +401,7 @@ int32_t awRecentreTarget(int32_t n, const double* point)
 void awResetWinDisplay2(int32_t n)
 {
     if (!exists(n)) return;
-    S().awGridRedraw(n);
+    kv::output::api().awGridRedraw(n);
     awRefreshAxesKeep(n);
     S().overlaysOffScreen(n);
     S().aohlsw(n, 1);

@@ -9,6 +9,7 @@
 //    geometry they govern. Clipped coordinates lie in the clip rectangle and
 //    are clamped into int32.
 //  - The tripod is built whole or not at all (words 0 on failure).
+#include "output/api.h"
 #include "view/outline.h"
 
 #include <algorithm>
@@ -276,7 +277,7 @@ int32_t awbget(int32_t n, double* buffer, int32_t capacity, int32_t* words)
     if (awShowGrid != 0 || awShowAxes != 0) {
         if (capacity < kGridBlockWords) return kv::fail(1);
         int32_t written = 0;
-        S().awGridAxesOutline(n, buffer, kGridBlockWords, &written);
+        kv::output::api().awGridAxesOutline(n, buffer, kGridBlockWords, &written);
         at = std::clamp(written, 0, kGridBlockWords);
     }
     if (T().kind[n - 1] == 1) gatherSheetFrames(n, buffer, capacity, at);

@@ -6,6 +6,7 @@
 //  - A slot and the strip's recorded view of the same number change
 //    together.
 //  - A captured picture is checked before it is stretched or converted.
+#include "output/api.h"
 #include "view/viewmemory.h"
 
 #include <algorithm>
@@ -95,14 +96,23 @@ void takePicture(int32_t n, int32_t k)
     std::memcpy(&width, dib + 4, 4);
     std::memcpy(&height, dib + 8, 4);
     try {
-        std::vector<uint8_t> jpeg(static_cast<size_t>(bytes));
-        int32_t written = 0;
-        if (S().biBmpToJpeg(dib, bytes, jpeg.data(), bytes, &written) == 0 && written > 0 && written <= bytes) {
-            slot.picture.assign(12 + static_cast<size_t>(written), 0);
-            put32(slot.picture.data(), written);
-            put32(slot.picture.data() + 4, width);
-            put32(slot.picture.data() + 8, height);
-            std::memcpy(slot.picture.data() + 12, jpeg.data(), static_cast<size_t>(written));
+        // The captured element coded as kind -1: its JPEG bytes follow the
+        // byte count in word 6, from word 7 on.
+        std::vector<double> source(static_cast<size_t>(words));
+        std::memcpy(source.data(), captured.data(), static_cast<size_t>(words) * 8);
+        std::vector<double> coded(static_cast<size_t>(words) + 8);
+        int32_t sourceWords = words, codedWords = 0, written = 0;
+        if (kv::output::api().biBmpToJpeg(source.data(), &sourceWords, coded.data(), static_cast<int32_t>(coded.size()),
+                                          &codedWords) == 0 &&
+            codedWords > 7 && codedWords <= static_cast<int32_t>(coded.size())) {
+            std::memcpy(&written, coded.data() + 6, 4);
+            if (written > 0 && written <= bytes && 7 + (int64_t{written} + 7) / 8 <= codedWords) {
+                slot.picture.assign(12 + static_cast<size_t>(written), 0);
+                put32(slot.picture.data(), written);
+                put32(slot.picture.data() + 4, width);
+                put32(slot.picture.data() + 8, height);
+                std::memcpy(slot.picture.data() + 12, coded.data() + 7, static_cast<size_t>(written));
+            }
         }
         // Stretched in place in a buffer that holds the larger of the two.
         const size_t thumb = 40 + static_cast<size_t>((kCellWidth * 3 + 3) / 4 * 4) * kCellHeight;

@@ -34,6 +34,7 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "output/api.h"
 #include "view/movedialog.h"
 #include "view/reader.h"
 #include "view/switch.h"
@@ -158,7 +159,7 @@ void drawSlider(const Panel& p)
 
 void showFrame(const Panel& p, int32_t i)
 {
-    S().awmvShowRecords(p.window, p.index[i], p.index[i + 1], p.words);
+    kv::output::api().awmvShowRecords(p.window, p.index[i], p.index[i + 1], p.words);
 }
 
 void secondsFields(const Panel& p)
@@ -357,7 +358,8 @@ Go videoOutput(Panel& p, int32_t column)
     const bool forward = column == 5;
     const int32_t first = forward ? p.position + 1 : p.position - 1;
     const int32_t last = forward ? p.frames - 1 : 0;
-    const int32_t reached = S().awmvavi(p.window, p.frames, first, last, p.index, p.words, scale, rate);
+    const auto video = kv::output::api().awmvavi;
+    const int32_t reached = video ? video(p.window, p.frames, first, last, p.index, p.words, scale, rate) : first - 1;
     p.position = std::clamp(reached, 0, std::max(p.frames - 1, 0));
     drawSlider(p);
     return toPlayer(p) ? Go::On : Go::Fail;

@@ -1,4 +1,5 @@
 // Window-state accessors and the point-input resets.
+#include "output/api.h"
 #include "view/winaccess.h"
 
 #include <array>
@@ -90,8 +91,8 @@ double awGetWinRefScale(int32_t n)
 {
     if (!valid(n)) return 0.0;
     // Only an output job hands its own reference scale to parallel windows.
-    if (S().outputMode() != 0 && T().viewOptions[at(n)][kOptProjection] != 2) {
-        const double output = S().outputRefScale();
+    if (kv::output::api().outputMode() != 0 && T().viewOptions[at(n)][kOptProjection] != 2) {
+        const double output = kv::output::api().outputRefScale();
         if (output >= 0.0) return output;
     }
     return T().drawScaleRatio[at(n)];

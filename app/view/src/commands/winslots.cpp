@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "schedule/api.h"
 #include "view/tiling.h"
 #include "winarea.h"
 #include "hlwaz/status.h"
@@ -76,8 +77,8 @@ void untileSchedule()
 {
     if (S().panelState(kSchedule) == 0) return;
     awCloseTileGap(kSchedule);
-    S().ckOpenWindow();
-    S().ckRefresh();
+    kv::schedule::api().ckOpenWindow();
+    kv::schedule::api().ckRefresh();
 }
 
 struct WaitCursor {

@@ -28,6 +28,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
+#include "output/api.h"
 #include "view/convert.h"
 #include "view/members.h"
 #include "view/services.h"
@@ -231,7 +232,7 @@ int32_t aotr(const double* frame, double* records, int32_t capacity, int32_t* wo
         });
     int32_t expanded = 0;
     {
-        ExpansionSettings settings(awViewServices().outputMode() == 0);
+        ExpansionSettings settings(kv::output::api().outputMode() == 0);
         std::vector<double> work(records, records + n);
         const int32_t r = agExpand(work.data(), n, records, capacity, &expanded);
         if (r != 0) return passUp(r, 14);

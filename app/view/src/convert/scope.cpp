@@ -23,6 +23,7 @@
 #include "hlwa4/record.h"
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
+#include "schedule/api.h"
 #include "view/checks.h"
 #include "view/services.h"
 
@@ -196,7 +197,7 @@ int32_t aoPlaceByScope(int32_t rec, double* elem, double* out, int32_t cap, int3
     // Word 3 (the motion kind and parameter level) is absent from a short element.
     const std::array<int32_t, 2> w3 = count >= 3 ? kvview::ints(elem + 3) : std::array<int32_t, 2>{};
     const int32_t motionKind = w3[0], level = w3[1];
-    const int32_t frameNo = awViewServices().scheduleFrame();
+    const int32_t frameNo = kv::schedule::api().scheduleFrame();
     auto off = [&](const double* word) {
         const auto b = kvview::ints(word);
         if (b[0] == 0 || b[1] == 0) return false;

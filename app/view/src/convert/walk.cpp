@@ -16,6 +16,7 @@
 #include "graphics/agoptions.h"
 #include "graphics/members.h"
 #include "hlwa4/record.h"
+#include "output/api.h"
 #include "parts/api.h"
 #include "view/register.h"
 #include "hlwa4/relation.h"
@@ -240,7 +241,7 @@ int32_t programPiece(int32_t figure, int32_t repr, int32_t vf, double* buf, int3
     int32_t convMode = 0, hatchConv = 0;
     aoGetConvMode(&convMode);
     aoGetHatchConv(&hatchConv);
-    if (convMode == 0 && w > 0 && (awViewServices().outputMode() != 0 || hatchConv == 3)) {
+    if (convMode == 0 && w > 0 && (kv::output::api().outputMode() != 0 || hatchConv == 3)) {
         // Parts classed as hatching are drawn by their shapes.
         std::vector<double> parts(size_t(room), 0.0);
         int32_t m = 0;

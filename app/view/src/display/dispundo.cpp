@@ -358,7 +358,6 @@ private:
 
     static void walk6(int32_t kind, const int32_t* d, int32_t n)
     {
-        const ViewServices& sv = awViewServices();
         if (kind == 18) {
             if (n < 1 || (n - 1) % 4 != 0) return;
             for (int32_t i = 0; i < (n - 1) / 4; ++i) {

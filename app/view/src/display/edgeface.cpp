@@ -7,6 +7,7 @@
 //    colour, transparency or override to put in.
 //  - aoEdgeFaceState (w, 0, 0) always leaves polygon offset off and the
 //    window's own polygon mode, lighting, translucency and texturing.
+#include "output/api.h"
 #include "view/edgeface.h"
 
 #include <GL/gl.h>
@@ -142,7 +143,7 @@ void resetState(int32_t w, const std::array<int32_t, 9>& opts, const std::array<
 {
     const int32_t one = kClassList;
     ajDeleteLists(&one, 1);
-    if (awViewServices().outputMode() == 2) compileClassList({rgbColour(0, 0, 0)});
+    if (kv::output::api().outputMode() == 2) compileClassList({rgbColour(0, 0, 0)});
     ajwDepthMode(1);
     const int32_t d = opts[kv::view::kOptDisplayMode];
     if (opts[kv::view::kOptDisplay] == 3) ajwSetLighting(opts[kv::view::kOptLight]);
@@ -340,7 +341,7 @@ void aoEdgeFaceState(int32_t w, int32_t b, int32_t value)
     const int32_t d = opts[kv::view::kOptDisplayMode];
     const bool threeD = opts[kv::view::kOptDisplay] == 3;
     const ViewServices& sv = awViewServices();
-    const int32_t output = sv.outputMode();
+    const int32_t output = kv::output::api().outputMode();
     const Override ov = readOverride(o);
 
     if (k == 0 && o == 0) {

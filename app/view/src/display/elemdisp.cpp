@@ -371,7 +371,6 @@ int32_t aopchk(int32_t mode, int32_t i, int32_t owner, int32_t key, double* raw,
 {
     const DispTargetList& list = *aoDispTargets();
     if (owner <= 0 || i < list.first || i > list.last || i < 1) return 0;
-    const ViewServices& sv = awViewServices();
     std::vector<int32_t> taken;
     std::vector<int32_t> owners{owner};
     const int32_t saved = azerr;

@@ -21,9 +21,6 @@ struct FormsServices {
     int32_t (*checkStream)(int32_t* record, const double* stream, int32_t length);
     // A7CPU: replaces the stream of a figure record; missing: 1, nothing changed.
     int32_t (*replaceStream)(int32_t record, const double* stream, int32_t length);
-    // biReadImage: an image file as an element stream; missing: this folder's
-    // own reader (BMP files).
-    int32_t (*readImage)(const char* path, double* stream, int32_t capacity, int32_t* words);
     // b4DbInit / b4DbTerm on the current database; missing: nothing.
     void (*dbInit)(void);
     void (*dbTerm)(void);
@@ -73,13 +70,6 @@ struct FormsServices {
     // awGetKeyinFlag / awSetKeyinFlag; missing: 0 and nothing.
     int32_t (*getKeyinFlag)(void);
     void (*setKeyinFlag)(int32_t value);
-
-    // ---- the construction schedule ----
-    // ckLightTaskGet / ckLightTaskPut: the position (3 doubles) and aim point
-    // (3 doubles) in a light task's parameter block; missing: 1, nothing read
-    // or written.
-    int32_t (*lightTaskGet)(int32_t record, double* position, double* aim);
-    int32_t (*lightTaskPut)(int32_t record, const double* position, const double* aim);
 
     // ---- materials ----
 };

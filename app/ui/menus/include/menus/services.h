@@ -30,11 +30,6 @@ struct MenusServices {
     void (*customizeStrip)(int32_t entry, const int32_t* sources, int32_t count);
     // bndocks: docks a dropped strip; missing: nothing.
     void (*dockStrip)(int32_t entry, int32_t type);
-    // biExpandPixels: the packed pixels of an image face unpacked into out
-    // (capacity bytes), *length the bytes written; 0 done. Missing: packed
-    // image faces are not drawn.
-    int32_t (*expandPixels)(const uint8_t* packed, int32_t length, int32_t width, int32_t height, uint8_t* out,
-                            int32_t capacity, int32_t* outLength);
     // The screen size for popups; missing: the window layer's usable area.
     void (*screenSize)(int32_t* width, int32_t* height);
     // keyin_read_line: a line typed in the key-in window; 0 with the line.

@@ -49,11 +49,8 @@ struct GlServices {
     // awAllocFixedIds: one number of the permanent list range; missing: the
     // layer's own numbers from 2000000001 on.
     int32_t (*allocFixedId)(void);
-    // The view-copy flag of the view commands, the print flag and print mode
-    // of the print output; missing: 0.
+    // The view-copy flag of the view commands; missing: 0.
     int32_t (*viewCopy)(void);
-    int32_t (*printing)(void);
-    int32_t (*printMode)(void);
 
     // Expansion options (integer 17, real 101) and agExpand into a primitive
     // stream of at most room words; missing: options 0, expansion fails (non-zero).

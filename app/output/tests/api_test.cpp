@@ -1,0 +1,29 @@
+// OutputApi before print, PDF, video and image output lands: every entry
+// answers its neutral value, and the start routine installs only what is built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kvtest/providerapi.h"
+#include "output/api.h"
+#include "output/start.h"
+
+namespace {
+
+TEST(OutputApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(OutputApi, 41, KV_OUTPUT_API); }
+
+TEST(OutputApi, TheStartBindsTheJpegPairAndLeavesTheRestOnTheirDefaults)
+{
+    kv::lateTable<OutputApi>().install(nullptr);
+    kv::output::start();
+    std::vector<std::string> unbound;
+    for (const auto& e : kv::lateTable<OutputApi>().unbound()) unbound.emplace_back(e.name);
+    EXPECT_EQ(unbound.size() + 3, kv::lateTable<OutputApi>().size());
+    for (const char* bound : {"biBmpToJpeg", "biJpegToBmp2", "biJpegToBmp"})
+        EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
+    kv::lateTable<OutputApi>().install(nullptr);
+}
+
+}  // namespace
