@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "db/services.h"
 #include "db/sheetsettings.h"
+#include "qvf/api.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -17,16 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t n = size / 8;
     std::vector<int64_t> words(n);
     if (n > 0) std::memcpy(words.data(), data, n * 8);
-    FigureServices s{};
-    s.exchangeRead = [](const int64_t* payload, int32_t count) {
+    QvfApi q = kv::qvf::api();
+    q.ceReadMemory = [](const double* stream, int32_t count) {
         // Unsigned: the words are the input's, and their sum may wrap.
         uint64_t sum = 0;
-        for (int32_t i = 0; i < count; ++i) sum += uint64_t(payload[i]);
+        for (int32_t i = 0; i < count; ++i) {
+            uint64_t w = 0;
+            std::memcpy(&w, stream + i, sizeof w);
+            sum += w;
+        }
         return int32_t{sum == 42 ? 1 : 0};
     };
-    kv::db::setFigureServices(&s);
+    kv::lateTable<QvfApi>().install(&q);
     cwsEnvLoad(words.data(), static_cast<int32_t>(n));
     cwssavTwin(words.data(), static_cast<int32_t>(n));
-    kv::db::setFigureServices(nullptr);
+    kv::lateTable<QvfApi>().install(nullptr);
     return 0;
 }

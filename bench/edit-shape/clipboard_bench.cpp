@@ -26,8 +26,8 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "qvf/api.h"
 #include "shape/clipboard.h"
-#include "shape/services.h"
 #include "window/clipboard.h"
 
 extern "C" int32_t myRegisterClasses(uintptr_t instance, uintptr_t previousInstance, const char* commandLine,
@@ -91,7 +91,7 @@ void setUp()
         if (myRegisterClasses(1, 0, "", kvui::SW_SHOWDEFAULT, nullptr) != 1) return false;
         kvui::Hwnd main = nullptr;
         myCreateFrame(&main, 0, 0, 400, 300, -1, 1, 1, 1, 1, 0, 0);
-        ShapeServices s = b0ShapeServices();
+        QvfApi s = kv::qvf::api();
         s.ceoker = writeFigure;
         s.ceoUni = [] { return int32_t{0}; };
         s.ceReadMemory = readStream;
@@ -103,7 +103,7 @@ void setUp()
             return int32_t{0};
         };
         s.ceimnt = [] { return int32_t{0}; };
-        b0SetShapeServices(&s);
+        kv::lateTable<QvfApi>().install(&s);
         return main != nullptr && gCell != 0;
     }();
     if (!ready) std::abort();

@@ -7,6 +7,7 @@
 
 #include "db/figurerefs.h"
 #include "figurestore.h"
+#include "qvf/api.h"
 
 namespace kvdb_figurerefs_test {
 
@@ -152,9 +153,16 @@ protected:
         gCopies = {{11, 111}, {12, 112}, {13, 113}, {21, 121}, {4, 104}};
         FigureServices s = kv::db::figureServices();
         s.markedOwner = copyOf;
-        s.importMapId = [](int32_t id) { return id + 1000; };
-        s.importMapPacked = [](int32_t v) { return v + 7; };
         kv::db::setFigureServices(&s);
+        QvfApi q = kv::qvf::api();
+        q.ceMapId = [](int32_t id) { return id + 1000; };
+        q.ceMapPacked = [](int32_t v) { return v + 7; };
+        kv::lateTable<QvfApi>().install(&q);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<QvfApi>().install(nullptr);
+        FigureRefs::TearDown();
     }
     static int32_t translate(int32_t mode, Words& s) { return a7arzrStream(mode, s.data(), int32_t(s.size())); }
 };

@@ -26,8 +26,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "convertOldDimension",
                                                "deleteTree",
                                                "markedOwner",
-                                               "importMapId",
-                                               "importMapPacked",
                                                "undoBegin",
                                                "undoEndMerge",
                                                "undoAbort",
@@ -73,11 +71,6 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "highlight",
                                                "clearTemporarySelection",
                                                "sheetWindow",
-                                               "exchangeReset",
-                                               "exchangeKeySetsDrop",
-                                               "exchangeWriteFigure",
-                                               "exchangeClose",
-                                               "exchangeRead",
                                                "setCurrentKind",
                                                "setLayerTarget",
                                                "displayRemove",
@@ -171,7 +164,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 95u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 88u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

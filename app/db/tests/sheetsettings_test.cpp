@@ -7,6 +7,7 @@
 #include "db/modelinit.h"
 #include "db/sheetsettings.h"
 #include "hlwa4/namedset.h"
+#include "qvf/api.h"
 
 namespace sheetsettings_cases {
 
@@ -41,27 +42,32 @@ protected:
         FigureServices s = shellServices();
         s.setLayerTarget = [](int32_t mode) { gSeen->target = mode; };
         s.sheetWindow = [](int32_t sheet) { return int32_t{sheet == gSeen->shownSheet ? 3 : 0}; };
-        s.exchangeWriteFigure = [](int32_t, int32_t figure) {
-            gSeen->written.push_back(figure);
-            return int32_t{0};
-        };
-        s.exchangeClose = [] { return int32_t{0}; };
-        s.exchangeRead = [](const int64_t* words, int32_t count) {
-            gSeen->read.emplace_back(words, words + count);
-            gSeen->switchWhileReading = SnapDisplaySwitch;
-            return gSeen->failRead;
-        };
         s.currentKind = [] { return gSeen->kind; };
         s.setCurrentKind = [](int32_t kind) {
             gSeen->kinds.push_back(kind);
             gSeen->kind = kind;
         };
         kv::db::setFigureServices(&s);
+        QvfApi q = kv::qvf::api();
+        q.ceoker = [](int32_t, int32_t, int32_t figure) {
+            gSeen->written.push_back(figure);
+            return int32_t{0};
+        };
+        q.ceoUni = [] { return int32_t{0}; };
+        q.ceReadMemory = [](const double* stream, int32_t count) {
+            std::vector<int64_t> words(static_cast<size_t>(count));
+            if (count > 0) std::memcpy(words.data(), stream, words.size() * sizeof(int64_t));
+            gSeen->read.push_back(words);
+            gSeen->switchWhileReading = SnapDisplaySwitch;
+            return gSeen->failRead;
+        };
+        kv::lateTable<QvfApi>().install(&q);
         for (int32_t k = 1; k <= 3; ++k) *b0KindBlock(k) = LayerGroupBlock{};
     }
     void TearDown() override
     {
         for (int32_t k = 1; k <= 3; ++k) *b0KindBlock(k) = LayerGroupBlock{};
+        kv::lateTable<QvfApi>().install(nullptr);
         AutoSelectAttachments = OpenGlAccelerated = SnapDisplaySwitch = DisplayObjectsMode = LayerTargetMode = 1;
         CreateKeepBase = 0;
         gSeen = nullptr;

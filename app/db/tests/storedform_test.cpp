@@ -109,8 +109,7 @@ TEST(FigureServicesEntries, EveryEntryStartsOnItsDefault)
         reinterpret_cast<const void*>(s.planeCheck),          reinterpret_cast<const void*>(s.outlineArea2d),
         reinterpret_cast<const void*>(s.outlineArea3d),       reinterpret_cast<const void*>(s.convertOldText),
         reinterpret_cast<const void*>(s.convertOldDimension), reinterpret_cast<const void*>(s.deleteTree),
-        reinterpret_cast<const void*>(s.markedOwner),         reinterpret_cast<const void*>(s.importMapId),
-        reinterpret_cast<const void*>(s.importMapPacked),
+        reinterpret_cast<const void*>(s.markedOwner),
     };
     for (const void* e : entries) EXPECT_EQ(e, nullptr);
     double d[12];

@@ -9,6 +9,7 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "parts/api.h"
+#include "qvf/api.h"
 #include "schedule/api.h"
 #include "shell/driver.h"
 
@@ -478,14 +479,14 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             PendingFile& p = b1PendingFile();
             if (p.kind == 8) {
                 p.kind = 0;
-                return s.ceifil(std::string(p.path, static_cast<size_t>(p.length)).c_str(), p.length);
+                return kv::qvf::api().ceifil(std::string(p.path, static_cast<size_t>(p.length)).c_str(), p.length);
             }
-            return s.ceifil("", 0);
+            return kv::qvf::api().ceifil("", 0);
         }
         case 608: {
             s.awEndSubViewResize();
             const int32_t win = s.awGetCurWin();
-            if (win != 0 && s.awWinKind(win) == 3) return s.ceofil("", 0);
+            if (win != 0 && s.awWinKind(win) == 3) return kv::qvf::api().ceofil("", 0);
             acLeaveLevel();
             return status;
         }

@@ -12,6 +12,7 @@
 #include "jww/api.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
+#include "qvf/api.h"
 #include "shell/hooks.h"
 #include "shell/services.h"
 #include "sxf/api.h"
@@ -81,7 +82,7 @@ int32_t importOne(const Dropped& d, size_t listSize)
     case 9: return withPromptOff(jww.bjwInteractiveGet, jww.bjwInteractiveSet, [&] { return jww.BJWIMPJW(p, n); });
     case 10: return withPromptOff(jww.bjmInteractiveGet, jww.bjmInteractiveSet, [&] { return jww.bjmtxfi(p, n); });
     case 12: return withPromptOff(sxf.blpInteractiveGet, sxf.blpInteractiveSet, [&] { return sxf.BLPTXFI(p, n); });
-    case 8: return shellServices().ceifil(p, n);
+    case 8: return kv::qvf::api().ceifil(p, n);
     case 11: {
         // The interactive switch (option 0) and, for more than one file, the
         // sheet window (option 3) are off for the import.

@@ -334,7 +334,6 @@ ViewServices defaults()
     d.windowReserved = [](int32_t n) -> int32_t {
         return n > 0 && (n == awViewServices().slotRootWindow(0) || n == awViewServices().slotRootWindow(1)) ? 1 : 0;
     };
-    d.qvtRead = aoQvtRead;
     d.overlayAddXorWin = [](int32_t, const double*, int32_t, int32_t*) -> int32_t { return 1; };
     d.dropLayerTarget = [](int32_t) {};
     // view commands VIII
@@ -714,7 +713,6 @@ ViewServices defaults()
     X(cwsprm, 30)                                                                  \
     X(drawingOpen, 7)                                                              \
     X(windowReserved, 7)                                                           \
-    X(qvtRead, 42)                                                                 \
     X(overlayAddXorWin, 21)                                                        \
     X(dropLayerTarget, 30)                                                         \
     X(inputResetState, 23)                                                         \

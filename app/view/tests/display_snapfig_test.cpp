@@ -16,6 +16,7 @@
 #include "graphics/agoptions.h"
 #include "hlwaz/status.h"
 #include "hlwcn/qvt.h"
+#include "qvf/api.h"
 #include "view/qvtread.h"
 #include "view/services.h"
 #include "view/snapfig.h"
@@ -306,16 +307,17 @@ TEST_F(SnapFiles, TooLongFileAndReaderEntry)
     write("snap1.qvt", kLine);
     static int calls = 0;
     calls = 0;
-    ViewServices s{};
-    s.qvtRead = [](FILE* f, double* out, int32_t capacity, int32_t* got) -> int32_t {
+    QvfApi q = kv::qvf::api();
+    q.qvtRead = [](FILE* f, double* out, int32_t capacity, int32_t* got) -> int32_t {
         ++calls;
         return aoQvtRead(f, out, capacity, got);
     };
-    awSetViewServices(&s);
+    kv::lateTable<QvfApi>().install(&q);
     azerr = 0;
     EXPECT_EQ(aoiset(), 0);
     EXPECT_EQ(azerr, 0);
     EXPECT_EQ(calls, 2);  // one record, then the end
+    kv::lateTable<QvfApi>().install(nullptr);
 }
 
 TEST_F(SnapFiles, OverLongFolderCountsAsMissing)

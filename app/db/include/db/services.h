@@ -56,10 +56,6 @@ struct FigureServices {
     // b4MarkedOwner: the copy of a record in the running copy session, 0 when
     // it is not copied. Missing: 0.
     int32_t (*markedOwner)(int32_t record);
-    // ceMapId / ceMapPacked: the exchange import's translation of an element
-    // id (0 none) and of a packed value. Missing: 0 / the value itself.
-    int32_t (*importMapId)(int32_t id);
-    int32_t (*importMapPacked)(int32_t value);
 
     // ---- application shell ----
     // undo_begin / undo_end_merge / undo_abort: open an undoable operation
@@ -201,18 +197,6 @@ struct FigureServices {
     // ---- sheet settings records, exchange streams ----
     // awFindViewSlot: the view window that shows sheet s, 0 none. Missing: 0.
     int32_t (*sheetWindow)(int32_t sheet);
-    // ceRefreshFrameIds, ceKeySetsDrop: reset and drop the exchange work
-    // state. Missing: nothing.
-    void (*exchangeReset)(void);
-    void (*exchangeKeySetsDrop)(void);
-    // ceoker: the records of figure f with its parts records, through the
-    // exchange writer's current output; 0. Missing: 1 (not written).
-    int32_t (*exchangeWriteFigure)(int32_t keyRecord, int32_t figure);
-    // ceoUni: the closing pass of the exchange output; 0. Missing: 1.
-    int32_t (*exchangeClose)(void);
-    // The exchange memory reader: a stream of count 8-byte words read into
-    // the current drawing; 0. Missing: 2 (cannot be read).
-    int32_t (*exchangeRead)(const int64_t* words, int32_t count);
     // CurDocKind := kind (1-3). Missing: nothing.
     void (*setCurrentKind)(int32_t kind);
     // b0SetLayerTarget: applies a target-window mode of the layer toolbar.

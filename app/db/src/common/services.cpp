@@ -1,12 +1,16 @@
 // Late-bound services of later subsystems, installed by their owners.
 #include "db/services.h"
 
+#include <cstring>
+#include <vector>
+
 #include "db/modelinit.h"
 
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "attributes/api.h"
 #include "output/api.h"
+#include "qvf/api.h"
 #include "materials/api.h"
 #include "parts/api.h"
 #include "schedule/api.h"
@@ -28,8 +32,6 @@ namespace {
     X(convertOldDimension, 24)                                                                 \
     X(deleteTree, 12)                                                                          \
     X(markedOwner, 12)                                                                         \
-    X(importMapId, 42)                                                                         \
-    X(importMapPacked, 42)                                                                     \
     X(undoBegin, 7)                                                                            \
     X(undoEndMerge, 7)                                                                         \
     X(undoAbort, 7)                                                                            \
@@ -75,11 +77,6 @@ namespace {
     X(highlight, 21)                                                                           \
     X(clearTemporarySelection, 25)                                                             \
     X(sheetWindow, 29)                                                                         \
-    X(exchangeReset, 42)                                                                       \
-    X(exchangeKeySetsDrop, 42)                                                                 \
-    X(exchangeWriteFigure, 42)                                                                 \
-    X(exchangeClose, 42)                                                                       \
-    X(exchangeRead, 42)                                                                        \
     X(setCurrentKind, 30)                                                                      \
     X(setLayerTarget, 30)                                                                      \
     X(displayRemove, 21)                                                                       \
@@ -189,9 +186,9 @@ int32_t serviceDeleteTree(const int32_t* ids, int32_t n) { return S().deleteTree
 
 int32_t serviceMarkedOwner(int32_t record) { return S().markedOwner ? S().markedOwner(record) : 0; }
 
-int32_t serviceImportMapId(int32_t id) { return S().importMapId ? S().importMapId(id) : 0; }
+int32_t serviceImportMapId(int32_t id) { return kv::qvf::api().ceMapId(id); }
 
-int32_t serviceImportMapPacked(int32_t value) { return S().importMapPacked ? S().importMapPacked(value) : value; }
+int32_t serviceImportMapPacked(int32_t value) { return kv::qvf::api().ceMapPacked(value); }
 
 int32_t serviceUndoBegin(const char* caption) { return S().undoBegin ? S().undoBegin(caption) : 1; }
 
@@ -434,26 +431,24 @@ int32_t serviceClearTemporarySelection() { return S().clearTemporarySelection ? 
 
 int32_t serviceSheetWindow(int32_t sheet) { return S().sheetWindow ? S().sheetWindow(sheet) : 0; }
 
-void serviceExchangeReset()
-{
-    if (S().exchangeReset) S().exchangeReset();
-}
+void serviceExchangeReset() { kv::qvf::api().ceRefreshFrameIds(); }
 
-void serviceExchangeKeySetsDrop()
-{
-    if (S().exchangeKeySetsDrop) S().exchangeKeySetsDrop();
-}
+void serviceExchangeKeySetsDrop() { kv::qvf::api().ceKeySetsDrop(); }
 
 int32_t serviceExchangeWriteFigure(int32_t keyRecord, int32_t figure)
 {
-    return S().exchangeWriteFigure ? S().exchangeWriteFigure(keyRecord, figure) : 1;
+    return kv::qvf::api().ceoker(0, keyRecord, figure);
 }
 
-int32_t serviceExchangeClose() { return S().exchangeClose ? S().exchangeClose() : 1; }
+int32_t serviceExchangeClose() { return kv::qvf::api().ceoUni(); }
 
 int32_t serviceExchangeRead(const int64_t* words, int32_t count)
 {
-    return S().exchangeRead ? S().exchangeRead(words, count) : 2;
+    // The reader takes the words as doubles; a copy keeps the types apart.
+    if (count < 0) return 2;
+    std::vector<double> stream(static_cast<size_t>(count));
+    if (count > 0) std::memcpy(stream.data(), words, static_cast<size_t>(count) * sizeof(double));
+    return kv::qvf::api().ceReadMemory(stream.data(), count);
 }
 
 void serviceSetCurrentKind(int32_t kind)

@@ -16,31 +16,10 @@ ShapeServices defaults()
                   const double*, int32_t, double*, int32_t*, int32_t, int32_t* count, int32_t, int32_t) {
         if (count) *count = 0;
     };
-    d.ceoker = [](int32_t, int32_t, int32_t) { return int32_t{1}; };
-    d.ceoUni = [] { return int32_t{1}; };
-    d.ceReadMemory = [](const double*, int32_t) { return int32_t{2}; };
-    d.cekget = [](int32_t*, int32_t, int32_t* count) {
-        if (count) *count = 0;
-        return int32_t{2};
-    };
-    d.ceimnt = [] { return int32_t{2}; };
-    d.ceOptionGet = [](int32_t) { return int32_t{0}; };
-    d.ceOptionSet = [](int32_t, int32_t) {};
-    d.ceRefreshFrameIds = d.ceKeySetsDrop = [] {};
     return d;
 }
 
-#define KV_SHAPE_ENTRIES(X)  \
-    X(b0gcrs, 31)            \
-    X(ceoker, 42)            \
-    X(ceoUni, 42)            \
-    X(ceReadMemory, 42)      \
-    X(cekget, 42)            \
-    X(ceimnt, 42)            \
-    X(ceOptionGet, 42)       \
-    X(ceOptionSet, 42)       \
-    X(ceRefreshFrameIds, 42) \
-    X(ceKeySetsDrop, 42)
+#define KV_SHAPE_ENTRIES(X) X(b0gcrs, 31)
 
 }  // namespace
 

@@ -14,7 +14,7 @@
 #include "kvui/headless.h"
 #include "layers/lists.h"
 #include "shape/clipboard.h"
-#include "shape/services.h"
+#include "qvf/api.h"
 #include "window/clipboard.h"
 
 // The window layer's frames (its header and the drawing's kinds share a
@@ -50,7 +50,7 @@ protected:
         myCreateFrame(&main, 0, 0, 400, 300, -1, 1, 1, 1, 1, 0, 0);
         ASSERT_NE(main, nullptr);
         readEntries().clear();
-        ShapeServices s = b0ShapeServices();
+        QvfApi s = kv::qvf::api();
         // One record a figure: its stream.
         s.ceoker = [](int32_t, int32_t, int32_t figure) {
             const Words w = read(figure);
@@ -80,12 +80,12 @@ protected:
             return int32_t{0};
         };
         s.ceimnt = [] { return int32_t{0}; };
-        b0SetShapeServices(&s);
+        kv::lateTable<QvfApi>().install(&s);
     }
     void TearDown() override
     {
         kvui::resetClipboard();
-        b0SetShapeServices(nullptr);
+        kv::lateTable<QvfApi>().install(nullptr);
         Dialogs::TearDown();
     }
     static int32_t format()

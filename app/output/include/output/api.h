@@ -42,9 +42,6 @@ struct BrPrintState {
       (const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords), 2,                    \
       "biRunLengthToBmp: a run-length packed picture (-3) expanded as biJpegToBmp2; 4 and 5 it does not fit; 2 "      \
       "while not built, *outWords untouched")                                                                         \
-    X(int32_t, readImage, (const char* path, double* stream, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,     \
-      "biReadImage: an image file as an element stream of at most capacity words, *words its length; 0; null while "  \
-      "not built: the caller reads BMP files itself")                                                                 \
     X(int32_t, expandPixels,                                                                                          \
       (const uint8_t* packed, int32_t length, int32_t width, int32_t height, uint8_t* out, int32_t capacity,          \
        int32_t* outLength),                                                                                           \

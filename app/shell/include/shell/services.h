@@ -127,8 +127,6 @@ struct WinContents;
     X(void, b4FreeBuffers, (void), void(), 12)                                                                        \
     X(void, b4AfterClose, (void), void(), 12)                                                                         \
     /* ---- imports and exports ---- */                                                                               \
-    X(int32_t, ceifil, (const char* name, int32_t length), 0, 42)                                                     \
-    X(int32_t, ceofil, (const char* name, int32_t length), 0, 42)                                                     \
     /* ---- menus: named-menu operations not offered by the menus yet ---- */                                         \
     X(int32_t, bnItemsOp, (int32_t command, int32_t menu, const char* name, int32_t length), 0, 11)                   \
     X(int32_t, bnItemsOp710, (int32_t menu, int32_t a, int32_t b), 0, 11)                                             \

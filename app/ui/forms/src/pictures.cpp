@@ -16,7 +16,6 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
-#include "output/api.h"
 #include "state.h"
 
 namespace {
@@ -159,9 +158,7 @@ KV_EXPORT int32_t BIKFC3(const char* path, int32_t pathLength, const char* name,
     const std::string file(path ? path : "", path ? strnlen(path, static_cast<size_t>(std::max(pathLength, 0))) : 0);
     const FormsServices& s = bxFormsServices();
     int32_t words = 0;
-    const auto readImage = kv::output::api().readImage;
-    const int32_t read = readImage ? readImage(file.c_str(), stream, kWorkWords, &words)
-                                   : biReadImage(file.c_str(), stream, kWorkWords, &words);
+    const int32_t read = biReadImage(file.c_str(), stream, kWorkWords, &words);
     if (read != 0) return kv::fail(read * 1000 + 3);
     int32_t existing = 0;
     if (const int32_t st = bxFindPicture(name, nameLength, &existing); st != 0) return st;

@@ -13,7 +13,6 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwa4/variable.h"
 #include "kvui/font.h"
-#include "output/api.h"
 
 namespace kvforms_test {
 namespace {
@@ -135,16 +134,25 @@ struct FigureStore {
         streams()[record].assign(stream, stream + length);
         return 0;
     }
-    static int32_t& nextValue() {
-        static int32_t v = 0;
-        return v;
-    }
-    static int32_t read(const char*, double* stream, int32_t, int32_t* words) {
-        stream[0] = ++nextValue();
-        *words = 1;
-        return 0;
-    }
 };
+
+// A 1 x 1 picture of 24 bits, 14 + 40 + 4 bytes: blue, green, red.
+void writeOnePixelBmp(const std::string& path, uint8_t blue, uint8_t green, uint8_t red) {
+    std::vector<uint8_t> f(58, 0);
+    f[0] = 'B', f[1] = 'M', f[2] = 58, f[10] = 54, f[14] = 40, f[18] = 1, f[22] = 1, f[26] = 1, f[28] = 24;
+    f[54] = blue, f[55] = green, f[56] = red;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(f.data(), 1, f.size(), out);
+    std::fclose(out);
+}
+
+// The first pixel of a picture element read from such a file: its bytes
+// follow the header word and the 40-byte information header.
+std::vector<uint8_t> firstPixel(const std::vector<double>& element) {
+    if (element.size() * 8 < 8 + 40 + 3) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(element.data());
+    return {bytes + 8 + 40, bytes + 8 + 40 + 3};
+}
 
 class Pictures : public FormsTest {
 protected:
@@ -155,10 +163,16 @@ protected:
         s.checkStream = FigureStore::check;
         s.replaceStream = FigureStore::replace;
         bxSetFormsServices(&s);
-        OutputApi o = kv::output::api();
-        o.readImage = FigureStore::read;
-        kv::lateTable<OutputApi>().install(&o);
+        red = dbs.dir().file("red.bmp");
+        blue = dbs.dir().file("blue.bmp");
+        writeOnePixelBmp(red, 0, 0, 255);
+        writeOnePixelBmp(blue, 255, 0, 0);
     }
+    static int32_t make(const std::string& path, const char* name, int32_t* record) {
+        return BIKFC3(path.c_str(), static_cast<int32_t>(path.size()), name, static_cast<int32_t>(std::strlen(name)),
+                      record);
+    }
+    std::string red, blue;
     static int32_t figure() {
         int32_t r = 0;
         m_a4cd(&r);
@@ -210,33 +224,23 @@ TEST_F(Pictures, DeletingANameGivesItsRecordAndLeavesLongerNames) {
 
 TEST_F(Pictures, MakingAPictureTwiceKeepsItsRecordAndReplacesItsImage) {
     int32_t first = 0, second = 0;
-    ASSERT_EQ(BIKFC3("a.bmp", 5, "CHECKMARK", 9, &first), 0);
+    ASSERT_EQ(make(red, "CHECKMARK", &first), 0);
     ASSERT_GT(first, 0);
-    EXPECT_EQ(FigureStore::streams()[first], std::vector<double>{1});
-    ASSERT_EQ(BIKFC3("b.bmp", 5, "CHECKMARK", 9, &second), 0);
+    EXPECT_EQ(firstPixel(FigureStore::streams()[first]), (std::vector<uint8_t>{0, 0, 255}));
+    ASSERT_EQ(make(blue, "CHECKMARK", &second), 0);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(FigureStore::streams()[first], std::vector<double>{2});
+    EXPECT_EQ(firstPixel(FigureStore::streams()[first]), (std::vector<uint8_t>{255, 0, 0}));
     EXPECT_EQ(FigureStore::streams().size(), 1u);
     const std::string longPath(256, 'p');
     EXPECT_EQ(BIKFC3(longPath.c_str(), 256, "X", 1, &second), 3003);
 }
 
 TEST_F(Pictures, FailuresOfTheReaderAndTheStoreCarryTheirStep) {
-    bxSetFormsServices(nullptr);  // no figure store; the BMP reader of its own
-    kv::lateTable<OutputApi>().install(nullptr);
+    bxSetFormsServices(nullptr);  // no figure store
     int32_t record = 5;
     EXPECT_EQ(BIKFC3("/nonexistent/missing.bmp", 24, "P", 1, &record), 2003);
     EXPECT_EQ(record, 0);
-    const std::string bmp = dbs.dir().file("one.bmp");
-    {
-        // A 1 x 1 picture of 24 bits: 14 + 40 + 4 bytes.
-        std::vector<uint8_t> f(58, 0);
-        f[0] = 'B', f[1] = 'M', f[2] = 58, f[10] = 54, f[14] = 40, f[18] = 1, f[22] = 1, f[26] = 1, f[28] = 24;
-        FILE* out = std::fopen(bmp.c_str(), "wb");
-        std::fwrite(f.data(), 1, f.size(), out);
-        std::fclose(out);
-    }
-    EXPECT_EQ(BIKFC3(bmp.c_str(), static_cast<int32_t>(bmp.size()), "P", 1, &record), 1004);
+    EXPECT_EQ(make(red, "P", &record), 1004);
 }
 
 TEST_F(Pictures, EachDatabaseHasItsOwnIndex) {
@@ -285,7 +289,7 @@ TEST_F(Pictures, ADamagedIndexFailsWithItsCodeAndTheProgramGoesOn) {
         EXPECT_EQ(found, 0) << c.name;
         EXPECT_EQ(bxNamePicture("X", 1, figure(), "OVER"), c.code) << c.name;
         int32_t made = 0;
-        EXPECT_EQ(BIKFC3("a.bmp", 5, "X", 1, &made), c.code) << c.name;
+        EXPECT_EQ(make(red, "X", &made), c.code) << c.name;
     }
 }
 

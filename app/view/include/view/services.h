@@ -673,11 +673,7 @@ struct ViewServices {
     int32_t (*drawingOpen)(void);
     int32_t (*windowReserved)(int32_t n);
 
-    // ---- Model display III: overlays, snap figures ----
-    // CETIN, the QVT reader: the next top-level record of file into out (at
-    // most capacity 8-byte words, *words of them; 0 words at the end); 0.
-    // Missing: the display's own reader (aoQvtRead).
-    int32_t (*qvtRead)(FILE* file, double* out, int32_t capacity, int32_t* words);
+    // ---- Model display III: overlays ----
     // ---- View commands IV: the gesture and the camera walks ----
     // aoOverlayAddXorWin: a stream as an XOR overlay of the window (*id
     // out; 0). Missing: 1 (none shown).

@@ -14,6 +14,8 @@
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
+#include "qvf/api.h"
+#include "view/qvtread.h"
 #include "view/services.h"
 
 namespace {
@@ -77,9 +79,10 @@ int32_t aoiset(void)
             continue;
         }
         int32_t have = 0;
+        const auto read = kv::qvf::api().qvtRead ? kv::qvf::api().qvtRead : aoQvtRead;
         for (;;) {
             int32_t got = 0;
-            if (awViewServices().qvtRead(f, buffer.data() + have, kSnapFigureWords - have, &got) != 0) {
+            if (read(f, buffer.data() + have, kSnapFigureWords - have, &got) != 0) {
                 m_aifcls(f);
                 kv::fail(3);
                 return 0;

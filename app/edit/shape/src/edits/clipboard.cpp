@@ -22,7 +22,7 @@
 #include "layers/current.h"
 #include "layers/model.h"
 #include "shape/clipboard.h"
-#include "shape/services.h"
+#include "qvf/api.h"
 #include "view/winaccess.h"
 #include "window/clipboard.h"
 
@@ -95,7 +95,7 @@ int32_t ceStreamKind(const double* stream, int32_t words)
 
 int32_t b0ccpy(const int32_t* figures, int32_t count)
 {
-    const ShapeServices& s = b0ShapeServices();
+    const QvfApi& s = kv::qvf::api();
     kv::WorkLevel level("b0ccpy");
     int32_t free = 0;
     m_adlwb(2, &free);
@@ -131,7 +131,7 @@ int32_t b0ccpy(const int32_t* figures, int32_t count)
 int32_t b0cpst(int32_t* ids, int32_t capacity, int32_t* count)
 {
     *count = 0;
-    const ShapeServices& s = b0ShapeServices();
+    const QvfApi& s = kv::qvf::api();
     KeptCurrent kept;
     kv::WorkLevel level("b0cpst");
     int32_t format = 0, bytes = 0;
