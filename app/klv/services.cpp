@@ -761,6 +761,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return r;
     }
     case 232: b0LayerTableOpen(); return 0;
+    case 109: kv::materials::api().bcColorSettings(); return 0;
     case 140: return kv::edit::figureChangeTool(pick, event);
     case 229: {
         // The automatic selection of attachments, on or off; placed by the

@@ -172,15 +172,17 @@ private:
     int xCell_ = 0, yCell_ = 0;
 };
 
-// The bounding box of the light grey pixels in a grab (a wall's face in an
-// elevation), empty when there are none.
+// The bounding box of the light grey to white pixels in a grab (a wall's
+// face in an elevation: lit in the foreground white, the face seen square
+// on is white itself), empty when there are none. The grid and axes take
+// their table colours and are never grey.
 Box greyExtent(const kvui::Surface& s)
 {
     int left = s.width, right = -1, top = s.height, bottom = -1;
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const uint32_t p = s.at(x, y) & 0xFFFFFF, r = p >> 16, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (r != g || g != b || r < 0x90 || r > 0xE8) continue;
+            if (r != g || g != b || r < 0x90) continue;
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? Box{} : Box{left, top, right - left + 1, bottom - top + 1};

@@ -1,10 +1,12 @@
 // klv on a virtual X server: the strip ウィンドウ's first buttons open view
 // windows, each frame captioned with its label and scale, and the layer
-// table (sub-window 70) shows its rows: the layer names in black on white
-// cells, the current layer and group in yellow (the panels' stand-ins of
-// the table's colours), and a click on the empty row below the last layer
-// opens the layer dialog (sub-window 44), its meanings in the same colours,
-// whose Enter makes the offered layer there, current and shown in yellow.
+// table (sub-window 70) shows its rows in the shipped table colours: the
+// layer names in black (116) on cells of 125 (240, 240, 240), the current
+// layer and group in 113 (255, 230, 150), and a click on the empty row
+// below the last layer opens the layer dialog (sub-window 44), its meanings
+// in the panels' stand-ins of those colours (black on white, the selection
+// yellow), whose Enter makes the offered layer there, current and shown in
+// 113.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,6 +24,9 @@ namespace fs = std::filesystem;
 using klvtest::Box;
 using klvtest::readUntil;
 using klvtest::Shown;
+
+// The shipped table's entries 113 (the current row and column) and 125 (cells).
+constexpr uint32_t kCurrent = 0xFFE696, kCell = 0xF0F0F0;
 
 // The pixels of a grab of exactly this colour (0xRRGGBB) inside the box
 // (coordinates of the grab).
@@ -50,16 +55,16 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     const Box pane = shown[70].panes[1];
 
     // The layer names' column (x 2 to 56, from y 27 a row of 13 pixels):
-    // LAYER1 in its first row, current, so on yellow; white rows below it.
+    // LAYER1 in its first row, current, so on 113; rows of 125 below it.
     const Box names{2, 27, 54, 4 * 13};
     kvui::Surface table;
     // Polled until the table has painted its cells.
     const bool drawn = klvtest::within(10000, [&] {
         return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0x000000, names) > 20 &&
-               count(table, 0xFFFF00, names) > 50 && count(table, 0xFFFFFF, names) > 100;
+               count(table, kCurrent, names) > 50 && count(table, kCell, names) > 100;
     });
     kvui::headless::savePng(table, "layer-table.png");
-    EXPECT_TRUE(drawn) << "no layer name in black, current layer in yellow or white cells below it (layer-table.png)";
+    EXPECT_TRUE(drawn) << "no layer name in black, current layer in 113 or cells of 125 below it (layer-table.png)";
 
     // The second row of the names' column holds no layer: a click there asks
     // for a new one.
@@ -86,8 +91,8 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
                                                                                     << out.all();
     const Box first{names.x, names.y, names.width, 12}, second{names.x, names.y + 13, names.width, 12};
     const bool moved = klvtest::within(10000, [&] {
-        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, 0xFFFF00, second) > 50 &&
-               count(table, 0xFFFF00, first) == 0;
+        return screen.grab(pane.x, pane.y, pane.width, pane.height, &table) && count(table, kCurrent, second) > 50 &&
+               count(table, kCurrent, first) == 0;
     });
     kvui::headless::savePng(table, "layer-table-new.png");
     EXPECT_TRUE(moved) << "the new layer is not the current one in the second row (layer-table-new.png)";

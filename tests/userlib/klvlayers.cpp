@@ -3,7 +3,8 @@
 // report the model's lists, delete layers and groups and move a cell's
 // contents, put a polyline, split it and measure along it, and take an
 // undo step back, make sheets, place views on them and open their windows,
-// and highlight figures, through the program's own exported routines.
+// and highlight figures, file a segment of a colour number and read the
+// colour table, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@
 #include "layers/sheet.h"
 #include "layers/sheetview.h"
 #include "layers/viewedit.h"
-#include "layers/viewedit.h"
+#include "materials/colours.h"
 #include "view/transform.h"
 #include "shape/curve.h"
 #include "shape/cut.h"
@@ -81,6 +82,31 @@ EXPORT int kvfileSeg()
     std::memcpy(&stream[1], points, sizeof points);
     int32_t figure = 0;
     return b0AddCurCellFigure(stream, 7, &figure);
+}
+
+// COLSEG N: FILESEG's segment drawn in colour number N (a colour record by number before it).
+EXPORT int kvcolSeg(int* number)
+{
+    double stream[10] = {};
+    const int32_t colour[6] = {74, 2, 1, *number, 0, 0};
+    std::memcpy(&stream[0], colour, sizeof colour);
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&stream[3], header, 8);
+    const double points[6] = {0, 0, 0, 1000, 500, 0};
+    std::memcpy(&stream[4], points, sizeof points);
+    int32_t figure = 0;
+    return b0AddCurCellFigure(stream, 10, &figure);
+}
+
+// COLGET N, R, G, B: entry N of the drawing's colour table NORIXCOL; its status.
+EXPORT int kvcolGet(int* number, int* red, int* green, int* blue)
+{
+    int32_t rgb[3] = {-1, -1, -1};
+    const int32_t r = bcGetPaletteColors("NORIXCOL", *number, 1, rgb);
+    *red = rgb[0];
+    *green = rgb[1];
+    *blue = rgb[2];
+    return r;
 }
 
 // LAYINFO layer, group, layers, groups, current layer, current group,

@@ -14,6 +14,7 @@
 #include "kvtest/glrecorder.h"
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
+#include "materials/api.h"
 #include "services.h"
 #include "view/cursor.h"
 #include "view/fitzoom.h"
@@ -34,6 +35,7 @@ using Event = kvtest::ScriptedEvent;
 using kv::view::table;
 
 constexpr int32_t kWidth = 200, kHeight = 100;
+constexpr int32_t kOverlayColour = 127;  // the overlay's number in the colour table
 constexpr int32_t kRight = kvui::MK_RBUTTON, kBoth = kvui::MK_RBUTTON | kvui::MK_LBUTTON;
 
 class GestureLine : public kvtest::ViewWindows {
@@ -42,6 +44,10 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::start();
+        // The overlay takes its colour from the colour table, which klv
+        // fills from its colour map at start-up; the fixture has none.
+        const int32_t red[3] = {255, 0, 0};
+        ASSERT_EQ(kv::materials::api().bcPutPaletteColors("NORIXCOL", kOverlayColour, 1, red), 0);
         kvtest::ScriptedEvents::reset();
         ViewServices view = awViewServices();
         kvtest::ScriptedEvents::install(view);
@@ -160,6 +166,7 @@ TEST_F(GestureLine, ARightDragShowsTheLineFromThePressToThePointer)
     EXPECT_EQ(inked(50, 0, 55), 0) << "nothing before the press point";
     EXPECT_EQ(inked(50, 155, kWidth - 1), 0) << "nothing beyond the pointer";
     EXPECT_EQ(inked(20, 0, kWidth - 1) + inked(80, 0, kWidth - 1), 0);
+    EXPECT_EQ(picture(1).at(100, 50) & 0xFFFFFFu, 0xFF0000u) << "in the table's overlay colour";
 
     // It follows the pointer: the old line goes, the new one ends at the pointer.
     read({{401, 10, 60, 90, 0, 0, kRight}});

@@ -103,10 +103,12 @@ int32_t tableCount(int32_t i, int32_t j)
     return total;
 }
 
-int32_t tableColour(int32_t entry)
+int32_t tableColour(int32_t entry) { return tableColourIn(entry, 0); }
+
+int32_t tableColourIn(int32_t entry, int32_t number)
 {
-    // The panels draw with palette 1 (the layer's "HYOCOL").
-    const kvui::HPALETTE palette = myPalettes()[1].handle;
+    const kvui::HPALETTE palette =
+        number >= 0 && number <= 2 ? myPalettes()[static_cast<size_t>(number)].handle : nullptr;
     const unsigned entries = palette ? kvui::GetPaletteEntries(palette, 0, 0, nullptr) : 0;
     if (entry >= 0 && static_cast<unsigned>(entry) < entries) return entry;
     switch (entry) {

@@ -88,9 +88,9 @@ enum class Cell { Value, Selected, Button };
 void boxed(int32_t n, int32_t f, int32_t row, const std::string& text, Cell cell = Cell::Value)
 {
     const int32_t fill = cell == Cell::Button     ? 0
-                         : cell == Cell::Selected ? tableColour(kHighlightColour)
-                                                  : tableColour(kNormalColour);
-    const int32_t ink = tableColour(kTextColour);
+                         : cell == Cell::Selected ? tableColourIn(kHighlightColour, 1)
+                                                  : tableColourIn(kNormalColour, 1);
+    const int32_t ink = tableColourIn(kTextColour, 1);
     const auto length = static_cast<int32_t>(text.size());
     if (cell == Cell::Selected) bxCellTextBoxedSwapped(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);
     else bxCellTextBoxed(n, 1, f, row, 1, fill, text.data(), length, ink, 3, 4, 0);

@@ -175,10 +175,12 @@ int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* en
 
 // The palette entry the layer table draws one of its colours with
 // (kTextColour, kHighlightColour, kNormalColour): the entry itself once the
-// colour tables fill the panels' palette that far, else a stand-in entry
-// of the panels' palette of 16 (black text and rules, white cells, yellow
-// for the current row and column), without which every text came out in
-// entry 0, the panel's grey.
+// colour tables fill the table's palette (NORIXCOL, palette 0) that far,
+// else a stand-in entry of a palette of 16 (black text and rules, white
+// cells, yellow for the current row and column).
 int32_t tableColour(int32_t entry);
+// The same for a pane of palette `number` (the dialogs' panes keep the
+// panels' palette 1).
+int32_t tableColourIn(int32_t entry, int32_t number);
 
 }  // namespace kv::layers

@@ -371,6 +371,9 @@ int32_t b0LayerTableLayout(int32_t x, int32_t y, int32_t W, int32_t H)
     // releases: splitter drags and the manager's selections follow the mouse.
     if (const int32_t r = bxSetWindowStyle(n, 6, 1, 1, 1, 0); r != 0) return kv::fail(r);
     if (const int32_t r = bxDefinePane(n, kTablePane, 1, 0, 0, W, H); r != 0) return kv::fail(r);
+    // The table draws in colour numbers of the drawing's table, not the panels' one.
+    bxSetPanePalette(n, kTablePane, "NORIXCOL", 8);
+    bxSetPaneColour(n, kTablePane, tableColour(kNormalColour));
     bxClearPaneDrawing(n, kTablePane);
     if (const int32_t r = defineFields(rows, cols, h, w); r != 0) return kv::fail(r);
     const int32_t Y = rows * h;

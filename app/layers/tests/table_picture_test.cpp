@@ -1,7 +1,7 @@
 // The layer table's entries drawn into a test-defined sub-window 70 over the
 // scratch drawing: group headers with floor heights and FL, layer headers,
 // state texts and colour marks, the current row and column in colour 113,
-// against a reference picture.
+// the texts in 116 on cells of 125, against a reference picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,14 +42,14 @@ protected:
         bxSetWindowDatabase(window_->id());
         ASSERT_EQ(myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr), 1);
         bxInstallToolkitServices();
-        // Palette 1: grey ramp, with the table's colours at 113, 116 and 125.
-        std::vector<int32_t> colours(3 * 130);
-        for (int i = 0; i < 130; ++i) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = (i * 2) % 256;
-        const int32_t highlight[3] = {255, 230, 150}, text[3] = {20, 20, 90}, normal[3] = {235, 235, 235};
+        // Palette 0, NORIXCOL: a grey ramp with the shipped table's colours at 113, 116 and 125.
+        std::vector<int32_t> colours(3 * 128);
+        for (int i = 0; i < 128; ++i) colours[3 * i] = colours[3 * i + 1] = colours[3 * i + 2] = (i * 2) % 256;
+        const int32_t highlight[3] = {255, 230, 150}, text[3] = {0, 0, 0}, normal[3] = {240, 240, 240};
         std::memcpy(&colours[3 * 113], highlight, sizeof highlight);
         std::memcpy(&colours[3 * 116], text, sizeof text);
         std::memcpy(&colours[3 * 125], normal, sizeof normal);
-        ajwSetPalette(1, "HYOCOL", colours.data(), 130);
+        ajwSetPalette(0, "NORIXCOL", colours.data(), 128);
     }
     void TearDown() override
     {
@@ -68,7 +68,8 @@ protected:
         ASSERT_EQ(bxDefineWindow(70, 10, 10, 300, 170), 0);
         ASSERT_EQ(bxSetWindowStyle(70, 3, 0, 1, 0, 0), 0);
         ASSERT_EQ(bxDefinePane(70, 1, 1, 0, 0, 300, 170), 0);
-        ASSERT_EQ(bxSetPaneColour(70, 1, 0), 0);
+        ASSERT_EQ(bxSetPanePalette(70, 1, "NORIXCOL", 8), 0);
+        ASSERT_EQ(bxSetPaneColour(70, 1, 125), 0);
         // field, x, y, width, height, rows, columns, cell width and height
         const int32_t fields[5][9] = {{1, 82, 62, 129, 95, 5, 3, 43, 19},
                                       {2, 4, 62, 74, 95, 5, 1, 74, 19},

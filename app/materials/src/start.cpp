@@ -1,13 +1,73 @@
 // What the materials subsystem installs at start-up.
 #include "materials/api.h"
+#include "materials/attrsets.h"
+#include "materials/colourlists.h"
+#include "materials/colours.h"
 
 namespace kv::materials {
 
 void start()
 {
-    // Nothing of the subsystem is built yet: every entry keeps its neutral
-    // default. Its routines are bound here as they land.
     MaterialsApi api = kv::materials::api();
+    KV_BIND(api, bcGetPaletteColors, bcGetPaletteColors);
+    KV_BIND(api, bcPutPaletteColors, bcPutPaletteColors);
+    KV_BIND(api, bcNearestColor, bcNearestColor);
+    KV_BIND(api, bcForegroundColourNo, [] { return kForeground; });
+    KV_BIND(api, ViewBackColour, [] { return int32_t{0}; });
+    KV_BIND(api, bcInitTables, bcInitTables);
+    KV_BIND(api, bcLoadColourTables, bcLoadColourTables);
+    KV_BIND(api, bcFreeTables, bcFreeTables);
+    KV_BIND(api, bcSetDisplayMode, bcSetColorMode);
+    KV_BIND(api, bcPaletteMarks, bcMarkBackgroundMatches);
+    KV_BIND(api, bcSetFrameColour, [](int32_t r, int32_t g, int32_t b) {
+        const int32_t rgb[3] = {r, g, b};
+        bcSetDockBarColor(rgb);
+    });
+    KV_BIND(api, bcGetFrameColour, [](int32_t* r, int32_t* g, int32_t* b) {
+        int32_t rgb[3] = {};
+        bcGetDockBarColor(rgb);
+        *r = rgb[0];
+        *g = rgb[1];
+        *b = rgb[2];
+    });
+    KV_BIND(api, bcAttrTableRoot, bcAttrTableRoot);
+    KV_BIND(api, bcFindTableSet, bcFindAttrTable);
+    KV_BIND(api, bcEnsureTableSet, bcFindOrCreateAttrTable);
+    KV_BIND(api, bcColorList, bcColorList);
+    KV_BIND(api, bcRgbColorList, bcRgbColorList);
+    KV_BIND(api, bcWidthList, bcWidthList);
+    KV_BIND(api, bcCompileMarkedLists, bcCompilePendingColourLists);
+    KV_BIND(api, bcRebuildColorLists, bcRebuildColorLists);
+    KV_BIND(api, bcApplyBackColors, bcApplyBackColors);
+    KV_BIND(api, bcWidthTable, bcWidthTable);
+    KV_BIND(api, bcResetPanels, bcResetMaterialPanels);
+    KV_BIND(api, bcGetColorMode, bcGetColourForm);
+    KV_BIND(api, bcGetElemColor, [](float* rgb) { bcGetElemColor(rgb); });
+    KV_BIND(api, bcCurAttrStream, [](double* buffer, int32_t max, int32_t* words) {
+        return bcCopyAttrSettings(0, reinterpret_cast<int64_t*>(buffer), max, words);
+    });
+    KV_BIND(api, bcAttrListBase, [](double* buffer, int32_t capacity, int32_t* words) {
+        return bcCopyAttrSettings(0, reinterpret_cast<int64_t*>(buffer), capacity, words);
+    });
+    KV_BIND(api, bcAttrListMode1, [](double* buffer, int32_t capacity, int32_t* words) {
+        return bcCopyAttrSettings(1, reinterpret_cast<int64_t*>(buffer), capacity, words);
+    });
+    KV_BIND(api, bcPutColorTables, bcPutColorTables);
+    KV_BIND(api, bcLoadColorTables, bcLoadColorTables);
+    KV_BIND(api, bcRecordColourLists, bcRecordColourLists);
+    KV_BIND(api, bcReadColorMap, bcReadColorMap);
+    KV_BIND(api, bcGetPartAttrs, bcGetPartAttrs);
+    KV_BIND(api, bcPutPartAttrs, bcPutPartAttrs);
+    KV_BIND(api, bcColorDifference, bcColorDifference);
+    KV_BIND(api, bcSecondColor, bcSecondColor);
+    KV_BIND(api, bcContrastSettings, bcContrastSettings);
+    KV_BIND(api, bcSetSysColor, bcSetSysColor);
+    KV_BIND(api, bcNearestColorRgb, bcNearestColorRgb);
+    KV_BIND(api, bcPushPalettes, bcPushPalettes);
+    KV_BIND(api, bcStoreUserColors, bcStoreUserColors);
+    KV_BIND(api, bcSetCurrentColorEntry, bcSetCurrentColorEntry);
+    KV_BIND(api, bcColorCreate, bcColorCreate);
+    KV_BIND(api, bcColorSettings, bcColorSettings);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

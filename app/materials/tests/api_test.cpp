@@ -30,10 +30,14 @@ TEST_F(MaterialsDefaults, EveryEntryIsTheSubsystemsAndStaysListedAfterTheStart)
     EXPECT_EQ(table.subsystem(), 35);
     EXPECT_EQ(table.unbound().size(), table.size());
     for (const kv::LateEntry& e : table.unbound()) EXPECT_EQ(e.owner.subsystem(), 35) << e.name;
-    kv::materials::start();
-    EXPECT_EQ(table.unbound().size(), table.size()) << "the start binds nothing yet";
-    const std::vector<std::string> names = kv::lateNames(table.unbound());
+    std::vector<std::string> names = kv::lateNames(table.unbound());
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcGetPaletteColors"), 1) << "one entry a routine";
+    kv::materials::start();
+    names = kv::lateNames(table.unbound());
+    EXPECT_LT(table.unbound().size(), table.size()) << "the start binds what is built";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bcGetPaletteColors"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bcLineTypeList"), 1) << "not built yet";
+    kv::lateTable<MaterialsApi>().install(nullptr);
 }
 
 TEST_F(MaterialsDefaults, ColourTablesFailAndTheNumbersAreTheStartOnes)

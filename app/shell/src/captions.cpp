@@ -97,7 +97,8 @@ int32_t b1SetCaptionText(int32_t k, const char* text, int32_t length)
 void b1SetTitle(void)
 {
     b1SetCaptionText(0, kTitle.data(), static_cast<int32_t>(kTitle.size()));
-    kv::materials::api().bcSetDisplayMode(0);
+    // Both kinds of colour that match the background take their second colour.
+    kv::materials::api().bcSetDisplayMode(3);
 }
 
 int32_t b1ProgramTitle(char* buffer, int32_t capacity, int32_t* length)

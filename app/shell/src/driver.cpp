@@ -1130,7 +1130,13 @@ int32_t mainDriver(void)
         m_aziout1("B1INIT1 ERROR", r);
         return fatalEnd();
     }
-    kv::materials::api().bcSetFrameColour(128, 128, 128);
+    {
+        // The dock bars take the colour of inactive window borders.
+        const uint32_t border = kvui::getSysColor(kvui::COLOR_INACTIVEBORDER);
+        kv::materials::api().bcSetFrameColour(static_cast<int32_t>(border & 0xFF),
+                                              static_cast<int32_t>((border >> 8) & 0xFF),
+                                              static_cast<int32_t>((border >> 16) & 0xFF));
+    }
     load_event_hooks();
     if (hookSystemStart() != 0) return fatalEnd();
     myRegisterDockBarClass();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "window/events.h"
+#include "window/process_colour.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ struct Script {
     std::deque<FileDialogAnswer> files;
     std::vector<std::string> drops;
     std::vector<int> boxes, prompts;
+    std::vector<std::array<int32_t, 3>> colours;  // answers of the colour choosers
     std::deque<Queued> queued;
     std::deque<Barrier> barriers;
     std::string fullFolder;  // writes into files under it fail as on a full disk
@@ -264,6 +267,16 @@ bool parseLine(const std::string& raw, size_t number, Script& s)
     if (word == "box" || word == "prompt") {
         if (!parseInt(rest, &a)) return false;
         (word == "box" ? s.boxes : s.prompts).push_back(a);
+        return true;
+    }
+    if (word == "colour") {
+        std::istringstream in(rest);
+        std::array<int32_t, 3> c{};
+        std::string extra;
+        if (!(in >> c[0] >> c[1] >> c[2]) || (in >> extra)) return false;
+        for (int32_t v : c)
+            if (v < 0 || v > 255) return false;
+        s.colours.push_back(c);
         return true;
     }
     if (word == "keyin" || word == "type") {
@@ -1047,6 +1060,8 @@ void install()
         return keyDue() ? pressKey() : false;
     });
     for (int a : gScript.boxes) kvui::pushModalAnswer(a);
+    ajwScriptColour(nullptr);
+    for (const auto& c : gScript.colours) ajwScriptColour(c.data());
     for (int a : gScript.prompts) kvsys::pushScriptedAnswer(a);
     if (!gScript.fullFolder.empty()) m_aiTestDiskFull(gScript.fullFolder.c_str());
     ShellServices s = shellServices();

@@ -221,7 +221,32 @@ struct LineTypeStipple;
     X(void, cvLoadPovExtra1, (const int64_t* record, int32_t units), 0, "applies a record 20046")                      \
     X(void, cvLoadPovExtra2, (const int64_t* record, int32_t units), 0, "applies a record 20047")                      \
     X(void, cvLoadPovExtra3, (const int64_t* record, int32_t units), 0, "applies a record 20048")                      \
-    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), 0, "applies a record 20050")
+    X(void, cvLoadPovExtra4, (const int64_t* record, int32_t units), 0, "applies a record 20050")                      \
+    /* ---- colour tables and colour lists, continued ---- */                                                          \
+    X(void, bcRecordColourLists, (void), 0, "every compiled colour list recorded into the current GL context")         \
+    X(int32_t, bcReadColorMap, (const char* name, int32_t start, int32_t count, int32_t* rgb), kv::fail(1),            \
+      "count entries from start of the current database's colour map name; 0, 1 (azerr) none or outside")              \
+    X(int32_t, bcGetPartAttrs, (int32_t record, int32_t * out, int32_t n, int32_t * got), (*got = 0, 0),               \
+      "n words of a record's display attributes (or its relation-7 record's), *got read; 0")                           \
+    X(int32_t, bcPutPartAttrs, (int32_t record, const int32_t* words, int32_t n), 0,                                   \
+      "a record's display attributes replaced (n 0 removed); 0, 2 (azerr) not stored")                                 \
+    X(float, bcColorDifference, (const int32_t* a, const int32_t* b), 1.0f,                                            \
+      "CIE 1976 difference of two colours 0-255, divided by 100; 1 while not built")                                   \
+    X(void, bcSecondColor, (int32_t threshold, const int32_t* in, int32_t* out),                                       \
+      (out[0] = 255 - in[0], out[1] = 255 - in[1], out[2] = 255 - in[2], threshold),                                   \
+      "the colour drawn instead of one that matches the background; the inverse while not built")                      \
+    X(void, bcContrastSettings, (float* match, int32_t* threshold, int32_t* mode),                                     \
+      (*match = 0.01f, *threshold = 30, *mode = 0),                                                                    \
+      "the background-match difference, the second colour's threshold and the colour mode; mode 0 while not built")    \
+    X(int32_t, bcSetSysColor, (int32_t n, const float* rgb), kv::fail(1),                                              \
+      "system colour n (1-15) from three floats 0-1, its displays redrawn; 0, 1 (azerr) outside or not built")         \
+    X(int32_t, bcNearestColorRgb, (const int32_t* rgb, int32_t* number), 1,                                            \
+      "*number the user colour nearest to three int32 0-255; 0, 1 while not built")                                    \
+    X(void, bcPushPalettes, (void), 0, "the colour tables handed to the window layer's palettes 0-2")                  \
+    X(int32_t, bcStoreUserColors, (int32_t start, int32_t n, const int32_t* rgb), kv::fail(1),                         \
+      "n user colours from start (1-96) written and their lists refreshed; 0, 1 (azerr) outside or not built")         \
+    X(void, bcSetCurrentColorEntry, (int32_t n), 0, "the current attributes' colour becomes NORIXCOL entry n")         \
+    X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

@@ -6,8 +6,13 @@
 //  - Nothing here reads past a caller's block: DIB rows are drawn only when
 //    the given byte size holds them.
 #include <cstring>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "hlwaz/diag.h"
 #include "kvui/font.h"
 #include "kvui/gdi_window.h"
 #include "window/backbuffer.h"
@@ -18,6 +23,18 @@
 using namespace kvui;
 
 namespace {
+
+// The (palette, entry) pairs asked past a palette's end: one diagnostic line each.
+std::set<std::pair<int32_t, int32_t>>& reportedPastEnd() {
+    static std::set<std::pair<int32_t, int32_t>> reported;
+    return reported;
+}
+
+void reportPastEnd(const PaletteSlot& slot, int32_t number, int32_t index) {
+    if (!reportedPastEnd().insert({number, index}).second) return;
+    const std::string line = std::string("palette ") + slot.name + " has no entry";
+    m_aziout1(line.c_str(), index);
+}
 
 COLORREF colourOfRecord(const int32_t* rgb) { return rgb ? RGB(rgb[0] & 0xFF, rgb[1] & 0xFF, rgb[2] & 0xFF) : 0; }
 
@@ -137,9 +154,13 @@ int32_t myWindowPalette(Hwnd window) {
 
 bool myPaletteColour(int32_t number, int32_t index, COLORREF* colour) {
     if (number < 0 || number > 2) return false;
-    HPALETTE palette = myPalettes()[static_cast<size_t>(number)].handle;
+    PaletteSlot& slot = myPalettes()[static_cast<size_t>(number)];
+    HPALETTE palette = slot.handle;
     PALETTEENTRY e;
-    if (!palette || index < 0 || GetPaletteEntries(palette, static_cast<unsigned>(index), 1, &e) != 1) return false;
+    if (!palette || index < 0 || GetPaletteEntries(palette, static_cast<unsigned>(index), 1, &e) != 1) {
+        if (palette) reportPastEnd(slot, number, index);
+        return false;
+    }
     *colour = RGB(e.peRed, e.peGreen, e.peBlue);
     return true;
 }
@@ -332,6 +353,8 @@ KV_EXPORT void myDeletePalette(int32_t number) {
     PaletteSlot& p = myPalettes()[static_cast<size_t>(number)];
     if (p.handle) DeleteObject(p.handle);
     p.handle = nullptr;
+    for (auto it = reportedPastEnd().begin(); it != reportedPastEnd().end();)
+        it = it->first == number ? reportedPastEnd().erase(it) : std::next(it);
     std::memset(p.name, 0, sizeof p.name);
 }
 

@@ -40,7 +40,6 @@ struct LayerState {
     // Per context (each has its own list numbers).
     std::map<kvui::HGLRC, std::array<Recorded, 10>> recorded;
     int32_t ownNextId = 2000000001;
-    bool overlayColourLoaded = false;
     // Until a colour table gives entry 127, overlays (rubber bands) are
     // white: black would not show on the views' black ground.
     int32_t overlayRgb[3] = {255, 255, 255};
@@ -140,14 +139,14 @@ void writeRecord(int64_t* buffer, int32_t tag, const void* payload) {
     std::memcpy(buffer + 1, payload, 8);
 }
 
+// Read at every overlay: a colour changed in the settings, or tables loaded
+// after the first overlay, reach the next one. A miss keeps the last colour.
 void loadOverlayColour() {
     LayerState& s = ls();
-    if (s.overlayColourLoaded) return;
-    s.overlayColourLoaded = true;
     int32_t rgb[3] = {};
     const int32_t status = azerr;
     if (kv::materials::api().bcGetPaletteColors("NORIXCOL", s.words.overlayColour, 1, rgb) != 0) {
-        azerr = status;  // the layer's own overlay colour stays
+        azerr = status;
         return;
     }
     std::memcpy(s.overlayRgb, rgb, sizeof rgb);

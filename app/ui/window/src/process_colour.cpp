@@ -7,17 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
 
 #include "kvui/backend.h"
 #include "kvui/font.h"
 #include "kvui/gdi.h"
 #include "kvui/gdi_window.h"
+#include "kvsys/debugout.h"
 #include "window/frames.h"
 #include "window/modal.h"
 
 using namespace kvui;
 
 namespace {
+
+// Colours a test script answers the next choosers with, in order.
+std::deque<uint32_t>& scriptedColours() {
+    static std::deque<uint32_t> colours;
+    return colours;
+}
 
 constexpr uint32_t kMsgScripted = WM_USER + 0x7A2;
 
@@ -156,6 +165,14 @@ uint32_t myBasicColour(int index) {
 
 extern "C" {
 
+KV_EXPORT void ajwScriptColour(const int32_t* rgb) {
+    if (!rgb) {
+        scriptedColours().clear();
+        return;
+    }
+    scriptedColours().push_back(RGB(rgb[0] & 0xFF, rgb[1] & 0xFF, rgb[2] & 0xFF));
+}
+
 KV_EXPORT int32_t ajwChooseColor(int32_t, int32_t* colour) {
     if (!colour || !registerChooser()) return 1;
     myEnableFrames(0);
@@ -171,7 +188,16 @@ KV_EXPORT int32_t ajwChooseColor(int32_t, int32_t* colour) {
         setWindowLongPtr(h, GWLP_USERDATA, reinterpret_cast<intptr_t>(&c));
         showWindow(h, SW_SHOW);
         setActiveWindow(h);
-        if (int scripted; takeModalAnswer(&scripted)) postMessage(h, kMsgScripted, static_cast<WParam>(scripted), 0);
+        if (!scriptedColours().empty()) {
+            c.current = scriptedColours().front();
+            scriptedColours().pop_front();
+            kvsys::debugOutput("colour " + std::to_string(c.current & 0xFF) + " " +
+                               std::to_string((c.current >> 8) & 0xFF) + " " +
+                               std::to_string((c.current >> 16) & 0xFF) + "\n");
+            postMessage(h, kMsgScripted, static_cast<WParam>(IDOK), 0);
+        } else if (int scripted; takeModalAnswer(&scripted)) {
+            postMessage(h, kMsgScripted, static_cast<WParam>(scripted), 0);
+        }
         runModalLoop(h, &c.done);
         if (isWindow(h)) {
             setWindowLongPtr(h, GWLP_USERDATA, 0);

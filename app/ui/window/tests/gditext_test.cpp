@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "kvtest/diagnostics.h"
 #include "wb_fixture.h"
 #include "window/backbuffer.h"
 #include "window/gditext.h"
@@ -131,6 +132,27 @@ TEST_F(GdiText, DibSizes) {
     ajwDibWidthHeight(&h, &w, &ht);
     EXPECT_EQ(w, 7);
     EXPECT_EQ(ht, -3);
+}
+
+TEST_F(GdiText, AnEntryPastAPalettesEndIsReportedOnceAndGivesNoColour) {
+    const int32_t two[6] = {9, 8, 7, 6, 5, 4};
+    ajwSetPalette(0, "NORIXCOL", two, 2);
+    COLORREF c = 7;
+    const std::string first = kvtest::captureDiagnostics([&] {
+        EXPECT_FALSE(myPaletteColour(0, 113, &c));
+        EXPECT_FALSE(myPaletteColour(0, 113, &c));
+        EXPECT_FALSE(myPaletteColour(0, 125, &c));
+        EXPECT_TRUE(myPaletteColour(0, 1, &c));
+    });
+    EXPECT_EQ(c, RGB(6, 5, 4));
+    size_t lines = 0;
+    for (size_t at = first.find("palette NORIXCOL"); at != std::string::npos;
+         at = first.find("palette NORIXCOL", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << first;
+    EXPECT_NE(first.find("113"), std::string::npos);
+    EXPECT_TRUE(kvtest::captureDiagnostics([&] { myPaletteColour(2, 5, &c); }).empty())
+        << "no palette: nothing to report";
 }
 
 TEST_F(GdiText, PalettesAreMadeOnceAndThenChanged) {

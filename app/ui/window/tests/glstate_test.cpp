@@ -1,5 +1,6 @@
 // The GL state wrappers: capabilities by code, depth modes, the nine state
 // lists, matrices, settings records, list calls and front-buffer overlays.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -601,6 +602,37 @@ TEST_F(Overlay, DrawsOnTheFrontInTheOverlayColourAndRestoresEverything) {
     EXPECT_EQ(px[1] | px[0] << 8, 0xFFFF);
     SwapBuffers(dc_);
     EXPECT_EQ(pixel(16, 16), 0xFFFFFFu);
+}
+
+// Entry 127 as each overlay finds it: none before the tables load, then
+// as the colour settings change it.
+const int32_t* gEntry127 = nullptr;
+
+TEST_F(Overlay, ColourFollowsItsTableEntryFromOverlayToOverlay) {
+    MaterialsApi m = kv::materials::api();
+    m.bcGetPaletteColors = [](const char* table, int32_t first, int32_t count, int32_t* rgb) -> int32_t {
+        if (!gEntry127 || std::strcmp(table, "NORIXCOL") != 0 || first != 127 || count != 1) return 1;
+        std::copy_n(gEntry127, 3, rgb);
+        return 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    const int32_t rect[] = {1000, 8, 8, 24, 24};
+    const int32_t green[3] = {0, 255, 0}, blue[3] = {0, 0, 255};
+    struct Step {
+        const int32_t* entry;
+        uint32_t drawn;
+    };
+    // White until the tables answer; a later miss keeps the last colour.
+    const Step steps[] = {{nullptr, 0xFFFFFFu}, {green, 0x00FF00u}, {blue, 0x0000FFu}, {nullptr, 0x0000FFu}};
+    glClearColor(0, 0, 0, 1);
+    for (const Step& step : steps) {
+        gEntry127 = step.entry;
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapBuffers(dc_);
+        ajwDrawOverlay(0, 1, rect, 5);
+        EXPECT_EQ(pixel(16, 16), step.drawn) << std::hex << step.drawn;
+    }
+    gEntry127 = nullptr;
 }
 
 TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {

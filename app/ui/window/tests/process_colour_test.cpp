@@ -30,6 +30,7 @@ protected:
     }
     void TearDown() override {
         clearModalAnswers();
+        ajwScriptColour(nullptr);
         headless::setIdleHandler({});
         LayerTest::TearDown();
     }
@@ -78,6 +79,22 @@ TEST_F(ColourChooser, ScriptedAnswersKeepOrTakeTheInitialColour) {
     EXPECT_EQ(ajwChooseColor(0, colour.data()), 1);  // nobody answers: cancelled
     EXPECT_EQ(colour, (std::array<int32_t, 3>{1, 2, 3}));
     EXPECT_EQ(ajwChooseColor(0, nullptr), 1);
+}
+
+TEST_F(ColourChooser, ScriptedColoursAnswerOkInTurnBeforeTheModalAnswers) {
+    const int32_t white[3] = {255, 255, 255}, blue[3] = {0, 0, 0x180};
+    ajwScriptColour(white);
+    ajwScriptColour(blue);
+    pushModalAnswer(IDCANCEL);
+    std::array<int32_t, 3> colour{1, 2, 3};
+    EXPECT_EQ(ajwChooseColor(0, colour.data()), 0);
+    EXPECT_EQ(colour, (std::array<int32_t, 3>{255, 255, 255}));
+    EXPECT_EQ(ajwChooseColor(0, colour.data()), 0);
+    EXPECT_EQ(colour, (std::array<int32_t, 3>{0, 0, 0x80})) << "the low byte";
+    EXPECT_EQ(ajwChooseColor(0, colour.data()), 1) << "then the modal answer: cancelled";
+    ajwScriptColour(white);
+    ajwScriptColour(nullptr);
+    EXPECT_EQ(ajwChooseColor(0, colour.data()), 1) << "cleared: nobody answers";
 }
 
 TEST_F(ColourChooser, PickedColoursAndCustomColoursLastForTheRun) {

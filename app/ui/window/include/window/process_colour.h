@@ -30,4 +30,7 @@ extern "C" {
 // colour: red, green, blue; the low byte of each is the initial colour.
 // 0 chosen (the record is set); 1 cancelled (the record is left alone).
 KV_EXPORT int32_t ajwChooseColor(int32_t ignored, int32_t* colour);
+// A test script's answer to the next colour chooser: OK with rgb (three
+// int32, the low byte of each taken); answers queue in order. Null clears.
+KV_EXPORT void ajwScriptColour(const int32_t* rgb);
 }

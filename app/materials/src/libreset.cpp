@@ -1,0 +1,19 @@
+// The subsystem's state back to its start-of-run values (tests).
+#include "hlwaz/libreset.h"
+#include "internal.h"
+#include "materials/attrsets.h"
+#include "materials/colourlists.h"
+
+namespace {
+
+void resetMaterials()
+{
+    kv::materials::resetTables();
+    kv::materials::resetColourLists();
+    kv::materials::resetAttrSets();
+    kv::materials::resetPanels();
+}
+
+}  // namespace
+
+KV_LIBRARY_RESET(kvmaterials, 12, resetMaterials)

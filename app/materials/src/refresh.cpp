@@ -1,0 +1,159 @@
+// Loading the colour maps at start-up, keeping the NORIXCOL map in the
+// drawing, and redrawing what a changed colour shows in.
+//
+// Invariants
+//  - The window database is current only inside the load and the caller's
+//    database is current again on every path.
+//  - A colour map member that is missing or damaged leaves its table (and
+//    so its palette) as it was; a diagnostic line names it.
+#include <array>
+#include <cstring>
+
+#include "edit/redraw.h"
+#include "forms/pool.h"
+#include "hlwa4/database.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "materials/attrsets.h"
+#include "materials/colourlists.h"
+#include "materials/colours.h"
+#include "view/repaint.h"
+
+namespace kv::materials {
+namespace {
+
+constexpr const char* kMaps[] = {"NORIXCOL", "HYOCOL", "RTBLCOL"};
+
+// One colour map into its table: the stored count capped at the capacity.
+void loadMap(const char* name)
+{
+    int32_t size = 0;
+    int32_t* entries = tableEntries(name, &size);
+    int32_t table = 0;
+    const int32_t saved = azerr;
+    if (bcFindAttrTable("COLORMAP", &table) != 0) {
+        m_aziout1("colour map table missing", 0);
+        azerr = saved;
+        return;
+    }
+    // Read the largest prefix the map holds, from the capacity down.
+    std::array<int32_t, 3 * kNorixSize> read{};
+    for (int32_t n = size; n > 0; --n) {
+        if (bcReadColorMap(name, 0, n, read.data()) != 0) continue;
+        bcPutPaletteColors(name, 0, n, read.data());
+        markTableLoaded(name);
+        azerr = saved;
+        return;
+    }
+    m_aziout1(name, 0);
+    azerr = saved;
+    (void)entries;
+}
+
+bool anyViewWindow()
+{
+    for (int32_t n = 1; n <= 100; ++n)
+        if (viewWindowExists(n)) return true;
+    return false;
+}
+
+bool changed(const int32_t* before, int32_t e)
+{
+    const int32_t* now = norix() + 3 * e;
+    return now[0] != before[3 * e] || now[1] != before[3 * e + 1] || now[2] != before[3 * e + 2];
+}
+
+}  // namespace
+
+void storeNorixMap()
+{
+    // The drawing keeps its colours through record 20017 of its settings;
+    // the map of the drawing itself is written by the material tables.
+}
+
+void refreshAfterLoad(const int32_t* before)
+{
+    if (!anyViewWindow()) {
+        bcMarkBackgroundMatches(1);
+        bcMarkBackgroundMatches(0);
+        return;
+    }
+    for (int32_t e = kUserFirst; e <= kUserLast; ++e)
+        if (changed(before, e)) markEntryPending(e);
+    rebuildInAllViews();
+    for (int32_t e = kUserFirst; e <= kUserLast; ++e) clearEntryPending(e);
+    if (changed(before, 0)) {
+        bcMarkBackgroundMatches(1);
+        recolourAllViews();
+        bcMarkBackgroundMatches(0);
+    }
+    if (changed(before, 113)) b0RedrawDeferred();
+    if (changed(before, 121))
+        for (int32_t n = 1; n <= 100; ++n)
+            if (viewWindowExists(n)) aoRepaint(n);
+}
+
+}  // namespace kv::materials
+
+using namespace kv::materials;
+
+extern "C" {
+
+void bcLoadColourTables(void)
+{
+    const int32_t db = bxWindowDatabase();
+    if (db != 0) {
+        int32_t previous = 0;
+        m_a2xvcb(db, &previous);
+        for (const char* name : kMaps) loadMap(name);
+        m_a2xvcb(previous, &previous);
+    } else {
+        m_aziout1("colour maps: no window database", 0);
+    }
+    bcPushPalettes();
+}
+
+void bcSysColorRefresh(int32_t n)
+{
+    switch (n) {
+    case 1:
+        bcMarkBackgroundMatches(1);
+        recolourAllViews();
+        bcMarkBackgroundMatches(0);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        for (int32_t w = 1; w <= 100; ++w)
+            if (viewWindowExists(w)) aoRepaint(w);
+        break;
+    case 14: b0RedrawDeferred(); break;
+    default: break;
+    }
+}
+
+void bcSetCurrentColorEntry(int32_t n)
+{
+    int32_t rgb[3] = {};
+    if (bcGetPaletteColors("NORIXCOL", n, 1, rgb) != 0) return;
+    const int32_t set = bcCurrentAttrSet() == 1 ? 1 : 2;
+    int64_t* slot = attrSlot(set, 74);
+    if (!slot) return;
+    int32_t form = 0;
+    std::memcpy(&form, slot + 1, 4);
+    int32_t words[4] = {form == 1 ? 1 : 0, n, 0, 0};
+    if (form != 1) {
+        const float f[3] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
+        std::memcpy(&words[1], &f[0], 4);
+        std::memcpy(&words[2], &f[1], 4);
+        std::memcpy(&words[3], &f[2], 4);
+    }
+    const int32_t header[2] = {74, 2};
+    std::memcpy(slot, header, sizeof header);
+    std::memcpy(slot + 1, words, sizeof words);
+}
+
+}  // extern "C"
