@@ -1,5 +1,4 @@
-// PartsApi before the parts library lands: every entry answers its neutral
-// value, and the start routine installs nothing over it.
+// PartsApi: every entry's neutral value, and what the start routine binds.
 #include <gtest/gtest.h>
 
 #include "kvtest/providerapi.h"
@@ -10,11 +9,14 @@ namespace {
 
 TEST(PartsApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(PartsApi, 33, KV_PARTS_API); }
 
-TEST(PartsApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(PartsApi, TheStartBindsTheSlotsAndTheNameIndex)
 {
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
-    EXPECT_EQ(kv::lateTable<PartsApi>().unbound().size(), kv::lateTable<PartsApi>().size());
+    const auto unbound = kv::lateTable<PartsApi>().unbound();
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 24);
+    for (const auto& e : unbound) EXPECT_NE(e.name, "abSelectDbSlot");
+    kv::lateTable<PartsApi>().install(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+// The name index: classes and parts found, registered and renamed by their
+// whole names, reserved class names, and listings from outside data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "hlwa4/record.h"
+#include "hlwa4/keyfile.h"
+#include "hlwa4/relation.h"
+#include "parts/names.h"
+#include "parts/slots.h"
+#include "parts_fixture.h"
+
+namespace {
+
+using kv::parts::dirCache;
+
+int32_t len(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
+
+class Names : public partstest::Drawing {
+protected:
+    void SetUp() override
+    {
+        partstest::Drawing::SetUp();
+        ASSERT_EQ(abSelectDbSlot(1), 0);
+        ASSERT_EQ(abFindOrAddClass("分類1", -1, 1, &cls_), 0);
+        ASSERT_NE(cls_, 0);
+    }
+    int32_t cls_ = 0;
+};
+
+TEST_F(Names, PartsSharingTheirFirst24BytesAreToldApartByTheirWholeNames)
+{
+    const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXyz1";
+    const char* b = "ABCDEFGHIJKLMNOPQRSTUVWXyz22";
+    int32_t ida = 0, idb = 0;
+    ASSERT_EQ(abRegisterName(a, len(a), &ida), 0);
+    ASSERT_EQ(abRegisterName(b, len(b), &idb), 0);
+    EXPECT_NE(ida, 0);
+    EXPECT_NE(ida, idb);
+    int32_t id = -1;
+    EXPECT_EQ(abFindName(a, len(a), &id), 0);
+    EXPECT_EQ(id, ida);
+    EXPECT_EQ(abFindName(b, -1, &id), 0);
+    EXPECT_EQ(id, idb);
+    // The same key, another whole name: not found, and told from a missing key.
+    EXPECT_EQ(abFindName("ABCDEFGHIJKLMNOPQRSTUVWXzzz", -1, &id), 1);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(abFindName("NOWHERE", -1, &id), 0);
+    EXPECT_EQ(id, 0);
+    // A registered part belongs to the open class.
+    EXPECT_EQ(m_a4sf1(ida, 15), cls_);
+    EXPECT_EQ(partClass(ida), 0);
+}
+
+TEST_F(Names, RegisteringRefusesAnExistingOrEmptyName)
+{
+    int32_t id = 0;
+    ASSERT_EQ(abRegisterName("椅子", len("椅子"), &id), 0);
+    int32_t again = 0;
+    EXPECT_EQ(abRegisterName("椅子", len("椅子"), &again), 2);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(abRegisterName("x", 0, &again), 1);
+}
+
+TEST_F(Names, ReservedClassNames)
+{
+    struct Case {
+        std::string name;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"窓", 2},   {"扉", 2},    {"テクスチャー", 3},        {"ハッチング", 4},          {"%&x", 5},
+        {"窓  ", 2}, {"分類1", 0}, {std::string(256, 'a'), 1}, {std::string(255, 'a'), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        EXPECT_EQ(abIsReservedClass(c.name.data(), static_cast<int32_t>(c.name.size())), c.result);
+    }
+}
+
+TEST_F(Names, AReservedClassIsAddedOnlyWhenReservedNamesAreAllowed)
+{
+    int32_t id = 0;
+    EXPECT_EQ(abAddClassName("ハッチング", -1, &id), 9);
+    EXPECT_EQ(id, 0);
+    ASSERT_EQ(abSelectDbSlot(3), 0);
+    abSetDbSlot(1);
+    ASSERT_EQ(abFindOrAddEntry(1, 1, "ハッチング", -1, 3, &id), 0);
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(abGetDbSlot(), 1);
+    EXPECT_EQ(dirCache(1, 3)->openItem, id);
+    // Found again, not added twice.
+    int32_t again = 0;
+    EXPECT_EQ(abFindInList("ハッチング", len("ハッチング"), 3, &again), 0);
+    EXPECT_EQ(again, id);
+    // Its parts know their class.
+    int32_t part = 0;
+    abSetDbSlot(3);
+    ASSERT_EQ(abRegisterName("斜線", len("斜線"), &part), 0);
+    EXPECT_EQ(partClass(part), 4);
+}
+
+TEST_F(Names, RenamingAClass)
+{
+    int32_t other = 0;
+    ASSERT_EQ(abFindOrAddClass("分類2", -1, 1, &other), 0);
+    EXPECT_EQ(abRenameDrawingClass(cls_, "ABCDEFGHIJKLMNOPQRSTUVWXY", -1), 1);
+    EXPECT_EQ(abRenameDrawingClass(cls_, "分類2", -1), 2);
+    EXPECT_EQ(abRenameDrawingClass(cls_, "窓", -1), 9);
+    ASSERT_EQ(abRenameDrawingClass(cls_, "家具", -1), 0);
+    int32_t id = -1;
+    EXPECT_EQ(abFindInList("家具", len("家具"), 1, &id), 0);
+    EXPECT_EQ(id, cls_);
+    EXPECT_EQ(abFindInList("分類1", len("分類1"), 1, &id), 3);
+    EXPECT_EQ(id, 0);
+    char name[32] = {};
+    int32_t length = 0;
+    ASSERT_EQ(abGetItemName(cls_, name, 32, &length), 0);
+    EXPECT_EQ(std::string(name, static_cast<size_t>(length)), "家具");
+}
+
+TEST_F(Names, RemovingANameLeavesItsKeyMates)
+{
+    const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXyz1";
+    const char* b = "ABCDEFGHIJKLMNOPQRSTUVWXyz22";
+    int32_t ida = 0, idb = 0;
+    ASSERT_EQ(abRegisterName(a, len(a), &ida), 0);
+    ASSERT_EQ(abRegisterName(b, len(b), &idb), 0);
+    EXPECT_EQ(abRemoveCurrentName(b, -1), 0);
+    EXPECT_EQ(abRemoveCurrentName(b, -1), 3);
+    int32_t id = 0;
+    EXPECT_EQ(abFindName(a, -1, &id), 0);
+    EXPECT_EQ(id, ida);
+}
+
+TEST_F(Names, ListingInstancesPastTheCapacityGivesOneAndNothing)
+{
+    int32_t part = 0;
+    ASSERT_EQ(abRegisterName("椅子", len("椅子"), &part), 0);
+    for (int i = 0; i < 2; ++i) {
+        int32_t r = 0;
+        ASSERT_EQ(m_a4ck(&r), 0);
+        m_a4pd(r, 1, 5);
+        m_a4l(part, 20, r, 7);
+    }
+    int32_t out[4] = {}, n = -1;
+    EXPECT_EQ(abqklst(&part, 1, 0, out, 1, &n), 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(abqklst(&part, 1, 0, out, 4, &n), 0);
+    EXPECT_EQ(n, 2);
+}
+
+TEST_F(Names, OutsideDataIsRefusedNotFollowed)
+{
+    // A class index entry that names no record of type 2.
+    int32_t key[6];
+    std::memset(key, ' ', sizeof key);
+    std::memcpy(key, "BAD", 3);
+    int32_t entry[7];
+    std::memcpy(entry, key, sizeof key);
+    entry[6] = 999999;
+    ASSERT_EQ(m_k4fput(dirCache(1, 1)->classIndex, key, 6, entry, "INTO"), 0);
+    int32_t id = -1;
+    EXPECT_EQ(abFindInList("BAD", 3, 1, &id), 1);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(abFindOrAddClass("BAD", 3, 1, &id), 1);
+    int32_t n = -1, cursor = 0, ids[2];
+    abListMembers(999999, ids, 2, &n, &cursor);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(abPartFlagClear(999999), 0);
+}
+
+}  // namespace
