@@ -8,7 +8,7 @@
 
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
-#include "unistd.h"
+#include <unistd.h>
 
 namespace partstest {
 
