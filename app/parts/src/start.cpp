@@ -25,6 +25,7 @@ namespace kv::parts {
 void start()
 {
     PartsApi api = kv::parts::api();
+    KV_BIND(api, ABMAIN, ABMAIN);
     KV_BIND(api, abSetPlacementSlot, abSetPlacementVariant);
     KV_BIND(api, abSelectDbSlot, abSelectDbSlot);
     KV_BIND(api, abSetDbSlot, abSetDbSlot);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kvtest/database.h"
+#include "hlwad/stacks.h"
 #include "kvtest/fresh.h"
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         kvtest::Fresh::SetUp();
+        m_adinit();
         stem_ = ::testing::TempDir() + "parts_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         db_ = std::make_unique<kvtest::ScratchDatabase>(stem_);
