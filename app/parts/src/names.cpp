@@ -462,7 +462,12 @@ void abListMembers(int32_t item, int32_t* ids, int32_t max, int32_t* n, int32_t*
 
 void abListLibraryMembers(int32_t item, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor)
 {
-    DbScope scope(dirCache(2, abGetDbSlot())->database);
+    const int32_t db = slotDb(2);
+    if (db == 0) {
+        *n = *cursor = 0;
+        return;
+    }
+    DbScope scope(db);
     abListMembers(item, ids, max, n, cursor);
 }
 
@@ -479,6 +484,7 @@ void abListInstances(int32_t item, int32_t* ids, int32_t max, int32_t* n, int32_
 int32_t abGetItemNameIn(int32_t kind, int32_t item, char* buffer, int32_t size, int32_t* length)
 {
     *length = 0;
+    if (kind == 2 && slotDb(2) == 0) return kv::fail(1);
     DbScope scope(kind == 2 ? slotDb(2) : 0);
     if (recordType(item) != 2 || size < 0) return kv::fail(1);
     int32_t got = 0;

@@ -63,10 +63,9 @@ protected:
     void program()
     {
         std::ofstream out(source_);
-        for (const char* line :
-             {"ABMAIN   REGIST   102   PARTS", "ABMAIN   RENAME   103", "ABMAIN   DECOMP   107",
-              "ABMAIN   FRAMES   115", "ABMAIN   WRITEDB  206", "ABMAIN   UNKNOWN  300", "ABMAIN   MENU1    801",
-              "ABMAIN   MENU5    805", "ABMAIN   MANY     150"})
+        for (const char* line : {"ABMAIN   REGIST   102   PARTS", "ABMAIN   RENAME   103", "ABMAIN   DECOMP   107",
+                                 "ABMAIN   FRAMES   115", "ABMAIN   WRITEDB  206", "ABMAIN   UNKNOWN  300",
+                                 "ABMAIN   MENU1    801", "ABMAIN   MENU5    805", "ABMAIN   MANY     150"})
             out << line << "\n";
         // The menu-control program every command loop needs (programs in name order).
         out << "ACGCMD   AMOPEN   1\n";
@@ -107,9 +106,8 @@ TEST_F(Loop, CommandsAreCheckedAndTheLoopGoesOnOrEnds)
     ASSERT_EQ(abRegisterName("木目", static_cast<int32_t>(std::string("木目").size()), &part), 0);
     // Only reserved classes: the rename is refused and the next command runs;
     // decomposing needs a class with parts other than the textures.
-    EXPECT_EQ(run("RENAME;DECOMP;REGIST;"), (std::vector<Message>{{"abmain", 10111, 0, 0},
-                                                                  {"abmain", 10111, 0, 0},
-                                                                  {"abmain", 10025, 102, 0}}));
+    EXPECT_EQ(run("RENAME;DECOMP;REGIST;"),
+              (std::vector<Message>{{"abmain", 10111, 0, 0}, {"abmain", 10111, 0, 0}, {"abmain", 10025, 102, 0}}));
     // An unlisted number ends the loop.
     EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 0}}));
     // A class with a part lets the rename through to its handler.
