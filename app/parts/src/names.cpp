@@ -201,6 +201,12 @@ int32_t abFindInList(const char* name, int32_t field, int32_t slot, int32_t* id)
 {
     return abFindClassIn(1, slot, name, field, id);
 }
+int32_t abFindSlotClass(const char* name, int32_t field, int32_t slot, int32_t* id)
+{
+    const int32_t r = abFindClassIn(abGetDbSlotDb(slot) != 0 ? 2 : 1, slot, name, field, id);
+    return r == 3 ? 0 : r;
+}
+
 int32_t abFindInList2(const char* name, int32_t field, int32_t slot, int32_t* id)
 {
     return abFindClassIn(1, slot, name, field, id);

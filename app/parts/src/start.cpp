@@ -40,7 +40,7 @@ void start()
     KV_BIND(api, abRegisterName, abRegisterName);
     KV_BIND(api, abFindOrAddEntry, abFindOrAddEntry);
     KV_BIND(api, abFindOrAddClass, abFindOrAddClass);
-    KV_BIND(api, abFindClassInSlot, abFindInList);
+    KV_BIND(api, abFindClassInSlot, abFindSlotClass);
     KV_BIND(api, abFindInList, abFindInList);
     KV_BIND(api, abGetOwnerSet, listMembersFromStart);
     KV_BIND(api, abGetItemName, abGetItemName);
@@ -50,6 +50,7 @@ void start()
     KV_BIND(api, abRemoveCurrentName, abRemoveCurrentName);
     KV_BIND(api, abOpenDrawingItemInSlot, abOpenDrawingItemInSlot);
     KV_BIND(api, abListInstances, abListInstances);
+    KV_BIND(api, abGetDbSlotDb, abGetDbSlotDb);
     ::kv::lateTable<PartsApi>().install(&api);
 }
 

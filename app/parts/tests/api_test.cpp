@@ -14,7 +14,7 @@ TEST(PartsApi, TheStartBindsTheSlotsAndTheNameIndex)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 25);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 26);
     for (const auto& e : unbound) EXPECT_NE(e.name, "abSelectDbSlot");
     kv::lateTable<PartsApi>().install(nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "hlwad/stacks.h"
 #include "hlwa4/database.h"
+#include "hlwaz/codepage.h"
 #include "parts/starter.h"
 #include "shell/config.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "klvpartsgen: cannot read %s\n", argv[1]);
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The source is UTF-8; names are stored in the program's own code page.
+    const std::string text =
+        kv::codepage::utf8ToSjis(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     std::error_code ignored;
     std::filesystem::create_directories(argv[3], ignored);
     std::string temp = std::filesystem::absolute(argv[3]).string();

@@ -19,6 +19,9 @@ KV_EXPORT int32_t abFindClass(const char* name, int32_t length, int32_t* id);
 KV_EXPORT int32_t abFindLibraryClass(const char* name, int32_t length, int32_t* id);
 KV_EXPORT int32_t abFindClassIn(int32_t kind, int32_t slot, const char* name, int32_t field, int32_t* id);
 KV_EXPORT int32_t abFindInList(const char* name, int32_t field, int32_t slot, int32_t* id);
+// The class in the slot's file when one is open there, else in the drawing's
+// directory, made the open item; 0 (*id 0 when absent), 1, 2 as abFindClassIn.
+KV_EXPORT int32_t abFindSlotClass(const char* name, int32_t field, int32_t slot, int32_t* id);
 KV_EXPORT int32_t abFindInList2(const char* name, int32_t field, int32_t slot, int32_t* id);
 KV_EXPORT int32_t abRegisterNameIn(int32_t kind, const char* name, int32_t length, int32_t* id);
 KV_EXPORT int32_t abRegisterName(const char* name, int32_t length, int32_t* id);
@@ -63,4 +66,3 @@ inline constexpr auto* abGetOwnerSet = &abListMembers;
 inline constexpr auto* abGetPartDbParents = &abListInstances;
 inline constexpr auto* abListPlacements = &abListInstances;
 inline constexpr auto* abRemoveNameLevel1 = &abRemoveCurrentName;
-inline constexpr auto* abFindClassInSlot = &abFindInList;

@@ -1,6 +1,8 @@
 // The starter parts-database files shipped beside the program, made from
 // a text form: lines "slot n" (1-4; 4 makes the 2D directory), "class NAME"
-// and "part NAME" (in the class before it); "#" starts a comment.
+// and "part NAME" (in the class before it); "#" starts a comment. The text
+// is in the program's code page (the shipped sources are UTF-8, converted by
+// klvpartsgen).
 #pragma once
 #include <cstdint>
 #include <string>
