@@ -40,6 +40,8 @@ namespace {
 constexpr int32_t kSlots = 4;
 constexpr int32_t kPoolBytes[4] = {5000, 5000, 40000, 40000};
 
+QuestionSink gQuestions = nullptr;
+
 struct PartsState {
     PartsDbSlot slots[kSlots];
     CurrentPartsDir current[2];
@@ -81,6 +83,16 @@ void resetParts()
     s.session = 0;
     for (double& d : s.partSize) d = 0.0;
     resetNames();
+    gQuestions = nullptr;
+}
+
+// The answer to a yes/no question of the catalogue: 1 yes.
+int32_t ask(int32_t number)
+{
+    if (gQuestions) return gQuestions(number);
+    int32_t answer = 0;
+    messageBoxByNumber(number, 3, 4, 1, &answer);
+    return answer;
 }
 
 bool validSlot(int32_t slot) { return slot >= 1 && slot <= kSlots; }
@@ -200,6 +212,7 @@ PartsDbSlot* dbSlot(int32_t slot) { return validSlot(slot) ? &state().slots[slot
 CurrentPartsDir* currentDir(int32_t kind) { return validKind(kind) ? &state().current[kind - 1] : nullptr; }
 int32_t& writeSessionFlags() { return state().session; }
 double* partSize() { return state().partSize; }
+void setQuestionSink(QuestionSink sink) { gQuestions = sink; }
 
 void markLibraryChanged()
 {
@@ -400,27 +413,27 @@ int32_t abCloseDbSlot(int32_t slot, const char* disposition)
     const bool blank = given.empty() || given[0] == ' ';
     const bool cancelled = given.rfind("CANCEL", 0) == 0;
     const char* effective = "OVER";
+    bool asked = false;
     if ((state().session & 3) == 3) effective = "OVER";
     else if (blank) {
         effective = "CANCEL";
         if (acPartsLockOpen()) {
-            int32_t answer = 0;
-            messageBoxByNumber(814, 3, 4, 1, &answer);
-            if (answer == 1) effective = "OVER";
+            asked = true;
+            if (ask(814) == 1) effective = "OVER";
         }
     } else if (cancelled) effective = "CANCEL";
     else if (given.rfind("TO", 0) == 0) effective = "TO";
-    // A change made outside a write session is not dropped unasked.
-    if (std::strcmp(effective, "CANCEL") == 0 && p->dirty) {
-        int32_t answer = 0;
-        messageBoxByNumber(815, 3, 4, 1, &answer);
-        if (answer == 1 && (acPartsLockOpen() || !blank)) effective = "OVER";
-    }
+    // A change made outside a write session is not dropped unasked; it is
+    // written only where the lock allows.
+    if (std::strcmp(effective, "CANCEL") == 0 && p->dirty && !asked && ask(815) == 1 && acPartsLockOpen())
+        effective = "OVER";
     if (std::strcmp(effective, "CANCEL") != 0) b4IntFileFinish("OVER");
     else b4IntFileFinish("CANCEL");
     if (const int32_t r = close_parts_db(*p, db, effective); r != 0) {
         if (r % 100 == 1) {
             // The file stays open and usable: its cache comes back.
+            p->cache[1] = {};
+            p->cache[1].database = db;
             abBuildDirCache(2, slot);
             return kv::fail((r / 100) * 1000 + 2);
         }

@@ -50,6 +50,9 @@ int32_t& writeSessionFlags();
 void markLibraryChanged();
 // The extents of the current part read by the scale panel.
 double* partSize();
+// Where the slots' questions (814, 815) go (tests): null, a message box.
+using QuestionSink = int32_t (*)(int32_t number);
+void setQuestionSink(QuestionSink sink);
 }  // namespace kv::parts
 
 KV_BEGIN_C
