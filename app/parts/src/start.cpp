@@ -6,6 +6,7 @@
 #include "parts/command.h"
 #include "parts/names.h"
 #include "parts/slots.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ void start()
     KV_BIND(api, abListInstances, abListInstances);
     KV_BIND(api, abGetDbSlotDb, abGetDbSlotDb);
     ::kv::lateTable<PartsApi>().install(&api);
+
+    // The undo blocks of the slots' open items; the materials chain theirs after these.
+    ShellServices shell = shellServices();
+    KV_BIND(shell, undoStateBlock, undoStateBlock);
+    setShellServices(&shell);
 }
 
 }  // namespace kv::parts

@@ -3,7 +3,9 @@
 
 #include "kvtest/providerapi.h"
 #include "parts/api.h"
+#include "parts/slots.h"
 #include "parts/start.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -16,7 +18,11 @@ TEST(PartsApi, TheStartBindsTheSlotsAndTheNameIndex)
     const auto unbound = kv::lateTable<PartsApi>().unbound();
     EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 26);
     for (const auto& e : unbound) EXPECT_NE(e.name, "abSelectDbSlot");
+    // The slots' undo blocks go to the shell.
+    EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
+    EXPECT_EQ(shellServices().undoStateBlock(9), nullptr);
     kv::lateTable<PartsApi>().install(nullptr);
+    setShellServices(nullptr);
 }
 
 }  // namespace

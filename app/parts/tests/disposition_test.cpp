@@ -90,9 +90,9 @@ TEST_F(Disposition, AChangeIsWrittenOnlyWhenTheDispositionOrTheUserSaysSo)
         std::vector<int32_t> asked;
     };
     const Case cases[] = {
-        {" ", false, 2, false, {815}},         {" ", true, 1, true, {814}},        {" ", true, 2, false, {814}},
-        {"CANCELabc", false, 1, false, {815}}, {"CANCEL", true, 1, true, {815}},   {"CANCEL", true, 2, false, {815}},
-        {"TOabc", false, 2, true, {}},         {"XYZ", false, 2, true, {}},         {"OVER", false, 2, true, {}},
+        {" ", false, 2, false, {815}},         {" ", true, 1, true, {814}},      {" ", true, 2, false, {814}},
+        {"CANCELabc", false, 1, false, {815}}, {"CANCEL", true, 1, true, {815}}, {"CANCEL", true, 2, false, {815}},
+        {"TOabc", false, 2, true, {}},         {"XYZ", false, 2, true, {}},      {"OVER", false, 2, true, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
