@@ -64,6 +64,8 @@ int32_t openIndex(int32_t control, const char* order, int32_t* id);
 void releaseIndex(int32_t kind, int32_t slot, int32_t id);
 // A record that exists in the current database.
 bool validRecord(int32_t record);
+// Links the control block at prefix slot -8 when the record has that slot free.
+bool linkControl(int32_t record, int32_t control);
 // The control block linked at prefix slot -8, 0 when none.
 int32_t controlOf(int32_t record);
 // The first 24 bytes of a name, blank padded, as the 6 key words.

@@ -293,7 +293,10 @@ int32_t abAddClassIn(int32_t reserved, int32_t kind, const char* name, int32_t l
     }
     int32_t control = 0;
     if (m_a4ckcb(&control) != 0 || control == 0) return kv::fail(4);
-    m_a4l(cls, kControlSlot, control, 0);
+    if (!linkControl(cls, control)) {
+        m_a4finf(control);
+        return kv::fail(4);
+    }
     m_a4l(c->directory, kMembers, cls, kContains);
     std::memcpy(entry, key, sizeof key);
     entry[6] = cls;

@@ -179,7 +179,10 @@ int32_t createControl(int32_t directory)
 {
     int32_t control = 0;
     if (m_a4ckcb(&control) != 0 || control == 0) return 0;
-    m_a4l(directory, kControlSlot, control, 0);
+    if (!linkControl(directory, control)) {
+        m_a4finf(control);
+        return 0;
+    }
     return control;
 }
 
@@ -250,6 +253,15 @@ void releaseIndex(int32_t kind, int32_t slot, int32_t id)
 }
 
 bool validRecord(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
+bool linkControl(int32_t record, int32_t control)
+{
+    // A damaged record may have no such slot or hold something else in it.
+    if (recordType(record) != 2 || recordType(control) != 8) return false;
+    if (m_a4gcsz(record) < -kControlSlot || m_a4gc(record, -kControlSlot) != 0) return false;
+    m_a4l(record, kControlSlot, control, 0);
+    return true;
+}
+
 int32_t controlOf(int32_t record)
 {
     if (!validRecord(record)) return 0;
@@ -541,7 +553,7 @@ int32_t abOpenPartsDir(int32_t flat, int32_t kind, int32_t database)
     if (found == 1) {
         if (m_a4ckcb(&control) != 0 || control == 0) return kv::fail(1);
         if (m_a4ck(&directory) != 0 || directory == 0) return kv::fail(3);
-        m_a4l(directory, kControlSlot, control, 0);
+        if (!linkControl(directory, control)) return kv::fail(3);
         const int32_t one[1] = {directory};
         m_a4pvlp(1, 0, key, 2, one, 1);
         order = "OUTIN";
@@ -569,7 +581,16 @@ int32_t abOpenPartsDir(int32_t flat, int32_t kind, int32_t database)
         return kv::fail(2);
     }
     int32_t set = 0;
-    if (m_a5iqsi("部品ＤＢ            ", 20, &set) != 0 || set == 0) {
+    const int32_t known = m_a5iqsi("部品ＤＢ            ", 20, &set);
+    if (m_a2qdmg(database) != 0) {
+        // The database was found damaged on the way: nothing is made in it.
+        if (d->globalIndex > 0) m_k4clos(d->globalIndex);
+        m_k4clos(d->currentIndex);
+        *d = {};
+        azerr = saved;
+        return kv::fail(2);
+    }
+    if (known != 0 || set == 0) {
         m_a5cs("部品ＤＢ            ", 20, 2, &set);
         int32_t group = 0;
         m_a5cs("部品ＤＢ群          ", 20, 2, &group);
