@@ -582,7 +582,7 @@ int32_t abOpenPartsDir(int32_t flat, int32_t kind, int32_t database)
     }
     int32_t set = 0;
     const int32_t known = m_a5iqsi("部品ＤＢ            ", 20, &set);
-    if (m_a2qdmg(database) != 0) {
+    if (known == 2 && m_a2qdmg(database) != 0) {
         // The database was found damaged on the way: nothing is made in it.
         if (d->globalIndex > 0) m_k4clos(d->globalIndex);
         m_k4clos(d->currentIndex);
