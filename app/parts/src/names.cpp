@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/altsets.h"
+#include "db/delete.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -22,12 +24,14 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "parts/slots.h"
+#include "view/basegroup.h"
 
 namespace kv::parts {
 namespace {
 
 // The keyed-file status of the last abfget read: 11 when the key had no entry.
 int32_t gLastStatus = 0;
+bool gKeepGlobal = false;
 
 int32_t textLength(const char* name, int32_t length)
 {
@@ -87,7 +91,11 @@ int32_t slotDb(int32_t kind)
 
 }  // namespace
 
-void resetNames() { gLastStatus = 0; }
+void resetNames()
+{
+    gLastStatus = 0;
+    gKeepGlobal = false;
+}
 
 }  // namespace kv::parts
 
@@ -399,7 +407,7 @@ int32_t abRemoveName(int32_t kind, int32_t index, const char* name, int32_t leng
     nameKey(name, length, key);
     if (abfget(index, key, name, length, entry) != 0) return kv::fail(3);
     if (m_k4fdel(index, nullptr, 0, entry) != 0) return kv::fail(2);
-    if (d->globalIndex > 0 && d->globalIndex != index) {
+    if (d->globalIndex > 0 && d->globalIndex != index && !gKeepGlobal) {
         if (abfget(d->globalIndex, key, name, length, entry) != 0) return kv::fail(3);
         if (m_k4fdel(d->globalIndex, nullptr, 0, entry) != 0) return kv::fail(2);
     }
@@ -432,6 +440,113 @@ int32_t abRemoveItemName(int32_t kind, int32_t slot, int32_t item)
     if (!wholeName(item, &name)) return kv::fail(2);
     const int32_t index = c ? c->classIndex : d->currentIndex;
     return abRemoveName(kind, index, name.data(), static_cast<int32_t>(name.size()));
+}
+
+int32_t abdelk(int32_t kind, int32_t item)
+{
+    const CurrentPartsDir* d = currentDir(kind);
+    if (!d || d->database == 0) return kv::fail(2);
+    DbScope scope(d->database);
+    std::string name;
+    if (recordType(item) != 2 || !wholeName(item, &name) || d->currentIndex <= 0) return kv::fail(2);
+    const int32_t length = static_cast<int32_t>(name.size());
+    int32_t key[kKeyWords], entry[kEntryWords] = {};
+    nameKey(name.data(), length, key);
+    if (abfget(d->currentIndex, key, name.data(), length, entry) != 0 || entry[6] != item) return kv::fail(2);
+    abIndexChangeHook();
+    if (const int32_t r = abRemoveItemName(kind, -1, item); r != 0) return kv::fail(2);
+    if (kind == 1) aoBaseDel(item, 0);
+    if (m_a4sfn(item, kContains) == 1) {
+        const int32_t owner = m_a4sf1(item, kContains);
+        if (recordType(owner) == 2) m_a4psof2(owner, kMembers);
+    }
+    if (b4DeleteTree(&item, 1) != 0) return kv::fail(1);
+    if (kind == 2) markLibraryChanged();
+    return 0;
+}
+
+int32_t abDeleteKey(int32_t item) { return abdelk(1, item); }
+int32_t abDeleteLibraryKey(int32_t item) { return abdelk(2, item); }
+void abSetKeepGlobalIndex(int32_t on) { gKeepGlobal = on != 0; }
+
+int32_t abqblst(int32_t part, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n)
+{
+    *n = 0;
+    if (lineOnly != 0) return kv::fail(2);
+    if (recordType(part) != 2 || capacity < 0) return 0;
+    int32_t set = 0;
+    {
+        const CurrentPartsDir* d = currentDir(1);
+        set = d ? d->partSet : 0;
+    }
+    std::vector<int32_t> visited{part};
+    std::vector<int32_t> found;
+    for (size_t v = 0; v < visited.size(); ++v) {
+        int32_t got = 0, cursor = 0;
+        do {
+            int32_t record = 0;
+            m_a4sf(visited[v], kInstances, &record, 1, &got, &cursor);
+            if (got != 1 || !validRecord(record)) continue;
+            // Up the containers to the record that owns the instance.
+            int32_t top = record;
+            for (int32_t depth = 0; depth < 1000; ++depth) {
+                const int32_t up = m_a4sfn(top, 7) == 1 ? m_a4sf1(top, 7) : 0;
+                if (!validRecord(up) || up == top) break;
+                top = up;
+            }
+            int32_t owner = 0;
+            if (b4SharedRecord(top, &owner) == 0 || (set != 0 && owner != set)) continue;
+            if (recordType(top) != 2 || std::find(visited.begin(), visited.end(), top) != visited.end()) continue;
+            visited.push_back(top);
+            if (static_cast<int32_t>(found.size()) >= capacity) return kv::fail(1);
+            found.push_back(top);
+        } while (cursor != 0);
+    }
+    std::copy(found.begin(), found.end(), out);
+    *n = static_cast<int32_t>(found.size());
+    return 0;
+}
+
+int32_t abIsPartUsed(int32_t part, int32_t lineOnly)
+{
+    int32_t one = 0, n = 0;
+    const int32_t listed = abqklst(&part, 1, lineOnly, &one, 1, &n);
+    if (listed == 1 || n > 0) return 1;
+    if (listed != 0) return 2;
+    const int32_t users = abqblst(part, lineOnly, &one, 1, &n);
+    if (users == 1 || n > 0) return 1;
+    return users != 0 ? 2 : 0;
+}
+
+int32_t abFindKeyPrefix(const char* text, int32_t length, int32_t* id)
+{
+    *id = 0;
+    const CurrentPartsDir* d = currentDir(1);
+    if (!d || d->currentIndex <= 0) return kv::fail(1);
+    DbScope scope(d->database);
+    length = std::clamp(textLength(text, length), 0, kKeyBytes);
+    int32_t key[kKeyWords], entry[kEntryWords] = {};
+    nameKey(text, length, key);
+    const int32_t words = length / 4;
+    const int32_t saved = azerr;
+    int32_t r = 0;
+    if (words > 0) {
+        r = m_k4fget(d->currentIndex, key, words, entry);
+    } else {
+        r = m_k4spos(d->currentIndex) != 0 ? 11 : m_k4fget(d->currentIndex, nullptr, 0, entry);
+    }
+    while (r == 0) {
+        if (words > 0 && std::memcmp(entry, key, static_cast<size_t>(words) * 4) != 0) break;
+        if (std::memcmp(entry, text, static_cast<size_t>(length)) == 0 && recordType(entry[6]) == 2) {
+            *id = entry[6];
+            azerr = saved;
+            return 0;
+        }
+        r = m_k4fget(d->currentIndex, nullptr, 0, entry);
+    }
+    azerr = saved;
+    if (r != 0 && r != 11 && r != 9 && r != 10) return kv::fail(r * 1000 + 2);
+    return 0;
 }
 
 int32_t abqklst(const int32_t* parts, int32_t count, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n)

@@ -173,3 +173,85 @@ TEST_F(Names, OutsideDataIsRefusedNotFollowed)
 }
 
 }  // namespace
+
+namespace {
+
+using kv::parts::dirCache;
+
+class Entries : public partstest::Drawing {
+protected:
+    void SetUp() override
+    {
+        partstest::Drawing::SetUp();
+        ASSERT_EQ(abSelectDbSlot(1), 0);
+        ASSERT_EQ(abFindOrAddClass("家具", -1, 1, &cls), 0);
+        abSetDbSlot(1);
+    }
+    int32_t part(const char* name)
+    {
+        int32_t id = 0;
+        EXPECT_EQ(abRegisterName(name, static_cast<int32_t>(std::strlen(name)), &id), 0);
+        return id;
+    }
+    int32_t cls = 0;
+};
+
+TEST_F(Entries, DeletingAPartTakesItsEntryAndRecord)
+{
+    const int32_t chair = part("椅子"), desk = part("机");
+    EXPECT_EQ(abDeleteKey(chair), 0);
+    int32_t id = -1;
+    EXPECT_EQ(abFindName("椅子", -1, &id), 0);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(abFindName("机", -1, &id), 0);
+    EXPECT_EQ(id, desk);
+    int32_t members[4] = {}, n = 0, cursor = 0;
+    abListMembers(cls, members, 4, &n, &cursor);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(members[0], desk);
+    // Gone already, or never indexed: not found.
+    EXPECT_EQ(abDeleteKey(chair), 2);
+    int32_t loose = 0;
+    ASSERT_EQ(m_a4ck(&loose), 0);
+    EXPECT_EQ(abDeleteKey(loose), 2);
+}
+
+TEST_F(Entries, APartPlacedInAnotherIsUsedByIt)
+{
+    const int32_t leg = part("脚"), table = part("テーブル"), lamp = part("照明");
+    // An instance of the leg inside the table's figure.
+    int32_t figure = 0, instance = 0;
+    ASSERT_EQ(m_a4ck(&figure), 0);
+    ASSERT_EQ(m_a4ck(&instance), 0);
+    m_a4pd(instance, 1, 100);
+    m_a4l(leg, 20, instance, 21);
+    m_a4l(table, 8, figure, 7);
+    m_a4l(figure, 8, instance, 7);
+    int32_t users[4] = {}, n = -1;
+    ASSERT_EQ(abqblst(leg, 0, users, 4, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(users[0], table);
+    EXPECT_EQ(abqblst(leg, 0, users, 0, &n), 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(abIsPartUsed(leg, 0), 1);
+    EXPECT_EQ(abIsPartUsed(table, 0), 0);
+    EXPECT_EQ(abIsPartUsed(lamp, 0), 0);
+}
+
+TEST_F(Entries, APrefixFindsTheFirstPartItBegins)
+{
+    const int32_t p1 = part("P0001"), p2 = part("P0002"), q1 = part("Q1");
+    struct Case {
+        const char* text;
+        int32_t id;
+    };
+    const Case cases[] = {{"P00", p1}, {"P000", p1}, {"P0002", p2}, {"", q1} /* keys sort as words: "Q1  " before "P000" */, {"Z", 0}, {"P0003", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int32_t id = -1;
+        EXPECT_EQ(abFindKeyPrefix(c.text, -1, &id), 0);
+        EXPECT_EQ(id, c.id);
+    }
+}
+
+}  // namespace

@@ -43,6 +43,22 @@ KV_EXPORT int32_t abRemoveItemName(int32_t kind, int32_t slot, int32_t item);
 // The instance records of the parts (relation 20, data word 1 set), each once: 0, 1 more than capacity (count 0).
 KV_EXPORT int32_t abqklst(const int32_t* parts, int32_t count, int32_t lineOnly, int32_t* out, int32_t capacity,
                           int32_t* n);
+// Deletes a part or class entry of the current index and its record tree:
+// 0, 1 deletion failed, 2 name or entry not found.
+KV_EXPORT int32_t abdelk(int32_t kind, int32_t item);
+KV_EXPORT int32_t abDeleteKey(int32_t item);
+KV_EXPORT int32_t abDeleteLibraryKey(int32_t item);
+// While on, deletions leave the global name index as it is.
+KV_EXPORT void abSetKeepGlobalIndex(int32_t on);
+// The parts that use the part through their instances, directly or through
+// other parts: 0, 1 more than capacity (count 0), 2 the line-member filter,
+// which waits for the member test.
+KV_EXPORT int32_t abqblst(int32_t part, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n);
+// 1 when the part has instances or is used by another part, 0 not, 2 a listing failure.
+KV_EXPORT int32_t abIsPartUsed(int32_t part, int32_t lineOnly);
+// The first part of the current kind-1 index whose name begins with the
+// text (at most 24 bytes): 0 (id 0 when none), 1 no index, status * 1000 + 2.
+KV_EXPORT int32_t abFindKeyPrefix(const char* text, int32_t length, int32_t* id);
 // Relation 16 of the item, from the cursor (0 first) as m_a4sf.
 KV_EXPORT void abListMembers(int32_t item, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor);
 KV_EXPORT void abListLibraryMembers(int32_t item, int32_t* ids, int32_t max, int32_t* n, int32_t* cursor);
