@@ -245,7 +245,8 @@ TEST_F(Entries, APrefixFindsTheFirstPartItBegins)
         const char* text;
         int32_t id;
     };
-    const Case cases[] = {{"P00", p1}, {"P000", p1}, {"P0002", p2}, {"", q1} /* keys sort as words: "Q1  " before "P000" */, {"Z", 0}, {"P0003", 0}};
+    // Keys sort as words: "Q1  " comes before "P000", so an empty prefix finds Q1.
+    const Case cases[] = {{"P00", p1}, {"P000", p1}, {"P0002", p2}, {"", q1}, {"Z", 0}, {"P0003", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         int32_t id = -1;
