@@ -17,6 +17,7 @@
 #include "attributes/api.h"
 #include "cmdlang/varstore.h"
 #include "db/intfile.h"
+#include "db/readsettings.h"
 #include "db/relations.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
@@ -399,7 +400,14 @@ int32_t abOpenDbSlot(int32_t slot, const char* file, int32_t length, int32_t acc
         return failed(4);
     }
     b1CheckOldDbVersion();
-    B1DBVE(1);
+    {
+        // The upgrade reads figures in their own coordinates.
+        int32_t frame = 0, mode = 0;
+        a7GetReadFrame(&frame, &mode);
+        a7SetReadFrame(0, 0);
+        B1DBVE(1);
+        a7SetReadFrame(frame, mode);
+    }
     b4IntFileAttach(p->masterFile);
     state().session &= ~2;
     p->dirty = false;

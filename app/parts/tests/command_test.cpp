@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "kvtest/tempdir.h"
 #include "parts/command.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "parts_fixture.h"
+#include "shell/config.h"
 #include "shell/driver.h"
 
 namespace {
@@ -154,6 +157,28 @@ TEST_F(Loop, WritingBackWithoutAFileKeepsTheSlotEmpty)
     program();
     EXPECT_TRUE(run("WRITEDB;").empty());
     EXPECT_EQ(abGetDbSlotDb(1), 0);
+}
+
+TEST_F(Loop, WritingBackKeepsTheChangeAndOpensTheFileAgainReadOnly)
+{
+    program();
+    kvtest::TempDir dir;
+    const std::string temp = dir.file("TMP") + "/";
+    std::filesystem::create_directory(dir.file("TMP"));
+    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+    const std::string file = dir.file("LIB.klv3");
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 3), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("家具", -1, 1, &cls), 0);
+    abSetDbSlot(1);
+    EXPECT_TRUE(run("WRITEDB;").empty());
+    ASSERT_NE(abGetDbSlotDb(1), 0);
+    int32_t found = 0;
+    EXPECT_EQ(abFindClassIn(2, 1, "家具", -1, &found), 0);
+    EXPECT_NE(found, 0);
+    // Read only again: closing it asks nothing and writes nothing.
+    EXPECT_EQ(abCloseDbSlot(1, " "), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("TMP")));
 }
 
 TEST(PartsCommands, TheChosenNameIsCutOrFollowedByABlank)
