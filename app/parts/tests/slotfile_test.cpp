@@ -74,6 +74,36 @@ TEST_F(SlotFile, AClassWrittenBackWithOverIsThereWhenTheFileOpensAgain)
     EXPECT_EQ(current, drawing);
 }
 
+TEST_F(SlotFile, AWriteSessionWritesWhatItChangedAndKeepsTheFileOpen)
+{
+    ASSERT_EQ(open(3), 0);
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    ASSERT_EQ(open(1), 0);
+    abSetDbSlot(1);
+    // Nothing changed: the session ends with the file open, nothing asked or written.
+    abLibraryWriteBracket(1);
+    EXPECT_EQ(kv::parts::writeSessionFlags(), 1);
+    EXPECT_NE(abGetDbSlotDb(1), 0);
+    abLibraryWriteBracket(0);
+    EXPECT_EQ(kv::parts::writeSessionFlags(), 0);
+    EXPECT_NE(abGetDbSlotDb(1), 0);
+    // A change inside the session is written at its end.
+    abLibraryWriteBracket(1);
+    int32_t cls = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("机", -1, 1, &cls), 0);
+    EXPECT_EQ(kv::parts::writeSessionFlags(), 3);
+    abLibraryWriteBracket(0);
+    EXPECT_EQ(kv::parts::writeSessionFlags(), 0);
+    ASSERT_NE(abGetDbSlotDb(1), 0);
+    EXPECT_EQ(abCloseDbSlot(1, "CANCEL"), 0);
+    ASSERT_EQ(open(1), 0);
+    int32_t found = 0;
+    EXPECT_EQ(abFindClassIn(2, 1, "机", -1, &found), 0);
+    EXPECT_NE(found, 0);
+    EXPECT_EQ(abCloseDbSlot(1, "CANCEL"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("TMP")));
+}
+
 TEST_F(SlotFile, AFileThatCannotBeOpenedLeavesTheSlotEmpty)
 {
     EXPECT_EQ(open(1), 4);  // read only, and there is no file
