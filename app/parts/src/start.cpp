@@ -1,10 +1,63 @@
 // The start of the parts library: installs the routines the subsystem has
-// built into PartsApi (include/parts/api.h). None is built yet, so every
-// entry keeps its neutral default and klv --list-unbound lists it.
+// built into PartsApi (include/parts/api.h).
 #include "parts/start.h"
+
+#include "parts/api.h"
+#include "parts/command.h"
+#include "parts/names.h"
+#include "parts/slots.h"
+#include "shell/services.h"
+
+namespace {
+
+// The callers start at the first member; a cursor of their own they do not keep.
+void listMembersFromStart(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options)
+{
+    *count = 0;
+    if (options != 0) return;
+    int32_t cursor = 0;
+    abListMembers(id, ids, capacity, count, &cursor);
+}
+
+}  // namespace
 
 namespace kv::parts {
 
-void start() {}
+void start()
+{
+    PartsApi api = kv::parts::api();
+    KV_BIND(api, ABMAIN, ABMAIN);
+    KV_BIND(api, abSetPlacementSlot, abSetPlacementVariant);
+    KV_BIND(api, abSelectDbSlot, abSelectDbSlot);
+    KV_BIND(api, abSetDbSlot, abSetDbSlot);
+    KV_BIND(api, abGetDbSlot, abGetDbSlot);
+    KV_BIND(api, abOpenDbSlot, abOpenDbSlot);
+    KV_BIND(api, abCloseDbSlot, abCloseDbSlot);
+    KV_BIND(api, abSetDbSlotName, abSetDbSlotName);
+    KV_BIND(api, abSlotFileName, abSlotFileName);
+    KV_BIND(api, abReleaseDirCache, abReleaseDirCache);
+    KV_BIND(api, abResetDbCaches, abResetDbCaches);
+    KV_BIND(api, abFindName, abFindName);
+    KV_BIND(api, abRegisterName, abRegisterName);
+    KV_BIND(api, abFindOrAddEntry, abFindOrAddEntry);
+    KV_BIND(api, abFindOrAddClass, abFindOrAddClass);
+    KV_BIND(api, abFindClassInSlot, abFindSlotClass);
+    KV_BIND(api, abFindInList, abFindInList);
+    KV_BIND(api, abGetOwnerSet, listMembersFromStart);
+    KV_BIND(api, abGetItemName, abGetItemName);
+    KV_BIND(api, partShown, abPartFlagClear);
+    KV_BIND(api, partClass, partClass);
+    KV_BIND(api, abSlotForCurrentWindow, abSlotForCurrentWindow);
+    KV_BIND(api, abRemoveCurrentName, abRemoveCurrentName);
+    KV_BIND(api, abOpenDrawingItemInSlot, abOpenDrawingItemInSlot);
+    KV_BIND(api, abListInstances, abListInstances);
+    KV_BIND(api, abGetDbSlotDb, abGetDbSlotDb);
+    ::kv::lateTable<PartsApi>().install(&api);
+
+    // The undo blocks of the slots' open items; the materials chain theirs after these.
+    ShellServices shell = shellServices();
+    KV_BIND(shell, undoStateBlock, undoStateBlock);
+    setShellServices(&shell);
+}
 
 }  // namespace kv::parts

@@ -1,20 +1,28 @@
-// PartsApi before the parts library lands: every entry answers its neutral
-// value, and the start routine installs nothing over it.
+// PartsApi: every entry's neutral value, and what the start routine binds.
 #include <gtest/gtest.h>
 
 #include "kvtest/providerapi.h"
 #include "parts/api.h"
+#include "parts/slots.h"
 #include "parts/start.h"
+#include "shell/services.h"
 
 namespace {
 
 TEST(PartsApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(PartsApi, 33, KV_PARTS_API); }
 
-TEST(PartsApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(PartsApi, TheStartBindsTheSlotsAndTheNameIndex)
 {
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
-    EXPECT_EQ(kv::lateTable<PartsApi>().unbound().size(), kv::lateTable<PartsApi>().size());
+    const auto unbound = kv::lateTable<PartsApi>().unbound();
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 26);
+    for (const auto& e : unbound) EXPECT_NE(e.name, "abSelectDbSlot");
+    // The slots' undo blocks go to the shell.
+    EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
+    EXPECT_EQ(shellServices().undoStateBlock(9), nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
+    setShellServices(nullptr);
 }
 
 }  // namespace

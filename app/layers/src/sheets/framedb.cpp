@@ -125,6 +125,11 @@ int32_t cwListFrameParts(char* names, int32_t capacity, char** pointers, int32_t
     if (cls == 0) return 0;
     CurrentDb current;
     s.abSelectDbSlot(kFrameSlot);
+    // The class and its parts are records of the frame database.
+    if (const int32_t frames = s.abGetDbSlotDb(kFrameSlot); frames != 0) {
+        int32_t previous = 0;
+        m_a5xvcb(frames, &previous);
+    }
     if (typeOf(cls) != 2 && !isNamedSet(cls)) return kv::fail(2);
     // One more than the room tells a full list from a longer one.
     std::vector<int32_t> parts(static_cast<size_t>(max) + 1);

@@ -142,7 +142,18 @@
     X(void, abycb4, (void), 0, "the parts variables of the version 15 to 16 step; nothing while not built")           \
     X(void, abycb4Twin, (int32_t direction), 0,                                                                       \
       "converts the parts-database variables between set links for a version change; nothing while not built")        \
-    X(void, abycb4Twin2, (void), 0, "the parts variables of the version 18 to 19 step; nothing while not built")
+    X(void, abycb4Twin2, (void), 0, "the parts variables of the version 18 to 19 step; nothing while not built")      \
+    /* ---- more of the slots and the name index ---- */                                                              \
+    X(void, abSlotForCurrentWindow, (void), 0,                                                                        \
+      "makes slot 4 current for a sheet or drawing window, slot 1 for a model view; nothing while not built")         \
+    X(int32_t, abRemoveCurrentName, (const char* name, int32_t length), 3,                                            \
+      "removes the name from the current kind-1 index; 0, 1 empty name, 2 delete failed, 3 not found; 3 while not "   \
+      "built")                                                                                                        \
+    X(int32_t, abOpenDrawingItemInSlot, (int32_t item, int32_t slot), 2,                                              \
+      "makes the class the open kind-1 item of the slot; 0, 2 on failure; 2 while not built")                         \
+    X(void, abListInstances, (int32_t item, int32_t * ids, int32_t max, int32_t * n, int32_t * cursor), 0,            \
+      "the placements (relation 20) of a part from the cursor (0 first) as m_a4sf; *n untouched while not built")     \
+    X(int32_t, abGetDbSlotDb, (int32_t slot), 0, "the database of the file open in the slot, 0 none; 0 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -1,0 +1,379 @@
+// The parts command loop and the helpers its commands share.
+//
+// Invariants
+//  - ABMAIN leaves the program stack as it found it, on every way out.
+//  - A command whose handler is not in this library reports 10025 with its
+//    number and the loop goes on; a number the table does not list ends it.
+//  - The options a command changes for its handler are given back after it.
+#include "parts/command.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmdlang/hostloop.h"
+#include "cmdlang/programstack.h"
+#include "forms/guidance.h"
+#include "forms/opening.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/libreset.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "parts/names.h"
+#include "parts/slots.h"
+#include "shell/driver.h"
+#include "shell/undo.h"
+
+namespace {
+
+constexpr const char* kRoutine = "abmain";
+
+struct CommandState {
+    int32_t options[8] = {};
+    int32_t placementVariant = 0;
+    int32_t command = 0;  // the command being run
+    std::string chosenDb;
+    char selectedName[24];
+    int32_t selectedId = 0;
+    int32_t* event = nullptr;
+    int32_t* pick = nullptr;
+};
+
+CommandState& state()
+{
+    static CommandState s = [] {
+        CommandState fresh;
+        std::memset(fresh.selectedName, ' ', sizeof fresh.selectedName);
+        return fresh;
+    }();
+    return s;
+}
+
+void resetCommand()
+{
+    state() = CommandState{};
+    std::memset(state().selectedName, ' ', sizeof state().selectedName);
+}
+
+void report(int32_t number, int32_t value) { b1Report(kRoutine, number, value); }
+
+// The handlers that later parts of the library bring: the command is named
+// and the loop goes on.
+void later() { report(10025, state().command); }
+
+// A check before the command: 0 none, else the kind of abCheckClasses.
+using Handler = void (*)();
+
+struct CommandRow {
+    int32_t number;
+    int32_t check;
+    Handler handler;
+};
+
+void withOption(int32_t word, Handler handler)
+{
+    int32_t& option = state().options[word];
+    const bool was = option == 1;
+    if (was) option = 0;
+    handler();
+    if (was) option = 1;
+}
+
+void writeSession(Handler handler)
+{
+    abSlotForCurrentWindow();
+    abLibraryWriteBracket(1);
+    handler();
+    abLibraryWriteBracket(0);
+}
+
+void genericPart()
+{
+    int32_t first = 0, second = 0;
+    abRegisterGenericPart(&first, &second);
+}
+
+// Command 206: the current slot's file written back and opened again read only.
+void writeBack()
+{
+    azmGuideSet(783);
+    const int32_t slot = abGetDbSlot();
+    const PartsDirCache* c = kv::parts::dirCache(2, slot);
+    const int32_t item = c ? c->openItem : 0;
+    char name[261] = {};
+    int32_t length = 0;
+    abSlotFileName(slot, name, 260, &length);
+    if (const int32_t r = abCloseDbSlot(slot, "OVER"); r != 0) {
+        report(10012, r);
+        azmGuideClear();
+        return;
+    }
+    if (length > 0 && abOpenDbSlot(slot, name, length, 1) == 0 && item != 0) abOpenLibraryItemInSlot(item, slot);
+    azmGuideSet(784);
+}
+
+void tool()
+{
+    int32_t spare = 0;
+    int32_t none = 0;
+    B1TOOL(state().event ? state().event : &none, &spare, state().pick ? state().pick : &none);
+}
+
+void nothing() {}
+
+constexpr CommandRow kCommands[] = {
+    {101, 0, &abRegisterMode2},
+    {102, 0, &abRegisterMode1},
+    {103, 2, &later},  // rename a part
+    {104, 2, &later},  // move a part to another class
+    {105, 2, &later},  // delete a part
+    {106, 1, &later},  // delete a class
+    {107, 3, &later},  // decompose parts
+    {108, 2, &later},  // replace parts
+    {109, 0, &nothing},
+    {110, 0, &later},  // import generic parts
+    {111, 2, &later},
+    {112, 2, &later},
+    {113, 1, &later},  // rename a class
+    {114, 2, &later},  // edit a set member in the drawing
+    {115, 0, [] { withOption(6, &abRegisterMode1); }},
+    {116, 3, [] { withOption(7, &later); }},
+    {117, 0, &abRegisterMode4},
+    {201, 0, &later},  // rename a part of the file
+    {202, 0, &later},  // move a part of the file to another class
+    {203, 0, [] { writeSession(&later); }},
+    {204, 0, [] { writeSession(&later); }},
+    {205, 0, &later},  // copy an internal part into the file
+    {206, 0, &writeBack},
+    {207, 0, [] { writeSession(&genericPart); }},
+    {802, 0, &nothing},
+    {803, 0, &nothing},
+    {804, 0, &tool},
+};
+
+const CommandRow* rowOf(int32_t number)
+{
+    if (number == 801 || (number >= 805 && number <= 900)) {
+        static constexpr CommandRow toggle{801, 0, &b1ToggleMenuMode};
+        return &toggle;
+    }
+    for (const CommandRow& r : kCommands)
+        if (r.number == number) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+KV_LIBRARY_RESET(kvparts_command, 10, resetCommand)
+
+extern "C" {
+
+int32_t ABMAIN(int32_t* event, int32_t* pick)
+{
+    CommandState& s = state();
+    s.event = event;
+    s.pick = pick;
+    abSlotForCurrentWindow();
+    abSelectDbSlot(abGetDbSlot());
+    int32_t program = 0;
+    if (findProgram("ABMAIN", &program) != 0 || program == 0) {
+        report(10018, 0);
+        return 0;
+    }
+    if (const int32_t r = pushProgram(program); r != 0) {
+        report(10023, r);
+        return 0;
+    }
+    for (;;) {
+        int32_t number = 0, count = 0, kinds[56] = {};
+        void* addresses[56] = {};
+        const int32_t status = nextCommand(&number, &count, addresses, kinds);
+        if (status == 5) continue;
+        if (status == 1 || status == 3) break;
+        if (status == 2 || status == 4) {
+            report(status == 2 ? 10018 : 10019, status);
+            break;
+        }
+        if (status != 0) break;
+        // Too many arguments ends the loop; the session goes on.
+        if (count > 20) {
+            report(10024, count);
+            break;
+        }
+        if (number == 999) continue;
+        const int32_t group = (number - 1) / 100;
+        const CommandRow* row = group == 1 || group == 2 || group == 8 ? rowOf(number) : nullptr;
+        if (!row) {
+            report(10025, 0);
+            break;
+        }
+        if (row->check != 0) {
+            int32_t enough = 0;
+            if (abCheckClasses(row->check, &enough) == 0) {
+                report(10111, 0);
+                continue;
+            }
+        }
+        s.command = number;
+        row->handler();
+        s.command = 0;
+    }
+    azmGuideClear();
+    if (const int32_t r = pullProgram(); r != 0) report(10023, r);
+    s.event = s.pick = nullptr;
+    return 0;
+}
+
+int32_t abCheckClasses(int32_t check, int32_t* result)
+{
+    *result = 0;
+    const PartsDirCache* c = kv::parts::dirCache(1, abGetDbSlot());
+    if (!c || c->database == 0) return 0;
+    kv::parts::DbScope scope(c->database);
+    if (kv::parts::recordType(c->directory) != 2) return 0;
+    int32_t cursor = 0;
+    do {
+        int32_t cls = 0, n = 0;
+        m_a4sf(c->directory, kv::parts::kMembers, &cls, 1, &n, &cursor);
+        if (n != 1 || kv::parts::recordType(cls) != 2) continue;
+        char name[24];
+        int32_t length = 0;
+        const int32_t saved = azerr;
+        m_a5gnam(cls, name, 24, &length);
+        azerr = saved;
+        length = std::clamp(length, 0, 24);
+        const int32_t reserved = abIsReservedClass(name, length);
+        const bool parts = m_a4sfn(cls, kv::parts::kMembers) > 0;
+        const bool texture = reserved == 3;
+        if ((check == 1 && reserved == 0) || (check == 2 && reserved == 0 && parts) ||
+            (check == 3 && !texture && parts)) {
+            *result = 1;
+            return 1;
+        }
+    } while (cursor != 0);
+    return 0;
+}
+
+void abGetPartsOption(int32_t selector, int32_t* value) { *value = state().options[selector == 0 ? 6 : 7]; }
+void abSetPartsOption(int32_t selector, int32_t value) { state().options[selector == 0 ? 6 : 7] = value; }
+
+void abSetPlacementVariant(int32_t value) { state().placementVariant = value; }
+int32_t abGetPlacementVariant(void) { return state().placementVariant; }
+
+// Registration comes with its own part of the library.
+void abRegisterMode1(void) { later(); }
+void abRegisterMode2(void) { later(); }
+void abRegisterMode4(void) { later(); }
+
+void abRegisterGenericPart(int32_t* first, int32_t* second)
+{
+    *first = 0;
+    *second = -1;
+    const int32_t kind = abGetPartsKind();
+    abSetPartsKind(2);
+    undo_begin("汎用部品登録");
+    abRegisterMode4();
+    // The drawing is left as it was.
+    undo_abort();
+    abSetPartsKind(kind);
+}
+
+void abChosenDbName(char* buffer, int32_t size, int32_t* length)
+{
+    const std::string& n = state().chosenDb;
+    const int32_t total = static_cast<int32_t>(n.size());
+    if (total > size) {
+        std::memcpy(buffer, n.data(), static_cast<size_t>(std::max(size, 0)));
+        *length = -total;
+        return;
+    }
+    std::memcpy(buffer, n.data(), n.size());
+    if (total < size) buffer[total] = ' ';
+    *length = total;
+}
+
+void abSetChosenDbName(const char* name, int32_t length)
+{
+    state().chosenDb.assign(name ? name : "", static_cast<size_t>(name ? std::clamp(length, 0, 260) : 0));
+}
+
+void abCloseHelpWindow(void) { bxCloseWindow(15); }
+
+void abCloseGridWindows(void)
+{
+    bxCloseWindow(179);
+    bxCloseWindow(208);
+}
+
+void abClosePopupWindow(void)
+{
+    int32_t open = 0;
+    bxWindowOpenState(285, &open);
+    if (open != 0) bxCloseWindow(285);
+}
+
+void abResetSelection(void)
+{
+    bxCloseWindow(5);
+    std::memset(state().selectedName, ' ', sizeof state().selectedName);
+    state().selectedId = 0;
+}
+
+void abSelectedPart(char* name24, int32_t* id)
+{
+    std::memcpy(name24, state().selectedName, sizeof state().selectedName);
+    *id = state().selectedId;
+}
+
+void abGetOpenItems(int32_t slot, int32_t* drawingItem, int32_t* libraryItem)
+{
+    const PartsDirCache* a = kv::parts::dirCache(1, slot);
+    const PartsDirCache* b = kv::parts::dirCache(2, slot);
+    *drawingItem = a ? a->openItem : 0;
+    *libraryItem = b ? b->openItem : 0;
+}
+
+int32_t abCollectLinked(int32_t record, int32_t capacity, int32_t* list, int32_t* count)
+{
+    *count = 0;
+    if (capacity < 0) return kv::fail(1);
+    int32_t n = 0;
+    bool full = false;
+    // Appends the relation-21 records of one record, each once.
+    auto append = [&](int32_t from) {
+        if (!kv::parts::validRecord(from)) return;
+        int32_t cursor = 0;
+        do {
+            std::array<int32_t, 100> got{};
+            int32_t k = 0;
+            m_a4sf(from, 21, got.data(), 100, &k, &cursor);
+            for (int32_t i = 0; i < k; ++i) {
+                const int32_t r = got[static_cast<size_t>(i)];
+                if (std::find(list, list + n, r) != list + n) continue;
+                if (n >= capacity) {
+                    full = true;
+                    return;
+                }
+                list[n++] = r;
+            }
+        } while (cursor != 0);
+    };
+    append(record);
+    for (int32_t i = 0; i < n && !full; ++i) {
+        if (!kv::parts::validRecord(list[i])) continue;
+        int32_t cursor = 0;
+        do {
+            std::array<int32_t, 100> batch{};
+            int32_t k = 0;
+            m_a4sf(list[i], 8, batch.data(), 100, &k, &cursor);
+            for (int32_t j = 0; j < k && !full; ++j) append(batch[static_cast<size_t>(j)]);
+        } while (cursor != 0 && !full);
+    }
+    *count = n;
+    return full ? kv::fail(1) : 0;
+}
+
+}  // extern "C"

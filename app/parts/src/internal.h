@@ -1,0 +1,77 @@
+// What the sources of the parts library share and no caller needs.
+#pragma once
+#include <cstdint>
+
+#include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
+
+namespace kv::parts {
+
+// The kernel's current database for a scope: the given one (0 keeps the
+// current) made current, the previous one given back at the end.
+class DbScope {
+public:
+    explicit DbScope(int32_t db = 0)
+    {
+        m_a2qvcb(&saved_);
+        if (db != 0 && db != saved_) {
+            int32_t previous = 0;
+            m_a5xvcb(db, &previous);
+        }
+    }
+    ~DbScope()
+    {
+        int32_t now = 0;
+        m_a2qvcb(&now);
+        if (saved_ != 0 && now != saved_) {
+            int32_t previous = 0;
+            m_a5xvcb(saved_, &previous);
+        }
+    }
+    DbScope(const DbScope&) = delete;
+    DbScope& operator=(const DbScope&) = delete;
+
+private:
+    int32_t saved_ = 0;
+};
+
+// The current slot for a scope, given back at its end.
+class SlotScope {
+public:
+    explicit SlotScope(int32_t slot);
+    ~SlotScope();
+    SlotScope(const SlotScope&) = delete;
+    SlotScope& operator=(const SlotScope&) = delete;
+
+private:
+    int32_t saved_;
+};
+
+// The index form every parts index is opened with.
+constexpr int32_t kKeyWords = 6;
+constexpr int32_t kKeyType = 1;
+constexpr int32_t kEntryWords = 7;
+constexpr int32_t kNodeWords = 140;
+constexpr int32_t kKeyBytes = 24;
+constexpr int32_t kContains = 15;  // "包含親": the owner
+constexpr int32_t kMembers = 16;   // "包含子": the members
+constexpr int32_t kInstances = 20;
+constexpr int32_t kControlSlot = -8;
+
+// Opens the index of a control block, or finds it open; 0 or the keyed-file status.
+int32_t openIndex(int32_t control, const char* order, int32_t* id);
+// Closes a kind's keyed file unless another of slots 1-3 still holds it.
+void releaseIndex(int32_t kind, int32_t slot, int32_t id);
+// A record that exists in the current database.
+bool validRecord(int32_t record);
+// Links the control block at prefix slot -8 when the record has that slot free.
+bool linkControl(int32_t record, int32_t control);
+// The control block linked at prefix slot -8, 0 when none.
+int32_t controlOf(int32_t record);
+// The first 24 bytes of a name, blank padded, as the 6 key words.
+void nameKey(const char* name, int32_t length, int32_t key[kKeyWords]);
+// Whether a name record lies in the current database (the part set's member or a class).
+int32_t recordType(int32_t record);
+void resetNames();
+
+}  // namespace kv::parts
