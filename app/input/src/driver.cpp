@@ -505,7 +505,7 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
             nextCycle();
             continue;
         }
-        if (workSource > 0 || (ev != 1 && ev != 4)) {
+        if (workSource > 0 || (ev != kEvLeftDown && ev != kEvLeftUp)) {
             // No point to stand at: an event that may end the command (a right
             // press after the last corner) leaves no guides behind.
             if (ProjGuideOption != 0) aqProjGuideErase();
