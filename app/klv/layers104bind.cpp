@@ -24,25 +24,6 @@ namespace klvstart {
 
 namespace {
 
-// The view commands' runner before command 22 (the window's own table).
-int32_t (*gViewCommand)(int32_t, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*, int32_t) = nullptr;
-
-constexpr int32_t kWindowLayerTable = 22;
-
-// Command 22 is the window's own layer table; the others go on to the
-// runner the table had.
-int32_t layerViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                         void* const* arguments, const int32_t* kinds, int32_t count)
-{
-    if (number == kWindowLayerTable) {
-        int32_t window = n;
-        const int32_t r = cwWinLayerTable(&window, event, point);
-        *source = window;
-        return r;
-    }
-    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
-}
-
 void bindOwnTable()
 {
     LayerServices l = b0LayerServices();
@@ -102,7 +83,6 @@ void bindCallers()
         return mode;
     });
     KV_BIND(view, dropLayerTarget, cwDropLayerTableTarget);
-    KV_CHAIN(view, viewCommand, gViewCommand, layerViewCommand);
     awSetViewServices(&view);
 
     EditServices edit = b0EditServices();

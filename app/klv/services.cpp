@@ -18,7 +18,9 @@
 //                           layer, the status line and the command language
 //   4. azmInstallHostReporter    the catalogue's error reporter of the
 //                           command language; then kv::materials::start
-//                           (colours, hatching, lights: nothing bound yet)
+//                           (colours, hatching, lights: nothing bound yet);
+//                           then kv::view::start (the view core's rows of
+//                           the view commands' table, view/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -51,8 +53,8 @@
 //                           planes, the work-plane and origin panels,
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
-//                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp), bindView102 (the
+//                           bindViewCommands9 (walk-throughs,
+//                           viewcmdbind9.cpp), bindView102 (the
 //                           window and drawing-scale dialogs, the key-in
 //                           table, work planes by dialog, faces and guide
 //                           lines, view102bind.cpp), bindView99 (border
@@ -140,7 +142,9 @@
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
-// their defaults). What is left on a default after start() is listed by
+// their defaults). The view commands go through one table (view/viewcmd.h)
+// whose rows each subsystem registers from its start routine. What is left
+// on a default after start() is listed by
 // `klv --list-unbound`, what was bound where by `klv --list-bindings`.
 #include "services.h"
 #include "annotbind.h"
@@ -192,6 +196,7 @@
 #include "edit/start.h"
 #include "figgen/start.h"
 #include "layers/start.h"
+#include "view/start.h"
 #include "shape/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
@@ -668,6 +673,7 @@ void start()
     bxInstallToolkitServices();
     azmInstallHostReporter();
     kv::materials::start();
+    kv::view::start();
     bindServices();
     bindShell();
     bindFigureSettings();

@@ -17,24 +17,9 @@
 
 namespace klvstart {
 
-namespace {
-
-// The view commands the table had before command 100 was added.
-decltype(ViewServices::viewCommand) gViewCommand = nullptr;
-
-int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                    void* const* arguments, const int32_t* kinds, int32_t count)
-{
-    if (number == 100) return awwset(source, event, point);
-    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
-}
-
-}  // namespace
-
 void bindView102()
 {
     ViewServices view = awViewServices();
-    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
     KV_BIND(view, cwSetSheetDrawScale, cwSetSheetDrawScale);
     KV_BIND(view, keyinTableClose, aqKeyInTableClose);
     KV_BIND(view, snapStream, [](const double** words, int32_t* length) {

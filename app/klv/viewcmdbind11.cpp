@@ -1,7 +1,6 @@
 // Binds the views by picked points and the section depth panel: the point
-// input's rubber band and height state, the edit field of the eye-height
-// box, and the input loop's commands 6 (view point; the depth panel for the
-// section functions 9 and 10), 23 and 24.
+// input's rubber band and height state and the edit field of the
+// eye-height box.
 #include "viewcmdbind11.h"
 
 #include "forms/events.h"
@@ -19,40 +18,9 @@
 
 namespace klvstart {
 
-namespace {
-
-// The view commands the table had before commands 6, 23 and 24 were added.
-decltype(ViewServices::viewCommand) gViewCommand = nullptr;
-
-int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                    void* const* arguments, const int32_t* kinds, int32_t count)
-{
-    if (number == 6 || number == 23 || number == 24) {
-        int32_t w = n, e = event ? *event : 0;
-        double p[3] = {0, 0, 0};
-        double* at = point ? point : p;
-        int32_t r = 0;
-        if (number == 23) {
-            awjviw(&w, &e, at);
-        } else if (number == 24) {
-            awjviwTwin(&w, &e, at);
-        } else {
-            const int32_t f = n >= 1 && n <= 100 ? kv::view::table().func[n - 1] % 1000 : 0;
-            r = f == 9 || f == 10 ? awmviwd(&w, &e, at) : awviwp(&w, &e, at);
-        }
-        if (source) *source = w;
-        if (event) *event = e;
-        return r;
-    }
-    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
-}
-
-}  // namespace
-
 void bindViewCommands11()
 {
     ViewServices view = awViewServices();
-    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
     KV_BIND(view, setRubberBand, aqSetRubberBand);
     KV_BIND(view, rubberBand, [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
         aqRubberBandState(type, anchors, max, count);

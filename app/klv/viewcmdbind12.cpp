@@ -1,5 +1,4 @@
-// Binds the rendering settings: the input loop's command 5 (awrset) and the
-// screen toolkit's check boxes, controls and sub-window placement that its
+// Binds the rendering settings: the screen toolkit's check boxes, controls and sub-window placement that its
 // dialog uses (B1TOOL 223, awrpra, is in the shell's tool table,
 // services.cpp); the hide regions of views on sheets read again after an
 // undo step; window backgrounds with the texture upload of their pictures;
@@ -35,35 +34,6 @@ namespace klvstart {
 
 namespace {
 
-// The view commands the table had before command 5 was added.
-decltype(ViewServices::viewCommand) gViewCommand = nullptr;
-
-int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                    void* const* arguments, const int32_t* kinds, int32_t count)
-{
-    if (number == 16) {
-        // The background panel, on the strip's window, else the current one.
-        int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
-        int32_t e = event ? *event : 0;
-        double p[3] = {0, 0, 0};
-        const int32_t r = awbtst(&w, &e, point ? point : p);
-        if (source) *source = w;
-        if (event) *event = e;
-        return r;
-    }
-    if (number == 5) {
-        // Without a window of its own: the strip's window, else the current one.
-        int32_t w = kv::view::exists(n) ? n : kv::view::exists(awMenuWin) ? awMenuWin : awCurWin;
-        int32_t e = event ? *event : 0;
-        double p[3] = {0, 0, 0};
-        const int32_t r = awrset(&w, &e, point ? point : p);
-        if (source) *source = w;
-        if (event) *event = e;
-        return r;
-    }
-    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
-}
-
 kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
 {
     kvui::Hwnd handle = nullptr;
@@ -76,7 +46,6 @@ kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
 void bindViewCommands12()
 {
     ViewServices view = awViewServices();
-    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
     KV_BIND(view, panelDefine, bxDefineWindow);
     KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
         if (kvui::Hwnd box = control(sub, pane, field)) {

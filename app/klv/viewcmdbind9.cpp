@@ -1,6 +1,5 @@
 // Binds the walk-through panel (sub-window 207) to the screen toolkit, the
-// shell's file dialogs and configuration and the window layer's queue, and
-// gives the input loop's command 116 the walk-through script "demo.avb".
+// shell's file dialogs and configuration and the window layer's queue.
 #include "viewcmdbind9.h"
 
 #include <cstring>
@@ -23,22 +22,6 @@ namespace {
 
 constexpr int32_t kPanel = 207;
 
-// The view commands the table had before command 116 was added to them.
-decltype(ViewServices::viewCommand) gViewCommand = nullptr;
-
-int32_t viewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point,
-                    void* const* arguments, const int32_t* kinds, int32_t count)
-{
-    if (number == 116) {
-        int32_t s = source ? *source : 0, e = event ? *event : 0;
-        awWalkScriptEntry("demo.avb", 8, &s, &e);
-        if (source) *source = s;
-        if (event) *event = e;
-        return 0;
-    }
-    return gViewCommand ? gViewCommand(number, n, source, event, point, arguments, kinds, count) : 0;
-}
-
 // Waits, then takes one pending left press: 1 when it lay on "XSTOP".
 int32_t pause(int32_t milliseconds)
 {
@@ -57,7 +40,6 @@ int32_t pause(int32_t milliseconds)
 void bindViewCommands9()
 {
     ViewServices view = awViewServices();
-    KV_CHAIN(view, viewCommand, gViewCommand, viewCommand);
     KV_BIND(view, walkFileDialog,
             [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
                int32_t* length) -> int32_t {

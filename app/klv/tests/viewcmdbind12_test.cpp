@@ -10,7 +10,9 @@
 #include "hlwaz/latebound.h"
 #include "services.h"
 #include "view/services.h"
+#include "view/start.h"
 #include "view/table.h"
+#include "view/viewcmd.h"
 #include "viewcmdbind12.h"
 
 namespace {
@@ -23,6 +25,7 @@ bool onDefault(const std::vector<std::string>& names, const std::string& name)
 TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
 {
     klvstart::bindViewCommands12();
+    kv::view::start();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures", "awcbak",
                              "biImageInfo", "biReadImage"})
@@ -33,7 +36,7 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
     kv::view::resetAll();
     int32_t source = 0, event = 0;
     double point[3] = {};
-    EXPECT_EQ(awViewServices().viewCommand(5, 0, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(kv::view::runCommand(5, 0, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(event, -1);
     EXPECT_EQ(viewBusy, 0);
 }

@@ -7,7 +7,9 @@
 
 #include "hlwaz/latebound.h"
 #include "view/services.h"
+#include "view/start.h"
 #include "view/table.h"
+#include "view/viewcmd.h"
 #include "viewcmdbind9.h"
 
 namespace viewcmdbind9_test {
@@ -25,21 +27,22 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
     };
     awSetViewServices(&before);
     klvstart::bindViewCommands9();
+    kv::view::start();
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose",
                               "walkSlider", "walkSliderTrack", "walkSliderStop", "walkSetText", "walkGetText",
                               "walkFocus", "walkFocusPane", "walkPause"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
 
-    // Other commands go on to the dispatcher bound before; 116 without a
+    // Other commands go on to the view commands' entry; 116 without a
     // current window leaves the event as it was.
     int32_t source = 0, event = 7;
     double point[3] = {};
     kv::view::resetAll();
-    EXPECT_EQ(awViewServices().viewCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(kv::view::runCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 10);
     gForwarded = 0;
-    EXPECT_EQ(awViewServices().viewCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(kv::view::runCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(gForwarded, 0);
     EXPECT_EQ(event, 7);
     awSetViewServices(nullptr);

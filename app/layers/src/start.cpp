@@ -17,6 +17,7 @@
 #include "layers/sheet.h"
 #include "layers/sheetcommands.h"
 #include "layers/sheetview.h"
+#include "layers/table.h"
 #include "layers/toolbar.h"
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
@@ -28,6 +29,7 @@
 #include "view/services.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
+#include "view/viewcmd.h"
 
 namespace kv::layers {
 
@@ -42,10 +44,21 @@ int32_t sheetNameOf(int32_t sheet, char* name, int32_t capacity)
     return length;
 }
 
+// View command 22: the window's own layer table.
+int32_t windowLayerTableCommand(int32_t, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                                const int32_t*, int32_t)
+{
+    int32_t window = n;
+    const int32_t r = cwWinLayerTable(&window, event, point);
+    *source = window;
+    return r;
+}
+
 }  // namespace
 
 void start()
 {
+    kv::view::registerCommand(22, windowLayerTableCommand);
     // The sheet records, names and lists; the sheet command for the main
     // driver's command 807. The parts-library slots of the frame database
     // and the view and mask routines stay on their defaults until their

@@ -1,0 +1,13 @@
+// The start routine of the view core: installs what kvview provides to the
+// tables of other subsystems.
+#pragma once
+
+namespace kv::view {
+
+// Registers the view commands the view core carries out beside its own
+// dispatcher: the render settings (5), views by picked points (6, 23, 24),
+// the background panel (16), the function panel (28), the window settings
+// (100), the window pick (101) and the walk-through script (116).
+void start();
+
+}  // namespace kv::view

@@ -1,0 +1,124 @@
+// The start of the view core: its rows of the view commands' table.
+#include "view/start.h"
+
+#include "internal.h"
+#include "view/awmain.h"
+#include "view/background.h"
+#include "view/funcpanel.h"
+#include "view/pickview.h"
+#include "view/rendersettings.h"
+#include "view/section.h"
+#include "view/strip2.h"
+#include "view/table.h"
+#include "view/viewcmd.h"
+#include "view/walkpanel.h"
+#include "view/windialog.h"
+
+namespace kv::view {
+
+namespace {
+
+void setIntArgument(void* const* arguments, const int32_t* kinds, int32_t count, int32_t k, int32_t value)
+{
+    if (k >= count || !arguments || !kinds || !arguments[k]) return;
+    switch (kinds[k]) {
+    case 1: *static_cast<int32_t*>(arguments[k]) = value; break;
+    case 2: *static_cast<float*>(arguments[k]) = static_cast<float>(value); break;
+    case 3: *static_cast<double*>(arguments[k]) = value; break;
+    default: break;
+    }
+}
+
+// Without a window of its own: the strip's window, else the current one.
+int32_t ownOrStripWindow(int32_t n) { return exists(n) ? n : exists(awMenuWin) ? awMenuWin : awCurWin; }
+
+// 5 the render settings, 16 the background panel.
+int32_t panelCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                     const int32_t*, int32_t)
+{
+    int32_t w = ownOrStripWindow(n);
+    int32_t e = event ? *event : 0;
+    double p[3] = {0, 0, 0};
+    const int32_t r = (number == 16 ? awbtst : awrset)(&w, &e, point ? point : p);
+    if (source) *source = w;
+    if (event) *event = e;
+    return r;
+}
+
+// 6 the view point (the depth panel for the section functions 9 and 10),
+// 23 and 24 the views by picked axes.
+int32_t pickedViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                          const int32_t*, int32_t)
+{
+    int32_t w = n, e = event ? *event : 0;
+    double p[3] = {0, 0, 0};
+    double* at = point ? point : p;
+    int32_t r = 0;
+    if (number == 23) {
+        awjviw(&w, &e, at);
+    } else if (number == 24) {
+        awjviwTwin(&w, &e, at);
+    } else {
+        const int32_t f = n >= 1 && n <= 100 ? table().func[n - 1] % 1000 : 0;
+        r = f == 9 || f == 10 ? awmviwd(&w, &e, at) : awviwp(&w, &e, at);
+    }
+    if (source) *source = w;
+    if (event) *event = e;
+    return r;
+}
+
+int32_t funcPanelCommand(int32_t, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                         const int32_t*, int32_t)
+{
+    const int32_t w = ownOrStripWindow(n);
+    if (source && event && point && exists(w)) {
+        int32_t s = w;
+        awFuncPanel(&s, event, point);
+        *source = s;
+    }
+    return 0;
+}
+
+int32_t windowSettingsCommand(int32_t, int32_t, int32_t* source, int32_t* event, double* point, void* const*,
+                              const int32_t*, int32_t)
+{
+    return awwset(source, event, point);
+}
+
+// The picked window and the pick's result go to the first two arguments.
+int32_t pickWindowCommand(int32_t, int32_t, int32_t*, int32_t*, double*, void* const* arguments, const int32_t* kinds,
+                          int32_t count)
+{
+    int32_t window = 0;
+    const int32_t r = awPickWin(&window);
+    setIntArgument(arguments, kinds, count, 0, window);
+    setIntArgument(arguments, kinds, count, 1, r);
+    return 0;
+}
+
+int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, double*, void* const*, const int32_t*,
+                          int32_t)
+{
+    int32_t s = source ? *source : 0, e = event ? *event : 0;
+    awWalkScriptEntry("demo.avb", 8, &s, &e);
+    if (source) *source = s;
+    if (event) *event = e;
+    return 0;
+}
+
+}  // namespace
+
+void start()
+{
+    registerCommand(5, panelCommand);
+    registerCommand(16, panelCommand);
+    registerCommand(6, pickedViewCommand);
+    registerCommand(23, pickedViewCommand);
+    registerCommand(24, pickedViewCommand);
+    registerCommand(28, funcPanelCommand);
+    registerCommand(100, windowSettingsCommand);
+    registerCommand(101, pickWindowCommand);
+    registerCommand(116, walkScriptCommand);
+}
+
+}  // namespace kv::view
