@@ -1,6 +1,9 @@
-// The start of the view core: its rows of the view commands' table.
+// The start of the view core: its rows of the view commands' table, and the
+// entries of its own table that libraries it links answer.
 #include "view/start.h"
 
+#include "forms/scrolling.h"
+#include "hlwaz/latebound.h"
 #include "internal.h"
 #include "view/awmain.h"
 #include "view/background.h"
@@ -8,6 +11,7 @@
 #include "view/pickview.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
+#include "view/services.h"
 #include "view/strip2.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
@@ -119,6 +123,15 @@ void start()
     registerCommand(100, windowSettingsCommand);
     registerCommand(101, pickWindowCommand);
     registerCommand(116, walkScriptCommand);
+
+    ViewServices view = awViewServices();
+    // The view panels' scroll bars (the orbit panel's slider).
+    KV_BIND(view, panelScrollBar,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
+                const int32_t record[3] = {range, page, position};
+                bxSetScrollBar(sub, pane, field, record);
+            });
+    awSetViewServices(&view);
 }
 
 }  // namespace kv::view
