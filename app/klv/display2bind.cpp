@@ -71,6 +71,7 @@ void bindModelDisplay2()
     awSetViewServices(&view);
 
     AoDisplayHooks hooks{};
+    aoGetDisplayHooks(&hooks);
     KV_BIND(hooks, elemDisplay, aoElemDisplayHook);
     KV_BIND(hooks, brepx, aoBrepx);
     aoSetDisplayHooks(&hooks);

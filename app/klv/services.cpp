@@ -20,7 +20,9 @@
 //                           command language; then kv::materials::start
 //                           (colours, hatching, lights: nothing bound yet);
 //                           then kv::view::start (the view core's rows of
-//                           the view commands' table, view/start.h)
+//                           the view commands' table, the group display,
+//                           member references and panel scroll bars,
+//                           view/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -36,9 +38,7 @@
 //                           b1BindCompaction, bindViewCursor (the cursor
 //                           figure and the recorded-view panel, viewbind2.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp),
-//                           bindGroupDisplay (the group display and the
-//                           member references, disp65bind.cpp), bindConversion
+//                           display journal, displaybind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
@@ -153,7 +153,6 @@
 #include "display4bind.h"
 #include "disp68bind.h"
 #include "display3bind.h"
-#include "disp65bind.h"
 #include "disp67bind.h"
 #include "disp67bbind.h"
 #include "displaybind.h"
@@ -1147,7 +1146,6 @@ void bindShell()
     bindModelDisplay2();
     bindModelDisplay3();
     bindModelDisplay4();
-    bindGroupDisplay();
     bindConversion();
     bindViewCommands();
     bindPointInput();

@@ -2,12 +2,15 @@
 // entries of its own table that libraries it links answer.
 #include "view/start.h"
 
+#include "db/fields.h"
 #include "forms/scrolling.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
 #include "view/awmain.h"
 #include "view/background.h"
 #include "view/funcpanel.h"
+#include "view/groupdisp.h"
+#include "view/partial.h"
 #include "view/pickview.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
@@ -124,7 +127,18 @@ void start()
     registerCommand(101, pickWindowCommand);
     registerCommand(116, walkScriptCommand);
 
+    // Groups and the figures their members place are shown member by member.
+    AoDisplayHooks hooks{};
+    aoGetDisplayHooks(&hooks);
+    KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
+    aoSetDisplayHooks(&hooks);
+
     ViewServices view = awViewServices();
+    KV_BIND(view, memberRefs, [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
+        int32_t cursor = 0;
+        a7MemberRefs(member, out, capacity, n, &cursor);
+        *more = cursor != 0 ? 1 : 0;
+    });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {

@@ -7,8 +7,10 @@ namespace kv::view {
 // Registers the view commands the view core carries out beside its own
 // dispatcher: the render settings (5), views by picked points (6, 23, 24),
 // the background panel (16), the function panel (28), the window settings
-// (100), the window pick (101) and the walk-through script (116); binds the
-// screen toolkit's scroll bars of the view panels into its own table.
+// (100), the window pick (101) and the walk-through script (116); installs
+// the group display as the element display's group hook, and binds the
+// figure store's member references and the screen toolkit's scroll bars of
+// the view panels into its own table.
 void start();
 
 }  // namespace kv::view
