@@ -74,71 +74,71 @@
 //                           tool, is a case of shellRunTool
 //  10. kv::figgen::start   the figure command line, its generator slots and
 //                           parameter table and panel (figgen/start.h)
-//  11. bindLayerTable       the layer table of the view commands and its
-//                           tools (layers104bind.cpp)
-//  12. kv::layers::start   the sheet records, the views on sheets with their
+//  11. kv::layers::start   the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, the sheet
 //                           command CWMAIN and the sheet list, the grid-axis
-//                           redraw, the window lights and the layer toolbars
+//                           redraw, the window lights, the layer toolbars
+//                           and the layer table with its command B0MAIN
 //                           (layers/start.h); the edit commands' entries the
-//                           sheets take come with kv::edit::start
-//  13. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           sheets and the layer table take come with
+//                           kv::edit::start
+//  12. bindModelDisplay67   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (disp67bind.cpp)
-//  14. bindDisplay68        the display's pick feed, the edit inputs'
+//  13. bindDisplay68        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (disp68bind.cpp)
-//  15. kv::shape::start    the edit command's curve-editing sub-commands,
+//  14. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  16. bindModelDisplay67b  the pan overlay, elements in a window's view
+//  15. bindModelDisplay67b  the pan overlay, elements in a window's view
 //                           coordinates for the edit inputs and the layer
 //                           class of the conversion (disp67bbind.cpp)
-//  17. bindTidy2            built routines for entries still on their
+//  16. bindTidy2            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (tidybind2.cpp)
-//  18. bindTidy3            the renderer's words of a bound window, frame
+//  17. bindTidy3            the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
-//  19. bindTidy4            the text display's default face in the figure
+//  18. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
-//  20. bindTidy5            the view core's popups, limit box before a
+//  19. bindTidy5            the view core's popups, limit box before a
 //                           lift and overlay marks after a view change; the
 //                           menus' release of their native tables; the
 //                           renderer's mode word (tidybind5.cpp)
-//  21. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//  20. bindViewCommands13   pixel scrolling, the work-plane normal, the
 //                           rotation display's flag and speed setting, the
 //                           window-change hook, the strip mark, the main
 //                           frame's show mode, MDI state and maximising,
 //                           stored part boxes, the undo and redo gestures
 //                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
-//  22. bindLayerPanels      model groups by name, layer samples, the layer
+//  21. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  23. bindImageFiles       the image file's size and picture element for the
+//  22. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  24. bindTidy6            the window layout loader's pending buffer, lent
+//  23. bindTidy6            the window layout loader's pending buffer, lent
 //                           by the shell's settings load (tidybind6.cpp)
-//  25. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  24. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
-//  26. bindMemberPick       the element pick's member-by-member reading of
+//  25. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  27. the start routines of subsystems 32-46 but 35, by number (their
+//  26. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -174,7 +174,6 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
-#include "layers104bind.h"
 #include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
 #include "viewcmdbind.h"
@@ -679,7 +678,6 @@ void start()
     bindLayers();
     kv::edit::start();
     kv::figgen::start();
-    bindLayerTable();
     kv::layers::start();
     bindModelDisplay67();
     bindDisplay68();

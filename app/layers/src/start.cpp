@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "db/coordsys.h"
+#include "db/modelinit.h"
 #include "db/rangeframe.h"
+#include "db/readsettings.h"
 #include "db/services.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "input/services.h"
 #include "layers/current.h"
 #include "layers/gridlights.h"
 #include "layers/lists.h"
@@ -202,7 +206,52 @@ void start()
     KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
     KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
     KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
+    KV_BIND(layers, b0ResetTableScroll, kv::layers::resetTableScroll);
     b0SetLayerServices(&layers);
+
+    // The layer table (sub-window 70), its target window, its input handler
+    // and the layer command B0MAIN in the tables of their callers; the
+    // driver hands B0MAIN the source window and the event of the pick.
+    ShellServices table = shellServices();
+    KV_BIND(table, B0MAIN, [](int32_t* window, int32_t* event) { return B0MAIN(window, event); });
+    KV_BIND(table, b0LayerPanelOpen, [] { return b0LayerTableState()->shown == 1 ? int32_t{1} : int32_t{0}; });
+    KV_BIND(table, b0LayerToolbar, [] { b0LayerToolbar(); });
+    KV_BIND(table, b0LayerTableToolbar, b0LayerTableToolbar);
+    KV_BIND(table, cwSetCurrentSheet, cwSetLayerTableTarget);
+    setShellServices(&table);
+
+    InputServices input = aqInputServices();
+    KV_BIND(input, B0LPNT, [](int32_t* source, int32_t* code, double*) { return B0LPNT(source, code); });
+    KV_BIND(input, b0DispState, [](int32_t window, int32_t key) {
+        int32_t state = 0;
+        b0ElemStateInWin(window, key, &state);
+        return state;
+    });
+    aqSetInputServices(&input);
+
+    FigureServices blank = kv::db::figureServices();
+    KV_BIND(blank, blankLayerTable, [](int32_t) { kv::layers::blankTableFields(); });
+    KV_BIND(blank, setLayerTarget, b0SetTargetMode);
+    kv::db::setFigureServices(&blank);
+
+    ViewServices target = awViewServices();
+    KV_BIND(target, sheetSetCurrent, cwSetLayerTableTarget);
+    KV_BIND(target, sheetFunctionLabel, [](int32_t) { cwShowSheetFunc(); });
+    KV_BIND(target, showCurrentCs, [] {
+        int32_t cs = b0CurGroupCoordSys(0);
+        if (cs == 0) a7GetWorkFrame(&cs);
+        if (cs == 0) return;
+        int32_t previous = 0;
+        a7SwapCoordSystem(cs, &previous);
+        a7SetReadFrame(cs, 0);
+    });
+    KV_BIND(target, awGetScopeAll, [] {
+        int32_t mode = 0;
+        cwTargetModeBase(&mode);
+        return mode;
+    });
+    KV_BIND(target, dropLayerTarget, cwDropLayerTableTarget);
+    awSetViewServices(&target);
 }
 
 }  // namespace kv::layers
