@@ -92,53 +92,50 @@
 //  14. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  15. bindModelDisplay67b  the pan overlay, elements in a window's view
-//                           coordinates for the edit inputs and the layer
-//                           class of the conversion (disp67bbind.cpp)
-//  16. bindTidy2            built routines for entries still on their
+//  15. bindTidy2            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (tidybind2.cpp)
-//  17. bindTidy3            the renderer's words of a bound window, frame
+//  16. bindTidy3            the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
-//  18. bindTidy4            the text display's default face in the figure
+//  17. bindTidy4            the text display's default face in the figure
 //                           settings' table (tidybind4.cpp)
-//  19. bindTidy5            the view core's popups, limit box before a
+//  18. bindTidy5            the view core's popups, limit box before a
 //                           lift and overlay marks after a view change; the
 //                           menus' release of their native tables; the
 //                           renderer's mode word (tidybind5.cpp)
-//  20. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//  19. bindViewCommands13   pixel scrolling, the work-plane normal, the
 //                           rotation display's flag and speed setting, the
 //                           window-change hook, the strip mark, the main
 //                           frame's show mode, MDI state and maximising,
 //                           stored part boxes, the undo and redo gestures
 //                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
-//  21. bindLayerPanels      model groups by name, layer samples, the layer
+//  20. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  22. bindImageFiles       the image file's size and picture element for the
+//  21. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  23. bindTidy6            the window layout loader's pending buffer, lent
+//  22. bindTidy6            the window layout loader's pending buffer, lent
 //                           by the shell's settings load (tidybind6.cpp)
-//  24. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  23. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
-//  25. bindMemberPick       the element pick's member-by-member reading of
+//  24. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  26. the start routines of subsystems 32-46 but 35, by number (their
+//  25. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -154,7 +151,6 @@
 #include "disp68bind.h"
 #include "display3bind.h"
 #include "disp67bind.h"
-#include "disp67bbind.h"
 #include "displaybind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
@@ -682,7 +678,6 @@ void start()
     bindModelDisplay67();
     bindDisplay68();
     kv::shape::start();
-    bindModelDisplay67b();
     bindTidy2();
     bindTidy3();
     bindTidy4();

@@ -17,6 +17,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
 #include "view/services.h"
+#include "view/viewgeom.h"
 #include "layers/sheetview.h"
 #include "layers/sheet.h"
 #include "edit/windows.h"
@@ -254,6 +255,12 @@ void start()
     // The layer display's deferred redraw.
     KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
     awSetViewServices(&view);
+
+    // Elements in a window's view coordinates: the display's own projection
+    // takes over from the expansion the direct generators bound.
+    EditInputServices projection = b0EditInputServices();
+    KV_BIND(projection, aozdpxSame, aozdpxSame);
+    b0SetEditInputServices(&projection);
 
     TransformApi transform = kv::transform::api();
     KV_BIND(transform, bqStructList, bqClassWalk);

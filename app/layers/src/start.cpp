@@ -251,6 +251,8 @@ void start()
         return mode;
     });
     KV_BIND(target, dropLayerTarget, cwDropLayerTableTarget);
+    // The layer class of the display conversion.
+    KV_BIND(target, layerClass, b0LayerClass);
     awSetViewServices(&target);
 }
 
