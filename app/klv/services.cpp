@@ -21,8 +21,11 @@
 //                           (colours, hatching, lights: nothing bound yet);
 //                           then kv::view::start (the view core's rows of
 //                           the view commands' table, the group display,
-//                           member references and panel scroll bars,
-//                           view/start.h)
+//                           member references, panel fields and scroll
+//                           bars, view/start.h) and kv::input::start (the
+//                           rubber band, height state, input options and
+//                           guide panel in the view core's table,
+//                           input/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -60,7 +63,9 @@
 //                           lines, view102bind.cpp), bindView99 (border
 //                           drags, free windows following a resize, the
 //                           function panel, synonym deletion and AWMAIN,
-//                           view99bind.cpp)
+//                           view99bind.cpp), bindViewShell (the view core
+//                           and the shell into each other's tables,
+//                           viewshell.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
 //                           mode (figsetbind.cpp)
@@ -178,7 +183,7 @@
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
 #include "viewcmdbind9.h"
-#include "viewcmdbind11.h"
+#include "viewshell.h"
 #include "viewcmdbind12.h"
 #include "viewcmdbind10.h"
 #include "view102bind.h"
@@ -191,6 +196,7 @@
 #include "figgen/start.h"
 #include "layers/start.h"
 #include "view/start.h"
+#include "input/start.h"
 #include "shape/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
@@ -668,6 +674,7 @@ void start()
     azmInstallHostReporter();
     kv::materials::start();
     kv::view::start();
+    kv::input::start();
     bindServices();
     bindShell();
     bindFigureSettings();
@@ -1149,7 +1156,7 @@ void bindShell()
     bindViewCommands7();
     bindViewCommands8();
     bindViewCommands9();
-    bindViewCommands11();
+    bindViewShell();
     bindViewCommands12();
     bindViewCommands10();
     bindView102();

@@ -3,6 +3,7 @@
 #include "view/start.h"
 
 #include "db/fields.h"
+#include "forms/events.h"
 #include "forms/scrolling.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
@@ -12,6 +13,7 @@
 #include "view/groupdisp.h"
 #include "view/partial.h"
 #include "view/pickview.h"
+#include "view/planeinput.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
 #include "view/services.h"
@@ -138,6 +140,21 @@ void start()
         int32_t cursor = 0;
         a7MemberRefs(member, out, capacity, n, &cursor);
         *more = cursor != 0 ? 1 : 0;
+    });
+    // The edit fields of the panels (the eye-height box).
+    KV_BIND(view, fieldText,
+            [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
+                bxGetControlText(sub, pane, field, out, capacity, length);
+            });
+    KV_BIND(view, setFieldText, [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
+        bxSetFieldText(sub, pane, field, text, length, length);
+    });
+    KV_BIND(view, selectFieldText,
+            [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); });
+    KV_BIND(view, swapForceProject, [](int32_t on) {
+        int32_t previous = 0;
+        bwSwapForceProject(on, &previous);
+        return previous;
     });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,

@@ -9,8 +9,9 @@ namespace kv::view {
 // the background panel (16), the function panel (28), the window settings
 // (100), the window pick (101) and the walk-through script (116); installs
 // the group display as the element display's group hook, and binds the
-// figure store's member references and the screen toolkit's scroll bars of
-// the view panels into its own table.
+// figure store's member references, the screen toolkit's edit fields and
+// scroll bars of the view panels and the forced projection into its own
+// table.
 void start();
 
 }  // namespace kv::view
