@@ -185,7 +185,6 @@
 #include "viewcmdbind9.h"
 #include "viewshell.h"
 #include "viewcmdbind12.h"
-#include "viewcmdbind10.h"
 #include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
@@ -1158,7 +1157,6 @@ void bindShell()
     bindViewCommands9();
     bindViewShell();
     bindViewCommands12();
-    bindViewCommands10();
     bindView102();
     bindView99();
 }

@@ -4,6 +4,7 @@
 
 #include "db/fields.h"
 #include "forms/events.h"
+#include "forms/opening.h"
 #include "forms/scrolling.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
@@ -22,6 +23,7 @@
 #include "view/viewcmd.h"
 #include "view/walkpanel.h"
 #include "view/windialog.h"
+#include "window/modal.h"
 
 namespace kv::view {
 
@@ -155,6 +157,34 @@ void start()
         int32_t previous = 0;
         bwSwapForceProject(on, &previous);
         return previous;
+    });
+    // The message box and the panels' single-line edits, their focus, the
+    // pointer's place and the panels' places.
+    KV_BIND(view, askBox, [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
+        int32_t answer = kNoBoxAnswer;
+        myMessageBox(text, length, icon, buttons, 1, &answer);
+        return answer;
+    });
+    KV_BIND(view, editSetText, [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
+        bxSetFieldText(sub, pane, 1, text, length, limit);
+    });
+    KV_BIND(view, editGetText, [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        bxGetControlText(sub, pane, 1, out, capacity, length);
+        return 0;
+    });
+    KV_BIND(view, editSelect, [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); });
+    KV_BIND(view, editFocusPane, [](int32_t sub) -> int32_t {
+        int32_t n = 0, p = 0, f = 0;
+        bxFocusField(&n, &p, &f);
+        return n == sub ? p : 0;
+    });
+    KV_BIND(view, mouseEventPos, [](int32_t* sub, int32_t* x, int32_t* y) {
+        int32_t pane = 0;
+        bxEventPos(sub, &pane, x, y);
+    });
+    KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
+        int32_t width = 0, height = 0;
+        bxWindowRect(sub, x, y, &width, &height);
     });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,

@@ -4,8 +4,8 @@
 
 namespace kv::input {
 
-// Binds the rubber band, the height state, the input options and the guide
-// panel's close into the view core's table.
+// Binds the rubber band, the height state, the input options, the guide
+// panel's close and the input aids' erasers into the view core's table.
 void start();
 
 }  // namespace kv::input
