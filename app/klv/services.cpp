@@ -57,10 +57,7 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs,
-//                           viewcmdbind9.cpp), bindView102 (the
-//                           window and drawing-scale dialogs, the key-in
-//                           table, work planes by dialog, faces and guide
-//                           lines, view102bind.cpp), bindView99 (border
+//                           viewcmdbind9.cpp), bindView99 (border
 //                           drags, free windows following a resize, the
 //                           function panel, synonym deletion and AWMAIN,
 //                           view99bind.cpp), bindViewShell (the view core
@@ -185,7 +182,6 @@
 #include "viewcmdbind9.h"
 #include "viewshell.h"
 #include "viewcmdbind12.h"
-#include "view102bind.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -1157,7 +1153,6 @@ void bindShell()
     bindViewCommands9();
     bindViewShell();
     bindViewCommands12();
-    bindView102();
     bindView99();
 }
 

@@ -5,6 +5,7 @@
 #include "hlwaz/latebound.h"
 #include "input/services.h"
 #include "shell/services.h"
+#include "view/inputpanels.h"
 #include "view/planeinput.h"
 
 namespace klvstart {
@@ -12,6 +13,9 @@ namespace klvstart {
 void bindViewShell()
 {
     ShellServices shell = shellServices();
+    // The key-in table and the temporary lines of the work-plane input.
+    KV_BIND(shell, bwOpenCoordPanel, [] { bwKeyinTableOpen(); });
+    KV_BIND(shell, bwGetTempLinePoints, bwGetTempLinePoints);
     KV_BIND(shell, bwGetInputOption, [](int32_t option) {
         int32_t value = 0;
         bwGetInputOption(option, &value);

@@ -4,8 +4,8 @@
 
 namespace klvstart {
 
-// The view core's input options in the shell's table, and through it in the
-// point input's.
+// The view core's key-in table, temporary lines and input options in the
+// shell's table (the options through it in the point input's).
 void bindViewShell();
 
 }  // namespace klvstart

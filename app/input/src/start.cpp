@@ -3,12 +3,17 @@
 #include "input/start.h"
 
 #include "hlwaz/latebound.h"
+#include "input/coordbar.h"
+#include "input/coordkeyin.h"
 #include "input/driver.h"
 #include "input/feedback.h"
 #include "input/guides.h"
 #include "input/height.h"
 #include "input/keypad.h"
 #include "input/services.h"
+#include "input/snaprecord.h"
+#include "view/inputpanels.h"
+#include "view/planeinput.h"
 #include "view/services.h"
 
 namespace kv::input {
@@ -43,7 +48,32 @@ void start()
     KV_BIND(view, inputOption, aqGetInputOption);
     KV_BIND(view, guidePanelClose, aqKeypadClose);
     KV_BIND(view, aqClearAux, clearAux);
+    // The key-in table, the snap buffer's stream, the work plane's height
+    // adjustment and the coordinate toolbar.
+    KV_BIND(view, keyinTableClose, aqKeyInTableClose);
+    KV_BIND(view, snapStream, [](const double** words, int32_t* length) {
+        const SnapStream* b = aqSnapBuffer();
+        *words = b ? b->words : nullptr;
+        *length = b && b->words ? b->length : 0;
+    });
+    KV_BIND(view, planeAdjust, aqPlaneAdjust);
+    KV_BIND(view, coordToolbarShow, aqCoordToolbar);
+    KV_BIND(view, coordToolbarHide, aqCoordToolbarHide);
+    KV_BIND(view, coordMarkErase, aqOriginMarkErase);
     awSetViewServices(&view);
+
+    InputServices input = aqInputServices();
+    // The key-in table's switch is the point input's read-out mode: the
+    // table (1), none (0), the status bar while the table is not defined (-1).
+    KV_BIND(input, keyInTableMode, [] { return bwKeyinTableShown; });
+    KV_BIND(input, setKeyInTableMode, [](int32_t mode) { bwKeyinTableShown = mode; });
+    KV_BIND(input, bwGetGuideTrack, [] {
+        int32_t value = 0;
+        bwGetGuideTrack(&value);
+        return value;
+    });
+    KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
+    aqSetInputServices(&input);
 }
 
 }  // namespace kv::input

@@ -253,6 +253,8 @@ void start()
     KV_BIND(target, dropLayerTarget, cwDropLayerTableTarget);
     // The layer class of the display conversion.
     KV_BIND(target, layerClass, b0LayerClass);
+    // A sheet's drawing scale from the drawing-scale dialog.
+    KV_BIND(target, cwSetSheetDrawScale, cwSetSheetDrawScale);
     awSetViewServices(&target);
 }
 

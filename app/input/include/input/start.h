@@ -5,7 +5,9 @@
 namespace kv::input {
 
 // Binds the rubber band, the height state, the input options, the guide
-// panel's close and the input aids' erasers into the view core's table.
+// panel's close, the input aids' erasers, the key-in table, the snap stream
+// and the coordinate toolbar into the view core's table, and the view
+// core's key-in table switch and guide track into its own.
 void start();
 
 }  // namespace kv::input
