@@ -57,10 +57,7 @@
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
 //                           bindViewCommands9 (walk-throughs,
-//                           viewcmdbind9.cpp), bindView99 (border
-//                           drags, free windows following a resize, the
-//                           function panel, synonym deletion and AWMAIN,
-//                           view99bind.cpp), bindViewShell (the view core
+//                           viewcmdbind9.cpp), bindViewShell (the view core
 //                           and the shell into each other's tables,
 //                           viewshell.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
@@ -164,7 +161,6 @@
 #include "movepanelbind.h"
 #include "imagefilebind.h"
 #include "memberpickbind.h"
-#include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
 #include "solidgenbind.h"
@@ -1153,7 +1149,6 @@ void bindShell()
     bindViewCommands9();
     bindViewShell();
     bindViewCommands12();
-    bindView99();
 }
 
 }  // namespace klvstart

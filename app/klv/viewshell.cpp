@@ -3,19 +3,63 @@
 #include "viewshell.h"
 
 #include "hlwaz/latebound.h"
+#include "shell/driver.h"
+#include "shell/hooks.h"
 #include "input/services.h"
 #include "shell/services.h"
 #include "view/inputpanels.h"
 #include "view/planeinput.h"
+#include "view/services.h"
+#include "view/sessionrec.h"
+#include "view/table.h"
+#include "view/tiling.h"
 
 namespace klvstart {
 
+namespace {
+
+// awNoJournal as the shell switches it around a restore: off keeps what it
+// was, on gives that back.
+int32_t gJournalHeld = 0;
+
+}  // namespace
+
 void bindViewShell()
 {
+    // The shell's hooks around a resize and a window's close, its menu input
+    // mode, key-in line and end of input for the view key-in loop AWMAIN.
+    ViewServices view = awViewServices();
+    KV_BIND(view, masterResizeHook, [](int32_t event) { hook_MasterResize(event); });
+    KV_BIND(view, closeAfterHook, [](int32_t n) { hook_Window_Close_After(n); });
+    KV_BIND(view, menuInputMode, b1MenuMode);
+    KV_BIND(view, toggleMenuInputMode, b1ToggleMenuMode);
+    KV_BIND(view, keyinLine,
+            [](const char* title, const char* prompt, char* buffer, int32_t capacity, int32_t* length) -> int32_t {
+                return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
+            });
+    KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
+    awSetViewServices(&view);
+
     ShellServices shell = shellServices();
     // The key-in table and the temporary lines of the work-plane input.
     KV_BIND(shell, bwOpenCoordPanel, [] { bwKeyinTableOpen(); });
     KV_BIND(shell, bwGetTempLinePoints, bwGetTempLinePoints);
+    // The tiling's refit and the main frame's resize; the window journal
+    // held around a restore.
+    KV_BIND(shell, awRefitLayout, []() -> int32_t {
+        int32_t window = 0, event = -1;
+        awRefitFrameToLayout(&window, &event);
+        return event;
+    });
+    KV_BIND(shell, awMainFrameEvent, [](int32_t event) { awMainFrameResized(151, &event); });
+    KV_BIND(shell, awWindowJournal, [](int32_t on) {
+        if (on == 0) {
+            gJournalHeld = winJournalSuspend;
+            winJournalSuspend = 1;
+        } else {
+            winJournalSuspend = gJournalHeld;
+        }
+    });
     KV_BIND(shell, bwGetInputOption, [](int32_t option) {
         int32_t value = 0;
         bwGetInputOption(option, &value);

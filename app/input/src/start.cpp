@@ -2,6 +2,11 @@
 // table.
 #include "input/start.h"
 
+#include <algorithm>
+
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/painting.h"
 #include "hlwaz/latebound.h"
 #include "input/coordbar.h"
 #include "input/coordkeyin.h"
@@ -12,7 +17,9 @@
 #include "input/keypad.h"
 #include "input/services.h"
 #include "input/snaprecord.h"
+#include "input/snapsearch.h"
 #include "view/inputpanels.h"
+#include "view/inputsettings.h"
 #include "view/planeinput.h"
 #include "view/services.h"
 
@@ -28,6 +35,32 @@ void clearAux(int32_t kind, int32_t slot)
                                           aqGuideEraseTangents, aqGuideEraseLength, aqGuideEraseParallel,
                                           aqGuideEraseAngle,    aqGuideEraseDivide};
     if (kind >= 0 && kind < 8) erasers[kind](slot, nullptr, nullptr);
+}
+
+// The erasers of the seven input aids (registry kinds 1..7).
+void removeInputAid(int32_t kind, int32_t slot)
+{
+    using Eraser = void (*)(int32_t, int32_t*, int32_t*);
+    static constexpr Eraser kErasers[7] = {aqGuideEraseHV1,    aqGuideEraseHV2,      aqGuideEraseTangents,
+                                           aqGuideEraseLength, aqGuideEraseParallel, aqGuideEraseAngle,
+                                           aqGuideEraseDivide};
+    if (kind < 0 || kind >= 7 || slot < 0 || slot > 1) return;
+    int32_t keys[kGuideCapacity] = {}, count = 0;
+    kErasers[kind](slot + 1, keys, &count);
+}
+
+// The coordinate toolbar's mode cell (0), axis labels (1..3) and values (4..6).
+void coordToolbarCell(int32_t cell, const char* text, int32_t length)
+{
+    const int32_t w = aqCoordToolbarWindow();
+    if (cell == 0) {
+        aqCoordKeyIn().toolbarRelative = bwCoordRelative != 0 ? 1 : 0;
+        bxCellTextBoxed(w, 1, CoordBarField::Relative, 1, 1, 1, text, length, 1, 4, 3, 1);
+    } else if (cell >= 1 && cell <= 3) {
+        bxCellText(w, 1, CoordBarField::Label, cell, 1, 1, text, length, 1);
+    } else if (cell >= 4 && cell <= 6) {
+        bxSetFieldText(w, cell - 2, 1, text, length, std::max(length, 10));
+    }
 }
 
 }  // namespace
@@ -60,6 +93,16 @@ void start()
     KV_BIND(view, coordToolbarShow, aqCoordToolbar);
     KV_BIND(view, coordToolbarHide, aqCoordToolbarHide);
     KV_BIND(view, coordMarkErase, aqOriginMarkErase);
+    // The six snap-kind switches, the input aids and the toolbar's cells.
+    KV_BIND(view, inputSwitches, [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); });
+    KV_BIND(view, removeInputAid, removeInputAid);
+    KV_BIND(view, inputAidFlags, [](int32_t* flags) {
+        const GuideRefSlots& slots = aqGuideRefSlots();
+        flags[0] = slots.key[0] != 0 ? 1 : 0;
+        flags[1] = slots.key[1] != 0 ? 1 : 0;
+    });
+    KV_BIND(view, clearInputAidFlags, [] { aqGuideRefSlots() = GuideRefSlots{}; });
+    KV_BIND(view, coordToolbarCell, coordToolbarCell);
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();

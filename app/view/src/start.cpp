@@ -17,6 +17,8 @@
 #include "view/planeinput.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
+#include "view/sessionrec.h"
+#include "view/tiling.h"
 #include "view/services.h"
 #include "view/strip2.h"
 #include "view/table.h"
@@ -186,6 +188,9 @@ void start()
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
     });
+    // Synonym deletion and the display side of a window's deletion.
+    KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
+    KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
