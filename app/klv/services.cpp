@@ -56,8 +56,7 @@
 //                           planes, the work-plane and origin panels,
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
-//                           bindViewCommands9 (walk-throughs,
-//                           viewcmdbind9.cpp), bindViewShell (the view core
+//                           bindViewShell (the view core
 //                           and the shell into each other's tables,
 //                           viewshell.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
@@ -175,7 +174,6 @@
 #include "viewcmdbind6.h"
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
-#include "viewcmdbind9.h"
 #include "viewshell.h"
 #include "viewcmdbind12.h"
 #include "viewbind.h"
@@ -1146,7 +1144,6 @@ void bindShell()
     bindViewCommands6();
     bindViewCommands7();
     bindViewCommands8();
-    bindViewCommands9();
     bindViewShell();
     bindViewCommands12();
 }

@@ -2,7 +2,11 @@
 // provides the other calls, and neither links the other.
 #include "viewshell.h"
 
+#include <cstring>
+
 #include "hlwaz/latebound.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "input/services.h"
@@ -38,6 +42,22 @@ void bindViewShell()
                 return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
             });
     KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
+    // The walk-through panel's file dialogs (kind 13) and configuration.
+    KV_BIND(view, walkFileDialog,
+            [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,
+               int32_t* length) -> int32_t {
+                return save ? saveFileDialogDefault(13, 0, folder, initial, path, capacity, length)
+                            : openFileDialogDefault(13, 0, folder, path, capacity, length);
+            });
+    KV_BIND(view, configValue, [](const char* key, char* out, int32_t capacity) -> int32_t {
+        int32_t length = 0;
+        if (capacity < 2 ||
+            system_file_path(key, static_cast<int32_t>(std::strlen(key)), out, capacity - 1, &length) != 0 ||
+            length <= 0)
+            return 1;
+        out[length] = '\0';
+        return 0;
+    });
     awSetViewServices(&view);
 
     ShellServices shell = shellServices();

@@ -4,10 +4,14 @@
 
 #include "db/fields.h"
 #include "forms/events.h"
+#include "forms/painting.h"
+#include "forms/scrolling.h"
 #include "forms/opening.h"
 #include "forms/scrolling.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
+#include "kvui/winconst.h"
+#include "kvui/window.h"
 #include "view/awmain.h"
 #include "view/background.h"
 #include "view/funcpanel.h"
@@ -25,7 +29,9 @@
 #include "view/viewcmd.h"
 #include "view/walkpanel.h"
 #include "view/windialog.h"
+#include "window/events.h"
 #include "window/modal.h"
+#include "window/winops.h"
 
 namespace kv::view {
 
@@ -119,6 +125,52 @@ int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, dou
     return 0;
 }
 
+// The walk-through panel (sub-window 207).
+constexpr int32_t kWalkPanel = 207;
+
+// Waits, then takes one pending left press: 1 when it lay on "XSTOP".
+int32_t pause(int32_t milliseconds)
+{
+    if (milliseconds > 0) ajwSleep(milliseconds);
+    myFlushButtonUp(0, 0);
+    kvui::Msg msg;
+    if (!kvui::peekMessage(&msg, nullptr, kvui::WM_LBUTTONDOWN, kvui::WM_LBUTTONDOWN, kvui::PM_REMOVE)) return 0;
+    const auto x = static_cast<int16_t>(msg.lParam & 0xffff), y = static_cast<int16_t>((msg.lParam >> 16) & 0xffff);
+    int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
+    bxPointToCell(msg.hwnd, x, y, &n, &p, &f, &row, &column);
+    return n == kWalkPanel && p == 1 && f == 1 && row == 1 && column == 4 ? 1 : 0;
+}
+
+// The walk-through panel on the screen toolkit and the window layer's queue.
+void bindWalkPanel(ViewServices& view)
+{
+    KV_BIND(view, walkPanelOpen, [](int32_t x, int32_t y) -> int32_t {
+        bxMoveWindow(kWalkPanel, x, y);
+        return bxhopn(kWalkPanel, 0) != 0 ? 1 : 0;
+    });
+    KV_BIND(view, walkPaneOpen,
+            [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kWalkPanel, pane) != 0 ? 1 : 0; });
+    KV_BIND(view, walkPaneClose, [](int32_t pane) { bxscls(kWalkPanel, pane); });
+    KV_BIND(view, walkSlider, [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanel, 2, record); });
+    KV_BIND(view, walkSliderTrack, [](int32_t field, int32_t event, int32_t* record) {
+        return bxDrawnBarTrackH(kWalkPanel, 2, field, event, record);
+    });
+    KV_BIND(view, walkSetText, [](int32_t pane, const char* text, int32_t length, int32_t limit) {
+        bxSetFieldText(kWalkPanel, pane, 1, text, length, limit);
+    });
+    KV_BIND(view, walkGetText, [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        bxGetControlText(kWalkPanel, pane, 1, out, capacity, length);
+        return 0;
+    });
+    KV_BIND(view, walkFocus, [](int32_t pane) { bxFocusControl(kWalkPanel, pane, 1, 1); });
+    KV_BIND(view, walkFocusPane, []() -> int32_t {
+        int32_t n = 0, p = 0, f = 0;
+        bxFocusField(&n, &p, &f);
+        return n == kWalkPanel ? p : 0;
+    });
+    KV_BIND(view, walkPause, pause);
+}
+
 }  // namespace
 
 void start()
@@ -191,6 +243,7 @@ void start()
     // Synonym deletion and the display side of a window's deletion.
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
+    bindWalkPanel(view);
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {

@@ -10,9 +10,9 @@
 #include "view/start.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
-#include "viewcmdbind9.h"
+#include "viewshell.h"
 
-namespace viewcmdbind9_test {
+namespace walkthroughs_test {
 
 int32_t gForwarded = 0;
 
@@ -26,12 +26,12 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
         return 0;
     };
     awSetViewServices(&before);
-    klvstart::bindViewCommands9();
     kv::view::start();
+    klvstart::bindViewShell();
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose",
-                              "walkSlider", "walkSliderTrack", "walkSliderStop", "walkSetText", "walkGetText",
-                              "walkFocus", "walkFocusPane", "walkPause"})
+    for (const char* bound :
+         {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose", "walkSlider",
+          "walkSliderTrack", "walkSliderStop", "walkSetText", "walkGetText", "walkFocus", "walkFocusPane", "walkPause"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
 
     // Other commands go on to the view commands' entry; 116 without a
@@ -48,4 +48,4 @@ TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
     awSetViewServices(nullptr);
 }
 
-}  // namespace viewcmdbind9_test
+}  // namespace walkthroughs_test
