@@ -175,7 +175,6 @@
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
 #include "viewshell.h"
-#include "viewcmdbind12.h"
 #include "viewbind.h"
 #include "viewbind2.h"
 #include "viewmenus.h"
@@ -1145,7 +1144,6 @@ void bindShell()
     bindViewCommands7();
     bindViewCommands8();
     bindViewShell();
-    bindViewCommands12();
 }
 
 }  // namespace klvstart

@@ -42,6 +42,13 @@ void bindViewShell()
                 return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
             });
     KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
+    // The background's image file dialog and its configuration key.
+    KV_BIND(view, imageFileDialog, [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
+        return openFileDialogDefault(20, 0, folder, path, capacity, length);
+    });
+    KV_BIND(view, setConfigValue, [](const char* key, const char* value, int32_t length) -> int32_t {
+        return b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, length);
+    });
     // The walk-through panel's file dialogs (kind 13) and configuration.
     KV_BIND(view, walkFileDialog,
             [](int32_t save, const char* folder, const char* initial, char* path, int32_t capacity,

@@ -2,18 +2,26 @@
 // entries of its own table that libraries it links answer.
 #include "view/start.h"
 
+#include <cstring>
+
 #include "db/fields.h"
+#include "forms/defining.h"
 #include "forms/events.h"
+#include "forms/imageread.h"
+#include "forms/imagewrite.h"
+#include "forms/lists.h"
+#include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
-#include "forms/opening.h"
-#include "forms/scrolling.h"
+#include "forms/services.h"
+#include "graphics/services.h"
 #include "hlwaz/latebound.h"
 #include "internal.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/awmain.h"
 #include "view/background.h"
+#include "view/clones.h"
 #include "view/funcpanel.h"
 #include "view/groupdisp.h"
 #include "view/partial.h"
@@ -21,15 +29,17 @@
 #include "view/planeinput.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
-#include "view/sessionrec.h"
-#include "view/tiling.h"
 #include "view/services.h"
+#include "view/sessionrec.h"
 #include "view/strip2.h"
 #include "view/table.h"
+#include "view/tiling.h"
 #include "view/viewcmd.h"
 #include "view/walkpanel.h"
 #include "view/windialog.h"
+#include "window/controls.h"
 #include "window/events.h"
+#include "window/glservices.h"
 #include "window/modal.h"
 #include "window/winops.h"
 
@@ -123,6 +133,13 @@ int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, dou
     if (source) *source = s;
     if (event) *event = e;
     return 0;
+}
+
+kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
+{
+    kvui::Hwnd handle = nullptr;
+    bxControlHandle(sub, pane, field, &handle);
+    return handle;
 }
 
 // The walk-through panel (sub-window 207).
@@ -244,6 +261,39 @@ void start()
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
     bindWalkPanel(view);
+    // The rendering settings' dialog: the toolkit's check boxes, controls
+    // and sub-window placement.
+    KV_BIND(view, panelDefine, bxDefineWindow);
+    KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
+        if (kvui::Hwnd box = control(sub, pane, field)) {
+            mySetWindowText(box, caption);
+            myButtonSetCheck(box, checked != 0 ? 1 : 0);
+        }
+    });
+    KV_BIND(view, checkBoxGet, [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
+        int32_t checked = 0;
+        if (kvui::Hwnd box = control(sub, pane, field)) myButtonGetCheck(box, &checked);
+        return checked != 0 ? 1 : 0;
+    });
+    KV_BIND(view, eventControl, [](int32_t* sub, int32_t* pane, int32_t* field) {
+        kvui::Hwnd handle = nullptr;
+        myEventControl(&handle);
+        *sub = *pane = *field = 0;
+        if (handle) bxFindControl(handle, sub, pane, field);
+    });
+    // Window backgrounds: image files through the toolkit's reader (BMP),
+    // built on resize and restore, their pictures uploaded as textures.
+    KV_BIND(view, biImageInfo,
+            [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
+                -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
+    KV_BIND(view, biReadImage, biReadImage);
+    // Window clones: the offscreen switch read by the core's set-up, the
+    // grid, the pixel-format choice and the toolkit; pictures saved by the
+    // toolkit's writer.
+    KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
+    KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
+    KV_BIND(view, bifsav, bifsav);
+
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
@@ -251,6 +301,16 @@ void start()
                 bxSetScrollBar(sub, pane, field, record);
             });
     awSetViewServices(&view);
+    GlServices gl = ajwGlServices();
+    KV_BIND(gl, viewCopy, awGetOffscreenOutput);
+    ajwSetGlServices(&gl);
+    FormsServices forms = bxFormsServices();
+    KV_BIND(forms, viewCopying, awGetOffscreenOutput);
+    bxSetFormsServices(&forms);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, drawFigureBufferStub, awUploadImageTexture);
+    setGraphicsServices(&graphics);
 }
 
 }  // namespace kv::view

@@ -10,8 +10,10 @@ namespace kv::view {
 // (100), the window pick (101) and the walk-through script (116); installs
 // the group display as the element display's group hook, and binds the
 // figure store's member references, the screen toolkit's edit fields and
-// scroll bars of the view panels and the forced projection into its own
-// table.
+// scroll bars of the view panels, the forced projection, the walk-through
+// panel, the rendering settings' dialog, the backgrounds' image files and the
+// clones' offscreen switch into its own table, and the offscreen switch and
+// texture upload into the window layer's, toolkit's and graphics' tables.
 void start();
 
 }  // namespace kv::view

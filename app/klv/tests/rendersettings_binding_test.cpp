@@ -13,7 +13,6 @@
 #include "view/start.h"
 #include "view/table.h"
 #include "view/viewcmd.h"
-#include "viewcmdbind12.h"
 
 namespace {
 
@@ -24,11 +23,10 @@ bool onDefault(const std::vector<std::string>& names, const std::string& name)
 
 TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
 {
-    klvstart::bindViewCommands12();
     kv::view::start();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures", "awcbak",
-                             "biImageInfo", "biReadImage"})
+    for (const char* name : {"panelDefine", "checkBoxSet", "checkBoxGet", "eventControl", "awReloadViewFigures",
+                             "awcbak", "biImageInfo", "biReadImage"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     for (const char* name : {"bhGetShadowOffset", "bhSetShadowOffset"}) EXPECT_TRUE(onDefault(view, name)) << name;
     EXPECT_EQ(awViewServices().bhGetShadowOffset(), 5.0);
