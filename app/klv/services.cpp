@@ -51,8 +51,7 @@
 //                           movement panel's edits, movepanelbind.cpp),
 //                           bindViewCommands5 (window
 //                           layouts, numbers and strips, viewcmdbind5.cpp),
-//                           bindViewCommands6 (limit boxes and clips,
-//                           viewcmdbind6.cpp), bindViewCommands7 (named
+//                           bindViewCommands7 (named
 //                           planes, the work-plane and origin panels,
 //                           viewcmdbind7.cpp), bindViewCommands8 (session
 //                           records and accessors, viewcmdbind8.cpp),
@@ -171,7 +170,6 @@
 #include "viewcmdbind14.h"
 #include "viewcmdbind.h"
 #include "viewcmdbind5.h"
-#include "viewcmdbind6.h"
 #include "viewcmdbind7.h"
 #include "viewcmdbind8.h"
 #include "viewshell.h"
@@ -1140,7 +1138,6 @@ void bindShell()
     bindTidy();
     bindMovePanel();
     bindViewCommands5();
-    bindViewCommands6();
     bindViewCommands7();
     bindViewCommands8();
     bindViewShell();

@@ -12,6 +12,7 @@
 #include "input/services.h"
 #include "shell/services.h"
 #include "view/inputpanels.h"
+#include "view/limits.h"
 #include "view/planeinput.h"
 #include "view/services.h"
 #include "view/sessionrec.h"
@@ -71,6 +72,8 @@ void bindViewShell()
     // The key-in table and the temporary lines of the work-plane input.
     KV_BIND(shell, bwOpenCoordPanel, [] { bwKeyinTableOpen(); });
     KV_BIND(shell, bwGetTempLinePoints, bwGetTempLinePoints);
+    // Saved boxes come back without a redraw: the window is being rebuilt.
+    KV_BIND(shell, awAddLimitBox, [](int32_t, int32_t n, const int32_t* box) { awAddLimitBox(1, n, box); });
     // The tiling's refit and the main frame's resize; the window journal
     // held around a restore.
     KV_BIND(shell, awRefitLayout, []() -> int32_t {

@@ -4,11 +4,12 @@
 
 namespace klvstart {
 
-// The shell's hooks, menu input mode, key-in line and the walk-through's
-// file dialogs and configuration, the background's image file dialog and
-// configuration key in the view core's table; the view core's key-in table, temporary lines, input
-// options, layout refit, main-frame resize and window journal in the shell's (the options through it in the point
-// input's).
+// The shell's hooks, menu input mode, key-in line, the walk-through's file
+// dialogs and configuration, and the background's image file dialog and
+// configuration key in the view core's table; the view core's key-in table,
+// temporary lines, input options, saved limit boxes, layout refit,
+// main-frame resize and window journal in the shell's (the options through
+// it in the point input's).
 void bindViewShell();
 
 }  // namespace klvstart

@@ -24,6 +24,7 @@
 #include "view/clones.h"
 #include "view/funcpanel.h"
 #include "view/groupdisp.h"
+#include "view/limits.h"
 #include "view/partial.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
@@ -294,6 +295,13 @@ void start()
     KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
     KV_BIND(view, bifsav, bifsav);
 
+    // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
+    // layout's refit.
+    KV_BIND(view, awAddLimitBox, awAddLimitBox);
+    KV_BIND(view, awdboxx, awdboxx);
+    KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
+    KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
+    KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
