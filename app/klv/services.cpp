@@ -19,7 +19,10 @@
 //   4. azmInstallHostReporter    the catalogue's error reporter of the
 //                           command language; then kv::materials::start
 //                           (colours, hatching, lights: nothing bound yet);
-//                           then kv::view::start (the view core's rows of
+//                           then kv::shell::start (the menus' native
+//                           tables' release and the layout loader's buffer
+//                           in the shell's table, shell/start.h),
+//                           kv::view::start (the view core's rows of
 //                           the view commands' table, the group display,
 //                           member references, panel fields and scroll
 //                           bars, view/start.h) and kv::input::start (the
@@ -60,7 +63,9 @@
 //                           viewshell.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
-//                           mode (figsetbind.cpp)
+//                           mode (figsetbind.cpp); then kv::figset::start
+//                           (the text display's default face and the
+//                           renderer's mode word, figset/start.h)
 //   8. bindLayers           the layer model's entries of the figure store and
 //                           the shell (layersbind.cpp)
 //   9. kv::edit::start     the edit commands' change notices and redraw
@@ -101,38 +106,30 @@
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
-//  17. bindTidy4            the text display's default face in the figure
-//                           settings' table (tidybind4.cpp)
-//  18. bindTidy5            the view core's popups, limit box before a
-//                           lift and overlay marks after a view change; the
-//                           menus' release of their native tables; the
-//                           renderer's mode word (tidybind5.cpp)
-//  19. bindViewCommands13   pixel scrolling, the work-plane normal, the
+//  17. bindViewCommands13   pixel scrolling, the work-plane normal, the
 //                           rotation display's flag and speed setting, the
 //                           window-change hook, the strip mark, the main
 //                           frame's show mode, MDI state and maximising,
 //                           stored part boxes, the undo and redo gestures
 //                           and the sheets' drop before a save
 //                           (viewcmdbind13.cpp)
-//  20. bindLayerPanels      model groups by name, layer samples, the layer
+//  18. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  21. bindImageFiles       the image file's size and picture element for the
+//  19. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  22. bindTidy6            the window layout loader's pending buffer, lent
-//                           by the shell's settings load (tidybind6.cpp)
-//  23. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  20. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
-//  24. bindMemberPick       the element pick's member-by-member reading of
+//  21. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  25. the start routines of subsystems 32-46 but 35, by number (their
+//  22. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -152,9 +149,6 @@
 #include "tidybind.h"
 #include "tidybind2.h"
 #include "tidybind3.h"
-#include "tidybind4.h"
-#include "tidybind5.h"
-#include "tidybind6.h"
 #include "layerpanelbind.h"
 #include "movepanelbind.h"
 #include "imagefilebind.h"
@@ -182,6 +176,8 @@
 #include "figgen/start.h"
 #include "layers/start.h"
 #include "view/start.h"
+#include "shell/start.h"
+#include "figset/start.h"
 #include "input/start.h"
 #include "shape/start.h"
 #include "booleans/start.h"
@@ -659,11 +655,13 @@ void start()
     bxInstallToolkitServices();
     azmInstallHostReporter();
     kv::materials::start();
+    kv::shell::start();
     kv::view::start();
     kv::input::start();
     bindServices();
     bindShell();
     bindFigureSettings();
+    kv::figset::start();
     bindLayers();
     kv::edit::start();
     kv::figgen::start();
@@ -673,12 +671,9 @@ void start()
     kv::shape::start();
     bindTidy2();
     bindTidy3();
-    bindTidy4();
-    bindTidy5();
     bindViewCommands13();
     bindLayerPanels();
     bindImageFiles();
-    bindTidy6();
     bindViewCommands14();
     bindMemberPick();
     // The subsystems still to come, by number: each installs what it has

@@ -1,9 +1,9 @@
-// What klv binds in bindTidy5, through the callers: a function change in
-// place takes away the cursor figure filed in the window and makes the
-// strip's tips again; lifting a sheet sub-view brings its automatic limit
-// box up to date first and putting it back makes its tips again; the
-// program end releases the native menu table; the figure settings reach
-// the renderer's mode word.
+// What the start binds, through the callers: a function change in place
+// takes away the cursor figure filed in the window and makes the strip's
+// tips again; lifting a sheet sub-view brings its automatic limit box up to
+// date first and putting it back makes its tips again; the program end
+// releases the native menu table; the figure settings reach the renderer's
+// mode word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,8 @@
 #include "kvtest/viewwindow.h"
 #include "shell/driver.h"
 #include "shell/services.h"
-#include "tidybind5.h"
+#include "figset/start.h"
+#include "shell/start.h"
 #include "view/cursor.h"
 #include "view/fitzoom.h"
 #include "view/function.h"
@@ -31,7 +32,7 @@
 #include "shipped_menus.h"
 #endif
 
-namespace klv_tidybind5_test {
+namespace klv_tips_and_program_end_test {
 namespace {
 
 using kv::view::table;
@@ -73,7 +74,8 @@ protected:
             return int32_t{0};
         };
         awSetViewServices(&s);
-        klvstart::bindTidy5();
+        kv::figset::start();
+        kv::shell::start();
     }
     void TearDown() override
     {
@@ -175,7 +177,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
-        klvstart::bindTidy5();
+        kv::figset::start();
+        kv::shell::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
     }
     void TearDown() override
@@ -234,4 +237,4 @@ TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItSe
 #endif
 
 }  // namespace
-}  // namespace klv_tidybind5_test
+}  // namespace klv_tips_and_program_end_test

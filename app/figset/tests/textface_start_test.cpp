@@ -1,4 +1,4 @@
-// What klv binds in bindTidy4, through its callers: a dimension record that
+// What the figure settings' start binds, through its callers: a dimension record that
 // names no face gives the settings the text display's default face.
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "figset/start.h"
 #include "graphics/text.h"
 #include "kvtest/fresh.h"
-#include "tidybind4.h"
 
-namespace klv_tidybind4_test {
+namespace figset_textface_start_test {
 namespace {
 
 class KlvTidyBindings4 : public ::testing::Test {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         kvtest::resetAll();
-        klvstart::bindTidy4();
+        kv::figset::start();
     }
     void TearDown() override
     {
@@ -55,4 +55,4 @@ TEST_F(KlvTidyBindings4, ARecordWithoutAFaceTakesTheTextDisplaysDefault)
 }
 
 }  // namespace
-}  // namespace klv_tidybind4_test
+}  // namespace figset_textface_start_test

@@ -1,4 +1,4 @@
-// What klv binds in bindTidy6, through the shell's settings load: the
+// What the shell's start binds, through its settings load: the
 // window layout loader sets resizable windows aside into the buffer the load
 // lends, the schedule window then takes its placement by its own rules and
 // every other window still takes its saved place; no buffer stays lent.
@@ -18,9 +18,9 @@
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
-#include "tidybind6.h"
+#include "shell/start.h"
 
-namespace klv_tidybind6_test {
+namespace klv_layoutbuffer_test {
 namespace {
 
 using Rect = std::array<int32_t, 4>;
@@ -42,7 +42,7 @@ protected:
         bnSetMenusServices(nullptr);
         bxResetWinLayout();
         klvstart::bindShell();
-        klvstart::bindTidy6();
+        kv::shell::start();
         ScheduleApi s = kv::schedule::api();
         s.ckOpenWindow = [] { return schedule().push_back("open"), int32_t{0}; };
         s.ckCloseWindow = [] { schedule().push_back("close"); };
@@ -87,10 +87,7 @@ protected:
     {
         put(b, kLayoutWindowTag, {1, n, rect[0], rect[1], rect[2], rect[3], 3, 1});
     }
-    static int32_t load(const std::vector<int64_t>& b)
-    {
-        return b1svl0(1, b.data(), static_cast<int32_t>(b.size()));
-    }
+    static int32_t load(const std::vector<int64_t>& b) { return b1svl0(1, b.data(), static_cast<int32_t>(b.size())); }
 };
 
 TEST_F(KlvTidyBindings6, TheScheduleWindowOpensWithItsPlacementAndOtherWindowsKeepTheirPlaces)
@@ -132,4 +129,4 @@ TEST_F(KlvTidyBindings6, ALoadThatRecognisesNothingLeavesNoBufferLent)
 }
 
 }  // namespace
-}  // namespace klv_tidybind6_test
+}  // namespace klv_layoutbuffer_test

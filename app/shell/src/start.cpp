@@ -1,18 +1,19 @@
-// The menus' pending buffer of the window layout loader, lent by the
-// shell's settings load so that resizable windows are placed after the
-// views are open again.
-#include "tidybind6.h"
+// The start of the shell: its own table's entries that the menus answer.
+#include "shell/start.h"
 
 #include <cstdint>
 
+#include "hlwaz/latebound.h"
+#include "menus/native.h"
 #include "menus/winlayout.h"
 #include "shell/services.h"
 
-namespace klvstart {
+namespace kv::shell {
 
-void bindTidy6()
+void start()
 {
     ShellServices shell = shellServices();
+    KV_BIND(shell, bnFreeToolbars, bnFreeToolbars);
     // The shell counts 8-byte units; the loader takes the same buffer as
     // 32-bit words with its capacity in 8-byte words.
     KV_BIND(shell, bnWinDeferBegin, [](int64_t* buffer, int32_t capacity) {
@@ -22,4 +23,4 @@ void bindTidy6()
     setShellServices(&shell);
 }
 
-}  // namespace klvstart
+}  // namespace kv::shell
