@@ -8,8 +8,8 @@
 //                           renderer entries (graphics, window layer), then
 //                           bindSolidGenerators (the shape-list dispatchers
 //                           and the solid generators, solidgenbind.cpp)
-//                           and bindHatching (the hatch entries, user
-//                           hatching and work-plane grids, solid97bind.cpp),
+//                           and agStartHatchGenerators (the hatch entries,
+//                           user hatching and work-plane grids),
 //                           agStartOutline2dGenerators (the 2D outline
 //                           generators; the offset bands come with
 //                           kv::figgen::start)
@@ -156,7 +156,7 @@
 #include "view/awmain.h"
 #include "view/rendersettings.h"
 #include "solidgenbind.h"
-#include "solid97bind.h"
+#include "graphics/hatching.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
@@ -649,7 +649,7 @@ void start()
     const kv::LateComposition composition;
     ajStartRenderer();
     bindSolidGenerators();
-    bindHatching();
+    agStartHatchGenerators();
     agStartOutline2dGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();

@@ -25,6 +25,7 @@
 #include "view/funcpanel.h"
 #include "view/groupdisp.h"
 #include "view/limits.h"
+#include "view/overlay.h"
 #include "view/partial.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
@@ -318,6 +319,9 @@ void start()
 
     GraphicsServices graphics = graphicsServices();
     KV_BIND(graphics, drawFigureBufferStub, awUploadImageTexture);
+    // Hatch lines printed straight on the device: its records and pen.
+    KV_BIND(graphics, awzstop, awzstop);
+    KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
 }
 

@@ -5,7 +5,8 @@
 namespace kv::figset {
 
 // Binds the text display's default face and the renderer's mode word into
-// the figure settings' table.
+// the figure settings' table, and a pattern hatching's lines into the view
+// core's.
 void start();
 
 }  // namespace kv::figset
