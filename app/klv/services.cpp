@@ -52,12 +52,10 @@
 //                           (built routines for the entries that waited for
 //                           them, tidybind.cpp), bindMovePanel (the view
 //                           movement panel's edits, movepanelbind.cpp),
-//                           bindViewCommands5 (window
-//                           layouts, numbers and strips, viewcmdbind5.cpp),
-//                           bindViewCommands7 (named
-//                           planes, the work-plane and origin panels,
-//                           viewcmdbind7.cpp), bindViewCommands8 (session
-//                           records and accessors, viewcmdbind8.cpp),
+//                           bindNamedPlanes (the named planes in the
+//                           shell's release and saved screen,
+//                           namedplanes.cpp), bindViewSession (session
+//                           records and accessors, viewsession.cpp),
 //                           bindViewShell (the view core
 //                           and the shell into each other's tables,
 //                           viewshell.cpp)
@@ -106,30 +104,23 @@
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (tidybind3.cpp)
-//  17. bindViewCommands13   pixel scrolling, the work-plane normal, the
-//                           rotation display's flag and speed setting, the
-//                           window-change hook, the strip mark, the main
-//                           frame's show mode, MDI state and maximising,
-//                           stored part boxes, the undo and redo gestures
-//                           and the sheets' drop before a save
-//                           (viewcmdbind13.cpp)
-//  18. bindLayerPanels      model groups by name, layer samples, the layer
+//  17. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  19. bindImageFiles       the image file's size and picture element for the
+//  18. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  20. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  19. bindViewCommands14   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (viewcmdbind14.cpp)
-//  21. bindMemberPick       the element pick's member-by-member reading of
+//  20. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  22. the start routines of subsystems 32-46 but 35, by number (their
+//  21. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -160,12 +151,10 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
-#include "viewcmdbind13.h"
 #include "viewcmdbind14.h"
 #include "viewcmdbind.h"
-#include "viewcmdbind5.h"
-#include "viewcmdbind7.h"
-#include "viewcmdbind8.h"
+#include "namedplanes.h"
+#include "viewsession.h"
 #include "viewshell.h"
 #include "viewbind.h"
 #include "viewbind2.h"
@@ -671,7 +660,6 @@ void start()
     kv::shape::start();
     bindTidy2();
     bindTidy3();
-    bindViewCommands13();
     bindLayerPanels();
     bindImageFiles();
     bindViewCommands14();
@@ -1132,9 +1120,8 @@ void bindShell()
     bindPointInput();
     bindTidy();
     bindMovePanel();
-    bindViewCommands5();
-    bindViewCommands7();
-    bindViewCommands8();
+    bindNamedPlanes();
+    bindViewSession();
     bindViewShell();
 }
 

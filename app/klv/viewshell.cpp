@@ -6,18 +6,26 @@
 
 #include "hlwaz/latebound.h"
 #include "shell/config.h"
+#include "shell/displayfile.h"
 #include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/hooks.h"
+#include "shell/slots.h"
 #include "input/services.h"
 #include "shell/services.h"
 #include "view/inputpanels.h"
+#include "view/layout.h"
 #include "view/limits.h"
 #include "view/planeinput.h"
+#include "view/gesture.h"
+#include "view/rotate.h"
 #include "view/services.h"
 #include "view/sessionrec.h"
+#include "view/sheetmenu.h"
+#include "view/strip2.h"
 #include "view/table.h"
 #include "view/tiling.h"
+#include "view/winslots.h"
 
 namespace klvstart {
 
@@ -26,6 +34,32 @@ namespace {
 // awNoJournal as the shell switches it around a restore: off keeps what it
 // was, on gives that back.
 int32_t gJournalHeld = 0;
+
+constexpr char kRoundSpeed[] = "ROUNDSPEED";
+
+int32_t settingInt(const char* key, int32_t* value)
+{
+    if (!key || !value || std::strcmp(key, kRoundSpeed) != 0) return 1;
+    *value = rotateSpeed;
+    return 0;
+}
+
+void setSettingInt(const char* key, int32_t value)
+{
+    if (!key || std::strcmp(key, kRoundSpeed) != 0) return;
+    rotateSpeed = value;
+    b1SaveDisplaySettings(kDisplayRoundSpeed);
+}
+
+// Whether an open drawing keeps window n as one of its two windows.
+int32_t windowReserved(int32_t n)
+{
+    if (n <= 0) return 0;
+    const DrawingSlotTable& t = b1SlotTable();
+    for (const DrawingSlot& s : t.entries)
+        if (s.db != 0 && (s.views[0] == n || s.views[1] == n)) return 1;
+    return 0;
+}
 
 }  // namespace
 
@@ -43,6 +77,12 @@ void bindViewShell()
                 return keyin_read_line(title, prompt, "", 0, buffer, capacity, length);
             });
     KV_BIND(view, inputEnded, []() -> int32_t { return b1InputEnded() ? 1 : 0; });
+    KV_BIND(view, windowReserved, windowReserved);
+    // The rotation speed in the display settings file; the window-change hook.
+    KV_BIND(view, settingInt, settingInt);
+    KV_BIND(view, setSettingInt, setSettingInt);
+    KV_BIND(view, windowChangeHook,
+            [](int32_t oldWin, int32_t newWin) { hook_CurrentWindow_Change_After(oldWin, newWin); });
     // The background's image file dialog and its configuration key.
     KV_BIND(view, imageFileDialog, [](const char* folder, char* path, int32_t capacity, int32_t* length) -> int32_t {
         return openFileDialogDefault(20, 0, folder, path, capacity, length);
@@ -74,6 +114,21 @@ void bindViewShell()
     KV_BIND(shell, bwGetTempLinePoints, bwGetTempLinePoints);
     // Saved boxes come back without a redraw: the window is being rebuilt.
     KV_BIND(shell, awAddLimitBox, [](int32_t, int32_t n, const int32_t* box) { awAddLimitBox(1, n, box); });
+    KV_BIND(shell, awSetToolButtonEnabled,
+            [](int32_t button, int32_t enabled) { awSetToolButtonEnabled(button, enabled); });
+    // Before a save the sheets' entries go and their windows close.
+    KV_BIND(shell, awSheetsBeforeSave, awDropSheetEntries);
+    // Window numbers and the main area.
+    KV_BIND(shell, awgwid, awgwid);
+    KV_BIND(shell, awUpdateClientRect, awUpdateClientRect);
+    KV_BIND(shell, awMainArea, [](int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+        int32_t r[4];
+        awGetDrawArea(r);
+        *left = r[0];
+        *top = r[3];
+        *right = r[2];
+        *bottom = r[1];
+    });
     // The tiling's refit and the main frame's resize; the window journal
     // held around a restore.
     KV_BIND(shell, awRefitLayout, []() -> int32_t {

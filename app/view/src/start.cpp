@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "db/coordsys.h"
 #include "db/fields.h"
 #include "forms/defining.h"
+#include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/imageread.h"
 #include "forms/imagewrite.h"
@@ -15,20 +17,28 @@
 #include "forms/scrolling.h"
 #include "forms/services.h"
 #include "graphics/services.h"
+#include "menus/services.h"
 #include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
 #include "internal.h"
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/awmain.h"
 #include "view/background.h"
 #include "view/clones.h"
+#include "view/elembox.h"
 #include "view/funcpanel.h"
+#include "view/gesture.h"
+#include "view/placement.h"
+#include "view/rotate.h"
 #include "view/groupdisp.h"
+#include "view/layout.h"
 #include "view/limits.h"
 #include "view/overlay.h"
 #include "view/partial.h"
 #include "view/pickview.h"
 #include "view/planeinput.h"
+#include "view/planelist.h"
 #include "view/rendersettings.h"
 #include "view/section.h"
 #include "view/services.h"
@@ -38,9 +48,12 @@
 #include "view/tiling.h"
 #include "view/viewcmd.h"
 #include "view/walkpanel.h"
+#include "view/winsettings.h"
+#include "view/winslots.h"
 #include "view/windialog.h"
 #include "window/controls.h"
 #include "window/events.h"
+#include "window/frames.h"
 #include "window/glservices.h"
 #include "window/modal.h"
 #include "window/winops.h"
@@ -142,6 +155,16 @@ kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
     kvui::Hwnd handle = nullptr;
     bxControlHandle(sub, pane, field, &handle);
     return handle;
+}
+
+// The icon under a screen position of window n's strip.
+int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
+{
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(400 + n, 1, &pane);
+    int32_t p[2] = {x, y};
+    if (pane) ajwScreenToClient(pane, p, 1, p);
+    return awStripItemAt(n, p[0], p[1], button);
 }
 
 // The walk-through panel (sub-window 207).
@@ -303,6 +326,48 @@ void start()
     KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
     KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
     KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
+    // The registered work planes of the record panel, and the panels' cell
+    // highlight.
+    KV_BIND(view, planeRecCount, awPlaneRecCount);
+    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
+    KV_BIND(view, planeRecName, awPlaneListGetName);
+    KV_BIND(view, planeRecFrame, awPlaneListGet);
+    KV_BIND(view, planeRecStore, awPlaneRecStore);
+    KV_BIND(view, planeRecSetName, awPlaneListSetName);
+    KV_BIND(view, planeRecDelete, awPlaneListDelete);
+    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
+        const int32_t saved = azerr;
+        awPlaneListSelect(k);
+        azerr = saved;
+    });
+    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
+        const int32_t saved = azerr;
+        awPlaneListNewName(name, capacity, length);
+        azerr = saved;
+    });
+    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+        bxInvertCell(sub, pane, field, row, column);
+    });
+    // Pixel scrolling, the rotation display's running flag, the MDI state
+    // and maximising of view frames (MDI children while the main frame has a
+    // client) and the stored part boxes.
+    KV_BIND(view, scrollPixels, awScrollPixels);
+    KV_BIND(view, rotationRunning, [] { return rotateRunning; });
+    KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
+    KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
+        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
+        else ajwMaximizeMdi(frame, on);
+    });
+    KV_BIND(view, partViewBox, [](int32_t part, double* box) { return aqStoredBox(0, part, box); });
+    // Window layouts, numbers and strips.
+    KV_BIND(view, copyWinSettings, awCopyWinSettings);
+    KV_BIND(view, deleteWindow, awwwdd);
+    KV_BIND(view, stripButtonAt, stripButtonAt);
+    KV_BIND(view, popupMenu, awPopupMenu);
+    KV_BIND(view, markStripButton, awPressStripItem);
+    KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
+    KV_BIND(view, updateClientRect, awUpdateClientRect);
+    KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
     // The view panels' scroll bars (the orbit panel's slider).
     KV_BIND(view, panelScrollBar,
             [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
@@ -310,6 +375,9 @@ void start()
                 bxSetScrollBar(sub, pane, field, record);
             });
     awSetViewServices(&view);
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, updateClientRect, awUpdateClientRect);
+    bnSetMenusServices(&menus);
     GlServices gl = ajwGlServices();
     KV_BIND(gl, viewCopy, awGetOffscreenOutput);
     ajwSetGlServices(&gl);

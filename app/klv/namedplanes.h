@@ -1,13 +1,12 @@
-// The registered work planes, the work-plane panel and the origin panel
-// bound into the tables at start-up.
+// The view core's named work planes and the shell's screen records: neither
+// library links the other.
 #pragma once
 
 struct GlobalWorkPlane;
 
 namespace klvstart {
-// Fills the view core's work-plane record entries and panel highlight, the
-// shell's release of the named planes.
-void bindViewCommands7();
+// The shell's release of the named planes.
+void bindNamedPlanes();
 // The named planes handed to the screen save and taken back from a restore.
 void namedPlanesToScreen(GlobalWorkPlane& g);
 void namedPlanesFromScreen(const GlobalWorkPlane& g);

@@ -6,5 +6,5 @@ namespace klvstart {
 // Fills the shell's session writers and readers, the closing of a slot's
 // windows, the coordinate and cursor-overlay settings and the resets, and
 // the view core's journal form of the window view record.
-void bindViewCommands8();
+void bindViewSession();
 }  // namespace klvstart

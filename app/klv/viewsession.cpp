@@ -5,7 +5,7 @@
 //
 // The settings the shell kept for these entries before they were bound are
 // handed over once here and kept by the view commands from then on.
-#include "viewcmdbind8.h"
+#include "viewsession.h"
 
 #include <algorithm>
 #include <array>
@@ -150,7 +150,7 @@ void lastSheetRemoved()
 
 }  // namespace
 
-void bindViewCommands8()
+void bindViewSession()
 {
     // What the shell kept while these entries were unbound.
     bwCoordRelative = b1KeptSetting(36, 8) != 0 ? 1 : 0;

@@ -1,7 +1,8 @@
-// What klv binds in bindViewCommands13 and the work-area entry of the
-// screen, through their callers: the rotation display's speed kept in the
-// display settings file, a part's box stored with it and read back, and the
-// view functions' grid areas handed to the shell and taken back.
+// What the start binds for the view frames, the rotation display, part boxes
+// and the work-area entry of the screen, through their callers: the rotation
+// display's speed kept in the display settings file, a part's box stored
+// with it and read back, and the view functions' grid areas handed to the
+// shell and taken back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,9 +29,10 @@
 #include "view/services.h"
 #include "view/switch.h"
 #include "view/table.h"
-#include "viewcmdbind13.h"
+#include "view/start.h"
+#include "viewshell.h"
 
-namespace klv_viewcmdbind13_test {
+namespace klv_viewframes_test {
 namespace {
 
 std::string readAll(const std::string& path)
@@ -46,7 +48,8 @@ protected:
     void SetUp() override
     {
         kvtest::resetAll();
-        klvstart::bindViewCommands13();
+        kv::view::start();
+        klvstart::bindViewShell();
     }
     void TearDown() override
     {
@@ -59,7 +62,8 @@ protected:
 TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
 {
     klvstart::bindShell();
-    klvstart::bindViewCommands13();
+    kv::view::start();
+    klvstart::bindViewShell();
     const std::string display = dir_.file("DISPLAY.DAT");
     {
         std::ofstream out(display);
@@ -150,7 +154,8 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
-        klvstart::bindViewCommands13();
+        kv::view::start();
+        klvstart::bindViewShell();
     }
 };
 
@@ -188,4 +193,4 @@ TEST_F(ViewFrames13, BindingAWindowGivesTheRendererItsWorkPlaneNormal)
 }
 
 }  // namespace
-}  // namespace klv_viewcmdbind13_test
+}  // namespace klv_viewframes_test

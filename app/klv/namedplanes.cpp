@@ -1,8 +1,6 @@
-// Binds the registered work planes, the work-plane panel and the origin
-// panel: the record entries of the view core's work-plane record panel, the
-// highlight of panel cells, the shell's release of the list and the named
-// planes of a drawing's saved screen.
-#include "viewcmdbind7.h"
+// The view core's named work planes in the shell's release and in a
+// drawing's saved screen.
+#include "namedplanes.h"
 
 #include <algorithm>
 #include <array>
@@ -31,10 +29,7 @@ struct Named {
 };
 Named gHanded;
 
-Named namedOf(const GlobalWorkPlane& g)
-{
-    return {g.namedCount, g.namedKept, g.named, g.names};
-}
+Named namedOf(const GlobalWorkPlane& g) { return {g.namedCount, g.namedKept, g.named, g.names}; }
 
 }  // namespace
 
@@ -79,31 +74,8 @@ void namedPlanesFromScreen(const GlobalWorkPlane& g)
     azerr = saved;
 }
 
-void bindViewCommands7()
+void bindNamedPlanes()
 {
-    ViewServices view = awViewServices();
-    KV_BIND(view, planeRecCount, awPlaneRecCount);
-    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
-    KV_BIND(view, planeRecName, awPlaneListGetName);
-    KV_BIND(view, planeRecFrame, awPlaneListGet);
-    KV_BIND(view, planeRecStore, awPlaneRecStore);
-    KV_BIND(view, planeRecSetName, awPlaneListSetName);
-    KV_BIND(view, planeRecDelete, awPlaneListDelete);
-    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
-        const int32_t saved = azerr;
-        awPlaneListSelect(k);
-        azerr = saved;
-    });
-    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
-        const int32_t saved = azerr;
-        awPlaneListNewName(name, capacity, length);
-        azerr = saved;
-    });
-    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
-        bxInvertCell(sub, pane, field, row, column);
-    });
-    awSetViewServices(&view);
-
     ShellServices shell = shellServices();
     KV_BIND(shell, awFreeNamedPlanes, awPlaneListFree);
     setShellServices(&shell);
