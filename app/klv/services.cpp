@@ -42,7 +42,7 @@
 //                           (viewmenus.cpp), b1BindDrawingFiles (with
 //                           b1BindNamedRoots and b1BindRecent),
 //                           b1BindCompaction, bindViewCursor (the cursor
-//                           figure and the recorded-view panel, viewbind2.cpp)
+//                           figure and the recorded-view panel, viewcursor.cpp)
 //                           bindModelDisplay (element indexes and the
 //                           display journal, displaybind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
@@ -82,13 +82,13 @@
 //                           (layers/start.h); the edit commands' entries the
 //                           sheets and the layer table take come with
 //                           kv::edit::start
-//  12. bindModelDisplay67   the display journal's replay, window rebuilds,
+//  12. bindDisplayJournal   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
-//                           display (disp67bind.cpp)
-//  13. bindDisplay68        the display's pick feed, the edit inputs'
+//                           display (displayjournal.cpp)
+//  13. bindDisplayPicks        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
-//                           the display-record walk (disp68bind.cpp)
+//                           the display-record walk (displaypicks.cpp)
 //  14. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
@@ -131,11 +131,11 @@
 #include "services.h"
 #include "annotbind.h"
 #include "convertbind.h"
-#include "display2bind.h"
-#include "display4bind.h"
-#include "disp68bind.h"
-#include "display3bind.h"
-#include "disp67bind.h"
+#include "displayrepaint.h"
+#include "displayselection.h"
+#include "displaypicks.h"
+#include "displayoverlay.h"
+#include "displayjournal.h"
 #include "displaybind.h"
 #include "tidybind.h"
 #include "tidybind2.h"
@@ -157,7 +157,7 @@
 #include "viewsession.h"
 #include "viewshell.h"
 #include "viewbind.h"
-#include "viewbind2.h"
+#include "viewcursor.h"
 #include "viewmenus.h"
 
 #include "attributes/start.h"
@@ -655,8 +655,8 @@ void start()
     kv::edit::start();
     kv::figgen::start();
     kv::layers::start();
-    bindModelDisplay67();
-    bindDisplay68();
+    bindDisplayJournal();
+    bindDisplayPicks();
     kv::shape::start();
     bindTidy2();
     bindTidy3();
@@ -1112,9 +1112,9 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
-    bindModelDisplay2();
-    bindModelDisplay3();
-    bindModelDisplay4();
+    bindDisplayRepaint();
+    bindDisplayOverlay();
+    bindDisplaySelection();
     bindConversion();
     bindViewCommands();
     bindPointInput();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "db/figurewrite.h"
-#include "disp67bind.h"
+#include "displayjournal.h"
 #include "edit/start.h"
 #include "layers/start.h"
 #include "graphics/render.h"
@@ -45,7 +45,7 @@ protected:
     void bindSteps() override
     {
         a8StartPlanarLoops();
-        klvstart::bindModelDisplay67();
+        klvstart::bindDisplayJournal();
         kv::layers::start();
         kv::edit::start();
     }

@@ -32,7 +32,7 @@
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "viewbind2.h"
+#include "viewcursor.h"
 
 namespace klv_movepanelbind_test {
 namespace {

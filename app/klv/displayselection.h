@@ -4,5 +4,5 @@
 #pragma once
 
 namespace klvstart {
-void bindModelDisplay4();
+void bindDisplaySelection();
 }  // namespace klvstart

@@ -3,5 +3,5 @@
 #pragma once
 
 namespace klvstart {
-void bindModelDisplay3();
+void bindDisplayOverlay();
 }  // namespace klvstart

@@ -3,5 +3,5 @@
 #pragma once
 
 namespace klvstart {
-void bindModelDisplay2();
+void bindDisplayRepaint();
 }  // namespace klvstart

@@ -1,6 +1,6 @@
 // Binds the selection highlight and its lists, the index-entry removal, the
 // override store and the rectangle query of the display.
-#include "display4bind.h"
+#include "displayselection.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,7 +34,7 @@ int32_t internInts(int32_t* number, const int32_t* attrs, int32_t n)
 
 }  // namespace
 
-void bindModelDisplay4()
+void bindDisplaySelection()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, aledst0, aledst0);

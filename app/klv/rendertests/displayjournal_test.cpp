@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disp67bind.h"
+#include "displayjournal.h"
 #include "edit/inputservices.h"
 #include "layers/services.h"
 #include "shell/bgsave.h"
@@ -38,7 +38,7 @@
 #include "view/services.h"
 #include "view/table.h"
 
-namespace klv_disp67bind_test {
+namespace klv_displayjournal_test {
 namespace {
 
 int32_t f2i(float f)
@@ -51,7 +51,7 @@ int32_t f2i(float f)
 class DisplayUndo : public klvrender::DrawingWindows {
 protected:
     int32_t event = 0, pick = 0;
-    void bindSteps() override { klvstart::bindModelDisplay67(); }
+    void bindSteps() override { klvstart::bindDisplayJournal(); }
     void command(int32_t number)
     {
         HostCommand c{};
@@ -68,7 +68,7 @@ bool onDefault(const List& names, const std::string& name)
 
 TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
 {
-    klvstart::bindModelDisplay67();
+    klvstart::bindDisplayJournal();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
@@ -86,7 +86,6 @@ TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
 
 TEST_F(DisplayUndo, UndoAndRedoCommandsReplayTheDisplayJournal)
 {
-
     ASSERT_EQ(b1NewDrawing(), 0);
     ASSERT_EQ(open(1, 3, 1, 400, 300), 1);
     int32_t parent = 0;
@@ -184,4 +183,4 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
 }
 
 }  // namespace
-}  // namespace klv_disp67bind_test
+}  // namespace klv_displayjournal_test

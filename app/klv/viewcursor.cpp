@@ -1,6 +1,6 @@
 // The cursor-following overlays and the recorded-view panel in the late-bound
 // tables: the view core's own entries and the shell's setting.
-#include "viewbind2.h"
+#include "viewcursor.h"
 
 #include <cstring>
 
@@ -28,8 +28,7 @@ int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
     kvui::Hwnd canvas = nullptr;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;
-    if (bxCellRectChecked(sub, pane, field, row, column, &canvas, &left, &top, &right, &bottom, &font) != 0 ||
-        !canvas)
+    if (bxCellRectChecked(sub, pane, field, row, column, &canvas, &left, &top, &right, &bottom, &font) != 0 || !canvas)
         return 1;
     kvui::BITMAPINFOHEADER h;
     std::memcpy(&h, dib, sizeof h);

@@ -1,7 +1,7 @@
 // Binds the removal and repaint services of model display: hidden lists
 // dropped, the drag flag, the damage repaint, the highlight, the class test
 // and the hidden marks of records.
-#include "display2bind.h"
+#include "displayrepaint.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,7 +53,7 @@ void buildBatch(const int32_t* elements, const int32_t* figures, int32_t count)
 
 }  // namespace
 
-void bindModelDisplay2()
+void bindDisplayRepaint()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, aohlsw, aohlsw);
@@ -101,10 +101,8 @@ void bindModelDisplay2()
     b0SetEditServices(&edit);
     LayerServices layers = b0LayerServices();
     KV_BIND(layers, aordkWrap, [](int32_t w, const int32_t* ids, int32_t n) {
-        if (w == 0)
-            aordkWrap(ids, n);
-        else
-            aordkw(w, ids, n);
+        if (w == 0) aordkWrap(ids, n);
+        else aordkw(w, ids, n);
     });
     b0SetLayerServices(&layers);
 }

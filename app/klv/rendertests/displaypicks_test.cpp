@@ -11,7 +11,7 @@
 
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
-#include "disp68bind.h"
+#include "displaypicks.h"
 #include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
@@ -37,7 +37,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 
-namespace klv_disp68bind_test {
+namespace klv_displaypicks_test {
 namespace {
 
 using klvrender::ints;
@@ -161,4 +161,4 @@ TEST_F(PickFindsDrawn, TheScreenSaveCarriesTheSelectionHighlight)
 }
 
 }  // namespace
-}  // namespace klv_disp68bind_test
+}  // namespace klv_displaypicks_test

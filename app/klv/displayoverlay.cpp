@@ -1,7 +1,7 @@
 // Binds the overlay graphics and the snap figures: the overlay entries of
 // the view core, the shell and the point input, the snap symbols of the
 // rotation display and the view movement dialog, and the start-up load.
-#include "display3bind.h"
+#include "displayoverlay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,7 +47,7 @@ int32_t compileTemporary(int32_t i, const double* stream, int32_t words, float* 
 
 }  // namespace
 
-void bindModelDisplay3()
+void bindDisplayOverlay()
 {
     aoSetFigCompile(compileTemporary);
     ViewServices view = awViewServices();

@@ -5,5 +5,5 @@
 #pragma once
 
 namespace klvstart {
-void bindDisplay68();
+void bindDisplayPicks();
 }  // namespace klvstart

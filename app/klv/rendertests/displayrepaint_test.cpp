@@ -39,7 +39,7 @@
 #include "view/listbuild.h"
 #include "window/glstate.h"
 
-namespace klv_display2bind_test {
+namespace klv_displayrepaint_test {
 namespace {
 
 using klvrender::ints;
@@ -83,7 +83,8 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
         shellServices().aodpkd(&element, &figure, 1);
         // The line is compiled into the figure's list.
         const auto texts = rec->texts({"glNewList", "glBegin", "glEndList"});
-        const auto open = std::find(texts.begin(), texts.end(), "glNewList(" + std::to_string(figure) + ", GL_COMPILE)");
+        const auto open =
+            std::find(texts.begin(), texts.end(), "glNewList(" + std::to_string(figure) + ", GL_COMPILE)");
         ASSERT_NE(open, texts.end());
         ASSERT_NE(open + 1, texts.end());
         EXPECT_EQ(*(open + 1), "glBegin(GL_LINES)");
@@ -105,4 +106,4 @@ TEST_F(DisplayDraws, ARegisteredLineGetsItsListAndTheWindowRepaintsFromIt)
 }
 
 }  // namespace
-}  // namespace klv_display2bind_test
+}  // namespace klv_displayrepaint_test

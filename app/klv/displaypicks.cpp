@@ -1,6 +1,6 @@
 // Binds the display's pick feed, the selection highlight of the edit inputs
 // and the element boxes.
-#include "disp68bind.h"
+#include "displaypicks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,7 +53,8 @@ void appendHighlights(int32_t w, int32_t list, WinContents* contents)
         if (aoHighlightList(list, pairs.data(), n, &n) != 0) return;
     }
     for (int32_t i = 0; i + 1 < n; i += 2)
-        contents->highlights.push_back({pairs[size_t(i)], {aoHighlightItemWord(pairs[size_t(i) + 1], list == 0 ? 0 : w)}});
+        contents->highlights.push_back(
+            {pairs[size_t(i)], {aoHighlightItemWord(pairs[size_t(i) + 1], list == 0 ? 0 : w)}});
 }
 
 int32_t winContents(int32_t w, WinContents* contents)
@@ -67,7 +68,7 @@ int32_t winContents(int32_t w, WinContents* contents)
 
 }  // namespace
 
-void bindDisplay68()
+void bindDisplayPicks()
 {
     InputServices input = aqInputServices();
     KV_BIND(input, aoBoxBuffer, boxBuffer);

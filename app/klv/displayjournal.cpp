@@ -1,6 +1,6 @@
 // Binds the third share of model display into the shell's, the view core's,
 // the edit inputs' and the layer commands' tables.
-#include "disp67bind.h"
+#include "displayjournal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -62,7 +62,7 @@ void moveOutlineAnew(int32_t id, const double* vector)
 
 }  // namespace
 
-void bindModelDisplay67()
+void bindDisplayJournal()
 {
     ShellServices shell = shellServices();
     KV_BIND(shell, aoundo, [](int32_t direction, int32_t* words, int32_t n) { aoundo(direction, words, n); });
@@ -81,9 +81,8 @@ void bindModelDisplay67()
     KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
     awSetViewServices(&view);
     // The base figure group drawn again at the new scale for every window.
-    aoSetBaseRebuild([](int32_t w, int32_t word8, int32_t record, int32_t word10) {
-        aobdsp(w, word8, record, word10, 11);
-    });
+    aoSetBaseRebuild(
+        [](int32_t w, int32_t word8, int32_t record, int32_t word10) { aobdsp(w, word8, record, word10, 11); });
 
     FigSetServices figset = *apGetFigSetServices();
     KV_BIND(figset, aoConvert,

@@ -12,9 +12,9 @@
 #include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "viewbind2.h"
+#include "viewcursor.h"
 
-namespace viewbind2_test {
+namespace viewcursor_test {
 
 TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
 {
@@ -48,4 +48,4 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     kv::view::resetAll();
 }
 
-}  // namespace viewbind2_test
+}  // namespace viewcursor_test

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display3bind.h"
+#include "displayoverlay.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "input/services.h"
@@ -23,26 +23,43 @@ bool onDefault(const List& names, const std::string& name)
 
 TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 {
-    klvstart::bindModelDisplay3();
+    klvstart::bindDisplayOverlay();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoiset", "aoFreeSnapFigures", "aoOverlayAdd", "aoOverlayAddWin", "aoOverlayErase",
                              "aosdmd", "aoSetPreviewFlag"})
         EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* name : {"overlaysOffScreen", "markOverlays", "overlayAddWin", "overlayErase", "eraseOverlay",
-                             "setOverlayMode", "aosdmd", "aodet1", "aordp", "overlayPut", "tempSymbol", "snapSymbolsOn",
-                             "tempKeysOf", "tempDrop", "aoIdxInitPseudo", "al3get", "aoDrawKeyList", "tempShow", "tempShowB", "aodpt1"})
+    for (const char* name : {"overlaysOffScreen",
+                             "markOverlays",
+                             "overlayAddWin",
+                             "overlayErase",
+                             "eraseOverlay",
+                             "setOverlayMode",
+                             "aosdmd",
+                             "aodet1",
+                             "aordp",
+                             "overlayPut",
+                             "tempSymbol",
+                             "snapSymbolsOn",
+                             "tempKeysOf",
+                             "tempDrop",
+                             "aoIdxInitPseudo",
+                             "al3get",
+                             "aoDrawKeyList",
+                             "tempShow",
+                             "tempShowB",
+                             "aodpt1"})
         EXPECT_FALSE(onDefault(view, name)) << name;
     const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
-    for (const char* name : {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure",
-                             "aoimgc"})
+    for (const char* name :
+         {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure", "aoimgc"})
         EXPECT_FALSE(onDefault(input, name)) << name;
 }
 
 // The start-up step reads the figures shipped beside the program.
 TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
 {
-    klvstart::bindModelDisplay3();
+    klvstart::bindDisplayOverlay();
     azerr = 0;
     EXPECT_EQ(shellServices().aoiset(), 0);
     EXPECT_EQ(azerr, 0);

@@ -5,5 +5,5 @@
 #pragma once
 
 namespace klvstart {
-void bindModelDisplay67();
+void bindDisplayJournal();
 }  // namespace klvstart
