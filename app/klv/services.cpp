@@ -48,9 +48,9 @@
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
-//                           (the point input, inputbind.cpp) and bindTidy
+//                           (the point input, inputbind.cpp) and bindWindowAccess
 //                           (built routines for the entries that waited for
-//                           them, tidybind.cpp), bindMovePanel (the view
+//                           them, windowaccess.cpp), bindMovePanel (the view
 //                           movement panel's edits, movepanelbind.cpp),
 //                           bindNamedPlanes (the named planes in the
 //                           shell's release and saved screen,
@@ -92,31 +92,31 @@
 //  14. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  15. bindTidy2            built routines for entries still on their
+//  15. bindStoreDisplay            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
-//                           (tidybind2.cpp)
-//  16. bindTidy3            the renderer's words of a bound window, frame
+//                           (storedisplay.cpp)
+//  16. bindRenderWords            the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
-//                           suspension in the shell's (tidybind3.cpp)
+//                           suspension in the shell's (renderwords.cpp)
 //  17. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
 //  18. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  19. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
-//                           boxes (viewcmdbind14.cpp)
+//                           boxes (sheetwindows.cpp)
 //  20. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
@@ -137,9 +137,9 @@
 #include "displayoverlay.h"
 #include "displayjournal.h"
 #include "displaybind.h"
-#include "tidybind.h"
-#include "tidybind2.h"
-#include "tidybind3.h"
+#include "windowaccess.h"
+#include "storedisplay.h"
+#include "renderwords.h"
 #include "layerpanelbind.h"
 #include "movepanelbind.h"
 #include "imagefilebind.h"
@@ -151,7 +151,7 @@
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
-#include "viewcmdbind14.h"
+#include "sheetwindows.h"
 #include "viewcmdbind.h"
 #include "namedplanes.h"
 #include "viewsession.h"
@@ -658,11 +658,11 @@ void start()
     bindDisplayJournal();
     bindDisplayPicks();
     kv::shape::start();
-    bindTidy2();
-    bindTidy3();
+    bindStoreDisplay();
+    bindRenderWords();
     bindLayerPanels();
     bindImageFiles();
-    bindViewCommands14();
+    bindSheetWindows();
     bindMemberPick();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet).
@@ -1118,7 +1118,7 @@ void bindShell()
     bindConversion();
     bindViewCommands();
     bindPointInput();
-    bindTidy();
+    bindWindowAccess();
     bindMovePanel();
     bindNamedPlanes();
     bindViewSession();

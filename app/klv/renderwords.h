@@ -5,6 +5,6 @@
 #pragma once
 
 namespace klvstart {
-// Called last by start(), after bindTidy2.
-void bindTidy3();
+// Called last by start(), after bindStoreDisplay.
+void bindRenderWords();
 }  // namespace klvstart

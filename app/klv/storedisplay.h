@@ -8,5 +8,5 @@
 namespace klvstart {
 // Called last by start(): the tables it fills are installed whole by the
 // start routines before it.
-void bindTidy2();
+void bindStoreDisplay();
 }  // namespace klvstart

@@ -1,5 +1,5 @@
 // The redisplay after a change of the curve tolerance factor through the
-// model's groups that klv binds in bindTidy3.
+// model's groups that klv binds in bindRenderWords.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include "layers/model.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
-#include "tidybind3.h"
+#include "renderwords.h"
 
-namespace klv_tidybind3_redisplay_test {
+namespace klv_renderwords_redisplay_test {
 namespace {
 
 std::vector<int32_t>* gRedisplayed = nullptr;
@@ -28,7 +28,7 @@ protected:
 // The redisplay takes every group of the model in list order.
 TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 {
-    klvstart::bindTidy3();
+    klvstart::bindRenderWords();
     std::vector<int32_t> redisplayed;
     gRedisplayed = &redisplayed;
     ShellServices shell = shellServices();
@@ -46,4 +46,4 @@ TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 }
 
 }  // namespace
-}  // namespace klv_tidybind3_redisplay_test
+}  // namespace klv_renderwords_redisplay_test

@@ -1,4 +1,4 @@
-// What klv binds in bindTidy3, through the callers: the view core binding a
+// What klv binds in bindRenderWords, through the callers: the view core binding a
 // window hands the renderer its words, the background colour pass records
 // the colour lists the renderer's colour records call, the settings item
 // changes the renderer's mark-list switch, and a window switch requests the
@@ -23,7 +23,7 @@
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
-#include "tidybind3.h"
+#include "renderwords.h"
 #include "view/checks.h"
 #include "view/glbind.h"
 #include "view/inputloop.h"
@@ -31,7 +31,7 @@
 #include "view/table.h"
 #include "window/glstate.h"
 
-namespace klv_tidybind3_test {
+namespace klv_renderwords_test {
 namespace {
 
 class KlvTidyBindings3 : public kvtest::ViewWindows {
@@ -40,7 +40,7 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         ajResetState();
-        klvstart::bindTidy3();
+        klvstart::bindRenderWords();
     }
     void TearDown() override
     {
@@ -87,7 +87,6 @@ TEST_F(KlvTidyBindings3, BindingAWindowHandsTheRendererItsWords)
         EXPECT_DOUBLE_EQ(ajState()->LineWidthReference, 0.02);
         EXPECT_EQ(ajState()->LineWidthCurrent, 0.0) << "no sheet window: the display scale";
     }
-
 }
 
 // A sheet sub-view's pair is the sheet's paper scale and the sheet window's
@@ -208,4 +207,4 @@ TEST_F(KlvTidyBindings3, TheScreenSaveAndRestoreCarryTheRangedMode)
 }
 
 }  // namespace
-}  // namespace klv_tidybind3_test
+}  // namespace klv_renderwords_test

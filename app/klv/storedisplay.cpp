@@ -4,7 +4,7 @@
 // databases and the layers for attribute values; the shell pastes images
 // through the database access; the layers reach the model display's target
 // preparation.
-#include "tidybind2.h"
+#include "storedisplay.h"
 
 #include <bit>
 #include <cstdint>
@@ -65,7 +65,7 @@ void keyIndexRemove(const int32_t* ids, int32_t n)
 
 }  // namespace
 
-void bindTidy2()
+void bindStoreDisplay()
 {
     FigureServices figures = kv::db::figureServices();
     // Entry 1 of the open databases is drawing slot 1's.

@@ -1,4 +1,4 @@
-// What klv binds in bindViewCommands14, through the view core's callers: a
+// What klv binds in bindSheetWindows, through the view core's callers: a
 // new window fitted by the window settings' scale mode, the grid snap within
 // the pick aperture, the point-input reset on a window switch, the movement
 // flags held at 0 while a middle click centres a view, a view record's box
@@ -27,9 +27,9 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
-#include "viewcmdbind14.h"
+#include "sheetwindows.h"
 
-namespace klv_viewcmdbind14_test {
+namespace klv_sheetwindows_test {
 namespace {
 
 using kv::view::table;
@@ -41,7 +41,7 @@ protected:
     void install() override
     {
         creation_fixture::Windows::install();
-        klvstart::bindViewCommands14();
+        klvstart::bindSheetWindows();
     }
     void TearDown() override
     {
@@ -109,7 +109,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        klvstart::bindViewCommands14();
+        klvstart::bindSheetWindows();
     }
     void TearDown() override
     {
@@ -150,7 +150,7 @@ TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothA
     };
     for (const Case c : {Case{2, true}, Case{3, false}}) {
         kvtest::resetAll();
-        klvstart::bindViewCommands14();
+        klvstart::bindSheetWindows();
         seen().fields.clear();
         ASSERT_EQ(fake(1, c.kind, c.kind == 2 ? 9 : 1), 1);
         ASSERT_EQ(fake(2, c.kind, c.kind == 2 ? 9 : 1), 2);
@@ -252,7 +252,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        klvstart::bindViewCommands14();
+        klvstart::bindSheetWindows();
         ASSERT_EQ(fake(1, 3, 1, 480, 360), 1);
         table().viewExtents[0] = {-24000, -18000, 24000, 18000};
         awBuildProjection(1);
@@ -342,7 +342,7 @@ protected:
         s.undoAbort = []() -> int32_t { return 0; };
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&s);
-        klvstart::bindViewCommands14();
+        klvstart::bindSheetWindows();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
         ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);
         table().subViewPlacement[4] = {-200, 50, -100, 150};
@@ -377,4 +377,4 @@ TEST_F(Resize14, OnlyAMovedPlacementSendsTheViewRecordsChangeNotice)
 }
 
 }  // namespace
-}  // namespace klv_viewcmdbind14_test
+}  // namespace klv_sheetwindows_test

@@ -3,7 +3,7 @@
 // the database access and the figure store ask for them, the database
 // layer's set-up around the message catalogue, the window layer's frame
 // metrics and tool bar, and the curve display of surfaces.
-#include "tidybind.h"
+#include "windowaccess.h"
 
 #include <algorithm>
 #include <climits>
@@ -272,7 +272,7 @@ int32_t panelKeyIn(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
 
 }  // namespace
 
-void bindTidy()
+void bindWindowAccess()
 {
     ClHostServices host{};
     if (const ClHostServices* current = acHostServices()) host = *current;

@@ -6,7 +6,7 @@
 // reaches the renderer's mark-list switch, the view layer's start flag, the
 // database layer's close, shutdown and record-layout steps and the menus'
 // script suspension; the view core requests the menus' command mode.
-#include "tidybind3.h"
+#include "renderwords.h"
 
 #include <cstdint>
 
@@ -28,7 +28,7 @@
 
 namespace klvstart {
 
-void bindTidy3()
+void bindRenderWords()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, setDrawState, ajwSetDrawState);

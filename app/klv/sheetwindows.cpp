@@ -1,6 +1,6 @@
 // Binds the view settings and routines the view core reads through its
 // table.
-#include "viewcmdbind14.h"
+#include "sheetwindows.h"
 
 #include <algorithm>
 #include <array>
@@ -71,7 +71,8 @@ void setPanFlags(int32_t n, int32_t flags)
     }
     gHeld.sheet = 0;
     for (int32_t a = 1; a <= kWindows; ++a)
-        if (exists(a) && table().parentWin[a - 1] == n) table().moveFlags[a - 1] = gHeld.words[static_cast<size_t>(a - 1)];
+        if (exists(a) && table().parentWin[a - 1] == n)
+            table().moveFlags[a - 1] = gHeld.words[static_cast<size_t>(a - 1)];
 }
 
 // The cursor figure takes its ruler from the input settings' overlay: the
@@ -114,7 +115,7 @@ int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
 
 }  // namespace
 
-void bindViewCommands14()
+void bindSheetWindows()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, snapPixels, [] { return bwPickAperture; });

@@ -8,6 +8,6 @@
 
 namespace klvstart {
 
-void bindViewCommands14();
+void bindSheetWindows();
 
 }  // namespace klvstart

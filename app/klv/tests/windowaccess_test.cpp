@@ -19,13 +19,13 @@
 #include "menus/services.h"
 #include "services.h"
 #include "shell/services.h"
-#include "tidybind.h"
+#include "windowaccess.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
 #include "window/modal.h"
 
-namespace klv_tidybind_test {
+namespace klv_windowaccess_test {
 namespace {
 
 class KlvTidyBindings : public kvtest::ViewWindows {
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
-        klvstart::bindTidy();
+        klvstart::bindWindowAccess();
     }
     void TearDown() override
     {
@@ -73,10 +73,10 @@ TEST_F(KlvTidyBindings, TheEntriesAreOffTheirDefaults)
 // kind one after another, and every open window with its kind.
 TEST_F(KlvTidyBindings, TheDatabaseAccessWalksTheViewWindows)
 {
-    fake(1, 3, 1);                       // plan, slot 1
-    fake(2, 2, 11);                      // drawing window
-    fake(4, 3, 9);                       // second plan
-    fake(6, 3, 1, 200, 100, 0, 2);       // plan of slot 2
+    fake(1, 3, 1);                  // plan, slot 1
+    fake(2, 2, 11);                 // drawing window
+    fake(4, 3, 9);                  // second plan
+    fake(6, 3, 1, 200, 100, 0, 2);  // plan of slot 2
     awCurWin = 1;
     const FigureServices& f = kv::db::figureServices();
     const std::vector<int32_t> current = walk(f.nextViewWindow);
@@ -213,14 +213,14 @@ TEST_F(KlvTidyBindings, OptionsFollowTheDrawingToItsNewDatabase)
 }
 
 }  // namespace
-}  // namespace klv_tidybind_test
+}  // namespace klv_windowaccess_test
 
 #if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
 #include "db/kindstate.h"
 #include "menus/menudb.h"
 #include "shipped_menus.h"
 
-namespace klv_tidybind_test {
+namespace klv_windowaccess_test {
 namespace {
 
 class KlvSheetMenus : public ::testing::Test {
@@ -231,7 +231,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         kv::db::setFigureServices(nullptr);
-        klvstart::bindTidy();
+        klvstart::bindWindowAccess();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
     }
     void TearDown() override
@@ -291,5 +291,5 @@ TEST_F(KlvSheetMenus, ClosingADrawingClearsTheSheetEntries)
 }
 
 }  // namespace
-}  // namespace klv_tidybind_test
+}  // namespace klv_windowaccess_test
 #endif

@@ -6,5 +6,5 @@ namespace klvstart {
 // messages the database access reaches, the view core's panel, figure and
 // frame entries, the message catalogue's database set-up, the frame
 // metrics, the tool bar and the plane of 3D line-end marks.
-void bindTidy();
+void bindWindowAccess();
 }  // namespace klvstart

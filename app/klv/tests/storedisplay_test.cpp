@@ -16,15 +16,15 @@
 #include "layers/services.h"
 #include "shell/services.h"
 #include "shell/slots.h"
-#include "tidybind.h"
-#include "tidybind2.h"
+#include "windowaccess.h"
+#include "storedisplay.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/targets.h"
 
-namespace klv_tidybind2_test {
+namespace klv_storedisplay_test {
 namespace {
 
 int gCleared = 0;
@@ -38,8 +38,8 @@ protected:
         kvview::keySetResetAll();
         gCleared = 0;
         gOverlayModes.clear();
-        klvstart::bindTidy();
-        klvstart::bindTidy2();
+        klvstart::bindWindowAccess();
+        klvstart::bindStoreDisplay();
         // The scratch database is drawing slot 1's and current.
         db_ = dbs_.open("drawing").id;
         b1SlotTable().slotCount = 2;
@@ -176,4 +176,4 @@ TEST_F(KlvTidyBindings2, ACurrentCellsDisplayIsPrepared)
 }
 
 }  // namespace
-}  // namespace klv_tidybind2_test
+}  // namespace klv_storedisplay_test
