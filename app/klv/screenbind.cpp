@@ -12,7 +12,7 @@
 // Values the core has no field for stay with the window (ownerData) and go
 // when its slot is freed.
 #include "services.h"
-#include "viewcmdbind7.h"
+#include "namedplanes.h"
 
 #include <array>
 #include <cstring>

@@ -8,8 +8,8 @@
 //                           renderer entries (graphics, window layer), then
 //                           bindSolidGenerators (the shape-list dispatchers
 //                           and the solid generators, solidgenbind.cpp)
-//                           and bindHatching (the hatch entries, user
-//                           hatching and work-plane grids, solid97bind.cpp),
+//                           and agStartHatchGenerators (the hatch entries,
+//                           user hatching and work-plane grids),
 //                           agStartOutline2dGenerators (the 2D outline
 //                           generators; the offset bands come with
 //                           kv::figgen::start)
@@ -18,7 +18,17 @@
 //                           layer, the status line and the command language
 //   4. azmInstallHostReporter    the catalogue's error reporter of the
 //                           command language; then kv::materials::start
-//                           (colours, hatching, lights: nothing bound yet)
+//                           (colours, hatching, lights: nothing bound yet);
+//                           then kv::shell::start (the menus' native
+//                           tables' release and the layout loader's buffer
+//                           in the shell's table, shell/start.h),
+//                           kv::view::start (the view core's rows of
+//                           the view commands' table, the group display,
+//                           member references, panel fields and scroll
+//                           bars, view/start.h) and kv::input::start (the
+//                           rubber band, height state, input options and
+//                           guide panel in the view core's table,
+//                           input/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -32,36 +42,28 @@
 //                           (viewmenus.cpp), b1BindDrawingFiles (with
 //                           b1BindNamedRoots and b1BindRecent),
 //                           b1BindCompaction, bindViewCursor (the cursor
-//                           figure and the recorded-view panel, viewbind2.cpp)
+//                           figure and the recorded-view panel, viewcursor.cpp)
 //                           bindModelDisplay (element indexes and the
-//                           display journal, displaybind.cpp),
-//                           bindGroupDisplay (the group display and the
-//                           member references, disp65bind.cpp), bindConversion
+//                           display journal, displaybind.cpp), bindConversion
 //                           (the display conversion, convertbind.cpp),
 //                           bindViewCommands (titles, work planes, outlines,
 //                           viewcmdbind.cpp), bindPointInput
-//                           (the point input, inputbind.cpp) and bindTidy
+//                           (the point input, inputbind.cpp) and bindWindowAccess
 //                           (built routines for the entries that waited for
-//                           them, tidybind.cpp), bindMovePanel (the view
+//                           them, windowaccess.cpp), bindMovePanel (the view
 //                           movement panel's edits, movepanelbind.cpp),
-//                           bindViewCommands5 (window
-//                           layouts, numbers and strips, viewcmdbind5.cpp),
-//                           bindViewCommands6 (limit boxes and clips,
-//                           viewcmdbind6.cpp), bindViewCommands7 (named
-//                           planes, the work-plane and origin panels,
-//                           viewcmdbind7.cpp), bindViewCommands8 (session
-//                           records and accessors, viewcmdbind8.cpp),
-//                           bindViewCommands9 (walk-throughs and command
-//                           116, viewcmdbind9.cpp), bindView102 (the
-//                           window and drawing-scale dialogs, the key-in
-//                           table, work planes by dialog, faces and guide
-//                           lines, view102bind.cpp), bindView99 (border
-//                           drags, free windows following a resize, the
-//                           function panel, synonym deletion and AWMAIN,
-//                           view99bind.cpp)
+//                           bindNamedPlanes (the named planes in the
+//                           shell's release and saved screen,
+//                           namedplanes.cpp), bindViewSession (session
+//                           records and accessors, viewsession.cpp),
+//                           bindViewShell (the view core
+//                           and the shell into each other's tables,
+//                           viewshell.cpp)
 //   7. bindFigureSettings   the figure settings' session records, marker
 //                           length, old-record converters and dimension
-//                           mode (figsetbind.cpp)
+//                           mode (figsetbind.cpp); then kv::figset::start
+//                           (the text display's default face and the
+//                           renderer's mode word, figset/start.h)
 //   8. bindLayers           the layer model's entries of the figure store and
 //                           the shell (layersbind.cpp)
 //   9. kv::edit::start     the edit commands' change notices and redraw
@@ -72,126 +74,100 @@
 //                           tool, is a case of shellRunTool
 //  10. kv::figgen::start   the figure command line, its generator slots and
 //                           parameter table and panel (figgen/start.h)
-//  11. bindLayerTable       the layer table of the view commands and its
-//                           tools (layers104bind.cpp)
-//  12. kv::layers::start   the sheet records, the views on sheets with their
+//  11. kv::layers::start   the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, the sheet
 //                           command CWMAIN and the sheet list, the grid-axis
-//                           redraw, the window lights and the layer toolbars
+//                           redraw, the window lights, the layer toolbars
+//                           and the layer table with its command B0MAIN
 //                           (layers/start.h); the edit commands' entries the
-//                           sheets take come with kv::edit::start
-//  13. bindModelDisplay67   the display journal's replay, window rebuilds,
+//                           sheets and the layer table take come with
+//                           kv::edit::start
+//  12. bindDisplayJournal   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
-//                           display (disp67bind.cpp)
-//  14. bindDisplay68        the display's pick feed, the edit inputs'
+//                           display (displayjournal.cpp)
+//  13. bindDisplayPicks        the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
-//                           the display-record walk (disp68bind.cpp)
-//  15. kv::shape::start    the edit command's curve-editing sub-commands,
+//                           the display-record walk (displaypicks.cpp)
+//  14. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  16. bindModelDisplay67b  the pan overlay, elements in a window's view
-//                           coordinates for the edit inputs and the layer
-//                           class of the conversion (disp67bbind.cpp)
-//  17. bindTidy2            built routines for entries still on their
+//  15. bindStoreDisplay            built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
-//                           (tidybind2.cpp)
-//  18. bindTidy3            the renderer's words of a bound window, frame
+//                           (storedisplay.cpp)
+//  16. bindRenderWords            the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
-//                           suspension in the shell's (tidybind3.cpp)
-//  19. bindTidy4            the text display's default face in the figure
-//                           settings' table (tidybind4.cpp)
-//  20. bindTidy5            the view core's popups, limit box before a
-//                           lift and overlay marks after a view change; the
-//                           menus' release of their native tables; the
-//                           renderer's mode word (tidybind5.cpp)
-//  21. bindViewCommands13   pixel scrolling, the work-plane normal, the
-//                           rotation display's flag and speed setting, the
-//                           window-change hook, the strip mark, the main
-//                           frame's show mode, MDI state and maximising,
-//                           stored part boxes, the undo and redo gestures
-//                           and the sheets' drop before a save
-//                           (viewcmdbind13.cpp)
-//  22. bindLayerPanels      model groups by name, layer samples, the layer
+//                           suspension in the shell's (renderwords.cpp)
+//  17. bindLayerPanels      model groups by name, layer samples, the layer
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  23. bindImageFiles       the image file's size and picture element for the
+//  18. bindImageFiles       the image file's size and picture element for the
 //                           image paste from a file (imagefilebind.cpp)
-//  24. bindTidy6            the window layout loader's pending buffer, lent
-//                           by the shell's settings load (tidybind6.cpp)
-//  25. bindViewCommands14   the fit of a new window, the grid-snap distance,
+//  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
 //                           settings, the change notice after a sub-view
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
-//                           boxes (viewcmdbind14.cpp)
-//  26. bindMemberPick       the element pick's member-by-member reading of
+//                           boxes (sheetwindows.cpp)
+//  20. bindMemberPick       the element pick's member-by-member reading of
 //                           elements placed by point members
 //                           (memberpickbind.cpp)
-//  27. the start routines of subsystems 32-46 but 35, by number (their
+//  21. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
-// their defaults). What is left on a default after start() is listed by
+// their defaults). The view commands go through one table (view/viewcmd.h)
+// whose rows each subsystem registers from its start routine. What is left
+// on a default after start() is listed by
 // `klv --list-unbound`, what was bound where by `klv --list-bindings`.
 #include "services.h"
 #include "annotbind.h"
 #include "convertbind.h"
-#include "display2bind.h"
-#include "display4bind.h"
-#include "disp68bind.h"
-#include "display3bind.h"
-#include "disp65bind.h"
-#include "disp67bind.h"
-#include "disp67bbind.h"
+#include "displayrepaint.h"
+#include "displayselection.h"
+#include "displaypicks.h"
+#include "displayoverlay.h"
+#include "displayjournal.h"
 #include "displaybind.h"
-#include "tidybind.h"
-#include "tidybind2.h"
-#include "tidybind3.h"
-#include "tidybind4.h"
-#include "tidybind5.h"
-#include "tidybind6.h"
+#include "windowaccess.h"
+#include "storedisplay.h"
+#include "renderwords.h"
 #include "layerpanelbind.h"
 #include "movepanelbind.h"
 #include "imagefilebind.h"
 #include "memberpickbind.h"
-#include "view99bind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
 #include "solidgenbind.h"
-#include "solid97bind.h"
+#include "graphics/hatching.h"
 #include "inputbind.h"
 #include "figsetbind.h"
 #include "layersbind.h"
-#include "layers104bind.h"
-#include "viewcmdbind13.h"
-#include "viewcmdbind14.h"
+#include "sheetwindows.h"
 #include "viewcmdbind.h"
-#include "viewcmdbind5.h"
-#include "viewcmdbind6.h"
-#include "viewcmdbind7.h"
-#include "viewcmdbind8.h"
-#include "viewcmdbind9.h"
-#include "viewcmdbind11.h"
-#include "viewcmdbind12.h"
-#include "viewcmdbind10.h"
-#include "view102bind.h"
+#include "namedplanes.h"
+#include "viewsession.h"
+#include "viewshell.h"
 #include "viewbind.h"
-#include "viewbind2.h"
+#include "viewcursor.h"
 #include "viewmenus.h"
 
 #include "attributes/start.h"
 #include "edit/start.h"
 #include "figgen/start.h"
 #include "layers/start.h"
+#include "view/start.h"
+#include "shell/start.h"
+#include "figset/start.h"
+#include "input/start.h"
 #include "shape/start.h"
 #include "booleans/start.h"
 #include "dimedit/start.h"
@@ -662,33 +638,31 @@ void start()
     const kv::LateComposition composition;
     ajStartRenderer();
     bindSolidGenerators();
-    bindHatching();
+    agStartHatchGenerators();
     agStartOutline2dGenerators();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     azmInstallHostReporter();
     kv::materials::start();
+    kv::shell::start();
+    kv::view::start();
+    kv::input::start();
     bindServices();
     bindShell();
     bindFigureSettings();
+    kv::figset::start();
     bindLayers();
     kv::edit::start();
     kv::figgen::start();
-    bindLayerTable();
     kv::layers::start();
-    bindModelDisplay67();
-    bindDisplay68();
+    bindDisplayJournal();
+    bindDisplayPicks();
     kv::shape::start();
-    bindModelDisplay67b();
-    bindTidy2();
-    bindTidy3();
-    bindTidy4();
-    bindTidy5();
-    bindViewCommands13();
+    bindStoreDisplay();
+    bindRenderWords();
     bindLayerPanels();
     bindImageFiles();
-    bindTidy6();
-    bindViewCommands14();
+    bindSheetWindows();
     bindMemberPick();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet).
@@ -1139,25 +1113,17 @@ void bindShell()
     b1BindCompaction();
     bindViewCursor();
     bindModelDisplay();
-    bindModelDisplay2();
-    bindModelDisplay3();
-    bindModelDisplay4();
-    bindGroupDisplay();
+    bindDisplayRepaint();
+    bindDisplayOverlay();
+    bindDisplaySelection();
     bindConversion();
     bindViewCommands();
     bindPointInput();
-    bindTidy();
+    bindWindowAccess();
     bindMovePanel();
-    bindViewCommands5();
-    bindViewCommands6();
-    bindViewCommands7();
-    bindViewCommands8();
-    bindViewCommands9();
-    bindViewCommands11();
-    bindViewCommands12();
-    bindViewCommands10();
-    bindView102();
-    bindView99();
+    bindNamedPlanes();
+    bindViewSession();
+    bindViewShell();
 }
 
 }  // namespace klvstart

@@ -2,7 +2,6 @@
 // store, work planes with their grids and axes, overlay clipping and the
 // axis tripod.
 #include "viewcmdbind.h"
-#include "viewcmdbind4.h"
 
 #include <algorithm>
 #include <vector>
@@ -89,7 +88,6 @@ void bindViewCommands()
     ShellServices shell = shellServices();
     KV_BIND(shell, bwInitViewDefaults, awInitWinDefaults);
     setShellServices(&shell);
-    bindViewCommands4();
 }
 
 }  // namespace klvstart

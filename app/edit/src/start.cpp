@@ -9,12 +9,14 @@
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
+#include "edit/behaviour.h"
 #include "edit/redraw.h"
 #include "edit/cells.h"
 #include "hlwaz/status.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
 #include "view/services.h"
+#include "view/viewgeom.h"
 #include "layers/sheetview.h"
 #include "layers/sheet.h"
 #include "edit/windows.h"
@@ -34,6 +36,7 @@
 #include "hlwaz/latebound.h"
 #include "input/services.h"
 #include "layers/services.h"
+#include "layers/table.h"
 #include "shell/inputbox.h"
 #include "shell/services.h"
 #include "view/removal.h"
@@ -210,7 +213,27 @@ void start()
     KV_BIND(l, b0bget, b0bget);
     KV_BIND(l, b0SelAddKeys, b0SelAddKeys);
     KV_BIND(l, b0SelRemove, b0SelRemove);
+    // The layer table's remembered display states, selection, moving list
+    // and window kinds.
+    KV_BIND(l, b0SetRedrawSuspend, b0SetRedrawSuspend);
+    KV_BIND(l, b0PendingShowAdd, b0PendingShowAdd);
+    KV_BIND(l, b0PendingShowClear, b0PendingShowClear);
+    KV_BIND(l, b0PendingShowDropWin, b0PendingShowDropWin);
+    KV_BIND(l, b0whrs, b0whrs);
+    KV_BIND(l, b0SelClear, b0SelClear);
+    KV_BIND(l, b0MovingList, b0MovingList);
+    KV_BIND(l, b0LayersByKey, b0LayersByKey);
+    KV_BIND(l, b0WinKind3, b0WinKind3);
     b0SetLayerServices(&l);
+
+    // What the edit commands take of the layer table: a window's shown
+    // elements and the display mode of a cell's elements.
+    EditServices shown = b0EditServices();
+    KV_BIND(shown, b0ShowInWindow, b0ShowInWindow);
+    KV_BIND(shown, b0SetCellDispMode, [](int32_t window, int32_t cell, int32_t, int32_t mode) {
+        return b0SetCellStates(window, &cell, 1, mode);
+    });
+    b0SetEditServices(&shown);
 
     // The attribute value of a view's record, read from its attribute set,
     // never made here.
@@ -227,7 +250,15 @@ void start()
         if (set == 0) return int32_t{1};
         return arGetAttrValue(set, item, 1, value, capacity, length);
     });
+    // The layer display's deferred redraw.
+    KV_BIND(view, refreshLayerDisplay, b0RedrawDeferred);
     awSetViewServices(&view);
+
+    // Elements in a window's view coordinates: the display's own projection
+    // takes over from the expansion the direct generators bound.
+    EditInputServices projection = b0EditInputServices();
+    KV_BIND(projection, aozdpxSame, aozdpxSame);
+    b0SetEditInputServices(&projection);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "disp68bind.h"
+#include "displaypicks.h"
 #include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
@@ -130,7 +130,7 @@ protected:
 
 class PickWindows : public DrawingWindows {
 protected:
-    void bindSteps() override { klvstart::bindDisplay68(); }
+    void bindSteps() override { klvstart::bindDisplayPicks(); }
 
     void SetUp() override
     {

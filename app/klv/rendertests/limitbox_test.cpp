@@ -21,7 +21,7 @@
 #include "kvtest/viewwindow.h"
 #include "drawingwindows.h"
 #include "services.h"
-#include "viewcmdbind14.h"
+#include "sheetwindows.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/screeninfo.h"
@@ -50,7 +50,7 @@ using klvrender::ints;
 
 class LimitBoxes : public klvrender::DrawingWindows {
 protected:
-    void bindSteps() override { klvstart::bindViewCommands14(); }
+    void bindSteps() override { klvstart::bindSheetWindows(); }
 };
 
 

@@ -13,7 +13,7 @@
 #include "db/coordsys.h"
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
-#include "disp68bind.h"
+#include "displaypicks.h"
 #include "edit/inputservices.h"
 #include "graphics/render.h"
 #include "hlwa4/recmode.h"

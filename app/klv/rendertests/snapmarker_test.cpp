@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "db/figurewrite.h"
-#include "disp67bbind.h"
-#include "disp67bind.h"
+#include "displayjournal.h"
+#include "edit/start.h"
+#include "layers/start.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
@@ -44,8 +45,9 @@ protected:
     void bindSteps() override
     {
         a8StartPlanarLoops();
-        klvstart::bindModelDisplay67();
-        klvstart::bindModelDisplay67b();
+        klvstart::bindDisplayJournal();
+        kv::layers::start();
+        kv::edit::start();
     }
     void SetUp() override
     {

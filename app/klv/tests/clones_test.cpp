@@ -25,7 +25,7 @@
 #include "view/repaint.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
-#include "viewcmdbind12.h"
+#include "view/start.h"
 #include "window/glservices.h"
 
 namespace klv_clones_test {
@@ -95,7 +95,7 @@ protected:
         ajStartRenderer();
         klvstart::bindSolidGenerators();
         klvstart::bindServices();
-        klvstart::bindViewCommands12();
+        kv::view::start();
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         agResetEngine();

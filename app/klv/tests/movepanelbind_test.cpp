@@ -28,11 +28,11 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "movepanelbind.h"
-#include "tidybind.h"
+#include "windowaccess.h"
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "viewbind2.h"
+#include "viewcursor.h"
 
 namespace klv_movepanelbind_test {
 namespace {
@@ -73,7 +73,7 @@ protected:
         klvstart::bindViewCursor();
         klvstart::bindMovePanel();
         ViewServices s = awViewServices();
-        s.panelEventCell = klvstart::movePanelEventCell;  // what bindTidy binds
+        s.panelEventCell = klvstart::movePanelEventCell;  // what bindWindowAccess binds
         // The pump's wait; once the user has nothing left to do the dialog
         // is ended as the end of input ends it.
         s.readEvent = [](int32_t* source, int32_t* code) {

@@ -10,7 +10,7 @@
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "view/table.h"
-#include "viewcmdbind8.h"
+#include "viewsession.h"
 
 namespace programend_test {
 
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(ProgramEnd, TheSessionEndClosesTheViewWindowsLeft)
 {
-    klvstart::bindViewCommands8();
+    klvstart::bindViewSession();
     const auto unbound = kv::lateNames(kv::unboundEntries(shellServices()));
     EXPECT_EQ(std::find(unbound.begin(), unbound.end(), "awEnd"), unbound.end());
     ASSERT_EQ(open(1, 3, 1, 200, 100), 1);

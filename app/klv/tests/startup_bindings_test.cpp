@@ -1,5 +1,5 @@
-// The start-up as one composition: each entry bound once (the view commands'
-// wrappers named as chains), and an entry bound a second time refused.
+// The start-up as one composition: each entry bound once (the view commands
+// registered as rows of their table), and an entry bound a second time refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "kvtest/fresh.h"
 #include "services.h"
 #include "view/services.h"
+#include "view/viewcmd.h"
 
 namespace klv_startup_bindings_test {
 namespace {
@@ -33,10 +34,12 @@ TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
     std::vector<std::string> commands;
     for (const std::string& line : lines)
         if (line.starts_with("ViewServices.viewCommand ")) commands.push_back(line);
-    // The runner of the view commands, then each wrapper around the one before.
-    ASSERT_EQ(commands.size(), 7u);
+    // The view core's dispatcher of the view commands, bound once; the
+    // commands of other routines are rows of the view commands' table.
+    ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0], "ViewServices.viewCommand awViewCommand app/klv/viewcmdbind.cpp");
-    for (size_t k = 1; k < commands.size(); ++k) EXPECT_TRUE(commands[k].ends_with(" chains")) << commands[k];
+    for (const int32_t number : {5, 6, 16, 22, 23, 24, 28, 100, 101, 116})
+        EXPECT_NE(kv::view::registeredCommand(number), nullptr) << number;
     // A second start in one process (tests) binds nothing twice either.
     klvstart::start();
     EXPECT_EQ(kv::lateRebindings(), std::vector<std::string>{});
@@ -55,7 +58,7 @@ TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
             awSetViewServices(&view);
         },
         "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown "
-        "app/klv/display3bind.cpp");
+        "app/klv/displayoverlay.cpp");
 }
 
 }  // namespace

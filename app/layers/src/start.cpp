@@ -4,10 +4,14 @@
 
 #include <algorithm>
 
+#include "db/coordsys.h"
+#include "db/modelinit.h"
 #include "db/rangeframe.h"
+#include "db/readsettings.h"
 #include "db/services.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
+#include "input/services.h"
 #include "layers/current.h"
 #include "layers/gridlights.h"
 #include "layers/lists.h"
@@ -17,6 +21,7 @@
 #include "layers/sheet.h"
 #include "layers/sheetcommands.h"
 #include "layers/sheetview.h"
+#include "layers/table.h"
 #include "layers/toolbar.h"
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
@@ -28,6 +33,7 @@
 #include "view/services.h"
 #include "view/sheetbind.h"
 #include "view/subview.h"
+#include "view/viewcmd.h"
 
 namespace kv::layers {
 
@@ -42,10 +48,21 @@ int32_t sheetNameOf(int32_t sheet, char* name, int32_t capacity)
     return length;
 }
 
+// View command 22: the window's own layer table.
+int32_t windowLayerTableCommand(int32_t, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                                const int32_t*, int32_t)
+{
+    int32_t window = n;
+    const int32_t r = cwWinLayerTable(&window, event, point);
+    *source = window;
+    return r;
+}
+
 }  // namespace
 
 void start()
 {
+    kv::view::registerCommand(22, windowLayerTableCommand);
     // The sheet records, names and lists; the sheet command for the main
     // driver's command 807. The parts-library slots of the frame database
     // and the view and mask routines stay on their defaults until their
@@ -189,7 +206,56 @@ void start()
     KV_BIND(layers, cwSynMskCreate, cwSynMskCreate);
     KV_BIND(layers, cwSynMskDelete, cwSynMskDelete);
     KV_BIND(layers, cwSynMskEdit, cwSynMskEdit);
+    KV_BIND(layers, b0ResetTableScroll, kv::layers::resetTableScroll);
     b0SetLayerServices(&layers);
+
+    // The layer table (sub-window 70), its target window, its input handler
+    // and the layer command B0MAIN in the tables of their callers; the
+    // driver hands B0MAIN the source window and the event of the pick.
+    ShellServices table = shellServices();
+    KV_BIND(table, B0MAIN, [](int32_t* window, int32_t* event) { return B0MAIN(window, event); });
+    KV_BIND(table, b0LayerPanelOpen, [] { return b0LayerTableState()->shown == 1 ? int32_t{1} : int32_t{0}; });
+    KV_BIND(table, b0LayerToolbar, [] { b0LayerToolbar(); });
+    KV_BIND(table, b0LayerTableToolbar, b0LayerTableToolbar);
+    KV_BIND(table, cwSetCurrentSheet, cwSetLayerTableTarget);
+    setShellServices(&table);
+
+    InputServices input = aqInputServices();
+    KV_BIND(input, B0LPNT, [](int32_t* source, int32_t* code, double*) { return B0LPNT(source, code); });
+    KV_BIND(input, b0DispState, [](int32_t window, int32_t key) {
+        int32_t state = 0;
+        b0ElemStateInWin(window, key, &state);
+        return state;
+    });
+    aqSetInputServices(&input);
+
+    FigureServices blank = kv::db::figureServices();
+    KV_BIND(blank, blankLayerTable, [](int32_t) { kv::layers::blankTableFields(); });
+    KV_BIND(blank, setLayerTarget, b0SetTargetMode);
+    kv::db::setFigureServices(&blank);
+
+    ViewServices target = awViewServices();
+    KV_BIND(target, sheetSetCurrent, cwSetLayerTableTarget);
+    KV_BIND(target, sheetFunctionLabel, [](int32_t) { cwShowSheetFunc(); });
+    KV_BIND(target, showCurrentCs, [] {
+        int32_t cs = b0CurGroupCoordSys(0);
+        if (cs == 0) a7GetWorkFrame(&cs);
+        if (cs == 0) return;
+        int32_t previous = 0;
+        a7SwapCoordSystem(cs, &previous);
+        a7SetReadFrame(cs, 0);
+    });
+    KV_BIND(target, awGetScopeAll, [] {
+        int32_t mode = 0;
+        cwTargetModeBase(&mode);
+        return mode;
+    });
+    KV_BIND(target, dropLayerTarget, cwDropLayerTableTarget);
+    // The layer class of the display conversion.
+    KV_BIND(target, layerClass, b0LayerClass);
+    // A sheet's drawing scale from the drawing-scale dialog.
+    KV_BIND(target, cwSetSheetDrawScale, cwSetSheetDrawScale);
+    awSetViewServices(&target);
 }
 
 }  // namespace kv::layers

@@ -29,6 +29,7 @@
 #include "view/strip2.h"
 #include "view/switch.h"
 #include "view/tiling.h"
+#include "view/viewcmd.h"
 #include "view/viewmemory.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -315,7 +316,7 @@ struct Row {
     bool guidance;
     bool clearsMark;
 };
-// The commands the view commands carry out (through viewCommand).
+// The commands the view commands carry out (through the view commands' table).
 constexpr Row kViewCommands[] = {
     {2, Then::Examine, false, true, false},   {3, Then::Examine, false, true, false},
     {4, Then::Examine, false, true, false},   {5, Then::Examine, true, true, false},
@@ -337,7 +338,7 @@ constexpr Row kViewCommands[] = {
 int32_t viewCommand(Loop& l, int32_t number, int32_t n, bool guidance)
 {
     if (guidance) azmGuidePush();
-    const int32_t r = S().viewCommand(number, n, l.source, l.event, l.point, l.arguments, l.kinds, l.count);
+    const int32_t r = kv::view::runCommand(number, n, l.source, l.event, l.point, l.arguments, l.kinds, l.count);
     if (guidance) azmGuidePop();
     return r;
 }

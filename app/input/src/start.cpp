@@ -1,0 +1,122 @@
+// The start of the point input: what kvinput provides to the view core's
+// table.
+#include "input/start.h"
+
+#include <algorithm>
+
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/painting.h"
+#include "hlwaz/latebound.h"
+#include "input/coordbar.h"
+#include "input/coordkeyin.h"
+#include "input/driver.h"
+#include "input/feedback.h"
+#include "input/guides.h"
+#include "input/height.h"
+#include "input/keypad.h"
+#include "input/services.h"
+#include "input/snaprecord.h"
+#include "input/snapsearch.h"
+#include "view/inputpanels.h"
+#include "view/inputsettings.h"
+#include "view/planeinput.h"
+#include "view/services.h"
+
+namespace kv::input {
+
+namespace {
+
+// The input aids' erasers by kind: the references, then the seven aids.
+void clearAux(int32_t kind, int32_t slot)
+{
+    using Eraser = void (*)(int32_t, int32_t*, int32_t*);
+    static constexpr Eraser erasers[8] = {aqGuideEraseRefs,     aqGuideEraseHV1,    aqGuideEraseHV2,
+                                          aqGuideEraseTangents, aqGuideEraseLength, aqGuideEraseParallel,
+                                          aqGuideEraseAngle,    aqGuideEraseDivide};
+    if (kind >= 0 && kind < 8) erasers[kind](slot, nullptr, nullptr);
+}
+
+// The erasers of the seven input aids (registry kinds 1..7).
+void removeInputAid(int32_t kind, int32_t slot)
+{
+    using Eraser = void (*)(int32_t, int32_t*, int32_t*);
+    static constexpr Eraser kErasers[7] = {aqGuideEraseHV1,    aqGuideEraseHV2,      aqGuideEraseTangents,
+                                           aqGuideEraseLength, aqGuideEraseParallel, aqGuideEraseAngle,
+                                           aqGuideEraseDivide};
+    if (kind < 0 || kind >= 7 || slot < 0 || slot > 1) return;
+    int32_t keys[kGuideCapacity] = {}, count = 0;
+    kErasers[kind](slot + 1, keys, &count);
+}
+
+// The coordinate toolbar's mode cell (0), axis labels (1..3) and values (4..6).
+void coordToolbarCell(int32_t cell, const char* text, int32_t length)
+{
+    const int32_t w = aqCoordToolbarWindow();
+    if (cell == 0) {
+        aqCoordKeyIn().toolbarRelative = bwCoordRelative != 0 ? 1 : 0;
+        bxCellTextBoxed(w, 1, CoordBarField::Relative, 1, 1, 1, text, length, 1, 4, 3, 1);
+    } else if (cell >= 1 && cell <= 3) {
+        bxCellText(w, 1, CoordBarField::Label, cell, 1, 1, text, length, 1);
+    } else if (cell >= 4 && cell <= 6) {
+        bxSetFieldText(w, cell - 2, 1, text, length, std::max(length, 10));
+    }
+}
+
+}  // namespace
+
+void start()
+{
+    ViewServices view = awViewServices();
+    KV_BIND(view, setRubberBand, aqSetRubberBand);
+    KV_BIND(view, rubberBand, [](int32_t* type, double* anchors, int32_t max, int32_t* count) {
+        aqRubberBandState(type, anchors, max, count);
+    });
+    KV_BIND(view, heightState, [](double* record) -> int32_t {
+        int32_t state = 1;
+        aqGetHeightState(&state, record);
+        return state;
+    });
+    KV_BIND(view, setHeightState, aqSetHeightState);
+    KV_BIND(view, inputOption, aqGetInputOption);
+    KV_BIND(view, guidePanelClose, aqKeypadClose);
+    KV_BIND(view, aqClearAux, clearAux);
+    // The key-in table, the snap buffer's stream, the work plane's height
+    // adjustment and the coordinate toolbar.
+    KV_BIND(view, keyinTableClose, aqKeyInTableClose);
+    KV_BIND(view, snapStream, [](const double** words, int32_t* length) {
+        const SnapStream* b = aqSnapBuffer();
+        *words = b ? b->words : nullptr;
+        *length = b && b->words ? b->length : 0;
+    });
+    KV_BIND(view, planeAdjust, aqPlaneAdjust);
+    KV_BIND(view, coordToolbarShow, aqCoordToolbar);
+    KV_BIND(view, coordToolbarHide, aqCoordToolbarHide);
+    KV_BIND(view, coordMarkErase, aqOriginMarkErase);
+    // The six snap-kind switches, the input aids and the toolbar's cells.
+    KV_BIND(view, inputSwitches, [](const int32_t* six) { std::copy(six, six + 6, SnapSettings); });
+    KV_BIND(view, removeInputAid, removeInputAid);
+    KV_BIND(view, inputAidFlags, [](int32_t* flags) {
+        const GuideRefSlots& slots = aqGuideRefSlots();
+        flags[0] = slots.key[0] != 0 ? 1 : 0;
+        flags[1] = slots.key[1] != 0 ? 1 : 0;
+    });
+    KV_BIND(view, clearInputAidFlags, [] { aqGuideRefSlots() = GuideRefSlots{}; });
+    KV_BIND(view, coordToolbarCell, coordToolbarCell);
+    awSetViewServices(&view);
+
+    InputServices input = aqInputServices();
+    // The key-in table's switch is the point input's read-out mode: the
+    // table (1), none (0), the status bar while the table is not defined (-1).
+    KV_BIND(input, keyInTableMode, [] { return bwKeyinTableShown; });
+    KV_BIND(input, setKeyInTableMode, [](int32_t mode) { bwKeyinTableShown = mode; });
+    KV_BIND(input, bwGetGuideTrack, [] {
+        int32_t value = 0;
+        bwGetGuideTrack(&value);
+        return value;
+    });
+    KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
+    aqSetInputServices(&input);
+}
+
+}  // namespace kv::input

@@ -1,0 +1,78 @@
+// Overlays and snap figures bound at start-up: the entries leave their
+// defaults and the shell's start-up step loads every shipped figure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "displayoverlay.h"
+#include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "input/services.h"
+#include "shell/services.h"
+#include "view/services.h"
+#include "view/snapfig.h"
+
+namespace {
+
+template <class List>
+bool onDefault(const List& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
+{
+    klvstart::bindDisplayOverlay();
+    const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
+    for (const char* name : {"aoiset", "aoFreeSnapFigures", "aoOverlayAdd", "aoOverlayAddWin", "aoOverlayErase",
+                             "aosdmd", "aoSetPreviewFlag"})
+        EXPECT_FALSE(onDefault(shell, name)) << name;
+    const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* name : {"overlaysOffScreen",
+                             "markOverlays",
+                             "overlayAddWin",
+                             "overlayErase",
+                             "eraseOverlay",
+                             "setOverlayMode",
+                             "aosdmd",
+                             "aodet1",
+                             "aordp",
+                             "overlayPut",
+                             "tempSymbol",
+                             "snapSymbolsOn",
+                             "tempKeysOf",
+                             "tempDrop",
+                             "aoIdxInitPseudo",
+                             "al3get",
+                             "aoDrawKeyList",
+                             "tempShow",
+                             "tempShowB",
+                             "aodpt1"})
+        EXPECT_FALSE(onDefault(view, name)) << name;
+    const auto input = kv::lateNames(kv::unboundEntries(aqInputServices()));
+    for (const char* name :
+         {"aoGetOverlayMode", "aosdmd", "aoOverlayAddXor", "aoOverlayErase", "aoSnapFigure", "aoimgc"})
+        EXPECT_FALSE(onDefault(input, name)) << name;
+}
+
+// The start-up step reads the figures shipped beside the program.
+TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
+{
+    klvstart::bindDisplayOverlay();
+    azerr = 0;
+    EXPECT_EQ(shellServices().aoiset(), 0);
+    EXPECT_EQ(azerr, 0);
+    for (int32_t slot = 1; slot <= kSnapFigureSlots; ++slot) {
+        int32_t words = 0;
+        EXPECT_NE(aoSnapFigure(slot, &words), nullptr) << slot;
+        EXPECT_GT(words, 0) << slot;
+    }
+    EXPECT_EQ(awViewServices().snapSymbolsOn(), 1);
+    shellServices().aoFreeSnapFigures();
+    int32_t words = 0;
+    EXPECT_EQ(aoSnapFigure(1, &words), nullptr);
+    EXPECT_EQ(awViewServices().snapSymbolsOn(), 0);
+}
+
+}  // namespace

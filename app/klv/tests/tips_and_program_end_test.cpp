@@ -1,0 +1,240 @@
+// What the start binds, through the callers: a function change in place
+// takes away the cursor figure filed in the window and makes the strip's
+// tips again; lifting a sheet sub-view brings its automatic limit box up to
+// date first and putting it back makes its tips again; the program end
+// releases the native menu table; the figure settings reach the renderer's
+// mode word.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "figset/services.h"
+#include "graphics/render.h"
+#include "kvtest/viewwindow.h"
+#include "shell/driver.h"
+#include "shell/services.h"
+#include "figset/start.h"
+#include "shell/start.h"
+#include "view/cursor.h"
+#include "view/fitzoom.h"
+#include "view/function.h"
+#include "view/resize.h"
+#include "view/strip2.h"
+#include "view/transform.h"
+
+#if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
+#include "forms/services.h"
+#include "menus/native.h"
+#include "services.h"
+#include "shipped_menus.h"
+#endif
+
+namespace klv_tips_and_program_end_test {
+namespace {
+
+using kv::view::table;
+
+struct Seen {
+    std::vector<std::pair<int32_t, int32_t>> tips;  // (window, add)
+    std::vector<int32_t> erased;
+    int32_t nextId = 0;
+    struct Box {
+        int32_t mode, n, suspended;
+        std::vector<int32_t> words;
+    };
+    std::vector<Box> boxes;
+};
+Seen& seen()
+{
+    static Seen s;
+    return s;
+}
+
+class KlvTidyBindings5 : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        ViewWindows::SetUp();
+        seen() = Seen{};
+        ViewServices s{};
+        s.popupTips = [](int32_t n, int32_t add) { seen().tips.push_back({n, add}); };
+        s.overlayPut = [](int32_t, const void*, int32_t, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
+        s.overlayAddWin = [](int32_t, const double*, int32_t, int32_t* id) { return *id = ++seen().nextId, 0; };
+        s.overlayErase = [](int32_t id) { seen().erased.push_back(id); };
+        s.viewLimitOn = [] { return int32_t{1}; };
+        s.awAddLimitBox = [](int32_t mode, int32_t n, const int32_t* box) {
+            seen().boxes.push_back({mode, n, winJournalSuspend, std::vector<int32_t>(box, box + 7)});
+            return int32_t{0};
+        };
+        s.setupWin = [](int32_t n) {
+            table().frameWnd[n - 1] = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x2000 + n));
+            return int32_t{0};
+        };
+        awSetViewServices(&s);
+        kv::figset::start();
+        kv::shell::start();
+    }
+    void TearDown() override
+    {
+        awCursorOverlayMode(0);
+        setShellServices(nullptr);
+        apSetFigSetServices(nullptr);
+        ViewWindows::TearDown();
+    }
+    // A parallel window n of function 1 (plan), 480 x 360 pixels.
+    void plan(int32_t n)
+    {
+        ASSERT_EQ(fake(n, 3, 1, 480, 360), n);
+        table().viewExtents[n - 1] = {-24000, -18000, 24000, 18000};
+        awBuildProjection(n);
+    }
+    static constexpr int32_t kCentre[2] = {240, 180};
+};
+
+TEST_F(KlvTidyBindings5, AFunctionChangeInPlaceDropsTheWindowsCursorFigureAndRemakesItsTips)
+{
+    plan(1);
+    plan(2);
+    awCursorOverlayMode(1);
+
+    // Filed in another window: left alone.
+    ASSERT_EQ(awcus1(2, kCentre), 0);
+    const int32_t other = kv::view::cursorFigureId();
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(awcfid(1, 2, 0), 0);
+    EXPECT_TRUE(seen().erased.empty());
+    EXPECT_EQ(kv::view::cursorFigureId(), other);
+    EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}}));
+
+    // Filed in the window whose view changes: erased, so the next move files afresh.
+    seen().tips.clear();
+    ASSERT_EQ(awcus1(1, kCentre), 0);
+    const int32_t figure = kv::view::cursorFigureId();
+    seen().erased.clear();
+    ASSERT_EQ(awcfid(1, 1, 0), 0);
+    EXPECT_NE(std::find(seen().erased.begin(), seen().erased.end(), figure), seen().erased.end());
+    EXPECT_EQ(kv::view::cursorFigureId(), 0);
+    EXPECT_EQ(kv::view::cursorLabelId(), 0);
+    EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 1}}));
+}
+
+TEST_F(KlvTidyBindings5, LiftingASubViewFirstBringsItsAutomaticBoxUpToDate)
+{
+    // Sheet 1 with sub-view 5 in its top-left 100 x 100 pixels, showing view record 7.
+    ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
+    ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);
+    table().subViewPlacement[4] = {-200, 50, -100, 150};
+    table().viewRecord[4] = 7;
+    awCurWin = 1;
+    double box[6];
+    ASSERT_EQ(awLimitBoxOfView(7, box), 0);
+
+    ASSERT_EQ(awBeginSubViewResize(5), 0);
+    ASSERT_EQ(seen().boxes.size(), 1u);
+    const Seen::Box& added = seen().boxes[0];
+    EXPECT_EQ(added.mode, 0);
+    EXPECT_EQ(added.n, 5);
+    EXPECT_EQ(added.suspended, 1) << "journalling suspended while the box is prepared";
+    EXPECT_EQ(added.words[0], 2);
+    for (int k = 0; k < 6; ++k) {
+        float v = 0;
+        std::memcpy(&v, &added.words[1 + k], 4);
+        EXPECT_EQ(v, static_cast<float>(box[k])) << k;
+    }
+    EXPECT_EQ(winJournalSuspend, 0);
+
+    // Put back: the view's tips are made again for its strip.
+    EXPECT_EQ(awsdcls(1), 0);
+    EXPECT_EQ(seen().tips, (std::vector<std::pair<int32_t, int32_t>>{{5, 0}, {5, 1}}));
+
+    // A window showing no view record has no box to prepare.
+    seen().boxes.clear();
+    table().viewRecord[4] = 0;
+    awPrepareLimitBox(5);
+    EXPECT_TRUE(seen().boxes.empty());
+}
+
+TEST_F(KlvTidyBindings5, TheFigureSettingsSetAndReadTheRenderersModeWord)
+{
+    const FigSetServices& s = *apGetFigSetServices();
+    s.ajRenderModeSet(4);
+    EXPECT_EQ(ajState()->RenderMode, 4);
+    EXPECT_EQ(s.ajRenderModeGet(), 4);
+    ajResetState();
+    EXPECT_EQ(s.ajRenderModeGet(), 0);
+}
+
+#if defined(KV_MENUS_SHIPPED) && defined(KV_KIND_TABLES_SHIPPED) && defined(KV_PROGRAM_SOURCE_SHIPPED)
+class KlvTidyBindings5Menus : public KlvTidyBindings5 {
+protected:
+    kvtest::ScratchDatabases dbs;
+    void SetUp() override
+    {
+        KlvTidyBindings5::SetUp();
+        ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
+        bxSetFormsServices(nullptr);
+        klvstart::bindShell();
+        kv::figset::start();
+        kv::shell::start();
+        ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
+    }
+    void TearDown() override
+    {
+        klvtest::releaseShippedMenus();
+        bxSetFormsServices(nullptr);
+        KlvTidyBindings5::TearDown();
+    }
+};
+
+TEST_F(KlvTidyBindings5Menus, TheProgramEndReleasesTheNativeMenuTable)
+{
+    int32_t bar = 0;
+    bnFindCommand("ウィンMENU", static_cast<int32_t>(std::strlen("ウィンMENU")), &bar);
+    ASSERT_NE(bar, 0);
+    ASSERT_EQ(shellServices().bnRegisterMenu(bar, 0, 0), 0);
+    ASSERT_EQ(bnBuildMenus(), 0);
+    ASSERT_GT(bnMenuBarCount(), 0);
+    B1TERM();
+    EXPECT_EQ(bnMenuBarCount(), 0);
+    EXPECT_EQ(bnToolBarWindow(), nullptr);
+}
+
+TEST_F(KlvTidyBindings5Menus, ThePopupMenusPageFollowsTheFunctionOfTheWindowItServes)
+{
+    ViewServices view = awViewServices();
+    view.findMenu = [](const char* name) {
+        int32_t id = 0;
+        bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &id);
+        return id;
+    };
+    awSetViewServices(&view);
+    int32_t menu = 0, plan = 0, elevation = 0, page = 0;
+    bnFindCommand("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ", static_cast<int32_t>(std::strlen("ﾎﾟｯﾌﾟｱｯﾌﾟﾒﾆｭｰ")), &menu);
+    ASSERT_NE(menu, 0);
+    bnFindPage(menu, 1, &plan);
+    bnFindPage(menu, 2, &elevation);
+    ASSERT_NE(plan, 0);
+    ASSERT_NE(elevation, 0);
+    ASSERT_NE(plan, elevation);
+
+    KlvTidyBindings5::plan(1);
+    KlvTidyBindings5::plan(2);
+    ASSERT_EQ(awSelectStripMenu(1), 0);
+    ASSERT_EQ(awcfid(1, 2, 0), 0);
+    bnGetCurrentPage(menu, &page);
+    EXPECT_EQ(page, elevation);
+
+    // Another window's change leaves the page of the one the menu serves.
+    ASSERT_EQ(awcfid(2, 2, 0), 0);
+    ASSERT_EQ(awcfid(2, 1, 0), 0);
+    bnGetCurrentPage(menu, &page);
+    EXPECT_EQ(page, elevation);
+    EXPECT_EQ(awMenuWin, 1);
+}
+#endif
+
+}  // namespace
+}  // namespace klv_tips_and_program_end_test

@@ -1,0 +1,51 @@
+// The start-up binds the cursor overlays and the recorded-view panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hlwaz/status.h"
+#include "services.h"
+#include "shell/services.h"
+#include "view/cursor.h"
+#include "hlwaz/latebound.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "viewcursor.h"
+
+namespace viewcursor_test {
+
+TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
+{
+    awSetViewServices(nullptr);
+    const ShellServices shellBefore = shellServices();
+    setShellServices(nullptr);
+    const ShellServices defaults = shellServices();
+    klvstart::bindViewCursor();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* bound : {"cursorOverlayMove", "cursorOverlayOff", "rubberMode", "rubberLine", "closeToolPanelFor",
+                              "attachToolPanel", "panelMove", "panelSize", "panelOpen", "panelClose", "panelState",
+                              "panelShow", "panelCell", "panelFrameCell", "panelPicture", "panelBitmap"})
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
+    EXPECT_NE(shellServices().awCursorOverlayMode, defaults.awCursorOverlayMode);
+
+    // The settings dialog's entry sets the cursor figure's mode.
+    shellServices().awCursorOverlayMode(2);
+    int32_t mode = -1;
+    awGetCursorOverlayMode(&mode);
+    EXPECT_EQ(mode, 2);
+    shellServices().awCursorOverlayMode(0);
+    awGetCursorOverlayMode(&mode);
+    EXPECT_EQ(mode, 0);
+
+    // The band's mode reaches the input layer through the table.
+    awRubberBandState.mode = 12;
+    EXPECT_EQ(awViewServices().rubberMode(), 12);
+    awRubberBandState = AwRubberBand{};
+    setShellServices(&shellBefore);
+    awSetViewServices(nullptr);
+    kv::view::resetAll();
+}
+
+}  // namespace viewcursor_test

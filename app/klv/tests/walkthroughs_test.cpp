@@ -1,0 +1,51 @@
+// The start-up binds the walk-through panel's entries and command 116.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "hlwaz/latebound.h"
+#include "view/services.h"
+#include "view/start.h"
+#include "view/table.h"
+#include "view/viewcmd.h"
+#include "viewshell.h"
+
+namespace walkthroughs_test {
+
+int32_t gForwarded = 0;
+
+TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
+{
+    awSetViewServices(nullptr);
+    ViewServices before = awViewServices();
+    before.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                            int32_t) -> int32_t {
+        gForwarded = number;
+        return 0;
+    };
+    awSetViewServices(&before);
+    kv::view::start();
+    klvstart::bindViewShell();
+    const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
+    for (const char* bound :
+         {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose", "walkSlider",
+          "walkSliderTrack", "walkSliderStop", "walkSetText", "walkGetText", "walkFocus", "walkFocusPane", "walkPause"})
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
+
+    // Other commands go on to the view commands' entry; 116 without a
+    // current window leaves the event as it was.
+    int32_t source = 0, event = 7;
+    double point[3] = {};
+    kv::view::resetAll();
+    EXPECT_EQ(kv::view::runCommand(10, 1, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(gForwarded, 10);
+    gForwarded = 0;
+    EXPECT_EQ(kv::view::runCommand(116, 0, &source, &event, point, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(gForwarded, 0);
+    EXPECT_EQ(event, 7);
+    awSetViewServices(nullptr);
+}
+
+}  // namespace walkthroughs_test

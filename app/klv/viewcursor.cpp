@@ -1,0 +1,96 @@
+// The cursor-following overlays and the recorded-view panel in the late-bound
+// tables: the view core's own entries and the shell's setting.
+#include "viewcursor.h"
+
+#include <cstring>
+
+#include "forms/cells.h"
+#include "forms/defining.h"
+#include "forms/opening.h"
+#include "forms/painting.h"
+#include "movepanelbind.h"
+#include "shell/services.h"
+#include "shell/toolcmds.h"
+#include "view/cursor.h"
+#include "view/services.h"
+#include "view/viewpanel.h"
+#include "kvui/window.h"
+#include "window/backbuffer.h"
+
+namespace klvstart {
+namespace {
+
+// A bitmap stretched over a panel cell with a plain copy.
+int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
+                   int32_t bytes)
+{
+    if (!kv::view::bitmapIsWhole(static_cast<const uint8_t*>(dib), static_cast<size_t>(bytes))) return 1;
+    kvui::Hwnd canvas = nullptr;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    kvui::HFONT font = nullptr;
+    if (bxCellRectChecked(sub, pane, field, row, column, &canvas, &left, &top, &right, &bottom, &font) != 0 || !canvas)
+        return 1;
+    kvui::BITMAPINFOHEADER h;
+    std::memcpy(&h, dib, sizeof h);
+    const int32_t rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    return myStretchDib(canvas, left, top, right - left, bottom - top, 0, 0, h.biWidth, rows, dib, 0);
+}
+
+}  // namespace
+
+void bindViewCursor()
+{
+    ViewServices view = awViewServices();
+    // The input layer's figure under the cursor and the band to it.
+    KV_BIND(view, rubberMode, [] { return awRubberBandState.mode; });
+    // The recorded-view panel follows the current window.
+    KV_BIND(view, closeToolPanelFor, awCloseViewPanel);
+    // The toolkit's sub-windows the view panels draw.
+    KV_BIND(view, panelMove, [](int32_t sub, int32_t x, int32_t y) { return bxMoveWindow(sub, x, y); });
+    KV_BIND(view, panelSize, [](int32_t sub, int32_t* width, int32_t* height) {
+        int32_t x = 0, y = 0;
+        bxWindowRect(sub, &x, &y, width, height);
+    });
+    KV_BIND(view, subWinResize, [](int32_t sub, int32_t x, int32_t y, int32_t width, int32_t height) -> int32_t {
+        if (bxDefineWindow(sub, x, y, width, height) != 0) return 1;
+        kvui::Hwnd frame = nullptr;
+        bxWindowHandle(sub, &frame);
+        if (frame) kvui::moveWindow(frame, x, y, width, height, true);
+        return 0;
+    });
+    KV_BIND(view, panelOpen, [](int32_t sub) -> int32_t { return bxOpenWindow(sub) != 0 ? 1 : bxhdsp(sub); });
+    KV_BIND(view, panelClose, [](int32_t sub) { bxCloseWindow(sub); });
+    KV_BIND(view, panelState, [](int32_t sub) {
+        int32_t state = 0;
+        bxWindowOpenState(sub, &state);
+        return state;
+    });
+    KV_BIND(view, panelShow, [](int32_t sub) { return bxhdsp(sub); });
+    KV_BIND(view, panelCell,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, int32_t swapped, const char* text,
+               int32_t length) {
+                // The movement panels' values are edits the user types into.
+                if (movePanelEditText(sub, pane, field, column, text, length)) return;
+                if (swapped) bxCellTextBoxedSwapped(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+                else bxCellTextBoxed(sub, pane, field, row, column, 4, text, length, 0, 3, 4, 0);
+            });
+    KV_BIND(view, panelFrameCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+        bxFrameCell(sub, pane, field, row, column, 3, 4, 0);
+    });
+    KV_BIND(view, panelPicture,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const char* name) {
+                return bxdspa(sub, pane, field, row, column, name);
+            });
+    KV_BIND(view, panelBitmap, cellBitmap);
+    awSetViewServices(&view);
+
+    // The input settings dialog's cursor figure, kept as a setting as well.
+    ShellServices shell = shellServices();
+    KV_BIND(shell, awCursorOverlayMode, [](int32_t on) {
+        awCursorOverlayMode(on);
+        b1KeepSetting(36, 11, on);
+    });
+    setShellServices(&shell);
+}
+
+}  // namespace klvstart

@@ -1,0 +1,396 @@
+// The start of the view core: its rows of the view commands' table, and the
+// entries of its own table that libraries it links answer.
+#include "view/start.h"
+
+#include <cstring>
+
+#include "db/coordsys.h"
+#include "db/fields.h"
+#include "forms/defining.h"
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/imageread.h"
+#include "forms/imagewrite.h"
+#include "forms/lists.h"
+#include "forms/opening.h"
+#include "forms/painting.h"
+#include "forms/scrolling.h"
+#include "forms/services.h"
+#include "graphics/services.h"
+#include "menus/services.h"
+#include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "kvui/winconst.h"
+#include "kvui/window.h"
+#include "view/awmain.h"
+#include "view/background.h"
+#include "view/clones.h"
+#include "view/elembox.h"
+#include "view/funcpanel.h"
+#include "view/gesture.h"
+#include "view/placement.h"
+#include "view/rotate.h"
+#include "view/groupdisp.h"
+#include "view/layout.h"
+#include "view/limits.h"
+#include "view/overlay.h"
+#include "view/partial.h"
+#include "view/pickview.h"
+#include "view/planeinput.h"
+#include "view/planelist.h"
+#include "view/rendersettings.h"
+#include "view/section.h"
+#include "view/services.h"
+#include "view/sessionrec.h"
+#include "view/strip2.h"
+#include "view/table.h"
+#include "view/tiling.h"
+#include "view/viewcmd.h"
+#include "view/walkpanel.h"
+#include "view/winsettings.h"
+#include "view/winslots.h"
+#include "view/windialog.h"
+#include "window/controls.h"
+#include "window/events.h"
+#include "window/frames.h"
+#include "window/glservices.h"
+#include "window/modal.h"
+#include "window/winops.h"
+
+namespace kv::view {
+
+namespace {
+
+void setIntArgument(void* const* arguments, const int32_t* kinds, int32_t count, int32_t k, int32_t value)
+{
+    if (k >= count || !arguments || !kinds || !arguments[k]) return;
+    switch (kinds[k]) {
+    case 1: *static_cast<int32_t*>(arguments[k]) = value; break;
+    case 2: *static_cast<float*>(arguments[k]) = static_cast<float>(value); break;
+    case 3: *static_cast<double*>(arguments[k]) = value; break;
+    default: break;
+    }
+}
+
+// Without a window of its own: the strip's window, else the current one.
+int32_t ownOrStripWindow(int32_t n) { return exists(n) ? n : exists(awMenuWin) ? awMenuWin : awCurWin; }
+
+// 5 the render settings, 16 the background panel.
+int32_t panelCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                     const int32_t*, int32_t)
+{
+    int32_t w = ownOrStripWindow(n);
+    int32_t e = event ? *event : 0;
+    double p[3] = {0, 0, 0};
+    const int32_t r = (number == 16 ? awbtst : awrset)(&w, &e, point ? point : p);
+    if (source) *source = w;
+    if (event) *event = e;
+    return r;
+}
+
+// 6 the view point (the depth panel for the section functions 9 and 10),
+// 23 and 24 the views by picked axes.
+int32_t pickedViewCommand(int32_t number, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                          const int32_t*, int32_t)
+{
+    int32_t w = n, e = event ? *event : 0;
+    double p[3] = {0, 0, 0};
+    double* at = point ? point : p;
+    int32_t r = 0;
+    if (number == 23) {
+        awjviw(&w, &e, at);
+    } else if (number == 24) {
+        awjviwTwin(&w, &e, at);
+    } else {
+        const int32_t f = n >= 1 && n <= 100 ? table().func[n - 1] % 1000 : 0;
+        r = f == 9 || f == 10 ? awmviwd(&w, &e, at) : awviwp(&w, &e, at);
+    }
+    if (source) *source = w;
+    if (event) *event = e;
+    return r;
+}
+
+int32_t funcPanelCommand(int32_t, int32_t n, int32_t* source, int32_t* event, double* point, void* const*,
+                         const int32_t*, int32_t)
+{
+    const int32_t w = ownOrStripWindow(n);
+    if (source && event && point && exists(w)) {
+        int32_t s = w;
+        awFuncPanel(&s, event, point);
+        *source = s;
+    }
+    return 0;
+}
+
+int32_t windowSettingsCommand(int32_t, int32_t, int32_t* source, int32_t* event, double* point, void* const*,
+                              const int32_t*, int32_t)
+{
+    return awwset(source, event, point);
+}
+
+// The picked window and the pick's result go to the first two arguments.
+int32_t pickWindowCommand(int32_t, int32_t, int32_t*, int32_t*, double*, void* const* arguments, const int32_t* kinds,
+                          int32_t count)
+{
+    int32_t window = 0;
+    const int32_t r = awPickWin(&window);
+    setIntArgument(arguments, kinds, count, 0, window);
+    setIntArgument(arguments, kinds, count, 1, r);
+    return 0;
+}
+
+int32_t walkScriptCommand(int32_t, int32_t, int32_t* source, int32_t* event, double*, void* const*, const int32_t*,
+                          int32_t)
+{
+    int32_t s = source ? *source : 0, e = event ? *event : 0;
+    awWalkScriptEntry("demo.avb", 8, &s, &e);
+    if (source) *source = s;
+    if (event) *event = e;
+    return 0;
+}
+
+kvui::Hwnd control(int32_t sub, int32_t pane, int32_t field)
+{
+    kvui::Hwnd handle = nullptr;
+    bxControlHandle(sub, pane, field, &handle);
+    return handle;
+}
+
+// The icon under a screen position of window n's strip.
+int32_t stripButtonAt(int32_t n, int32_t x, int32_t y, int32_t* button)
+{
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(400 + n, 1, &pane);
+    int32_t p[2] = {x, y};
+    if (pane) ajwScreenToClient(pane, p, 1, p);
+    return awStripItemAt(n, p[0], p[1], button);
+}
+
+// The walk-through panel (sub-window 207).
+constexpr int32_t kWalkPanel = 207;
+
+// Waits, then takes one pending left press: 1 when it lay on "XSTOP".
+int32_t pause(int32_t milliseconds)
+{
+    if (milliseconds > 0) ajwSleep(milliseconds);
+    myFlushButtonUp(0, 0);
+    kvui::Msg msg;
+    if (!kvui::peekMessage(&msg, nullptr, kvui::WM_LBUTTONDOWN, kvui::WM_LBUTTONDOWN, kvui::PM_REMOVE)) return 0;
+    const auto x = static_cast<int16_t>(msg.lParam & 0xffff), y = static_cast<int16_t>((msg.lParam >> 16) & 0xffff);
+    int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
+    bxPointToCell(msg.hwnd, x, y, &n, &p, &f, &row, &column);
+    return n == kWalkPanel && p == 1 && f == 1 && row == 1 && column == 4 ? 1 : 0;
+}
+
+// The walk-through panel on the screen toolkit and the window layer's queue.
+void bindWalkPanel(ViewServices& view)
+{
+    KV_BIND(view, walkPanelOpen, [](int32_t x, int32_t y) -> int32_t {
+        bxMoveWindow(kWalkPanel, x, y);
+        return bxhopn(kWalkPanel, 0) != 0 ? 1 : 0;
+    });
+    KV_BIND(view, walkPaneOpen,
+            [](int32_t pane) -> int32_t { return bxCreatePaneWindow(kWalkPanel, pane) != 0 ? 1 : 0; });
+    KV_BIND(view, walkPaneClose, [](int32_t pane) { bxscls(kWalkPanel, pane); });
+    KV_BIND(view, walkSlider, [](const int32_t* record) { bxDrawnBarPaintH(kWalkPanel, 2, record); });
+    KV_BIND(view, walkSliderTrack, [](int32_t field, int32_t event, int32_t* record) {
+        return bxDrawnBarTrackH(kWalkPanel, 2, field, event, record);
+    });
+    KV_BIND(view, walkSetText, [](int32_t pane, const char* text, int32_t length, int32_t limit) {
+        bxSetFieldText(kWalkPanel, pane, 1, text, length, limit);
+    });
+    KV_BIND(view, walkGetText, [](int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        bxGetControlText(kWalkPanel, pane, 1, out, capacity, length);
+        return 0;
+    });
+    KV_BIND(view, walkFocus, [](int32_t pane) { bxFocusControl(kWalkPanel, pane, 1, 1); });
+    KV_BIND(view, walkFocusPane, []() -> int32_t {
+        int32_t n = 0, p = 0, f = 0;
+        bxFocusField(&n, &p, &f);
+        return n == kWalkPanel ? p : 0;
+    });
+    KV_BIND(view, walkPause, pause);
+}
+
+}  // namespace
+
+void start()
+{
+    registerCommand(5, panelCommand);
+    registerCommand(16, panelCommand);
+    registerCommand(6, pickedViewCommand);
+    registerCommand(23, pickedViewCommand);
+    registerCommand(24, pickedViewCommand);
+    registerCommand(28, funcPanelCommand);
+    registerCommand(100, windowSettingsCommand);
+    registerCommand(101, pickWindowCommand);
+    registerCommand(116, walkScriptCommand);
+
+    // Groups and the figures their members place are shown member by member.
+    AoDisplayHooks hooks{};
+    aoGetDisplayHooks(&hooks);
+    KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
+    aoSetDisplayHooks(&hooks);
+
+    ViewServices view = awViewServices();
+    KV_BIND(view, memberRefs, [](int32_t member, int32_t* out, int32_t capacity, int32_t* n, int32_t* more) {
+        int32_t cursor = 0;
+        a7MemberRefs(member, out, capacity, n, &cursor);
+        *more = cursor != 0 ? 1 : 0;
+    });
+    // The edit fields of the panels (the eye-height box).
+    KV_BIND(view, fieldText,
+            [](int32_t sub, int32_t pane, int32_t field, char* out, int32_t capacity, int32_t* length) {
+                bxGetControlText(sub, pane, field, out, capacity, length);
+            });
+    KV_BIND(view, setFieldText, [](int32_t sub, int32_t pane, int32_t field, const char* text, int32_t length) {
+        bxSetFieldText(sub, pane, field, text, length, length);
+    });
+    KV_BIND(view, selectFieldText,
+            [](int32_t sub, int32_t pane, int32_t field) { bxFocusControl(sub, pane, field, 1); });
+    KV_BIND(view, swapForceProject, [](int32_t on) {
+        int32_t previous = 0;
+        bwSwapForceProject(on, &previous);
+        return previous;
+    });
+    // The message box and the panels' single-line edits, their focus, the
+    // pointer's place and the panels' places.
+    KV_BIND(view, askBox, [](const char* text, int32_t length, int32_t icon, int32_t buttons) -> int32_t {
+        int32_t answer = kNoBoxAnswer;
+        myMessageBox(text, length, icon, buttons, 1, &answer);
+        return answer;
+    });
+    KV_BIND(view, editSetText, [](int32_t sub, int32_t pane, const char* text, int32_t length, int32_t limit) {
+        bxSetFieldText(sub, pane, 1, text, length, limit);
+    });
+    KV_BIND(view, editGetText, [](int32_t sub, int32_t pane, char* out, int32_t capacity, int32_t* length) -> int32_t {
+        bxGetControlText(sub, pane, 1, out, capacity, length);
+        return 0;
+    });
+    KV_BIND(view, editSelect, [](int32_t sub, int32_t pane) { bxFocusControl(sub, pane, 1, 1); });
+    KV_BIND(view, editFocusPane, [](int32_t sub) -> int32_t {
+        int32_t n = 0, p = 0, f = 0;
+        bxFocusField(&n, &p, &f);
+        return n == sub ? p : 0;
+    });
+    KV_BIND(view, mouseEventPos, [](int32_t* sub, int32_t* x, int32_t* y) {
+        int32_t pane = 0;
+        bxEventPos(sub, &pane, x, y);
+    });
+    KV_BIND(view, panelPosition, [](int32_t sub, int32_t* x, int32_t* y) {
+        int32_t width = 0, height = 0;
+        bxWindowRect(sub, x, y, &width, &height);
+    });
+    // Synonym deletion and the display side of a window's deletion.
+    KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
+    KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);
+    bindWalkPanel(view);
+    // The rendering settings' dialog: the toolkit's check boxes, controls
+    // and sub-window placement.
+    KV_BIND(view, panelDefine, bxDefineWindow);
+    KV_BIND(view, checkBoxSet, [](int32_t sub, int32_t pane, int32_t field, const char* caption, int32_t checked) {
+        if (kvui::Hwnd box = control(sub, pane, field)) {
+            mySetWindowText(box, caption);
+            myButtonSetCheck(box, checked != 0 ? 1 : 0);
+        }
+    });
+    KV_BIND(view, checkBoxGet, [](int32_t sub, int32_t pane, int32_t field) -> int32_t {
+        int32_t checked = 0;
+        if (kvui::Hwnd box = control(sub, pane, field)) myButtonGetCheck(box, &checked);
+        return checked != 0 ? 1 : 0;
+    });
+    KV_BIND(view, eventControl, [](int32_t* sub, int32_t* pane, int32_t* field) {
+        kvui::Hwnd handle = nullptr;
+        myEventControl(&handle);
+        *sub = *pane = *field = 0;
+        if (handle) bxFindControl(handle, sub, pane, field);
+    });
+    // Window backgrounds: image files through the toolkit's reader (BMP),
+    // built on resize and restore, their pictures uploaded as textures.
+    KV_BIND(view, biImageInfo,
+            [](const char* path, int32_t* width, int32_t* height, int32_t* bits, int32_t* rowBytes, int32_t* dibBytes)
+                -> int32_t { return biImageInfo(path, nullptr, width, height, bits, rowBytes, dibBytes); });
+    KV_BIND(view, biReadImage, biReadImage);
+    // Window clones: the offscreen switch read by the core's set-up, the
+    // grid, the pixel-format choice and the toolkit; pictures saved by the
+    // toolkit's writer.
+    KV_BIND(view, offscreenSetup, awGetOffscreenOutput);
+    KV_BIND(view, biSaveImageByExt, biSaveImageByExt);
+    KV_BIND(view, bifsav, bifsav);
+
+    // Limit boxes and clips; the journal's re-tiling (kinds 7 and 8) and the
+    // layout's refit.
+    KV_BIND(view, awAddLimitBox, awAddLimitBox);
+    KV_BIND(view, awdboxx, awdboxx);
+    KV_BIND(view, getWinClip, [](int32_t n, int32_t* kind, int32_t* data) { awGetWinClip(n, kind, data); });
+    KV_BIND(view, setWinClip, [](int32_t n, int32_t kind, const int32_t* data) { awSetWinClip(n, kind, data); });
+    KV_BIND(view, awRefitPanes, [] { awRetile(0, 0, 0, nullptr); });
+    // The registered work planes of the record panel, and the panels' cell
+    // highlight.
+    KV_BIND(view, planeRecCount, awPlaneRecCount);
+    KV_BIND(view, planeRecCurrent, awPlaneRecCurrent);
+    KV_BIND(view, planeRecName, awPlaneListGetName);
+    KV_BIND(view, planeRecFrame, awPlaneListGet);
+    KV_BIND(view, planeRecStore, awPlaneRecStore);
+    KV_BIND(view, planeRecSetName, awPlaneListSetName);
+    KV_BIND(view, planeRecDelete, awPlaneListDelete);
+    KV_BIND(view, planeRecSetCurrent, [](int32_t k) {
+        const int32_t saved = azerr;
+        awPlaneListSelect(k);
+        azerr = saved;
+    });
+    KV_BIND(view, planeRecNewName, [](char* name, int32_t capacity, int32_t* length) {
+        const int32_t saved = azerr;
+        awPlaneListNewName(name, capacity, length);
+        azerr = saved;
+    });
+    KV_BIND(view, panelInvertCell, [](int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column) {
+        bxInvertCell(sub, pane, field, row, column);
+    });
+    // Pixel scrolling, the rotation display's running flag, the MDI state
+    // and maximising of view frames (MDI children while the main frame has a
+    // client) and the stored part boxes.
+    KV_BIND(view, scrollPixels, awScrollPixels);
+    KV_BIND(view, rotationRunning, [] { return rotateRunning; });
+    KV_BIND(view, mainIsMdi, []() -> int32_t { return myMainRefs().mdiClient != nullptr ? 1 : 0; });
+    KV_BIND(view, maximiseFrame, [](kvui::Hwnd frame, int32_t on) {
+        if (awWinFillFrame != 0) ajwShowMaximized(frame, on);
+        else ajwMaximizeMdi(frame, on);
+    });
+    KV_BIND(view, partViewBox, [](int32_t part, double* box) { return aqStoredBox(0, part, box); });
+    // Window layouts, numbers and strips.
+    KV_BIND(view, copyWinSettings, awCopyWinSettings);
+    KV_BIND(view, deleteWindow, awwwdd);
+    KV_BIND(view, stripButtonAt, stripButtonAt);
+    KV_BIND(view, popupMenu, awPopupMenu);
+    KV_BIND(view, markStripButton, awPressStripItem);
+    KV_BIND(view, prepareWinMenu, [](int32_t n) { awSelectStripMenu(n); });
+    KV_BIND(view, updateClientRect, awUpdateClientRect);
+    KV_BIND(view, drawingOpen, []() -> int32_t { return a7CurrentCoordSystem() != 0 ? 1 : 0; });
+    // The view panels' scroll bars (the orbit panel's slider).
+    KV_BIND(view, panelScrollBar,
+            [](int32_t sub, int32_t pane, int32_t field, int32_t range, int32_t page, int32_t position) {
+                const int32_t record[3] = {range, page, position};
+                bxSetScrollBar(sub, pane, field, record);
+            });
+    awSetViewServices(&view);
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, updateClientRect, awUpdateClientRect);
+    bnSetMenusServices(&menus);
+    GlServices gl = ajwGlServices();
+    KV_BIND(gl, viewCopy, awGetOffscreenOutput);
+    ajwSetGlServices(&gl);
+    FormsServices forms = bxFormsServices();
+    KV_BIND(forms, viewCopying, awGetOffscreenOutput);
+    bxSetFormsServices(&forms);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, drawFigureBufferStub, awUploadImageTexture);
+    // Hatch lines printed straight on the device: its records and pen.
+    KV_BIND(graphics, awzstop, awzstop);
+    KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
+    setGraphicsServices(&graphics);
+}
+
+}  // namespace kv::view
