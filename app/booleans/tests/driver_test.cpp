@@ -128,9 +128,9 @@ TEST_F(Driver, RefusalsLeaveEverySettingAsOnEntry)
         Words a, b;
         int32_t status;
     } cases[] = {
-        {2, box, face, -13},          {1, box, face, -13},     {3, kvtest::SQ(0, 0, 1, 1), box, -13},
-        {2, box, seg, -13},           {1, seg, seg, -13},      {4, box, twoFaces, -13},
-        {1, point, box, -11},         {2, box, text47, -11},   {3, code200, box, -11},
+        {2, box, face, -13},  {1, box, face, -13},   {3, kvtest::SQ(0, 0, 1, 1), box, -13},
+        {2, box, seg, -13},   {1, seg, seg, -13},    {4, box, twoFaces, -13},
+        {1, point, box, -11}, {2, box, text47, -11}, {3, code200, box, -11},
         {0, box, box, -13},
     };
     const int32_t pushed[] = {71, 1, 5, 0};
@@ -270,6 +270,5 @@ TEST_F(Driver, AnOutputOverFigureOneIsRefusedUnwritten)
     EXPECT_EQ(a, copy);
     EXPECT_EQ(w, -1);
 }
-
 
 }  // namespace

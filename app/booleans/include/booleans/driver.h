@@ -42,14 +42,14 @@ KV_EXPORT extern int32_t avSeparateSwitch;
 // into out and stores their number; 0, 1 out too small (called again with
 // more room), -10 the runs do not interact, else its failure.
 struct avEngines {
-    int32_t (*avtdso)(const double* curve, int32_t nc, int32_t otherClass, const double* other, int32_t no,
-                      double* out, int32_t room, int32_t* written);
+    int32_t (*avtdso)(const double* curve, int32_t nc, int32_t otherClass, const double* other, int32_t no, double* out,
+                      int32_t room, int32_t* written);
     int32_t (*avtdop2D)(const double* a, int32_t na, const double* b, int32_t nb, double* out, int32_t room,
                         int32_t* written);
     int32_t (*avtdop)(int32_t classA, const double* a, int32_t na, int32_t classB, const double* b, int32_t nb,
                       double* out, int32_t room, int32_t* written);
-    int32_t (*avtdmo)(const double* surface, int32_t ns, const double* solid, int32_t nsolid, double* out,
-                      int32_t room, int32_t* written);
+    int32_t (*avtdmo)(const double* surface, int32_t ns, const double* solid, int32_t nsolid, double* out, int32_t room,
+                      int32_t* written);
 };
 // Replaces the engines (a copy is kept); null puts back the subsystem's own.
 KV_EXPORT void avSetEngines(const struct avEngines* engines);
@@ -62,8 +62,8 @@ KV_END_C
 inline constexpr std::array<int8_t, 172> avClassTable = [] {
     std::array<int8_t, 172> t{};
     for (int c : {5, 6, 8, 10, 11, 12, 13, 16, 17, 18, 19, 22, 23, 124}) t[c] = 1;
-    for (int c : {25, 26, 27, 28, 29, 30, 36, 38, 53, 54, 56, 57, 58, 59, 60, 61, 62, 63, 65, 104, 107, 116, 117, 118,
-                  119, 120, 121, 122})
+    for (int c : {25, 26, 27, 28, 29, 30,  36,  38,  53,  54,  56,  57,  58,  59,
+                  60, 61, 62, 63, 65, 104, 107, 116, 117, 118, 119, 120, 121, 122})
         t[c] = 2;
     for (int c : {31, 32, 33, 34, 37, 39, 41, 105, 106, 108, 109, 123, 125, 126, 127, 128, 160, 161}) t[c] = 3;
     for (int c : {44, 47}) t[c] = 4;

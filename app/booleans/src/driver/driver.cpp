@@ -368,8 +368,8 @@ int32_t Driver::classify()
         for (;;) {
             addr.resize(size_t(cap));
             cls.resize(size_t(cap));
-            const int32_t st = avClassifyElements(flag, s, static_cast<int32_t>(n), addr.data(), cls.data(), cap,
-                                                  &count);
+            const int32_t st =
+                avClassifyElements(flag, s, static_cast<int32_t>(n), addr.data(), cls.data(), cap, &count);
             if (st == 0) break;
             if (st != 1) return 4;
             cap += 1000;
@@ -439,8 +439,8 @@ void Driver::closeContainers(const double* at, bool all)
     }
 }
 
-int32_t Driver::runEngine(const Entry& e1, const double* p1, int64_t n1, const Entry& e2, const double* p2,
-                          int64_t n2, int64_t at, int32_t* got)
+int32_t Driver::runEngine(const Entry& e1, const double* p1, int64_t n1, const Entry& e2, const double* p2, int64_t n2,
+                          int64_t at, int32_t* got)
 {
     const int32_t c1 = e1.cls == 5 ? 2 : e1.cls, c2 = e2.cls;
     for (;;) {
@@ -474,7 +474,9 @@ int32_t Driver::writeHatchings(const Entry& e, const double* run, int64_t n)
     const double* tail = h + 2 + inner;
     int64_t p = 0;
     const auto record = [&](int64_t q) { return isAttribute(kindOf(run + q)) || isBracket(kindOf(run + q)); };
-    const auto span = [&](int64_t q) { return isBracket(kindOf(run + q)) ? bracketWords(run, n, q) : wordsAt(run, n, q); };
+    const auto span = [&](int64_t q) {
+        return isBracket(kindOf(run + q)) ? bracketWords(run, n, q) : wordsAt(run, n, q);
+    };
     for (int64_t w; p < n && record(p) && (w = span(p)) > 0; p += w)
         if (const int32_t st = write(run + p, w); st != 0) return st;
     const auto wrap = [&](const double* el, int64_t w) -> int32_t {
@@ -542,7 +544,8 @@ int32_t Driver::tidyUnion(int64_t& runLen)
                 f = result_.data() + q;
                 int32_t m = 0;
                 const int32_t room = static_cast<int32_t>(static_cast<int64_t>(result_.size()) - freeAt);
-                if (a8gtlxEntry(f + 1, static_cast<int32_t>(recordLen), result_.data() + freeAt, room, &m) != 0) return 3;
+                if (a8gtlxEntry(f + 1, static_cast<int32_t>(recordLen), result_.data() + freeAt, room, &m) != 0)
+                    return 3;
                 if (m > 0 && m <= recordLen) {
                     const int64_t cut = recordLen - m;
                     std::memcpy(f + 1, result_.data() + freeAt, size_t(m) * 8);
@@ -558,7 +561,8 @@ int32_t Driver::tidyUnion(int64_t& runLen)
         }
         setHeaderCount(result_.data() + p, static_cast<int32_t>(end - p - 1));
         if (a8mnrm(result_.data() + p, static_cast<int32_t>(end - p), result_.data() + p) != 0)
-            result_[size_t(p)] = kv::db::makeHeaderKeepingTag(result_.data() + p, 35, static_cast<int32_t>(end - p - 1));
+            result_[size_t(p)] =
+                kv::db::makeHeaderKeepingTag(result_.data() + p, 35, static_cast<int32_t>(end - p - 1));
         p = end;
     }
     return 0;
@@ -786,8 +790,8 @@ extern "C" KV_EXPORT int32_t avClassifyElements(int32_t flag, const double* stre
     return 0;
 }
 
-extern "C" KV_EXPORT int32_t avoprt(int32_t type, const double* a, int32_t na, const double* b, int32_t nb,
-                                    double* out, int32_t capacity, int32_t* written)
+extern "C" KV_EXPORT int32_t avoprt(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
+                                    int32_t capacity, int32_t* written)
 {
     kv::WorkLevel level("avoprt");
     Guards guards(type);
