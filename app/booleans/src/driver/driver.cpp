@@ -303,7 +303,7 @@ int32_t popInto(std::vector<double>& pull)
     if (a7AttrPop(records.data(), static_cast<int32_t>(records.size()), &got) != 0) return 5;
     const int32_t w = (got + 1) / 2;
     pull.assign(size_t(w) + 2, 0.0);
-    pull[0] = makeHeader(138, 1);
+    pull[0] = makeHeader(kv::db::ElementCodeTable::AttrPull, 1);
     pull[1] = intPair(w, 0);
     std::memcpy(pull.data() + 2, records.data(), size_t(got) * 4);
     return 0;
@@ -561,8 +561,8 @@ int32_t Driver::tidyUnion(int64_t& runLen)
         }
         setHeaderCount(result_.data() + p, static_cast<int32_t>(end - p - 1));
         if (a8mnrm(result_.data() + p, static_cast<int32_t>(end - p), result_.data() + p) != 0)
-            result_[size_t(p)] =
-                kv::db::makeHeaderKeepingTag(result_.data() + p, 35, static_cast<int32_t>(end - p - 1));
+            result_[size_t(p)] = kv::db::makeHeaderKeepingTag(result_.data() + p, kv::db::ElementCodeTable::Set,
+                                                              static_cast<int32_t>(end - p - 1));
         p = end;
     }
     return 0;
