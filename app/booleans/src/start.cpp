@@ -3,6 +3,7 @@
 #include "booleans/start.h"
 
 #include "booleans/api.h"
+#include "booleans/driver.h"
 #include "booleans/faceset.h"
 
 namespace kv::booleans {
@@ -13,6 +14,8 @@ void start()
     KV_BIND(table, avvcpt, avvcpt);
     KV_BIND(table, avPlainFaces, avPlainFaces);
     KV_BIND(table, avpcll, avpcll);
+    KV_BIND(table, avBooleanOp, avBooleanOp);
+    KV_BIND(table, avoprt, avoprt);
     ::kv::lateTable<BooleansApi>().install(&table);
 }
 

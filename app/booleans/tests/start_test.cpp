@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "booleans/api.h"
+#include "booleans/driver.h"
 #include "booleans/faceset.h"
 #include "booleans/start.h"
 #include "hlwaz/latebound.h"
@@ -25,9 +26,11 @@ TEST_F(BooleansStart, BindsTheFaceServicesAndLeavesTheRestListed)
     EXPECT_EQ(kv::booleans::api().avvcpt, &avvcpt);
     EXPECT_EQ(kv::booleans::api().avPlainFaces, &avPlainFaces);
     EXPECT_EQ(kv::booleans::api().avpcll, &avpcll);
+    EXPECT_EQ(kv::booleans::api().avBooleanOp, &avBooleanOp);
+    EXPECT_EQ(kv::booleans::api().avoprt, &avoprt);
     std::vector<std::string> names = kv::lateNames(table.unbound());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"AV1CUT", "avBooleanOp", "avoprt", "avzwa0"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AV1CUT", "avzwa0"}));
 }
 
 TEST_F(BooleansStart, TheDefaultsAnswerNotBuilt)

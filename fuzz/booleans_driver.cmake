@@ -1,0 +1,1 @@
+kv_fuzz(booleans_driver LINK kvbooleans)
