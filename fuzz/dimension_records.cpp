@@ -47,8 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t rows = status == 0 && info.points > 0 ? static_cast<size_t>(info.points) : 1;
     std::vector<double> positions(3 * rows), shown(rows), measured(rows);
     std::vector<int32_t> flags(rows), modes(rows);
-    dimValueTable = DimValueTable{positions.data(), flags.data(), 0, static_cast<int32_t>(rows), shown.data(),
-                                  measured.data(), modes.data(), 0, 0, 0, 0};
+    dimValueTable = DimValueTable{positions.data(),
+                                  flags.data(),
+                                  0,
+                                  static_cast<int32_t>(rows),
+                                  shown.data(),
+                                  measured.data(),
+                                  modes.data(),
+                                  0,
+                                  0,
+                                  0,
+                                  0};
     bqsnLoadLinear(info.wrapped, s.data(), n, 0);
     bqsnLoadAngle(info.wrapped, s.data(), n, 0);
     bqsnLoadRadial(info.wrapped, s.data(), n, 0);

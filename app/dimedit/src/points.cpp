@@ -140,8 +140,8 @@ int32_t refresh(double* stream, int32_t length, int32_t index, const int32_t* sa
     if (!linear(v)) return kv::fail(9);
     double* element = stream + index;
     const int32_t n = v.points();
-    const int32_t rc = v.dim() == 3 ? agDimSegLengths(element + v.info().inner)
-                                    : agDimSegLengths2d(element + v.info().inner);
+    const int32_t rc =
+        v.dim() == 3 ? agDimSegLengths(element + v.info().inner) : agDimSegLengths2d(element + v.info().inner);
     if (rc != 0) {
         for (int32_t i = 0; i < n; ++i) setWordLow(element + v.slotModes(i), saved[i]);
         return kv::fail(9);

@@ -124,8 +124,8 @@ int32_t bqsnLoadAngle(int32_t wrapped, const double* stream, int32_t length, int
         m_a6pnr3(tri, 3, normal);
         double frame[12];
         m_a6tm3(apex, leg[0], leg[1], frame);
-        const double world[12] = {s[0], s[1], s[2], leg[0][0], leg[0][1], leg[0][2], leg[1][0], leg[1][1], leg[1][2],
-                                  apex[0], apex[1], apex[2]};
+        const double world[12] = {s[0],      s[1],      s[2],      leg[0][0], leg[0][1], leg[0][2],
+                                  leg[1][0], leg[1][1], leg[1][2], apex[0],   apex[1],   apex[2]};
         double local[8];
         m_a6tr32(frame, world, 4, local);
         const double side1[4] = {local[6], local[7], local[2], local[3]};

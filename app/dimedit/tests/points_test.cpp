@@ -48,15 +48,15 @@ TEST_F(Points, InsertPositionByFootAndExtensionLine)
         int32_t k;
     };
     const Case cases[] = {
-        {{-5, -10, 0}, 0},   // before the first foot
-        {{25, -10, 0}, 3},   // beyond the last
-        {{15, -10, 0}, 2},   // between points 1 and 2
-        {{10, -10, 0}, 1},   // on point 1
-        {{10, -5, 0}, 1},    // on point 1's extension line
-        {{10, 0.5, 0}, 1},   // within its overshoot
-        {{10, 2, 0}, 2},     // past the overshoot
-        {{0, -10, 0}, 0},    // on point 0: no direction, the scan decides
-        {{0, 30, 0}, 1},     // on point 0's foot, off its extension line
+        {{-5, -10, 0}, 0},  // before the first foot
+        {{25, -10, 0}, 3},  // beyond the last
+        {{15, -10, 0}, 2},  // between points 1 and 2
+        {{10, -10, 0}, 1},  // on point 1
+        {{10, -5, 0}, 1},   // on point 1's extension line
+        {{10, 0.5, 0}, 1},  // within its overshoot
+        {{10, 2, 0}, 2},    // past the overshoot
+        {{0, -10, 0}, 0},   // on point 0: no direction, the scan decides
+        {{0, 30, 0}, 1},    // on point 0's foot, off its extension line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p[0] << ", " << c.p[1]);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/stream.h"
 #include "dimedit/records.h"
 #include "dimedit_fixture.h"
 
@@ -50,8 +51,16 @@ class RecordShapes : public Dim {};
 TEST_F(RecordShapes, CountsAndPositionsOfEveryKind)
 {
     const Shape shapes[] = {
-        {"2D linear", [] { return linear(true, slotsAt({0, 10}, -10, 8)); }, 2, kDimLinear, 0, 35, 5, 2, 7, 36},
-        {"3D linear", [] { return linear(false, slotsAt({0, 10}, -10, 8)); }, 3, kDimLinear, 0, 48, 5, 2, 9, 49},
+        {"2D linear",
+         [] {
+             return linear(true, slotsAt({0, 10}, -10, 8));
+         },
+         2, kDimLinear, 0, 35, 5, 2, 7, 36},
+        {"3D linear",
+         [] {
+             return linear(false, slotsAt({0, 10}, -10, 8));
+         },
+         3, kDimLinear, 0, 48, 5, 2, 9, 49},
         {"3D linear, font of 12 bytes",
          [] {
              StreamBuilder b;
@@ -142,17 +151,8 @@ struct Damage {
     std::function<void(std::vector<double>&, int32_t&)> harm;
 };
 
-void setCount(std::vector<double>& s, size_t word, int32_t count)
-{
-    std::memcpy(reinterpret_cast<char*>(&s[word]) + 4, &count, 4);
-}
-void setCode(std::vector<double>& s, size_t word, int32_t code) { std::memcpy(&s[word], &code, 4); }
-int32_t countOf(const std::vector<double>& s, size_t word)
-{
-    int32_t v[2];
-    std::memcpy(v, &s[word], 8);
-    return v[1];
-}
+void setCount(std::vector<double>& s, size_t word, int32_t count) { kv::db::setHeaderCount(&s[word], count); }
+void setCode(std::vector<double>& s, size_t word, int32_t code) { kv::db::setLowInt(&s[word], code); }
 
 TEST_F(RecordShapes, RecordsWhoseCountsDoNotHoldAreRefused)
 {
@@ -163,13 +163,13 @@ TEST_F(RecordShapes, RecordsWhoseCountsDoNotHoldAreRefused)
         return b;
     };
     const Damage cases[] = {
-        {"N one too large", lin2d, [](auto& s, int32_t&) { setCount(s, 0, countOf(s, 0) + 1); }},
+        {"N one too large", lin2d, [](auto& s, int32_t&) { setCount(s, 0, kv::db::headerCount(s.data()) + 1); }},
         {"the stream one word short", lin2d, [](auto&, int32_t& n) { --n; }},
         {"A = 200", lin2d, [](auto& s, int32_t&) { setCount(s, 1, 200); }},
         {"A below 4", lin2d, [](auto& s, int32_t&) { setCount(s, 1, 3); }},
         {"P = 1", [] { return linear(true, slotsAt({0}, -10, 8)); }, [](auto&, int32_t&) {}},
-        {"slots not whole", lin2d, [](auto& s, int32_t& n) { setCount(s, 0, countOf(s, 0) - 1), --n; }},
-        {"a 149 count one short", wrapped2d, [](auto& s, int32_t&) { setCount(s, 0, countOf(s, 0) - 1); }},
+        {"slots not whole", lin2d, [](auto& s, int32_t& n) { setCount(s, 0, kv::db::headerCount(s.data()) - 1), --n; }},
+        {"a 149 count one short", wrapped2d, [](auto& s, int32_t&) { setCount(s, 0, kv::db::headerCount(s.data()) - 1); }},
         {"a 149 text length past its count", wrapped2d, [](auto& s, int32_t&) { setCount(s, 37, 9); }},
         {"an embedded count that does not fit", dia, [](auto& s, int32_t&) { setCount(s, 24, 12); }},
         {"an angular line head of another count", angle3d, [](auto& s, int32_t&) { setCount(s, 26, 5); }},

@@ -134,19 +134,15 @@ struct AngleCase {
 TEST_F(Values, AngleOnTheSideOfTheArcPoint)
 {
     const AngleCase cases[] = {
-        {"between the legs", false, {5, 5, 0}, 0, 90},
-        {"between the legs, 2D", true, {5, 5, 0}, 0, 90},
-        {"opposite quarter", false, {-5, -5, 0}, 0, 270},
-        {"opposite quarter, 2D", true, {-5, -5, 0}, 0, 270},
-        {"left of both legs", false, {-1, 1, 0}, 0, 270},
-        {"left of both legs, 2D", true, {-1, 1, 0}, 0, 90},
+        {"between the legs", false, {5, 5, 0}, 0, 90},    {"between the legs, 2D", true, {5, 5, 0}, 0, 90},
+        {"opposite quarter", false, {-5, -5, 0}, 0, 270}, {"opposite quarter, 2D", true, {-5, -5, 0}, 0, 270},
+        {"left of both legs", false, {-1, 1, 0}, 0, 270}, {"left of both legs, 2D", true, {-1, 1, 0}, 0, 90},
         {"leg 1 along -x, 2D", true, {5, 5, 0}, 1, 270},
     };
     for (const AngleCase& c : cases) {
         SCOPED_TRACE(c.name);
         StreamBuilder b;
-        b.dimAngle(c.twoD, c.arc, c.side1, 0, {{{10, 0, 0}, {0, 0, 0}}}, {{{0, 10, 0}, {0, 0, 0}}}, 1, 1, 0,
-                   {3, 4, 0});
+        b.dimAngle(c.twoD, c.arc, c.side1, 0, {{{10, 0, 0}, {0, 0, 0}}}, {{{0, 10, 0}, {0, 0, 0}}}, 1, 1, 0, {3, 4, 0});
         load(b);
         ASSERT_EQ(bqsnLoadAngle(0, buffer.data(), length, index), 0);
         EXPECT_NEAR(dimValueTable.singleMeasured, c.degrees, kEps);
@@ -188,10 +184,8 @@ TEST_F(Values, RadialValueFromTheEmbeddedCurve)
     arc2.arc(25, 0, 0, 25, 0, 0, -25);
     segment.seg({0, 0, 0}, {1, 0, 0});
     const Case cases[] = {
-        {"diameter of a circle", 142, false, circle, 0, 50},
-        {"radius of a clockwise arc", 143, false, arc, 0, 25},
-        {"2D diameter of a circle", 142, true, circle2, 0, 50},
-        {"2D radius of an arc", 143, true, arc2, 0, 25},
+        {"diameter of a circle", 142, false, circle, 0, 50},    {"radius of a clockwise arc", 143, false, arc, 0, 25},
+        {"2D diameter of a circle", 142, true, circle2, 0, 50}, {"2D radius of an arc", 143, true, arc2, 0, 25},
         {"over a segment", 142, false, segment, 2, 0},
     };
     for (const Case& c : cases) {

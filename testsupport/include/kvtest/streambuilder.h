@@ -246,7 +246,8 @@ public:
         Point text{};          // value-text position
     };
     // The text attribute (46) every dimension record starts with.
-    StreamBuilder& dimText(bool twoD, int32_t fontBytes = 0) {
+    StreamBuilder& dimText(bool twoD, int32_t fontBytes = 0)
+    {
         std::vector<Word> payload{intFloat(fontBytes > 0 ? 1 : 2, 3.5f), floats(3.0f, 0.5f), floats(90.0f, 0.0f),
                                   ints(0, fontBytes)};
         for (int32_t i = 0; i < (fontBytes + 7) / 8; ++i) payload.push_back(ints(0x20202020, 0x20202020));
@@ -255,7 +256,8 @@ public:
     // A linear dimension: base point B, direction D, extension direction E,
     // extension overshoot, the point slots.
     StreamBuilder& dimLinear(bool twoD, const Point& b, const Point& d, const Point& e,
-                             const std::vector<DimSlot>& slots, double overshoot = 1, int32_t fontBytes = 0) {
+                             const std::vector<DimSlot>& slots, double overshoot = 1, int32_t fontBytes = 0)
+    {
         open(twoD ? k2D + 140 : 140);
         dimText(twoD, fontBytes);
         dimFrame(twoD, {0, 0, 0});
@@ -276,7 +278,8 @@ public:
     // position.
     StreamBuilder& dimAngle(bool twoD, const Point& arcPoint, int32_t side1, int32_t side2,
                             const std::array<Point, 2>& line1, const std::array<Point, 2>& line2, int32_t mode = 1,
-                            int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0) {
+                            int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0)
+    {
         open(twoD ? k2D + 141 : 141);
         dimText(twoD, fontBytes);
         dimFrame(twoD, text);
@@ -295,7 +298,8 @@ public:
     // A diameter (142) or radius (143) dimension: the unit direction U and
     // the measured element (curve, head included) embedded whole.
     StreamBuilder& dimRadial(int32_t code, bool twoD, const Point& u, const StreamBuilder& curve, int32_t mode = 1,
-                             int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0) {
+                             int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0)
+    {
         open(twoD ? k2D + code : code);
         dimText(twoD, fontBytes);
         dimFrame(twoD, text);
@@ -308,7 +312,8 @@ public:
     }
     // The dimension extension (149) around inner, with its format text.
     StreamBuilder& dimExt(bool twoD, const StreamBuilder& inner, const std::string& format, int32_t rounding = 0,
-                          int32_t display = 0) {
+                          int32_t display = 0)
+    {
         open(twoD ? k2D + 149 : 149);
         append(inner);
         words_.push_back(ints((rounding << 16) | (display << 24), static_cast<int32_t>(format.size())));
@@ -332,12 +337,14 @@ public:
     const std::vector<Word>& words() const { return words_; }
 
 private:
-    StreamBuilder& dimPoint(bool twoD, const Point& p) {
+    StreamBuilder& dimPoint(bool twoD, const Point& p)
+    {
         for (int32_t k = 0; k < (twoD ? 2 : 3); ++k) words_.push_back(real(p[static_cast<size_t>(k)]));
         return *this;
     }
     // A frame of origin o and the world axes.
-    StreamBuilder& dimFrame(bool twoD, const Point& o) {
+    StreamBuilder& dimFrame(bool twoD, const Point& o)
+    {
         dimPoint(twoD, o);
         dimPoint(twoD, {1, 0, 0}).dimPoint(twoD, {0, 1, 0});
         if (!twoD) dimPoint(twoD, {0, 0, 1});
@@ -345,7 +352,8 @@ private:
     }
     // Value-text offset 0, marker kind with first size, second size with
     // decimals.
-    StreamBuilder& dimMarkers() {
+    StreamBuilder& dimMarkers()
+    {
         words_.push_back(real(0));
         words_.push_back(intFloat(1, 2.0f));
         words_.push_back(ints(0, 2));

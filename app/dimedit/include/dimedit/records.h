@@ -23,36 +23,36 @@ enum {
 };
 
 struct DimRecordInfo {
-    int32_t dim;          // 3, or 2 for the 10000 forms
-    int32_t kind;         // kDimLinear .. kDimRadius
-    int32_t wrapped;      // 1 inside a 149 wrapper
-    int32_t inner;        // the inner record's head word (0, or 1 in a wrapper)
-    int32_t innerCount;   // N, the inner record's count
-    int32_t words;        // the element's words in all, head included
-    int32_t t;            // the text attribute's last word
-    int32_t frame;        // placement or value-text frame (12 or 6 words)
-    int32_t height;       // extension overshoot (140) or arc radius (141)
-    int32_t textOffset;   // value-text offset
-    int32_t marker;       // marker kind and first size
-    int32_t marker2;      // second marker size and decimals
-    int32_t basePoint;    // B of 140, the arc point of 141
-    int32_t direction;    // D of 140
-    int32_t extension;    // E of 140
-    int32_t slots;        // first point slot of 140
-    int32_t points;       // P of 140, else 0
-    int32_t stride;       // point slot size: 9, or 7 in 2D
-    int32_t sideFlags;    // the two side flags of 141
-    int32_t line1;        // first point of line 1 of 141 (after its head)
-    int32_t line2;        // first point of line 2 of 141
-    int32_t unitDir;      // U of 142 / 143
-    int32_t embedded;     // head of the embedded circle or arc of 142 / 143
-    int32_t embeddedCode; // its code
-    int32_t radius;       // its radius word, -1 when neither circle nor arc
-    int32_t modeWord;     // mode pair at N - 1 of 141 to 143
-    int32_t valueWord;    // fixed value at N of 141 to 143
-    int32_t formatWord;   // the wrapper's format word
-    int32_t formatText;   // first word of its format text
-    int32_t formatLength; // L, its bytes
+    int32_t dim;           // 3, or 2 for the 10000 forms
+    int32_t kind;          // kDimLinear .. kDimRadius
+    int32_t wrapped;       // 1 inside a 149 wrapper
+    int32_t inner;         // the inner record's head word (0, or 1 in a wrapper)
+    int32_t innerCount;    // N, the inner record's count
+    int32_t words;         // the element's words in all, head included
+    int32_t t;             // the text attribute's last word
+    int32_t frame;         // placement or value-text frame (12 or 6 words)
+    int32_t height;        // extension overshoot (140) or arc radius (141)
+    int32_t textOffset;    // value-text offset
+    int32_t marker;        // marker kind and first size
+    int32_t marker2;       // second marker size and decimals
+    int32_t basePoint;     // B of 140, the arc point of 141
+    int32_t direction;     // D of 140
+    int32_t extension;     // E of 140
+    int32_t slots;         // first point slot of 140
+    int32_t points;        // P of 140, else 0
+    int32_t stride;        // point slot size: 9, or 7 in 2D
+    int32_t sideFlags;     // the two side flags of 141
+    int32_t line1;         // first point of line 1 of 141 (after its head)
+    int32_t line2;         // first point of line 2 of 141
+    int32_t unitDir;       // U of 142 / 143
+    int32_t embedded;      // head of the embedded circle or arc of 142 / 143
+    int32_t embeddedCode;  // its code
+    int32_t radius;        // its radius word, -1 when neither circle nor arc
+    int32_t modeWord;      // mode pair at N - 1 of 141 to 143
+    int32_t valueWord;     // fixed value at N of 141 to 143
+    int32_t formatWord;    // the wrapper's format word
+    int32_t formatText;    // first word of its format text
+    int32_t formatLength;  // L, its bytes
 };
 
 // Reads the element at word index of stream (length words in use) into
