@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace kvtest {
@@ -233,6 +234,97 @@ public:
         return close();
     }
 
+    // ---- dimension records: 140 to 143 and the wrapper 149 ----
+    // 2D forms (code + 10000) when twoD: two coordinates a point and frames
+    // of 6 words. fontBytes > 0 names a font of that many bytes (flag bit 0).
+    struct DimSlot {
+        Point point{};
+        double extension = 0;  // signed extension length
+        int32_t mode = 1;      // value mode of the segment to the next point
+        int32_t moved = 0;     // moved-text flag
+        double value = 0;      // fixed value
+        Point text{};          // value-text position
+    };
+    // The text attribute (46) every dimension record starts with.
+    StreamBuilder& dimText(bool twoD, int32_t fontBytes = 0)
+    {
+        std::vector<Word> payload{intFloat(fontBytes > 0 ? 1 : 2, 3.5f), floats(3.0f, 0.5f), floats(90.0f, 0.0f),
+                                  ints(0, fontBytes)};
+        for (int32_t i = 0; i < (fontBytes + 7) / 8; ++i) payload.push_back(ints(0x20202020, 0x20202020));
+        return element(twoD ? k2D + 46 : 46, payload);
+    }
+    // A linear dimension: base point B, direction D, extension direction E,
+    // extension overshoot, the point slots.
+    StreamBuilder& dimLinear(bool twoD, const Point& b, const Point& d, const Point& e,
+                             const std::vector<DimSlot>& slots, double overshoot = 1, int32_t fontBytes = 0)
+    {
+        open(twoD ? k2D + 140 : 140);
+        dimText(twoD, fontBytes);
+        dimFrame(twoD, {0, 0, 0});
+        words_.push_back(real(overshoot));
+        dimMarkers();
+        dimPoint(twoD, b).dimPoint(twoD, d).dimPoint(twoD, e);
+        for (const DimSlot& s : slots) {
+            dimPoint(twoD, s.point);
+            words_.push_back(real(s.extension));
+            words_.push_back(ints(s.mode, s.moved));
+            words_.push_back(real(s.value));
+            dimPoint(twoD, s.text);
+        }
+        return close();
+    }
+    // An angular dimension: the arc point, the side flags, two lines (first
+    // point, second point each), the value's mode pair, fixed value and text
+    // position.
+    StreamBuilder& dimAngle(bool twoD, const Point& arcPoint, int32_t side1, int32_t side2,
+                            const std::array<Point, 2>& line1, const std::array<Point, 2>& line2, int32_t mode = 1,
+                            int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0)
+    {
+        open(twoD ? k2D + 141 : 141);
+        dimText(twoD, fontBytes);
+        dimFrame(twoD, text);
+        words_.push_back(real(10));
+        dimMarkers();
+        dimPoint(twoD, arcPoint);
+        words_.push_back(ints(side1, side2));
+        for (const auto* line : {&line1, &line2}) {
+            words_.push_back(ints(twoD ? k2D + 5 : 5, twoD ? 4 : 6));
+            dimPoint(twoD, (*line)[0]).dimPoint(twoD, (*line)[1]);
+        }
+        words_.push_back(ints(mode, moved));
+        words_.push_back(real(value));
+        return close();
+    }
+    // A diameter (142) or radius (143) dimension: the unit direction U and
+    // the measured element (curve, head included) embedded whole.
+    StreamBuilder& dimRadial(int32_t code, bool twoD, const Point& u, const StreamBuilder& curve, int32_t mode = 1,
+                             int32_t moved = 0, double value = 0, const Point& text = {}, int32_t fontBytes = 0)
+    {
+        open(twoD ? k2D + code : code);
+        dimText(twoD, fontBytes);
+        dimFrame(twoD, text);
+        dimMarkers();
+        dimPoint(twoD, u);
+        append(curve);
+        words_.push_back(ints(mode, moved));
+        words_.push_back(real(value));
+        return close();
+    }
+    // The dimension extension (149) around inner, with its format text.
+    StreamBuilder& dimExt(bool twoD, const StreamBuilder& inner, const std::string& format, int32_t rounding = 0,
+                          int32_t display = 0)
+    {
+        open(twoD ? k2D + 149 : 149);
+        append(inner);
+        words_.push_back(ints((rounding << 16) | (display << 24), static_cast<int32_t>(format.size())));
+        for (size_t i = 0; i < format.size(); i += 8) {
+            Word w = 0;
+            std::memcpy(&w, format.data() + i, format.size() - i < 8 ? format.size() - i : 8);
+            words_.push_back(w);
+        }
+        return close();
+    }
+
     // The words as doubles, the form the stream routines take.
     std::vector<double> build() const {
         std::vector<double> out(words_.size());
@@ -245,6 +337,29 @@ public:
     const std::vector<Word>& words() const { return words_; }
 
 private:
+    StreamBuilder& dimPoint(bool twoD, const Point& p)
+    {
+        for (int32_t k = 0; k < (twoD ? 2 : 3); ++k) words_.push_back(real(p[static_cast<size_t>(k)]));
+        return *this;
+    }
+    // A frame of origin o and the world axes.
+    StreamBuilder& dimFrame(bool twoD, const Point& o)
+    {
+        dimPoint(twoD, o);
+        dimPoint(twoD, {1, 0, 0}).dimPoint(twoD, {0, 1, 0});
+        if (!twoD) dimPoint(twoD, {0, 0, 1});
+        return *this;
+    }
+    // Value-text offset 0, marker kind with first size, second size with
+    // decimals.
+    StreamBuilder& dimMarkers()
+    {
+        words_.push_back(real(0));
+        words_.push_back(intFloat(1, 2.0f));
+        words_.push_back(ints(0, 2));
+        return *this;
+    }
+
     std::vector<Word> words_;
     std::vector<size_t> open_;
 };

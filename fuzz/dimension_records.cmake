@@ -1,0 +1,1 @@
+kv_fuzz(dimension_records LINK kvdimedit)
