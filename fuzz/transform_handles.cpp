@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t room = (input.which & 0x80) ? input.words / 2 : input.words + 8;
     std::vector<double> out(static_cast<size_t>(room) + 1, -7.0);
     int32_t written = -1;
-    if (bqPlainPoints(input.in.data(), input.words, out.data(), room, &written) == 0 &&
-        (written < 0 || written > room))
+    if (bqPlainPoints(input.in.data(), input.words, out.data(), room, &written) == 0 && (written < 0 || written > room))
         std::abort();
     if (out[static_cast<size_t>(room)] != -7.0) std::abort();
     return 0;
