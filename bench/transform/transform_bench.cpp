@@ -1,7 +1,9 @@
 // bqClassWalk of a 20000-point polyline (59998 rows) beside a loop that
 // only steps over the same stream's headers; bqbchg growing the first
 // element of a 600000-word stream by 3 words and back beside
-// std::vector<double>::insert and erase of the same words.
+// std::vector<double>::insert and erase of the same words; bqyodp in mode 1
+// of a figure of 2000 lines into a display double that only counts (its
+// validity expansion a pass-through) beside bare copies of the same words.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include "hlwad/stacks.h"
 #include "transform/change.h"
 #include "transform/classwalk.h"
+#include "transform/highlight.h"
+#include "transform/state.h"
 
 namespace {
 
@@ -104,5 +108,54 @@ void VectorInsert(benchmark::State& state)
     }
 }
 BENCHMARK(VectorInsert)->Unit(benchmark::kMicrosecond);
+
+std::vector<double> lines(int32_t count)
+{
+    std::vector<double> s;
+    for (int32_t i = 0; i < count; ++i) s.insert(s.end(), {header(5, 6), double(i), 0, 0, double(i), 1, 0});
+    return s;
+}
+
+int32_t gShown = 0;
+const BqDisplay kCounting{
+    [](const double*, int32_t, double*, int32_t, int32_t* written) { return (*written = 1, int32_t{0}); },
+    [](const double*, int32_t n, int32_t* id) { return (gShown += n, *id = *id ? *id : 1, int32_t{0}); },
+    [](const double*, int32_t n, int32_t* id) { return (gShown += n, *id = *id ? *id : 1, int32_t{0}); },
+    [](const int32_t*, int32_t) {},
+    [](const int32_t*, int32_t) {},
+    [](const int32_t*, int32_t) {},
+    [](int32_t* shape) { *shape = 1; },
+    [](int32_t) {},
+    [](int32_t) {},
+};
+
+void HighlightRedisplay(benchmark::State& state)
+{
+    m_adinit();
+    std::vector<double> s = lines(2000);
+    BqClassTable& t = bqClassTable;
+    bqClassWalk(s.data(), static_cast<int32_t>(s.size()), t.levels, t.words, t.kinds, kClassTableEntries, &t.count);
+    bqSetDisplay(&kCounting);
+    selectedCount = 0;
+    bqyodp(s.data(), static_cast<int32_t>(s.size()), 0);
+    for (auto _ : state) benchmark::DoNotOptimize(bqyodp(s.data(), static_cast<int32_t>(s.size()), 1));
+    bqSetDisplay(nullptr);
+    state.SetItemsProcessed(state.iterations() * t.count);
+}
+BENCHMARK(HighlightRedisplay);
+
+void HighlightBareCopies(benchmark::State& state)
+{
+    const std::vector<double> s = lines(2000);
+    std::vector<double> out(64);
+    for (auto _ : state) {
+        for (size_t at = 0; at < s.size(); at += 7) {
+            std::memcpy(out.data(), s.data() + at, 7 * sizeof(double));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(HighlightBareCopies);
 
 }  // namespace

@@ -338,6 +338,8 @@ int32_t paramop(int32_t figure, double* stream, double* converted)
         m_aziout1("編集エラー", 14);
         awSetDrawModeCur(1);
         mySetCursorShape(1);
+        // The transform editors' highlight of the figure given up goes with it.
+        if (w.figure != 0) kv::transform::api().bqyodl();
         clearRows();
         w.count = 0;
         w.figure = 0;
@@ -404,6 +406,7 @@ int32_t c7paramop(int32_t figure)
                 clearRows();
                 showPanel();
             } else {
+                if (w.figure != 0) kv::transform::api().bqyodl();
                 w.figure = 0;
                 w.count = 0;
                 w.firstRow.clear();

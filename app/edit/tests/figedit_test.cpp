@@ -334,6 +334,36 @@ TEST_F(FigEdit, AFigureWithoutAStructureIsReported)
     EXPECT_EQ(c7FigureUnderEdit(), 0);
 }
 
+TEST_F(FigEdit, GivingUpAFigureUnderEditTakesTheTransformHighlightDown)
+{
+    static int32_t removals = 0;
+    removals = 0;
+    const int32_t circle = store(StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build());
+    const int32_t motion = store({ints(103, 1), 0});
+    TransformApi transform{};
+    transform.bqStructList = topLevelList;
+    transform.bqyodl = [] { ++removals; };
+    kv::lateTable<TransformApi>().install(&transform);
+
+    // Nothing was under edit: nothing to take down.
+    EXPECT_EQ(c7paramop(motion), 1);
+    EXPECT_EQ(removals, 0);
+    ASSERT_EQ(c7paramop(circle), 0);
+    EXPECT_EQ(removals, 0);
+    // A refused figure after one under edit.
+    EXPECT_EQ(c7paramop(motion), 1);
+    EXPECT_EQ(removals, 1);
+
+    ASSERT_EQ(c7paramop(circle), 0);
+    transform.bqStructList = [](const double*, int32_t, int32_t*, int32_t*, int32_t*, int32_t, int32_t*) {
+        return int32_t{1};
+    };
+    kv::lateTable<TransformApi>().install(&transform);
+    EXPECT_EQ(c7paramop(circle), 14);
+    EXPECT_EQ(removals, 2);
+    EXPECT_EQ(c7FigureUnderEdit(), 0);
+}
+
 // ---- the parameter change ----
 
 TEST_F(FigEdit, AnArcTooShortForItsChordTakesHalfTheChordAndKeepsItsSide)

@@ -4,6 +4,7 @@
 
 #include "transform/api.h"
 #include "transform/classwalk.h"
+#include "transform/highlight.h"
 #include "transform/state.h"
 
 namespace kv::transform {
@@ -13,6 +14,7 @@ void start()
     TransformApi api = kv::transform::api();
     KV_BIND(api, bqStructList, bqClassWalk);
     KV_BIND(api, bqStructureTable, bqStructureTableView);
+    KV_BIND(api, bqyodl, bqyodl);
     kv::lateTable<TransformApi>().install(&api);
 }
 

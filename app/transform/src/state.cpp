@@ -8,6 +8,7 @@
 #include "graphics/services.h"
 #include "hlwaz/libreset.h"
 #include "transform/classwalk.h"
+#include "transform/highlight.h"
 
 extern "C" {
 
@@ -56,6 +57,9 @@ void bqEditStateReset(void)
     selectedCount = 0;
     bqClassTable.count = 0;
     gView = StructureTable{};
+    frameOverlayId = selectOverlayId = materialViewId = 0;
+    bqNoFaceCheck = 0;
+    bqSetDisplay(nullptr);
 }
 
 }  // extern "C"

@@ -1,11 +1,13 @@
 // TransformApi: every entry answers its neutral value until bound, and the
-// start installs the element list and the structure table view, the
+// start installs the element list, the structure table view and the
+// removal of the highlights, the
 // editors themselves staying on their defaults.
 #include <gtest/gtest.h>
 
 #include "kvtest/providerapi.h"
 #include "transform/api.h"
 #include "transform/classwalk.h"
+#include "transform/highlight.h"
 #include "transform/start.h"
 #include "transform/state.h"
 
@@ -19,7 +21,8 @@ TEST(TransformApi, TheStartInstallsTheWalkAndTheView)
     kv::transform::start();
     EXPECT_EQ(kv::transform::api().bqStructList, &bqClassWalk);
     EXPECT_EQ(kv::transform::api().bqStructureTable, &bqStructureTableView);
-    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 2);
+    EXPECT_EQ(kv::transform::api().bqyodl, &bqyodl);
+    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 3);
     kv::lateTable<TransformApi>().install(nullptr);
 }
 

@@ -28,7 +28,10 @@ struct StructureTable;  // graphics/services.h
       "the element list of a stream (levels, word positions, codes; at most capacity entries, *count); 0; 1 (no "    \
       "structure) while not built, *count untouched: the caller presets 0")                                          \
     X(const StructureTable*, bqStructureTable, (void), nullptr,                                                      \
-      "the structure table of the active editor; nullptr (the editor is not active) while not built")
+      "the structure table of the active editor; nullptr (the editor is not active) while not built")                \
+    X(void, bqyodl, (void), 0,                                                                                       \
+      "removes every highlight of the element under edit (its entries, the selection, the material view and the "    \
+      "frame); nothing while not built")
 
 KV_PROVIDER_API(TransformApi, KV_TRANSFORM_API);
 
