@@ -1,7 +1,9 @@
 // The occlusion pass over a box buffer of owners in a scratch database.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "hlwa4/relation.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
+#include "booleans/api.h"
+#include "solid/occlusion.h"
 #include "view/boxcache.h"
 
 namespace {
@@ -89,6 +93,8 @@ protected:
         bzProgressOn = 0;
         bzProgressPos = 0;
         bzSetOutputMode(0);
+        bzRowTable().clear();
+        kv::lateTable<BooleansApi>().install(nullptr);
         db_.reset();
         DrawGenTest::TearDown();
     }
@@ -147,6 +153,16 @@ protected:
         double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
         for (size_t p = 0; p < f.size();) {
             const double* h = f.data() + p;
+            if (code(h) == 10026) {
+                const int32_t pts = (count(h) - 1) / 2;
+                for (int32_t i = 0; i < pts; ++i)
+                    for (int k = 0; k < 2; ++k) {
+                        lo[k] = std::min(lo[k], h[2 + 2 * i + k]);
+                        hi[k] = std::max(hi[k], h[2 + 2 * i + k]);
+                    }
+                lo[2] = std::min(lo[2], 0.0);
+                hi[2] = std::max(hi[2], 0.0);
+            }
             if (code(h) == 25) {
                 const int32_t pts = (count(h) - 4) / 3;
                 for (int32_t i = 0; i < pts; ++i)
@@ -417,6 +433,179 @@ TEST_F(Pass, RandomSquaresKeepTheAreaABruteForceReferenceFinds)
         const double got = record(i)[0] == 0 ? 0.0 : area(i);
         EXPECT_NEAR(got, want, 1e-6) << i;
     }
+}
+
+// A 2D rectangle face 10026 (counter-clockwise).
+Words rect2D(double x0, double y0, double x1, double y1)
+{
+    return {kv::db::makeHeader(10026, 9), kv::db::makeHeader(10008, 8), x0, y0, x1, y0, x1, y1, x0, y1};
+}
+
+// The x-y extent of the first 10026 face of a stream.
+bool rectOf(const double* s, int32_t n, double* r)
+{
+    for (int32_t p = 0; p < n; p += count(s + p) + 1) {
+        if (code(s + p) != 10026) continue;
+        const int32_t pts = (count(s + p) - 1) / 2;
+        r[0] = r[1] = 1e30;
+        r[2] = r[3] = -1e30;
+        for (int32_t i = 0; i < pts; ++i) {
+            r[0] = std::min(r[0], s[p + 2 + 2 * i]);
+            r[1] = std::min(r[1], s[p + 3 + 2 * i]);
+            r[2] = std::max(r[2], s[p + 2 + 2 * i]);
+            r[3] = std::max(r[3], s[p + 3 + 2 * i]);
+        }
+        return true;
+    }
+    return false;
+}
+
+int32_t booleanCalls = 0;
+int32_t booleanAnswer = 0;
+// The difference of two rectangles, the cut spanning the first in y: the
+// parts left and right of it; -10 when they miss each other.
+int32_t rectDifference(int32_t type, const double* a, int32_t na, const double* b, int32_t nb, double* out,
+                       int32_t capacity, int32_t* written)
+{
+    ++booleanCalls;
+    *written = 0;
+    if (booleanAnswer != 0) return booleanAnswer;
+    double ra[4], rb[4];
+    if (type != 2 || !rectOf(a, na, ra) || !rectOf(b, nb, rb)) return 5;
+    if (rb[0] >= ra[2] || rb[2] <= ra[0]) return -10;
+    Words w;
+    if (rb[0] > ra[0]) w = rect2D(ra[0], ra[1], rb[0], ra[3]);
+    if (rb[2] < ra[2]) {
+        const Words right = rect2D(rb[2], ra[1], ra[2], ra[3]);
+        w.insert(w.end(), right.begin(), right.end());
+    }
+    if (static_cast<int32_t>(w.size()) > capacity) return 1;
+    std::copy(w.begin(), w.end(), out);
+    *written = static_cast<int32_t>(w.size());
+    return 0;
+}
+
+class Outlines : public Pass {
+protected:
+    void SetUp() override
+    {
+        Pass::SetUp();
+        a8SetHiddenViewState(1, 1);
+        BooleansApi t = kv::booleans::api();
+        t.avBooleanOp = rectDifference;
+        kv::lateTable<BooleansApi>().install(&t);
+        booleanCalls = 0;
+        booleanAnswer = 0;
+    }
+    // Segments (10005) of a stream, sets entered.
+    static int32_t segments(const Words& w)
+    {
+        int32_t n = 0;
+        for (size_t p = 0; p < w.size();) {
+            const int32_t c = code(w.data() + p);
+            if (c == 10035) {
+                ++p;
+                continue;
+            }
+            n += c == 10005;
+            p += static_cast<size_t>(count(w.data() + p)) + 1;
+        }
+        return n;
+    }
+    // Gives the owner of element i an opening figure (relation 14).
+    void opening(size_t i, const Words& figure)
+    {
+        Words copy = figure;
+        int32_t id = 0, position = 0;
+        ASSERT_EQ(a7WriteFigure(&id, copy.data(), static_cast<int32_t>(copy.size()), &position), 0);
+        m_a4l(owners_[i].owner, 14, id, 0);
+    }
+};
+
+TEST_F(Outlines, CoplanarNeighboursShareNoDrawnEdgeAndEachOwnerKeepsOneFigure)
+{
+    struct Case {
+        std::vector<Square> squares;
+        int32_t segments;
+    };
+    const Case cases[] = {
+        {{{0, 0, 1, 1, 0}}, 4},
+        {{{0, 0, 1, 1, 0}, {1, 0, 2, 1, 0}}, 6},
+        {{{0, 0, 1, 1, 0}, {1, 0, 2, 1, 1}}, 8},  // not coplanar: both edges drawn
+    };
+    for (const Case& c : cases) {
+        std::vector<Words> figures;
+        for (const Square& q : c.squares) figures.push_back(sq(q));
+        fill({Group{0, 1, 2, figures}});
+        ASSERT_EQ(bhin0(0), 0);
+        ASSERT_EQ(bhmh0(), 0);
+        int32_t total = 0;
+        for (size_t i = 0; i < c.squares.size(); ++i) {
+            const std::vector<int32_t> kids = children(owners_[i].owner, 5);
+            ASSERT_EQ(kids.size(), 1u);
+            EXPECT_EQ(record(i)[0], kids[0]);
+            total += segments(read(kids[0]));
+        }
+        EXPECT_EQ(total, c.segments) << c.squares.size();
+    }
+}
+
+TEST_F(Outlines, AnOpeningTouchingAWallIsCutOutOfIt)
+{
+    // Group 1: the wall row; group 2: the door, its owner holding the opening.
+    fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(4, -1, 6, 2)}}});
+    bzRowTable().mark(1, true);
+    opening(1, rect2D(4, -1, 6, 2));
+    EXPECT_EQ(bhmh0(), 0);
+    EXPECT_EQ(booleanCalls, 1);
+    const Words wall = read(record(0)[0]);
+    int32_t faces = 0;
+    EXPECT_NEAR(faceArea(wall, &faces), 8.0, 1e-9);
+    EXPECT_EQ(faces, 2);
+    EXPECT_TRUE(children(owners_[0].owner, 8).empty());
+    EXPECT_TRUE(children(owners_[1].owner, 7).empty());
+
+    // An opening away from the wall: nothing asked, nothing changed.
+    fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(14, -1, 16, 2)}}});
+    opening(1, rect2D(14, -1, 16, 2));
+    booleanCalls = 0;
+    EXPECT_EQ(bhmh0(), 0);
+    EXPECT_EQ(booleanCalls, 0);
+    EXPECT_NEAR(faceArea(read(record(0)[0])), 10.0, 1e-9);
+
+    // A row that is not marked is left alone.
+    bzRowTable().clear();
+    fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(4, -1, 6, 2)}}});
+    opening(1, rect2D(4, -1, 6, 2));
+    EXPECT_EQ(bhmh0(), 0);
+    EXPECT_EQ(booleanCalls, 0);
+}
+
+TEST_F(Outlines, ABooleanFailureTakesBackTheOutlinesMadeSoFar)
+{
+    fill({Group{0, 1, 2, {sq({20, 0, 21, 1, 0})}}, Group{1, 0, 2, {rect2D(0, 0, 10, 1)}},
+          Group{1, 0, 2, {rect2D(4, -1, 6, 2)}}});
+    bzRowTable().mark(2, true);
+    opening(2, rect2D(4, -1, 6, 2));
+    const int32_t first = record(0)[0];
+    booleanAnswer = 7;
+    EXPECT_EQ(bhmh0(), 7004);
+    EXPECT_EQ(children(owners_[0].owner, 5), std::vector<int32_t>{first});
+    EXPECT_EQ(record(0)[0], first);
+    EXPECT_NEAR(faceArea(read(record(1)[0])), 10.0, 1e-9);
+}
+
+TEST(SegOut, WritesFiveWordsASegmentOrRefusesAShortBuffer)
+{
+    const double segs[8] = {0, 0, 1, 0, 1, 0, 1, 1};
+    double out[10] = {};
+    int32_t n = -1;
+    EXPECT_EQ(bhSegOut(segs, 2, out, 9, &n), 1);
+    EXPECT_EQ(bhSegOut(segs, 2, out, 10, &n), 0);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(code(out + 5), 10005);
+    EXPECT_EQ(count(out + 5), 4);
+    EXPECT_EQ(out[9], 1.0);
 }
 
 }  // namespace
