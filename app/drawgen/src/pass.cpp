@@ -387,8 +387,13 @@ private:
                 if (r == kDimensionCut) return kDimensionCut;
                 if (r == kInterrupted) return kInterrupted;
                 if (r != 0) return failElement(rec, owner);
-                // A candidate found behind is left for its own turn: lying
-                // behind one piece does not make it hidden.
+                // Every piece of the candidate hidden by this element: it goes.
+                if (behind != 0) {
+                    const int32_t hidden = m_a4gokk(c[0]);
+                    c[0] = 0;
+                    if (hidden > 0 && hidden != owner)
+                        if (const int32_t d = deleteRecord(hidden)) return d * 1000 + 6;
+                }
                 if (state == 2) return removeElement(rec, owner);
                 if (state == 1) changed = true;
             }

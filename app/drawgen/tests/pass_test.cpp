@@ -247,6 +247,30 @@ TEST_F(Pass, ABackSquareKeepsWhatTheFrontOneLeavesAndAHiddenOneGoes)
     EXPECT_NEAR(area(2), 0.48, 1e-9);
 }
 
+// A face tilted away behind the front square, too near in depth to be
+// passed over: wholly covered it goes with its owner while the front one is
+// clipped; reaching past the square it stays.
+TEST_F(Pass, ACandidateWhollyHiddenByTheElementGoesAndOneReachingPastItStays)
+{
+    const double n = 1 / std::sqrt(1.25);
+    struct Case {
+        double x0, x1;
+        bool kept;
+        double area;
+    };
+    const Case cases[] = {{0.5, 1.5, false, 0}, {1, 3, true, 0.6}};
+    for (const Case& c : cases) {
+        const double z0 = 0.9995, z1 = z0 - 0.5 * (c.x1 - c.x0);
+        SB tilted;
+        tilted.faceN(25, 8, {c.x0, 0.2, z0, c.x1, 0.2, z1, c.x1, 0.8, z1, c.x0, 0.8, z0}, {0.5 * n, 0, n});
+        fill({Group{1, 0, 2, {sq({0, 0, 2, 1, 1}), words(tilted)}}});
+        EXPECT_EQ(bhin0(0), 0);
+        EXPECT_NEAR(area(0), 2.0, 1e-9);
+        EXPECT_EQ(record(1)[0] != 0, c.kept) << c.x1;
+        if (c.kept) EXPECT_NEAR(area(1), c.area, 1e-6);
+    }
+}
+
 int32_t clipCalls = 0;
 int32_t countingClip(int32_t counter, double eps2, BhPieceList* list, BhRemainderArea* area, const double* cand,
                      int32_t words, const float* box, int32_t* state, int32_t* behind)
