@@ -323,11 +323,11 @@ TEST_F(Pass, AFailedElementIsRemovedAndAnUnreadableOneDeletedQuietly)
     const Words face = sq({0, 0, 1, 1, 0});
     Words nested = face;
     for (int i = 0; i < 21; ++i) {
-        Words outer{kv::db::makeHeader(35, static_cast<int32_t>(nested.size()))};
+        Words outer{kv::db::makeHeader(kv::db::EC::Set, static_cast<int32_t>(nested.size()))};
         outer.insert(outer.end(), nested.begin(), nested.end());
         nested.swap(outer);
     }
-    Words flat(21, kv::db::makeHeader(35, 0));
+    Words flat(21, kv::db::makeHeader(kv::db::EC::Set, 0));
     flat.insert(flat.end(), face.begin(), face.end());
     fill({Group{1, 0, 2, {flat, sq({5, 5, 6, 6, 0})}}});
     ASSERT_EQ(a7PutStreamWords(owners_[0].figure, nested.data(), static_cast<int32_t>(nested.size()), 0), 0);
@@ -462,7 +462,17 @@ TEST_F(Pass, RandomSquaresKeepTheAreaABruteForceReferenceFinds)
 // A 2D rectangle face 10026 (counter-clockwise).
 Words rect2D(double x0, double y0, double x1, double y1)
 {
-    return {kv::db::makeHeader(10026, 9), kv::db::makeHeader(10008, 8), x0, y0, x1, y0, x1, y1, x0, y1};
+    using kv::db::EC;
+    return {kv::db::makeHeader(kv::db::to2DCode(EC::FaceNoNormal), 9),
+            kv::db::makeHeader(kv::db::to2DCode(EC::ClosedPolyline), 8),
+            x0,
+            y0,
+            x1,
+            y0,
+            x1,
+            y1,
+            x0,
+            y1};
 }
 
 // The x-y extent of the first 10026 face of a stream.
