@@ -421,10 +421,12 @@ private:
         if (group[3] != 0) {
             bhFaceCcw(result.data(), outWords);
         } else {
-            Words projected;
+            // The projection buffer is kept from element to element.
+            Words& projected = projected_;
             int32_t pw = 0;
             try {
-                projected.resize(static_cast<size_t>(outWords) + kFigureGrowth);
+                const size_t want = static_cast<size_t>(outWords) + kFigureGrowth;
+                if (projected.size() < want) projected.resize(want);
                 for (;;) {
                     const int32_t r = bhProject2D(result.data(), outWords, projected.data(),
                                                   static_cast<int32_t>(projected.size()), &pw);
@@ -436,9 +438,8 @@ private:
                 return 3;
             }
             if (pw == 0 || !drawable(projected.data(), pw)) return removeElement(rec, owner);
-            projected.resize(static_cast<size_t>(pw));
             bhFaceCcw(projected.data(), pw);
-            result.swap(projected);
+            result.assign(projected.begin(), projected.begin() + pw);
         }
         // User and unnamed hatching want the store's structure check.
         if (list.userHatching != 0) a7SetSkipCheck(0);
@@ -505,7 +506,7 @@ private:
     std::vector<int32_t> stack_;
     std::vector<int32_t*> active_;
     std::vector<Made> made_;
-    Words figure_, candidate_;
+    Words figure_, candidate_, projected_;
 };
 
 }  // namespace
