@@ -599,6 +599,16 @@ TEST_F(Outlines, AnOpeningTouchingAWallIsCutOutOfIt)
     EXPECT_TRUE(children(owners_[0].owner, 8).empty());
     EXPECT_TRUE(children(owners_[1].owner, 7).empty());
 
+    // A kept-3D wall: the opening is cut out of its face before the outline
+    // is drawn, two rectangles of four segments each.
+    fill({Group{1, 1, 2, {sq({0, 0, 10, 1, 0})}}, Group{1, 0, 2, {rect2D(4, -1, 6, 2)}}});
+    opening(1, rect2D(4, -1, 6, 2));
+    booleanCalls = 0;
+    EXPECT_EQ(bhmh0(), 0);
+    EXPECT_EQ(booleanCalls, 1);
+    EXPECT_EQ(children(owners_[0].owner, 5).size(), 1u);
+    EXPECT_EQ(segments(read(record(0)[0])), 8);
+
     // An opening away from the wall: nothing asked, nothing changed.
     fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(14, -1, 16, 2)}}});
     opening(1, rect2D(14, -1, 16, 2));
