@@ -1,0 +1,202 @@
+// The occlusion pass over 2000 random squares at random depths, beside the
+// brute-force reference that clips every square by every nearer square with
+// the same building blocks (piece list, remainder area, one clip a pair).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "db/delete.h"
+#include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/relations.h"
+#include "drawgen/pass.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/expand.h"
+#include "graphics/services.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/stacks.h"
+#include "hlwad/worklevel.h"
+#include "kvtest/streambuilder.h"
+#include "solid/kinds.h"
+#include "solid/services.h"
+#include "view/boxcache.h"
+
+namespace {
+
+constexpr int32_t kSquares = 2000;
+
+std::string gDir;
+
+void removeFiles()
+{
+    std::remove((gDir + "/d.mst").c_str());
+    std::remove((gDir + "/d.wrk").c_str());
+    rmdir(gDir.c_str());
+}
+
+bool ready()
+{
+    static const bool loaded = [] {
+        m_adinit();
+        if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
+        GraphicsServices g = graphicsServices();
+        g.a8StrideOf = a8StrideOf;
+        setGraphicsServices(&g);
+        SolidServices s{};
+        s.agExpand = agExpand;
+        s.agBoxElements2 = agBoxElements2;
+        s.agBoxElements3 = agBoxElements3;
+        s.agGetIntOption = agGetIntOption;
+        s.agSetIntOption = agSetIntOption;
+        a8SetSolidServices(&s);
+        m_a6z7es(0.001);
+        char stem[] = "/tmp/kvbench-hidden-XXXXXX";
+        if (!mkdtemp(stem)) return false;
+        gDir = stem;
+        std::atexit(removeFiles);
+        m_a1SetSlotCount(200);
+        m_a2sdbver(1);
+        int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
+        if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
+        if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
+        if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
+        m_a2xvcb(id, &previous);
+        if (m_a4cwk(&first) != 0) return false;
+        b4DbInit();
+        return true;
+    }();
+    return loaded;
+}
+
+struct Square {
+    double x0, y0, x1, y1, z;
+};
+
+const std::vector<Square>& squares()
+{
+    static const std::vector<Square> all = [] {
+        std::mt19937 rng(2000);
+        std::uniform_int_distribution<int> pos(0, 2000), side(20, 80), depth(-5000, 5000);
+        std::vector<Square> v;
+        for (int32_t i = 0; i < kSquares; ++i) {
+            const double x = 0.05 * pos(rng), y = 0.05 * pos(rng), s = 0.05 * side(rng);
+            v.push_back({x, y, x + s, y + s, 0.01 * depth(rng)});
+        }
+        return v;
+    }();
+    return all;
+}
+
+std::vector<double> stream(const Square& s)
+{
+    kvtest::StreamBuilder b;
+    b.faceN(25, 8, {s.x0, s.y0, s.z, s.x1, s.y0, s.z, s.x1, s.y1, s.z, s.x0, s.y1, s.z}, {0, 0, 1});
+    return b.build();
+}
+
+// A box buffer of one hidden-surface group over freshly stored owners.
+void fill(std::vector<int32_t>& buf, std::vector<int32_t>& owners)
+{
+    const std::vector<Square>& all = squares();
+    buf.assign(5 + 11 * all.size() + 8, 0);
+    owners.assign(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::vector<double> w = stream(all[i]);
+        int32_t figure = 0, position = 0;
+        m_a4ck(&owners[i]);
+        a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position);
+        m_a4l(owners[i], 5, figure, 0);
+        int32_t* rec = buf.data() + 5 + 11 * i;
+        rec[0] = figure;
+        const float box[6] = {static_cast<float>(all[i].x0), static_cast<float>(all[i].y0),
+                              static_cast<float>(all[i].z),  static_cast<float>(all[i].x1),
+                              static_cast<float>(all[i].y1), static_cast<float>(all[i].z)};
+        std::memcpy(rec + 1, box, sizeof box);
+        rec[8] = 2;
+    }
+    const int32_t group[5] = {1, 6, 1, 0, static_cast<int32_t>(11 * all.size())};
+    std::memcpy(buf.data(), group, sizeof group);
+    aoBoxBuf = buf.data();
+    aoBoxCtl[0] = static_cast<int32_t>(buf.size());
+    aoBoxCtl[1] = 1;
+    aoBoxCtl[2] = aoBoxCtl[3] = 5;
+    aoBoxCtl[4] = 6;
+    aoBoxCtl[5] = static_cast<int32_t>(6 + 11 * all.size());
+}
+
+void clear(std::vector<int32_t>& owners)
+{
+    for (int32_t owner : owners)
+        if (m_a4vc(owner) == 1 && m_a4gcc(owner) == 2) b4DeleteTree(&owner, 1);
+    aoBoxBuf = nullptr;
+}
+
+void BM_OcclusionPass(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no drawing");
+    std::vector<int32_t> buf, owners;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fill(buf, owners);
+        state.ResumeTiming();
+        if (bhin0(0) != 0) return state.SkipWithError("the pass failed");
+        state.PauseTiming();
+        clear(owners);
+        state.ResumeTiming();
+    }
+    state.counters["squares"] = kSquares;
+}
+BENCHMARK(BM_OcclusionPass)->Unit(benchmark::kMillisecond);
+
+// Every square against every nearer square whose box meets it.
+void BM_BruteForceReference(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no drawing");
+    const std::vector<Square>& all = squares();
+    std::vector<std::vector<double>> streams;
+    for (const Square& s : all) streams.push_back(stream(s));
+    for (auto _ : state) {
+        int64_t clips = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            kv::WorkLevel level("bhbrute");
+            BhPieceList list{};
+            BhRemainderArea area{};
+            const std::vector<double>& w = streams[i];
+            if (bhPieceListTake(w.data(), static_cast<int32_t>(w.size()), 1e-6, &list) != 0 ||
+                bhRemainderTake(&area, static_cast<int32_t>(w.size())) != 0)
+                return state.SkipWithError("no pieces");
+            for (size_t j = 0; j < all.size(); ++j) {
+                const Square& o = all[j];
+                if (j == i || o.z <= all[i].z || o.x0 > all[i].x1 || o.x1 < all[i].x0 || o.y0 > all[i].y1 ||
+                    o.y1 < all[i].y0)
+                    continue;
+                if (bhRemainderReserve(&area) != 0) return state.SkipWithError("no area");
+                const float box[6] = {static_cast<float>(o.x0), static_cast<float>(o.y0), static_cast<float>(o.z),
+                                      static_cast<float>(o.x1), static_cast<float>(o.y1), static_cast<float>(o.z)};
+                int32_t st = 0, behind = 0;
+                bhin3(0, 1e-6, &list, &area, streams[j].data(), static_cast<int32_t>(streams[j].size()), box, &st,
+                      &behind);
+                ++clips;
+                if (st == 2) break;
+            }
+        }
+        benchmark::DoNotOptimize(clips);
+    }
+    state.counters["squares"] = kSquares;
+}
+BENCHMARK(BM_BruteForceReference)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,7 @@
+kv_fuzz(hidden_pass LINK kvdrawgen)
+if(TARGET fuzz_hidden_pass)
+  target_compile_definitions(fuzz_hidden_pass PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_hidden_pass kv_data_kindtables)
+  endif()
+endif()
