@@ -1,6 +1,8 @@
 // The schedule module's state in one place, reset with the library.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "schedule/chart.h"
 #include "schedule/taskops.h"
@@ -17,7 +19,14 @@ struct ModuleState {
     ckSelectionState selection;
     ckPendingFiguresState pending;
     ckLineDrawer lineDrawer = nullptr;
+    // The scale the last fit left, to tell whether the user changed it since.
+    int32_t fitUnit = 0, fitPerColumn = 0, fitFirstColumn = 0;
+    // The frame kind of 202 at its last opening, and its placement when free.
+    int32_t openedKind = 0, placeX = 0, placeY = 0, placeWidth = 0, placeHeight = 0;
 };
+
+std::vector<int32_t> related(int32_t record, int32_t relation);
+std::string nameOf(int32_t record, int32_t capacity);
 
 ModuleState& state();
 void resetState();
