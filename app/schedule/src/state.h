@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "schedule/chart.h"
+#include "schedule/recording.h"
 #include "schedule/taskops.h"
 
 namespace kv::schedule {
@@ -19,6 +20,7 @@ struct ModuleState {
     ckSelectionState selection;
     ckPendingFiguresState pending;
     ckLineDrawer lineDrawer = nullptr;
+    ckRecordingState recording;
     // The scale the last fit left, to tell whether the user changed it since.
     int32_t fitUnit = 0, fitPerColumn = 0, fitFirstColumn = 0;
     // The frame kind of 202 at its last opening, and its placement when free.
