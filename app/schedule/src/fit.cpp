@@ -10,29 +10,16 @@
 #include "hlwaz/status.h"
 #include "schedule/records.h"
 #include "schedule/window.h"
-#include "shell/namedroots.h"
+#include "reftime.h"
 #include "state.h"
 
 using kv::schedule::ModuleState;
+using kv::schedule::Reference;
+using kv::schedule::reference;
 using kv::schedule::related;
 using kv::schedule::state;
 
 namespace {
-
-struct Reference {
-    int32_t flag = 0;  // 1 seconds, 0 minutes
-    AzDateTime date{};
-};
-
-Reference reference()
-{
-    Reference r;
-    int32_t words[2] = {};
-    b1ReferenceTime(&r.flag, words);
-    std::memcpy(&r.date, words, sizeof r.date);
-    if (r.date.month < 1 || r.date.month > 12) r.date = AzDateTime{1971, 1, 1, 0};
-    return r;
-}
 
 struct Size {
     int32_t width = 0, height = 0;

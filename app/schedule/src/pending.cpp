@@ -31,4 +31,9 @@ void ckRefreshFigures(const int32_t* elements, int32_t n)
     if (n > 0) aordd(elements, n);
 }
 
+// Replaced by the playback ("Construction schedule IV").
+void ckSetC(int32_t t) { (void)t; }
+
+void ckShowCurrentTime(int32_t t) { (void)t; }
+
 KV_END_C

@@ -20,4 +20,9 @@ KV_EXPORT void ckRefreshFigure(int32_t element);
 // The same for n element records at once.
 KV_EXPORT void ckRefreshFigures(const int32_t* elements, int32_t n);
 
+// The current time set (negative: none): no current time is kept yet.
+KV_EXPORT void ckSetC(int32_t t);
+// The time cursor, slider marker and date and time texts for t: none drawn.
+KV_EXPORT void ckShowCurrentTime(int32_t t);
+
 KV_END_C
