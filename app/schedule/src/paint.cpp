@@ -405,6 +405,11 @@ int32_t ckUndoRestore(const int32_t* words, int32_t n)
     (void)words;
     (void)n;
     state().recordMode = 0;
+    // The step undone may have made or deleted the current schedule.
+    const int32_t root = ckFindRoot(0);
+    const std::vector<int32_t> schedules = related(root, kCkRelChildren);
+    if (std::find(schedules.begin(), schedules.end(), state().schedule) == schedules.end())
+        state().schedule = schedules.empty() ? 0 : schedules.front();
     ckSelection().kind = 0;
     ckSelection().count = 0;
     kv::schedule::api().ckRefresh();
