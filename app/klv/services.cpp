@@ -179,6 +179,8 @@
 #include "output/start.h"
 #include "parts/start.h"
 #include "qvf/start.h"
+#include "schedule/ckcomd.h"
+#include "schedule/pending.h"
 #include "schedule/start.h"
 #include "sxf/start.h"
 #include "transform/start.h"
@@ -736,6 +738,12 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 232: b0LayerTableOpen(); return 0;
     case 109: kv::materials::api().bcColorSettings(); return 0;
+    // The schedule: its tool commands, its window opened and refreshed, toggled.
+    case 139: return CKCOMD();
+    case 237:
+        if (ckOpenWindow() == 0) ckRefresh();
+        return 0;
+    case 238: return ckToggleWindow();
     case 140: return kv::edit::figureChangeTool(pick, event);
     case 229: {
         // The automatic selection of attachments, on or off; placed by the

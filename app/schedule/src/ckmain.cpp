@@ -13,6 +13,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "schedule/api.h"
+#include "schedule/ckcomd.h"
 #include "schedule/pending.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"

@@ -6,9 +6,6 @@
 
 KV_BEGIN_C
 
-// Replaced by the schedule tool commands ("Construction schedule II").
-int32_t CKCOMD(void) { return 0; }
-
 // Replaced by the in-cell choice list ("Construction schedule II").
 int32_t ckCellChoice(const int32_t* kinds, int32_t n) { return n > 0 ? kinds[0] : 0; }
 
@@ -30,5 +27,24 @@ void ckRefreshFigures(const int32_t* elements, int32_t n)
 {
     if (n > 0) aordd(elements, n);
 }
+
+// Replaced by the playback ("Construction schedule IV").
+void ckSetC(int32_t t) { (void)t; }
+
+void ckShowCurrentTime(int32_t t) { (void)t; }
+
+// Replaced by the schedule window's input and dialogs ("Construction schedule III").
+int32_t ckRenameRowInPlace(int32_t) { return 1; }
+
+int32_t ckScaleDialog(int32_t, int32_t, int32_t) { return 1; }
+
+int32_t ckkopn(int32_t, int32_t*, int32_t*) { return 1; }
+
+// Replaced by the task property dialogs ("Construction schedule V", "VI", "VII").
+int32_t cktopn(int32_t, int32_t, int32_t*, int32_t*) { return 1; }
+
+int32_t ckOSO(int32_t, int32_t, int32_t*, int32_t*) { return 1; }
+
+int32_t CKOLOP(int32_t*, int32_t*) { return 1; }
 
 KV_END_C

@@ -16,6 +16,10 @@
 #include "hlwaz/numtext.h"
 #include "schedule/api.h"
 #include "schedule/viewpointfile.h"
+#include "forms/defining.h"
+#include "forms/opening.h"
+#include "schedule/ckcomd.h"
+#include "schedule/window.h"
 #include "state.h"
 #include "view/checks.h"
 #include "entries.h"
@@ -365,20 +369,32 @@ void ckCloseSchedule(void)
     st.databaseId = st.root = st.schedule = 0;
     st.viewFlag = 0;
     st.view.firstGeneral = st.view.firstColumn = st.view.firstSpecial = 0;
+    int32_t open = 0;
+    bxWindowOpenState(kCkWindow, &open);
     bool reopen = false;
+    // A docked window leaves the tiling with the drawing and comes back free.
+    int32_t kind = 0, resizable = 0, frameStyle = 0, minimizeBox = 0, maximizeBox = 0;
+    bxWindowStyle(kCkWindow, &kind, &resizable, &frameStyle, &minimizeBox, &maximizeBox);
+    if (kind < 0) {
+        if (open != 0) {
+            ckCloseWindow();
+            reopen = true;
+        } else {
+            bxSetWindowStyle(kCkWindow, -kind, 1, frameStyle, minimizeBox, maximizeBox);
+        }
+    }
     if (st.recordMode != 0) {
         st.recordMode = 0;
         reopen = true;
     }
     st.selection.kind = st.selection.count = 0;
     if (st.view.fitMode != 0) {
-        st.view.fitMode = 0;
-        st.view.unit = st.view.savedUnit;
-        st.view.perColumn = st.view.savedPerColumn;
+        ckFitView(0);
         reopen = true;
     }
-    if (reopen) kv::schedule::api().ckOpenWindow();
-    kv::schedule::api().ckRefresh();
+    // Only a window that was open is opened again.
+    if (reopen && open != 0) ckOpenWindow();
+    ckRefresh();
 }
 
 void CKCFTD(int32_t schedule)

@@ -5,6 +5,7 @@
 #include "attributes/api.h"
 #include "hlwaz/latebound.h"
 #include "schedule/api.h"
+#include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
 #include "schedule/records.h"
 
@@ -29,6 +30,10 @@ void start()
     KV_BIND(api, ckScheduleSave, ckSaveSettings);
     KV_BIND(api, ckResetSchedule, ckCloseSchedule);
     KV_BIND(api, scheduleDateChanged, dateChanged);
+    KV_BIND(api, ckOpenWindow, ckOpenWindow);
+    KV_BIND(api, ckCloseWindow, [] { ckCloseWindow(); });
+    KV_BIND(api, ckRefresh, ckRefresh);
+    KV_BIND(api, redockSchedule, ckRedockWindow);
     ::kv::lateTable<ScheduleApi>().install(&api);
 }
 

@@ -20,6 +20,7 @@
 #include "schedule/chart.h"
 #include "schedule/pending.h"
 #include "schedule/records.h"
+#include "shell/driver.h"
 #include "state.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
@@ -168,20 +169,27 @@ void refresh() { kv::schedule::api().ckRefresh(); }
 
 KV_BEGIN_C
 
-void ckhset(void)
+int32_t ckhset(void)
 {
     ckViewState& v = state().view;
     v.generalCount = v.specialCount = 0;
+    // One area holds at most 1023 rows; the rest is not shown, said once.
+    constexpr int32_t kMostRows = kCkRowCapacity - 1;
+    bool full = false;
     for (const int32_t row : related(state().schedule, kCkRelChildren)) {
         const std::string name = nameOf(row, kCkNameCapacity);
-        if (ckSpecialRowKind(name.data(), static_cast<int32_t>(name.size())) != 0) {
-            if (v.specialCount < kCkRowCapacity) v.special[v.specialCount++] = row;
-        } else if (v.generalCount < kCkRowCapacity) {
-            v.general[v.generalCount++] = row;
-        }
+        const bool special = ckSpecialRowKind(name.data(), static_cast<int32_t>(name.size())) != 0;
+        int32_t* table = special ? v.special : v.general;
+        int32_t& count = special ? v.specialCount : v.generalCount;
+        if (count < kMostRows) table[count++] = row;
+        else full = true;
     }
     v.firstGeneral = std::clamp(v.firstGeneral, 0, std::max(v.generalCount - 1, 0));
     v.firstSpecial = std::clamp(v.firstSpecial, 0, std::max(v.specialCount - 1, 0));
+    if (!full) return 0;
+    b1Report("ckhset", 13701, 1);
+    azerr = 1;
+    return 1;
 }
 
 int32_t ckFindOrAddChild(int32_t parent, const char* name, int32_t length, const int32_t* words, int32_t n,

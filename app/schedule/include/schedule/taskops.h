@@ -59,7 +59,9 @@ KV_EXPORT void ckUnlinkFigure(int32_t task, int32_t element);
 // duplicated). 0 with *copy; 1 no source data or the copy not made; 2 the
 // option element could not be duplicated (the copy is deleted again).
 KV_EXPORT int32_t ckcpts(int32_t task, int32_t row, int32_t* copy);
-// Rebuilds the row tables from the current schedule's children.
-KV_EXPORT void ckhset(void);
+// Rebuilds the row tables from the current schedule's children. 0; 1 (status
+// 1, message 13701 once) when an area has more than 1023 rows: the first
+// 1023 are kept.
+KV_EXPORT int32_t ckhset(void);
 
 KV_END_C

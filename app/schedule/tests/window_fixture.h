@@ -1,0 +1,75 @@
+// Test helper of the schedule window: the schedule's drawing plus a
+// headless window system, a scratch window database for sub-window 202 and
+// the screen toolkit's entries.
+#pragma once
+#include <vector>
+
+#include "fixture.h"
+#include "forms/defining.h"
+#include "forms/fonts.h"
+#include "forms/install.h"
+#include "forms/opening.h"
+#include "forms/pool.h"
+#include "forms/services.h"
+#include "hlwa4/recordlayer.h"
+#include "kvtest/scratchdb.h"
+#include "kvtest/tablecolours.h"
+#include "kvui/headless.h"
+#include "window/frames.h"
+#include "window/gditext.h"
+#include "window/services.h"
+
+namespace scheduletest {
+
+class ScheduleWindow : public ScheduleDrawing {
+protected:
+    void SetUp() override
+    {
+        ScheduleDrawing::SetUp();
+        mySetWindowServices(nullptr);
+        bxSetFormsServices(nullptr);
+        windowDb_ = windows_.open("window");
+        bxSetWindowDatabase(windowDb_.id);
+        {
+            BxWindowDbScope scope;
+            ASSERT_EQ(bxEnsureWindowRoots(), 0);
+            const std::vector<int32_t> none(kBxWindows, 0);
+            ASSERT_EQ(m_a4pdn(bxWindowRoots().directory, 1, kBxWindows, none.data()), 0);
+        }
+        m_a4svcb(db_->id());
+        ASSERT_EQ(myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr), 1);
+        bxInstallToolkitServices();
+        ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
+        for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
+    }
+    void TearDown() override
+    {
+        bxCloseWindow(202);
+        bxResetWindowPool();
+        bxSetWindowDatabase(0);
+        bxSetFormsServices(nullptr);
+        mySetWindowServices(nullptr);
+        m_a4svcb(db_->id());
+        ScheduleDrawing::TearDown();
+    }
+    // A free sub-window 202 of width x height, as the shipped one starts.
+    static void define202(int32_t width, int32_t height, int32_t kind = 1)
+    {
+        ASSERT_EQ(bxDefineWindow(202, 50, 60, width, height), 0);
+        ASSERT_EQ(bxSetWindowStyle(202, kind, 1, 1, 0, 0), 0);
+    }
+    struct Rect {
+        int32_t x = 0, y = 0, width = 0, height = 0;
+    };
+    static Rect item(int32_t p, int32_t f)
+    {
+        Rect r;
+        bxItemRect(202, p, f, &r.x, &r.y, &r.width, &r.height);
+        return r;
+    }
+
+    kvtest::ScratchDatabases windows_;
+    kvtest::ScratchDatabases::Db windowDb_;
+};
+
+}  // namespace scheduletest
