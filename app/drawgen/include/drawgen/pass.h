@@ -14,7 +14,7 @@
 #include <vector>
 #endif
 
-#include "drawgen/pieces.h"
+#include "drawgen/clipping.h"
 #include "hlwaz/export.h"
 
 KV_BEGIN_C

@@ -1,6 +1,6 @@
 // The pieces of one element's figure: the piece list, the remainder area,
 // the clipping of pieces by faces and the stream put together again.
-#include "drawgen/pieces.h"
+#include "drawgen/clipping.h"
 
 #include <algorithm>
 #include <cmath>

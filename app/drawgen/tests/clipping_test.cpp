@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drawgen/pieces.h"
+#include "drawgen/clipping.h"
 #include "drawgen_fixture.h"
 #include "hlwa4/area.h"
 #include "hlwad/takes.h"

@@ -11,7 +11,7 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
-#include "drawgen/pieces.h"
+#include "drawgen/clipping.h"
 #include "drawgen/project2d.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"

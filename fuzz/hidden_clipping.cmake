@@ -1,0 +1,7 @@
+kv_fuzz(hidden_clipping LINK kvdrawgen)
+if(TARGET fuzz_hidden_clipping)
+  target_compile_definitions(fuzz_hidden_clipping PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_hidden_clipping kv_data_kindtables)
+  endif()
+endif()

@@ -1,7 +1,0 @@
-kv_fuzz(hidden_pieces LINK kvdrawgen)
-if(TARGET fuzz_hidden_pieces)
-  target_compile_definitions(fuzz_hidden_pieces PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
-  if(TARGET kv_data_kindtables)
-    add_dependencies(fuzz_hidden_pieces kv_data_kindtables)
-  endif()
-endif()
