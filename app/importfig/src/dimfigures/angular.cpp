@@ -17,16 +17,6 @@ using kv::db::EC;
 using kv::db::headerCode16;
 using kv::db::to2DCode;
 
-// The kernel's answers without their status left in azerr.
-template <class F>
-int32_t quiet(F&& f)
-{
-    const int32_t saved = azerr;
-    const int32_t r = f();
-    azerr = saved;
-    return r;
-}
-
 double lineDistance(Vec2 x, Vec2 a, Vec2 b)
 {
     const double p[2] = {x.x, x.y}, line[4] = {a.x, a.y, b.x, b.y};

@@ -30,9 +30,7 @@ int32_t build(bool diameter, const double* stream, int32_t n, const double* poin
         const double x[2] = {text.origin.x, text.origin.y}, segment[4] = {p10.x, p10.y, p15.x, p15.y};
         double d = 0;
         int32_t pos = 0;
-        const int32_t saved = azerr;
-        if (m_a6bd3(2, x, segment, &d, &pos) == 0) textGap = d + heightShare(align, text.height);
-        azerr = saved;
+        if (quiet([&] { return m_a6bd3(2, x, segment, &d, &pos); }) == 0) textGap = d + heightShare(align, text.height);
     }
     const Terminators term = diameter ? analyse(142, stream, n, p10, p15, text.xAxis, nullptr)
                                       : analyse(143, stream, n, p15, p10, text.xAxis, nullptr);

@@ -90,13 +90,10 @@ bool numberOf(const BlockText& t, double* value)
     if (first >= last) return false;
     if (t.utf16) {
         std::vector<char16_t> span(chars.begin() + long(first), chars.begin() + long(last));
-        return m_aaatofW(span.data(), int32_t(span.size() * 2), value) == 0;
+        return quiet([&] { return m_aaatofW(span.data(), int32_t(span.size() * 2), value); }) == 0;
     }
     const std::string span(t.bytes + first, t.bytes + last);
-    const int32_t saved = azerr;
-    const int32_t r = m_aaatof(span.data(), int32_t(span.size()), value);
-    azerr = saved;
-    return r == 0;
+    return quiet([&] { return m_aaatof(span.data(), int32_t(span.size()), value); }) == 0;
 }
 
 void valueCheck(const BlockText& t, int32_t decimals, double measured, int32_t* mode, double* stored)
@@ -130,9 +127,8 @@ Terminators analyse(int32_t kind, const double* stream, int32_t n, Vec2 a, Vec2 
     if (dir2) e[0] = dir2->x, e[1] = dir2->y;
     double s1 = 0, s2 = 0, attrs[20];
     int32_t k = 0, m = 0;
-    const int32_t saved = azerr;
-    const int32_t r = dimTermAnalysis(kind, stream, n, line, d, dir2 ? e : nullptr, &k, &s1, &s2, attrs, 20, &m);
-    azerr = saved;
+    const int32_t r = quiet(
+        [&] { return dimTermAnalysis(kind, stream, n, line, d, dir2 ? e : nullptr, &k, &s1, &s2, attrs, 20, &m); });
     // Sizes a float cannot hold are no sizes.
     const auto size = [](double v) {
         return std::isfinite(v) && std::fabs(v) <= 3.0e38 ? static_cast<float>(v) : 0.0f;

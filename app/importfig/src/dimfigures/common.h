@@ -16,6 +16,11 @@ inline double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 inline double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 inline Vec2 pointAt(const double* p) { return {p[0], p[1]}; }
 
+// A kernel answer without its status left in azerr: the builders report
+// their own statuses.
+template <class F>
+int32_t quiet(F&& f);
+
 // The first text record of a block, its fields checked against its count.
 struct BlockText {
     const double* record = nullptr;
@@ -76,8 +81,18 @@ double heightShare(int32_t align, double height);
 }  // namespace kv::importfig
 
 #include "db/stream.h"
+#include "hlwaz/status.h"
 
 namespace kv::importfig {
+
+template <class F>
+int32_t quiet(F&& f)
+{
+    const int32_t saved = azerr;
+    const int32_t r = f();
+    azerr = saved;
+    return r;
+}
 
 template <class Visit>
 void walkBlock(const double* stream, int32_t n, Visit&& visit)

@@ -26,10 +26,7 @@ bool onLine(Vec2 x, Vec2 p, Vec2 d)
 {
     const double pt[2] = {x.x, x.y}, line[4] = {p.x, p.y, p.x + d.x, p.y + d.y};
     int32_t pos = -9;
-    const int32_t saved = azerr;
-    const int32_t r = m_a6bcn1(pt, line, &pos);
-    azerr = saved;
-    return r == 0 && pos == 0;
+    return quiet([&] { return m_a6bcn1(pt, line, &pos); }) == 0 && pos == 0;
 }
 
 // The direction of the line record of the block on whose line p10 lies:
@@ -151,9 +148,7 @@ extern "C" int32_t m_a8RST(const double* stream, int32_t n, const double* points
         const double p[2] = {p10.x, p10.y}, d[2] = {lineDir.x, lineDir.y}, q[2] = {p13.x, p13.y}, ed[2] = {e.x, e.y};
         double x[2] = {p13.x, p13.y};
         int32_t kind = 0;
-        const int32_t saved = azerr;
-        if (m_a6bcc1v(p, d, q, ed, x, &kind) == 0) end = {x[0], x[1]};
-        azerr = saved;
+        if (quiet([&] { return m_a6bcc1v(p, d, q, ed, x, &kind); }) == 0) end = {x[0], x[1]};
     }
     const Terminators term = analyse(140, stream, n, p10, end, lineDir, hasE ? &e : nullptr);
 
