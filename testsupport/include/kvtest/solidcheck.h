@@ -2,7 +2,8 @@
 // sweep, revolution and sphere elements they read.
 //
 // checkSolid walks a primitive stream (polyfaces 38, polyhedra 39 and sets
-// 35 entered), collects the faces 25 and 26 of point kinds 8, 9, 14 and 15,
+// 35 entered), collects the faces 25 and 26 of point kinds 8, 9, 14 and 15
+// and the quads of two-row meshes 53,
 // pairs their directed edges (an edge a->b with an edge b->a, ends within
 // 1e-9; faces so joined make one part), sums the faces' areas and the signed volume by the divergence theorem (fan
 // triangles about each face's first vertex) and tests every stored normal against the vertex order (Newell's normal
@@ -104,6 +105,30 @@ inline void face(const double* f, int32_t words, std::vector<Edge>& edges, Solid
     }
 }
 
+// A mesh 53 of two rows of m points: the quads a(j), a(j+1), b(j+1), b(j),
+// points repeated within a quad taken once.
+inline void mesh(const double* m, int32_t words, std::vector<Edge>& edges, SolidReport& r) {
+    const int32_t per = highOf(m + 1);
+    if (per < 2 || 3 + 6 * int64_t{per} > words) return;
+    const double* a = m + 3;
+    const double* b = a + 3 * per;
+    for (int32_t j = 0; j + 1 < per; ++j) {
+        std::vector<P3> q;
+        for (const double* p : {a + 3 * j, a + 3 * (j + 1), b + 3 * (j + 1), b + 3 * j}) {
+            const P3 v{p[0], p[1], p[2]};
+            if (q.empty() || !near(q.back(), v)) q.push_back(v);
+        }
+        if (q.size() > 1 && near(q.front(), q.back())) q.pop_back();
+        if (q.size() < 3) continue;
+        std::vector<double> f{0.0, 0.0};
+        const int32_t head[2] = {26, 0}, kind[2] = {8, int32_t(3 * q.size())};
+        std::memcpy(&f[0], head, 8);
+        std::memcpy(&f[1], kind, 8);
+        for (const P3& v : q) f.insert(f.end(), v.begin(), v.end());
+        face(f.data(), int32_t(f.size()), edges, r);
+    }
+}
+
 inline void walk(const double* s, int64_t end, std::vector<Edge>& edges, SolidReport& r) {
     for (int64_t p = 0; p < end;) {
         const int32_t count = highOf(s + p);
@@ -116,6 +141,8 @@ inline void walk(const double* s, int64_t end, std::vector<Edge>& edges, SolidRe
             walk(s + p + 1, count, edges, r);
         } else if (code == 25 || code == 26) {
             face(s + p, count + 1, edges, r);
+        } else if (code == 53 && count >= 2 && lowOf(s + p + 1) == 2) {
+            mesh(s + p, count + 1, edges, r);
         }
         p += int64_t{count} + 1;
     }
