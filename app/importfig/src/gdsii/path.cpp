@@ -199,8 +199,9 @@ extern "C" int32_t a8GdsPa(int32_t dimension, const double* points, int32_t n, i
     // The left-hand side, traced backwards.
     m_a6rvrs(copy.data(), 2 * n, 2, copy.data());
     for (int32_t i = 0; i < n; ++i) pts[size_t(i)] = {copy[2 * size_t(i)], copy[2 * size_t(i) + 1]};
+    const std::vector<P> forward = dir;
     for (int32_t i = 0; i + 1 < n; ++i) {
-        const P f = dir[size_t(n - 2 - i)];
+        const P f = forward[size_t(n - 2 - i)];
         dir[size_t(i)] = {-f.x, -f.y};
     }
     const bool round = pathType != 0 && pathType != 2;
