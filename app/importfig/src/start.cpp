@@ -1,5 +1,5 @@
 // The start of dimension and pipe figures: installs the routines the subsystem has built.
-// None is built yet.
+// Its builders are called directly by the readers, so it binds nothing.
 #include "importfig/start.h"
 
 namespace kv::importfig {

@@ -107,8 +107,27 @@ TEST_F(Heights, ArcRecordsHaveTheirSizesAndPoints)
 
 TEST_F(Heights, SlantMovesLinePointsOntoThePlaneAndLeavesCircles)
 {
-    Words s = {kv::db::makeHeader(35, 19), kv::db::makeHeader(5, 6), 1, 2, 3, 4, 5, 6,
-               kv::db::makeHeader(10, 11), 9, 9, 9, 0, 0, 0, 1, 0, 0, 1, 1, 0};
+    Words s = {kv::db::makeHeader(35, 19),
+               kv::db::makeHeader(5, 6),
+               1,
+               2,
+               3,
+               4,
+               5,
+               6,
+               kv::db::makeHeader(10, 11),
+               9,
+               9,
+               9,
+               0,
+               0,
+               0,
+               1,
+               0,
+               0,
+               1,
+               1,
+               0};
     const Words before = s;
     const double vertical[6] = {0, 0, 0, 1, 0, 0};
     EXPECT_EQ(a8j2slant(vertical, s.data(), int32_t(s.size())), 0);
@@ -194,8 +213,7 @@ TEST_F(Heights, WallsBecomeRuledSolidsOrPieces)
     half.add(1, 0, 0, {0, 2400}).add(1, 10, 0, {100});
     const Words seg = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
     ASSERT_EQ(lineHeights(seg, half, 0, &out, &matched), 0);
-    const Words pieces = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 100, kv::db::makeHeader(5, 6), 0, 0, 0, 0, 0,
-                          2400};
+    const Words pieces = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 100, kv::db::makeHeader(5, 6), 0, 0, 0, 0, 0, 2400};
     EXPECT_EQ(out, pieces);
     EXPECT_EQ(matched, 1);
 
@@ -233,8 +251,8 @@ int32_t pipe(int32_t mode, const double* line, const Table& t, Words* out)
 {
     out->assign(2000, 0.0);
     int32_t written = -1;
-    const int32_t st = a8j2pipe(mode, 1, 0, line, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(),
-                                t.n(), out->data(), 2000, &written);
+    const int32_t st = a8j2pipe(mode, 1, 0, line, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), t.n(),
+                                out->data(), 2000, &written);
     if (st == 0) out->resize(size_t(written));
     return st;
 }
@@ -320,11 +338,9 @@ TEST_F(Heights, PipePointsThatMakeNoProfileAreRefused)
     const double line[4] = {0, 0, 10, 0};
     Words out;
     const std::vector<std::vector<double>> bad = {
-        {0, 1, 1, 0, 0, 0},  // no sides
-        {0, 1, 1, 2.9, 0, 0},
-        {0, 0, 1, 0, 0},     // no width
-        {0, -1, 1, 12, 0, 0},
-        {0, 1, 1, 0},        // four values
+        {0, 1, 1, 0, 0, 0},                      // no sides
+        {0, 1, 1, 2.9, 0, 0},  {0, 0, 1, 0, 0},  // no width
+        {0, -1, 1, 12, 0, 0},  {0, 1, 1, 0},     // four values
         {0, 1, 1, 1e12, 0, 0},
     };
     for (const auto& v : bad) {
@@ -446,11 +462,11 @@ TEST_F(Heights, SpheresAndSpheroids)
     EXPECT_NEAR(std::hypot(out[1] - 3, out[2] - 4, out[3] - 1200), 500, 1e-9);
 
     a.ratio = 0.5;
-    EXPECT_EQ(a8j2sphere(1, 0, &a, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), t.n(), out.data(),
-                         31, &written),
+    EXPECT_EQ(a8j2sphere(1, 0, &a, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), t.n(), out.data(), 31,
+                         &written),
               1);
-    ASSERT_EQ(a8j2sphere(1, 0, &a, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), t.n(), out.data(),
-                         40, &written),
+    ASSERT_EQ(a8j2sphere(1, 0, &a, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), t.n(), out.data(), 40,
+                         &written),
               0);
     EXPECT_EQ(written, 32);
     EXPECT_EQ(headerCode16(out.data()), 33);
@@ -488,8 +504,8 @@ TEST_F(Heights, FaceCornersTakeTheirHeights)
         Words out(40, 0.0);
         const Words face = square();
         int32_t written = 0;
-        ASSERT_EQ(SolidFaceHeights(1, 0, face.data(), 17, t.keys.data(), t.pos.data(), t.values.data(),
-                                   t.counts.data(), 4, out.data(), 40, &written),
+        ASSERT_EQ(SolidFaceHeights(1, 0, face.data(), 17, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(),
+                                   4, out.data(), 40, &written),
                   0);
         EXPECT_EQ(written, c.written);
         if (written == 17) {
@@ -508,8 +524,8 @@ TEST_F(Heights, FaceCornersTakeTheirHeights)
     Words out(40, 0.0);
     int32_t written = 0;
     Table t;
-    EXPECT_EQ(SolidFaceHeights(1, 0, notFace.data(), 7, t.keys.data(), t.pos.data(), t.values.data(),
-                               t.counts.data(), 0, out.data(), 40, &written),
+    EXPECT_EQ(SolidFaceHeights(1, 0, notFace.data(), 7, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(),
+                               0, out.data(), 40, &written),
               2);
 }
 
@@ -520,8 +536,8 @@ TEST_F(Heights, TriangleOnTwoValuePointsGetsATopFace)
     Words face = {kv::db::makeHeader(25, 13), kv::db::intPair(8, 9), 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 1};
     face.resize(40, 0.0);
     int32_t written = 0;
-    ASSERT_EQ(SolidFaceHeights(1, 5, face.data(), 14, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(),
-                               3, face.data(), 40, &written),
+    ASSERT_EQ(SolidFaceHeights(1, 5, face.data(), 14, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), 3,
+                               face.data(), 40, &written),
               0);
     EXPECT_EQ(written, 28);
     EXPECT_EQ(face[4], 5);

@@ -107,7 +107,8 @@ inline void face(const double* f, int32_t words, std::vector<Edge>& edges, Solid
 
 // A mesh 53 of two rows of m points: the quads a(j), a(j+1), b(j+1), b(j),
 // points repeated within a quad taken once.
-inline void mesh(const double* m, int32_t words, std::vector<Edge>& edges, SolidReport& r) {
+inline void mesh(const double* m, int32_t words, std::vector<Edge>& edges, SolidReport& r)
+{
     const int32_t per = highOf(m + 1);
     if (per < 2 || 3 + 6 * int64_t{per} > words) return;
     const double* a = m + 3;

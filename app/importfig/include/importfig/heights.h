@@ -54,9 +54,8 @@ KV_EXPORT int32_t a8j2WallFaces(void);
 // index of the last height point used, -1 when none. 0, 1, 3, or 10 when
 // work buffers cannot be had.
 KV_EXPORT int32_t a8j2ah(int32_t layerKey, double baseHeight, const double* input, int32_t inputWords,
-                         const int32_t* layerKeys, const double* positions, const double* values,
-                         const int32_t* counts, int32_t n, int32_t* matched, double* out, int32_t capacity,
-                         int32_t* written);
+                         const int32_t* layerKeys, const double* positions, const double* values, const int32_t* counts,
+                         int32_t n, int32_t* matched, double* out, int32_t capacity, int32_t* written);
 
 // How a8j2pipe writes a pipe: 0 wire form, otherwise a surface; a positive
 // mode also wraps a capped pipe in a polyhedron.

@@ -107,7 +107,7 @@ int32_t column(const ArcParams& arc, const PointTable& t, int32_t i, double base
         return 0;
     }
     // Side lines only: k of them from the bottom to the top.
-    const int32_t k = std::max(1, std::min(33, int32_t(360.0 / -t.value(i, 2))));
+    const int32_t k = int32_t(std::max(1.0, std::min(33.0, std::trunc(360.0 / -t.value(i, 2)))));
     std::vector<double> lower, higher;
     if (const int32_t st = divide(w.out + bottomAt, k, lower)) return st;
     if (!apex)

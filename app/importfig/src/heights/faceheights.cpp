@@ -72,8 +72,8 @@ int32_t QuadrilateralSplit(double* face, int32_t room, int32_t* written)
 }
 
 int32_t SolidFaceHeights(int32_t layerKey, double baseHeight, const double* face, int32_t faceWords,
-                         const int32_t* layerKeys, const double* positions, const double* values,
-                         const int32_t* counts, int32_t n, double* out, int32_t room, int32_t* written)
+                         const int32_t* layerKeys, const double* positions, const double* values, const int32_t* counts,
+                         int32_t n, double* out, int32_t room, int32_t* written)
 {
     const kv::importfig::PointTable t(layerKeys, positions, values, counts, n);
     if (!t.ok || !face || !out || !written || faceWords < 1 || !std::isfinite(baseHeight)) return kv::fail(3);

@@ -123,9 +123,9 @@ int32_t FilledArcFace(int32_t kind, const double* arc, double* out, int32_t room
     return 0;
 }
 
-int32_t FilledArcHeights(int32_t kind, int32_t layerKey, double baseHeight, const double* arc,
-                         const int32_t* layerKeys, const double* positions, const double* values,
-                         const int32_t* counts, int32_t n, double* out, int32_t room, int32_t* written)
+int32_t FilledArcHeights(int32_t kind, int32_t layerKey, double baseHeight, const double* arc, const int32_t* layerKeys,
+                         const double* positions, const double* values, const int32_t* counts, int32_t n, double* out,
+                         int32_t room, int32_t* written)
 {
     const PointTable t(layerKeys, positions, values, counts, n);
     if (!t.ok || !arc || !out || !written || room < 0 || kind < 0 || kind > 4 || !kv::importfig::finite(arc, 9) ||
@@ -138,7 +138,8 @@ int32_t FilledArcHeights(int32_t kind, int32_t layerKey, double baseHeight, cons
     Writer w{out, room};
     const auto face = [&](const double* a) {
         int32_t got = 0;
-        const int32_t st = FilledArcFace(kind, a, out + w.at, int32_t(std::min<int64_t>(w.room - w.at, INT32_MAX)), &got);
+        const int32_t st =
+            FilledArcFace(kind, a, out + w.at, int32_t(std::min<int64_t>(w.room - w.at, INT32_MAX)), &got);
         if (st == 0) w.at += got;
         return st;
     };

@@ -61,8 +61,7 @@ int32_t readEnd(const PointTable& t, int32_t key, double x, double y, double bas
     return -1 - i;  // the point used, for the profile
 }
 
-int32_t profile(const PointTable& t, int32_t i, bool start, const double* centre, double heading, double pitch,
-                End* e)
+int32_t profile(const PointTable& t, int32_t i, bool start, const double* centre, double heading, double pitch, End* e)
 {
     const int32_t k = e->k;
     e->p.assign(3 * size_t(k + 1), 0.0);

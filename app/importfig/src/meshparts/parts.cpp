@@ -143,8 +143,8 @@ extern "C" int32_t A8PLS(const float* positions, const float* normals, const uin
     // Seed: the first face not yet given to a part.
     while (t.seed < nf && t.done[size_t(t.seed)]) ++t.seed;
     t.queue.push_back(t.seed++);
-    size_t examined = 0;     // queue entries taken so far
-    size_t grownFrom = 0;    // part vertices whose lists have been read
+    size_t examined = 0;   // queue entries taken so far
+    size_t grownFrom = 0;  // part vertices whose lists have been read
     int32_t partFaces = 0;
     for (;;) {
         int32_t accepted = 0;

@@ -1,0 +1,1 @@
+kv_fuzz(importfig_pipes LINK kvimportfig)
