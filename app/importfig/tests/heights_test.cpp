@@ -107,15 +107,15 @@ TEST_F(Heights, ArcRecordsHaveTheirSizesAndPoints)
 
 TEST_F(Heights, SlantMovesLinePointsOntoThePlaneAndLeavesCircles)
 {
-    Words s = {kv::db::makeHeader(35, 19),
-               kv::db::makeHeader(5, 6),
+    Words s = {kv::db::makeHeader(kv::db::EC::Set, 19),
+               kv::db::makeHeader(kv::db::EC::Segment, 6),
                1,
                2,
                3,
                4,
                5,
                6,
-               kv::db::makeHeader(10, 11),
+               kv::db::makeHeader(kv::db::EC::Circle, 11),
                9,
                9,
                9,
@@ -143,12 +143,12 @@ TEST_F(Heights, SlantMovesLinePointsOntoThePlaneAndLeavesCircles)
     // signed distance along the plane's horizontal (-1, 0, 0).
     const double r = 1 / std::sqrt(2.0);
     const double tilted[6] = {0, 0, 0, -r, 0, r};
-    Words seg = {kv::db::makeHeader(5, 6), 0, 0, 2, 3, 0, 0};
+    Words seg = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 2, 3, 0, 0};
     EXPECT_EQ(a8j2slant(tilted, seg.data(), 7), 0);
     const double slanted[6] = {1 - std::sqrt(2.0), 0, 1, 1.5 + 3 * r, 0, 1.5};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(seg[size_t(1 + i)], slanted[i], 1e-12) << i;
 
-    Words broken = {kv::db::makeHeader(5, 9), 1, 2, 3};
+    Words broken = {kv::db::makeHeader(kv::db::EC::Segment, 9), 1, 2, 3};
     const Words kept = broken;
     EXPECT_EQ(a8j2slant(flat, broken.data(), 4), 3);
     EXPECT_EQ(broken, kept);
@@ -170,7 +170,7 @@ TEST_F(Heights, LinePointsTakeTheLastMatchingHeight)
 {
     Table t;
     t.add(1, 0, 0, {7}).add(1, 0, 0, {1000}).add(2, 10, 0, {5}).add(1, 10, 0, {2000});
-    const Words seg = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
+    const Words seg = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0};
     Words out;
     int32_t matched = -5;
     ASSERT_EQ(lineHeights(seg, t, 500, &out, &matched), 0);
@@ -182,7 +182,8 @@ TEST_F(Heights, LinePointsTakeTheLastMatchingHeight)
     // Squared distance exactly 0.1 does not match; a non-line record is copied.
     Table edge;
     edge.add(1, 0.1, 0.3, {1000});  // 0.01 + 0.09 = 0.1
-    const Words two = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0, kv::db::makeHeader(2, 3), 4, 5, 6};
+    const Words two = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0,
+                       kv::db::makeHeader(kv::db::EC::Point, 3),   4, 5, 6};
     ASSERT_EQ(lineHeights(two, edge, 0, &out, &matched), 0);
     EXPECT_EQ(matched, -1);
     EXPECT_EQ(out, two);
@@ -192,7 +193,7 @@ TEST_F(Heights, WallsBecomeRuledSolidsOrPieces)
 {
     Table t;
     for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}}) t.add(1, x, y, {0, 2400});
-    const Words square = {kv::db::makeHeader(8, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+    const Words square = {kv::db::makeHeader(kv::db::EC::ClosedPolyline, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
     Words out;
     int32_t matched = -1;
     ASSERT_EQ(lineHeights(square, t, 0, &out, &matched), 0);
@@ -211,16 +212,17 @@ TEST_F(Heights, WallsBecomeRuledSolidsOrPieces)
     // A wall point then a one-value point: the bottom segment and the vertical one.
     Table half;
     half.add(1, 0, 0, {0, 2400}).add(1, 10, 0, {100});
-    const Words seg = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
+    const Words seg = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0};
     ASSERT_EQ(lineHeights(seg, half, 0, &out, &matched), 0);
-    const Words pieces = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 100, kv::db::makeHeader(5, 6), 0, 0, 0, 0, 0, 2400};
+    const Words pieces = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 100,
+                          kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 0,  0, 2400};
     EXPECT_EQ(out, pieces);
     EXPECT_EQ(matched, 1);
 
     // An open polyline whose middle run is a wall: a face only with the switch on.
     Table run;
     run.add(1, 0, 0, {5}).add(1, 10, 0, {0, 300}).add(1, 20, 0, {0, 300});
-    const Words line = {kv::db::makeHeader(6, 9), 0, 0, 0, 10, 0, 0, 20, 0, 0};
+    const Words line = {kv::db::makeHeader(kv::db::EC::OpenPolyline, 9), 0, 0, 0, 10, 0, 0, 20, 0, 0};
     ASSERT_EQ(lineHeights(line, run, 0, &out, &matched), 0);
     for (size_t p = 0; p < out.size(); p += size_t(headerCount(&out[p])) + 1) EXPECT_NE(headerCode16(&out[p]), 25);
     a8j2SetWallFaces(1);
@@ -235,14 +237,14 @@ TEST_F(Heights, DamagedTablesAndFiguresAreRefused)
     Table t;
     t.add(1, 0, 0, {1});
     t.counts[0] = -1;
-    const Words seg = {kv::db::makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
+    const Words seg = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0};
     Words out;
     int32_t matched = 0;
     EXPECT_EQ(lineHeights(seg, t, 0, &out, &matched), 3);
     Table good;
     good.add(1, 0, 0, {1});
-    EXPECT_EQ(lineHeights({kv::db::makeHeader(5, 7), 0, 0, 0}, good, 0, &out, &matched), 3);
-    EXPECT_EQ(lineHeights({kv::db::makeHeader(6, 4), 0, 0, 0, 1}, good, 0, &out, &matched), 3);
+    EXPECT_EQ(lineHeights({kv::db::makeHeader(kv::db::EC::Segment, 7), 0, 0, 0}, good, 0, &out, &matched), 3);
+    EXPECT_EQ(lineHeights({kv::db::makeHeader(kv::db::EC::OpenPolyline, 4), 0, 0, 0, 1}, good, 0, &out, &matched), 3);
 }
 
 // ---- pipes ------------------------------------------------------------------------
@@ -487,7 +489,23 @@ TEST_F(Heights, SpheresAndSpheroids)
 
 Words square()
 {
-    return {kv::db::makeHeader(25, 16), kv::db::intPair(8, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 1};
+    return {kv::db::makeHeader(kv::db::EC::Face, 16),
+            kv::db::intPair(8, 12),
+            0,
+            0,
+            0,
+            10,
+            0,
+            0,
+            10,
+            10,
+            0,
+            0,
+            10,
+            0,
+            0,
+            0,
+            1};
 }
 
 TEST_F(Heights, FaceCornersTakeTheirHeights)
@@ -520,7 +538,7 @@ TEST_F(Heights, FaceCornersTakeTheirHeights)
             EXPECT_EQ(out[14 + 2], 10);
         }
     }
-    Words notFace = {kv::db::makeHeader(5, 6), 0, 0, 0, 1, 1, 1};
+    Words notFace = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 1, 1, 1};
     Words out(40, 0.0);
     int32_t written = 0;
     Table t;
@@ -533,7 +551,8 @@ TEST_F(Heights, TriangleOnTwoValuePointsGetsATopFace)
 {
     Table t;
     t.add(1, 0, 0, {0, 50}).add(1, 10, 0, {0, 50}).add(1, 0, 10, {0, 50});
-    Words face = {kv::db::makeHeader(25, 13), kv::db::intPair(8, 9), 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 1};
+    Words face = {
+        kv::db::makeHeader(kv::db::EC::Face, 13), kv::db::intPair(8, 9), 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 1};
     face.resize(40, 0.0);
     int32_t written = 0;
     ASSERT_EQ(SolidFaceHeights(1, 5, face.data(), 14, t.keys.data(), t.pos.data(), t.values.data(), t.counts.data(), 3,

@@ -18,7 +18,7 @@ using kv::db::lowInt;
 
 void triangle(const double* a, const double* b, const double* c, double* out)
 {
-    out[0] = kv::db::makeHeader(25, 13);
+    out[0] = kv::db::makeHeader(kv::db::EC::Face, 13);
     out[1] = kv::db::intPair(8, 9);
     std::memcpy(out + 2, a, 3 * sizeof(double));
     std::memcpy(out + 5, b, 3 * sizeof(double));

@@ -185,7 +185,7 @@ extern "C" int32_t A8PLS(const float* positions, const float* normals, const uin
     if (need > capacity) return fail(1, state);
     const int32_t kind = normals ? (colours ? 217 : 215) : (colours ? 216 : 214);
     int64_t w = 0;
-    out[w++] = kv::db::makeHeader(213, int32_t(need - 1));
+    out[w++] = kv::db::makeHeader(kv::db::EC::VertexPolyface, int32_t(need - 1));
     out[w++] = kv::db::intPair(kind, int32_t(vWords));
     for (const int32_t v : t.vertices) {
         for (int32_t j = 0; j < 3; ++j) out[w++] = positions[3 * size_t(v) + j];
