@@ -21,8 +21,6 @@ namespace {
 constexpr int32_t kPanel = 295;
 constexpr int32_t kWidth = 10;
 constexpr int32_t kTab = 9;
-constexpr int32_t kDown = 434;
-constexpr int32_t kUp = 432;
 
 bool shown()
 {
@@ -100,13 +98,13 @@ bool typeValues(int32_t row, int32_t* event, double* entered)
             values[row - 1] = typed / scale;
         }
         drawValue(row, values[row - 1] * scale);
-        if (outCode != 307 && outCode != 30) break;
+        if (outCode != kEvControlKey && outCode != kEvKey) break;
         int32_t key = 0, shift = 0;
         bxEventValue(&key);
         myIsShiftDown(&shift);
         if (key == kTab) row += shift != 0 ? -1 : 1;
-        else if (key == kDown) ++row;
-        else if (key == kUp) --row;
+        else if (key == kKeyDown) ++row;
+        else if (key == kKeyUp) --row;
         else break;
         if (row < 1) row = 3;
         if (row > 3) row = 1;
@@ -138,8 +136,8 @@ void bqShowEntryValues(void)
 
 int32_t bqmedd(int32_t* /*source*/, int32_t* event, double* entered)
 {
-    if (*event == 15) return 2;
-    if (*event != 1 && *event != 7) return 1;
+    if (*event == kEvClose) return 2;
+    if (*event != kEvLeftDown && *event != kEvLeftDouble) return 1;
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     bxEventCell(&n, &p, &f, &row, &column);
     if (n != kPanel || p != 1) return 1;

@@ -32,21 +32,21 @@ constexpr int32_t kPull = 138;
 constexpr int32_t kTableWindow = 94;
 constexpr int32_t kAttrWords = 200;
 
-int32_t codeOf(int32_t e) { return bareCode(bqClassTable.kinds[e]); }
+int32_t entryCode(int32_t e) { return bareCode(bqClassTable.kinds[e]); }
 
 // The sub-row rule: a sub-row may be current only inside a set, polyface
 // or polyhedron.
 bool selectable(int32_t e)
 {
     const BqClassTable& t = bqClassTable;
-    if (codeOf(e) == kPull) return false;
+    if (entryCode(e) == kPull) return false;
     const int32_t level = t.levels[e];
     if (level >= 0) return true;
     if (level == -1) return false;
     int32_t k = -level - 1;
     for (int32_t j = e - 1; j >= 0; --j) {
         if (std::abs(t.levels[j]) != k) continue;
-        const int32_t c = codeOf(j);
+        const int32_t c = entryCode(j);
         if (c == 35 || c == 38 || c == 39) return true;
         if (--k == 0) return false;
     }
@@ -187,12 +187,12 @@ int32_t bqcShowMaterial(int32_t entry)
     };
     const int32_t level = std::abs(t.levels[entry]);
     for (int32_t j = 0; j < entry; ++j)
-        if (codeOf(j) == kPush && std::abs(t.levels[j]) < level && !open(j)) return kv::fail(15);
+        if (entryCode(j) == kPush && std::abs(t.levels[j]) < level && !open(j)) return kv::fail(15);
     for (int32_t j = entry; j >= 0; --j) {
         const int32_t lj = std::abs(t.levels[j]);
         if (lj > level) continue;
-        if (lj < level || codeOf(j) == kPull) break;
-        if (codeOf(j) == kPush) {
+        if (lj < level || entryCode(j) == kPull) break;
+        if (entryCode(j) == kPush) {
             if (!open(j)) return kv::fail(15);
             break;
         }
@@ -249,7 +249,7 @@ void bqcset(int32_t window, const int32_t* entries, int32_t count)
         return;
     }
     const int32_t oldFirst = selectedCount > 0 ? selectedEntries[0] : -1;
-    const bool oldPush = oldFirst >= 0 && oldFirst < t.count && codeOf(oldFirst) == kPush;
+    const bool oldPush = oldFirst >= 0 && oldFirst < t.count && entryCode(oldFirst) == kPush;
     for (int32_t i = 0; i < selectedCount; ++i) bqcMarkRow(window, selectedEntries[i], 0, 0);
     if (selectedCount > 0) bqEditState.undoEntry = oldFirst;
     for (int32_t i = 0; i < n; ++i) {
@@ -281,11 +281,11 @@ int32_t bqcdel(int32_t window)
     };
     if (std::abs(selectedCount) != 1) return refuse();
     const int32_t push = selectedEntries[0];
-    if (push < 0 || push >= t.count || codeOf(push) != kPush || !st.stream) return refuse();
+    if (push < 0 || push >= t.count || entryCode(push) != kPush || !st.stream) return refuse();
     int32_t depth = 0, pull = -1;
     for (int32_t j = push; j < t.count; ++j) {
-        if (codeOf(j) == kPush) ++depth;
-        if (codeOf(j) == kPull && --depth == 0) {
+        if (entryCode(j) == kPush) ++depth;
+        if (entryCode(j) == kPull && --depth == 0) {
             pull = j;
             break;
         }
@@ -417,7 +417,7 @@ void bqMenuState(void)
         while (j >= 0 && !(t.levels[j] > 0 && t.levels[j] == up)) --j;
         if (j >= 0) e = j;
     }
-    const int32_t code = codeOf(e);
+    const int32_t code = entryCode(e);
     setItem(kDelete, false);
     static constexpr Item kRowItems[7] = {kPoly, kBezier, kArc, kFaces, kDelete, kSegMove, kSmooth};
     for (const MenuRow& r : kMenuRows) {

@@ -19,6 +19,7 @@
 #include "kvui/winconst.h"
 #include "transform/classwalk.h"
 #include "transform/state.h"
+#include "window/events.h"
 #include "window/frames.h"
 
 namespace transformtest {
@@ -84,9 +85,9 @@ protected:
     {
         for (int32_t k = 0; k < 1000; ++k) {
             int32_t window = 0;
-            *event = -1;
+            *event = kEvNone;
             bxWaitEvent(&window, event);
-            if (*event != -1 && window == n) return;
+            if (*event != kEvNone && window == n) return;
             if (*event == 999) return;
         }
         *event = 999;
