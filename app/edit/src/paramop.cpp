@@ -54,7 +54,6 @@ namespace kv::edit {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int32_t kEntryPanel = 295;
 
 struct EditorList {
     int16_t klass;
@@ -415,7 +414,7 @@ int32_t c7paramop(int32_t figure)
         }
     }
     // The transform editors' numeric entry panel gives way to the dialog's.
-    if (dialogHooks().windowShown(kEntryPanel)) dialogHooks().closeWindow(kEntryPanel);
+    kv::transform::api().bqCloseEntryPanel();
     mySetCursorShape(0);
     awSetDrawModeCur(0);
     return result == 0 ? 0 : kv::fail(result);

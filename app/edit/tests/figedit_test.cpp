@@ -364,6 +364,20 @@ TEST_F(FigEdit, GivingUpAFigureUnderEditTakesTheTransformHighlightDown)
     EXPECT_EQ(c7FigureUnderEdit(), 0);
 }
 
+TEST_F(FigEdit, TheEntryPanelIsClosedThroughTheTransformEditor)
+{
+    static int32_t closes = 0;
+    closes = 0;
+    const int32_t circle = store(StreamBuilder().circle({500, 0, 0}, {0, 0, 0}, 500, {0, 0, 1}).build());
+    TransformApi transform{};
+    transform.bqStructList = topLevelList;
+    transform.bqCloseEntryPanel = [] { ++closes; };
+    kv::lateTable<TransformApi>().install(&transform);
+    ASSERT_EQ(c7paramop(circle), 0);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(c7FigureUnderEdit(), circle);
+}
+
 // ---- the parameter change ----
 
 TEST_F(FigEdit, AnArcTooShortForItsChordTakesHalfTheChordAndKeepsItsSide)

@@ -5,6 +5,7 @@
 #include "transform/api.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
+#include "transform/panels.h"
 #include "transform/state.h"
 
 namespace kv::transform {
@@ -15,6 +16,7 @@ void start()
     KV_BIND(api, bqStructList, bqClassWalk);
     KV_BIND(api, bqStructureTable, bqStructureTableView);
     KV_BIND(api, bqyodl, bqyodl);
+    KV_BIND(api, bqCloseEntryPanel, bqCloseEntryPanel);
     kv::lateTable<TransformApi>().install(&api);
 }
 

@@ -9,6 +9,7 @@
 #include "hlwaz/libreset.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
+#include "words.h"
 
 extern "C" {
 
@@ -60,6 +61,7 @@ void bqEditStateReset(void)
     frameOverlayId = selectOverlayId = materialViewId = 0;
     bqNoFaceCheck = 0;
     bqSetDisplay(nullptr);
+    kv::transform::resetSelectionRecords();
 }
 
 }  // extern "C"

@@ -10,6 +10,9 @@
 
 namespace kv::transform {
 
+// The table window's, the entry panel's and the popup's records back to their start.
+void resetSelectionRecords();
+
 inline int32_t lowOf(const double* w)
 {
     int32_t v;

@@ -8,6 +8,7 @@
 #include "transform/api.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
+#include "transform/panels.h"
 #include "transform/start.h"
 #include "transform/state.h"
 
@@ -22,7 +23,8 @@ TEST(TransformApi, TheStartInstallsTheWalkAndTheView)
     EXPECT_EQ(kv::transform::api().bqStructList, &bqClassWalk);
     EXPECT_EQ(kv::transform::api().bqStructureTable, &bqStructureTableView);
     EXPECT_EQ(kv::transform::api().bqyodl, &bqyodl);
-    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 3);
+    EXPECT_EQ(kv::transform::api().bqCloseEntryPanel, &bqCloseEntryPanel);
+    EXPECT_EQ(kv::lateTable<TransformApi>().unbound().size(), kv::lateTable<TransformApi>().size() - 4);
     kv::lateTable<TransformApi>().install(nullptr);
 }
 

@@ -31,7 +31,8 @@ struct StructureTable;  // graphics/services.h
       "the structure table of the active editor; nullptr (the editor is not active) while not built")                \
     X(void, bqyodl, (void), 0,                                                                                       \
       "removes every highlight of the element under edit (its entries, the selection, the material view and the "    \
-      "frame); nothing while not built")
+      "frame); nothing while not built")                                                                             \
+    X(void, bqCloseEntryPanel, (void), 0, "closes the numeric entry panel (sub-window 295); nothing while not built")
 
 KV_PROVIDER_API(TransformApi, KV_TRANSFORM_API);
 
