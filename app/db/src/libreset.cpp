@@ -1,10 +1,11 @@
 // The drawing-database access library's one reset: option banks, relation
-// tables, the ranged-lookup mode, the attribute stack and the current slot's
-// frames at their start.
+// tables, the ranged-lookup mode, the attribute stack, the reading settings and
+// the current slot's frames at their start.
 #include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
 #include "db/options.h"
+#include "db/readsettings.h"
 #include "db/relations.h"
 #include "hlwaz/libreset.h"
 
@@ -17,6 +18,8 @@ void resetLibrary()
     resetRangedMode();
     a7AttrReset();
     a7ResetDocFrames();
+    // A read frame left by one drawing names another figure in the next.
+    setReadSettings(ReadSettings{});
 }
 
 }  // namespace kv::db

@@ -3,6 +3,7 @@
 
 #include "drawgen/api.h"
 #include "drawgen/project2d.h"
+#include "drawgen/registry.h"
 
 namespace kv::drawgen {
 
@@ -10,6 +11,9 @@ void start()
 {
     DrawGenApi table = api();
     KV_BIND(table, bhArcMoveEnd, bhArcEndMove);
+    KV_BIND(table, bzDrawingRoot, bzRegistryOpen);
+    KV_BIND(table, bzCloseWorkKeyFiles, bzRegistryClose);
+    KV_BIND(table, b0DrawingKeyFile, bzRegistryKeyFile);
     ::kv::lateTable<DrawGenApi>().install(&table);
 }
 

@@ -45,11 +45,12 @@ TEST_F(DrawGenDefaults, EveryEntryIsTheSubsystemsOnce)
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
 }
 
-TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMove)
+TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMoveAndTheRegistry)
 {
     kv::drawgen::start();
     const std::vector<std::string> names = kv::lateNames(kv::lateTable<DrawGenApi>().unbound());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "bhArcMoveEnd"), 0);
+    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), bound), 0) << bound;
     EXPECT_EQ(std::count(names.begin(), names.end(), "bzzhyo"), 1) << "the rest waits";
     // A 2D half circle whose end moves up its diameter's side stays a half circle of radius 10.
     double arc[9] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Arc), 8), -10, 0, 10, 0, 0, 0, -10, 0.01};

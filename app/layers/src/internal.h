@@ -172,6 +172,12 @@ int32_t registerCell(int32_t kind, int32_t layer, int32_t group, int32_t cell);
 // Files a stream as a new figure in the current cell (made when missing):
 // the figure and the cell entry that files it; 0, else the status.
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry);
+// A group number after a name's prefix: digits with an optional sign,
+// blanks around them allowed.
+bool parseGroupNumber(const std::string& text, int32_t* number);
+// Whether the stream's first element, past attribute brackets and records,
+// is one the structure check stores as a member of its kind.
+bool isMemberKind(const double* stream, int32_t words);
 
 // The palette entry the layer table draws one of its colours with
 // (kTextColour, kHighlightColour, kNormalColour): the entry itself once the

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "db/figurewrite.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/streamcheck.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -40,9 +42,83 @@ bool showsKind(int32_t window, int32_t kind)
     return kind == kKindModel ? k > 2 : k == 2;
 }
 
+// The one record related to a through rel; 0 when none or several.
+int32_t onlyRelated(int32_t a, int32_t rel)
+{
+    int32_t ids[2] = {}, n = 0, cursor = 0;
+    m_a4sf(a, rel, ids, 2, &n, &cursor);
+    return n == 1 && valid(ids[0]) ? ids[0] : 0;
+}
+
 }  // namespace
 
 namespace kv::layers {
+
+bool parseGroupNumber(const std::string& text, int32_t* number)
+{
+    size_t from = text.find_first_not_of(' ');
+    const size_t to = text.find_last_not_of(' ');
+    if (from == std::string::npos) return false;
+    bool negative = false;
+    if (text[from] == '+' || text[from] == '-') {
+        negative = text[from] == '-';
+        ++from;
+    }
+    if (from > to) return false;
+    int64_t value = 0;
+    for (size_t i = from; i <= to; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > 999'999'999) return false;
+    }
+    *number = static_cast<int32_t>(negative ? -value : value);
+    return true;
+}
+
+bool isMemberKind(const double* stream, int32_t words)
+{
+    using namespace kv::db;
+    int32_t at = 0;
+    while (at < words) {
+        const int32_t code = headerCode16(stream + at);
+        const int32_t count = headerCount(stream + at);
+        if (count < 0 || int64_t{at} + 1 + count > words) return false;
+        if (isBracketCode(code)) {
+            const int64_t span = bracketSpan(stream + at, words - at);
+            if (span < 1) return false;
+            at += static_cast<int32_t>(span);
+            continue;
+        }
+        if (isAttributeCode(code)) {
+            at += 1 + count;
+            continue;
+        }
+        switch (code) {
+        case 100:
+        case 115:
+        case 131:
+        case 132:
+        case 133:
+        case 134:
+        case 150:
+        case 158:
+        case 159: return true;
+        default: break;
+        }
+        if (!is2DCode(code)) return false;
+        switch (code - EC::Plane2D) {
+        case 100:
+        case 115:
+        case 131:
+        case 132:
+        case 134:
+        case 150:
+        case 158: return true;
+        default: return false;
+        }
+    }
+    return false;
+}
 
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry)
 {
@@ -125,22 +201,6 @@ int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength, char* nam
 {
     *length = 0;
     const int32_t k = kindOf(kind);
-    std::string stem;
-    if (prefix && prefixLength > 0)
-        stem.assign(prefix, static_cast<size_t>(std::min(prefixLength, kMaxName)));
-    else
-        stem = k == kKindDrawing ? "ZUMEN" : k == kKindSheet ? "SHEET" : "GROUP";
-    std::string candidate;
-    for (int32_t n = 1; n < 99999999; ++n) {
-        candidate = stem + std::to_string(n);
-        int32_t existing = 0;
-        b0ggni(k, candidate.data(), static_cast<int32_t>(candidate.size()), &existing);
-        if (existing == 0) break;
-    }
-    if (static_cast<int32_t>(candidate.size()) > size || static_cast<int32_t>(candidate.size()) > kMaxName)
-        return kv::fail(1);
-    std::memcpy(name, candidate.data(), candidate.size());
-    *length = static_cast<int32_t>(candidate.size());
     if (height) *height = 5000.0;
     if (level) *level = 0.0;
     if (k == kKindModel) {
@@ -163,7 +223,49 @@ int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength, char* nam
             if (level) *level = topLevel + topHeight;
         }
     }
+    std::string stem;
+    if (prefix && prefixLength > 0) {
+        // Room must be left for a number within a name of 40 bytes.
+        if (prefixLength > kMaxName - 2) return 0;
+        stem.assign(prefix, static_cast<size_t>(prefixLength));
+    } else {
+        stem = k == kKindDrawing ? "ZUMEN" : k == kKindSheet ? "SHEET" : "GROUP";
+    }
+    // The importers' groups are numbered "JWC1_..." : the number ends at "_".
+    const bool underscore = k == kKindModel && (stem == "JWC" || stem == "JWW");
+    const LayerGroupBlock* b = b0KindBlock(k);
+    const int32_t n = b ? b->groupCount : 0;
+    std::vector<bool> used(static_cast<size_t>(std::max(n, 0)) + 1, false);
+    for (int32_t g = 1; g <= n; ++g) {
+        std::string group = recordName(b0GetGroupId(k, g), kMaxName);
+        if (underscore) {
+            const size_t cut = group.find('_');
+            if (cut == std::string::npos) continue;
+            group.resize(cut);
+        }
+        if (group.size() <= stem.size() || group.compare(0, stem.size(), stem) != 0) continue;
+        int32_t number = 0;
+        if (kv::layers::parseGroupNumber(group.substr(stem.size()), &number) && number >= 1 && number <= n)
+            used[static_cast<size_t>(number)] = true;
+    }
+    int32_t next = n + 1;
+    for (int32_t i = 1; i <= n; ++i)
+        if (!used[static_cast<size_t>(i)]) {
+            next = i;
+            break;
+        }
+    const std::string candidate = stem + std::to_string(next) + (underscore ? "_" : "");
+    if (static_cast<int32_t>(candidate.size()) > size || static_cast<int32_t>(candidate.size()) > kMaxName)
+        return kv::fail(1);
+    std::memcpy(name, candidate.data(), candidate.size());
+    *length = static_cast<int32_t>(candidate.size());
     return 0;
+}
+
+int32_t bzNextModelGroupName(const char* prefix, int32_t prefixLength, char* name, int32_t size, int32_t* length,
+                             double* height, double* level)
+{
+    return B0GDGK(kKindModel, prefix, prefixLength, name, size, length, height, level);
 }
 
 int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level)
@@ -174,19 +276,54 @@ int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* heigh
 int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry)
 {
     *entry = 0;
-    int32_t made = 0;
-    b0NewCellEntry(cell, &made);
-    if (made == 0) return kv::fail(3);
+    if (cell <= 0) return kv::fail(500);
+    const int32_t group = onlyRelated(cell, 7);
+    const int32_t frame = group ? onlyRelated(group, 10) : 0;
+    const int32_t system = frame ? onlyRelated(frame, 5) : 0;
+    if (system == 0) return kv::fail(500);
+    // The figure is read and stored in its group's frame.
+    int32_t target = 0, attributes = 0;
+    a7GetReadFrame(&target, &attributes);
+    // Set again only when it changes: a set also takes the work frame of the moment.
+    struct Back {
+        int32_t target, attributes;
+        bool switched;
+        ~Back()
+        {
+            if (switched) a7SetReadFrame(target, attributes);
+        }
+    } back{target, attributes, system != target};
+    if (back.switched) a7SetReadFrame(system, attributes);
     int32_t figure = 0, position = 0;
-    const int32_t r = a7WriteFigure(&figure, stream, words, &position);
-    if (r != 0 || figure == 0) {
+    const int32_t r = kv::layers::isMemberKind(stream, words) ? a7CheckStream(&figure, stream, words)
+                                                              : a7WriteFigure(&figure, stream, words, &position);
+    if (r != 0 || figure == 0) return kv::fail((azerr != 0 ? azerr : (r != 0 ? r : 3)) + 200);
+    int32_t made = 0;
+    b0CellOwnerLayer(cell, &made);
+    if (made == 0) {
+        const int32_t code = azerr + 400;
+        m_a4finf(figure);
+        return kv::fail(code);
+    }
+    if (const int32_t f = b0FileInCell(made, figure); f != 0) {
+        const int32_t code = azerr + 400;
         m_a4dh(cell, 4, made, 1);
         m_a4finf(made);
-        return kv::fail(r != 0 ? r : 3);
+        m_a4finf(figure);
+        return kv::fail(code);
     }
-    if (const int32_t f = b0FileInCell(made, figure); f != 0) return f;
     *entry = made;
     return 0;
+}
+
+int32_t b0coklCur(double* stream, int32_t words, int32_t* figure)
+{
+    return b0PutFigureInCurCell(stream, words, figure);
+}
+
+int32_t b0WinsOfElement(int32_t element, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor)
+{
+    return b0CellWindows(element, windows, room, n, cursor);
 }
 
 int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure)

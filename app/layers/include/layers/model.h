@@ -88,21 +88,33 @@ KV_EXPORT int32_t arPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* 
 // Appends an existing layer to the kind's list unless it is there; 0, 1 not
 // stored.
 KV_EXPORT int32_t b0AppendLayer(int32_t kind, int32_t layer);
-// The next free group name of a kind (the prefix, or "GROUP", "ZUMEN",
-// "SHEET", and the lowest free number), and for the model the floor height
-// and FL above the highest group; 0, 1 the name does not fit.
+// The next free group name of a kind: the prefix (or "GROUP", "ZUMEN",
+// "SHEET") and the lowest number in 1..n that no group's name carries after
+// it (blanks around the number allowed), else n + 1, for n groups; the
+// model prefixes "JWC" and "JWW" number as "JWC3_", a name counting up to
+// its first "_". For the model also the floor height and FL above the
+// highest group (5000 and 0 when no group has a floor record). 0, with
+// *length 0 for a prefix longer than 38 bytes; 1 the name does not fit.
 KV_EXPORT int32_t B0GDGK(int32_t kind, const char* prefix, int32_t prefixLength, char* name, int32_t size,
                          int32_t* length, double* height, double* level);
+// B0GDGK for the model kind.
+KV_EXPORT int32_t bzNextModelGroupName(const char* prefix, int32_t prefixLength, char* name, int32_t size,
+                                       int32_t* length, double* height, double* level);
 KV_EXPORT int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level);
 // Stores a stream (8-byte words) as a new figure in the current cell of the
 // current kind; 0, 2 a value that is not finite (nothing filed), 3 no cell,
 // else the figure store's status.
 KV_EXPORT int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure);
-// Stores a stream as a new figure of the cell, filed under a new entry; 0,
-// 3 no entry, else the figure store's status.
+// Stores a stream as a new figure of the cell, read in the frame of the
+// cell's group (cell -> group (7) -> frame (10) -> its figure (5), each the
+// only one), member kinds through the structure check, filed under a new
+// entry. 0; 500 no cell or no such frame (nothing written); azerr + 200 not
+// stored, azerr + 400 no entry (the figure taken back); *entry 0 on failure.
 KV_EXPORT int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry);
+KV_EXPORT int32_t b0coklCur(double* stream, int32_t words, int32_t* figure);
 // The view windows that can show a cell, in batches; 0.
 KV_EXPORT int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor);
+KV_EXPORT int32_t b0WinsOfElement(int32_t element, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor);
 // Redraws a record in every view window whose element index holds it; 0.
 KV_EXPORT int32_t aoCellAttrRedraw(int32_t record);
 

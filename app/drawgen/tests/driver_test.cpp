@@ -1,0 +1,98 @@
+// The driver's stream filter on hand-built streams, and the perspective scale.
+#include "drawgen/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "drawgen_fixture.h"
+
+namespace drawgentest {
+namespace {
+
+class DriverTest : public DrawGenTest {};
+
+int32_t filter(const Words& in, Words* out, int32_t capacity)
+{
+    out->assign(capacity, 0.0);
+    int32_t n = -1;
+    const int32_t r =
+        bzvchk(0, 0, 1, in.data(), static_cast<int32_t>(in.size()), nullptr, 0, out->data(), capacity, &n);
+    out->resize(r == 0 ? n : 0);
+    return r;
+}
+
+SB nested(int depth, const SB& inner)
+{
+    if (depth == 0) return inner;
+    return SB().set([&](SB& b) { b.append(nested(depth - 1, inner)); });
+}
+
+TEST_F(DriverTest, BracketsAreCountedAndLimitedToTwenty)
+{
+    const SB facing = SB().circle({0, 0, 0}, {1, 0, 0}, 1, {0, 0, 1});
+    Words out;
+    // Twenty open sets are allowed and come out as they went in.
+    const Words twenty = words(nested(20, facing));
+    EXPECT_EQ(0, filter(twenty, &out, 1000));
+    EXPECT_EQ(twenty, out);
+    const Words twentyOne = words(nested(21, facing));
+    EXPECT_EQ(2, filter(twentyOne, &out, 1000));
+}
+
+TEST_F(DriverTest, WhatFacesTheViewIsCopiedAndTheRestExpanded)
+{
+    const SB turned = SB().circle({0, 1, 0}, {0, 0, 0}, 1, {1, 0, 0});
+    const Words facing = words(SB().colourNo(3).set([](SB& b) {
+        b.circle({1, 0, 0}, {0, 0, 0}, 1, {0, 0, 1}).lineType(2);
+    }));
+    Words out;
+    ASSERT_EQ(0, filter(facing, &out, 1000));
+    EXPECT_EQ(facing, out);
+
+    // The turned circle goes to the expansion engine; where it refuses the
+    // element (no curve handling in this set-up) the element is left out and
+    // counted, and the set's count follows what was written.
+    const Words alone = words(turned);
+    std::vector<double> expanded(1000);
+    int32_t written = 0;
+    const int32_t direct = agExpand(alone.data(), static_cast<int32_t>(alone.size()), expanded.data(), 1000, &written);
+    const Words in = words(SB().set([&](SB& b) { b.append(turned); }));
+    ASSERT_EQ(0, filter(in, &out, 1000));
+    EXPECT_EQ(35, code(&out[0]));
+    if (direct == 0) {
+        ASSERT_EQ(static_cast<size_t>(written) + 1, out.size());
+        EXPECT_EQ(written, count(&out[0]));
+        EXPECT_EQ(Words(expanded.begin(), expanded.begin() + written), Words(out.begin() + 1, out.end()));
+        EXPECT_EQ(0, bzSkippedFigures);
+    } else {
+        EXPECT_EQ(1u, out.size());
+        EXPECT_EQ(0, count(&out[0]));
+        EXPECT_EQ(1, bzSkippedFigures);
+    }
+}
+
+TEST_F(DriverTest, AFullOutputIsReported)
+{
+    const Words in = words(SB().circle({0, 0, 0}, {1, 0, 0}, 1, {0, 0, 1}).lineType(2));
+    Words out;
+    EXPECT_EQ(1, filter(in, &out, static_cast<int32_t>(in.size()) - 1));
+    EXPECT_EQ(0, filter(in, &out, static_cast<int32_t>(in.size())));
+    EXPECT_EQ(in, out);
+}
+
+TEST_F(DriverTest, PerspectiveScaleFromTheViewFrame)
+{
+    const double origin[3] = {3, 4, 0};
+    ASSERT_EQ(0, bzSetPerspScale(origin, -2));
+    EXPECT_DOUBLE_EQ(3, bzPerspScale[0]);
+    EXPECT_DOUBLE_EQ(4, bzPerspScale[1]);
+    EXPECT_DOUBLE_EQ(0, bzPerspScale[2]);
+    EXPECT_DOUBLE_EQ(2.5, bzPerspScale[3]);  // |O| = 5 over 2
+    // A zero angle would divide by zero: refused, the scale kept.
+    EXPECT_EQ(1, bzSetPerspScale(origin, 0));
+    EXPECT_DOUBLE_EQ(2.5, bzPerspScale[3]);
+}
+
+}  // namespace
+}  // namespace drawgentest
