@@ -1,5 +1,5 @@
-// AttributesApi before attributes and memos lands: every entry answers its neutral value, and
-// the start routine installs nothing over it.
+// AttributesApi: every entry answers its neutral value until the start routine
+// installs the built routines over it.
 #include <gtest/gtest.h>
 
 #include "attributes/api.h"
@@ -13,11 +13,14 @@ TEST(AttributesApi, EveryEntryIsNeutralAndListedAsUnbound)
     KVTEST_EXPECT_NEUTRAL(AttributesApi, 43, KV_ATTRIBUTES_API);
 }
 
-TEST(AttributesApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(AttributesApi, TheStartBindsTheCatalogueAndValueEntries)
 {
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::attributes::start();
-    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size());
+    // The catalogue, cache, conversion and value entries; the display,
+    // memo and list entries wait.
+    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 14);
+    kv::lateTable<AttributesApi>().install(nullptr);
 }
 
 }  // namespace

@@ -33,7 +33,6 @@ void resetEdit()
     kv::edit::resetKeywordCommands();
     kv::edit::resetCreateCommand();
     b0MemoWinReset();
-    kv::edit::resetAttrItems();
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The start of the edit commands: what kvedit provides to other subsystems'
 // tables.
+#include "attributes/api.h"
 #include "edit/start.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ void start()
         return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
     });
     KV_BIND(e, c7SelListClose, c7SelListClose);
-    KV_BIND(e, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(e, arLoadAttrItems, [] { kv::attributes::api().arLoadItems(); });
     KV_BIND(e, c7EditDialog, c7EditDialog);
     KV_BIND(e, bcPickDialog, textDialog);
     // The sheets' scale, the views bound to windows and the attribute sets
@@ -192,7 +193,7 @@ void start()
     // items and values, the cells and their windows, and the selection the
     // layer manager picks figures into.
     LayerServices l = b0LayerServices();
-    KV_BIND(l, arLoadAttrItems, arLoadAttrItems);
+    KV_BIND(l, arLoadAttrItems, [] { kv::attributes::api().arLoadItems(); });
     KV_BIND(l, b0ceModified, b0ceModified);
     KV_BIND(l, b0CellElements, b0CellElements);
     KV_BIND(l, b0EntryGroup, b0EntryGroup);

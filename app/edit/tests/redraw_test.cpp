@@ -196,9 +196,9 @@ TEST(ItemTypes, BuiltInTableAndUserItems)
     }
 }
 
-// A user item's type is read from its definition once per drawing: the
-// cache keeps it until arLoadAttrItems or another current drawing drops it.
-TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
+// A user item's type is read from its definition on every call: a changed
+// type word is seen at once, in whichever drawing is current.
+TEST_F(Redraw, UserItemTypesAreReadFromTheirDefinition)
 {
     kvtest::ScratchDatabases dbs;
     const auto first = dbs.open("a");
@@ -207,14 +207,9 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     const int32_t words[2] = {100, 4};
     ASSERT_EQ(m_a4pdn(definition, 1, 2, words), 0);
     static int32_t gDefinition = 0;
-    static int32_t gLookups = 0;
     gDefinition = definition;
-    gLookups = 0;
     AttributesApi s{};
-    s.arItemDefFind = [](int32_t item) {
-        ++gLookups;
-        return item == 100 ? gDefinition : int32_t{0};
-    };
+    s.arItemDefFind = [](int32_t item) { return item == 100 ? gDefinition : int32_t{0}; };
     kv::lateTable<AttributesApi>().install(&s);
     int32_t type = -1;
     EXPECT_EQ(arItemTypeGet(100, &type), 0);
@@ -222,19 +217,11 @@ TEST_F(Redraw, UserItemTypesAreCachedPerDrawing)
     const int32_t changed[1] = {1};
     ASSERT_EQ(m_a4pdn(definition, 2, 1, changed), 0);
     EXPECT_EQ(arItemTypeGet(100, &type), 0);
-    EXPECT_EQ(type, 4);
-    EXPECT_EQ(gLookups, 1);
-    arLoadAttrItems();
-    EXPECT_EQ(arItemTypeGet(100, &type), 0);
     EXPECT_EQ(type, 1);
-    EXPECT_EQ(gLookups, 2);
-    // Another drawing made current reloads before the next answer.
     dbs.open("b");
-    EXPECT_EQ(arAttrItemsStale(), 1);
     gDefinition = 0;
     EXPECT_EQ(arItemTypeGet(100, &type), 0);
     EXPECT_EQ(type, 0);
-    EXPECT_EQ(arAttrItemsStale(), 0);
     int32_t previous = 0;
     m_a2xvcb(first.id, &previous);
     kv::lateTable<AttributesApi>().install(nullptr);

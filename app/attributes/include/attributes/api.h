@@ -82,7 +82,26 @@
       "1 when the attribute displays follow the schedule date, else 0; 0 while not built (not following)")             \
     X(int32_t, arxrds, (void), 1,                                                                                      \
       "redraws the attribute-text displays of the current view window; 0, 1 without work memory; 1 while not built, "  \
-      "nothing drawn")
+      "nothing drawn")                                                                                                 \
+    /* ---- the item catalogue, for the part copy ---- */                                                              \
+    X(int32_t, arFindItemByName, (const char* name, int32_t length, int32_t* id, int32_t* type), 1,                    \
+      "the id and type of the item of that name (0 and 0 unknown); 0; 1 while not built, untouched")                   \
+    X(int32_t, arDefineNew, (const char* name, int32_t length, int32_t type, int32_t* id), 1,                          \
+      "registers a new item, *id its id (minus the id of an existing one, 0 failed); 0; 1 while not built")            \
+    X(int32_t, arSubItemList, (int32_t item, int32_t * numbers, int32_t capacity, int32_t * count, int32_t * cursor),  \
+      2,                                                                                                               \
+      "the sub-item numbers of a structure item after *cursor; 0, 2 no definition, 3 not a structure; 2 while not "    \
+      "built, untouched")                                                                                              \
+    X(int32_t, artpvl, (const char* name, int32_t length, int32_t type, int32_t* id), 1,                               \
+      "registers an item under *id (0 a new id); 0; 1 while not built, *id untouched")                                 \
+    X(int32_t, arSubItemGet,                                                                                           \
+      (int32_t item, int32_t n, char* name, int32_t capacity, int32_t* length, int32_t* type, int32_t* size), 2,       \
+      "sub-item n of a structure item: name, type, size in bytes; 0, 1 name cut, 2 no definition, 3 not a "            \
+      "structure, 4 no such sub-item; 2 while not built, untouched")                                                   \
+    X(int32_t, arstpv, (int32_t item, const char* name, int32_t length, int32_t type, int32_t size, int32_t* number),  \
+      2,                                                                                                               \
+      "adds a sub-item to a structure item, *number its number; 0, 1 exists, 2 no definition, 3 bad type, 4 not a "    \
+      "structure, 7 name over 28 bytes; 2 while not built, untouched")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 

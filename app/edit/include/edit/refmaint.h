@@ -22,13 +22,8 @@ KV_EXPORT void b0cesmntSet(int32_t value);
 KV_EXPORT int32_t b0GetRefMaint(void);
 KV_EXPORT void b0SetRefMaint(int32_t value);
 // The type of an attribute item (1 integer, 4 text, 18-20 computed, 0 none):
-// built in for 49001-49030, word 2 of the item's definition below (the
-// item cache is reloaded first when another drawing became current). 0.
+// built in for 49001-49030, word 2 of the item's definition below. 0.
 KV_EXPORT int32_t arItemTypeGet(int32_t item, int32_t* type);
-// Drops the cached item definitions and ties the cache to the current
-// drawing; 1 from arAttrItemsStale while another drawing is current.
-KV_EXPORT void arLoadAttrItems(void);
-KV_EXPORT int32_t arAttrItemsStale(void);
 
 KV_END_C
 
@@ -40,6 +35,5 @@ namespace kv::edit {
 inline constexpr std::array<int32_t, 30> kBuiltinItemTypes = {4, 0, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0, 0,
                                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr int32_t kFirstBuiltinItem = 49001;
-void resetAttrItems();
 }  // namespace kv::edit
 #endif

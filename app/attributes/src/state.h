@@ -1,0 +1,58 @@
+// The process-wide state of the attribute cache and the record helpers every
+// source of the subsystem shares.
+//
+// Invariants
+//  - owner names the database whose item set, key files and last id are
+//    loaded; the key-file ids are 0 when its key files could not be made.
+//  - Every read of drawing data goes through words(), which never leaves
+//    the record's data words.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv::attributes {
+
+inline constexpr int32_t kFirstUserItem = 40001;
+inline constexpr int32_t kFirstMemoItem = 48000;
+inline constexpr int32_t kFirstBuiltin = 49001;
+inline constexpr int32_t kNamedSetBase = 10000000;
+
+struct CacheState {
+    int32_t owner = 0;  // AttrCacheOwner
+    int32_t itemSet = 0;
+    int32_t nameFile = 0, idFile = 0;
+    int32_t lastId = kFirstUserItem - 1;
+    int32_t tableSet = 0;
+    int32_t loading = 0;  // reload guard
+    bool tableAllocated = false;
+    std::vector<int32_t> index;   // arIndexTable: 6-word entries
+    int32_t indexCapacity = 0;    // in words, grown by 60
+    int32_t keyFileDb = 0;        // tests
+    bool refuseKeyFiles = false;  // tests
+};
+
+CacheState& cache();
+int32_t currentDb();
+// Reloads when another drawing became current.
+void ensureLoaded();
+// The data words of a valid record; empty otherwise.
+std::vector<int32_t> words(int32_t record);
+bool valid(int32_t record);
+int32_t recordType(int32_t record);
+// The record's full name (prefix slot 7), at most max bytes.
+std::string nameOf(int32_t record, int32_t max = 400);
+// The highest user id below the memo ids among the item set's members.
+int32_t scanLastId(int32_t set);
+// Members of a named set, oldest first.
+std::vector<int32_t> members(int32_t set);
+int32_t variable(const char* name8);
+void putVariable(const char* name8, int32_t value);
+int32_t keyFileDatabase();
+
+}  // namespace kv::attributes
+
+namespace kv::attributes {
+// The type of an item: the built-in table, else word 2 of its definition.
+int32_t itemType(int32_t item);
+}  // namespace kv::attributes
