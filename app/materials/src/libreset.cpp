@@ -11,6 +11,7 @@ void resetMaterials()
     kv::materials::resetTables();
     kv::materials::resetColourLists();
     kv::materials::resetAttrSets();
+    kv::materials::resetAttrSetOps();
     kv::materials::resetPanels();
 }
 

@@ -68,6 +68,11 @@ void start()
     KV_BIND(api, bcSetCurrentColorEntry, bcSetCurrentColorEntry);
     KV_BIND(api, bcColorCreate, bcColorCreate);
     KV_BIND(api, bcColorSettings, bcColorSettings);
+    KV_BIND(api, bcResetWorkTables, bcAttrSetsInit);
+    KV_BIND(api, bcAttrPresent, bcAttrPresent);
+    KV_BIND(api, bcShowCellAttrs, [](const int32_t* stream, int32_t words) {
+        bcShowCellAttrs(reinterpret_cast<const int64_t*>(stream), words);
+    });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 
