@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
+#include "materials/patterns.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ void resetMaterials()
     kv::materials::resetColourLists();
     kv::materials::resetAttrSets();
     kv::materials::resetAttrSetOps();
+    kv::materials::freePatternLists();
     kv::materials::resetPanels();
 }
 

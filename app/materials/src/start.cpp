@@ -3,6 +3,7 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/patterns.h"
 
 namespace kv::materials {
 
@@ -73,6 +74,11 @@ void start()
     KV_BIND(api, bcShowCellAttrs, [](const int32_t* stream, int32_t words) {
         bcShowCellAttrs(reinterpret_cast<const int64_t*>(stream), words);
     });
+    KV_BIND(api, bcLineTypeList, bcLineTypeList);
+    KV_BIND(api, bcLineTypeDef, bcLineTypeData);
+    KV_BIND(api, bcLineTypeTable, bcLineTypeTable);
+    KV_BIND(api, bcHatchListIndex, bcHatchListIndex);
+    KV_BIND(api, m_bclchk, m_bclchk);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 
