@@ -3,7 +3,9 @@
 #include "internal.h"
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
+#include "materials/importopts.h"
 #include "materials/patterns.h"
+#include "materials/povset.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ void resetMaterials()
     kv::materials::resetAttrSets();
     kv::materials::resetAttrSetOps();
     kv::materials::freePatternLists();
+    kv::materials::resetPovSettings();
+    kv::materials::resetImportExtra();
     kv::materials::resetPanels();
 }
 

@@ -2,3 +2,9 @@
 #include "dxf/api.h"
 
 KV_PROVIDER_API_DEFINE(DxfApi, 44, KV_DXF_API);
+
+DxfImportOptions* kv::dxf::absent::importOptions()
+{
+    static DxfImportOptions options;
+    return &options;
+}
