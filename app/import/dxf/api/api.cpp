@@ -3,8 +3,4 @@
 
 KV_PROVIDER_API_DEFINE(DxfApi, 44, KV_DXF_API);
 
-DxfImportOptions* kv::dxf::absent::importOptions()
-{
-    static DxfImportOptions options;
-    return &options;
-}
+DxfImportOptions kv::dxf::absent::startOptions;

@@ -3,14 +3,5 @@
 
 KV_PROVIDER_API_DEFINE(JwwApi, 45, KV_JWW_API);
 
-int32_t* kv::jww::absent::jwcOptions()
-{
-    static int32_t options[4] = {1, 0, 0, 0};
-    return options;
-}
-
-int32_t* kv::jww::absent::jwwOptions()
-{
-    static int32_t options[9] = {1, 0, 0, 0, 0, 2, 2, 0, 0};
-    return options;
-}
+int32_t kv::jww::absent::jwcStartOptions[4] = {1, 0, 0, 0};
+int32_t kv::jww::absent::jwwStartOptions[9] = {1, 0, 0, 0, 0, 2, 2, 0, 0};

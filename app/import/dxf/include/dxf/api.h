@@ -29,7 +29,7 @@ struct DxfImportOptions {
 
 namespace kv::dxf::absent {
 // The start values, kept until the import installs its own store.
-DxfImportOptions* importOptions();
+extern DxfImportOptions startOptions;
 }  // namespace kv::dxf::absent
 
 // X(result, name, (parameters), absent value, contract)
@@ -44,7 +44,7 @@ DxfImportOptions* importOptions();
     X(void, bdSetShowDialog, (int32_t flag), 0, "sets the show-dialog switch; nothing while not built")          \
     X(void, bdSetOptionMode, (int32_t mode), 0,                                                                  \
       "sets the import's option mode (0 resets it); nothing while not built")                                    \
-    X(DxfImportOptions*, bdImportOptions, (void), kv::dxf::absent::importOptions(),                              \
+    X(DxfImportOptions*, bdImportOptions, (void), &kv::dxf::absent::startOptions,                                \
       "the import options the settings keep; a static record of the start values while not built")
 
 KV_PROVIDER_API(DxfApi, KV_DXF_API);
