@@ -131,6 +131,10 @@ TEST_F(Relations, SelectionsAndRelationsBetweenElements)
     EXPECT_EQ(std::vector<int32_t>(slots, slots + count),
               (std::vector<int32_t>{5, 6, 11, 13, 14, 17, 26, 27, 28, 29, 30, 31, 32, 33, 38, 39, 40, 41, 48}));
 
+    // Every selection fits a list of the in-use count.
+    EXPECT_EQ(b4RelInUseCount(), 48);
+    EXPECT_EQ(b4RelSelect(0, slots, b4RelInUseCount(), &count), 0);
+
     int32_t ids[20];
     ASSERT_EQ(c4RelGetIdAll(ids, 20, &count), 0);
     EXPECT_EQ(std::vector<int32_t>(ids, ids + count),

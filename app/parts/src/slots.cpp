@@ -8,6 +8,7 @@
 //  - Every routine that switches the current database gives it back on
 //    every path (DbScope).
 #include "parts/slots.h"
+#include "parts/params.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -725,6 +726,8 @@ int32_t abValueBuffersAlloc(void)
 
 void abValueBuffersFree(void)
 {
+    // The list's entries point into the pools.
+    abParamListClear();
     for (void*& p : state().pools) {
         std::free(p);
         p = nullptr;
@@ -732,6 +735,15 @@ void abValueBuffersFree(void)
 }
 
 void abIndexChangeHook(void) {}
+
+}  // extern "C"
+
+unsigned char* kv::parts::valueBuffer(int32_t i)
+{
+    return i >= 0 && i < 4 ? static_cast<unsigned char*>(state().pools[size_t(i)]) : nullptr;
+}
+
+extern "C" {
 
 void* undoStateBlock(int32_t n)
 {

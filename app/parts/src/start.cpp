@@ -4,9 +4,11 @@
 
 #include "parts/api.h"
 #include "parts/command.h"
+#include "parts/keys.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "shell/services.h"
+#include "view/repr.h"
 
 namespace {
 
@@ -17,6 +19,13 @@ void listMembersFromStart(int32_t id, int32_t* ids, int32_t capacity, int32_t* c
     if (options != 0) return;
     int32_t cursor = 0;
     abListMembers(id, ids, capacity, count, &cursor);
+}
+
+// The view passes the window's representation relation; the box is that of
+// the part in the parts database as its view function shows it.
+int32_t boxForView(int32_t part, int32_t relation, double* box)
+{
+    return abgboxViewPartsDb(part, aoViewFuncOfCode(relation), box);
 }
 
 }  // namespace
@@ -52,6 +61,13 @@ void start()
     KV_BIND(api, abOpenDrawingItemInSlot, abOpenDrawingItemInSlot);
     KV_BIND(api, abListInstances, abListInstances);
     KV_BIND(api, abGetDbSlotDb, abGetDbSlotDb);
+    KV_BIND(api, abgetk, abgetk);
+    KV_BIND(api, abgboxView, boxForView);
+    KV_BIND(api, abgboxTwin, abgboxTwin);
+    KV_BIND(api, partKeyTest, abqinfbkcc);
+    KV_BIND(api, hasSubParts, abHasSubParts);
+    KV_BIND(api, partInRange, abInRangeTest);
+    KV_BIND(api, abPlacedPartId, abPlacedPartId);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -11,13 +11,20 @@ namespace {
 
 TEST(PartsApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(PartsApi, 33, KV_PARTS_API); }
 
-TEST(PartsApi, TheStartBindsTheSlotsAndTheNameIndex)
+TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
 {
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 26);
-    for (const auto& e : unbound) EXPECT_NE(e.name, "abSelectDbSlot");
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 33);
+    for (const auto& e : unbound) {
+        EXPECT_NE(e.name, "abSelectDbSlot");
+        EXPECT_NE(e.name, "abgetk");
+        EXPECT_NE(e.name, "partKeyTest");
+    }
+    // Every placed part is drawn in detail.
+    int32_t found = 0;
+    EXPECT_EQ(kv::parts::api().partInRange(1, &found), 1);
     // The slots' undo blocks go to the shell.
     EXPECT_EQ(shellServices().undoStateBlock(1), undoStateBlock(1));
     EXPECT_EQ(shellServices().undoStateBlock(9), nullptr);

@@ -34,6 +34,8 @@ int32_t f2i(float f)
 
 struct PartsSeen {
     std::vector<int32_t> keys;
+    int32_t calls = 0;
+    int32_t delivered = 0;
 };
 PartsSeen& parts()
 {
@@ -224,6 +226,40 @@ TEST_F(ElemBoxes, PartsBoxIsTheUnionOfThePartsStoredBoxes)
     link(fig, 11, figure(48), 0);
     parts().keys = {a};
     EXPECT_EQ(aqPartsBox(fig, out.data()), 1);
+}
+
+// The listing keeps the parts library's cursor: capacity keys from it, the
+// cursor advanced, 0 after the last. A caller that starts over from 0 would
+// ask for ever; the double gives up after a few rounds too many.
+TEST_F(ElemBoxes, PartsBoxWalksAThousandsOfPartsListingOnceByItsCursor)
+{
+    const PartsApi before = kv::parts::api();
+    PartsApi s = before;
+    s.abgetk = [](int32_t, int32_t* keys, int32_t capacity, int32_t* count, int32_t* cursor) -> int32_t {
+        auto& p = parts();
+        if (++p.calls > 10) return 1;
+        const int32_t n = static_cast<int32_t>(p.keys.size());
+        const int32_t from = *cursor;
+        *count = std::min(capacity, n - from);
+        std::copy_n(p.keys.begin() + from, *count, keys);
+        *cursor = from + *count < n ? from + *count : 0;
+        p.delivered += *count;
+        return 0;
+    };
+    kv::lateTable<PartsApi>().install(&s);
+    const int32_t fig = figure(48);
+    for (int32_t i = 0; i < 1500; ++i) {
+        const int32_t part = figure(48);
+        const double x = i;
+        storedBox(part, {x, 0, 0, x + 1, 1, 1});
+        parts().keys.push_back(part);
+    }
+    Box out = kSentinel;
+    ASSERT_EQ(aqPartsBox(fig, out.data()), 0);
+    EXPECT_EQ(out, (Box{0, 0, 0, 1500, 1, 1}));
+    EXPECT_EQ(parts().calls, 2);
+    EXPECT_EQ(parts().delivered, 1500);
+    kv::lateTable<PartsApi>().install(&before);
 }
 
 }  // namespace display_elemboxes_test

@@ -57,6 +57,9 @@ KV_EXPORT int32_t b4RelNumbers(int32_t* numbers, int32_t room, int32_t* count);
 // Slots of the named relations whose partner is the value, by number; 1
 // when a further one did not fit.
 KV_EXPORT int32_t b4RelSelect(int32_t partner, int32_t* slots, int32_t room, int32_t* count);
+// Number of relations the name table holds a name for: room enough for any
+// b4RelSelect.
+KV_EXPORT int32_t b4RelInUseCount(void);
 // Relations between elements (partner set, kind below 4, category 0),
 // ascending; relations null: count only. 0, 5 more than room, 9 no room to
 // list them (also in azerr).

@@ -378,6 +378,14 @@ int32_t b4RelSelect(int32_t partner, int32_t* slots, int32_t room, int32_t* coun
     return 0;
 }
 
+int32_t b4RelInUseCount(void)
+{
+    int32_t n = 0;
+    for (const auto& text : state().names)
+        if (std::any_of(text.begin(), text.end(), [](auto c) { return c != 0 && c != ' '; })) ++n;
+    return n;
+}
+
 int32_t c4RelGetIdAll(int32_t* relations, int32_t room, int32_t* count)
 {
     *count = 0;

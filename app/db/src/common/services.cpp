@@ -491,9 +491,8 @@ void serviceSetSheetWindowDefaults(const double* box, double extent)
 void servicePlacedParts(int32_t figure, int32_t* ids, int32_t room, int32_t* n, int32_t* cursor)
 {
     *n = 0;
-    int32_t more = 0;
-    kv::parts::api().abgetk(figure, ids, room, n, &more);
-    *cursor = more;
+    kv::parts::api().abgetk(figure, ids, room, n, cursor);
+    if (*n <= 0) *cursor = 0;  // nothing given, nothing more to ask for
 }
 
 int32_t servicePartsDbSlot() { return kv::parts::api().abGetDbSlot(); }

@@ -93,9 +93,10 @@
     X(int32_t, abFindPartRef, (int32_t record, int32_t relation, int32_t part, int32_t * figure), 1,                  \
       "the figure related to the record (through the relation, or every data-side relation for 0) that refers to "    \
       "the part; 0, else 1; 1 while not built, *figure untouched")                                                    \
-    X(int32_t, abgetk, (int32_t figure, int32_t * keys, int32_t capacity, int32_t * count, int32_t * more), 0,        \
-      "the records a figure contains, at most capacity a call (*count), *more 1 when more follow; 0; 0 while not "    \
-      "built, *count and *more untouched")                                                                            \
+    X(int32_t, abgetk, (int32_t figure, int32_t * keys, int32_t capacity, int32_t * count, int32_t * cursor), 0,      \
+      "the records a figure contains at any depth, each once, at most capacity a call (*count); the cursor 0 "        \
+      "first, passed back while it is not 0 for the next keys; 0, 2 no work buffer; 0 while not built, *count and "   \
+      "*cursor untouched")                                                                                            \
     X(int32_t, partShown, (int32_t part), 1,                                                                          \
       "the display test of a part: 0 when it is shown through its members; 1 while not built")                        \
     X(int32_t, abgboxView, (int32_t part, int32_t relation, double* box), 1,                                          \

@@ -48,6 +48,9 @@ int32_t& writeSessionFlags();
 // Marks the current slot's file changed: inside a write session it is written
 // at the end, outside it the slot asks before it drops the change.
 void markLibraryChanged();
+// Pool i (0 names 5000, 1 texts 5000, 2 values 40000, 3 choices 40000 bytes)
+// of the figure-parameter list; null before abValueBuffersAlloc.
+unsigned char* valueBuffer(int32_t i);
 // The extents of the current part read by the scale panel.
 double* partSize();
 // Where the slots' questions (814, 815) go (tests): null, a message box.

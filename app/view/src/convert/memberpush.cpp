@@ -88,14 +88,15 @@ int32_t listFigures(MemberLevel& l, int32_t level, int32_t f, int32_t* viewFunc)
     if (r != 3) list.push_back(f);
     std::vector<int32_t> batch(1000);
     // A listing that keeps reporting more without giving keys would not end.
+    int32_t listCursor = 0;
     for (int32_t round = 0; round < 100000; ++round) {
-        int32_t k = 0, more = 0;
-        const int32_t st = kv::parts::api().abgetk(f, batch.data(), 1000, &k, &more);
+        int32_t k = 0;
+        const int32_t st = kv::parts::api().abgetk(f, batch.data(), 1000, &k, &listCursor);
         if (st != 0) return kv::failFrom(std::abs(st), 53);
         k = std::clamp(k, 0, 1000);
         list.insert(list.end(), batch.begin(), batch.begin() + k);
         if (list.size() > size_t(kListLimit)) return kv::fail(2);
-        if (!more || k == 0) break;
+        if (listCursor == 0 || k == 0) break;
     }
     const size_t c = list.size();
     for (size_t i = 0; i < c; ++i) {

@@ -298,11 +298,11 @@ int32_t aqPartsBox(int32_t figure, double* box)
     const ViewServices& s = awViewServices();
     double united[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
     std::vector<int32_t> keys(1000);
-    int32_t more = 0;
+    // The cursor goes back in: from 0 again the listing would restart.
+    int32_t cursor = 0;
     do {
         int32_t count = 0;
-        more = 0;
-        if (kv::parts::api().abgetk(figure, keys.data(), 1000, &count, &more) != 0) return kv::fail(1);
+        if (kv::parts::api().abgetk(figure, keys.data(), 1000, &count, &cursor) != 0) return kv::fail(1);
         count = std::clamp(count, 0, 1000);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t part = keys[size_t(i)];
@@ -314,7 +314,7 @@ int32_t aqPartsBox(int32_t figure, double* box)
             m_a6box3set(stored.data(), united);
         }
         if (count == 0) break;
-    } while (more != 0);
+    } while (cursor != 0);
     const Box result{united[0], united[1], united[2], united[3], united[4], united[5]};
     if (!holds(result)) return kv::fail(1);
     put(result, box);

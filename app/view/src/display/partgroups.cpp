@@ -513,11 +513,10 @@ bool partsOwnedIn(int32_t figure, const int32_t* records, int32_t n, int32_t dep
         return false;
     }
     const ViewServices& s = awViewServices();
-    int32_t more = 0;
+    int32_t cursor = 0;
     do {
         int32_t count = 0;
-        more = 0;
-        if (kv::parts::api().abgetk(figure, keys.data(), 10000, &count, &more) != 0) {
+        if (kv::parts::api().abgetk(figure, keys.data(), 10000, &count, &cursor) != 0) {
             kv::fail(3);
             return false;
         }
@@ -533,7 +532,7 @@ bool partsOwnedIn(int32_t figure, const int32_t* records, int32_t n, int32_t dep
             }
         }
         if (count <= 0) break;
-    } while (more != 0);
+    } while (cursor != 0);
     return true;
 }
 
