@@ -6,9 +6,6 @@
 
 KV_BEGIN_C
 
-// Replaced by the in-cell choice list ("Construction schedule II").
-int32_t ckCellChoice(const int32_t* kinds, int32_t n) { return n > 0 ? kinds[0] : 0; }
-
 // Replaced by the viewpoint camera path ("Construction schedule VI").
 int32_t CKSOPN(void) { return 0; }
 

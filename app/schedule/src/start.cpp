@@ -5,6 +5,7 @@
 #include "attributes/api.h"
 #include "hlwaz/latebound.h"
 #include "schedule/api.h"
+#include "schedule/cellchoice.h"
 #include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
 #include "schedule/records.h"
@@ -34,6 +35,14 @@ void start()
     KV_BIND(api, ckCloseWindow, [] { ckCloseWindow(); });
     KV_BIND(api, ckRefresh, ckRefresh);
     KV_BIND(api, redockSchedule, ckRedockWindow);
+    KV_BIND(api, bxCellDropList, ckCellChoice);
+    KV_BIND(api, bxCellComboChoice,
+            [](int32_t window, int32_t pane, int32_t row, int32_t column, int32_t field, const char* const* texts,
+               int32_t count, int32_t* index, char* text, int32_t capacity, int32_t* length, int32_t* eventWindow,
+               int32_t* event) {
+                return ckCellChoice(window, pane, field, row, column, texts, count, index, text, capacity, length,
+                                    eventWindow, event);
+            });
     ::kv::lateTable<ScheduleApi>().install(&api);
 }
 

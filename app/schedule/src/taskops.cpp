@@ -17,9 +17,11 @@
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
 #include "schedule/api.h"
+#include "schedule/cellchoice.h"
 #include "schedule/chart.h"
 #include "schedule/pending.h"
 #include "schedule/records.h"
+#include "schedule/window.h"
 #include "shell/driver.h"
 #include "state.h"
 #include "view/checks.h"
@@ -112,14 +114,29 @@ std::vector<int32_t> missingKinds()
     return kinds;
 }
 
-// The kind of a new special row: the one missing, or the user's choice.
-int32_t chooseKind()
+// The kind of a new special row: the one missing, or the user's choice from
+// the list over the name cell of cell row cellRow; 0 when none is taken.
+int32_t chooseKind(int32_t cellRow)
 {
     const std::vector<int32_t> kinds = missingKinds();
     if (kinds.empty()) return 0;
     if (kinds.size() == 1) return kinds[0];
-    const int32_t k = ckCellChoice(kinds.data(), static_cast<int32_t>(kinds.size()));
-    return std::find(kinds.begin(), kinds.end(), k) != kinds.end() ? k : 0;
+    std::vector<const char*> texts;
+    for (const int32_t k : kinds) {
+        int32_t length = 0;
+        texts.push_back(ckKindName(k, &length));
+    }
+    int32_t index = -1, length = 0, window = 0, event = 0;
+    char text[kCkNameCapacity + 1] = {};
+    const int32_t r = ckCellChoice(kCkWindow, 1, 7, cellRow, 1, texts.data(), static_cast<int32_t>(texts.size()),
+                                   &index, text, sizeof text, &length, &window, &event);
+    if (r != 0 || event != -1 || length <= 0) return 0;
+    for (const int32_t k : kinds) {
+        int32_t n = 0;
+        const char* name = ckKindName(k, &n);
+        if (name && n == length && std::memcmp(name, text, static_cast<size_t>(n)) == 0) return k;
+    }
+    return 0;
 }
 
 std::string kindName(int32_t kind)
@@ -299,7 +316,7 @@ int32_t ckCreateTask(int32_t field, int32_t cellRow, int32_t x, int32_t* task)
         if (general) {
             name = newTaskName(prefix, kCkNameCapacity);
         } else {
-            const int32_t kind = chooseKind();
+            const int32_t kind = chooseKind(cellRow);
             if (kind == 0) return kv::fail(1);
             name = kindName(kind);
         }
@@ -335,7 +352,7 @@ int32_t ckCreateRow(int32_t field, int32_t cellRow)
     if (general) {
         name = newTaskName(std::string(kTaskPrefix, kTaskPrefixLength), kCkNameCapacity);
     } else {
-        const int32_t kind = chooseKind();
+        const int32_t kind = chooseKind(cellRow);
         if (kind == 0) return kv::fail(1);
         name = kindName(kind);
     }

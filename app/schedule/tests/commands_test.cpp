@@ -171,7 +171,13 @@ TEST_F(Commands, RowsAreMadeAndATaskInTheOnlySingleTaskRowWrapsIt)
 
 TEST_F(Commands, SpecialRowsAreMadeUntilEveryKindHasOne)
 {
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(run("CKCTL 7 1;"), 0);
+    // With several kinds missing the user chooses over the name cell; without
+    // a schedule window no list opens and nothing is made.
+    EXPECT_EQ(run("CKCTL 7 1;"), 0);
+    EXPECT_TRUE(rows().empty());
+    // The one kind missing is made without asking.
+    for (const char* kind : {"視点", "AVI出力", "音声"}) child(schedule_, kind, {0, 60});
+    EXPECT_EQ(run("CKCTL 7 1;"), 0);
     EXPECT_EQ(rows(), (std::vector<std::string>{"視点", "AVI出力", "音声", "光源"}));
     EXPECT_EQ(ckSelection().kind, 3);
     const int32_t step = steps();

@@ -18,6 +18,7 @@
 #include <deque>
 #include <fstream>
 #include <array>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@
 #include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
+#include "kvsys/clock.h"
 #include "kvsys/debugout.h"
 #include "kvsys/path.h"
 #include "kvsys/prompt.h"
 #include "kvui/backend.h"
+#include "kvui/controls.h"
 #include "kvui/filechooser.h"
+#include "forms/events.h"
 #include "forms/opening.h"
 #include "kvui/headless.h"
 #include "kvui/menu.h"
@@ -69,6 +73,7 @@ struct WindowInput {
     int32_t key = 0;
     std::u16string text;
     size_t line = 0;
+    std::string entry;  // combo: the entry (Shift-JIS) clicked in the drop-down open in window
 };
 
 // A key pressed in the main window: its text as the script gave it and the
@@ -306,6 +311,30 @@ bool parseLine(const std::string& raw, size_t number, Script& s)
         for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}, number});
         return true;
     }
+    if (word == "combo") {
+        const size_t cut = rest.find(' ');
+        int32_t w = 0;
+        if (cut == std::string::npos || !parseInt(rest.substr(0, cut), &w) || w < 1) return false;
+        std::string entry = kv::codepage::utf8ToSjis(rest.substr(cut + 1));
+        if (entry.empty()) return false;
+        WindowInput in{w, 0, {}, number};
+        in.entry = std::move(entry);
+        s.windowInput.push_back(std::move(in));
+        return true;
+    }
+    if (word == "clock") {
+        // The kvsys clock fixed for the run, local time as UTC.
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+        char tail = 0;
+        if (std::sscanf(rest.c_str(), "%4d-%2d-%2d %2d:%2d%c", &year, &month, &day, &hour, &minute, &tail) != 5 ||
+            year < 1971 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || hour < 0 ||
+            minute < 0)
+            return false;
+        kvsys::CivilTime at;
+        at.year = year, at.month = month, at.day = day, at.hour = hour, at.minute = minute;
+        kvsys::setClockOverride(kvsys::ClockOverride{kvsys::unixFromUtc(at), 0, 0});
+        return true;
+    }
     if (word == "text") {
         const size_t cut = rest.find(' ');
         int32_t w = 0;
@@ -467,6 +496,22 @@ bool mouseDue()
 
 // The next key or text of the script, when the lines above it have gone in
 // and its sub-window is open.
+// The list of a combo box of sub-window n that is dropped down; 0 none.
+kvui::Hwnd droppedList(int32_t n)
+{
+    const auto windows = kvui::headless::listWindows();
+    for (const auto& w : windows) {
+        if (w.className != kvui::kComboListClass || !w.visible) continue;
+        for (const auto& c : windows) {
+            if (!c.visible || kvui::sendMessage(c.hwnd, kvui::CB_GETDROPPEDSTATE, 0, 0) == 0) continue;
+            int32_t sub = 0, pane = 0, field = 0;
+            bxFindControl(c.hwnd, &sub, &pane, &field);
+            if (sub == n) return w.hwnd;
+        }
+    }
+    return nullptr;
+}
+
 bool windowKeyDue()
 {
     if (gScript.windowInput.empty()) return false;
@@ -474,7 +519,28 @@ bool windowKeyDue()
     if (!firstInLine(w.line)) return false;
     int32_t open = 0;
     bxWindowOpenState(w.window, &open);
+    if (open != 0 && !w.entry.empty()) return droppedList(w.window) != nullptr;
     return open != 0;
+}
+
+// A click on the entry of the open drop-down of window n; false when it has none.
+bool clickEntry(int32_t n, const std::string& entry)
+{
+    const kvui::Hwnd list = droppedList(n);
+    if (!list) return false;
+    const auto count = static_cast<int32_t>(kvui::sendMessage(list, kvui::LB_GETCOUNT, 0, 0));
+    for (int32_t k = 0; k < count; ++k) {
+        std::string text(512, '\0');
+        const auto got = kvui::sendMessage(list, kvui::LB_GETTEXT, static_cast<kvui::WParam>(k),
+                                           reinterpret_cast<kvui::LParam>(text.data()));
+        text.resize(static_cast<size_t>(std::clamp<int64_t>(got, 0, 511)));
+        if (text != entry) continue;
+        kvui::Rect r;
+        kvui::sendMessage(list, kvui::LB_GETITEMRECT, static_cast<kvui::WParam>(k), reinterpret_cast<kvui::LParam>(&r));
+        kvui::headless::clickAt(list, kvui::MouseButton::Left, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return true;
+    }
+    return false;
 }
 
 bool queueDue() { return !gScript.queued.empty() && firstInLine(gScript.queued.front().line); }
@@ -658,6 +724,7 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
                 continue;
             }
             if (state & MF_GRAYED) line += "~";
+            if (state & MF_CHECKED) line += "*";
             const int got = getMenuString(drop, static_cast<uint32_t>(k), text.data(), 256, MF_BYPOSITION);
             line += shownText(text.data(), std::max(got, 0));
         }
@@ -1027,6 +1094,11 @@ void install()
             noteStatusTyping(next);
             if (gTrace && next.key != 0)
                 kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
+            if (!next.entry.empty()) {
+                if (!clickEntry(next.window, next.entry))
+                    failRun("line " + std::to_string(next.line) + ": the drop-down has no such entry");
+                return true;
+            }
             if (next.key != 0) kvui::headless::keyPress(next.key);
             else kvui::headless::typeText(next.text);
             return true;

@@ -532,6 +532,83 @@ TEST_F(RoomForPanel, ATiledCellIsHalvedAndASpanSplit)
     EXPECT_EQ(resized()[0], (std::array<int32_t, 5>{501, span[0], rows[1], span[2], span[1] + span[3] - rows[1]}));
 }
 
+// The schedule window 202 docked in the tiling: a cell of the grid beside
+// the view windows, its gap closed and its room made like a view window's.
+class DockedSchedule : public RoomForPanel {
+protected:
+    void install() override
+    {
+        RoomForPanel::install();
+        ViewServices s = awViewServices();
+        s.panelState = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().open : 0; };
+        s.panelFrameKind = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().kind : 1; };
+        s.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
+            *x = sub == 202 ? schedule().at[0] : 0;
+            *y = sub == 202 ? schedule().at[1] : 0;
+        };
+        s.panelSize = [](int32_t sub, int32_t* width, int32_t* height) {
+            *width = sub == 202 ? schedule().at[2] : 0;
+            *height = sub == 202 ? schedule().at[3] : 0;
+        };
+        awSetViewServices(&s);
+        schedule() = {};
+    }
+    struct Schedule {
+        int32_t open = 1, kind = -1;
+        Rect at{};
+    };
+    static Schedule& schedule()
+    {
+        static Schedule s;
+        return s;
+    }
+};
+
+TEST_F(DockedSchedule, ItsGapClosesAndItsHalfComesBack)
+{
+    // A narrow, tall drawing area: the halves of one cell are stacked.
+    client(400, 1200);
+    std::array<int32_t, 4> w{};
+    int32_t e = 0, v = 0;
+    // The plan window over the schedule window in one column.
+    ASSERT_EQ(awBuildLayoutPlain(10004, w.data(), &e, &v), 0);
+    const Rect top = frameOf(w[0]), bottom = frameOf(w[1]);
+    awDeleteWin(w[1]);
+    awCurWin = w[0];
+    schedule().at = bottom;
+    std::vector<int32_t> cells(40), cols(41), rows(41);
+    int32_t nc = 0, nr = 0;
+    ASSERT_EQ(awccwi(cells.data(), 40, cols.data(), &nc, rows.data(), &nr), 0);
+    ASSERT_EQ(nr, 2) << "the docked schedule window is a row of the grid";
+    EXPECT_EQ(cells[static_cast<size_t>(nc)], 202);
+
+    ASSERT_EQ(awCloseTileGap(202), 0);
+    const Rect whole = frameOf(w[0]);
+    EXPECT_EQ(whole, (Rect{top[0], top[1], top[2], bottom[1] + bottom[3] - top[1]})) << "401 takes 202's rows";
+    EXPECT_TRUE(resized().empty());
+
+    // Asked for room at its old place, it gets the lower half back.
+    ASSERT_EQ(awMakeRoomForPanel(202), 0);
+    ASSERT_EQ(resized().size(), 1u);
+    const auto& given = resized()[0];
+    const Rect plan = frameOf(w[0]);
+    EXPECT_EQ(given[0], 202);
+    EXPECT_EQ(plan[1], whole[1]);
+    EXPECT_EQ(given[2], plan[1] + plan[3] + 8) << "2 borders apart";
+    EXPECT_EQ(given[2] + given[4], whole[1] + whole[3]);
+    EXPECT_EQ(given[1], whole[0]);
+    EXPECT_EQ(given[3], whole[2]);
+
+    // Floating, it is in no cell: nothing moves.
+    resized().clear();
+    schedule().kind = 1;
+    schedule().at = {given[1], given[2], given[3], given[4]};
+    const Rect before = frameOf(w[0]);
+    EXPECT_EQ(awCloseTileGap(202), 1);
+    EXPECT_EQ(frameOf(w[0]), before);
+    EXPECT_TRUE(resized().empty());
+}
+
 TEST_F(RoomForPanel, NothingIsMovedWithoutARoomToGive)
 {
     panel() = {100, 100, 50, 50};

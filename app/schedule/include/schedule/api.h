@@ -50,7 +50,20 @@
       "ckLightTaskGet: the position and aim point (3 doubles each) of a light task's parameter block; 0; 1 while "   \
       "not built, nothing read")                                                                                     \
     X(int32_t, lightTaskPut, (int32_t record, const double* position, const double* aim), 1,                         \
-      "ckLightTaskPut: writes them back; 0; 1 while not built, nothing written")
+      "ckLightTaskPut: writes them back; 0; 1 while not built, nothing written")                                     \
+    /* ---- the in-cell choice list ---- */                                                                          \
+    X(int32_t, bxCellComboChoice,                                                                                    \
+      (int32_t window, int32_t pane, int32_t row, int32_t column, int32_t field, const char* const* texts,           \
+       int32_t count, int32_t* index, char* text, int32_t capacity, int32_t* length, int32_t* eventWindow,           \
+       int32_t* event),                                                                                              \
+      1,                                                                                                             \
+      "a drop-down of the texts over cell (row, column) of the field; 0 chosen (*index, the text and its length); "  \
+      "1 cancelled; 5 not shown; 10 no such window; the ending event out; 1 while not built")                        \
+    X(int32_t, bxCellDropList,                                                                                       \
+      (int32_t window, int32_t pane, int32_t field, int32_t row, int32_t column, const char* const* texts,           \
+       int32_t count, int32_t* index, char* text, int32_t capacity, int32_t* length, int32_t* eventWindow,           \
+       int32_t* event),                                                                                              \
+      1, "the same list with the field before the cell; 1 while not built")
 
 KV_PROVIDER_API(ScheduleApi, KV_SCHEDULE_API);
 

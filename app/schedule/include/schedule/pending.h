@@ -1,5 +1,5 @@
 // Routines of the schedule that later work replaces: the tool commands, the
-// in-cell choice list, the camera of viewpoint tasks and the display of a
+// camera of viewpoint tasks and the display of a
 // figure at a schedule time.
 #pragma once
 #include <stdint.h>
@@ -8,8 +8,6 @@
 
 KV_BEGIN_C
 
-// The kind chosen from the kinds offered (n of them): the first.
-KV_EXPORT int32_t ckCellChoice(const int32_t* kinds, int32_t n);
 // The camera of the viewpoint tasks at the current time: 0.
 KV_EXPORT int32_t CKSOPN(void);
 // The element record's display at the current time: redrawn.

@@ -32,7 +32,8 @@ KV_EXPORT void awTileCellRect(const int32_t* cells, const int32_t* columnStarts,
 KV_EXPORT void awScaleTileLines(int32_t* columnStarts, int32_t ncols, int32_t* rowStarts, int32_t nrows,
                                 int32_t width, int32_t height);
 
-// The grid of the tiled view windows (sub-window 400 + n, in number order).
+// The grid of the tiled view windows (sub-window 400 + n, in number order)
+// and, after them, the schedule window 202 while it is open and docked.
 KV_EXPORT int32_t awccwi(int32_t* cells, int32_t capacity, int32_t* columnStarts, int32_t* ncols,
                          int32_t* rowStarts, int32_t* nrows);
 // Re-tiles every tiled view window to the present drawing area; width and

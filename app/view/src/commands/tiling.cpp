@@ -34,9 +34,14 @@ constexpr int32_t kMainSub = 151;
 constexpr int32_t kRetileCapacity = 20;
 constexpr int32_t kMinGap = 9;
 constexpr int32_t kGapCapacity = 40;
+constexpr int32_t kScheduleSub = 202;
 
-// The tiled view windows: open, framed, not attached and not minimised.
-void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
+// Whether the schedule window sits in the tiling: open, of a docked frame kind.
+bool scheduleDocked() { return S().panelState(kScheduleSub) != 0 && S().panelFrameKind(kScheduleSub) < 1; }
+
+// The tiled view windows (open, framed, not attached and not minimised) and
+// a docked schedule window beside them; not the one numbered except.
+void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects, int32_t except = 0)
 {
     ids.clear();
     rects.clear();
@@ -47,6 +52,22 @@ void listTiled(std::vector<int32_t>& ids, std::vector<int32_t>& rects)
         ids.push_back(kViewBase + w);
         rects.insert(rects.end(), {r[0], top, r[2] - r[0], r[1] - top});
     }
+    if (except != kScheduleSub && scheduleDocked()) {
+        int32_t r[4] = {};
+        S().panelPosition(kScheduleSub, &r[0], &r[1]);
+        S().panelSize(kScheduleSub, &r[2], &r[3]);
+        ids.push_back(kScheduleSub);
+        rects.insert(rects.end(), {r[0], r[1], r[2], r[3]});
+    }
+}
+
+int32_t tiledGrid(int32_t* cells, int32_t capacity, int32_t* columnStarts, int32_t* ncols, int32_t* rowStarts,
+                  int32_t* nrows, int32_t except)
+{
+    std::vector<int32_t> ids, rects;
+    listTiled(ids, rects, except);
+    return awTileGrid(static_cast<int32_t>(ids.size()), ids.data(), rects.data(), capacity, cells, columnStarts, ncols,
+                      rowStarts, nrows);
 }
 
 // Moves view window w's tiled frame to rect (x, y, width, height).
@@ -186,10 +207,7 @@ void awScaleTileLines(int32_t* columnStarts, int32_t ncols, int32_t* rowStarts, 
 int32_t awccwi(int32_t* cells, int32_t capacity, int32_t* columnStarts, int32_t* ncols, int32_t* rowStarts,
                int32_t* nrows)
 {
-    std::vector<int32_t> ids, rects;
-    listTiled(ids, rects);
-    return awTileGrid(static_cast<int32_t>(ids.size()), ids.data(), rects.data(), capacity, cells, columnStarts,
-                      ncols, rowStarts, nrows);
+    return tiledGrid(cells, capacity, columnStarts, ncols, rowStarts, nrows, 0);
 }
 
 int32_t awRetile(int32_t, int32_t, int32_t, int32_t*)
@@ -215,7 +233,8 @@ int32_t awRetile(int32_t, int32_t, int32_t, int32_t*)
             if (id <= 0) continue;
             int32_t x[4];
             awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, r, c, bx, by, x);
-            placeTiled(id - kViewBase, x);
+            if (id == kScheduleSub) S().subWinResize(id, x[0], x[1], x[2], x[3]);
+            else placeTiled(id - kViewBase, x);
         }
     return 0;
 }
@@ -262,7 +281,8 @@ int32_t awCloseTileGap(int32_t n)
         if (cells[static_cast<size_t>(k)] == heir) {
             int32_t x[4];
             awTileCellRect(cells.data(), cols.data(), nc, rows.data(), nr, k / nc, k % nc, bx, by, x);
-            if (heir > kViewBase) placeTiled(heir - kViewBase, x);
+            if (heir == kScheduleSub) S().subWinResize(heir, x[0], x[1], x[2], x[3]);
+            else if (heir > kViewBase) placeTiled(heir - kViewBase, x);
             break;
         }
     return 0;
@@ -287,7 +307,8 @@ int32_t awMakeRoomForPanel(int32_t a)
     std::array<int32_t, kGapCapacity> cells{};
     std::array<int32_t, kGapCapacity + 1> cols{}, rows{};
     int32_t nc = 0, nr = 0;
-    if (awccwi(cells.data(), kGapCapacity, cols.data(), &nc, rows.data(), &nr) != 0) return 1;
+    // The panel itself is what gets the room, never a cell of the grid.
+    if (tiledGrid(cells.data(), kGapCapacity, cols.data(), &nc, rows.data(), &nr, a) != 0) return 1;
     const int32_t px = panel[0] + panel[2] / 2, py = panel[1] + panel[3] / 2;
     auto indexOf = [](const int32_t* starts, int32_t count, int32_t v) {
         for (int32_t k = 0; k < count; ++k)
@@ -298,7 +319,8 @@ int32_t awMakeRoomForPanel(int32_t a)
     if (c < 0 || r < 0) return 1;
     auto at = [&](int32_t row, int32_t col) -> int32_t& { return cells[static_cast<size_t>(row * nc + col)]; };
     const int32_t id = std::abs(at(r, c));
-    if (id == 0 || id == a || id <= kViewBase || id > kViewBase + kWindows) return 1;
+    const bool scheduleHeir = id == kScheduleSub;
+    if (id == 0 || id == a || (!scheduleHeir && (id <= kViewBase || id > kViewBase + kWindows))) return 1;
     // The span of the window under the panel's centre.
     int32_t r0 = nr, c0 = nc, r2 = -1, c2 = -1;
     for (int32_t k = 0; k < nc * nr; ++k)
@@ -341,7 +363,8 @@ int32_t awMakeRoomForPanel(int32_t a)
         keep = panelFirst ? second : first;
         give = panelFirst ? first : second;
     }
-    moveFrame(id - kViewBase, keep, 1);
+    if (scheduleHeir) S().subWinResize(id, keep[0], keep[1], keep[2], keep[3]);
+    else moveFrame(id - kViewBase, keep, 1);
     if (viewPanel) moveFrame(a - kViewBase, give, 1);
     else S().subWinResize(a, give[0], give[1], give[2], give[3]);
     return 0;
