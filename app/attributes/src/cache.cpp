@@ -300,7 +300,9 @@ void arCloseKeyFiles(int32_t database)
     if (database == 1) database = db;
     const int32_t work = keyFileDatabase();
     if (work > 0) select(work);
+    // Without their database the files are gone with it: only the ids go.
     auto close = [&](size_t i) {
+        if (work <= 0) return;
         dropKeyFile(c.index[i + 3], c.index[i + 1]);
         dropKeyFile(c.index[i + 4], c.index[i + 2]);
     };

@@ -177,7 +177,6 @@ int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* en
 bool parseGroupNumber(const std::string& text, int32_t* number);
 // Whether the stream's first element, past attribute brackets and records,
 // is one the structure check stores as a member of its kind.
-bool isMemberKind(const double* stream, int32_t words);
 
 // The palette entry the layer table draws one of its colours with
 // (kTextColour, kHighlightColour, kNormalColour): the entry itself once the

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "db/figurewrite.h"
-#include "db/readsettings.h"
 #include "db/stream.h"
 #include "db/streamcheck.h"
 #include "hlwaz/status.h"
@@ -42,14 +41,6 @@ bool showsKind(int32_t window, int32_t kind)
     return kind == kKindModel ? k > 2 : k == 2;
 }
 
-// The one record related to a through rel; 0 when none or several.
-int32_t onlyRelated(int32_t a, int32_t rel)
-{
-    int32_t ids[2] = {}, n = 0, cursor = 0;
-    m_a4sf(a, rel, ids, 2, &n, &cursor);
-    return n == 1 && valid(ids[0]) ? ids[0] : 0;
-}
-
 }  // namespace
 
 namespace kv::layers {
@@ -73,51 +64,6 @@ bool parseGroupNumber(const std::string& text, int32_t* number)
     }
     *number = static_cast<int32_t>(negative ? -value : value);
     return true;
-}
-
-bool isMemberKind(const double* stream, int32_t words)
-{
-    using namespace kv::db;
-    int32_t at = 0;
-    while (at < words) {
-        const int32_t code = headerCode16(stream + at);
-        const int32_t count = headerCount(stream + at);
-        if (count < 0 || int64_t{at} + 1 + count > words) return false;
-        if (isBracketCode(code)) {
-            const int64_t span = bracketSpan(stream + at, words - at);
-            if (span < 1) return false;
-            at += static_cast<int32_t>(span);
-            continue;
-        }
-        if (isAttributeCode(code)) {
-            at += 1 + count;
-            continue;
-        }
-        switch (code) {
-        case 100:
-        case 115:
-        case 131:
-        case 132:
-        case 133:
-        case 134:
-        case 150:
-        case 158:
-        case 159: return true;
-        default: break;
-        }
-        if (!is2DCode(code)) return false;
-        switch (code - EC::Plane2D) {
-        case 100:
-        case 115:
-        case 131:
-        case 132:
-        case 134:
-        case 150:
-        case 158: return true;
-        default: return false;
-        }
-    }
-    return false;
 }
 
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry)
@@ -276,42 +222,17 @@ int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* heigh
 int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry)
 {
     *entry = 0;
-    if (cell <= 0) return kv::fail(500);
-    const int32_t group = onlyRelated(cell, 7);
-    const int32_t frame = group ? onlyRelated(group, 10) : 0;
-    const int32_t system = frame ? onlyRelated(frame, 5) : 0;
-    if (system == 0) return kv::fail(500);
-    // The figure is read and stored in its group's frame.
-    int32_t target = 0, attributes = 0;
-    a7GetReadFrame(&target, &attributes);
-    // Set again only when it changes: a set also takes the work frame of the moment.
-    struct Back {
-        int32_t target, attributes;
-        bool switched;
-        ~Back()
-        {
-            if (switched) a7SetReadFrame(target, attributes);
-        }
-    } back{target, attributes, system != target};
-    if (back.switched) a7SetReadFrame(system, attributes);
-    int32_t figure = 0, position = 0;
-    const int32_t r = kv::layers::isMemberKind(stream, words) ? a7CheckStream(&figure, stream, words)
-                                                              : a7WriteFigure(&figure, stream, words, &position);
-    if (r != 0 || figure == 0) return kv::fail((azerr != 0 ? azerr : (r != 0 ? r : 3)) + 200);
     int32_t made = 0;
-    b0CellOwnerLayer(cell, &made);
-    if (made == 0) {
-        const int32_t code = azerr + 400;
-        m_a4finf(figure);
-        return kv::fail(code);
-    }
-    if (const int32_t f = b0FileInCell(made, figure); f != 0) {
-        const int32_t code = azerr + 400;
+    b0NewCellEntry(cell, &made);
+    if (made == 0) return kv::fail(3);
+    int32_t figure = 0, position = 0;
+    const int32_t r = a7WriteFigure(&figure, stream, words, &position);
+    if (r != 0 || figure == 0) {
         m_a4dh(cell, 4, made, 1);
         m_a4finf(made);
-        m_a4finf(figure);
-        return kv::fail(code);
+        return kv::fail(r != 0 ? r : 3);
     }
+    if (const int32_t f = b0FileInCell(made, figure); f != 0) return f;
     *entry = made;
     return 0;
 }

@@ -1,5 +1,4 @@
-// The next free group name, the layer list read piece by piece and a
-// stream stored as a figure of a cell in its group's frame.
+// The next free group name and the layer list read piece by piece.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,67 +106,6 @@ TEST_F(EmptyModel, TheLayerListIsReadNWordsAtATime)
     EXPECT_EQ(gots, (std::vector<int32_t>{2, 2, 1}));
     EXPECT_EQ(positions, (std::vector<int32_t>{2, 4, 0}));
     for (int32_t n = 1; n <= 5; ++n) EXPECT_EQ(seen[static_cast<size_t>(n - 1)], b0GetLayerId(3, n));
-}
-
-using Cokl = kvtest::LayerDrawing;
-
-TEST_F(Cokl, ACellWhoseGroupHasNoFrameGetsNothing)
-{
-    int32_t cell = 0, group = 0;
-    ASSERT_EQ(m_a4ck(&cell), 0);
-    ASSERT_EQ(m_a4ck(&group), 0);
-    m_a4l(cell, 7, group, 8);
-    auto s = segment(0);
-    int32_t entry = -1;
-    EXPECT_EQ(b0cokl(cell, s.data(), 7, &entry), 500);
-    EXPECT_EQ(entry, 0);
-    EXPECT_EQ(m_a4sf1(cell, 4), 0) << "nothing filed";
-    EXPECT_EQ(b0cokl(0, s.data(), 7, &entry), 500);
-}
-
-TEST_F(Cokl, TheFigureIsStoredInItsGroupsFrame)
-{
-    // Read in the group's own frame the segment comes back as given, and the
-    // caller's read frame (another group's) is put back.
-    int32_t cell = 0, g1Frame = 0, g2Frame = 0;
-    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 4), b0GetGroupId(3, 3), &cell);
-    ASSERT_TRUE(r == 0 || r == 10);
-    ASSERT_EQ(b0GroupCoordSys(3, b0GetGroupId(3, 2), &g1Frame), 0);
-    ASSERT_EQ(b0GroupCoordSys(3, b0GetGroupId(3, 3), &g2Frame), 0);
-    ASSERT_NE(g1Frame, g2Frame);
-    a7SetReadFrame(g1Frame, 0);
-    auto s = segment(0);
-    int32_t entry = 0;
-    ASSERT_EQ(b0cokl(cell, s.data(), 7, &entry), 0);
-    int32_t target = 0, attributes = 0;
-    a7GetReadFrame(&target, &attributes);
-    EXPECT_EQ(target, g1Frame) << "the read frame is given back";
-    double out[16];
-    int32_t words = 0, cursor = 0;
-    a7SetReadFrame(g2Frame, 0);
-    ASSERT_EQ(a7ReadFigure(m_a4sf1(entry, 5), out, 16, &words, &cursor), 0);
-    ASSERT_EQ(words, 7);
-    const double expected[6] = {0, 0, 0, 100, 50, 0};
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[1 + i], expected[i], 1e-9) << i;
-}
-
-TEST_F(Cokl, AMemberKindGoesThroughTheStructureCheck)
-{
-    int32_t cell = 0;
-    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 4), b0GetGroupId(3, 3), &cell);
-    ASSERT_TRUE(r == 0 || r == 10);
-    const int32_t before = m_a4sf1(cell, 4);
-    // A kind 100 whose body the structure check cannot take.
-    double s[4] = {};
-    const int32_t header[2] = {100, 3};
-    std::memcpy(&s[0], header, 8);
-    s[1] = s[2] = s[3] = 1e300;
-    int32_t entry = -1;
-    const int32_t result = b0cokl(cell, s, 4, &entry);
-    EXPECT_GT(result, 200);
-    EXPECT_LT(result, 400);
-    EXPECT_EQ(entry, 0);
-    EXPECT_EQ(m_a4sf1(cell, 4), before) << "nothing filed";
 }
 
 }  // namespace

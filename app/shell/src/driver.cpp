@@ -1067,6 +1067,9 @@ int32_t B1TERM(void)
             failure = r;
         }
     term("session work database");
+    // The attribute catalogues' key files live in the session's work
+    // database: they go before it does.
+    kv::attributes::api().arCloseKeyFiles(0);
     if (const int32_t r = s.b1CloseSessionWorkDb(); r != 0) failure = r;
     term("stacked sub-windows");
     {
@@ -1112,7 +1115,6 @@ int32_t B1TERM(void)
     s.aqSnapBufferFree();
     s.agFreeBuffer();
     s.aoFreeDisplayBuffers();
-    kv::attributes::api().arCloseKeyFiles(0);
     s.b4FreeBuffers();
     if (failure != 0) {
         azerr = failure * 1000 + 2;
