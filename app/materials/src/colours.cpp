@@ -19,7 +19,6 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/colourlists.h"
-#include "materials/patterns.h"
 #include "window/gditext.h"
 
 namespace kv::materials {
@@ -249,7 +248,6 @@ void bcInitTables(void)
     resetTables();
     gLineWidths = {{0.3f, 0.6f, 0.9f, 1.2f, 1.5f}, {1, 2, 3, 4, 5}, 5};
     startColourLists();
-    startPatternLists();
 }
 
 void bcPushPalettes(void)
@@ -260,11 +258,7 @@ void bcPushPalettes(void)
     }
 }
 
-void bcFreeTables(void)
-{
-    freeColourLists();
-    freePatternLists();
-}
+void bcFreeTables(void) { freeColourLists(); }
 
 void bcSetDockBarColor(const int32_t* rgb)
 {
