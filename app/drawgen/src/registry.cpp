@@ -91,6 +91,20 @@ void dropStale(int32_t oldDb)
     gRegistry.root = 0;
 }
 
+// The root the current database already holds; none is made.
+bool existingRoot(int32_t* root)
+{
+    *root = 0;
+    if (m_a4vc(1) != 1) return false;
+    const int32_t saved = azerr;
+    int32_t value = 0, length = 0;
+    const int32_t r = m_a4gvlp(1, 0, variableKey(), 2, &value, 1, &length);
+    azerr = saved;
+    if (r != 0 || length < 1 || value <= 0 || m_a4vc(value) != 1 || m_a4gcc(value) != 2) return false;
+    *root = value;
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -101,14 +115,7 @@ void bzRegistryRoot(int32_t* root)
 {
     *root = 0;
     if (m_a4vc(1) != 1) return;
-    const int32_t saved = azerr;
-    int32_t value = 0, length = 0;
-    const int32_t r = m_a4gvlp(1, 0, variableKey(), 2, &value, 1, &length);
-    azerr = saved;
-    if (r == 0 && length >= 1 && value > 0 && m_a4vc(value) == 1 && m_a4gcc(value) == 2) {
-        *root = value;
-        return;
-    }
+    if (existingRoot(root)) return;
     int32_t made = 0;
     if (m_a4ck(&made) != 0 || made == 0) return;
     m_a4pvlp(1, 0, variableKey(), 2, &made, 1);
@@ -171,6 +178,19 @@ int32_t bzRegistryOpen(void)
     return 0;
 }
 
+int32_t bzRegistryOpenExisting(void)
+{
+    const int32_t slot = b1CurrentSlot();
+    const int32_t db = slot > 0 ? b1SlotDbId(slot) : currentDb();
+    if (db == 0) return 0;
+    int32_t root = 0;
+    {
+        SelectDb select(db);
+        if (!existingRoot(&root)) return 0;
+    }
+    return bzRegistryOpen();
+}
+
 void bzRegistryClose(void)
 {
     if (gRegistry.keyFile > 0) {
@@ -188,6 +208,11 @@ void bzRegistryClose(void)
 int32_t bzFindDrawing(const char* name, int32_t length, int32_t* drawing)
 {
     *drawing = 0;
+    // A drawing that never registered one has none to find.
+    if (gRegistry.keyFile == 0) {
+        if (bzRegistryOpenExisting() != 0) return kv::fail(1);
+        if (gRegistry.keyFile == 0) return 0;
+    }
     if (bzRegistryOpen() != 0) return kv::fail(1);
     int32_t key[kNameBytes / 4 + 1];
     std::memset(key, ' ', kNameBytes);

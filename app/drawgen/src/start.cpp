@@ -11,7 +11,7 @@ void start()
 {
     DrawGenApi table = api();
     KV_BIND(table, bhArcMoveEnd, bhArcEndMove);
-    KV_BIND(table, bzDrawingRoot, bzRegistryOpen);
+    KV_BIND(table, bzDrawingRoot, bzRegistryOpenExisting);
     KV_BIND(table, bzCloseWorkKeyFiles, bzRegistryClose);
     KV_BIND(table, b0DrawingKeyFile, bzRegistryKeyFile);
     ::kv::lateTable<DrawGenApi>().install(&table);

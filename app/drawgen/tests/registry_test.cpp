@@ -143,9 +143,24 @@ TEST_F(Registry, AfterACloseTheSameRootAndKeyFileAreFoundWithTheirEntries)
     EXPECT_EQ(found, 0) << "a prefix of a registered name is another name";
 }
 
-TEST_F(Registry, AFindOpensTheRegistryOnItsOwn)
+// Opening a drawing or looking a name up in it makes no registry: a drawing
+// opened and saved unchanged keeps its file. Once one is made, a find opens it.
+TEST_F(Registry, ADrawingWithoutARegistryIsLeftAsItIsAndAFindOpensAMadeOne)
 {
+    ASSERT_EQ(bzRegistryOpenExisting(), 0);
+    EXPECT_EQ(bzRegistryState().keyFile, 0);
     int32_t found = -1;
+    EXPECT_EQ(bzFindDrawing("ZUMEN1", 6, &found), 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(bzRegistryState().keyFile, 0);
+    EXPECT_EQ(rootVariable(), 0);
+    ASSERT_EQ(bzRegistryOpen(), 0);
+    const int32_t root = bzRegistryState().root;
+    bzRegistryClose();
+    ASSERT_EQ(bzRegistryOpenExisting(), 0);
+    EXPECT_GT(bzRegistryState().keyFile, 0);
+    EXPECT_EQ(bzRegistryState().root, root);
+    bzRegistryClose();
     EXPECT_EQ(bzFindDrawing("ZUMEN1", 6, &found), 0);
     EXPECT_EQ(found, 0);
     EXPECT_GT(bzRegistryState().keyFile, 0);

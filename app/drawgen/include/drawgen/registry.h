@@ -24,6 +24,9 @@ KV_EXPORT struct BzRegistryState bzRegistryState(void);
 // Opens the registry in the current drawing; 0, or 2 (azerr 2) when the key
 // file cannot be opened, the registry then closed.
 KV_EXPORT int32_t bzRegistryOpen(void);
+// Opens the registry only when the drawing already holds one (0 either way
+// unless an existing one cannot be opened): opening a drawing never changes it.
+KV_EXPORT int32_t bzRegistryOpenExisting(void);
 // The root record, found under "ZUMEN   " or made there (type 2); 0 in
 // *root when it cannot be made.
 KV_EXPORT void bzRegistryRoot(int32_t* root);
