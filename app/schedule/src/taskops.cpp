@@ -27,6 +27,7 @@
 #include "view/checks.h"
 #include "view/drawmode.h"
 #include "view/winaccess.h"
+#include "window/events.h"
 
 using kv::schedule::ModuleState;
 using kv::schedule::state;
@@ -130,7 +131,7 @@ int32_t chooseKind(int32_t cellRow)
     char text[kCkNameCapacity + 1] = {};
     const int32_t r = ckCellChoice(kCkWindow, 1, 7, cellRow, 1, texts.data(), static_cast<int32_t>(texts.size()),
                                    &index, text, sizeof text, &length, &window, &event);
-    if (r != 0 || event != -1 || length <= 0) return 0;
+    if (r != 0 || event != kEvNone || length <= 0) return 0;
     for (const int32_t k : kinds) {
         int32_t n = 0;
         const char* name = ckKindName(k, &n);

@@ -189,7 +189,7 @@ int32_t ckLayoutWindow(void)
     bxWindowRect(W202, &x, &y, &width, &height);
     if (kind == 0) {
         // Never defined: a free window of the size the settings keep.
-        kind = 1, resizable = 1, frameStyle = 1;
+        kind = 3, resizable = 1, frameStyle = 1;
         x = 100, y = 100;
         width = v.windowWidth > 0 ? v.windowWidth : 600;
         height = v.windowHeight > 0 ? v.windowHeight : 300;

@@ -332,6 +332,8 @@ bool parseLine(const std::string& raw, size_t number, Script& s)
             return false;
         kvsys::CivilTime at;
         at.year = year, at.month = month, at.day = day, at.hour = hour, at.minute = minute;
+        // A day past the month's end would be carried into the next month, not refused.
+        if (kvsys::utcTime(kvsys::unixFromUtc(at)).day != day) return false;
         kvsys::setClockOverride(kvsys::ClockOverride{kvsys::unixFromUtc(at), 0, 0});
         return true;
     }
@@ -494,8 +496,6 @@ bool mouseDue()
     return pane != nullptr;
 }
 
-// The next key or text of the script, when the lines above it have gone in
-// and its sub-window is open.
 // The list of a combo box of sub-window n that is dropped down; 0 none.
 kvui::Hwnd droppedList(int32_t n)
 {
@@ -512,6 +512,8 @@ kvui::Hwnd droppedList(int32_t n)
     return nullptr;
 }
 
+// The next key, text or list entry of the script, when the lines above it
+// have gone in and its sub-window is open (for an entry, its list dropped).
 bool windowKeyDue()
 {
     if (gScript.windowInput.empty()) return false;

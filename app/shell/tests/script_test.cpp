@@ -1,7 +1,8 @@
 // The headless test script: a program that keeps asking for points after
 // the script's input has ended is stopped instead of spinning (the first ask
 // is given Esc to read, as a waiting command's end); a file dialog's answer
-// is read as a name typed into the dialog.
+// is read as a name typed into the dialog; the clock and combo lines are
+// read or refused as a whole.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "kvsys/clock.h"
 #include "kvui/window.h"
 #include "shell/dialogs.h"
 #include "shell/script.h"
@@ -93,6 +95,64 @@ TEST(ScriptEnd, AProgramAskingForPointsForEverAfterTheEndIsStopped)
 TEST(ScriptFile, AnAnswerIsReadAsANameTypedIntoTheDialog)
 {
     EXPECT_EXIT(answerTypedNames(), ::testing::ExitedWithCode(0), "");
+}
+
+// Loads each line as a script of its own; the run exits with the number of
+// lines read otherwise than expected, a clock line that is read having to
+// fix the clock at its minute with local time as UTC.
+[[noreturn]] void loadClockAndComboLines()
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* line;
+        bool read;
+        kvsys::CivilTime at;  // a clock line's minute
+    } cases[] = {
+        {"clock 2025-04-01 09:00", true, {2025, 4, 1, 9, 0}},
+        {"clock 2024-02-29 23:59", true, {2024, 2, 29, 23, 59}},
+        {"clock 2025-02-29 09:00", false, {}},
+        {"clock 2025-04-31 09:00", false, {}},
+        {"clock 2025-13-01 09:00", false, {}},
+        {"clock 2025-04-01 24:00", false, {}},
+        {"clock 1970-01-01 00:00", false, {}},
+        {"clock 2025-04-01", false, {}},
+        {"clock 2025-04-01 09:00x", false, {}},
+        {"combo 202 AVI出力", true, {}},
+        {"combo 202 a b", true, {}},
+        {"combo 202", false, {}},
+        {"combo 0 AVI出力", false, {}},
+        {"combo x AVI出力", false, {}},
+    };
+    const fs::path script = fs::temp_directory_path() / ("kvscript-lines-" + std::to_string(::getpid()) + ".txt");
+    int failures = 0;
+    for (const Case& c : cases) {
+        kvsys::setClockOverride(std::nullopt);
+        {
+            std::ofstream out(script);
+            out << c.line << "\n";
+        }
+        std::string error;
+        const bool read = b1LoadTestScript(script.string(), &error);
+        bool right = read == c.read;
+        if (right && read && std::string(c.line).rfind("clock", 0) == 0) {
+            const kvsys::CivilTime now = kvsys::localNow();
+            right = kvsys::unixFromUtc(c.at) == kvsys::unixNow() && now.year == c.at.year &&
+                    now.month == c.at.month && now.day == c.at.day && now.hour == c.at.hour &&
+                    now.minute == c.at.minute;
+        }
+        if (!right) {
+            std::fprintf(stderr, "%s: read %d (%s)\n", c.line, read ? 1 : 0, error.c_str());
+            ++failures;
+        }
+    }
+    std::error_code ec;
+    fs::remove(script, ec);
+    std::_Exit(failures);
+}
+
+TEST(ScriptLines, ClockAndComboLinesAreReadOrRefusedWhole)
+{
+    EXPECT_EXIT(loadClockAndComboLines(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace shellscript_test

@@ -435,7 +435,6 @@ ViewServices defaults()
     d.imageFileDialog = [](const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.setConfigValue = [](const char*, const char*, int32_t) -> int32_t { return 1; };
     d.subWinResize = [](int32_t, int32_t, int32_t, int32_t, int32_t) -> int32_t { return 1; };
-    d.panelFrameKind = [](int32_t) -> int32_t { return 1; };
     d.biSaveImageByExt = [](const char*, const double*, int32_t, const void*) -> int32_t { return 2; };
     d.bifsav = [](int32_t, const char*, const double*, int32_t, const int32_t*, int32_t, int32_t*,
                   int32_t*) -> int32_t { return 2; };
@@ -798,8 +797,7 @@ ViewServices defaults()
     X(setConfigValue, 7)                                                           \
     X(subWinResize, 10)                                                            \
     X(biSaveImageByExt, 41)                                                        \
-    X(bifsav, 41)                                                                  \
-    X(panelFrameKind, 10)
+    X(bifsav, 41)
 
 }  // namespace
 

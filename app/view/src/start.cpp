@@ -282,11 +282,6 @@ void start()
         int32_t width = 0, height = 0;
         bxWindowRect(sub, x, y, &width, &height);
     });
-    KV_BIND(view, panelFrameKind, [](int32_t sub) {
-        int32_t kind = 1, resizable = 0, frame = 0, minimize = 0, maximize = 0;
-        bxWindowStyle(sub, &kind, &resizable, &frame, &minimize, &maximize);
-        return kind;
-    });
     // Synonym deletion and the display side of a window's deletion.
     KV_BIND(view, awDeleteSynonymWin, awDeleteSynonymWin);
     KV_BIND(view, releaseWinDisplay, awReleaseWinDisplay);

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "creation_fixture.h"
+#include "forms/defining.h"
+#include "forms/pool.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "kvtest/scratchdb.h"
 #include "view/journal.h"
 #include "view/layout.h"
 #include "view/movewin.h"
@@ -541,7 +546,6 @@ protected:
         RoomForPanel::install();
         ViewServices s = awViewServices();
         s.panelState = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().open : 0; };
-        s.panelFrameKind = [](int32_t sub) -> int32_t { return sub == 202 ? schedule().kind : 1; };
         s.panelPosition = [](int32_t sub, int32_t* x, int32_t* y) {
             *x = sub == 202 ? schedule().at[0] : 0;
             *y = sub == 202 ? schedule().at[1] : 0;
@@ -552,9 +556,36 @@ protected:
         };
         awSetViewServices(&s);
         schedule() = {};
+        // 202's style in a window database of its own, as the tiling reads it.
+        int32_t current = 0;
+        m_a2qvcb(&current);
+        windowDb_ = windows_.open("window");
+        bxSetWindowDatabase(windowDb_.id);
+        {
+            BxWindowDbScope scope;
+            ASSERT_EQ(bxEnsureWindowRoots(), 0);
+            const std::vector<int32_t> none(kBxWindows, 0);
+            ASSERT_EQ(m_a4pdn(bxWindowRoots().directory, 1, kBxWindows, none.data()), 0);
+        }
+        m_a4svcb(current);
+        dock(true);
     }
+    void TearDown() override
+    {
+        bxResetWindowPool();
+        bxSetWindowDatabase(0);
+        RoomForPanel::TearDown();
+    }
+    // The frame kind of 202's style: docked -3, floating 3.
+    static void dock(bool docked)
+    {
+        ASSERT_EQ(bxDefineWindow(202, 0, 0, 100, 100), 0);
+        ASSERT_EQ(bxSetWindowStyle(202, docked ? -3 : 3, 0, 1, 0, 0), 0);
+    }
+    kvtest::ScratchDatabases windows_;
+    kvtest::ScratchDatabases::Db windowDb_;
     struct Schedule {
-        int32_t open = 1, kind = -1;
+        int32_t open = 1;
         Rect at{};
     };
     static Schedule& schedule()
@@ -601,7 +632,7 @@ TEST_F(DockedSchedule, ItsGapClosesAndItsHalfComesBack)
 
     // Floating, it is in no cell: nothing moves.
     resized().clear();
-    schedule().kind = 1;
+    dock(false);
     schedule().at = {given[1], given[2], given[3], given[4]};
     const Rect before = frameOf(w[0]);
     EXPECT_EQ(awCloseTileGap(202), 1);

@@ -917,10 +917,6 @@ struct ViewServices {
     int32_t (*biSaveImageByExt)(const char* name, const double* element, int32_t words, const void* info);
     int32_t (*bifsav)(int32_t type, const char* name, const double* element, int32_t words, const int32_t* parameters,
                       int32_t paletteMode, int32_t* keyIndices, int32_t* keyCount);
-    // ---- the tiling's docked panels ----
-    // The frame kind of a sub-window's style (bxWindowStyle; below 1 docked).
-    // Missing: 1 (free, never in the tiling).
-    int32_t (*panelFrameKind)(int32_t sub);
 };
 
 // Installs the services (copied; null entries take the defaults); nullptr

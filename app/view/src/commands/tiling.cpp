@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../internal.h"
+#include "forms/defining.h"
 #include "hlwaz/status.h"
 #include "view/journal.h"
 #include "view/layout.h"
@@ -37,7 +38,13 @@ constexpr int32_t kGapCapacity = 40;
 constexpr int32_t kScheduleSub = 202;
 
 // Whether the schedule window sits in the tiling: open, of a docked frame kind.
-bool scheduleDocked() { return S().panelState(kScheduleSub) != 0 && S().panelFrameKind(kScheduleSub) < 1; }
+bool scheduleDocked()
+{
+    if (S().panelState(kScheduleSub) == 0) return false;
+    int32_t kind = 1;
+    bxWindowStyle(kScheduleSub, &kind, nullptr, nullptr, nullptr, nullptr);
+    return kind < 1;
+}
 
 // The tiled view windows (open, framed, not attached and not minimised) and
 // a docked schedule window beside them; not the one numbered except.
