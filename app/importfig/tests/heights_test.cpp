@@ -335,6 +335,35 @@ TEST_F(Heights, FourCornersToTwelveSidesRepeatEachCorner)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(row[36 + j], row[j]) << "the closing corner once";
 }
 
+// A round end of radius 2 and 12 sides to a duct 6 wide (across, y) and 3
+// high (z): row 1 the circle from 285 degrees on, row 2 the corners
+// (3, -1.5), (3, 1.5), (-3, 1.5), (-3, -1.5) three times each and the first
+// once more. A width and height exchanged keeps the duct's volume, not these.
+TEST_F(Heights, RoundEndToARectangularEndRows)
+{
+    Table t;
+    t.add(1, 0, 0, {0, 2, 2, 12, 0, 0}).add(1, 20, 0, {0, 6, 3, 0, 0});
+    const double line[4] = {0, 0, 20, 0};
+    Words out;
+    ASSERT_EQ(pipe(1, line, t, &out), 0);
+    ASSERT_EQ(out.size(), 81u);
+    EXPECT_EQ(highInt(&out[1]), 13);
+    EXPECT_EQ(lowInt(&out[2]), 1);
+    EXPECT_EQ(highInt(&out[2]), 0);
+    const double corners[5][2] = {{3, -1.5}, {3, 1.5}, {-3, 1.5}, {-3, -1.5}, {3, -1.5}};
+    for (int j = 0; j < 13; ++j) {
+        const double* p = &out[size_t(3 + 3 * j)];
+        const double a = (285.0 + 30 * j) * M_PI / 180;
+        EXPECT_NEAR(p[0], 0, 1e-9) << j;
+        EXPECT_NEAR(p[1], 2 * std::cos(a), 1e-9) << j;
+        EXPECT_NEAR(p[2], 2 * std::sin(a), 1e-9) << j;
+        const double* q = &out[size_t(42 + 3 * j)];
+        EXPECT_NEAR(q[0], 20, 1e-9) << j;
+        EXPECT_NEAR(q[1], corners[j / 3][0], 1e-9) << j;
+        EXPECT_NEAR(q[2], corners[j / 3][1], 1e-9) << j;
+    }
+}
+
 TEST_F(Heights, PipePointsThatMakeNoProfileAreRefused)
 {
     const double line[4] = {0, 0, 10, 0};
