@@ -1,6 +1,8 @@
 // Shared set-up of the drawing-generation tests: work buffers, the shipped
 // element-kind tables, the loop kernel's stride table where the graphics
-// library asks for it, eps 0.001 and helpers to read streams back.
+// library asks for it, the engine's own outline converters and the solid
+// generators as the program binds them, eps 0.001 and helpers to read
+// streams back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,9 +13,13 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/coordsys.h"
 #include "graphics/expand.h"
+#include "graphics/generators.h"
 #include "graphics/groupoutput.h"
+#include "graphics/outlines.h"
 #include "graphics/services.h"
+#include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -50,6 +56,18 @@ protected:
         GraphicsServices s = graphicsServices();
         s.a8StrideOf = a8StrideOf;
         setGraphicsServices(&s);
+        AgGenerators g = agGenerators();
+        g.agOutlineToPointElement = agOutlineToPointElement;
+        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        g.agstol2d = agstol2d;
+        g.agCoordSysAxes3 = agCoordSysAxes3;
+        g.agCoordSysAxes2 = agCoordSysAxes2;
+        g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
+            int32_t width = 0;
+            return agPolygonToPoints(e, n, &width, out, room, written);
+        };
+        agSetGenerators(&g);
+        agStartSolidGenerators();
         SolidServices solid{};
         solid.agExpand = agExpand;
         solid.agBoxElements2 = agBoxElements2;
@@ -62,6 +80,7 @@ protected:
     void TearDown() override
     {
         a8SetSolidServices(nullptr);
+        agSetGenerators(nullptr);
         setGraphicsServices(nullptr);
         kvtest::Fresh::TearDown();
     }
