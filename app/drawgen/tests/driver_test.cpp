@@ -137,8 +137,9 @@ TEST_F(DriverTest, PerspectiveScaleFromTheViewFrame)
 {
     const double origin[3] = {3, 4, 0};
     ASSERT_EQ(0, bzSetPerspScale(origin, -2));
-    EXPECT_DOUBLE_EQ(3, bzPerspScale[0]);
-    EXPECT_DOUBLE_EQ(4, bzPerspScale[1]);
+    // About the view-space origin, not the frame's origin in the model.
+    EXPECT_DOUBLE_EQ(0, bzPerspScale[0]);
+    EXPECT_DOUBLE_EQ(0, bzPerspScale[1]);
     EXPECT_DOUBLE_EQ(0, bzPerspScale[2]);
     EXPECT_DOUBLE_EQ(2.5, bzPerspScale[3]);  // |O| = 5 over 2
     // A zero angle would divide by zero: refused, the scale kept.
