@@ -389,6 +389,7 @@ private:
     int32_t element(const DbState& db, int32_t figure)
     {
         if (figure <= 0) return 0;
+        db.drawing();
         const int32_t owner = m_a4vc(figure) == 1 ? m_a4gokk(figure) : 0;
         const int32_t ownerField2 = owner > 0 ? m_a4gci2(owner) : 0;
         {

@@ -291,15 +291,16 @@ protected:
     }
 
     // Two rows, "壁1" (prism A, 100 high) and "柱" (prism B, 200 high,
-    // overlapping A's top by a quarter of it).
+    // overlapping A's top by a quarter of it, and prism C, 50 high, apart).
     void twoRows()
     {
         cellA_ = cell();
         cellB_ = cell();
         a_ = prism(cellA_, 0, 0, 100, 100, 100);
         b_ = prism(cellB_, 50, 50, 150, 150, 200);
+        c_ = prism(cellB_, 300, 0, 350, 50, 50);
         show(kSource, cellA_, {{a_.figure, {0, 0, 0, 100, 100, 100}}});
-        show(kSource, cellB_, {{b_.figure, {50, 50, 0, 150, 150, 200}}});
+        show(kSource, cellB_, {{b_.figure, {50, 50, 0, 150, 150, 200}}, {c_.figure, {300, 0, 0, 350, 50, 50}}});
     }
 
     int32_t pass(int32_t type = 0, std::vector<int32_t> hidden = {1, 1})
@@ -352,7 +353,7 @@ protected:
     kvtest::TempDir dir_;
     std::unique_ptr<kvtest::ScratchDatabase> work_, drawing_;
     int32_t cellA_ = 0, cellB_ = 0;
-    Prism a_, b_;
+    Prism a_, b_, c_;
     int32_t rows_[2] = {};
 };
 
@@ -369,15 +370,15 @@ TEST_F(RowPass, TwoPrismsInAPlanLeaveTheirVisibleTops)
     EXPECT_FALSE(bzRowTable().wall(rows_[1]));
     EXPECT_EQ(bzSkippedFigures, 0);
 
-    // Each row holds one 2D figure: B's whole top, A's top less the quarter
-    // under B (10000 - 2500), the edge-on sides and the bottoms adding none.
+    // An element a prism, its figure 2D: A's top less the quarter under B
+    // (10000 - 2500), B's and C's whole tops (10000 and 2500), the edge-on
+    // sides and the bottoms adding none.
     const std::vector<Words> a = rowFigures(rows_[0]), b = rowFigures(rows_[1]);
     ASSERT_EQ(a.size(), 1u);
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_GE(lowestDrawable(a[0]), 10000);
-    EXPECT_GE(lowestDrawable(b[0]), 10000);
+    ASSERT_EQ(b.size(), 2u);
+    for (const Words* w : {&a[0], &b[0], &b[1]}) EXPECT_GE(lowestDrawable(*w), 10000);
     EXPECT_NEAR(faceArea(a[0]), 7500, 1e-6);
-    EXPECT_NEAR(faceArea(b[0]), 10000, 1e-6);
+    EXPECT_NEAR(faceArea(b[0]) + faceArea(b[1]), 12500, 1e-6);
 }
 
 TEST_F(RowPass, RowsEnterTheCloneWithTheirMarksAndBoxes)
@@ -421,17 +422,20 @@ TEST_F(RowPass, RowsEnterTheCloneWithTheirMarksAndBoxes)
         EXPECT_EQ(entries[i].key, rows[i]);
         EXPECT_EQ(entries[i].hidden, cases[i].entered);
         EXPECT_EQ(entries[i].keep3D, cases[i].keep3D == 1 ? 1 : 0);
-        ASSERT_EQ(entries[i].records.size(), 1u);
-        // The element box: the prism's view box, a surface class that makes
-        // it an occluder.
-        const std::vector<int32_t>& r = entries[i].records[0];
-        const bool isA = cases[i].cell == cellA_;
-        const float want[6] = {isA ? 0.f : 50.f, isA ? 0.f : 50.f, 0, isA ? 100.f : 150.f, isA ? 100.f : 150.f,
-                               isA ? 100.f : 200.f};
-        for (int k = 0; k < 6; ++k) EXPECT_NEAR(flt(r[1 + k]), want[k], 1e-3) << k;
-        EXPECT_EQ(r[8], 2);
-        InDb work(work_->id());
-        EXPECT_EQ(m_a4gokk(r[0]) > 0, true);
+        // The element boxes: the prisms' view boxes, in the order the
+        // figures were written, a surface class that makes them occluders.
+        using Box = std::vector<float>;
+        const std::vector<Box> want = cases[i].cell == cellA_
+                                          ? std::vector<Box>{{0, 0, 0, 100, 100, 100}}
+                                          : std::vector<Box>{{50, 50, 0, 150, 150, 200}, {300, 0, 0, 350, 50, 50}};
+        ASSERT_EQ(entries[i].records.size(), want.size());
+        for (size_t e = 0; e < want.size(); ++e) {
+            const std::vector<int32_t>& r = entries[i].records[e];
+            for (int k = 0; k < 6; ++k) EXPECT_NEAR(flt(r[1 + k]), want[e][static_cast<size_t>(k)], 1e-3) << k;
+            EXPECT_EQ(r[8], 2);
+            InDb work(work_->id());
+            EXPECT_GT(m_a4gokk(r[0]), 0);
+        }
     }
 }
 
