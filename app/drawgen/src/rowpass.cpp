@@ -515,6 +515,7 @@ private:
     // The element record of what m holds, in the work database. 0; 2.
     int32_t elementRecord(const DbState& db, Made& m, int32_t owner, int32_t ownerField2, bool perElement)
     {
+        DbState::work(workDb_);
         int32_t record = 0;
         if (m_a4ck(&record) != 0 || record <= 0) return kv::fail(2);
         m_a4lh(row_, kRowChain, record, kChainEntry);

@@ -439,6 +439,52 @@ TEST_F(RowPass, RowsEnterTheCloneWithTheirMarksAndBoxes)
     }
 }
 
+// The expansion of a figure delivered as the real one and then, as a
+// second part, once more (parts 2) or nothing (parts 1).
+int32_t gParts = 1;
+int32_t inParts(int32_t w, int32_t element, double* out, int32_t capacity, int32_t* words, int32_t* more)
+{
+    static int32_t call = 0;
+    if (*more == 0) call = 0;
+    ++call;
+    int32_t inner = 0;
+    const int32_t r = aozdpxSame(w, element, out, capacity, words, &inner);
+    if (r != 0 || inner != 0) return r == 0 ? 1 : r;
+    if (call == 2 && gParts == 1) *words = 0;
+    *more = call == 1 ? 1 : 0;
+    return 0;
+}
+
+TEST_F(RowPass, AFigureExpandedInPartsIsOneElementOrOneAPart)
+{
+    window();
+    twoRows();
+    const int32_t rect[4] = {0, 300, 400, 0};
+    ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
+    ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    bzSetExpand(inParts);
+    // The words of the one part as the pass stores it.
+    gParts = 1;
+    int32_t row = 0;
+    ASSERT_EQ(bzzct2(kSource, &cellA_, 1, 1, 0, "A", 1, kClone, work_->id(), &row), 0);
+    const std::vector<Words> one = rowFigures(row);
+    ASSERT_EQ(one.size(), 1u);
+    const size_t part = one[0].size();
+    struct Case {
+        int32_t parts, mode;
+        size_t elements, words;
+    };
+    for (const Case& c : {Case{1, -1, 1, part}, Case{2, 0, 1, 2 * part}, Case{2, -1, 2, part}}) {
+        gParts = c.parts;
+        bzSetOutputMode(c.mode);
+        ASSERT_EQ(bzzct2(kSource, &cellA_, 1, 1, 0, "A", 1, kClone, work_->id(), &row), 0);
+        const std::vector<Words> figures = rowFigures(row);
+        ASSERT_EQ(figures.size(), c.elements) << c.parts << " " << c.mode;
+        for (const Words& f : figures) EXPECT_EQ(f.size(), c.words) << c.parts << " " << c.mode;
+    }
+    EXPECT_EQ(bzSkippedFigures, 0);
+}
+
 TEST_F(RowPass, AnElevationMarksNoWallRow)
 {
     window(4);
