@@ -228,13 +228,14 @@ private:
     {
         using SB = kvtest::StreamBuilder;
         const std::vector<double> w0 = SB().set([&](SB& b) {
-            b.faceN(25, 8, {x0, y0, h, x1, y0, h, x1, y1, h, x0, y1, h}, {0, 0, 1});
-            b.faceN(25, 8, {x0, y0, 0, x0, y1, 0, x1, y1, 0, x1, y0, 0}, {0, 0, -1});
-            b.faceN(25, 8, {x0, y0, 0, x1, y0, 0, x1, y0, h, x0, y0, h}, {0, -1, 0});
-            b.faceN(25, 8, {x1, y0, 0, x1, y1, 0, x1, y1, h, x1, y0, h}, {1, 0, 0});
-            b.faceN(25, 8, {x1, y1, 0, x0, y1, 0, x0, y1, h, x1, y1, h}, {0, 1, 0});
-            b.faceN(25, 8, {x0, y1, 0, x0, y0, 0, x0, y0, h, x0, y1, h}, {-1, 0, 0});
-        }).build();
+                                               b.faceN(25, 8, {x0, y0, h, x1, y0, h, x1, y1, h, x0, y1, h}, {0, 0, 1});
+                                               b.faceN(25, 8, {x0, y0, 0, x0, y1, 0, x1, y1, 0, x1, y0, 0}, {0, 0, -1});
+                                               b.faceN(25, 8, {x0, y0, 0, x1, y0, 0, x1, y0, h, x0, y0, h}, {0, -1, 0});
+                                               b.faceN(25, 8, {x1, y0, 0, x1, y1, 0, x1, y1, h, x1, y0, h}, {1, 0, 0});
+                                               b.faceN(25, 8, {x1, y1, 0, x0, y1, 0, x0, y1, h, x1, y1, h}, {0, 1, 0});
+                                               b.faceN(25, 8, {x0, y1, 0, x0, y0, 0, x0, y0, h, x0, y1, h}, {-1, 0, 0});
+                                           })
+                                           .build();
         std::vector<double> w(w0.begin(), w0.end());
         int32_t figure = 0, owner = 0, position = 0;
         if (a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position) != 0) return 0;

@@ -265,8 +265,8 @@ bool perspectiveWindow(int32_t window) { return awGetProjection(window) == 2; }
 int32_t perspScale(double* stream, int32_t capacity, int32_t* words)
 {
     const double f = bzPerspScale[3];
-    const double frame[12] = {bzPerspScale[0] * (1 - f), bzPerspScale[1] * (1 - f), bzPerspScale[2] * (1 - f), f, 0,
-                              0, 0, f, 0, 0, 0, f};
+    const double frame[12] = {
+        bzPerspScale[0] * (1 - f), bzPerspScale[1] * (1 - f), bzPerspScale[2] * (1 - f), f, 0, 0, 0, f, 0, 0, 0, f};
     return aotr(frame, stream, capacity, words);
 }
 
@@ -677,8 +677,8 @@ int32_t bzczdpr(int32_t window, int32_t type, const int32_t* cells, const int32_
         HlrSwitchScope switchA(HlrSwitch::A, type == 1 ? 1 : 2);
         HlrSwitchScope switchB(HlrSwitch::B, type == 1 ? 1 : agGetHlrSwitchB());
         // 5
-        a8SetHiddenViewState(options[0], perspective ? kv::view::table().perspDistance[slotIndex]
-                                                     : a8GetHiddenViewState().distance);
+        a8SetHiddenViewState(
+            options[0], perspective ? kv::view::table().perspDistance[slotIndex] : a8GetHiddenViewState().distance);
         if (perspective) {
             int32_t cs = 0;
             double frame[12] = {};
@@ -705,8 +705,8 @@ int32_t bzczdpr(int32_t window, int32_t type, const int32_t* cells, const int32_
                 name = static_cast<const char* const*>(names)[i];
                 length = name ? static_cast<int32_t>(std::strlen(name)) : 0;
             }
-            const int32_t r = bzzct2(window, cells + first, counts[i], marks2[i], marks1[i], name, length, slot,
-                                     workDb, &rowRecords[i]);
+            const int32_t r = bzzct2(window, cells + first, counts[i], marks2[i], marks1[i], name, length, slot, workDb,
+                                     &rowRecords[i]);
             if (r != 0) return kv::failFrom(r, 1);
             first += counts[i];
         }

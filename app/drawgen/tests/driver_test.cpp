@@ -77,9 +77,7 @@ TEST_F(DriverTest, ATurnedCurveBecomesPointsOnItWithTheCellColourInForce)
 {
     // A circle of radius 1 about (0, 1, 0) in the y-z plane, seen edge-on.
     const SB dimColour = SB().element(88, {SB::ints(1, 5), SB::ints(0)});
-    const Words in = words(SB().set([&](SB& b) {
-        b.append(dimColour).circle({0, 2, 0}, {0, 1, 0}, 1, {1, 0, 0});
-    }));
+    const Words in = words(SB().set([&](SB& b) { b.append(dimColour).circle({0, 2, 0}, {0, 1, 0}, 1, {1, 0, 0}); }));
     const Words cell = words(SB().colourRgb(0.25f, 0.5f, 0.75f));
     std::vector<int32_t> attrs(cell.size() * 2);
     std::memcpy(attrs.data(), cell.data(), cell.size() * sizeof(double));
@@ -117,8 +115,22 @@ TEST_F(DriverTest, ATurnedCurveBecomesPointsOnItWithTheCellColourInForce)
 TEST_F(DriverTest, ATextFacingTheViewIsCopied)
 {
     // A boxed text whose frame (origin, x, y, z axes) has its z axis on +z.
-    const Words text = {kv::db::makeHeader(47, 15), kv::db::makeHeader(46, 0), 5, 5, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1,
-                        kv::db::intPair(0x41, 0), 0};
+    const Words text = {kv::db::makeHeader(47, 15),
+                        kv::db::makeHeader(46, 0),
+                        5,
+                        5,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0,
+                        1,
+                        kv::db::intPair(0x41, 0),
+                        0};
     Words out;
     ASSERT_EQ(0, filter(text, &out, 100));
     EXPECT_EQ(text, out);

@@ -142,10 +142,25 @@ Snapshot snapshot(int32_t window)
     a7GetAttrMask(&mask);
     aoGetConvMode(&conv);
     agGetRealOption(111, &r111);
-    s.ints = {agGetSolidOutputMode(), agGetHlrSwitchA(), agGetHlrSwitchB(), aoGetConvertMode(), conv,
-              aoGetAllClassesShown(), aoGetExpandWindow(), aoGetPaintLevel(), aoGetEvalForm(), bzDisplayMode,
-              a8GetHiddenViewState().mode, mode, mask, target, attribute, currentDb(), a7AttrDepth(),
-              bzProgressOn, kv::view::exists(kClone) ? 1 : 0};
+    s.ints = {agGetSolidOutputMode(),
+              agGetHlrSwitchA(),
+              agGetHlrSwitchB(),
+              aoGetConvertMode(),
+              conv,
+              aoGetAllClassesShown(),
+              aoGetExpandWindow(),
+              aoGetPaintLevel(),
+              aoGetEvalForm(),
+              bzDisplayMode,
+              a8GetHiddenViewState().mode,
+              mode,
+              mask,
+              target,
+              attribute,
+              currentDb(),
+              a7AttrDepth(),
+              bzProgressOn,
+              kv::view::exists(kClone) ? 1 : 0};
     for (int32_t option : {8, 16}) {
         agGetIntOption(option, &v);
         s.ints.push_back(v);
@@ -153,7 +168,7 @@ Snapshot snapshot(int32_t window)
     int32_t options[9] = {};
     awGetViewOptions(window, options);
     s.ints.insert(s.ints.end(), options, options + 9);
-    s.reals = {r111, a8GetHiddenViewState().distance, bzPerspScale[0], bzPerspScale[1], bzPerspScale[2],
+    s.reals = {r111,           a8GetHiddenViewState().distance, bzPerspScale[0], bzPerspScale[1], bzPerspScale[2],
                bzPerspScale[3]};
     return s;
 }
@@ -173,8 +188,13 @@ int32_t watchingExpand(int32_t w, int32_t element, double* out, int32_t capacity
     int32_t options[9] = {};
     awGetViewOptions(w, options);
     const HiddenViewState view = a8GetHiddenViewState();
-    seen().push_back({options[3], aoGetConvertMode(), agGetSolidOutputMode(), aoGetEvalForm(), view.mode,
-                      view.distance, {bzPerspScale[0], bzPerspScale[1], bzPerspScale[2], bzPerspScale[3]}});
+    seen().push_back({options[3],
+                      aoGetConvertMode(),
+                      agGetSolidOutputMode(),
+                      aoGetEvalForm(),
+                      view.mode,
+                      view.distance,
+                      {bzPerspScale[0], bzPerspScale[1], bzPerspScale[2], bzPerspScale[3]}});
     return aozdpxSame(w, element, out, capacity, words, more);
 }
 
@@ -397,14 +417,14 @@ TEST_F(RowPass, RowsEnterTheCloneWithTheirMarksAndBoxes)
         int32_t entered, backFace;
         bool wall;
     };
-    const Case cases[] = {{cellA_, 0, 1, "壁1", 0, 0, true}, {cellB_, -1, -1, "柱", 0, 2, false},
-                          {cellB_, 1, 0, "壁", 1, 2, true}};
+    const Case cases[] = {
+        {cellA_, 0, 1, "壁1", 0, 0, true}, {cellB_, -1, -1, "柱", 0, 2, false}, {cellB_, 1, 0, "壁", 1, 2, true}};
     std::vector<int32_t> rows;
     for (const Case& c : cases) {
         seen().clear();
         int32_t row = 0;
-        ASSERT_EQ(bzzct2(kSource, &c.cell, 1, c.hidden, c.keep3D, c.name,
-                         static_cast<int32_t>(std::strlen(c.name)), kClone, work_->id(), &row),
+        ASSERT_EQ(bzzct2(kSource, &c.cell, 1, c.hidden, c.keep3D, c.name, static_cast<int32_t>(std::strlen(c.name)),
+                         kClone, work_->id(), &row),
                   0)
             << c.name;
         ASSERT_FALSE(seen().empty());
@@ -493,9 +513,9 @@ TEST_F(RowPass, AnElevationMarksNoWallRow)
     ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
     ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
     int32_t row = 0;
-    ASSERT_EQ(bzzct2(kSource, &cellA_, 1, 1, 0, "壁1", static_cast<int32_t>(std::strlen("壁1")), kClone,
-                     work_->id(), &row),
-              0);
+    ASSERT_EQ(
+        bzzct2(kSource, &cellA_, 1, 1, 0, "壁1", static_cast<int32_t>(std::strlen("壁1")), kClone, work_->id(), &row),
+        0);
     EXPECT_FALSE(bzRowTable().wall(row));
 }
 

@@ -193,7 +193,7 @@ TEST_F(BoxCache, CellElementsListAnEntrysKeysInBatches)
     const KeySetNo cell = element(1, 40, {});
     for (int32_t k = 0; k < 5; ++k) {
         box(4000 + k, 10, 10, 20, 20);
-        put(cell, 4000 + k, k == 1 || k == 4 ? 0x80 : 0);   // 4001 and 4004 are left out
+        put(cell, 4000 + k, k == 1 || k == 4 ? 0x80 : 0);  // 4001 and 4004 are left out
     }
     box(4100, 10, 10, 20, 20);
     element(1, 41, {4100});

@@ -59,13 +59,25 @@ KV_EXPORT void aoSetPaintLevel(int32_t value);
 // values mean something else; starts 1.
 KV_EXPORT int32_t aoGetConvertMode(void);
 KV_EXPORT void aoSetConvertMode(int32_t value);
-
 }
 
 namespace kvview {
 
-enum class DispSwitch { ConvMode, StoredForm, HatchConv, PartPlace, EditPreview, Drag, NoSwap,
-                        PartLimit, CutSplit, AllClassesShown, ExpandWindow, PaintLevel, ConvertMode };
+enum class DispSwitch {
+    ConvMode,
+    StoredForm,
+    HatchConv,
+    PartPlace,
+    EditPreview,
+    Drag,
+    NoSwap,
+    PartLimit,
+    CutSplit,
+    AllClassesShown,
+    ExpandWindow,
+    PaintLevel,
+    ConvertMode
+};
 
 int32_t dispSwitchGet(DispSwitch s);
 void dispSwitchSet(DispSwitch s, int32_t value);
