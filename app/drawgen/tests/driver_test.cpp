@@ -115,8 +115,8 @@ TEST_F(DriverTest, ATurnedCurveBecomesPointsOnItWithTheCellColourInForce)
 TEST_F(DriverTest, ATextFacingTheViewIsCopied)
 {
     // A boxed text whose frame (origin, x, y, z axes) has its z axis on +z.
-    const Words text = {kv::db::makeHeader(47, 15),
-                        kv::db::makeHeader(46, 0),
+    const Words text = {kv::db::makeHeader(kv::db::EC::Text, 15),
+                        kv::db::makeHeader(kv::db::EC::TextAttribute, 0),
                         5,
                         5,
                         0,

@@ -609,7 +609,7 @@ TEST_F(RowPass, AFigureThatCannotBeReadIsCountedAndReported)
     // A second figure of cell A whose first element claims more words than
     // the figure holds.
     const Prism damaged = prism(cellA_, 200, 0, 250, 50, 10);
-    const double header = kv::db::makeHeader(35, 100000);
+    const double header = kv::db::makeHeader(kv::db::EC::Set, 100000);
     ASSERT_EQ(a7PutStreamWords(damaged.figure, &header, 1, 0), 0);
     const int32_t bogus = damaged.figure;
     int32_t entry[5] = {}, found = 0;
