@@ -12,9 +12,10 @@
 #include "graphics/expand.h"
 #include "graphics/groupoutput.h"
 #include "drawgen/pass.h"
-#include "hlwa4/database.h"
+#include "driver_internal.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "shell/driver.h"
 #include "solid/measure.h"
 #include "view/dispswitch.h"
 #include "view/geometry.h"
@@ -26,6 +27,11 @@ namespace {
 
 using kv::db::headerCode16;
 using kv::db::headerCount;
+using kv::drawgen::IntOption;
+using kv::drawgen::isContainer;
+using kv::drawgen::recomputeDimension;
+using kv::drawgen::SelectDb;
+using kv::drawgen::turnedAway;
 
 void resetState()
 {
@@ -36,71 +42,6 @@ void resetState()
 const kv::LibraryResetRegistration kReset("kvdrawgen driver", 6, &resetState);
 
 constexpr int32_t kMaxBrackets = 20;
-
-bool isContainer(int32_t code) { return code == 35 || code == 48 || code == 22 || code == 23 || code == 49; }
-
-// An integer option set for a scope.
-class IntOption {
-public:
-    IntOption(int32_t number, int32_t value) : number_(number)
-    {
-        agGetIntOption(number_, &saved_);
-        agSetIntOption(number_, value);
-    }
-    ~IntOption() { agSetIntOption(number_, saved_); }
-    IntOption(const IntOption&) = delete;
-    IntOption& operator=(const IntOption&) = delete;
-
-private:
-    int32_t number_;
-    int32_t saved_ = 0;
-};
-
-class SelectDb {
-public:
-    explicit SelectDb(int32_t db)
-    {
-        m_a2qvcb(&previous_);
-        if (db != 0 && db != previous_) {
-            int32_t p = 0;
-            m_a2xvcb(db, &p);
-            changed_ = true;
-        }
-    }
-    ~SelectDb()
-    {
-        if (!changed_) return;
-        int32_t p = 0;
-        m_a2xvcb(previous_, &p);
-    }
-    SelectDb(const SelectDb&) = delete;
-    SelectDb& operator=(const SelectDb&) = delete;
-
-private:
-    int32_t previous_ = 0;
-    bool changed_ = false;
-};
-
-// Frozen measured values, so that the copy shows what the model shows.
-void recomputeDimension(double* e)
-{
-    switch (headerCode16(e)) {
-    case 140: agDimSegLengths(e); break;
-    case 141: agDimAngleValue(e); break;
-    case 142:
-    case 143: agDimCircleValue(e); break;
-    default: break;
-    }
-}
-
-// 1: the element does not face the view and must be expanded.
-bool turnedAway(const double* e, int32_t words)
-{
-    static const double kView[3] = {0, 0, 1};
-    int32_t result = 0;
-    a8NormalCheck(8, kView, e, words, &result);
-    return result == 1;
-}
 
 class Filter {
 public:
@@ -173,7 +114,7 @@ private:
     bool displayGeometry(const double* e, int32_t words, std::vector<double>* geometry)
     {
         SelectDb db(drawingDb_);
-        kvview::DispSwitchGuard conv(kvview::DispSwitch::ConvMode, 2);
+        kvview::DispSwitchGuard conv(kvview::DispSwitch::ConvertMode, 2);
         geometry->assign(static_cast<size_t>(words) * 4 + 1000, 0.0);
         int32_t written = 0, state = 0;
         const int32_t r = aoDispGeomClip(e, words, window_ + 10000, geometry->data(),
@@ -251,6 +192,29 @@ private:
 
 }  // namespace
 
+namespace kv::drawgen {
+
+void recomputeDimension(double* e)
+{
+    switch (headerCode16(e)) {
+    case 140: agDimSegLengths(e); break;
+    case 141: agDimAngleValue(e); break;
+    case 142:
+    case 143: agDimCircleValue(e); break;
+    default: break;
+    }
+}
+
+bool turnedAway(const double* e, int32_t words)
+{
+    static const double kView[3] = {0, 0, 1};
+    int32_t result = 0;
+    a8NormalCheck(8, kView, e, words, &result);
+    return result == 1;
+}
+
+}  // namespace kv::drawgen
+
 int32_t bzSetPerspScale(const double* origin, double angle)
 {
     if (angle == 0) {
@@ -258,11 +222,16 @@ int32_t bzSetPerspScale(const double* origin, double angle)
         return 1;
     }
     const double norm = std::sqrt(origin[0] * origin[0] + origin[1] * origin[1] + origin[2] * origin[2]);
-    bzPerspScale[0] = origin[0];
-    bzPerspScale[1] = origin[1];
-    bzPerspScale[2] = origin[2];
+    // View coordinates are scaled about the view-space origin.
+    bzPerspScale[0] = bzPerspScale[1] = bzPerspScale[2] = 0;
     bzPerspScale[3] = norm / -angle;
     return 0;
+}
+
+int32_t bzReportSkippedFigures(const char* routine)
+{
+    if (bzSkippedFigures > 0) b1Report(routine, BZ_MSG_SKIPPED_FIGURES, bzSkippedFigures);
+    return bzSkippedFigures;
 }
 
 int32_t bzvchk(int32_t drawingDb, int32_t workDb, int32_t window, const double* stream, int32_t length,

@@ -534,6 +534,7 @@ int32_t bhin0(int32_t mode)
 }
 
 void bhSetProgressStep(BhProgressStep step) { progressStep = step ? step : b1ProgressStep; }
+int32_t bhProgressStepTo(int32_t position) { return progressStep(position); }
 void bhSetCandidateClip(BhCandidateClip clip) { candidateClip = clip ? clip : bhin3; }
 
 KV_END_C

@@ -1,6 +1,8 @@
 // Shared set-up of the drawing-generation tests: work buffers, the shipped
 // element-kind tables, the loop kernel's stride table where the graphics
-// library asks for it, eps 0.001 and helpers to read streams back.
+// library asks for it, the engine's own outline converters and the solid
+// generators as the program binds them, eps 0.001 and helpers to read
+// streams back.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,9 +13,13 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
+#include "graphics/coordsys.h"
 #include "graphics/expand.h"
+#include "graphics/generators.h"
 #include "graphics/groupoutput.h"
+#include "graphics/outlines.h"
 #include "graphics/services.h"
+#include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
@@ -38,31 +44,55 @@ inline Words words(const SB& b)
     return Words(w.begin(), w.end());
 }
 
+// The engine's tables and bindings as the program has them; unbind puts the
+// defaults back.
+inline void bindEngine()
+{
+    m_adinit();
+    azerr = 0;
+    static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+    ASSERT_TRUE(tables);
+    GraphicsServices s = graphicsServices();
+    s.a8StrideOf = a8StrideOf;
+    setGraphicsServices(&s);
+    AgGenerators g = agGenerators();
+    g.agOutlineToPointElement = agOutlineToPointElement;
+    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    g.agstol2d = agstol2d;
+    g.agCoordSysAxes3 = agCoordSysAxes3;
+    g.agCoordSysAxes2 = agCoordSysAxes2;
+    g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
+        int32_t width = 0;
+        return agPolygonToPoints(e, n, &width, out, room, written);
+    };
+    agSetGenerators(&g);
+    agStartSolidGenerators();
+    SolidServices solid{};
+    solid.agExpand = agExpand;
+    solid.agBoxElements2 = agBoxElements2;
+    solid.agBoxElements3 = agBoxElements3;
+    solid.agGetIntOption = agGetIntOption;
+    solid.agSetIntOption = agSetIntOption;
+    a8SetSolidServices(&solid);
+    m_a6z7es(0.001);
+}
+inline void unbindEngine()
+{
+    a8SetSolidServices(nullptr);
+    agSetGenerators(nullptr);
+    setGraphicsServices(nullptr);
+}
+
 class DrawGenTest : public kvtest::Fresh {
 protected:
     void SetUp() override
     {
         kvtest::Fresh::SetUp();
-        m_adinit();
-        azerr = 0;
-        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
-        ASSERT_TRUE(tables);
-        GraphicsServices s = graphicsServices();
-        s.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&s);
-        SolidServices solid{};
-        solid.agExpand = agExpand;
-        solid.agBoxElements2 = agBoxElements2;
-        solid.agBoxElements3 = agBoxElements3;
-        solid.agGetIntOption = agGetIntOption;
-        solid.agSetIntOption = agSetIntOption;
-        a8SetSolidServices(&solid);
-        m_a6z7es(0.001);
+        bindEngine();
     }
     void TearDown() override
     {
-        a8SetSolidServices(nullptr);
-        setGraphicsServices(nullptr);
+        unbindEngine();
         kvtest::Fresh::TearDown();
     }
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "drawgen_fixture.h"
@@ -72,6 +73,69 @@ TEST_F(DriverTest, WhatFacesTheViewIsCopiedAndTheRestExpanded)
     }
 }
 
+TEST_F(DriverTest, ATurnedCurveBecomesPointsOnItWithTheCellColourInForce)
+{
+    // A circle of radius 1 about (0, 1, 0) in the y-z plane, seen edge-on.
+    const SB dimColour = SB().element(88, {SB::ints(1, 5), SB::ints(0)});
+    const Words in = words(SB().set([&](SB& b) { b.append(dimColour).circle({0, 2, 0}, {0, 1, 0}, 1, {1, 0, 0}); }));
+    const Words cell = words(SB().colourRgb(0.25f, 0.5f, 0.75f));
+    std::vector<int32_t> attrs(cell.size() * 2);
+    std::memcpy(attrs.data(), cell.data(), cell.size() * sizeof(double));
+    Words out(1000);
+    int32_t n = -1;
+    ASSERT_EQ(0, bzvchk(0, 0, 1, in.data(), static_cast<int32_t>(in.size()), attrs.data(),
+                        static_cast<int32_t>(attrs.size()), out.data(), 1000, &n));
+    ASSERT_GT(n, 4);
+    out.resize(n);
+    EXPECT_EQ(35, code(&out[0]));
+    EXPECT_EQ(n - 1, count(&out[0]));
+    // The dimension colour is copied as it came.
+    const Words colour = words(dimColour);
+    EXPECT_EQ(colour, Words(out.begin() + 1, out.begin() + 1 + colour.size()));
+    // What follows holds only points of the circle (x = 0, (y - 1)^2 + z^2 = 1).
+    size_t points = 0;
+    for (size_t p = 1 + colour.size(); p < out.size(); p += count(&out[p]) + 1) {
+        if (kv::db::isAttributeCode(code(&out[p]))) continue;
+        ASSERT_EQ(8, code(&out[p]));
+        const int32_t values = count(&out[p]);
+        ASSERT_EQ(0, values % 3);
+        for (int32_t k = 0; k < values; k += 3) {
+            const double* v = &out[p + 1 + k];
+            EXPECT_NEAR(0, v[0], 1e-9);
+            EXPECT_NEAR(1, (v[1] - 1) * (v[1] - 1) + v[2] * v[2], 1e-9);
+            ++points;
+        }
+    }
+    EXPECT_GE(points, 4u);
+    EXPECT_EQ(0, bzSkippedFigures);
+    // The cell's colour became the dimension colour vector of the expansion.
+    EXPECT_EQ(0, std::memcmp(agOptions.vector201, &cell[1], 2 * sizeof(double)));
+}
+
+TEST_F(DriverTest, ATextFacingTheViewIsCopied)
+{
+    // A boxed text whose frame (origin, x, y, z axes) has its z axis on +z.
+    const Words text = {kv::db::makeHeader(kv::db::EC::Text, 15),
+                        kv::db::makeHeader(kv::db::EC::TextAttribute, 0),
+                        5,
+                        5,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0,
+                        1,
+                        0,
+                        0,
+                        0,
+                        1,
+                        kv::db::intPair(0x41, 0),
+                        0};
+    Words out;
+    ASSERT_EQ(0, filter(text, &out, 100));
+    EXPECT_EQ(text, out);
+}
+
 TEST_F(DriverTest, AFullOutputIsReported)
 {
     const Words in = words(SB().circle({0, 0, 0}, {1, 0, 0}, 1, {0, 0, 1}).lineType(2));
@@ -85,8 +149,9 @@ TEST_F(DriverTest, PerspectiveScaleFromTheViewFrame)
 {
     const double origin[3] = {3, 4, 0};
     ASSERT_EQ(0, bzSetPerspScale(origin, -2));
-    EXPECT_DOUBLE_EQ(3, bzPerspScale[0]);
-    EXPECT_DOUBLE_EQ(4, bzPerspScale[1]);
+    // About the view-space origin, not the frame's origin in the model.
+    EXPECT_DOUBLE_EQ(0, bzPerspScale[0]);
+    EXPECT_DOUBLE_EQ(0, bzPerspScale[1]);
     EXPECT_DOUBLE_EQ(0, bzPerspScale[2]);
     EXPECT_DOUBLE_EQ(2.5, bzPerspScale[3]);  // |O| = 5 over 2
     // A zero angle would divide by zero: refused, the scale kept.

@@ -2,6 +2,7 @@
 // expansion levels, texture records and the renderer at program start.
 #include "graphics/agoptions.h"
 #include "graphics/coordsys.h"
+#include "graphics/hlrswitches.h"
 #include "graphics/render.h"
 #include "graphics/text.h"
 #include "graphics/viewexpand.h"
@@ -19,6 +20,7 @@ void resetLibrary()
     agResetEngine();
     agTextDefaultFaceReset();
     resetGroupOutput();
+    resetHlrSwitches();
 }
 
 }  // namespace kv::graphics

@@ -187,6 +187,45 @@ TEST_F(BoxCache, FillRulesByMode)
     EXPECT_TRUE(cached(602).empty());
 }
 
+TEST_F(BoxCache, CellElementsListAnEntrysKeysInBatches)
+{
+    window(1);
+    const KeySetNo cell = element(1, 40, {});
+    for (int32_t k = 0; k < 5; ++k) {
+        box(4000 + k, 10, 10, 20, 20);
+        put(cell, 4000 + k, k == 1 || k == 4 ? 0x80 : 0);  // 4001 and 4004 are left out
+    }
+    box(4100, 10, 10, 20, 20);
+    element(1, 41, {4100});
+    element(1, 42, {});
+    ASSERT_EQ(aoGetDispBox(1, 3, nullptr), 0);
+
+    // Two at a time: 4000, 4002, then 4003 alone; the flagged last record
+    // does not hold the cursor open.
+    std::vector<int32_t> got;
+    int32_t ids[2], n = 0, cursor = 0, calls = 0;
+    do {
+        ASSERT_EQ(aoCellElements(40, ids, 2, &n, &cursor), 0);
+        got.insert(got.end(), ids, ids + n);
+        ++calls;
+    } while (cursor != 0 && calls < 10);
+    EXPECT_EQ(got, (std::vector<int32_t>{4000, 4002, 4003}));
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(aoCellElements(41, ids, 2, &n, &cursor), 0);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + n), std::vector<int32_t>{4100});
+    // An entry without records and a key the buffer does not hold: none.
+    EXPECT_EQ(aoCellElements(42, ids, 2, &n, &cursor), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(aoCellElements(77, ids, 2, &n, &cursor), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(cursor, 0);
+    // A cursor past the entry is refused.
+    cursor = 9;
+    EXPECT_EQ(aoCellElements(40, ids, 2, &n, &cursor), 1);
+    EXPECT_EQ(cursor, 0);
+    EXPECT_EQ(aoCellElements(40, ids, 0, &n, &cursor), 1);
+}
+
 TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
 {
     window(1);

@@ -345,6 +345,19 @@ TEST(DispSwitches, StartValuesAndGuardsNest)
     EXPECT_EQ(v, 0);
     aoGetCutSplit(&v);
     EXPECT_EQ(v, 0);
+    // The hidden-line pass's words: its conversion mode starts at 1 and is
+    // not the conversion-mode word.
+    EXPECT_EQ(aoGetAllClassesShown(), 0);
+    EXPECT_EQ(aoGetExpandWindow(), 0);
+    EXPECT_EQ(aoGetPaintLevel(), 0);
+    EXPECT_EQ(aoGetConvertMode(), 1);
+    {
+        kvview::DispSwitchGuard mode(kvview::DispSwitch::ConvertMode, 2);
+        EXPECT_EQ(aoGetConvertMode(), 2);
+        aoGetConvMode(&v);
+        EXPECT_EQ(v, 0);
+    }
+    EXPECT_EQ(aoGetConvertMode(), 1);
     kvview::dispSwitchReset();
 }
 

@@ -35,6 +35,8 @@ KV_EXPORT int32_t bhin0(int32_t mode);
 // puts the shell's b1ProgressStep back.
 typedef int32_t (*BhProgressStep)(int32_t position);
 KV_EXPORT void bhSetProgressStep(BhProgressStep step);
+// One step of the progress service in force; 1 when the user asked to stop.
+KV_EXPORT int32_t bhProgressStepTo(int32_t position);
 // The clip of an element by one candidate (bhin3's form); null puts bhin3
 // back. Tests count the candidates through it.
 typedef int32_t (*BhCandidateClip)(int32_t counter, double eps2, struct BhPieceList* list, struct BhRemainderArea* area,

@@ -46,6 +46,13 @@ KV_EXPORT int32_t aoGetDispBoxAs(int32_t w, int32_t dimWin, int32_t mode, float*
 KV_EXPORT int32_t aoDispBoxFill(int32_t w);
 // The element pick's form: azerr when the fill fails, else 0.
 KV_EXPORT int32_t aoDispBoxFillChk(int32_t w, int32_t unused);
+// The display keys (word 1) of the records the buffer holds under the
+// directory entry of key (sorted part by binary search, appended entries
+// after it), leaving out records whose flags (word 8) have bit 0x80; at most
+// max into ids, *count of them. *cursor 0 starts; 0 again when the entry is
+// done, else handed back for the next call. No such entry: *count 0. 0; 1
+// (azerr 1) max below 1 or a cursor that is not the entry's.
+KV_EXPORT int32_t aoCellElements(int32_t key, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor);
 // 0 clears the cache key; -w marks w's fill for re-culling; w clears it;
 // another window's number does nothing.
 KV_EXPORT void aoBoxCacheDrop(int32_t key);

@@ -43,12 +43,41 @@ KV_EXPORT void aoSetCutSplit(int32_t value);
 // the part-key limit is above 0.
 KV_EXPORT void aoConvModeCheck(const int32_t* stream, int32_t words);
 
+// ---- the words the hidden-line pass sets for its duration and puts back ----
+// Nothing in the display reads them yet (README, Waits for).
+// 1 = every element class counts as shown in every window; starts 0.
+KV_EXPORT int32_t aoGetAllClassesShown(void);
+KV_EXPORT void aoSetAllClassesShown(int32_t value);
+// The window the expanders work for (0 none); starts 0.
+KV_EXPORT int32_t aoGetExpandWindow(void);
+KV_EXPORT void aoSetExpandWindow(int32_t value);
+// The display's paint level; starts 0, 1 while a cell of the pass is expanded.
+KV_EXPORT int32_t aoGetPaintLevel(void);
+KV_EXPORT void aoSetPaintLevel(int32_t value);
+// The hidden-line conversion mode (1, 2 in a perspective window; other
+// commands 0 or 3), kept apart from the conversion-mode word above, whose
+// values mean something else; starts 1.
+KV_EXPORT int32_t aoGetConvertMode(void);
+KV_EXPORT void aoSetConvertMode(int32_t value);
 }
 
 namespace kvview {
 
-enum class DispSwitch { ConvMode, StoredForm, HatchConv, PartPlace, EditPreview, Drag, NoSwap,
-                        PartLimit, CutSplit };
+enum class DispSwitch {
+    ConvMode,
+    StoredForm,
+    HatchConv,
+    PartPlace,
+    EditPreview,
+    Drag,
+    NoSwap,
+    PartLimit,
+    CutSplit,
+    AllClassesShown,
+    ExpandWindow,
+    PaintLevel,
+    ConvertMode
+};
 
 int32_t dispSwitchGet(DispSwitch s);
 void dispSwitchSet(DispSwitch s, int32_t value);

@@ -723,6 +723,41 @@ int32_t aoDispBoxFillChk(int32_t w, int32_t)
     return aoDispBoxFill(w) != 0 ? azerr : 0;
 }
 
+int32_t aoCellElements(int32_t key, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor)
+{
+    *count = 0;
+    if (max < 1 || *cursor < 0) {
+        *cursor = 0;
+        return kv::fail(1);
+    }
+    int32_t entry = findEntry(key);
+    if (entry == 0 && aoBoxBuf)
+        for (int32_t p = aoBoxCtl[1] + aoBoxCtl[2]; p + 4 < aoBoxCtl[1] + aoBoxCtl[3]; p += 5)
+            if (word(p) == key) {
+                entry = p;
+                break;
+            }
+    if (entry == 0) {
+        *cursor = 0;
+        return 0;
+    }
+    const int32_t first = word(entry + 1), records = first > 0 ? word(entry + 4) / kRec : 0;
+    // The cursor counts the records already looked at.
+    int32_t r = *cursor;
+    if (r > records) {
+        *cursor = 0;
+        return kv::fail(1);
+    }
+    for (; r < records; ++r) {
+        const int32_t p = first + r * kRec;
+        if ((word(p + 7) & 0x80) != 0) continue;
+        if (*count == max) break;
+        ids[(*count)++] = word(p);
+    }
+    *cursor = r < records ? r : 0;
+    return 0;
+}
+
 void aoBoxCacheDrop(int32_t key)
 {
     if (key == 0) {

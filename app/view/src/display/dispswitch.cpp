@@ -13,6 +13,10 @@ struct Switches {
     int32_t noSwap = 0;
     int32_t partLimit = 0;
     int32_t cutSplit = 0;
+    int32_t allClassesShown = 0;
+    int32_t expandWindow = 0;
+    int32_t paintLevel = 0;
+    int32_t convertMode = 1;
 };
 
 Switches& sw()
@@ -34,9 +38,13 @@ int32_t& slot(kvview::DispSwitch s)
     case DispSwitch::Drag: return v.drag;
     case DispSwitch::NoSwap: return v.noSwap;
     case DispSwitch::PartLimit: return v.partLimit;
-    case DispSwitch::CutSplit: break;
+    case DispSwitch::CutSplit: return v.cutSplit;
+    case DispSwitch::AllClassesShown: return v.allClassesShown;
+    case DispSwitch::ExpandWindow: return v.expandWindow;
+    case DispSwitch::PaintLevel: return v.paintLevel;
+    case DispSwitch::ConvertMode: break;
     }
-    return v.cutSplit;
+    return v.convertMode;
 }
 
 }  // namespace
@@ -71,6 +79,15 @@ void aoGetPartLimit(int32_t* out) { *out = slot(DispSwitch::PartLimit); }
 void aoSetPartLimit(int32_t value) { slot(DispSwitch::PartLimit) = value; }
 void aoGetCutSplit(int32_t* out) { *out = slot(DispSwitch::CutSplit); }
 void aoSetCutSplit(int32_t value) { slot(DispSwitch::CutSplit) = value; }
+
+int32_t aoGetAllClassesShown(void) { return slot(DispSwitch::AllClassesShown); }
+void aoSetAllClassesShown(int32_t value) { slot(DispSwitch::AllClassesShown) = value; }
+int32_t aoGetExpandWindow(void) { return slot(DispSwitch::ExpandWindow); }
+void aoSetExpandWindow(int32_t value) { slot(DispSwitch::ExpandWindow) = value; }
+int32_t aoGetPaintLevel(void) { return slot(DispSwitch::PaintLevel); }
+void aoSetPaintLevel(int32_t value) { slot(DispSwitch::PaintLevel) = value; }
+int32_t aoGetConvertMode(void) { return slot(DispSwitch::ConvertMode); }
+void aoSetConvertMode(int32_t value) { slot(DispSwitch::ConvertMode) = value; }
 
 void aoConvModeCheck(const int32_t* /*stream*/, int32_t /*words*/)
 {

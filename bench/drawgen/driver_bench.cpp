@@ -1,0 +1,337 @@
+// The hidden-line pass driver on a plan window of 1000 prisms in ten rows of
+// 100, beside the same rows' expansion alone (aozdpxSame per element, as
+// the pass expands them), to show the pass's own cost: the whole pass, the
+// rows made into the clone's index without the kernel, the expansion alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/kindtables.h"
+#include "db/figurewrite.h"
+#include "db/relations.h"
+#include "drawgen/driver.h"
+#include "drawgen/pass.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/coordsys.h"
+#include "graphics/expand.h"
+#include "graphics/generators.h"
+#include "graphics/outlines.h"
+#include "graphics/services.h"
+#include "graphics/shapes.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwa6/tolerance.h"
+#include "hlwa4/cache.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/recmode.h"
+#include "hlwad/stacks.h"
+#include "kvtest/streambuilder.h"
+#include "kvui/gdi_window.h"
+#include "kvui/headless.h"
+#include "solid/kinds.h"
+#include "solid/services.h"
+#include "view/boxcache.h"
+#include "view/clones.h"
+#include "view/elembox.h"
+#include "view/keyset.h"
+#include "view/register.h"
+#include "view/repaint.h"
+#include "view/services.h"
+#include "view/table.h"
+#include "view/viewgeom.h"
+#include "window/frames.h"
+#include "window/glformat.h"
+#include "window/glservices.h"
+
+namespace {
+
+constexpr int32_t kRows = 10, kPerRow = 100;
+constexpr int32_t kSource = 1, kClone = 7;
+
+int32_t bits(float f)
+{
+    int32_t i = 0;
+    std::memcpy(&i, &f, sizeof i);
+    return i;
+}
+
+// A plan window with a GL canvas in an MDI child of a headless main frame.
+bool openPlan(int32_t n)
+{
+    kvui::Hwnd main = nullptr;
+    if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) != 1) return false;
+    myCreateFrame(&main, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
+    if (!main) return false;
+    kvui::showWindow(main, kvui::SW_SHOWNORMAL);
+    kvui::Hwnd child = nullptr;
+    myCreateFrame(&child, 10, 10, 440, 360, kKindMdi, 1, 1, 1, 1, 0, 0);
+    if (!child) return false;
+    kvui::showWindow(child, kvui::SW_SHOWNORMAL);
+    mySetCanvasNoBackBuffer(1);
+    kvui::Hwnd canvas = nullptr;
+    myCreateCanvas(child, &canvas, 0, 0, 400, 300, 1, 0, 0);
+    if (!canvas) return false;
+    kvui::showWindow(canvas, kvui::SW_SHOWNORMAL);
+    kvui::HDC dc = kvui::GetDC(canvas);
+    if (!dc || ajwPixelFormatNew(dc) != 0) return false;
+    ViewWinDesc desc;
+    desc.kind = 3;
+    desc.func = 1;
+    desc.width = 400;
+    desc.height = 300;
+    ajwCreateContext(dc, &desc.context);
+    if (!desc.context) return false;
+    desc.frame = child;
+    desc.canvas = canvas;
+    desc.dc = dc;
+    return awRegisterWin(n, &desc) == 0;
+}
+
+// A scratch database on two files, current after the open; 0 when refused.
+int32_t openDb(const std::string& stem)
+{
+    m_a2sdbver(1);
+    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
+    if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master) != 0) return 0;
+    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work) != 0) return 0;
+    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return 0;
+    m_a2xvcb(id, &previous);
+    if (m_a4cwk(&first) != 0) return 0;
+    b4DbInit();
+    return id;
+}
+void closeDb(int32_t id)
+{
+    int32_t previous = 0;
+    m_a2xvcb(id, &previous);
+    m_a4rtrm();
+    m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
+    m_a2term(id);
+}
+
+class Scene {
+public:
+    static Scene& get()
+    {
+        static Scene s;
+        return s;
+    }
+    bool ready() const { return ready_; }
+    const std::vector<int32_t>& cells() const { return cells_; }
+    // A fresh work database for the next pass.
+    int32_t freshWork()
+    {
+        if (work_ != 0) closeDb(work_);
+        const std::string stem = dir_ + "/w" + std::to_string(++works_);
+        std::filesystem::remove(stem + ".mst");
+        std::filesystem::remove(stem + ".wrk");
+        work_ = openDb(stem);
+        int32_t previous = 0;
+        m_a2xvcb(drawing_, &previous);
+        return work_;
+    }
+
+private:
+    Scene()
+    {
+        m_adinit();
+        ajwSetGlServices(nullptr);
+        if (!openPlan(kSource)) return;
+        if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return;
+        bindEngine();
+        dir_ = (std::filesystem::temp_directory_path() / "kv_driver_bench").string();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        m_a1SetSlotCount(200);
+        drawing_ = openDb(dir_ + "/d");
+        if (drawing_ == 0) return;
+        a7SetSkipCheck(1);
+        window();
+        // Ten rows of 100 prisms on a grid, heights changing so that they
+        // overlap their neighbours' tops.
+        for (int32_t r = 0; r < kRows; ++r) {
+            int32_t cell = 0;
+            m_a4ck(&cell);
+            int32_t entry[5] = {cell, 4, 3, bits(0.65f), 0};
+            if (alect3(kSource, entry, 1) != 0) return;
+            for (int32_t k = 0; k < kPerRow; ++k) {
+                const int32_t i = r * kPerRow + k;
+                const double x = 80.0 * (i % 32), y = 80.0 * (i / 32), h = 100.0 + 37.0 * (i % 7);
+                const int32_t figure = prism(cell, x, y, x + 100, y + 100, h);
+                if (figure == 0) return;
+                int32_t rec[11] = {figure};
+                const float box[6] = {float(x), float(y), 0, float(x + 100), float(y + 100), float(h)};
+                for (int j = 0; j < 6; ++j) rec[1 + j] = bits(box[j]);
+                if (aoIdxPutOver(entry[4], rec, 1) != 0) return;
+            }
+            cells_.push_back(cell);
+        }
+        // One pass first, so that every benchmark meets the heap grown to the
+        // buffers of an expansion (the expansion takes and zeroes two of
+        // 200,000 words a call, whose cost otherwise follows the allocator).
+        std::vector<int32_t> counts(kRows, 1), hidden(kRows, 1), keep(kRows, 0), records(kRows, 0);
+        const std::vector<char> names(40 * kRows, ' ');
+        if (bzczdpr(kSource, 0, cells_.data(), counts.data(), hidden.data(), keep.data(), names.data(), 40, kRows,
+                    kClone, freshWork(), records.data()) != 0)
+            return;
+        ready_ = true;
+    }
+
+    static void bindEngine()
+    {
+        GraphicsServices s = graphicsServices();
+        s.a8StrideOf = a8StrideOf;
+        setGraphicsServices(&s);
+        AgGenerators g = agGenerators();
+        g.agOutlineToPointElement = agOutlineToPointElement;
+        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+        g.agstol2d = agstol2d;
+        g.agCoordSysAxes3 = agCoordSysAxes3;
+        g.agCoordSysAxes2 = agCoordSysAxes2;
+        agSetGenerators(&g);
+        agStartSolidGenerators();
+        SolidServices solid{};
+        solid.agExpand = agExpand;
+        solid.agBoxElements2 = agBoxElements2;
+        solid.agBoxElements3 = agBoxElements3;
+        solid.agGetIntOption = agGetIntOption;
+        solid.agSetIntOption = agSetIntOption;
+        a8SetSolidServices(&solid);
+        m_a6z7es(0.001);
+        ViewServices v = awViewServices();
+        v.elemBoxWin = aoStoredBoxWin;
+        v.elemBoxShown = aoStoredBoxShown;
+        v.elemViewBox = aqElemViewBox;
+        v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
+        awSetViewServices(&v);
+    }
+
+    static void window()
+    {
+        const size_t i = kSource - 1;
+        auto& t = kv::view::table();
+        t.viewOptions[i] = {1, 3, 3, 2, 1, 0, 0, 0, 0};
+        t.viewFrame[i] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        t.depthRange[i] = {1e5, -1e5};
+        t.viewExtents[i] = {-100, -100, 2700, 2700};
+        t.viewScale[i] = 1;
+        t.drawScale[i] = 1;
+    }
+
+    static int32_t prism(int32_t cell, double x0, double y0, double x1, double y1, double h)
+    {
+        using SB = kvtest::StreamBuilder;
+        const std::vector<double> w0 = SB().set([&](SB& b) {
+                                               b.faceN(25, 8, {x0, y0, h, x1, y0, h, x1, y1, h, x0, y1, h}, {0, 0, 1});
+                                               b.faceN(25, 8, {x0, y0, 0, x0, y1, 0, x1, y1, 0, x1, y0, 0}, {0, 0, -1});
+                                               b.faceN(25, 8, {x0, y0, 0, x1, y0, 0, x1, y0, h, x0, y0, h}, {0, -1, 0});
+                                               b.faceN(25, 8, {x1, y0, 0, x1, y1, 0, x1, y1, h, x1, y0, h}, {1, 0, 0});
+                                               b.faceN(25, 8, {x1, y1, 0, x0, y1, 0, x0, y1, h, x1, y1, h}, {0, 1, 0});
+                                               b.faceN(25, 8, {x0, y1, 0, x0, y0, 0, x0, y0, h, x0, y1, h}, {-1, 0, 0});
+                                           })
+                                           .build();
+        std::vector<double> w(w0.begin(), w0.end());
+        int32_t figure = 0, owner = 0, position = 0;
+        if (a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position) != 0) return 0;
+        if (m_a4ck(&owner) != 0) return 0;
+        m_a4l(owner, 5, figure, 0);
+        m_a4lh(cell, 4, owner, 1);
+        return figure;
+    }
+
+    bool ready_ = false;
+    std::string dir_;
+    int32_t drawing_ = 0, work_ = 0;
+    int32_t works_ = 0;
+    std::vector<int32_t> cells_;
+};
+
+struct Rows {
+    std::vector<int32_t> counts = std::vector<int32_t>(kRows, 1), hidden = std::vector<int32_t>(kRows, 1),
+                         keep = std::vector<int32_t>(kRows, 0), records = std::vector<int32_t>(kRows, 0);
+    std::vector<char> names = std::vector<char>(40 * kRows, ' ');
+};
+
+void BM_HiddenLinePass(benchmark::State& state)
+{
+    Scene& s = Scene::get();
+    if (!s.ready()) return state.SkipWithError("no scene");
+    Rows rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int32_t work = s.freshWork();
+        state.ResumeTiming();
+        if (bzczdpr(kSource, 0, s.cells().data(), rows.counts.data(), rows.hidden.data(), rows.keep.data(),
+                    rows.names.data(), 40, kRows, kClone, work, rows.records.data()) != 0)
+            return state.SkipWithError("the pass failed");
+    }
+    state.counters["skipped"] = bzSkippedFigures;
+    state.counters["prisms"] = kRows * kPerRow;
+}
+BENCHMARK(BM_HiddenLinePass)->Unit(benchmark::kMillisecond);
+
+// The rows made into a clone's index as the pass makes them, no kernel.
+void BM_RowsOnly(benchmark::State& state)
+{
+    Scene& s = Scene::get();
+    if (!s.ready()) return state.SkipWithError("no scene");
+    const int32_t rect[4] = {0, 300, 400, 0};
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int32_t work = s.freshWork();
+        if (awCloneWin(kSource, kClone, rect) != 0 || aoGetDispBox(kSource, 3, nullptr) != 0)
+            return state.SkipWithError("no clone");
+        state.ResumeTiming();
+        for (int32_t cell : s.cells()) {
+            int32_t row = 0;
+            if (bzzct2(kSource, &cell, 1, 1, 0, "R", 1, kClone, work, &row) != 0)
+                return state.SkipWithError("a row failed");
+        }
+        state.PauseTiming();
+        awReleaseClone(kClone);
+        state.ResumeTiming();
+    }
+    state.counters["prisms"] = kRows * kPerRow;
+}
+BENCHMARK(BM_RowsOnly)->Unit(benchmark::kMillisecond);
+
+// Each element of the rows expanded for the window, nothing stored.
+void BM_ExpansionAlone(benchmark::State& state)
+{
+    Scene& s = Scene::get();
+    if (!s.ready()) return state.SkipWithError("no scene");
+    if (aoGetDispBox(kSource, 3, nullptr) != 0) return state.SkipWithError("no fill");
+    std::vector<double> out(225000);
+    const int32_t saved = aoGetEvalForm();
+    aoSetEvalForm(1);
+    for (auto _ : state) {
+        int64_t words = 0;
+        for (int32_t cell : s.cells()) {
+            int32_t ids[1000], n = 0, cursor = 0;
+            do {
+                aoCellElements(cell, ids, 1000, &n, &cursor);
+                for (int32_t i = 0; i < n; ++i) {
+                    int32_t more = 0;
+                    do {
+                        int32_t w = 0;
+                        if (aozdpxSame(kSource, ids[i], out.data(), 225000, &w, &more) != 0)
+                            return state.SkipWithError("an expansion failed");
+                        words += w;
+                    } while (more != 0);
+                }
+            } while (cursor != 0);
+        }
+        benchmark::DoNotOptimize(words);
+    }
+    aoSetEvalForm(saved);
+    state.counters["prisms"] = kRows * kPerRow;
+}
+BENCHMARK(BM_ExpansionAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
