@@ -486,6 +486,9 @@ int32_t arSubItemNumbers(int32_t record, int32_t* numbers, int32_t capacity, int
     *count = 0;
     const std::vector<int32_t> w = words(record);
     const int32_t total = w.size() >= 3 ? w[2] : 0;
+    // The count comes from the drawing: it must match the list it counts.
+    std::vector<SubItem> subs;
+    if (subItems(w, subs) != 0 || total < 0 || static_cast<size_t>(total) > subs.size()) return kv::fail(4);
     int32_t next = std::max(*cursor, 0) + 1;
     while (next <= total && *count < capacity) numbers[(*count)++] = next++;
     *cursor = next <= total ? next - 1 : 0;

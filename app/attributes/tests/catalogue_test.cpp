@@ -246,6 +246,13 @@ TEST_F(Catalogue, SubItemListsComeInBatches)
         EXPECT_EQ(std::vector<int32_t>(got, got + count), numbers);
         EXPECT_EQ(cursor, next);
     }
+    // A count above the list it counts (a drawing made elsewhere) is refused.
+    const int32_t record = definition(item);
+    m_a4pd(record, 3, 1000000);
+    int32_t got[3] = {}, count = 0;
+    cursor = 0;
+    EXPECT_EQ(arSubItemList(item, got, 3, &count, &cursor), 4);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(Catalogue, EachDrawingKeepsItsLastId)

@@ -42,7 +42,7 @@ KV_EXPORT int32_t arstgn(int32_t record, int32_t n, char* name, int32_t capacity
 KV_EXPORT int32_t arSubItemGet(int32_t item, int32_t n, char* name, int32_t capacity, int32_t* length, int32_t* type,
                                int32_t* size);
 // The numbers cursor+1.. (at most capacity); the cursor stays on the last
-// number given when the buffer filled, else 0.
+// number given when the buffer filled, else 0. 4 a count above the list.
 KV_EXPORT int32_t arSubItemList(int32_t item, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* cursor);
 KV_EXPORT int32_t arSubItemNumbers(int32_t record, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* cursor);
 // The number of the sub-item of that exact name, 0 none; 4 a damaged list.
