@@ -102,6 +102,14 @@ int32_t keyFileDatabase()
     return b1SessionWorkDb();
 }
 
+bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile)
+{
+    const int32_t* e = entryOf(database);
+    *nameFile = e ? e[3] : 0;
+    *idFile = e ? e[4] : 0;
+    return e != nullptr;
+}
+
 int32_t currentDb()
 {
     int32_t id = 0;
@@ -304,27 +312,22 @@ void arCloseKeyFiles(int32_t database)
         dropKeyFile(c.index[i + 3], c.index[i + 1]);
         dropKeyFile(c.index[i + 4], c.index[i + 2]);
     };
+    // Its key-file ids must not outlive the files, and a drawing served by
+    // scans tries to build them again at its next access.
+    if (database == 0 || database == c.owner) {
+        c.owner = 0;
+        c.nameFile = c.idFile = 0;
+    }
     if (database != 0) {
         for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) {
             if (c.index[i] != database) continue;
             close(i);
-            // Its key-file ids must not outlive the files.
-            if (database == c.owner) {
-                c.owner = 0;
-                c.nameFile = c.idFile = 0;
-            }
             std::copy(c.index.end() - kEntryWords, c.index.end(), c.index.begin() + static_cast<std::ptrdiff_t>(i));
             c.index.resize(c.index.size() - kEntryWords);
             break;
         }
     } else {
-        for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) {
-            close(i);
-            if (c.index[i] == c.owner) {
-                c.owner = 0;
-                c.nameFile = c.idFile = 0;
-            }
-        }
+        for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) close(i);
         c.index.clear();
         c.index.shrink_to_fit();
         c.indexCapacity = 0;

@@ -49,6 +49,8 @@ std::vector<int32_t> members(int32_t set);
 int32_t variable(const char* name8);
 void putVariable(const char* name8, int32_t value);
 int32_t keyFileDatabase();
+// The key files built for a drawing; false (both 0) when it has none.
+bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile);
 
 }  // namespace kv::attributes
 

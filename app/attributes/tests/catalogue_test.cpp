@@ -3,7 +3,9 @@
 // scratch drawings with a second scratch database for the key files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "attributes/values.h"
 #include "db/layerupgrade.h"
 #include "hlwa4/database.h"
+#include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -23,6 +26,9 @@
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 
 namespace {
 
@@ -347,6 +353,144 @@ TEST_F(Catalogue, ValuesAreWrittenReplacedAndAppendedWhole)
         items.push_back(item);
     } while (cursor != 0);
     EXPECT_EQ(items, (std::vector<int32_t>{40001, 40002}));
+}
+
+// The drawing in slot 1 with its undo journal: its key files follow the
+// steps that define items.
+class CatalogueUndo : public Catalogue {
+protected:
+    void SetUp() override
+    {
+        Catalogue::SetUp();
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, drawing_->id());
+        b1SlotTable().currentSlot = 1;
+        ASSERT_EQ(undo_open(), 0);
+    }
+    void TearDown() override
+    {
+        undo_off();
+        b1ResetSlots();
+        undo_on();
+        undo_release_state_blocks();
+        Catalogue::TearDown();
+    }
+    // The entries of the two key files.
+    static std::pair<int32_t, int32_t> entries()
+    {
+        int32_t names = -1, ids = -1;
+        m_k4qrn(kv::attributes::nameKeyFile(), &names);
+        m_k4qrn(kv::attributes::idKeyFile(), &ids);
+        return {names, ids};
+    }
+    // The record found by name and the one found by id, with the key files
+    // as they are (each entry of the record once) and by a scan of the
+    // drawing; the key files are built anew afterwards.
+    void expectFound(const char* name, int32_t id, int32_t record, int32_t items)
+    {
+        ASSERT_GT(kv::attributes::nameKeyFile(), 0);
+        EXPECT_EQ(entries(), std::make_pair(items, items));
+        if (record != 0) {
+            int32_t entry[2] = {};
+            EXPECT_EQ(m_k4fget(kv::attributes::idKeyFile(), &id, 1, entry), 0);
+            EXPECT_EQ(entry[1], record);
+        }
+        for (const bool scans : {false, true}) {
+            SCOPED_TRACE(scans ? "scan" : "key files");
+            if (scans) {
+                arCloseKeyFiles(0);
+                kv::attributes::refuseKeyFiles(true);
+            }
+            int32_t byName = -1;
+            arItemDefByName(name, len(name), &byName);
+            EXPECT_EQ(byName, record);
+            EXPECT_EQ(definition(id), record);
+        }
+        kv::attributes::refuseKeyFiles(false);
+        arCloseKeyFiles(0);
+        ASSERT_EQ(arLoadAttrItems(), 0);
+        EXPECT_EQ(entries(), std::make_pair(items, items));
+    }
+};
+
+TEST_F(CatalogueUndo, UndoAndRedoOfADefinitionKeepTheKeyFilesInStep)
+{
+    // The first definition also makes the item set.
+    int32_t items = 0;
+    for (const char* name : {"X", "Y"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(undo_begin("属性項目定義"), 0);
+        const int32_t id = define(name, 4);
+        const int32_t record = definition(id);
+        ASSERT_GT(record, 0);
+        ASSERT_EQ(undo_end_plain(), 0);
+        ++items;
+        // Twice: first on the files the step wrote, then on files built anew.
+        for (int32_t round = 0; round < 2; ++round) {
+            ASSERT_EQ(undo_back(1), 0);
+            expectFound(name, id, 0, items - 1);
+            ASSERT_EQ(undo_forward(1), 0);
+            expectFound(name, id, record, items);
+        }
+    }
+    int32_t id = 0;
+    EXPECT_EQ(arDefineNew("Z", 1, 4, &id), 0);
+    EXPECT_EQ(id, 40003);
+}
+
+// Outside slot 1 nothing is registered: the step holds no callback.
+TEST_F(CatalogueUndo, OtherDrawingsRegisterNothing)
+{
+    other_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("b"));
+    ASSERT_EQ(undo_begin("属性項目定義"), 0);
+    define("X", 4);
+    const int32_t open = kv::shell::undoJournalState().open;
+    EXPECT_EQ(kv::shell::undoSlotRecord(open, 4), 0);
+    use(drawing_->id());
+    ASSERT_EQ(undo_end_plain(), 0);
+}
+
+// A rename's entry moves between its two keys, each run swapping them.
+TEST_F(CatalogueUndo, ARenamedEntryGoesBackUnderItsOldKey)
+{
+    const int32_t id = define("旧名", 4);
+    const int32_t record = definition(id);
+    m_a5pnam(record, "新名", len("新名"));
+    // The key files of the old name still point at the record, now named anew.
+    std::vector<int32_t> data(14, 0);
+    data[0] = 3;
+    data[1] = record;
+    auto key = [&](size_t at, const char* name) {
+        data[at] = len(name);
+        char bytes[20];
+        std::memset(bytes, ' ', 20);
+        std::memcpy(bytes, name, std::strlen(name));
+        std::memcpy(&data[at + 1], bytes, 20);
+    };
+    key(2, "旧名");
+    key(8, "新名");
+    // Data [3, record, key now in the files, key before]: first from 旧名 to 新名.
+    ASSERT_EQ(arDefUndoCallback(data.data(), 14), 0);
+    int32_t found = 0;
+    arItemDefByName("新名", len("新名"), &found);
+    EXPECT_EQ(found, record);
+    m_a5pnam(record, "旧名", len("旧名"));
+    // The registered inverse (outside a step, run by hand) swaps them back.
+    std::vector<int32_t> inverse(data.begin(), data.end());
+    std::swap_ranges(inverse.begin() + 2, inverse.begin() + 8, inverse.begin() + 8);
+    ASSERT_EQ(arDefUndoCallback(inverse.data(), 14), 0);
+    arItemDefByName("旧名", len("旧名"), &found);
+    EXPECT_EQ(found, record);
+    arItemDefByName("新名", len("新名"), &found);
+    EXPECT_EQ(found, 0);
+    // An entry that is not there is a failed read, never a deleted neighbour.
+    EXPECT_EQ(arDefUndoCallback(inverse.data(), 14) % 1000, 3);
+    arItemDefByName("旧名", len("旧名"), &found);
+    EXPECT_EQ(found, record);
 }
 
 TEST_F(Catalogue, AttributeRecordsJoinTheirSetsWhichListTheirItems)
