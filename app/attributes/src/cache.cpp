@@ -74,6 +74,19 @@ void dropKeyFile(int32_t id, int32_t control)
     if (control > 0 && m_a4vc(control) > 0) m_a4finf(control);
 }
 
+// Key files go with their database when it closes (the session's end
+// closes it first): their ids and control blocks are no longer ours.
+void forgetStaleKeyFiles()
+{
+    CacheState& c = cache();
+    if (c.index.empty() || c.keyFilesIn == keyFileDatabase()) return;
+    if (entryOf(c.owner) != nullptr) {
+        c.owner = 0;
+        c.nameFile = c.idFile = 0;
+    }
+    c.index.clear();
+}
+
 void nameKey(const std::string& name, char (&key)[kNameKeyBytes])
 {
     std::memset(key, ' ', sizeof key);
@@ -104,6 +117,7 @@ int32_t keyFileDatabase()
 
 bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile)
 {
+    forgetStaleKeyFiles();
     const int32_t* e = entryOf(database);
     *nameFile = e ? e[3] : 0;
     *idFile = e ? e[4] : 0;
@@ -119,6 +133,7 @@ int32_t currentDb()
 
 void ensureLoaded()
 {
+    forgetStaleKeyFiles();
     if (cache().owner != currentDb()) arLoadAttrItems();
 }
 
@@ -228,6 +243,7 @@ int32_t arTablesOpen(void)
 {
     using namespace kv::attributes;
     CacheState& c = cache();
+    forgetStaleKeyFiles();
     const int32_t db = currentDb();
     if (db == c.owner) return 0;
     int32_t code = 0;
@@ -289,6 +305,7 @@ int32_t arTablesOpen(void)
             return kv::fail(code);
         }
         c.index.insert(c.index.end(), {db, controls[0], controls[1], ids[0], ids[1], last});
+        c.keyFilesIn = work;
     }
     saveLastId();
     c.owner = db;
@@ -304,6 +321,7 @@ void arCloseKeyFiles(int32_t database)
     using namespace kv::attributes;
     CacheState& c = cache();
     if (!c.tableAllocated) return;
+    forgetStaleKeyFiles();
     const int32_t db = currentDb();
     if (database == 1) database = db;
     const int32_t work = keyFileDatabase();

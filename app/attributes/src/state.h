@@ -28,6 +28,7 @@ struct CacheState {
     bool tableAllocated = false;
     std::vector<int32_t> index;   // arIndexTable: 6-word entries
     int32_t indexCapacity = 0;    // in words, grown by 60
+    int32_t keyFilesIn = 0;       // the database the index's key files are in
     int32_t keyFileDb = 0;        // tests
     bool refuseKeyFiles = false;  // tests
 };

@@ -13,6 +13,8 @@
 #include "attributes/cache.h"
 #include "attributes/convert.h"
 #include "attributes/items.h"
+#include "attributes/start.h"
+#include "attributes/api.h"
 #include "attributes/values.h"
 #include "db/layerupgrade.h"
 #include "hlwa4/database.h"
@@ -26,6 +28,8 @@
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
+#include "layers/model.h"
+#include "layers/sheet.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -282,6 +286,25 @@ TEST_F(Catalogue, EachDrawingKeepsItsLastId)
     EXPECT_GT(kv::attributes::nameKeyFile(), 0);
 }
 
+// The session's end closes the scratch database before the key files: they
+// went with it and are only forgotten, the drawing served by scans.
+TEST_F(Catalogue, KeyFilesClosedWithTheirDatabaseAreForgotten)
+{
+    define("P", 4);
+    ASSERT_GT(kv::attributes::nameKeyFile(), 0);
+    work_.reset();
+    kv::attributes::setKeyFileDatabase(0);
+    use(drawing_->id());
+    int32_t r = 0;
+    EXPECT_EQ(arItemDefByName("P", 1, &r), 0);
+    EXPECT_GT(r, 0);
+    EXPECT_EQ(kv::attributes::nameKeyFile(), 0);
+    EXPECT_EQ(define("Q", 4), 40002);
+    arCloseKeyFiles(1);
+    arCloseKeyFiles(0);
+    EXPECT_EQ(kv::attributes::cacheOwner(), 0);
+}
+
 TEST_F(Catalogue, ARefusedKeyFileLeavesTheDrawingServedByScans)
 {
     define("P", 4, 40003);
@@ -530,6 +553,73 @@ TEST_F(Catalogue, AttributeRecordsJoinTheirSetsWhichListTheirItems)
     m_a4pci1(kindTwo, 2);
     m_a4l(blocked, 6, kindTwo, 0);
     EXPECT_EQ(arGetOrMakeAttrRecord(blocked, &record), 2);
+}
+
+// After the start the layers' maker and writer of attribute records are
+// these routines: the record joins its set, the set lists its items.
+TEST_F(Catalogue, TheLayersMakeAndWriteAttributeRecordsThroughTheStart)
+{
+    kv::attributes::start();
+    int32_t element = 0, record = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(arGetOrMakeSet(element, &record), 0);
+    EXPECT_EQ(arAttrRecordOf(element), record);
+    int32_t nashi = 0, owner = 0;
+    m_a5iqsi("+&%&nashi属性", -1, &nashi);
+    m_a4ss(record, &owner);
+    EXPECT_GT(nashi, 0);
+    EXPECT_EQ(owner, nashi);
+    int32_t again = 0;
+    ASSERT_EQ(arGetOrMakeSet(element, &again), 0);
+    EXPECT_EQ(again, record);
+    ASSERT_EQ(b0CellSetOp(record, 40001, 0, "v", 1), 0);
+    EXPECT_EQ(dataOf(record), (std::vector<int32_t>{40001, 1, word("v")}));
+    EXPECT_EQ(dataOf(nashi), (std::vector<int32_t>{1, 40001}));
+    // Only key records have attribute records made here.
+    int32_t data = 0;
+    ASSERT_EQ(m_a4cd(&data), 0);
+    EXPECT_EQ(arGetOrMakeSet(data, &again), 1);
+    EXPECT_EQ(again, 0);
+}
+
+// The relation table's rows read occurrence 1 of an item in the row's own
+// record, typed by the item's definition.
+TEST_F(Catalogue, TheRelationTableReadsTheFirstValueOfTheRowsRecord)
+{
+    kv::attributes::start();
+    const int32_t number = define("個数", 1), text = define("名前", 4), real = define("長", 3);
+    int32_t record = 0, other = 0, damaged = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    ASSERT_EQ(m_a4cd(&other), 0);
+    const int32_t seven = 7, eight = 8;
+    ASSERT_EQ(arpvlp(record, 1, number, 0, &seven, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, number, 0, &eight, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, text, 0, "abc", 3), 0);
+    ASSERT_EQ(arpvlp(other, 1, real, 0, "", 0), 0);
+    const AttributesApi& api = kv::attributes::api();
+    int32_t type = -1, length = -1;
+    uint8_t bytes[8] = {};
+    ASSERT_EQ(api.attributeItemValue(record, number, &type, bytes, 8, &length), 0);
+    int32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(value, 7) << "the first occurrence";
+    ASSERT_EQ(api.attributeItemValue(record, text, &type, bytes, 2, &length), 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(length)), "ab") << "cut to the room";
+    // An empty entry is a value; no entry, or entries that do not add up, none.
+    ASSERT_EQ(api.attributeItemValue(other, real, &type, bytes, 8, &length), 0);
+    EXPECT_EQ(length, 0);
+    type = length = -1;
+    EXPECT_EQ(api.attributeItemValue(other, number, &type, bytes, 8, &length), 1);
+    ASSERT_EQ(m_a4cd(&damaged), 0);
+    const int32_t bad[3] = {number, 100, 1};
+    m_a4pdsz(damaged, 3);
+    m_a4pdn(damaged, 1, 3, bad);
+    EXPECT_EQ(api.attributeItemValue(damaged, number, &type, bytes, 8, &length), 1);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(length, -1);
 }
 
 TEST_F(Catalogue, RecordsAreFoundByTheirItems)
