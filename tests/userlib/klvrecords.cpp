@@ -1,9 +1,15 @@
 // A user library for the end-to-end drawing tests: commands that write
-// records into the current drawing and count them back. Every argument
-// comes by address, as the command language hands them over.
+// records into the current drawing and count them back, and attribute
+// values through the program's own routines. Every argument comes by
+// address, as the command language hands them over.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "attributes/items.h"
+#include "attributes/values.h"
 
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
@@ -269,5 +275,77 @@ EXPORT int kvrecMarkers(int* kind, int* size1, int* size2, int* size3, int* othe
             if (k != 16 && k != 18 && k != 19 && k != 23 && w[k] == 100 + k) ++*others;
         break;
     }
+    return 0;
+}
+
+namespace {
+
+int32_t trimmed(const char* text)
+{
+    auto n = static_cast<int32_t>(std::strlen(text));
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return n;
+}
+
+// The record 1001 of "E2ERECS": the element the attribute commands put
+// their values on (a compacted copy lists the members in another order).
+int32_t valueHolder()
+{
+    const int32_t set = recordSet(false);
+    if (set == 0) return 0;
+    int32_t ids[100] = {}, n = 0, cursor = 0;
+    do {
+        m_a4sgf(set, ids, 100, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i)
+            if (m_a4gci1(ids[i]) == 1001) return ids[i];
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+}  // namespace
+
+// ATTRPUT name, type, value: the user item of that name (registered when
+// new) takes the value as the first of its values on the attribute record
+// of the record 1001 of "E2ERECS": for type 1 the text read as an integer,
+// else the text. 0; 1 no such record, 2 the item cannot be had, 3 no
+// attribute record, 4 the value not written.
+EXPORT int kvattrPut(const char* name, int* type, const char* value)
+{
+    const int32_t element = valueHolder();
+    if (element == 0) return 1;
+    int32_t id = 0;
+    if (artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 2;
+    id = std::abs(id);
+    int32_t record = 0;
+    if (arGetOrMakeAttrRecord(element, &record) != 0 || record == 0) return 3;
+    const int32_t n = trimmed(value);
+    if (*type == 1) {
+        const int32_t number = std::atoi(std::string(value, static_cast<size_t>(n)).c_str());
+        return arpvlp(record, 1, id, 1, &number, 4) == 0 ? 0 : 4;
+    }
+    return arpvlp(record, 1, id, 1, value, n) == 0 ? 0 : 4;
+}
+
+// ATTRGET name, id, type, length, value: the id and type of the item of
+// that name, the byte length of its first value on that attribute record
+// and the value (type 1) or the sum of its bytes (other types); all 0 for
+// an unknown item, length and value 0 without a value.
+EXPORT int kvattrGet(const char* name, int* id, int* type, int* length, int* value)
+{
+    *id = *type = *length = *value = 0;
+    if (arFindItemByName(name, trimmed(name), id, type) != 0 || *id == 0) return 0;
+    const int32_t record = arAttrRecordOf(valueHolder());
+    int32_t position = 0, bytes = 0;
+    if (record == 0 || arFindValue(record, *id, 1, &position, &bytes) != 0 || position == 0) return 0;
+    std::vector<int32_t> words(static_cast<size_t>((bytes + 3) / 4 + 1), 0);
+    int32_t got = 0;
+    if (bytes > 0) m_a4gdn(record, position, (bytes + 3) / 4, words.data(), &got);
+    *length = bytes;
+    if (*type == 1) {
+        *value = words[0];
+        return 0;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(words.data());
+    for (int32_t i = 0; i < bytes; ++i) *value += b[i];
     return 0;
 }

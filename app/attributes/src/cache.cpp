@@ -74,6 +74,19 @@ void dropKeyFile(int32_t id, int32_t control)
     if (control > 0 && m_a4vc(control) > 0) m_a4finf(control);
 }
 
+// Key files go with their database when it closes (the session's end
+// closes it first): their ids and control blocks are no longer ours.
+void forgetStaleKeyFiles()
+{
+    CacheState& c = cache();
+    if (c.index.empty() || c.keyFilesIn == keyFileDatabase()) return;
+    if (entryOf(c.owner) != nullptr) {
+        c.owner = 0;
+        c.nameFile = c.idFile = 0;
+    }
+    c.index.clear();
+}
+
 void nameKey(const std::string& name, char (&key)[kNameKeyBytes])
 {
     std::memset(key, ' ', sizeof key);
@@ -102,6 +115,15 @@ int32_t keyFileDatabase()
     return b1SessionWorkDb();
 }
 
+bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile)
+{
+    forgetStaleKeyFiles();
+    const int32_t* e = entryOf(database);
+    *nameFile = e ? e[3] : 0;
+    *idFile = e ? e[4] : 0;
+    return e != nullptr;
+}
+
 int32_t currentDb()
 {
     int32_t id = 0;
@@ -111,6 +133,7 @@ int32_t currentDb()
 
 void ensureLoaded()
 {
+    forgetStaleKeyFiles();
     if (cache().owner != currentDb()) arLoadAttrItems();
 }
 
@@ -220,6 +243,7 @@ int32_t arTablesOpen(void)
 {
     using namespace kv::attributes;
     CacheState& c = cache();
+    forgetStaleKeyFiles();
     const int32_t db = currentDb();
     if (db == c.owner) return 0;
     int32_t code = 0;
@@ -281,6 +305,7 @@ int32_t arTablesOpen(void)
             return kv::fail(code);
         }
         c.index.insert(c.index.end(), {db, controls[0], controls[1], ids[0], ids[1], last});
+        c.keyFilesIn = work;
     }
     saveLastId();
     c.owner = db;
@@ -296,6 +321,7 @@ void arCloseKeyFiles(int32_t database)
     using namespace kv::attributes;
     CacheState& c = cache();
     if (!c.tableAllocated) return;
+    forgetStaleKeyFiles();
     const int32_t db = currentDb();
     if (database == 1) database = db;
     const int32_t work = keyFileDatabase();
@@ -306,27 +332,22 @@ void arCloseKeyFiles(int32_t database)
         dropKeyFile(c.index[i + 3], c.index[i + 1]);
         dropKeyFile(c.index[i + 4], c.index[i + 2]);
     };
+    // Its key-file ids must not outlive the files, and a drawing served by
+    // scans tries to build them again at its next access.
+    if (database == 0 || database == c.owner) {
+        c.owner = 0;
+        c.nameFile = c.idFile = 0;
+    }
     if (database != 0) {
         for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) {
             if (c.index[i] != database) continue;
             close(i);
-            // Its key-file ids must not outlive the files.
-            if (database == c.owner) {
-                c.owner = 0;
-                c.nameFile = c.idFile = 0;
-            }
             std::copy(c.index.end() - kEntryWords, c.index.end(), c.index.begin() + static_cast<std::ptrdiff_t>(i));
             c.index.resize(c.index.size() - kEntryWords);
             break;
         }
     } else {
-        for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) {
-            close(i);
-            if (c.index[i] == c.owner) {
-                c.owner = 0;
-                c.nameFile = c.idFile = 0;
-            }
-        }
+        for (size_t i = 0; i + kEntryWords <= c.index.size(); i += kEntryWords) close(i);
         c.index.clear();
         c.index.shrink_to_fit();
         c.indexCapacity = 0;

@@ -23,6 +23,8 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 #include "state.h"
 
 namespace kv::attributes {
@@ -195,9 +197,11 @@ int32_t builtinIndex(std::string_view name)
 }
 
 // Makes a named set with its record-1 variable, unless the variable names
-// a set already.
-int32_t namedSetOf(const char* setName, const char* variableName, int32_t memberType, bool oldLayoutReplaced)
+// a set already; *made tells whether the variable was written.
+int32_t namedSetOf(const char* setName, const char* variableName, int32_t memberType, bool oldLayoutReplaced,
+                   bool* made = nullptr)
 {
+    if (made) *made = false;
     const int32_t named = variable(variableName);
     if (named != 0 && recordType(named) > kNamedSetBase && !(oldLayoutReplaced && recordType(named) == 2)) return named;
     int32_t set = 0;
@@ -207,7 +211,89 @@ int32_t namedSetOf(const char* setName, const char* variableName, int32_t member
     if (set == 0) m_a5cs(setName, nameLength(setName), memberType, &set);
     if (set <= 0) return 0;
     putVariable(variableName, set);
+    if (made) *made = true;
     return set;
+}
+
+// The key files are not journaled: only the undo steps of slot 1's drawing
+// carry the callbacks that keep them in step.
+bool slotOneDrawing()
+{
+    int32_t db = 0;
+    b1SlotDb(1, &db);
+    return db != 0 && db == currentDb();
+}
+
+// Undo data of a definition: [action, record, item, key length, 20 key bytes].
+constexpr int32_t kDefUndoWords = 4 + kNameKeyBytes / 4;
+// Of a rename: [3, record, new key length, new key, old key length, old key].
+constexpr int32_t kRenameUndoWords = 2 + 2 * (1 + kNameKeyBytes / 4);
+
+// Deletes the name entry of record under key (its first prefix bytes): 0;
+// 11 not there; else the read's status.
+int32_t deleteNameEntry(int32_t file, const char* key, int32_t prefix, int32_t record)
+{
+    if (prefix <= 0) prefix = kNameKeyBytes;  // a count of 0 would read at the cursor
+    int32_t got[6] = {};
+    int32_t st = m_k4fget(file, key, prefix, got);
+    while (st == 0 && std::memcmp(got, key, static_cast<size_t>(prefix)) == 0 && got[5] != record)
+        st = m_k4fget(file, key, 0, got);
+    if (st != 0) return st;
+    if (std::memcmp(got, key, static_cast<size_t>(prefix)) != 0) return kv::fail(11);
+    return m_k4fdel(file, key, 0, got);
+}
+
+int32_t putNameEntry(int32_t file, const char* key, int32_t record)
+{
+    int32_t entry[6];
+    std::memcpy(entry, key, kNameKeyBytes);
+    entry[5] = record;
+    return m_k4fput(file, key, kNameKeyBytes, entry, "INTO");
+}
+
+// Action 1: the definition's entries leave the key files.
+int32_t undoDefinition(int32_t nameFile, int32_t idFile, const int32_t* data)
+{
+    const int32_t record = data[1], item = data[2];
+    const int32_t prefix = std::clamp(data[3], 0, kNameKeyBytes);
+    const char* key = reinterpret_cast<const char*>(data + 4);
+    if (idFile > 0) {
+        int32_t got[2] = {};
+        int32_t st = m_k4fget(idFile, &item, 1, got);
+        while (st == 0 && got[0] == item && got[1] != record) st = m_k4fget(idFile, &item, 0, got);
+        if (st != 0) return azerr * 1000 + 3;
+        if (got[0] != item) return kv::fail(4);
+        if (m_k4fdel(idFile, &item, 0, got) != 0) return azerr * 1000 + 3;
+    }
+    if (nameFile > 0 && deleteNameEntry(nameFile, key, prefix, record) != 0) return azerr * 1000 + 3;
+    return 0;
+}
+
+// Action 2: they come back.
+int32_t redoDefinition(int32_t nameFile, int32_t idFile, const int32_t* data)
+{
+    const int32_t record = data[1], item = data[2];
+    const char* key = reinterpret_cast<const char*>(data + 4);
+    if (idFile > 0) {
+        int32_t entry[2] = {item, record};
+        if (m_k4fput(idFile, &item, 1, entry, "TO") != 0) return azerr * 1000 + 6;
+    }
+    if (nameFile > 0 && putNameEntry(nameFile, key, record) != 0) return azerr * 1000 + 5;
+    return 0;
+}
+
+// Action 3: the name entry under the new key goes back under the old one;
+// the caller swaps the two keys in the data.
+int32_t undoRename(int32_t nameFile, const int32_t* data)
+{
+    if (nameFile <= 0) return 0;
+    const int32_t record = data[1];
+    const int32_t* now = data + 2;
+    const int32_t* before = now + 1 + kNameKeyBytes / 4;
+    const int32_t prefix = std::clamp(now[0], 0, kNameKeyBytes);
+    if (deleteNameEntry(nameFile, reinterpret_cast<const char*>(now + 1), prefix, record) != 0) return azerr * 1000 + 3;
+    if (putNameEntry(nameFile, reinterpret_cast<const char*>(before + 1), record) != 0) return azerr * 1000 + 5;
+    return 0;
 }
 
 // The sub-item variables of a definition: (number, word index of the value).
@@ -256,10 +342,51 @@ extern "C" {
 int32_t arItemSetGet(void)
 {
     CacheState& c = cache();
-    const int32_t set = namedSetOf(kItemSetName, kItemVariable, 10, true);
+    bool made = false;
+    const int32_t set = namedSetOf(kItemSetName, kItemVariable, 10, true, &made);
     if (set == 0) return kv::fail(1);
     c.itemSet = set;
+    if (made && slotOneDrawing()) {
+        // Undone, the set is gone: the cache forgets it (flag 0).
+        const int32_t data[3] = {4, 0, set};
+        undo_add_restore_callback(arDefUndoCallback, nullptr, data, 3);
+    }
     return 0;
+}
+
+int32_t arDefUndoCallback(const int32_t* words, int32_t count)
+{
+    if (!words || count < 1) return 0;
+    std::vector<int32_t> data(words, words + count);
+    CacheState& c = cache();
+    const int32_t db = currentDb();
+    int32_t nameFile = 0, idFile = 0;
+    keyFilesOf(db, &nameFile, &idFile);
+    int32_t st = 0;
+    switch (data[0]) {
+    case 1:
+    case 2:
+        if (count < kDefUndoWords) return 0;
+        st = data[0] == 1 ? undoDefinition(nameFile, idFile, data.data())
+                          : redoDefinition(nameFile, idFile, data.data());
+        data[0] = 3 - data[0];
+        break;
+    case 3: {
+        if (count < kRenameUndoWords) return 0;
+        st = undoRename(nameFile, data.data());
+        const auto half = data.begin() + 2;
+        std::swap_ranges(half, half + 1 + kNameKeyBytes / 4, half + 1 + kNameKeyBytes / 4);
+        break;
+    }
+    case 4:
+        if (count < 3) return 0;
+        if (c.owner == db) c.itemSet = data[1] != 0 ? data[2] : 0;
+        data[1] = data[1] != 0 ? 0 : 1;
+        break;
+    default: return 0;
+    }
+    undo_add_restore_callback(arDefUndoCallback, nullptr, data.data(), count);
+    return st;
 }
 
 int32_t arTableSetGet(void)
@@ -353,6 +480,7 @@ int32_t artpvl(const char* name, int32_t length, int32_t type, int32_t* id)
 {
     ensureLoaded();
     CacheState& c = cache();
+    const bool undoSteps = slotOneDrawing();
     const int32_t wantedId = *id;
     *id = 0;
     const std::string_view wanted = view(name, length);
@@ -384,32 +512,29 @@ int32_t artpvl(const char* name, int32_t length, int32_t type, int32_t* id)
     }
     char key[kNameKeyBytes];
     nameKey(wanted, key);
-    if (c.nameFile > 0) {
-        int32_t entry[6];
-        std::memcpy(entry, key, sizeof key);
-        entry[5] = record;
-        if (m_k4fput(c.nameFile, key, kNameKeyBytes, entry, "INTO") != 0) {
-            m_a5dnam(record);
-            m_a4finf(record);
-            return kv::fail(5);
-        }
+    const int32_t prefix = std::min(std::max(length, 0), kNameKeyBytes);
+    if (c.nameFile > 0 && putNameEntry(c.nameFile, key, record) != 0) {
+        m_a5dnam(record);
+        m_a4finf(record);
+        return kv::fail(5);
     }
     if (c.idFile > 0) {
         int32_t entry[2] = {newId, record};
         if (m_k4fput(c.idFile, &newId, 1, entry, "TO") != 0) {
-            if (c.nameFile > 0) {
-                // The entry just put is the one whose record matches.
-                int32_t got[6] = {};
-                int32_t st = m_k4fget(c.nameFile, key, kNameKeyBytes, got);
-                while (st == 0 && got[5] != record) st = m_k4fget(c.nameFile, key, 0, got);
-                if (st == 0) m_k4fdel(c.nameFile, key, 0, got);
-            }
+            const int32_t saved = azerr;
+            if (c.nameFile > 0) deleteNameEntry(c.nameFile, key, prefix, record);
+            azerr = saved;
             m_a5dnam(record);
             m_a4finf(record);
             return kv::fail(6);
         }
     }
     if (wantedId == 0 || (newId < kFirstMemoItem && newId > c.lastId)) c.lastId = std::max(c.lastId, newId);
+    if (undoSteps) {
+        int32_t data[kDefUndoWords] = {1, record, newId, prefix};
+        std::memcpy(&data[4], key, sizeof key);
+        undo_add_restore_callback(arDefUndoCallback, nullptr, data, kDefUndoWords);
+    }
     *id = newId;
     return 0;
 }
@@ -486,6 +611,9 @@ int32_t arSubItemNumbers(int32_t record, int32_t* numbers, int32_t capacity, int
     *count = 0;
     const std::vector<int32_t> w = words(record);
     const int32_t total = w.size() >= 3 ? w[2] : 0;
+    // The count comes from the drawing: it must match the list it counts.
+    std::vector<SubItem> subs;
+    if (subItems(w, subs) != 0 || total < 0 || static_cast<size_t>(total) > subs.size()) return kv::fail(4);
     int32_t next = std::max(*cursor, 0) + 1;
     while (next <= total && *count < capacity) numbers[(*count)++] = next++;
     *cursor = next <= total ? next - 1 : 0;

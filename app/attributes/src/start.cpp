@@ -7,7 +7,14 @@
 #include "attributes/convert.h"
 #include "attributes/items.h"
 #include "attributes/values.h"
+#include "state.h"
+#include <algorithm>
+
+#include "db/services.h"
+#include "edit/attrs.h"
 #include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "layers/services.h"
 
 namespace kv::attributes {
 
@@ -30,6 +37,20 @@ void start()
         *length = got;
         return int32_t{0};
     });
+    // The relation table's rows: occurrence 1 of the item in the row's record.
+    KV_BIND(api, attributeItemValue,
+            [](int32_t record, int32_t item, int32_t* type, uint8_t* bytes, int32_t capacity, int32_t* length) {
+                int32_t has = 0;
+                if (arHasItem(record, item, &has) != 0 || has == 0) return int32_t{1};
+                int32_t got = 0;
+                const int32_t st = arGetAttrValue(record, item, 1, bytes, std::max(capacity, 0), &got);
+                if (st == 2) return int32_t{1};
+                const int32_t kind = itemType(item);
+                // A computed length, area or volume comes as a double.
+                *type = kind >= 18 && kind <= 20 ? (st == 0 ? 3 : 0) : kind;
+                *length = std::min(got, std::max(capacity, 0));
+                return int32_t{0};
+            });
     KV_BIND(api, copyAttributeFigure, arcopyRes);
     KV_BIND(api, classAttributeSet, arAttrSetOf);
     KV_BIND(api, arFindItemByName, arFindItemByName);
@@ -39,6 +60,21 @@ void start()
     KV_BIND(api, arSubItemGet, arSubItemGet);
     KV_BIND(api, arstpv, arstpv);
     ::kv::lateTable<AttributesApi>().install(&api);
+
+    // The layers' and sheets' values go through the one writer of entries.
+    LayerServices layers = b0LayerServices();
+    KV_BIND(layers, arpvlp, arpvlp);
+    b0SetLayerServices(&layers);
+
+    // The attribute records of key records (the sheet views' too) are made
+    // in their attribute sets.
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, attributeRecord, [](int32_t element, int32_t* record) {
+        *record = 0;
+        if (recordType(element) != 2) return kv::fail(1);
+        return arGetOrMakeAttrRecord(element, record);
+    });
+    kv::db::setFigureServices(&figures);
 }
 
 }  // namespace kv::attributes

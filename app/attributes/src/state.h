@@ -28,6 +28,7 @@ struct CacheState {
     bool tableAllocated = false;
     std::vector<int32_t> index;   // arIndexTable: 6-word entries
     int32_t indexCapacity = 0;    // in words, grown by 60
+    int32_t keyFilesIn = 0;       // the database the index's key files are in
     int32_t keyFileDb = 0;        // tests
     bool refuseKeyFiles = false;  // tests
 };
@@ -49,6 +50,8 @@ std::vector<int32_t> members(int32_t set);
 int32_t variable(const char* name8);
 void putVariable(const char* name8, int32_t value);
 int32_t keyFileDatabase();
+// The key files built for a drawing; false (both 0) when it has none.
+bool keyFilesOf(int32_t database, int32_t* nameFile, int32_t* idFile);
 
 }  // namespace kv::attributes
 

@@ -4,6 +4,9 @@
 
 #include "attributes/api.h"
 #include "attributes/start.h"
+#include "attributes/values.h"
+#include "db/services.h"
+#include "layers/services.h"
 #include "kvtest/providerapi.h"
 
 namespace {
@@ -19,8 +22,13 @@ TEST(AttributesApi, TheStartBindsTheCatalogueAndValueEntries)
     kv::attributes::start();
     // The catalogue, cache, conversion and value entries; the display,
     // memo and list entries wait.
-    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 14);
+    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 15);
+    // The tables below take the one maker and the one writer of records.
+    EXPECT_EQ(b0LayerServices().arpvlp, &arpvlp);
+    EXPECT_NE(kv::db::figureServices().attributeRecord, nullptr);
     kv::lateTable<AttributesApi>().install(nullptr);
+    b0SetLayerServices(nullptr);
+    kv::db::setFigureServices(nullptr);
 }
 
 }  // namespace

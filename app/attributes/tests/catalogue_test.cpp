@@ -3,7 +3,9 @@
 // scratch drawings with a second scratch database for the key files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +13,12 @@
 #include "attributes/cache.h"
 #include "attributes/convert.h"
 #include "attributes/items.h"
+#include "attributes/start.h"
+#include "attributes/api.h"
 #include "attributes/values.h"
 #include "db/layerupgrade.h"
 #include "hlwa4/database.h"
+#include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -23,6 +28,11 @@
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
+#include "layers/model.h"
+#include "layers/sheet.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 
 namespace {
 
@@ -246,6 +256,13 @@ TEST_F(Catalogue, SubItemListsComeInBatches)
         EXPECT_EQ(std::vector<int32_t>(got, got + count), numbers);
         EXPECT_EQ(cursor, next);
     }
+    // A count above the list it counts (a drawing made elsewhere) is refused.
+    const int32_t record = definition(item);
+    m_a4pd(record, 3, 1000000);
+    int32_t got[3] = {}, count = 0;
+    cursor = 0;
+    EXPECT_EQ(arSubItemList(item, got, 3, &count, &cursor), 4);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(Catalogue, EachDrawingKeepsItsLastId)
@@ -267,6 +284,25 @@ TEST_F(Catalogue, EachDrawingKeepsItsLastId)
     EXPECT_EQ(kv::attributes::cacheOwner(), 0);
     EXPECT_GT(definition(40002), 0);
     EXPECT_GT(kv::attributes::nameKeyFile(), 0);
+}
+
+// The session's end closes the scratch database before the key files: they
+// went with it and are only forgotten, the drawing served by scans.
+TEST_F(Catalogue, KeyFilesClosedWithTheirDatabaseAreForgotten)
+{
+    define("P", 4);
+    ASSERT_GT(kv::attributes::nameKeyFile(), 0);
+    work_.reset();
+    kv::attributes::setKeyFileDatabase(0);
+    use(drawing_->id());
+    int32_t r = 0;
+    EXPECT_EQ(arItemDefByName("P", 1, &r), 0);
+    EXPECT_GT(r, 0);
+    EXPECT_EQ(kv::attributes::nameKeyFile(), 0);
+    EXPECT_EQ(define("Q", 4), 40002);
+    arCloseKeyFiles(1);
+    arCloseKeyFiles(0);
+    EXPECT_EQ(kv::attributes::cacheOwner(), 0);
 }
 
 TEST_F(Catalogue, ARefusedKeyFileLeavesTheDrawingServedByScans)
@@ -342,6 +378,144 @@ TEST_F(Catalogue, ValuesAreWrittenReplacedAndAppendedWhole)
     EXPECT_EQ(items, (std::vector<int32_t>{40001, 40002}));
 }
 
+// The drawing in slot 1 with its undo journal: its key files follow the
+// steps that define items.
+class CatalogueUndo : public Catalogue {
+protected:
+    void SetUp() override
+    {
+        Catalogue::SetUp();
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, drawing_->id());
+        b1SlotTable().currentSlot = 1;
+        ASSERT_EQ(undo_open(), 0);
+    }
+    void TearDown() override
+    {
+        undo_off();
+        b1ResetSlots();
+        undo_on();
+        undo_release_state_blocks();
+        Catalogue::TearDown();
+    }
+    // The entries of the two key files.
+    static std::pair<int32_t, int32_t> entries()
+    {
+        int32_t names = -1, ids = -1;
+        m_k4qrn(kv::attributes::nameKeyFile(), &names);
+        m_k4qrn(kv::attributes::idKeyFile(), &ids);
+        return {names, ids};
+    }
+    // The record found by name and the one found by id, with the key files
+    // as they are (each entry of the record once) and by a scan of the
+    // drawing; the key files are built anew afterwards.
+    void expectFound(const char* name, int32_t id, int32_t record, int32_t items)
+    {
+        ASSERT_GT(kv::attributes::nameKeyFile(), 0);
+        EXPECT_EQ(entries(), std::make_pair(items, items));
+        if (record != 0) {
+            int32_t entry[2] = {};
+            EXPECT_EQ(m_k4fget(kv::attributes::idKeyFile(), &id, 1, entry), 0);
+            EXPECT_EQ(entry[1], record);
+        }
+        for (const bool scans : {false, true}) {
+            SCOPED_TRACE(scans ? "scan" : "key files");
+            if (scans) {
+                arCloseKeyFiles(0);
+                kv::attributes::refuseKeyFiles(true);
+            }
+            int32_t byName = -1;
+            arItemDefByName(name, len(name), &byName);
+            EXPECT_EQ(byName, record);
+            EXPECT_EQ(definition(id), record);
+        }
+        kv::attributes::refuseKeyFiles(false);
+        arCloseKeyFiles(0);
+        ASSERT_EQ(arLoadAttrItems(), 0);
+        EXPECT_EQ(entries(), std::make_pair(items, items));
+    }
+};
+
+TEST_F(CatalogueUndo, UndoAndRedoOfADefinitionKeepTheKeyFilesInStep)
+{
+    // The first definition also makes the item set.
+    int32_t items = 0;
+    for (const char* name : {"X", "Y"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(undo_begin("属性項目定義"), 0);
+        const int32_t id = define(name, 4);
+        const int32_t record = definition(id);
+        ASSERT_GT(record, 0);
+        ASSERT_EQ(undo_end_plain(), 0);
+        ++items;
+        // Twice: first on the files the step wrote, then on files built anew.
+        for (int32_t round = 0; round < 2; ++round) {
+            ASSERT_EQ(undo_back(1), 0);
+            expectFound(name, id, 0, items - 1);
+            ASSERT_EQ(undo_forward(1), 0);
+            expectFound(name, id, record, items);
+        }
+    }
+    int32_t id = 0;
+    EXPECT_EQ(arDefineNew("Z", 1, 4, &id), 0);
+    EXPECT_EQ(id, 40003);
+}
+
+// Outside slot 1 nothing is registered: the step holds no callback.
+TEST_F(CatalogueUndo, OtherDrawingsRegisterNothing)
+{
+    other_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("b"));
+    ASSERT_EQ(undo_begin("属性項目定義"), 0);
+    define("X", 4);
+    const int32_t open = kv::shell::undoJournalState().open;
+    EXPECT_EQ(kv::shell::undoSlotRecord(open, 4), 0);
+    use(drawing_->id());
+    ASSERT_EQ(undo_end_plain(), 0);
+}
+
+// A rename's entry moves between its two keys, each run swapping them.
+TEST_F(CatalogueUndo, ARenamedEntryGoesBackUnderItsOldKey)
+{
+    const int32_t id = define("旧名", 4);
+    const int32_t record = definition(id);
+    m_a5pnam(record, "新名", len("新名"));
+    // The key files of the old name still point at the record, now named anew.
+    std::vector<int32_t> data(14, 0);
+    data[0] = 3;
+    data[1] = record;
+    auto key = [&](size_t at, const char* name) {
+        data[at] = len(name);
+        char bytes[20];
+        std::memset(bytes, ' ', 20);
+        std::memcpy(bytes, name, std::strlen(name));
+        std::memcpy(&data[at + 1], bytes, 20);
+    };
+    key(2, "旧名");
+    key(8, "新名");
+    // Data [3, record, key now in the files, key before]: first from 旧名 to 新名.
+    ASSERT_EQ(arDefUndoCallback(data.data(), 14), 0);
+    int32_t found = 0;
+    arItemDefByName("新名", len("新名"), &found);
+    EXPECT_EQ(found, record);
+    m_a5pnam(record, "旧名", len("旧名"));
+    // The registered inverse (outside a step, run by hand) swaps them back.
+    std::vector<int32_t> inverse(data.begin(), data.end());
+    std::swap_ranges(inverse.begin() + 2, inverse.begin() + 8, inverse.begin() + 8);
+    ASSERT_EQ(arDefUndoCallback(inverse.data(), 14), 0);
+    arItemDefByName("旧名", len("旧名"), &found);
+    EXPECT_EQ(found, record);
+    arItemDefByName("新名", len("新名"), &found);
+    EXPECT_EQ(found, 0);
+    // An entry that is not there is a failed read, never a deleted neighbour.
+    EXPECT_EQ(arDefUndoCallback(inverse.data(), 14) % 1000, 3);
+    arItemDefByName("旧名", len("旧名"), &found);
+    EXPECT_EQ(found, record);
+}
+
 TEST_F(Catalogue, AttributeRecordsJoinTheirSetsWhichListTheirItems)
 {
     int32_t element = 0, record = 0, set = 0;
@@ -379,6 +553,73 @@ TEST_F(Catalogue, AttributeRecordsJoinTheirSetsWhichListTheirItems)
     m_a4pci1(kindTwo, 2);
     m_a4l(blocked, 6, kindTwo, 0);
     EXPECT_EQ(arGetOrMakeAttrRecord(blocked, &record), 2);
+}
+
+// After the start the layers' maker and writer of attribute records are
+// these routines: the record joins its set, the set lists its items.
+TEST_F(Catalogue, TheLayersMakeAndWriteAttributeRecordsThroughTheStart)
+{
+    kv::attributes::start();
+    int32_t element = 0, record = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(arGetOrMakeSet(element, &record), 0);
+    EXPECT_EQ(arAttrRecordOf(element), record);
+    int32_t nashi = 0, owner = 0;
+    m_a5iqsi("+&%&nashi属性", -1, &nashi);
+    m_a4ss(record, &owner);
+    EXPECT_GT(nashi, 0);
+    EXPECT_EQ(owner, nashi);
+    int32_t again = 0;
+    ASSERT_EQ(arGetOrMakeSet(element, &again), 0);
+    EXPECT_EQ(again, record);
+    ASSERT_EQ(b0CellSetOp(record, 40001, 0, "v", 1), 0);
+    EXPECT_EQ(dataOf(record), (std::vector<int32_t>{40001, 1, word("v")}));
+    EXPECT_EQ(dataOf(nashi), (std::vector<int32_t>{1, 40001}));
+    // Only key records have attribute records made here.
+    int32_t data = 0;
+    ASSERT_EQ(m_a4cd(&data), 0);
+    EXPECT_EQ(arGetOrMakeSet(data, &again), 1);
+    EXPECT_EQ(again, 0);
+}
+
+// The relation table's rows read occurrence 1 of an item in the row's own
+// record, typed by the item's definition.
+TEST_F(Catalogue, TheRelationTableReadsTheFirstValueOfTheRowsRecord)
+{
+    kv::attributes::start();
+    const int32_t number = define("個数", 1), text = define("名前", 4), real = define("長", 3);
+    int32_t record = 0, other = 0, damaged = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    ASSERT_EQ(m_a4cd(&other), 0);
+    const int32_t seven = 7, eight = 8;
+    ASSERT_EQ(arpvlp(record, 1, number, 0, &seven, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, number, 0, &eight, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, text, 0, "abc", 3), 0);
+    ASSERT_EQ(arpvlp(other, 1, real, 0, "", 0), 0);
+    const AttributesApi& api = kv::attributes::api();
+    int32_t type = -1, length = -1;
+    uint8_t bytes[8] = {};
+    ASSERT_EQ(api.attributeItemValue(record, number, &type, bytes, 8, &length), 0);
+    int32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(length, 4);
+    EXPECT_EQ(value, 7) << "the first occurrence";
+    ASSERT_EQ(api.attributeItemValue(record, text, &type, bytes, 2, &length), 0);
+    EXPECT_EQ(type, 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(length)), "ab") << "cut to the room";
+    // An empty entry is a value; no entry, or entries that do not add up, none.
+    ASSERT_EQ(api.attributeItemValue(other, real, &type, bytes, 8, &length), 0);
+    EXPECT_EQ(length, 0);
+    type = length = -1;
+    EXPECT_EQ(api.attributeItemValue(other, number, &type, bytes, 8, &length), 1);
+    ASSERT_EQ(m_a4cd(&damaged), 0);
+    const int32_t bad[3] = {number, 100, 1};
+    m_a4pdsz(damaged, 3);
+    m_a4pdn(damaged, 1, 3, bad);
+    EXPECT_EQ(api.attributeItemValue(damaged, number, &type, bytes, 8, &length), 1);
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(length, -1);
 }
 
 TEST_F(Catalogue, RecordsAreFoundByTheirItems)

@@ -190,8 +190,8 @@ void start()
     b0SetEditServices(&e);
 
     // What the layers and sheets take of the edit commands: the attribute
-    // items and values, the cells and their windows, and the selection the
-    // layer manager picks figures into.
+    // items, the cells and their windows, and the selection the layer
+    // manager picks figures into.
     LayerServices l = b0LayerServices();
     KV_BIND(l, arLoadAttrItems, [] { kv::attributes::api().arLoadItems(); });
     KV_BIND(l, b0ceModified, b0ceModified);
@@ -200,7 +200,6 @@ void start()
     KV_BIND(l, b0ListModelCells, b0ListModelCells);
     KV_BIND(l, b0LayerNameOf, b0LayerNameOf);
     KV_BIND(l, b0GetNewWinScope, b0GetNewWinScope);
-    KV_BIND(l, arpvlp, b0PutAttrValueAt);
     KV_BIND(l, b0SelInBox, [](int32_t window, const double* points, int32_t* out, int32_t capacity) {
         int32_t count = 0;
         b0SelInBox(window, points, out, capacity, &count);

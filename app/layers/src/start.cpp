@@ -186,10 +186,7 @@ void start()
     });
     awSetViewServices(&view);
 
-    // The sheet views' stored targets follow deletions through the attribute
-    // records of the views, written by the edit commands' attribute writer.
     FigureServices figures = kv::db::figureServices();
-    KV_BIND(figures, attributeRecord, arGetOrMakeSet);
     KV_BIND(figures, layerToolbarSync, b0LayerToolbarSync);
     kv::db::setFigureServices(&figures);
 

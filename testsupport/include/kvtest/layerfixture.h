@@ -13,6 +13,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -79,7 +80,29 @@ protected:
             b0InitSheetSets();
         };
         f.currentKind = b0CurKind;
+        f.attributeRecord = attributeRecord;
         kv::db::setFigureServices(&f);
+    }
+
+    // A double of the attributes' maker of attribute records (kind 3 in
+    // relation 6 of a key record), which these libraries sit below: made
+    // and linked, filed in no attribute set.
+    static int32_t attributeRecord(int32_t element, int32_t* record)
+    {
+        *record = 0;
+        if (element <= 0 || m_a4vc(element) == 0 || m_a4gcc(element) != 2) return 1;
+        int32_t ids[50] = {}, n = 0, cursor = 0;
+        m_a4sf(element, 6, ids, 50, &n, &cursor);
+        for (int32_t i = 0; i < std::min(n, 50); ++i)
+            if (m_a4vc(ids[i]) && m_a4gcc(ids[i]) == 10 && m_a4gci1(ids[i]) == 3) {
+                *record = ids[i];
+                return 0;
+            }
+        if (n >= 1 && m_a4vc(ids[0]) && m_a4gcc(ids[0]) == 10 && m_a4gci1(ids[0]) == 2) return 2;
+        if (m_a4cd(record) != 0 || *record <= 0) return *record = 0, 1;
+        m_a4pci1(*record, 3);
+        m_a4l(element, 6, *record, 0);
+        return 0;
     }
 
     // A segment stream of 7 words.

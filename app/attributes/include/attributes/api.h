@@ -36,9 +36,10 @@
       "the name of an attribute item (the record labels of the relation table), *length its bytes; 0; 1 (no "          \
       "name) while not built, *length untouched")                                                                      \
     X(int32_t, attributeItemValue,                                                                                     \
-      (int32_t item, int32_t * type, uint8_t * bytes, int32_t capacity, int32_t * length), 1,                          \
-      "an attribute item's value: *type 1 int32, 2 single, 3 double, other the bytes as text; 0; 1 (no value) "        \
-      "while not built, the out-parameters untouched")                                                                 \
+      (int32_t record, int32_t item, int32_t * type, uint8_t * bytes, int32_t capacity, int32_t * length), 1,          \
+      "the first value of an attribute item in a record (cut to capacity): *type 1 int32, 2 single, 3 double, other "  \
+      "the bytes as text; 0; 1 (no value) when the record holds none or its entries are damaged, and while not "       \
+      "built, the out-parameters untouched")                                                                           \
     X(int32_t, copyAttributeFigure, (int32_t source, int32_t targetDb, int32_t copy), KV_PROVIDER_NULL,                \
       "arcopyRes: fills the copy of an attribute figure from the source figure, the target database given (0: the "    \
       "copy stays in the source drawing); 0, or a failure; null while not built: the caller answers -1 (the copy "     \

@@ -31,6 +31,14 @@ KV_EXPORT int32_t arItemDefFind(int32_t id, int32_t* record);
 KV_EXPORT int32_t arhdef(const char* name, int32_t length, int32_t* result);
 KV_EXPORT int32_t arTableSetGet(void);
 KV_EXPORT int32_t arItemSetGet(void);
+// The undo restore callback of the catalogue's key files and item set.
+// words[0] the action: 1 [record, item, key length, 20 key bytes] takes a
+// definition's entries out, 2 puts them back; 3 [record, new key length and
+// bytes, old key length and bytes] gives a renamed entry its old key; 4
+// [flag, set] forgets (0) or restores (1) the item set. Each run registers
+// its inverse. 0; 4 an id entry of another record; a failed key-file read
+// azerr * 1000 + 3, a refused put azerr * 1000 + 6 (id) or + 5 (name).
+KV_EXPORT int32_t arDefUndoCallback(const int32_t* words, int32_t count);
 
 // Sub-items of structure (type 21) items; sizes in bytes.
 // 2 no definition, 3 sub-item type above 4, 4 not a structure, 1 the name
@@ -42,7 +50,7 @@ KV_EXPORT int32_t arstgn(int32_t record, int32_t n, char* name, int32_t capacity
 KV_EXPORT int32_t arSubItemGet(int32_t item, int32_t n, char* name, int32_t capacity, int32_t* length, int32_t* type,
                                int32_t* size);
 // The numbers cursor+1.. (at most capacity); the cursor stays on the last
-// number given when the buffer filled, else 0.
+// number given when the buffer filled, else 0. 4 a count above the list.
 KV_EXPORT int32_t arSubItemList(int32_t item, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* cursor);
 KV_EXPORT int32_t arSubItemNumbers(int32_t record, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* cursor);
 // The number of the sub-item of that exact name, 0 none; 4 a damaged list.

@@ -75,9 +75,10 @@ KV_EXPORT int32_t b0ModelLayerName(int32_t layer, char* out, int32_t length, int
 KV_EXPORT int32_t b0DrawLayerName(int32_t layer, char* out, int32_t length, int32_t* outLength);
 
 // ---- the attribute set of a view ----
-// The attribute set (relation 6, class 3) of a record, made and linked when
-// missing: 0; 1 it cannot be made; 2 the record's first related record is
-// of class 2.
+// The attribute record (relation 6, class 3) of a key record, made, linked
+// and filed in its attribute set when missing (the database's figure
+// services' attribute record): 0; 1 it cannot be made; 2 the record's first
+// related record is of class 2.
 KV_EXPORT int32_t arGetOrMakeSet(int32_t record, int32_t* set);
 
 // ---- the sheet kernel ----

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/services.h"
 #include "internal.h"
 #include "layers/sheet.h"
 #include "sheetsinternal.h"
@@ -103,19 +104,10 @@ int32_t arGetOrMakeSet(int32_t record, int32_t* set)
 {
     *set = 0;
     if (typeOf(record) != 2) return kv::fail(1);
-    const std::vector<int32_t> related = relatedAll(record, 6);
-    for (int32_t r : related)
-        if (typeOf(r) == 10 && m_a4gci1(r) == kSetClass) {
-            *set = r;
-            return 0;
-        }
-    if (!related.empty() && typeOf(related.front()) == 10 && m_a4gci1(related.front()) == 2) return kv::fail(2);
-    int32_t r = 0;
-    if (m_a4cd(&r) != 0 || !valid(r)) return kv::fail(1);
-    m_a4pci1(r, kSetClass);
-    m_a4l(record, 6, r, 0);
-    *set = r;
-    return 0;
+    // The attributes' maker files the record in its attribute set.
+    const int32_t r = kv::db::serviceAttributeRecord(record, set);
+    if (r != 0) *set = 0;
+    return r == 0 && *set != 0 ? 0 : kv::fail(r == 2 ? 2 : 1);
 }
 
 }  // extern "C"

@@ -65,12 +65,13 @@ std::string recordName(int32_t record, bool named)
     return trimmed(buffer, static_cast<size_t>(std::clamp(length < 0 ? -length : length, 0, int32_t{kAyLabel})));
 }
 
-// One attribute value as the label shows it; false when it cannot be read.
-bool attributeText(int32_t item, std::string& out)
+// One attribute value of the record as the label shows it; false when it
+// cannot be read.
+bool attributeText(int32_t record, int32_t item, std::string& out)
 {
     uint8_t bytes[kAyLabel] = {};
     int32_t type = 0, length = 0;
-    if (kv::attributes::api().attributeItemValue(item, &type, bytes, kAyLabel, &length) != 0) return false;
+    if (kv::attributes::api().attributeItemValue(record, item, &type, bytes, kAyLabel, &length) != 0) return false;
     length = std::clamp(length, 0, int32_t{kAyLabel});
     char text[64];
     if (type == 1 && length >= 4) {
@@ -121,7 +122,7 @@ std::string attributeLine(int32_t record)
     for (int32_t item : attributeItems(holder)) {
         if (text.size() >= size_t{kAyLabel}) break;
         std::string value;
-        if (!attributeText(item, value)) break;
+        if (!attributeText(holder, item, value)) break;
         if (!first) text += ',';
         first = false;
         text += value.substr(0, size_t{kAyLabel} - std::min(text.size(), size_t{kAyLabel}));
@@ -221,7 +222,7 @@ int32_t figureRows(int32_t record, Rows& rows, bool named)
     if (cls == 3 && named) {
         for (int32_t item : attributeItems(record)) {
             std::string value;
-            if (!attributeText(item, value)) value.clear();
+            if (!attributeText(record, item, value)) value.clear();
             if (!rows.add(attributeName(item) + " : " + value, -item)) return 1;
         }
     }

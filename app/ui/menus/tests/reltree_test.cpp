@@ -17,9 +17,12 @@ namespace kvmenus_reltree_test {
 
 std::string text(const char* label, int32_t length) { return std::string(label, static_cast<size_t>(length)); }
 
-// Attribute items 501 (an integer 3) and 502 (a single 2.5), named A1 and A2.
-int32_t attributeValue(int32_t item, int32_t* type, uint8_t* bytes, int32_t, int32_t* length)
+// Attribute items 501 (an integer 3) and 502 (a single 2.5), named A1 and
+// A2, held by one record.
+int32_t gHolder = 0;
+int32_t attributeValue(int32_t record, int32_t item, int32_t* type, uint8_t* bytes, int32_t, int32_t* length)
 {
+    if (record != gHolder) return 1;
     if (item == 501) {
         const int32_t v = 3;
         *type = 1;
@@ -148,6 +151,7 @@ TEST_F(RelationRows, RecordLabels)
     s.attributeName = attributeName;
     kv::lateTable<AttributesApi>().install(&s);
     const int32_t holder = figure(3, 0, {501, 0, 502, 0, 503, 0});
+    gHolder = holder;
     m_a4l(plain, 6, holder, 0);
     ayNamedSlotMode = 1;
     EXPECT_EQ(label(plain), "  KER(" + std::to_string(plain) + ") : 3,2.500000");  // 503 unreadable: the walk stops
