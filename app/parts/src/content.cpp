@@ -46,7 +46,6 @@
 #include "view/basegroup.h"
 #include "view/drawmode.h"
 #include "view/geometry.h"
-#include "view/removal.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -349,10 +348,9 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
     CreationStep step;
 
     // The framed copy; in adoption the originals go once the copy stands.
-    std::vector<int32_t> sources, stored;
+    std::vector<int32_t> sources, stored, copies(static_cast<size_t>(count));
     {
         NoCellLink noCell;
-        std::vector<int32_t> copies(static_cast<size_t>(count));
         int32_t sourceList = 0, copyList = 0;
         const int32_t st = b4CopyReframed(keys, count, system, toPart, copies.data(), &sourceList, &copyList);
         sources = workWords(sourceList);
@@ -414,8 +412,8 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
             m_a4l(part, kFigure, merged, 0);
             if (const int32_t st = a7CollectRefs(part, &merged, 1); st != 0) return kv::failFrom(st, 8);
         }
-        aodelk(stored.data(), int32_t(stored.size()));
-        if (const int32_t st = b4DeleteTree(stored.data(), int32_t(stored.size())); st != 0) return kv::failFrom(st, 4);
+        // The copies' own records go with them.
+        if (const int32_t st = b4DeleteTree(copies.data(), count); st != 0) return kv::failFrom(st, 4);
         if (const int32_t st = b0ceDeleted(keys, count); st != 0) return kv::failFrom(st, 12);
         if (const int32_t st = deleteRelated(part, kAttached); st != 0) return kv::failFrom(st, 4);
         a7SetSkipCheck(skip);

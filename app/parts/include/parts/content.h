@@ -39,11 +39,12 @@ KV_EXPORT extern int32_t abMakeIntoPart;
 // Stores the elements as the part's content in its frame (12 doubles in the
 // current coordinate system), storage kind 1 or 2, in one undo step of its
 // own (nested in the caller's) that a failure rolls back, the drawing and
-// the part as before. 0; 13 a set, reference or ownership leaves the list;
-// 11 too many records; 99 interrupted; the stage's status x 1000 plus 2
-// (copy), 3 (cell attributes), 4 (old content), 5 (old merged figure), 6
-// (coordinate systems), 7 (merged figure), 10 (placement). abCurrentPart
-// is the part afterwards.
+// the part as before. 0; 13 a set or a reference leaves the list; 11 too
+// many records; 99 interrupted; the stage's status x 1000 plus 2 (copy), 3
+// (cell attributes), 4 (old content), 5 (old merged figure), 6 (coordinate
+// systems, or reading for the merged figure), 7 (writing it), 8 (its
+// references), 10 (placement), 12 (the elements not taken from the
+// drawing). abCurrentPart is the part afterwards.
 KV_EXPORT int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, const double* frame);
 // Writes the attributes the source elements inherited from their cells into
 // the figures of the stored elements (parallel lists). 0; 6 no work memory;
