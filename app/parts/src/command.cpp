@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kRoutine = "abmain";
 
 struct CommandState {
-    int32_t options[8] = {};
+    int32_t options[8] = {0, 0, 0, 0, 0, 0, 1, 0};  // abKeepFramesOn starts on
     int32_t placementVariant = 0;
     int32_t command = 0;  // the command being run
     std::string chosenDb;

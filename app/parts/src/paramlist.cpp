@@ -103,7 +103,15 @@ std::vector<Place> places(int32_t part)
 {
     std::vector<Place> out;
     auto slotsOf = [&](int32_t h) {
-        const int32_t n = std::min(m_a4gdsz(h), 200);
+        // A record in named-slot mode (a registered part) names its slots.
+        int32_t names[200], n = 0, cursor = 0;
+        if (m_a4rsf(h, names, 200, &n, &cursor) == 0) {
+            std::sort(names, names + std::clamp(n, 0, 200));
+            for (int32_t i = 0; i < std::clamp(n, 0, 200); ++i)
+                if (names[i] > 0) out.push_back({h, names[i]});
+            return;
+        }
+        n = std::min(m_a4gdsz(h), 200);
         for (int32_t s = 1; s <= n; ++s) out.push_back({h, s});
     };
     slotsOf(part);
@@ -312,7 +320,7 @@ int32_t abParamFindUse(int32_t part, int32_t number, int32_t /*flag*/, int32_t* 
     const std::vector<Place> all = places(part);
     for (size_t i = size_t(*state); i < all.size(); ++i) {
         const Place& p = all[i];
-        const int32_t word = m_a4gdx(p.holder, p.slot);
+        const int32_t word = m_a4gds(p.holder, p.slot);
         if (!live(word)) continue;
         int32_t batch[100], cursor = 0;
         do {

@@ -4,6 +4,7 @@
 
 #include "parts/api.h"
 #include "parts/command.h"
+#include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/names.h"
 #include "parts/slots.h"
@@ -68,6 +69,7 @@ void start()
     KV_BIND(api, hasSubParts, abHasSubParts);
     KV_BIND(api, partInRange, abInRangeTest);
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
+    KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -19,6 +19,7 @@
 #include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/driver.h"
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +53,9 @@ protected:
         b1SetMessageSink(&sink);
         acResetLevels();
         acResetProgramStack();
-        source_ = ::testing::TempDir() + "abmain_double.src";
+        // Test processes run side by side: each its own program source.
+        source_ = ::testing::TempDir() + "abmain_double_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".src";
     }
     void TearDown() override
     {
@@ -110,14 +113,14 @@ TEST_F(Loop, CommandsAreCheckedAndTheLoopGoesOnOrEnds)
     // Only reserved classes: the rename is refused and the next command runs;
     // decomposing needs a class with parts other than the textures.
     EXPECT_EQ(run("RENAME;DECOMP;REGIST;"),
-              (std::vector<Message>{{"abmain", 10111, 0, 0}, {"abmain", 10111, 0, 0}, {"abmain", 10025, 102, 0}}));
+              (std::vector<Message>{{"abmain", 10111, 0, 1}, {"abmain", 10111, 0, 1}, {"abmain", 10025, 102, 1}}));
     // An unlisted number ends the loop.
-    EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 0}}));
+    EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 1}}));
     // A class with a part lets the rename through to its handler.
     ASSERT_EQ(abFindOrAddClass("家具", -1, 1, &cls), 0);
     abSetDbSlot(1);
     ASSERT_EQ(abRegisterName("椅子", static_cast<int32_t>(std::string("椅子").size()), &part), 0);
-    EXPECT_EQ(run("RENAME;"), (std::vector<Message>{{"abmain", 10025, 103, 0}}));
+    EXPECT_EQ(run("RENAME;"), (std::vector<Message>{{"abmain", 10025, 103, 1}}));
 }
 
 TEST_F(Loop, KeepingFramesIsOffForCommand115AndBackAfterIt)
@@ -149,7 +152,7 @@ TEST_F(Loop, TooManyArgumentsEndTheLoopAndNotTheSession)
     program();
     std::string text = "MANY";
     for (int i = 0; i < 21; ++i) text += " " + std::to_string(i);
-    EXPECT_EQ(run(text + ";REGIST;"), (std::vector<Message>{{"abmain", 10024, 21, 0}}));
+    EXPECT_EQ(run(text + ";REGIST;"), (std::vector<Message>{{"abmain", 10024, 21, 1}}));
 }
 
 TEST_F(Loop, WritingBackWithoutAFileKeepsTheSlotEmpty)

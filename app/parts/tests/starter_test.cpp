@@ -2,11 +2,20 @@
 // classes and parts; a text with a fault makes no file.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "cmdlang/varstore.h"
+#include "hlwaz/codepage.h"
 #include "kvtest/tempdir.h"
+#include "parts/current.h"
+#include "parts/keys.h"
 #include "parts/names.h"
+#include "parts/params.h"
 #include "parts/slots.h"
 #include "parts/starter.h"
 #include "parts_fixture.h"
@@ -58,6 +67,11 @@ TEST_F(Starter, AFaultyTextMakesNoFile)
         {"slot 1\npart 椅子\n", "line 2: part 椅子 not made (0)"},
         {"class\n", "line 1: expected slot, class or part with a value"},
         {"slot 1\nclass 窓\n", "line 2: class 窓 not made (9)"},
+        {"slot 1\nclass 棚\nint 幅 900\n", "line 3: int 幅 900 not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\nint 幅\n", "line 4: int 幅 not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\nints 段 0 300\n", "line 4: ints 段 0 300 not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\ncontents many\n", "line 4: contents many not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\nfigparam 色 74 42\n", "line 4: figparam 色 74 42 not made (0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -68,6 +82,122 @@ TEST_F(Starter, AFaultyTextMakesNoFile)
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_EQ(abGetDbSlotDb(1), 0);
     }
+}
+
+// A file made from a text of the program's sources (UTF-8), opened in its
+// slot for reading.
+class StarterFile : public Starter {
+protected:
+    void SetUp() override
+    {
+        Starter::SetUp();
+        acResetVariables();
+    }
+    void TearDown() override
+    {
+        abSelectPart(0);
+        abCloseDbSlot(slot_, "CANCEL");
+        Starter::TearDown();
+    }
+    void open(const std::string& source, int32_t slot)
+    {
+        std::ifstream in(source, std::ios::binary);
+        ASSERT_TRUE(in) << source;
+        const std::string text =
+            kv::codepage::utf8ToSjis(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        const std::string file = dir.file("STARTER.klv3");
+        std::string why;
+        ASSERT_EQ(kv::parts::makeStarterFile(text, file, &why), 0) << why;
+        ASSERT_EQ(abOpenDbSlot(slot, file.data(), int32_t(file.size()), 1), 0);
+        abSetDbSlot(slot);
+        slot_ = slot;
+    }
+    // The parts of a class of the open file, as the parts list selects them.
+    std::vector<int32_t> parts(const char* cls) const
+    {
+        int32_t id = 0;
+        EXPECT_EQ(abFindClassIn(2, slot_, cls, -1, &id), 0);
+        std::vector<int32_t> ids(8);
+        int32_t n = 0, cursor = 0;
+        abListLibraryMembers(id, ids.data(), 8, &n, &cursor);
+        ids.resize(size_t(std::max(n, 0)));
+        for (int32_t& p : ids) p = -p;
+        return ids;
+    }
+    static std::string shown(int32_t i)
+    {
+        const char* name = kv::parts::currentParams().names[i];
+        return std::string(name, strnlen(name, 12)).substr(0, std::string(name, 12).find_last_not_of(' ') + 1);
+    }
+    int32_t slot_ = 1;
+};
+
+TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
+{
+    open(KV_PARTS_STARTERS "/BUHIN2.txt", 2);
+    const auto windows = parts("窓"), doors = parts("扉");
+    ASSERT_EQ(windows.size(), 2u);
+    ASSERT_EQ(doors.size(), 2u);
+    for (const auto& [part, kind] : {std::pair{windows[0], 2}, std::pair{doors[0], 1}}) {
+        ASSERT_EQ(abSelectPart(part), 0);
+        EXPECT_EQ(abCurrentPartKind, 1);
+        EXPECT_EQ(DoorWindowKind, kind);
+        ASSERT_EQ(kv::parts::currentParams().count, 3);
+        EXPECT_EQ(shown(0), "幅");
+        EXPECT_EQ(shown(1), "高さ");
+        EXPECT_EQ(shown(2), "厚さD");
+    }
+}
+
+TEST_F(StarterFile, AFigureParameterPartBuildsItsListWithLimitsAndChoices)
+{
+    open(KV_PARTS_FIXTURES "/figure-parameters.txt", 1);
+    const auto lights = parts("照明");
+    ASSERT_EQ(lights.size(), 1u);
+    ASSERT_EQ(abSelectPart(lights[0]), 0);
+    EXPECT_EQ(abCurrentPartKind, 2);
+    const auto& list = kv::parts::figureParamList();
+    ASSERT_EQ(list.count, 2);
+    struct Expected {
+        const char* name;
+        int32_t value, lower, upper, choices;
+    };
+    const Expected expected[2] = {{"色", 42, 1, 9, 3}, {"線幅", 3, 1, 5, 0}};
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto& e = list.entries[i];
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(std::string(e.name, size_t(e.nameLength)), expected[i].name);
+        int32_t value = 0, lower = 0, upper = 0;
+        ASSERT_EQ(e.valueLength, 4);
+        std::memcpy(&value, e.value, 4);
+        std::memcpy(&lower, e.lower, 4);
+        std::memcpy(&upper, e.upper, 4);
+        EXPECT_EQ(value, expected[i].value);
+        EXPECT_EQ(lower, expected[i].lower);
+        EXPECT_EQ(upper, expected[i].upper);
+        EXPECT_EQ(e.choiceBytes, 4 * expected[i].choices);
+    }
+}
+
+TEST_F(StarterFile, ALargePartAndAPartOfTooManyVariables)
+{
+    open(KV_PARTS_FIXTURES "/large-part.txt", 1);
+    const auto large = parts("大型");
+    ASSERT_EQ(large.size(), 1u);
+    std::vector<int32_t> keys(10000);
+    int32_t total = 0, cursor = 0, calls = 0, count = 0;
+    do {
+        ASSERT_EQ(abgetkPartsDb(-large[0], keys.data(), 10000, &count, &cursor), 0);
+        total += count;
+    } while (cursor != 0 && ++calls < 5);
+    EXPECT_EQ(total, 25000);
+    EXPECT_EQ(calls, 2);
+    abCloseDbSlot(1, "CANCEL");
+
+    open(KV_PARTS_FIXTURES "/many-variables.txt", 1);
+    const auto shelves = parts("棚");
+    ASSERT_EQ(shelves.size(), 1u);
+    EXPECT_EQ(abSelectPart(shelves[0]), 6010);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // What the parametric fittings (subsystem 34) offer their callers: the part
-// keys a referred figure places. Until the subsystem lands the entry keeps
+// keys a referred figure places, the packed figure-parameter values and the
+// parameter record of a number. Until the subsystem lands the entry keeps
 // its neutral default, which writes no out-parameter: a caller that reads
 // one presets the value it takes for "not built".
 #pragma once
@@ -13,7 +14,13 @@
     X(int32_t, abgetkknTwin, (int32_t figure, int32_t * keys, int32_t capacity, int32_t * count), 0,              \
       "the part keys of a figure: its contained records and, for each, the nested part entries with their "       \
       "contained records, each once, *count of them; 0, 1 the buffer is too small (the caller grows it and asks " \
-      "again), 10 the nested records overflow it; 0 while not built, *count untouched")
+      "again), 10 the nested records overflow it; 0 while not built, *count untouched")                           \
+    X(int32_t, abPutParamList, (double* buffer, int32_t capacity, int32_t* words), 0,                             \
+      "packs the current values of the figure-parameter list into the buffer (capacity 8-byte words, *words "     \
+      "written); 0, non-zero when they do not fit; 0 while not built, *words untouched (the caller presets 0)")   \
+    X(int32_t, abFindCoordChild, (int32_t part, int32_t number, int32_t * record), 0,                             \
+      "the parameter record of the number under the part, *record 0 none; 0; 0 while not built, *record "         \
+      "untouched (the caller presets 0: no record)")
 
 KV_PROVIDER_API(FittingsApi, KV_FITTINGS_API);
 

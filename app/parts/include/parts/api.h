@@ -154,7 +154,12 @@
       "makes the class the open kind-1 item of the slot; 0, 2 on failure; 2 while not built")                         \
     X(void, abListInstances, (int32_t item, int32_t * ids, int32_t max, int32_t * n, int32_t * cursor), 0,            \
       "the placements (relation 20) of a part from the cursor (0 first) as m_a4sf; *n untouched while not built")     \
-    X(int32_t, abGetDbSlotDb, (int32_t slot), 0, "the database of the file open in the slot, 0 none; 0 while not built")
+    X(int32_t, abGetDbSlotDb, (int32_t slot), 0,                                                                      \
+      "the database of the file open in the slot, 0 none; 0 while not built")                                         \
+    /* ---- the current part ---- */                                                                                  \
+    X(int32_t, abSelectPlacedPart, (int32_t placement), 0,                                                            \
+      "makes the part a placed-part record places current with the placement's parameter values (below 1 only "       \
+      "ends the previous part); 0, or the status of the selection; 0 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -1,7 +1,17 @@
 // The starter parts-database files shipped beside the program, made from
 // a text form: lines "slot n" (1-4; 4 makes the 2D directory), "class NAME"
-// and "part NAME" (in the class before it); "#" starts a comment. The text
-// is in the program's code page (the shipped sources are UTF-8, converted by
+// and "part NAME" (in the class before it); "#" starts a comment. Lines
+// after a part give it parameters and contents:
+//   int NAME VALUE          an INT variable of its parameter record
+//   ints PREFIX N VALUE     N of them, named PREFIX1 to PREFIXN
+//   figparam NAME CODE VALUE LOW HIGH [CHOICE...]
+//                           a figure parameter (a 4-byte integer) with its
+//                           limits and choices, used by the part's
+//                           composite before an attribute element of CODE
+//   contents N              N plain contents
+// Variables are shown in the order of the text. Slot 2, the window and door
+// file, may hold the reserved classes "窓" and "扉". The text is in the
+// program's code page (the shipped sources are UTF-8, converted by
 // klvpartsgen).
 #pragma once
 #include <cstdint>

@@ -1,0 +1,1 @@
+kv_fuzz(parts_params LINK kvparts)
