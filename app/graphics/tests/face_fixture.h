@@ -4,9 +4,12 @@
 // make the next work-buffer take fail.
 #pragma once
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "graphics/agoptions.h"
+#include "graphics/outlines.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "render_fixture.h"
@@ -59,6 +62,23 @@ inline Values flat3d(const Values& xy, double z = 0) {
     return out;
 }
 
+// A round-ended path from (20, 32) to (44, 32), 20 wide, as the importers
+// write its outline: a face around a closed composite curve of the band's
+// two sides and the half discs at its ends (arcs of radius 10 about the
+// ends, counter-clockwise). 3D: code 25 with the normal (0, 0, 1); 2D: 10026.
+inline StreamBuilder& addRoundEndedPath(StreamBuilder& s, bool twoD)
+{
+    if (twoD) {
+        s.open(10026).open(10023);
+        s.seg(20, 22, 44, 22).arc(44, 22, 44, 42, 44, 32, 10, 1).seg(44, 42, 20, 42).arc(20, 42, 20, 22, 20, 32, 10, 1);
+        return s.close().close();
+    }
+    s.open(25).open(23);
+    s.seg({20, 22, 0}, {44, 22, 0}).arc({44, 22, 0}, {44, 42, 0}, {44, 32, 0}, 10, {0, 0, 1}, 1);
+    s.seg({44, 42, 0}, {20, 42, 0}).arc({20, 42, 0}, {20, 22, 0}, {20, 32, 0}, 10, {0, 0, 1}, 1);
+    return s.close().raw({0, 0, 1}).close();
+}
+
 // How many failing elements a debug text holds (one table head each).
 inline int dumpsIn(const std::string& text) {
     int n = 0;
@@ -100,7 +120,19 @@ protected:
         m_a6z7eg(&eps);
         EXPECT_EQ(eps, 0.001) << "the kernel tolerance was not given back";
         m_a6z7es(0.001);
+        if (keptViewTolerance_) agOptions.reals[1] = *keptViewTolerance_;
         Renderer::TearDown();
+    }
+    // The expansion engine's outline converters in place of the fakes, at a
+    // view tolerance of a twentieth of a pixel (given back by TearDown).
+    void useRealOutlines()
+    {
+        services([](GraphicsServices& s) {
+            s.agOutlineToPolyline = agOutlineToPolyline;
+            s.agOutlineToPolyline2d = agOutlineToPolyline2d;
+        });
+        keptViewTolerance_ = agOptions.reals[1];
+        agOptions.reals[1] = 0.05;
     }
     static void useRealFaceDrawers() {
         GraphicsServices s = graphicsServices();
@@ -117,6 +149,8 @@ protected:
 
     // Whether a pixel (GL coordinates) is lit (not black).
     bool lit(int x, int y) { return pixel(x, y) != 0; }
+
+    std::optional<double> keptViewTolerance_;
 };
 
 }  // namespace rendertest

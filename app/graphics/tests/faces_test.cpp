@@ -1,6 +1,7 @@
 // Faces through the GLU tessellator: the choice of path, the repair chain
 // around the tessellator's errors (raised by the system's GLU), faces bounded
-// by circles, the edges of faces and the tessellator callbacks.
+// by circles and composite curves, the edges of faces and the tessellator
+// callbacks.
 #include <GL/glu.h>
 
 #include "face_fixture.h"
@@ -336,6 +337,178 @@ TEST_F(Faces, FacesBoundedByCirclesAreDrawnAsTheirPolylines) {
     EXPECT_EQ(out, s.size());
     EXPECT_EQ(rec->count("glDrawArrays"), 0);
     EXPECT_NE(debug.text().find("エラーの面"), std::string::npos);
+}
+
+// A 2D square (10, 10)-(54, 54) with a round hole of radius 10 about (32,
+// 32), joined to the square's left side by a bridge out and back, all in one
+// closed composite curve.
+StreamBuilder& addBridgedRoundHole(StreamBuilder& s)
+{
+    s.open(10026).open(10023);
+    s.seg(10, 10, 54, 10).seg(54, 10, 54, 54).seg(54, 54, 10, 54).seg(10, 54, 10, 32).seg(10, 32, 22, 32);
+    s.circle(22, 32, 32, 32, -10, 1).seg(22, 32, 10, 32).seg(10, 32, 10, 10);
+    return s.close().close();
+}
+
+// Faces bounded by composite curves (the outlines of round-ended paths,
+// filled arc sectors and bridged holes) are filled through their outlines
+// at the view's tolerance; the player reports no error.
+TEST_F(Faces, FacesBoundedByCompositeCurvesAreFilled)
+{
+    useRealOutlines();
+    using Pixels = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        StreamBuilder stream;
+        double depth;
+        Pixels filled, empty;
+    };
+    auto white = [] { return StreamBuilder().colourRgb(1, 1, 1); };
+    const Pixels pathInside{{32, 32}, {12, 32}, {51, 32}, {20, 40}, {44, 24}};
+    const Pixels pathOutside{{11, 23}, {52, 40}, {32, 20}, {32, 43}, {8, 32}, {55, 32}};
+    StreamBuilder path3d = white(), path2d = white();
+    addRoundEndedPath(path3d, false);
+    addRoundEndedPath(path2d, true);
+    // Three quarters of a disc about (32, 32): concave, so tessellated.
+    StreamBuilder sector = white();
+    sector.open(26).open(23);
+    sector.seg({32, 32, 0}, {52, 32, 0}).arc({52, 32, 0}, {32, 12, 0}, {32, 32, 0}, 20, {0, 0, 1}, 1);
+    sector.seg({32, 12, 0}, {32, 32, 0}).close().close();
+    // A ring: the outer circle and the hole in one composite.
+    StreamBuilder ring = white();
+    ring.open(25).open(23);
+    ring.circle({56, 32, 0}, {32, 32, 0}, 24, {0, 0, 1}, 1).circle({42, 32, 0}, {32, 32, 0}, 10, {0, 0, -1}, 1);
+    ring.close().raw({0, 0, 1}).close();
+    StreamBuilder bridged = white();
+    addBridgedRoundHole(bridged);
+    // An open composite whose end stops short of its start: the face closes it.
+    StreamBuilder open = white();
+    open.open(26).open(22);
+    open.arc({32, 12, 0}, {32, 52, 0}, {32, 32, 0}, 20, {0, 0, 1}, 1).seg({32, 52, 0}, {32, 12.5, 0});
+    open.close().close();
+    // Own drawing takes the small convex faces before the curve and must
+    // leave the curve's face to the drawer.
+    StreamBuilder afterSmall3d = white(), afterSmall2d = white();
+    addFace(afterSmall3d, 65, 8, flat3d({2, 2, 8, 2, 2, 8}), {0, 0, 1});
+    addRoundEndedPath(afterSmall3d, false);
+    addFace2d(afterSmall2d, {2, 2, 8, 2, 2, 8});
+    addRoundEndedPath(afterSmall2d, true);
+    // A composite of 1200 vertices: more than the 3000 words of a circle's outline.
+    StreamBuilder long3d = white(), long2d = white();
+    Values around3d, around2d;
+    for (int i = 0; i < 1200; ++i) {
+        const double a = 2 * M_PI * i / 1200, x = 32 + 20 * std::cos(a), y = 32 + 20 * std::sin(a);
+        around3d.insert(around3d.end(), {x, y, 0});
+        around2d.insert(around2d.end(), {x, y});
+    }
+    long3d.open(26).open(23).poly(6, around3d).close().close();
+    long2d.open(10026).open(10023).poly(10006, around2d).close().close();
+    const Pixels disc{{32, 32}, {14, 32}, {49, 32}}, aroundDisc{{32, 54}, {8, 8}};
+
+    const Case cases[] = {
+        {"a round-ended path", path3d, 0, pathInside, pathOutside},
+        {"the path in 2D", path2d, 0, pathInside, pathOutside},
+        {"the path in 2D at a depth", path2d, 0.5, pathInside, pathOutside},
+        {"three quarters of a disc",
+         sector,
+         0,
+         {{22, 42}, {22, 22}, {42, 42}, {32, 50}},
+         {{42, 22}, {36, 16}, {55, 32}}},
+        {"a ring", ring, 0, {{32, 12}, {14, 32}, {50, 32}, {32, 52}}, {{32, 32}, {36, 36}, {28, 28}, {2, 2}}},
+        {"a square with a bridged round hole",
+         bridged,
+         0,
+         {{14, 14}, {50, 50}, {14, 31}, {16, 40}},
+         {{32, 32}, {36, 36}, {27, 28}, {58, 58}}},
+        {"an open composite", open, 0, {{42, 32}, {48, 32}, {34, 20}}, {{30, 32}, {22, 32}}},
+        {"a small face first in 3D", afterSmall3d, 0, {{3, 3}, {32, 32}, {12, 32}}, pathOutside},
+        {"a small face first in 2D", afterSmall2d, 0, {{3, 3}, {32, 32}, {12, 32}}, pathOutside},
+        {"a long composite", long3d, 0, disc, aroundDisc},
+        {"a long composite in 2D", long2d, 0, disc, aroundDisc},
+    };
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ajwSetDrawDepth(c.depth);
+        azerr = 0;
+        DebugCapture debug;
+        const Played played = play(c.stream);
+        EXPECT_EQ(played.status, 0) << c.what;
+        EXPECT_EQ(azerr, 0) << c.what;
+        EXPECT_EQ(debug.text().find("エラーの面"), std::string::npos) << c.what;
+        for (const auto& [x, y] : c.filled) EXPECT_TRUE(lit(x, y)) << c.what << ": " << x << ", " << y;
+        for (const auto& [x, y] : c.empty) EXPECT_FALSE(lit(x, y)) << c.what << ": " << x << ", " << y;
+    }
+}
+
+// A composite the converter cannot flatten is dumped and skipped like a
+// circle, and the faces after it are drawn; one in the wrong dimension is
+// refused as any unknown point kind.
+TEST_F(Faces, CompositeBoundariesThatCannotBeDrawn)
+{
+    useRealOutlines();
+    StreamBuilder unknownMember;
+    unknownMember.open(26).open(23).seg({0, 0, 0}, {1, 0, 0}).record(24, {0, 0, 0, 0, 0, 1}).close().close();
+    addFace(unknownMember, 26, 8, flat3d(hexagon()));
+    StreamBuilder twoDInThreeD;
+    twoDInThreeD.open(26).open(10023).seg(0, 0, 1, 0).seg(1, 0, 0, 1).close().close();
+    StreamBuilder threeDInTwoD;
+    threeDInTwoD.open(10026).open(23).seg({0, 0, 0}, {1, 0, 0}).seg({1, 0, 0}, {0, 1, 0}).close().close();
+    struct Case {
+        const char* what;
+        const StreamBuilder& s;
+        bool twoD;
+        int32_t status;
+        int32_t dumps;
+        int32_t endPolygons;
+    };
+    const Case cases[] = {
+        {"a member the converter does not know", unknownMember, false, 0, 1, 1},
+        {"a 2D composite in a 3D face", twoDInThreeD, false, 2, 1, 0},
+        {"a 3D composite in a 2D face", threeDInTwoD, true, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t out = -1;
+        DebugCapture debug;
+        GlRecording rec;
+        azerr = 0;
+        EXPECT_EQ(c.twoD ? play2d(c.s, &out) : play3d(c.s, &out), c.status) << c.what;
+        EXPECT_EQ(azerr, c.status) << c.what;
+        if (!c.twoD) EXPECT_EQ(out, c.s.size()) << c.what;
+        EXPECT_EQ(dumpsIn(debug.text()), c.dumps) << c.what << debug.text();
+        EXPECT_EQ(rec->count("gluEndPolygon"), c.endPolygons) << c.what;
+        EXPECT_EQ(openWorkLevels(), 0) << c.what;
+    }
+}
+
+// The edges of flat 2D faces bounded by curves are those of their outlines:
+// the bridge to a hole is left out, and no value of the curve records is
+// taken for a point.
+TEST_F(Faces, EdgesOfFacesBoundedByCurves)
+{
+    useRealOutlines();
+    lineRecorder();
+    state().FaceEdgeMode = 1;
+    StreamBuilder bridged;
+    addBridgedRoundHole(bridged);
+    int32_t out = -1;
+    ASSERT_EQ(play2d(bridged, &out), 0);
+    ASSERT_EQ(fakes_.lines.size(), 1u);
+    const auto& loops = fakes_.lines[0];
+    ASSERT_EQ(loops.size(), 2u);
+    int onTheSquare = 0, onTheCircle = 0;
+    for (const Record& loop : loops) {
+        EXPECT_EQ(loop.code, 10008);
+        bool square = true, circle = true;
+        for (size_t i = 0; i + 1 < loop.values.size(); i += 2) {
+            const double x = loop.values[i], y = loop.values[i + 1];
+            square = square && (x == 10 || x == 54 || y == 10 || y == 54);
+            circle = circle && std::abs(std::hypot(x - 32, y - 32) - 10) < 1e-9;
+        }
+        onTheSquare += square;
+        onTheCircle += circle;
+    }
+    EXPECT_EQ(onTheSquare, 1);
+    EXPECT_EQ(onTheCircle, 1);
 }
 
 // The tessellators are made once; the vertex callback changes only with the

@@ -51,6 +51,22 @@ TEST_F(Pictures, FacesThroughEachPath) {
     EXPECT_TRUE(matches("bridged-hole.png"));
 }
 
+// The outline of a round-ended path, a face around a composite curve of
+// segments and arcs, in 3D and in 2D.
+TEST_F(Pictures, ARoundEndedPath)
+{
+    useRealOutlines();
+    for (const bool twoD : {false, true}) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        StreamBuilder s;
+        s.colourRgb(1, 1, 0);
+        addRoundEndedPath(s, twoD);
+        int32_t flags = 0;
+        EXPECT_EQ(ajdcrt(s.data(), s.size(), &flags), 0) << twoD;
+        EXPECT_TRUE(matches("round-ended-path.png")) << twoD;
+    }
+}
+
 // Seeded runs of small faces (batched: triangles and quadrilaterals, convex
 // and concave, computed, stored and vertex normals) and of stars (through
 // the tessellator), at depths, compiled into a list and played lit, filled

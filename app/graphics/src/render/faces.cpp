@@ -10,6 +10,11 @@
 // resort triangulated in fill mode 4; a face that still fails is dumped
 // under "エラーの面" and its status returned.
 //
+// A face bounded by a curve (circle, ellipse, composite curve) is drawn as
+// the face of its outline's closed polyline at the view's tolerance: by own
+// drawing when that is convex, else tessellated, where the bridges that join
+// a composite curve's holes to its outer boundary cancel out.
+//
 // Invariants
 //  - A tessellator's vertex callback is installed again only when the
 //    vertex layout (its marker) changes.
@@ -140,8 +145,64 @@ void setHeader(double* at, int32_t code, int32_t count) {
     std::memcpy(at, head, 8);
 }
 
+// A work area taken in the caller's work level, taken anew and larger when
+// a later need exceeds it (the old one goes with the level).
+struct GrowingArea {
+    double* at = nullptr;
+    int32_t room = 0;
+
+    bool ensure(int64_t doubles)
+    {
+        if (room >= doubles) return true;
+        constexpr int64_t kMost = int64_t{1} << 28;
+        if (doubles > kMost) return false;
+        const int32_t want = static_cast<int32_t>(std::max(doubles, std::min(2 * int64_t{room}, kMost)));
+        double* area = nullptr;
+        if (m_adgwbd(want, &area) != 0) return false;
+        at = area;
+        room = want;
+        return true;
+    }
+};
+
+// The boundary curve of f flattened at the view's tolerance into `area`: one
+// closed polyline element from the area's second double (the first is left
+// for a face header) with `tail` doubles free behind it; count = the
+// polyline's words. A circle's or an ellipse's outline gets `room` words; a
+// composite curve's, which grows with its members, as many as it needs. An
+// open composite curve is closed as every face boundary is. 0; 1 when the
+// boundary cannot be flattened; 10 without memory. azerr is left as it was:
+// a face that is skipped, or fits at a retry, is no failure of the run.
+int32_t flattenBoundary(const Face& f, bool twoD, int32_t room, int32_t tail, GrowingArea& area, int32_t* count)
+{
+    const int32_t base = f.kind - (twoD ? 10000 : 0);
+    const bool grows = base == 22 || base == 23;
+    if (grows) room = std::max(room, area.room - 1 - tail);
+    const auto convert = twoD ? G().agOutlineToPolyline2d : G().agOutlineToPolyline;
+    const int32_t kept = azerr;
+    int32_t result = 0;
+    for (;;) {
+        if (!area.ensure(int64_t{1} + room + tail)) {
+            result = 10;
+            break;
+        }
+        *count = 0;
+        const int32_t status =
+            convert(static_cast<const double*>(f.pointList()), f.values + 1, area.at + 1, room, count);
+        if (status == 0 && *count >= 1 && *count <= room) break;
+        if (status != 1 || !grows) {
+            result = 1;
+            break;
+        }
+        room *= 2;
+    }
+    azerr = kept;
+    if (result == 0) setHeader(area.at + 1, twoD ? 10008 : 8, *count - 1);
+    return result;
+}
+
 // What the drawers of both dimensions share: the work level, the outline
-// area of circle faces and the copy area of repairs.
+// area of faces bounded by curves and the copy area of repairs.
 class FaceRun {
 protected:
     FaceRun(const char* level, const void* stream, int32_t words)
@@ -205,7 +266,7 @@ protected:
     LazyLevel level_;
     const void* s_;
     int32_t n_;
-    double* outline_ = nullptr;
+    GrowingArea outline_;
     double* copy_ = nullptr;
     int32_t copyRoom_ = 0;
     bool normalizing_ = false, edgeFlagOwed_ = false;
@@ -219,7 +280,7 @@ public:
     int32_t run(int32_t* out);
 
 private:
-    int32_t circle(const Face& f);
+    int32_t outline(const Face& f);
     int32_t tessellate(const Face& f, int32_t stride, int32_t n);
     int32_t repair(const Face& f, const double* normal);
     // GL_NORMALIZE on for a face whose normal is computed, off for the
@@ -269,9 +330,9 @@ int32_t SolidFaces::run(int32_t* out) {
         const FaceRead read = readFace(at, n_ - pos, {25, 26, 65}, &f);
         if (read == FaceRead::NotAFace) break;
         if (read == FaceRead::Damaged) return errorEnd(pos, at, count + 1, 2, out);
-        if (f.kind == 10 || f.kind == 12) {
+        if (outlineKind(f.kind, false)) {
             settle();
-            if (const int32_t status = circle(f)) return errorEnd(pos, at, f.words(), status, out);
+            if (const int32_t status = outline(f)) return errorEnd(pos, at, f.words(), status, out);
             pos += f.words();
             continue;
         }
@@ -300,23 +361,28 @@ int32_t SolidFaces::run(int32_t* out) {
     return 0;
 }
 
-// A face bounded by a circle or an ellipse, drawn as the closed polyline of
-// its outline with the face's own normal.
-int32_t SolidFaces::circle(const Face& f) {
+// A face bounded by a curve, drawn as the face of its outline's closed
+// polyline with the face's own code and normal.
+int32_t SolidFaces::outline(const Face& f)
+{
     constexpr int32_t kRoom = 3000;
     level_.open();
-    if (!outline_ && m_adgwbd(1 + kRoom + 3, &outline_) != 0) return 10;
     int32_t count = 0;
-    if (G().agOutlineToPolyline(static_cast<const double*>(f.pointList()), f.values + 1, outline_ + 1, kRoom, &count) != 0 || count < 1 ||
-        count > kRoom) {
+    if (const int32_t status = flattenBoundary(f, false, kRoom, 3, outline_, &count)) {
+        if (status != 1) return status;
         dumpFailingFace(f.at, f.words());  // skipped
         return 0;
     }
     const int32_t normalWords = hasStoredNormal(f.code) ? 3 : 0;
-    if (normalWords) std::memcpy(outline_ + 1 + count, f.storedNormal(), 3 * sizeof(double));
-    setHeader(outline_, f.code, count + normalWords);
+    double* at = outline_.at;
+    if (normalWords) std::memcpy(at + 1 + count, f.storedNormal(), 3 * sizeof(double));
+    setHeader(at, f.code, count + normalWords);
+    const int32_t words = 1 + count + normalWords;
     int32_t used = 0;
-    return ajtria(outline_, 1 + count + normalWords, &used);
+    if (const int32_t status = ajtria(at, words, &used)) return status;
+    Face g;
+    if (used > 0 || readFace(at, words, {f.code}, &g) != FaceRead::Ok || g.values < 9) return 0;
+    return tessellate(g, 3, g.values / 3);
 }
 
 int32_t SolidFaces::tessellate(const Face& f, int32_t stride, int32_t n) {
@@ -385,7 +451,7 @@ public:
     int32_t run(int32_t* out);
 
 private:
-    int32_t circle(const Face& f);
+    int32_t outline(const Face& f);
     int32_t tessellate(const Face& f, int32_t stride, int32_t n);
     // Feeds one polygon at the depth: 0, 3 a location not finite (nothing
     // fed) or 10 no memory for the copies.
@@ -416,8 +482,8 @@ int32_t FlatFaces::run(int32_t* out) {
         const FaceRead read = readFace(at, n_ - pos, {10026}, &f);
         if (read == FaceRead::NotAFace) break;
         if (read == FaceRead::Damaged) return errorEnd(at, count + 1, 3);
-        if (f.kind == 10010 || f.kind == 10012) {
-            if (const int32_t status = circle(f)) return errorEnd(at, f.words(), status);
+        if (outlineKind(f.kind, true)) {
+            if (const int32_t status = outline(f)) return errorEnd(at, f.words(), status);
             flatAtZero = depth_ == 0;
             pos += f.words();
             continue;
@@ -445,20 +511,23 @@ int32_t FlatFaces::run(int32_t* out) {
     return 0;
 }
 
-int32_t FlatFaces::circle(const Face& f) {
+int32_t FlatFaces::outline(const Face& f)
+{
     constexpr int32_t kRoom = 2000;
     level_.open();
-    if (!outline_ && m_adgwbd(1 + kRoom, &outline_) != 0) return 10;
     int32_t count = 0;
-    if (G().agOutlineToPolyline2d(static_cast<const double*>(f.pointList()), f.values + 1, outline_ + 1, kRoom,
-                                   &count) != 0 || count < 1 ||
-        count > kRoom) {
+    if (const int32_t status = flattenBoundary(f, true, kRoom, 0, outline_, &count)) {
+        if (status != 1) return status;
         dumpFailingFace(f.at, f.words());  // skipped
         return 0;
     }
-    setHeader(outline_, 10026, count);
+    double* at = outline_.at;
+    setHeader(at, 10026, count);
     int32_t used = 0;
-    return ajtria2(outline_, 1 + count, &used);
+    if (const int32_t status = ajtria2(at, 1 + count, &used)) return status;
+    Face g;
+    if (used > 0 || readFace(at, 1 + count, {10026}, &g) != FaceRead::Ok || g.values < 6) return 0;
+    return tessellate(g, 2, g.values / 2);
 }
 
 int32_t FlatFaces::feedFlat(const double* points, int32_t n, int32_t stride) {
@@ -565,6 +634,7 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
     const int32_t room = words + 100;
     double* area = nullptr;
     if (m_adgwbd(room, &area) != 0) return;
+    GrowingArea boundary, edges;
     int32_t pos = 0;
     while (pos < words) {
         const void* at = wordAt(stream, pos);
@@ -583,6 +653,16 @@ KV_EXPORT void ajdple(const void* stream, int32_t words, int32_t* out) {
             } else if (code == 25) {
                 if (G().a8gtl(static_cast<const double*>(at), f.words(), area, room, &written) == 0 && written > 0)
                     G().ajdLines(area, written, &used);
+            } else if (outlineKind(f.kind, true)) {
+                // The kernel reads point lists only: the outline's polyline,
+                // whose bridges to holes it drops like any face's.
+                int32_t count = 0;
+                if (flattenBoundary(f, true, 2000, 0, boundary, &count) == 0 &&
+                    edges.ensure(2 * int64_t{count} + 100) &&
+                    m_a6gtl(reinterpret_cast<const uint64_t*>(boundary.at + 1), count,
+                            reinterpret_cast<uint64_t*>(edges.at), edges.room, &written) == 0 &&
+                    written > 0)
+                    G().ajdLines(edges.at, written, &used);
             } else if (m_a6gtl(static_cast<const uint64_t*>(f.pointList()), f.values + 1,
                                reinterpret_cast<uint64_t*>(area), room, &written) == 0 &&
                        written > 0) {

@@ -43,6 +43,14 @@ inline bool hasStoredNormal(int32_t code) { return code == 25 || code == 65; }
 // 10008, 10014; 0 for any other kind.
 int32_t stride3d(int32_t kind);
 int32_t stride2d(int32_t kind);
+// Whether a face's point kind names a boundary curve rather than vertices:
+// a circle, an ellipse or a composite curve (10, 12, 22, 23; in 2D 10010,
+// 10012, 10022, 10023). Such a face is drawn through its outline.
+inline bool outlineKind(int32_t kind, bool twoD)
+{
+    const int32_t k = kind - (twoD ? 10000 : 0);
+    return k == 10 || k == 12 || k == 22 || k == 23;
+}
 
 inline bool sameXYZ(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 inline bool sameXY(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }

@@ -9,8 +9,8 @@
 //    edge flag is left GL_TRUE.
 //  - The memory of a concave face is given back once the face is drawn.
 //  - *out is the words of the faces drawn; a face left to the caller (a
-//    concave one outside fill mode 4, a circle, a face of fewer than 3
-//    distinct vertices) ends the run before it.
+//    concave one outside fill mode 4, one bounded by a curve, a face of
+//    fewer than 3 distinct vertices) ends the run before it.
 #include <array>
 
 #include "hlwa6/coordsys.h"
@@ -85,7 +85,7 @@ int32_t OwnDrawer::run(int32_t* out) {
 }
 
 Step OwnDrawer::face(const Face& f) {
-    if (twoD_ ? (f.kind == 10010 || f.kind == 10012) : (f.kind == 10 || f.kind == 12)) return Step::EndRun;
+    if (outlineKind(f.kind, twoD_)) return Step::EndRun;
     stride_ = twoD_ ? stride2d(f.kind) : stride3d(f.kind);
     if (stride_ == 0) return fail(3);
     const int32_t n = withoutTrailingCopies(f.points(), f.values / stride_, stride_, twoD_ ? 2 : 3);

@@ -5,6 +5,9 @@
 # its centre lies inside; rows are written top first.
 #   concave-l.png     green L face (10,10) (50,10) (50,24) (24,24) (24,54) (10,54)
 #   bridged-hole.png  blue square (10,10)-(54,54) with the hole (24,24)-(40,40)
+#   round-ended-path.png  yellow path from (20,32) to (44,32), 20 wide, with
+#                     round ends: the band (20,22)-(44,42) and the discs of
+#                     radius 10 about both ends
 #   smooth-mesh.png   a 3 x 3 mesh over (8,8)-(56,56) lit by a white directional
 #                     light along +z, material diffuse (0.2, 0.9, 0.5), vertex
 #                     normals turned about y by -0.6, 0 and 0.6 rad by column:
@@ -42,6 +45,11 @@ def bridged_hole(x, y):
     return (0, 0, 255) if covered else (0, 0, 0)
 
 
+def round_ended_path(x, y):
+    covered = inside(x, y, 20, 22, 44, 42) or math.hypot(x - 20, y - 32) < 10 or math.hypot(x - 44, y - 32) < 10
+    return (255, 255, 0) if covered else (0, 0, 0)
+
+
 DIFFUSE = (0.2, 0.9, 0.5)
 SHADES = [math.cos(t) for t in (-0.6, 0.0, 0.6)]
 
@@ -58,4 +66,5 @@ def smooth_mesh(x, y):
 
 png('concave-l.png', concave_l)
 png('bridged-hole.png', bridged_hole)
+png('round-ended-path.png', round_ended_path)
 png('smooth-mesh.png', smooth_mesh)
