@@ -274,6 +274,22 @@ TEST_F(MaterialBrackets, SelectionRefusesPullsAndLoneSubRows)
     EXPECT_EQ(selectedCount, 1);
 }
 
+TEST_F(MaterialBrackets, APolyfacesSubRowIsTaken)
+{
+    // The faces of a polyface are its sub-rows.
+    load("( 38 ( 5 0 0 0 1 0 0 ) ( 5 2 0 0 3 0 0 ) ) ( 5 0 0 0 1 0 0 )");
+    const BqClassTable& t = bqClassTable;
+    ASSERT_EQ(t.kinds[0], 38);
+    int32_t face = -1;
+    for (int32_t i = 1; i < t.count && face < 0; ++i)
+        if (t.levels[i] == -2) face = i;
+    ASSERT_GT(face, 0);
+    bqcset(94, &face, 1);
+    EXPECT_FALSE(boxSays("bqcset"));
+    EXPECT_EQ(selectedCount, 1);
+    EXPECT_EQ(selectedEntries[0], face);
+}
+
 TEST_F(MaterialBrackets, DeletingABracketInsideASetAndTakingItBack)
 {
     // A set holding a colour bracket around a line, and a line after it.
