@@ -82,7 +82,16 @@
       "1 when the attribute displays follow the schedule date, else 0; 0 while not built (not following)")             \
     X(int32_t, arxrds, (void), 1,                                                                                      \
       "redraws the attribute-text displays of the current view window; 0, 1 without work memory; 1 while not built, "  \
-      "nothing drawn")
+      "nothing drawn")                                                                                                 \
+    /* ---- a figure whose shape changed, and the attribute command ---- */                                            \
+    X(int32_t, arDetachRefs, (int32_t figure), 0,                                                                      \
+      "after the figure's shape changed (its element: the record m_a4gokk names), drops its links that no longer "     \
+      "hold and files its columns again; 0, or the link check's failure; 0 (nothing to drop) while not built")         \
+    X(void, arCmdSetTarget, (int32_t record), 0,                                                                       \
+      "the figure the attribute command works on (its memo's key; 0 clears); nothing while not built")                 \
+    X(int32_t, ARCOMD, (int32_t * source, int32_t * event), 0,                                                         \
+      "the attribute and memo command on the target figure; 0, or 1 after a failure; 0 while not built, the events "   \
+      "kept")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 
