@@ -331,7 +331,8 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
     {
         IntOptionScope option26(26, 1);
         aoTexAngle(built, static_cast<int32_t>(used));
-        if (agExpand(built, static_cast<int32_t>(used), expansion, kWork, &n) != 0) return kv::fail(3);
+        // An expansion that gives nothing is no decomposition.
+        if (agExpand(built, static_cast<int32_t>(used), expansion, kWork, &n) != 0 || n < 1) return kv::fail(3);
     }
     int64_t w = 0;
     for (int64_t p = 0; p < n;) {
@@ -349,6 +350,7 @@ int32_t bqagpg(const double* stream, int32_t words, int32_t index, double* out, 
         w += m;
         p += m;
     }
+    if (w == 0) return kv::fail(3);
     *written = static_cast<int32_t>(w);
     return 0;
 }

@@ -163,7 +163,6 @@ void tableItemGreyed(bool greyed)
 {
     if (gMenu == 0 || gTableItem == 0) return;
     bnSetItemDisabled(gMenu, gTableItem, greyed ? 1 : 0);
-    bnFlushItemRepaints();
 }
 
 void showParamKeys() { apParamPanelShow(ParamShownKeys.keys, ParamShownKeys.count, 1); }

@@ -224,7 +224,7 @@ TEST_F(WholeElement, APolylineOfACurveAtTheCoarseTolerance)
 // in force before it left out of the result; the attribute stack as it was.
 TEST_F(WholeElement, DecompositionGivesThePrimitivesWithoutBrackets)
 {
-    load("( 137 i:2:0 ( 75 i:1:3 ) ) ( 22 ( 6 0 0 0 1 0 0 2 0 0 ) ( 5 2 0 0 3 0 0 ) ) ( 138 i:0:0 )");
+    load("( 137 i:2:0 ) ( 75 i:1:3 ) ( 22 ( 6 0 0 0 1 0 0 2 0 0 ) ( 5 2 0 0 3 0 0 ) ) ( 138 i:0:0 )");
     const int32_t depth = a7AttrDepth();
     const int32_t at = bqClassTable.words[1];
     ASSERT_EQ(lowOf(bqEditState.stream + at), 22);

@@ -239,7 +239,7 @@ const double* wrappedLinear(const double* payload, int32_t words)
             continue;
         }
         if (code == 149 || code == 10149) {
-            if (count < 1 || !kv::counts::elementInside(1, countOf(e + 1), count)) return nullptr;
+            if (count < 1 || !kv::counts::elementInside(0, countOf(e + 1), count)) return nullptr;
             return codeOf(e + 1) == 140 || codeOf(e + 1) == 10140 ? e + 1 : nullptr;
         }
         return code == 140 || code == 10140 ? e : nullptr;
