@@ -46,8 +46,7 @@ namespace {
 
 constexpr int32_t kGuideEditing = 3601;
 constexpr int32_t kParamPanel = 290, kEntryPanel = 295;
-constexpr int32_t kPress = 1, kRightPress = 3, kRelease = 4, kMove = 10, kKey = 30, kKeyInPoint = 31, kEnd = 999;
-constexpr int32_t kEnter = 13, kEsc = 27;
+constexpr int32_t kKeyInPoint = 31, kEnd = 999;
 
 void freeHeight()
 {
@@ -142,7 +141,7 @@ int32_t StandardEditor::run(const EditorCall& c)
     const auto restoreStream = [&] { copyWords(c.stream, st.restoreCopy, *c.length); };
 
     enum class Step { Drag, Ask, Update, Finish, Cancel, Wait };
-    Step step = *c.event == kPress && *c.source < 0 ? Step::Drag : Step::Wait;
+    Step step = *c.event == kEvLeftDown && *c.source < 0 ? Step::Drag : Step::Wait;
     for (;;) {
         switch (step) {
         case Step::Drag: {
@@ -163,16 +162,16 @@ int32_t StandardEditor::run(const EditorCall& c)
         case Step::Ask: {
             if (asking(2, [&] { return in.pointSnap(c.source, c.event, c.point); }) != 0) break;
             const int32_t ev = *c.event;
-            if (ev == kMove && *c.source > 0) {
+            if (ev == kEvMouseMove && *c.source > 0) {
                 step = Step::Update;
                 break;
             }
             int32_t key = 0;
-            if (ev == kKey) in.keyValue(&key);
-            bool cancel = ev == kEnd || ev == kRightPress || ev == kPress || (ev == kKey && key == kEsc);
-            if (!cancel && ev == kKey && *c.source >= 1) break;
+            if (ev == kEvKey) in.keyValue(&key);
+            bool cancel = ev == kEnd || ev == kEvRightDown || ev == kEvLeftDown || (ev == kEvKey && key == kKeyEsc);
+            if (!cancel && ev == kEvKey && *c.source >= 1) break;
             if (!cancel) {
-                if (ev == kMove) {
+                if (ev == kEvMouseMove) {
                     int32_t down = 0;
                     in.leftButton(&down);
                     cancel = down == 0;
@@ -197,7 +196,7 @@ int32_t StandardEditor::run(const EditorCall& c)
             bqShowEntryValues();
             refreshValues();
             update(c);
-            step = *c.event == kRelease ? Step::Finish : Step::Ask;
+            step = *c.event == kEvLeftUp ? Step::Finish : Step::Ask;
             break;
         }
         case Step::Finish: {
@@ -244,11 +243,11 @@ int32_t StandardEditor::run(const EditorCall& c)
             if (asking(1, [&] { return in.pickSnap(c.source, c.event, c.point, keys, 1, &count); }) != 0) break;
             *c.pickedId = count > 0 ? keys[0] : 0;
             const int32_t ev = *c.event, src = *c.source;
-            if (ev == kEnd || ev == kRightPress) return 0;
-            if (ev == kKey) {
+            if (ev == kEnd || ev == kEvRightDown) return 0;
+            if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);
-                if (key == kEnter || key == kEsc) return 0;
+                if (key == kKeyEnter || key == kKeyEsc) return 0;
                 break;
             }
             if (src == kParamPanel) {
@@ -275,7 +274,7 @@ int32_t StandardEditor::run(const EditorCall& c)
                     } else {
                         a7FramePoints(workFrame, entered, 1, system, c.point);
                     }
-                    *c.event = kRelease;
+                    *c.event = kEvLeftUp;
                     step = Step::Update;
                 } else if (r == 2) {
                     bqCloseEntryPanel();
@@ -283,8 +282,8 @@ int32_t StandardEditor::run(const EditorCall& c)
                 break;
             }
             if (src > 0 && ownPanel(c)) break;
-            if (src > 0 && ev != kKey) return 0;
-            if (src <= 0 && ev == kPress) {
+            if (src > 0 && ev != kEvKey) return 0;
+            if (src <= 0 && ev == kEvLeftDown) {
                 if (count > 0 && *c.pickedId == c.pickId) step = Step::Drag;
                 else return 0;
             }

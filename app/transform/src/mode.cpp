@@ -67,8 +67,7 @@ namespace {
 constexpr int32_t kWords = kBqStreamCapacity;
 constexpr int32_t kTable = 94, kParamPanel = 290;
 constexpr int32_t kGuideEditing = 3601, kGuidePick = 401;
-constexpr int32_t kPress = 1, kRightPress = 3, kCancel = 9, kKey = 30, kClosed = 15, kQueued = 999;
-constexpr int32_t kEnter = 13, kEsc = 27, kDelete = 127;
+constexpr int32_t kQueued = 999;
 constexpr int32_t kPush = 137, kSetMember = 133;
 constexpr const char* kRoutine = "bqeditD";
 constexpr const char* kEditError = "編集エラー";
@@ -665,7 +664,7 @@ Step ModeLoop::wait()
         }
         azmGuideClear();
         pickedId_ = count > 0 ? keys[0] : 0;
-        if (count > 0) *event_ = kPress;
+        if (count > 0) *event_ = kEvLeftDown;
     }
     return Step::Examine;
 }
@@ -676,16 +675,16 @@ Step ModeLoop::examine()
     BqClassTable& t = bqClassTable;
     const int32_t ev = *event_, src = *source_;
     if (ev == kQueued) return Step::Command;
-    if (ev == kRightPress || ev == kCancel) return Step::StepBack;
-    if (ev == kKey) {
+    if (ev == kEvRightDown || ev == kEvRightDouble) return Step::StepBack;
+    if (ev == kEvKey) {
         int32_t key = 0;
         bqInput()->keyValue(&key);
-        if (key == kEnter) return Step::EndNormal;
-        if (key == kDelete) {
+        if (key == kKeyEnter) return Step::EndNormal;
+        if (key == kKeyDelete) {
             bqcdel(kTable);
             return Step::Wait;
         }
-        if (key == kEsc) return Step::StepBack;
+        if (key == kKeyEsc) return Step::StepBack;
         return Step::Wait;
     }
     if (src > 0) {
@@ -709,7 +708,7 @@ Step ModeLoop::examine()
                 select(chosen);
                 return Step::Dispatch;
             }
-            if (ev == kClosed) {
+            if (ev == kEvClose) {
                 gTableShown = false;
                 tableItemGreyed(false);
             }
@@ -719,7 +718,7 @@ Step ModeLoop::examine()
         if (bqbcchg(source_, event_) == 1) return Step::EndNormal;
         return st.editedRecord != 0 ? Step::Dispatch : Step::Wait;
     }
-    if (ev != kPress) return Step::Wait;
+    if (ev != kEvLeftDown) return Step::Wait;
     if (pickedId_ == 0) return Step::EndNormal;
     if (src < 0) lastPickWindow_ = -src;
     if (st.editedRecord == 0) {
@@ -964,14 +963,17 @@ Step ModeLoop::command()
         case 4:
         case 5: return convert(number);
         case 2: return Step::Decompose;
-        case 7:
-            if (!gTableShown) {
+        case 7: {
+            const bool opening = !gTableShown;
+            if (opening) {
                 if (!openTable()) return error(19);
                 gTableShown = true;
-                tableItemGreyed(true);
             }
             if (bqcShowTable(kTable) != 0 || bxhdsp(kTable) != 0) return error(19);
+            // Greyed once the window is up: showing it paints the popup again.
+            if (opening) tableItemGreyed(true);
             return Step::Dispatch;
+        }
         case 8: bqcdel(kTable); return Step::Wait;
         case 9: return smooth();
         default: return Step::Wait;
@@ -984,7 +986,7 @@ Step ModeLoop::stepBack()
     BqEditState& st = bqEditState;
     *event_ = -1;
     if (st.editedRecord == 0) {
-        *event_ = kRightPress;
+        *event_ = kEvRightDown;
         return Step::EndWithout;
     }
     bqNoFaceCheck = 1;
