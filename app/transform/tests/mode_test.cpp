@@ -263,6 +263,19 @@ TEST_F(Mode, ADimensionWithoutItsEditorWaits)
     EXPECT_EQ(s.currents[0], 0);
 }
 
+// A stored point with vector that lost its vector is chosen but never
+// edited: a press on it moves nothing, and Enter delivers nothing.
+TEST_F(Mode, AnElementShorterThanItsKindIsNotEdited)
+{
+    figure(7, "( 3 1 2 0 ) ( 5 0 0 0 1 0 0 )");
+    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), key(13)};
+    const Outcome o = edit(7);
+    EXPECT_EQ(o.result, 1);
+    ASSERT_GE(s.currents.size(), 2u);
+    EXPECT_EQ(s.currents[1], 0) << "the point is the current entry";
+    EXPECT_EQ(s.streams.back(), parse("( 3 1 2 0 ) ( 5 0 0 0 1 0 0 )"));
+}
+
 // The structure table: shown on command 7 with its item greyed, closed by
 // the user it stays closed at the next take, command 7 shows it again.
 TEST_F(Mode, TheStructureTableStaysClosedOnceTheUserClosedIt)
