@@ -10,8 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "hlwa4/record.h"
 #include "hlwad/stacks.h"
+#include "kvtest/scratchdb.h"
 #include "transform/change.h"
+#include "transform/editors.h"
+#include "transform/mode.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
 #include "transform/state.h"
@@ -157,5 +161,131 @@ void HighlightBareCopies(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(HighlightBareCopies);
+
+// A point, then 19999 arcs: 299989 words.
+std::vector<double> figureOf300000()
+{
+    std::vector<double> s{header(2, 3), 1, 2, 0};
+    const double arc[15] = {header(11, 14), 2, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 1, 1};
+    for (int32_t i = 0; i < 19999; ++i) s.insert(s.end(), arc, arc + 15);
+    return s;
+}
+const std::vector<double>& theFigure()
+{
+    static const std::vector<double> s = figureOf300000();
+    return s;
+}
+
+// Scripted input: the events of one iteration, then Enter.
+struct Scripted {
+    int32_t source, event;
+    double x, y;
+    bool onPoint;
+};
+std::vector<Scripted> gScript;
+size_t gNext = 0;
+int32_t gKey = 0;
+
+int32_t nextEvent(int32_t* source, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count)
+{
+    const Scripted e = gNext < gScript.size() ? gScript[gNext++] : Scripted{-1, 30, 0, 0, false};
+    *source = e.source;
+    *event = e.event;
+    point[0] = e.x, point[1] = e.y, point[2] = 0;
+    gKey = e.event == 30 ? 13 : 0;
+    if (count) *count = 0;
+    if (e.onPoint && keys && count && capacity > 0) keys[0] = bqClassTable.pickIds[0], *count = 1;
+    return 0;
+}
+
+const BqInput kInput{
+    nextEvent,
+    [](int32_t* s, int32_t* e, double* p) { return nextEvent(s, e, p, nullptr, 0, nullptr); },
+    [](int32_t* s, int32_t* e, int32_t* keys, int32_t capacity, int32_t* count) {
+        double p[3];
+        return nextEvent(s, e, p, keys, capacity, count);
+    },
+    [](int32_t* down) { *down = 1; },
+    [](int32_t* value) { *value = gKey; },
+    [](int32_t, const double*, double, int32_t* apart) { *apart = 1; },
+    [](int32_t, double* n) { n[0] = 0, n[1] = 0, n[2] = 1; },
+    [](int32_t*, int32_t*, double*) { return int32_t{1}; },
+    [](int32_t, int32_t*, double*, int32_t, int32_t, const int32_t*, const int32_t*, int32_t, int32_t* changed) {
+        *changed = 0;
+    },
+};
+
+// The mode over the bench's figure (record 5 of a scratch drawing).
+class ModeBench {
+public:
+    ModeBench()
+    {
+        m_adinit();
+        dbs_.open("bench");
+        for (int32_t id = 0; id < 5;) m_a4cd(&id);
+        services_ = *bqModeServices();
+        services_.readFigure = [](int32_t, double* out, int32_t capacity, int32_t* length, int32_t* cursor) {
+            const std::vector<double>& s = theFigure();
+            *cursor = 0;
+            if (static_cast<int32_t>(s.size()) > capacity) return int32_t{1};
+            std::memcpy(out, s.data(), sizeof(double) * s.size());
+            *length = static_cast<int32_t>(s.size());
+            return int32_t{0};
+        };
+        services_.nextCommand = [](int32_t*, int32_t*, int32_t*, int32_t*) { return int32_t{1}; };
+        bqSetModeServices(&services_);
+        bqSetInput(&kInput);
+        bqSetDisplay(&kCounting);
+    }
+    ~ModeBench()
+    {
+        bqSetModeServices(nullptr);
+        bqSetInput(nullptr);
+        bqSetDisplay(nullptr);
+    }
+    int32_t run(std::vector<Scripted> events)
+    {
+        gScript = std::move(events);
+        gNext = 0;
+        int32_t length = 0, source = 0, event = -1, next = 0;
+        double point[3] = {};
+        return bqeditD(5, out_.data(), static_cast<int32_t>(out_.size()), &length, &source, &event, point, &next);
+    }
+
+private:
+    kvtest::ScratchDatabases dbs_;
+    BqModeServices services_{};
+    std::vector<double> out_ = std::vector<double>(600000);
+};
+
+void TakeOfAFigure(benchmark::State& state)
+{
+    ModeBench mode;
+    for (auto _ : state) benchmark::DoNotOptimize(mode.run({}));
+    state.SetBytesProcessed(state.iterations() * int64_t(theFigure().size()) * 8);
+}
+BENCHMARK(TakeOfAFigure)->Unit(benchmark::kMillisecond);
+
+// One drag more than the take: the difference of the two is the drag.
+void TakeAndOneDrag(benchmark::State& state)
+{
+    ModeBench mode;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mode.run({{-1, 1, 1, 2, true}, {-1, 10, 3, 3, false}, {-1, 4, 5, 6, false}}));
+    state.SetBytesProcessed(state.iterations() * int64_t(theFigure().size()) * 8);
+}
+BENCHMARK(TakeAndOneDrag)->Unit(benchmark::kMillisecond);
+
+void BareCopyOfTheFigure(benchmark::State& state)
+{
+    const std::vector<double>& s = theFigure();
+    std::vector<double> out(s.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), s.data(), sizeof(double) * s.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(s.size()) * 8);
+}
+BENCHMARK(BareCopyOfTheFigure)->Unit(benchmark::kMillisecond);
 
 }  // namespace

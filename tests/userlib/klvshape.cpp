@@ -178,6 +178,27 @@ EXPORT int kvfigInfo(int* place, int* index, int* count, int* x, int* y, int* z)
     return 0;
 }
 
+// FIGWORD place, index, value: word index of the place's figure's main
+// element as FIGINFO finds it (its curve, else its main element), rounded to
+// a whole number; index 0 is the header, whose code is given.
+EXPORT int kvfigWord(int* place, int* index, int* value)
+{
+    *value = 0;
+    std::vector<double> s;
+    if (!readStream(figureAt(*place), s)) return 1;
+    int32_t main = 0, lead = 0, curve = 0;
+    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
+    const int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
+    if (at < 0 || *index < 0 || *index > countOf(s.data() + at) || static_cast<size_t>(at + *index) >= s.size())
+        return 1;
+    if (*index == 0) {
+        std::memcpy(value, s.data() + at, 4);
+        return 0;
+    }
+    *value = rounded(s[static_cast<size_t>(at + *index)]);
+    return 0;
+}
+
 // SEGPUT x1, y1, x2, y2: a 3D segment (z 0) filed in the current cell.
 EXPORT int kvsegPut(int* x1, int* y1, int* x2, int* y2)
 {

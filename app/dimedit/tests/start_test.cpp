@@ -1,5 +1,6 @@
-// Dimension editing before it lands: no caller reaches it yet, so it has no
-// table, and its start routine binds nothing.
+// Dimension editing before it lands: its table (the transform mode's
+// dimension editors) keeps every entry on its default, and its start routine
+// binds nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +17,7 @@ TEST(DimEditStart, BindsNothing)
     const std::vector<std::string> before = kv::lateUnboundLines();
     kv::dimedit::start();
     EXPECT_EQ(kv::lateUnboundLines(), before);
-    for (const kv::LateTableBase* t : kv::lateTables()) EXPECT_NE(t->name(), "DimEditApi");
+    EXPECT_EQ(kv::lateTable<DimEditApi>().unbound().size(), kv::lateTable<DimEditApi>().size());
 }
 
 }  // namespace

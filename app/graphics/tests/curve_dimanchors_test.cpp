@@ -116,6 +116,48 @@ TEST_F(DimAnchors, SamePointsAfterAnEdit) {
     EXPECT_EQ(agLinDimSamePoints(a.data(), three.data(), &same), 2);
 }
 
+// The payload of a figure reference (the words after its header): a
+// bracket of count 0 before the wrapped element, and its id list.
+Words referencePayload(const Words& wrapped)
+{
+    Words p{hdr(137, 0)};
+    p.insert(p.end(), wrapped.begin(), wrapped.end());
+    p.push_back(hdr(138, 0));
+    p.push_back(ints(1, 11));
+    return p;
+}
+
+TEST_F(DimAnchors, AReferencesDimensionMovedOrNot)
+{
+    const Words a = linear3({{0, 0, 0}, {100, 0, 0}});
+    const Words before = referencePayload(a);
+    int32_t moved = -1;
+    auto compare = [&](const Words& x, const Words& y) {
+        return agRefDimMoved(x.data(), static_cast<int32_t>(x.size()), y.data(), static_cast<int32_t>(y.size()),
+                             &moved);
+    };
+    // The dimension line moved: the definition points stay.
+    Words line = a;
+    line[kN + 19] = 80;
+    ASSERT_EQ(compare(before, referencePayload(line)), 0);
+    EXPECT_EQ(moved, 0);
+    // A point 0.002 off (the tolerance is 0.001), even along its extension line.
+    Words off = a;
+    off[kN + 27 + 9 + 1] = 0.002;
+    ASSERT_EQ(compare(before, referencePayload(off)), 0);
+    EXPECT_EQ(moved, 1);
+    // Inside a dimension extension (149) on one side.
+    Words wrapped{hdr(149, static_cast<int32_t>(a.size()))};
+    wrapped.insert(wrapped.end(), a.begin(), a.end());
+    ASSERT_EQ(compare(before, referencePayload(wrapped)), 0);
+    EXPECT_EQ(moved, 0);
+    // No linear dimension, another point count, a payload cut short.
+    const Words segment{hdr(5, 6), 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(compare(before, referencePayload(segment)), 2);
+    EXPECT_EQ(compare(before, referencePayload(linear3({{0, 0, 0}, {100, 0, 0}, {200, 0, 0}}))), 2);
+    EXPECT_EQ(agRefDimMoved(before.data(), 10, before.data(), static_cast<int32_t>(before.size()), &moved), 2);
+}
+
 // A 2D angular dimension (10141): line 1 along +x, line 2 along +y from
 // the origin, radius 50, offset 5, P choosing the angle.
 Words angular2(double px, double py, const std::array<double, 4>& line2 = {0, 0, 0, 100})

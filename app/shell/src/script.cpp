@@ -41,6 +41,7 @@
 #include "kvui/menu.h"
 #include "kvui/window.h"
 #include "kvui/winconst.h"
+#include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
 #include "menus/shortcuts.h"
@@ -735,6 +736,27 @@ std::string menuLine(kvui::Hmenu bar, const std::string& start)
     return "menu " + start + ": none";
 }
 
+// The item of an open menu window whose menu record is named menu (a popup
+// the program opened) picked as a click picks it: its script runs. False
+// when no such window is open or its item is missing or greyed.
+bool chooseInMenuWindow(const std::string& menu, const std::string& item)
+{
+    int32_t id = 0;
+    bnFindCommand(menu.data(), static_cast<int32_t>(menu.size()), &id);
+    if (id == 0) return false;
+    bool open = false;
+    for (int32_t i = 1; i <= 50 && !open; ++i) {
+        const MenuWindowEntry* e = bnMenuWindowEntry(i);
+        open = e && e->menu == id && (e->flags & kMenuShown) != 0;
+    }
+    int32_t found = 0, n = 0, more = 0;
+    if (open) bnFindItemsByName(id, item.data(), static_cast<int32_t>(item.size()), &found, 1, &n, &more);
+    if (!open || n < 1 || found == 0 || bnItemIsDisabled(found) != 0) return false;
+    bnActivateItem(id, found);
+    BNACMD();
+    return true;
+}
+
 // A "choose" line: the entry the path names is picked as a click on it picks
 // it, and its command text runs; false (reported) when the path names none.
 bool chooseEntry(const std::string& path)
@@ -745,6 +767,10 @@ bool chooseEntry(const std::string& path)
     const std::vector<std::string> parts = pathParts(path);
     std::string caption;
     const kvui::Hmenu drop = parts.size() >= 2 && bar ? dropOf(bar, parts, parts.size() - 1, &caption) : 0;
+    if (!drop && parts.size() == 2 && chooseInMenuWindow(parts[0], parts[1])) {
+        if (gTrace) kvsys::debugOutput("choose " + path + "\n");
+        return true;
+    }
     const int at = drop ? entryOf(drop, parts.back(), false, &caption) : -1;
     const uint32_t id = at >= 0 ? kvui::getMenuItemID(drop, at) : 0;
     if (id == 0 || id == kvui::kNoMenuItem) {

@@ -412,10 +412,16 @@ void bqMenuState(void)
     }
     if (t.levels[e] < 0) {
         // The element of a sub-row: the nearest earlier entry one level up.
-        const int32_t up = -t.levels[e] - 1;
-        int32_t j = e - 1;
-        while (j >= 0 && !(t.levels[j] > 0 && t.levels[j] == up)) --j;
-        if (j >= 0) e = j;
+        // A point sits under its segment's sub-row, which lowers the level
+        // sought, so that it reaches its polyline too.
+        int32_t up = -t.levels[e] - 1;
+        for (int32_t j = e - 1; j >= 0 && up > 0; --j) {
+            if (t.levels[j] == up) {
+                e = j;
+                break;
+            }
+            if (t.levels[j] == -up) --up;
+        }
     }
     const int32_t code = entryCode(e);
     setItem(kDelete, false);

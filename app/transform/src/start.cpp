@@ -5,6 +5,7 @@
 #include "transform/api.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
+#include "transform/mode.h"
 #include "transform/panels.h"
 #include "transform/state.h"
 
@@ -17,6 +18,8 @@ void start()
     KV_BIND(api, bqStructureTable, bqStructureTableView);
     KV_BIND(api, bqyodl, bqyodl);
     KV_BIND(api, bqCloseEntryPanel, bqCloseEntryPanel);
+    KV_BIND(api, bqedit, bqedit);
+    KV_BIND(api, bqeditD, bqeditMask);
     kv::lateTable<TransformApi>().install(&api);
 }
 

@@ -24,7 +24,11 @@ namespace {
 StructureTable gView;
 int32_t gSelectedMirror[kClassTableEntries];
 
-void resetTransform() { bqEditStateReset(); }
+void resetTransform()
+{
+    bqEditStateReset();
+    kv::transform::resetModeRecords();
+}
 
 }  // namespace
 

@@ -12,6 +12,8 @@ namespace kv::transform {
 
 // The table window's, the entry panel's and the popup's records back to their start.
 void resetSelectionRecords();
+// The mode's records kept across calls back to their start.
+void resetModeRecords();
 
 inline int32_t lowOf(const double* w)
 {

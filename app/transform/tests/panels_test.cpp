@@ -3,6 +3,8 @@
 #include "panels_fixture.h"
 #include "transform/panels.h"
 #include "transform/table.h"
+#include "view/movewin.h"
+#include "view/table.h"
 
 namespace {
 
@@ -92,6 +94,61 @@ TEST_F(EntryPanelWindow, TwoAxesCloseAndOtherEvents)
     bqCloseEntryPanel();
     EXPECT_FALSE(isOpen(295));
     bqCloseEntryPanel();  // harmless when closed
+}
+
+// The panel of a view window of drawing scale 100: values shown and typed
+// in drawing units, stored in model units.
+class ScaledEntryPanel : public EntryPanelWindow {
+protected:
+    void SetUp() override
+    {
+        EntryPanelWindow::SetUp();
+        ViewWinDesc desc;
+        desc.width = 200;
+        desc.height = 100;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+        ASSERT_EQ(awRegisterWin(1, &desc), 0);
+        awCurWin = 1;
+        awSetSheetDrawScale(100);
+        ASSERT_DOUBLE_EQ(awGetDrawScale(), 100.0);
+    }
+    void TearDown() override
+    {
+        if (awCurWin == 1) awUnregisterWin(1);
+        awCurWin = 0;
+        EntryPanelWindow::TearDown();
+    }
+    // The text the typed entry starts from, then text and Enter.
+    void typeNoting(const std::u16string& text)
+    {
+        steps.push_back([this, text] {
+            for (const auto& w : kvui::headless::listWindows())
+                if (w.className == "edit" && w.visible) offered.push_back(w.text);
+            kvui::headless::typeText(text);
+            kvui::headless::keyPress(kvui::VK_RETURN);
+        });
+    }
+    std::vector<std::string> offered;
+};
+
+TEST_F(ScaledEntryPanel, ValuesAreShownTimesTheScaleAndStoredDividedByIt)
+{
+    ASSERT_EQ(bqOpenEntryPanel(3), 0);
+    bqShowEntryValues();
+    clickCell(295, 1, 5, 1, 1);
+    typeNoting(u"25");
+    int32_t event = 0;
+    waitFor(295, &event);
+    double entered[3] = {-1, -1, -1};
+    int32_t source = 295;
+    EXPECT_EQ(bqmedd(&source, &event, entered), 0);
+    EXPECT_EQ(event, -1);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].substr(0, offered[0].find_last_not_of(' ') + 1), "50.0");  // 0.5 × 100
+    EXPECT_DOUBLE_EQ(entryPanelValues.relative[0], 0.25);
+    EXPECT_DOUBLE_EQ(entered[0], 0.25);
+    EXPECT_DOUBLE_EQ(entered[1], 0.0);
+    EXPECT_DOUBLE_EQ(entryPanelValues.absolute[0], 10.0);
 }
 
 class TableWindow : public transformtest::PanelTest {
@@ -215,6 +272,22 @@ TEST_F(MaterialBrackets, SelectionRefusesPullsAndLoneSubRows)
     bqcset(94, &first, 1);
     EXPECT_EQ(bqEditState.undoEntry, 0);
     EXPECT_EQ(selectedCount, 1);
+}
+
+TEST_F(MaterialBrackets, APolyfacesSubRowIsTaken)
+{
+    // The faces of a polyface are its sub-rows.
+    load("( 38 ( 5 0 0 0 1 0 0 ) ( 5 2 0 0 3 0 0 ) ) ( 5 0 0 0 1 0 0 )");
+    const BqClassTable& t = bqClassTable;
+    ASSERT_EQ(t.kinds[0], 38);
+    int32_t face = -1;
+    for (int32_t i = 1; i < t.count && face < 0; ++i)
+        if (t.levels[i] == -2) face = i;
+    ASSERT_GT(face, 0);
+    bqcset(94, &face, 1);
+    EXPECT_FALSE(boxSays("bqcset"));
+    EXPECT_EQ(selectedCount, 1);
+    EXPECT_EQ(selectedEntries[0], face);
 }
 
 TEST_F(MaterialBrackets, DeletingABracketInsideASetAndTakingItBack)

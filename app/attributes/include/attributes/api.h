@@ -102,7 +102,16 @@
     X(int32_t, arstpv, (int32_t item, const char* name, int32_t length, int32_t type, int32_t size, int32_t* number),  \
       2,                                                                                                               \
       "adds a sub-item to a structure item, *number its number; 0, 1 exists, 2 no definition, 3 bad type, 4 not a "    \
-      "structure, 7 name over 28 bytes; 2 while not built, untouched")
+      "structure, 7 name over 28 bytes; 2 while not built, untouched")                                                 \
+    /* ---- a figure whose shape changed, and the attribute command ---- */                                            \
+    X(int32_t, arDetachRefs, (int32_t figure), 0,                                                                      \
+      "after the figure's shape changed (its element: the record m_a4gokk names), drops its links that no longer "     \
+      "hold and files its columns again; 0, or the link check's failure; 0 (nothing to drop) while not built")         \
+    X(void, arCmdSetTarget, (int32_t record), 0,                                                                       \
+      "the figure the attribute command works on (its memo's key; 0 clears); nothing while not built")                 \
+    X(int32_t, ARCOMD, (int32_t * source, int32_t * event), 0,                                                         \
+      "the attribute and memo command on the target figure; 0, or 1 after a failure; 0 while not built, the events "   \
+      "kept")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 

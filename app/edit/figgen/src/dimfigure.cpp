@@ -46,6 +46,8 @@ int32_t apDimLinearFig(int32_t kind, int32_t flags, int32_t window, const double
     return apDimFigure(kind, flags, window, points, n, position, direction, out, capacity, words);
 }
 
+int32_t apInputMode = 0;
+
 int32_t aqSnapFlag2Get(void) { return (SnapSettings[kFlagWord] & 2) != 0 ? 1 : 0; }
 
 void aqSnapFlag2Set(int32_t on) { SnapSettings[kFlagWord] = (SnapSettings[kFlagWord] & 1) | (on != 0 ? 2 : 0); }

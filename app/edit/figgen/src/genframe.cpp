@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "figgen/helpers.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
@@ -31,7 +32,7 @@ double epsSquared()
     return eps * eps;
 }
 
-GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHeight_(keepHeight)
+GenFrame::GenFrame(const int32_t* keys, int32_t count, bool keepHeight) : keepHeight_(keepHeight || apInputMode == 2)
 {
     savedOverlay_ = hooks().overlayMode();
     if (!keepHeight_) hooks().heightMode(1, nullptr);

@@ -1,6 +1,7 @@
 // The figure command line's one reset: its lists, parameter table, hooks and
 // late-bound table.
 #include "figgen/figgen.h"
+#include "figgen/helpers.h"
 #include "figgen/hooks.h"
 #include "figgen/params.h"
 #include "figgen/services.h"
@@ -22,6 +23,7 @@ void resetFigGen()
     kv::figgen::distanceTemplateReset();
     kv::figgen::paramPanelLayoutReset();
     apBeamAnchor = 2;
+    apInputMode = 0;
 }
 }  // namespace
 

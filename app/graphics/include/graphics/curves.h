@@ -240,6 +240,13 @@ KV_EXPORT void agResetPlaneNormals(void);
 // the same two points: same 0 or 1; 2 when not both two-point linear
 // dimensions of one form.
 KV_EXPORT int32_t agLinDimSamePoints(const double* before, const double* after, int32_t* same);
+// Whether the linear dimension two figure references wrap (their payloads
+// from the word after the header, words readable; pushes passed over, 149
+// entered) has a definition point moved by more than the length tolerance:
+// moved 0 or 1. 0; 2 (azerr 2) when the payloads do not hold linear
+// dimensions of one form and point count.
+KV_EXPORT int32_t agRefDimMoved(const double* before, int32_t beforeWords, const double* after, int32_t afterWords,
+                                int32_t* moved);
 // An anchor per segment (mode 1) or per segment whose first point is
 // shown: the hand-placed position, else above the middle of the feet on
 // the dimension line by the text offset. 1 out full (capacity words), 9 an

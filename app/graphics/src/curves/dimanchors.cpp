@@ -216,6 +216,61 @@ extern "C" KV_EXPORT int32_t agLinDimSamePoints(const double* before, const doub
     return 0;
 }
 
+namespace {
+
+// The linear dimension a figure reference's payload wraps (words readable
+// from payload): past its attribute pushes, inside a dimension extension;
+// null when there is none that fits.
+const double* wrappedLinear(const double* payload, int32_t words)
+{
+    int64_t p = 0;
+    while (p < words) {
+        const double* e = payload + p;
+        const int32_t code = codeOf(e), count = countOf(e);
+        if (count < 0 || p + 1 + count > words) return nullptr;
+        if (code == 137 || code == 10137) {
+            if (count == 0) {
+                ++p;
+                continue;
+            }
+            const int64_t enclosed = kv::db::lowInt(e + 1);
+            if (enclosed < 0 || p + 2 + enclosed > words) return nullptr;
+            p += 2 + enclosed;
+            continue;
+        }
+        if (code == 149 || code == 10149) {
+            if (count < 1 || !kv::counts::elementInside(0, countOf(e + 1), count)) return nullptr;
+            return codeOf(e + 1) == 140 || codeOf(e + 1) == 10140 ? e + 1 : nullptr;
+        }
+        return code == 140 || code == 10140 ? e : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" KV_EXPORT int32_t agRefDimMoved(const double* before, int32_t beforeWords, const double* after,
+                                           int32_t afterWords, int32_t* moved)
+{
+    const double* a = wrappedLinear(before, beforeWords);
+    const double* b = wrappedLinear(after, afterWords);
+    if (!a || !b || codeOf(a) != codeOf(b)) return kv::fail(2);
+    const bool d3 = codeOf(a) == 140;
+    const int32_t n = d3 ? Linear<3>::points(a) : Linear<2>::points(a);
+    if (n < 1 || n != (d3 ? Linear<3>::points(b) : Linear<2>::points(b))) return kv::fail(2);
+    const double eps = lengthTolerance();
+    const int32_t dim = d3 ? 3 : 2;
+    *moved = 0;
+    for (int32_t j = 0; j < n && *moved == 0; ++j) {
+        const double* p = d3 ? Linear<3>::record(a, j) : Linear<2>::record(a, j);
+        const double* q = d3 ? Linear<3>::record(b, j) : Linear<2>::record(b, j);
+        double d2 = 0;
+        for (int32_t c = 0; c < dim; ++c) d2 += (p[c] - q[c]) * (p[c] - q[c]);
+        if (d2 > eps * eps) *moved = 1;
+    }
+    return 0;
+}
+
 extern "C" KV_EXPORT int32_t agLinDimTextPos3(int32_t mode, const double* element, double* out, int32_t capacity,
                                               int32_t* count)
 {

@@ -63,6 +63,11 @@ KV_EXPORT int32_t apDimFigure(int32_t kind, int32_t flags, int32_t window, const
 KV_EXPORT int32_t aqSnapFlag2Get(void);
 KV_EXPORT void aqSnapFlag2Set(int32_t on);
 
+// The input mode of the figure generators (0 at start): while it is 2 a
+// generator's point input keeps the height mode in force (the transform
+// mode sets it for a distance text under edit).
+KV_EXPORT extern int32_t apInputMode;
+
 // The names other generators call these by.
 KV_EXPORT int32_t apRectCorners(int32_t window, const double* p, const double* q, double* corners);
 KV_EXPORT int32_t apRectFrom3(const double* a, const double* b, const double* c, double* corners);

@@ -1,0 +1,7 @@
+kv_fuzz(transform_convert LINK kvtransform)
+if(TARGET fuzz_transform_convert)
+  target_compile_definitions(fuzz_transform_convert PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_transform_convert kv_data_kindtables)
+  endif()
+endif()
