@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "attributes/cache.h"
+#include "db/recordcopy.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "layers/attrusers.h"
 #include "state.h"
 
 namespace kv::attributes {
@@ -318,6 +320,12 @@ int32_t arGetOrMakeAttrRecord(int32_t element, int32_t* record)
 int32_t arDeleteAttrRecord(int32_t element, int32_t record)
 {
     if (!valid(record)) return kv::fail(2);
+    // A memo still showing one of its values keeps it; so does a search
+    // that cannot tell.
+    int32_t users[1] = {}, count = 0, cursor = 0;
+    const int32_t saved = azerr;
+    if (arRefUsers(record, 0, 0, users, 1, &count, &cursor) != 0 || count > 0) return kv::fail(99);
+    azerr = saved;
     const int32_t owner = m_a4gokk(record);
     if (recordType(owner) != 2) return kv::fail(2);
     if (valid(element)) m_a4d(element, 6, record, 0);
@@ -423,9 +431,11 @@ int32_t arcopyRes(int32_t source, int32_t targetDb, int32_t target)
     for (const Entry& e : found) {
         if (e.length != 4 || itemType(e.item) != 22) continue;
         int32_t& v = w[e.at + 2];
-        // The copied ids of the running graph copy are not reachable from
-        // here: a reference leaves its drawing only as 0.
-        if (v > 0 && across) v = 0;
+        if (v <= 0) continue;
+        // A record copied with this one is named by its copy; another keeps
+        // its id in its own drawing and leaves it only as 0.
+        if (const int32_t copy = valid(v) ? a5CopiedId(v) : 0; copy > 0) v = copy;
+        else if (across) v = 0;
     }
     int32_t previous = 0;
     if (across) m_a2xvcb(targetDb, &previous);

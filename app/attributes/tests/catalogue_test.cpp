@@ -16,7 +16,11 @@
 #include "attributes/start.h"
 #include "attributes/api.h"
 #include "attributes/values.h"
+#include "db/copyops.h"
+#include "db/copyqueue.h"
 #include "db/layerupgrade.h"
+#include "db/stream.h"
+#include "edit/attrs.h"
 #include "hlwa4/database.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
@@ -26,6 +30,7 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
+#include "kvtest/elementtext.h"
 #include "kvtest/fresh.h"
 #include "kvtest/tempdir.h"
 #include "layers/model.h"
@@ -582,6 +587,46 @@ TEST_F(Catalogue, TheLayersMakeAndWriteAttributeRecordsThroughTheStart)
     EXPECT_EQ(again, 0);
 }
 
+// kvedit's writer of entries (its view and sheet properties) is the
+// attributes' writer once the start has run: a record it writes keeps its
+// set's item list, and damaged entries leave the record as it was.
+TEST_F(Catalogue, TheEditWriterOfEntriesIsTheAttributesWriter)
+{
+    int32_t element = 0, record = 0, set = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
+    m_a5iqsi("+&%&nashi属性", -1, &set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(b0PutAttrValueAt(record, 1, 40001, 1, "v", 1), 1) << "no writer before the start";
+    EXPECT_EQ(dataOf(record), std::vector<int32_t>{});
+    kv::attributes::start();
+    ASSERT_EQ(b0PutAttrValueAt(record, 1, 40001, 1, "v", 1), 0);
+    ASSERT_EQ(b0PutAttrValueAt(record, 1, 40001, 1, "xy", 2), 0);
+    EXPECT_EQ(dataOf(record), (std::vector<int32_t>{40001, 2, word("xy")}));
+    EXPECT_EQ(dataOf(set), (std::vector<int32_t>{1, 40001}));
+    const std::vector<int32_t> damaged = {40002, 100, 1};
+    m_a4pdsz(record, 3);
+    m_a4pdn(record, 1, 3, damaged.data());
+    EXPECT_EQ(b0PutAttrValueAt(record, 1, 40001, 1, "v", 1), 2);
+    EXPECT_EQ(dataOf(record), damaged);
+
+    // A view's clip goes to data word 8 of the property record made for it.
+    int32_t view = 0;
+    ASSERT_EQ(m_a4ck(&view), 0);
+    const double corners[4] = {30, 40, 10, 5};
+    ASSERT_EQ(b0PutViewClip(0, view, 1, corners), 0);
+    const std::vector<int32_t> words = dataOf(m_a4sf1(view, 6));
+    ASSERT_EQ(words.size(), 7u + 2u + 12u);
+    EXPECT_EQ(std::vector<int32_t>(words.begin(), words.begin() + 9),
+              (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 49011, 48}));
+    int32_t kind = 0;
+    double box[4] = {};
+    ASSERT_EQ(b0GetViewClip(view, &kind, box), 0);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(box[0], 10);
+    EXPECT_EQ(box[3], 40);
+}
+
 // The relation table's rows read occurrence 1 of an item in the row's own
 // record, typed by the item's definition.
 TEST_F(Catalogue, TheRelationTableReadsTheFirstValueOfTheRowsRecord)
@@ -647,6 +692,87 @@ TEST_F(Catalogue, RecordsAreFoundByTheirItems)
     EXPECT_EQ(std::vector<int32_t>(list, list + count), (std::vector<int32_t>{onlyA, both}));
     count = 0;
     EXPECT_EQ(arvqid(0, 0, ab, 1, list, 2, &count), 1);
+}
+
+// A memo's figure: a union whose bitmap box shows the item of the record.
+int32_t memoFigure(int32_t record, int32_t item)
+{
+    const std::vector<double> stream =
+        kvtest::ElementText::parse("( 49 ( 2 0 0 0 ) ( 51 f:20:10 0 0 0 1 0 0 0 1 0 0 0 1 i:" + std::to_string(record) +
+                                   ":" + std::to_string(item) + " ) )");
+    std::vector<int32_t> data(4 + 2 * stream.size(), 0);
+    std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
+    int32_t figure = 0;
+    EXPECT_EQ(m_a4cd(&figure), 0);
+    m_a4pci1(figure, 1);
+    m_a4pci2(figure, kv::db::EC::Composite);
+    m_a4pdn(figure, 1, static_cast<int32_t>(data.size()), data.data());
+    return figure;
+}
+
+TEST_F(Catalogue, ARecordAMemoShowsIsNotDeleted)
+{
+    int32_t element = 0, record = 0, memo = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
+    ASSERT_EQ(arpvlp(record, 1, 40001, 0, "v", 1), 0);
+    ASSERT_EQ(m_a4ck(&memo), 0);
+    m_a4l(memo, 5, memoFigure(record, 40001), 0);
+    m_a4l(memo, 6, record, 0);
+    azerr = 0;
+    EXPECT_EQ(arDeleteAttrRecord(element, record), 99);
+    EXPECT_EQ(azerr, 99);
+    EXPECT_EQ(arAttrRecordOf(element), record);
+    EXPECT_EQ(dataOf(record), (std::vector<int32_t>{40001, 1, word("v")}));
+    // No memo shows it any more: unlinked and gone.
+    m_a4d(memo, 6, record, 0);
+    EXPECT_EQ(arDeleteAttrRecord(element, record), 0);
+    EXPECT_EQ(arAttrRecordOf(element), 0);
+    EXPECT_EQ(m_a4vc(record), 0);
+    // An unlinked record has no key record above it.
+    int32_t loose = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(0, &loose), 0);
+    EXPECT_EQ(arDeleteAttrRecord(0, loose), 2);
+    EXPECT_EQ(m_a4vc(loose), 1);
+}
+
+// The record copy fills an element's attribute record through the start's
+// binding: a reference to a record copied with it names the copy, one to
+// another record stays inside the drawing and becomes 0 in another.
+TEST_F(Catalogue, CopiedReferencesNameTheCopiesAndOthersStayInTheirDrawing)
+{
+    kv::attributes::start();
+    const int32_t reference = define("参照先", 22), text = define("名前", 4);
+    int32_t element = 0, copied = 0, outside = 0, record = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(m_a4ck(&copied), 0);
+    ASSERT_EQ(m_a4ck(&outside), 0);
+    ASSERT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
+    ASSERT_EQ(arpvlp(record, 1, reference, 0, &copied, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, reference, 0, &outside, 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, text, 0, "ab", 2), 0);
+    const std::vector<int32_t> before = dataOf(record);
+    const int32_t roots[2] = {element, copied};
+    int32_t copies[2] = {};
+    ASSERT_EQ(b4CopyWithOwned(roots, 2, copies), 0);
+    const int32_t inside = arAttrRecordOf(copies[0]);
+    ASSERT_GT(inside, 0);
+    ASSERT_NE(inside, record);
+    EXPECT_EQ(dataOf(inside),
+              (std::vector<int32_t>{reference, 4, copies[1], reference, 4, outside, text, 2, word("ab")}));
+    EXPECT_EQ(dataOf(record), before);
+
+    other_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("b"));
+    use(drawing_->id());
+    a5CopySetDbs(drawing_->id(), other_->id());
+    const int32_t status = b4CopyWithOwned(roots, 2, copies);
+    a5CopySetDbs(0, 0);
+    ASSERT_EQ(status, 0);
+    use(other_->id());
+    const int32_t across = arAttrRecordOf(copies[0]);
+    ASSERT_GT(across, 0);
+    EXPECT_EQ(dataOf(across), (std::vector<int32_t>{reference, 4, copies[1], reference, 4, 0, text, 2, word("ab")}));
+    use(drawing_->id());
 }
 
 TEST_F(Catalogue, OldestLayoutIsConvertedOnLoad)

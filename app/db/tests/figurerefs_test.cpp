@@ -83,6 +83,59 @@ TEST_F(FigureRefs, BoxedTextPairsAndDistanceTextsInBatches)
     EXPECT_EQ(refs(2, link, 4).status, 10);
 }
 
+// Memo boxes [record, packed item] of a text and a bitmap box in a union.
+std::string memoText(const std::string& reference)
+{
+    return "( 50 f:20:10 i:0:0 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 " + reference +
+           " )";
+}
+std::string memoBitmap(const std::string& reference)
+{
+    return "( 51 f:20:10 0 0 0 1 0 0 0 1 0 0 0 1 " + reference + " )";
+}
+
+TEST_F(FigureRefs, MemoBoxesNameTheirRecordAndItemInBatches)
+{
+    auto boxes = [](int32_t id, int32_t capacity, int32_t resume = 0) {
+        Batch b{};
+        b.ints.assign(static_cast<size_t>(std::max(capacity, 1)), -7);
+        b.resume = resume;
+        b.status = a7MemoBoxRefs(id, b.ints.data(), capacity, &b.count, &b.resume);
+        b.ints.resize(static_cast<size_t>(std::max(b.count, 0)));
+        return b;
+    };
+    const int32_t memo = composite(parse("( 4 0 0 0 1 1 0 ) ( 49 ( 2 0 0 0 ) " + memoText("i:7:40001") + " " +
+                                         memoBitmap("i:7:" + std::to_string(40002 | (3 << 16))) + " )"));
+    Batch b = boxes(memo, 8);
+    EXPECT_EQ(b.status, 0);
+    EXPECT_EQ(b.ints, (std::vector<int32_t>{7, 40001, 7, 40002 | (3 << 16)}));
+    EXPECT_EQ(b.resume, 0);
+    // One pair a batch; the second call goes on at the second box.
+    b = boxes(memo, 3);
+    EXPECT_EQ(b.ints, (std::vector<int32_t>{7, 40001}));
+    ASSERT_NE(b.resume, 0);
+    b = boxes(memo, 3, b.resume);
+    EXPECT_EQ(b.ints, (std::vector<int32_t>{7, 40002 | (3 << 16)}));
+    EXPECT_EQ(b.resume, 0);
+    // The 2D union; boxes outside a union and boxed-text pairs are no memo's.
+    EXPECT_EQ(boxes(composite(parse("( 10049 ( 10002 0 0 ) ( 10051 f:20:10 0 0 1 0 0 1 i:9:5 ) )")), 4).ints,
+              (std::vector<int32_t>{9, 5}));
+    const std::string boxed = "( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1"
+                              " 10 2.5 i:0:-1 i:5:1 )";
+    const Batch loose = boxes(composite(parse(memoBitmap("i:7:2") + " " + boxed)), 4);
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_EQ(loose.count, 0);
+    // A figure that stands for nothing lists nothing; failures.
+    const Batch none = boxes(figure(EC::MemberLink, {0, 0, 0, 0, 0, 0}), 4);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(boxes(0, 4).status, 10);
+    EXPECT_EQ(boxes(memo, 0).status, 10);
+    Words past = parse("( 49 ( 2 0 0 0 ) " + memoBitmap("i:7:2") + " )");
+    kv::db::setHeaderCount(&past[0], kv::db::headerCount(&past[0]) + 3);
+    EXPECT_EQ(boxes(composite(past), 4).status, 1);
+}
+
 TEST_F(FigureRefs, WrapAndUnwrap)
 {
     const Words s = parse("( 74 i:1:3 ) ( 4 0 0 0 1 1 0 ) ( 73 i:1:0 )");

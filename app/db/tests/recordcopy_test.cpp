@@ -189,4 +189,39 @@ TEST_F(RecordCopy, APairListOfManyOwnersIsCopiedWhole)
     makeCurrent(drawing());
 }
 
+// The copy of a record is told from the end of pass 1 until the queue is
+// unmarked: before, prefix word 4 holds the visit mark (minus the old set
+// owner, -1 for none), which names no copy.
+TEST_F(RecordCopy, CopiedIdsAreToldOnlyWhileTheCopiesStand)
+{
+    int32_t setS = 0;
+    m_a5cs("S", 1, 2, &setS);
+    int32_t a = 0;
+    ASSERT_EQ(m_a4ci(setS, &a), 0);
+    const int32_t b = record(2), outside = record(2);
+    m_a4l(a, 8, b, 7);
+    ASSERT_EQ(walk(1, {a}), 0);
+    EXPECT_EQ(a5CopiedId(a), 0);
+    EXPECT_EQ(a5CopiedId(b), 0);
+    ASSERT_EQ(copyRecordsByType(), 0);
+    EXPECT_EQ(a5CopiedId(a), copyOf(a));
+    EXPECT_EQ(a5CopiedId(b), copyOf(b));
+    EXPECT_NE(a5CopiedId(b), b);
+    for (const int32_t none : {outside, 0, -a}) EXPECT_EQ(a5CopiedId(none), 0) << none;
+    a5CopyUnmark();
+    EXPECT_EQ(a5CopiedId(a), 0);
+    a5CopyEnd();
+
+    // Into another drawing the source is read whichever drawing is current.
+    ASSERT_EQ(walkInto({a}), 0);
+    ASSERT_EQ(copyRecordsByType(), 0);
+    const int32_t a2 = copyOf(a);
+    makeCurrent(target());
+    EXPECT_EQ(a5CopiedId(a), a2);
+    EXPECT_EQ(current(), target());
+    makeCurrent(drawing());
+    end();
+    EXPECT_EQ(a5CopiedId(a), 0);
+}
+
 }  // namespace recordcopy_cases

@@ -4,8 +4,8 @@
 //  - Drawing data is outside input: no read leaves a record's data words;
 //    an entry with a negative length or one that runs past the record is
 //    refused with 2, never followed.
-//  - A writer changes a record only once its new words are complete; an
-//    older sheet layout is converted whole or not at all, inside an undo
+//  - Entries are written by the attributes' writer (LayerServices.arpvlp);
+//    an older sheet layout is converted whole or not at all, inside an undo
 //    step (the caller's, else one of its own).
 #include "attributes/api.h"
 #include "edit/attrs.h"
@@ -153,30 +153,10 @@ int32_t arGetAttrValue(int32_t record, int32_t item, int32_t occurrence, void* b
 int32_t b0PutAttrValueAt(int32_t record, int32_t first, int32_t item, int32_t occurrence, const void* value,
                          int32_t bytes)
 {
-    if (bytes < 0 || first < 1 || record <= 0 || !m_a4vc(record)) return kv::fail(2);
-    std::vector<int32_t> w = dataWords(record);
-    if (w.size() < static_cast<size_t>(first - 1)) w.resize(static_cast<size_t>(first - 1), 0);
-    std::vector<Entry> found;
-    if (scan(w, static_cast<size_t>(first - 1), item, found) != 0) return kv::fail(2);
-    std::vector<int32_t> entry(2 + static_cast<size_t>(wordsOf(bytes)), 0);
-    entry[0] = item;
-    entry[1] = bytes;
-    if (bytes > 0) std::memcpy(&entry[2], value, static_cast<size_t>(bytes));
-    const Entry* e = nullptr;
-    if (occurrence > 0 && static_cast<size_t>(occurrence) <= found.size()) e = &found[static_cast<size_t>(occurrence) - 1];
-    if (occurrence <= 0 && !found.empty()) e = &found.back();
-    if (e) {
-        const auto from = w.begin() + static_cast<std::ptrdiff_t>(e->at);
-        w.erase(from, from + 2 + wordsOf(e->length));
-        w.insert(w.begin() + static_cast<std::ptrdiff_t>(e->at), entry.begin(), entry.end());
-    } else {
-        // Appended after the last whole entry.
-        size_t end = static_cast<size_t>(first - 1);
-        while (end + 1 < w.size()) end += 2 + static_cast<size_t>(wordsOf(w[end + 1]));
-        w.resize(std::min(end, w.size()));
-        w.insert(w.end(), entry.begin(), entry.end());
-    }
-    return writeWords(record, w) ? 0 : kv::fail(1);
+    // One writer of entries: the attributes' own, which keeps the sets
+    // that list the items in step.
+    const int32_t r = b0LayerServices().arpvlp(record, first, item, occurrence, value, bytes);
+    return r == 0 ? 0 : kv::fail(r);
 }
 
 int32_t b0GetViewClip(int32_t record, int32_t* kind, void* box)

@@ -8,6 +8,7 @@
 #include "edit/attrs.h"
 #include "edit/cells.h"
 #include "edit/services.h"
+#include "entrywriter.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -19,6 +20,11 @@ namespace {
 
 class AttrRecords : public kvtest::LayerDrawing {
 protected:
+    void SetUp() override
+    {
+        LayerDrawing::SetUp();
+        edittest::bindEntryWriter();
+    }
     static int32_t recordWith(const std::vector<int32_t>& words)
     {
         int32_t r = 0;

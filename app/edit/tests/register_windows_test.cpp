@@ -14,6 +14,7 @@
 #include "edit/attrs.h"
 #include "edit/services.h"
 #include "edit/windows.h"
+#include "entrywriter.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -41,6 +42,7 @@ protected:
     void SetUp() override
     {
         LayerDrawing::SetUp();
+        edittest::bindEntryWriter();
         gR = Recorded{};
         ShellServices s = shellServices();
         s.aoDrawList = [](const int32_t* entry, int32_t window, int32_t) {

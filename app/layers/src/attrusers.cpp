@@ -1,6 +1,6 @@
 // Who refers to an attribute record: the records related to the type-2
 // record above it through relation 36, each judged by the references its
-// figure holds.
+// figure holds; and the memos whose boxes show its values.
 //
 // Invariants
 //  - The record's item entries are walked inside its words only.
@@ -80,6 +80,37 @@ int32_t judge(int32_t figure, int32_t record, int32_t item, int32_t occurrence, 
     return any ? 0 : 4;
 }
 
+// The memo figures among the figures of the record's holders; false when
+// a figure cannot be read or walked.
+bool memoUsers(int32_t record, int32_t item, std::vector<int32_t>& users)
+{
+    std::vector<int32_t> holders;
+    int32_t batch[kSlice], n = 0, cursor = 0;
+    do {
+        m_a4sf(record, 0, batch, kSlice, &n, &cursor);
+        holders.insert(holders.end(), batch, batch + std::clamp(n, 0, kSlice));
+    } while (cursor != 0 && n > 0);
+    for (const int32_t holder : holders) {
+        int32_t figure = 0;
+        if (valid(holder)) b4FirstRelated(holder, 5, &figure);
+        if (figure <= 0) continue;
+        if (std::find(users.begin(), users.end(), figure) != users.end()) continue;
+        int32_t resume = 0;
+        bool shows = false;
+        do {
+            int32_t ints[kSlice], got = 0;
+            const int32_t from = resume;
+            if (a7MemoBoxRefs(figure, ints, kSlice, &got, &resume) != 0) return false;
+            // A box names a packed item: the sub-item is in the high 16 bits.
+            for (int32_t i = 0; i + 1 < std::clamp(got, 0, kSlice); i += 2)
+                shows = shows || (ints[i] == record && (item == 0 || (ints[i + 1] & 0xffff) == item));
+            if (resume != 0 && resume <= from) return false;
+        } while (resume != 0 && !shows);
+        if (shows) users.push_back(figure);
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -104,14 +135,38 @@ int32_t b0FindAttrUsers(int32_t record, int32_t item, int32_t occurrence, int32_
             *cursor = 0;
             return azerr = 0;
         }
+        // b4FirstRelated answers the record it found, not a status.
         int32_t figure = 0;
-        if (!valid(user) || b4FirstRelated(user, 5, &figure) != 0 || figure == 0) return kv::fail(3);
+        if (valid(user)) b4FirstRelated(user, 5, &figure);
+        if (figure <= 0) return kv::fail(3);
         bool selects = false;
         if (const int32_t r = judge(figure, record, item, occurrence, &selects); r != 0) return kv::fail(r);
         if (selects) list[(*count)++] = user;
         if (*cursor == 0) return azerr = 0;
         if (*cursor == at) return kv::fail(5);
     }
+}
+
+int32_t arRefUsers(int32_t record, int32_t item, int32_t occurrence, int32_t* list, int32_t capacity, int32_t* count,
+                   int32_t* cursor)
+{
+    if (count) *count = 0;
+    if (!list || !count || !cursor || capacity < 1 || !valid(record)) return kv::fail(2);
+    const int32_t skip = std::max(*cursor, 0);
+    *cursor = 0;
+    // A box shows the first entry of its item.
+    if (item != 0 && occurrence > 1) return azerr = 0;
+    std::vector<int32_t> users;
+    if (!memoUsers(record, item, users)) return kv::fail(5);
+    // The cursor counts the figures given before.
+    for (size_t i = static_cast<size_t>(skip); i < users.size(); ++i) {
+        if (*count >= capacity) {
+            *cursor = static_cast<int32_t>(i);
+            break;
+        }
+        list[(*count)++] = users[i];
+    }
+    return azerr = 0;
 }
 
 }  // extern "C"

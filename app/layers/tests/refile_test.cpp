@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "db/figureread.h"
 #include "db/kindtables.h"
+#include "db/stream.h"
+#include "kvtest/elementtext.h"
 #include "kvtest/layerfixture.h"
 #include "layers/attrusers.h"
 #include "layers/current.h"
@@ -197,6 +201,107 @@ TEST_F(Refile, AnAttributeRecordWithoutUsersHasNone)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(cursor, 0);
     EXPECT_EQ(b0FindAttrUsers(0, 0, 0, list, 4, &count, &cursor), 2);
+}
+
+// A composite figure holding the stream (data words from 5).
+int32_t compositeFigure(const std::string& text)
+{
+    const std::vector<double> stream = kvtest::ElementText::parse(text);
+    std::vector<int32_t> data(4 + 2 * stream.size(), 0);
+    std::memcpy(data.data() + 4, stream.data(), stream.size() * 8);
+    int32_t id = 0;
+    EXPECT_EQ(m_a4cd(&id), 0);
+    m_a4pci1(id, 1);
+    m_a4pci2(id, kv::db::EC::Composite);
+    m_a4pdn(id, 1, static_cast<int32_t>(data.size()), data.data());
+    return id;
+}
+
+// A memo element whose union holds bitmap boxes naming (record, packed item)
+// pairs, linked to the records it shows; its figure.
+int32_t memo(const std::vector<std::pair<int32_t, int32_t>>& boxes, const std::vector<int32_t>& shown)
+{
+    std::string text = "( 49 ( 2 0 0 0 )";
+    for (const auto& [record, item] : boxes)
+        text += " ( 51 f:20:10 0 0 0 1 0 0 0 1 0 0 0 1 i:" + std::to_string(record) + ":" + std::to_string(item) + " )";
+    const int32_t figure = compositeFigure(text + " )");
+    int32_t element = 0;
+    EXPECT_EQ(m_a4ck(&element), 0);
+    m_a4l(element, 5, figure, 0);
+    for (const int32_t record : shown) m_a4l(element, 6, record, 0);
+    return figure;
+}
+
+TEST_F(Refile, TheMemosShowingAnAttributeRecordAreItsUsers)
+{
+    // An element of the fixture (its figure is a segment) with its record.
+    const int32_t element = chain(cellOf(2, 2)).at(0);
+    int32_t record = 0, other = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    m_a4pci1(record, 3);
+    m_a4l(element, 6, record, 0);
+    ASSERT_EQ(m_a4cd(&other), 0);
+    const int32_t shows = memo({{other, 40001}, {record, 40001}, {record, 40002 | (2 << 16)}}, {record, other});
+    memo({{record, 40001}}, {});  // not linked to the record
+    struct Case {
+        int32_t item, occurrence;
+        std::vector<int32_t> users;
+    };
+    const Case cases[] = {{0, 0, {shows}},     {40001, 1, {shows}}, {40001, 0, {shows}},
+                          {40002, 1, {shows}}, {40001, 2, {}},      {40003, 1, {}}};
+    for (const Case& c : cases) {
+        int32_t list[4] = {}, count = -1, cursor = 0;
+        EXPECT_EQ(arRefUsers(record, c.item, c.occurrence, list, 4, &count, &cursor), 0) << c.item;
+        EXPECT_EQ(std::vector<int32_t>(list, list + count), c.users) << c.item << " " << c.occurrence;
+        EXPECT_EQ(cursor, 0);
+    }
+
+    // A second memo: one figure a batch.
+    const int32_t second = memo({{record, 40001}}, {record});
+    int32_t list[1] = {}, count = 0, cursor = 0;
+    ASSERT_EQ(arRefUsers(record, 40001, 1, list, 1, &count, &cursor), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(list[0], shows);
+    ASSERT_NE(cursor, 0);
+    ASSERT_EQ(arRefUsers(record, 40001, 1, list, 1, &count, &cursor), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(list[0], second);
+    EXPECT_EQ(cursor, 0);
+
+    // Failures: no record, no room, a figure that cannot be walked.
+    cursor = 0;
+    EXPECT_EQ(arRefUsers(0, 0, 0, list, 1, &count, &cursor), 2);
+    EXPECT_EQ(arRefUsers(record, 0, 0, list, 0, &count, &cursor), 2);
+    const int32_t damaged = compositeFigure("( 49 ( 2 0 0 0 ) )");
+    m_a4pd(damaged, 6, 99);  // the union's count runs past the stream
+    int32_t holder = 0;
+    ASSERT_EQ(m_a4ck(&holder), 0);
+    m_a4l(holder, 5, damaged, 0);
+    m_a4l(holder, 6, record, 0);
+    EXPECT_EQ(arRefUsers(record, 0, 0, list, 1, &count, &cursor), 5);
+}
+
+// A figure whose boxed text names the record is a user; before, the
+// relation search's found record was taken for a failure (3).
+TEST_F(Refile, AFigureReferringToAnAttributeRecordMakesItsOwnerAUser)
+{
+    const int32_t element = chain(cellOf(2, 2)).at(0);
+    int32_t record = 0, user = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    m_a4pci1(record, 3);
+    m_a4l(element, 6, record, 0);
+    ASSERT_EQ(m_a4ck(&user), 0);
+    m_a4l(user, 5,
+          compositeFigure("( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 10 2.5 i:0:-1 i:" +
+                          std::to_string(record) + ":40001 )"),
+          0);
+    m_a4l(element, 36, user, 37);
+    int32_t list[4] = {}, count = 0, cursor = 0;
+    ASSERT_EQ(b0FindAttrUsers(record, 0, 0, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(std::vector<int32_t>(list, list + count), std::vector<int32_t>{user});
+    cursor = 0;
+    ASSERT_EQ(b0FindAttrUsers(record, 40002, 1, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace refile_cases

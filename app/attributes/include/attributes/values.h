@@ -30,7 +30,9 @@ KV_EXPORT int32_t arAttrRecordFind(int32_t element, int32_t* record);
 KV_EXPORT int32_t arAttrRecordOf(int32_t element);
 // Every kind-3 record of the element. 1 the list is full.
 KV_EXPORT int32_t arAttrRecordList(int32_t element, int32_t* records, int32_t capacity, int32_t* count);
-// 2 its default owner is no key record.
+// Unlinks the record from the element and deletes it. 99 a memo shows one
+// of its values (or the search failed), 2 its default owner is no key
+// record; nothing changes then.
 KV_EXPORT int32_t arDeleteAttrRecord(int32_t element, int32_t record);
 // The attribute set of the element's owner, made when missing; 0 with
 // *set, 1 (*set 0) when none can be had.
@@ -44,8 +46,9 @@ KV_EXPORT int32_t arpcnv(int32_t element, int32_t record);
 KV_EXPORT int32_t arvqid(int32_t mode, int32_t needValue, const int32_t* items, int32_t itemCount, int32_t* records,
                          int32_t capacity, int32_t* count);
 // Copies the entries of an attribute record into target (in targetDb, 0
-// the current one), information ids of uncopied records cleared across
-// drawings. 0, 1 not written, 2 damaged.
+// the current one): an information id of a record the running copy copied
+// names the copy, one of an uncopied record is kept inside the drawing and
+// cleared across drawings. 0, 1 not written, 2 damaged.
 KV_EXPORT int32_t arcopyRes(int32_t source, int32_t targetDb, int32_t target);
 
 KV_END_C

@@ -93,6 +93,10 @@ void copyForEachWord(F f)
 }
 // True between a5CopyBegin* and a5CopyEnd.
 bool copySessionOpen();
+// Pass 1 made the copies of the open session (a5CopiedId answers from then
+// until the queue is unmarked or the session ends).
+void copyNoteCopiesMade();
+bool copyCopiesMade();
 // The session's databases: crossing when source and target are set and
 // differ; home is the database that was current when the roots went in.
 struct CopyDbs {

@@ -28,6 +28,13 @@ KV_EXPORT int32_t a7arzg(int32_t mode, int32_t figure, int32_t* ints, int32_t ca
 // Failures leave *count and *resume 0.
 KV_EXPORT int32_t a7StreamRefs(int32_t mode, const double* stream, int32_t words, int32_t* ints, int32_t capacity,
                                int32_t* count, int32_t* resume);
+// The boxes of the memo unions (49) of a figure that show attribute values:
+// for each text or bitmap box (50, 51) the pair [attribute record, packed
+// item] its last word holds, in batches as a7arzg (capacity ints, *resume).
+// 0, nothing listed for a figure that stands for nothing; 10 the figure is
+// not positive or no figure record, the capacity is below 1 or the figure
+// cannot be read; else the walk's status (1, 2 as a7StreamRefs's). Also in azerr.
+KV_EXPORT int32_t a7MemoBoxRefs(int32_t figure, int32_t* ints, int32_t capacity, int32_t* count, int32_t* resume);
 // Wraps (insert non-zero) a composite's element in a figure reference with
 // the n ids, or unwraps it. 0; 1 not a positive composite or a stream not of
 // the required shape; 10 no work memory. Nothing is written unless 0.

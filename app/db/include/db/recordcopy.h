@@ -35,6 +35,11 @@ KV_EXPORT int32_t a5WalkComposite(int32_t id);
 // made in pass 1 (copies made so far stay); 2 a record could not be filled
 // in pass 2.
 KV_EXPORT int32_t copyRecordsByType(void);
+// The copy of a record in the running copy (a mapped record: the record
+// chosen for it), read in the source database; 0 for a record that is not
+// copied, and before pass 1 has made the copies or once the queue is
+// unmarked.
+KV_EXPORT int32_t a5CopiedId(int32_t record);
 // Pass-2 fillers (a negative id: a mapped record whose chosen record takes
 // the translated slots, its prefix unchanged). Entity: 1 no name record or
 // an outside record of an unknown type; 2 a record that should be outside

@@ -46,6 +46,9 @@ struct Session {
     int32_t entityList = 0, entityCount = 0;
     int32_t copiedList = 0, copiedCount = 0;
     bool open = false;
+    // Prefix word 4 of a queued record names its copy only from the end of
+    // pass 1 until the queue is unmarked; before, it holds the visit mark.
+    bool copiesMade = false;
     bool failSpill = false;
     int32_t limit = kCopyQueueWords;   // smaller only in tests
     std::vector<std::pair<int32_t, int32_t>> deferredMembers;   // (set, copy)
@@ -185,6 +188,7 @@ void copyResetLocal()
     s.ovRead = s.ovWritten = 0;
     s.winStart = s.winEnd = 0;
     s.overflow = s.overflowDb = 0;
+    s.copiesMade = false;
     forgetCursors();
 }
 
@@ -205,6 +209,9 @@ void copyForEachWordImpl(void (*f)(int32_t word, void* context), void* context)
 }
 
 bool copySessionOpen() { return session().open; }
+
+void copyNoteCopiesMade() { session().copiesMade = session().open; }
+bool copyCopiesMade() { return session().copiesMade; }
 
 CopyDbs copyDbs()
 {
@@ -232,6 +239,7 @@ void copyFinish(bool endCrossing)
     s.entityList = s.copiedList = 0;
     s.entityCount = s.copiedCount = 0;
     s.open = false;
+    s.copiesMade = false;
     if (s.crossing != 0) {
         makeCurrent(s.home);
         if (endCrossing) a5CopySetDbs(0, 0);
@@ -279,6 +287,7 @@ void a5CopyBeginMode(int32_t mode)
     forgetCursors();
     s.winStart = s.winEnd = 0;
     s.entityList = s.entityCount = s.copiedList = s.copiedCount = 0;
+    s.copiesMade = false;
     if (mode == 1) {
         if (s.source != 0 && s.target != 0 && s.source != s.target) s.crossing = 1;
     } else {
@@ -394,6 +403,7 @@ void a5CopySpillFree(void)
 
 void a5CopyUnmark(void)
 {
+    session().copiesMade = false;
     copyRewind();
     // Copy entries: [id, reach, saved word].
     int32_t phase = 0, id = 0;

@@ -715,9 +715,18 @@ int32_t copyRecordsByType(void)
 {
     const bool named = namedSlotLayout();
     if (makeCopies(named) != 0) return kv::fail(1);
+    copyNoteCopiesMade();
     if (fillCopies() != 0) return kv::fail(2);
     translateQueuedEntities();
     return 0;
+}
+
+int32_t a5CopiedId(int32_t record)
+{
+    if (!copyCopiesMade() || record <= 0) return 0;
+    const CopyDbs d = copyDbs();
+    CurrentDb db(d.crossing != 0 ? d.source : 0);
+    return copyIdOf(record);
 }
 
 int32_t a5CopyEntityRec(int32_t id)

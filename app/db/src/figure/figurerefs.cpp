@@ -91,6 +91,16 @@ bool refList(const double* e, int64_t* listWord)
     return true;
 }
 
+// A memo box (text or bitmap) of the shape whose last word names the
+// attribute record and the packed item it shows.
+bool memoBoxReference(const double* e, int32_t code)
+{
+    const int32_t count = headerCount(e);
+    const bool flat = is2DCode(code);
+    return is(code, EC::MemoText) ? count >= 4 && count - int64_t{highInt(e + 3)} <= (flat ? 10 : 16)
+                                  : count >= 1 && count <= (flat ? 8 : 14);
+}
+
 // ---- the layout-driven reference walk ----
 
 enum class Step { Whole, Bracket, Enter, Stop };
@@ -199,12 +209,13 @@ public:
     {
     }
 
-    int32_t element(int64_t p, int64_t end, int32_t code, int32_t, Step& step)
+    int32_t element(int64_t p, int64_t end, int32_t code, int32_t depth, Step& step)
     {
         const double* e = s_ + p;
         step = Step::Whole;
         if (end <= r_ || isAttributeCode(code)) return 0;
         if (isBracketCode(code)) return (step = Step::Bracket), 0;
+        if (mode_ == kMemoBoxes) return memoBoxes(p, end, code, depth, step);
         if (mode_ == 1 && is(code, EC::BoxedText)) {
             if (headerCount(e) < 1) return 0;
             const int64_t marker = p + highInt(e + 1) + 2 + (is2DCode(code) ? 8 : 14);
@@ -235,7 +246,29 @@ public:
     int32_t count() const { return count_; }
     int64_t resume() const { return resume_; }
 
+    // Not a mode of a7arzg: the boxes of memo unions (a7MemoBoxRefs).
+    static constexpr int32_t kMemoBoxes = 4;
+
 private:
+    // A memo's boxes stand in its union's payload, a stream of its own;
+    // nothing else holds them.
+    int32_t memoBoxes(int64_t p, int64_t end, int32_t code, int32_t depth, Step& step)
+    {
+        const double* e = s_ + p;
+        if (is(code, EC::ScreenUnion)) {
+            if (depth >= kMaxOpen) return 2;
+            RefWalk<RefLister> inner(s_, *this, 1, 2);
+            return inner.region(p + 1, end, depth + 1);
+        }
+        const bool box = depth > 0 && (is(code, EC::MemoText) || is(code, EC::MemoBitmap));
+        if (!box || !memoBoxReference(e, code)) return 0;
+        if (count_ + 2 > cap_) return stop(p, step);
+        const double* last = e + headerCount(e);
+        ints_[count_++] = lowInt(last);
+        ints_[count_++] = highInt(last);
+        return 0;
+    }
+
     int32_t stop(int64_t at, Step& step)
     {
         resume_ = at;
@@ -273,11 +306,7 @@ public:
             return inner.region(p + 1, end, depth + 1);
         }
         if (is(code, EC::MemoText) || is(code, EC::MemoBitmap)) {
-            const bool flat = is2DCode(code);
-            const bool reference = is(code, EC::MemoText)
-                                       ? count >= 4 && count - int64_t{highInt(e + 3)} <= (flat ? 10 : 16)
-                                       : count >= 1 && count <= (flat ? 8 : 14);
-            if (!reference) return 0;
+            if (!memoBoxReference(e, code)) return 0;
             if (mode_ == 1) changed_ = true;
             else translateLow(e + count);
             return 0;
@@ -351,6 +380,50 @@ private:
 // it has none.
 int32_t restWord(int32_t code) { return firstItemPosition(code, {16, 24}); }
 
+int32_t streamRefs(int32_t mode, const double* stream, int32_t words, int32_t* ints, int32_t capacity, int32_t* count,
+                   int32_t* resume)
+{
+    const int64_t r = *resume;
+    *count = 0;
+    *resume = 0;
+    if (words < 1 || capacity < 1) return 0;
+    RefLister lister(stream, mode, std::max<int64_t>(0, r), ints, capacity);
+    RefWalk<RefLister> walk(stream, lister, 1, 2);
+    const int32_t st = walk.region(0, words, 0);
+    if (st > 0) return kv::fail(st);
+    *count = lister.count();
+    *resume = st == RefWalk<RefLister>::kStopped ? static_cast<int32_t>(lister.resume()) : 0;
+    return 0;
+}
+
+// The stream a figure's references are read from (empty when it stands for
+// nothing); false when the figure is no figure record or cannot be read.
+bool refStream(int32_t figure, std::vector<double>& stream)
+{
+    stream.clear();
+    if (figure < 1 || !isFigureRecord(figure)) return false;
+    FigureSchemaMode schema;
+    const int32_t rec = resolved(figure);
+    if (rec == 0) return true;
+    if (kindOf(m_a4gci2(rec)) == EC::Composite) {
+        stream = compositeStream(rec);
+        return true;
+    }
+    stream.resize(kReadWords);
+    ReadSettingsScope scope;
+    a7SetReadFrame(0, readSettings().attributeRecord);
+    a7SetAttrMode(1);
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    if (a7ReadRecords(rec, stream.data(), kReadWords, &length) != 0) {
+        azerr = saved;
+        stream.clear();
+        return false;
+    }
+    stream.resize(static_cast<size_t>(length));
+    return true;
+}
+
 }  // namespace
 }  // namespace kv::db
 
@@ -371,50 +444,37 @@ int32_t a7RefListOfElement(const double* element, const double** list) { return 
 int32_t a7StreamRefs(int32_t mode, const double* stream, int32_t words, int32_t* ints, int32_t capacity,
                      int32_t* count, int32_t* resume)
 {
-    const int64_t r = *resume;
-    *count = 0;
-    *resume = 0;
-    if (words < 1 || capacity < 1) return 0;
-    if (mode < 1 || mode > 3) return kv::fail(2);
-    RefLister lister(stream, mode, std::max<int64_t>(0, r), ints, capacity);
-    RefWalk<RefLister> walk(stream, lister, 1, 2);
-    const int32_t st = walk.region(0, words, 0);
-    if (st > 0) return kv::fail(st);
-    *count = lister.count();
-    *resume = st == RefWalk<RefLister>::kStopped ? static_cast<int32_t>(lister.resume()) : 0;
-    return 0;
+    if (words >= 1 && capacity >= 1 && (mode < 1 || mode > 3)) {
+        *count = 0;
+        *resume = 0;
+        return kv::fail(2);
+    }
+    return streamRefs(mode, stream, words, ints, capacity, count, resume);
 }
 
 int32_t a7arzg(int32_t mode, int32_t figure, int32_t* ints, int32_t capacity, int32_t* count, int32_t* resume)
 {
     kv::WorkLevel level("a7arzg");
-    auto none = [&]() {
+    std::vector<double> stream;
+    if (capacity < 1 || !refStream(figure, stream) || stream.empty()) {
         *count = 0;
         *resume = 0;
         return kv::fail(10);
-    };
-    if (figure < 1 || capacity < 1 || !isFigureRecord(figure)) return none();
-    FigureSchemaMode schema;
-    const int32_t rec = resolved(figure);
-    if (rec == 0) return none();
-    std::vector<double> stream;
-    if (kindOf(m_a4gci2(rec)) == EC::Composite) {
-        stream = compositeStream(rec);
-    } else {
-        stream.resize(kReadWords);
-        ReadSettingsScope scope;
-        a7SetReadFrame(0, readSettings().attributeRecord);
-        a7SetAttrMode(1);
-        int32_t length = 0;
-        const int32_t saved = azerr;
-        if (a7ReadRecords(rec, stream.data(), kReadWords, &length) != 0) {
-            azerr = saved;
-            return none();
-        }
-        stream.resize(static_cast<size_t>(length));
     }
-    if (stream.empty()) return none();
     return a7StreamRefs(mode, stream.data(), static_cast<int32_t>(stream.size()), ints, capacity, count, resume);
+}
+
+int32_t a7MemoBoxRefs(int32_t figure, int32_t* ints, int32_t capacity, int32_t* count, int32_t* resume)
+{
+    kv::WorkLevel level("a7MemoBoxRefs");
+    std::vector<double> stream;
+    if (capacity < 1 || !refStream(figure, stream)) {
+        *count = 0;
+        *resume = 0;
+        return kv::fail(10);
+    }
+    return streamRefs(RefLister::kMemoBoxes, stream.data(), static_cast<int32_t>(stream.size()), ints, capacity, count,
+                      resume);
 }
 
 int32_t a7ceschg(int32_t figure, int32_t insert, const int32_t* ints, int32_t n)

@@ -20,9 +20,11 @@ KV_EXPORT int32_t arGetAttrValueAt(int32_t record, int32_t first, int32_t item, 
 // The same with the entries from data word 1.
 KV_EXPORT int32_t arGetAttrValue(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
                                  int32_t* length);
-// Writes the occurrence-th entry of the item from data word first (appended
-// when there is none), shifting the entries after it. 0; 2 damaged entries
-// or a negative length; 1 the record cannot be written.
+// Writes the occurrence-th entry of the item from data word first (0, or
+// one more than there are: appended), shifting the entries after it,
+// through the attributes' writer (LayerServices.arpvlp). 0; 2 damaged
+// entries or a negative length, the record unchanged; 1 the record cannot
+// be written, and while the writer is not bound; 10 no work memory.
 KV_EXPORT int32_t b0PutAttrValueAt(int32_t record, int32_t first, int32_t item, int32_t occurrence,
                                    const void* value, int32_t bytes);
 

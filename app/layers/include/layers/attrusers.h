@@ -1,6 +1,7 @@
 // The records whose figures refer to an attribute record (and, when asked,
-// to one of its items): what the attribute commands ask before an attribute
-// record or item is deleted or changed.
+// to one of its items), and the memos that show its values: what the
+// attribute commands ask before an attribute record or item is deleted or
+// changed.
 #pragma once
 #include <stdint.h>
 
@@ -16,6 +17,16 @@ KV_BEGIN_C
 // related figure without a reference to the record; 5 a figure not read.
 KV_EXPORT int32_t b0FindAttrUsers(int32_t record, int32_t item, int32_t occurrence, int32_t* list,
                                   int32_t capacity, int32_t* count, int32_t* cursor);
+// The memo figures whose display boxes show values of the attribute
+// record: the figures (relation 5) of the records that hold it in their
+// relation 6 (its element and the memos it is linked to). Item 0 any box of
+// the record; else boxes of that item, which show its first entry
+// (occurrence 0 or 1; a later occurrence is shown by none). At most
+// capacity into list (*count of them); *cursor 0 on the first call, 0 again
+// when the search is complete, else passed back for the next batch. 0; 2
+// not a record, no list or room; 5 a figure that cannot be read or walked.
+KV_EXPORT int32_t arRefUsers(int32_t record, int32_t item, int32_t occurrence, int32_t* list, int32_t capacity,
+                             int32_t* count, int32_t* cursor);
 
 KV_END_C
 
