@@ -1,5 +1,6 @@
 // Fuzz entry point: the colour tables' outside input. The bytes are a
-// settings buffer of records 20017 and 20024 (exactly the input's whole
+// settings buffer of records 20017 and 20024 (and, tags forced, of the
+// POV-Ray and import option records) (exactly the input's whole
 // units, so a read past it is caught), and the same bytes are the data
 // words of a colour map of a scratch database, read back with the range
 // named by the input's first two words.
@@ -17,6 +18,8 @@
 #include "hlwa4/recordlayer.h"
 #include "hlwad/stacks.h"
 #include "materials/colours.h"
+#include "materials/importopts.h"
+#include "materials/povset.h"
 
 namespace {
 
@@ -54,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int64_t> units(size / 8);
     if (!units.empty()) std::memcpy(units.data(), data, units.size() * 8);
     bcLoadColorTables(units.data(), static_cast<int32_t>(units.size()));
+    // The same units as POV-Ray and import option records, their tags forced.
+    if (!units.empty()) {
+        const int32_t n = static_cast<int32_t>(units.size());
+        for (int32_t tag : {20040, 20041, 20046, 20047, 20048, 20050}) {
+            std::memcpy(units.data(), &tag, 4);
+            cvLoadPovSettings(units.data(), n);
+            cvLoadDxfOptions(units.data(), n);
+            cvLoadJwcOptions(units.data(), n);
+            cvLoadJwwOptions(units.data(), n);
+            cvLoadImportExtra(units.data(), n);
+        }
+    }
 
     std::vector<int32_t> words(size / 4);
     if (!words.empty()) std::memcpy(words.data(), data, words.size() * 4);

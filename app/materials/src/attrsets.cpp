@@ -18,8 +18,15 @@ namespace kv::materials {
 namespace {
 
 constexpr int32_t kFirstKind = 71, kLastKind = 87;
-// Payload room of each slot: colour pairs, a texture name, a record of kind 84 with its leading words.
-constexpr int32_t kRoom = 22;
+
+// First word and words (header included) of each kind's slot, by kind - 71;
+// the POV-Ray attribute (86) takes what is left after the arrows.
+struct SlotPlace {
+    int32_t first, words;
+};
+constexpr SlotPlace kPlaces[] = {{0, 2},  {2, 3},  {5, 2},  {7, 3},  {10, 2},  {12, 2}, {14, 3}, {17, 3},
+                                 {20, 3}, {23, 3}, {26, 2}, {28, 2}, {30, 16}, {46, 8}, {54, 2}, {61, kSetWords - 61},
+                                 {56, 5}};
 
 using Set = std::array<int64_t, kSetWords>;
 std::array<Set, 3> gSets{};
@@ -61,11 +68,10 @@ void resetAttrSets()
 {
     gSlotTable.fill(-1);
     for (Set& s : gSets) s.fill(0);
-    int32_t at = 0;
     for (int32_t kind = kFirstKind; kind <= kLastKind; ++kind) {
+        const int32_t at = kPlaces[kind - kFirstKind].first;
         gSlotTable[static_cast<size_t>(kind - 70)] = at;
         for (Set& s : gSets) s[static_cast<size_t>(at)] = makeHeader(kind, 0);
-        at += 1 + kRoom;
     }
     gCurrentSet = 1;
 }
@@ -81,7 +87,10 @@ namespace {
 [[maybe_unused]] const bool gSetsReady = (resetAttrSets(), true);
 }  // namespace
 
-int32_t attrSlotRoom(int32_t kind) { return kind >= kFirstKind && kind <= kLastKind ? kRoom : 0; }
+int32_t attrSlotRoom(int32_t kind)
+{
+    return kind >= kFirstKind && kind <= kLastKind ? kPlaces[kind - kFirstKind].words - 1 : 0;
+}
 
 }  // namespace kv::materials
 
@@ -122,7 +131,7 @@ int32_t bcCopyAttrSettings(int32_t set, int64_t* out, int32_t capacity, int32_t*
         int32_t count = 0;
         header(*slot, &count);
         if (count <= 0) continue;
-        count = std::min(count, kRoom);
+        count = std::min(count, attrSlotRoom(70 + k));
         if (written + 1 + count > capacity) return 1;
         std::memcpy(out + written, slot, sizeof(int64_t) * static_cast<size_t>(1 + count));
         written += 1 + count;

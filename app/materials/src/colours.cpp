@@ -19,6 +19,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/colourlists.h"
+#include "materials/patterns.h"
 #include "window/gditext.h"
 
 namespace kv::materials {
@@ -248,6 +249,7 @@ void bcInitTables(void)
     resetTables();
     gLineWidths = {{0.3f, 0.6f, 0.9f, 1.2f, 1.5f}, {1, 2, 3, 4, 5}, 5};
     startColourLists();
+    startPatternLists();
 }
 
 void bcPushPalettes(void)
@@ -258,7 +260,11 @@ void bcPushPalettes(void)
     }
 }
 
-void bcFreeTables(void) { freeColourLists(); }
+void bcFreeTables(void)
+{
+    freeColourLists();
+    freePatternLists();
+}
 
 void bcSetDockBarColor(const int32_t* rgb)
 {

@@ -28,4 +28,8 @@ void resetPanels();
 void resetTables();
 void markTableLoaded(const char* name);
 
+// The change lists, the texture selection and the panels' colour back to
+// their start.
+void resetAttrSetOps();
+
 }  // namespace kv::materials

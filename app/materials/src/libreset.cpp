@@ -3,6 +3,9 @@
 #include "internal.h"
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
+#include "materials/importopts.h"
+#include "materials/patterns.h"
+#include "materials/povset.h"
 
 namespace {
 
@@ -11,6 +14,10 @@ void resetMaterials()
     kv::materials::resetTables();
     kv::materials::resetColourLists();
     kv::materials::resetAttrSets();
+    kv::materials::resetAttrSetOps();
+    kv::materials::freePatternLists();
+    kv::materials::resetPovSettings();
+    kv::materials::resetImportExtra();
     kv::materials::resetPanels();
 }
 

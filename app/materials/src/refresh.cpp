@@ -112,6 +112,8 @@ void bcLoadColourTables(void)
         m_aziout1("colour maps: no window database", 0);
     }
     bcPushPalettes();
+    // The sets took their defaults before the maps were there.
+    retakePanelColourEntry();
 }
 
 void bcSysColorRefresh(int32_t n)

@@ -3,8 +3,20 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/importopts.h"
+#include "materials/patterns.h"
+#include "materials/povset.h"
+#include "hlwaz/diag.h"
 
 namespace kv::materials {
+namespace {
+
+void traced(int32_t status, int32_t tag)
+{
+    if (status != 0) m_aziout1("settings: import options record not read whole", tag);
+}
+
+}  // namespace
 
 void start()
 {
@@ -68,6 +80,27 @@ void start()
     KV_BIND(api, bcSetCurrentColorEntry, bcSetCurrentColorEntry);
     KV_BIND(api, bcColorCreate, bcColorCreate);
     KV_BIND(api, bcColorSettings, bcColorSettings);
+    KV_BIND(api, bcResetWorkTables, bcAttrSetsInit);
+    KV_BIND(api, bcAttrPresent, bcAttrPresent);
+    KV_BIND(api, bcShowCellAttrs, [](const int32_t* stream, int32_t words) {
+        bcShowCellAttrs(reinterpret_cast<const int64_t*>(stream), words);
+    });
+    KV_BIND(api, bcLineTypeList, bcLineTypeList);
+    KV_BIND(api, bcLineTypeDef, bcLineTypeData);
+    KV_BIND(api, bcLineTypeTable, bcLineTypeTable);
+    KV_BIND(api, bcHatchListIndex, bcHatchListIndex);
+    KV_BIND(api, m_bclchk, m_bclchk);
+    KV_BIND(api, cvSavePovSettings, cvSavePovSettings);
+    KV_BIND(api, cvLoadPovSettings, cvLoadPovSettings);
+    KV_BIND(api, cvSavePovExtra1, cvSaveDxfOptions);
+    KV_BIND(api, cvSavePovExtra2, cvSaveJwcOptions);
+    KV_BIND(api, cvSavePovExtra3, cvSaveJwwOptions);
+    KV_BIND(api, cvSavePovExtra4, cvSaveImportExtra);
+    // The settings load has no use for the status: a damaged record is traced.
+    KV_BIND(api, cvLoadPovExtra1, [](const int64_t* r, int32_t units) { traced(cvLoadDxfOptions(r, units), 20046); });
+    KV_BIND(api, cvLoadPovExtra2, [](const int64_t* r, int32_t units) { traced(cvLoadJwcOptions(r, units), 20047); });
+    KV_BIND(api, cvLoadPovExtra3, [](const int64_t* r, int32_t units) { traced(cvLoadJwwOptions(r, units), 20048); });
+    KV_BIND(api, cvLoadPovExtra4, [](const int64_t* r, int32_t units) { traced(cvLoadImportExtra(r, units), 20050); });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

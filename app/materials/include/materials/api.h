@@ -246,7 +246,10 @@ struct LineTypeStipple;
     X(int32_t, bcStoreUserColors, (int32_t start, int32_t n, const int32_t* rgb), kv::fail(1),                         \
       "n user colours from start (1-96) written and their lists refreshed; 0, 1 (azerr) outside or not built")         \
     X(void, bcSetCurrentColorEntry, (int32_t n), 0, "the current attributes' colour becomes NORIXCOL entry n")         \
-    X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")
+    X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")    \
+    /* ---- line types, continued ---- */                                                                              \
+    X(int32_t, m_bclchk, (int32_t mode, int32_t n, const float* values, int32_t* out), (*out = 0, n < 1 ? 2 : 0),      \
+      "*out the line type matching n dash lengths (1 for one, 0 none); mode 0 within 0.1, else the best; 0, 2 n < 1")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

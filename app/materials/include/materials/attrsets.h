@@ -7,6 +7,7 @@
 // number, 0 by RGB), int32 number or float red, then float green and blue.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -28,6 +29,58 @@ KV_EXPORT int32_t bcGetColourForm(void);
 // The current set number (1, or 2 while a selection is edited).
 KV_EXPORT int32_t bcCurrentAttrSet(void);
 
+// The defaults of kinds 71-76 (display) or 77-87 (material) into set k;
+// with marks every slot written goes into list A (sets 1, 2) and list B
+// (set 2). The display defaults also make RGB 150 grey, and its nearest
+// entry, the panels' current colour.
+KV_EXPORT void bcAttrSetDisplayDefaults(int32_t set, int32_t marks);
+KV_EXPORT void bcAttrSetMaterialDefaults(int32_t set, int32_t marks);
+KV_EXPORT void bcAttrSetResetDisplay(int32_t set);
+KV_EXPORT void bcAttrSetResetMaterial(int32_t set);
+// The material defaults, then every slot of the set switched off (its
+// payload kept); for set 2 every slot goes into list B.
+KV_EXPORT void bcAttrSetOff(int32_t set);
+KV_EXPORT void bcAttrSetOff0(void);
+KV_EXPORT void bcAttrSetOff1(void);
+KV_EXPORT void bcAttrSetOff2(void);
+// The records of a stream (words 8-byte words) copied into set k: kinds
+// 88-93 stepped over; a record switched off, or larger than its slot,
+// leaves the slot; sets 1 and 2 mark each slot met in list A. Filling set
+// 1 refreshes the panels.
+KV_EXPORT void bcAttrSetFromStream(int32_t set, const int64_t* stream, int32_t words);
+KV_EXPORT void bcAttrSetFromStream0(const int64_t* stream, int32_t words);
+KV_EXPORT void bcAttrSetFromStream1(const int64_t* stream, int32_t words);
+KV_EXPORT void bcAttrSetFromStream2(const int64_t* stream, int32_t words);
+// Set k as a stream, every record switched on except the textures (82-84)
+// that are off, which go out as a header of count 0; stops before the
+// first record that does not fit. The words written (also in *written).
+KV_EXPORT int32_t bcAttrSetToStream(int32_t set, int64_t* buffer, int32_t room, int32_t* written);
+KV_EXPORT int32_t bcAttrSetToStream1(int64_t* buffer, int32_t room, int32_t* written);
+// The records that are on (bcCopyAttrSettings).
+KV_EXPORT int32_t bcAttrSetOut0(int64_t* buffer, int32_t room, int32_t* used);
+KV_EXPORT int32_t bcAttrSetOut1(int64_t* buffer, int32_t room, int32_t* used);
+KV_EXPORT int32_t bcAttrSetOut2(int64_t* buffer, int32_t room, int32_t* used);
+// Both default groups into sets 0, 1 and 2, without marks.
+KV_EXPORT void bcAttrSetsInit(void);
+// Slot number s (kind - 70) into list A unless there already.
+KV_EXPORT void bcAttrMarkChanged(int32_t slot);
+// 1 when the panels' set holds a record of the code that is on.
+KV_EXPORT int32_t bcAttrPresent(int32_t code);
+// A layer cell's stream shown: into sets 0 and 1, then the panels refreshed.
+KV_EXPORT void bcShowCellAttrs(const int64_t* stream, int32_t words);
+
+// The attribute stream of a record through its display-attribute relation:
+// replaced, stored new (2 azerr 2 when it cannot be), or with words 0
+// unlinked and deleted when nothing else uses it. Record 0 does nothing.
+KV_EXPORT int32_t bcPutRecordAttrs(int32_t record, const int64_t* stream, int32_t words);
+// At most room words of a record's attribute stream, *count (0 none).
+KV_EXPORT int32_t bcGetRecordAttrs(int32_t record, int64_t* buffer, int32_t room, int32_t* count);
+// The distinct texture ids of a stream's texture records, in order of
+// first appearance, appended to ids (*count in and out). 0; 1 (azerr 1,
+// *count 0) a new id finds the list full.
+KV_EXPORT int32_t bcStreamTextureIds(const int64_t* stream, int32_t words, int32_t* ids, int32_t capacity,
+                                     int32_t* count);
+
 }  // extern "C"
 
 namespace kv::materials {
@@ -40,5 +93,20 @@ int64_t* attrSlot(int32_t set, int32_t kind);
 int32_t attrSlotRoom(int32_t kind);
 // The sets as at start-up: every slot header its kind with count 0.
 void resetAttrSets();
+
+// The change lists: A the slots changed in sets 1 and 2, B those the
+// edit commands hand out. Slot numbers are kind - 70.
+const std::vector<int32_t>& changedSlotsA();
+const std::vector<int32_t>& changedSlotsB();
+void clearChangedSlots();
+// The shared texture selection (-1 none).
+int32_t textureSelection();
+// The panels' current colour: RGB 0-255 and its nearest entry.
+void panelColour(int32_t* rgb, int32_t* number);
+// The nearest entry of the panels' colour taken again (after the colour
+// maps load).
+void retakePanelColourEntry();
+// The panels' mode (1 the input attributes, 2 those being edited).
+int32_t panelMode();
 
 }  // namespace kv::materials

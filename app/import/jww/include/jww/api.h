@@ -8,6 +8,13 @@
 
 #include "hlwaz/providerapi.h"
 
+namespace kv::jww::absent {
+// The importers' option values at their start (JWC 4, JWW 9 int32), kept
+// until the importers install their own stores.
+extern int32_t jwcStartOptions[4];
+extern int32_t jwwStartOptions[9];
+}  // namespace kv::jww::absent
+
 // X(result, name, (parameters), absent value, contract)
 #define KV_JWW_API(X)                                                                                                  \
     X(int32_t, bjcadi, (const char* name, int32_t length), 12,                                                         \
@@ -28,7 +35,12 @@
     X(void, bjwInteractiveSet, (int32_t on), 0, "sets the JWW importer's interactive switch; nothing while not built") \
     X(void, bjmInteractiveGet, (int32_t * on), 0,                                                                      \
       "the MPX importer's interactive switch into *on; *on untouched while not built")                                 \
-    X(void, bjmInteractiveSet, (int32_t on), 0, "sets the MPX importer's interactive switch; nothing while not built")
+    X(void, bjmInteractiveSet, (int32_t on), 0, "sets the MPX importer's interactive switch; nothing while not built") \
+    X(int32_t*, bjcOptions, (void), kv::jww::absent::jwcStartOptions,                                                  \
+      "the JWC import's four option values (settings record 20047); the start values 1, 0, 0, 0 while not built")      \
+    X(int32_t*, bjwOptions, (void), kv::jww::absent::jwwStartOptions,                                                  \
+      "the JWW import's nine option values (record 20048); the start values 1, 0, 0, 0, 0, 2, 2, 0, 0 while not "      \
+      "built")
 
 KV_PROVIDER_API(JwwApi, KV_JWW_API);
 

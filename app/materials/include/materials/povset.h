@@ -1,0 +1,41 @@
+// The POV-Ray output settings of the session and their settings records
+// 20040 (sizes, quality, modes, the two background colours) and 20041 (the
+// include text).
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+struct PovOutputSettings {
+    int32_t outputWidth = 320, outputHeight = 240;
+    int32_t renderWidth = 320, renderHeight = 240;  // the renderer's own, never saved
+    int32_t quality = 8;                            // 0-11
+    int32_t includeLength = 161;                    // 0-1023
+    float background1[3] = {0.3f, 0.4f, 1.0f};
+    float antiAlias = 0.3f;  // above 0 on; its magnitude the threshold; never saved
+    float background2[3] = {1.0f, 1.0f, 1.0f};
+    char include[1024] = {};
+    int32_t sizeMode = 0;        // 0, 1 (width and height typed), 2
+    int32_t backgroundMode = 0;  // 0 none, 1 the two colours, 2 transparent
+    int32_t highQuality = 0;     // quality 9 or more; never saved
+};
+
+extern "C" {
+
+// Records 20040 and 20041 at `at`; *written the words they need (n + 9, n
+// the include text's words). 0; 1 (azerr 1) room below that.
+KV_EXPORT int32_t cvSavePovSettings(int64_t* at, int32_t room, int32_t* written);
+// A record 20040 or 20041 of `units` words (header included) applied;
+// others ignored. A 20040 of fewer than 6 payload words applies nothing.
+KV_EXPORT void cvLoadPovSettings(const int64_t* record, int32_t units);
+
+}  // extern "C"
+
+namespace kv::materials {
+
+// The session's settings (the defaults until a settings file loads).
+PovOutputSettings& povSettings();
+// Back to the defaults.
+void resetPovSettings();
+
+}  // namespace kv::materials
