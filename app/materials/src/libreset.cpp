@@ -17,6 +17,7 @@ void resetMaterials()
     kv::materials::resetAttrSetOps();
     kv::materials::freePatternLists();
     kv::materials::resetPovSettings();
+    kv::materials::resetPovDialogIo();
     kv::materials::resetImportExtra();
     kv::materials::resetPanels();
 }

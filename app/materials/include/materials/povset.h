@@ -28,10 +28,31 @@ KV_EXPORT int32_t cvSavePovSettings(int64_t* at, int32_t room, int32_t* written)
 // A record 20040 or 20041 of `units` words (header included) applied;
 // others ignored. A 20040 of fewer than 6 payload words applies nothing.
 KV_EXPORT void cvLoadPovSettings(const int64_t* record, int32_t units);
+// The settings dialog on sub-window 32 with the event words of its caller:
+// 0 O K (*event -1); 1 input ended (999); 2 cancelled (*event -1). 1 and 2
+// also in azerr.
+KV_EXPORT int32_t cvsprm(int32_t* window, int32_t* event);
 
 }  // extern "C"
 
 namespace kv::materials {
+
+// What the dialog waits on and asks, replaceable by tests.
+struct PovDialogIo {
+    int32_t (*open)() = nullptr;  // 0 opened and shown
+    void (*close)() = nullptr;
+    void (*wait)(int32_t* source, int32_t* code) = nullptr;
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // A number typed into field f, at most `capacity` characters: the event
+    // that ended it (-1 Enter, 999 end of input).
+    int32_t (*keyIn)(int32_t f, const char* initial, int32_t capacity, char* buffer, int32_t* length) = nullptr;
+    int32_t (*chooseColour)(int32_t* rgb) = nullptr;  // 0 chosen
+    int32_t (*textEdit)(char* buffer, int32_t maximum, int32_t* length, int32_t* window,
+                        int32_t* event) = nullptr;  // 0 confirmed
+    void (*message)(int32_t number) = nullptr;
+};
+PovDialogIo& povDialogIo();
+void resetPovDialogIo();
 
 // The session's settings (the defaults until a settings file loads).
 PovOutputSettings& povSettings();
