@@ -18,6 +18,7 @@ void resetMaterials()
     kv::materials::freePatternLists();
     kv::materials::resetPovSettings();
     kv::materials::resetPovDialogIo();
+    kv::materials::resetTextDialog();
     kv::materials::resetImportExtra();
     kv::materials::resetPanels();
 }

@@ -49,8 +49,9 @@ PovDialogIo defaults()
         return code;
     };
     io.chooseColour = [](int32_t* rgb) -> int32_t { return ajwChooseColor(0, rgb); };
-    // The text dialog has not landed: the include text cannot be edited yet.
-    io.textEdit = [](char*, int32_t, int32_t*, int32_t*, int32_t*) -> int32_t { return 1; };
+    io.textEdit = [](char* buffer, int32_t maximum, int32_t* length, int32_t* window, int32_t* event) -> int32_t {
+        return bcTextEditDialog(1, 300, 250, "Pov-Ray出力文字(include)", window, event, buffer, maximum, length);
+    };
     io.message = [](int32_t number) { azmShowError("cvsprm", number, 1); };
     return io;
 }

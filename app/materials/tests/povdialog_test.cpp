@@ -13,6 +13,7 @@
 
 namespace {
 
+using kv::materials::PovDialogIo;
 using kv::materials::povDialogIo;
 using kv::materials::povSettings;
 
@@ -202,6 +203,36 @@ TEST_F(PovDialog, ASwatchSelectsTheColourModeAndItsColourIsTakenAtOk)
     script.steps = {click(8), ok()};
     EXPECT_EQ(run(), 0);
     EXPECT_FLOAT_EQ(povSettings().background1[0], 1.0f);
+}
+
+// Field 10 opens the text dialog (sub-window 241, no 選択>>) on the
+// include text; what it confirms stays even when the settings dialog is
+// then cancelled.
+TEST_F(PovDialog, TheIncludeTextIsEditedInTheTextDialog)
+{
+    PovDialogIo& io = povDialogIo();
+    const PovDialogIo scripted = io;
+    kv::materials::resetPovDialogIo();
+    const auto textEdit = io.textEdit;
+    io = scripted;
+    io.textEdit = textEdit;
+    PovOutputSettings& s = povSettings();
+    std::memcpy(s.include, "#a", 3);
+    s.includeLength = 2;
+    bool noSelect = false;
+    steps.push_back([&] {
+        kvui::Hwnd select = nullptr;
+        bxControlHandle(241, 2, 3, &select);
+        noSelect = isOpen(241) && select == nullptr;
+    });
+    typeText(u"b");
+    clickButton(241, 2, 1);
+    script.steps = {click(10), cancel()};
+    EXPECT_EQ(run(), 2);
+    EXPECT_TRUE(noSelect);
+    EXPECT_EQ(std::string(s.include, static_cast<size_t>(s.includeLength)), "#ab");
+    EXPECT_EQ(s.include[3], '\0');
+    EXPECT_FALSE(isOpen(241));
 }
 
 }  // namespace

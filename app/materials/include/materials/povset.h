@@ -32,6 +32,13 @@ KV_EXPORT void cvLoadPovSettings(const int64_t* record, int32_t units);
 // 0 O K (*event -1); 1 input ended (999); 2 cancelled (*event -1). 1 and 2
 // also in azerr.
 KV_EXPORT int32_t cvsprm(int32_t* window, int32_t* event);
+// The text dialog on sub-window 241 at (x, y) with its title: an edit of
+// the buffer's first *length bytes (at most maximum; the buffer holds
+// maximum + 1) and O K, CANCEL and, without noSelect, 選択>> (the texture
+// browser). 0 O K (the edit's text, cut to maximum, in the buffer with its
+// length and a NUL); 1 (azerr 1) cancelled. *event -1 either way.
+KV_EXPORT int32_t bcTextEditDialog(int32_t noSelect, int32_t x, int32_t y, const char* title, int32_t* window,
+                                   int32_t* event, char* buffer, int32_t maximum, int32_t* length);
 
 }  // extern "C"
 
@@ -53,6 +60,13 @@ struct PovDialogIo {
 };
 PovDialogIo& povDialogIo();
 void resetPovDialogIo();
+
+// The texture browser of the text dialog's 選択>>: 0 a texture's text put
+// into the buffer (*length); otherwise the event it ended on (-1 none).
+// Until the browser lands it chooses nothing.
+using TextBrowser = int32_t (*)(int32_t* window, int32_t* event, char* text, int32_t maximum, int32_t* length);
+TextBrowser& textDialogBrowser();
+void resetTextDialog();
 
 // The session's settings (the defaults until a settings file loads).
 PovOutputSettings& povSettings();
