@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dialog_fixture.h"
 #include "forms/defining.h"
@@ -159,6 +160,41 @@ TEST_F(TextDialog, TheBrowserFillsTheEditOrHandsBackItsEvent)
     clickButton(kDialog, 2, 3);
     EXPECT_EQ(run("abc", 10, 0), 1);
     EXPECT_EQ(length, 3);
+}
+
+// Resized, the dialog is built again at its new size with the text typed
+// so far.
+TEST_F(TextDialog, AResizedDialogIsRebuiltWithItsText)
+{
+    typeText(u"d");
+    steps.push_back([] {
+        kvui::Hwnd frame = nullptr;
+        bxWindowHandle(kDialog, &frame);
+        ASSERT_NE(frame, nullptr);
+        kvui::moveWindow(frame, 320, 260, 420, 300, true);
+    });
+    // The definition is the frame's client area, as a defined size is.
+    std::vector<int32_t> defined, area;
+    std::string shown;
+    steps.push_back([&] {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bxWindowRect(kDialog, &x, &y, &w, &h);
+        defined = {x, y, w, h};
+        kvui::Hwnd frame = nullptr;
+        bxWindowHandle(kDialog, &frame);
+        myWindowArea(frame, &x, &y, &w, &h);
+        area = {x, y, w, h};
+    });
+    readEdit(&shown);
+    typeText(u"e");
+    clickButton(kDialog, 2, 1);
+    EXPECT_EQ(run("abc", 10), 0);
+    EXPECT_EQ(shown, "abcd");
+    ASSERT_EQ(defined.size(), 4u);
+    EXPECT_EQ(defined, area);
+    EXPECT_GT(defined[2], 360);
+    EXPECT_GT(defined[3], 200);
+    EXPECT_STREQ(buffer, "abcde");
 }
 
 }  // namespace
