@@ -15,6 +15,7 @@ using accesstest::kPairMember;
 using accesstest::kPairOwner;
 
 constexpr int32_t kFramed = 214;   // reals: a frame (class 3) at 7
+constexpr int32_t kMarker = 71;    // as shipped: the two words of a marker's payload
 
 class RecordCopy : public CopyDatabase {
 protected:
@@ -26,6 +27,7 @@ protected:
             .kind(kPairMember, {{5, 5, 2, 0, 1, 1, 1}})
             .kind(kPairOwner, {{5, 5, 3, 1, 1, 1, 1}})
             .realFields(kFramed, {{7, 3}})
+            .kind(kMarker, {{1, 0, 0, 0}, {2, 0, 0, 0}})
             .install();
     }
     // Copies the queue as given (no walk) into the target; the copies of ids.
@@ -222,6 +224,23 @@ TEST_F(RecordCopy, CopiedIdsAreToldOnlyWhileTheCopiesStand)
     makeCurrent(drawing());
     end();
     EXPECT_EQ(a5CopiedId(a), 0);
+}
+
+// An attribute record (class code that of its first element) holds whole
+// elements, headers included: it arrives word for word, not as the fields
+// of its first element's kind, into another drawing and inside one.
+TEST_F(RecordCopy, AnAttributeRecordIsCopiedWordForWord)
+{
+    const Ids stream{71, 1, 1, 0x3e99999a, 76, 1, 0x3e99999a, 0, 75, 1, 0, 0};
+    for (const bool into : {true, false}) {
+        const int32_t attrs = figure(kMarker);
+        m_a4pdn(attrs, 1, static_cast<int32_t>(stream.size()), stream.data());
+        const Ids c = copyQueued({attrs}, into);
+        if (into) makeCurrent(target());
+        EXPECT_EQ(data(c[0]), stream) << into;
+        EXPECT_EQ(m_a4gci2(c[0]), kMarker) << into;
+        makeCurrent(drawing());
+    }
 }
 
 }  // namespace recordcopy_cases

@@ -17,6 +17,8 @@ void resetMaterials()
     kv::materials::resetAttrSetOps();
     kv::materials::freePatternLists();
     kv::materials::resetPovSettings();
+    kv::materials::resetPovDialogIo();
+    kv::materials::resetTextDialog();
     kv::materials::resetImportExtra();
     kv::materials::resetPanels();
 }

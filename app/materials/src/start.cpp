@@ -90,6 +90,7 @@ void start()
     KV_BIND(api, bcLineTypeTable, bcLineTypeTable);
     KV_BIND(api, bcHatchListIndex, bcHatchListIndex);
     KV_BIND(api, m_bclchk, m_bclchk);
+    KV_BIND(api, cvsprm, cvsprm);
     KV_BIND(api, cvSavePovSettings, cvSavePovSettings);
     KV_BIND(api, cvLoadPovSettings, cvLoadPovSettings);
     KV_BIND(api, cvSavePovExtra1, cvSaveDxfOptions);

@@ -151,7 +151,7 @@ TEST_F(MaterialsDefaults, TheSettingsRecordsWriteNothing)
     written = 9;
     EXPECT_EQ(api().cvSavePovExtra4(at, 4, &written), 0);
     EXPECT_EQ(written, 0);
-    EXPECT_EQ(api().cvsprm(), 0);
+    EXPECT_EQ(api().cvsprm(nullptr, nullptr), 0);
 }
 
 // Their callers answer these themselves while the subsystem is not built.

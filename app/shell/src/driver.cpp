@@ -499,7 +499,11 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 613: s.awEndSubViewResize(); return importPending(a, 4, status, kv::jww::api().bjcadi);
         case 615: return kv::schedule::api().CKMAIN(event, pick);
         case 617: b1IgnoreValue(a.integer(1)); return status;
-        case 619: s.awEndSubViewResize(); return kv::materials::api().cvsprm();
+        case 619: {
+            s.awEndSubViewResize();
+            a.store(1, kv::materials::api().cvsprm(pick, event));
+            return status;
+        }
         case 621: s.awEndSubViewResize(); return importPending(a, 9, status, kv::jww::api().BJWIMPJW);
         case 622: {
             s.awEndSubViewResize();

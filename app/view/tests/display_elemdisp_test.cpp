@@ -2,18 +2,22 @@
 // the window restore.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "creation_fixture.h"
 #include "hlwa4/area.h"
 #include "hlwaz/status.h"
 #include "kvtest/glrecorder.h"
+#include "materials/api.h"
 #include "view/checks.h"
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/partial.h"
+#include "graphics/render.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -193,6 +197,51 @@ TEST_F(ElemDisplay, AFigureWithoutTargetAttributesIsCompiledFromThePlainLine)
     EXPECT_EQ(log().widthSeen, 0.0f);
     EXPECT_EQ(log().lineTypeSeen, 0);
     EXPECT_EQ(rec->count("glLineWidth"), 0);
+}
+
+// A cell's attributes carry no colour while the current colour is switched
+// off: its attribute list starts from the foreground, so that neither the colour
+// the context drew last (a red axis) nor a transparency record repeating it
+// reaches the cell's figures. A colour of their own is kept.
+TEST_F(ElemDisplay, AttributesWithoutAColourStartTheirListFromTheForeground)
+{
+    // Every table colour white but number 5, green.
+    const MaterialsApi saved = kv::materials::api();
+    MaterialsApi m = saved;
+    m.bcGetPaletteColors = [](const char*, int32_t first, int32_t, int32_t* rgb) -> int32_t {
+        rgb[0] = rgb[2] = first == 5 ? 0 : 255;
+        rgb[1] = 255;
+        return 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    const int32_t fg = m.bcForegroundColourNo();
+    struct Case {
+        const char* what;
+        std::vector<int32_t> records;
+        std::array<int32_t, 4> colour;  // the colour record in force after the play
+    };
+    const Case cases[] = {
+        {"no colour", {75, 1, 0, 0, 76, 1, bits(0.3f), 0}, {1, fg, 0, 0}},
+        {"empty colour", {74, 0, 75, 1, 0, 0}, {1, fg, 0, 0}},
+        {"own colour", {74, 2, 1, 5, 0, 0, 75, 1, 0, 0}, {1, 5, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        GlAttrState& a = ajwAttrState();
+        const float red[4] = {1, 0, 0, 1};
+        std::memcpy(a.colour, red, sizeof red);
+        const int32_t stale[4] = {0, bits(1), 0, 0};
+        std::memcpy(a.colourRecord, stale, sizeof stale);
+        kvtest::GlRecording rec;
+        ASSERT_EQ(ajNewList(650), 0) << c.what;
+        int32_t flags = 0;
+        EXPECT_EQ(aoPlayAttrRecords(c.records.data(), int32_t(c.records.size()) / 2, &flags), 0) << c.what;
+        ajEndList();
+        EXPECT_EQ(std::vector<int32_t>(a.colourRecord, a.colourRecord + 4),
+                  std::vector<int32_t>(c.colour.begin(), c.colour.end()))
+            << c.what;
+        EXPECT_EQ(rec->log().find("glColor4fv(1, 0, 0"), std::string::npos) << c.what << "\n" << rec->log();
+    }
+    kv::lateTable<MaterialsApi>().install(&saved);
 }
 
 TEST_F(ElemDisplay, RepresentationBoxesNeedThePartsDatabase)

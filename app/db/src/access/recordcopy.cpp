@@ -22,6 +22,7 @@
 #include "db/recordcopy.h"
 #include "db/relations.h"
 #include "db/services.h"
+#include "db/stream.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -509,6 +510,14 @@ int32_t copyFigure(int32_t a)
     if (layout != 1) {
         CurrentDb db(home);
         if (n > 0) m_a4pdn(c, 1, n, src.data());
+        return 0;
+    }
+    // An attribute record holds whole attribute elements, headers included:
+    // its kind's fields describe one element's payload, not the record.
+    if (isAttributeCode(code)) {
+        CurrentDb db(home);
+        if (n > 0) m_a4pdn(c, 1, n, src.data());
+        a7arzr(0, c);
         return 0;
     }
     const int32_t k = a7CodeIndex(code);

@@ -203,7 +203,7 @@ struct LineTypeStipple;
     X(void, configureGlLight, (int32_t number, const double* words, int32_t n), 0,                                     \
       "OpenGL light number (from 0) set up from a light record")                                                       \
     /* ---- POV-Ray output and the settings records ---- */                                                            \
-    X(int32_t, cvsprm, (void), 0, "the POV-Ray output settings dialog; its status")                                    \
+    X(int32_t, cvsprm, (int32_t * window, int32_t * event), 0, "the POV-Ray output settings dialog; its status")       \
     X(int32_t, bcPutColorTables, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                   \
       "records 20017 and 20024 at `at` (room words), *written words; 0, 1 no room")                                    \
     X(int32_t, cvSavePovSettings, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                  \

@@ -28,10 +28,45 @@ KV_EXPORT int32_t cvSavePovSettings(int64_t* at, int32_t room, int32_t* written)
 // A record 20040 or 20041 of `units` words (header included) applied;
 // others ignored. A 20040 of fewer than 6 payload words applies nothing.
 KV_EXPORT void cvLoadPovSettings(const int64_t* record, int32_t units);
+// The settings dialog on sub-window 32 with the event words of its caller:
+// 0 O K (*event -1); 1 input ended (999); 2 cancelled (*event -1). 1 and 2
+// also in azerr.
+KV_EXPORT int32_t cvsprm(int32_t* window, int32_t* event);
+// The text dialog on sub-window 241 at (x, y) with its title: an edit of
+// the buffer's first *length bytes (at most maximum; the buffer holds
+// maximum + 1) and O K, CANCEL and, without noSelect, 選択>> (the texture
+// browser). 0 O K (the edit's text, cut to maximum, in the buffer with its
+// length and a NUL); 1 (azerr 1) cancelled. *event -1 either way.
+KV_EXPORT int32_t bcTextEditDialog(int32_t noSelect, int32_t x, int32_t y, const char* title, int32_t* window,
+                                   int32_t* event, char* buffer, int32_t maximum, int32_t* length);
 
 }  // extern "C"
 
 namespace kv::materials {
+
+// What the dialog waits on and asks, replaceable by tests.
+struct PovDialogIo {
+    int32_t (*open)() = nullptr;  // 0 opened and shown
+    void (*close)() = nullptr;
+    void (*wait)(int32_t* source, int32_t* code) = nullptr;
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // A number typed into field f, at most `capacity` characters: the event
+    // that ended it (-1 Enter, 999 end of input).
+    int32_t (*keyIn)(int32_t f, const char* initial, int32_t capacity, char* buffer, int32_t* length) = nullptr;
+    int32_t (*chooseColour)(int32_t* rgb) = nullptr;  // 0 chosen
+    int32_t (*textEdit)(char* buffer, int32_t maximum, int32_t* length, int32_t* window,
+                        int32_t* event) = nullptr;  // 0 confirmed
+    void (*message)(int32_t number) = nullptr;
+};
+PovDialogIo& povDialogIo();
+void resetPovDialogIo();
+
+// The texture browser of the text dialog's 選択>>: 0 a texture's text put
+// into the buffer (*length); otherwise the event it ended on (-1 none).
+// Until the browser lands it chooses nothing.
+using TextBrowser = int32_t (*)(int32_t* window, int32_t* event, char* text, int32_t maximum, int32_t* length);
+TextBrowser& textDialogBrowser();
+void resetTextDialog();
 
 // The session's settings (the defaults until a settings file loads).
 PovOutputSettings& povSettings();

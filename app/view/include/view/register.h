@@ -27,6 +27,12 @@ KV_EXPORT void aoOwnSetsForAll(int32_t on);
 KV_EXPORT int32_t aoAttrListMaster(int32_t w, const int32_t* entries, int32_t n);
 KV_EXPORT int32_t aoAttrListOwn(int32_t w, const int32_t* entries, int32_t n);
 KV_EXPORT int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entries, int32_t n);
+// Plays an element's attribute records (words 8-byte words), as into its
+// attribute list: records that set no colour (a cell's, whose colour is
+// off) start from the foreground colour, so that neither the colour the
+// context drew last nor a transparency record repeating it reaches the
+// element's figures. The player's status.
+KV_EXPORT int32_t aoPlayAttrRecords(const int32_t* records, int32_t words, int32_t* flags);
 // Word 6 of display record key of ks to depth, journaling kind 28 (w, parent,
 // key, old word 6) first; an absent record: nothing.
 KV_EXPORT void aoSetDispDepth(int32_t w, int32_t parent, KeySetNo ks, int32_t key, float depth);

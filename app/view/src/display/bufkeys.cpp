@@ -18,6 +18,7 @@
 #include "view/glbind.h"
 #include "view/keyset.h"
 #include "view/redraw.h"
+#include "view/register.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
 #include "view/targets.h"
@@ -188,7 +189,7 @@ int32_t aoCompileTargetAttrs(void)
     int32_t r = ajNewList(attrList);
     if (r == 0) {
         int32_t flags = 0;
-        r = ajdcrt(recs.data(), words, &flags);
+        r = aoPlayAttrRecords(recs.data(), words, &flags);
         ajEndList();
     }
     if (r == 0) return 0;

@@ -10,6 +10,7 @@
 #include "parts/api.h"
 #include "view/geometry.h"
 #include "view/partial.h"
+#include "view/register.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,6 +69,18 @@ void foregroundColour()
 {
     const int32_t record[6] = {74, 2, 1, kv::materials::api().bcForegroundColourNo(), 0, 0};
     ajSetMaterialColour(record);
+}
+
+// Whether attribute records set a colour; one switched off sets none.
+bool setsColour(const int32_t* records, int32_t words)
+{
+    for (int32_t at = 0; at < words;) {
+        const int32_t code = records[2 * at], count = records[2 * at + 1];
+        if (count < 0 || count > words - at - 1) return false;
+        if ((code == 74 || code == 10074) && count >= 1) return true;
+        at += 1 + count;
+    }
+    return false;
 }
 
 // A figure's list without target attributes is compiled from the plain
@@ -241,6 +254,12 @@ int32_t aoGroupDisplay(int32_t mode, int32_t i, int32_t group, int32_t key, doub
     return displayHooks().groupDisplay(mode, i, group, key, raw, rawCap, recs, recsCap, proj, projCap, out);
 }
 
+int32_t aoPlayAttrRecords(const int32_t* records, int32_t words, int32_t* flags)
+{
+    if (!setsColour(records, words)) foregroundColour();
+    return ajdcrt(records, words, flags);
+}
+
 void aoSetBuildMode(int32_t mode) { gBuildMode = mode; }
 int32_t aoGetBuildMode(void) { return gBuildMode; }
 
@@ -299,7 +318,7 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
         if (!restore && list.attrList != 0) {
             if ((AoDisplayMode & 0x4) != 0) {
                 int32_t flags = 0;
-                ajdcrt(list.attrs, list.attrCount, &flags);
+                aoPlayAttrRecords(list.attrs, list.attrCount, &flags);
             } else {
                 ajwCallLists(&list.attrList, 1);
                 ajwSetMaterial(list.attrs, list.attrCount);

@@ -155,7 +155,7 @@ int32_t aoRebuildAttrList(int32_t element)
             int32_t r = ajNewList(list);
             if (r == 0) {
                 int32_t flags = 0;
-                r = ajdcrt(attrs.data(), words, &flags);
+                r = aoPlayAttrRecords(attrs.data(), words, &flags);
                 ajEndList();
             }
             if (r != 0) {

@@ -269,7 +269,7 @@ int32_t aoAttrListBuild(int32_t w, int32_t owner, const int32_t* entries, int32_
         int32_t r = ajNewList(list);
         if (r == 0) {
             int32_t flags = 0;
-            r = ajdcrt(recs.data(), words, &flags);
+            r = aoPlayAttrRecords(recs.data(), words, &flags);
             ajEndList();
         }
         if (r != 0) return kv::fail(r == 9999 ? 9999 : 15);
