@@ -37,11 +37,10 @@ KV_EXPORT void avCutStoreFree(int32_t** storage);
 // store. 0; 2 the heap refused; 3 a piece of a solid A without a class; or
 // the failing service's status.
 KV_EXPORT int32_t avFaceIntersect(avFaceSet* a, const double** aFaces, const double** aPlain, double** aBoxes,
-                                  const double** aContexts, double** aFrames, avFaceSet* b,
-                                  const double* const* bPlain, double* const* bBoxes, double** bFrames,
-                                  int32_t* desc, int32_t* segChain, int32_t* segCount, int32_t** storage,
-                                  int32_t* touchChain, int32_t* touchCount, avPieceList* list,
-                                  const double** table);
+                                  const double** aContexts, double** aFrames, avFaceSet* b, const double* const* bPlain,
+                                  double* const* bBoxes, double** bFrames, int32_t* desc, int32_t* segChain,
+                                  int32_t* segCount, int32_t** storage, int32_t* touchChain, int32_t* touchCount,
+                                  avPieceList* list, const double** table);
 
 // Divides B's recorded faces along their segments and groups the pieces by
 // their class against A; the recorded faces come first (firstUnsettled).
@@ -75,8 +74,8 @@ KV_EXPORT void avMergeGroups(int32_t classA, const avPieceList* aList, const dou
 // the open context. 0; 1 room; 2 / 20 no work memory; 22 the per-vertex
 // values; 23 the loop union.
 KV_EXPORT int32_t avspln(int32_t classA, const avPieceList* aList, const double* const* aTable, int32_t* aMarks,
-                         const avPieceList* bList, const double* const* bTable, int32_t* bMarks,
-                         const double** current, double* out, int32_t room, int32_t* written);
+                         const avPieceList* bList, const double* const* bTable, int32_t* bMarks, const double** current,
+                         double* out, int32_t room, int32_t* written);
 
 // The engines (the driver's avEngines): two surfaces or two solids, or a
 // solid divided by a surface; a surface with a solid. The operation is

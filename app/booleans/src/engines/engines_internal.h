@@ -50,7 +50,7 @@ inline bool growStore(int32_t* desc, int32_t** storage)
     if (!more) return false;
     std::memcpy(more, *storage, size_t(cells * 14) * sizeof(int32_t));
     std::memset(more + cells * 14, 0, size_t(1000 * 14) * sizeof(int32_t));
-    delete[] *storage;
+    delete[] * storage;
     *storage = more;
     desc[0] += 1000;
     desc[1] += 1000;

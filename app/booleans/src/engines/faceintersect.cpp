@@ -32,7 +32,7 @@ extern "C" KV_EXPORT int32_t avCutStoreInit(int32_t* desc, int32_t** storage, in
 
 extern "C" KV_EXPORT void avCutStoreFree(int32_t** storage)
 {
-    delete[] *storage;
+    delete[] * storage;
     *storage = nullptr;
 }
 
@@ -88,8 +88,8 @@ struct Intersect {
     int32_t appendSegments(int32_t j, const double* from, int32_t n)
     {
         if (segChain[j] < 1) segCount[j] = 0;
-        const int32_t st = chainWrite(desc, storage, &segChain[j], 2 * segCount[j] + 1, 2 * n,
-                                      reinterpret_cast<const int32_t*>(from));
+        const int32_t st =
+            chainWrite(desc, storage, &segChain[j], 2 * segCount[j] + 1, 2 * n, reinterpret_cast<const int32_t*>(from));
         if (st != 0) return st;
         segCount[j] += n;
         return 0;
@@ -122,9 +122,8 @@ struct Intersect {
             });
             if (st != 0) return st;
         } else {
-            int32_t st = grow(0, &q1, [&](double* out, int32_t room) {
-                return avpcls(bPlain[j], fj, at.plain[i], out, room, &q1);
-            });
+            int32_t st = grow(
+                0, &q1, [&](double* out, int32_t room) { return avpcls(bPlain[j], fj, at.plain[i], out, room, &q1); });
             if (st != 0) return st;
             contact = q1 > 0;
             if (avCurrentOp != 1 && aSurface) q1 = 0;
@@ -300,11 +299,11 @@ struct Intersect {
 }  // namespace
 
 extern "C" KV_EXPORT int32_t avFaceIntersect(avFaceSet* a, const double** aFaces, const double** aPlain,
-                                             double** aBoxes, const double** aContexts, double** aFrames,
-                                             avFaceSet* b, const double* const* bPlain, double* const* bBoxes,
-                                             double** bFrames, int32_t* desc, int32_t* segChain, int32_t* segCount,
-                                             int32_t** storage, int32_t* touchChain, int32_t* touchCount,
-                                             avPieceList* list, const double** table)
+                                             double** aBoxes, const double** aContexts, double** aFrames, avFaceSet* b,
+                                             const double* const* bPlain, double* const* bBoxes, double** bFrames,
+                                             int32_t* desc, int32_t* segChain, int32_t* segCount, int32_t** storage,
+                                             int32_t* touchChain, int32_t* touchCount, avPieceList* list,
+                                             const double** table)
 {
     Intersect x;
     x.a = a;

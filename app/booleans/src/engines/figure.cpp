@@ -82,8 +82,8 @@ int32_t contextTables(Figure& a, int32_t baseA, Figure& b, int32_t baseB)
         return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 7, 2147483006));
     usedA = std::clamp(usedA, 0, room);
     if (baseB >= 0 && nb > 0 &&
-        a8FaceContexts(baseB, b.expanded, b.set.expandedLength, b.contexts, nb, store + usedA, room - usedA,
-                       &usedB) != 0)
+        a8FaceContexts(baseB, b.expanded, b.set.expandedLength, b.contexts, nb, store + usedA, room - usedA, &usedB) !=
+            0)
         return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 7, 2147483006));
     usedB = std::clamp(usedB, 0, room - usedA);
     giveBack(2 * int64_t{room - usedA - usedB});

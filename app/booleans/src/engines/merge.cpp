@@ -87,9 +87,7 @@ extern "C" KV_EXPORT int32_t avspln(int32_t classA, const avPieceList* aList, co
                 return kv::fail(1);
             w += step;
             scratch.clear();
-            const auto append = [&](const double* r) {
-                scratch.insert(scratch.end(), r, r + recordWords(r));
-            };
+            const auto append = [&](const double* r) { scratch.insert(scratch.end(), r, r + recordWords(r)); };
             append(pieceAt(aTable, i, avPiecePlain));
             const size_t first = scratch.size();
             for (int32_t j = i + 1; j < ra.to; ++j)

@@ -45,8 +45,8 @@ struct Side {
 }  // namespace
 
 extern "C" KV_EXPORT int32_t avsepa(avPieceList* list, const double** table, avFaceSet* a, const double** aFaces,
-                                    const double** aPlain, double** aBoxes, const double** aContexts,
-                                    double** aFrames, avFaceSet* b, const double* const* bPlain)
+                                    const double** aPlain, double** aBoxes, const double** aContexts, double** aFrames,
+                                    avFaceSet* b, const double* const* bPlain)
 {
     const double t = eps(), t2 = t * t;
     kv::WorkLevel level("avsepa");

@@ -39,16 +39,19 @@ int32_t split(avFaceSet* b, const Tables& bt, int32_t* desc, int32_t* segChain, 
         int32_t doubles = 0;
         if (segChain[f] > 0 && segCount[f] > 0) {
             if (size_t(segCount[f]) > seg.size()) seg.assign(size_t(segCount[f]), 0);
-            doubles = readChain(desc, *storage, segChain[f], 2 * segCount[f], reinterpret_cast<int32_t*>(seg.data())) / 2;
+            doubles =
+                readChain(desc, *storage, segChain[f], 2 * segCount[f], reinterpret_cast<int32_t*>(seg.data())) / 2;
         }
         const double* frame = ensureFrame(b, bt.plain[f], bt.frames[f]);
-        if (const int32_t st = avpl00(bt.faces[f], bt.plain[f], bt.contexts[f], frame, list, table, seg.data(), doubles);
+        if (const int32_t st =
+                avpl00(bt.faces[f], bt.plain[f], bt.contexts[f], frame, list, table, seg.data(), doubles);
             st != 0)
             return st;
         int32_t nTouch = 0;
         if (a->figureClass == 2 && touchChain[f] > 0) {
             if (size_t(touchCount[f]) / 2 > touches.size()) touches.assign(2 * size_t(touchCount[f]), nullptr);
-            nTouch = readChain(desc, *storage, touchChain[f], touchCount[f], reinterpret_cast<int32_t*>(touches.data())) / 2;
+            nTouch =
+                readChain(desc, *storage, touchChain[f], touchCount[f], reinterpret_cast<int32_t*>(touches.data())) / 2;
         }
         for (; cursor < list->pieceCount; ++cursor) {
             const double* plain = pieceAt(table, cursor, avPiecePlain);
@@ -79,11 +82,11 @@ int32_t split(avFaceSet* b, const Tables& bt, int32_t* desc, int32_t* segChain, 
 }  // namespace
 
 extern "C" KV_EXPORT int32_t avSplitFacesB(avFaceSet* b, const double** bFaces, const double** bPlain, double** bBoxes,
-                                           const double** bContexts, double** bFrames, int32_t* desc,
-                                           int32_t* segChain, int32_t* segCount, int32_t** storage,
-                                           int32_t* touchChain, int32_t* touchCount, avFaceSet* a,
-                                           const double* const* aPlain, double* const* aBoxes, double** aFrames,
-                                           avPieceList* list, const double** table)
+                                           const double** bContexts, double** bFrames, int32_t* desc, int32_t* segChain,
+                                           int32_t* segCount, int32_t** storage, int32_t* touchChain,
+                                           int32_t* touchCount, avFaceSet* a, const double* const* aPlain,
+                                           double* const* aBoxes, double** aFrames, avPieceList* list,
+                                           const double** table)
 {
     try {
         const int32_t st = split(b, {bFaces, bPlain, bBoxes, bContexts, bFrames}, desc, segChain, segCount, storage,

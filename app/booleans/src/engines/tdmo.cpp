@@ -73,9 +73,9 @@ int32_t mo(const double* s, int32_t ns, const double* solid, int32_t nsolid, dou
     const double** table = nullptr;
     if (takeAddresses(static_cast<int32_t>(pieces * avPieceWords), &table) != 0) return 2;
     heap.a.pieceCapacity = static_cast<int32_t>(pieces);
-    if (int32_t st = avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain,
-                                     B.boxes, B.frames, desc, segChain, segCount, &heap.storage, touchChain,
-                                     touchCount, &heap.a, table);
+    if (int32_t st =
+            avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes, B.frames,
+                            desc, segChain, segCount, &heap.storage, touchChain, touchCount, &heap.a, table);
         st != 0)
         return st;
     if (heap.a.pieceCount == 0) {
@@ -147,8 +147,8 @@ int32_t mo(const double* s, int32_t ns, const double* solid, int32_t nsolid, dou
 
 }  // namespace
 
-extern "C" KV_EXPORT int32_t avtdmo(const double* surface, int32_t ns, const double* solid, int32_t nsolid,
-                                    double* out, int32_t room, int32_t* written)
+extern "C" KV_EXPORT int32_t avtdmo(const double* surface, int32_t ns, const double* solid, int32_t nsolid, double* out,
+                                    int32_t room, int32_t* written)
 {
     kv::WorkLevel level("avtdmo");
     int32_t w = 0, st;

@@ -7,6 +7,7 @@
 //  - Pieces and the cut store are the heap's and freed on every exit; the
 //    rest lives in the level "avtdop", closed on every exit.
 //  - *written only on success and with -10.
+#include <array>
 #include <vector>
 
 #include "booleans/driver.h"
@@ -46,6 +47,81 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
         if (!isAttributeOrBracket(headerCode16(out + p))) ++n;
     }
     return n;
+}
+
+// Puts into every plain face of out[from, *end) the vertices of the others
+// that lie inside one of its edges, so that faces meeting along a cut
+// share their edges vertex for vertex. 0; 1 no room for the grown faces.
+int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
+{
+    using P = std::array<double, 3>;
+    std::vector<P> vertices;
+    std::vector<int64_t> faces;
+    for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
+        if (headerCount(out + p) < 0) return 0;
+        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
+        faces.push_back(p);
+        const int32_t values = kv::db::highInt(out + p + 1);
+        for (int32_t k = 0; k + 3 <= values; k += 3)
+            vertices.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
+    }
+    if (faces.size() < 2) return 0;
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    std::vector<double> result;
+    result.reserve(size_t(*end - from));
+    size_t next = 0;
+    bool grown = false;
+    for (int64_t p = from; p < *end;) {
+        const int64_t words = int64_t{headerCount(out + p)} + 1;
+        if (next >= faces.size() || faces[next] != p) {
+            result.insert(result.end(), out + p, out + p + words);
+            p += words;
+            continue;
+        }
+        ++next;
+        const double* f = out + p;
+        const int32_t values = kv::db::highInt(f + 1), n = values / 3;
+        std::vector<double> points;
+        for (int32_t i = 0; i < n; ++i) {
+            const double* a = f + 2 + 3 * i;
+            const double* b = f + 2 + 3 * ((i + 1) % n);
+            points.insert(points.end(), a, a + 3);
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double len2 = dot3(d, d);
+            if (len2 <= e * e) continue;
+            std::vector<std::pair<double, P>> inside;
+            const double lo = std::min(a[0], b[0]) - e, hi = std::max(a[0], b[0]) + e;
+            for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
+                 it != vertices.end() && (*it)[0] <= hi; ++it) {
+                const double* v = it->data();
+                const double w[3] = {v[0] - a[0], v[1] - a[1], v[2] - a[2]};
+                const double t = dot3(w, d) / len2;
+                if (t * t * len2 <= e * e || (1 - t) * (1 - t) * len2 <= e * e || t <= 0 || t >= 1) continue;
+                const double off[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
+                if (dot3(off, off) <= e * e) inside.push_back({t, *it});
+            }
+            std::sort(inside.begin(), inside.end());
+            for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
+        }
+        if (int32_t(points.size()) == values) {
+            result.insert(result.end(), f, f + words);
+        } else {
+            grown = true;
+            const int32_t tail = static_cast<int32_t>(words - 2 - values);
+            const int32_t nv = static_cast<int32_t>(points.size());
+            result.push_back(kv::db::makeHeader(25, nv + 1 + tail));
+            result.push_back(kv::db::intPair(8, nv));
+            result.insert(result.end(), points.begin(), points.end());
+            result.insert(result.end(), f + 2 + values, f + words);
+        }
+        p += words;
+    }
+    if (!grown) return 0;
+    if (from + int64_t(result.size()) > room) return 1;
+    std::memcpy(out + from, result.data(), result.size() * sizeof(double));
+    *end = from + int64_t(result.size());
+    return 0;
 }
 
 class Engine {
@@ -289,6 +365,7 @@ int32_t Engine::pass(int32_t op)
         }
     }
     if (current && switchTo(&current, nullptr) != 0) return 1;
+    if (shareEdges(out_, head + 1, &w_, room_, eps()) != 0) return 1;
     const int64_t words = w_ - head - 1;
     if (classA_ == 3) {
         if (op_ == 4 && words == 0) return -12;
@@ -307,8 +384,8 @@ int32_t Engine::pass(int32_t op)
     if (avSeparateSwitch && (op == 2 || op == 3) && partWords > 0) {
         std::vector<double> copy(out_ + head, out_ + w_);
         int32_t got = 0;
-        const int32_t st = avsepax(copy.data(), static_cast<int32_t>(partWords), headerCode16(copy.data()),
-                                   out_ + head, static_cast<int32_t>(room_ - head), &got);
+        const int32_t st = avsepax(copy.data(), static_cast<int32_t>(partWords), headerCode16(copy.data()), out_ + head,
+                                   static_cast<int32_t>(room_ - head), &got);
         if (st == 1) return 1;
         if (st != 0) return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 8, 2147483006));
         w_ = head + got;
@@ -340,9 +417,9 @@ int32_t Engine::run(int32_t* written)
     heap.a.pieceCapacity = static_cast<int32_t>(pieces);
     if (op_ == 4 && classA_ == 3 && classB_ == 2)
         if (int32_t st = holeCheck(); st != 0) return st;
-    if (int32_t st = avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain,
-                                     B.boxes, B.frames, desc_, segChain_, segCount_, &heap.storage, touchChain_,
-                                     touchCount_, &heap.a, tableA_);
+    if (int32_t st =
+            avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes, B.frames,
+                            desc_, segChain_, segCount_, &heap.storage, touchChain_, touchCount_, &heap.a, tableA_);
         st != 0)
         return st;
     if (heap.a.pieceCount == 0) {
@@ -359,14 +436,14 @@ int32_t Engine::run(int32_t* written)
         A.set.nearEnd = A.set.firstUnsettled;
         A.set.onSurfaceStart = A.set.nearEnd;
     } else if (classB_ == 3) {
-        if (int32_t st = avInOutFaces(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain,
-                                      B.boxes, B.frames);
+        if (int32_t st = avInOutFaces(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes,
+                                      B.frames);
             st != 0)
             return st;
         A.set.onSurfaceStart = A.set.nearEnd;
     } else {
-        const int32_t st = avsepa(&heap.a, tableA_, &A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set,
-                                  B.plain);
+        const int32_t st =
+            avsepa(&heap.a, tableA_, &A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain);
         if (st == 30) return -12;
         if (st != 0) return st;
     }
@@ -383,8 +460,8 @@ int32_t Engine::run(int32_t* written)
                                           A.boxes, A.frames);
                 st != 0)
                 return st;
-        } else if (int32_t st = avCoincidentFaces(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, &A.set,
-                                                  A.plain);
+        } else if (int32_t st =
+                       avCoincidentFaces(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, &A.set, A.plain);
                    st != 0) {
             return st;
         }
