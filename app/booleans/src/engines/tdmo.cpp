@@ -129,7 +129,7 @@ int32_t mo(const double* s, int32_t ns, const double* solid, int32_t nsolid, dou
             std::memmove(out + head, out + head + 1, size_t(words) * sizeof(double));
             --wr.w;
         } else {
-            out[head] = kv::db::makeHeader(38, static_cast<int32_t>(words));
+            out[head] = kv::db::makeHeader(EC::Polyface, static_cast<int32_t>(words));
         }
         if (avSeparateSwitch == 1) {
             std::vector<double> copy(out + head, out + wr.w);

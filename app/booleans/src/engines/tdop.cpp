@@ -110,7 +110,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             grown = true;
             const int32_t tail = static_cast<int32_t>(words - 2 - values);
             const int32_t nv = static_cast<int32_t>(points.size());
-            result.push_back(kv::db::makeHeader(25, nv + 1 + tail));
+            result.push_back(kv::db::makeHeader(EC::Face, nv + 1 + tail));
             result.push_back(kv::db::intPair(8, nv));
             result.insert(result.end(), points.begin(), points.end());
             result.insert(result.end(), f + 2 + values, f + words);
@@ -269,7 +269,7 @@ int32_t Engine::containment()
         if (current && switchTo(&current, nullptr) != 0) return 1;
         for (int32_t f = 0; f < B.set.faceCount; ++f)
             if (writeRecord(B.faces[f], true) != 0) return 1;
-        out_[head] = kv::db::makeHeader(39, static_cast<int32_t>(w_ - head - 1));
+        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(w_ - head - 1));
         return 0;
     }
     return -10;
@@ -369,7 +369,7 @@ int32_t Engine::pass(int32_t op)
     const int64_t words = w_ - head - 1;
     if (classA_ == 3) {
         if (op_ == 4 && words == 0) return -12;
-        out_[head] = kv::db::makeHeader(39, static_cast<int32_t>(words));
+        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(words));
     } else {
         const int32_t records = countRecords(out_, head + 1, w_);
         if ((op_ == 4 && relaxed) || records == 1) {
@@ -377,7 +377,7 @@ int32_t Engine::pass(int32_t op)
             --w_;
         } else {
             if (op_ == 4 && records == 0) return -12;
-            out_[head] = kv::db::makeHeader(38, static_cast<int32_t>(words));
+            out_[head] = kv::db::makeHeader(EC::Polyface, static_cast<int32_t>(words));
         }
     }
     const int64_t partWords = w_ - head;
@@ -485,7 +485,7 @@ int32_t Engine::run(int32_t* written)
             ++w_;
             for (int32_t f = A.set.onSurfaceStart; f < A.set.nearEnd; ++f)
                 if (writeRecord(A.faces[f], false) != 0) return 1;
-            out_[head] = kv::db::makeHeader(35, static_cast<int32_t>(w_ - head - 1));
+            out_[head] = kv::db::makeHeader(EC::Set, static_cast<int32_t>(w_ - head - 1));
         }
     } else if (int32_t st = pass(op_); st != 0) {
         return st;
