@@ -2,6 +2,7 @@
 // and the containment, touching and coplanar cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -186,6 +187,52 @@ TEST_F(Engines, PrismsThroughAndAcross)
     }
 }
 
+TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
+{
+    // Turned nearly onto the y axis, a point of B's top beside A's top lay
+    // in A's plane 14 eps beyond A's edge; the parity along z took it for a
+    // point on A, and the part of B's top outside A went missing. Volumes
+    // from CGAL's exact Nef polyhedra of the unturned pair.
+    const auto turned = [](Words s) {
+        for (size_t p = 0; p < s.size();) {
+            const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+            if (code == 39) {
+                ++p;
+                continue;
+            }
+            for (int32_t k = 0; k <= kvtest::highHalf(s[p + 1]); k += 3) {
+                double* q = s.data() + p + 2 + k;
+                const kvtest::P3 r = kvtest::turn({q[0], q[1], q[2]}, -2.141888, 1.539996);
+                std::copy(r.begin(), r.end(), q);
+            }
+            p += size_t(count) + 1;
+        }
+        return s;
+    };
+    const Words a = turned(PRISM(26, 5, 2, {5, 0, 6}, 4, 6)), b = turned(PRISM(57, 3, 2, {8, 1, 2}, 1, 10));
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{1, false, 363.529638707}, {2, true, 207.974456920}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-3);
+    }
+}
+
+// A known fault: coaxial prisms of one radius and 50 and 51 sides, whose
+// sides run within 2 eps of each other, are refused with 3006 (a piece in
+// the band of the other's side is left undecided). CGAL's union: 34.4776113.
+TEST_F(Engines, DISABLED_CoaxialPrismsOfOneRadiusWithinTheBand)
+{
+    ASSERT_EQ(run(1, PRISM(50, 1, 2, {4, 1, 3}, 2, 13), PRISM(51, 1, 2, {4, 1, 3}, 4, 9)), 0);
+    EXPECT_EQ(report().unpaired, 0);
+    EXPECT_NEAR(report().volume, 34.4776113, 1e-3);
+}
+
 // The face 25 at z = 5 over the square, upward.
 Words plate(double x0, double y0, double x1, double y1)
 {
@@ -238,6 +285,64 @@ TEST_F(Engines, SurfaceAndSolid)
         EXPECT_NEAR(p.volume, 500, 1e-6);
     }
     EXPECT_EQ(run(4, A, plate(-5, -5, 5, 15)), -12);
+}
+
+// The faces of a result, each top-level element apart: its code and the
+// area of its faces.
+std::vector<std::pair<int32_t, double>> surfaceParts(const Words& s, int32_t n)
+{
+    std::vector<std::pair<int32_t, double>> parts;
+    for (const Top& t : topLevel(s, n)) {
+        const Words part(s.begin() + t.at, s.begin() + t.at + t.words);
+        parts.push_back({t.code, areaOf(part, int32_t(part.size()))});
+    }
+    return parts;
+}
+
+TEST_F(Engines, TwoSurfacesDivided)
+{
+    // The plate at z = 5 over [0, 10]^2 by the wall x = 4 standing through it.
+    const Words wall = kvtest::face25({{4, -5, 0}, {4, 15, 0}, {4, 15, 10}, {4, -5, 10}}, {1, 0, 0});
+    ASSERT_EQ(run(4, plate(0, 0, 10, 10), wall), 0);
+    auto parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    // A part of one face is that face, bare.
+    EXPECT_EQ(parts[0].first, 25);
+    EXPECT_EQ(parts[1].first, 25);
+    EXPECT_NEAR(parts[0].second + parts[1].second, 100, 1e-6);
+    EXPECT_NEAR(std::min(parts[0].second, parts[1].second), 40, 1e-6);
+
+    // The plate as two faces meeting at x = 6: the part of two faces is a
+    // polyface 38, the other a bare face.
+    const Words two = kvtest::group(38, {kvtest::face25({{0, 0, 5}, {6, 0, 5}, {6, 10, 5}, {0, 10, 5}}, {0, 0, 1}),
+                                         kvtest::face25({{6, 0, 5}, {10, 0, 5}, {10, 10, 5}, {6, 10, 5}}, {0, 0, 1})});
+    ASSERT_EQ(run(4, two, wall), 0);
+    parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts[0].first, 25);
+    EXPECT_NEAR(parts[0].second, 40, 1e-6);
+    EXPECT_EQ(parts[1].first, 38);
+    EXPECT_NEAR(parts[1].second, 60, 1e-6);
+
+    // A wall that does not reach across the plate divides nothing.
+    const Words short_ = kvtest::face25({{4, 2, 0}, {4, 8, 0}, {4, 8, 10}, {4, 2, 10}}, {1, 0, 0});
+    EXPECT_EQ(run(4, plate(0, 0, 10, 10), short_), -12);
+}
+
+TEST_F(Engines, OneFaceDividedByACoplanarFace)
+{
+    // The plate over [0, 10]^2 by the plate over [5, 15] x [-5, 15] in its
+    // plane: the part outside it and the part under it, each bare.
+    ASSERT_EQ(run(4, plate(0, 0, 10, 10), plate(5, -5, 15, 15)), 0);
+    auto parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& [code, area] : parts) {
+        EXPECT_EQ(code, 25);
+        EXPECT_NEAR(area, 50, 1e-6);
+    }
+    // A coplanar face that covers the plate leaves nothing to divide.
+    EXPECT_EQ(run(4, plate(0, 0, 10, 10), plate(-5, -5, 15, 15)), -12);
 }
 
 TEST_F(Engines, FaceIntersectWithNothingNearDividesNothing)
