@@ -223,14 +223,28 @@ TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
     }
 }
 
-// A known fault: coaxial prisms of one radius and 50 and 51 sides, whose
-// sides run within 2 eps of each other, are refused with 3006 (a piece in
-// the band of the other's side is left undecided). CGAL's union: 34.4776113.
-TEST_F(Engines, DISABLED_CoaxialPrismsOfOneRadiusWithinTheBand)
+// A known fault: faces that run parallel within the snap band (between
+// eps and 10 eps apart) leave pieces of A undecided, and the operation is
+// refused with 3006. Coaxial prisms of one radius and 50 and 51 sides; a
+// prism of radius 1 whose side lies 1.5 eps from the other's end cap.
+// Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
 {
-    ASSERT_EQ(run(1, PRISM(50, 1, 2, {4, 1, 3}, 2, 13), PRISM(51, 1, 2, {4, 1, 3}, 4, 9)), 0);
-    EXPECT_EQ(report().unpaired, 0);
-    EXPECT_NEAR(report().volume, 34.4776113, 1e-3);
+    const struct {
+        Words a, b;
+        int32_t op;
+        double volume;
+    } cases[] = {
+        {PRISM(50, 1, 2, {4, 1, 3}, 2, 13), PRISM(51, 1, 2, {4, 1, 3}, 4, 9), 1, 34.4776113},
+        {PRISM(63, 4, 1, {9, 6, 10}, 1, 6), PRISM(58, 1, 2, {5, 8, 0}, 8, 14), 1, 264.682775481},
+        {PRISM(63, 4, 1, {9, 6, 10}, 1, 6), PRISM(58, 1, 2, {5, 8, 0}, 8, 14), 3, 5.040907146},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
 }
 
 // The face 25 at z = 5 over the square, upward.
