@@ -28,7 +28,7 @@ int64_t rec(int32_t kind, int32_t count)
     return w;
 }
 
-int32_t countOf(int32_t set, int32_t kind)
+int32_t slotCountOf(int32_t set, int32_t kind)
 {
     int32_t v[2] = {};
     std::memcpy(v, attrSlot(set, kind), sizeof v);
@@ -63,8 +63,8 @@ TEST_F(AttrSetOps, EverySetStartsWithTheDefaultsOnAndOffAsTheyShip)
     for (int32_t set = 0; set <= 2; ++set)
         for (int32_t kind = 71; kind <= 87; ++kind) {
             const bool off = kind == 74 || (kind >= 77 && kind <= 84);
-            EXPECT_EQ(countOf(set, kind) < 0, off) << set << " " << kind;
-            EXPECT_NE(countOf(set, kind), 0) << set << " " << kind;
+            EXPECT_EQ(slotCountOf(set, kind) < 0, off) << set << " " << kind;
+            EXPECT_NE(slotCountOf(set, kind), 0) << set << " " << kind;
         }
     // The grey of the colour record: form 0, then 150/255 three times.
     const int64_t* colour = attrSlot(1, 74);
@@ -125,9 +125,9 @@ TEST_F(AttrSetOps, OffThenAnEmptyStreamLeavesEverySlotOffWithItsPayload)
     bcAttrSetFromStream1(nullptr, 0);
     const int64_t none = 0;
     bcAttrSetFromStream1(&none, 0);
-    for (int32_t kind = 71; kind <= 87; ++kind) EXPECT_LT(countOf(1, kind), 0) << kind;
+    for (int32_t kind = 71; kind <= 87; ++kind) EXPECT_LT(slotCountOf(1, kind), 0) << kind;
     EXPECT_EQ(attrSlot(1, 76)[1], before);
-    EXPECT_EQ(countOf(1, 76), -1);
+    EXPECT_EQ(slotCountOf(1, 76), -1);
 }
 
 TEST_F(AttrSetOps, AStreamFillsOnlyTheSlotsItsRecordsFit)
@@ -138,9 +138,9 @@ TEST_F(AttrSetOps, AStreamFillsOnlyTheSlotsItsRecordsFit)
     const int64_t marker = attrSlot(1, 71)[1], colour = attrSlot(1, 74)[1], transparency = attrSlot(1, 75)[0];
     bcAttrSetFromStream1(stream.data(), int32_t(stream.size()));
     EXPECT_EQ(attrSlot(1, 71)[1], marker) << "a count of -2 leaves the slot";
-    EXPECT_EQ(countOf(1, 71), 1);
+    EXPECT_EQ(slotCountOf(1, 71), 1);
     EXPECT_EQ(attrSlot(1, 74)[1], colour) << "count 5 for a slot of 3 words: skipped";
-    EXPECT_EQ(countOf(1, 74), -2);
+    EXPECT_EQ(slotCountOf(1, 74), -2);
     EXPECT_EQ(attrSlot(1, 75)[0], transparency) << "not copied over the next slot";
     EXPECT_EQ(attrSlot(1, 76)[1], mark);
 
@@ -229,9 +229,9 @@ TEST_F(AttrSetOps, TheCellsStreamFillsTheReferenceAndThePanelsSets)
 {
     const std::vector<int64_t> stream = {rec(74, 2), 1 | (int64_t(5) << 32), 0};
     bcShowCellAttrs(stream.data(), 3);
-    EXPECT_EQ(countOf(0, 74), 2);
-    EXPECT_EQ(countOf(1, 74), 2);
-    EXPECT_EQ(countOf(2, 74), -2);
+    EXPECT_EQ(slotCountOf(0, 74), 2);
+    EXPECT_EQ(slotCountOf(1, 74), 2);
+    EXPECT_EQ(slotCountOf(2, 74), -2);
     int32_t n = 0;
     EXPECT_EQ(bcCurrentColorNo(1, &n), 0);
     EXPECT_EQ(n, 5);

@@ -23,7 +23,7 @@ Event move(double x, double y)
     e.button = 1;
     return e;
 }
-Event release(double x, double y) { return {-1, 4, x, y}; }
+Event releaseAt(double x, double y) { return {-1, 4, x, y}; }
 Event key(int32_t k)
 {
     Event e{-1, 30};
@@ -69,7 +69,7 @@ TEST_F(Editors, ADragMovesThePointAndKeepsItsVector)
 {
     editing("( 3 1 2 0 0.1 0.7 0.3 3 4 0 0 1 0 )");
     const Words before = edited();
-    s.events = {move(4, 4), release(8, 9), key(13)};
+    s.events = {move(4, 4), releaseAt(8, 9), key(13)};
     EXPECT_EQ(run(bqh002, 1, 2), 0);
     Words expected = before;
     expected[1] = 8, expected[2] = 9, expected[3] = 0;
@@ -87,7 +87,7 @@ TEST_F(Editors, ADragMovesThePointAndKeepsItsVector)
 TEST_F(Editors, AClickAndACancelledDragChangeNothing)
 {
     const std::vector<std::vector<Event>> ways = {
-        {release(1.5, 2)},
+        {releaseAt(1.5, 2)},
         {move(6, 7), Event{-1, 3, 6, 7}},
         {move(6, 7), Event{-1, 1, 6, 7}},
         {move(6, 7), key(27)},
@@ -125,7 +125,7 @@ TEST_F(Editors, ANumericEntryCountsFromTheGrabbedPoint)
     entryRelative = 1;
     s.entries = {0};
     s.entered[0] = 10;
-    s.events = {move(4, 4), release(5, 6), Event{295, 1}, key(13)};
+    s.events = {move(4, 4), releaseAt(5, 6), Event{295, 1}, key(13)};
     EXPECT_EQ(run(bqh002, 1, 2), 0);
     EXPECT_EQ(edited(), (Words{before[0], 11, 2, 0}));
     EXPECT_EQ(bqEditState.undoCount, 1);
@@ -169,9 +169,9 @@ TEST_F(Editors, ADistanceTextKeepsEveryOtherWord)
     editing("( 148 i:21:0 1 2 0 ( 47 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 "
             "i:0:5 s:HELLO ) )");
     const Words before = edited();
-    s.events = {move(3, 3), release(4, 5), key(13)};
+    s.events = {move(3, 3), releaseAt(4, 5), key(13)};
     EXPECT_EQ(run(bqh148, 1, 2), 0);
-    s.events = {move(5, 5), release(7, 8), key(13)};
+    s.events = {move(5, 5), releaseAt(7, 8), key(13)};
     EXPECT_EQ(run(bqh148, 4, 5), 0);
     const Words after = edited();
     ASSERT_EQ(after.size(), before.size());

@@ -36,7 +36,7 @@ Event move(double x, double y)
     e.button = 1;
     return e;
 }
-Event release(double x, double y) { return {-1, 4, x, y}; }
+Event releaseAt(double x, double y) { return {-1, 4, x, y}; }
 Event key(int32_t k)
 {
     Event e{-1, 30};
@@ -80,12 +80,12 @@ TEST_F(Mode, EnterRightAfterTheTakeDeliversNothing)
 TEST_F(Mode, ARightPressTakesADragBack)
 {
     figure(7, kPoint);
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), kRight, press(1, 2, 0), move(6, 6), release(7, 7), key(13)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), kRight, press(1, 2, 0), move(6, 6), releaseAt(7, 7), key(13)};
     Outcome o = edit(7);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.stream, parse("( 2 7 7 0 )"));
 
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), kRight, kRight};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), kRight, kRight};
     o = edit(7);
     EXPECT_EQ(o.result, 1);
     EXPECT_EQ(o.length, 0);
@@ -99,7 +99,7 @@ TEST_F(Mode, APopupConversionIsTakenBackWhole)
 {
     figure(7, std::string(kPoint) + " " + kArc);
     s.commands = {{0, 5}};
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), press(2, 0, 1), kQueued, kRight, kRight, key(13)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), press(2, 0, 1), kQueued, kRight, kRight, key(13)};
     const Outcome o = edit(7);
     // The waits: the take, the drag's move and release, the pick of the
     // arc, the command, then one after each step back.
@@ -120,7 +120,7 @@ TEST_F(Mode, APopupConversionIsTakenBackWhole)
 TEST_F(Mode, APickOfAnotherFigureEndsTheMode)
 {
     figure(7, kPoint);
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), pressOn(88)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), pressOn(88)};
     Outcome o = edit(7);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.next, 88);
@@ -169,7 +169,7 @@ TEST_F(Mode, AMistypedWordKeepsTheModeWaiting)
 {
     figure(7, kPoint);
     s.commands = {{2}};
-    s.events = {kQueued, press(1, 2, 0), move(3, 3), release(5, 6), key(13)};
+    s.events = {kQueued, press(1, 2, 0), move(3, 3), releaseAt(5, 6), key(13)};
     kvtest::DebugCapture debug;
     const Outcome o = edit(7);
     EXPECT_EQ(o.result, 0);
@@ -240,7 +240,7 @@ TEST_F(Mode, EditErrorsDeliverNothing)
 TEST_F(Mode, AStreamPastTheResultsRoomIsError20)
 {
     figure(7, std::string(kPoint) + " ( 6 0 0 0 1 0 0 2 0 0 )");
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), key(13)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), key(13)};
     kvtest::DebugCapture debug;
     const Outcome o = edit(7, 10);
     EXPECT_EQ(o.result, 20);
@@ -268,7 +268,7 @@ TEST_F(Mode, ADimensionWithoutItsEditorWaits)
 TEST_F(Mode, AnElementShorterThanItsKindIsNotEdited)
 {
     figure(7, "( 3 1 2 0 ) ( 5 0 0 0 1 0 0 )");
-    s.events = {press(1, 2, 0), move(3, 3), release(5, 6), key(13)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), key(13)};
     const Outcome o = edit(7);
     EXPECT_EQ(o.result, 1);
     ASSERT_GE(s.currents.size(), 2u);
