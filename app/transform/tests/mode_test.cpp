@@ -80,7 +80,8 @@ TEST_F(Mode, EnterRightAfterTheTakeDeliversNothing)
 TEST_F(Mode, ARightPressTakesADragBack)
 {
     figure(7, kPoint);
-    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), kRight, press(1, 2, 0), move(6, 6), releaseAt(7, 7), key(13)};
+    s.events = {press(1, 2, 0), move(3, 3), releaseAt(5, 6), kRight,
+                press(1, 2, 0), move(6, 6), releaseAt(7, 7), key(13)};
     Outcome o = edit(7);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.stream, parse("( 2 7 7 0 )"));
