@@ -25,25 +25,8 @@
 namespace kv::booleans::faces {
 namespace {
 
-constexpr int32_t kGrowth = 1000;
 constexpr int32_t kOutputStep = 10000;
 constexpr int32_t kSizeStep = 1000;
-
-// Room for `pieces` pieces: 5000 more addresses behind the table each step.
-int32_t growTable(avPieceList* list, const double** table, int64_t pieces)
-{
-    while (list->pieceCapacity < pieces) {
-        void** more = nullptr;
-        if (m_adgwba(avPieceWords * kGrowth, &more) != 0) return 20;
-        if (static_cast<void*>(more) != static_cast<void*>(table + int64_t{avPieceWords} * list->pieceCapacity)) {
-            // Not behind the table: the area cannot grow in place.
-            m_adfwb(2 * avPieceWords * kGrowth);
-            return 20;
-        }
-        list->pieceCapacity += kGrowth;
-    }
-    return 0;
-}
 
 void append(avPieceList* list, const double** table, const double* record, const double* plain, const double* context,
             const double* frame)
@@ -123,7 +106,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
 {
     if (segmentDoubles < 6) {
         if (list->pieceCount >= list->pieceCapacity)
-            if (growTable(list, table, int64_t{list->pieceCount} + 1) != 0) return kv::fail(20);
+            if (growPieceTable(list, table, int64_t{list->pieceCount} + 1, avPieceWords) != 0) return kv::fail(20);
         append(list, table, source, plain, context, frame);
         return 0;
     }
@@ -160,7 +143,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
             return kv::fail(20);
         }
     }
-    if (growTable(list, table, int64_t{list->pieceCount} + loops) != 0) return kv::fail(20);
+    if (growPieceTable(list, table, int64_t{list->pieceCount} + loops, avPieceWords) != 0) return kv::fail(20);
     const int32_t stride = strideOfKind(kind);
     std::vector<double> pts3;
     int64_t at = 0;

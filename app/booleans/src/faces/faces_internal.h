@@ -109,6 +109,24 @@ int32_t takeAddresses(int32_t n, T*** out)
     return st;
 }
 
+// Room in a piece table of `columns` addresses a piece for `pieces` pieces,
+// 1000 pieces more a step; 20 when the work area cannot grow behind it.
+inline int32_t growPieceTable(avPieceList* list, const double** table, int64_t pieces, int32_t columns)
+{
+    constexpr int32_t kStep = 1000;
+    while (list->pieceCapacity < pieces) {
+        void** more = nullptr;
+        if (m_adgwba(columns * kStep, &more) != 0) return 20;
+        if (static_cast<void*>(more) != static_cast<void*>(table + int64_t{columns} * list->pieceCapacity)) {
+            // Not behind the table: the area cannot grow in place.
+            m_adfwb(2 * columns * kStep);
+            return 20;
+        }
+        list->pieceCapacity += kStep;
+    }
+    return 0;
+}
+
 // Keeps azerr as it was across kernel calls whose status is not looked at.
 class StatusKeeper {
 public:

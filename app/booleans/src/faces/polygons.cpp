@@ -29,7 +29,6 @@
 namespace kv::booleans::faces {
 namespace {
 
-constexpr int32_t kGrowth = 1000;
 constexpr int32_t kOutputStep = 10000;
 constexpr int32_t kSizeStep = 1000;
 constexpr int32_t kColumns2D = 3;
@@ -53,21 +52,6 @@ int32_t classOf(const double* q, const double* points, int32_t n, const double* 
     m_a6lcp2(q, points, n, box, &r);
     return r;
 }
-
-int32_t growTable(avPieceList* list, const double** table, int64_t pieces)
-{
-    while (list->pieceCapacity < pieces) {
-        void** more = nullptr;
-        if (m_adgwba(kColumns2D * kGrowth, &more) != 0) return 20;
-        if (static_cast<void*>(more) != static_cast<void*>(table + int64_t{kColumns2D} * list->pieceCapacity)) {
-            m_adfwb(2 * kColumns2D * kGrowth);
-            return 20;
-        }
-        list->pieceCapacity += kGrowth;
-    }
-    return 0;
-}
-
 void append(avPieceList* list, const double** table, const double* record, const double* plain, const double* context)
 {
     const double** row = table + int64_t{kColumns2D} * list->pieceCount;
@@ -202,7 +186,7 @@ extern "C" KV_EXPORT int32_t avAddPieces(const double* face, const double* plain
                                          int32_t segmentDoubles)
 {
     if (segmentDoubles < 4) {
-        if (growTable(list, table, int64_t{list->pieceCount} + 1) != 0) return kv::fail(20);
+        if (growPieceTable(list, table, int64_t{list->pieceCount} + 1, kColumns2D) != 0) return kv::fail(20);
         append(list, table, face, plain, context);
         return 0;
     }
@@ -230,7 +214,7 @@ extern "C" KV_EXPORT int32_t avAddPieces(const double* face, const double* plain
             return kv::fail(20);
         }
     }
-    if (growTable(list, table, int64_t{list->pieceCount} + loops) != 0) return kv::fail(20);
+    if (growPieceTable(list, table, int64_t{list->pieceCount} + loops, kColumns2D) != 0) return kv::fail(20);
     const bool plainSource = kv::db::lowInt(face + 1) == 10008;
     int64_t at = 0;
     for (int32_t l = 0; l < loops; ++l) {
