@@ -169,6 +169,9 @@ TEST_F(CreateCommandTest, ANewCellIsEnteredInTheViewWindows)
 
 TEST_F(CreateCommandTest, SourceElementsGoInTheSameStepUnlessKept)
 {
+    // The deleted source's figure leaves its group's frame by the kinds'
+    // relation fields, so that the new figure can be linked there.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
     ASSERT_EQ(b0SetCurrent(3, 2, 2), 0);
     const auto all = allElements();
     const size_t before = all.size();
@@ -185,6 +188,7 @@ TEST_F(CreateCommandTest, SourceElementsGoInTheSameStepUnlessKept)
     }
     undo_back(2);
     EXPECT_EQ(allElements().size(), before);
+    kv::db::clearKindTables();
 }
 
 // The display of a new figure can fail (here its cell is shown by a window

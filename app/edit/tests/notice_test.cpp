@@ -131,6 +131,10 @@ TEST_F(NoticeDrawing, DeletionsBreakingOutsideRelationsAreRefused)
         int32_t relation, partnerRelation, status, message;
     };
     constexpr Case kCases[] = {{36, 37, 26, 4405}, {42, 43, 27, 4406}};
+    // The deletion takes a figure out of its group's frame by the kinds'
+    // relation fields; without the tables the frame would still list it and
+    // the figures filed after it could not be linked there.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
     for (const Case& c : kCases) {
         auto keys = elements(4, 4);
         ASSERT_GE(keys.size(), 2u);
@@ -148,6 +152,7 @@ TEST_F(NoticeDrawing, DeletionsBreakingOutsideRelationsAreRefused)
         // Put a fresh pair of elements back for the next case.
         file(4, 4, 2);
     }
+    kv::db::clearKindTables();
 }
 
 TEST_F(NoticeDrawing, MotionControlFromOutsideRefusesDeletionAndMove)

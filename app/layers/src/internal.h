@@ -176,7 +176,9 @@ int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* en
 // blanks around them allowed.
 bool parseGroupNumber(const std::string& text, int32_t* number);
 // Whether the stream's first element, past attribute brackets and records,
-// is one the structure check stores as a member of its kind.
+// is one the structure check stores as a member of its kind: its code, else
+// 0.
+int32_t memberKind(const double* stream, int32_t words);
 
 // The palette entry the layer table draws one of its colours with
 // (kTextColour, kHighlightColour, kNormalColour): the entry itself once the

@@ -4,11 +4,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "db/coordsys.h"
+#include "db/delete.h"
 #include "db/figurewrite.h"
+#include "db/kindtables.h"
+#include "db/readsettings.h"
 #include "db/stream.h"
 #include "db/streamcheck.h"
+#include "db/transform.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
@@ -41,6 +49,14 @@ bool showsKind(int32_t window, int32_t kind)
     return kind == kKindModel ? k > 2 : k == 2;
 }
 
+// The one record related to a through rel; 0 when none or several.
+int32_t onlyRelated(int32_t a, int32_t rel)
+{
+    int32_t ids[2] = {}, n = 0, cursor = 0;
+    m_a4sf(a, rel, ids, 2, &n, &cursor);
+    return n == 1 && valid(ids[0]) ? ids[0] : 0;
+}
+
 }  // namespace
 
 namespace kv::layers {
@@ -64,6 +80,40 @@ bool parseGroupNumber(const std::string& text, int32_t* number)
     }
     *number = static_cast<int32_t>(negative ? -value : value);
     return true;
+}
+
+int32_t memberKind(const double* stream, int32_t words)
+{
+    using namespace kv::db;
+    int32_t at = 0;
+    while (at < words) {
+        const int32_t code = headerCode16(stream + at);
+        const int32_t count = headerCount(stream + at);
+        if (count < 0 || int64_t{at} + 1 + count > words) return 0;
+        if (isBracketCode(code)) {
+            const int64_t span = bracketSpan(stream + at, words - at);
+            if (span < 1) return 0;
+            at += static_cast<int32_t>(span);
+            continue;
+        }
+        if (isAttributeCode(code)) {
+            at += 1 + count;
+            continue;
+        }
+        switch (kv::db::kindOf(code)) {
+        case 100:
+        case 115:
+        case 131:
+        case 132:
+        case 134:
+        case 150:
+        case 158: return code;
+        case 133:
+        case 159: return is2DCode(code) ? 0 : code;
+        default: return 0;
+        }
+    }
+    return 0;
 }
 
 int32_t putInCurCell(double* stream, int32_t words, int32_t* figure, int32_t* entry)
@@ -222,17 +272,58 @@ int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* heigh
 int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry)
 {
     *entry = 0;
-    int32_t made = 0;
-    b0NewCellEntry(cell, &made);
-    if (made == 0) return kv::fail(3);
-    int32_t figure = 0, position = 0;
-    const int32_t r = a7WriteFigure(&figure, stream, words, &position);
-    if (r != 0 || figure == 0) {
-        m_a4dh(cell, 4, made, 1);
-        m_a4finf(made);
-        return kv::fail(r != 0 ? r : 3);
+    const int32_t saved = azerr;
+    if (cell <= 0) return kv::fail(500);
+    const int32_t group = onlyRelated(cell, 7);
+    const int32_t frame = group ? onlyRelated(group, 10) : 0;
+    const int32_t system = frame ? onlyRelated(frame, 5) : 0;
+    if (system == 0) return kv::fail(500);
+
+    kv::db::ReadSettingsScope settings;
+    int32_t from = 0, attributes = 0;
+    a7GetReadFrame(&from, &attributes);
+    // A stream read without a frame is where a figure without one is drawn.
+    if (from == 0) from = -1;
+    std::optional<kv::WorkLevel> level;
+    double* words8 = stream;
+    if (from != system && words > 0) {
+        // The figure keeps the place the caller gave it in the caller's frame.
+        double toGroup[12];
+        if (const int32_t r = a7FrameTransform(from, system, toGroup); r != 0) return kv::fail(r + 200);
+        level.emplace("b0cokl");
+        if (m_adgwbd(std::max(words, 200), &words8) != 0) return kv::fail(azerr + 1000);
+        a7TransformMatrix(toGroup, stream, words, words8);
     }
-    if (const int32_t f = b0FileInCell(made, figure); f != 0) return f;
+    a7SetReadFrame(system, attributes);
+
+    // The entry is made before the figure, as it always was: the element
+    // numbers shown to the user follow that order.
+    azerr = 0;
+    int32_t made = 0;
+    b0CellOwnerLayer(cell, &made);
+    if (made == 0) return kv::fail(azerr + 400);
+    auto takeBack = [&](int32_t figure) {
+        const int32_t back[2] = {made, figure};
+        const int32_t status = azerr;
+        b4DeleteTree(back, figure != 0 ? 2 : 1);
+        azerr = status;
+    };
+    int32_t figure = 0, position = 0, r = 0;
+    const int32_t member = kv::layers::memberKind(words8, words);
+    // A kind the element tables do not describe gives the check nothing to
+    // judge by: it is stored as the figure store takes it.
+    if (member != 0 && a7CodeIndex(member) != 0) r = a7CheckStream(&figure, words8, words);
+    else r = a7WriteFigure(&figure, words8, words, &position);
+    if (r != 0 || figure == 0) {
+        takeBack(figure);
+        return kv::fail((r != 0 ? r : 3) + 200);
+    }
+    azerr = 0;
+    if (b0FileInCell(made, figure) != 0) {
+        takeBack(figure);
+        return kv::fail(azerr + 400);
+    }
+    azerr = saved;
     *entry = made;
     return 0;
 }

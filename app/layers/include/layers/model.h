@@ -102,15 +102,20 @@ KV_EXPORT int32_t bzNextModelGroupName(const char* prefix, int32_t prefixLength,
                                        int32_t* length, double* height, double* level);
 KV_EXPORT int32_t b0NextGroupName(char* name, int32_t size, int32_t* length, double* height, double* level);
 // Stores a stream (8-byte words) as a new figure in the current cell of the
-// current kind; 0, 2 a value that is not finite (nothing filed), 3 no cell,
-// else the figure store's status.
+// current kind (made when missing); 0, 2 a value that is not finite (nothing
+// filed), 3 no cell, else b0cokl's result.
 KV_EXPORT int32_t b0PutFigureInCurCell(double* stream, int32_t words, int32_t* figure);
-// Stores a stream as a new figure of the cell, read in the frame of the
-// cell's group (cell -> group (7) -> frame (10) -> its figure (5), each the
-// only one), member kinds through the structure check, filed under a new
-// entry. 0; 500 no cell or no such frame (nothing written); azerr + 200 not
-// stored, azerr + 400 no entry (the figure taken back); *entry 0 on failure.
+// Stores a stream given in the reading frame (none: the work plane) as a new
+// figure of the cell in the frame of the cell's group (cell -> group (7) ->
+// frame (10) -> its figure (5), each the only one), where the caller drew
+// it; member kinds (parts, sets, polyfaces, hatchings, ...) through the
+// structure check when the element tables describe them; filed under a new
+// entry of the cell. The reading settings are given back. 0; 500 no cell or
+// no such frame (nothing written); status + 200 not stored, azerr + 400 no
+// entry or not filed, status + 1000 no room for the stream in the group's
+// frame (nothing left behind in each case); *entry 0 on failure.
 KV_EXPORT int32_t b0cokl(int32_t cell, double* stream, int32_t words, int32_t* entry);
+// b0PutFigureInCurCell.
 KV_EXPORT int32_t b0coklCur(double* stream, int32_t words, int32_t* figure);
 // The view windows that can show a cell, in batches; 0.
 KV_EXPORT int32_t b0CellWindows(int32_t cell, int32_t* windows, int32_t room, int32_t* n, int32_t* cursor);
