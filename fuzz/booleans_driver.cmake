@@ -1,1 +1,7 @@
 kv_fuzz(booleans_driver LINK kvbooleans)
+# The kind tables the program reads at its start, as the engines see them.
+if(TARGET fuzz_booleans_driver AND TARGET kv_data_kindtables)
+  add_dependencies(fuzz_booleans_driver kv_data_kindtables)
+  target_compile_definitions(fuzz_booleans_driver PRIVATE
+    KV_KIND_TABLES="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/A7TBL.DAT")
+endif()

@@ -1,8 +1,11 @@
-// Fuzz entry point: the Boolean driver on two arbitrary streams. The first
-// byte steers the operation (1 to 4, and 0 refused), the second where the
-// words split into figure 1 and figure 2. The output area has its exact
+// Fuzz entry point: the Boolean driver and the solid and surface engines
+// behind it on two arbitrary streams. The first byte steers the operation (1
+// to 4, and 0 refused), the second where the words split into figure 1 and
+// figure 2 (words times the byte over 255). The output area has its exact
 // size, so a write past it is caught by the sanitizers; every input must end
-// in a status.
+// in a status. The corpus holds the engines' cases (boxes overlapping,
+// touching, coincident, contained and apart, prisms, a surface with a solid,
+// a wall with doors) and faces damaged under them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include "booleans/driver.h"
 #include "booleans/start.h"
 #include "db/attrstack.h"
+#include "db/kindtables.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
@@ -23,6 +27,9 @@ namespace {
 
 void installServices()
 {
+#ifdef KV_KIND_TABLES
+    a7ReadTypeTables(KV_KIND_TABLES, -1);
+#endif
     SolidServices s{};
     s.agBoxElements2 = agBoxElements2;
     s.agBoxElements3 = agBoxElements3;

@@ -165,6 +165,23 @@ TEST_F(Classify, SeededPointsAgainstATurnedPrism)
     EXPECT_GT(inside, 50);
 }
 
+TEST_F(Classify, APointInThePlaneOfASteepFaceBesideItIsOutside)
+{
+    // The box turned 1.54 about x: its top (z = 10 before) stands nearly
+    // along z. Points in that plane 14 eps beyond its edge y = 10 are
+    // outside, not on it; on the face itself they stay on it.
+    const double b = 1.54;
+    FaceSet box(kvtest::turnedBox(0, 0, 0, 10, 10, 10, 0, b));
+    for (const double x : {1.0, 5.0, 9.0}) {
+        SCOPED_TRACE(x);
+        const kvtest::P3 beside = kvtest::turn({x, 10.014, 10}, 0, b), on = kvtest::turn({x, 9.9, 10}, 0, b);
+        EXPECT_EQ(classify(box, beside.data()), 0);
+        const double* face = nullptr;
+        EXPECT_EQ(classify(box, on.data(), &face), -1);
+        EXPECT_EQ(face, box.faces[1]);
+    }
+}
+
 TEST_F(Classify, ACodeTwentySixFaceTakesItsNormalFromItsPoints)
 {
     // The box's faces without normals: the classification reads nothing

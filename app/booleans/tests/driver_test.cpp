@@ -173,7 +173,10 @@ TEST_F(Driver, ClassesComeFromTheTableWithABound)
 TEST_F(Driver, EnginesNotYetBuiltAreReportedAsTheirFailure)
 {
     Words out;
-    EXPECT_EQ(run(1, BOX(0, 0, 0, 10, 10, 10), BOX(5, 5, 5, 15, 15, 15), out), 5006);
+    // The curve engine and the engine of the 2D form.
+    EXPECT_EQ(run(2, segment(), BOX(0, 0, 0, 10, 10, 10), out), 5006);
+    EXPECT_EQ(written, -1);
+    EXPECT_EQ(run(1, kvtest::SQ(0, 0, 2, 2), kvtest::SQ(1, 1, 3, 3), out), 5006);
     EXPECT_EQ(written, -1);
 }
 

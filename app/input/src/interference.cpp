@@ -18,7 +18,7 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
-#include "graphics/expand.h"
+#include "graphics/boxes.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
@@ -405,7 +405,8 @@ KV_EXPORT int32_t bgChekShow(const int32_t* mine, const int32_t* others, int32_t
         for (int32_t room = 2000; room <= (1 << 22); room *= 2) {
             out.assign(static_cast<size_t>(room), 0.0);
             int32_t words = 0;
-            const int32_t r = solid.aoElemGeomByView(figure, 5, out.data(), room, &words);
+            // The record itself: the view finds its figure through relation 5.
+            const int32_t r = solid.aoElemGeomByView(record, 5, out.data(), room, &words);
             if (r == 0 && words > 0 && words <= room) {
                 out.resize(static_cast<size_t>(words));
                 if (codeOf(out.data()) == 36) out[0] = header(37, countOf(out.data()));
@@ -430,11 +431,9 @@ KV_EXPORT int32_t bgChekShow(const int32_t* mine, const int32_t* others, int32_t
         int32_t id = 0;
         if (!v.tempFigure || v.tempFigure(out.data(), written, &id) != 0) continue;
         temps[2 * i] = id;
+        // The box starts empty: seeded with zeros it would reach to the origin.
         double box[7] = {};
-        std::vector<double> scratch(static_cast<size_t>(written) * 4 + 64);
-        int32_t used = 0;
-        if (agExpandIntoBox(out.data(), written, scratch.data(), static_cast<int32_t>(scratch.size()), &used, box) ==
-            0) {
+        if (aggboxInit(out.data(), written, box) == 0) {
             int32_t frame = 0;
             a7GetWorkFrame(&frame);
             double corners[6];

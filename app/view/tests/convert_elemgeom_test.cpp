@@ -242,6 +242,27 @@ TEST_F(ElemGeom, AttributesArePushedOnlyForRecordsWithDisplayKeys)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(ElemGeom, AViewCodeBelowZeroReadsTheElementsOwnFigure)
+{
+    // Through relation 5, which no window function's list reaches from a
+    // plan representation: the overlap check and a part's store read so.
+    const Words shape = line3(0, 0, 1, 1);
+    const int32_t elem = figure(48), own = composite(shape), plan = composite(line3(5, 5, 6, 6));
+    link(elem, 5, own, 0);
+    link(elem, 26, plan, 0);
+    Words out(100);
+    int32_t key = 0, n = 0, state = 0;
+    ASSERT_EQ(aoElemGeomByView(elem, -3, &key, out.data(), 100, &n, &state), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + n), shape);
+    // Without a relation-5 record: nothing, as for a function without one.
+    const int32_t bare = figure(48);
+    link(bare, 26, composite(shape), 0);
+    n = -1;
+    ASSERT_EQ(aoElemGeomByView(bare, -3, &key, out.data(), 100, &n, &state), 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(state, 0);
+}
+
 TEST_F(ElemGeom, ModelBoxOfAnElement)
 {
     const int32_t rec = composite(cat({line3(-1, 2, 3, 4), line3(0, 0, 5, 1)}));

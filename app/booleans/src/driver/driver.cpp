@@ -10,6 +10,8 @@
 //    status, never walked past its end.
 #include "booleans/driver.h"
 
+#include "booleans/engines.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -56,14 +58,10 @@ int32_t tdso5(const double*, int32_t, int32_t, const double*, int32_t, double*, 
     return notBuilt5(w);
 }
 int32_t tdop2D5(const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* w) { return notBuilt5(w); }
-int32_t tdop5(int32_t, const double*, int32_t, int32_t, const double*, int32_t, double*, int32_t, int32_t* w)
-{
-    return notBuilt5(w);
-}
-int32_t tdmo5(const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* w) { return notBuilt5(w); }
 
-// The engines not yet built answer 5, which the driver reports as 5006.
-constexpr avEngines kOwnEngines{tdso5, tdop2D5, tdop5, tdmo5};
+// The engines of curves and of the 2D form, not yet built, answer 5, which
+// the driver reports as 5006.
+constexpr avEngines kOwnEngines{tdso5, tdop2D5, avtdop, avtdmo};
 avEngines engines = kOwnEngines;
 
 int32_t kindOf(const double* h)

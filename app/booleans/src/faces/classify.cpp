@@ -149,6 +149,10 @@ int32_t parityAlong(int k, const double* p, double e, avFaceSet* set, const doub
         if (r == 1) continue;
         const double t = d / n[k];
         if (std::fabs(t) <= e) {
+            // The projection squeezes a face steep to the axis: whether the
+            // point is on it is asked in the face's own plane.
+            const int32_t own = inPlane(f, p, set->frameStore, frames[i], s);
+            if (own == 1) continue;
             *face = faces[i];
             *final = true;
             return -1;

@@ -6,6 +6,9 @@
 //  - Options 0, 1, 12, 17 and 22 are as on entry on every path, and the
 //    work level is closed on every path.
 //  - Each operand lies inside the element, else 5.
+//  - An operand that misses the running result (-10) changes nothing: a
+//    difference keeps it, an intersection gives nothing, a union keeps
+//    both in one set.
 #include <optional>
 
 #include "booleans/api.h"
@@ -44,11 +47,31 @@ int32_t regionOp(int32_t type, const char* name, const double* e, int32_t n, dou
         if (m_adgwbd(std::max(w, 1), &running)) return kv::fail(10);
         std::copy(out, out + w, running);
         int32_t combined = 0;
-        if (kv::booleans::api().avBooleanOp(type, running, w, operand, m, out, capacity, &combined) != 0)
+        const int32_t st = kv::booleans::api().avBooleanOp(type, running, w, operand, m, out, capacity, &combined);
+        if (st == -10) {
+            // The operand misses the running result: nothing to combine.
+            if (type == 3) {
+                combined = 0;
+            } else if (type == 2) {
+                std::copy(running, running + w, out);
+                combined = w;
+            } else {
+                if (int64_t{w} + m + 1 > capacity) return kv::fail(1);
+                std::copy(running, running + w, out + 1);
+                std::copy(operand, operand + m, out + 1 + w);
+                out[0] = header(35, w + m);
+                combined = w + m + 1;
+            }
+        } else if (st == 1) {
+            return kv::fail(1);  // the interpreter grows its output and calls again
+        } else if (st != 0) {
             return kv::fail(9);
+        }
         if (combined < 0 || combined > capacity) return kv::fail(9);
         w = combined;
         p += operandWords(p);
+        // Nothing left to subtract from or intersect with.
+        if (w == 0 && type != 1) break;
         if (p < end) {
             level.reset();
             level.emplace(name);

@@ -393,6 +393,20 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
     return 0;
 }
 
+// The record that shows elem for view function f. A code below 0 (the
+// overlap check's, a part's store) asks for the element's own display
+// record through the default relation, which no window function names.
+bool representation(int32_t elem, int32_t f, int32_t* used, int32_t* repr)
+{
+    *repr = 0;
+    if (f < 0) {
+        *used = f;
+        if (elem > 0 && m_a4vc(elem) != 0) b4FirstRelated(elem, 5, repr);
+        return *repr > 0;
+    }
+    return aoViewRepr(elem, f, used, repr) != 3 && *repr != 0;
+}
+
 }  // namespace
 
 KV_BEGIN_C
@@ -488,7 +502,7 @@ int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* ou
     int32_t window = 0;
     const int32_t f = decode(view, &window);
     int32_t used = 0, repr = 0;
-    if (aoViewRepr(elem, f, &used, &repr) == 3 || repr == 0) {
+    if (!representation(elem, f, &used, &repr)) {
         azerr = 0;
         *state = 0;
         *keyOut = 0;
@@ -508,7 +522,7 @@ int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* o
     int32_t window = 0;
     const int32_t f = decode(view, &window);
     int32_t used = 0, repr = 0;
-    if (aoViewRepr(elem, f, &used, &repr) == 3 || repr == 0) {
+    if (!representation(elem, f, &used, &repr)) {
         azerr = 0;
         *state = 0;
         *keyOut = 0;

@@ -1,0 +1,513 @@
+// The engine of two surfaces or two solids (and a solid divided by a
+// surface): both figures expanded into faces, the near faces cut against
+// each other, faces and pieces settled, and per operation the kept ones
+// written as one wrapper (two for a division).
+//
+// Invariants
+//  - Pieces and the cut store are the heap's and freed on every exit; the
+//    rest lives in the level "avtdop", closed on every exit.
+//  - *written only on success and with -10.
+#include <array>
+#include <vector>
+
+#include "booleans/driver.h"
+#include "engines_internal.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "solid/measure.h"
+#include "solid/outline.h"
+#include "solid/streamtools.h"
+
+using namespace kv::booleans::engines;
+
+namespace {
+
+constexpr int32_t kExpansion = 300000;
+
+struct Range {
+    int32_t from = 0, to = 0;
+    bool empty() const { return to <= from; }
+};
+
+// What a pass writes.
+struct Selection {
+    Range aFaces, aPieces1, aPieces2, bFaces, bPieces1, bPieces2;
+    bool withB = false, bContexts = false, reversed = false, merged = false;
+};
+
+bool isAttributeOrBracket(int32_t code) { return (code >= 70 && code <= 99) || code == 137 || code == 138; }
+
+// The records of out[from, to) that are neither attributes nor brackets,
+// counted up to 2.
+int32_t countRecords(const double* out, int64_t from, int64_t to)
+{
+    int32_t n = 0;
+    for (int64_t p = from; p < to && n < 2; p += int64_t{headerCount(out + p)} + 1) {
+        if (headerCount(out + p) < 0) break;
+        if (!isAttributeOrBracket(headerCode16(out + p))) ++n;
+    }
+    return n;
+}
+
+// Puts into every plain face of out[from, *end) the vertices of the others
+// that lie inside one of its edges, so that faces meeting along a cut
+// share their edges vertex for vertex. 0; 1 no room for the grown faces.
+int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
+{
+    using P = std::array<double, 3>;
+    std::vector<P> vertices;
+    std::vector<int64_t> faces;
+    for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
+        if (headerCount(out + p) < 0) return 0;
+        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
+        faces.push_back(p);
+        const int32_t values = kv::db::highInt(out + p + 1);
+        for (int32_t k = 0; k + 3 <= values; k += 3)
+            vertices.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
+    }
+    if (faces.size() < 2) return 0;
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    std::vector<double> result;
+    result.reserve(size_t(*end - from));
+    size_t next = 0;
+    bool grown = false;
+    for (int64_t p = from; p < *end;) {
+        const int64_t words = int64_t{headerCount(out + p)} + 1;
+        if (next >= faces.size() || faces[next] != p) {
+            result.insert(result.end(), out + p, out + p + words);
+            p += words;
+            continue;
+        }
+        ++next;
+        const double* f = out + p;
+        const int32_t values = kv::db::highInt(f + 1), n = values / 3;
+        std::vector<double> points;
+        for (int32_t i = 0; i < n; ++i) {
+            const double* a = f + 2 + 3 * i;
+            const double* b = f + 2 + 3 * ((i + 1) % n);
+            points.insert(points.end(), a, a + 3);
+            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double len2 = dot3(d, d);
+            if (len2 <= e * e) continue;
+            std::vector<std::pair<double, P>> inside;
+            const double lo = std::min(a[0], b[0]) - e, hi = std::max(a[0], b[0]) + e;
+            for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
+                 it != vertices.end() && (*it)[0] <= hi; ++it) {
+                const double* v = it->data();
+                const double w[3] = {v[0] - a[0], v[1] - a[1], v[2] - a[2]};
+                const double t = dot3(w, d) / len2;
+                if (t * t * len2 <= e * e || (1 - t) * (1 - t) * len2 <= e * e || t <= 0 || t >= 1) continue;
+                const double off[3] = {w[0] - t * d[0], w[1] - t * d[1], w[2] - t * d[2]};
+                if (dot3(off, off) <= e * e) inside.push_back({t, *it});
+            }
+            std::sort(inside.begin(), inside.end());
+            for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
+        }
+        if (int32_t(points.size()) == values) {
+            result.insert(result.end(), f, f + words);
+        } else {
+            grown = true;
+            const int32_t tail = static_cast<int32_t>(words - 2 - values);
+            const int32_t nv = static_cast<int32_t>(points.size());
+            result.push_back(kv::db::makeHeader(EC::Face, nv + 1 + tail));
+            result.push_back(kv::db::intPair(8, nv));
+            result.insert(result.end(), points.begin(), points.end());
+            result.insert(result.end(), f + 2 + values, f + words);
+        }
+        p += words;
+    }
+    if (!grown) return 0;
+    if (from + int64_t(result.size()) > room) return 1;
+    std::memcpy(out + from, result.data(), result.size() * sizeof(double));
+    *end = from + int64_t(result.size());
+    return 0;
+}
+
+class Engine {
+public:
+    Engine(int32_t classA, const double* a, int32_t na, int32_t classB, const double* b, int32_t nb, double* out,
+           int32_t room)
+        : classA_(classA), classB_(classB), a_(a), na_(na), b_(b), nb_(nb), out_(out), room_(room)
+    {
+    }
+    int32_t run(int32_t* written);
+
+private:
+    int32_t prepare();
+    int32_t holeCheck();
+    int32_t containment();
+    Selection select(int32_t op) const;
+    int32_t pass(int32_t op);
+    int32_t switchTo(const double** current, const double* next);
+    int32_t writeRecord(const double* r, bool reversed);
+
+    int32_t classA_, classB_;
+    const double* a_;
+    int32_t na_;
+    const double* b_;
+    int32_t nb_;
+    double* out_;
+    int64_t room_;
+    int64_t w_ = 0;
+    int32_t op_ = avCurrentOp;
+    Figure A, B;
+    HeapOwner heap;
+    int32_t desc_[8] = {};
+    int32_t *segChain_ = nullptr, *segCount_ = nullptr, *touchChain_ = nullptr, *touchCount_ = nullptr;
+    const double** tableA_ = nullptr;
+    const double** tableB_ = nullptr;
+    int32_t* marksA_ = nullptr;
+    int32_t* marksB_ = nullptr;
+    bool oneFace_ = false, noCoincidence_ = false;
+};
+
+int32_t Engine::switchTo(const double** current, const double* next)
+{
+    int32_t step = 0;
+    if (avAttrSwitch(current, next, out_ + w_, static_cast<int32_t>(std::max<int64_t>(room_ - w_, 0)), &step) != 0)
+        return 1;
+    w_ += step;
+    return 0;
+}
+
+int32_t Engine::writeRecord(const double* r, bool reversed)
+{
+    const int64_t words = int64_t{headerCount(r)} + 1;
+    if (w_ + words > room_) return 1;
+    if (reversed) a8RevStream(r, static_cast<int32_t>(words), out_ + w_);
+    else std::memcpy(out_ + w_, r, size_t(words) * sizeof(double));
+    w_ += words;
+    return 0;
+}
+
+int32_t Engine::prepare()
+{
+    if (int32_t st = expandFigure(a_, na_, kExpansion, A); st != 0) return st;
+    if (int32_t st = expandFigure(b_, nb_, kExpansion, B); st != 0) return st;
+    A.set.figureClass = classA_;
+    B.set.figureClass = classB_;
+    if (int32_t st = faceTables(A, 6); st != 0) return st;
+    if (int32_t st = faceTables(B, 6); st != 0) return st;
+    oneFace_ = op_ == 4 && classA_ == 2 && classB_ == 2 && A.set.faceCount == 1;
+    if (int32_t st = contextTables(A, op_ == 1 ? 1 : 0, B, op_ == 1 ? 0 : -1); st != 0) return st;
+    return nearAndPlain(A, B);
+}
+
+int32_t Engine::holeCheck()
+{
+    kv::WorkLevel level("avtdop.holes");
+    const int32_t room = std::max(2 * B.set.expandedLength, 64);
+    double* loops = nullptr;
+    if (m_adgwbd(room, &loops) != 0) return 2;
+    for (int32_t f = 0; f < B.set.faceCount; ++f) {
+        int32_t got = 0;
+        if (a8gtlGFO(B.plain[f], headerCount(B.plain[f]) + 1, loops, room, &got) != 0)
+            return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 9, 2147483006));
+        std::vector<int64_t> starts;
+        for (int64_t p = 0; p < got && headerCount(loops + p) >= 0; p += int64_t{headerCount(loops + p)} + 1)
+            starts.push_back(p);
+        if (starts.size() < 2) continue;
+        size_t outer = 0;
+        double best = -1;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            double v[3] = {0, 0, 0};
+            StatusKeeper keep;
+            a6lgs3(loops + starts[k], headerCount(loops + starts[k]) + 1, v);
+            if (dot3(v, v) > best) best = dot3(v, v), outer = k;
+        }
+        for (size_t k = 0; k < starts.size(); ++k) {
+            if (k == outer) continue;
+            const double* loop = loops + starts[k];
+            const int32_t points = headerCount(loop) / 3;
+            for (int32_t i = 0; i < points; ++i) {
+                int32_t cls = 0;
+                const double* on = nullptr;
+                if (avvcpt(loop + 1 + 3 * i, &A.set, A.plain, A.boxes, A.frames, &cls, &on) != 0)
+                    return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 9, 2147483006));
+                if (cls == 1) return -12;
+            }
+        }
+    }
+    return 0;
+}
+
+// The first answer inside or outside among the vertices of the set's first
+// plain face against the other.
+int32_t firstAnswer(const Figure& f, Figure& other)
+{
+    if (f.set.faceCount < 1) return -2;
+    const Face face = readFace(f.plain[0]);
+    for (int32_t i = 0; i < face.n; ++i) {
+        int32_t cls = -2;
+        const double* on = nullptr;
+        StatusKeeper keep;
+        if (avvcpt(face.points + 3 * i, &other.set, other.plain, other.boxes, other.frames, &cls, &on) != 0) continue;
+        if (cls == 0 || cls == 1) return cls;
+    }
+    return -2;
+}
+
+int32_t Engine::containment()
+{
+    if (A.set.nearEnd == A.set.faceCount && classB_ == 3 && firstAnswer(A, B) == 1) {
+        if (op_ == 1) return put(out_, room_, &w_, b_, nb_) ? 0 : 1;
+        if (op_ == 2) return 0;
+        return put(out_, room_, &w_, a_, na_) ? 0 : 1;
+    }
+    if (B.set.nearEnd == B.set.faceCount && classA_ == 3 && firstAnswer(B, A) == 1) {
+        if (op_ == 1) return put(out_, room_, &w_, a_, na_) ? 0 : 1;
+        if (op_ == 3) return put(out_, room_, &w_, b_, nb_) ? 0 : 1;
+        if (op_ == 4 && !put(out_, room_, &w_, b_, nb_)) return 1;
+        const int64_t head = w_;
+        if (w_ + 1 > room_) return 1;
+        ++w_;
+        const double* current = nullptr;
+        for (int32_t f = 0; f < A.set.faceCount; ++f) {
+            if (switchTo(&current, A.contexts[f]) != 0 || writeRecord(A.faces[f], false) != 0) return 1;
+        }
+        if (current && switchTo(&current, nullptr) != 0) return 1;
+        for (int32_t f = 0; f < B.set.faceCount; ++f)
+            if (writeRecord(B.faces[f], true) != 0) return 1;
+        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(w_ - head - 1));
+        return 0;
+    }
+    return -10;
+}
+
+Selection Engine::select(int32_t op) const
+{
+    const avPieceList &la = heap.a, &lb = heap.b;
+    const avFaceSet &sa = A.set, &sb = B.set;
+    Selection s;
+    if (classA_ == 3) {
+        s.withB = true;
+        s.bPieces1 = {0, lb.insideEnd};
+        s.bFaces = {sb.firstUnsettled, sb.nearEnd};
+        if (op == 1) {
+            s.aFaces = {sa.nearEnd, sa.faceCount};
+            s.aPieces1 = {la.oppositeEnd, la.pieceCount};
+            s.bFaces = {sb.nearEnd, sb.faceCount};
+            s.bPieces1 = {lb.sameEnd, lb.pieceCount};
+            s.bContexts = s.merged = true;
+        } else if (op == 2) {
+            s.aFaces = {sa.nearEnd, sa.faceCount};
+            s.aPieces1 = {la.insideEnd, la.oppositeEnd};
+            s.aPieces2 = {la.sameEnd, la.pieceCount};
+            s.reversed = true;
+        } else {
+            s.aFaces = {sa.firstUnsettled, sa.onSurfaceStart};
+            s.aPieces1 = {0, la.insideEnd};
+            s.aPieces2 = {la.oppositeEnd, la.sameEnd};
+        }
+        return s;
+    }
+    if (op == 1) {
+        s.aFaces = {sa.firstUnsettled, sa.faceCount};
+        s.aPieces1 = {0, la.pieceCount};
+        s.withB = s.bContexts = s.merged = true;
+        s.bFaces = {sb.nearEnd, sb.faceCount};
+        s.bPieces1 = {lb.oppositeEnd, lb.pieceCount};
+        s.bPieces2 = {0, lb.insideEnd};
+    } else if (op == 2) {
+        if (noCoincidence_) {
+            s.aFaces = {sa.nearEnd, sa.faceCount};
+            s.aPieces1 = {la.sameEnd, la.pieceCount};
+        } else {
+            s.aFaces = {sa.firstUnsettled, sa.faceCount};
+            s.aPieces1 = {0, la.insideEnd};
+            s.aPieces2 = {la.oppositeEnd, la.pieceCount};
+        }
+    } else if (noCoincidence_) {
+        s.aFaces = {sa.firstUnsettled, sa.onSurfaceStart};
+        s.aPieces1 = {0, la.sameEnd};
+    } else {
+        s.aPieces1 = {la.insideEnd, la.oppositeEnd};
+    }
+    return s;
+}
+
+int32_t Engine::pass(int32_t op)
+{
+    const Selection s = select(op);
+    const bool relaxed = oneFace_ && avUndecidedFlag;
+    if (op_ == 4 && !relaxed && s.aFaces.empty() && s.aPieces1.empty() && s.aPieces2.empty()) return -12;
+    const int64_t head = w_;
+    if (w_ + 1 > room_) return 1;
+    ++w_;
+    const double* current = nullptr;
+    for (int32_t f = s.aFaces.from; f < s.aFaces.to; ++f)
+        if (switchTo(&current, A.contexts[f]) != 0 || writeRecord(A.faces[f], false) != 0) return 1;
+    for (const Range r : {s.aPieces1, s.aPieces2})
+        for (int32_t p = r.from; p < r.to; ++p) {
+            if (marksA_[p] != 0) continue;
+            if (switchTo(&current, pieceAt(tableA_, p, avPieceContext)) != 0 ||
+                writeRecord(pieceAt(tableA_, p, avPieceRecord), false) != 0)
+                return 1;
+        }
+    if (s.withB) {
+        for (int32_t f = s.bFaces.from; f < s.bFaces.to; ++f) {
+            if (s.bContexts && switchTo(&current, B.contexts[f]) != 0) return 1;
+            if (writeRecord(B.faces[f], s.reversed) != 0) return 1;
+        }
+        for (const Range r : {s.bPieces1, s.bPieces2})
+            for (int32_t p = r.from; p < r.to; ++p) {
+                if (marksB_[p] != 0) continue;
+                if (s.bContexts && switchTo(&current, pieceAt(tableB_, p, avPieceContext)) != 0) return 1;
+                if (writeRecord(pieceAt(tableB_, p, avPieceRecord), s.reversed) != 0) return 1;
+            }
+        if (s.merged) {
+            int32_t got = 0;
+            const int32_t st = avspln(classA_, &heap.a, tableA_, marksA_, &heap.b, tableB_, marksB_, &current,
+                                      out_ + w_, static_cast<int32_t>(std::max<int64_t>(room_ - w_, 0)), &got);
+            if (st != 0) return st;
+            w_ += got;
+        }
+    }
+    if (current && switchTo(&current, nullptr) != 0) return 1;
+    if (shareEdges(out_, head + 1, &w_, room_, eps()) != 0) return 1;
+    const int64_t words = w_ - head - 1;
+    if (classA_ == 3) {
+        if (op_ == 4 && words == 0) return -12;
+        out_[head] = kv::db::makeHeader(EC::Polyhedron, static_cast<int32_t>(words));
+    } else {
+        const int32_t records = countRecords(out_, head + 1, w_);
+        if ((op_ == 4 && relaxed) || records == 1) {
+            std::memmove(out_ + head, out_ + head + 1, size_t(words) * sizeof(double));
+            --w_;
+        } else {
+            if (op_ == 4 && records == 0) return -12;
+            out_[head] = kv::db::makeHeader(EC::Polyface, static_cast<int32_t>(words));
+        }
+    }
+    const int64_t partWords = w_ - head;
+    if (avSeparateSwitch && (op == 2 || op == 3) && partWords > 0) {
+        std::vector<double> copy(out_ + head, out_ + w_);
+        int32_t got = 0;
+        const int32_t st = avsepax(copy.data(), static_cast<int32_t>(partWords), headerCode16(copy.data()), out_ + head,
+                                   static_cast<int32_t>(room_ - head), &got);
+        if (st == 1) return 1;
+        if (st != 0) return int32_t(std::min<int64_t>(int64_t{azerr} * 1000 + 8, 2147483006));
+        w_ = head + got;
+    }
+    return 0;
+}
+
+int32_t Engine::run(int32_t* written)
+{
+    if (int32_t st = prepare(); st != 0) return st;
+    if (A.set.nearEnd == 0 && B.set.nearEnd == 0) {
+        *written = 0;
+        return -10;
+    }
+    const int32_t P = std::max({A.set.nearEnd, B.set.nearEnd, 1});
+    const int64_t cells64 = int64_t{P} * 6 + 1000;
+    if (cells64 > INT32_MAX / 14) return 2;
+    if (avCutStoreInit(desc_, &heap.storage, static_cast<int32_t>(cells64)) != 0) return 2;
+    if (m_adgwbl(P, &segChain_) != 0 || m_adgwbl(P, &segCount_) != 0 || m_adgwbl(P, &touchChain_) != 0 ||
+        m_adgwbl(P, &touchCount_) != 0)
+        return 2;
+    std::fill(segChain_, segChain_ + P, 0);
+    std::fill(segCount_, segCount_ + P, 0);
+    std::fill(touchChain_, touchChain_ + P, 0);
+    std::fill(touchCount_, touchCount_ + P, 0);
+    const int64_t pieces = int64_t{P} * 20;
+    if (pieces * avPieceWords > INT32_MAX) return 2;
+    if (takeAddresses(static_cast<int32_t>(pieces * avPieceWords), &tableA_) != 0) return 2;
+    heap.a.pieceCapacity = static_cast<int32_t>(pieces);
+    if (op_ == 4 && classA_ == 3 && classB_ == 2)
+        if (int32_t st = holeCheck(); st != 0) return st;
+    if (int32_t st =
+            avFaceIntersect(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes, B.frames,
+                            desc_, segChain_, segCount_, &heap.storage, touchChain_, touchCount_, &heap.a, tableA_);
+        st != 0)
+        return st;
+    if (heap.a.pieceCount == 0) {
+        const int32_t st = containment();
+        if (st == -10) {
+            *written = 0;
+            return -10;
+        }
+        if (st != 0) return st;
+        *written = w_ == 1 ? 0 : static_cast<int32_t>(w_);
+        return 0;
+    }
+    if (classA_ == 2 && op_ == 1) {
+        A.set.nearEnd = A.set.firstUnsettled;
+        A.set.onSurfaceStart = A.set.nearEnd;
+    } else if (classB_ == 3) {
+        if (int32_t st = avInOutFaces(&A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain, B.boxes,
+                                      B.frames);
+            st != 0)
+            return st;
+        A.set.onSurfaceStart = A.set.nearEnd;
+    } else {
+        const int32_t st =
+            avsepa(&heap.a, tableA_, &A.set, A.faces, A.plain, A.boxes, A.contexts, A.frames, &B.set, B.plain);
+        if (st == 30) return -12;
+        if (st != 0) return st;
+    }
+    if (op_ == 1 || classA_ == 3) {
+        if (takeAddresses(static_cast<int32_t>(pieces * avPieceWords), &tableB_) != 0) return 2;
+        heap.b.pieceCapacity = static_cast<int32_t>(pieces);
+        if (int32_t st = avSplitFacesB(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, desc_, segChain_,
+                                       segCount_, &heap.storage, touchChain_, touchCount_, &A.set, A.plain, A.boxes,
+                                       A.frames, &heap.b, tableB_);
+            st != 0)
+            return st;
+        if (classA_ == 3) {
+            if (int32_t st = avInOutFaces(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, &A.set, A.plain,
+                                          A.boxes, A.frames);
+                st != 0)
+                return st;
+        } else if (int32_t st =
+                       avCoincidentFaces(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, &A.set, A.plain);
+                   st != 0) {
+            return st;
+        }
+        B.set.onSurfaceStart = B.set.nearEnd;
+    } else {
+        B.set.firstUnsettled = B.set.nearEnd = B.set.onSurfaceStart = B.set.faceCount;
+    }
+    if (m_adgwbl(std::max(heap.a.pieceCount, 1), &marksA_) != 0 ||
+        m_adgwbl(std::max(heap.b.pieceCount, 1), &marksB_) != 0)
+        return 2;
+    std::fill(marksA_, marksA_ + std::max(heap.a.pieceCount, 1), 0);
+    std::fill(marksB_, marksB_ + std::max(heap.b.pieceCount, 1), 0);
+    if (op_ == 1) avMergeGroups(classA_, &heap.a, tableA_, marksA_, &heap.b, tableB_, marksB_);
+    noCoincidence_ = op_ == 4 && classA_ == 2 && classB_ == 2 && heap.a.insideEnd == heap.a.sameEnd;
+    if (op_ == 4) {
+        for (const int32_t op : {2, 3})
+            if (int32_t st = pass(op); st != 0) return st;
+        if (A.set.onSurfaceStart < A.set.nearEnd) {
+            const int64_t head = w_;
+            if (w_ + 1 > room_) return 1;
+            ++w_;
+            for (int32_t f = A.set.onSurfaceStart; f < A.set.nearEnd; ++f)
+                if (writeRecord(A.faces[f], false) != 0) return 1;
+            out_[head] = kv::db::makeHeader(EC::Set, static_cast<int32_t>(w_ - head - 1));
+        }
+    } else if (int32_t st = pass(op_); st != 0) {
+        return st;
+    }
+    *written = w_ == 1 ? 0 : static_cast<int32_t>(w_);
+    return 0;
+}
+
+}  // namespace
+
+extern "C" KV_EXPORT int32_t avtdop(int32_t classA, const double* a, int32_t na, int32_t classB, const double* b,
+                                    int32_t nb, double* out, int32_t room, int32_t* written)
+{
+    kv::WorkLevel level("avtdop");
+    int32_t w = 0;
+    int32_t st;
+    try {
+        Engine engine(classA, a, na, classB, b, nb, out, room);
+        st = engine.run(&w);
+    } catch (const std::bad_alloc&) {
+        st = 2;
+    }
+    if (st == 0 || st == -10) *written = w;
+    return st == 0 ? 0 : kv::fail(st);
+}

@@ -1,0 +1,385 @@
+// The engines of solids checked against CGAL's exact Nef polyhedra on
+// seeded random pairs: boxes with integer corners (coplanar and touching
+// faces by the hundred), the same boxes turned (every other pair as one,
+// so that their contacts stay), prisms of 3 to 64 sides along the axes
+// (every fourth pair coaxial, half of them turned as one) and walls with 1
+// to 20 doors and windows (doors on the wall's floor, some flush with its
+// faces). KV_ORACLE_CASES multiplies the number of pairs.
+//
+// Each union, intersection and both differences: -10 exactly where the
+// closed solids are apart; else status 0, every body closed (every edge
+// paired) and outward, the volume CGAL's within 1e-9 relative (integer
+// families) or 3 eps times both solids' areas (the others), and
+// vol(A u B) = vol A + vol B - vol(A n B) on ours. The division: -10 apart;
+// A's copy when A lies strictly inside B; -12 when one part is empty and
+// they touch; else the parts outside B, then those inside, of CGAL's volumes.
+#ifdef KV_TEST_CGAL
+#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <CGAL/Nef_polyhedron_3.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/boost/graph/convert_nef_polyhedron_to_polygon_mesh.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <numbers>
+#include <random>
+#include <string>
+
+#include "booleans/driver.h"
+#include "booleans_fixture.h"
+#include "kvtest/booleanfixtures.h"
+#include "kvtest/solidcheck.h"
+
+namespace booleans_tests {
+namespace {
+
+using K = CGAL::Exact_predicates_exact_constructions_kernel;
+using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Nef = CGAL::Nef_polyhedron_3<K>;
+using kvtest::Words;
+
+// The faces of a stream (groups entered) as a polygon soup. Points within
+// 1e-9 are one vertex: a prism's last side ends at the angle 2 pi, whose
+// sine is not the 0 its first side starts at, and a soup with that crack
+// is no closed surface (the Nef conversion stops in its union-find).
+Nef nefOf(const Words& s)
+{
+    std::vector<K::Point_3> points;
+    std::map<std::array<long long, 3>, size_t> index;
+    std::vector<std::vector<size_t>> polygons;
+    for (size_t p = 0; p < s.size();) {
+        const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+        if (code == 39 || code == 38 || code == 35) {
+            ++p;
+            continue;
+        }
+        if (code == 25) {
+            const int32_t values = kvtest::highHalf(s[p + 1]);
+            std::vector<size_t> poly;
+            for (int32_t k = 0; k < values; k += 3) {
+                const std::array<double, 3> q{s[p + 2 + size_t(k)], s[p + 3 + size_t(k)], s[p + 4 + size_t(k)]};
+                const std::array<long long, 3> key{std::llround(q[0] * 1e9), std::llround(q[1] * 1e9),
+                                                   std::llround(q[2] * 1e9)};
+                auto [it, fresh] = index.emplace(key, points.size());
+                if (fresh) points.emplace_back(q[0], q[1], q[2]);
+                poly.push_back(it->second);
+            }
+            // A face planar only up to rounding (turned) goes in as fans.
+            bool planar = poly.size() >= 3;
+            for (size_t k = 3; planar && k < poly.size(); ++k)
+                planar = CGAL::coplanar(points[poly[0]], points[poly[1]], points[poly[2]], points[poly[k]]);
+            if (planar) polygons.push_back(poly);
+            else
+                for (size_t k = 1; k + 1 < poly.size(); ++k) polygons.push_back({poly[0], poly[k], poly[k + 1]});
+        }
+        p += size_t(count) + 1;
+    }
+    Mesh m;
+    CGAL::Polygon_mesh_processing::polygon_soup_to_polygon_mesh(points, polygons, m);
+    return Nef(m);
+}
+
+// The signed volume of the Nef's faces (fans about each face's first
+// point), exact: a result whose parts touch along an edge or at a point is
+// no polygon mesh, so it is summed as a soup.
+K::FT volumeOf(const Nef& n)
+{
+    if (n.is_empty()) return 0;
+    std::vector<K::Point_3> points;
+    std::vector<std::vector<size_t>> polygons;
+    CGAL::convert_nef_polyhedron_to_polygon_soup(n, points, polygons, true);
+    K::FT volume = 0;
+    const K::Point_3 origin = CGAL::ORIGIN;
+    for (const auto& f : polygons)
+        for (size_t k = 1; k + 1 < f.size(); ++k)
+            volume += CGAL::cross_product(points[f[k]] - origin, points[f[k + 1]] - origin) * (points[f[0]] - origin);
+    return volume / 6;
+}
+
+int cases(int base)
+{
+    const char* more = std::getenv("KV_ORACLE_CASES");
+    const int k = more ? std::atoi(more) : 0;
+    return base * std::max(k, 1);
+}
+
+// What the exact solids say of a pair, taken from the solids as given or
+// from an unturned copy of them (turning keeps volumes and contacts).
+struct Expected {
+    bool apart = false, touching = false, strictlyInside = false, holdsStrictly = false, aInsideB = false;
+    double unite = 0, common = 0, aMinusB = 0, bMinusA = 0;
+};
+
+Expected expectedOf(const Words& a, const Words& b)
+{
+    const Nef na = nefOf(a), nb = nefOf(b);
+    Expected e;
+    const Nef common = na * nb;
+    e.apart = common.is_empty();
+    // One exact Boolean: the other volumes follow from it exactly.
+    const K::FT va = volumeOf(na), vb = volumeOf(nb), vc = e.apart ? K::FT(0) : volumeOf(common.regularization());
+    e.common = CGAL::to_double(vc);
+    e.aMinusB = CGAL::to_double(va - vc);
+    e.bMinusA = CGAL::to_double(vb - vc);
+    e.unite = CGAL::to_double(va + vb - vc);
+    e.touching = !e.apart && vc == 0;
+    if (!e.apart && (va == vc || vb == vc)) {
+        const bool boundariesApart = (na.boundary() * nb.boundary()).is_empty();
+        e.strictlyInside = va == vc && boundariesApart;
+        e.holdsStrictly = vb == vc && boundariesApart;
+    }
+    e.aInsideB = !e.apart && va == vc;
+    return e;
+}
+
+class Oracle : public BooleansTest {
+protected:
+    struct Result {
+        int32_t status;
+        std::vector<double> volumes;  // of each body, in order
+        double volume;
+        bool sound;
+        Words words;
+    };
+    Result run(int32_t op, const Words& a, const Words& b)
+    {
+        Words out(400001, 0.0);
+        int32_t written = -1;
+        const int32_t st =
+            avBooleanOp(op, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), out.data(), 400000, &written);
+        Result r{st, {}, 0, true, {}};
+        if (st != 0) return r;
+        r.words.assign(out.begin(), out.begin() + written);
+        for (size_t p = 0; p < size_t(written);) {
+            const int32_t count = kvtest::highHalf(out[p]);
+            const kvtest::SolidReport s = kvtest::checkSolid(out.data() + p, count + 1);
+            r.volumes.push_back(s.volume);
+            r.volume += s.volume;
+            const bool sound = s.faces > 0 && s.unpaired == 0 && s.badNormals == 0 && s.volume > 0;
+            if (!sound)
+                ADD_FAILURE() << "body of " << s.faces << " faces: unpaired " << s.unpaired << ", multi "
+                              << s.multiPaired << ", bad normals " << s.badNormals << ", volume " << s.volume;
+            r.sound = r.sound && sound;
+            p += size_t(count) + 1;
+        }
+        return r;
+    }
+    // tolerance: relative (integer families) or, when absolute is set, in
+    // volume units.
+    void check(const Words& a, const Words& b, const Expected& e, double tolerance, bool absolute,
+               const std::string& what, bool divide = true)
+    {
+        SCOPED_TRACE(what);
+        const auto near = [&](double ours, double theirs) {
+            return std::abs(ours - theirs) <= (absolute ? tolerance : tolerance * std::max(1.0, std::abs(theirs)));
+        };
+        const struct {
+            int32_t op;
+            bool swap;
+            double expected;
+        } ops[] = {{1, false, e.unite}, {3, false, e.common}, {2, false, e.aMinusB}, {2, true, e.bMinusA}};
+        double ours[4] = {};
+        for (size_t k = 0; k < 4; ++k) {
+            SCOPED_TRACE(testing::Message() << "op " << ops[k].op << (ops[k].swap ? " B - A" : ""));
+            const Result r = ops[k].swap ? run(2, b, a) : run(ops[k].op, a, b);
+            if (e.apart) {
+                EXPECT_EQ(r.status, -10);
+                continue;
+            }
+            ASSERT_EQ(r.status, 0);
+            EXPECT_TRUE(r.sound);
+            EXPECT_TRUE(near(r.volume, ops[k].expected)) << r.volume << " against " << ops[k].expected;
+            ours[k] = r.volume;
+        }
+        if (!e.apart) {
+            const double va = ours[1] + ours[2], vb = ours[1] + ours[3];
+            EXPECT_TRUE(near(ours[0], va + vb - ours[1])) << ours[0] << " against " << va + vb - ours[1];
+        }
+        if (!divide) return;
+        SCOPED_TRACE("op 4");
+        const Result r = run(4, a, b);
+        if (e.apart) {
+            EXPECT_EQ(r.status, -10);
+        } else if (e.strictlyInside) {
+            ASSERT_EQ(r.status, 0);
+            EXPECT_EQ(r.words, a) << "A strictly inside B: A's copy";
+        } else if (e.touching || e.aInsideB) {
+            EXPECT_EQ(r.status, -12);
+        } else if (e.holdsStrictly) {
+            // B inside A: B's copy, then A with B's faces reversed.
+            ASSERT_EQ(r.status, 0);
+            EXPECT_TRUE(r.sound);
+            ASSERT_EQ(r.volumes.size(), 2u);
+            ASSERT_GE(r.words.size(), b.size());
+            EXPECT_EQ(Words(r.words.begin(), r.words.begin() + int64_t(b.size())), b);
+            EXPECT_TRUE(near(r.volumes[1], e.aMinusB)) << r.volumes[1] << " against " << e.aMinusB;
+        } else {
+            ASSERT_EQ(r.status, 0);
+            EXPECT_TRUE(r.sound);
+            // The parts outside B first, then those inside.
+            double outside = 0;
+            size_t k = 0;
+            while (k < r.volumes.size() && !near(outside, e.aMinusB)) outside += r.volumes[k++];
+            EXPECT_TRUE(near(outside, e.aMinusB)) << outside << " against " << e.aMinusB;
+            EXPECT_TRUE(near(r.volume - outside, e.common)) << r.volume - outside << " against " << e.common;
+        }
+    }
+    static double areaOf(const Words& s) { return kvtest::checkSolid(s.data(), int32_t(s.size())).area; }
+    // Within the snap band: 3 eps (eps 0.001) times both solids' areas.
+    static double band(const Words& a, const Words& b) { return 3 * 0.001 * (areaOf(a) + areaOf(b)); }
+};
+
+std::array<int, 6> integerBox(std::mt19937& rng, int lo, int hi)
+{
+    std::uniform_int_distribution<int> d(lo, hi);
+    std::array<int, 6> c{};
+    for (int k = 0; k < 3; ++k) {
+        int u = d(rng), v = d(rng);
+        while (u == v) v = d(rng);
+        c[size_t(k)] = std::min(u, v), c[size_t(k) + 3] = std::max(u, v);
+    }
+    return c;
+}
+
+Words boxOf(const std::array<int, 6>& c) { return kvtest::BOX(c[0], c[1], c[2], c[3], c[4], c[5]); }
+
+std::string named(const std::array<int, 6>& c)
+{
+    std::string s = "BOX(";
+    for (size_t k = 0; k < 6; ++k) s += std::to_string(c[k]) + (k < 5 ? "," : ")");
+    return s;
+}
+
+TEST_F(Oracle, BoxesWithIntegerCorners)
+{
+    std::mt19937 rng(166);
+    for (int i = 0, n = cases(1000); i < n; ++i) {
+        const auto ca = integerBox(rng, 0, 10), cb = integerBox(rng, 0, 10);
+        const Words a = boxOf(ca), b = boxOf(cb);
+        check(a, b, expectedOf(a, b), 1e-9, false, "pair " + std::to_string(i) + " " + named(ca) + " " + named(cb));
+        if (HasFailure()) return;
+    }
+}
+
+// The turned solids of a pair: the contacts and volumes of the unturned
+// ones, ours run on the turned words.
+Words turnedWords(const Words& s, double a, double b)
+{
+    Words t = s;
+    for (size_t p = 0; p < t.size();) {
+        const int32_t code = kvtest::lowHalf(t[p]) & 0xffff, count = kvtest::highHalf(t[p]);
+        if (code == 39 || code == 35) {
+            ++p;
+            continue;
+        }
+        if (code == 25) {
+            const int32_t values = kvtest::highHalf(t[p + 1]);
+            for (int32_t k = 0; k <= values; k += 3) {  // the points and the normal
+                double* q = t.data() + p + 2 + k;
+                const kvtest::P3 r = kvtest::turn({q[0], q[1], q[2]}, a, b);
+                std::copy(r.begin(), r.end(), q);
+            }
+        }
+        p += size_t(count) + 1;
+    }
+    return t;
+}
+
+TEST_F(Oracle, TurnedBoxes)
+{
+    std::mt19937 rng(1661);
+    std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+    for (int i = 0, n = cases(300); i < n; ++i) {
+        const auto ca = integerBox(rng, 0, 10), cb = integerBox(rng, 0, 10);
+        const Words a = boxOf(ca), b = boxOf(cb);
+        const double ta = angle(rng), tb = angle(rng);
+        // Every other pair turned as one: its contacts stay; the rest each
+        // turned its own way.
+        const bool together = i % 2 == 0;
+        const Words ra = turnedWords(a, ta, tb), rb = together ? turnedWords(b, ta, tb) : turnedWords(b, tb, ta);
+        const Expected e = together ? expectedOf(a, b) : expectedOf(ra, rb);
+        check(ra, rb, e, band(ra, rb), true,
+              "pair " + std::to_string(i) + " " + named(ca) + " " + named(cb) + " turned " + std::to_string(ta) + " " +
+                  std::to_string(tb) + (together ? " as one" : " apart"));
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(Oracle, PrismsAlongTheAxes)
+{
+    std::mt19937 rng(1662);
+    std::uniform_int_distribution<int> sides(3, 64), axis(0, 2), coord(0, 10), radius(1, 5);
+    std::uniform_real_distribution<double> angle(-std::numbers::pi, std::numbers::pi);
+    for (int i = 0, n = cases(200); i < n; ++i) {
+        const int axisA = axis(rng);
+        const kvtest::P3 centreA{double(coord(rng)), double(coord(rng)), double(coord(rng))};
+        const int fromA = coord(rng), toA = fromA + 1 + coord(rng);
+        // Every fourth pair coaxial.
+        const bool coaxial = i % 4 == 0;
+        const int axisB = coaxial ? axisA : axis(rng);
+        const kvtest::P3 centreB =
+            coaxial ? centreA : kvtest::P3{double(coord(rng)), double(coord(rng)), double(coord(rng))};
+        const int fromB = coord(rng), toB = fromB + 1 + coord(rng);
+        // Coaxial ones of one radius have one side count (their sides one
+        // within the snap or apart by more than 10 eps); see the engines'
+        // test of the band between.
+        const int nA = sides(rng), rA = radius(rng);
+        int nB = sides(rng), rB = radius(rng);
+        if (coaxial && i % 8 == 0) nB = nA, rB = rA;
+        else if (coaxial && rB == rA) rB = rA == 5 ? 4 : rA + 1;
+        const Words a = kvtest::PRISM(nA, rA, axisA, centreA, fromA, toA);
+        const Words b = kvtest::PRISM(nB, rB, axisB, centreB, fromB, toB);
+        // Half of them turned as one, onto axes of no coordinate.
+        const bool turned = i % 2 == 1;
+        const double ta = angle(rng), tb = angle(rng);
+        const Words ra = turned ? turnedWords(a, ta, tb) : a, rb = turned ? turnedWords(b, ta, tb) : b;
+        const auto prism = [](int n, int r, int ax, const kvtest::P3& c, int from, int to) {
+            return "PRISM(" + std::to_string(n) + "," + std::to_string(r) + "," + std::to_string(ax) + ",(" +
+                   std::to_string(int(c[0])) + "," + std::to_string(int(c[1])) + "," + std::to_string(int(c[2])) +
+                   ")," + std::to_string(from) + "," + std::to_string(to) + ")";
+        };
+        const std::string what = "pair " + std::to_string(i) + " " + prism(nA, rA, axisA, centreA, fromA, toA) + " " +
+                                 prism(nB, rB, axisB, centreB, fromB, toB) +
+                                 (turned ? " turned " + std::to_string(ta) + " " + std::to_string(tb) : "");
+        check(ra, rb, expectedOf(a, b), band(ra, rb), true, what);
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(Oracle, WallsWithOpenings)
+{
+    std::mt19937 rng(1663);
+    std::uniform_int_distribution<int> count(1, 20), kind(0, 3);
+    for (int i = 0, n = cases(100); i < n; ++i) {
+        const int length = 2000 + 100 * std::uniform_int_distribution<int>(0, 80)(rng);
+        const int thickness = 100 + 10 * std::uniform_int_distribution<int>(0, 20)(rng);
+        const int height = 2400 + 100 * std::uniform_int_distribution<int>(0, 6)(rng);
+        const Words wall = kvtest::BOX(0, 0, 0, length, thickness, height);
+        const int openings = count(rng);
+        const int pitch = length / openings;
+        std::vector<Words> boxes;
+        for (int k = 0; k < openings; ++k) {
+            const int width = std::max(10, pitch / 2 - std::uniform_int_distribution<int>(0, pitch / 4)(rng));
+            const int x = k * pitch + (pitch - width) / 2;
+            // Doors from the floor, windows within the height; through the
+            // wall or flush with its faces.
+            const bool door = kind(rng) < 2, flush = kind(rng) == 0;
+            const int y0 = flush ? 0 : -50, y1 = flush ? thickness : thickness + 50;
+            const int z0 = door ? 0 : 800 + 10 * std::uniform_int_distribution<int>(0, 40)(rng);
+            const int z1 = std::min(height - 100, z0 + 1000 + 10 * std::uniform_int_distribution<int>(0, 100)(rng));
+            boxes.push_back(kvtest::BOX(x, y0, z0, x + width, y1, z1));
+        }
+        const Words cut = openings == 1 ? boxes[0] : kvtest::group(35, boxes);
+        check(wall, cut, expectedOf(wall, cut), 1e-9, false,
+              "wall " + std::to_string(i) + " with " + std::to_string(openings) + " openings", openings == 1);
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace booleans_tests
+#endif

@@ -1,0 +1,378 @@
+// The engines of solids and surfaces through avBooleanOp: volumes, closure
+// and the containment, touching and coplanar cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "booleans/driver.h"
+#include "booleans/engines.h"
+#include "booleans_fixture.h"
+#include "kvtest/booleanfixtures.h"
+#include "kvtest/solidcheck.h"
+
+namespace booleans_tests {
+namespace {
+
+using kvtest::BOX;
+using kvtest::PRISM;
+using kvtest::Words;
+
+// The top-level elements of a stream: code and words.
+struct Top {
+    int32_t code;
+    int64_t at, words;
+};
+std::vector<Top> topLevel(const Words& s, int32_t n)
+{
+    std::vector<Top> r;
+    for (int64_t p = 0; p < n;) {
+        const int32_t code = kvtest::lowHalf(s[size_t(p)]) & 0xffff, count = kvtest::highHalf(s[size_t(p)]);
+        r.push_back({code, p, int64_t{count} + 1});
+        p += int64_t{count} + 1;
+    }
+    return r;
+}
+
+class Engines : public BooleansTest {
+protected:
+    int32_t run(int32_t op, const Words& a, const Words& b, int32_t capacity = 200000)
+    {
+        out.assign(size_t(capacity) + 1, 0.0);
+        written = -1;
+        return avBooleanOp(op, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), out.data(), capacity,
+                           &written);
+    }
+    kvtest::SolidReport report() const { return kvtest::checkSolid(out.data(), written); }
+    // The solids of the result, each checked on its own.
+    std::vector<kvtest::SolidReport> bodies() const
+    {
+        std::vector<kvtest::SolidReport> r;
+        for (const Top& t : topLevel(out, written))
+            if (t.code == 39) r.push_back(kvtest::checkSolid(out.data() + t.at, int32_t(t.words)));
+        return r;
+    }
+    Words out;
+    int32_t written = -1;
+};
+
+const Words A = BOX(0, 0, 0, 10, 10, 10);
+
+TEST_F(Engines, OverlappingBoxesInEveryOperation)
+{
+    const Words B = BOX(5, 5, 5, 15, 15, 15);
+    const struct {
+        int32_t op;
+        bool swap;
+        std::vector<double> volumes;
+    } cases[] = {
+        {1, false, {1875}}, {3, false, {125}}, {2, false, {875}}, {2, true, {875}}, {4, false, {875, 125}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << (c.swap ? " B, A" : " A, B"));
+        ASSERT_EQ(run(c.op, c.swap ? B : A, c.swap ? A : B), 0);
+        const auto parts = bodies();
+        ASSERT_EQ(parts.size(), c.volumes.size());
+        for (size_t k = 0; k < parts.size(); ++k) {
+            EXPECT_TRUE(parts[k].closed) << "unpaired " << parts[k].unpaired << " multi " << parts[k].multiPaired;
+            EXPECT_EQ(parts[k].badNormals, 0);
+            EXPECT_NEAR(parts[k].volume, c.volumes[k], 1e-6);
+        }
+    }
+}
+
+TEST_F(Engines, AnOutputOneWordShortIsRefusedAndTheRetryGivesTheSame)
+{
+    const Words B = BOX(5, 5, 5, 15, 15, 15);
+    ASSERT_EQ(run(1, A, B), 0);
+    const Words full(out.begin(), out.begin() + written);
+    const int32_t need = written;
+    EXPECT_EQ(run(1, A, B, need - 1), 1);
+    EXPECT_EQ(written, -1);
+    ASSERT_EQ(run(1, A, B, need), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + written), full);
+}
+
+TEST_F(Engines, DifferenceSeparatedIntoItsParts)
+{
+    ASSERT_EQ(run(2, A, BOX(-5, 4, -5, 15, 6, 15)), 0);
+    const auto parts = bodies();
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& p : parts) {
+        EXPECT_TRUE(p.closed);
+        EXPECT_NEAR(p.volume, 400, 1e-6);
+    }
+}
+
+TEST_F(Engines, CoplanarSidesOfAUnionAreMerged)
+{
+    ASSERT_EQ(run(1, A, BOX(5, 0, 0, 15, 10, 10)), 0);
+    const auto r = report();
+    EXPECT_TRUE(r.closed);
+    EXPECT_EQ(r.faces, 6);
+    EXPECT_NEAR(r.volume, 1500, 1e-6);
+}
+
+TEST_F(Engines, TouchingAndCoincidentSolids)
+{
+    const Words T = BOX(10, 0, 0, 20, 10, 10);
+    ASSERT_EQ(run(1, A, T), 0);
+    EXPECT_EQ(report().faces, 6);
+    EXPECT_TRUE(report().closed);
+    EXPECT_NEAR(report().volume, 2000, 1e-6);
+    ASSERT_EQ(run(3, A, T), 0);
+    EXPECT_EQ(written, 0);
+    ASSERT_EQ(run(2, A, T), 0);
+    EXPECT_NEAR(report().volume, 1000, 1e-6);
+
+    ASSERT_EQ(run(1, A, A), 0);
+    EXPECT_EQ(report().faces, 6);
+    EXPECT_NEAR(report().volume, 1000, 1e-6);
+    ASSERT_EQ(run(3, A, A), 0);
+    EXPECT_NEAR(report().volume, 1000, 1e-6);
+    ASSERT_EQ(run(2, A, A), 0);
+    EXPECT_EQ(written, 0);
+
+    ASSERT_EQ(run(1, A, BOX(10, 10, 0, 20, 20, 10)), 0);
+    EXPECT_EQ(report().unpaired, 0);
+    EXPECT_NEAR(report().volume, 2000, 1e-6);
+}
+
+TEST_F(Engines, PrismWithCapsInTheBoxPlanes)
+{
+    const Words P = PRISM(12, 4, 2, {5, 5, 0}, 0, 10);
+    const double prism = 0.5 * 12 * 16 * std::sin(2 * std::numbers::pi / 12) * 10;  // 480
+    ASSERT_EQ(run(2, A, P), 0);
+    EXPECT_TRUE(report().closed);
+    EXPECT_NEAR(report().volume, 1000 - prism, 1e-6);
+    ASSERT_EQ(run(3, A, P), 0);
+    EXPECT_NEAR(report().volume, prism, 1e-6);
+    ASSERT_EQ(run(1, A, P), 0);
+    EXPECT_NEAR(report().volume, 1000, 1e-6);
+}
+
+TEST_F(Engines, ContainedAndApartSolids)
+{
+    const Words C = BOX(2, 2, 2, 8, 8, 8);
+    ASSERT_EQ(run(1, A, C), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + written), A);
+    ASSERT_EQ(run(3, A, C), 0);
+    EXPECT_EQ(Words(out.begin(), out.begin() + written), C);
+    ASSERT_EQ(run(2, A, C), 0);
+    ASSERT_EQ(bodies().size(), 1u);
+    EXPECT_TRUE(report().closed);
+    EXPECT_NEAR(report().volume, 784, 1e-6);
+    ASSERT_EQ(run(2, C, A), 0);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(run(1, A, BOX(20, 20, 20, 30, 30, 30)), -10);
+}
+
+TEST_F(Engines, PrismsThroughAndAcross)
+{
+    ASSERT_EQ(run(2, A, PRISM(32, 3, 2, {5, 5, 0}, -1, 11)), 0);
+    EXPECT_TRUE(report().closed);
+    EXPECT_NEAR(report().volume, 1000 - 16 * 9 * std::sin(std::numbers::pi / 16) * 10, 1e-6);
+    const Words X = PRISM(32, 3, 0, {0, 5, 5}, -1, 11), Y = PRISM(32, 3, 1, {5, 0, 5}, -1, 11);
+    const struct {
+        int32_t op;
+        double volume;
+    } cases[] = {{1, 531.615613}, {3, 142.616540}, {2, 194.499536}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        ASSERT_EQ(run(c.op, X, Y), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-5);
+    }
+}
+
+TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
+{
+    // Turned nearly onto the y axis, a point of B's top beside A's top lay
+    // in A's plane 14 eps beyond A's edge; the parity along z took it for a
+    // point on A, and the part of B's top outside A went missing. Volumes
+    // from CGAL's exact Nef polyhedra of the unturned pair.
+    const auto turned = [](Words s) {
+        for (size_t p = 0; p < s.size();) {
+            const int32_t code = kvtest::lowHalf(s[p]) & 0xffff, count = kvtest::highHalf(s[p]);
+            if (code == 39) {
+                ++p;
+                continue;
+            }
+            for (int32_t k = 0; k <= kvtest::highHalf(s[p + 1]); k += 3) {
+                double* q = s.data() + p + 2 + k;
+                const kvtest::P3 r = kvtest::turn({q[0], q[1], q[2]}, -2.141888, 1.539996);
+                std::copy(r.begin(), r.end(), q);
+            }
+            p += size_t(count) + 1;
+        }
+        return s;
+    };
+    const Words a = turned(PRISM(26, 5, 2, {5, 0, 6}, 4, 6)), b = turned(PRISM(57, 3, 2, {8, 1, 2}, 1, 10));
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{1, false, 363.529638707}, {2, true, 207.974456920}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-3);
+    }
+}
+
+// A known fault: faces that run parallel within the snap band (between
+// eps and 10 eps apart) leave pieces of A undecided, and the operation is
+// refused with 3006. Coaxial prisms of one radius and 50 and 51 sides; a
+// prism of radius 1 whose side lies 1.5 eps from the other's end cap.
+// Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
+{
+    const struct {
+        Words a, b;
+        int32_t op;
+        double volume;
+    } cases[] = {
+        {PRISM(50, 1, 2, {4, 1, 3}, 2, 13), PRISM(51, 1, 2, {4, 1, 3}, 4, 9), 1, 34.4776113},
+        {PRISM(63, 4, 1, {9, 6, 10}, 1, 6), PRISM(58, 1, 2, {5, 8, 0}, 8, 14), 1, 264.682775481},
+        {PRISM(63, 4, 1, {9, 6, 10}, 1, 6), PRISM(58, 1, 2, {5, 8, 0}, 8, 14), 3, 5.040907146},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
+// The face 25 at z = 5 over the square, upward.
+Words plate(double x0, double y0, double x1, double y1)
+{
+    return kvtest::face25({{x0, y0, 5}, {x1, y0, 5}, {x1, y1, 5}, {x0, y1, 5}}, {0, 0, 1});
+}
+
+double areaOf(const Words& s, int32_t n)
+{
+    double total = 0;
+    std::vector<const double*> stack;
+    for (int64_t p = 0; p < n;) {
+        const int32_t code = kvtest::lowHalf(s[size_t(p)]) & 0xffff, count = kvtest::highHalf(s[size_t(p)]);
+        if (code == 38 || code == 39 || code == 35) {
+            ++p;
+            continue;
+        }
+        if (code == 25) {
+            const double* f = s.data() + p;
+            const int32_t values = kvtest::highHalf(f[1]);
+            double v[3] = {0, 0, 0};
+            const int32_t m = values / 3;
+            for (int32_t i = 0; i < m; ++i) {
+                const double* a = f + 2 + 3 * i;
+                const double* b = f + 2 + 3 * ((i + 1) % m);
+                v[0] += a[1] * b[2] - a[2] * b[1];
+                v[1] += a[2] * b[0] - a[0] * b[2];
+                v[2] += a[0] * b[1] - a[1] * b[0];
+            }
+            total += 0.5 * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        }
+        p += int64_t{count} + 1;
+    }
+    return total;
+}
+
+TEST_F(Engines, SurfaceAndSolid)
+{
+    const Words P = plate(-5, -5, 15, 15);
+    ASSERT_EQ(run(2, P, A), 0);
+    EXPECT_NEAR(areaOf(out, written), 300, 1e-6);
+    ASSERT_EQ(run(3, P, A), 0);
+    EXPECT_NEAR(areaOf(out, written), 100, 1e-6);
+    ASSERT_EQ(run(3, A, P), 0);
+    EXPECT_NEAR(areaOf(out, written), 100, 1e-6);
+    ASSERT_EQ(run(4, A, P), 0);
+    const auto parts = bodies();
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& p : parts) {
+        EXPECT_TRUE(p.closed);
+        EXPECT_NEAR(p.volume, 500, 1e-6);
+    }
+    EXPECT_EQ(run(4, A, plate(-5, -5, 5, 15)), -12);
+}
+
+// The faces of a result, each top-level element apart: its code and the
+// area of its faces.
+std::vector<std::pair<int32_t, double>> surfaceParts(const Words& s, int32_t n)
+{
+    std::vector<std::pair<int32_t, double>> parts;
+    for (const Top& t : topLevel(s, n)) {
+        const Words part(s.begin() + t.at, s.begin() + t.at + t.words);
+        parts.push_back({t.code, areaOf(part, int32_t(part.size()))});
+    }
+    return parts;
+}
+
+TEST_F(Engines, TwoSurfacesDivided)
+{
+    // The plate at z = 5 over [0, 10]^2 by the wall x = 4 standing through it.
+    const Words wall = kvtest::face25({{4, -5, 0}, {4, 15, 0}, {4, 15, 10}, {4, -5, 10}}, {1, 0, 0});
+    ASSERT_EQ(run(4, plate(0, 0, 10, 10), wall), 0);
+    auto parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    // A part of one face is that face, bare.
+    EXPECT_EQ(parts[0].first, 25);
+    EXPECT_EQ(parts[1].first, 25);
+    EXPECT_NEAR(parts[0].second + parts[1].second, 100, 1e-6);
+    EXPECT_NEAR(std::min(parts[0].second, parts[1].second), 40, 1e-6);
+
+    // The plate as two faces meeting at x = 6: the part of two faces is a
+    // polyface 38, the other a bare face.
+    const Words two = kvtest::group(38, {kvtest::face25({{0, 0, 5}, {6, 0, 5}, {6, 10, 5}, {0, 10, 5}}, {0, 0, 1}),
+                                         kvtest::face25({{6, 0, 5}, {10, 0, 5}, {10, 10, 5}, {6, 10, 5}}, {0, 0, 1})});
+    ASSERT_EQ(run(4, two, wall), 0);
+    parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts[0].first, 25);
+    EXPECT_NEAR(parts[0].second, 40, 1e-6);
+    EXPECT_EQ(parts[1].first, 38);
+    EXPECT_NEAR(parts[1].second, 60, 1e-6);
+
+    // A wall that does not reach across the plate divides nothing.
+    const Words short_ = kvtest::face25({{4, 2, 0}, {4, 8, 0}, {4, 8, 10}, {4, 2, 10}}, {1, 0, 0});
+    EXPECT_EQ(run(4, plate(0, 0, 10, 10), short_), -12);
+}
+
+TEST_F(Engines, OneFaceDividedByACoplanarFace)
+{
+    // The plate over [0, 10]^2 by the plate over [5, 15] x [-5, 15] in its
+    // plane: the part outside it and the part under it, each bare.
+    ASSERT_EQ(run(4, plate(0, 0, 10, 10), plate(5, -5, 15, 15)), 0);
+    auto parts = surfaceParts(out, written);
+    ASSERT_EQ(parts.size(), 2u);
+    for (const auto& [code, area] : parts) {
+        EXPECT_EQ(code, 25);
+        EXPECT_NEAR(area, 50, 1e-6);
+    }
+    // A coplanar face that covers the plate leaves nothing to divide.
+    EXPECT_EQ(run(4, plate(0, 0, 10, 10), plate(-5, -5, 15, 15)), -12);
+}
+
+TEST_F(Engines, FaceIntersectWithNothingNearDividesNothing)
+{
+    avFaceSet a{}, b{};
+    avPieceList list{};
+    int32_t desc[8];
+    int32_t* storage = nullptr;
+    ASSERT_EQ(avCutStoreInit(desc, &storage, 10), 0);
+    ASSERT_EQ(avFaceIntersect(&a, nullptr, nullptr, nullptr, nullptr, nullptr, &b, nullptr, nullptr, nullptr, desc,
+                              nullptr, nullptr, &storage, nullptr, nullptr, &list, nullptr),
+              0);
+    EXPECT_EQ(a.firstUnsettled, 0);
+    EXPECT_EQ(list.insideEnd + list.oppositeEnd + list.sameEnd, 0);
+    avCutStoreFree(&storage);
+}
+
+}  // namespace
+}  // namespace booleans_tests
