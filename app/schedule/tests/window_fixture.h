@@ -1,6 +1,7 @@
 // Test helper of the schedule window: the schedule's drawing plus a
 // headless window system with the program's main frame, a scratch window
-// database for sub-window 202 and the screen toolkit's entries.
+// database for sub-window 202 (or a copy of the shipped one) and the screen
+// toolkit's entries.
 #pragma once
 #include <vector>
 
@@ -28,9 +29,13 @@ protected:
         ScheduleDrawing::SetUp();
         mySetWindowServices(nullptr);
         bxSetFormsServices(nullptr);
-        windowDb_ = windows_.open("window");
+#ifdef KV_WINDOWS_SHIPPED
+        if (shippedWindows_) windowDb_ = windows_.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV");
+#endif
+        if (!shippedWindows_) windowDb_ = windows_.open("window");
+        ASSERT_NE(windowDb_.id, 0);
         bxSetWindowDatabase(windowDb_.id);
-        {
+        if (!shippedWindows_) {
             BxWindowDbScope scope;
             ASSERT_EQ(bxEnsureWindowRoots(), 0);
             const std::vector<int32_t> none(kBxWindows, 0);
@@ -44,7 +49,8 @@ protected:
         kvui::showWindow(main_, kvui::SW_SHOWNORMAL);
         bxInstallToolkitServices();
         ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
-        for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
+        if (!shippedWindows_)
+            for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
     }
     void TearDown() override
     {
@@ -59,7 +65,7 @@ protected:
     }
     // A sub-window 202 of width x height, of the shipped frame kind (a panel
     // the main frame owns) unless told.
-    static void define202(int32_t width, int32_t height, int32_t kind = 3)
+    static void define202(int32_t width, int32_t height, int32_t kind = 6)
     {
         ASSERT_EQ(bxDefineWindow(202, 50, 60, width, height), 0);
         ASSERT_EQ(bxSetWindowStyle(202, kind, 1, 1, 0, 0), 0);
@@ -74,6 +80,9 @@ protected:
         return r;
     }
 
+    // Set before SetUp: a copy of the shipped window database in place of
+    // an empty one.
+    bool shippedWindows_ = false;
     kvui::Hwnd main_ = nullptr;
     kvtest::ScratchDatabases windows_;
     kvtest::ScratchDatabases::Db windowDb_;
