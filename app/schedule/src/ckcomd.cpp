@@ -18,6 +18,8 @@
 #include "input/driver.h"
 #include "schedule/api.h"
 #include "schedule/chart.h"
+#include "schedule/dialogs.h"
+#include "schedule/input.h"
 #include "schedule/paint.h"
 #include "schedule/pending.h"
 #include "schedule/records.h"
@@ -25,7 +27,9 @@
 #include "schedule/window.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
+#include "inputcore.h"
 #include "state.h"
+#include "window/events.h"
 #include "window/modal.h"
 
 using kv::schedule::ModuleState;
@@ -178,13 +182,11 @@ After command(int32_t number, const int32_t* a, int32_t count)
             ckPaint();
         }
         undo_begin("工程表タスク名変更");
-        const int32_t r = ckRenameRowInPlace(row - v.firstGeneral + 1);
-        if (r == 999) {
-            undo_abort();
-            return After::Return0;
-        }
-        if (r == 0) undo_end_plain();
+        bool renamed = false;
+        const int32_t r = kv::schedule::input::renameRow(row - v.firstGeneral + 1, &renamed);
+        if (renamed) undo_end_plain();
         else undo_abort();
+        if (r != 0) return After::Return0;
         break;
     }
     case 5: {
@@ -213,7 +215,14 @@ After command(int32_t number, const int32_t* a, int32_t count)
     }
     case 9: ckSetC(-1); break;
     case 10: {
-        if (ckScaleDialog(1, popup.x + 10, 0) != 0) break;
+        int32_t x = 0, y = 0, window = 0, event = 0;
+        ckPaneToScreen(popup.x + 10, popup.y, &x, &y);
+        int32_t release = 0;
+        myGetButtonUpEvents(&release);
+        mySetButtonUpEvents(0);
+        const int32_t r = ckScaleDialog(x, y, 1, &v.unit, &v.perColumn, &window, &event);
+        mySetButtonUpEvents(release);
+        if (r != 0) break;
         if (v.fitMode != 0) {
             ckFitView(0);
             ckOpenWindow();
@@ -225,7 +234,10 @@ After command(int32_t number, const int32_t* a, int32_t count)
     case 15: deleteSchedule(); break;
     case 16: {
         int32_t window = 0, event = 0;
-        ckkopn(ckCurrentSchedule(), &window, &event);
+        // A click into the schedule window that ended the dialog acts there.
+        if (ckkopn(ckCurrentSchedule(), &window, &event) == 0 && window == kCkWindow && event != 999 &&
+            event != kEvNone)
+            kv::schedule::api().ckhopn(&window, &event);
         break;
     }
     case 17:

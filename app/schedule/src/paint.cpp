@@ -212,6 +212,27 @@ int32_t restoreCallback(const int32_t* words, int32_t n) { return ckUndoRestore(
 
 }  // namespace
 
+void ckXorLine(kvui::Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, int32_t style,
+               const int32_t* rgb, int32_t paletteEntry)
+{
+    if (!window) return;
+    int32_t colour[3] = {0, 0, 0};
+    if (rgb) {
+        std::copy(rgb, rgb + 3, colour);
+    } else {
+        kvui::COLORREF c = 0;
+        if (!myPaletteColour(myWindowPalette(window), paletteEntry, &c)) return;
+        colour[0] = kvui::GetRValue(c), colour[1] = kvui::GetGValue(c), colour[2] = kvui::GetBValue(c);
+    }
+    int32_t end[3] = {-1, -1, -1};
+    ajwGetPixel(window, x2, y2, end);
+    myDrawLine(window, x1, y1, x2, y2, width, style, colour, 1);
+    if (end[0] < 0) return;
+    // The end pixel XORed with the pen (the inverted colour) as the rest is.
+    const int32_t xored[3] = {end[0] ^ (255 - colour[0]), end[1] ^ (255 - colour[1]), end[2] ^ (255 - colour[2])};
+    myFillRectRgb(window, x2, y2, 1, 1, xored);
+}
+
 std::string ckFitLabel(const std::string& text, int32_t width)
 {
     const int32_t bytes = static_cast<int32_t>(text.size());
@@ -393,10 +414,13 @@ void ckInvertSelection(int32_t kind, const int32_t* rows, const int32_t* tasks, 
         ckTaskXRange(tasks[i], &x0, &x1, &startClip, &endClip);
         if (startClip > 0 || endClip < 0 || startClip == 9 || x1 < x0) continue;
         ajwInvertRect(p.window, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-        myDrawLine(p.window, x0, y0, x1, y0, 1, 2, kBlue, 1);
-        myDrawLine(p.window, x0, y1, x1, y1, 1, 2, kBlue, 1);
-        if (startClip == 0) myDrawLine(p.window, x0, g.top + 1, x0, g.top + 1 + depth, 1, 2, kBlue, 1);
-        if (endClip == 0) myDrawLine(p.window, x1, g.top + 1, x1, g.top + 1 + depth, 1, 2, kBlue, 1);
+        ckXorLine(p.window, x0, y0, x1, y0, 1, 2, kBlue, 0);
+        ckXorLine(p.window, x0, y1, x1, y1, 1, 2, kBlue, 0);
+        // The guides stay on the chart fields, which every repaint covers:
+        // on the frame line below they would outlive a selection dropped
+        // without being inverted back.
+        if (startClip == 0) ckXorLine(p.window, x0, g.top + 1, x0, g.top + depth - 1, 1, 2, kBlue, 0);
+        if (endClip == 0) ckXorLine(p.window, x1, g.top + 1, x1, g.top + depth - 1, 1, 2, kBlue, 0);
     }
 }
 

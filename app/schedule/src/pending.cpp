@@ -30,12 +30,7 @@ void ckSetC(int32_t t) { (void)t; }
 
 void ckShowCurrentTime(int32_t t) { (void)t; }
 
-// Replaced by the schedule window's input and dialogs ("Construction schedule III").
-int32_t ckRenameRowInPlace(int32_t) { return 1; }
-
-int32_t ckScaleDialog(int32_t, int32_t, int32_t) { return 1; }
-
-int32_t ckkopn(int32_t, int32_t*, int32_t*) { return 1; }
+int32_t ckPlayBarEvent(int32_t, int32_t, int32_t, int32_t*, int32_t*) { return 0; }
 
 // Replaced by the task property dialogs ("Construction schedule V", "VI", "VII").
 int32_t cktopn(int32_t, int32_t, int32_t*, int32_t*) { return 1; }

@@ -8,7 +8,9 @@
 #include "schedule/cellchoice.h"
 #include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
+#include "schedule/input.h"
 #include "schedule/records.h"
+#include "inputcore.h"
 
 namespace kv::schedule {
 
@@ -35,6 +37,8 @@ void start()
     KV_BIND(api, ckCloseWindow, [] { ckCloseWindow(); });
     KV_BIND(api, ckRefresh, ckRefresh);
     KV_BIND(api, redockSchedule, ckRedockWindow);
+    KV_BIND(api, ckhopn, ckhopn);
+    ckSetLineDrawer(kv::schedule::input::drawOutlineLine);
     KV_BIND(api, bxCellDropList, ckCellChoice);
     KV_BIND(api, bxCellComboChoice,
             [](int32_t window, int32_t pane, int32_t row, int32_t column, int32_t field, const char* const* texts,

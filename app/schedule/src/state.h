@@ -6,6 +6,8 @@
 
 #include "schedule/chart.h"
 #include "schedule/ckcomd.h"
+#include "schedule/dialogs.h"
+#include "schedule/input.h"
 #include "schedule/recording.h"
 #include "schedule/taskops.h"
 
@@ -24,6 +26,9 @@ struct ModuleState {
     ckLineDrawer lineDrawer = nullptr;
     ckRecordingState recording;
     ckPopupCellState popup;
+    ckDragStateData drag;
+    ckCommandQueue queue = nullptr;
+    ckEventReader reader = nullptr;
     int32_t commandProgram = 0;  // "CKCOMD" in the program store
     // The scale the last fit left, to tell whether the user changed it since.
     int32_t fitUnit = 0, fitPerColumn = 0, fitFirstColumn = 0;
@@ -33,6 +38,11 @@ struct ModuleState {
 
 std::vector<int32_t> related(int32_t record, int32_t relation);
 std::string nameOf(int32_t record, int32_t capacity);
+// A typed name as it is stored: at most 64 bytes, cut at a character boundary.
+std::string cutName(const char* text, int32_t length);
+// Whether a child of parent other than self (and with rowTasks a task of a
+// child row) carries the name.
+bool nameTaken(int32_t parent, int32_t self, const std::string& name, bool rowTasks);
 
 ModuleState& state();
 void resetState();

@@ -54,6 +54,24 @@ std::string nameOf(int32_t record, int32_t capacity)
     return std::string(name, static_cast<size_t>(length));
 }
 
+std::string cutName(const char* text, int32_t length)
+{
+    int32_t cut = std::max(length, 0);
+    if (cut > kCkNameCapacity) m_aambcut(text, cut, kCkNameCapacity, &cut);
+    return std::string(text, static_cast<size_t>(cut));
+}
+
+bool nameTaken(int32_t parent, int32_t self, const std::string& name, bool rowTasks)
+{
+    for (const int32_t child : related(parent, kCkRelChildren)) {
+        if (child != self && nameOf(child, 256) == name) return true;
+        if (!rowTasks || ckTaskData(child) != 0) continue;
+        for (const int32_t task : related(child, kCkRelChildren))
+            if (task != self && nameOf(task, 256) == name) return true;
+    }
+    return false;
+}
+
 }  // namespace kv::schedule
 
 using kv::schedule::nameOf;

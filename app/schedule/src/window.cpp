@@ -17,6 +17,7 @@
 #include "state.h"
 #include "view/tiling.h"
 #include "window/controls.h"
+#include "window/winops.h"
 
 using kv::schedule::ModuleState;
 using kv::schedule::state;
@@ -189,7 +190,7 @@ int32_t ckLayoutWindow(void)
     bxWindowRect(W202, &x, &y, &width, &height);
     if (kind == 0) {
         // Never defined: a free window of the size the settings keep.
-        kind = 3, resizable = 1, frameStyle = 1;
+        kind = 6, resizable = 1, frameStyle = 1;
         x = 100, y = 100;
         width = v.windowWidth > 0 ? v.windowWidth : 600;
         height = v.windowHeight > 0 ? v.windowHeight : 300;
@@ -232,6 +233,18 @@ int32_t ckLayoutWindow(void)
     }
     bxdspa(W202, 1, 3, 1, 1, kind < 0 ? "CASOF" : "CASON");
     return 0;
+}
+
+void ckPaneToScreen(int32_t x, int32_t y, int32_t* screenX, int32_t* screenY)
+{
+    *screenX = x, *screenY = y;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(W202, 1, &pane);
+    if (!pane) return;
+    const int32_t point[2] = {x, y};
+    int32_t out[2] = {x, y};
+    ajwClientToScreen(pane, point, 1, out);
+    *screenX = out[0], *screenY = out[1];
 }
 
 KV_END_C

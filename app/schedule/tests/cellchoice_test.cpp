@@ -176,6 +176,15 @@ TEST_F(CellChoice, ColumnZeroSpansTheFieldAndTheOtherOrdersGiveTheSameChoice)
         EXPECT_EQ(std::string(text), "AVI出力");
         EXPECT_EQ(event, -1);
     }
+    // Picking the entry that was selected already is a choice, not a cancel.
+    pickSecond();
+    int32_t again = 1, againLength = 0, againWindow = 0, againEvent = 0;
+    char againText[16] = {};
+    EXPECT_EQ(ckCellChoice(202, 1, 7, 2, 1, texts, 3, &again, againText, sizeof againText, &againLength, &againWindow,
+                           &againEvent),
+              0);
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(againEvent, -1);
     // A text that does not fit the room is not copied.
     key(VK_DOWN);
     int32_t index = 1, length = -1, window = 0, event = 0;

@@ -128,7 +128,7 @@ protected:
         define202(560, 220);
         ckView().specialShown = 1;
     }
-    kvui::Surface paint(int32_t unit)
+    kvui::Surface paint(int32_t unit, bool select = true)
     {
         ckViewState& v = ckView();
         v.unit = unit;
@@ -144,7 +144,7 @@ protected:
         kvui::headless::composeWindow(pane);
         EXPECT_EQ(ckPaint(), 0);
         const int32_t rows[1] = {0}, tasks[1] = {selected_};
-        ckInvertSelection(2, rows, tasks, 1);
+        if (select) ckInvertSelection(2, rows, tasks, 1);
         return shown(pane);
     }
     // The pane as shown once its paint has run.
@@ -172,6 +172,7 @@ TEST_F(SchedulePicture, MonthScale)
 
 TEST_F(SchedulePicture, SelectionInvertedTwiceRestoresThePicture)
 {
+    const kvui::Surface unselected = paint(3, false);
     const kvui::Surface before = paint(3);
     const int32_t rows[1] = {0}, tasks[1] = {selected_};
     ckInvertSelection(2, rows, tasks, 1);
@@ -179,6 +180,8 @@ TEST_F(SchedulePicture, SelectionInvertedTwiceRestoresThePicture)
     bxPaneHandle(202, 1, &pane);
     const kvui::Surface plain = shown(pane);
     EXPECT_GT(kvtest::differingPixels(before, plain, 0), 100);
+    // Every pixel, the ends of the dotted lines too.
+    EXPECT_EQ(kvtest::differingPixels(unselected, plain, 0), 0);
     ckInvertSelection(2, rows, tasks, 1);
     EXPECT_EQ(kvtest::differingPixels(before, shown(pane), 0), 0);
 }

@@ -1,6 +1,7 @@
 // Test helper of the schedule window: the schedule's drawing plus a
-// headless window system, a scratch window database for sub-window 202 and
-// the screen toolkit's entries.
+// headless window system with the program's main frame, a scratch window
+// database for sub-window 202 (or a copy of the shipped one) and the screen
+// toolkit's entries.
 #pragma once
 #include <vector>
 
@@ -28,9 +29,13 @@ protected:
         ScheduleDrawing::SetUp();
         mySetWindowServices(nullptr);
         bxSetFormsServices(nullptr);
-        windowDb_ = windows_.open("window");
+#ifdef KV_WINDOWS_SHIPPED
+        if (shippedWindows_) windowDb_ = windows_.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV");
+#endif
+        if (!shippedWindows_) windowDb_ = windows_.open("window");
+        ASSERT_NE(windowDb_.id, 0);
         bxSetWindowDatabase(windowDb_.id);
-        {
+        if (!shippedWindows_) {
             BxWindowDbScope scope;
             ASSERT_EQ(bxEnsureWindowRoots(), 0);
             const std::vector<int32_t> none(kBxWindows, 0);
@@ -38,22 +43,29 @@ protected:
         }
         m_a4svcb(db_->id());
         ASSERT_EQ(myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr), 1);
+        // The main frame owns the panels and gives a drop-down list its depth.
+        myCreateFrame(&main_, 0, 0, 1280, 1024, -1, 1, 1, 1, 1, 0, 0);
+        ASSERT_NE(main_, nullptr);
+        kvui::showWindow(main_, kvui::SW_SHOWNORMAL);
         bxInstallToolkitServices();
         ajwSetPalette(1, "HYOCOL", &kvtest::kTableColours[0][0], 16);
-        for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
+        if (!shippedWindows_)
+            for (const int32_t font : {3, 4, 7}) ASSERT_EQ(bxDefineFont(font, "12ＭＳ ゴシック", 15), 0);
     }
     void TearDown() override
     {
         bxCloseWindow(202);
         bxResetWindowPool();
+        if (main_) kvui::destroyWindow(main_);
         bxSetWindowDatabase(0);
         bxSetFormsServices(nullptr);
         mySetWindowServices(nullptr);
         m_a4svcb(db_->id());
         ScheduleDrawing::TearDown();
     }
-    // A free sub-window 202 of width x height, as the shipped one starts.
-    static void define202(int32_t width, int32_t height, int32_t kind = 1)
+    // A sub-window 202 of width x height, of the shipped frame kind (a panel
+    // the main frame owns) unless told.
+    static void define202(int32_t width, int32_t height, int32_t kind = 6)
     {
         ASSERT_EQ(bxDefineWindow(202, 50, 60, width, height), 0);
         ASSERT_EQ(bxSetWindowStyle(202, kind, 1, 1, 0, 0), 0);
@@ -68,6 +80,10 @@ protected:
         return r;
     }
 
+    // Set before SetUp: a copy of the shipped window database in place of
+    // an empty one.
+    bool shippedWindows_ = false;
+    kvui::Hwnd main_ = nullptr;
     kvtest::ScratchDatabases windows_;
     kvtest::ScratchDatabases::Db windowDb_;
 };

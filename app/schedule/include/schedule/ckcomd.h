@@ -5,10 +5,13 @@
 
 #include "hlwaz/export.h"
 
-// The cell of the last right press in the schedule window: field, cell row
-// and x, for the popup commands.
+// The cell of the last right press in the schedule window (field, cell row
+// and column) and the pointer there in pane 1, also of the last double click
+// on the time scale, for the popup commands; barField the field of the last
+// task bar double-clicked.
 struct ckPopupCellState {
-    int32_t field = 0, cellRow = 0, x = 0;
+    int32_t field = 0, cellRow = 0, column = 0, x = 0, y = 0;
+    int32_t barField = 0;
 };
 KV_EXPORT ckPopupCellState& ckPopupCell();
 

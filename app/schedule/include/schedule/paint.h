@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 // A box of the time scale: from x, width pixels, its text and the time the
 // box starts at.
@@ -27,6 +28,13 @@ KV_EXPORT std::string ckFitLabel(const std::string& text, int32_t width);
 // The step text of the play bar: the count right-aligned in 4 characters and
 // the unit in 4 bytes ("****" for more than 4 digits).
 KV_EXPORT std::string ckStepText(int32_t unit, int32_t count);
+
+// A line drawn in XOR mode (width pixels, pen style 0 solid, 2 dotted) in
+// the colour rgb, or the palette entry when rgb is null, that drawing it
+// again erases exactly, its end pixel too (the window layer sets that pixel
+// plainly).
+KV_EXPORT void ckXorLine(kvui::Hwnd window, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width,
+                         int32_t style, const int32_t* rgb, int32_t paletteEntry);
 
 KV_BEGIN_C
 

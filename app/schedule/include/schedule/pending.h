@@ -1,6 +1,6 @@
-// Routines of the schedule that later work replaces: the tool commands, the
-// camera of viewpoint tasks and the display of a
-// figure at a schedule time.
+// Routines of the schedule that later work replaces: the property windows
+// of tasks, the camera of viewpoint tasks, the play bar and the display of
+// a figure at a schedule time.
 #pragma once
 #include <stdint.h>
 
@@ -21,13 +21,10 @@ KV_EXPORT void ckSetC(int32_t t);
 // The time cursor, slider marker and date and time texts for t: none drawn.
 KV_EXPORT void ckShowCurrentTime(int32_t t);
 
-// The in-place rename of a general row's name cell: 1, nothing renamed;
-// 999 when an event ended it.
-KV_EXPORT int32_t ckRenameRowInPlace(int32_t cellRow);
-// The scale dialog placed at a screen point: 1, nothing changed.
-KV_EXPORT int32_t ckScaleDialog(int32_t kind, int32_t x, int32_t y);
-// The schedule properties dialog: 1, no window.
-KV_EXPORT int32_t ckkopn(int32_t schedule, int32_t* window, int32_t* event);
+// An event of the play bar (pane 4 of the schedule window, in cell field,
+// column): nothing is done. 0; 1 when a dialog it opened was ended by event
+// 999 (*event 999).
+KV_EXPORT int32_t ckPlayBarEvent(int32_t code, int32_t field, int32_t column, int32_t* window, int32_t* event);
 // The task property dialog of a general task: 1, no window.
 KV_EXPORT int32_t cktopn(int32_t task, int32_t mode, int32_t* window, int32_t* event);
 // The property window of a special task of kind 1-4: 1, no window.

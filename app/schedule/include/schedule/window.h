@@ -35,5 +35,8 @@ KV_EXPORT int32_t ckFitView(int32_t mode);
 // tasks, stored as words 1 and 2 of its data record; an empty schedule spans
 // one unit from 08:00 tomorrow.
 KV_EXPORT void ckExtents(void);
+// A point of pane 1 of the schedule window on the screen; itself when the
+// window is not open.
+KV_EXPORT void ckPaneToScreen(int32_t x, int32_t y, int32_t* screenX, int32_t* screenY);
 
 KV_END_C

@@ -8,8 +8,10 @@
 //    dropped; while dropped it holds the mouse capture, so a press anywhere
 //    else closes it.
 //  - A pick in the dropped list notifies CBN_SELENDOK, CBN_CLOSEUP and then
-//    CBN_SELCHANGE when the selection changed; closing without a pick
-//    notifies CBN_SELENDCANCEL and CBN_CLOSEUP and restores the selection.
+//    CBN_SELCHANGE, also for the entry that was selected already; closing
+//    with a key notifies CBN_SELCHANGE only when the selection changed;
+//    closing without a pick notifies CBN_SELENDCANCEL and CBN_CLOSEUP and
+//    restores the selection.
 //  - CBN_SETFOCUS and CBN_KILLFOCUS come once as the focus enters and
 //    leaves the combo box with its edit and list; focus moving between them
 //    notifies nothing.
@@ -22,6 +24,9 @@
 
 namespace kvui::controls {
 namespace {
+
+// A selection no entry has: the parent is told of whatever is selected next.
+constexpr int kNothingHeard = -2;
 
 struct Combo {
     Hwnd list = nullptr;
@@ -430,6 +435,9 @@ void comboListPicked(Hwnd combo, int index) {
     Combo* c = combos().get(combo);
     if (!c) return;
     sendMessage(c->list, LB_SETCURSEL, static_cast<WParam>(index), 0);
+    // The parent hears of every pick: taking the entry already selected is a
+    // choice too, which a close-up alone would not tell from a cancel.
+    c->notified = kNothingHeard;
     close(combo, true);
 }
 

@@ -38,6 +38,26 @@ TEST_F(Combo, APickInTheDroppedListNotifiesSelEndOkCloseUpThenSelChange) {
               (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
 }
 
+TEST_F(Combo, APickOfTheEntryAlreadySelectedStillNotifiesSelChange) {
+    Hwnd c = filled(CBS_DROPDOWNLIST);
+    sendMessage(c, CB_SETCURSEL, 1, 0);
+    Rect r;
+    getClientRect(c, &r);
+    clickAt(c, 10, r.height() / 2);
+    Hwnd list = droppedList();
+    ASSERT_TRUE(list);
+    const int ih = static_cast<int>(sendMessage(c, CB_GETITEMHEIGHT, 0, 0));
+    clickAt(list, 10, ih + ih / 2);
+    EXPECT_EQ(sendMessage(c, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(codes(c, WM_COMMAND),
+              (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE}));
+    // Closing with Enter on an unchanged entry tells of no change.
+    key(VK_F1 + 3);
+    key(VK_RETURN);
+    const std::vector<int> all = codes(c, WM_COMMAND);
+    EXPECT_EQ(std::vector<int>(all.end() - 3, all.end()), (std::vector<int>{CBN_DROPDOWN, CBN_SELENDOK, CBN_CLOSEUP}));
+}
+
 TEST_F(Combo, APressOutsideOrEscCancelsAndRestoresTheSelection) {
     Hwnd c = filled(CBS_DROPDOWNLIST);
     sendMessage(c, CB_SETCURSEL, 0, 0);

@@ -1,0 +1,420 @@
+// The schedule window's dialogs from the shipped window database, driven
+// headless: the scale dialog's limits by unit and kind, the current-time
+// dialog's time of day, the placement at the screen's edges, a click into
+// the schedule window that cancels a dialog and then acts, and the
+// properties dialog's sizes, switches and rename as one undo step.
+#ifdef KV_WINDOWS_SHIPPED
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/lists.h"
+#include "input_fixture.h"
+#include "kvui/headless.h"
+#include "schedule/dialogs.h"
+#include "schedule/records.h"
+#include "shell/config.h"
+#include "shell/driver.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "window/controls.h"
+#include "window/tables.h"
+
+namespace {
+
+using namespace kvui;
+
+std::vector<std::function<void()>> gSteps;
+std::vector<std::string> gBoxes;  // texts of the message boxes answered
+
+// The dialogs' events as the pump gives them; the steps run whenever it
+// has nothing, and with no step left the input ends.
+void readEvents(int32_t* window, int32_t* event)
+{
+    for (int i = 0; i < 200; ++i) {
+        bxWaitEvent(window, event);
+        if (*event != kEvNone) return;
+    }
+    *window = 0;
+    *event = 999;
+}
+
+bool idle()
+{
+    for (const auto& w : headless::listWindows()) {
+        if (w.className != "KvMessageBox" || w.text == "answered") continue;
+        std::string shown;
+        for (const auto& c : headless::listWindows())
+            if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
+        gBoxes.push_back(shown);
+        setWindowText(w.hwnd, "answered");
+        postMessage(w.hwnd, WM_COMMAND, IDOK, 0);
+        return true;
+    }
+    if (gSteps.empty()) return false;
+    const auto step = gSteps.front();
+    gSteps.erase(gSteps.begin());
+    step();
+    return true;
+}
+
+Hwnd control(int32_t n, int32_t p, int32_t f)
+{
+    Hwnd h = nullptr;
+    bxControlHandle(n, p, f, &h);
+    return h;
+}
+
+// A press and release in the middle of a cell of a canvas pane.
+void clickCell(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column)
+{
+    Hwnd canvas = nullptr;
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    bxCellRectChecked(n, p, f, row, column, &canvas, &l, &t, &r, &b, nullptr);
+    headless::clickAt(canvas, MouseButton::Left, (l + r) / 2, (t + b) / 2);
+}
+
+int32_t upDownPos(int32_t n)
+{
+    int32_t v = 0;
+    ajwUpDownGetPos(control(n, 3, 2), &v);
+    return v;
+}
+
+// Enter typed into a control with a text.
+void enter(int32_t n, int32_t p, int32_t f, const char* text)
+{
+    Hwnd edit = control(n, p, f);
+    setWindowText(edit, text);
+    setFocus(edit);
+    headless::keyPress(VK_RETURN);
+}
+
+class Dialogs : public scheduletest::ScheduleInput {
+protected:
+    void SetUp() override
+    {
+        shippedWindows_ = true;
+        ScheduleInput::SetUp();
+        gSteps.clear();
+        gBoxes.clear();
+        headless::setIdleHandler(idle);
+        ckSetEventReader(readEvents);
+        // As the point input has them while a command waits.
+        mySetButtonUpEvents(1);
+        mySetMotionEvents(1);
+    }
+    void TearDown() override
+    {
+        ckSetEventReader(nullptr);
+        mySetButtonUpEvents(0);
+        mySetMotionEvents(0);
+        headless::setIdleHandler({});
+        gSteps.clear();
+        ScheduleInput::TearDown();
+    }
+    static void step(std::function<void()> f) { gSteps.push_back(std::move(f)); }
+};
+
+TEST_F(Dialogs, TheScaleDialogLowersTheCountToTheUnitsLimit)
+{
+    // 45 minutes a column; hours take at most 23, and minutes again keep 23.
+    int32_t seen[2] = {};
+    step([] {
+        setFocus(control(203, 2, 1));
+        headless::keyPress(VK_DOWN);
+    });
+    step([&] { seen[0] = upDownPos(203); });
+    step([] {
+        setFocus(control(203, 2, 1));
+        headless::keyPress(VK_UP);
+    });
+    step([&] { seen[1] = upDownPos(203); });
+    step([] { clickCell(203, 1, 1, 1, 1); });
+    int32_t unit = 1, count = 45, window = 0, event = 0;
+    EXPECT_EQ(ckScaleDialog(100, 100, 1, &unit, &count, &window, &event), 0);
+    EXPECT_EQ(seen[0], 23);
+    EXPECT_EQ(seen[1], 23);
+    EXPECT_EQ(unit, 1);
+    EXPECT_EQ(count, 23);
+    EXPECT_EQ(event, -1);
+    int32_t open = 1;
+    bxWindowOpenState(203, &open);
+    EXPECT_EQ(open, 0);
+
+    // The playback step takes 9999 whatever the unit.
+    step([] {
+        setFocus(control(203, 2, 1));
+        headless::keyPress(VK_UP);
+    });
+    step([&] { seen[0] = upDownPos(203); });
+    step([] { clickCell(203, 1, 1, 1, 1); });
+    unit = 4, count = 9999;
+    EXPECT_EQ(ckScaleDialog(100, 100, 2, &unit, &count, &window, &event), 0);
+    EXPECT_EQ(seen[0], 9999);
+    EXPECT_EQ(unit, 3);
+    EXPECT_EQ(count, 9999);
+
+    // Years are not offered: none shown, up to 11, and kept after OK.
+    int32_t selected = 0;
+    step([&] {
+        myComboGetSel(control(203, 2, 1), &selected);
+        seen[0] = upDownPos(203);
+        ajwUpDownSetPos(control(203, 3, 2), 50);
+        seen[1] = upDownPos(203);
+    });
+    step([] { clickCell(203, 1, 1, 1, 1); });
+    unit = 5, count = 3;
+    EXPECT_EQ(ckScaleDialog(100, 100, 1, &unit, &count, &window, &event), 0);
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(seen[0], 3);
+    EXPECT_EQ(seen[1], 11);
+    EXPECT_EQ(unit, 5);
+    EXPECT_EQ(count, 11);
+
+    // CANCEL and Esc leave the values.
+    step([] { clickCell(203, 1, 1, 1, 2); });
+    EXPECT_EQ(ckScaleDialog(100, 100, 1, &unit, &count, &window, &event), 1);
+    step([] {
+        setFocus(control(203, 3, 1));
+        headless::keyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(ckScaleDialog(100, 100, 1, &unit, &count, &window, &event), 1);
+    EXPECT_EQ(unit, 5);
+    EXPECT_EQ(count, 11);
+}
+
+TEST_F(Dialogs, TheTimeDialogGivesTheTimeOfDayInMinutes)
+{
+    step([] {
+        const MyDateRecord at{2025, 4, 3, 7, 5, 0};
+        ajwDateSetTime(control(205, 2, 2), &at);
+    });
+    step([] { clickCell(205, 1, 1, 1, 1); });
+    AzDateTime date{2025, 4, 3, 0};
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckTimeDialog(100, 100, &date, &window, &event), 0);
+    EXPECT_EQ(date.time, 425);
+    EXPECT_EQ(date.day, 3);
+    // Cancelled, the record stays.
+    step([] {
+        const MyDateRecord at{2026, 1, 1, 9, 0, 0};
+        ajwDateSetTime(control(205, 2, 1), &at);
+        clickCell(205, 1, 1, 1, 2);
+    });
+    EXPECT_EQ(ckTimeDialog(100, 100, &date, &window, &event), 1);
+    EXPECT_EQ(date.year, 2025);
+    EXPECT_EQ(date.time, 425);
+}
+
+TEST_F(Dialogs, ADialogAskedForNearTheEdgesOpensFlushWithThem)
+{
+    int32_t x = 0, y = 0;
+    ckPlaceDialog(1900, 1050, 212, 56, 1920, 1080, &x, &y);
+    EXPECT_EQ(x, 1920 - 212);
+    EXPECT_EQ(y, 1080 - 56);
+    ckPlaceDialog(100, 200, 212, 56, 1920, 1080, &x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+
+    int32_t sw = 0, sh = 0;
+    myScreenPixels(&sw, &sh);
+    int32_t at[4] = {};
+    step([&] {
+        bxWindowRect(205, &at[0], &at[1], &at[2], &at[3]);
+        clickCell(205, 1, 1, 1, 2);
+    });
+    AzDateTime date{2025, 4, 3, 0};
+    ckTimeDialog(sw - 20, sh - 20, &date, nullptr, nullptr);
+    EXPECT_EQ(at[0] + at[2], sw);
+    EXPECT_EQ(at[1] + at[3], sh) << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " screen " << sw << " "
+                                 << sh;
+}
+
+TEST_F(Dialogs, AClickIntoTheScheduleWindowCancelsTheScaleDialogAndThenSelects)
+{
+    const int32_t unit = ckView().unit, perColumn = ckView().perColumn;
+    step([] {
+        Hwnd pane = nullptr;
+        bxPaneHandle(202, 1, &pane);
+        headless::clickAt(pane, MouseButton::Left, 266, 49);
+    });
+    const Sent s = send(7, 300, 20, MK_LBUTTON);
+    EXPECT_EQ(s.result, 0);
+    int32_t open = 1;
+    bxWindowOpenState(203, &open);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(ckView().unit, unit);
+    EXPECT_EQ(ckView().perColumn, perColumn);
+    // The click's release, read after the dialog, ends its press on bar b2.
+    int32_t window = 0, event = 0;
+    readEvents(&window, &event);
+    ASSERT_EQ(window, 202);
+    ASSERT_EQ(event, 4);
+    ckhopn(&window, &event);
+    ASSERT_EQ(ckSelection().count, 1);
+    EXPECT_EQ(ckSelection().ids[0], id("b2"));
+}
+
+class Properties : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, db_->id());
+        b1SlotTable().currentSlot = 1;
+        ASSERT_EQ(undo_open(), 0);
+    }
+    void TearDown() override
+    {
+        undo_off();
+        b1ResetSlots();
+        undo_on();
+        undo_release_state_blocks();
+        Dialogs::TearDown();
+    }
+    static std::string text(int32_t p, int32_t f)
+    {
+        char buffer[100] = {};
+        int32_t length = 0;
+        bxGetControlText(208, p, f, buffer, sizeof buffer, &length);
+        return std::string(buffer, static_cast<size_t>(length));
+    }
+    static void close()
+    {
+        Hwnd frame = nullptr;
+        bxWindowHandle(208, &frame);
+        postMessage(frame, WM_CLOSE, 0, 0);
+    }
+};
+
+TEST_F(Properties, SizesFromZeroToThirtyAreTakenOthersRefused)
+{
+    ckView().showNames = 1;
+    bool focused[2] = {};
+    std::string shown;
+    step([] { enter(208, 3, 3, "30"); });
+    step([] { enter(208, 3, 4, "30.1"); });
+    step([&] { focused[0] = getFocus() == control(208, 3, 4); });
+    step([] { enter(208, 3, 4, "-0.5"); });
+    step([&] {
+        focused[1] = getFocus() == control(208, 3, 4);
+        shown = text(3, 3);
+    });
+    step(close);
+    const float before = ckView().labelA;
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckkopn(ckCurrentSchedule(), &window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_FLOAT_EQ(ckView().labelB, 30.0f);
+    EXPECT_EQ(shown, "   30.0");
+    EXPECT_FLOAT_EQ(ckView().labelA, before);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    for (const std::string& box : gBoxes) {
+        EXPECT_NE(box.find("ckkopn"), std::string::npos) << box;
+        EXPECT_NE(box.find("32"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(focused[0]);
+    EXPECT_TRUE(focused[1]);
+}
+
+TEST_F(Properties, TheLabelSwitchEnablesTheSizesAndARenameIsOneUndoStep)
+{
+    const int32_t schedule = ckCurrentSchedule();
+    const std::string old = name(schedule);
+    ckView().showNames = 1;
+    ckView().highlight = 0;
+    bool enabled[2] = {true, true};
+    step([] { headless::clickAt(control(208, 3, 1), MouseButton::Left, 5, 5); });
+    step([&] {
+        enabled[0] = isWindowEnabled(control(208, 3, 3));
+        enabled[1] = isWindowEnabled(control(208, 3, 4));
+    });
+    step([] { headless::clickAt(control(208, 3, 2), MouseButton::Left, 5, 5); });
+    step([] { enter(208, 2, 1, "新工程"); });
+    step(close);
+    const int32_t steps = undo_current_step();
+    EXPECT_EQ(ckkopn(schedule, nullptr, nullptr), 0);
+    EXPECT_FALSE(enabled[0]);
+    EXPECT_FALSE(enabled[1]);
+    EXPECT_EQ(ckView().showNames, 0);
+    EXPECT_EQ(ckView().highlight, 1);
+    EXPECT_EQ(name(schedule), "新工程");
+    EXPECT_NE(undo_current_step(), steps);
+    char caption[100] = {};
+    const int32_t n = undo_step_caption(caption, sizeof caption);
+    EXPECT_EQ(std::string(caption, static_cast<size_t>(std::max(n, 0))), "工程表名称変更");
+    undo_back(1);
+    EXPECT_EQ(name(schedule), old);
+    EXPECT_EQ(ckView().showNames, 0) << "the switches are not undone";
+    EXPECT_EQ(ckView().highlight, 1);
+}
+
+TEST_F(Properties, ANameAnotherScheduleHasIsRefusedAndAClickOutsideEndsTheDialog)
+{
+    const int32_t schedule = ckCurrentSchedule();
+    int32_t other = 0;
+    const std::string taken = "工程表9";
+    ASSERT_EQ(ckFindOrAddChild(ckFindRoot(0), taken.data(), static_cast<int32_t>(taken.size()), nullptr, 0, &other), 0);
+    const std::string old = name(schedule);
+    step([&] { enter(208, 2, 1, taken.c_str()); });
+    // Beside the dialog, which lies over the schedule window.
+    step([] {
+        Hwnd pane = nullptr;
+        bxPaneHandle(202, 1, &pane);
+        headless::clickAt(pane, MouseButton::Left, 560, 69);
+    });
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckkopn(schedule, &window, &event), 0);
+    EXPECT_EQ(name(schedule), old);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("13702"), std::string::npos) << gBoxes[0];
+    EXPECT_EQ(window, 202);
+    EXPECT_EQ(event, 1);
+    int32_t open = 1;
+    bxWindowOpenState(208, &open);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(Properties, ARowRenamedInItsCellIsOneUndoStepAndATakenNameIsRefused)
+{
+    const auto type = [](const char16_t* text) {
+        step([text] {
+            headless::typeText(text);
+            headless::keyPress(VK_RETURN);
+        });
+    };
+    type(u"基礎工事");
+    int32_t steps = undo_current_step();
+    Sent s = send(7, 60, 49, MK_LBUTTON);
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(name(id("R0")), "基礎工事");
+    EXPECT_NE(undo_current_step(), steps);
+    char caption[100] = {};
+    const int32_t n = undo_step_caption(caption, sizeof caption);
+    EXPECT_EQ(std::string(caption, static_cast<size_t>(std::max(n, 0))), "工程表タスク名変更");
+    ASSERT_EQ(ckSelection().count, 1);
+    EXPECT_EQ(ckSelection().kind, 1);
+    EXPECT_EQ(ckSelection().ids[0], id("R0"));
+    // A task's name, a special row's, or nothing new: no step, the name stays.
+    steps = undo_current_step();
+    for (const char16_t* taken : {u"k1", u"視点", u"基礎工事"}) {
+        type(taken);
+        send(7, 60, 49, MK_LBUTTON);
+        EXPECT_EQ(name(id("R0")), "基礎工事");
+    }
+    EXPECT_EQ(undo_current_step(), steps);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_NE(gBoxes[0].find("13702"), std::string::npos) << gBoxes[0];
+}
+
+}  // namespace
+#endif
