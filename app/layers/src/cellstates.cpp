@@ -10,6 +10,7 @@
 //    inside aborts the open step and leaves earlier steps alone.
 //  - A window put into deferred drawing here is taken out of it on every
 //    path.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -241,7 +242,42 @@ int32_t b0SetCellStates(int32_t window, const int32_t* cells, int32_t count, int
 
 int32_t b0ShowInWindow(int32_t window, const int32_t* cells, int32_t count, int32_t state)
 {
-    return b0SetCellStates(window, cells, count, state);
+    if (window <= 0 && count <= 0) return kv::fail(1);
+    if (window > 0) {
+        bool everywhere = false;
+        if (services().b0WinKind3(window) == 3 && awSubViewState(window) == 0) {
+            if (partnerMaster != 0 && window == partnerMaster) {
+                // The partner master follows its partner: it shows or hides, never marks.
+                if (state >= 99) return kv::fail(1);
+                if (state >= 0) state = state == 0 || state == 3 ? 0 : 2;
+            } else {
+                everywhere = LayerTargetMode == 1;
+            }
+        }
+        if (!everywhere) return b0SetCellStates(window, cells, count, state);
+    }
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
+    if (cursor != 1) mySetCursorShape(1);
+    int32_t result = 0;
+    int32_t list[100], n = 0, next = 0;
+    const bool byElement = count > 0 && cells != nullptr;
+    do {
+        if (byElement) b0CellWindows(cells[0], list, 100, &n, &next);
+        else awEnumWins(8, list, 100, &n, &next);
+        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
+            const int32_t w = list[i];
+            if ((partnerMaster != 0 && w == partnerMaster) || awSubViewState(w) != 0) continue;
+            const int32_t r = b0SetCellStates(w, cells, count, state);
+            if (r == 9999) {
+                mySetCursorShape(cursor);
+                return r;
+            }
+            if (r != 0) result = r;
+        }
+    } while (next != 0 && n > 0);
+    mySetCursorShape(cursor);
+    return result == 0 ? 0 : kv::fail(result);
 }
 
 int32_t b0CellToggleInWin(int32_t window, int32_t cell, int32_t, int32_t* state)

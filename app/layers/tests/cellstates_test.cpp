@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "db/sheetsettings.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
 #include "layers/table.h"
@@ -206,6 +207,58 @@ TEST_F(CellStates, ToggleRefusesBadCellsAndOtherKinds)
     b0SetLayerServices(&s);
     EXPECT_EQ(b0CellToggle(1, cell, 0, &state), 0);
     EXPECT_EQ(flagsIn(cell), 7);
+}
+
+TEST_F(CellStates, ShowingFollowsTheAllWindowsSwitchAndSparesThePartnerMaster)
+{
+    ViewWinDesc desc;
+    desc.kind = 3;
+    desc.func = 1;
+    desc.width = 200;
+    desc.height = 100;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1002));
+    ASSERT_EQ(awRegisterWin(2, &desc), 0);
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1003));
+    ASSERT_EQ(awRegisterWin(3, &desc), 0);
+    const int32_t savedMode = LayerTargetMode, savedMaster = partnerMaster;
+    const int32_t a = filledCell(2, 2), b = filledCell(3, 3), c = filledCell(4, 4);
+    auto flagsAt = [](int32_t window, int32_t cell) {
+        int32_t rec[5] = {}, found = 0;
+        aoIdxLookup(window, cell, rec, &found);
+        return found ? rec[2] : -1;
+    };
+
+    EXPECT_EQ(b0ShowInWindow(0, nullptr, 0, 2), 1) << "no window and no list";
+    LayerTargetMode = 1;
+    partnerMaster = 3;
+    ASSERT_EQ(b0ShowInWindow(1, &a, 1, 5), 0);
+    EXPECT_EQ(flagsAt(1, a), 15);
+    EXPECT_EQ(flagsAt(2, a), 15) << "the switch shows the list in every window";
+    EXPECT_EQ(flagsAt(3, a), -1) << "but the partner master";
+
+    // The partner master itself shows or hides and takes no marks.
+    const struct {
+        int32_t state, result, flags;
+    } master[] = {{5, 0, 7}, {3, 0, 0}, {1, 0, 7}, {99, 1, 7}};
+    for (const auto& m : master) {
+        EXPECT_EQ(b0ShowInWindow(3, &b, 1, m.state), m.result) << m.state;
+        EXPECT_EQ(flagsAt(3, b), m.flags) << m.state;
+    }
+    EXPECT_EQ(flagsAt(1, b), -1) << "a partner master's list stays in it";
+
+    LayerTargetMode = 0;
+    ASSERT_EQ(b0ShowInWindow(1, &c, 1, 2), 0);
+    EXPECT_EQ(flagsAt(1, c), 7);
+    EXPECT_EQ(flagsAt(2, c), -1) << "switch off: only the given window";
+
+    ASSERT_EQ(b0ShowInWindow(0, &c, 1, 6), 0);
+    EXPECT_EQ(flagsAt(1, c), 6);
+    EXPECT_EQ(flagsAt(2, c), 6) << "window 0 goes to every window whatever the switch";
+    EXPECT_EQ(flagsAt(3, c), -1);
+    LayerTargetMode = savedMode;
+    partnerMaster = savedMaster;
+    awUnregisterWin(3);
+    awUnregisterWin(2);
 }
 
 }  // namespace cellstates_cases
