@@ -1,11 +1,24 @@
 // The start of exchange format import and export: installs the routines
-// the subsystem has built into QvfApi (include/qvf/api.h). None is built
-// yet, so every entry keeps its neutral default and klv --list-unbound
-// lists it.
+// the subsystem has built into QvfApi (include/qvf/api.h).
 #include "qvf/start.h"
+
+#include "hlwaz/latebound.h"
+#include "qvf/api.h"
+#include "qvf/worklists.h"
 
 namespace kv::qvf {
 
-void start() {}
+void start()
+{
+    QvfApi api = kv::qvf::api();
+    KV_BIND(api, ceRefreshFrameIds, ceRefreshFrameIds);
+    KV_BIND(api, ceKeySetsDrop, ceKeySetsDrop);
+    KV_BIND(api, ceMapId, ceNewObjectId);
+    KV_BIND(api, ceMapPacked, ceNewPackedItem);
+    KV_BIND(api, ceOptionGet, ceExportOptionGet);
+    KV_BIND(api, ceOptionSet, ceExportOptionSet);
+    KV_BIND(api, ceImportPartTarget, ceImportPartTarget);
+    kv::lateTable<QvfApi>().install(&api);
+}
 
 }  // namespace kv::qvf

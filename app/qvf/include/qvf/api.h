@@ -43,7 +43,12 @@
     /* ---- the QVT text reader ---- */                                                                               \
     X(int32_t, qvtRead, (FILE * file, double* out, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,               \
       "CETIN: the next top-level record of file into out (at most capacity 8-byte words, *words of them; 0 words "    \
-      "at the end); 0; null while not built: the display reads with its own reader")
+      "at the end); 0; null while not built: the display reads with its own reader")                                  \
+    /* ---- the part target of a drawing registered as a part ---- */                                                 \
+    X(int32_t, ceImportPartTarget,                                                                                    \
+      (const char* className, int32_t classLength, const char* partName, int32_t partLength), 3,                      \
+      "prepares the new part a drawing import fills; 0, 1 the part exists, 2 a name over 256 bytes, 3 no member "     \
+      "record (also while not built)")
 
 KV_PROVIDER_API(QvfApi, KV_QVF_API);
 

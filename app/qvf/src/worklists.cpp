@@ -1,0 +1,344 @@
+// The exchange work state: the five id lists, the frame cache, the stream
+// position, the export switches and the part target.
+//
+// Invariants
+//  - A list id is 0 or an open key file of the scratch database; its control
+//    record is 0 exactly when the id is 0.
+//  - Every list call leaves the caller's current database current.
+#include "qvf/worklists.h"
+
+#include <cstring>
+
+#include "hlwa4/database.h"
+#include "hlwa4/keyfile.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/libreset.h"
+#include "hlwaz/status.h"
+#include "parts/api.h"
+#include "shell/bgsave.h"
+
+namespace kv::qvf {
+
+namespace {
+
+constexpr int32_t kLists = 5;
+
+struct WorkState {
+    int32_t file[kLists] = {};
+    int32_t control[kLists] = {};
+    int32_t scratchOverride = 0;
+    ExchangeFrameCache frames{};
+    ExchangeImportState import{};
+    int32_t exportSwitch[3] = {1, 0, 1};
+    PartTarget target{};
+};
+
+WorkState gWork;
+
+int32_t currentDatabase()
+{
+    int32_t id = 0;
+    m_a2qvcb(&id);
+    return id;
+}
+
+int32_t scratchDatabase() { return gWork.scratchOverride != 0 ? gWork.scratchOverride : b1SessionWorkDb(); }
+
+int32_t namedSet(const char* name, int32_t length)
+{
+    const int32_t saved = azerr;
+    int32_t set = 0;
+    if (m_a5iqsi(name, length, &set) != 0) set = 0;
+    azerr = saved;
+    return set;
+}
+
+bool validList(int32_t list) { return list >= 1 && list <= kLists; }
+
+// The open key file of the list, after one reset when it is not open; 0
+// when it still cannot be had.
+int32_t openList(int32_t list)
+{
+    if (!validList(list)) return 0;
+    if (gWork.file[list - 1] == 0) ceRefreshFrameIds();
+    return gWork.file[list - 1];
+}
+
+void refreshFrames()
+{
+    ExchangeFrameCache& f = gWork.frames;
+    const int32_t db = currentDatabase();
+    if (db == f.database && f.paper != 0 && f.range != 0) return;
+    if (db != f.database) f = ExchangeFrameCache{};
+    if (f.paper == 0) f.paper = namedSet("ST.用紙枠", -1);
+    if (f.range == 0) {
+        f.range = namedSet("ST.範囲枠", -1);
+        if (f.range > 0) f.rangeParent = m_a4sf1(f.range, 7);
+    }
+    if (f.openings == 0) f.openings = namedSet("@@開口", 6);
+    f.database = db;
+}
+
+void resetState()
+{
+    // The lists belong to a scratch database that is gone by now.
+    gWork = WorkState{};
+}
+
+}  // namespace
+
+ScratchScope::ScratchScope() : scratch_(scratchDatabase())
+{
+    previous_ = currentDatabase();
+    if (scratch_ > 0 && scratch_ != previous_) {
+        int32_t ignored = 0;
+        m_a2xvcb(scratch_, &ignored);
+    }
+}
+
+ScratchScope::~ScratchScope()
+{
+    if (scratch_ > 0 && previous_ != 0 && scratch_ != previous_) {
+        int32_t ignored = 0;
+        m_a2xvcb(previous_, &ignored);
+    }
+}
+
+ExchangeImportState& importState() { return gWork.import; }
+const ExchangeFrameCache& frameCache() { return gWork.frames; }
+const PartTarget& partTarget() { return gWork.target; }
+void setScratchDatabase(int32_t db) { gWork.scratchOverride = db; }
+int32_t listFile(int32_t list) { return validList(list) ? gWork.file[list - 1] : 0; }
+
+}  // namespace kv::qvf
+
+KV_LIBRARY_RESET(kvqvf, 13, kv::qvf::resetState)
+
+using kv::qvf::gWork;
+using kv::qvf::ScratchScope;
+
+extern "C" {
+
+void ceRefreshFrameIds(void)
+{
+    gWork.import.sheetCreated = 0;
+    kv::qvf::refreshFrames();
+    {
+        ScratchScope scope;
+        for (int32_t k = 0; k < kv::qvf::kLists; ++k) {
+            if (gWork.file[k] != 0) {
+                m_k4adel(gWork.file[k]);
+                continue;
+            }
+            if (!scope.ok()) continue;
+            const int32_t saved = azerr;
+            int32_t control = 0, id = 0;
+            if (m_a4ckcb(&control) == 0 && control > 0 &&
+                m_k4open(&id, control, 0, 0, 0, "DIRECT", "OUTIN", 1, 1, 2, 40) == 0 && id > 0) {
+                gWork.file[k] = id;
+                gWork.control[k] = control;
+            } else if (control > 0) {
+                m_a4finf(control);
+            }
+            azerr = saved;
+        }
+    }
+    ExchangeImportState& s = gWork.import;
+    s.group = s.layer = s.cell = 0;
+    s.newLayers = 0;
+    s.partSkip = 0;
+}
+
+void ceKeySetsDrop(void)
+{
+    ScratchScope scope;
+    for (int32_t k = 0; k < kv::qvf::kLists; ++k)
+        if (gWork.file[k] != 0) m_k4adel(gWork.file[k]);
+}
+
+int32_t ceWorkListGet(int32_t list, int32_t key, int32_t* value)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    ScratchScope scope;
+    const int32_t saved = azerr;
+    int32_t entry[2] = {};
+    if (m_k4fget(id, &key, 1, entry) != 0 || entry[0] != key) {
+        azerr = saved;
+        *value = 0;
+        return kv::fail(1);
+    }
+    azerr = saved;
+    *value = entry[1];
+    return 0;
+}
+
+int32_t ceWorkListAdd(int32_t list, int32_t key, int32_t value)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    ScratchScope scope;
+    int32_t entry[2] = {key, value};
+    if (m_k4fput(id, &key, 1, entry, "INTO") != 0) return kv::fail(1);
+    return 0;
+}
+
+int32_t ceWorkListHasPair(int32_t list, int32_t key, int32_t value)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return 1;
+    ScratchScope scope;
+    const int32_t saved = azerr;
+    int32_t entry[2] = {};
+    int32_t r = m_k4fget(id, &key, 1, entry);
+    while (r == 0 && entry[0] == key) {
+        if (entry[1] == value) {
+            azerr = saved;
+            return 0;
+        }
+        r = m_k4fget(id, nullptr, 0, entry);
+    }
+    azerr = saved;
+    return 1;
+}
+
+int32_t cekput(int32_t list, int32_t key, int32_t value)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    if (list == 5) {
+        if (ceWorkListHasPair(5, key, value) == 0) return 0;
+        return ceWorkListAdd(5, key, value);
+    }
+    ScratchScope scope;
+    int32_t entry[2] = {key, value};
+    if (m_k4fput(id, &key, 1, entry, "TO") != 0) return kv::fail(1);
+    return 0;
+}
+
+int32_t ceWorkListDelete(int32_t list, int32_t key)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    ScratchScope scope;
+    const int32_t saved = azerr;
+    int32_t entry[2] = {};
+    const int32_t r = m_k4fdel(id, &key, 1, entry);
+    azerr = saved;
+    return r == 0 ? 0 : kv::fail(1);
+}
+
+int32_t ceWorkListMarkSkipped(int32_t list, int32_t key)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    ScratchScope scope;
+    const int32_t saved = azerr;
+    int32_t entry[2] = {};
+    if (m_k4fget(id, &key, 1, entry) != 0 || entry[0] != key) {
+        azerr = saved;
+        return 1;
+    }
+    entry[1] = -1;
+    const int32_t r = m_k4cput(id, entry);
+    azerr = saved;
+    return r == 0 ? 0 : kv::fail(1);
+}
+
+void ceWorkListCounts(int32_t* counts)
+{
+    for (int32_t k = 1; k <= kv::qvf::kLists; ++k) {
+        counts[k - 1] = 0;
+        const int32_t id = kv::qvf::openList(k);
+        if (id == 0) continue;
+        ScratchScope scope;
+        int32_t n = 0;
+        m_k4qrn(id, &n);
+        counts[k - 1] = n;
+    }
+}
+
+int32_t ceWorkListDump(int32_t list, int32_t* keys, int32_t* values, int32_t capacity, int32_t* n)
+{
+    const int32_t id = kv::qvf::openList(list);
+    if (id == 0) return kv::fail(1);
+    ScratchScope scope;
+    int32_t count = 0;
+    m_k4qrn(id, &count);
+    if (count > capacity) return kv::fail(1);
+    if (count == 0) {
+        *n = 0;
+        return 0;
+    }
+    const int32_t saved = azerr;
+    if (m_k4spos(id) != 0) {
+        azerr = saved;
+        return kv::fail(-2);
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t entry[2] = {};
+        if (m_k4fget(id, nullptr, 0, entry) != 0) {
+            azerr = saved;
+            return kv::fail(-2);
+        }
+        keys[i] = entry[0];
+        values[i] = entry[1];
+    }
+    azerr = saved;
+    *n = count;
+    return 0;
+}
+
+int32_t ceNewObjectId(int32_t id)
+{
+    int32_t value = 0;
+    const int32_t saved = azerr;
+    if (ceWorkListGet(2, id, &value) != 0) value = 0;
+    azerr = saved;
+    return value;
+}
+
+int32_t ceNewPackedItem(int32_t word)
+{
+    const auto bits = static_cast<uint32_t>(word);
+    const int32_t item = static_cast<int32_t>(bits & 0xFFFFu);
+    int32_t value = 0;
+    const int32_t saved = azerr;
+    if (ceWorkListGet(4, -item, &value) != 0) value = 0;
+    azerr = saved;
+    return static_cast<int32_t>((bits & 0xFFFF0000u) | (static_cast<uint32_t>(value) & 0xFFFFu));
+}
+
+int32_t ceExportOptionGet(int32_t n) { return n >= 1 && n <= 3 ? gWork.exportSwitch[n - 1] : 0; }
+
+void ceExportOptionSet(int32_t n, int32_t value)
+{
+    if (n >= 1 && n <= 3) gWork.exportSwitch[n - 1] = value;
+}
+
+int32_t ceImportPartTarget(const char* className, int32_t classLength, const char* partName, int32_t partLength)
+{
+    const PartsApi& parts = kv::parts::api();
+    int32_t classId = 0;
+    parts.abFindOrAddClass(className, classLength, 1, &classId);
+    int32_t part = 0;
+    parts.abFindName(partName, partLength, &part);
+    if (part != 0) return kv::fail(1);
+    if (classLength > 256 || partLength > 256 || classLength < 0 || partLength < 0) return kv::fail(2);
+    kv::qvf::PartTarget& t = gWork.target;
+    t = kv::qvf::PartTarget{};
+    std::memcpy(t.className, className, static_cast<size_t>(classLength));
+    t.classLength = classLength;
+    std::memcpy(t.partName, partName, static_cast<size_t>(partLength));
+    t.partLength = partLength;
+    const int32_t set = kv::qvf::namedSet("部品ＤＢ", -1);
+    int32_t record = 0;
+    if (set <= 0 || m_a4ci(set, &record) != 0 || record <= 0) return kv::fail(3);
+    t.record = record;
+    gWork.import.target = record;
+    return 0;
+}
+
+}  // extern "C"
