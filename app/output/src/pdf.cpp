@@ -169,7 +169,10 @@ int64_t paletteEntries(int32_t bits) { return bits == 1 ? 2 : bits == 4 ? 16 : b
 
 enum class Frame { found, end, endOfImage, broken, noStart };
 
-bool isFrameMarker(uint8_t code) { return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC; }
+bool isFrameMarker(uint8_t code)
+{
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
 
 // The marker segments walked from the start-of-image marker to the frame.
 Frame findFrame(const uint8_t* d, int64_t length, int32_t* width, int32_t* height)
@@ -287,10 +290,8 @@ int32_t writeBitmap(Image& im, int32_t index)
     putf(" /Height %lld\r\n", rows);
     putf(" /BitsPerComponent %lld\r\n", entries > 0 ? bits : 8);
     put(" /Filter []\r\n");
-    if (indexed)
-        putf(" /ColorSpace %lld 0 R\r\n", im.object + 1);
-    else
-        put(" /ColorSpace /DeviceRGB\r\n");
+    if (indexed) putf(" /ColorSpace %lld 0 R\r\n", im.object + 1);
+    else put(" /ColorSpace /DeviceRGB\r\n");
     put(" /Length ");
     const int64_t at = placeholder(kLengthHolder);
     put(">>\r\nstream\r\n");
@@ -604,10 +605,8 @@ KV_EXPORT int32_t brPdfClipPath(const double* points, int32_t count)
     for (int32_t i = 1; i < count; ++i) {
         const double to[2] = {points[3 * i] * kPoints, points[3 * i + 1] * kPoints};
         const double g = points[3 * i + 2];
-        if (g > 0 && std::isfinite(g))
-            putArc(from, to, g);
-        else
-            putNumbers({to[0], to[1]}, "l");
+        if (g > 0 && std::isfinite(g)) putArc(from, to, g);
+        else putNumbers({to[0], to[1]}, "l");
         from[0] = to[0], from[1] = to[1];
     }
     put("W n\r\n");
@@ -621,8 +620,8 @@ KV_EXPORT int32_t brPdfClipPath(const double* points, int32_t count)
 KV_EXPORT int32_t brArcToBezier(const double* a, const double* b, const double* c, double r, const double* n,
                                 double* result)
 {
-    const double chord = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
-                                   (b[2] - a[2]) * (b[2] - a[2]));
+    const double chord =
+        std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
     double s = r != 0 ? chord / 2 / r : 1;
     s = std::clamp(s, -1.0, 1.0);
     const double kappa = s != 0 ? 4 * (1 - std::sqrt(1 - s * s)) / (3 * s) : 0;

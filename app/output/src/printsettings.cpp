@@ -33,8 +33,7 @@ void readKey(const char* key, int32_t lo, int32_t hi, int32_t* value)
 {
     char text[261];
     int32_t length = 0;
-    if (system_file_path(key, static_cast<int32_t>(std::strlen(key)), text, 260, &length) != 0 || length <= 0)
-        return;
+    if (system_file_path(key, static_cast<int32_t>(std::strlen(key)), text, 260, &length) != 0 || length <= 0) return;
     const char* first = text;
     const char* last = text + length;
     while (first < last && *first == ' ') ++first;
@@ -92,9 +91,10 @@ KV_EXPORT void brPrintStateNow(BrPrintState* state)
 namespace kv::output {
 
 PrintJobValues::PrintJobValues(const PrintJob& job)
-    : saved_{brOutputMode,   brPrintMethod,     brTileColumns,    brTileRows, brBandPlayback, brGlWindow,
-             brPrintJobRunning, outputWin,      brPrintScale,     brSheetScaleRatio, brOutputRefScale,
-             {bandBox[0], bandBox[1], bandBox[2], bandBox[3]}, brDocName, outputDC}
+    : saved_{brOutputMode,   brPrintMethod,     brTileColumns,     brTileRows,
+             brBandPlayback, brGlWindow,        brPrintJobRunning, outputWin,
+             brPrintScale,   brSheetScaleRatio, brOutputRefScale,  {bandBox[0], bandBox[1], bandBox[2], bandBox[3]},
+             brDocName,      outputDC}
 {
     brOutputMode = job.colourMode + 1;
     brPrintMethod = job.method;

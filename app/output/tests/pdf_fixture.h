@@ -12,8 +12,7 @@ namespace pdf_fixture {
 using Bytes = std::vector<uint8_t>;
 
 // A picture element: header word, 40-byte bitmap header, then `body`.
-inline std::vector<double> element(int32_t width, int32_t height, int32_t bits, int32_t compression,
-                                   const Bytes& body)
+inline std::vector<double> element(int32_t width, int32_t height, int32_t bits, int32_t compression, const Bytes& body)
 {
     Bytes b(48, 0);
     const int32_t info[5] = {40, width, height, 0, compression};
@@ -42,9 +41,29 @@ inline std::vector<double> jpegElement(const Bytes& jpeg, int32_t width = 0, int
 // SOI, a baseline frame of the sides (three components), EOI: 23 bytes.
 inline Bytes tinyJpeg(int32_t height, int32_t width)
 {
-    return {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x11, 0x08, static_cast<uint8_t>(height >> 8),
-            static_cast<uint8_t>(height), static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 0x03,
-            0x01, 0x11, 0x00, 0x02, 0x11, 0x00, 0x03, 0x11, 0x00, 0xFF, 0xD9};
+    return {0xFF,
+            0xD8,
+            0xFF,
+            0xC0,
+            0x00,
+            0x11,
+            0x08,
+            static_cast<uint8_t>(height >> 8),
+            static_cast<uint8_t>(height),
+            static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(width),
+            0x03,
+            0x01,
+            0x11,
+            0x00,
+            0x02,
+            0x11,
+            0x00,
+            0x03,
+            0x11,
+            0x00,
+            0xFF,
+            0xD9};
 }
 
 inline std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }

@@ -263,7 +263,8 @@ TEST_F(PdfWriter, FontsAreNamedAndNumberedBeforeTheResources)
 {
     ASSERT_EQ(brPdfOpen(sink.sink()), 0);
     EXPECT_EQ(brPdfAddFont("Sans Bold", 9), 0);
-    const char gothic[] = "\x83S\x83V\x83" "b\x83N";
+    const char gothic[] = "\x83S\x83V\x83"
+                          "b\x83N";
     EXPECT_EQ(brPdfAddFont(gothic, 8), 0);
     EXPECT_EQ(brPdfAddFont("", 0), kBrPdfOutOfOrder);
     ASSERT_EQ(brPdfBeginPage(100, 100), 0);

@@ -90,7 +90,7 @@ TEST_F(PdfImages, ASourceRectangleScalesAndShiftsThePlacement)
 TEST_F(PdfImages, TwentyFourBitColoursGoIndexedUpToTheirLimitElseRgb)
 {
     const std::vector<std::array<uint8_t, 3>> four = {{0, 0, 0x28}, {0, 0xFF, 0}, {0xFF, 0, 0},
-                                                       {0, 0, 0x28}, {1, 1, 1},    {0, 0xFF, 0}};
+                                                      {0, 0, 0x28}, {1, 1, 1},    {0, 0xFF, 0}};
     auto five = four;
     five[5] = {9, 9, 9};
     const auto indexed = bitmap24(four), rgb = bitmap24(five);
@@ -118,7 +118,8 @@ TEST_F(PdfImages, PaletteBitmapsKeepTheirTableAndDropRowPadding)
 {
     // 8 bits, 3 x 2: a 256-entry table, rows of 3 bytes padded to 4.
     Bytes body;
-    for (int i = 0; i < 256; ++i) body.insert(body.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i == 1 ? 0x0D : 7), 0});
+    for (int i = 0; i < 256; ++i)
+        body.insert(body.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i == 1 ? 0x0D : 7), 0});
     body.insert(body.end(), {1, 2, 3, 0xAA, 4, 5, 6, 0xAA});
     const auto eight = element(3, 2, 8, 0, body);
     ASSERT_EQ(place(eight, 0, 0, 10, 10), 0);
@@ -214,7 +215,8 @@ TEST_F(PdfImages, RecordsThatAreNoImageOrNoUsableJpegAreNotPlaced)
     };
     const Case cases[] = {
         {"element code 111", notPicture, 9},
-        {"end of image before a frame", jpegElement(withSegments({{0xFF, 0xE0, 0, 2}, {0xFF, 0xD9}, tinyJpeg(2, 3)})), 9},
+        {"end of image before a frame", jpegElement(withSegments({{0xFF, 0xE0, 0, 2}, {0xFF, 0xD9}, tinyJpeg(2, 3)})),
+         9},
         {"no start of image", jpegElement({0xFF, 0xC0, 0, 17, 8, 0, 2, 0, 3}), 9},
         {"a byte count past the record", longCount, 9},
         {"run-length coding", element(2, 2, 24, -3, Bytes(16, 0)), 1},

@@ -19,7 +19,10 @@ namespace pdfreaders_test {
 
 using namespace pdf_fixture;
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // Standard output of a command and its exit status.
 std::string run(const std::string& command, int* status)

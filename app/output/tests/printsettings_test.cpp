@@ -14,9 +14,9 @@ namespace printsettings_test {
 
 void setKey(const char* key, const char* value)
 {
-    ASSERT_EQ(b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value,
-                               static_cast<int32_t>(std::strlen(value))),
-              0);
+    ASSERT_EQ(
+        b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), value, static_cast<int32_t>(std::strlen(value))),
+        0);
 }
 
 class PrintSettings : public ::testing::Test {

@@ -43,8 +43,8 @@ KV_EXPORT extern int32_t brTileColumns;
 KV_EXPORT extern int32_t brTileRows;
 KV_EXPORT extern int32_t brBandPlayback;  // 1 while band files are played back
 KV_EXPORT extern const char* brDocName;
-KV_EXPORT extern int32_t brGlWindow;        // the offscreen window with the GL context, 0 none
-KV_EXPORT extern double brOutputRefScale;   // the reference scale handed to windows, < 0 none
+KV_EXPORT extern int32_t brGlWindow;         // the offscreen window with the GL context, 0 none
+KV_EXPORT extern double brOutputRefScale;    // the reference scale handed to windows, < 0 none
 KV_EXPORT extern int32_t brPrintJobRunning;  // 1 while a job runs
 
 // The session's settings, read from the configuration on the first call.
