@@ -64,6 +64,9 @@ State& S()
 
 int32_t status() { return S().failed ? kBrPdfSinkFailed : 0; }
 
+// A result for the caller: a failure also in azerr, success leaving it alone.
+int32_t done(int32_t result) { return result != 0 ? kv::fail(result) : 0; }
+
 // After the first failure nothing more is written; the sink is closed only
 // under a complete document, so its owner knows to discard it.
 void fail() { S().failed = true; }
@@ -447,7 +450,7 @@ KV_EXPORT int32_t brPdfOpen(const BrPdfSink* sink)
     s.sink = *sink;
     s.offsets.push_back(0);
     put("%PDF-1.4\r\n");
-    return kv::fail(status());
+    return done(status());
 }
 
 KV_EXPORT int32_t brPdfBeginPage(double width, double height)
@@ -477,7 +480,7 @@ KV_EXPORT int32_t brPdfBeginPage(double width, double height)
     put(">>\r\nstream\r\n");
     s.dataStart = s.position;
     s.pageOpen = true;
-    return kv::fail(status());
+    return done(status());
 }
 
 KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t mode, const int32_t* source,
@@ -529,7 +532,7 @@ KV_EXPORT int32_t brPdfPlaceImage(const double* record, int32_t words, int32_t m
         brPdfStrokeColour();
         putMatrix();
     }
-    return kv::fail(status());
+    return done(status());
 }
 
 KV_EXPORT int32_t brPdfEndPage(void)
@@ -549,7 +552,7 @@ KV_EXPORT int32_t brPdfEndPage(void)
         Image& im = s.images[i];
         result = im.jpeg ? writeJpeg(im, static_cast<int32_t>(i)) : writeBitmap(im, static_cast<int32_t>(i));
     }
-    return kv::fail(s.failed ? kBrPdfSinkFailed : result);
+    return done(s.failed ? kBrPdfSinkFailed : result);
 }
 
 KV_EXPORT int32_t brPdfAddFont(const char* name, int32_t length)
@@ -568,7 +571,7 @@ KV_EXPORT void brPdfSetAttributes(const BrPdfAttribute* entries, int32_t count)
 KV_EXPORT int32_t brPdfStrokeColour(void)
 {
     State& s = S();
-    if (s.failed || !s.open) return kv::fail(status());
+    if (s.failed || !s.open) return done(status());
     const BrPdfAttribute* colour = nullptr;
     for (const BrPdfAttribute& a : s.attributes) {
         switch (a.kind) {
@@ -590,7 +593,7 @@ KV_EXPORT int32_t brPdfStrokeColour(void)
     s.colourByNumber = false;
     std::copy(colour->value, colour->value + 3, s.colour);
     putNumbers({s.colour[0], s.colour[1], s.colour[2]}, "RG");
-    return kv::fail(status());
+    return done(status());
 }
 
 KV_EXPORT int32_t brPdfClipPath(const double* points, int32_t count)
@@ -614,7 +617,7 @@ KV_EXPORT int32_t brPdfClipPath(const double* points, int32_t count)
     s.clip = true;
     brPdfStrokeColour();
     if (s.saved) putMatrix();
-    return kv::fail(status());
+    return done(status());
 }
 
 KV_EXPORT int32_t brArcToBezier(const double* a, const double* b, const double* c, double r, const double* n,

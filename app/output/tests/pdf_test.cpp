@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/status.h"
 #include "kvsys/filefault.h"
 #include "kvtest/tempdir.h"
 #include "pdf_fixture.h"
@@ -113,11 +114,13 @@ std::string a3Document()
 TEST_F(PdfWriter, OneA3PageOfOneJpegIsTheHandWorkedDocument)
 {
     const auto jpeg = jpegElement(tinyJpeg(2, 3));
+    azerr = 77;  // success leaves the status word alone
     ASSERT_EQ(brPdfOpen(sink.sink()), 0);
     ASSERT_EQ(brPdfBeginPage(420, 297), 0);
     ASSERT_EQ(place(jpeg, 0, 223, 140, 74), 0);
     ASSERT_EQ(brPdfEndPage(), 0);
     ASSERT_EQ(brPdfClose(), 0);
+    EXPECT_EQ(azerr, 77);
     EXPECT_TRUE(sink.closed);
     const std::string expected = a3Document();
     EXPECT_EQ(expected.size(), 1090u);
