@@ -302,7 +302,7 @@ TEST_F(PdfImages, AClipPathDrawsLinesAndCounterClockwiseArcs)
         x0 = c[4], y0 = c[5];
     }
     EXPECT_EQ(s.substr(0, 3), "q\r\n");
-    // Each new path ends the clip before it; the second has three lines and one small arc piece.
+    // Each new path ends the clip before it; the second has two lines and one small arc piece.
     const size_t second = s.find("W n\r\nQ\r\nq\r\n");
     ASSERT_NE(second, std::string::npos);
     const std::string two = s.substr(second + 11, s.find("W n", second + 5) - second - 11);
