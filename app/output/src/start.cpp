@@ -3,6 +3,7 @@
 
 #include "output/api.h"
 #include "output/jpegpic.h"
+#include "output/printsettings.h"
 
 namespace kv::output {
 
@@ -12,6 +13,13 @@ void start()
     KV_BIND(table, biBmpToJpeg, biBmpToJpeg);
     KV_BIND(table, biJpegToBmp2, biJpegToBmp2);
     KV_BIND(table, biJpegToBmp, biJpegToBmp);
+    KV_BIND(table, brPrinting, brPrinting);
+    KV_BIND(table, printMode, brPrintModeNow);
+    KV_BIND(table, outputMode, brOutputModeNow);
+    KV_BIND(table, printMethod, brPrintMethodNow);
+    KV_BIND(table, printWindow, brPrintWindowNow);
+    KV_BIND(table, outputRefScale, brOutputRefScaleNow);
+    KV_BIND(table, brPrintState, brPrintStateNow);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

@@ -18,13 +18,15 @@ TEST(PaperSize, OrientationOneGivesTheLongSideFirstAndBadInputsAreRefused)
         double first, second;
     };
     const Case cases[] = {
-        {0, 1, 0, 1189, 841}, {4, 1, 0, 297, 210}, {4, 2, 0, 210, 297}, {10, 2, 0, 26, 37},
-        {11, 1, 0, 1456, 1030}, {15, 1, 0, 364, 257}, {21, 2, 0, 32, 45},
-        {-1, 1, 1, 0, 0}, {22, 1, 1, 0, 0}, {4, 0, 1, 0, 0}, {4, 3, 1, 0, 0},
+        {3, 2, 0, 297, 420}, {3, 1, 0, 420, 297},    {0, 1, 0, 1189, 841}, {4, 1, 0, 297, 210}, {4, 2, 0, 210, 297},
+        {10, 2, 0, 26, 37},  {11, 1, 0, 1456, 1030}, {15, 1, 0, 364, 257}, {21, 2, 0, 32, 45},  {-1, 1, 1, 0, 0},
+        {22, 1, 1, 0, 0},    {4, 0, 1, 0, 0},        {4, 3, 1, 0, 0},
     };
     for (const Case& c : cases) {
         double size[2] = {0, 0};
+        azerr = 0;
         EXPECT_EQ(brPaperSize(c.paper, c.orientation, size), c.result) << c.paper << " " << c.orientation;
+        EXPECT_EQ(azerr, c.result) << c.paper << " " << c.orientation;
         EXPECT_EQ(size[0], c.first);
         EXPECT_EQ(size[1], c.second);
     }

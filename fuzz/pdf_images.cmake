@@ -1,0 +1,1 @@
+kv_fuzz(pdf_images LINK kvoutput hlwaz)
