@@ -133,7 +133,7 @@ TEST_F(Emitters, TextPadsItsBytesToAWholeWord)
 {
     double frame[12] = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     std::vector<double> attrs(12, 4.5);
-    attrs[0] = kv::db::makeHeader(99, 99);  // rewritten to the attribute element's own header
+    attrs[0] = kv::db::makeHeader(kv::db::EC::Segment, 99);  // rewritten to the attribute element's own header
     std::vector<double> out(40, -7.0);
     int32_t written = 0;
     ASSERT_EQ(fitEmitText(frame, attrs.data(), 12, "SS", 2, out.data(), 27, &written), 0);
@@ -278,7 +278,7 @@ TEST_F(Brackets, RefuseRecordsTheyCannotHoldOrAStackThatRefusesThem)
     EXPECT_EQ(fitEmitAttrOpen(5, out.data(), 6, &w), 1);
     EXPECT_EQ(w, 0);
     // A word that is no attribute record: the stack refuses it.
-    out[2] = kv::db::makeHeader(5, 0);
+    out[2] = kv::db::makeHeader(kv::db::EC::Segment, 0);
     EXPECT_EQ(fitEmitAttrOpen(1, out.data(), 16, &w), 1);
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(a7AttrDepth(), 0);
