@@ -1,0 +1,66 @@
+// The fitting program's command handlers and the view tables they share.
+//
+// View functions run from -10 to 20: 1 plan, 2, 3, 7, 8 elevations, 4 and 5
+// perspectives, 6 axonometric, 9 and 10 sections, 11 drawing, 12 sheet, 13
+// plan detail, 14 elevation detail; -1 a part's opening element, -2 its
+// bounding box, -4 and -5 its menu text and picture, -6 its product element.
+#pragma once
+#include <stdint.h>
+#include "hlwaz/export.h"
+
+#ifdef __cplusplus
+#include <array>
+
+namespace kv::fittings {
+
+inline constexpr int32_t kFirstView = -10;
+inline constexpr int32_t kLastView = 20;
+inline constexpr int32_t kFallbackLength = 4;
+
+// The relation through which a view's text record hangs from the part
+// record, indexed by view - kFirstView.
+inline constexpr std::array<int32_t, kLastView - kFirstView + 1> fitViewRelation = {
+    5,  5,  5,  5,         // -10 .. -7 figure child
+    41, 40, 32,            // -6 product element, -5 menu picture, -4 menu text
+    5,  13, 14,            // -3 figure child, -2 bounding box, -1 opening element
+    5,                     // 0
+    26, 28, 28, 5,  5, 5,  // 1 plan, 2 and 3 elevation, 4 to 6
+    28, 28, 27, 27, 5, 5,  // 7 and 8 elevation, 9 and 10 section, 11, 12
+    29, 31,                // 13 plan detail, 14 elevation detail
+    5,  5,  5,  5,  5, 5,  // 15 .. 20
+};
+
+// The views tried in order when a view has nothing of its own; 0 ends a row.
+inline constexpr std::array<std::array<int32_t, kFallbackLength>, kLastView - kFirstView + 1> fitViewFallback = {{
+    {5},        {5},        {5},    {5},            // -10 .. -7
+    {},         {-4, 1, 5}, {1, 5},                 // -6, -5, -4
+    {5, -1, 1}, {5},        {},                     // -3, -2, -1
+    {},                                             // 0
+    {5},        {5},        {5},    {5}, {5}, {5},  // 1 .. 6
+    {5},        {5},        {5},    {5}, {5}, {5},  // 7 .. 12
+    {1, 5},     {2, 5},                             // 13, 14
+    {5},        {5},        {5},    {5}, {5}, {5},  // 15 .. 20
+}};
+
+inline constexpr int32_t viewRelation(int32_t view) { return fitViewRelation[static_cast<size_t>(view - kFirstView)]; }
+inline constexpr const std::array<int32_t, kFallbackLength>& viewFallback(int32_t view)
+{
+    return fitViewFallback[static_cast<size_t>(view - kFirstView)];
+}
+
+}  // namespace kv::fittings
+#endif
+
+KV_BEGIN_C
+
+// A primitive command (1 to 15) of the fitting program: 1 to 4 the plan
+// lines (x, y, z, angle, length), 5 an arc (centre, start, sweep, radius),
+// 6 and 7 the rectangles (x, y, z, unused, width, depth), 12 a line between
+// two points; 8 to 11 and 13 to 15 draw nothing. The arguments are numbers
+// (kinds 1 INT, 2 REAL4, 3 REAL8), each taken at its own width. 0; 1 (azerr
+// 1) no room; 12 (azerr 12) fewer numbers than the command reads, a text or
+// other kind among them, or a command outside 1 to 15.
+KV_EXPORT int32_t fitDrawPrimitive(int32_t command, int32_t argCount, void* const* args, const int32_t* kinds,
+                                   double* out, int32_t capacity, int32_t* written);
+
+KV_END_C
