@@ -19,10 +19,10 @@ constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and a NUL: 
 constexpr size_t kBinarySentinelSize = 22;
 
 // cp1252 bytes 0x80-0x9F; 0 for the five bytes the code page leaves unset.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t cp1252Unit(unsigned char b)
 {
@@ -49,10 +49,8 @@ bool readLine(FILE* f, char* buf, int32_t limit, int32_t* got, bool* cut)
             if (d != '\n' && d != EOF) ungetc(d, f);
             break;
         }
-        if (n < limit)
-            buf[n++] = static_cast<char>(c);
-        else
-            *cut = true;
+        if (n < limit) buf[n++] = static_cast<char>(c);
+        else *cut = true;
     }
     buf[n] = '\0';
     *got = n;
@@ -296,8 +294,7 @@ KV_EXPORT int32_t bdDxfTextToUtf16Ex(int32_t keepParagraphs, const char* text, i
     return 0;
 }
 
-KV_EXPORT int32_t bdDxfTextToUtf16(const char* text, int32_t length, void* area, int32_t areaSize,
-                                   int32_t* outLength)
+KV_EXPORT int32_t bdDxfTextToUtf16(const char* text, int32_t length, void* area, int32_t areaSize, int32_t* outLength)
 {
     return bdDxfTextToUtf16Ex(0, text, length, area, areaSize, outLength);
 }
@@ -319,8 +316,7 @@ KV_EXPORT int32_t bdDecodeUnicodeEscapes(char* text, int32_t size, int32_t* leng
     }
     std::vector<char> sjis(static_cast<size_t>(bytes) + 2);
     int32_t count = 0;
-    if (m_aaConvUTF16toSJIS(utf16.data(), bytes, sjis.data(), static_cast<int32_t>(sjis.size()), &count) != 0)
-        return 1;
+    if (m_aaConvUTF16toSJIS(utf16.data(), bytes, sjis.data(), static_cast<int32_t>(sjis.size()), &count) != 0) return 1;
     if (count > size - 1) m_aambcut(sjis.data(), count, size - 1, &count);
     std::memcpy(text, sjis.data(), static_cast<size_t>(count));
     text[count] = '\0';

@@ -74,8 +74,7 @@ void applyVariable(const std::vector<char>& name, const std::vector<char>& text,
     } else if (equalsText(n, "$PDSIZE")) {
         st->pointSize = v40;
     } else if (equalsText(n, "$DWGCODEPAGE")) {
-        st->codePage1252 = strcasecmp(text3.data(), "ANSI_1252") == 0 && st->fileEncoding != 2 &&
-                           st->fileEncoding != 3;
+        st->codePage1252 = strcasecmp(text3.data(), "ANSI_1252") == 0 && st->fileEncoding != 2 && st->fileEncoding != 3;
     }
 }
 
@@ -267,8 +266,8 @@ KV_EXPORT int32_t bdBlockNamesReg(FILE* file)
             bdDecodeUnicodeEscapes(name.data(), kValueSize, &length);
             kv::dxf::copyCut(name.data(), name.data(), 255);
             bool registered = false;
-            if (strncasecmp(name.data(), "*MODEL_SPACE", 12) != 0 && strncasecmp(name.data(), "*PAPER_SPACE", 12) != 0 &&
-                name[0] != '\0') {
+            if (strncasecmp(name.data(), "*MODEL_SPACE", 12) != 0 &&
+                strncasecmp(name.data(), "*PAPER_SPACE", 12) != 0 && name[0] != '\0') {
                 char field[256];
                 bdCopyName(name.data(), field, &length);
                 int32_t id = 0;

@@ -35,15 +35,11 @@ bool formName(const char* n, bool entity, std::string* out)
 {
     const DxfImportState* st = bdImportState();
     if (st->targetKind == 1) {
-        if (!entity && beginsST(n))
-            *out = n;
-        else
-            *out = std::string(st->layerPrefix) + "_" + n;
+        if (!entity && beginsST(n)) *out = n;
+        else *out = std::string(st->layerPrefix) + "_" + n;
     } else {
-        if (beginsST(n))
-            *out = std::string(st->runName) + "_" + n;
-        else
-            *out = n;
+        if (beginsST(n)) *out = std::string(st->runName) + "_" + n;
+        else *out = n;
     }
     return out->size() < 256;
 }
@@ -174,8 +170,7 @@ KV_EXPORT int32_t bdReadLayerTable(FILE* file, int32_t* count)
             char dxfName[256];
             takeName(value.data(), dxfName, 255);
             bool drop = dxfName[0] == '\0';
-            for (int32_t i = 0; !drop && st->layers + i < e; ++i)
-                drop = equalsText(st->layers[i].drawingName, dxfName);
+            for (int32_t i = 0; !drop && st->layers + i < e; ++i) drop = equalsText(st->layers[i].drawingName, dxfName);
             if (drop) {
                 --stored;
                 e = nullptr;
@@ -303,7 +298,7 @@ KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count)
     static const struct {
         const char* name;
         int32_t number;
-    } kBuiltIn[] = {{"CONTINUOUS", 1}, {"BORDER", 7}, {"CENTER", 4},  {"DASHDOT", 4}, {"DASHED", 2},
+    } kBuiltIn[] = {{"CONTINUOUS", 1}, {"BORDER", 7}, {"CENTER", 4}, {"DASHDOT", 4}, {"DASHED", 2},
                     {"DIVIDE", 7},     {"DOT", 3},    {"HIDDEN", 2}, {"PHANTOM", 7}, {"DOT(ISO)", 3}};
     DxfImportState* st = bdImportState();
     std::vector<char> value(kValueSize);
@@ -451,7 +446,8 @@ KV_EXPORT int32_t bdclr1(void)
                 }
                 int32_t length = 0;
                 if (m_a5inqs(layer, name.data(), 255, &length) != 0) continue;
-                taken = length >= static_cast<int32_t>(prefix) && std::memcmp(name.data(), st->layerPrefix, prefix) == 0;
+                taken =
+                    length >= static_cast<int32_t>(prefix) && std::memcmp(name.data(), st->layerPrefix, prefix) == 0;
             }
             if (taken) continue;
             return 0;

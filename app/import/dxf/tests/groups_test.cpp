@@ -128,7 +128,11 @@ TEST_F(DxfFiles, TheBinaryFormIsRefusedBeforeAnyRead)
 TEST_F(DxfFiles, AByteOrderMarkIsSkippedAndItsValuesConverted)
 {
     FILE* f = nullptr;
-    ASSERT_EQ(bdOpenDxfFile(write("\xEF\xBB\xBF" "0\nSECTION\n8\n\xE5\xA3\x81\n").c_str(), &f), 0);
+    ASSERT_EQ(bdOpenDxfFile(write("\xEF\xBB\xBF"
+                                  "0\nSECTION\n8\n\xE5\xA3\x81\n")
+                                .c_str(),
+                            &f),
+              0);
     EXPECT_EQ(bdImportState()->fileEncoding, AZ_TEXT_UTF8_BOM);
     int32_t code = -1;
     char value[8192];
@@ -152,8 +156,8 @@ TEST(DxfUnicodeEscapes, Found)
         const char* text;
         int32_t found;
     } cases[] = {
-        {"\\U+00B0", 1},         {"\\u+00B0", 0},          {"\\U+00b0", 1},   {"x\\U+00B", 0}, {"\\U+00G0", 0},
-        {"\x95\x5CU+1234", 0},   {"a\x95\xC7\\U+58C1", 1}, {"\\U-1234", 0},   {"", 0},
+        {"\\U+00B0", 1},       {"\\u+00B0", 0},          {"\\U+00b0", 1}, {"x\\U+00B", 0}, {"\\U+00G0", 0},
+        {"\x95\x5CU+1234", 0}, {"a\x95\xC7\\U+58C1", 1}, {"\\U-1234", 0}, {"", 0},
     };
     for (const auto& c : cases) {
         int32_t found = -1;
@@ -185,7 +189,10 @@ TEST(DxfUnicodeEscapes, ToUtf16)
     EXPECT_EQ(toUtf16(0, "x\\U+00B"), u"x\\U+00B");
     EXPECT_EQ(toUtf16(0, "A\\PB"), u"A\r\nB");
     EXPECT_EQ(toUtf16(1, "A\\PB"), u"A\\PB");
-    EXPECT_EQ(toUtf16(0, "\x95\xC7" "1"), u"\u58C1" "1");
+    EXPECT_EQ(toUtf16(0, "\x95\xC7"
+                         "1"),
+              u"\u58C1"
+              "1");
     EXPECT_EQ(toUtf16(0, "\\U+6A19\\U+6E96"), u"\u6A19\u6E96");
 }
 

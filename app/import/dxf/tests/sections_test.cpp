@@ -28,7 +28,10 @@ protected:
         dxftest::freshState();
         kv::lateTable<PartsApi>().install(nullptr);
     }
-    static std::string header(const std::string& body) { return dxf({{0, "SECTION"}, {2, "HEADER"}}) + body + dxf({{0, "ENDSEC"}}); }
+    static std::string header(const std::string& body)
+    {
+        return dxf({{0, "SECTION"}, {2, "HEADER"}}) + body + dxf({{0, "ENDSEC"}});
+    }
 };
 
 TEST_F(DxfSections, TheVersionClassFromTheHeader)
@@ -55,7 +58,11 @@ TEST_F(DxfSections, PointModesAndSize)
 {
     const int32_t modes[][2] = {{34, 34}, {35, 5}, {65, 0}, {33, 4}, {0, 1}, {3, 5}, {4, 1}, {2, 2}, {1, 1}, {97, 0}};
     for (const auto& m : modes) {
-        Stream f(header(dxf({{9, "$PDSIZE"}, {40, "2.5"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$PDMODE"},
+        Stream f(header(dxf({{9, "$PDSIZE"},
+                             {40, "2.5"},
+                             {9, "$ACADVER"},
+                             {1, "AC1015"},
+                             {9, "$PDMODE"},
                              {70, std::to_string(m[0])}})));
         ASSERT_EQ(bdHeaderIn(f), 0);
         EXPECT_EQ(bdImportState()->pointMode, m[1]) << m[0];
@@ -102,10 +109,10 @@ std::string layers(int n, int duplicates)
 TEST_F(DxfSections, TablesCountedThenRead)
 {
     const std::string bytes =
-        header(dxf({{9, "$ACADVER"}, {1, "AC1015"}})) + dxf({{0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "X"}, {0, "ENDSEC"}}) +
+        header(dxf({{9, "$ACADVER"}, {1, "AC1015"}})) +
+        dxf({{0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "X"}, {0, "ENDSEC"}}) +
         dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {0, "VPORT"}, {2, "*ACTIVE"}, {0, "ENDTAB"}}) +
-        layers(10, 3) +
-        dxf({{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "STANDARD"}, {0, "ENDTAB"}, {0, "ENDSEC"}}) +
+        layers(10, 3) + dxf({{0, "TABLE"}, {2, "STYLE"}, {0, "STYLE"}, {2, "STANDARD"}, {0, "ENDTAB"}, {0, "ENDSEC"}}) +
         dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}});
     Stream f(bytes);
     ASSERT_EQ(bdHeaderIn(f), 0);
@@ -137,7 +144,8 @@ TEST_F(DxfSections, ATableReaderFailureNamesItsTable)
     } cases[] = {{"DIMSTYLE", 22}, {"LTYPE", 23}, {"LAYER", 24}, {"STYLE", 25}};
     for (const auto& c : cases) {
         dxftest::freshState();
-        Stream f(dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, c.table}, {0, "BOGUS"}, {0, "ENDTAB"}, {0, "ENDSEC"}}));
+        Stream f(dxf(
+            {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, c.table}, {0, "BOGUS"}, {0, "ENDTAB"}, {0, "ENDSEC"}}));
         ASSERT_EQ(bdTablesCount(f), 0);
         ASSERT_EQ(bdAllocTables(), 0);
         EXPECT_EQ(bdTablesIn(f), c.result) << c.table;
@@ -185,9 +193,23 @@ TEST_F(DxfSections, BlockNamesSkipTheSpaces)
         return 0;
     };
     kv::lateTable<PartsApi>().install(&p);
-    const std::string bytes = dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "*model_space"}, {0, "ENDBLK"},
-                                   {0, "BLOCK"}, {2, "*PAPER_SPACE0"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "DOOR"},
-                                   {3, "DOOR"}, {0, "LINE"}, {0, "ENDBLK"}, {0, "BLOCK"}, {2, "\\U+58C1"}, {0, "ENDBLK"},
+    const std::string bytes = dxf({{0, "SECTION"},
+                                   {2, "BLOCKS"},
+                                   {0, "BLOCK"},
+                                   {8, "0"},
+                                   {2, "*model_space"},
+                                   {0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "*PAPER_SPACE0"},
+                                   {0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "DOOR"},
+                                   {3, "DOOR"},
+                                   {0, "LINE"},
+                                   {0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "\\U+58C1"},
+                                   {0, "ENDBLK"},
                                    {0, "ENDSEC"}});
     Stream f(bytes);
     ASSERT_EQ(bdBlockNamesReg(f), 0);

@@ -191,8 +191,15 @@ TEST_F(DxfTables, StyleEntries)
 TEST_F(DxfTables, DimensionStyles)
 {
     run(3, "DXF1", "");
-    Stream f(dxf({{0, "DIMSTYLE"}, {2, "ISO"}, {77, "0"}, {0, "DIMSTYLE"}, {2, "ISO"}, {77, "5"},
-                  {0, "DIMSTYLE"}, {2, "B"}, {0, "ENDTAB"}}));
+    Stream f(dxf({{0, "DIMSTYLE"},
+                  {2, "ISO"},
+                  {77, "0"},
+                  {0, "DIMSTYLE"},
+                  {2, "ISO"},
+                  {77, "5"},
+                  {0, "DIMSTYLE"},
+                  {2, "B"},
+                  {0, "ENDTAB"}}));
     int32_t count = 0;
     ASSERT_EQ(bdReadDimStyleTable(f, &count), 0);
     ASSERT_EQ(count, 2);

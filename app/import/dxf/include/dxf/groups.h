@@ -38,8 +38,7 @@ KV_EXPORT int32_t bdHasUnicodeEscape(const char* text, int32_t length, int32_t* 
 // area is smaller than the input or could not hold the output.
 KV_EXPORT int32_t bdDxfTextToUtf16Ex(int32_t keepParagraphs, const char* text, int32_t length, void* area,
                                      int32_t areaSize, int32_t* outLength);
-KV_EXPORT int32_t bdDxfTextToUtf16(const char* text, int32_t length, void* area, int32_t areaSize,
-                                   int32_t* outLength);
+KV_EXPORT int32_t bdDxfTextToUtf16(const char* text, int32_t length, void* area, int32_t areaSize, int32_t* outLength);
 
 // Converts a text that holds backslash-U+ codes to Shift-JIS in place within
 // size bytes (NUL ended); texts without a code are left alone. *length the
