@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf/groups.h"
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
