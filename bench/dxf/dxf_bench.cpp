@@ -38,7 +38,10 @@ const std::string& sampleFile()
         }
         std::fputs("  0\r\nEOF\r\n", f);
         std::fclose(f);
-        std::atexit([] { std::remove(sampleFile().c_str()); });
+        // The name outlives the string, which is gone when exit handlers run.
+        static char removeAtExit[64];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", path.c_str());
+        std::atexit([] { std::remove(removeAtExit); });
         return path;
     }();
     return name;
