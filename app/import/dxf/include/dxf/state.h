@@ -1,0 +1,102 @@
+// The import-wide state of the DXF import: one static record that every
+// reader and converter of the import reads, with the options it runs under
+// and the settings tables of the DDXFIN file.
+#pragma once
+
+#include <stdint.h>
+
+#include "dxf/api.h"
+#include "hlwaz/export.h"
+
+// One row of the R12 line widths: a DXF colour number (-1 none) and its
+// width in millimetres.
+struct R12WidthRow {
+    int32_t colour;
+    double width;
+};
+
+struct R12WidthTable {
+    R12WidthRow rows[256];
+    int32_t count;
+};
+
+// One row of the font map: a DXF font file name and the font to use for it.
+struct FontMapRow {
+    char font[256];
+    char replacement[256];
+};
+
+struct FontMap {
+    FontMapRow rows[256];
+    int32_t count;
+};
+
+struct DxfLayerEntry;
+struct DxfStyleEntry;
+struct DxfDimStyleEntry;
+struct DxfLineTypeEntry;
+
+// Nine entry counts in the order APPID, BLOCK_RECORD, DIMSTYLE, LTYPE,
+// LAYER, STYLE, UCS, VIEW, VPORT.
+struct DxfTableCounts {
+    int32_t appid;
+    int32_t blockRecord;
+    int32_t dimStyle;
+    int32_t lineType;
+    int32_t layer;
+    int32_t style;
+    int32_t ucs;
+    int32_t view;
+    int32_t vport;
+};
+
+struct DxfImportState {
+    int32_t showDialog = 1;
+    int32_t targetKind = 3;  // 1 sheet layers, 3 model layers
+    char runName[41] = {};
+    char layerPrefix[41] = {};
+    int32_t noTables = 0;
+    char fileFolder[512] = {};
+    int32_t fileEncoding = 0;  // AzTextEncoding of the whole file
+    int32_t convertValues = 1;
+    int32_t codePage1252 = 0;  // $DWGCODEPAGE ANSI_1252 in a file not read as UTF-8
+    double unitScale = 1;
+    int32_t inBlocks = 0;
+    int32_t wipeOutLayer = 0;
+    int32_t wipeOutLayerId = 0;
+    int32_t runClass = 0;
+    int32_t warnings = 0;
+    double extents[7] = {};
+    int32_t pointMode = -1;
+    double pointSize = 0;
+    int32_t applyOffset = 0;
+    int32_t asPart = 0;
+    int32_t newPart = 0;
+    int32_t versionClass = 2000;  // carried over from one import to the next
+
+    // The run's tables: storage owned by the import command, sized from
+    // the counts; the readers never store past a count.
+    DxfTableCounts counts = {};
+    DxfLayerEntry* layers = nullptr;
+    DxfStyleEntry* styles = nullptr;
+    DxfDimStyleEntry* dimStyles = nullptr;
+    DxfLineTypeEntry* lineTypes = nullptr;
+    int32_t layerCount = 0;  // layer entries kept by the LAYER reader
+
+    // The current entity's DXF layer name.
+    char entityLayer[256] = {};
+
+    R12WidthTable* widths = nullptr;
+    FontMap* fonts = nullptr;
+
+    DxfImportOptions options;
+};
+
+KV_BEGIN_C
+
+// The one import state.
+KV_EXPORT DxfImportState* bdImportState(void);
+KV_EXPORT int32_t bdGetWarning(void);
+KV_EXPORT void bdSetWarning(int32_t flag);
+
+KV_END_C

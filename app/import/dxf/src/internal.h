@@ -1,0 +1,39 @@
+// What the import's sources share and callers do not: the run's short-name
+// table and the one buffer size every reader passes to the group reader.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "dxf/tables.h"
+
+namespace kv::dxf {
+
+constexpr int32_t kValueSize = 8192;
+
+struct ShortNameTable {
+    static constexpr int32_t kEntries = 1000;
+    static constexpr int32_t kPool = 40000;
+    int32_t count = 0;
+    int32_t poolUsed = 0;
+    int32_t offset[kEntries] = {};
+    int32_t length[kEntries] = {};
+    char shortForm[kEntries][39] = {};
+    char pool[kPool] = {};
+};
+
+// The module's tables beside DxfImportState, reset with it.
+struct RunTables {
+    ShortNameTable shortNames;
+    DxfImageDefTable images = {};
+};
+
+RunTables& runTables();
+
+inline bool equalsText(const char* value, const char* text) { return std::strcmp(value, text) == 0; }
+
+// Copies at most max bytes of text into a field of max + 1 bytes without
+// splitting a double-byte character; the copied length.
+int32_t copyCut(char* field, const char* text, int32_t max);
+
+}  // namespace kv::dxf

@@ -1,0 +1,56 @@
+// The import's one state record and its reset.
+#include "dxf/state.h"
+
+#include "dxf/sections.h"
+
+#include <new>
+
+#include "hlwaz/libreset.h"
+#include "hlwaz/textfield.h"
+#include "internal.h"
+
+namespace {
+
+DxfImportState gState;
+kv::dxf::RunTables* gTables = nullptr;
+
+void resetDxf()
+{
+    // The version class carries over between imports but not between
+    // program starts.
+    bdFreeTables();
+    gState = DxfImportState{};
+    if (gTables) *gTables = kv::dxf::RunTables{};
+}
+
+}  // namespace
+
+namespace kv::dxf {
+
+RunTables& runTables()
+{
+    if (!gTables) gTables = new RunTables();
+    return *gTables;
+}
+
+int32_t copyCut(char* field, const char* text, int32_t max)
+{
+    auto n = static_cast<int32_t>(std::strlen(text));
+    int32_t cut = n;
+    if (n > max) m_aambcut(text, n, max, &cut);
+    std::memmove(field, text, static_cast<size_t>(cut));
+    field[cut] = '\0';
+    return cut;
+}
+
+}  // namespace kv::dxf
+
+KV_BEGIN_C
+
+KV_EXPORT DxfImportState* bdImportState(void) { return &gState; }
+KV_EXPORT int32_t bdGetWarning(void) { return gState.warnings; }
+KV_EXPORT void bdSetWarning(int32_t flag) { gState.warnings = flag; }
+
+KV_END_C
+
+KV_LIBRARY_RESET(kvdxf, 12, resetDxf)

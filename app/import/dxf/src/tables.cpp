@@ -1,0 +1,468 @@
+// The TABLES readers, the layer naming rules of a run, the short names and
+// the image definitions.
+#include "dxf/tables.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dxf/groups.h"
+#include "dxf/state.h"
+#include "hlwa4/fileutil.h"
+#include "hlwa4/namedset.h"
+#include "hlwaz/numtext.h"
+#include "hlwaz/status.h"
+#include "hlwaz/textfield.h"
+#include "internal.h"
+#include "layers/lists.h"
+#include "materials/api.h"
+#include "parts/api.h"
+
+using kv::dxf::copyCut;
+using kv::dxf::equalsText;
+using kv::dxf::kValueSize;
+
+namespace {
+
+bool beginsST(const char* name) { return name[0] == 'S' && name[1] == 'T'; }
+
+// The drawing name before shortening; false when it does not fit 256 bytes.
+bool formName(const char* n, bool entity, std::string* out)
+{
+    const DxfImportState* st = bdImportState();
+    if (st->targetKind == 1) {
+        if (!entity && beginsST(n)) *out = n;
+        else *out = std::string(st->layerPrefix) + "_" + n;
+    } else {
+        if (beginsST(n)) *out = std::string(st->runName) + "_" + n;
+        else *out = n;
+    }
+    return out->size() < 256;
+}
+
+// A name value as the tables keep it: backslash-U+ codes decoded, then cut
+// to max bytes.
+void takeName(char* value, char* field, int32_t max)
+{
+    int32_t length = 0;
+    bdDecodeUnicodeEscapes(value, kValueSize, &length);
+    copyCut(field, value, max);
+}
+
+int32_t toInt(const char* v) { return static_cast<int32_t>(std::strtol(v, nullptr, 10)); }
+double toDouble(const char* v) { return std::strtod(v, nullptr); }
+
+}  // namespace
+
+KV_BEGIN_C
+
+KV_EXPORT void bdResetShortNames(void)
+{
+    auto& t = kv::dxf::runTables().shortNames;
+    t.count = 0;
+    t.poolUsed = 0;
+}
+
+KV_EXPORT int32_t bdRegisterShortName(const char* name, char* out, int32_t* length)
+{
+    auto n = static_cast<int32_t>(std::strlen(name));
+    if (n <= 35) {
+        std::memcpy(out, name, static_cast<size_t>(n) + 1);
+        *length = n;
+        return 0;
+    }
+    auto& t = kv::dxf::runTables().shortNames;
+    if (t.count >= kv::dxf::ShortNameTable::kEntries || kv::dxf::ShortNameTable::kPool - t.poolUsed < n + 1)
+        return kv::fail(1);
+    const int32_t k = t.count++;
+    std::memcpy(t.pool + t.poolUsed, name, static_cast<size_t>(n) + 1);
+    t.offset[k] = t.poolUsed;
+    t.length[k] = n;
+    t.poolUsed += n + 1;
+    char* s = t.shortForm[k];
+    std::memcpy(s, name, 35);
+    int32_t cut = 0;
+    m_aambcut(name, n, 35, &cut);
+    if (cut < 35) s[34] = '_';
+    int32_t digits = 0;
+    m_aaitoa0(k, 3, s + 35, &digits);
+    s[38] = '\0';
+    std::memcpy(out, s, 39);
+    *length = 38;
+    return 0;
+}
+
+KV_EXPORT int32_t bdShortName(const char* name, char* out, int32_t* length)
+{
+    auto n = static_cast<int32_t>(std::strlen(name));
+    if (n > 35) {
+        const auto& t = kv::dxf::runTables().shortNames;
+        for (int32_t k = 0; k < t.count; ++k) {
+            if (t.length[k] == n && std::memcmp(t.pool + t.offset[k], name, static_cast<size_t>(n)) == 0) {
+                std::memcpy(out, t.shortForm[k], 39);
+                *length = 38;
+                return 0;
+            }
+        }
+    }
+    return bdRegisterShortName(name, out, length);
+}
+
+KV_EXPORT int32_t bdEntityLayerName(const char* dxfName, char* out, int32_t* length)
+{
+    std::string formed;
+    if (!formName(dxfName, true, &formed)) return kv::fail(19);
+    if (bdShortName(formed.c_str(), out, length) != 0) return kv::fail(19);
+    return 0;
+}
+
+KV_EXPORT int32_t bdDxfLayerIndex(const char* name)
+{
+    const DxfImportState* st = bdImportState();
+    if (!st->layers) return -1;
+    for (int32_t i = 0; i < st->counts.layer; ++i)
+        if (equalsText(st->layers[i].dxfName, name)) return i;
+    return -1;
+}
+
+KV_EXPORT void bdSetVersionClass(int32_t value) { bdImportState()->versionClass = value; }
+KV_EXPORT int32_t bdGetVersionClass(void) { return bdImportState()->versionClass; }
+
+KV_EXPORT int32_t bdReadLayerTable(FILE* file, int32_t* count)
+{
+    DxfImportState* st = bdImportState();
+    std::vector<char> value(kValueSize);
+    int32_t stored = *count;
+    DxfLayerEntry* e = nullptr;
+    for (;;) {
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) {
+            *count = stored;
+            return r;
+        }
+        const char* v = value.data();
+        if (code == 0) {
+            if (equalsText(v, "ENDTAB")) {
+                *count = stored;
+                return 0;
+            }
+            if (!equalsText(v, "LAYER")) {
+                *count = stored;
+                return 11;
+            }
+            if (!st->layers || stored >= st->counts.layer) {
+                *count = stored;
+                return 1;
+            }
+            e = &st->layers[stored++];
+            *e = DxfLayerEntry{};
+            e->lineWeight = -3;
+            continue;
+        }
+        if (!e) continue;
+        switch (code) {
+        case 2: {
+            char dxfName[256];
+            takeName(value.data(), dxfName, 255);
+            bool drop = dxfName[0] == '\0';
+            for (int32_t i = 0; !drop && st->layers + i < e; ++i) drop = equalsText(st->layers[i].drawingName, dxfName);
+            if (drop) {
+                --stored;
+                e = nullptr;
+                break;
+            }
+            std::string formed;
+            int32_t length = 0;
+            if (!formName(dxfName, false, &formed)) {
+                *count = stored - 1;
+                return kv::fail(19);
+            }
+            if (bdRegisterShortName(formed.c_str(), e->drawingName, &length) != 0) {
+                *count = stored - 1;
+                return 1;
+            }
+            std::memcpy(e->dxfName, dxfName, sizeof dxfName);
+            break;
+        }
+        case 6: copyCut(e->lineType, v, 127); break;
+        case 62: e->colour = toInt(v); break;
+        case 370: e->lineWeight = toInt(v); break;
+        case 70:
+            if ((toInt(v) & 1) && e->colour > 0) e->colour = -e->colour;
+            break;
+        default: break;
+        }
+    }
+}
+
+KV_EXPORT int32_t bdReadStyleTable(FILE* file, int32_t* count)
+{
+    DxfImportState* st = bdImportState();
+    std::vector<char> value(kValueSize);
+    int32_t stored = *count;
+    DxfStyleEntry* e = nullptr;
+    for (;;) {
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) {
+            *count = stored;
+            return r;
+        }
+        const char* v = value.data();
+        if (code == 0) {
+            *count = stored;
+            if (equalsText(v, "ENDTAB")) return 0;
+            if (!equalsText(v, "STYLE")) return 11;
+            if (!st->styles || stored >= st->counts.style) return 1;
+            e = &st->styles[stored++];
+            *e = DxfStyleEntry{};
+            e->widthFactor = 1;
+            continue;
+        }
+        if (!e) continue;
+        switch (code) {
+        case 2: {
+            char name[256];
+            takeName(value.data(), name, 255);
+            bool drop = false;
+            for (int32_t i = 0; !drop && st->styles + i < e; ++i) drop = equalsText(st->styles[i].name, name);
+            if (drop) {
+                --stored;
+                e = nullptr;
+            } else {
+                std::memcpy(e->name, name, sizeof name);
+            }
+            break;
+        }
+        case 3: takeName(value.data(), e->font, 255); break;
+        case 4: takeName(value.data(), e->bigFont, 255); break;
+        case 40: e->height = toDouble(v); break;
+        case 41: e->widthFactor = toDouble(v); break;
+        case 50: e->oblique = toDouble(v); break;
+        case 70: e->flags = toInt(v); break;
+        case 71: e->mirrorFlags = toInt(v); break;
+        default: break;
+        }
+    }
+}
+
+KV_EXPORT int32_t bdReadDimStyleTable(FILE* file, int32_t* count)
+{
+    DxfImportState* st = bdImportState();
+    std::vector<char> value(kValueSize);
+    int32_t stored = *count;
+    DxfDimStyleEntry* e = nullptr;
+    for (;;) {
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) {
+            *count = stored;
+            return r;
+        }
+        const char* v = value.data();
+        if (code == 0) {
+            *count = stored;
+            if (equalsText(v, "ENDTAB")) return 0;
+            if (!equalsText(v, "DIMSTYLE")) return 11;
+            if (!st->dimStyles || stored >= st->counts.dimStyle) return 1;
+            e = &st->dimStyles[stored++];
+            *e = DxfDimStyleEntry{};
+            e->value = 1;
+            continue;
+        }
+        if (!e) continue;
+        if (code == 2) {
+            char name[256];
+            takeName(value.data(), name, 255);
+            bool drop = false;
+            for (int32_t i = 0; !drop && st->dimStyles + i < e; ++i) drop = equalsText(st->dimStyles[i].name, name);
+            if (drop) {
+                --stored;
+                e = nullptr;
+            } else {
+                std::memcpy(e->name, name, sizeof name);
+            }
+        } else if (code == 77) {
+            e->value = toInt(v);
+        }
+    }
+}
+
+KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count)
+{
+    static const struct {
+        const char* name;
+        int32_t number;
+    } kBuiltIn[] = {{"CONTINUOUS", 1}, {"BORDER", 7}, {"CENTER", 4}, {"DASHDOT", 4}, {"DASHED", 2},
+                    {"DIVIDE", 7},     {"DOT", 3},    {"HIDDEN", 2}, {"PHANTOM", 7}, {"DOT(ISO)", 3}};
+    DxfImportState* st = bdImportState();
+    std::vector<char> value(kValueSize);
+    int32_t stored = *count;
+    DxfLineTypeEntry* e = nullptr;
+    bool taking = false;
+    float dashes[50];
+    int32_t dashCount = 0;
+    int32_t last73 = 0;
+    double last40 = 0;
+    auto finish = [&]() {
+        if (!e || !taking || dashCount < 1 || last73 <= 0 || last40 <= 0) return;
+        for (const auto& b : kBuiltIn) {
+            if (strcasecmp(e->name, b.name) == 0) {
+                e->number = b.number;
+                return;
+            }
+        }
+        int32_t number = 0;
+        kv::materials::api().m_bclchk(0, dashCount, dashes, &number);
+        if (number != 0) e->number = number;
+    };
+    for (;;) {
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) {
+            *count = stored;
+            return r;
+        }
+        const char* v = value.data();
+        if (code == 0) {
+            finish();
+            *count = stored;
+            if (equalsText(v, "ENDTAB")) return 0;
+            if (!equalsText(v, "LTYPE")) return 11;
+            if (!st->lineTypes || stored >= st->counts.lineType) return 1;
+            e = &st->lineTypes[stored++];
+            *e = DxfLineTypeEntry{};
+            e->number = 1;
+            taking = true;
+            dashCount = 0;
+            continue;
+        }
+        if (!e || !taking) continue;
+        switch (code) {
+        case 2: {
+            char name[256];
+            copyCut(name, v, 255);
+            bool drop = false;
+            for (int32_t i = 0; !drop && st->lineTypes + i < e; ++i) drop = equalsText(st->lineTypes[i].name, name);
+            if (drop) {
+                --stored;
+                e = nullptr;
+            } else {
+                std::memcpy(e->name, name, sizeof name);
+            }
+            break;
+        }
+        case 73:
+            last73 = toInt(v);
+            if (last73 > 50) {
+                *count = stored;
+                return 1;
+            }
+            break;
+        case 74:
+            if (toInt(v) != 0) {
+                e->number = 1;
+                taking = false;
+            }
+            break;
+        case 40: last40 = toDouble(v); break;
+        case 49:
+            if (dashCount >= 50) {
+                *count = stored;
+                return 12;
+            }
+            dashes[dashCount++] = static_cast<float>(toDouble(v));
+            break;
+        default: break;
+        }
+    }
+}
+
+KV_EXPORT DxfImageDefTable* bdImageDefs(void) { return &kv::dxf::runTables().images; }
+
+KV_EXPORT int32_t bdReadImageDef(FILE* file)
+{
+    DxfImportState* st = bdImportState();
+    DxfImageDefTable& t = kv::dxf::runTables().images;
+    std::vector<char> value(kValueSize);
+    std::string path;
+    int32_t handle = 0;
+    for (;;) {
+        const int32_t at = m_aiftel(file);
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) return r;
+        if (code == 5) {
+            int32_t length = 0;
+            m_aastrc(value.data(), static_cast<int32_t>(std::strlen(value.data())), &length);
+            int32_t h = 0;
+            handle = length >= 1 && length <= 8 && m_aaxtoi(value.data(), length, &h) == 0 ? h : 0;
+        } else if (code == 1) {
+            path = value.data();
+        } else if (code == 0) {
+            const char* v = value.data();
+            if (equalsText(v, "ENDBLK") || equalsText(v, "BLOCK")) return 0;
+            if (!equalsText(v, "ENDSEC") && at >= 0) m_aifsek(file, at, SEEK_SET);
+            int32_t sep = 0;
+            if (m_aayen(path.c_str(), static_cast<int32_t>(path.size()), &sep) != 0) path = st->fileFolder + path;
+            if (path.size() >= 256 || t.count >= 256) {
+                bdSetWarning(1);
+                return 0;
+            }
+            DxfImageDef& d = t.entries[t.count++];
+            std::memcpy(d.path, path.c_str(), path.size() + 1);
+            d.handle = handle;
+            return 0;
+        }
+    }
+}
+
+KV_EXPORT int32_t bdclr1(void)
+{
+    DxfImportState* st = bdImportState();
+    st->noTables = 0;
+    st->runClass = 0;
+    st->layerPrefix[0] = '\0';
+    std::vector<char> name(256);
+    for (int32_t n = 1; n < 100000; ++n) {
+        int32_t id = 0;
+        if (st->targetKind == 1) {
+            std::snprintf(st->runName, sizeof st->runName, "STDXF%d", n);
+            std::snprintf(st->layerPrefix, sizeof st->layerPrefix, "ST%d", n);
+            kv::parts::api().abFindClass(st->runName, static_cast<int32_t>(std::strlen(st->runName)), &id);
+            if (id != 0) continue;
+            const size_t prefix = std::strlen(st->layerPrefix);
+            bool taken = false;
+            for (int32_t k = 0; !taken; ++k) {
+                int32_t layer = b0GetLayerId(1, k);
+                if (layer == 0) {
+                    if (k == 0) continue;
+                    break;
+                }
+                int32_t length = 0;
+                if (m_a5inqs(layer, name.data(), 255, &length) != 0) continue;
+                taken =
+                    length >= static_cast<int32_t>(prefix) && std::memcmp(name.data(), st->layerPrefix, prefix) == 0;
+            }
+            if (taken) continue;
+            return 0;
+        }
+        std::snprintf(st->runName, sizeof st->runName, "DXF%d", n);
+        const auto length = static_cast<int32_t>(std::strlen(st->runName));
+        b0ggni(3, st->runName, length, &id);
+        if (id != 0) continue;
+        kv::parts::api().abFindClass(st->runName, length, &id);
+        if (id != 0) continue;
+        return 0;
+    }
+    st->runName[0] = '\0';
+    st->layerPrefix[0] = '\0';
+    return kv::fail(14);
+}
+
+KV_END_C
