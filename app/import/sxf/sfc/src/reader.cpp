@@ -541,12 +541,15 @@ int build(const Instance& in, void** out)
 {
     *out = nullptr;
     const std::string_view args(g_model->bytes.data() + in.argBegin, in.argEnd - in.argBegin);
-    const std::string label =
-        "#" + std::to_string(in.number) + " " + (in.kind >= 0 ? std::string(kKinds[in.kind].instance) : in.upper);
-    if (in.error) return fail(in.error, "malformed instance " + label);
+    // Built only for a message: most records are served without one.
+    auto label = [&in] {
+        return "#" + std::to_string(in.number) + " " +
+               (in.kind >= 0 ? std::string(kKinds[in.kind].instance) : in.upper);
+    };
+    if (in.error) return fail(in.error, "malformed instance " + label());
     if (in.kind < 0) {
         auto* rec = static_cast<SxfLayerOnlyRecord*>(std::calloc(1, sizeof(SxfLayerOnlyRecord)));
-        if (!rec) return fail(SXF_MALFORMED, "no memory for " + label);
+        if (!rec) return fail(SXF_MALFORMED, "no memory for " + label());
         Args a(args);
         int32_t layer = 0;
         if (a.integer(layer)) rec->layer = layer;
@@ -556,12 +559,12 @@ int build(const Instance& in, void** out)
     }
     const Kind& k = kKinds[in.kind];
     char* rec = static_cast<char*>(std::calloc(1, k.size));
-    if (!rec) return fail(SXF_MALFORMED, "no memory for " + label);
+    if (!rec) return fail(SXF_MALFORMED, "no memory for " + label());
     const int rc = fill(k, args, rec);
     if (rc) {
         freeRecord(rec, in.kind);
-        if (rc == SXF_TEXT_TOO_LONG) return fail(rc, "a text longer than 256 bytes in " + label);
-        return fail(rc, "malformed arguments of " + label);
+        if (rc == SXF_TEXT_TOO_LONG) return fail(rc, "a text longer than 256 bytes in " + label());
+        return fail(rc, "malformed arguments of " + label());
     }
     g_live.emplace(rec, Live{in.kind});
     *out = rec;
