@@ -58,6 +58,7 @@ void BM_ReadEveryRecord(benchmark::State& state)
 {
     char texts[4][257] = {};
     int64_t served = 0;
+    file();  // written before the timing
     for (auto _ : state) {
         if (SXFopen_part21(file().c_str(), 0, 0.001, 0.001, 0, 2, 1, texts[0], texts[1], texts[2], texts[3]) != 0) {
             state.SkipWithError("open failed");
@@ -89,6 +90,7 @@ BENCHMARK(BM_ReadEveryRecord)->Unit(benchmark::kMillisecond);
 void BM_PlainReadAndLineScan(benchmark::State& state)
 {
     int64_t lines = 0;
+    file();
     for (auto _ : state) {
         std::FILE* f = std::fopen(file().c_str(), "rb");
         std::string bytes;

@@ -382,7 +382,7 @@ public:
             return parse(t, v);
         }
         const size_t b = p_;
-        while (p_ < s_.size() && std::strchr("0123456789+-.eE", s_[p_]) && s_[p_] != '\0') ++p_;
+        while (p_ < s_.size() && numberChar(s_[p_])) ++p_;
         return parse(s_.substr(b, p_ - b), v);
     }
 
@@ -422,6 +422,11 @@ public:
     }
 
 private:
+    static bool numberChar(char c)
+    {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    }
+
     static bool parse(std::string_view t, double& v)
     {
         if (!t.empty() && t[0] == '+') t.remove_prefix(1);
