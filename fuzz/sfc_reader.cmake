@@ -1,0 +1,1 @@
+kv_fuzz(sfc_reader LINK kvsfc)
