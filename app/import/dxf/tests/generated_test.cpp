@@ -44,7 +44,8 @@ struct GenExpect {
 std::string genUnhex(const std::string& h)
 {
     std::string out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -162,8 +163,8 @@ TEST(GeneratedFiles, EveryVersionAndTheBinaryFormAreThere)
 {
     const std::vector<std::string> stems = generatedFiles();
     for (const char* prefix : {"r12_cp932_", "r2000_cp932_", "r2000_cp1252_", "r2007_utf8_"})
-        EXPECT_GE(std::count_if(stems.begin(), stems.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }),
-                  4)
+        EXPECT_GE(
+            std::count_if(stems.begin(), stems.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }), 4)
             << prefix;
     FILE* f = nullptr;
     EXPECT_EQ(bdOpenDxfFile((kGenFolder + "/r2000_binary.dxf").c_str(), &f), 12);
