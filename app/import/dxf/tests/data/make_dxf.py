@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""Writes the generated DXF test files and, beside each, what ezdxf itself
+reads back from it (the <name>.expect file).
+
+Needs Debian's python3 with python3-ezdxf (0.18.1). CI never runs this: its
+outputs are committed and the tests read only them. Run it from anywhere:
+
+    /usr/bin/python3 app/import/dxf/tests/data/make_dxf.py
+
+The files land in app/import/dxf/tests/data/gen. The .expect format, one
+fact a line:
+
+    version AC1015
+    layer <name> <colour> <line type>   name as hex of its Shift-JIS bytes;
+                                        colour group 62 as written
+    linetypes <n>                       LTYPE entries
+    images <n>                          IMAGEDEF objects
+    entities <layer> <kind> <n>         per layer (hex, as above) and kind,
+                                        model and paper space together
+    extents <x0> <y0> <z0> <x1> <y1> <z1>   ezdxf.bbox of the model space
+"""
+
+import os
+import re
+import sys
+
+import ezdxf
+import ezdxf.bbox
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gen")
+
+# (stem, DXF version, encoding or None for UTF-8)
+VERSIONS = [
+    ("r12_cp932", "R12", "cp932"),
+    ("r2000_cp932", "R2000", "cp932"),
+    ("r2000_cp1252", "R2000", "cp1252"),
+    ("r2007_utf8", "R2007", None),
+]
+
+WALL = "\u58c1"  # 壁
+STANDARD = "\u6a19\u6e96"  # 標準
+
+
+# A layer name with a character that has no Shift-JIS form. ezdxf writes such
+# characters below U+0100 as Python escapes (\xe9), not as backslash-U+ codes,
+# so the cp932 files get a plain name instead.
+CAFE = "Caf\u00e9"
+_cafe = CAFE
+
+
+def cafe():
+    return _cafe
+
+
+def new_doc(version, encoding):
+    global _cafe
+    _cafe = CAFE if encoding != "cp932" else "CAFE"
+    doc = ezdxf.new(version)
+    if encoding:
+        doc.encoding = encoding
+    doc.linetypes.add("DASHED", [0.75, 0.5, -0.25], description="Dashed __ __ __")
+    doc.linetypes.add("HIDDEN2", [0.1875, 0.125, -0.0625], description="Hidden (.5x) _ _ _")
+    doc.layers.add(WALL, color=1, linetype="DASHED")
+    doc.layers.add("WALL", color=3, linetype="CONTINUOUS")
+    doc.layers.add(cafe(), color=5, linetype="HIDDEN2")
+    off = doc.layers.add("OFF", color=4)
+    off.off()
+    frozen = doc.layers.add("FROZEN", color=6)
+    frozen.freeze()
+    doc.styles.add(STANDARD, font="txt")
+    return doc
+
+
+def kind_line(doc, msp):
+    msp.add_line((0, 0), (10, 5), dxfattribs={"layer": WALL})
+    msp.add_circle((5, 5), 2.5, dxfattribs={"layer": "WALL", "color": 2})
+    msp.add_arc((0, 10), 3, 0, 90, dxfattribs={"layer": "WALL", "linetype": "DASHED"})
+    # ezdxf cannot read back a POLYLINE or INSERT on a coded layer name.
+    msp.add_polyline2d([(0, 0), (4, 0), (4, 3)], dxfattribs={"layer": "WALL"})
+    msp.add_line((1, 1), (2, 2), dxfattribs={"layer": cafe()})
+    msp.add_point((7, 7), dxfattribs={"layer": "OFF"})
+
+
+def kind_text(doc, msp):
+    msp.add_text("A" + WALL, dxfattribs={"layer": WALL, "style": STANDARD, "height": 2.5, "insert": (1, 2)})
+    msp.add_text(cafe(), dxfattribs={"layer": "WALL", "height": 1, "insert": (0, 6), "rotation": 30})
+    if doc.dxfversion > "AC1009":
+        msp.add_mtext("line one\\Pline " + WALL, dxfattribs={"layer": cafe(), "char_height": 1.5,
+                                                             "insert": (10, 10)})
+
+
+def kind_insert(doc, msp):
+    door = doc.blocks.new(name="DOOR")
+    door.add_line((0, 0), (0, 2), dxfattribs={"layer": WALL})
+    door.add_arc((0, 0), 2, 0, 90, dxfattribs={"layer": "0"})
+    mark = doc.blocks.new(name="MARK" + WALL)
+    mark.add_circle((0, 0), 0.5, dxfattribs={"layer": "WALL"})
+    # Inserts stay off the coded layer name, as the polyline does.
+    msp.add_blockref("DOOR", (5, 5), dxfattribs={"layer": "0", "rotation": 90})
+    msp.add_blockref("DOOR", (10, 0), dxfattribs={"layer": "WALL", "xscale": -1})
+    msp.add_blockref("MARK" + WALL, (0, 0), dxfattribs={"layer": cafe()})
+
+
+def kind_dimension(doc, msp):
+    dim = msp.add_linear_dim(base=(0, 3), p1=(0, 0), p2=(10, 0), dimstyle="Standard",
+                             dxfattribs={"layer": cafe()})
+    dim.render()
+    dim = msp.add_aligned_dim(p1=(0, 0), p2=(3, 4), distance=1, dimstyle="Standard",
+                              dxfattribs={"layer": "WALL"})
+    dim.render()
+    msp.add_line((0, 0), (10, 0), dxfattribs={"layer": WALL})
+
+
+def kind_hatch(doc, msp):
+    hatch = msp.add_hatch(color=2, dxfattribs={"layer": WALL})
+    hatch.paths.add_polyline_path([(0, 0), (10, 0), (10, 10), (0, 10)], is_closed=True)
+    hatch = msp.add_hatch(color=3, dxfattribs={"layer": "WALL"})
+    hatch.set_pattern_fill("ANSI31", scale=0.5)
+    hatch.paths.add_polyline_path([(20, 0), (30, 0), (25, 8)], is_closed=True)
+    msp.add_lwpolyline([(20, 0), (30, 0), (25, 8)], close=True, dxfattribs={"layer": "WALL"})
+
+
+def kind_image(doc, msp):
+    photo = doc.add_image_def(filename="photo.jpg", size_in_pixel=(640, 480))
+    plan = doc.add_image_def(filename="D:/img/a.png", size_in_pixel=(100, 200))
+    msp.add_image(photo, insert=(0, 0), size_in_units=(6.4, 4.8), dxfattribs={"layer": WALL})
+    msp.add_image(plan, insert=(10, 0), size_in_units=(1, 2), rotation=30, dxfattribs={"layer": "WALL"})
+
+
+# (name, builder, needs R2000 or later)
+KINDS = [
+    ("line", kind_line, False),
+    ("text", kind_text, False),
+    ("insert", kind_insert, False),
+    ("dimension", kind_dimension, False),
+    ("hatch", kind_hatch, True),
+    ("image", kind_image, True),
+]
+
+
+def hexname(name):
+    # ezdxf leaves backslash-U+ codes in names it reads from a cp1252 or cp932
+    # file (and writes them in lower case, which its own decoder skips).
+    name = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), name)
+    return name.encode("cp932", errors="replace").hex().upper()
+
+
+def write_expect(doc, path):
+    lines = ["version " + doc.dxfversion]
+    for layer in doc.layers:
+        # Group 62 as written: negative for an off layer. ezdxf writes a
+        # frozen layer's flags (70) ahead of its colour, which then stands.
+        lines.append("layer %s %d %s" % (hexname(layer.dxf.name), layer.dxf.color, layer.dxf.linetype))
+    lines.append("linetypes %d" % len(doc.linetypes))
+    lines.append("images %d" % len(doc.objects.query("IMAGEDEF")))
+    counts = {}
+    for space in (doc.modelspace(), doc.layouts.active_layout()):
+        for e in space:
+            key = (hexname(e.dxf.layer), e.dxftype())
+            counts[key] = counts.get(key, 0) + 1
+    for (layer, kind), n in sorted(counts.items()):
+        lines.append("entities %s %s %d" % (layer, kind, n))
+    box = ezdxf.bbox.extents(doc.modelspace())
+    if box.has_data:
+        lines.append("extents %.6f %.6f %.6f %.6f %.6f %.6f" % (tuple(box.extmin) + tuple(box.extmax)))
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for stem, version, encoding in VERSIONS:
+        for kind, build, modern in KINDS:
+            if modern and version == "R12":
+                continue
+            doc = new_doc(version, encoding)
+            build(doc, doc.modelspace())
+            name = os.path.join(OUT, "%s_%s" % (stem, kind))
+            doc.saveas(name + ".dxf")
+            # What ezdxf reads back from the file, not what was built.
+            write_expect(ezdxf.readfile(name + ".dxf"), name + ".expect")
+    doc = new_doc("R2000", None)
+    kind_line(doc, doc.modelspace())
+    doc.saveas(os.path.join(OUT, "r2000_binary.dxf"), fmt="bin")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,174 @@
+// The files written by ezdxf (tests/data/gen, made by make_dxf.py) walked as
+// the import walks them, against what ezdxf itself read back from each: the
+// version, the layer table in order with colours and line types, the line
+// types, the image definitions, and per layer and kind the entities.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dxf/attributes.h"
+#include "dxf/groups.h"
+#include "dxf/sections.h"
+#include "dxf/state.h"
+#include "dxf/tables.h"
+#include "dxf_fixture.h"
+#include "hlwa4/fileutil.h"
+
+namespace {
+
+const std::string kGenFolder = std::string(KV_DXF_TEST_DATA) + "/gen";
+
+struct GenLayer {
+    std::string name;  // Shift-JIS bytes
+    int32_t colour;
+    std::string lineType;
+};
+
+struct GenExpect {
+    std::string version;
+    std::vector<GenLayer> layers;
+    int32_t lineTypes = -1;
+    int32_t images = -1;
+    std::map<std::pair<std::string, std::string>, int32_t> entities;
+};
+
+std::string genUnhex(const std::string& h)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+GenExpect readExpect(const std::string& path)
+{
+    GenExpect x;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        if (key == "version") {
+            words >> x.version;
+        } else if (key == "layer") {
+            GenLayer l;
+            std::string name;
+            words >> name >> l.colour >> l.lineType;
+            l.name = genUnhex(name);
+            x.layers.push_back(l);
+        } else if (key == "linetypes") {
+            words >> x.lineTypes;
+        } else if (key == "images") {
+            words >> x.images;
+        } else if (key == "entities") {
+            std::string layer, kind;
+            int32_t n = 0;
+            words >> layer >> kind >> n;
+            x.entities[{genUnhex(layer), kind}] = n;
+        }
+    }
+    return x;
+}
+
+std::vector<std::string> generatedFiles()
+{
+    std::vector<std::string> stems;
+    for (const auto& e : std::filesystem::directory_iterator(kGenFolder))
+        if (e.path().extension() == ".expect") stems.push_back(e.path().stem().string());
+    std::sort(stems.begin(), stems.end());
+    return stems;
+}
+
+class GeneratedFile : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override { dxftest::freshState(); }
+    void TearDown() override { dxftest::freshState(); }
+};
+
+TEST_P(GeneratedFile, ReadsAsEzdxfReadsIt)
+{
+    const GenExpect x = readExpect(kGenFolder + "/" + GetParam() + ".expect");
+    ASSERT_FALSE(x.layers.empty());
+    DxfImportState* st = bdImportState();
+    std::strcpy(st->fileFolder, "C:\\data\\");
+    FILE* f = nullptr;
+    ASSERT_EQ(bdOpenDxfFile((kGenFolder + "/" + GetParam() + ".dxf").c_str(), &f), 0);
+    ASSERT_EQ(bdHeaderIn(f), 0);
+    EXPECT_EQ(bdGetVersionClass(), x.version == "AC1009" ? 12 : 2000);
+    ASSERT_EQ(bdClassesSkip(f), 0);
+    ASSERT_EQ(bdTablesCount(f), 0);
+    ASSERT_EQ(bdAllocTables(), 0);
+    ASSERT_EQ(bdTablesIn(f), 0);
+
+    ASSERT_EQ(st->counts.layer, static_cast<int32_t>(x.layers.size()));
+    for (size_t i = 0; i < x.layers.size(); ++i) {
+        EXPECT_EQ(std::string(st->layers[i].drawingName), x.layers[i].name) << i;
+        EXPECT_EQ(st->layers[i].colour, x.layers[i].colour) << i;
+        EXPECT_EQ(std::string(st->layers[i].lineType), x.layers[i].lineType) << i;
+    }
+    EXPECT_EQ(st->counts.lineType, x.lineTypes);
+
+    const int32_t at = m_aiftel(f);
+    ASSERT_EQ(bdObjectsScan(f), 0);
+    EXPECT_EQ(bdImageDefs()->count, x.images);
+    m_aifsek(f, at, SEEK_SET);
+    ASSERT_EQ(bdBlockNamesReg(f), 0);
+    m_aifsek(f, at, SEEK_SET);
+    ASSERT_EQ(bdBlocksIn(f), 0);
+
+    // The entities, each on the drawing name its layer index gives; the
+    // pieces that follow a polyline or an insert are not entities of their own.
+    int32_t code = 0;
+    char value[8192];
+    ASSERT_EQ(bdReadGroup(f, &code, value, sizeof value), 0);
+    ASSERT_STREQ(value, "SECTION");
+    ASSERT_EQ(bdReadGroup(f, &code, value, sizeof value), 0);
+    ASSERT_STREQ(value, "ENTITIES");
+    std::map<std::pair<std::string, std::string>, int32_t> seen;
+    ASSERT_EQ(bdReadGroup(f, &code, value, sizeof value), 0);
+    ASSERT_EQ(code, 0);
+    while (std::string(value) != "ENDSEC") {
+        const std::string kind = value;
+        int32_t words[14];
+        int32_t count = 0;
+        int32_t layer = -1;
+        double extrusion[3] = {0, 0, 1};
+        int32_t rc = 0;
+        while ((rc = bdReadGroup(f, &code, value, sizeof value)) == 0 && code != 0)
+            bdCommonGroup(code, value, words, 14, &count, &layer, extrusion);
+        ASSERT_EQ(rc, 0) << kind;
+        if (kind == "VERTEX" || kind == "SEQEND" || kind == "ATTRIB") continue;
+        ASSERT_GE(layer, 0) << kind;
+        ASSERT_LT(layer, st->counts.layer) << kind;
+        ++seen[{st->layers[layer].drawingName, kind}];
+    }
+    EXPECT_EQ(seen, x.entities);
+    std::fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+TEST(GeneratedFiles, EveryVersionAndTheBinaryFormAreThere)
+{
+    const std::vector<std::string> stems = generatedFiles();
+    for (const char* prefix : {"r12_cp932_", "r2000_cp932_", "r2000_cp1252_", "r2007_utf8_"})
+        EXPECT_GE(
+            std::count_if(stems.begin(), stems.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }), 4)
+            << prefix;
+    FILE* f = nullptr;
+    EXPECT_EQ(bdOpenDxfFile((kGenFolder + "/r2000_binary.dxf").c_str(), &f), 12);
+    EXPECT_EQ(f, nullptr);
+}
+
+}  // namespace
