@@ -61,7 +61,7 @@ int32_t kernelCross(int32_t dim, const double* p, const double* d, const double*
 BqsnCrossFn gCross = kernelCross;
 
 constexpr int32_t kPanel = 177, kEntryPanel = 295, kKeyInPoint = 31;
-constexpr int32_t kCommand = 999, kKeyEnter = 13, kKeyEsc = 27;
+constexpr int32_t kCommand = 999;
 constexpr int32_t kGuidePick = 4201;
 constexpr int32_t kRefused = 10106;
 constexpr int32_t kRebuildWords = 512;
