@@ -1,23 +1,22 @@
-// Dimension editing before it lands: its table (the transform mode's
-// dimension editors) keeps every entry on its default, and its start routine
-// binds nothing.
+// The start of dimension editing binds the editors it has built into its
+// table and leaves the others on their defaults.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hlwaz/latebound.h"
 #include "dimedit/api.h"
+#include "dimedit/editors.h"
 #include "dimedit/start.h"
+#include "hlwaz/latebound.h"
 
 namespace {
 
-TEST(DimEditStart, BindsNothing)
+TEST(DimEditStart, BindsTheLinearEditor)
 {
-    const std::vector<std::string> before = kv::lateUnboundLines();
     kv::dimedit::start();
-    EXPECT_EQ(kv::lateUnboundLines(), before);
-    EXPECT_EQ(kv::lateTable<DimEditApi>().unbound().size(), kv::lateTable<DimEditApi>().size());
+    EXPECT_EQ(kv::dimedit::api().bqh140, &bqh140);
+    EXPECT_EQ(kv::lateTable<DimEditApi>().unbound().size(), kv::lateTable<DimEditApi>().size() - 1);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The editors of the transform mode for dimension records. bqh140 takes a
+// linear dimension (140 / 10140) handed over by the mode and changes the
+// mode's working stream in place: points, the dimension line and moved
+// value texts dragged, points added and deleted from the popup "変形",
+// properties changed in panel 177 and exact coordinates typed into the
+// numeric entry panel. Each committed change is one revert step of the mode.
+//
+// Invariants
+//  - Every way out puts back the saved dimension settings, the motion
+//    switch, the overlay mode, the height mode and state, the hold flag, the
+//    entry panel, the guidance line and the program stack.
+//  - A refused or cancelled change leaves the stream word for word as it
+//    was at the press; so does result 9 (a failed crossing).
+//  - After -1 (a point added or deleted, or the class table stale) the
+//    event is -1 too: the mode rebuilds its table from the stream.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// The nine arguments of a transform editor (BqEditorFn). 0 the event left
+// for the mode; 7 and 8 the command fetch reported 2 or 4; 9 an extension
+// line does not meet the dimension line; -1 the figure's structure changed.
+KV_EXPORT int32_t bqh140(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// Test hook: the crossing of two lines p + s d and q + t e in dim axes
+// into out (3 doubles); non-zero when they do not meet. null puts the
+// kernel's crossing back.
+typedef int32_t (*BqsnCrossFn)(int32_t dim, const double* p, const double* d, const double* q, const double* e,
+                               double* out);
+KV_EXPORT void bqsnSetCrossing(BqsnCrossFn cross);
+
+KV_END_C

@@ -1,0 +1,330 @@
+// The linear dimension editor in the transform mode's setting: the shipped
+// window database, the input scripted at the point input's boundary, the
+// record built as the dimension command writes it (points on y = 0, the
+// dimension line at y = -625, extension lines from a gap of 25).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../../transform/tests/mode_fixture.h"
+#include "cmdlang/programstack.h"
+#include "dimedit/editors.h"
+#include "dimedit/records.h"
+#include "figset/settings.h"
+#include "input/height.h"
+#include "kvtest/streambuilder.h"
+#include "transform/classwalk.h"
+#include "transform/panels.h"
+#include "transform/state.h"
+#include "view/dispoverlay.h"
+#include "window/events.h"
+
+namespace dimeditor_cases {
+
+using kvtest::StreamBuilder;
+using transformtest::Event;
+using Words = std::vector<double>;
+
+Event move(double x, double y)
+{
+    Event e{-1, kEvMouseMove, x, y};
+    e.button = 1;
+    return e;
+}
+Event releasedAt(double x, double y) { return {-1, kEvLeftUp, x, y}; }
+Event press(double x, double y, int32_t row = 0)
+{
+    Event e{-1, kEvLeftDown, x, y};
+    e.row = row;
+    return e;
+}
+Event key(int32_t k)
+{
+    Event e{-1, kEvKey};
+    e.key = k;
+    return e;
+}
+
+class LinearEditor : public transformtest::ModeTest {
+protected:
+    void TearDown() override
+    {
+        bqsnSetCrossing(nullptr);
+        ModeTest::TearDown();
+    }
+
+    // The record of points at x on y = 0 (modes and values per segment
+    // optional) as the whole stream under edit.
+    void editing(std::initializer_list<double> xs, std::vector<std::pair<int32_t, double>> modes = {})
+    {
+        std::vector<StreamBuilder::DimSlot> slots;
+        size_t i = 0;
+        for (const double x : xs) {
+            StreamBuilder::DimSlot s;
+            s.point = {x, 0, 0};
+            s.extension = 600;
+            if (i < modes.size()) s.mode = modes[i].first, s.value = modes[i].second;
+            slots.push_back(s);
+            ++i;
+        }
+        StreamBuilder b;
+        b.dimLinear(false, {0, -625, 0}, {1, 0, 0}, {0, -1, 0}, slots, 1);
+        b.seg({0, 500, 0}, {100, 500, 0});
+        const Words w = b.build();
+        work.assign(w.size() + 200, 0.0);
+        restore.assign(work.size(), 0.0);
+        undo.assign(work.size(), 0.0);
+        std::copy(w.begin(), w.end(), work.begin());
+        BqEditState& st = bqEditState;
+        st.stream = work.data();
+        st.restoreCopy = restore.data();
+        st.undoCopy = undo.data();
+        st.streamLength = static_cast<int32_t>(w.size());
+        st.streamCapacity = static_cast<int32_t>(work.size());
+        st.undoLength = st.undoCount = 0;
+        st.editedRecord = 9;
+        BqClassTable& t = bqClassTable;
+        ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
+                  0);
+        for (int32_t k = 0; k < t.count; ++k) t.pickIds[k] = 0, t.slots[k] = -1;
+        ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+    }
+
+    // The editor entered by a press at (x, y) (or waiting, event -1); what
+    // its guard puts back is checked on the way out.
+    int32_t run(double x, double y, int32_t ev = kEvLeftDown)
+    {
+        const Switches before = switches();
+        int32_t overlay = 0, hold = 0, depth = 0;
+        aoGetOverlayMode(&overlay);
+        aqGetHoldFlag(&hold);
+        depth = programStackDepth();
+        const DimSettingsRecord settings = DimSettings;
+        source = -1;
+        event = ev;
+        point[0] = x, point[1] = y, point[2] = 0;
+        picked = bqClassTable.pickIds[0];
+        const int32_t r = bqh140(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
+                                 bqClassTable.pickIds[0], &source, &event, point, &picked);
+        EXPECT_TRUE(switches() == before) << "a switch was not put back";
+        int32_t overlayAfter = 0, holdAfter = 0;
+        aoGetOverlayMode(&overlayAfter);
+        aqGetHoldFlag(&holdAfter);
+        EXPECT_EQ(overlayAfter, overlay);
+        EXPECT_EQ(holdAfter, hold);
+        EXPECT_EQ(programStackDepth(), depth);
+        EXPECT_EQ(std::memcmp(&DimSettings, &settings, sizeof settings), 0) << "the settings were not put back";
+        EXPECT_FALSE(isOpen(295));
+        EXPECT_FALSE(isOpen(177));
+        return r;
+    }
+    static int32_t programStackDepth() { return acProgramStackDepth(); }
+
+    Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
+    kv::dimedit::DimRecordView view() const { return {work.data(), bqEditState.streamLength, 0}; }
+    const double* pointOf(int32_t i) const { return view().at(view().slot(i)); }
+    double extensionOf(int32_t i) const { return *view().at(view().slotLength(i)); }
+    const double* base() const { return view().at(view().info().basePoint); }
+
+    int32_t source = 0, event = 0, picked = 0;
+    double point[3] = {};
+};
+
+// A dragged point takes the release point; dragging point 0 carries the
+// base point by the same offset, any other point leaves it; each drag is
+// one revert step whose copy is the stream at the press.
+TEST_F(LinearEditor, ADraggedPointMovesAndPointZeroCarriesTheBase)
+{
+    struct Case {
+        double fromX, toX;
+        int32_t index;
+        double baseX;
+    };
+    for (const Case c : {Case{4000, 5000, 1, 0}, Case{0, 100, 0, 100}}) {
+        SCOPED_TRACE(c.index);
+        editing({0, 4000});
+        const Words before = edited();
+        s.events = {move((c.fromX + c.toX) / 2, 0), releasedAt(c.toX, 0), key(13)};
+        EXPECT_EQ(run(c.fromX, 0), 0);
+        EXPECT_DOUBLE_EQ(pointOf(c.index)[0], c.toX);
+        EXPECT_DOUBLE_EQ(base()[0], c.baseX);
+        EXPECT_DOUBLE_EQ(base()[1], -625);
+        EXPECT_EQ(bqEditState.undoCount, 1);
+        EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+        EXPECT_EQ(view().points(), 2);
+    }
+}
+
+// Refused moves (onto the only neighbour, past a neighbour) show 10106 and
+// leave the record bit for bit as at the press; a click and a cancelled
+// drag change nothing and record no step.
+TEST_F(LinearEditor, RefusedClickedAndCancelledDragsLeaveTheRecord)
+{
+    struct Case {
+        std::initializer_list<double> xs;
+        std::vector<Event> events;
+        size_t boxes;
+    };
+    const std::vector<Case> cases = {
+        {{0, 4000}, {move(2000, 0), releasedAt(0, 0)}, 1},
+        {{0, 4000, 8000}, {move(6000, 0), releasedAt(9000, 0)}, 1},
+        {{0, 4000}, {releasedAt(4000.5, 0)}, 0},
+        {{0, 4000}, {releasedAt(4000, 0)}, 0},
+        {{0, 4000}, {move(5000, 0), Event{-1, kEvRightDown, 5000, 0}}, 0},
+        {{0, 4000}, {move(5000, 0), key(27)}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events.size());
+        editing(c.xs);
+        boxes.clear();
+        const Words before = edited();
+        s.events.assign(c.events.begin(), c.events.end());
+        s.events.push_back(key(13));
+        EXPECT_EQ(run(4000, 0), 0);
+        const Words after = edited();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), sizeof(double) * after.size()), 0);
+        EXPECT_EQ(bqEditState.undoCount, 0);
+        EXPECT_EQ(boxes.size(), c.boxes);
+    }
+}
+
+// With three points, point 1 dropped onto point 0 along the dimension line
+// merges into it: the point is deleted and the mode rebuilds (-1, -1).
+TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
+{
+    editing({0, 4000, 8000});
+    s.events = {move(2000, 0), releasedAt(0, 300)};
+    EXPECT_EQ(run(4000, 0), -1);
+    EXPECT_EQ(event, -1);
+    ASSERT_EQ(view().points(), 2);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 8000);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
+// The base point dragged to y = -1000: every extension length is the new
+// distance less the gap the first point gave at entry.
+TEST_F(LinearEditor, ALineDragRecomputesTheExtensionLengths)
+{
+    editing({0, 4000, 8000});
+    s.events = {move(1000, -800), releasedAt(1000, -1000), key(13)};
+    EXPECT_EQ(run(0, -625), 0);
+    EXPECT_DOUBLE_EQ(base()[1], -1000);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(extensionOf(i), 975, 1e-9) << i;
+    EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
+// A crossing that fails during a line drag ends the editor with 9 and the
+// stream as at the press.
+TEST_F(LinearEditor, AFailedCrossingEndsWithTheStreamAsAtThePress)
+{
+    editing({0, 4000});
+    const Words before = edited();
+    bqsnSetCrossing([](int32_t, const double*, const double*, const double*, const double*, double*) { return 1; });
+    s.events = {move(1000, -800), releasedAt(1000, -1000)};
+    EXPECT_EQ(run(0, -625), 9);
+    EXPECT_EQ(edited(), before);
+}
+
+// A fixed segment value survives a point move along the extension
+// direction (both lengths kept); a move along the line leaves the two
+// segments at the point measured.
+TEST_F(LinearEditor, FixedValuesSurviveAMoveThatKeepsTheLengths)
+{
+    editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
+    s.events = {move(4000, 100), releasedAt(4000, 200), key(13)};
+    EXPECT_EQ(run(4000, 0), 0);
+    EXPECT_DOUBLE_EQ(pointOf(1)[1], 200);
+    EXPECT_DOUBLE_EQ(*view().at(view().slotValue(0)), 9999);
+
+    editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
+    s.events = {move(4500, 0), releasedAt(5000, 0), key(13)};
+    EXPECT_EQ(run(4000, 0), 0);
+    EXPECT_NEAR(*view().at(view().slotValue(0)), 5000, 1e-9);
+    EXPECT_NEAR(*view().at(view().slotValue(1)), 3000, 1e-9);
+}
+
+// "点追加" (command 1) then a press: the new point joins at its place and
+// the mode rebuilds; a right press instead leaves the add state, and Esc
+// ends the editor, neither changing anything.
+TEST_F(LinearEditor, APointAddedFromThePopup)
+{
+    editing({0, 8000});
+    s.commands = {{0, 1}};
+    s.events = {Event{0, 999}, move(5000, 0), press(6000, 0, -1)};
+    EXPECT_EQ(run(0, 0, -1), -1);
+    EXPECT_EQ(event, -1);
+    ASSERT_EQ(view().points(), 3);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 6000);
+
+    for (const Event& leave : {Event{-1, kEvRightDown, 6000, 0}, key(27)}) {
+        editing({0, 8000});
+        const Words before = edited();
+        s.commands = {{0, 1}};
+        s.events = {Event{0, 999}, move(5000, 0), leave, key(13)};
+        EXPECT_EQ(run(0, 0, -1), 0);
+        EXPECT_EQ(edited(), before);
+    }
+}
+
+// A press in the add state before the preview followed the cursor builds
+// the preview at the press point and takes it.
+TEST_F(LinearEditor, APressBeforeAnyPreviewStepStillAdds)
+{
+    editing({0, 8000});
+    s.commands = {{0, 1}};
+    s.events = {Event{0, 999}, press(6000, 0, -1)};
+    EXPECT_EQ(run(0, 0, -1), -1);
+    ASSERT_EQ(view().points(), 3);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 6000);
+}
+
+// "点削除" (command 2) then a pick on a point deletes it.
+TEST_F(LinearEditor, APointDeletedFromThePopup)
+{
+    editing({0, 4000, 8000});
+    s.commands = {{0, 2}};
+    s.events = {Event{0, 999}, press(4000, 0)};
+    EXPECT_EQ(run(0, 0, -1), -1);
+    ASSERT_EQ(view().points(), 2);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 8000);
+}
+
+// A relative entry right after the press rewrites in place (no revert
+// step); one after a drag is taken back with the drag by one revert.
+TEST_F(LinearEditor, NumericEntriesShareTheDragsRevertStep)
+{
+    editing({0, 4000});
+    const Words before = edited();
+    entryRelative = 1;
+    s.events = {move(4500, 0), releasedAt(4800, 0), Event{295, 4}, key(13)};
+    s.entries = {0};
+    s.entered[0] = 500;
+    EXPECT_EQ(run(4000, 0), 0);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 4500);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+
+    editing({0, 4000});
+    s.events = {releasedAt(4000, 0), Event{295, 4}, key(13)};
+    s.entries = {0};
+    s.entered[0] = 0;
+    EXPECT_EQ(run(4000, 0), 0);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 4000);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    entryRelative = 0;
+}
+
+// A pick of another element of the figure ends the editor with 0 and
+// leaves the pick for the mode.
+TEST_F(LinearEditor, APickOfAnotherElementIsLeftForTheMode)
+{
+    editing({0, 4000});
+    s.events = {press(50, 500, 1)};
+    EXPECT_EQ(run(0, 0, -1), 0);
+    EXPECT_EQ(event, kEvLeftDown);
+    EXPECT_EQ(picked, bqClassTable.pickIds[1]);
+}
+
+}  // namespace dimeditor_cases
