@@ -70,6 +70,7 @@ void start()
     KV_BIND(api, partInRange, abInRangeTest);
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
     KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);
+    KV_BIND(api, abFindClass, abFindClass);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -159,7 +159,9 @@
     /* ---- the current part ---- */                                                                                  \
     X(int32_t, abSelectPlacedPart, (int32_t placement), 0,                                                            \
       "makes the part a placed-part record places current with the placement's parameter values (below 1 only "       \
-      "ends the previous part); 0, or the status of the selection; 0 while not built")
+      "ends the previous part); 0, or the status of the selection; 0 while not built")                                \
+    X(int32_t, abFindClass, (const char* name, int32_t length, int32_t* id), 0,                                       \
+      "*id the class of that name in the current slot, 0 none; 0; 0 while not built, *id untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
