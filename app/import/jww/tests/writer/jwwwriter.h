@@ -294,3 +294,18 @@ inline Bytes header(const Drawing& d)
 }
 
 }  // namespace jwwtest
+
+namespace jwwtest {
+
+// A whole file: the header, then the lists as the records hold them (their
+// counts written by the caller), then for version 700 and above an image
+// count of 0.
+inline std::vector<unsigned char> file(const Drawing& d, const Records& lists)
+{
+    Bytes b = header(d);
+    b.data.insert(b.data.end(), lists.out.data.begin(), lists.out.data.end());
+    if (d.version >= 700) b.u32(0);
+    return b.data;
+}
+
+}  // namespace jwwtest
