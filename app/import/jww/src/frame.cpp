@@ -14,6 +14,7 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "parts/api.h"
+#include "reader.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -51,7 +52,11 @@ struct FrameState {
 };
 FrameState gFrame;
 
-void resetFrame() { gFrame = FrameState{}; }
+void resetFrame()
+{
+    gFrame = FrameState{};
+    kv::jww::resetReader();
+}
 
 ImporterFrame* frameOf(int32_t importer)
 {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "hlwa4/fileio.h"
-#include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
 #include "materials/api.h"
+#include "reader.h"
 
 namespace {
 
@@ -22,8 +22,6 @@ struct ReaderState {
     int32_t lastKind = 0;
 };
 ReaderState gReader;
-
-void resetReader() { gReader = ReaderState{}; }
 
 const char kReadFailed[] = "ファイルの読込に失敗しました。";
 const char kUnexpected[] = "想定外の図形データを読み込みました。";
@@ -116,7 +114,7 @@ int32_t readName(int32_t file, char* field, int32_t room, std::vector<char>& scr
 
 }  // namespace
 
-KV_LIBRARY_RESET(kvjww_reader, 12, resetReader)
+void kv::jww::resetReader() { gReader = ReaderState{}; }
 
 extern "C" {
 
