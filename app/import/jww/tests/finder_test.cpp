@@ -136,6 +136,17 @@ TEST_F(JwwFinders, LongLayerListsAreReadWhole)
     EXPECT_STREQ(bjSheetPrefix(kBjJwc), "ST2_");
 }
 
+TEST_F(JwwFinders, NoFreeNumberEndsTheSearch)
+{
+    PartsApi api = kv::parts::api();
+    api.abFindClass = [](const char*, int32_t, int32_t* id) { return *id = 7, int32_t{0}; };
+    kv::lateTable<PartsApi>().install(&api);
+    EXPECT_EQ(bjwclr1(), 14);
+    EXPECT_EQ(bjmclr1(), 14);
+    EXPECT_EQ(blpclr1(), 14);
+    EXPECT_STREQ(bjModelPrefix(kBjJww), "");
+}
+
 TEST_F(JwwFinders, RefusedWorkBufferFails)
 {
     bjSetImportTarget(kBjJwc, 1);
