@@ -102,6 +102,7 @@ void start()
     KV_BIND(api, cvLoadPovExtra2, [](const int64_t* r, int32_t units) { traced(cvLoadJwcOptions(r, units), 20047); });
     KV_BIND(api, cvLoadPovExtra3, [](const int64_t* r, int32_t units) { traced(cvLoadJwwOptions(r, units), 20048); });
     KV_BIND(api, cvLoadPovExtra4, [](const int64_t* r, int32_t units) { traced(cvLoadImportExtra(r, units), 20050); });
+    KV_BIND(api, bcMatchLineBits, bcMatchLineBits);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

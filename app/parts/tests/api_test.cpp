@@ -22,6 +22,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abgetk");
         EXPECT_NE(e.name, "partKeyTest");
         EXPECT_NE(e.name, "abSelectPlacedPart");
+        EXPECT_NE(e.name, "abFindClass");
     }
     // Every placed part is drawn in detail.
     int32_t found = 0;

@@ -1,9 +1,22 @@
-// The start of JWC, JWW and MPX import: installs the routines the subsystem has built into JwwApi (include/jww/api.h).
-// None is built yet, so every entry keeps its neutral default and klv --list-unbound lists it.
+// The start of JWC, JWW and MPX import: installs the routines the subsystem
+// has built into JwwApi (include/jww/api.h).
 #include "jww/start.h"
+
+#include "jww/api.h"
+#include "jww/frame.h"
 
 namespace kv::jww {
 
-void start() {}
+void start()
+{
+    JwwApi api = kv::jww::api();
+    KV_BIND(api, bjcInteractiveGet, bjcInteractiveGet);
+    KV_BIND(api, bjcInteractiveSet, bjcInteractiveSet);
+    KV_BIND(api, bjwInteractiveGet, bjwInteractiveGet);
+    KV_BIND(api, bjwInteractiveSet, bjwInteractiveSet);
+    KV_BIND(api, bjmInteractiveGet, bjmInteractiveGet);
+    KV_BIND(api, bjmInteractiveSet, bjmInteractiveSet);
+    ::kv::lateTable<JwwApi>().install(&api);
+}
 
 }  // namespace kv::jww

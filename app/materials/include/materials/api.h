@@ -249,7 +249,10 @@ struct LineTypeStipple;
     X(void, bcColorSettings, (void), 0, "the colour settings panel of the sixteen system colours (sub-window 293)")    \
     /* ---- line types, continued ---- */                                                                              \
     X(int32_t, m_bclchk, (int32_t mode, int32_t n, const float* values, int32_t* out), (*out = 0, n < 1 ? 2 : 0),      \
-      "*out the line type matching n dash lengths (1 for one, 0 none); mode 0 within 0.1, else the best; 0, 2 n < 1")
+      "*out the line type matching n dash lengths (1 for one, 0 none); mode 0 within 0.1, else the best; 0, 2 n < 1")  \
+    X(int32_t, bcMatchLineBits, (uint32_t bits, int32_t count, float unit, int32_t* out), 2,                           \
+      "*out the line type whose stipple matches count bits of a dash pattern of unit length; 0, 2 none; 2 while not "  \
+      "built")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 
