@@ -15,6 +15,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "graphics/boxes.h"
@@ -89,24 +90,10 @@ constexpr std::array<int32_t, 31> kViewRelations = [] {
     return t;
 }();
 
-int32_t codeOf(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, sizeof h);
-    return h[0];
-}
-int32_t countOf(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, sizeof h);
-    return h[1];
-}
 void halves(const double* w, int32_t* low, int32_t* high)
 {
-    int32_t h[2];
-    std::memcpy(h, w, sizeof h);
-    *low = h[0];
-    *high = h[1];
+    *low = kv::db::lowInt(w);
+    *high = kv::db::highInt(w);
 }
 
 bool live(int32_t r) { return validRecord(r); }
@@ -230,7 +217,7 @@ bool readPicture(int32_t record, double* buffer, int32_t capacity, int32_t* leng
     const int32_t r = a7ReadFigure(record, buffer, capacity, &n, &more);
     azerr = saved;
     if (r != 0 || more != 0 || n < 1 || n > capacity) return false;
-    const int32_t code = codeOf(buffer), count = countOf(buffer);
+    const int32_t code = kv::db::headerCode32(buffer), count = kv::db::headerCount(buffer);
     if (count < 0 || count + 1 > n) return false;
     if (code == kBitmap && !plainBitmapFits(buffer, count + 1)) return false;
     ImageHeader h;
@@ -252,7 +239,7 @@ int32_t rewriteOld(int32_t part, int32_t record, int32_t rel)
     if (doubles < 1) return 5;
     std::vector<double> stream(static_cast<size_t>(doubles));
     std::memcpy(stream.data(), data.data() + 10, stream.size() * sizeof(double));
-    const int32_t count = countOf(stream.data());
+    const int32_t count = kv::db::headerCount(stream.data());
     if (count < 0 || count + 1 > doubles) return 5;
     int32_t figure = 0, position = 0;
     if (a7WriteFigure(&figure, stream.data(), count + 1, &position) != 0 || figure <= 0) return 5;
@@ -293,7 +280,7 @@ bool hatchBox(int32_t part, double* box)
     std::vector<double> s(4096);
     int32_t n = 0, more = 0;
     if (a7ReadFigure(f, s.data(), 4096, &n, &more) != 0 || n < 1) return false;
-    const int32_t code = codeOf(s.data()), count = countOf(s.data());
+    const int32_t code = kv::db::headerCode32(s.data()), count = kv::db::headerCount(s.data());
     const int32_t d = code > kTwoD ? 2 : 3;
     if (count < 2 * d || count + 1 > n) return false;
     const double* p = s.data() + 1;
@@ -324,7 +311,7 @@ bool hasTwoD(const std::vector<std::vector<double>>& pieces)
 {
     for (const auto& p : pieces) {
         for (size_t i = 0; i < p.size();) {
-            const int32_t code = codeOf(&p[i]), count = countOf(&p[i]);
+            const int32_t code = kv::db::headerCode32(&p[i]), count = kv::db::headerCount(&p[i]);
             if (code > kTwoD) return true;
             if (count < 0) break;
             i += static_cast<size_t>(count) + 1;
@@ -549,7 +536,7 @@ bool plainBitmapFits(const double* element, int32_t words)
 bool readImageHeader(const double* element, int32_t words, ImageHeader* out)
 {
     *out = {};
-    if (words < 4 || codeOf(element) != kImage || countOf(element) != words - 1) return false;
+    if (words < 4 || kv::db::headerCode32(element) != kImage || kv::db::headerCount(element) != words - 1) return false;
     ImageHeader h;
     int32_t zero = 0;
     halves(element + 1, &h.width, &h.height);
@@ -643,7 +630,7 @@ int32_t abcimg(int32_t part, int32_t viewKind, int32_t relation, int32_t window,
     const bool shown = window != 0 && abImageHeight != 0;
     int32_t colour = textColour;
     if (got == 0 && length > 0) {
-        const int32_t code = codeOf(buffer.data());
+        const int32_t code = kv::db::headerCode32(buffer.data());
         if (code == kBitmap && shown) {
             drawBitmap(window, buffer.data(), left, top, fillColour);
         } else if (code == kImage) {
@@ -666,7 +653,7 @@ int32_t abPreviewPicture(int32_t part, int32_t viewKind, int32_t* width, int32_t
     *figure = 0;
     const int32_t r = abgimg(part, kind, &found, figure, buffer, capacity, &length);
     if (r != 0 || length < 1) return kv::fail(1);
-    if (codeOf(buffer) == kBitmap && length >= 3) {
+    if (kv::db::headerCode32(buffer) == kBitmap && length >= 3) {
         const auto* p = reinterpret_cast<const uint8_t*>(buffer + 1);
         std::memcpy(width, p + 4, 4);
         std::memcpy(height, p + 8, 4);
