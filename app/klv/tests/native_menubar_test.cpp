@@ -99,11 +99,12 @@ protected:
     }
 };
 
-// Each of the six entries of the bar opens its drop-down, filled with its
+// Each of the seven entries of the bar opens its drop-down, filled with its
 // menu's items; none is empty. The captions mark their access keys.
 TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
 {
-    ASSERT_EQ(texts(bar), (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
+    ASSERT_EQ(texts(bar),
+              (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "部品(&P)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
         {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "閉じる", "終了"}},
         {"編集", {"元に戻す",
@@ -185,6 +186,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "ハッチング（範囲入力）",
           "",
           "二次元化"}},
+        {"部品", {"部品登録", "部品配置", "部品ファイル書き戻し"}},
         {"表示",
          {"ガイダンスメッセージ", "キーイン表", "座標値入力", "レイヤー表", "工程表", "４画面", "３画面",
           "２画面（左右）", "新しいビューウィンドウ", "登録ビュー", "背景...", "重ねて表示", "上下に並べて表示",
@@ -197,7 +199,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "マスク編集", "シート削除", "シート編集", "シートを開く"}},
     };
     int position = 0;
-    for (const auto& name : {"ファイル", "編集", "作図", "表示", "ツール", "シート"}) {
+    for (const auto& name : {"ファイル", "編集", "作図", "部品", "表示", "ツール", "シート"}) {
         SCOPED_TRACE(name);
         const kvui::Hmenu drop = native(find(name));
         ASSERT_NE(drop, 0u);
@@ -236,7 +238,7 @@ TEST_F(NativeMenuBar, TheSheetMenusViewOnIsCheckedAndAPickMovesIt)
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true})) << "picked again: stays on";
     ASSERT_EQ(pick(views[1]), 0);
     EXPECT_EQ(marks(), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(texts(bar).size(), 6u) << "the bar's entry is not added again";
+    EXPECT_EQ(texts(bar).size(), 7u) << "the bar's entry is not added again";
 }
 
 // "基本補正" of "ツール" opens the strip 基本補正t (its window entry made;

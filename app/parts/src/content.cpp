@@ -566,6 +566,26 @@ int32_t abBuildPlacement(const double* values, double* buffer, int32_t capacity,
     return azerr = 0;
 }
 
+int32_t abWritePartInstance(int32_t kind, int32_t part, const double* values, int32_t count, int32_t* figure)
+{
+    *figure = 0;
+    const bool solid = kind == 1;
+    const int32_t valueCount = solid ? 15 : 8;
+    double stream[2 + 15] = {};
+    putWord(stream, solid ? kPointMember : kPlane2D + kPointMember, 1 + valueCount);
+    putWord(stream + 1, part, count);
+    std::copy(values, values + valueCount, stream + 2);
+    int32_t id = 0, position = 0;
+    if (a7WriteFigure(&id, stream, 2 + valueCount, &position) != 0 || id <= 0) return kv::fail(1);
+    *figure = id;
+    return azerr = 0;
+}
+
+int32_t abWritePartInstance3D(int32_t part, const double* values, int32_t count, int32_t* figure)
+{
+    return abWritePartInstance(1, part, values, count, figure);
+}
+
 int32_t abPlacementElement(const double* values, int32_t* figure, int32_t* part)
 {
     *figure = 0;

@@ -17,6 +17,7 @@
 
 #include "db/altsets.h"
 #include "db/delete.h"
+#include "db/fields.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -469,10 +470,27 @@ int32_t abDeleteKey(int32_t item) { return abdelk(1, item); }
 int32_t abDeleteLibraryKey(int32_t item) { return abdelk(2, item); }
 void abSetKeepGlobalIndex(int32_t on) { gKeepGlobal = on != 0; }
 
+int32_t abIsLineMember(int32_t record, int32_t part)
+{
+    if (!validRecord(record) || part <= 0) return 0;
+    constexpr int32_t kLineMember = 159;
+    const int32_t words = m_a4gdsz(record);
+    for (int32_t rel = 1; rel <= words; ++rel) {
+        if (m_a4sfn(record, rel) != 1) continue;
+        const int32_t figure = m_a4sf1(record, rel);
+        if (!kv::db::isFigureRecord(figure) || m_a4gci1(figure) != 1 || m_a4gci2(figure) != kLineMember) continue;
+        int32_t keys[1000], got = 0, cursor = 0;
+        do {
+            a7MemberRefs(figure, keys, 1000, &got, &cursor);
+            if (std::find(keys, keys + got, part) != keys + got) return 1;
+        } while (cursor != 0 && got > 0);
+    }
+    return 0;
+}
+
 int32_t abqblst(int32_t part, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n)
 {
     *n = 0;
-    if (lineOnly != 0) return kv::fail(2);
     if (recordType(part) != 2 || capacity < 0) return 0;
     int32_t set = 0;
     {
@@ -498,6 +516,7 @@ int32_t abqblst(int32_t part, int32_t lineOnly, int32_t* out, int32_t capacity, 
             if (b4SharedRecord(top, &owner) == 0 || (set != 0 && owner != set)) continue;
             if (recordType(top) != 2 || std::find(visited.begin(), visited.end(), top) != visited.end()) continue;
             visited.push_back(top);
+            if (lineOnly != 0 && abIsLineMember(record, part) == 0) continue;
             if (static_cast<int32_t>(found.size()) >= capacity) return kv::fail(1);
             found.push_back(top);
         } while (cursor != 0);
@@ -552,7 +571,6 @@ int32_t abFindKeyPrefix(const char* text, int32_t length, int32_t* id)
 int32_t abqklst(const int32_t* parts, int32_t count, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n)
 {
     *n = 0;
-    (void)lineOnly;
     std::vector<int32_t> found;
     std::vector<int32_t> block(1000);
     for (int32_t i = 0; i < count; ++i) {
@@ -563,6 +581,7 @@ int32_t abqklst(const int32_t* parts, int32_t count, int32_t lineOnly, int32_t* 
             for (int32_t k = 0; k < got; ++k) {
                 const int32_t r = block[static_cast<size_t>(k)];
                 if (!validRecord(r) || m_a4gds(r, 1) == 0) continue;
+                if (lineOnly != 0 && abIsLineMember(r, parts[i]) == 0) continue;
                 if (std::find(found.begin(), found.end(), r) != found.end()) continue;
                 if (static_cast<int32_t>(found.size()) >= capacity) return kv::fail(1);
                 found.push_back(r);

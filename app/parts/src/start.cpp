@@ -7,6 +7,7 @@
 #include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/names.h"
+#include "parts/pictures.h"
 #include "parts/slots.h"
 #include "shell/services.h"
 #include "view/repr.h"
@@ -55,6 +56,7 @@ void start()
     KV_BIND(api, abFindInList, abFindInList);
     KV_BIND(api, abGetOwnerSet, listMembersFromStart);
     KV_BIND(api, abGetItemName, abGetItemName);
+    KV_BIND(api, abgimg, abPreviewPicture);
     KV_BIND(api, partShown, abPartFlagClear);
     KV_BIND(api, partClass, partClass);
     KV_BIND(api, abSlotForCurrentWindow, abSlotForCurrentWindow);

@@ -9,11 +9,13 @@
 
 #include "cmdlang/varstore.h"
 #include "content_fixture.h"
+#include "db/figureread.h"
 #include "fittings/api.h"
 #include "hlwa4/namedset.h"
 #include "kvtest/elementtext.h"
 #include "parts/content.h"
 #include "parts/current.h"
+#include "parts/names.h"
 #include "parts/params.h"
 
 namespace placement_test {
@@ -183,6 +185,72 @@ TEST_F(Placement, TheRedisplayFollowsPlacementsIntoTheirPartsInTurn)
     place(part_, 0, 1);  // not inside a part
     EXPECT_EQ(kv::parts::placementsToRedisplay(&part_, 1), (std::vector<int32_t>{part_, inQ, q, inR, r}));
     EXPECT_EQ(abRedisplayPart(part_), 0);
+}
+
+TEST_F(Placement, APartInstanceElementIsWrittenAsItsOwnFigure)
+{
+    const std::string p = std::to_string(part_);
+    auto readBack = [](int32_t figure) {
+        Words out(64);
+        int32_t n = 0, more = 0;
+        EXPECT_EQ(a7ReadFigure(figure, out.data(), 64, &n, &more), 0);
+        out.resize(size_t(std::max(n, 0)));
+        return out;
+    };
+    int32_t figure = -1;
+    ASSERT_EQ(abWritePartInstance3D(part_, kValues, 4, &figure), 0);
+    ASSERT_GT(figure, 0);
+    EXPECT_EQ(readBack(figure), text("(100 i:" + p + ":4  1 2 3  1 0 0  0 1 0  0 0 1  1 1 1)"));
+    const double flat[8] = {5, 6, 1, 0, 0, 1, 2, 2};
+    int32_t second = -1;
+    ASSERT_EQ(abWritePartInstance(2, part_, flat, 1, &second), 0);
+    EXPECT_NE(second, figure);
+    EXPECT_EQ(readBack(second), text("(10100 i:" + p + ":1  5 6  1 0  0 1  2 2)"));
+}
+
+// An instance record whose figure is a line member placing the part through
+// its point member, beside one whose figure is the point member itself.
+TEST_F(Placement, LineMembersAreToldApartFromOtherInstances)
+{
+    const int32_t user = newPart("U");
+    auto instance = [&](int32_t code, int32_t into) {
+        int32_t e = 0, point = 0;
+        EXPECT_EQ(m_a4ck(&e), 0);
+        EXPECT_EQ(m_a4cd(&point), 0);
+        m_a4pci1(point, 1);
+        m_a4pci2(point, 100);
+        m_a4pd(point, 5, part_);
+        int32_t figure = point;
+        if (code == 159) {
+            EXPECT_EQ(m_a4cd(&figure), 0);
+            m_a4pci1(figure, 1);
+            m_a4pci2(figure, 159);
+            m_a4l(figure, 7, point, 0);
+        }
+        for (int32_t i = 1; i <= 6; ++i) m_a4pd(e, i, i == 1 ? code : 0);
+        m_a4l(e, 5, figure, 0);
+        m_a4l(e, 21, part_, 20);
+        if (into != 0) m_a4l(into, 8, e, 7);
+        return e;
+    };
+    const int32_t line = instance(159, 0), point = instance(100, user);
+    EXPECT_EQ(abIsLineMember(line, part_), 1);
+    EXPECT_EQ(abIsLineMember(point, part_), 0);
+    EXPECT_EQ(abIsLineMember(line, user), 0) << "the line member places another part";
+    EXPECT_EQ(abIsLineMember(0, part_), 0);
+
+    int32_t out[4] = {}, n = -1;
+    ASSERT_EQ(abqklst(&part_, 1, 0, out, 4, &n), 0);
+    EXPECT_EQ(n, 2);
+    ASSERT_EQ(abqklst(&part_, 1, 1, out, 4, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(out[0], line);
+    // The user part places it as a point member only.
+    ASSERT_EQ(abqblst(part_, 0, out, 4, &n), 0);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(out[0], user);
+    ASSERT_EQ(abqblst(part_, 1, out, 4, &n), 0);
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace placement_test

@@ -82,7 +82,21 @@ struct BrPrintState {
     X(int32_t, biJpegToBmp,                                                                                           \
       (const double* source, int32_t sourceWords, double* destination, int32_t capacity, int32_t* words), 2,          \
       "a picture element of stored image-file bytes (kind -4) decoded; 0, 1 capacity or decode, 2 not kind -4 (and "  \
-      "while not built)")
+      "while not built)")                                                                                             \
+    /* ---- part pictures ---- */                                                                                     \
+    X(int32_t, bixtob, (int32_t mode, double* element, int32_t capacity, int32_t* words), 0,                          \
+      "a picture element made ready for storage in place (mode 2: packed), *words its new length; 0; 0 while not "    \
+      "built: the plain bitmap stays as it is, *words untouched")                                                     \
+    X(int32_t, biPackPartPixels,                                                                                      \
+      (const uint8_t* pixels, int32_t length, uint8_t* out, int32_t capacity, int32_t* outLength), 1,                 \
+      "biPackImage: pixels packed into out (capacity bytes), *outLength the bytes written; 0; 1 while not built, "    \
+      "*outLength untouched")                                                                                         \
+    X(int32_t, biExpandPalette,                                                                                       \
+      (const uint8_t* indices, int32_t count, const int32_t* palette, int32_t colours, uint8_t* rgb,                  \
+       int32_t capacity),                                                                                             \
+      1,                                                                                                              \
+      "biPaletteTo24: count palette indices as 24-bit colours (3 ints a colour of the palette) into rgb; 0; 1 while " \
+      "not built, rgb untouched (the picture is not drawn)")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

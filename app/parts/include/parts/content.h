@@ -68,6 +68,11 @@ KV_EXPORT int32_t abBuildPlacement(const double* values, double* buffer, int32_t
 // The placement stored as a new figure, *figure it and *part the part. 0,
 // the build's status, or 10 + the store's.
 KV_EXPORT int32_t abPlacementElement(const double* values, int32_t* figure, int32_t* part);
+// A new figure holding one part-instance element: the part, a count and
+// the placement values (15 for kind 1, code 100; 8 otherwise, code 10100).
+// 0; 1 the figure is not stored.
+KV_EXPORT int32_t abWritePartInstance(int32_t kind, int32_t part, const double* values, int32_t count, int32_t* figure);
+KV_EXPORT int32_t abWritePartInstance3D(int32_t part, const double* values, int32_t count, int32_t* figure);
 // Whether a placement element record places the part in a way the redisplay follows.
 KV_EXPORT int32_t abPlacementUsesPart(int32_t placement, int32_t part);
 // Redisplays the parts and every placed copy of them. 0; 2 no work memory.

@@ -40,7 +40,9 @@ KV_EXPORT int32_t abRemoveName(int32_t kind, int32_t index, const char* name, in
 KV_EXPORT int32_t abRemoveCurrentName(const char* name, int32_t length);
 KV_EXPORT int32_t abRemoveLibraryName(const char* name, int32_t length);
 KV_EXPORT int32_t abRemoveItemName(int32_t kind, int32_t slot, int32_t item);
-// The instance records of the parts (relation 20, data word 1 set), each once: 0, 1 more than capacity (count 0).
+// The instance records of the parts (relation 20, data word 1 set; with
+// lineOnly, those placing it as a line member), each once: 0, 1 more than
+// capacity (count 0).
 KV_EXPORT int32_t abqklst(const int32_t* parts, int32_t count, int32_t lineOnly, int32_t* out, int32_t capacity,
                           int32_t* n);
 // Deletes a part or class entry of the current index and its record tree:
@@ -51,11 +53,14 @@ KV_EXPORT int32_t abDeleteLibraryKey(int32_t item);
 // While on, deletions leave the global name index as it is.
 KV_EXPORT void abSetKeepGlobalIndex(int32_t on);
 // The parts that use the part through their instances, directly or through
-// other parts: 0, 1 more than capacity (count 0), 2 the line-member filter,
-// which waits for the member test.
+// other parts (with lineOnly, only those whose instance places it as a line
+// member): 0, 1 more than capacity (count 0).
 KV_EXPORT int32_t abqblst(int32_t part, int32_t lineOnly, int32_t* out, int32_t capacity, int32_t* n);
 // 1 when the part has instances or is used by another part, 0 not, 2 a listing failure.
 KV_EXPORT int32_t abIsPartUsed(int32_t part, int32_t lineOnly);
+// 1 when a figure the instance record relates to (one record through a
+// data-side relation) is a line member (code 159) placing the part, else 0.
+KV_EXPORT int32_t abIsLineMember(int32_t record, int32_t part);
 // The first part of the current kind-1 index whose name begins with the
 // text (at most 24 bytes): 0 (id 0 when none), 1 no index, status * 1000 + 2.
 KV_EXPORT int32_t abFindKeyPrefix(const char* text, int32_t length, int32_t* id);

@@ -70,4 +70,16 @@ KV_EXPORT int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width,
 KV_EXPORT int32_t awSaveWinImageAs(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height,
                                    const char* name, int32_t length, const void* info, int32_t type);
 
+// An offscreen picture window: view window 1 cloned at width x height into
+// the free number *n (awgwid2). 0; 2 (azerr 2) no window 1 or no free
+// number; the azerr of awOpenCloneSet otherwise (*n 0 on failure).
+KV_EXPORT int32_t awOffscreenOpen(int32_t width, int32_t height, int32_t* n);
+// Makes n's context current and clears it to the colour (components 0-1).
+KV_EXPORT void awOffscreenClear(int32_t n, double red, double green, double blue);
+// n's view fitted at equal scales to the 2D extent of box (view coordinates:
+// x min, y min, z min, x max, y max, z max); a flat extent keeps 1 unit.
+KV_EXPORT void awOffscreenFit(int32_t n, const double* box);
+// Releases the offscreen window (awReleaseClone).
+KV_EXPORT void awOffscreenClose(int32_t n);
+
 }  // extern "C"

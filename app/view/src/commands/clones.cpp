@@ -10,6 +10,8 @@
 //  - The image block is freed on every way out of a save.
 #include "view/clones.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include "forms/defining.h"
 #include "hlwaz/status.h"
 #include "view/create.h"
+#include "view/fitzoom.h"
+#include "view/glbind.h"
 #include "view/funcpanel.h"
 #include "view/hlremove.h"
 #include "view/projection.h"
@@ -406,3 +410,41 @@ int32_t awSaveWinImageAs(int32_t n, int32_t x, int32_t y, int32_t width, int32_t
     if (type < 0) return kv::fail(2);
     return saveImage(n, x, y, width, height, name, length, info, type);
 }
+
+int32_t awOffscreenOpen(int32_t width, int32_t height, int32_t* n)
+{
+    *n = 0;
+    if (!exists(1)) return kv::fail(2);
+    int32_t slot = 0;
+    if (awgwid2(&slot) != 0 || slot == 0) return kv::fail(2);
+    if (awOpenCloneSet(1, slot, width, height) != 0) return azerr != 0 ? azerr : kv::fail(1);
+    *n = slot;
+    return azerr = 0;
+}
+
+void awOffscreenClear(int32_t n, double red, double green, double blue)
+{
+    if (!exists(n)) return;
+    awMakeCurrent(n, 0);
+    glClearColor(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void awOffscreenFit(int32_t n, const double* box)
+{
+    if (!exists(n)) return;
+    const auto& r = T().clientRect[n - 1];
+    const double width = widthOf(r), height = heightOf(r);
+    if (width <= 0 || height <= 0) return;
+    // One pixel of margin each side keeps the outline inside the picture.
+    const double w = std::max(width - 2.0, 1.0), h = std::max(height - 2.0, 1.0);
+    const double bw = std::max(box[3] - box[0], 1.0), bh = std::max(box[4] - box[1], 1.0);
+    double px = 0, py = 0;
+    pixelSize(&px, &py);
+    const double scale = std::min(w * px / bw, h * px / bh);
+    // A picture is a parallel view, whatever the source window shows.
+    T().viewOptions[n - 1][kOptProjection] = 1;
+    awSetViewCentreScale(n, (box[0] + box[3]) / 2, (box[1] + box[4]) / 2, scale);
+}
+
+void awOffscreenClose(int32_t n) { awReleaseClone(n); }
