@@ -4,6 +4,7 @@
 
 #include "hlwaz/latebound.h"
 #include "qvf/api.h"
+#include "qvf/import.h"
 #include "qvf/worklists.h"
 
 namespace kv::qvf {
@@ -18,6 +19,8 @@ void start()
     KV_BIND(api, ceOptionGet, ceExportOptionGet);
     KV_BIND(api, ceOptionSet, ceExportOptionSet);
     KV_BIND(api, ceImportPartTarget, ceImportPartTarget);
+    KV_BIND(api, cekget, cekget);
+    KV_BIND(api, ceimnt, ceimnt);
     kv::lateTable<QvfApi>().install(&api);
 }
 
