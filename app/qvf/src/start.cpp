@@ -21,6 +21,8 @@ void start()
     KV_BIND(api, ceImportPartTarget, ceImportPartTarget);
     KV_BIND(api, cekget, cekget);
     KV_BIND(api, ceimnt, ceimnt);
+    // The paste and the sheet settings undo a read with unusable records.
+    KV_BIND(api, ceReadMemory, ceImportBlockStrict);
     kv::lateTable<QvfApi>().install(&api);
 }
 
