@@ -23,6 +23,7 @@ void start()
     KV_BIND(api, ceimnt, ceimnt);
     // The paste and the sheet settings undo a read with unusable records.
     KV_BIND(api, ceReadMemory, ceImportBlockStrict);
+    KV_BIND(api, ceifil, ceifil);
     kv::lateTable<QvfApi>().install(&api);
 }
 

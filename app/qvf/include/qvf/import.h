@@ -72,3 +72,20 @@ KV_EXPORT void ceImportFailuresReset(void);
 KV_EXPORT int32_t ceImportBlockStrict(const double* records, int32_t words);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// ---- the file command ----
+// Asks for an exchange file (.qvb or .qvt) into buffer (capacity bytes),
+// *length its length. 0; 1 cancelled (empty path).
+KV_EXPORT int32_t cefget(char* buffer, int32_t capacity, int32_t* length);
+// Reads the named exchange file (length 0: asked for; below 0: up to the
+// NUL) into the current drawing as one undo step. 0 read, cancelled or a
+// path over 255 bytes; 1 no room for a record or the repair failed; 2 not a
+// .qvb or .qvt path; status x 1000 + 3 the file cannot be opened or read;
+// status x 1000 + 4 a record cut short; 5 a record refused; 6 no version
+// record or a version outside 1 to 5. The drawing is rolled back on every
+// failure.
+KV_EXPORT int32_t ceifil(const char* name, int32_t length);
+
+KV_END_C
