@@ -4,6 +4,7 @@
 
 #include "hlwaz/latebound.h"
 #include "qvf/api.h"
+#include "qvf/import.h"
 #include "qvf/worklists.h"
 
 namespace kv::qvf {
@@ -18,6 +19,11 @@ void start()
     KV_BIND(api, ceOptionGet, ceExportOptionGet);
     KV_BIND(api, ceOptionSet, ceExportOptionSet);
     KV_BIND(api, ceImportPartTarget, ceImportPartTarget);
+    KV_BIND(api, cekget, cekget);
+    KV_BIND(api, ceimnt, ceimnt);
+    // The paste and the sheet settings undo a read with unusable records.
+    KV_BIND(api, ceReadMemory, ceImportBlockStrict);
+    KV_BIND(api, ceifil, ceifil);
     kv::lateTable<QvfApi>().install(&api);
 }
 

@@ -85,6 +85,7 @@ void resetState()
 {
     // The lists belong to a scratch database that is gone by now.
     gWork = WorkState{};
+    resetRecordState();
 }
 
 }  // namespace

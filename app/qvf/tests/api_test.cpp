@@ -7,6 +7,7 @@
 #include "kvtest/providerapi.h"
 #include "qvf/api.h"
 #include "qvf/start.h"
+#include "qvf/import.h"
 #include "qvf/worklists.h"
 
 namespace {
@@ -23,6 +24,9 @@ TEST(QvfApi, StartBindsTheWorkStateAndLeavesTheRestUnbuilt)
     EXPECT_EQ(q.ceOptionGet, &ceExportOptionGet);
     EXPECT_EQ(q.ceOptionSet, &ceExportOptionSet);
     EXPECT_EQ(q.ceImportPartTarget, &ceImportPartTarget);
+    EXPECT_EQ(q.cekget, &cekget);
+    EXPECT_EQ(q.ceimnt, &ceimnt);
+    EXPECT_EQ(q.ceReadMemory, &ceImportBlockStrict);
     // The export waits: it still answers "not written".
     EXPECT_EQ(q.ceofil("", 0), 0);
     EXPECT_EQ(q.ceoker(0, 1, 2), 1);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "hlwa4/database.h"
+#include "hlwa4/keyfile.h"
 #include "kvtest/database.h"
 #include "kvtest/layerfixture.h"
 #include "qvf/start.h"
@@ -29,6 +30,11 @@ protected:
     {
         kv::qvf::setScratchDatabase(0);
         select(scratch_->id());
+        // The lists' key files go with their database: left open, the
+        // kernel's key-file table fills up over a run of tests.
+        for (int32_t list = 1; list <= 5; ++list)
+            if (const int32_t id = kv::qvf::listFile(list); id != 0) m_k4clos(id);
+        m_k4term(scratch_->id());
         scratch_.reset();
         select(drawing_);
         kvtest::LayerDrawing::TearDown();

@@ -95,6 +95,9 @@ private:
     int32_t scratch_ = 0;
 };
 
+// The record importer's own state, put back with the work state.
+void resetRecordState();
+
 // Tests: the list files and the scratch database in use (0: the session's).
 void setScratchDatabase(int32_t db);
 int32_t listFile(int32_t list);

@@ -31,5 +31,7 @@ KV_EXPORT int32_t b0cpst(int32_t* ids, int32_t capacity, int32_t* count);
 KV_EXPORT int32_t b0ClipStreamCheck(const double* stream, int32_t words);
 // The kind of the first kind record 30020 of a sound stream, 3 when none.
 KV_EXPORT int32_t ceStreamKind(const double* stream, int32_t words);
+// The exchange importer's name of the same routine.
+KV_EXPORT int32_t ceBlockKind(const double* stream, int32_t words);
 
 KV_END_C

@@ -93,6 +93,8 @@ int32_t ceStreamKind(const double* stream, int32_t words)
     return 3;
 }
 
+int32_t ceBlockKind(const double* stream, int32_t words) { return ceStreamKind(stream, words); }
+
 int32_t b0ccpy(const int32_t* figures, int32_t count)
 {
     const QvfApi& s = kv::qvf::api();

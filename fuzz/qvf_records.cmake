@@ -1,0 +1,7 @@
+kv_fuzz(qvf_records LINK kvqvf)
+if(TARGET fuzz_qvf_records)
+  target_compile_definitions(fuzz_qvf_records PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_qvf_records kv_data_kindtables)
+  endif()
+endif()
