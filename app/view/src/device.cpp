@@ -215,12 +215,19 @@ int32_t penCreations() { return gPen.created; }
 
 using namespace kv::view;
 
-int32_t awzstop(const double* stream, int32_t words, int32_t* out, int32_t capacity, int32_t* outWords)
+namespace kv::view {
+namespace {
+
+// The clip of awzstop: -1 when nothing applies (the stream stands as it is),
+// 0 with *source and *sourceWords the clipped stream (held in work or second,
+// possibly empty), else the failure.
+int32_t clipForOutput(const double* stream, int32_t words, std::vector<double>& work, std::vector<double>& second,
+                      const double** source, int32_t* sourceWords)
 {
-    *outWords = 0;
+    *source = stream;
+    *sourceWords = words;
     const int32_t w = outputWin;
-    if (slotOf(w) < 0) return kv::fail(2);
-    kv::WorkLevel level("awzstop");
+    if (slotOf(w) < 0) return 2;
     WindowTable& t = T();
     if (gHideBoxWin != w) gHideBoxWin = 0;
     const int32_t s = t.parentWin[w - 1] > 0 ? t.parentWin[w - 1] : w;
@@ -232,7 +239,10 @@ int32_t awzstop(const double* stream, int32_t words, int32_t* out, int32_t capac
         std::copy(a.begin(), a.end(), box);
         if (clipMode == 1) {
             const auto& c = t.clipRect[w - 1];
-            if (c[0] > box[2] || c[2] < box[0] || c[1] > box[3] || c[3] < box[1]) return 0;
+            if (c[0] > box[2] || c[2] < box[0] || c[1] > box[3] || c[3] < box[1]) {
+                *sourceWords = 0;
+                return 0;
+            }
             box[0] = std::max(box[0], c[0]);
             box[1] = std::max(box[1], c[1]);
             box[2] = std::min(box[2], c[2]);
@@ -243,47 +253,94 @@ int32_t awzstop(const double* stream, int32_t words, int32_t* out, int32_t capac
         std::copy(t.clipRect[w - 1].begin(), t.clipRect[w - 1].end(), box);
         clip = true;
     }
+    if (!clip) return -1;
     const size_t workSize = words <= 300000 ? 300000 : 2 * static_cast<size_t>(words);
-    std::vector<double> work, second;
-    const double* source = stream;
-    int32_t sourceWords = words;
-    if (clip) {
-        if (box[0] > bandBox[2] || box[2] < bandBox[0] || box[1] > bandBox[3] || box[3] < bandBox[1]) return 0;
-        if (!(box[0] <= bandBox[0] && box[1] <= bandBox[1] && box[2] >= bandBox[2] && box[3] >= bandBox[3])) {
-            double region[11];
-            const int32_t head[2] = {10008, 10};
-            std::memcpy(&region[0], head, 8);
-            const double corners[10] = {box[0], box[1], box[2], box[1], box[2], box[3], box[0], box[3], box[0], box[1]};
-            std::copy(corners, corners + 10, region + 1);
-            work.resize(workSize);
-            int32_t written = 0;
-            if (a8lGZ2IL(stream, words, region, 11, box, work.data(), static_cast<int32_t>(work.size()), &written) != 0)
-                return kv::fail(3);
-            if (written == 0) return 0;
-            source = work.data();
-            sourceWords = written;
-        }
-        const std::vector<double>& hide = t.hideRegion[w - 1];
-        if (!hide.empty()) {
-            if (gHideBoxWin != w) {
-                regionBox(hide, gHideBox);
-                gHideBoxWin = w;
-            }
-            second.resize(workSize);
-            std::vector<double> input(source, source + sourceWords);
-            int32_t written = 0;
-            if (a8lGZ2ILTwin(input.data(), sourceWords, hide.data(), static_cast<int32_t>(hide.size()), gHideBox,
-                             second.data(), static_cast<int32_t>(second.size()), &written) != 0)
-                return kv::fail(3);
-            source = second.data();
-            sourceWords = written;
-        }
+    bool clipped = false;
+    if (box[0] > bandBox[2] || box[2] < bandBox[0] || box[1] > bandBox[3] || box[3] < bandBox[1]) {
+        *sourceWords = 0;
+        return 0;
     }
+    if (!(box[0] <= bandBox[0] && box[1] <= bandBox[1] && box[2] >= bandBox[2] && box[3] >= bandBox[3])) {
+        double region[11];
+        const int32_t head[2] = {10008, 10};
+        std::memcpy(&region[0], head, 8);
+        const double corners[10] = {box[0], box[1], box[2], box[1], box[2], box[3], box[0], box[3], box[0], box[1]};
+        std::copy(corners, corners + 10, region + 1);
+        work.resize(workSize);
+        int32_t written = 0;
+        if (a8lGZ2IL(stream, words, region, 11, box, work.data(), static_cast<int32_t>(work.size()), &written) != 0)
+            return 3;
+        if (written == 0) {
+            *sourceWords = 0;
+            return 0;
+        }
+        *source = work.data();
+        *sourceWords = written;
+        clipped = true;
+    }
+    const std::vector<double>& hide = t.hideRegion[w - 1];
+    if (!hide.empty()) {
+        if (gHideBoxWin != w) {
+            regionBox(hide, gHideBox);
+            gHideBoxWin = w;
+        }
+        second.resize(workSize);
+        std::vector<double> input(*source, *source + *sourceWords);
+        int32_t written = 0;
+        if (a8lGZ2ILTwin(input.data(), *sourceWords, hide.data(), static_cast<int32_t>(hide.size()), gHideBox,
+                         second.data(), static_cast<int32_t>(second.size()), &written) != 0)
+            return 3;
+        *source = second.data();
+        *sourceWords = written;
+        clipped = true;
+    }
+    return clipped ? 0 : -1;
+}
+
+}  // namespace
+}  // namespace kv::view
+
+int32_t awClipStream(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    kv::WorkLevel level("awClipStream");
+    std::vector<double> work, second;
+    const double* source = nullptr;
+    int32_t sourceWords = 0;
+    const int32_t r = clipForOutput(stream, words, work, second, &source, &sourceWords);
+    if (r < 0) return -1;
+    if (r > 0) return kv::fail(3);
+    if (sourceWords > capacity) return kv::fail(1);
+    std::copy(source, source + sourceWords, out);
+    *outWords = sourceWords;
+    return 0;
+}
+
+int32_t awStreamToDeviceRecs(const double* stream, int32_t words, int32_t* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (slotOf(outputWin) < 0) return kv::fail(2);
     Converter c(out, capacity);
-    c.convert(source, sourceWords);
+    c.convert(stream, words);
     if (c.status != 0) return kv::fail(c.status);
     *outWords = c.used;
     return 0;
+}
+
+int32_t awzstop(const double* stream, int32_t words, int32_t* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    kv::WorkLevel level("awzstop");
+    std::vector<double> work, second;
+    const double* source = nullptr;
+    int32_t sourceWords = 0;
+    const int32_t r = clipForOutput(stream, words, work, second, &source, &sourceWords);
+    if (r > 0) return kv::fail(r);
+    if (r < 0) {
+        source = stream;
+        sourceWords = words;
+    }
+    return awStreamToDeviceRecs(source, sourceWords, out, capacity, outWords);
 }
 
 void awGdiPolyline(int32_t code, const int32_t* points, int32_t count, int32_t width, const int32_t* rgb)

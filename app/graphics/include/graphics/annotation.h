@@ -149,4 +149,12 @@ KV_EXPORT int32_t aghbr(const double* element, double* out, int32_t capacity, in
 // body that fails, 5 a damaged element, or the box widening's status.
 KV_EXPORT int32_t agLightSymbol(const double* element, double* out, int32_t capacity, int32_t* written);
 
+// The figure of a point marker record (71: word 1 low the kind, high the
+// size as a float) around point's x and y, as 3D line elements at z = 0:
+// 1 plus, 2 cross, 3 square, 4 circle (a 24-gon), 5 triangle, 6 star (plus
+// and cross), any other kind a point. capacity and *written in words. 0; 1
+// (azerr 1, 0 words) not a marker record, a size not positive or no room.
+KV_EXPORT int32_t agPointMarkFigure(const double* record, const double* point, double* out, int32_t capacity,
+                                    int32_t* written);
+
 KV_END_C

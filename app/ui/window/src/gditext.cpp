@@ -173,6 +173,35 @@ KV_EXPORT void ajwCreateFontHeight(const char* face, int32_t, int32_t height, in
     ajwCreateFont(face, 0, height, escapement, font);
 }
 
+KV_EXPORT uint32_t ajwDcTextAlign(HDC dc, int32_t code) {
+    if (code < 0 || code > 8) code = 0;
+    static constexpr unsigned kAcross[3] = {TA_LEFT, TA_CENTER, TA_RIGHT};
+    static constexpr unsigned kDown[3] = {TA_TOP, TA_BASELINE, TA_BOTTOM};
+    return SetTextAlign(dc, kAcross[code / 3] | kDown[code % 3]);
+}
+
+KV_EXPORT void ajwTextOut(int32_t wide, HDC dc, int32_t x, int32_t y, const void* text, int32_t length,
+                          const int32_t* rgb, HFONT font) {
+    if (!dc || !text || length == 0) return;
+    HGDIOBJ previous = font ? SelectObject(dc, reinterpret_cast<HGDIOBJ>(font)) : nullptr;
+    const COLORREF colour = static_cast<COLORREF>((rgb[0] & 0xFF) | (rgb[1] & 0xFF) << 8 | (rgb[2] & 0xFF) << 16);
+    const COLORREF oldColour = SetTextColor(dc, colour);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    if (wide) {
+        const auto* w = static_cast<const char16_t*>(text);
+        int32_t n = length;
+        if (n < 0)
+            for (n = 0; w[n] != 0;) ++n;
+        TextOutW(dc, x, y, w, n);
+    } else {
+        const auto* a = static_cast<const char*>(text);
+        TextOutA(dc, x, y, a, length < 0 ? static_cast<int>(std::strlen(a)) : length);
+    }
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColour);
+    if (previous) SelectObject(dc, previous);
+}
+
 KV_EXPORT void ajwDeleteObject(HGDIOBJ object) {
     if (object) DeleteObject(object);
 }

@@ -41,6 +41,15 @@ KV_EXPORT extern kvui::HDC outputDC;
 // nothing visible), or azerr 1 output full, 2 an element that cannot be
 // output, 3 clipping failed; on failure *words is 0.
 KV_EXPORT int32_t awzstop(const double* stream, int32_t words, int32_t* out, int32_t capacity, int32_t* outWords);
+// The first half of awzstop: the stream clipped to the band and the window's
+// limits into out. -1 when no clipping applies (out untouched: the caller
+// draws the stream as it is), 0 with *words the clipped stream (0: nothing
+// visible), 1 out too small, 3 clipping failed (azerr set).
+KV_EXPORT int32_t awClipStream(const double* stream, int32_t words, double* out, int32_t capacity, int32_t* outWords);
+// The second half: a 2D stream of outputWin as device records. 0; 1 out
+// full, 2 an element that cannot be output (azerr set, *outWords 0).
+KV_EXPORT int32_t awStreamToDeviceRecs(const double* stream, int32_t words, int32_t* out, int32_t capacity,
+                                       int32_t* outWords);
 // count pixel points as a polyline on outputDC with a pen of the width and
 // colour (three int32 0-255), the pen kept while they stay the same.
 KV_EXPORT void awGdiPolyline(int32_t code, const int32_t* points, int32_t count, int32_t width, const int32_t* rgb);

@@ -70,6 +70,15 @@ KV_EXPORT void ajwCreateFont(const char* face, int32_t width, int32_t height, in
                              kvui::HFONT* font);
 KV_EXPORT void ajwCreateFontHeight(const char* face, int32_t ignored, int32_t height, int32_t escapement,
                                    kvui::HFONT* font);
+// The DC's text alignment from a code: 0-2 left, 3-5 centre, 6-8 right;
+// 0, 3, 6 top, 1, 4, 7 baseline, 2, 5, 8 bottom; others as 0. The previous
+// alignment.
+KV_EXPORT uint32_t ajwDcTextAlign(kvui::HDC dc, int32_t code);
+// Text at (x, y) on dc (wide: UTF-16; length < 0 up to the terminator, 0
+// nothing) in the colour record's colour with a transparent background and
+// the font selected for the call; colour, mode and font put back.
+KV_EXPORT void ajwTextOut(int32_t wide, kvui::HDC dc, int32_t x, int32_t y, const void* text, int32_t length,
+                          const int32_t* rgb, kvui::HFONT font);
 KV_EXPORT void ajwDeleteObject(kvui::HGDIOBJ object);
 
 // DIBs: byte sizes (header, colour table, pixels), width and height.
