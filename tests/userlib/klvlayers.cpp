@@ -301,6 +301,31 @@ EXPORT int kvfigCount(int* code, int* count)
     return 0;
 }
 
+// LAYFIGS name, count: the figures filed on the named model layer, in all
+// its cells; count -1 and 1 when the layer is not there.
+EXPORT int kvlayFigs(const char* name, int* count)
+{
+    *count = 0;
+    int32_t layer = 0;
+    b0FindLayerByName(3, name, trimmed(name), &layer);
+    if (layer == 0) {
+        *count = -1;
+        return 1;
+    }
+    for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+        int32_t cell = 0;
+        b0FindCell(3, layer, group, &cell);
+        if (cell == 0) continue;
+        int32_t ids[100], n = 0, cursor = 0;
+        do {
+            m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+            for (int32_t i = 0; i < n && i < 100; ++i)
+                if (m_a4sf1(ids[i], 5) > 0) ++*count;
+        } while (cursor != 0 && n > 0);
+    }
+    return 0;
+}
+
 // UNDOCAP text, same: 1 when the current undo step's caption is the text.
 EXPORT int kvundoCap(const char* text, int* same)
 {
