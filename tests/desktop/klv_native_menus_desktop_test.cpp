@@ -136,7 +136,7 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
             int from = 0;
             while (from < shot.width && (shot.at(from, y) & 0xFFFFFF) != menuColour) ++from;
             runs = textRuns(shot, y, y + menuHeight, 6, from);
-            if (runs.size() >= 6) {
+            if (runs.size() >= 7) {
                 barTop = y;
                 return true;
             }
@@ -146,15 +146,15 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     kvui::Surface whole;
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-bar.png"));
-    ASSERT_TRUE(shown) << "no menu bar with six entries\n" << out.all();
-    // "ファイル", "編集", "作図", "表示", "ツール", "シート": six texts, left to right.
-    EXPECT_EQ(runs.size(), 6u);
+    ASSERT_TRUE(shown) << "no menu bar with seven entries\n" << out.all();
+    // "ファイル", "編集", "作図", "部品", "表示", "ツール", "シート": seven texts, left to right.
+    EXPECT_EQ(runs.size(), 7u);
     // The tool bar lies under the menu bar in the button face colour.
     const uint32_t face = kvui::pixelFromColorRef(kvui::getSysColor(kvui::COLOR_BTNFACE)) & 0xFFFFFF;
     EXPECT_EQ(shot.at(shot.width - 10, barTop + menuHeight + 6) & 0xFFFFFF, face);
 
     // "表示" drops its menu down below the bar.
-    const int cx = left + (runs[3].first + runs[3].second) / 2, cy = top + barTop + menuHeight / 2;
+    const int cx = left + (runs[4].first + runs[4].second) / 2, cy = top + barTop + menuHeight / 2;
     kvui::Surface before;
     ASSERT_TRUE(screen.grab(cx - 10, cy + menuHeight, 160, 60, &before));
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}));
@@ -200,7 +200,7 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     };
     // The four frame arrangements below the three window items are greyed
     // without a drawing: their light text reads as no entry.
-    auto openDisplayMenu = [&] { return openMenu(3, 3); };
+    auto openDisplayMenu = [&] { return openMenu(4, 3); };
     // The drop-down open now goes first, so that the reading starts from closed.
     klvtest::xdotool(env, {"key", "Escape"});
     kvui::Surface closedAgain;
@@ -280,7 +280,7 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
 
     // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力",
     // none checked.
-    ASSERT_TRUE(openMenu(4, 5)) << "the tools drop-down does not show five entries";
+    ASSERT_TRUE(openMenu(5, 5)) << "the tools drop-down does not show five entries";
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
     for (const Entry& e : entries) EXPECT_FALSE(e.ticked);
@@ -313,14 +313,14 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     // "シート": the views 平面, 立面, 断面 with 平面 checked, the sheet and
     // view commands (greyed without a drawing), then the three sheet
     // submenus; a pick of 断面 moves the check there.
-    ASSERT_TRUE(openMenu(5, 6, 13)) << "the sheet drop-down does not show six entries";
+    ASSERT_TRUE(openMenu(6, 6, 13)) << "the sheet drop-down does not show six entries";
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet.png"));
     std::vector<bool> ticks;
     for (const Entry& e : entries) ticks.push_back(e.ticked);
     EXPECT_EQ(ticks, (std::vector<bool>{true, false, false, false, false, false}));
     ASSERT_TRUE(pick(2));
-    ASSERT_TRUE(openMenu(5, 6, 13));
+    ASSERT_TRUE(openMenu(6, 6, 13));
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-sheet-picked.png"));
     ticks.clear();
