@@ -191,6 +191,36 @@ bool setOne(WindowRun& run, int32_t window, int32_t cell, int32_t state, int32_t
     return run.registerEntry(entry) && run.registerFigures(cell);
 }
 
+// Runs show(window) in every window a change of cells goes to: those that
+// can show the first cell (without a list, every window of the drawing and
+// kind with the sheet windows), but the partner master and sheet sub-views, under
+// the wait cursor. 9999 (interrupted) stops at once; another non-zero result
+// is kept as the result.
+template <class Show> int32_t inEveryWindow(const int32_t* firstCell, Show show)
+{
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
+    if (cursor != 1) mySetCursorShape(1);
+    int32_t result = 0;
+    int32_t list[100], n = 0, next = 0;
+    do {
+        if (firstCell) b0CellWindows(*firstCell, list, 100, &n, &next);
+        else awEnumWins(8, list, 100, &n, &next);
+        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
+            const int32_t w = list[i];
+            if ((partnerMaster != 0 && w == partnerMaster) || awSubViewState(w) != 0) continue;
+            const int32_t r = show(w);
+            if (r == 9999) {
+                mySetCursorShape(cursor);
+                return r;
+            }
+            if (r != 0) result = r;
+        }
+    } while (next != 0 && n > 0);
+    mySetCursorShape(cursor);
+    return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -256,28 +286,9 @@ int32_t b0ShowInWindow(int32_t window, const int32_t* cells, int32_t count, int3
         }
         if (!everywhere) return b0SetCellStates(window, cells, count, state);
     }
-    int32_t cursor = 0;
-    myGetCursorShape(&cursor);
-    if (cursor != 1) mySetCursorShape(1);
-    int32_t result = 0;
-    int32_t list[100], n = 0, next = 0;
-    const bool byElement = count > 0 && cells != nullptr;
-    do {
-        if (byElement) b0CellWindows(cells[0], list, 100, &n, &next);
-        else awEnumWins(8, list, 100, &n, &next);
-        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
-            const int32_t w = list[i];
-            if ((partnerMaster != 0 && w == partnerMaster) || awSubViewState(w) != 0) continue;
-            const int32_t r = b0SetCellStates(w, cells, count, state);
-            if (r == 9999) {
-                mySetCursorShape(cursor);
-                return r;
-            }
-            if (r != 0) result = r;
-        }
-    } while (next != 0 && n > 0);
-    mySetCursorShape(cursor);
-    return result == 0 ? 0 : kv::fail(result);
+    const int32_t* first = count > 0 ? cells : nullptr;
+    const int32_t result = inEveryWindow(first, [&](int32_t w) { return b0SetCellStates(w, cells, count, state); });
+    return result == 0 || result == 9999 ? result : kv::fail(result);
 }
 
 int32_t b0CellToggleInWin(int32_t window, int32_t cell, int32_t, int32_t* state)
@@ -315,26 +326,7 @@ int32_t b0CellToggle(int32_t window, int32_t cell, int32_t direction, int32_t* s
         if (winKind != b0ElemOwnerInfo(cell)) return kv::fail(1);
         return b0CellToggleInWin(window, cell, direction, state);
     }
-    int32_t cursor = 0;
-    myGetCursorShape(&cursor);
-    mySetCursorShape(1);
-    int32_t result = 0;
-    int32_t list[100], n = 0, next = 0;
-    do {
-        b0CellWindows(cell, list, 100, &n, &next);
-        for (int32_t i = 0; i < n; ++i) {
-            const int32_t w = list[i];
-            if ((partnerMaster != 0 && w == partnerMaster) || awSubViewState(w) != 0) continue;
-            const int32_t r = b0CellToggleInWin(w, cell, direction, state);
-            if (r == 9999) {
-                mySetCursorShape(cursor);
-                return r;
-            }
-            if (r != 0) result = r;
-        }
-    } while (next != 0 && n > 0);
-    mySetCursorShape(cursor);
-    return result;
+    return inEveryWindow(&cell, [&](int32_t w) { return b0CellToggleInWin(w, cell, direction, state); });
 }
 
 void b0SetTargetMode(int32_t mode)
