@@ -193,10 +193,11 @@ bool setOne(WindowRun& run, int32_t window, int32_t cell, int32_t state, int32_t
 
 // Runs show(window) in every window a change of cells goes to: those that
 // can show the first cell (without a list, every window of the drawing and
-// kind with the sheet windows), but the partner master and sheet sub-views, under
-// the wait cursor. 9999 (interrupted) stops at once; another non-zero result
+// kind with the sheet windows), but the partner master and sheet sub-views,
+// under the wait cursor. 9999 (interrupted) stops at once; another non-zero result
 // is kept as the result.
-template <class Show> int32_t inEveryWindow(const int32_t* firstCell, Show show)
+template <class Show>
+int32_t inEveryWindow(const int32_t* firstCell, Show show)
 {
     int32_t cursor = 0;
     myGetCursorShape(&cursor);
@@ -319,8 +320,8 @@ int32_t b0CellToggleInWin(int32_t window, int32_t cell, int32_t, int32_t* state)
 int32_t b0CellToggle(int32_t window, int32_t cell, int32_t direction, int32_t* state)
 {
     if (cell <= 0) return kv::fail(1);
-    const bool everywhere = window == 0 || (services().b0WinKind3(window) == 3 && awSubViewState(window) == 0 &&
-                                            LayerTargetMode == 1);
+    const bool everywhere =
+        window == 0 || (services().b0WinKind3(window) == 3 && awSubViewState(window) == 0 && LayerTargetMode == 1);
     if (!everywhere) {
         const int32_t winKind = services().b0WinKind3(window);
         if (winKind != b0ElemOwnerInfo(cell)) return kv::fail(1);
