@@ -20,7 +20,12 @@
       "written); 0, non-zero when they do not fit; 0 while not built, *words untouched (the caller presets 0)")   \
     X(int32_t, abFindCoordChild, (int32_t part, int32_t number, int32_t * record), 0,                             \
       "the parameter record of the number under the part, *record 0 none; 0; 0 while not built, *record "         \
-      "untouched (the caller presets 0: no record)")
+      "untouched (the caller presets 0: no record)")                                                              \
+    X(int32_t, runPartProgram,                                                                                    \
+      (int32_t part, int32_t view, int32_t * viewUsed, double* out, int32_t capacity, int32_t* count), 14,        \
+      "the drawing of a part record for a view function: one set element of code 35 (none for view -2), *count "  \
+      "words (0 when nothing was drawn), *viewUsed the view drawn for; 0, or the error; 14 while not built, the " \
+      "out-parameters untouched")
 
 KV_PROVIDER_API(FittingsApi, KV_FITTINGS_API);
 

@@ -48,6 +48,11 @@ inline constexpr const std::array<int32_t, kFallbackLength>& viewFallback(int32_
     return fitViewFallback[static_cast<size_t>(view - kFirstView)];
 }
 
+// Where the run's messages go (routine, number, value); nullptr restores
+// the message box.
+using RunReporter = int32_t (*)(const char* routine, int32_t number, int32_t value);
+void setRunReporter(RunReporter reporter);
+
 }  // namespace kv::fittings
 #endif
 
@@ -62,5 +67,29 @@ KV_BEGIN_C
 // other kind among them, or a command outside 1 to 15.
 KV_EXPORT int32_t fitDrawPrimitive(int32_t command, int32_t argCount, void* const* args, const int32_t* kinds,
                                    double* out, int32_t capacity, int32_t* written);
+
+// Draws a part for a view: the view's text record (through the view's
+// relation from the part record, else its fallback row) runs under the
+// program "BUHIN"; what its commands draw comes back as one set element
+// (code 35, no header for view -2), *count words, 0 when nothing was drawn.
+// *viewUsed is the view a handler drew for. 0; on failure *count 0 and the
+// error (also in azerr): 1 no room, 11 an interpreter fault, 12 more than 50
+// arguments or bad arguments, 13 and 14 no text record for the view, 14 a
+// view outside -10 to 20, 15 after a message (and when a run is already in
+// progress: runs do not nest), 21 an external command's count or filter
+// went wrong, 97 a fitting outline not drawn yet; an external function's
+// own error passes through.
+KV_EXPORT int32_t runPartProgram(int32_t part, int32_t view, int32_t* viewUsed, double* out, int32_t capacity,
+                                 int32_t* count);
+
+// An external command (negative number): the user function receives the
+// command's arguments and then out (REAL8), a pointer to the capacity and a
+// pointer to the words it writes (INT), and runs with the database of the
+// current parts slot current. 0 with *written (a function result of 3: 0
+// words; attribute records dropped while the attribute mode is 1); 12 bad
+// arguments; 21 a count outside 0 to capacity or a failing filter; any
+// other result of the function as it is. *viewUsed = view.
+KV_EXPORT int32_t abtapx(int32_t view, int32_t* viewUsed, int32_t command, int32_t argCount, void* const* args,
+                         const int32_t* kinds, double* out, int32_t capacity, int32_t* written);
 
 KV_END_C

@@ -3,7 +3,7 @@
 
 namespace kv::fittings {
 
-// Installs what the subsystem provides into FittingsApi: nothing is built yet.
+// Installs what the subsystem provides into FittingsApi.
 void start();
 
 }  // namespace kv::fittings
