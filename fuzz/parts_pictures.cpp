@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kv::parts::plainBitmapFits(element.data(), int32_t(element.size()));
 
     int32_t part = 0, figure = 0;
-    if (m_a4ck(&part) != 0 || part == 0) return 0;
+    if (m_a4cd(&part) != 0 || part == 0) return 0;
     const bool plain = (head & 2) != 0;
-    if ((plain ? m_a4ck(&figure) : m_a4cd(&figure)) != 0 || figure == 0) {
+    if (m_a4cd(&figure) != 0 || figure == 0) {
         m_a4finf(part);
         return 0;
     }
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!words.empty()) m_a4pdn(figure, 1, int32_t(words.size()), words.data());
     m_a4l(part, (head & 1) != 0 ? 26 : 40, figure, 0);
 
-    std::vector<double> buffer(size_t(capacity));
+    std::vector<double> buffer(static_cast<size_t>(capacity));
     int32_t found = 0, out = 0, length = 0;
     abgimg(part, -5, &found, &out, buffer.data(), capacity, &length);
     if (length > 0 && length <= capacity) {
