@@ -1,9 +1,20 @@
 // The start of SXF, GDSII and PLY import: installs the routines the subsystem has built into SxfApi
-// (include/sxf/api.h). None is built yet, so every entry keeps its neutral default and klv --list-unbound lists it.
+// (include/sxf/api.h); klv --list-unbound lists the entries still on their neutral default.
 #include "sxf/start.h"
+
+#include "sxf/api.h"
+#include "sxf/options.h"
 
 namespace kv::sxf {
 
-void start() {}
+void start()
+{
+    SxfApi table = api();
+    KV_BIND(table, bkOptionGet, bkOptionGet);
+    KV_BIND(table, bkOptionSet, bkOptionSet);
+    KV_BIND(table, bkPutSxfSettings, ::bkPutSxfSettings);
+    KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
+    kv::lateTable<SxfApi>().install(&table);
+}
 
 }  // namespace kv::sxf

@@ -6,6 +6,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/log.h"
 #include "sfc/sxflib.h"
+#include "sxf/options.h"
 
 namespace kv::sxf {
 
@@ -13,7 +14,11 @@ namespace {
 
 SxfImportState g_state;
 
-void resetState() { g_state = SxfImportState{}; }
+void resetState()
+{
+    g_state = SxfImportState{};
+    bkiOptionsReset();
+}
 
 }  // namespace
 

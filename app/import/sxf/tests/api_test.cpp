@@ -1,5 +1,4 @@
-// SxfApi before SXF, GDSII and PLY import lands: every entry answers its neutral value, and the
-// start routine installs nothing over it.
+// SxfApi: every entry has its neutral value, and the start routine installs what is built over it.
 #include <gtest/gtest.h>
 
 #include "sxf/api.h"
@@ -10,11 +9,12 @@ namespace {
 
 TEST(SxfApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(SxfApi, 46, KV_SXF_API); }
 
-TEST(SxfApi, TheStartLeavesEveryEntryOnItsDefault)
+TEST(SxfApi, TheStartBindsTheOptionsAndTheSettingsRecord)
 {
     kv::lateTable<SxfApi>().install(nullptr);
     kv::sxf::start();
-    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size());
+    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size() - 4);
+    kv::lateTable<SxfApi>().install(nullptr);
 }
 
 }  // namespace
