@@ -44,6 +44,36 @@ inline Words words(const SB& b)
     return Words(w.begin(), w.end());
 }
 
+// Signed area of the 2D faces (10026) of a stream, sets entered; faces,
+// when given, counts them.
+inline double faceArea(const Words& w, int32_t* faces = nullptr)
+{
+    double total = 0;
+    for (size_t p = 0; p < w.size();) {
+        const double* h = w.data() + p;
+        const int32_t c = code(h);
+        if (c == 10035 || c == 35) {
+            p += 1;
+            continue;
+        }
+        if (c == 10026) {
+            // 10026: header, then x, y pairs (vertex kind word first).
+            const int32_t n = count(h);
+            const double* v = h + 2;
+            const int32_t pts = (n - 1) / 2;
+            double a = 0;
+            for (int32_t i = 0; i < pts; ++i) {
+                const int32_t j = (i + 1) % pts;
+                a += v[2 * i] * v[2 * j + 1] - v[2 * j] * v[2 * i + 1];
+            }
+            total += a / 2;
+            if (faces) ++*faces;
+        }
+        p += static_cast<size_t>(count(h)) + 1;
+    }
+    return total;
+}
+
 // The engine's tables and bindings as the program has them; unbind puts the
 // defaults back.
 inline void bindEngine()
