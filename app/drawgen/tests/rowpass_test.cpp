@@ -297,6 +297,14 @@ protected:
         show(kSource, cellB_, {{b_.figure, {50, 50, 0, 150, 150, 200}}, {c_.figure, {300, 0, 0, 350, 50, 50}}});
     }
 
+    // The source window cloned into the clone slot, its display boxes filled.
+    static void cloneShown()
+    {
+        const int32_t rect[4] = {0, 300, 400, 0};
+        ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
+        ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    }
+
     int32_t pass(int32_t type = 0, std::vector<int32_t> hidden = {1, 1})
     {
         const int32_t cells[2] = {cellA_, cellB_}, counts[2] = {1, 1}, keep[2] = {0, 0};
@@ -379,9 +387,7 @@ TEST_F(RowPass, RowsEnterTheCloneWithTheirMarksAndBoxes)
 {
     window();
     twoRows();
-    const int32_t rect[4] = {0, 300, 400, 0};
-    ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
-    ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(cloneShown());
     bzSetExpand(watchingExpand);
     // Hidden-surface mark 0 projects the faces turned away too; -1 is
     // entered as 0 but keeps the window's back-face switch.
@@ -453,9 +459,7 @@ TEST_F(RowPass, AFigureExpandedInPartsIsOneElementOrOneAPart)
 {
     window();
     twoRows();
-    const int32_t rect[4] = {0, 300, 400, 0};
-    ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
-    ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(cloneShown());
     bzSetExpand(inParts);
     // The words of the one part as the pass stores it.
     gParts = 1;
@@ -483,9 +487,7 @@ TEST_F(RowPass, AnElevationMarksNoWallRow)
 {
     window(4);
     twoRows();
-    const int32_t rect[4] = {0, 300, 400, 0};
-    ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
-    ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(cloneShown());
     int32_t row = 0;
     ASSERT_EQ(
         bzzct2(kSource, &cellA_, 1, 1, 0, "壁1", static_cast<int32_t>(std::strlen("壁1")), kClone, work_->id(), &row),
@@ -498,9 +500,7 @@ TEST_F(RowPass, EachPartItsOwnElementInThePerElementOutputMode)
     window();
     twoRows();
     m_a4pci2(a_.owner, 77);
-    const int32_t rect[4] = {0, 300, 400, 0};
-    ASSERT_EQ(awCloneWin(kSource, kClone, rect), 0);
-    ASSERT_EQ(aoGetDispBox(kSource, 3, nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(cloneShown());
     struct Case {
         int32_t mode, field2, field3;
     };
