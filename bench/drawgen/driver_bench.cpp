@@ -115,6 +115,20 @@ void closeDb(int32_t id)
     m_a2term(id);
 }
 
+// The pass's row arguments for the scene's cells: one cell a row, hidden,
+// nothing kept in 3D, blank names.
+struct Rows {
+    std::vector<int32_t> counts = std::vector<int32_t>(kRows, 1), hidden = std::vector<int32_t>(kRows, 1),
+                         keep = std::vector<int32_t>(kRows, 0), records = std::vector<int32_t>(kRows, 0);
+    std::vector<char> names = std::vector<char>(40 * kRows, ' ');
+
+    int32_t pass(const std::vector<int32_t>& cells, int32_t work)
+    {
+        return bzczdpr(kSource, 0, cells.data(), counts.data(), hidden.data(), keep.data(), names.data(), 40, kRows,
+                       kClone, work, records.data());
+    }
+};
+
 class Scene {
 public:
     static Scene& get()
@@ -175,11 +189,8 @@ private:
         // One pass first, so that every benchmark meets the heap grown to the
         // buffers of an expansion (the expansion takes and zeroes two of
         // 200,000 words a call, whose cost otherwise follows the allocator).
-        std::vector<int32_t> counts(kRows, 1), hidden(kRows, 1), keep(kRows, 0), records(kRows, 0);
-        const std::vector<char> names(40 * kRows, ' ');
-        if (bzczdpr(kSource, 0, cells_.data(), counts.data(), hidden.data(), keep.data(), names.data(), 40, kRows,
-                    kClone, freshWork(), records.data()) != 0)
-            return;
+        Rows rows;
+        if (rows.pass(cells_, freshWork()) != 0) return;
         ready_ = true;
     }
 
@@ -252,12 +263,6 @@ private:
     std::vector<int32_t> cells_;
 };
 
-struct Rows {
-    std::vector<int32_t> counts = std::vector<int32_t>(kRows, 1), hidden = std::vector<int32_t>(kRows, 1),
-                         keep = std::vector<int32_t>(kRows, 0), records = std::vector<int32_t>(kRows, 0);
-    std::vector<char> names = std::vector<char>(40 * kRows, ' ');
-};
-
 void BM_HiddenLinePass(benchmark::State& state)
 {
     Scene& s = Scene::get();
@@ -267,9 +272,7 @@ void BM_HiddenLinePass(benchmark::State& state)
         state.PauseTiming();
         const int32_t work = s.freshWork();
         state.ResumeTiming();
-        if (bzczdpr(kSource, 0, s.cells().data(), rows.counts.data(), rows.hidden.data(), rows.keep.data(),
-                    rows.names.data(), 40, kRows, kClone, work, rows.records.data()) != 0)
-            return state.SkipWithError("the pass failed");
+        if (rows.pass(s.cells(), work) != 0) return state.SkipWithError("the pass failed");
     }
     state.counters["skipped"] = bzSkippedFigures;
     state.counters["prisms"] = kRows * kPerRow;
