@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/kindtables.h"
+#include "drawgen_bench.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
 #include "drawgen/driver.h"
@@ -50,6 +51,8 @@
 #include "window/glservices.h"
 
 namespace {
+
+using namespace drawgenbench;
 
 constexpr int32_t kRows = 10, kPerRow = 100;
 constexpr int32_t kSource = 1, kClone = 7;
@@ -91,28 +94,6 @@ bool openPlan(int32_t n)
     desc.canvas = canvas;
     desc.dc = dc;
     return awRegisterWin(n, &desc) == 0;
-}
-
-// A scratch database on two files, current after the open; 0 when refused.
-int32_t openDb(const std::string& stem)
-{
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((stem + ".mst").c_str(), "OI", "INTO", &master) != 0) return 0;
-    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "INTO", &work) != 0) return 0;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return 0;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return 0;
-    b4DbInit();
-    return id;
-}
-void closeDb(int32_t id)
-{
-    int32_t previous = 0;
-    m_a2xvcb(id, &previous);
-    m_a4rtrm();
-    m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
-    m_a2term(id);
 }
 
 // The pass's row arguments for the scene's cells: one cell a row, hidden,
@@ -207,13 +188,7 @@ private:
         g.agCoordSysAxes2 = agCoordSysAxes2;
         agSetGenerators(&g);
         agStartSolidGenerators();
-        SolidServices solid{};
-        solid.agExpand = agExpand;
-        solid.agBoxElements2 = agBoxElements2;
-        solid.agBoxElements3 = agBoxElements3;
-        solid.agGetIntOption = agGetIntOption;
-        solid.agSetIntOption = agSetIntOption;
-        a8SetSolidServices(&solid);
+        bindSolidServices();
         m_a6z7es(0.001);
         ViewServices v = awViewServices();
         v.elemBoxWin = aoStoredBoxWin;

@@ -17,6 +17,7 @@
 #include "db/kindtables.h"
 #include "db/relations.h"
 #include "drawgen/pass.h"
+#include "drawgen_bench.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
@@ -55,28 +56,14 @@ bool ready()
         GraphicsServices g = graphicsServices();
         g.a8StrideOf = a8StrideOf;
         setGraphicsServices(&g);
-        SolidServices s{};
-        s.agExpand = agExpand;
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agGetIntOption = agGetIntOption;
-        s.agSetIntOption = agSetIntOption;
-        a8SetSolidServices(&s);
+        drawgenbench::bindSolidServices();
         m_a6z7es(0.001);
         char stem[] = "/tmp/kvbench-hidden-XXXXXX";
         if (!mkdtemp(stem)) return false;
         gDir = stem;
         std::atexit(removeFiles);
         m_a1SetSlotCount(200);
-        m_a2sdbver(1);
-        int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-        if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-        if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-        if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-        m_a2xvcb(id, &previous);
-        if (m_a4cwk(&first) != 0) return false;
-        b4DbInit();
-        return true;
+        return drawgenbench::openDb(gDir + "/d") != 0;
     }();
     return loaded;
 }
