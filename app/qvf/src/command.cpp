@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "forms/guidance.h"
@@ -44,24 +45,8 @@ bool endsWith(const char* path, int32_t length, const char* ext)
     return length >= 4 && strncasecmp(path + length - 4, ext, 4) == 0;
 }
 
-int32_t codeOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-uint32_t countOf(const double* w)
-{
-    uint32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
+using kv::db::highInt;
+using kv::db::lowInt;
 
 // The record area: one block of the level, grown in place.
 class Area {
@@ -155,7 +140,7 @@ private:
         if (got != 8) return azerr * 1000 + 4;
         // The head's count comes from outside: it must fit what the file
         // still holds before the area grows for it.
-        const int64_t count = countOf(w);
+        const int64_t count = kv::db::halfOf<uint32_t>(w, 4);
         if (count * 8 > left_) return azerr * 1000 + 4;
         if (!area.fit(count)) return 1;
         w = area.words();
@@ -376,8 +361,8 @@ int32_t ceifil(const char* name, int32_t length)
         if (words == 0) break;
         const double* w = area.words();
         if (!importing) {
-            if (codeOf(w) == 30008) {
-                const int32_t v = words >= 2 ? highOf(w + 1) : 0;
+            if (lowInt(w) == 30008) {
+                const int32_t v = words >= 2 ? highInt(w + 1) : 0;
                 if (v < 1 || v > 5) return failure(6);
                 st.version = v;
                 versionFound = importing = true;
