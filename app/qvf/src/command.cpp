@@ -281,38 +281,35 @@ int32_t ceifil(const char* name, int32_t length)
     Source source;
     bool undoBegun = false, deferred = false, window = false, progress = false;
 
-    auto commonEnd = [&](int32_t result) {
-        if (deferred) {
-            awSetDrawModeCur(-1);
-            awRedrawAllB();
+    auto redrawDeferred = [&] {
+        if (!deferred) return;
+        awSetDrawModeCur(-1);
+        awRedrawAllB();
+        deferred = false;
+    };
+    // A failure drops what the read built and rolls the undo step back.
+    auto finish = [&](int32_t result, bool failed) {
+        if (failed) {
+            azerr = result;
+            source.close();
+            ceKeySetsDrop();
         }
+        redrawDeferred();
         if (suspended == 0) b0SetRedrawSuspend(-1);
         m_adcwbn("ceifil");
         parts.abSetDbSlot(slot);
+        if (failed) azmShowError("ceifil", 14001, result);
         mySetCursorShape(cursor);
-        if (undoBegun) undo_end_plain();
+        if (undoBegun) {
+            if (failed) undo_abort();
+            else undo_end_plain();
+        }
         if (progress) b1ProgressEnd();
         azerr = result;
         return result;
     };
-    auto failure = [&](int32_t result) {
-        azerr = result;
-        source.close();
-        ceKeySetsDrop();
-        if (deferred) {
-            awSetDrawModeCur(-1);
-            awRedrawAllB();
-        }
-        if (suspended == 0) b0SetRedrawSuspend(-1);
-        m_adcwbn("ceifil");
-        parts.abSetDbSlot(slot);
-        azmShowError("ceifil", 14001, result);
-        mySetCursorShape(cursor);
-        if (undoBegun) undo_abort();
-        if (progress) b1ProgressEnd();
-        azerr = result;
-        return result;
-    };
+    auto commonEnd = [&](int32_t result) { return finish(result, false); };
+    auto failure = [&](int32_t result) { return finish(result, true); };
 
     if (!area.take()) return failure(1);
 
@@ -391,11 +388,7 @@ int32_t ceifil(const char* name, int32_t length)
         if (cekget(ids, counts[0], &got) != 0) return failure(1);
         if (window && got > 0) b0ceCreated(ids, got);
     }
-    if (deferred) {
-        awSetDrawModeCur(-1);
-        awRedrawAllB();
-        deferred = false;
-    }
+    redrawDeferred();
     if (suspended == 0) b0SetRedrawSuspend(0);
     if (st.groupCreated != 0) ensureModelLayer();
     ceKeySetsDrop();
