@@ -91,8 +91,6 @@ public:
         text_ = text;
         azerr = 0;
         if (text) {
-            encoding_ = m_aiGetFileEncoding(path, static_cast<int32_t>(std::strlen(path)));
-            azerr = 0;
             if (m_aifopn(&stream_, path, "r") != 0 || !stream_) return failOpen();
         } else {
             if (m_aicopn(path, "I", "INTO", &number_) != 0 || number_ <= 0) {
@@ -177,7 +175,6 @@ private:
     bool text_ = false;
     int32_t number_ = 0;
     FILE* stream_ = nullptr;
-    int32_t encoding_ = -1;
     int64_t bytes_ = 0, left_ = 0;
 };
 
