@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "forms/guidance.h"
@@ -44,24 +45,8 @@ bool endsWith(const char* path, int32_t length, const char* ext)
     return length >= 4 && strncasecmp(path + length - 4, ext, 4) == 0;
 }
 
-int32_t codeOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-uint32_t countOf(const double* w)
-{
-    uint32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
+using kv::db::highInt;
+using kv::db::lowInt;
 
 // The record area: one block of the level, grown in place.
 class Area {
@@ -106,8 +91,6 @@ public:
         text_ = text;
         azerr = 0;
         if (text) {
-            encoding_ = m_aiGetFileEncoding(path, static_cast<int32_t>(std::strlen(path)));
-            azerr = 0;
             if (m_aifopn(&stream_, path, "r") != 0 || !stream_) return failOpen();
         } else {
             if (m_aicopn(path, "I", "INTO", &number_) != 0 || number_ <= 0) {
@@ -155,7 +138,7 @@ private:
         if (got != 8) return azerr * 1000 + 4;
         // The head's count comes from outside: it must fit what the file
         // still holds before the area grows for it.
-        const int64_t count = countOf(w);
+        const int64_t count = kv::db::halfOf<uint32_t>(w, 4);
         if (count * 8 > left_) return azerr * 1000 + 4;
         if (!area.fit(count)) return 1;
         w = area.words();
@@ -192,7 +175,6 @@ private:
     bool text_ = false;
     int32_t number_ = 0;
     FILE* stream_ = nullptr;
-    int32_t encoding_ = -1;
     int64_t bytes_ = 0, left_ = 0;
 };
 
@@ -296,38 +278,35 @@ int32_t ceifil(const char* name, int32_t length)
     Source source;
     bool undoBegun = false, deferred = false, window = false, progress = false;
 
-    auto commonEnd = [&](int32_t result) {
-        if (deferred) {
-            awSetDrawModeCur(-1);
-            awRedrawAllB();
+    auto redrawDeferred = [&] {
+        if (!deferred) return;
+        awSetDrawModeCur(-1);
+        awRedrawAllB();
+        deferred = false;
+    };
+    // A failure drops what the read built and rolls the undo step back.
+    auto finish = [&](int32_t result, bool failed) {
+        if (failed) {
+            azerr = result;
+            source.close();
+            ceKeySetsDrop();
         }
+        redrawDeferred();
         if (suspended == 0) b0SetRedrawSuspend(-1);
         m_adcwbn("ceifil");
         parts.abSetDbSlot(slot);
+        if (failed) azmShowError("ceifil", 14001, result);
         mySetCursorShape(cursor);
-        if (undoBegun) undo_end_plain();
+        if (undoBegun) {
+            if (failed) undo_abort();
+            else undo_end_plain();
+        }
         if (progress) b1ProgressEnd();
         azerr = result;
         return result;
     };
-    auto failure = [&](int32_t result) {
-        azerr = result;
-        source.close();
-        ceKeySetsDrop();
-        if (deferred) {
-            awSetDrawModeCur(-1);
-            awRedrawAllB();
-        }
-        if (suspended == 0) b0SetRedrawSuspend(-1);
-        m_adcwbn("ceifil");
-        parts.abSetDbSlot(slot);
-        azmShowError("ceifil", 14001, result);
-        mySetCursorShape(cursor);
-        if (undoBegun) undo_abort();
-        if (progress) b1ProgressEnd();
-        azerr = result;
-        return result;
-    };
+    auto commonEnd = [&](int32_t result) { return finish(result, false); };
+    auto failure = [&](int32_t result) { return finish(result, true); };
 
     if (!area.take()) return failure(1);
 
@@ -376,8 +355,8 @@ int32_t ceifil(const char* name, int32_t length)
         if (words == 0) break;
         const double* w = area.words();
         if (!importing) {
-            if (codeOf(w) == 30008) {
-                const int32_t v = words >= 2 ? highOf(w + 1) : 0;
+            if (lowInt(w) == 30008) {
+                const int32_t v = words >= 2 ? highInt(w + 1) : 0;
                 if (v < 1 || v > 5) return failure(6);
                 st.version = v;
                 versionFound = importing = true;
@@ -406,11 +385,7 @@ int32_t ceifil(const char* name, int32_t length)
         if (cekget(ids, counts[0], &got) != 0) return failure(1);
         if (window && got > 0) b0ceCreated(ids, got);
     }
-    if (deferred) {
-        awSetDrawModeCur(-1);
-        awRedrawAllB();
-        deferred = false;
-    }
+    redrawDeferred();
     if (suspended == 0) b0SetRedrawSuspend(0);
     if (st.groupCreated != 0) ensureModelLayer();
     ceKeySetsDrop();

@@ -7,6 +7,7 @@
 #include "db/delete.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/streamcheck.h"
 #include "db/figurerefs.h"
 #include "hlwa4/namedset.h"
@@ -34,32 +35,10 @@ int32_t kindNow()
     return k >= 1 && k <= 3 ? k : b0CurKind();
 }
 
-int32_t lowOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[0];
-}
-int32_t highOf(const double* w)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    return v[1];
-}
-void setLow(double* w, int32_t value)
-{
-    int32_t v[2];
-    std::memcpy(v, w, 8);
-    v[0] = value;
-    std::memcpy(w, v, 8);
-}
-double pair(int32_t a, int32_t b)
-{
-    const int32_t v[2] = {a, b};
-    double d;
-    std::memcpy(&d, v, 8);
-    return d;
-}
+using kv::db::highInt;
+using kv::db::intPair;
+using kv::db::lowInt;
+using kv::db::setLowInt;
 
 // Links with the schema mode words at (0, 2), as the filing of the layers
 // does, and puts them back.
@@ -114,7 +93,7 @@ bool checkedMember(int32_t code)
 int32_t translateMembers(double* s, int32_t n, bool* checked)
 {
     for (int32_t pos = 0; pos < n;) {
-        const int32_t raw = lowOf(s + pos), count = highOf(s + pos);
+        const int32_t raw = lowInt(s + pos), count = highInt(s + pos);
         if (count < 0 || count > n - pos - 1) return 1;
         const int32_t code = raw > 10000 ? raw - 10000 : raw;
         if (checkedMember(code)) *checked = true;
@@ -127,15 +106,15 @@ int32_t translateMembers(double* s, int32_t n, bool* checked)
             if (m.code != code) continue;
             if (m.word > count) return 3;
             int32_t value = 0;
-            if (ceWorkListGet(3, lowOf(s + pos + m.word), &value) != 0) return 3;
-            setLow(s + pos + m.word, value < 0 ? -value : value);
+            if (ceWorkListGet(3, lowInt(s + pos + m.word), &value) != 0) return 3;
+            setLowInt(s + pos + m.word, value < 0 ? -value : value);
         }
         if (code == 82 && count == 1) {
-            const int32_t ref = lowOf(s + pos + 1);
+            const int32_t ref = lowInt(s + pos + 1);
             int32_t value = 0;
             if (ceWorkListGet(3, ref < 0 ? -ref : ref, &value) != 0) return 3;
             const int32_t magnitude = value < 0 ? -value : value;
-            setLow(s + pos + 1, ref < 0 ? -magnitude : magnitude);
+            setLowInt(s + pos + 1, ref < 0 ? -magnitude : magnitude);
         }
         pos += count + 1;
     }
@@ -147,7 +126,7 @@ int32_t leadingAttributes(const double* s, int32_t n)
 {
     int32_t pos = 0;
     while (pos < n) {
-        const int32_t code = lowOf(s + pos), count = highOf(s + pos);
+        const int32_t code = lowInt(s + pos), count = highInt(s + pos);
         if (code < 70 || code > 99 || count < 0 || count > n - pos - 1) break;
         pos += count + 1;
     }
@@ -368,10 +347,10 @@ int32_t ceidat(const double* words, int32_t count, int32_t* figure)
     bool checked = false;
     if (const int32_t r = translateMembers(body, count, &checked); r != 0) return kv::fail(r == 1 ? 10001 : r);
     if (lead > 0) {
-        s[0] = pair(137, 1);
-        s[1] = pair(lead, 0);
-        s[total - 2] = pair(138, 1);
-        s[total - 1] = pair(0, 0);
+        s[0] = intPair(137, 1);
+        s[1] = intPair(lead, 0);
+        s[total - 2] = intPair(138, 1);
+        s[total - 1] = intPair(0, 0);
     }
 
     FigureSettings settings;
@@ -389,7 +368,7 @@ int32_t ceidat(const double* words, int32_t count, int32_t* figure)
 int32_t ceikai(int32_t object, const double* element, int32_t count)
 {
     using namespace kv::qvf;
-    if (!element || count < 2 || highOf(element) < 1 || highOf(element) > count - 1) return kv::fail(10001);
+    if (!element || count < 2 || highInt(element) < 1 || highInt(element) > count - 1) return kv::fail(10001);
     double* s = nullptr;
     kv::WorkLevel level("ceikai");
     if (m_adgwbd(count, &s) != 0 || !s) return kv::fail(10001);

@@ -12,6 +12,7 @@
 
 #include "attributes/items.h"
 #include "db/delete.h"
+#include "db/stream.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/recmode.h"
@@ -614,9 +615,7 @@ Outcome dispatch(const Rec& r)
 // left. The count is taken unsigned.
 int64_t countAt(const double* records, int64_t pos, int64_t words)
 {
-    uint32_t v[2];
-    std::memcpy(v, records + pos, 8);
-    const int64_t count = v[1];
+    const int64_t count = kv::db::halfOf<uint32_t>(records + pos, 4);
     return count <= words - pos - 1 ? count : -1;
 }
 

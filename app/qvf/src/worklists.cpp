@@ -66,6 +66,35 @@ int32_t openList(int32_t list)
     return gWork.file[list - 1];
 }
 
+// The entry of key in the open list file id; false when it has none. The
+// caller's status is kept.
+bool findEntry(int32_t id, int32_t key, int32_t* entry)
+{
+    const int32_t saved = azerr;
+    const bool found = m_k4fget(id, &key, 1, entry) == 0 && entry[0] == key;
+    azerr = saved;
+    return found;
+}
+
+int32_t putEntry(int32_t id, int32_t key, int32_t value, const char* mode)
+{
+    ScratchScope scope;
+    int32_t entry[2] = {key, value};
+    if (m_k4fput(id, &key, 1, entry, mode) != 0) return kv::fail(1);
+    return 0;
+}
+
+// The value of key in the list, 0 when it has none; the caller's status is
+// kept.
+int32_t mappedOr0(int32_t list, int32_t key)
+{
+    int32_t value = 0;
+    const int32_t saved = azerr;
+    if (ceWorkListGet(list, key, &value) != 0) value = 0;
+    azerr = saved;
+    return value;
+}
+
 void refreshFrames()
 {
     ExchangeFrameCache& f = gWork.frames;
@@ -164,14 +193,11 @@ int32_t ceWorkListGet(int32_t list, int32_t key, int32_t* value)
     const int32_t id = kv::qvf::openList(list);
     if (id == 0) return kv::fail(1);
     ScratchScope scope;
-    const int32_t saved = azerr;
     int32_t entry[2] = {};
-    if (m_k4fget(id, &key, 1, entry) != 0 || entry[0] != key) {
-        azerr = saved;
+    if (!kv::qvf::findEntry(id, key, entry)) {
         *value = 0;
         return kv::fail(1);
     }
-    azerr = saved;
     *value = entry[1];
     return 0;
 }
@@ -180,10 +206,7 @@ int32_t ceWorkListAdd(int32_t list, int32_t key, int32_t value)
 {
     const int32_t id = kv::qvf::openList(list);
     if (id == 0) return kv::fail(1);
-    ScratchScope scope;
-    int32_t entry[2] = {key, value};
-    if (m_k4fput(id, &key, 1, entry, "INTO") != 0) return kv::fail(1);
-    return 0;
+    return kv::qvf::putEntry(id, key, value, "INTO");
 }
 
 int32_t ceWorkListHasPair(int32_t list, int32_t key, int32_t value)
@@ -213,10 +236,7 @@ int32_t cekput(int32_t list, int32_t key, int32_t value)
         if (ceWorkListHasPair(5, key, value) == 0) return 0;
         return ceWorkListAdd(5, key, value);
     }
-    ScratchScope scope;
-    int32_t entry[2] = {key, value};
-    if (m_k4fput(id, &key, 1, entry, "TO") != 0) return kv::fail(1);
-    return 0;
+    return kv::qvf::putEntry(id, key, value, "TO");
 }
 
 int32_t ceWorkListDelete(int32_t list, int32_t key)
@@ -236,12 +256,9 @@ int32_t ceWorkListMarkSkipped(int32_t list, int32_t key)
     const int32_t id = kv::qvf::openList(list);
     if (id == 0) return kv::fail(1);
     ScratchScope scope;
-    const int32_t saved = azerr;
     int32_t entry[2] = {};
-    if (m_k4fget(id, &key, 1, entry) != 0 || entry[0] != key) {
-        azerr = saved;
-        return 1;
-    }
+    if (!kv::qvf::findEntry(id, key, entry)) return 1;
+    const int32_t saved = azerr;
     entry[1] = -1;
     const int32_t r = m_k4cput(id, entry);
     azerr = saved;
@@ -292,23 +309,13 @@ int32_t ceWorkListDump(int32_t list, int32_t* keys, int32_t* values, int32_t cap
     return 0;
 }
 
-int32_t ceNewObjectId(int32_t id)
-{
-    int32_t value = 0;
-    const int32_t saved = azerr;
-    if (ceWorkListGet(2, id, &value) != 0) value = 0;
-    azerr = saved;
-    return value;
-}
+int32_t ceNewObjectId(int32_t id) { return kv::qvf::mappedOr0(2, id); }
 
 int32_t ceNewPackedItem(int32_t word)
 {
     const auto bits = static_cast<uint32_t>(word);
     const int32_t item = static_cast<int32_t>(bits & 0xFFFFu);
-    int32_t value = 0;
-    const int32_t saved = azerr;
-    if (ceWorkListGet(4, -item, &value) != 0) value = 0;
-    azerr = saved;
+    const int32_t value = kv::qvf::mappedOr0(4, -item);
     return static_cast<int32_t>((bits & 0xFFFF0000u) | (static_cast<uint32_t>(value) & 0xFFFFu));
 }
 
