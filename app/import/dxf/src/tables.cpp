@@ -56,6 +56,84 @@ void takeName(char* value, char* field, int32_t max)
 int32_t toInt(const char* v) { return static_cast<int32_t>(std::strtol(v, nullptr, 10)); }
 double toDouble(const char* v) { return std::strtod(v, nullptr); }
 
+// The entry a table reader is filling (none while a dropped one's groups
+// pass) and the entries stored so far.
+template <class Entry>
+struct TableCursor {
+    Entry* entry = nullptr;
+    int32_t stored = 0;
+    void drop()
+    {
+        --stored;
+        entry = nullptr;
+    }
+};
+
+// A group handler's answer when the table reads on.
+constexpr int32_t kGoOn = -1;
+
+// Whether an entry before e already holds name in field.
+template <class Entry>
+bool nameTaken(const Entry* table, const Entry* e, char (Entry::*field)[256], const char* name)
+{
+    for (const Entry* p = table; p < e; ++p)
+        if (equalsText(p->*field, name)) return true;
+    return false;
+}
+
+// The entry takes name unless an earlier one has it; then it is dropped.
+template <class Entry>
+void keepName(TableCursor<Entry>& c, const Entry* table, const char (&name)[256])
+{
+    if (nameTaken(table, c.entry, &Entry::name, name)) c.drop();
+    else std::memcpy(c.entry->name, name, sizeof name);
+}
+
+struct NoClose {
+    template <class Entry>
+    void operator()(Entry*) const
+    {
+    }
+};
+
+// One table's groups up to its ENDTAB, with the statuses of the readers. A
+// group 0 closes the entry being read and opens one of kind, cleared and
+// then set up by open; the other groups of a kept entry go to group, which
+// answers kGoOn or the status to stop with.
+template <class Entry, class Open, class Group, class Close = NoClose>
+int32_t readTable(FILE* file, int32_t* count, const char* kind, Entry* table, int32_t capacity, Open open, Group group,
+                  Close close = {})
+{
+    std::vector<char> value(kValueSize);
+    TableCursor<Entry> c{nullptr, *count};
+    for (;;) {
+        int32_t code = 0;
+        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
+        if (r != 0) {
+            *count = c.stored;
+            return r;
+        }
+        const char* v = value.data();
+        if (code == 0) {
+            close(c.entry);
+            *count = c.stored;
+            if (equalsText(v, "ENDTAB")) return 0;
+            if (!equalsText(v, kind)) return 11;
+            if (!table || c.stored >= capacity) return 1;
+            c.entry = &table[c.stored++];
+            *c.entry = Entry{};
+            open(*c.entry);
+            continue;
+        }
+        if (!c.entry) continue;
+        r = group(code, value.data(), c);
+        if (r != kGoOn) {
+            *count = c.stored;
+            return r;
+        }
+    }
+}
+
 }  // namespace
 
 KV_BEGIN_C
@@ -135,162 +213,87 @@ KV_EXPORT int32_t bdGetVersionClass(void) { return bdImportState()->versionClass
 KV_EXPORT int32_t bdReadLayerTable(FILE* file, int32_t* count)
 {
     DxfImportState* st = bdImportState();
-    std::vector<char> value(kValueSize);
-    int32_t stored = *count;
-    DxfLayerEntry* e = nullptr;
-    for (;;) {
-        int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
-        if (r != 0) {
-            *count = stored;
-            return r;
-        }
-        const char* v = value.data();
-        if (code == 0) {
-            if (equalsText(v, "ENDTAB")) {
-                *count = stored;
-                return 0;
-            }
-            if (!equalsText(v, "LAYER")) {
-                *count = stored;
-                return 11;
-            }
-            if (!st->layers || stored >= st->counts.layer) {
-                *count = stored;
-                return 1;
-            }
-            e = &st->layers[stored++];
-            *e = DxfLayerEntry{};
-            e->lineWeight = -3;
-            continue;
-        }
-        if (!e) continue;
-        switch (code) {
-        case 2: {
-            char dxfName[256];
-            takeName(value.data(), dxfName, 255);
-            bool drop = dxfName[0] == '\0';
-            for (int32_t i = 0; !drop && st->layers + i < e; ++i) drop = equalsText(st->layers[i].drawingName, dxfName);
-            if (drop) {
-                --stored;
-                e = nullptr;
+    return readTable(
+        file, count, "LAYER", st->layers, st->counts.layer, [](DxfLayerEntry& e) { e.lineWeight = -3; },
+        [st](int32_t code, char* value, TableCursor<DxfLayerEntry>& c) {
+            DxfLayerEntry* e = c.entry;
+            const char* v = value;
+            switch (code) {
+            case 2: {
+                char dxfName[256];
+                takeName(value, dxfName, 255);
+                if (dxfName[0] == '\0' || nameTaken(st->layers, e, &DxfLayerEntry::drawingName, dxfName)) {
+                    c.drop();
+                    break;
+                }
+                std::string formed;
+                int32_t length = 0;
+                if (!formName(dxfName, false, &formed)) {
+                    c.drop();
+                    return kv::fail(19);
+                }
+                if (bdRegisterShortName(formed.c_str(), e->drawingName, &length) != 0) {
+                    c.drop();
+                    return 1;
+                }
+                std::memcpy(e->dxfName, dxfName, sizeof dxfName);
                 break;
             }
-            std::string formed;
-            int32_t length = 0;
-            if (!formName(dxfName, false, &formed)) {
-                *count = stored - 1;
-                return kv::fail(19);
+            case 6: copyCut(e->lineType, v, 127); break;
+            case 62: e->colour = toInt(v); break;
+            case 370: e->lineWeight = toInt(v); break;
+            case 70:
+                if ((toInt(v) & 1) && e->colour > 0) e->colour = -e->colour;
+                break;
+            default: break;
             }
-            if (bdRegisterShortName(formed.c_str(), e->drawingName, &length) != 0) {
-                *count = stored - 1;
-                return 1;
-            }
-            std::memcpy(e->dxfName, dxfName, sizeof dxfName);
-            break;
-        }
-        case 6: copyCut(e->lineType, v, 127); break;
-        case 62: e->colour = toInt(v); break;
-        case 370: e->lineWeight = toInt(v); break;
-        case 70:
-            if ((toInt(v) & 1) && e->colour > 0) e->colour = -e->colour;
-            break;
-        default: break;
-        }
-    }
+            return kGoOn;
+        });
 }
 
 KV_EXPORT int32_t bdReadStyleTable(FILE* file, int32_t* count)
 {
     DxfImportState* st = bdImportState();
-    std::vector<char> value(kValueSize);
-    int32_t stored = *count;
-    DxfStyleEntry* e = nullptr;
-    for (;;) {
-        int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
-        if (r != 0) {
-            *count = stored;
-            return r;
-        }
-        const char* v = value.data();
-        if (code == 0) {
-            *count = stored;
-            if (equalsText(v, "ENDTAB")) return 0;
-            if (!equalsText(v, "STYLE")) return 11;
-            if (!st->styles || stored >= st->counts.style) return 1;
-            e = &st->styles[stored++];
-            *e = DxfStyleEntry{};
-            e->widthFactor = 1;
-            continue;
-        }
-        if (!e) continue;
-        switch (code) {
-        case 2: {
-            char name[256];
-            takeName(value.data(), name, 255);
-            bool drop = false;
-            for (int32_t i = 0; !drop && st->styles + i < e; ++i) drop = equalsText(st->styles[i].name, name);
-            if (drop) {
-                --stored;
-                e = nullptr;
-            } else {
-                std::memcpy(e->name, name, sizeof name);
+    return readTable(
+        file, count, "STYLE", st->styles, st->counts.style, [](DxfStyleEntry& e) { e.widthFactor = 1; },
+        [st](int32_t code, char* value, TableCursor<DxfStyleEntry>& c) {
+            DxfStyleEntry* e = c.entry;
+            const char* v = value;
+            switch (code) {
+            case 2: {
+                char name[256];
+                takeName(value, name, 255);
+                keepName(c, st->styles, name);
+                break;
             }
-            break;
-        }
-        case 3: takeName(value.data(), e->font, 255); break;
-        case 4: takeName(value.data(), e->bigFont, 255); break;
-        case 40: e->height = toDouble(v); break;
-        case 41: e->widthFactor = toDouble(v); break;
-        case 50: e->oblique = toDouble(v); break;
-        case 70: e->flags = toInt(v); break;
-        case 71: e->mirrorFlags = toInt(v); break;
-        default: break;
-        }
-    }
+            case 3: takeName(value, e->font, 255); break;
+            case 4: takeName(value, e->bigFont, 255); break;
+            case 40: e->height = toDouble(v); break;
+            case 41: e->widthFactor = toDouble(v); break;
+            case 50: e->oblique = toDouble(v); break;
+            case 70: e->flags = toInt(v); break;
+            case 71: e->mirrorFlags = toInt(v); break;
+            default: break;
+            }
+            return kGoOn;
+        });
 }
 
 KV_EXPORT int32_t bdReadDimStyleTable(FILE* file, int32_t* count)
 {
     DxfImportState* st = bdImportState();
-    std::vector<char> value(kValueSize);
-    int32_t stored = *count;
-    DxfDimStyleEntry* e = nullptr;
-    for (;;) {
-        int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
-        if (r != 0) {
-            *count = stored;
-            return r;
-        }
-        const char* v = value.data();
-        if (code == 0) {
-            *count = stored;
-            if (equalsText(v, "ENDTAB")) return 0;
-            if (!equalsText(v, "DIMSTYLE")) return 11;
-            if (!st->dimStyles || stored >= st->counts.dimStyle) return 1;
-            e = &st->dimStyles[stored++];
-            *e = DxfDimStyleEntry{};
-            e->value = 1;
-            continue;
-        }
-        if (!e) continue;
-        if (code == 2) {
-            char name[256];
-            takeName(value.data(), name, 255);
-            bool drop = false;
-            for (int32_t i = 0; !drop && st->dimStyles + i < e; ++i) drop = equalsText(st->dimStyles[i].name, name);
-            if (drop) {
-                --stored;
-                e = nullptr;
-            } else {
-                std::memcpy(e->name, name, sizeof name);
+    return readTable(
+        file, count, "DIMSTYLE", st->dimStyles, st->counts.dimStyle, [](DxfDimStyleEntry& e) { e.value = 1; },
+        [st](int32_t code, char* value, TableCursor<DxfDimStyleEntry>& c) {
+            if (code == 2) {
+                char name[256];
+                takeName(value, name, 255);
+                keepName(c, st->dimStyles, name);
+            } else if (code == 77) {
+                c.entry->value = toInt(value);
             }
-        } else if (code == 77) {
-            e->value = toInt(v);
-        }
-    }
+            return kGoOn;
+        });
 }
 
 KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count)
@@ -301,15 +304,12 @@ KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count)
     } kBuiltIn[] = {{"CONTINUOUS", 1}, {"BORDER", 7}, {"CENTER", 4}, {"DASHDOT", 4}, {"DASHED", 2},
                     {"DIVIDE", 7},     {"DOT", 3},    {"HIDDEN", 2}, {"PHANTOM", 7}, {"DOT(ISO)", 3}};
     DxfImportState* st = bdImportState();
-    std::vector<char> value(kValueSize);
-    int32_t stored = *count;
-    DxfLineTypeEntry* e = nullptr;
     bool taking = false;
     float dashes[50];
     int32_t dashCount = 0;
     int32_t last73 = 0;
     double last40 = 0;
-    auto finish = [&]() {
+    auto finish = [&](DxfLineTypeEntry* e) {
         if (!e || !taking || dashCount < 1 || last73 <= 0 || last40 <= 0) return;
         for (const auto& b : kBuiltIn) {
             if (strcasecmp(e->name, b.name) == 0) {
@@ -321,66 +321,41 @@ KV_EXPORT int32_t bdReadLineTypeTable(FILE* file, int32_t* count)
         kv::materials::api().m_bclchk(0, dashCount, dashes, &number);
         if (number != 0) e->number = number;
     };
-    for (;;) {
-        int32_t code = 0;
-        int32_t r = bdReadGroup(file, &code, value.data(), kValueSize);
-        if (r != 0) {
-            *count = stored;
-            return r;
-        }
-        const char* v = value.data();
-        if (code == 0) {
-            finish();
-            *count = stored;
-            if (equalsText(v, "ENDTAB")) return 0;
-            if (!equalsText(v, "LTYPE")) return 11;
-            if (!st->lineTypes || stored >= st->counts.lineType) return 1;
-            e = &st->lineTypes[stored++];
-            *e = DxfLineTypeEntry{};
-            e->number = 1;
-            taking = true;
-            dashCount = 0;
-            continue;
-        }
-        if (!e || !taking) continue;
+    auto start = [&](DxfLineTypeEntry& e) {
+        e.number = 1;
+        taking = true;
+        dashCount = 0;
+    };
+    auto group = [&](int32_t code, char* value, TableCursor<DxfLineTypeEntry>& c) {
+        if (!taking) return kGoOn;
+        const char* v = value;
         switch (code) {
         case 2: {
             char name[256];
             copyCut(name, v, 255);
-            bool drop = false;
-            for (int32_t i = 0; !drop && st->lineTypes + i < e; ++i) drop = equalsText(st->lineTypes[i].name, name);
-            if (drop) {
-                --stored;
-                e = nullptr;
-            } else {
-                std::memcpy(e->name, name, sizeof name);
-            }
+            keepName(c, st->lineTypes, name);
             break;
         }
         case 73:
             last73 = toInt(v);
-            if (last73 > 50) {
-                *count = stored;
-                return 1;
-            }
+            if (last73 > 50) return 1;
             break;
         case 74:
             if (toInt(v) != 0) {
-                e->number = 1;
+                c.entry->number = 1;
                 taking = false;
             }
             break;
         case 40: last40 = toDouble(v); break;
         case 49:
-            if (dashCount >= 50) {
-                *count = stored;
-                return 12;
-            }
+            if (dashCount >= 50) return 12;
             dashes[dashCount++] = static_cast<float>(toDouble(v));
             break;
         default: break;
         }
-    }
+        return kGoOn;
+    };
+    return readTable(file, count, "LTYPE", st->lineTypes, st->counts.lineType, start, group, finish);
 }
 
 KV_EXPORT DxfImageDefTable* bdImageDefs(void) { return &kv::dxf::runTables().images; }

@@ -6,28 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "file_fixture.h"
 #include "hlwa4/fileio.h"
 #include "jww/frame.h"
 #include "jww/heights.h"
 #include "kvtest/fresh.h"
-#include "kvtest/tempdir.h"
 #include "writer/jwwwriter.h"
 
 namespace {
 
-class Jww25d : public kvtest::Fresh {
+class Jww25d : public jwwtest::FileTest {
 protected:
-    void SetUp() override
-    {
-        kvtest::Fresh::SetUp();
-        m_aiinit();
-        kv::jww::setMessageSink([](const char*) {});
-    }
-    void TearDown() override
-    {
-        file_.reset();
-        kvtest::Fresh::TearDown();
-    }
     // The text record's body (base and geometry) and its strings in a file.
     int32_t text(const std::string& content, unsigned char* body)
     {
@@ -38,14 +27,7 @@ protected:
         b.flags = 0x8000;
         r.text(b, 10, 20, "font", content, true);
         std::memcpy(body, r.out.data.data(), 83);
-        const std::vector<unsigned char> strings(r.out.data.begin() + 83, r.out.data.end());
-        const std::string path = dir_.file("t");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(strings.data(), 1, strings.size(), f);
-        std::fclose(f);
-        file_ = std::make_unique<kv::NumberedFile>();
-        EXPECT_EQ(m_aicopn(path.c_str(), "I", "", &file_->number), 0);
-        return file_->number;
+        return open(std::vector<unsigned char>(r.out.data.begin() + 83, r.out.data.end()), "t");
     }
     int32_t add(const std::string& content)
     {
@@ -53,8 +35,6 @@ protected:
         const int32_t f = text(content, body);
         return bjw25dText(f, body, heights.get(), pipes.get(), 50, 1000, 0, 0);
     }
-    kvtest::TempDir dir_;
-    std::unique_ptr<kv::NumberedFile> file_;
     std::unique_ptr<HeightPointTable> heights = std::make_unique<HeightPointTable>();
     std::unique_ptr<PipePointTable> pipes = std::make_unique<PipePointTable>();
 };

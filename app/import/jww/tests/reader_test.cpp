@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "file_fixture.h"
 #include "hlwa4/fileio.h"
 #include "jww/frame.h"
 #include "jww/jwwread.h"
-#include "kvtest/fresh.h"
-#include "kvtest/tempdir.h"
 #include "materials/api.h"
 #include "writer/jwwwriter.h"
 
@@ -19,33 +18,19 @@ namespace {
 
 std::vector<std::string> gMessages;
 
-class JwwReader : public kvtest::Fresh {
+class JwwReader : public jwwtest::FileTest {
 protected:
     void SetUp() override
     {
-        kvtest::Fresh::SetUp();
-        m_aiinit();
+        jwwtest::FileTest::SetUp();
         gMessages.clear();
         kv::jww::setMessageSink([](const char* t) { gMessages.emplace_back(t); });
     }
     void TearDown() override
     {
-        file_.reset();
         kv::lateTable<MaterialsApi>().install(nullptr);
-        kvtest::Fresh::TearDown();
+        jwwtest::FileTest::TearDown();
     }
-    int32_t open(const std::vector<unsigned char>& bytes)
-    {
-        const std::string path = dir_.file("t.jww");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        file_ = std::make_unique<kv::NumberedFile>();
-        EXPECT_EQ(m_aicopn(path.c_str(), "I", "", &file_->number), 0);
-        return file_->number;
-    }
-    kvtest::TempDir dir_;
-    std::unique_ptr<kv::NumberedFile> file_;
 };
 
 TEST_F(JwwReader, ArchiveStringsAndCounts)

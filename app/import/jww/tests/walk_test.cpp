@@ -8,43 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "file_fixture.h"
 #include "hlwa4/fileio.h"
 #include "jww/frame.h"
 #include "jww/heights.h"
 #include "jww/jwwread.h"
 #include "jww/jwwwalk.h"
-#include "kvtest/fresh.h"
-#include "kvtest/tempdir.h"
 #include "writer/jwwwriter.h"
 
 namespace {
 
-class JwwWalk : public kvtest::Fresh {
-protected:
-    void SetUp() override
-    {
-        kvtest::Fresh::SetUp();
-        m_aiinit();
-        kv::jww::setMessageSink([](const char*) {});
-    }
-    void TearDown() override
-    {
-        file_.reset();
-        kvtest::Fresh::TearDown();
-    }
-    int32_t open(const std::vector<unsigned char>& bytes)
-    {
-        const std::string path = dir_.file("w.jww");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-        file_ = std::make_unique<kv::NumberedFile>();
-        EXPECT_EQ(m_aicopn(path.c_str(), "I", "", &file_->number), 0);
-        return file_->number;
-    }
-    kvtest::TempDir dir_;
-    std::unique_ptr<kv::NumberedFile> file_;
-};
+class JwwWalk : public jwwtest::FileTest {};
 
 // Every kind once in the figure list, a block definition holding a block
 // reference and a nested definition.
