@@ -71,24 +71,7 @@ protected:
         StreamBuilder b;
         b.dimLinear(false, {0, -625, 0}, {1, 0, 0}, {0, -1, 0}, slots, 1);
         b.seg({0, 500, 0}, {100, 500, 0});
-        const Words w = b.build();
-        work.assign(w.size() + 200, 0.0);
-        restore.assign(work.size(), 0.0);
-        undo.assign(work.size(), 0.0);
-        std::copy(w.begin(), w.end(), work.begin());
-        BqEditState& st = bqEditState;
-        st.stream = work.data();
-        st.restoreCopy = restore.data();
-        st.undoCopy = undo.data();
-        st.streamLength = static_cast<int32_t>(w.size());
-        st.streamCapacity = static_cast<int32_t>(work.size());
-        st.undoLength = st.undoCount = 0;
-        st.editedRecord = 9;
-        BqClassTable& t = bqClassTable;
-        ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
-                  0);
-        for (int32_t k = 0; k < t.count; ++k) t.pickIds[k] = 0, t.slots[k] = -1;
-        ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        ModeTest::editing(b.build(), 200);
     }
 
     // The editor entered by a press at (x, y) (or waiting, event -1); what
@@ -121,7 +104,6 @@ protected:
     }
     static int32_t programStackDepth() { return acProgramStackDepth(); }
 
-    Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
     kv::dimedit::DimRecordView view() const { return {work.data(), bqEditState.streamLength, 0}; }
     const double* pointOf(int32_t i) const { return view().at(view().slot(i)); }
     double extensionOf(int32_t i) const { return *view().at(view().slotLength(i)); }

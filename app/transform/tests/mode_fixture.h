@@ -29,6 +29,7 @@
 #include "graphics/outlines.h"
 #include "graphics/shapes.h"
 #include "kvtest/debugcapture.h"
+#include "editstate_fixture.h"
 #include "kvtest/elementtext.h"
 #include "panels_fixture.h"
 #include "solid/streamcopy.h"
@@ -237,19 +238,7 @@ protected:
         PanelTest::SetUp();
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        g.agstol2d = agstol2d;
-        g.agCoordSysAxes3 = agCoordSysAxes3;
-        g.agCoordSysAxes2 = agCoordSysAxes2;
-        g.agHatchRegion = agHatchRegion;
-        g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
-            int32_t width = 0;
-            return agPolygonToPoints(e, n, &width, out, room, written);
-        };
-        agSetGenerators(&g);
-        agStartSolidGenerators();
+        bindEngineGenerators();
         script = &s;
         bqSetInput(&kScriptedInput);
         bqSetModeServices(&kScriptedServices);
@@ -266,10 +255,11 @@ protected:
 
     // The stream of text under edit as the mode leaves it for an editor:
     // its work copies, the class table and the highlight with its pick ids.
-    void editing(const std::string& text)
+    void editing(const std::string& text) { editing(kvtest::ElementText::parse(text), 100); }
+    // The stream w under edit, with room words to grow.
+    void editing(const Words& w, size_t room)
     {
-        const Words w = kvtest::ElementText::parse(text);
-        work.assign(w.size() + 100, 0.0);
+        work.assign(w.size() + room, 0.0);
         restore.assign(work.size(), 0.0);
         undo.assign(work.size(), 0.0);
         std::copy(w.begin(), w.end(), work.begin());

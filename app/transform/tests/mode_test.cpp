@@ -16,6 +16,7 @@ namespace mode_cases {
 
 using transformtest::Command;
 using transformtest::Event;
+using transformtest::lowOf;
 using transformtest::Words;
 
 Event press(double x, double y, int32_t row)
@@ -47,12 +48,6 @@ const Event kRight{-1, 3};
 const Event kQueued{0, 999};
 
 Words parse(const std::string& text) { return kvtest::ElementText::parse(text); }
-int32_t lowOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
 
 const char* const kPoint = "( 2 1 2 0 )";
 const char* const kArc = "( 11 2 0 0 0 2 0 0 0 0 2 0 0 1 1 )";
