@@ -19,6 +19,8 @@
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "materials/api.h"
+#include "view/movewin.h"
+#include "view/table.h"
 #include "window/frames.h"
 
 namespace figtest {
@@ -110,6 +112,17 @@ protected:
         int32_t open = 0;
         bxWindowOpenState(n, &open);
         return open != 0;
+    }
+    // View window 1, with no window behind it, current at drawing scale s.
+    static void scaled(double s)
+    {
+        ViewWinDesc desc;
+        desc.width = 200;
+        desc.height = 100;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+        ASSERT_EQ(awRegisterWin(1, &desc), 0);
+        awCurWin = 1;
+        awSetSheetDrawScale(s);
     }
 };
 
