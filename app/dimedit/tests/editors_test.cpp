@@ -24,27 +24,11 @@ namespace dimeditor_cases {
 
 using kvtest::StreamBuilder;
 using transformtest::Event;
+using transformtest::key;
+using transformtest::move;
+using transformtest::press;
+using transformtest::releaseAt;
 using Words = std::vector<double>;
-
-Event move(double x, double y)
-{
-    Event e{-1, kEvMouseMove, x, y};
-    e.button = 1;
-    return e;
-}
-Event releasedAt(double x, double y) { return {-1, kEvLeftUp, x, y}; }
-Event press(double x, double y, int32_t row = 0)
-{
-    Event e{-1, kEvLeftDown, x, y};
-    e.row = row;
-    return e;
-}
-Event key(int32_t k)
-{
-    Event e{-1, kEvKey};
-    e.key = k;
-    return e;
-}
 
 class LinearEditor : public transformtest::ModeTest {
 protected:
@@ -127,7 +111,7 @@ TEST_F(LinearEditor, ADraggedPointMovesAndPointZeroCarriesTheBase)
         SCOPED_TRACE(c.index);
         editing({0, 4000});
         const Words before = edited();
-        s.events = {move((c.fromX + c.toX) / 2, 0), releasedAt(c.toX, 0), key(13)};
+        s.events = {move((c.fromX + c.toX) / 2, 0), releaseAt(c.toX, 0), key(13)};
         EXPECT_EQ(run(c.fromX, 0), 0);
         EXPECT_DOUBLE_EQ(pointOf(c.index)[0], c.toX);
         EXPECT_DOUBLE_EQ(base()[0], c.baseX);
@@ -149,10 +133,10 @@ TEST_F(LinearEditor, RefusedClickedAndCancelledDragsLeaveTheRecord)
         size_t boxes;
     };
     const std::vector<Case> cases = {
-        {{0, 4000}, {move(2000, 0), releasedAt(0, 0)}, 1},
-        {{0, 4000, 8000}, {move(6000, 0), releasedAt(9000, 0)}, 1},
-        {{0, 4000}, {releasedAt(4000.5, 0)}, 0},
-        {{0, 4000}, {releasedAt(4000, 0)}, 0},
+        {{0, 4000}, {move(2000, 0), releaseAt(0, 0)}, 1},
+        {{0, 4000, 8000}, {move(6000, 0), releaseAt(9000, 0)}, 1},
+        {{0, 4000}, {releaseAt(4000.5, 0)}, 0},
+        {{0, 4000}, {releaseAt(4000, 0)}, 0},
         {{0, 4000}, {move(5000, 0), Event{-1, kEvRightDown, 5000, 0}}, 0},
         {{0, 4000}, {move(5000, 0), key(27)}, 0},
     };
@@ -177,7 +161,7 @@ TEST_F(LinearEditor, RefusedClickedAndCancelledDragsLeaveTheRecord)
 TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
 {
     editing({0, 4000, 8000});
-    s.events = {move(2000, 0), releasedAt(0, 300)};
+    s.events = {move(2000, 0), releaseAt(0, 300)};
     EXPECT_EQ(run(4000, 0), -1);
     EXPECT_EQ(event, -1);
     ASSERT_EQ(view().points(), 2);
@@ -190,7 +174,7 @@ TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
 TEST_F(LinearEditor, ALineDragRecomputesTheExtensionLengths)
 {
     editing({0, 4000, 8000});
-    s.events = {move(1000, -800), releasedAt(1000, -1000), key(13)};
+    s.events = {move(1000, -800), releaseAt(1000, -1000), key(13)};
     EXPECT_EQ(run(0, -625), 0);
     EXPECT_DOUBLE_EQ(base()[1], -1000);
     for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(extensionOf(i), 975, 1e-9) << i;
@@ -204,7 +188,7 @@ TEST_F(LinearEditor, AFailedCrossingEndsWithTheStreamAsAtThePress)
     editing({0, 4000});
     const Words before = edited();
     bqsnSetCrossing([](int32_t, const double*, const double*, const double*, const double*, double*) { return 1; });
-    s.events = {move(1000, -800), releasedAt(1000, -1000)};
+    s.events = {move(1000, -800), releaseAt(1000, -1000)};
     EXPECT_EQ(run(0, -625), 9);
     EXPECT_EQ(edited(), before);
 }
@@ -215,13 +199,13 @@ TEST_F(LinearEditor, AFailedCrossingEndsWithTheStreamAsAtThePress)
 TEST_F(LinearEditor, FixedValuesSurviveAMoveThatKeepsTheLengths)
 {
     editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
-    s.events = {move(4000, 100), releasedAt(4000, 200), key(13)};
+    s.events = {move(4000, 100), releaseAt(4000, 200), key(13)};
     EXPECT_EQ(run(4000, 0), 0);
     EXPECT_DOUBLE_EQ(pointOf(1)[1], 200);
     EXPECT_DOUBLE_EQ(*view().at(view().slotValue(0)), 9999);
 
     editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
-    s.events = {move(4500, 0), releasedAt(5000, 0), key(13)};
+    s.events = {move(4500, 0), releaseAt(5000, 0), key(13)};
     EXPECT_EQ(run(4000, 0), 0);
     EXPECT_NEAR(*view().at(view().slotValue(0)), 5000, 1e-9);
     EXPECT_NEAR(*view().at(view().slotValue(1)), 3000, 1e-9);
@@ -280,7 +264,7 @@ TEST_F(LinearEditor, NumericEntriesShareTheDragsRevertStep)
     editing({0, 4000});
     const Words before = edited();
     entryRelative = 1;
-    s.events = {move(4500, 0), releasedAt(4800, 0), Event{295, 4}, key(13)};
+    s.events = {move(4500, 0), releaseAt(4800, 0), Event{295, 4}, key(13)};
     s.entries = {0};
     s.entered[0] = 500;
     EXPECT_EQ(run(4000, 0), 0);
@@ -289,7 +273,7 @@ TEST_F(LinearEditor, NumericEntriesShareTheDragsRevertStep)
     EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
 
     editing({0, 4000});
-    s.events = {releasedAt(4000, 0), Event{295, 4}, key(13)};
+    s.events = {releaseAt(4000, 0), Event{295, 4}, key(13)};
     s.entries = {0};
     s.entered[0] = 0;
     EXPECT_EQ(run(4000, 0), 0);

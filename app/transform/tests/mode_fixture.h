@@ -49,6 +49,27 @@ struct Event {
     double x = 0, y = 0, z = 0;
     int32_t row = -1, picked = 0, key = 0, button = 0;
 };
+// A move with the left button held, a release, a press on a row of the
+// highlight, a key.
+inline Event move(double x, double y)
+{
+    Event e{-1, kEvMouseMove, x, y};
+    e.button = 1;
+    return e;
+}
+inline Event releaseAt(double x, double y) { return {-1, kEvLeftUp, x, y}; }
+inline Event press(double x, double y, int32_t row = 0)
+{
+    Event e{-1, kEvLeftDown, x, y};
+    e.row = row;
+    return e;
+}
+inline Event key(int32_t k)
+{
+    Event e{-1, kEvKey};
+    e.key = k;
+    return e;
+}
 // A command of the program "BQEDIT": status 0 with its number, or a status.
 struct Command {
     int32_t status, number = 0;
