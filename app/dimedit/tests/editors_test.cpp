@@ -24,27 +24,11 @@ namespace dimeditor_cases {
 
 using kvtest::StreamBuilder;
 using transformtest::Event;
+using transformtest::key;
+using transformtest::move;
+using transformtest::press;
+using transformtest::releaseAt;
 using Words = std::vector<double>;
-
-Event move(double x, double y)
-{
-    Event e{-1, kEvMouseMove, x, y};
-    e.button = 1;
-    return e;
-}
-Event releasedAt(double x, double y) { return {-1, kEvLeftUp, x, y}; }
-Event press(double x, double y, int32_t row = 0)
-{
-    Event e{-1, kEvLeftDown, x, y};
-    e.row = row;
-    return e;
-}
-Event key(int32_t k)
-{
-    Event e{-1, kEvKey};
-    e.key = k;
-    return e;
-}
 
 class LinearEditor : public transformtest::ModeTest {
 protected:
@@ -71,24 +55,7 @@ protected:
         StreamBuilder b;
         b.dimLinear(false, {0, -625, 0}, {1, 0, 0}, {0, -1, 0}, slots, 1);
         b.seg({0, 500, 0}, {100, 500, 0});
-        const Words w = b.build();
-        work.assign(w.size() + 200, 0.0);
-        restore.assign(work.size(), 0.0);
-        undo.assign(work.size(), 0.0);
-        std::copy(w.begin(), w.end(), work.begin());
-        BqEditState& st = bqEditState;
-        st.stream = work.data();
-        st.restoreCopy = restore.data();
-        st.undoCopy = undo.data();
-        st.streamLength = static_cast<int32_t>(w.size());
-        st.streamCapacity = static_cast<int32_t>(work.size());
-        st.undoLength = st.undoCount = 0;
-        st.editedRecord = 9;
-        BqClassTable& t = bqClassTable;
-        ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
-                  0);
-        for (int32_t k = 0; k < t.count; ++k) t.pickIds[k] = 0, t.slots[k] = -1;
-        ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        ModeTest::editing(b.build(), 200);
     }
 
     // The editor entered by a press at (x, y) (or waiting, event -1); what
@@ -121,7 +88,6 @@ protected:
     }
     static int32_t programStackDepth() { return acProgramStackDepth(); }
 
-    Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
     kv::dimedit::DimRecordView view() const { return {work.data(), bqEditState.streamLength, 0}; }
     const double* pointOf(int32_t i) const { return view().at(view().slot(i)); }
     double extensionOf(int32_t i) const { return *view().at(view().slotLength(i)); }
@@ -145,7 +111,7 @@ TEST_F(LinearEditor, ADraggedPointMovesAndPointZeroCarriesTheBase)
         SCOPED_TRACE(c.index);
         editing({0, 4000});
         const Words before = edited();
-        s.events = {move((c.fromX + c.toX) / 2, 0), releasedAt(c.toX, 0), key(13)};
+        s.events = {move((c.fromX + c.toX) / 2, 0), releaseAt(c.toX, 0), key(13)};
         EXPECT_EQ(run(c.fromX, 0), 0);
         EXPECT_DOUBLE_EQ(pointOf(c.index)[0], c.toX);
         EXPECT_DOUBLE_EQ(base()[0], c.baseX);
@@ -167,10 +133,10 @@ TEST_F(LinearEditor, RefusedClickedAndCancelledDragsLeaveTheRecord)
         size_t boxes;
     };
     const std::vector<Case> cases = {
-        {{0, 4000}, {move(2000, 0), releasedAt(0, 0)}, 1},
-        {{0, 4000, 8000}, {move(6000, 0), releasedAt(9000, 0)}, 1},
-        {{0, 4000}, {releasedAt(4000.5, 0)}, 0},
-        {{0, 4000}, {releasedAt(4000, 0)}, 0},
+        {{0, 4000}, {move(2000, 0), releaseAt(0, 0)}, 1},
+        {{0, 4000, 8000}, {move(6000, 0), releaseAt(9000, 0)}, 1},
+        {{0, 4000}, {releaseAt(4000.5, 0)}, 0},
+        {{0, 4000}, {releaseAt(4000, 0)}, 0},
         {{0, 4000}, {move(5000, 0), Event{-1, kEvRightDown, 5000, 0}}, 0},
         {{0, 4000}, {move(5000, 0), key(27)}, 0},
     };
@@ -195,7 +161,7 @@ TEST_F(LinearEditor, RefusedClickedAndCancelledDragsLeaveTheRecord)
 TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
 {
     editing({0, 4000, 8000});
-    s.events = {move(2000, 0), releasedAt(0, 300)};
+    s.events = {move(2000, 0), releaseAt(0, 300)};
     EXPECT_EQ(run(4000, 0), -1);
     EXPECT_EQ(event, -1);
     ASSERT_EQ(view().points(), 2);
@@ -208,7 +174,7 @@ TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
 TEST_F(LinearEditor, ALineDragRecomputesTheExtensionLengths)
 {
     editing({0, 4000, 8000});
-    s.events = {move(1000, -800), releasedAt(1000, -1000), key(13)};
+    s.events = {move(1000, -800), releaseAt(1000, -1000), key(13)};
     EXPECT_EQ(run(0, -625), 0);
     EXPECT_DOUBLE_EQ(base()[1], -1000);
     for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(extensionOf(i), 975, 1e-9) << i;
@@ -222,7 +188,7 @@ TEST_F(LinearEditor, AFailedCrossingEndsWithTheStreamAsAtThePress)
     editing({0, 4000});
     const Words before = edited();
     bqsnSetCrossing([](int32_t, const double*, const double*, const double*, const double*, double*) { return 1; });
-    s.events = {move(1000, -800), releasedAt(1000, -1000)};
+    s.events = {move(1000, -800), releaseAt(1000, -1000)};
     EXPECT_EQ(run(0, -625), 9);
     EXPECT_EQ(edited(), before);
 }
@@ -233,13 +199,13 @@ TEST_F(LinearEditor, AFailedCrossingEndsWithTheStreamAsAtThePress)
 TEST_F(LinearEditor, FixedValuesSurviveAMoveThatKeepsTheLengths)
 {
     editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
-    s.events = {move(4000, 100), releasedAt(4000, 200), key(13)};
+    s.events = {move(4000, 100), releaseAt(4000, 200), key(13)};
     EXPECT_EQ(run(4000, 0), 0);
     EXPECT_DOUBLE_EQ(pointOf(1)[1], 200);
     EXPECT_DOUBLE_EQ(*view().at(view().slotValue(0)), 9999);
 
     editing({0, 4000, 8000}, {{2, 9999}, {1, 0}});
-    s.events = {move(4500, 0), releasedAt(5000, 0), key(13)};
+    s.events = {move(4500, 0), releaseAt(5000, 0), key(13)};
     EXPECT_EQ(run(4000, 0), 0);
     EXPECT_NEAR(*view().at(view().slotValue(0)), 5000, 1e-9);
     EXPECT_NEAR(*view().at(view().slotValue(1)), 3000, 1e-9);
@@ -298,7 +264,7 @@ TEST_F(LinearEditor, NumericEntriesShareTheDragsRevertStep)
     editing({0, 4000});
     const Words before = edited();
     entryRelative = 1;
-    s.events = {move(4500, 0), releasedAt(4800, 0), Event{295, 4}, key(13)};
+    s.events = {move(4500, 0), releaseAt(4800, 0), Event{295, 4}, key(13)};
     s.entries = {0};
     s.entered[0] = 500;
     EXPECT_EQ(run(4000, 0), 0);
@@ -307,7 +273,7 @@ TEST_F(LinearEditor, NumericEntriesShareTheDragsRevertStep)
     EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
 
     editing({0, 4000});
-    s.events = {releasedAt(4000, 0), Event{295, 4}, key(13)};
+    s.events = {releaseAt(4000, 0), Event{295, 4}, key(13)};
     s.entries = {0};
     s.entered[0] = 0;
     EXPECT_EQ(run(4000, 0), 0);

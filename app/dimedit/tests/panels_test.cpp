@@ -43,16 +43,6 @@ protected:
         dimValueTable = DimValueTable{};
         DialogTest::TearDown();
     }
-    static void scaled(double s)
-    {
-        ViewWinDesc desc;
-        desc.width = 200;
-        desc.height = 100;
-        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
-        ASSERT_EQ(awRegisterWin(1, &desc), 0);
-        awCurWin = 1;
-        awSetSheetDrawScale(s);
-    }
     static Hwnd control(int32_t n, int32_t p, int32_t f)
     {
         Hwnd h = nullptr;

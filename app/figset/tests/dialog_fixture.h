@@ -3,8 +3,6 @@
 // by the headless event pump, and scripted clicks and keys that the idle
 // handler gives when a dialog waits.
 #pragma once
-#include <deque>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +15,12 @@
 #include "forms/keyin.h"
 #include "forms/script.h"
 #include "hlwa4/namedset.h"
+#include "kvtest/shippedwindows.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "materials/api.h"
+#include "view/movewin.h"
+#include "view/table.h"
 #include "window/frames.h"
 
 namespace figtest {
@@ -28,7 +29,7 @@ using kvui::Hwnd;
 
 class DialogTest : public kvforms_test::ToolkitTest {
 protected:
-    std::deque<std::function<void()>> steps;
+    kvtest::ScriptedSteps steps;
     Hwnd main = nullptr;
     std::vector<std::string> boxes;  // texts of the message boxes shown
 
@@ -52,24 +53,8 @@ protected:
         s.aqPoint = waitEvent;
         apSetFigSetServices(&s);
         bxNumPadSwitch = 0;  // numbers typed into the cell, not on the pad
-        kvui::headless::setIdleHandler([this] {
-            // Message boxes are answered with OK and their texts kept.
-            for (const auto& w : kvui::headless::listWindows()) {
-                if (w.className != "KvMessageBox" || w.text == "answered") continue;
-                std::string shown;
-                for (const auto& c : kvui::headless::listWindows())
-                    if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
-                boxes.push_back(shown);
-                kvui::setWindowText(w.hwnd, "answered");
-                kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
-                return true;
-            }
-            if (steps.empty()) return false;
-            auto step = steps.front();
-            steps.pop_front();
-            step();
-            return true;
-        });
+        kvui::headless::setIdleHandler(
+            [this] { return kvtest::answerMessageBox(boxes) || kvtest::runNextStep(steps); });
     }
     void TearDown() override
     {
@@ -127,6 +112,17 @@ protected:
         int32_t open = 0;
         bxWindowOpenState(n, &open);
         return open != 0;
+    }
+    // View window 1, with no window behind it, current at drawing scale s.
+    static void scaled(double s)
+    {
+        ViewWinDesc desc;
+        desc.width = 200;
+        desc.height = 100;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+        ASSERT_EQ(awRegisterWin(1, &desc), 0);
+        awCurWin = 1;
+        awSetSheetDrawScale(s);
     }
 };
 

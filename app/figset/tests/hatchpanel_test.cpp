@@ -122,16 +122,6 @@ protected:
         kv::lateTable<MaterialsApi>().install(&m);
         HatchSettings.patternScale.clear();
     }
-    static void scaled(double s)
-    {
-        ViewWinDesc desc;
-        desc.width = 200;
-        desc.height = 100;
-        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
-        ASSERT_EQ(awRegisterWin(1, &desc), 0);
-        awCurWin = 1;
-        awSetSheetDrawScale(s);
-    }
     // Clicks a cell and hands the press to the panel; the result.
     int32_t click(int32_t p, int32_t f, int32_t row, int32_t column, int32_t* changed)
     {

@@ -30,13 +30,7 @@ protected:
     // A view window of drawing scale s behind the dialog.
     static void scaled(double s)
     {
-        ViewWinDesc desc;
-        desc.width = 200;
-        desc.height = 100;
-        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
-        ASSERT_EQ(awRegisterWin(1, &desc), 0);
-        awCurWin = 1;
-        awSetSheetDrawScale(s);
+        ASSERT_NO_FATAL_FAILURE(DialogTest::scaled(s));
         ASSERT_DOUBLE_EQ(awGetDrawScale(), s);
     }
     // Types into the value cell of field f: the cell's text is kept, then

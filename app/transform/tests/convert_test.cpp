@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "editstate_fixture.h"
 #include "figgen/params.h"
@@ -23,18 +22,8 @@ namespace convert_cases {
 
 using Words = std::vector<double>;
 Words parse(const std::string& text) { return kvtest::ElementText::parse(text); }
-int32_t lowOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-int32_t highOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
+using transformtest::highOf;
+using transformtest::lowOf;
 
 class WholeElement : public transformtest::EditState {
 protected:

@@ -14,20 +14,10 @@
 namespace edit_cases {
 
 using transformtest::Event;
+using transformtest::key;
+using transformtest::move;
 using transformtest::Words;
 
-Event move(double x, double y)
-{
-    Event e{-1, 10, x, y};
-    e.button = 1;
-    return e;
-}
-Event key(int32_t k)
-{
-    Event e{-1, 30};
-    e.key = k;
-    return e;
-}
 // A drag of the point at (1, 2) to (5, 6), then Enter.
 std::deque<Event> dragAndEnter()
 {

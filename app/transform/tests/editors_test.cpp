@@ -15,21 +15,10 @@
 namespace editor_cases {
 
 using transformtest::Event;
+using transformtest::key;
+using transformtest::move;
+using transformtest::releaseAt;
 using transformtest::Words;
-
-Event move(double x, double y)
-{
-    Event e{-1, 10, x, y};
-    e.button = 1;
-    return e;
-}
-Event releaseAt(double x, double y) { return {-1, 4, x, y}; }
-Event key(int32_t k)
-{
-    Event e{-1, 30};
-    e.key = k;
-    return e;
-}
 
 class Editors : public transformtest::ModeTest {
 protected:

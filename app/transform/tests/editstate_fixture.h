@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,38 @@
 #include "transform/state.h"
 
 namespace transformtest {
+
+// The engine's own outline converters, as the program binds them.
+inline void bindEngineGenerators()
+{
+    AgGenerators g = agGenerators();
+    g.agOutlineToPointElement = agOutlineToPointElement;
+    g.agOutlineToPointElement2d = agOutlineToPointElement2d;
+    g.agstol2d = agstol2d;
+    g.agCoordSysAxes3 = agCoordSysAxes3;
+    g.agCoordSysAxes2 = agCoordSysAxes2;
+    g.agHatchRegion = agHatchRegion;
+    g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
+        int32_t width = 0;
+        return agPolygonToPoints(e, n, &width, out, room, written);
+    };
+    agSetGenerators(&g);
+    agStartSolidGenerators();
+}
+
+// The two 32-bit halves of a stream word.
+inline int32_t lowOf(const double* w)
+{
+    int32_t v;
+    std::memcpy(&v, w, 4);
+    return v;
+}
+inline int32_t highOf(const double* w)
+{
+    int32_t v;
+    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
+    return v;
+}
 
 struct Row {
     int32_t level, word, kind, pickId, slot;
@@ -42,20 +75,7 @@ protected:
         // The expansions of faces and curves read the element-kind tables.
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
-        // The engine's own outline converters, as the program binds them.
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        g.agstol2d = agstol2d;
-        g.agCoordSysAxes3 = agCoordSysAxes3;
-        g.agCoordSysAxes2 = agCoordSysAxes2;
-        g.agHatchRegion = agHatchRegion;
-        g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
-            int32_t width = 0;
-            return agPolygonToPoints(e, n, &width, out, room, written);
-        };
-        agSetGenerators(&g);
-        agStartSolidGenerators();
+        bindEngineGenerators();
     }
 
     // The stream of text under edit in a buffer of capacity words; rows

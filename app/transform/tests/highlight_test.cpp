@@ -22,18 +22,8 @@ namespace highlight_cases {
 
 using Words = std::vector<double>;
 Words parse(const std::string& text) { return kvtest::ElementText::parse(text); }
-int32_t lowOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-int32_t highOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
+using transformtest::highOf;
+using transformtest::lowOf;
 
 // What the double was asked to show and remove.
 struct Recorder {

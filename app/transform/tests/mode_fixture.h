@@ -29,6 +29,7 @@
 #include "graphics/outlines.h"
 #include "graphics/shapes.h"
 #include "kvtest/debugcapture.h"
+#include "editstate_fixture.h"
 #include "kvtest/elementtext.h"
 #include "panels_fixture.h"
 #include "solid/streamcopy.h"
@@ -48,6 +49,27 @@ struct Event {
     double x = 0, y = 0, z = 0;
     int32_t row = -1, picked = 0, key = 0, button = 0;
 };
+// A move with the left button held, a release, a press on a row of the
+// highlight, a key.
+inline Event move(double x, double y)
+{
+    Event e{-1, kEvMouseMove, x, y};
+    e.button = 1;
+    return e;
+}
+inline Event releaseAt(double x, double y) { return {-1, kEvLeftUp, x, y}; }
+inline Event press(double x, double y, int32_t row = 0)
+{
+    Event e{-1, kEvLeftDown, x, y};
+    e.row = row;
+    return e;
+}
+inline Event key(int32_t k)
+{
+    Event e{-1, kEvKey};
+    e.key = k;
+    return e;
+}
 // A command of the program "BQEDIT": status 0 with its number, or a status.
 struct Command {
     int32_t status, number = 0;
@@ -237,19 +259,7 @@ protected:
         PanelTest::SetUp();
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        g.agstol2d = agstol2d;
-        g.agCoordSysAxes3 = agCoordSysAxes3;
-        g.agCoordSysAxes2 = agCoordSysAxes2;
-        g.agHatchRegion = agHatchRegion;
-        g.agPolygonToPoints = [](const double* e, int32_t n, double* out, int32_t room, int32_t* written) {
-            int32_t width = 0;
-            return agPolygonToPoints(e, n, &width, out, room, written);
-        };
-        agSetGenerators(&g);
-        agStartSolidGenerators();
+        bindEngineGenerators();
         script = &s;
         bqSetInput(&kScriptedInput);
         bqSetModeServices(&kScriptedServices);
@@ -266,10 +276,11 @@ protected:
 
     // The stream of text under edit as the mode leaves it for an editor:
     // its work copies, the class table and the highlight with its pick ids.
-    void editing(const std::string& text)
+    void editing(const std::string& text) { editing(kvtest::ElementText::parse(text), 100); }
+    // The stream w under edit, with room words to grow.
+    void editing(const Words& w, size_t room)
     {
-        const Words w = kvtest::ElementText::parse(text);
-        work.assign(w.size() + 100, 0.0);
+        work.assign(w.size() + room, 0.0);
         restore.assign(work.size(), 0.0);
         undo.assign(work.size(), 0.0);
         std::copy(w.begin(), w.end(), work.begin());

@@ -16,43 +16,23 @@ namespace mode_cases {
 
 using transformtest::Command;
 using transformtest::Event;
+using transformtest::key;
+using transformtest::lowOf;
+using transformtest::move;
+using transformtest::press;
+using transformtest::releaseAt;
 using transformtest::Words;
 
-Event press(double x, double y, int32_t row)
-{
-    Event e{-1, 1, x, y};
-    e.row = row;
-    return e;
-}
 Event pressOn(int32_t picked)
 {
     Event e{-1, 1, 50, 50};
     e.picked = picked;
     return e;
 }
-Event move(double x, double y)
-{
-    Event e{-1, 10, x, y};
-    e.button = 1;
-    return e;
-}
-Event releaseAt(double x, double y) { return {-1, 4, x, y}; }
-Event key(int32_t k)
-{
-    Event e{-1, 30};
-    e.key = k;
-    return e;
-}
 const Event kRight{-1, 3};
 const Event kQueued{0, 999};
 
 Words parse(const std::string& text) { return kvtest::ElementText::parse(text); }
-int32_t lowOf(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
 
 const char* const kPoint = "( 2 1 2 0 )";
 const char* const kArc = "( 11 2 0 0 0 2 0 0 0 0 2 0 0 1 1 )";

@@ -3,18 +3,14 @@
 // (their texts kept), and scripted clicks and keys the idle handler gives
 // while a routine waits for input.
 #pragma once
-#include <deque>
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "../../ui/forms/tests/toolkit_fixture.h"
 #include "forms/keyin.h"
 #include "forms/plainfigures.h"
-#include "hlwa4/fileio.h"
-#include "hlwa4/recordlayer.h"
 #include "kvtest/elementtext.h"
+#include "kvtest/shippedwindows.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
 #include "transform/classwalk.h"
@@ -26,58 +22,27 @@ namespace transformtest {
 
 class PanelTest : public kvforms_test::ToolkitTest {
 protected:
-    std::deque<std::function<void()>> steps;
+    kvtest::ScriptedSteps steps;
     std::vector<std::string> boxes;
     kvui::Hwnd main = nullptr;
 
     void SetUp() override
     {
         ToolkitTest::SetUp();
-        const std::string copy = dbs.dir().file("CONFIG.KLV");
-        std::filesystem::copy_file(KV_WINDOWS_SHIPPED, copy);
-        ASSERT_EQ(m_aicopn(copy.c_str(), "I", "INTO", &master), 0);
-        ASSERT_EQ(m_aicopn(dbs.dir().file("CONFIGWK.TMP").c_str(), "OI", "TO", &work), 0);
-        ASSERT_EQ(m_a4init(&database, master, work), 0);
-        ASSERT_EQ(m_a4open(0), 0);
-        bxSetWindowDatabase(database);
-        bxUsePlainPictureRecords();
+        ASSERT_NO_FATAL_FAILURE(windows.open(dbs.dir(), KV_WINDOWS_SHIPPED));
         myCreateFrame(&main, 0, 0, 1280, 1024, -1, 1, 1, 1, 1, 0, 0);
         ASSERT_NE(main, nullptr);
         kvui::showWindow(main, kvui::SW_SHOWNORMAL);
         bxNumPadSwitch = 0;
         bqEditStateReset();
-        kvui::headless::setIdleHandler([this] {
-            for (const auto& w : kvui::headless::listWindows()) {
-                if (w.className != "KvMessageBox" || w.text == "answered") continue;
-                std::string shown;
-                for (const auto& c : kvui::headless::listWindows())
-                    if (c.parent == w.hwnd && c.className == "KvMessageBoxText") shown = c.text;
-                boxes.push_back(shown);
-                kvui::setWindowText(w.hwnd, "answered");
-                kvui::postMessage(w.hwnd, kvui::WM_COMMAND, kvui::IDOK, 0);
-                return true;
-            }
-            if (steps.empty()) return false;
-            auto step = steps.front();
-            steps.pop_front();
-            step();
-            return true;
-        });
+        kvui::headless::setIdleHandler(
+            [this] { return kvtest::answerMessageBox(boxes) || kvtest::runNextStep(steps); });
     }
     void TearDown() override
     {
         kvui::headless::setIdleHandler({});
         bqEditStateReset();
-        bxResetWindowPool();
-        bxResetFonts();
-        bxSetWindowDatabase(0);
-        if (database) {
-            m_a4svcb(database);
-            m_a4clos("CANCEL", nullptr, 0, nullptr);
-            m_a4term(database);
-        }
-        if (master) m_aiccls0(master);
-        if (work) m_aiccls0(work);
+        windows.close();
         ToolkitTest::TearDown();
     }
     // The next event of the pump for window n (999 when the input ran out).
@@ -141,7 +106,7 @@ protected:
         return false;
     }
 
-    int32_t master = 0, work = 0, database = 0;
+    kvtest::ShippedWindows windows;
     std::vector<double> words, buffer, undo;
 };
 
