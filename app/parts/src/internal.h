@@ -1,6 +1,7 @@
 // What the sources of the parts library share and no caller needs.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
@@ -46,6 +47,9 @@ public:
 private:
     int32_t saved_;
 };
+
+// Every record a relation of record names, batch after batch.
+std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
 
 // The index form every parts index is opened with.
 constexpr int32_t kKeyWords = 6;
