@@ -311,17 +311,7 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
     if (count > kMaxRecords) return kv::fail(11);
     Progress progress(count);
     kv::WorkLevel level("abycrz");
-    int32_t readTarget = 0, readAttrs = 0, skip = 0;
-    a7GetReadFrame(&readTarget, &readAttrs);
-    a7GetSkipCheck(&skip);
-    struct Restore {
-        int32_t target, attrs, skip;
-        ~Restore()
-        {
-            a7SetSkipCheck(skip);
-            a7SetReadFrame(target, attrs);
-        }
-    } restore{readTarget, readAttrs, skip};
+    const ReadFrameScope readFrame;
     const int32_t current = a7CurrentCoordSystem();
     const int32_t system = current != 0 ? current : 1;
     double toPart[12];
@@ -401,8 +391,7 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
         if (const int32_t st = b4DeleteTree(copies.data(), count); st != 0) return kv::failFrom(st, 4);
         if (const int32_t st = b0ceDeleted(keys, count); st != 0) return kv::failFrom(st, 12);
         if (const int32_t st = deleteRelated(part, kAttached); st != 0) return kv::failFrom(st, 4);
-        a7SetSkipCheck(skip);
-        a7SetReadFrame(readTarget, readAttrs);
+        readFrame.restore();
     }
     if (progress.interrupted(9)) return kv::fail(99);
 
