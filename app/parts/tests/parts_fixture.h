@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "hlwad/stacks.h"
 #include "parts/params.h"
 #include "kvtest/fresh.h"
+#include "kvtest/tempdir.h"
+#include "shell/config.h"
 #include <unistd.h>
 
 namespace partstest {
@@ -42,6 +45,15 @@ private:
     std::string stem_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
 };
+
+// The folder TMP of dir, made, as the temporary folder the slot files and
+// the undo journal use.
+inline void useTemporaryFolder(const kvtest::TempDir& dir)
+{
+    const std::string temp = dir.file("TMP") + "/";
+    std::filesystem::create_directory(dir.file("TMP"));
+    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+}
 
 // The 3 words of a variable name: its first 12 bytes, blank padded.
 inline std::vector<int32_t> nameWords(const std::string& name)
