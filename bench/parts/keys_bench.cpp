@@ -5,10 +5,9 @@
 // sub-assembly also holds the first record of the next one, so that both
 // walks meet records twice.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -19,22 +18,12 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "kvbench/drawingdb.h"
 #include "parts/keys.h"
 
 namespace {
 
 constexpr int32_t kGroups = 250, kPerGroup = 99, kContents = 8, kContainer = 7;
-
-const std::string& root()
-{
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return pattern;
-    }();
-    return dir;
-}
 
 struct Part {
     int32_t figure = 0, records = 0;
@@ -43,7 +32,7 @@ struct Part {
         m_adinit();
         m_a1SetSlotCount(60000);
         m_a2sdbver(1);
-        const std::string path = root() + "/keys.mst";
+        const std::string path = kvbench::root() + "/keys.mst";
         int32_t master = 0, work = 0, db = 0, previous = 0, first = 0;
         m_aicopn0(path.c_str(), "OI", "INTO", &master);
         m_aicopn0((path + ".wrk").c_str(), "OI", "INTO", &work);

@@ -3,12 +3,11 @@
 // names in the same run. Every fourth name is 30 bytes long and pairs of
 // them share their 24-byte key, so that those lookups read name records.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -19,23 +18,13 @@
 #include "hlwa4/fileio.h"
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
+#include "kvbench/drawingdb.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 
 namespace {
 
 constexpr int32_t kParts = 100000;
-
-const std::string& root()
-{
-    static std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return pattern;
-    }();
-    return dir;
-}
 
 struct Names {
     std::vector<std::string> names;
@@ -69,7 +58,7 @@ struct Drawing {
         m_adinit();
         m_a1SetSlotCount(60000);
         m_a2sdbver(1);
-        const std::string path = root() + "/parts.mst";
+        const std::string path = kvbench::root() + "/parts.mst";
         m_aicopn0(path.c_str(), "OI", "INTO", &master);
         m_aicopn0((path + ".wrk").c_str(), "OI", "INTO", &work);
         if (m_a2init(&db, master, work) != 0 || m_a2open(db, "M", 0) != 0) std::abort();

@@ -81,21 +81,6 @@ constexpr char kUndoCaption[] = "部品化";
 
 bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
 
-std::vector<int32_t> related(int32_t record, int32_t relation)
-{
-    std::vector<int32_t> out;
-    int32_t batch[256];
-    int32_t cursor = 0;
-    do {
-        int32_t got = 0;
-        m_a4sf(record, relation, batch, 256, &got, &cursor);
-        got = std::clamp(got, 0, 256);
-        out.insert(out.end(), batch, batch + got);
-        if (got == 0) break;
-    } while (cursor != 0);
-    return out;
-}
-
 std::vector<int32_t> workWords(int32_t record)
 {
     std::vector<int32_t> out;
@@ -172,7 +157,7 @@ bool referencesInside(const int32_t* keys, int32_t count)
     const std::unordered_set<int32_t> inside(keys, keys + count);
     for (int32_t i = 0; i < count; ++i)
         for (const int32_t rel : kReferences)
-            for (const int32_t r : related(keys[i], rel))
+            for (const int32_t r : relatedAll(keys[i], rel))
                 if (!inside.contains(r)) return false;
     return true;
 }
@@ -180,7 +165,7 @@ bool referencesInside(const int32_t* keys, int32_t count)
 // The cell an element is filed in: its last "族親" pair.
 int32_t cellOf(int32_t element)
 {
-    const std::vector<int32_t> cells = related(element, kFamily);
+    const std::vector<int32_t> cells = relatedAll(element, kFamily);
     return cells.empty() ? 0 : cells.back();
 }
 
@@ -205,7 +190,7 @@ int32_t mergeFigures(const std::vector<int32_t>& stored, int32_t* merged)
     int32_t position = 0;
     *merged = 0;
     for (const int32_t e : stored) {
-        const std::vector<int32_t> figures = related(e, kFigure);
+        const std::vector<int32_t> figures = relatedAll(e, kFigure);
         if (figures.empty()) continue;
         int32_t shown = 0, state = 0;
         do {
@@ -245,7 +230,7 @@ void frameInPart(int32_t base, int32_t system, const double* part, double* out)
 
 int32_t deleteRelated(int32_t record, int32_t relation)
 {
-    const std::vector<int32_t> old = related(record, relation);
+    const std::vector<int32_t> old = relatedAll(record, relation);
     if (old.empty()) return 0;
     return b4DeleteTree(old.data(), int32_t(old.size()));
 }
@@ -300,7 +285,7 @@ std::vector<int32_t> kv::parts::placementsToRedisplay(const int32_t* parts, int3
         const int32_t part = queue[i];
         if (!live(part) || !seen.insert(part).second) continue;
         out.push_back(part);
-        for (const int32_t p : related(part, kPlacements)) {
+        for (const int32_t p : relatedAll(part, kPlacements)) {
             if (!live(p) || m_a4sfn(p, kFamily) > 0) continue;
             int32_t top = p;
             for (int32_t depth = 0; depth < 1000; ++depth) {
@@ -326,17 +311,7 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
     if (count > kMaxRecords) return kv::fail(11);
     Progress progress(count);
     kv::WorkLevel level("abycrz");
-    int32_t readTarget = 0, readAttrs = 0, skip = 0;
-    a7GetReadFrame(&readTarget, &readAttrs);
-    a7GetSkipCheck(&skip);
-    struct Restore {
-        int32_t target, attrs, skip;
-        ~Restore()
-        {
-            a7SetSkipCheck(skip);
-            a7SetReadFrame(target, attrs);
-        }
-    } restore{readTarget, readAttrs, skip};
+    const ReadFrameScope readFrame;
     const int32_t current = a7CurrentCoordSystem();
     const int32_t system = current != 0 ? current : 1;
     double toPart[12];
@@ -416,8 +391,7 @@ int32_t abycrz(int32_t part, int32_t kind, const int32_t* keys, int32_t count, c
         if (const int32_t st = b4DeleteTree(copies.data(), count); st != 0) return kv::failFrom(st, 4);
         if (const int32_t st = b0ceDeleted(keys, count); st != 0) return kv::failFrom(st, 12);
         if (const int32_t st = deleteRelated(part, kAttached); st != 0) return kv::failFrom(st, 4);
-        a7SetSkipCheck(skip);
-        a7SetReadFrame(readTarget, readAttrs);
+        readFrame.restore();
     }
     if (progress.interrupted(9)) return kv::fail(99);
 
@@ -465,7 +439,7 @@ int32_t ABYZCP(const int32_t* sources, int32_t count, const int32_t* stored)
             if (held > 0 && a7AttrPush(cellWords, held) != 0) return kv::failFrom(azerr, 1);
         }
         if (held == 0) continue;
-        for (int32_t f : related(stored[i], kFigure)) {
+        for (int32_t f : relatedAll(stored[i], kFigure)) {
             int32_t length = 0, cursor = 0;
             if (a7ReadFigure(f, in.data(), kFigureWords, &length, &cursor) != 0 || cursor != 0)
                 return kv::failFrom(azerr != 0 ? azerr : 1, 1);
@@ -487,7 +461,7 @@ int32_t abKeepFrames(int32_t part, const double* frame, const int32_t* sources, 
     std::vector<int32_t> holders;
     for (int32_t i = count - 1; i >= 0; --i) {
         marks[i] = -1;
-        const std::vector<int32_t> cells = related(sources[i], kFamily);
+        const std::vector<int32_t> cells = relatedAll(sources[i], kFamily);
         if (cells.empty()) continue;
         const int32_t holder = m_a4sf1(cells.front(), kAttachedTo);
         if (!live(holder)) continue;

@@ -1,7 +1,10 @@
 // What the sources of the parts library share and no caller needs.
 #pragma once
 #include <cstdint>
+#include <vector>
 
+#include "db/figurewrite.h"
+#include "db/readsettings.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 
@@ -46,6 +49,31 @@ public:
 private:
     int32_t saved_;
 };
+
+// The figure read frame and skip check as they were, given back at the end
+// of a scope (or earlier by restore).
+class ReadFrameScope {
+public:
+    ReadFrameScope()
+    {
+        a7GetReadFrame(&target_, &attrs_);
+        a7GetSkipCheck(&skip_);
+    }
+    ~ReadFrameScope() { restore(); }
+    void restore() const
+    {
+        a7SetSkipCheck(skip_);
+        a7SetReadFrame(target_, attrs_);
+    }
+    ReadFrameScope(const ReadFrameScope&) = delete;
+    ReadFrameScope& operator=(const ReadFrameScope&) = delete;
+
+private:
+    int32_t target_ = 0, attrs_ = 0, skip_ = 0;
+};
+
+// Every record a relation of record names, batch after batch.
+std::vector<int32_t> relatedAll(int32_t record, int32_t relation);
 
 // The index form every parts index is opened with.
 constexpr int32_t kKeyWords = 6;

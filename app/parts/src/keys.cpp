@@ -128,20 +128,6 @@ void emptyBox(double* box)
 
 bool holds(const double* box) { return box[0] <= box[3] && box[1] <= box[4] && box[2] <= box[5]; }
 
-// The parts a record names through relation 21, all batches.
-std::vector<int32_t> targets(int32_t record)
-{
-    std::vector<int32_t> out;
-    int32_t batch[100];
-    int32_t cursor = 0;
-    do {
-        int32_t got = 0;
-        m_a4sf(record, kPlaces, batch, 100, &got, &cursor);
-        out.insert(out.end(), batch, batch + std::clamp(got, 0, 100));
-    } while (cursor != 0);
-    return out;
-}
-
 // The parts whose count is being made: a part met again inside itself.
 std::vector<int32_t>& counting()
 {
@@ -197,7 +183,7 @@ int32_t abgetkkb(int32_t figure, int32_t* parts, int32_t capacity, int32_t* coun
         if (cursor == 0) break;
     }
     for (const int32_t r : list) {
-        for (const int32_t t : targets(r)) {
+        for (const int32_t t : kv::parts::relatedAll(r, kPlaces)) {
             if (std::find(parts, parts + *count, t) != parts + *count) continue;
             if (*count >= capacity) return kv::fail(1);
             parts[(*count)++] = t;

@@ -89,13 +89,8 @@ struct Place {
 std::vector<int32_t> contained(int32_t record)
 {
     std::vector<int32_t> out;
-    int32_t batch[100], cursor = 0;
-    do {
-        int32_t got = 0;
-        m_a4sf(record, kContents, batch, 100, &got, &cursor);
-        for (int32_t i = 0; i < std::clamp(got, 0, 100); ++i)
-            if (live(batch[i])) out.push_back(batch[i]);
-    } while (cursor != 0);
+    for (const int32_t r : relatedAll(record, kContents))
+        if (live(r)) out.push_back(r);
     return out;
 }
 

@@ -32,13 +32,8 @@ std::vector<int32_t> paramRecords(int32_t part)
 {
     std::vector<int32_t> out;
     if (!live(part)) return out;
-    int32_t batch[100], cursor = 0;
-    do {
-        int32_t got = 0;
-        m_a4sf(part, kParamRelation, batch, 100, &got, &cursor);
-        for (int32_t i = 0; i < std::clamp(got, 0, 100); ++i)
-            if (live(batch[i])) out.push_back(batch[i]);
-    } while (cursor != 0);
+    for (const int32_t r : relatedAll(part, kParamRelation))
+        if (live(r)) out.push_back(r);
     return out;
 }
 

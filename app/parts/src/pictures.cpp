@@ -454,19 +454,9 @@ int32_t prepare(double* buffer, int32_t capacity, int32_t* length)
 
 int32_t store(int32_t part, int32_t relation, int32_t figure, double* buffer, int32_t capacity, int32_t length)
 {
-    int32_t target = 0, attrs = 0, skip = 0;
-    a7GetReadFrame(&target, &attrs);
-    a7GetSkipCheck(&skip);
+    const ReadFrameScope readFrame;
     a7SetReadFrame(0, 0);
     a7SetSkipCheck(0);
-    struct Restore {
-        int32_t t, a, s;
-        ~Restore()
-        {
-            a7SetSkipCheck(s);
-            a7SetReadFrame(t, a);
-        }
-    } restore{target, attrs, skip};
     const bool journal = abGetPartsKind() == 1;
     if (journal) undo_begin("部品イメージ作成");
     int32_t id = std::abs(figure), position = 0;

@@ -255,6 +255,20 @@ void releaseIndex(int32_t kind, int32_t slot, int32_t id)
 }
 
 bool validRecord(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
+std::vector<int32_t> relatedAll(int32_t record, int32_t relation)
+{
+    std::vector<int32_t> out;
+    int32_t batch[256];
+    int32_t cursor = 0;
+    do {
+        int32_t got = 0;
+        m_a4sf(record, relation, batch, 256, &got, &cursor);
+        got = std::clamp(got, 0, 256);
+        out.insert(out.end(), batch, batch + got);
+        if (got == 0) break;
+    } while (cursor != 0);
+    return out;
+}
 bool linkControl(int32_t record, int32_t control)
 {
     // A damaged record may have no such slot or hold something else in it.

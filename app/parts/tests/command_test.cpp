@@ -166,9 +166,7 @@ TEST_F(Loop, WritingBackKeepsTheChangeAndOpensTheFileAgainReadOnly)
 {
     program();
     kvtest::TempDir dir;
-    const std::string temp = dir.file("TMP") + "/";
-    std::filesystem::create_directory(dir.file("TMP"));
-    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+    partstest::useTemporaryFolder(dir);
     const std::string file = dir.file("LIB.klv3");
     ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 3), 0);
     int32_t cls = 0;

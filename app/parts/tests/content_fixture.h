@@ -19,6 +19,7 @@
 #include "kvtest/layerfixture.h"
 #include "parts/names.h"
 #include "parts/slots.h"
+#include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -32,10 +33,7 @@ protected:
         kvtest::LayerDrawing::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), int32_t(folder.size()));
+        useTemporaryFolder(dir_);
         b1SlotTable().slotCount = 1;
         b1SetSlotDb(1, db_->id());
         b1SlotTable().currentSlot = 1;

@@ -29,15 +29,7 @@ struct Variables {
     Words tail;  // words after the values
 };
 
-Words nameWords(const std::string& name)
-{
-    char b[12];
-    std::memset(b, ' ', sizeof b);
-    std::memcpy(b, name.data(), std::min<size_t>(name.size(), 12));
-    Words w(3);
-    std::memcpy(w.data(), b, 12);
-    return w;
-}
+using partstest::nameWords;
 
 class Current : public partstest::Drawing {
 protected:
@@ -88,28 +80,7 @@ protected:
             for (int32_t i = 0; i < n; ++i)
                 v.tail.push_back(int32_t(std::find(byName.begin(), byName.end(), i) - byName.begin()) + 1);
         }
-        Words data(8);
-        data[0] = 9;
-        data[1] = n;
-        for (const std::string& s : v.names) {
-            const Words w = nameWords(s);
-            data.insert(data.end(), w.begin(), w.end());
-        }
-        data[2] = int32_t(data.size()) + 1;
-        data[3] = 2 * n;
-        for (int32_t i = 0; i < n; ++i) data.insert(data.end(), {1, 0});
-        data[4] = int32_t(data.size()) + 1;
-        data[5] = int32_t(v.values.size());
-        data.insert(data.end(), v.values.begin(), v.values.end());
-        data[6] = int32_t(data.size()) + 1;
-        data[7] = 0;
-        data.insert(data.end(), v.tail.begin(), v.tail.end());
-        int32_t r = 0;
-        EXPECT_EQ(m_a4cd(&r), 0);
-        m_a4pdn(r, 1, int32_t(data.size()), data.data());
-        m_a4pdsz(r, int32_t(data.size()));
-        m_a4l(p, kv::parts::kParamRelation, r, 0);
-        return r;
+        return partstest::intParamRecord(p, v.names, v.values, v.tail);
     }
     static int32_t intVar(const char* name)
     {

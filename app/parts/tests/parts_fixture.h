@@ -2,13 +2,22 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "kvtest/database.h"
 #include "hlwad/stacks.h"
+#include "parts/params.h"
 #include "kvtest/fresh.h"
+#include "kvtest/tempdir.h"
+#include "shell/config.h"
 #include <unistd.h>
 
 namespace partstest {
@@ -36,5 +45,55 @@ private:
     std::string stem_;
     std::unique_ptr<kvtest::ScratchDatabase> db_;
 };
+
+// The folder TMP of dir, made, as the temporary folder the slot files and
+// the undo journal use.
+inline void useTemporaryFolder(const kvtest::TempDir& dir)
+{
+    const std::string temp = dir.file("TMP") + "/";
+    std::filesystem::create_directory(dir.file("TMP"));
+    b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+}
+
+// The 3 words of a variable name: its first 12 bytes, blank padded.
+inline std::vector<int32_t> nameWords(const std::string& name)
+{
+    char b[12];
+    std::memset(b, ' ', sizeof b);
+    std::memcpy(b, name.data(), std::min<size_t>(name.size(), 12));
+    std::vector<int32_t> w(3);
+    std::memcpy(w.data(), b, 12);
+    return w;
+}
+
+// An INT parameter record of part p laid out as its header says: the names
+// as given, a descriptor each, the values and the words after them.
+inline int32_t intParamRecord(int32_t p, const std::vector<std::string>& names, const std::vector<int32_t>& values,
+                              const std::vector<int32_t>& tail = {})
+{
+    const int32_t n = int32_t(names.size());
+    std::vector<int32_t> data(8);
+    data[0] = 9;
+    data[1] = n;
+    for (const std::string& s : names) {
+        const std::vector<int32_t> w = nameWords(s);
+        data.insert(data.end(), w.begin(), w.end());
+    }
+    data[2] = int32_t(data.size()) + 1;
+    data[3] = 2 * n;
+    for (int32_t i = 0; i < n; ++i) data.insert(data.end(), {1, 0});
+    data[4] = int32_t(data.size()) + 1;
+    data[5] = int32_t(values.size());
+    data.insert(data.end(), values.begin(), values.end());
+    data[6] = int32_t(data.size()) + 1;
+    data[7] = 0;
+    data.insert(data.end(), tail.begin(), tail.end());
+    int32_t r = 0;
+    EXPECT_EQ(m_a4cd(&r), 0);
+    m_a4pdn(r, 1, int32_t(data.size()), data.data());
+    m_a4pdsz(r, int32_t(data.size()));
+    m_a4l(p, kv::parts::kParamRelation, r, 0);
+    return r;
+}
 
 }  // namespace partstest

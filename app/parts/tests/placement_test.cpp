@@ -17,6 +17,7 @@
 #include "parts/current.h"
 #include "parts/names.h"
 #include "parts/params.h"
+#include "parts_fixture.h"
 
 namespace placement_test {
 
@@ -46,36 +47,6 @@ protected:
         return out;
     }
     static Words text(const std::string& t) { return kvtest::ElementText::parse(t); }
-    // An INT variable record of the part: names (sorted, at most 12 bytes) and values.
-    static int32_t variables(int32_t p, const std::vector<std::string>& names, const std::vector<int32_t>& values)
-    {
-        const int32_t n = int32_t(names.size());
-        std::vector<int32_t> data(8);
-        data[0] = 9;
-        data[1] = n;
-        for (const std::string& s : names) {
-            char b[12];
-            std::memset(b, ' ', 12);
-            std::memcpy(b, s.data(), s.size());
-            int32_t w[3];
-            std::memcpy(w, b, 12);
-            data.insert(data.end(), w, w + 3);
-        }
-        data[2] = int32_t(data.size()) + 1;
-        data[3] = 2 * n;
-        for (int32_t i = 0; i < n; ++i) data.insert(data.end(), {1, 0});
-        data[4] = int32_t(data.size()) + 1;
-        data[5] = n;
-        data.insert(data.end(), values.begin(), values.end());
-        data[6] = int32_t(data.size()) + 1;
-        data[7] = 0;
-        int32_t r = 0;
-        EXPECT_EQ(m_a4cd(&r), 0);
-        m_a4pdn(r, 1, int32_t(data.size()), data.data());
-        m_a4pdsz(r, int32_t(data.size()));
-        m_a4l(p, kv::parts::kParamRelation, r, 0);
-        return r;
-    }
     static int32_t* variable(const char* name)
     {
         void* a = nullptr;
@@ -136,7 +107,7 @@ TEST_F(Placement, AFigureParameterPartAppendsThePackedValues)
 
 TEST_F(Placement, AVariableParameterPlacementKeepsItsOwnValuesForTheNextSelection)
 {
-    const int32_t record = variables(part_, {"D", "W"}, {70, 900});
+    const int32_t record = partstest::intParamRecord(part_, {"D", "W"}, {70, 900});
     ASSERT_EQ(abSelectPart(part_), 0);
     ASSERT_EQ(abCurrentPartKind, 1);
     *variable("W") = 1200;

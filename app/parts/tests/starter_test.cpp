@@ -29,9 +29,7 @@ protected:
     void SetUp() override
     {
         partstest::Drawing::SetUp();
-        const std::string temp = dir.file("TMP") + "/";
-        std::filesystem::create_directory(dir.file("TMP"));
-        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        partstest::useTemporaryFolder(dir);
     }
 };
 

@@ -215,14 +215,8 @@ After command(int32_t number, const int32_t* a, int32_t count)
     }
     case 9: ckSetC(-1); break;
     case 10: {
-        int32_t x = 0, y = 0, window = 0, event = 0;
-        ckPaneToScreen(popup.x + 10, popup.y, &x, &y);
-        int32_t release = 0;
-        myGetButtonUpEvents(&release);
-        mySetButtonUpEvents(0);
-        const int32_t r = ckScaleDialog(x, y, 1, &v.unit, &v.perColumn, &window, &event);
-        mySetButtonUpEvents(release);
-        if (r != 0) break;
+        int32_t window = 0, event = 0;
+        if (kv::schedule::input::scaleDialogAt(popup.x, popup.y, &window, &event) != 0) break;
         if (v.fitMode != 0) {
             ckFitView(0);
             ckOpenWindow();

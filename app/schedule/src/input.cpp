@@ -123,19 +123,7 @@ void clickRow(const Area& a, int32_t row, bool ctrl, bool shift)
     if (ctrl) {
         if (row >= n) return;
         if (s.kind != a.rowKind) clearSelection();
-        const int32_t id = a.record(row);
-        const int32_t at = selectedAt(row, id);
-        if (at >= 0) {
-            ckInvertSelection(s.kind, &s.rows[at], &s.ids[at], 1);
-            std::copy(s.rows + at + 1, s.rows + s.count, s.rows + at);
-            std::copy(s.ids + at + 1, s.ids + s.count, s.ids + at);
-            if (--s.count == 0) s.kind = 0;
-        } else if (s.count < kCkSelectionCapacity) {
-            s.kind = a.rowKind;
-            s.rows[s.count] = row;
-            s.ids[s.count++] = id;
-            ckInvertSelection(s.kind, &row, &id, 1);
-        }
+        toggleSelected(a.rowKind, row, a.record(row));
         return;
     }
     if (row < n) selectAlone(a.rowKind, row, a.record(row));
@@ -268,13 +256,8 @@ bool scaleDialog(const Event& e, Outcome& out, bool* ended)
     ckViewState& v = view();
     ckPopupCellState& p = ckPopupCell();
     p.x = e.x, p.y = e.y;
-    int32_t x = 0, y = 0, window = 0, event = 0;
-    ckPaneToScreen(e.x + 10, e.y, &x, &y);
-    int32_t release = 0;
-    myGetButtonUpEvents(&release);
-    mySetButtonUpEvents(0);
-    const int32_t r = ckScaleDialog(x, y, 1, &v.unit, &v.perColumn, &window, &event);
-    mySetButtonUpEvents(release);
+    int32_t window = 0, event = 0;
+    const int32_t r = scaleDialogAt(e.x, e.y, &window, &event);
     *ended = false;
     if (r == 0) {
         if (v.fitMode == 0) {
@@ -644,6 +627,37 @@ int32_t selectedAt(int32_t row, int32_t id)
     for (int32_t k = 0; k < s.count; ++k)
         if (s.rows[k] == row && s.ids[k] == id) return k;
     return -1;
+}
+
+void toggleSelected(int32_t kind, int32_t row, int32_t id)
+{
+    ckSelectionState& s = ckSelection();
+    const int32_t at = selectedAt(row, id);
+    if (at >= 0) {
+        ckInvertSelection(s.kind, &s.rows[at], &s.ids[at], 1);
+        std::copy(s.rows + at + 1, s.rows + s.count, s.rows + at);
+        std::copy(s.ids + at + 1, s.ids + s.count, s.ids + at);
+        if (--s.count == 0) s.kind = 0;
+    } else if (s.count < kCkSelectionCapacity) {
+        s.kind = kind;
+        s.rows[s.count] = row;
+        s.ids[s.count++] = id;
+        ckInvertSelection(s.kind, &row, &id, 1);
+    }
+}
+
+int32_t scaleDialogAt(int32_t x, int32_t y, int32_t* window, int32_t* event)
+{
+    ckViewState& v = view();
+    int32_t sx = 0, sy = 0;
+    ckPaneToScreen(x + 10, y, &sx, &sy);
+    // The dialog reads its own releases; the handler's setting is put back after.
+    int32_t release = 0;
+    myGetButtonUpEvents(&release);
+    mySetButtonUpEvents(0);
+    const int32_t r = ckScaleDialog(sx, sy, 1, &v.unit, &v.perColumn, window, event);
+    mySetButtonUpEvents(release);
+    return r;
 }
 
 void setCursor(int32_t shape)

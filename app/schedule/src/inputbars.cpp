@@ -127,17 +127,7 @@ void clickBar(const Area& a, int32_t row, int32_t task, bool ctrl, bool shift)
         }
     }
     if (ctrl && s.kind == a.barKind) {
-        const int32_t at = selectedAt(row, task);
-        if (at >= 0) {
-            ckInvertSelection(s.kind, &s.rows[at], &s.ids[at], 1);
-            std::copy(s.rows + at + 1, s.rows + s.count, s.rows + at);
-            std::copy(s.ids + at + 1, s.ids + s.count, s.ids + at);
-            if (--s.count == 0) s.kind = 0;
-        } else if (s.count < kCkSelectionCapacity) {
-            s.rows[s.count] = row;
-            s.ids[s.count++] = task;
-            ckInvertSelection(s.kind, &row, &task, 1);
-        }
+        toggleSelected(a.barKind, row, task);
         return;
     }
     selectAlone(a.barKind, row, task);

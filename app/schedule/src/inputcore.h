@@ -55,6 +55,13 @@ void clearSelection();
 void selectAlone(int32_t kind, int32_t row, int32_t id);
 void selectList(int32_t kind, const int32_t* rows, const int32_t* ids, int32_t n);
 int32_t selectedAt(int32_t row, int32_t id);
+// A ctrl-click's entry: dropped when selected, else added as of kind (while
+// there is room), shown at once.
+void toggleSelected(int32_t kind, int32_t row, int32_t id);
+// The chart scale dialog beside the pane point (x, y), the button releases
+// kept from the handler meanwhile; the dialog's status, the event that ended
+// it in *window and *event.
+int32_t scaleDialogAt(int32_t x, int32_t y, int32_t* window, int32_t* event);
 
 void setCursor(int32_t shape);
 // The splitter between the row areas: the bottom of field 6.

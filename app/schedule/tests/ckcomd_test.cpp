@@ -28,13 +28,7 @@ protected:
     {
         ScheduleWindow::SetUp();
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
-        b1SlotTable().slotCount = 1;
-        b1SetSlotDb(1, db_->id());
-        b1SlotTable().currentSlot = 1;
+        useSlot();
         ASSERT_EQ(ckOpenSchedule(0), 0);
         ASSERT_EQ(undo_open(), 0);
         define202(545, 300);
@@ -45,10 +39,7 @@ protected:
     void TearDown() override
     {
         b1SetMessageSink(nullptr);
-        undo_off();
-        b1ResetSlots();
-        undo_on();
-        undo_release_state_blocks();
+        releaseSlot();
         ScheduleWindow::TearDown();
     }
     // Tool command text run through CKMAIN's operation 101.
@@ -60,12 +51,6 @@ protected:
         const int32_t r = CKMAIN(nullptr, nullptr);
         EXPECT_EQ(acProgramStackDepth(), depth);
         return r;
-    }
-    static std::string caption()
-    {
-        char buffer[100];
-        const int32_t n = undo_step_caption(buffer, 100);
-        return std::string(buffer, static_cast<size_t>(std::max(n, 0)));
     }
     static std::vector<int32_t> schedules() { return related(ckFindRoot(0), kCkRelChildren); }
 };

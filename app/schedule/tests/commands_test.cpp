@@ -33,13 +33,7 @@ protected:
     {
         ScheduleDrawing::SetUp();
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
-        b1SlotTable().slotCount = 1;
-        b1SetSlotDb(1, db_->id());
-        b1SlotTable().currentSlot = 1;
+        useSlot();
         gMessages.clear();
         b1SetMessageSink([](const char* routine, int32_t number, int32_t value) {
             EXPECT_STREQ(routine, "CKMAIN");
@@ -53,10 +47,7 @@ protected:
     void TearDown() override
     {
         b1SetMessageSink(nullptr);
-        undo_off();
-        b1ResetSlots();
-        undo_on();
-        undo_release_state_blocks();
+        releaseSlot();
         ScheduleDrawing::TearDown();
     }
     // The command text run by CKMAIN; the program is pulled again.
@@ -67,12 +58,6 @@ protected:
         const int32_t r = CKMAIN(nullptr, nullptr);
         EXPECT_EQ(acProgramStackDepth(), depth);
         return r;
-    }
-    static std::string caption()
-    {
-        char buffer[100];
-        const int32_t n = undo_step_caption(buffer, 100);
-        return std::string(buffer, static_cast<size_t>(std::max(n, 0)));
     }
     static int32_t steps() { return undo_current_step(); }
     std::vector<std::string> rows() const { return childNames(schedule_); }

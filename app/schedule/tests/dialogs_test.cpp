@@ -264,21 +264,12 @@ protected:
     void SetUp() override
     {
         Dialogs::SetUp();
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
-        b1SlotTable().slotCount = 1;
-        b1SetSlotDb(1, db_->id());
-        b1SlotTable().currentSlot = 1;
+        useSlot();
         ASSERT_EQ(undo_open(), 0);
     }
     void TearDown() override
     {
-        undo_off();
-        b1ResetSlots();
-        undo_on();
-        undo_release_state_blocks();
+        releaseSlot();
         Dialogs::TearDown();
     }
     static std::string text(int32_t p, int32_t f)

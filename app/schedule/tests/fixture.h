@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "schedule/records.h"
 #include "schedule/start.h"
 #include "schedule/taskops.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 
 namespace scheduletest {
 
@@ -73,6 +78,34 @@ protected:
         int32_t got = 0;
         if (n > 0) m_a4gdn(d, 1, n, out.data(), &got);
         return out;
+    }
+
+    // The drawing as slot 1, current, with a temporary folder of the
+    // test's own: what the undo log's steps need.
+    void useSlot()
+    {
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, db_->id());
+        b1SlotTable().currentSlot = 1;
+    }
+    // Drops the slots and the undo log's blocks useSlot's steps made.
+    static void releaseSlot()
+    {
+        undo_off();
+        b1ResetSlots();
+        undo_on();
+        undo_release_state_blocks();
+    }
+    // The caption of the last undo step.
+    static std::string caption()
+    {
+        char buffer[100];
+        const int32_t n = undo_step_caption(buffer, 100);
+        return std::string(buffer, static_cast<size_t>(std::max(n, 0)));
     }
 
     kvtest::TempDir dir_;
