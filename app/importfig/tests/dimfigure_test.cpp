@@ -13,8 +13,6 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/annotation.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/dimfigure.h"
 #include "importfig_fixture.h"

@@ -9,8 +9,6 @@
 
 #include "db/attrstack.h"
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/dxfhelpers.h"
 #include "importfig_fixture.h"

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/gdsii.h"
 #include "importfig/meshparts.h"
