@@ -13,11 +13,9 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/annotation.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/dimfigure.h"
-#include "kvtest/fresh.h"
+#include "importfig_fixture.h"
 
 namespace importfig_dimfigure {
 
@@ -83,23 +81,16 @@ const double* recordOf(const Words& out, int32_t count)
     return out.data();
 }
 
-class DimFigure : public kvtest::Fresh {
+class DimFigure : public importfig_test::Builders {
 protected:
     void SetUp() override
     {
-        Fresh::SetUp();
-        m_adinit();
-        m_a6z7es(0.001);
+        Builders::SetUp();
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
         agSetIntOption(16, 1);
         agSetIntOption(8, 2);
         agSetRealOption(111, 1.0);
-    }
-    void TearDown() override
-    {
-        m_adterm();
-        Fresh::TearDown();
     }
     // A rotated linear dimension of P13 (0, 0), P14 (x14, 0), P10 (x14, 20).
     int32_t linear(const Words& in, double x14, double angle = 0, int32_t room = 4000)

@@ -9,11 +9,9 @@
 
 #include "db/attrstack.h"
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/dxfhelpers.h"
-#include "kvtest/fresh.h"
+#include "importfig_fixture.h"
 #include "kvtest/streambuilder.h"
 
 namespace importfig_dxfhelpers {
@@ -24,20 +22,7 @@ using Words = std::vector<double>;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 
-class DxfHelpers : public kvtest::Fresh {
-protected:
-    void SetUp() override
-    {
-        Fresh::SetUp();
-        m_adinit();
-        m_a6z7es(0.001);
-    }
-    void TearDown() override
-    {
-        m_adterm();
-        Fresh::TearDown();
-    }
-};
+class DxfHelpers : public importfig_test::Builders {};
 
 // ---- ellipse elements -------------------------------------------------------------
 

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/heights.h"
-#include "kvtest/fresh.h"
+#include "importfig_fixture.h"
 #include "kvtest/solidcheck.h"
 
 namespace importfig_heights {
@@ -38,20 +36,17 @@ struct Table {
     int32_t n() const { return int32_t(keys.size()); }
 };
 
-class Heights : public kvtest::Fresh {
+class Heights : public importfig_test::Builders {
 protected:
     void SetUp() override
     {
-        Fresh::SetUp();
-        m_adinit();
-        m_a6z7es(0.001);
+        Builders::SetUp();
         a8j2SetWallFaces(0);
     }
     void TearDown() override
     {
         a8j2SetWallFaces(0);
-        m_adterm();
-        Fresh::TearDown();
+        Builders::TearDown();
     }
 };
 

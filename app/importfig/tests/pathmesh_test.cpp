@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "importfig/gdsii.h"
 #include "importfig/meshparts.h"
-#include "kvtest/fresh.h"
+#include "importfig_fixture.h"
 #include "kvtest/solidcheck.h"
 #ifdef KV_HAVE_CLIPPER
 #include <polyclipping/clipper.hpp>
@@ -26,20 +24,7 @@ using kv::db::highInt;
 using kv::db::lowInt;
 using Words = std::vector<double>;
 
-class PathMesh : public kvtest::Fresh {
-protected:
-    void SetUp() override
-    {
-        Fresh::SetUp();
-        m_adinit();
-        m_a6z7es(0.001);
-    }
-    void TearDown() override
-    {
-        m_adterm();
-        Fresh::TearDown();
-    }
-};
+class PathMesh : public importfig_test::Builders {};
 
 int32_t path(int32_t dim, const std::vector<double>& pts, int32_t type, double width, Words* out, int32_t room = 400)
 {
