@@ -12,6 +12,7 @@
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
+#include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 
 namespace fuzzsupport {
@@ -45,6 +46,19 @@ inline bool openScratchDrawing(const char* pattern)
     if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
     m_a2xvcb(id, &previous);
     return m_a4cwk(&first) == 0;
+}
+
+// Ends an open drawing without saving it: its records dropped, then the
+// drawing made current for its close.
+inline void closeDrawing(int32_t id)
+{
+    m_a4smod(0, 1);
+    m_a4aclr();
+    int32_t previous = 0;
+    m_a2xvcb(id, &previous);
+    m_a4rtrm();
+    m_a2clos(id, "CANCEL", nullptr, 0, nullptr);
+    m_a2term(id);
 }
 
 }  // namespace fuzzsupport
