@@ -27,6 +27,7 @@
 #include "hlwa4/cache.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/recmode.h"
+#include "scratch_drawing.h"
 
 namespace {
 
@@ -54,13 +55,7 @@ public:
     }
     ~Drawing()
     {
-        m_a4smod(0, 1);
-        m_a4aclr();
-        int32_t previous = 0;
-        m_a2xvcb(id_, &previous);
-        m_a4rtrm();
-        m_a2clos(id_, "CANCEL", nullptr, 0, nullptr);
-        m_a2term(id_);
+        fuzzsupport::closeDrawing(id_);
         --live();
     }
     Drawing(const Drawing&) = delete;

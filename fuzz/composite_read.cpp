@@ -8,14 +8,10 @@
 // Input: byte 0 attribute mode, byte 1 compose mode, byte 2 capacity, byte 3
 // flags, bytes 4-7 attribute mask, bytes 8-11 the words of the figure's own
 // attribute record; then those words and the stored stream.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "attributes/api.h"
@@ -35,6 +31,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "scratch_drawing.h"
 
 namespace {
 
@@ -56,31 +53,11 @@ int32_t itemText(int32_t element, int32_t, int32_t, void* buffer, int32_t capaci
     return 0;
 }
 
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
-
 bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    char stem[] = "/tmp/kvfuzz-figures-XXXXXX";
-    if (!mkdtemp(stem)) return false;
-    gDir = stem;
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-figures-XXXXXX")) return false;
     FigureServices s{};
     s.convertOldText = copyConverter;
     s.convertOldDimension = copyConverter;

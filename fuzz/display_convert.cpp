@@ -12,12 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "db/kindtables.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
@@ -29,34 +23,15 @@
 #include "view/dispswitch.h"
 #include "view/geometry.h"
 #include "view/members.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    char stem[] = "/tmp/kvfuzz-convert-XXXXXX";
-    if (!mkdtemp(stem)) return false;
-    gDir = stem;
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-convert-XXXXXX")) return false;
     // Records 2-9: figures of a few kinds with some data words.
     for (int32_t code : {1, 5, 48, 100, 103, 2, 10100, 158}) {
         int32_t r = 0;

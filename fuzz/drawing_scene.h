@@ -38,21 +38,9 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "scratch_drawing.h"
 
 namespace fuzzscene {
-
-inline std::string& folder()
-{
-    static std::string f;
-    return f;
-}
-
-inline void removeFiles()
-{
-    std::remove((folder() + "/d.mst").c_str());
-    std::remove((folder() + "/d.wrk").c_str());
-    rmdir(folder().c_str());
-}
 
 // The libraries back at their start (each input starts from the same
 // state), the kind tables read and the parts of the program the layer
@@ -86,8 +74,8 @@ inline bool setUpLibraries()
 inline bool setUpOnce(const char* pattern)
 {
     fuzzsupport::quietDebugOutput();
-    folder() = fuzzsupport::scratchFolder(pattern);
-    std::atexit(removeFiles);
+    fuzzsupport::drawingFolder() = fuzzsupport::scratchFolder(pattern);
+    std::atexit(fuzzsupport::removeDrawingFiles);
     return true;
 }
 
@@ -97,7 +85,7 @@ public:
     Scene()
     {
         if (!setUpLibraries()) return;
-        const std::string base = folder() + "/d";
+        const std::string base = fuzzsupport::drawingFolder() + "/d";
         if (m_aicopn0((base + ".mst").c_str(), "OI", "OVER", &master_) != 0) return;
         if (m_aicopn0((base + ".wrk").c_str(), "OI", "OVER", &work_) != 0) return;
         if (m_a2init(&id_, master_, work_) != 0 || m_a2open(id_, "M", 0) != 0) return;
@@ -111,15 +99,7 @@ public:
     }
     ~Scene()
     {
-        if (id_ != 0) {
-            m_a4smod(0, 1);
-            m_a4aclr();
-            int32_t previous = 0;
-            m_a2xvcb(id_, &previous);
-            m_a4rtrm();
-            m_a2clos(id_, "CANCEL", nullptr, 0, nullptr);
-            m_a2term(id_);
-        }
+        if (id_ != 0) fuzzsupport::closeDrawing(id_);
         if (work_ > 0) m_aiccls0(work_);
         if (master_ > 0) m_aiccls0(master_);
     }

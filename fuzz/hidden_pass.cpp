@@ -5,14 +5,10 @@
 // owner's opening is the last figure, bit 5 a perspective view; byte 1: the number of elements (1-8).
 // The words are split evenly among the figures, stored as composites as
 // the database holds them; element i's box is [i, 0, -1] to [i + 2, 1, 1].
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "db/delete.h"
@@ -34,17 +30,9 @@
 #include "solid/occlusion.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool setUp()
 {
@@ -61,18 +49,7 @@ bool setUp()
     s.agSetIntOption = agSetIntOption;
     a8SetSolidServices(&s);
     m_a6z7es(0.001);
-    char stem[] = "/tmp/kvfuzz-hidden-XXXXXX";
-    if (!mkdtemp(stem)) return false;
-    gDir = stem;
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-hidden-XXXXXX")) return false;
     b4DbInit();
     a8SetHiddenViewState(1, 1);
     return true;

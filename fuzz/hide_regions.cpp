@@ -7,13 +7,8 @@
 // and its view 2 are registered without a GL surface.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "db/kindtables.h"
 #include "hlwa4/cache.h"
@@ -25,17 +20,9 @@
 #include "hlwad/stacks.h"
 #include "view/hideregion.h"
 #include "view/table.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool registerWin(int32_t n, int32_t kind, int32_t func, int32_t parent)
 {
@@ -53,18 +40,7 @@ bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    char stem[] = "/tmp/kvfuzz-hide-XXXXXX";
-    if (!mkdtemp(stem)) return false;
-    gDir = stem;
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-hide-XXXXXX")) return false;
     if (!registerWin(1, 1, 12, 0) || !registerWin(2, 3, 1, 1)) return false;
     auto& t = kv::view::table();
     t.viewScale[0] = 0.01;

@@ -11,19 +11,13 @@
 #include <vector>
 
 #include "db/attrstack.h"
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
+#include "import_kernel.h"
 #include "importfig/dimfigure.h"
 #include "importfig/dxfhelpers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        m_adinit();
-        m_a6z7es(0.001);
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::startImportKernel();
     if (size < 2 || size > (1 << 16)) return 0;
     const uint8_t route = data[0];
     const size_t n = (size - 2) / 8;

@@ -8,18 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
+#include "import_kernel.h"
 #include "importfig/gdsii.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        m_adinit();
-        m_a6z7es(0.001);
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::startImportKernel();
     if (size < 10 || size > (1 << 14)) return 0;
     const int32_t dim = 1 + data[0] % 4, type = (data[0] >> 2) % 5, room = 1 + data[1] * 4;
     double width = 0;

@@ -8,18 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "hlwa6/tolerance.h"
-#include "hlwad/stacks.h"
+#include "import_kernel.h"
 #include "importfig/heights.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = [] {
-        m_adinit();
-        m_a6z7es(0.001);
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::startImportKernel();
     if (size < 3 || size > (1 << 16)) return 0;
     const int32_t mode = int32_t(data[0] % 3) - 1, room = 1 + data[1] * 8, n = data[2] % 16;
     if (size < size_t(3 + n)) return 0;

@@ -13,19 +13,14 @@
 // words; then 8 bytes for the reference edit (mode, number, code as 2
 // bytes, occurrence, offset as 2 bytes, the count of placement words); the
 // rest is the composite's stream, 8 bytes a word.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "cmdlang/varstore.h"
-#include "dbkernel_support.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -36,32 +31,15 @@
 #include "hlwaz/status.h"
 #include "parts/current.h"
 #include "parts/params.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
-    gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-params-XXXXXX");
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-params-XXXXXX")) return false;
     acResetVariables();
     return true;
 }

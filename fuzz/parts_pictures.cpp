@@ -8,18 +8,13 @@
 // picture relation, bit 1 makes it a record without element code, bits 2-3
 // choose the element code (110, 135, 48, other); byte 1 the buffer
 // capacity in 64-word steps; the rest the figure's data words, 4 bytes each.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "dbkernel_support.h"
 #include "hlwa4/cache.h"
 #include "hlwa4/database.h"
 #include "hlwa4/fileio.h"
@@ -28,32 +23,15 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "parts/pictures.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool setUp()
 {
     fuzzsupport::quietDebugOutput();
     m_adinit();
-    gDir = fuzzsupport::scratchFolder("/tmp/kvfuzz-pictures-XXXXXX");
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    return m_a4cwk(&first) == 0;
+    return fuzzsupport::openScratchDrawing("/tmp/kvfuzz-pictures-XXXXXX");
 }
 
 }  // namespace

@@ -9,13 +9,8 @@
 // GL surface.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
@@ -29,34 +24,15 @@
 #include "view/slotconv.h"
 #include "view/table.h"
 #include "view/viewgeom.h"
+#include "scratch_drawing.h"
 
 namespace {
-
-std::string gDir;
-
-void removeFiles()
-{
-    std::remove((gDir + "/d.mst").c_str());
-    std::remove((gDir + "/d.wrk").c_str());
-    rmdir(gDir.c_str());
-}
 
 bool setUp()
 {
     m_adinit();
     if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    char stem[] = "/tmp/kvfuzz-figures-XXXXXX";
-    if (!mkdtemp(stem)) return false;
-    gDir = stem;
-    std::atexit(removeFiles);
-    m_a1SetSlotCount(200);
-    m_a2sdbver(1);
-    int32_t master = 0, work = 0, id = 0, previous = 0, first = 0;
-    if (m_aicopn0((gDir + "/d.mst").c_str(), "OI", "INTO", &master) != 0) return false;
-    if (m_aicopn0((gDir + "/d.wrk").c_str(), "OI", "INTO", &work) != 0) return false;
-    if (m_a2init(&id, master, work) != 0 || m_a2open(id, "M", 0) != 0) return false;
-    m_a2xvcb(id, &previous);
-    if (m_a4cwk(&first) != 0) return false;
+    if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-figures-XXXXXX")) return false;
     // Records 2-6: figures of a few kinds with some data words.
     for (int32_t code : {1, 5, 48, 100, 158}) {
         int32_t r = 0;
