@@ -420,17 +420,7 @@ bool typeRow(const Panel& p, int32_t r, int32_t* endWindow, int32_t* endCode)
 void chooseFont(const Panel& p, bool* changed)
 {
     DimSettingsRecord& d = DimSettings;
-    char face[65] = {};
-    int32_t length = std::clamp(d.fontNameLength, 0, 64);
-    std::memcpy(face, d.fontName, static_cast<size_t>(length));
-    int32_t italic = d.italic, bold = d.weight == 700 ? 1 : 0, points = 0;
-    if (ajwChooseFont(face, 65, &length, &italic, &bold, &points) != 1) return;
-    length = std::clamp(length, 0, 64);
-    std::memset(d.fontName, 0, sizeof d.fontName);
-    std::memcpy(d.fontName, face, static_cast<size_t>(length));
-    d.fontNameLength = length;
-    d.italic = italic ? 1 : 0;
-    d.weight = bold ? 700 : 0;
+    if (apChooseSettingsFont(d.fontName, &d.fontNameLength, &d.italic, &d.weight) == 0) return;
     showFont(p);
     *changed = true;
 }

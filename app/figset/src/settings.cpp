@@ -17,6 +17,7 @@
 #include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "settings_internal.h"
+#include "window/controls.h"
 
 extern "C" {
 KV_EXPORT DimSettingsRecord DimSettings;
@@ -564,3 +565,19 @@ KV_EXPORT int32_t packInwardRecord(int32_t kind, int32_t inward, float inwardLen
 }
 
 }  // extern "C"
+
+extern "C" int32_t apChooseSettingsFont(char* fontName, int32_t* fontNameLength, int32_t* italic, int32_t* weight)
+{
+    char face[65] = {};
+    int32_t length = std::clamp(*fontNameLength, 0, 64);
+    std::memcpy(face, fontName, static_cast<size_t>(length));
+    int32_t slanted = *italic, bold = *weight == 700 ? 1 : 0, points = 0;
+    if (ajwChooseFont(face, 65, &length, &slanted, &bold, &points) != 1) return 0;
+    length = std::clamp(length, 0, 64);
+    std::memset(fontName, 0, 64);
+    std::memcpy(fontName, face, static_cast<size_t>(length));
+    *fontNameLength = length;
+    *italic = slanted ? 1 : 0;
+    *weight = bold ? 700 : 0;
+    return 1;
+}

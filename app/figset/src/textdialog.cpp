@@ -149,17 +149,7 @@ void fillShape(const Shape& s)
 
 void chooseFont(const Shape& s)
 {
-    char face[65] = {};
-    int32_t length = std::clamp(*s.fontNameLength, 0, 64);
-    std::memcpy(face, s.fontName, static_cast<size_t>(length));
-    int32_t italic = *s.italic, bold = *s.weight == 700 ? 1 : 0, points = 0;
-    if (ajwChooseFont(face, 65, &length, &italic, &bold, &points) != 1) return;
-    length = std::clamp(length, 0, 64);
-    std::memset(s.fontName, 0, 64);
-    std::memcpy(s.fontName, face, static_cast<size_t>(length));
-    *s.fontNameLength = length;
-    *s.italic = italic ? 1 : 0;
-    *s.weight = bold ? 700 : 0;
+    if (apChooseSettingsFont(s.fontName, s.fontNameLength, s.italic, s.weight) == 0) return;
     showFont(s);
 }
 

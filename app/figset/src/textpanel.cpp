@@ -253,17 +253,7 @@ After typeNumber(int32_t f, int32_t* window, int32_t* event)
 void chooseFont()
 {
     TextSettingsRecord& t = TextSettings;
-    char face[65] = {};
-    int32_t length = std::clamp(t.fontNameLength, 0, 64);
-    std::memcpy(face, t.fontName, static_cast<size_t>(length));
-    int32_t italic = t.italic, bold = t.weight == 700 ? 1 : 0, points = 0;
-    if (ajwChooseFont(face, 65, &length, &italic, &bold, &points) != 1) return;
-    length = std::clamp(length, 0, 64);
-    std::memset(t.fontName, 0, sizeof t.fontName);
-    std::memcpy(t.fontName, face, static_cast<size_t>(length));
-    t.fontNameLength = length;
-    t.italic = italic ? 1 : 0;
-    t.weight = bold ? 700 : 0;
+    if (apChooseSettingsFont(t.fontName, &t.fontNameLength, &t.italic, &t.weight) == 0) return;
     drawFontFields();
 }
 

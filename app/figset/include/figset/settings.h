@@ -187,6 +187,10 @@ KV_EXPORT double apMarkerLength(void);
 // Switches the value texts to UTF-16 (utf16 non-zero) or Shift-JIS, setting
 // or clearing bit value 8 of DimSettings.flags; nothing when already so.
 KV_EXPORT void apDimTextEncoding(int32_t utf16);
+// The font chooser over a settings record's face name (64 bytes and its
+// length), italic flag and weight (700 bold): 1 when a font was chosen and
+// written into them, 0 when the chooser was cancelled and nothing changed.
+KV_EXPORT int32_t apChooseSettingsFont(char* fontName, int32_t* fontNameLength, int32_t* italic, int32_t* weight);
 
 // ---- session records (8-byte words) ----
 // Writes records 20031, 20021, 20032, 20033, 20034, 20035, 20029 (152
