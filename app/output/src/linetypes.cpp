@@ -9,24 +9,18 @@
 #include "db/stream.h"
 #include "graphics/annotation.h"
 #include "graphics/outlines.h"
-#include "hlwa6/tolerance.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "output/printrender.h"
+#include "render_internal.h"
 
 namespace {
 
 using kv::db::headerCode32;
 using kv::db::headerCount;
 using kv::db::makeHeader;
-
-double eps()
-{
-    double e = 1e-6;
-    m_a6z7eg(&e);
-    return e > 0 ? e : 1e-6;
-}
+using kv::output::detail::lengthTolerance;
 
 // Writes one element (header and values) when it fits.
 class Writer {
@@ -290,7 +284,8 @@ int32_t awdcdcE(const double* element, int32_t markStart, int32_t markEnd, doubl
 {
     *words = 0;
     kv::WorkLevel level("awdcdcE");
-    const double e2 = eps() * eps();
+    const double tol = lengthTolerance();
+    const double e2 = tol * tol;
     LinePattern loaded;
     awLoadLinePattern(&loaded);
     const int32_t whole = headerCount(element);

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "db/stream.h"
-#include "hlwa6/tolerance.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "kvui/gdi.h"
 #include "materials/api.h"
 #include "output/printsettings.h"
+#include "render_internal.h"
 #include "solid/measure.h"
 
 namespace {
@@ -21,13 +21,7 @@ namespace {
 using kv::db::headerCode32;
 using kv::db::headerCount;
 using kv::db::makeHeader;
-
-double tolerance()
-{
-    double e = 1e-6;
-    m_a6z7eg(&e);
-    return e > 0 ? e : 1e-6;
-}
+using kv::output::detail::lengthTolerance;
 
 class Copier {
 public:
@@ -49,7 +43,7 @@ private:
 
 bool qualifies(const double* frame, const double* e, int32_t d)
 {
-    const double eps = tolerance();
+    const double eps = lengthTolerance();
     int32_t rect = 1;
     a8IsRect(e, &rect);
     if (rect != 0) return false;
@@ -116,7 +110,7 @@ int32_t filter(const double* frame, const double* s, int32_t words, Copier& out,
 int32_t rotate(const double* s, int32_t words, Copier& out, int depth)
 {
     if (depth > 64) return 2;
-    const double eps = tolerance();
+    const double eps = lengthTolerance();
     for (int32_t p = 0; p < words;) {
         const double* e = s + p;
         const int32_t code = headerCode32(e), k = headerCount(e);
