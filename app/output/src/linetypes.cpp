@@ -128,7 +128,7 @@ int32_t dash(int32_t d, const double* p0, const double* u, double x, LinePattern
             }
             double v[3];
             at(h, v);
-            record[0] = makeHeader(71, 1);
+            record[0] = makeHeader(kv::db::EC::Marker, 1);
             float size = awAttr.pointMarkerSize;
             kv::db::setLowInt(&record[1], kind);
             kv::db::setHighFloat(&record[1], size);

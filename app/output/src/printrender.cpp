@@ -494,7 +494,7 @@ void pointMarker(Call& call, const double* e, int32_t k)
 {
     if (k < 2) return;
     double record[2];
-    record[0] = makeHeader(71, 1);
+    record[0] = makeHeader(kv::db::EC::Marker, 1);
     const float size = static_cast<float>(awAttr.pointMarkerSize / (awLineScale != 0 ? awLineScale : 1.0));
     const int32_t kind = awAttr.pointMarkerKind;
     kv::db::setLowInt(&record[1], kind);
