@@ -2,58 +2,25 @@
 #include "output/linetypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
+#include "db/stream.h"
 #include "graphics/annotation.h"
 #include "graphics/outlines.h"
-#include "hlwa6/tolerance.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
 #include "output/printrender.h"
+#include "render_internal.h"
 
 namespace {
 
-int32_t codeOf(const double* e)
-{
-    int32_t v;
-    std::memcpy(&v, e, 4);
-    return v;
-}
-int32_t countOf(const double* e)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(e) + 4, 4);
-    return v;
-}
-double word(int32_t code, int32_t count)
-{
-    double w;
-    const int32_t h[2] = {code, count};
-    std::memcpy(&w, h, 8);
-    return w;
-}
-int32_t asInt(float f)
-{
-    int32_t v;
-    std::memcpy(&v, &f, 4);
-    return v;
-}
-float asFloat(int32_t i)
-{
-    float v;
-    std::memcpy(&v, &i, 4);
-    return v;
-}
-
-double eps()
-{
-    double e = 1e-6;
-    m_a6z7eg(&e);
-    return e > 0 ? e : 1e-6;
-}
+using kv::db::headerCode32;
+using kv::db::headerCount;
+using kv::db::makeHeader;
+using kv::output::detail::lengthTolerance;
 
 // Writes one element (header and values) when it fits.
 class Writer {
@@ -63,7 +30,7 @@ public:
     bool put(int32_t code, const double* values, int32_t n, const double* tail = nullptr, int32_t tailN = 0)
     {
         if (used + 1 + n + tailN > capacity_) return false;
-        out_[used++] = word(code, n + tailN);
+        out_[used++] = makeHeader(code, n + tailN);
         std::copy(values, values + n, out_ + used);
         used += n;
         if (tailN > 0) std::copy(tail, tail + tailN, out_ + used);
@@ -150,7 +117,7 @@ int32_t dash(int32_t d, const double* p0, const double* u, double x, LinePattern
         *l -= *l % 2;
         double record[2];
         for (;;) {
-            const int32_t kind = asInt(t[*l]);
+            const int32_t kind = std::bit_cast<int32_t>(t[*l]);
             const double s = *l + 1 < g ? t[*l + 1] : 0;
             if (*m > 0) {
                 h = h + s - *m;
@@ -161,13 +128,13 @@ int32_t dash(int32_t d, const double* p0, const double* u, double x, LinePattern
             }
             double v[3];
             at(h, v);
-            record[0] = word(71, 1);
+            record[0] = makeHeader(kv::db::EC::Marker, 1);
             float size = awAttr.pointMarkerSize;
-            std::memcpy(&record[1], &kind, 4);
-            std::memcpy(reinterpret_cast<char*>(&record[1]) + 4, &size, 4);
+            kv::db::setLowInt(&record[1], kind);
+            kv::db::setHighFloat(&record[1], size);
             awSetPointMarker(record);
             double pt[4];
-            pt[0] = word(d == 2 ? 10002 : 2, d);
+            pt[0] = makeHeader(d == 2 ? 10002 : 2, d);
             std::copy(v, v + d, pt + 1);
             int32_t n = 0;
             if (awMarkPointCopy(pt, out + w.used, capacity - w.used, &n) != 0) return 1;
@@ -292,7 +259,7 @@ void awLoadLinePattern(LinePattern* p)
     kv::materials::api().bcLineTypeDef(awAttr.lineType, cells, 10);
     p->kind = cells[0];
     p->n = std::clamp(cells[1], 0, 8);
-    for (int32_t i = 0; i < 8; ++i) p->v[i] = asFloat(cells[2 + i]);
+    for (int32_t i = 0; i < 8; ++i) p->v[i] = std::bit_cast<float>(cells[2 + i]);
     if (awAttr.lineType == 0) p->kind = 1;
     if (p->kind != 2 && p->kind != 3) {
         p->kind = 1;
@@ -317,11 +284,12 @@ int32_t awdcdcE(const double* element, int32_t markStart, int32_t markEnd, doubl
 {
     *words = 0;
     kv::WorkLevel level("awdcdcE");
-    const double e2 = eps() * eps();
+    const double tol = lengthTolerance();
+    const double e2 = tol * tol;
     LinePattern loaded;
     awLoadLinePattern(&loaded);
-    const int32_t whole = countOf(element);
-    int32_t code = codeOf(element);
+    const int32_t whole = headerCount(element);
+    int32_t code = headerCode32(element);
     const int32_t base = code > 10000 ? code - 10000 : code;
     if (whole < 0 || (base != 5 && base != 6 && base != 8)) return 0;
     const int32_t d = code > 10000 ? 2 : 3;
@@ -410,8 +378,8 @@ int32_t awDashSegment(int32_t dim, const double* start, const double* direction,
 int32_t awDashArcSegment(const double* curve, const double* start, const double* direction, double length,
                          LinePattern* pattern, int32_t* l, double* m, double* out, int32_t capacity, int32_t* words)
 {
-    const int32_t code = codeOf(curve);
-    const int32_t count = countOf(curve);
+    const int32_t code = headerCode32(curve);
+    const int32_t count = headerCount(curve);
     int32_t d, first, n;
     switch (code) {
     case 11: d = 3, first = 7, n = 8; break;
@@ -430,13 +398,13 @@ int32_t awDashArcSegment(const double* curve, const double* start, const double*
 int32_t awMarkPointCopy(const double* point, double* out, int32_t capacity, int32_t* words)
 {
     *words = 0;
-    const int32_t code = codeOf(point);
+    const int32_t code = headerCode32(point);
     int32_t n;
     if (code == 2 || code == 3) n = 3;
     else if (code == 10002 || code == 10003) n = 2;
     else return 0;
     if (capacity < n + 1) return kv::fail(1);
-    out[0] = word(code == 3 ? 2 : (code == 10003 ? 10002 : code), n);
+    out[0] = makeHeader(code == 3 ? 2 : (code == 10003 ? 10002 : code), n);
     std::copy(point + 1, point + 1 + n, out + 1);
     *words = n + 1;
     return 0;
@@ -453,8 +421,8 @@ struct CurveWalk {
 // Position in a composite: 0 outside, 1 first member, 2 last, 3 another.
 int32_t curveElement(CurveWalk& cw, const double* e, int32_t position, int32_t startKind, int32_t endKind)
 {
-    const int32_t code = codeOf(e);
-    const int32_t k = countOf(e);
+    const int32_t code = headerCode32(e);
+    const int32_t k = headerCount(e);
     const int32_t base = code > 10000 ? code - 10000 : code;
     awAttr.start.kind = (position == 0 || position == 1) ? startKind : 0;
     awAttr.end.kind = (position == 0 || position == 2) ? endKind : 0;
@@ -521,7 +489,7 @@ int32_t composite(CurveWalk& cw, const double* members, int32_t words, bool open
 {
     std::vector<int32_t> at;
     for (int32_t p = 0; p < words;) {
-        const int32_t k = countOf(members + p);
+        const int32_t k = headerCount(members + p);
         if (k < 0 || k > words - p - 1) break;
         at.push_back(p);
         p += k + 1;
@@ -543,8 +511,8 @@ int32_t awCurveLines(const double* element, double* out, int32_t capacity, int32
     *words = 0;
     const int32_t startKind = awAttr.start.kind, endKind = awAttr.end.kind;
     CurveWalk cw{out, capacity};
-    const int32_t code = codeOf(element);
-    const int32_t k = countOf(element);
+    const int32_t code = headerCode32(element);
+    const int32_t k = headerCount(element);
     const int32_t base = code > 10000 ? code - 10000 : code;
     int32_t r = 0;
     if (k >= 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/projection.h"
+#include "db/stream.h"
 #include "graphics/annotation.h"
 #include "graphics/hatching.h"
 #include "graphics/render.h"
@@ -39,6 +40,12 @@ int32_t ajOutputState[2] = {0, 0};
 
 namespace {
 
+using kv::db::highFloat;
+using kv::db::highInt;
+using kv::db::lowFloat;
+using kv::db::lowInt;
+using kv::db::makeHeader;
+
 constexpr double kIdentity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 struct Level {
@@ -67,38 +74,6 @@ PrintAttrState startState()
     s.widthPx = 1;
     s.displayStyle = 1;
     return s;
-}
-
-int32_t low(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-int32_t high(const double* w)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
-float lowF(const double* w)
-{
-    float v;
-    std::memcpy(&v, w, 4);
-    return v;
-}
-float highF(const double* w)
-{
-    float v;
-    std::memcpy(&v, reinterpret_cast<const char*>(w) + 4, 4);
-    return v;
-}
-double word(int32_t code, int32_t count)
-{
-    double w;
-    const int32_t h[2] = {code, count};
-    std::memcpy(&w, h, 8);
-    return w;
 }
 
 int32_t gdiColour(const int32_t* rgb) { return (rgb[0] & 0xFF) | (rgb[1] & 0xFF) << 8 | (rgb[2] & 0xFF) << 16; }
@@ -135,15 +110,15 @@ void colourRule(const double* e, int32_t k)
     int32_t threshold = 30, mode = 0;
     m.bcContrastSettings(&match, &threshold, &mode);
     bool adjustable;
-    if (low(e + 1) == 0) {
-        const float f[3] = {highF(e + 1), lowF(e + 2), highF(e + 2)};
+    if (lowInt(e + 1) == 0) {
+        const float f[3] = {highFloat(e + 1), lowFloat(e + 2), highFloat(e + 2)};
         for (int i = 0; i < 3; ++i) {
             const float v = std::clamp(std::isfinite(f[i]) ? f[i] : 0.0f, 0.0f, 1.0f);
             rgb[i] = static_cast<int32_t>(255.0f * v);
         }
         adjustable = (mode & 2) != 0;
     } else {
-        const int32_t entry = high(e + 1);
+        const int32_t entry = highInt(e + 1);
         if (m.bcGetPaletteColors("NORIXCOL", entry, 1, rgb) != 0) return;
         adjustable = entry != 0 && (mode & 1) != 0;
     }
@@ -181,22 +156,22 @@ void attributeStep(Call& call, int32_t c, const double* e, int32_t k)
     case 138: call.lastBracket = c; break;
     case 71:
         if (k >= 1) {
-            awAttr.pointMarkerKind = low(e + 1);
-            awAttr.pointMarkerSize = highF(e + 1);
+            awAttr.pointMarkerKind = lowInt(e + 1);
+            awAttr.pointMarkerSize = highFloat(e + 1);
         }
         break;
     case 72:
         if (k >= 2) {
-            awAttr.fill[2] = low(e + 1);
-            awAttr.fill[1] = high(e + 1);
-            awAttr.fill[0] = low(e + 2);
+            awAttr.fill[2] = lowInt(e + 1);
+            awAttr.fill[1] = highInt(e + 1);
+            awAttr.fill[0] = lowInt(e + 2);
         } else if (k == 1) {
-            awAttr.fill[2] = low(e + 1);
-            awAttr.fill[1] = high(e + 1);
+            awAttr.fill[2] = lowInt(e + 1);
+            awAttr.fill[1] = highInt(e + 1);
         }
         break;
     case 73:
-        if (k != 0) awAttr.lineType = low(e + 1);
+        if (k != 0) awAttr.lineType = lowInt(e + 1);
         break;
     case 74: colourRule(e, k); break;
     case 75:
@@ -204,7 +179,7 @@ void attributeStep(Call& call, int32_t c, const double* e, int32_t k)
         break;
     case 76:
         if (k != 0) {
-            float width = lowF(e + 1);
+            float width = lowFloat(e + 1);
             if (awAttr.dimState != 0 && call.lastBracket != 137) width = ajState()->DefaultLineWidth;
             awAttr.widthMm = width;
             const double ratio = brSheetScaleRatio > 0 ? brSheetScaleRatio : 1.0;
@@ -213,7 +188,7 @@ void attributeStep(Call& call, int32_t c, const double* e, int32_t k)
         }
         if (awAttr.dimState != 0) awAttr.dimWidthFlag = 1;
         break;
-    case 82: awTexImage = k >= 1 ? low(e + 1) : 0; break;
+    case 82: awTexImage = k >= 1 ? lowInt(e + 1) : 0; break;
     case 83:
         if (k == 15) std::copy(e + 4, e + 16, awTexFrame);
         break;
@@ -222,8 +197,8 @@ void attributeStep(Call& call, int32_t c, const double* e, int32_t k)
             awAttr.start.kind = awAttr.end.kind = 0;
         } else if (k >= 4 && awAttr.displayStyle != 3) {
             const auto take = [](int32_t kind) { return kind >= 0 && kind <= 13 ? kind : 0; };
-            awAttr.start = {take(low(e + 1)), highF(e + 1), lowF(e + 2)};
-            awAttr.end = {take(low(e + 3)), highF(e + 3), lowF(e + 4)};
+            awAttr.start = {take(lowInt(e + 1)), highFloat(e + 1), lowFloat(e + 2)};
+            awAttr.end = {take(lowInt(e + 3)), highFloat(e + 3), lowFloat(e + 4)};
         }
         break;
     default: break;
@@ -405,7 +380,7 @@ void boxedPart(Call& call, const double* s, int32_t words)
 int32_t wrapper(Call& call, const double* e, int32_t k)
 {
     if (k < 1) return k + 1;
-    int32_t ic = low(e + 1);
+    int32_t ic = lowInt(e + 1);
     if (ic > 10000) ic -= 10000;
     const double* w = e + 2;
     const int32_t ww = k - 1;
@@ -440,8 +415,8 @@ int32_t wrapper(Call& call, const double* e, int32_t k)
         }
     } else if (ic == 44 || ic == 47) {
         if (ww < 1) return k + 1;
-        const int32_t g = high(e + 1);
-        const int32_t boxCount = high(w);
+        const int32_t g = highInt(e + 1);
+        const int32_t boxCount = highInt(w);
         if (boxCount < 0 || boxCount + 1 > ww) return k + 1;
         const int32_t boxWords = boxCount + 1;
         if (g & 0x20) {
@@ -468,7 +443,7 @@ void sourceText(Call& call, const double* e, int32_t k)
     double* D = call.D.data();
     const int32_t cap = static_cast<int32_t>(call.D.size());
     if (k + 1 > cap) return;
-    if (k >= 5 && low(e + 5) != 10026) {
+    if (k >= 5 && lowInt(e + 5) != 10026) {
         awAttrLevel(3, 1);
         awAttr.textStroke = 1;
         pushed = true;
@@ -476,7 +451,7 @@ void sourceText(Call& call, const double* e, int32_t k)
         dw = 5;
         bool ok = true;
         for (int32_t at = 5; at < k + 1 && ok;) {
-            const int32_t c = high(e + at);
+            const int32_t c = highInt(e + at);
             if (c < 0 || c > k + 1 - at - 1) break;
             int32_t n = 0;
             ok = awLineTypeLines(e + at, D + dw, cap - dw, &n) == 0;
@@ -488,7 +463,7 @@ void sourceText(Call& call, const double* e, int32_t k)
             awAttr.textStroke = 0;
             return;
         }
-        D[0] = word(low(e), dw - 1);
+        D[0] = makeHeader(lowInt(e), dw - 1);
         width = awAttr.widthPx;
     } else {
         std::copy(e, e + k + 1, D);
@@ -519,11 +494,11 @@ void pointMarker(Call& call, const double* e, int32_t k)
 {
     if (k < 2) return;
     double record[2];
-    record[0] = word(71, 1);
+    record[0] = makeHeader(kv::db::EC::Marker, 1);
     const float size = static_cast<float>(awAttr.pointMarkerSize / (awLineScale != 0 ? awLineScale : 1.0));
     const int32_t kind = awAttr.pointMarkerKind;
-    std::memcpy(&record[1], &kind, 4);
-    std::memcpy(reinterpret_cast<char*>(&record[1]) + 4, &size, 4);
+    kv::db::setLowInt(&record[1], kind);
+    kv::db::setHighFloat(&record[1], size);
     const double point[3] = {e[1], e[2], 0};
     std::vector<double> figure(4096);
     int32_t n = 0;
@@ -544,17 +519,17 @@ void text(Call& call, const double* e, int32_t k)
 {
     if (k < 7) return;
     const int32_t alignment = static_cast<int8_t>(reinterpret_cast<const char*>(e)[18]) - 1;
-    const float w = lowF(e + 3), h = highF(e + 2);
-    const int32_t nameLength = high(e + 5);
+    const float w = lowFloat(e + 3), h = highFloat(e + 2);
+    const int32_t nameLength = highInt(e + 5);
     if (nameLength < 0 || nameLength >= 256) return;
     if (6 + (nameLength + 7) / 8 > k + 1) return;
     char face[256];
     std::memcpy(face, e + 6, static_cast<size_t>(nameLength));
     face[nameLength] = 0;
-    const int32_t offset = high(e + 1);
+    const int32_t offset = highInt(e + 1);
     if (offset < 0 || 2 + static_cast<int64_t>(offset) + 9 > k + 1) return;
     const double* q = e + 2 + offset;
-    const int32_t textLength = high(q + 8);
+    const int32_t textLength = highInt(q + 8);
     if (textLength < 0 || (q - e) + 9 + (static_cast<int64_t>(textLength) + 7) / 8 > k + 1) return;
     int32_t position[2];
     awRecPointsToPixels(call.window, q, 1, position);
@@ -649,8 +624,8 @@ int32_t awdcrt(int32_t window, const double* stream, int32_t words)
     int32_t status = 0;
     for (int32_t p = 0; p < words && status == 0;) {
         const double* e = stream + p;
-        int32_t c = low(e);
-        const int32_t k = high(e);
+        int32_t c = lowInt(e);
+        const int32_t k = highInt(e);
         if (k < 0 || k > words - p - 1) break;
         int32_t step = k + 1;
         if (isAttribute(c)) {
@@ -716,8 +691,8 @@ int32_t awAttrDepth(void) { return gDepth; }
 
 void awSetPointMarker(const double* record)
 {
-    awAttr.pointMarkerKind = low(record + 1);
-    awAttr.pointMarkerSize = highF(record + 1);
+    awAttr.pointMarkerKind = lowInt(record + 1);
+    awAttr.pointMarkerSize = highFloat(record + 1);
 }
 
 void awGdiPolygon(const int32_t* points, int32_t n, int32_t penWidth, const int32_t* pen, const int32_t* brush)

@@ -7,42 +7,21 @@
 #include <cstring>
 #include <vector>
 
-#include "hlwa6/tolerance.h"
+#include "db/stream.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "kvui/gdi.h"
 #include "materials/api.h"
 #include "output/printsettings.h"
+#include "render_internal.h"
 #include "solid/measure.h"
 
 namespace {
 
-int32_t codeOf(const double* e)
-{
-    int32_t v;
-    std::memcpy(&v, e, 4);
-    return v;
-}
-int32_t countOf(const double* e)
-{
-    int32_t v;
-    std::memcpy(&v, reinterpret_cast<const char*>(e) + 4, 4);
-    return v;
-}
-double headerWord(int32_t code, int32_t count)
-{
-    double w;
-    const int32_t h[2] = {code, count};
-    std::memcpy(&w, h, 8);
-    return w;
-}
-
-double tolerance()
-{
-    double e = 1e-6;
-    m_a6z7eg(&e);
-    return e > 0 ? e : 1e-6;
-}
+using kv::db::headerCode32;
+using kv::db::headerCount;
+using kv::db::makeHeader;
+using kv::output::detail::lengthTolerance;
 
 class Copier {
 public:
@@ -64,13 +43,13 @@ private:
 
 bool qualifies(const double* frame, const double* e, int32_t d)
 {
-    const double eps = tolerance();
+    const double eps = lengthTolerance();
     int32_t rect = 1;
     a8IsRect(e, &rect);
     if (rect != 0) return false;
     if (!(frame[11] >= 1 - eps)) return false;
     const int32_t stride = d + 2;
-    int32_t nv = countOf(e) / stride;
+    int32_t nv = headerCount(e) / stride;
     if (nv < 1) return false;
     const double* v = e + 1;
     bool same = nv > 1;
@@ -93,7 +72,7 @@ int32_t filter(const double* frame, const double* s, int32_t words, Copier& out,
     if (depth > 64) return 3;
     for (int32_t p = 0; p < words;) {
         const double* e = s + p;
-        const int32_t code = codeOf(e), k = countOf(e);
+        const int32_t code = headerCode32(e), k = headerCount(e);
         if (k < 0 || k > words - p - 1) return 3;
         const int32_t base = code > 10000 ? code - 10000 : code;
         const int32_t d = code > 10000 ? 2 : 3;
@@ -102,7 +81,7 @@ int32_t filter(const double* frame, const double* s, int32_t words, Copier& out,
             if (!out.copy(e, k + 1)) return 1;
         } else if (base == 25) {
             if (k < 1) return 3;
-            const int32_t inner = countOf(e + 1);
+            const int32_t inner = headerCount(e + 1);
             if (inner < 0 || inner > k) return 3;
             const int32_t r = filter(frame, e + 1, inner, out, flag, depth + 1);
             if (r != 0) return r;
@@ -112,7 +91,7 @@ int32_t filter(const double* frame, const double* s, int32_t words, Copier& out,
             const int32_t r = filter(frame, e + 1, k, out, flag, depth + 1);
             if (r != 0) return r;
             if (out.used == head + 1) out.used = head;
-            else *out.at(head) = headerWord(code, out.used - head - 1);
+            else *out.at(head) = makeHeader(code, out.used - head - 1);
         } else if (base == 154) {
             if (k < 4) return 3;
             const int32_t r = filter(frame, e + 5, k - 4, out, flag, depth + 1);
@@ -131,10 +110,10 @@ int32_t filter(const double* frame, const double* s, int32_t words, Copier& out,
 int32_t rotate(const double* s, int32_t words, Copier& out, int depth)
 {
     if (depth > 64) return 2;
-    const double eps = tolerance();
+    const double eps = lengthTolerance();
     for (int32_t p = 0; p < words;) {
         const double* e = s + p;
-        const int32_t code = codeOf(e), k = countOf(e);
+        const int32_t code = headerCode32(e), k = headerCount(e);
         if (k < 0 || k > words - p - 1) return 2;
         const int32_t base = code > 10000 ? code - 10000 : code;
         if (base == 2 || base == 4 || base == 5 || base == 6 || base == 8 || base == 10 || base == 11) {
@@ -144,7 +123,7 @@ int32_t rotate(const double* s, int32_t words, Copier& out, int depth)
             if (!out.copy(e, 1)) return 1;
             const int32_t r = rotate(e + 1, k, out, depth + 1);
             if (r != 0) return r;
-            *out.at(head) = headerWord(code, out.used - head - 1);
+            *out.at(head) = makeHeader(code, out.used - head - 1);
         } else if (base == 154) {
             if (k < 4) return 2;
             const int32_t r = rotate(e + 5, k - 4, out, depth + 1);
@@ -162,7 +141,7 @@ int32_t rotate(const double* s, int32_t words, Copier& out, int depth)
                 int32_t start = 0;
                 for (int32_t i = 1; i < nv; ++i)
                     if (v[i * 4 + 2] <= v[start * 4 + 2] + eps && v[i * 4 + 3] >= v[start * 4 + 3] - eps) start = i;
-                const double head = headerWord(code, 4 * (nv + 1));
+                const double head = makeHeader(code, 4 * (nv + 1));
                 if (!out.copy(&head, 1)) return 1;
                 for (int32_t i = 0; i < nv; ++i)
                     if (!out.copy(v + ((start + i) % nv) * 4, 4)) return 1;

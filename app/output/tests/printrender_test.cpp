@@ -12,6 +12,7 @@
 #include "kvui/gdi.h"
 #include "materials/api.h"
 #include "db/projection.h"
+#include "db/stream.h"
 #include "output/linetypes.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
@@ -23,19 +24,12 @@ namespace printrender_test {
 
 struct Stream {
     std::vector<double> w;
-    void header(int32_t code, int32_t count)
-    {
-        double d;
-        const int32_t v[2] = {code, count};
-        std::memcpy(&d, v, 8);
-        w.push_back(d);
-    }
+    void header(int32_t code, int32_t count) { w.push_back(kv::db::makeHeader(code, count)); }
     void ints(int32_t a, int32_t b) { header(a, b); }
     void intFloat(int32_t a, float b)
     {
-        double d;
-        std::memcpy(&d, &a, 4);
-        std::memcpy(reinterpret_cast<char*>(&d) + 4, &b, 4);
+        double d = kv::db::intPair(a, 0);
+        kv::db::setHighFloat(&d, b);
         w.push_back(d);
     }
     void record(int32_t code, std::vector<double> values)
@@ -53,10 +47,19 @@ struct Stream {
     {
         header(74, 2);
         intFloat(0, r);
-        double d;
-        std::memcpy(&d, &g, 4);
-        std::memcpy(reinterpret_cast<char*>(&d) + 4, &b, 4);
+        double d = 0;
+        kv::db::setLowFloat(&d, g);
+        kv::db::setHighFloat(&d, b);
         w.push_back(d);
+    }
+    // Line-end markers of size 2 at both ends.
+    void lineEnds(int32_t startKind, int32_t endKind)
+    {
+        header(87, 4);
+        intFloat(startKind, 2.0f);
+        intFloat(0, 0);
+        intFloat(endKind, 2.0f);
+        intFloat(0, 0);
     }
     void fill(int32_t mode)
     {
@@ -274,20 +277,12 @@ TEST_F(PrintRender, DisplayStyleAndFillModeDecideHowFacesDraw)
 TEST_F(PrintRender, ArrowRecordsAndAttributeLevels)
 {
     Stream s;
-    s.header(87, 4);
-    s.intFloat(6, 2.0f);
-    s.intFloat(0, 0);
-    s.intFloat(14, 2.0f);
-    s.intFloat(0, 0);
+    s.lineEnds(6, 14);
     ASSERT_EQ(draw(s), 0);
     EXPECT_EQ(awAttr.start.kind, 6);
     EXPECT_EQ(awAttr.end.kind, 0);
     Stream minus;
-    minus.header(87, 4);
-    minus.intFloat(-1, 2.0f);
-    minus.intFloat(0, 0);
-    minus.intFloat(0x10005, 2.0f);
-    minus.intFloat(0, 0);
+    minus.lineEnds(-1, 0x10005);
     ASSERT_EQ(draw(minus), 0);
     EXPECT_EQ(awAttr.start.kind, 0);
     EXPECT_EQ(awAttr.end.kind, 0);
