@@ -76,6 +76,23 @@ function(kv_api folder name)
   target_link_libraries(${name}_api PUBLIC hlwaz)
 endfunction()
 
+# kv_test_pch(): the program whose precompiled header the test programs
+# reuse, built with their flags (a program, so -fPIE as theirs).
+function(kv_test_pch)
+  if(TARGET kv_test_pch)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/kv_test_pch.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "int main() { return 0; }\n")
+  endif()
+  add_executable(kv_test_pch ${src})
+  target_link_libraries(kv_test_pch PRIVATE GTest::gtest)
+  target_compile_options(kv_test_pch PRIVATE ${KV_COMMON_FLAGS})
+  target_precompile_headers(kv_test_pch PRIVATE
+    <gtest/gtest.h> <string> <vector> <cstring> <cstdint>)
+endfunction()
+
 # kv_tests(<target> LINK libs... [DIR subdir] [NO_UNITY])
 # One GoogleTest executable from tests/**/*.cpp of the calling folder.
 # Tests find their fixtures through KV_TEST_DATA (the folder's tests/data).
@@ -102,8 +119,10 @@ function(kv_tests target)
   target_compile_options(${target} PRIVATE ${KV_COMMON_FLAGS})
   target_compile_definitions(${target} PRIVATE
     KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${KV_DIR}/data")
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <string> <vector> <cstring> <cstdint>)
+  kv_test_pch()
+  # One header image for every test program: each of its own would be
+  # ~80 MB, more disk than a CI machine has for all of them.
+  target_precompile_headers(${target} REUSE_FROM kv_test_pch)
   if(KV_CI AND NOT KV_NO_UNITY)
     # Test code is most of the build: CI compiles it in batches. A test
     # program whose files reuse names at file scope says NO_UNITY.
