@@ -213,9 +213,16 @@ KV_EXPORT int32_t bdGetVersionClass(void) { return bdImportState()->versionClass
 KV_EXPORT int32_t bdReadLayerTable(FILE* file, int32_t* count)
 {
     DxfImportState* st = bdImportState();
+    // Writers put the flags before the colour: a frozen layer is made off
+    // when its entry closes, whichever group came first.
+    bool frozen = false;
     return readTable(
-        file, count, "LAYER", st->layers, st->counts.layer, [](DxfLayerEntry& e) { e.lineWeight = -3; },
-        [st](int32_t code, char* value, TableCursor<DxfLayerEntry>& c) {
+        file, count, "LAYER", st->layers, st->counts.layer,
+        [&frozen](DxfLayerEntry& e) {
+            e.lineWeight = -3;
+            frozen = false;
+        },
+        [st, &frozen](int32_t code, char* value, TableCursor<DxfLayerEntry>& c) {
             DxfLayerEntry* e = c.entry;
             const char* v = value;
             switch (code) {
@@ -242,12 +249,13 @@ KV_EXPORT int32_t bdReadLayerTable(FILE* file, int32_t* count)
             case 6: copyCut(e->lineType, v, 127); break;
             case 62: e->colour = toInt(v); break;
             case 370: e->lineWeight = toInt(v); break;
-            case 70:
-                if ((toInt(v) & 1) && e->colour > 0) e->colour = -e->colour;
-                break;
+            case 70: frozen = (toInt(v) & 1) != 0; break;
             default: break;
             }
             return kGoOn;
+        },
+        [&frozen](DxfLayerEntry* e) {
+            if (e && frozen && e->colour > 0) e->colour = -e->colour;
         });
 }
 

@@ -90,16 +90,23 @@ TEST_F(DxfTables, LayerNamesOfASheetRun)
     EXPECT_STREQ(name, "ST2_ST1");
 }
 
-TEST_F(DxfTables, FrozenLayersAreOffOnlyWhenTheColourCameFirst)
+TEST_F(DxfTables, FrozenLayersAreOffWhicheverGroupComesFirst)
 {
     run(3, "DXF1", "");
+    // D: already off by its colour stays off once; E: frozen, then a later
+    // entry that is not frozen keeps its colour.
     Stream f(layerEntry("A", dxf({{70, "1"}, {62, "5"}})) + layerEntry("B", dxf({{62, "5"}, {70, "1"}})) +
-             layerEntry("C", dxf({{62, "5"}, {70, "4"}})) + dxf({{0, "ENDTAB"}}));
+             layerEntry("C", dxf({{62, "5"}, {70, "4"}})) + layerEntry("D", dxf({{70, "1"}, {62, "-5"}})) +
+             layerEntry("E", dxf({{70, "1"}})) + layerEntry("F", dxf({{62, "7"}})) + dxf({{0, "ENDTAB"}}));
     int32_t count = 0;
     ASSERT_EQ(bdReadLayerTable(f, &count), 0);
-    EXPECT_EQ(layer(0).colour, 5);
+    ASSERT_EQ(count, 6);
+    EXPECT_EQ(layer(0).colour, -5);
     EXPECT_EQ(layer(1).colour, -5);
     EXPECT_EQ(layer(2).colour, 5);
+    EXPECT_EQ(layer(3).colour, -5);
+    EXPECT_EQ(layer(4).colour, 0);
+    EXPECT_EQ(layer(5).colour, 7);
 }
 
 TEST_F(DxfTables, LayerReaderFailures)

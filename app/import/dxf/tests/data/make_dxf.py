@@ -148,9 +148,12 @@ def hexname(name):
 def write_expect(doc, path):
     lines = ["version " + doc.dxfversion]
     for layer in doc.layers:
-        # Group 62 as written: negative for an off layer. ezdxf writes a
-        # frozen layer's flags (70) ahead of its colour, which then stands.
-        lines.append("layer %s %d %s" % (hexname(layer.dxf.name), layer.dxf.color, layer.dxf.linetype))
+        # Group 62 as written, negative for an off layer; a frozen layer
+        # counts as off too (ezdxf writes its flags ahead of its colour).
+        colour = layer.dxf.color
+        if layer.is_frozen() and colour > 0:
+            colour = -colour
+        lines.append("layer %s %d %s" % (hexname(layer.dxf.name), colour, layer.dxf.linetype))
     lines.append("linetypes %d" % len(doc.linetypes))
     lines.append("images %d" % len(doc.objects.query("IMAGEDEF")))
     counts = {}
