@@ -731,7 +731,7 @@ bool LinearEditor::rebuild()
     if (apDimLineWrite(awCurWin, rebuildPoints_, points_, rebuildDistances_, base, frame, dir, ext, rebuilt_,
                        kRebuildWords, &words) != 0)
         return false;
-    const int32_t r = bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, rebuilt_, words);
+    const int32_t r = kv::dimedit::currentChange()(c_.stream, c_.capacity, c_.length, c_.wordIndex, rebuilt_, words);
     if (r == 1) {
         azmShowError(kName, kRefused, 1);
         return false;

@@ -164,6 +164,8 @@ int32_t refresh(double* stream, int32_t length, int32_t index, const int32_t* sa
 
 void bqsnSetChange(BqsnChangeFn change) { changeElement = change ? change : bqbchg; }
 
+BqsnChangeFn kv::dimedit::currentChange() { return changeElement; }
+
 int32_t bqsnInsertPos(const double* p, const double* stream, int32_t length, int32_t index)
 {
     DimRecordView v(stream, length, index);

@@ -10,14 +10,19 @@
 #include "../../transform/tests/mode_fixture.h"
 #include "cmdlang/programstack.h"
 #include "dimedit/editors.h"
+#include "dimedit/points.h"
 #include "dimedit/records.h"
+#include "figset/records.h"
 #include "figset/settings.h"
+#include "forms/lists.h"
 #include "input/height.h"
 #include "kvtest/streambuilder.h"
+#include "transform/change.h"
 #include "transform/classwalk.h"
 #include "transform/panels.h"
 #include "transform/state.h"
 #include "view/dispoverlay.h"
+#include "window/controls.h"
 #include "window/events.h"
 
 namespace dimeditor_cases {
@@ -35,19 +40,21 @@ protected:
     void TearDown() override
     {
         bqsnSetCrossing(nullptr);
+        bqsnSetChange(nullptr);
         ModeTest::TearDown();
     }
 
     // The record of points at x on y = 0 (modes and values per segment
     // optional) as the whole stream under edit.
-    void editing(std::initializer_list<double> xs, std::vector<std::pair<int32_t, double>> modes = {})
+    void editing(std::initializer_list<double> xs, std::vector<std::pair<int32_t, double>> modes = {},
+                 double extension = 600)
     {
         std::vector<StreamBuilder::DimSlot> slots;
         size_t i = 0;
         for (const double x : xs) {
             StreamBuilder::DimSlot s;
             s.point = {x, 0, 0};
-            s.extension = 600;
+            s.extension = extension;
             if (i < modes.size()) s.mode = modes[i].first, s.value = modes[i].second;
             slots.push_back(s);
             ++i;
@@ -170,15 +177,19 @@ TEST_F(LinearEditor, APointDroppedOnItsNeighbourMerges)
 }
 
 // The base point dragged to y = -1000: every extension length is the new
-// distance less the gap the first point gave at entry.
+// distance less the gap the first point gave at entry; with no extension
+// lines (the first length exactly 0) every length stays 0.
 TEST_F(LinearEditor, ALineDragRecomputesTheExtensionLengths)
 {
-    editing({0, 4000, 8000});
-    s.events = {move(1000, -800), releaseAt(1000, -1000), key(13)};
-    EXPECT_EQ(run(0, -625), 0);
-    EXPECT_DOUBLE_EQ(base()[1], -1000);
-    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(extensionOf(i), 975, 1e-9) << i;
-    EXPECT_EQ(bqEditState.undoCount, 1);
+    for (const auto& [extension, expected] : {std::pair{600.0, 975.0}, std::pair{0.0, 0.0}}) {
+        SCOPED_TRACE(extension);
+        editing({0, 4000, 8000}, {}, extension);
+        s.events = {move(1000, -800), releaseAt(1000, -1000), key(13)};
+        EXPECT_EQ(run(0, -625), 0);
+        EXPECT_DOUBLE_EQ(base()[1], -1000);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(extensionOf(i), expected, 1e-9) << i;
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
 }
 
 // A crossing that fails during a line drag ends the editor with 9 and the
@@ -291,6 +302,93 @@ TEST_F(LinearEditor, APickOfAnotherElementIsLeftForTheMode)
     EXPECT_EQ(run(0, 0, -1), 0);
     EXPECT_EQ(event, kEvLeftDown);
     EXPECT_EQ(picked, bqClassTable.pickIds[1]);
+}
+
+// Panel 177 during the edit: a button event of the panel (pane 2, field in
+// Event::key) has its box clicked first, as the user's click would.
+class PanelChange : public LinearEditor {
+protected:
+    void SetUp() override
+    {
+        LinearEditor::SetUp();
+        static BqInput input = [] {
+            BqInput in = transformtest::kScriptedInput;
+            in.pickSnap = [](int32_t* source, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                             int32_t* count) {
+                const int32_t r = transformtest::kScriptedInput.pickSnap(source, event, point, keys, capacity, count);
+                if (*source == 177 && *event == kEvButton) {
+                    Hwnd box = nullptr;
+                    bxControlHandle(177, 2, transformtest::script->lastKey, &box);
+                    int32_t on = 0;
+                    myButtonGetCheck(box, &on);
+                    myButtonSetCheck(box, on != 0 ? 0 : 1);
+                    myRaiseControlEvent(box, kEvButton, 0, 0);
+                }
+                return r;
+            };
+            return in;
+        }();
+        bqSetInput(&input);
+    }
+    // The italic box of the font controls clicked, then Enter.
+    void clickItalic()
+    {
+        Event italic{177, kEvButton};
+        italic.key = 3;
+        s.events = {italic, key(13)};
+    }
+    // The italic flag of the record's text attribute as the settings read it.
+    int32_t italicOf()
+    {
+        const DimSettingsRecord saved = DimSettings;
+        EXPECT_EQ(apDimSettingsFromElement(1, work.data()), 0);
+        const int32_t italic = DimSettings.italic;
+        apDimSettingsFromElement(0, nullptr);
+        DimSettings = saved;
+        return italic;
+    }
+};
+
+// A changed property rewrites the record from the settings: one revert
+// step whose copy is the record before the change.
+TEST_F(PanelChange, ARebuiltRecordIsOneRevertStep)
+{
+    editing({0, 4000});
+    const Words before = edited();
+    ASSERT_EQ(italicOf(), 0);
+    clickItalic();
+    EXPECT_EQ(run(0, 0, -1), 0);
+    EXPECT_EQ(italicOf(), 1);
+    EXPECT_EQ(view().points(), 2);
+    EXPECT_DOUBLE_EQ(pointOf(1)[0], 4000);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+}
+
+// The change buffer's refusal (no room) shows 10106 and changes nothing;
+// its 2 (the words new, the class table stale) ends the editor with -1 so
+// that the mode rebuilds its table.
+TEST_F(PanelChange, TheChangeBuffersAnswersDecideTheOutcome)
+{
+    editing({0, 4000});
+    const Words before = edited();
+    bqsnSetChange([](double*, int32_t, int32_t*, int32_t, const double*, int32_t) { return int32_t{1}; });
+    clickItalic();
+    boxes.clear();
+    EXPECT_EQ(run(0, 0, -1), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    editing({0, 4000});
+    bqsnSetChange([](double* st, int32_t capacity, int32_t* length, int32_t index, const double* w, int32_t n) {
+        return bqbchg(st, capacity, length, index, w, n) == 0 ? int32_t{2} : int32_t{1};
+    });
+    clickItalic();
+    EXPECT_EQ(run(0, 0, -1), -1);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(italicOf(), 1);
+    EXPECT_EQ(bqEditState.undoCount, 1);
 }
 
 }  // namespace dimeditor_cases

@@ -59,6 +59,12 @@ bool isCurve(int32_t code)
     }
 }
 bool isFace(int32_t code) { return code % 10000 == 25 || code % 10000 == 26; }
+// Dimensions come from the display as their records: measured as drawn.
+bool isDimension(int32_t code)
+{
+    const int32_t base = code % 10000;
+    return (base >= 140 && base <= 143) || base == 149;
+}
 bool isContainer(int32_t code)
 {
     return code == 22 || code == 23 || code == 35 || code == 38 || code == 39;
@@ -138,7 +144,7 @@ bool viewPrimitives(int32_t window, const double* e, int32_t words, std::vector<
 {
     out.clear();
     const int32_t code = codeOf(e);
-    if (isCurve(code)) {
+    if (isCurve(code) || isDimension(code)) {
         // One expansion area for every element: zeroing one per element
         // cost more than the measuring.
         static std::vector<double> expanded(kExpandWords);
@@ -157,6 +163,12 @@ bool viewPrimitives(int32_t window, const double* e, int32_t words, std::vector<
         const int32_t c = codeOf(p);
         if (c == 137 || c == 138 || (c >= 70 && c <= 80) || c == 68) {
             p += n;
+            continue;
+        }
+        if (c % 10000 == 154) {
+            // A source text: its strokes follow its header and two vectors,
+            // which the measuring steps over.
+            p += 1 + (c > 10000 ? 4 : 6);
             continue;
         }
         if (!convertElement(window, p, true)) return false;

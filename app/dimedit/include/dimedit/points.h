@@ -48,3 +48,10 @@ typedef int32_t (*BqsnChangeFn)(double* stream, int32_t capacity, int32_t* lengt
 KV_EXPORT void bqsnSetChange(BqsnChangeFn change);
 
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::dimedit {
+// The replacement the point operations and the editors' rebuilds use.
+BqsnChangeFn currentChange();
+}  // namespace kv::dimedit
+#endif
