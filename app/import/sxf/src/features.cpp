@@ -149,8 +149,7 @@ using namespace kv::sxf;
 
 extern "C" {
 
-int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* position, int32_t capacity,
-                int32_t* written)
+int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* position, int32_t capacity, int32_t* written)
 {
     *written = 0;
     double* at = position;

@@ -37,9 +37,9 @@ struct PresetColour {
     int32_t red, green, blue;
 };
 constexpr PresetColour kPresetColours[16] = {
-    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},   {255, 0, 255},
-    {0, 255, 255},   {255, 255, 255}, {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
-    {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
+    {0, 0, 0},     {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0}, {255, 0, 255},
+    {0, 255, 255}, {255, 255, 255}, {192, 0, 128},   {192, 128, 64},  {255, 128, 0}, {128, 192, 128},
+    {0, 128, 255}, {128, 64, 255},  {192, 192, 192}, {128, 128, 128},
 };
 
 struct PresetLineType {
@@ -303,9 +303,8 @@ int32_t bkiLayerTable(void)
 
 int32_t bkiColorTable(void)
 {
-    const int32_t pre = readTable(2, 3, [](int32_t number, const SxfTableRecord&) {
-        return (number >= 1 && number <= 16) ? 0 : fail(2);
-    });
+    const int32_t pre = readTable(
+        2, 3, [](int32_t number, const SxfTableRecord&) { return (number >= 1 && number <= 16) ? 0 : fail(2); });
     if (pre != 0) return pre;
     return readTable(3, 3, [](int32_t number, const SxfTableRecord& r) {
         SxfColorTable& t = g_tables.colours;

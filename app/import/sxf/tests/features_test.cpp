@@ -198,9 +198,8 @@ TEST_F(SxfFeatures, StreamsComeOutInDrawingUnits)
 // The log line and stage code of a failed feature, with the code per case.
 TEST_F(SxfFeatures, FailuresReportTheKindsCodeAndLogIt)
 {
-    const std::string log = (std::filesystem::temp_directory_path() /
-                             ("sxf_features_" + std::to_string(getpid()) + ".log"))
-                                .string();
+    const std::string log =
+        (std::filesystem::temp_directory_path() / ("sxf_features_" + std::to_string(getpid()) + ".log")).string();
     ASSERT_EQ(m_azLogFileOpen(log.c_str(), 1), 0);
     m_azLogSetFlg(1);
     SxfCircleRecord badColour{1, 99, 0, 0, 0, 0, 1};
@@ -214,9 +213,8 @@ TEST_F(SxfFeatures, FailuresReportTheKindsCodeAndLogIt)
         int32_t code;
     };
     const Case cases[] = {
-        {"CIRCLE", &badColour, 4}, {"LINE", &badType, 1},   {"LINE", &badWidth, 1},
-        {"line", &line, 29},       {"LINE ", &line, 29},    {"MYSTERY", &line, 29},
-        {"TEXT", &text, 3},
+        {"CIRCLE", &badColour, 4}, {"LINE", &badType, 1},  {"LINE", &badWidth, 1}, {"line", &line, 29},
+        {"LINE ", &line, 29},      {"MYSTERY", &line, 29}, {"TEXT", &text, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -308,8 +306,8 @@ TEST_F(SxfFeatures, MarkerCodesMapToKinds)
         double angle;
         int32_t kind;
     };
-    const Case cases[] = {{1, 0, 3},   {2, 0, 4},    {3, 0, 1},  {4, 0, 2},   {5, 0, 0},  {6, 90, 15},
-                          {6, 90.5, 16}, {7, 180, 5}, {0, 0, 1},  {8, 0, 1},   {-3, 0, 1}, {3, 120, 1}};
+    const Case cases[] = {{1, 0, 3},     {2, 0, 4},   {3, 0, 1}, {4, 0, 2}, {5, 0, 0},  {6, 90, 15},
+                          {6, 90.5, 16}, {7, 180, 5}, {0, 0, 1}, {8, 0, 1}, {-3, 0, 1}, {3, 120, 1}};
     for (const Case& c : cases) {
         SxfPointMarkerRecord point{1, 0, 0, 0, c.code, c.angle, 1};
         ASSERT_EQ(run("POINT_MARKER", &point), 0);

@@ -10,8 +10,7 @@ namespace kv::sxf {
 // One entry of the dispatch: a kind name the library hands out, the code
 // a failure of it reports, and whether its stream is brought to the
 // drawing unit afterwards.
-using SxfConverter = int32_t (*)(const void* record, int32_t* cell, double* stream, int32_t capacity,
-                                 int32_t* written);
+using SxfConverter = int32_t (*)(const void* record, int32_t* cell, double* stream, int32_t capacity, int32_t* written);
 struct SxfFeatureKind {
     const char* name;
     SxfConverter convert;  // null: the kind's converter is not part of this library yet
@@ -39,8 +38,7 @@ int32_t bkiFeature(const char* kind, const void* record, int32_t* cell, double* 
 // The attribute elements of a colour, line-type and width number (0: none)
 // at position: 0 with *written words, 1 no room, 9 a number missing from
 // its table.
-int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* position, int32_t capacity,
-                int32_t* written);
+int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* position, int32_t capacity, int32_t* written);
 
 // The converters: (record, out layer cell, stream, capacity, out words) ->
 // 0, 1 no room, 2 the attributes failed, 3 a point count beyond its list.
