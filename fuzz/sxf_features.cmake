@@ -1,0 +1,1 @@
+kv_fuzz(sxf_features LINK kvsxf kvsfc)

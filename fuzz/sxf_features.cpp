@@ -1,0 +1,92 @@
+// Fuzz entry point: arbitrary bytes as an .sfc file through the SXF
+// importer's tables and feature converters. Every table but the layers is
+// read into the lookup tables (the layers need a drawing; their numbers are
+// taken as cells), then every feature of every assembly goes through
+// bkiFeature into a buffer of exactly 10000 words, so that a write past it
+// is a sanitizer finding. Damage gives a status, never a crash.
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sfc/records.h"
+#include "sfc/sxflib.h"
+#include "sxf/features.h"
+#include "sxf/state.h"
+#include "sxf/tables.h"
+
+namespace {
+
+const std::string& path()
+{
+    static const std::string p = [] {
+        std::string folder = "/tmp/kvfuzz-sxf-XXXXXX";
+        if (!mkdtemp(folder.data())) abort();
+        return folder + "/input.sfc";
+    }();
+    return p;
+}
+
+constexpr int32_t kCapacity = 10000;
+
+void importAll()
+{
+    char texts[4][257] = {};
+    if (SXFopen_part21(path().c_str(), 0, 0.001, 0.001, 0.0, 2, 1, texts[0], texts[1], texts[2], texts[3]) < 0) {
+        kv::sxf::SXF_Error();
+        return;
+    }
+    kv::sxf::bkiStateReset(path().c_str(), 0.001, 1);
+    kv::sxf::bkiTablesClear();
+    bkiPresetColors();
+    bkiPresetLineTypes();
+    SxfTableRecord t;
+    int end = 0;
+    for (int guard = 0; !end && guard < (1 << 25); ++guard)
+        if (const int n = SXFread_table(1, &t, &end); n > 0) bkiAddLayerEntry(n, n);
+    bkiColorTable();
+    bkiLineTypeTable();
+    bkiWidthTable();
+    bkiFontTable();
+
+    const std::unique_ptr<double[]> stream(new double[kCapacity]);
+    for (int type : {3, 2, 1}) {
+        int assemblyEnd = 0;
+        while (!assemblyEnd) {
+            void* a = nullptr;
+            if (SXFread_assembly_name(type, &a, &assemblyEnd) == SXF_NO_ASSEMBLY) break;
+            if (a) SXFdelete_assembly(type, a);
+            int featureEnd = 0;
+            while (!featureEnd) {
+                char kind[257] = {};
+                void* f = nullptr;
+                SXFread_next_feature(kind, &f, &featureEnd);
+                if (!f) continue;
+                int32_t cell = 0, written = 0;
+                if (bkiFeature(kind, f, &cell, stream.get(), kCapacity, &written) == 0 &&
+                    (written < 0 || written > kCapacity))
+                    abort();
+                SXFdelete_feature(kind, f);
+            }
+        }
+    }
+    SXFclose_part21();
+    if (kvSfcLiveRecords() != 0) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 22)) return 0;
+    FILE* f = fopen(path().c_str(), "wb");
+    if (!f) abort();
+    if (size > 0 && fwrite(data, 1, size, f) != size) abort();
+    fclose(f);
+    importAll();
+    return 0;
+}
