@@ -1,5 +1,5 @@
-// The JWW import's options (kept between imports, saved as settings record
-// 20048), its small import dialog and its option window.
+// The JWW import's options, kept between imports and saved as settings
+// record 20048.
 #pragma once
 #include <stdint.h>
 
@@ -26,15 +26,5 @@ KV_EXPORT JwwOptions* bjwOptionValues(void);
 KV_EXPORT int32_t* bjwOptionArray(void);
 // Back to the start values.
 KV_EXPORT void bjwOptionsReset(void);
-
-// The import dialog (sub-window 178): 0 OK, -1 cancelled, 1 the window cannot
-// be opened or shown (azerr 1). count names of at most entrySize bytes are
-// copied into names at stride entrySize and checked for duplicates before
-// OK is taken.
-KV_EXPORT int32_t bjwthin(const char* file, int32_t length, const char* sources, int32_t stride, char* names,
-                          int32_t entrySize, int32_t flags, int32_t count);
-// The option window (sub-window 179): -1 ended on the end event, else 0;
-// the sub-window and event that ended it are handed back.
-KV_EXPORT int32_t bjwOption(int32_t* window, int32_t* event);
 
 KV_END_C
