@@ -26,6 +26,8 @@
 
 namespace {
 
+using kv::db::EC;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMatch2 = 0.1;
 constexpr int32_t kColours = 267;
@@ -163,7 +165,7 @@ bool copyIn(const std::vector<double>& work, int32_t n, double* out, int32_t roo
 
 int32_t finish(double* out, int32_t at, int32_t* length)
 {
-    out[at] = header(138, 1);
+    out[at] = header(EC::AttrPull, 1);
     out[at + 1] = pair(0, 0);
     *length = at + kPullWords;
     return 0;
@@ -218,17 +220,17 @@ void bjwAttrBlock(const unsigned char* record, const JwwSettings* settings, int3
     const uint32_t rgb = settings && k >= 0 && k < kColours ? settings->words[k] : 0;
     const auto channel = [rgb](int32_t shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0f; };
     double* w = b->words;
-    w[0] = header(137, 1);
+    w[0] = header(EC::AttrPush, 1);
     w[1] = pair(enclosed, 0);
-    w[2] = header(74, 2);
+    w[2] = header(EC::Colour, 2);
     w[3] = floats(0.0f, channel(0));
     w[4] = floats(channel(8), channel(16));
-    w[5] = header(73, 1);
+    w[5] = header(EC::LineType, 1);
     const int32_t number = lineType >= 0 && lineType < 64 ? gFacts.lineTypes.number[lineType] : 1;
     w[6] = pair(number, tail);
     b->length = 7;
     if (enclosed == 7) {
-        w[7] = header(76, 1);
+        w[7] = header(EC::LineWidth, 1);
         w[8] = floats(static_cast<float>(bjwLineWidth(base.width, k, settings)), 0.0f);
         b->length = 9;
     }
@@ -279,7 +281,7 @@ int32_t bjwMakeSen(const unsigned char* record, double scale, double, double ox,
     }
 
     double polyline[7];
-    polyline[0] = header(6, 6);
+    polyline[0] = header(EC::OpenPolyline, 6);
     putPoint(polyline + 1, p1);
     putPoint(polyline + 4, p2);
     if (!model() || !heights) {
@@ -381,11 +383,11 @@ int32_t bjwMakePoint(int32_t file, const unsigned char* record, double scale, do
     out[0] = block.words[0];
     out[1] = block.words[1];
     std::copy(block.words + 2, block.words + 5, out + 2);
-    out[5] = header(71, 1);
+    out[5] = header(EC::Marker, 1);
     out[6] = floats(0.0f, 1.5f);
     const int32_t one = 1;
     std::memcpy(out + 6, &one, 4);
-    out[7] = header(2, 3);
+    out[7] = header(EC::Point, 3);
     out[8] = (f64(record + 15) + ox) * scale;
     out[9] = (f64(record + 23) + oy) * scale;
     out[10] = baseHeight;
@@ -472,7 +474,7 @@ int32_t bjwMakeSolid(int32_t file, int32_t subKind, const unsigned char* record,
         const auto same = [&c](int32_t a, int32_t b) { return c[a][0] == c[b][0] && c[a][1] == c[b][1]; };
         if (same(1, 2)) {
             double segment[7];
-            segment[0] = header(5, 6);
+            segment[0] = header(EC::Segment, 6);
             putPoint(segment + 1, c[0]);
             putPoint(segment + 4, c[1]);
             if (!inModel) {
@@ -502,7 +504,7 @@ int32_t bjwMakeSolid(int32_t file, int32_t subKind, const unsigned char* record,
                     for (int32_t j = 0; j < 3; ++j) std::swap(points[3 * i + j], points[3 * (n - 1 - i) + j]);
             }
             double face[18];
-            face[0] = header(25, 3 * n + 4);
+            face[0] = header(EC::Face, 3 * n + 4);
             face[1] = pair(8, 3 * n);
             std::copy(points, points + 3 * n, face + 2);
             face[2 + 3 * n] = 0.0;

@@ -20,6 +20,8 @@
 
 namespace {
 
+using kv::db::EC;
+
 using jwwtest::Base;
 using jwwtest::Records;
 using kv::db::intPair;
@@ -153,23 +155,23 @@ protected:
 TEST_F(JwwConvert, SheetLineWordByWord)
 {
     ASSERT_EQ(line(Base{}, 0, 0, 100, 0), 0);
-    const double expected[18] = {makeHeader(137, 1),
+    const double expected[18] = {makeHeader(EC::AttrPush, 1),
                                  intPair(7, 0),
-                                 makeHeader(74, 2),
+                                 makeHeader(EC::Colour, 2),
                                  floats(0.0f, 0x10 / 255.0f),
                                  floats(0x20 / 255.0f, 0x30 / 255.0f),
-                                 makeHeader(73, 1),
+                                 makeHeader(EC::LineType, 1),
                                  intPair(1, 1),
-                                 makeHeader(76, 1),
+                                 makeHeader(EC::LineWidth, 1),
                                  floats(0.254f, 0.0f),
-                                 makeHeader(6, 6),
+                                 makeHeader(EC::OpenPolyline, 6),
                                  0,
                                  0,
                                  0,
                                  100,
                                  0,
                                  0,
-                                 makeHeader(138, 1),
+                                 makeHeader(EC::AttrPull, 1),
                                  intPair(0, 0)};
     ASSERT_EQ(length_, 18);
     for (int32_t i = 0; i < 18; ++i) EXPECT_TRUE(kv::db::sameBytes(&out_[size_t(i)], &expected[i])) << "word " << i;
@@ -328,18 +330,18 @@ TEST_F(JwwConvert, PointWordByWord)
     double marker = floats(0.0f, 1.5f);
     const int32_t one = 1;
     std::memcpy(&marker, &one, 4);
-    const double expected[13] = {makeHeader(137, 1),
+    const double expected[13] = {makeHeader(EC::AttrPush, 1),
                                  intPair(5, 0),
-                                 makeHeader(74, 2),
+                                 makeHeader(EC::Colour, 2),
                                  floats(0.0f, 0x10 / 255.0f),
                                  floats(0x20 / 255.0f, 0x30 / 255.0f),
-                                 makeHeader(71, 1),
+                                 makeHeader(EC::Marker, 1),
                                  marker,
-                                 makeHeader(2, 3),
+                                 makeHeader(EC::Point, 3),
                                  4,
                                  5,
                                  3000,
-                                 makeHeader(138, 1),
+                                 makeHeader(EC::AttrPull, 1),
                                  intPair(0, 0)};
     for (int32_t i = 0; i < 13; ++i) EXPECT_TRUE(kv::db::sameBytes(&out_[size_t(i)], &expected[i])) << "word " << i;
     EXPECT_EQ(out_[13], -7.0);
