@@ -14,6 +14,7 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "parts/api.h"
+#include "jww/options.h"
 #include "reader.h"
 #include "view/table.h"
 #include "window/modal.h"
@@ -56,6 +57,7 @@ void resetFrame()
 {
     gFrame = FrameState{};
     kv::jww::resetReader();
+    bjwOptionsReset();
 }
 
 ImporterFrame* frameOf(int32_t importer)

@@ -4,6 +4,7 @@
 
 #include "jww/api.h"
 #include "jww/frame.h"
+#include "jww/options.h"
 
 namespace kv::jww {
 
@@ -16,6 +17,7 @@ void start()
     KV_BIND(api, bjwInteractiveSet, bjwInteractiveSet);
     KV_BIND(api, bjmInteractiveGet, bjmInteractiveGet);
     KV_BIND(api, bjmInteractiveSet, bjmInteractiveSet);
+    KV_BIND(api, bjwOptions, bjwOptionArray);
     ::kv::lateTable<JwwApi>().install(&api);
 }
 

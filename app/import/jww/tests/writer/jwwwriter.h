@@ -176,6 +176,32 @@ public:
         for (double v : {0.0, 0.0, 5.0, 0.0, 1.0, 0.0, flatness}) out.f64(v);
         out.u32(full);
     }
+    // An arc of every field: centre, radius, start, arc angle, tilt,
+    // flatness and the full-curve flag.
+    void arcOf(const Base& b, double cx, double cy, double r, double start, double sweep, double tilt, double flatness,
+               uint32_t full)
+    {
+        tag(2);
+        base(b);
+        for (double v : {cx, cy, r, start, sweep, tilt, flatness}) out.f64(v);
+        out.u32(full);
+    }
+    // A solid of its eight fixed doubles (corners, or the curved solid's
+    // centre, radius, flatness, tilt, start, arc angle and extra value).
+    void solidOf(const Base& b, const double (&v)[8], uint32_t colour)
+    {
+        tag(6);
+        base(b);
+        for (double d : v) out.f64(d);
+        if (b.colour == 10) out.u32(colour);
+    }
+    void blockOf(const Base& b, double x, double y, double sx, double sy, double angle, uint32_t number)
+    {
+        tag(7);
+        base(b);
+        for (double v : {x, y, sx, sy, angle}) out.f64(v);
+        out.u32(number);
+    }
     void solid(const Base& b, double at39, double at71, uint32_t colour)
     {
         tag(6);

@@ -1,0 +1,1 @@
+kv_fuzz(jww_records LINK kvjww)
