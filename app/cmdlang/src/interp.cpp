@@ -29,6 +29,9 @@ struct ExecError {
 };
 [[noreturn]] void raise(int32_t code) { throw ExecError{code}; }
 
+// Instructions left before the cap ends the run; negative: no cap.
+int64_t stepsLeft = -1;
+
 InterpState& I() { return clState().interp; }
 
 void* defaultLookup(void* library, const char* name) { return kvsys::librarySymbol(library, name); }
@@ -739,6 +742,10 @@ int32_t Exec::run()
             if (actionCount_ > 0) raise(2);
             return 1;
         }
+        if (stepsLeft >= 0 && stepsLeft-- == 0) {
+            stepsLeft = 0;
+            raise(23);
+        }
         const int32_t p = pos_;
         const int32_t op = word(p);
         I().lastOpcode = op;
@@ -977,6 +984,10 @@ int32_t acExecCode(int32_t* code, int32_t codeLength, int32_t* position, char* n
     if (result != 0) azerr = result;
     return result;
 }
+
+void acSetStepLimit(int64_t steps) { stepsLeft = steps > 0 ? steps : -1; }
+
+int32_t acStepLimitReached(void) { return stepsLeft == 0 ? 1 : 0; }
 
 int32_t acEvalExpression(const int32_t* block, int32_t length, int32_t* numericArea, char* textArea)
 {

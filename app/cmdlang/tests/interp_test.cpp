@@ -127,6 +127,30 @@ TEST_F(Interpreter, ArraysDataAndGoto)
     EXPECT_EQ(acDoDepth(), 0);
 }
 
+TEST_F(Interpreter, AStepLimitEndsEndlessLoops)
+{
+    for (const char* text :
+         {"INT N; N = 0; L: N = N + 1; GOTO L;", "INT N, I; N = 0; DO I = 1, 2000000000; N = N + 1; ENDDO;"}) {
+        SCOPED_TRACE(text);
+        resetAll();
+        acSetStepLimit(5000);
+        EXPECT_EQ(runText(text), 23);
+        EXPECT_EQ(acStepLimitReached(), 1);
+        // Every pass costs a few instructions: the loop went round, but not past the cap.
+        EXPECT_GT(intOf("N"), 10);
+        EXPECT_LT(intOf("N"), 5000);
+        acSetStepLimit(0);
+        EXPECT_EQ(acStepLimitReached(), 0);
+    }
+    // A text within the cap runs to its end as without one.
+    resetAll();
+    acSetStepLimit(5000);
+    ASSERT_EQ(runText("INT N, I; N = 0; DO I = 1, 10; N = N + I; ENDDO;"), 1);
+    EXPECT_EQ(intOf("N"), 55);
+    EXPECT_EQ(acStepLimitReached(), 0);
+    acSetStepLimit(0);
+}
+
 TEST_F(Interpreter, RunTimeErrorsAreReported)
 {
     struct Case { const char* text; int32_t result; };

@@ -32,12 +32,9 @@ int32_t savedCommand = 0;
 bool running = false;
 
 kv::fittings::RunReporter reporter = nullptr;
+int64_t stepLimit = kv::fittings::kRunStepLimit;
 
-void report(int32_t number, int32_t value)
-{
-    if (reporter != nullptr) reporter(kRoutine, number, value);
-    else azmShowError(kRoutine, number, value);
-}
+void report(int32_t number, int32_t value) { kv::fittings::reportUnder(kRoutine, number, value); }
 
 int32_t failWith(int32_t code)
 {
@@ -128,7 +125,7 @@ int32_t runBody(int32_t part, int32_t view, int32_t* viewUsed, double* out, int3
         case 1:
         case 3: return 0;
         case 2: report(10018, 2); return failWith(15);
-        case 4: report(10019, 4); return failWith(15);
+        case 4: report(10019, 4); return failWith(acStepLimitReached() != 0 ? 11 : 15);
         case 5: return failWith(11);
         default: return failWith(11);
         }
@@ -146,6 +143,15 @@ namespace kv::fittings {
 
 void setRunReporter(RunReporter r) { reporter = r; }
 
+void reportUnder(const char* routine, int32_t number, int32_t value)
+{
+    if (reporter != nullptr) reporter(routine, number, value);
+    else azmShowError(routine, number, value);
+}
+
+int64_t runStepLimit() { return stepLimit; }
+void setRunStepLimit(int64_t steps) { stepLimit = steps > 0 ? steps : kRunStepLimit; }
+
 }  // namespace kv::fittings
 
 extern "C" int32_t runPartProgram(int32_t part, int32_t view, int32_t* viewUsed, double* out, int32_t capacity,
@@ -161,8 +167,10 @@ extern "C" int32_t runPartProgram(int32_t part, int32_t view, int32_t* viewUsed,
     int32_t next = view == -2 ? 1 : 2;
     bool pushed = false, swapped = false;
     acOpenTextLevel();
+    acSetStepLimit(stepLimit);
     const int32_t result =
         capacity < 1 ? failWith(1) : runBody(part, view, viewUsed, out, capacity, &next, &pushed, &swapped);
+    acSetStepLimit(0);
 
     if (swapped) {
         int32_t ignored = 0;

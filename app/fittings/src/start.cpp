@@ -3,6 +3,7 @@
 // defaults and klv --list-unbound lists them.
 #include "fittings/start.h"
 #include "fittings/api.h"
+#include "fittings/listing.h"
 #include "fittings/run.h"
 
 namespace kv::fittings {
@@ -11,6 +12,12 @@ void start()
 {
     FittingsApi table = kv::fittings::api();
     KV_BIND(table, runPartProgram, runPartProgram);
+    KV_BIND(table, abgetkknTwin, abgetkknTwin);
+    KV_BIND(table, abPutParamList, abPutParamList);
+    KV_BIND(table, abFindCoordChild, abFindCoordChild);
+    KV_BIND(table, abFindOrCopyPart, abFindOrCopyPart);
+    KV_BIND(table, abturi, abturi);
+    KV_BIND(table, abpgid, abpgid);
     kv::lateTable<FittingsApi>().install(&table);
 }
 

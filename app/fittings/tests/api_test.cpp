@@ -1,5 +1,5 @@
-// FittingsApi: every entry has a neutral value, and the start routine installs the part
-// program run over its own.
+// FittingsApi: every entry has a neutral value, and the start routine installs the
+// subsystem's routines over them.
 #include <gtest/gtest.h>
 
 #include "fittings/api.h"
@@ -10,13 +10,11 @@ namespace {
 
 TEST(FittingsApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(FittingsApi, 34, KV_FITTINGS_API); }
 
-TEST(FittingsApi, TheStartBindsThePartProgramRunOnly)
+TEST(FittingsApi, TheStartBindsEveryBuiltRoutine)
 {
     kv::lateTable<FittingsApi>().install(nullptr);
     kv::fittings::start();
-    const auto unbound = kv::lateTable<FittingsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<FittingsApi>().size() - 1);
-    for (const auto& e : unbound) EXPECT_NE(e.name, "runPartProgram");
+    EXPECT_TRUE(kv::lateTable<FittingsApi>().unbound().empty());
     kv::lateTable<FittingsApi>().install(nullptr);
 }
 

@@ -297,3 +297,26 @@ TEST_F(PartRun, RunsDoNotNest)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PartRun, ATextThatLoopsForeverEndsWithAStatus)
+{
+    kv::fittings::setRunStepLimit(20000);
+    for (const char* text : {"L: PNOP8 1; GOTO L;", "INT I; DO I = 1, 2000000000; PNOP8 1; ENDDO;"}) {
+        SCOPED_TRACE(text);
+        part_ = newPart();
+        shown.clear();
+        addText(26, text);
+        EXPECT_EQ(run(1), 11);
+        EXPECT_EQ(shown, (std::vector<Message>{{10019, 4}}));
+    }
+    // The cap belongs to the run: the next one starts with a fresh budget.
+    part_ = newPart();
+    addText(26, "LINEA 0, 0, 0, 0, 100;");
+    EXPECT_EQ(run(1), 0);
+    EXPECT_EQ(count_, 8);
+    kv::fittings::setRunStepLimit(0);
+}
+
+}  // namespace

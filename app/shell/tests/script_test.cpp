@@ -136,9 +136,8 @@ TEST(ScriptFile, AnAnswerIsReadAsANameTypedIntoTheDialog)
         bool right = read == c.read;
         if (right && read && std::string(c.line).rfind("clock", 0) == 0) {
             const kvsys::CivilTime now = kvsys::localNow();
-            right = kvsys::unixFromUtc(c.at) == kvsys::unixNow() && now.year == c.at.year &&
-                    now.month == c.at.month && now.day == c.at.day && now.hour == c.at.hour &&
-                    now.minute == c.at.minute;
+            right = kvsys::unixFromUtc(c.at) == kvsys::unixNow() && now.year == c.at.year && now.month == c.at.month &&
+                    now.day == c.at.day && now.hour == c.at.hour && now.minute == c.at.minute;
         }
         if (!right) {
             std::fprintf(stderr, "%s: read %d (%s)\n", c.line, read ? 1 : 0, error.c_str());

@@ -28,7 +28,7 @@
 //   13 IF stack full   14 DO stack full   15 CALL function not found
 //   16 CALL no function   17 integer division or remainder by 0
 //   18 subscript outside its extent   19 DO step 0   21 unknown opcode
-//   22 more than 50 arguments
+//   22 more than 50 arguments   23 the step limit is spent
 // Errors are written to the diagnostic channel ("code", "mcbuf",
 // "START INDEX", "INDEX") and stored in azerr.
 //
@@ -60,6 +60,14 @@ KV_EXPORT int32_t acEvalExpression(const int32_t* block, int32_t length, int32_t
 // (position = codeLength + 1); 2 on a word that is no instruction.
 KV_EXPORT int32_t acFindOpcode(const int32_t* code, int32_t codeLength, int32_t* position,
                      const int32_t* targets, int32_t targetCount);
+
+// A cap on the instructions run from now on, for hosts that run texts they
+// did not write: a text that loops forever then ends with error 23, and every
+// later instruction fails the same way until the cap is set again. 0 or less
+// lifts the cap.
+KV_EXPORT void acSetStepLimit(int64_t steps);
+// 1 while a cap is set and spent.
+KV_EXPORT int32_t acStepLimitReached(void);
 
 KV_EXPORT int32_t acCurrentLine(void);
 KV_EXPORT void acResetLine(void);

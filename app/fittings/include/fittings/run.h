@@ -52,6 +52,15 @@ inline constexpr const std::array<int32_t, kFallbackLength>& viewFallback(int32_
 // the message box.
 using RunReporter = int32_t (*)(const char* routine, int32_t number, int32_t value);
 void setRunReporter(RunReporter reporter);
+// Shows a message through the run's reporter under another routine's name.
+void reportUnder(const char* routine, int32_t number, int32_t value);
+
+// The interpreter steps a part's text may take: a text from a parts
+// database that loops forever ends with 11 (message 10019) instead of
+// hanging the program. Tests and the fuzzer lower it.
+inline constexpr int64_t kRunStepLimit = 5'000'000;
+int64_t runStepLimit();
+void setRunStepLimit(int64_t steps);
 
 }  // namespace kv::fittings
 #endif
@@ -75,7 +84,8 @@ KV_EXPORT int32_t fitDrawPrimitive(int32_t command, int32_t argCount, void* cons
 // *viewUsed is the view a handler drew for. 0; on failure *count 0 and the
 // error (also in azerr): 1 no room, 11 an interpreter fault, 12 more than 50
 // arguments or bad arguments, 13 and 14 no text record for the view, 14 a
-// view outside -10 to 20, 15 after a message (and when a run is already in
+// view outside -10 to 20 or the text took more interpreter steps than
+// the cap allows, 15 after a message (and when a run is already in
 // progress: runs do not nest), 21 an external command's count or filter
 // went wrong, 97 a fitting outline not drawn yet; an external function's
 // own error passes through.
