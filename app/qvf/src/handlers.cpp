@@ -3,6 +3,7 @@
 // the stream position of the import state.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "db/delete.h"
 #include "db/figurewrite.h"
@@ -87,8 +88,40 @@ bool checkedMember(int32_t code)
     return code == 100 || code == 115 || code == 159 || code == 132 || code == 134 || code == 133 || code == 131;
 }
 
+int32_t fold(int32_t code) { return code > 10000 ? code - 10000 : code; }
+
+// The positions, from the element's head, of the member entries of a set
+// member: the line (159) and pitch (132) members after its common block
+// (base figure and normal). false for a malformed element.
+bool setMemberEntries(const double* e, int32_t count, std::vector<int32_t>* at)
+{
+    if (count < 1) return false;
+    const int32_t common = highInt(e + 1);
+    if (common < 0 || int64_t{common} + 4 > count) return false;
+    for (int32_t q = common + 5; q <= count;) {
+        const int32_t n = highInt(e + q);
+        if (n < 0 || n > count - q) return false;
+        const int32_t code = fold(lowInt(e + q));
+        if (code == 159 || code == 132) {
+            if (n < 3) return false;
+            at->push_back(q);
+        }
+        q += 1 + n;
+    }
+    return true;
+}
+
+bool translatePart(double* word)
+{
+    int32_t value = 0;
+    if (ceWorkListGet(3, lowInt(word), &value) != 0) return false;
+    setLowInt(word, value < 0 ? -value : value);
+    return true;
+}
+
 // Translates the member references of the stream in place; 0, 3 a part the
-// read does not know, 4 a set member, 1 an element that leaves the stream.
+// read does not know, 4 a malformed set member, 1 an element that leaves the
+// stream.
 // *checked: whether a member kind was met.
 int32_t translateMembers(double* s, int32_t n, bool* checked)
 {
@@ -101,13 +134,15 @@ int32_t translateMembers(double* s, int32_t n, bool* checked)
             ++pos;
             continue;
         }
-        if (code == 133) return 4;  // the parts library gives no entry positions
+        if (code == 133) {
+            std::vector<int32_t> entries;
+            if (!setMemberEntries(s + pos, count, &entries)) return 4;
+            for (const int32_t q : entries)
+                if (!translatePart(s + pos + q + 3)) return 3;
+        }
         for (const Member& m : kMembers) {
             if (m.code != code) continue;
-            if (m.word > count) return 3;
-            int32_t value = 0;
-            if (ceWorkListGet(3, lowInt(s + pos + m.word), &value) != 0) return 3;
-            setLowInt(s + pos + m.word, value < 0 ? -value : value);
+            if (m.word > count || !translatePart(s + pos + m.word)) return 3;
         }
         if (code == 82 && count == 1) {
             const int32_t ref = lowInt(s + pos + 1);
@@ -119,6 +154,78 @@ int32_t translateMembers(double* s, int32_t n, bool* checked)
         pos += count + 1;
     }
     return 0;
+}
+
+void divideFloat(double* word, int half, double by)
+{
+    float f = 0;
+    std::memcpy(&f, reinterpret_cast<char*>(word) + 4 * half, 4);
+    f = static_cast<float>(f / by);
+    std::memcpy(reinterpret_cast<char*>(word) + 4 * half, &f, 4);
+}
+
+// Character height, width and spacing of a text attribute (46) or an old
+// text (42).
+void divideTextSizes(double* e, int32_t count, double by)
+{
+    const int32_t code = fold(lowInt(e));
+    if (code == 46 && count >= 2) {
+        divideFloat(e + 1, 1, by);
+        divideFloat(e + 2, 0, by);
+        divideFloat(e + 2, 1, by);
+    } else if (code == 42 && count >= 12) {
+        divideFloat(e + 11, 1, by);
+        divideFloat(e + 12, 0, by);
+        divideFloat(e + 12, 1, by);
+    }
+}
+
+// Streams of data versions below 5 gave text sizes in drawing units at
+// the sheet's scale: they become paper sizes. The texts, the text
+// attribute that opens a new or boxed text and a dimension's, inside sets,
+// composites and leaders.
+void convertOldTextSizes(double* s, int32_t n, double scale)
+{
+    const double by = scale != 0 ? scale : 200;
+    for (int32_t pos = 0; pos < n;) {
+        const int32_t code = fold(lowInt(s + pos)), count = highInt(s + pos);
+        if (count < 0 || count > n - pos - 1) return;
+        divideTextSizes(s + pos, count, by);
+        if (code == 35 || code == 48 || code == 139) {
+            ++pos;
+            continue;
+        }
+        // The text attribute these carry first, a dimension's through its
+        // extension.
+        double* e = s + pos;
+        int32_t room = count;
+        for (int depth = 0; depth < 2 && room >= 1; ++depth) {
+            const int32_t c = fold(lowInt(e)), inner = highInt(e + 1);
+            const bool carrier = c == 44 || c == 47 || (c >= 140 && c <= 143) || c == 149;
+            if (!carrier || inner < 0 || inner > room - 1) break;
+            if (fold(lowInt(e + 1)) == 46) {
+                divideTextSizes(e + 1, inner, by);
+                break;
+            }
+            if (c != 149) break;
+            e += 1;
+            room = inner;
+        }
+        pos += count + 1;
+    }
+}
+
+// The scale of the sheet view of the current group while sheets are read;
+// 0 otherwise.
+double oldTextScale()
+{
+    const ExchangeImportState& st = importState();
+    if (kindNow() != kSheet || st.group <= 0) return 0;
+    int32_t params[8] = {};
+    const int32_t saved = azerr;
+    const int32_t r = cwReadSheetView(st.group, params);
+    azerr = saved;
+    return r == 0 ? params[0] : 0;
 }
 
 // Words of the run of attribute records that opens the stream.
@@ -346,6 +453,7 @@ int32_t ceidat(const double* words, int32_t count, int32_t* figure)
     std::memcpy(body, words, sizeof(double) * count);
     bool checked = false;
     if (const int32_t r = translateMembers(body, count, &checked); r != 0) return kv::fail(r == 1 ? 10001 : r);
+    if (const int32_t v = importState().version; v >= 1 && v < 5) convertOldTextSizes(body, count, oldTextScale());
     if (lead > 0) {
         s[0] = intPair(137, 1);
         s[1] = intPair(lead, 0);

@@ -11,7 +11,13 @@
 #include <vector>
 
 #include "attributes/items.h"
+#include "db/dbhelpers.h"
 #include "db/delete.h"
+#include "db/intfile.h"
+#include "db/keyededit.h"
+#include "db/options.h"
+#include "db/setcopy.h"
+#include "db/setstore.h"
 #include "db/stream.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
@@ -27,16 +33,39 @@
 #include "shell/driver.h"
 #include "shell/drawfiles.h"
 #include "shell/hooks.h"
+#include "view/subst.h"
 
 namespace kv::qvf {
 namespace {
 
 enum class Outcome { Done, Failed, Unknown, Declined, BadVersion };
 
+// The internal files a stream carried: its file number beside the number
+// the file got in the current drawing (0 when it could not be made).
+struct FileMap {
+    std::vector<int32_t> stream, own;
+    int32_t find(int32_t number) const
+    {
+        for (size_t i = 0; i < stream.size(); ++i)
+            if (stream[i] == number) return static_cast<int32_t>(i);
+        return -1;
+    }
+    void add(int32_t number, int32_t file)
+    {
+        if (stream.size() == stream.capacity()) {
+            stream.reserve(stream.size() + 100);
+            own.reserve(stream.size() + 100);
+        }
+        stream.push_back(number);
+        own.push_back(file);
+    }
+};
+
 struct Records {
     int32_t failures = 0;
     int32_t openingsDb = 0;
     int32_t openings = 0;
+    FileMap files;
 };
 Records gRecords;
 
@@ -259,15 +288,183 @@ constexpr char kTextureMake[] = "ceitxz error L1140";
 constexpr char kAttrSet[] = "指定物ＩＤ存在しない L1180";
 constexpr char kPartParam[] = "指定部品存在しない L1210";
 constexpr char kPartFigParam[] = "指定部品存在しない L1220";
-constexpr char kKeyDpr[] = "オプションエラー L1230";
-constexpr char kOption[] = "オプションの生成(30024)に失敗 L1240";
-constexpr char kOptionKey[] = "オプションキーの生成(30025)に失敗 L1250";
-constexpr char kSheetGroup[] = "cekput error L1260";
-constexpr char kSheetMember[] = "指定物ＩＤ存在しない L1270";
 constexpr char kSynonym[] = "指定物ＩＤ存在しない L1280";
-constexpr char kUnion[] = "union create error L1320";
+
 constexpr char kOptionCurrent[] = "オプションのカレント設定 : 指定物ＩＤ存在しない or カレントが設定済み L1330";
-constexpr char kInternalFile[] = "30035 error ";
+
+Outcome keyedRelation(const Rec& r)
+{
+    if (r.count() < 4) return failed("オプションエラー L1230", -1);
+    const int32_t ownerId = r.a(1), recordId = r.b(1), relation = r.a(2), mode = r.b(2);
+    int32_t owner = 0, record = 0, list = 0;
+    if (!lookup(ownerId, {1, 3}, &owner)) return unknown("指定部品存在しない L1230", ownerId);
+    if (!lookup(recordId, {2}, &record, &list)) return unknown("指定物ＩＤ存在しない L1230", recordId);
+    if (owner < 0) {
+        // Only a record this read made goes with its reused owner.
+        if (record > 0) deleteRecord(record);
+        ceWorkListMarkSkipped(list, recordId);
+        return Outcome::Done;
+    }
+    if (record < 0 || mode != 3) return Outcome::Done;
+    if (relation < 1 || relation > 48 || !validRecord(owner) || !validRecord(record))
+        return failed("オプションエラー L1230", -1);
+    const int32_t saved = azerr;
+    const int32_t result = b4KeyedAttach(owner, relation, r.a(4), r.b(4), record);
+    azerr = saved;
+    if (result != 0) return failed("オプションエラー L1230", result);
+    return Outcome::Done;
+}
+
+Outcome optionCreate(const Rec& r)
+{
+    constexpr const char* kText = "オプションの生成(30024)に失敗 L1240";
+    const int32_t option = r.a(1), n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed(kText, option);
+    const int32_t saved = azerr;
+    char probe[4];
+    int32_t length = 0;
+    const int32_t known = b4OptName(option, probe, sizeof probe, &length);
+    const int32_t made = known == 0 || known == 1 ? -1 : b4OptCreate(option, r.text(2), n);
+    azerr = saved;
+    if (made < 0) return Outcome::Done;
+    if (made != 0) return failed(kText, option);
+    // Marks the option as one this stream brought, for its current key.
+    put(2, -option, 0, "cekput error L1240", 1);
+    return Outcome::Done;
+}
+
+Outcome optionKeyCreate(const Rec& r)
+{
+    constexpr const char* kText = "オプションキーの生成(30025)に失敗 L1250";
+    const int32_t option = r.a(1), key = r.b(1), n = r.b(2);
+    if (r.count() < 2 || n < 0 || !r.fits(3, n)) return failed(kText, option);
+    const int32_t saved = azerr;
+    char probe[4];
+    int32_t length = 0;
+    const int32_t known = b4OptKeyText(option, key, probe, sizeof probe, &length);
+    if (known == 0 || known == 1) {
+        azerr = saved;
+        return Outcome::Done;
+    }
+    const int32_t made = b4OptKeyAdd(option, key, r.text(3), n);
+    int32_t current = 0;
+    if (made == 0 && b4OptCurrent(option, &current) == 3) b4OptSetCurrent(option, key);
+    azerr = saved;
+    if (made != 0) return failed(kText, option);
+    return Outcome::Done;
+}
+
+Outcome sheetGroupCreate(const Rec& r)
+{
+    const int32_t id = r.a(1), n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed("シートグループ生成エラー L1260", id);
+    const int32_t saved = azerr;
+    int32_t existing = 0;
+    b5sgid(r.text(2), n, &existing);
+    if (existing != 0) {
+        azerr = saved;
+        put(3, id, -existing, "cekput error L1260", 1);
+        return Outcome::Done;
+    }
+    int32_t made = 0;
+    const int32_t result = b4SheetGroupAdd(r.text(2), n, &made);
+    azerr = saved;
+    if (result != 0 || made <= 0) return failed("シートグループ生成エラー L1260", id);
+    put(3, id, made, "cekput error L1260-2", 1);
+    return Outcome::Done;
+}
+
+Outcome sheetGroupMember(const Rec& r)
+{
+    constexpr const char* kText = "指定物ＩＤ存在しない L1270";
+    if (r.count() < 1) return failed(kText, -1);
+    int32_t group = 0, member = 0;
+    if (!lookup(r.a(1), {3}, &group)) return unknown(kText, r.a(1));
+    if (!lookup(r.b(1), {3}, &member)) return unknown(kText, r.b(1));
+    if (member < 0 || group == -1) return Outcome::Done;
+    group = group < 0 ? -group : group;
+    const int32_t saved = azerr;
+    const int32_t result = validRecord(group) && validRecord(member) ? b4PartDefLink(group, member) : 1;
+    azerr = saved;
+    if (result != 0) return failed("シートグループ L1270", member);
+    return Outcome::Done;
+}
+
+Outcome setCreate(const Rec& r)
+{
+    const int32_t s = r.a(1), k = r.b(1);
+    if (r.count() < 1 || k < 0 || !r.fits(2, int64_t{k} * 4)) return failed("union create error L1320", 1);
+    std::vector<int32_t> members(static_cast<size_t>(k));
+    if (k > 0) std::memcpy(members.data(), r.at(2), sizeof(int32_t) * static_cast<size_t>(k));
+    std::vector<int32_t> found;
+    for (const int32_t m : members) {
+        int32_t value = 0;
+        // A set is entered in list 4 under minus its stream id, as a member
+        // names it; objects by their own ids in list 1.
+        const bool known = m < 0 ? lookup(m, {4}, &value) && value < 0 : lookup(m, {1}, &value) && value > 0;
+        if (!known) {
+            m_aziout1("union error L1320", 1);
+            continue;
+        }
+        found.push_back(value);
+    }
+    // A set of nothing is no set: the drawing drops empty sets.
+    if (found.empty()) return failed("union create error L1320", 1);
+    const int32_t saved = azerr;
+    int32_t set = 0;
+    const int32_t result = b5NewSet(&set, static_cast<int32_t>(found.size()), found.data());
+    azerr = saved;
+    if (result != 0 || set >= 0) return failed("union create error L1320", 1);
+    put(4, -s, set, "cekput error L1320", 1);
+    return Outcome::Done;
+}
+
+Outcome optionCurrent(const Rec& r)
+{
+    if (r.count() < 1) return failed(kOptionCurrent, -1);
+    const int32_t option = r.a(1);
+    int32_t value = 0;
+    // An option the drawing had keeps its own current key: not a failure.
+    if (!lookup(-option, {2}, &value)) {
+        m_aziout1(kOptionCurrent, option);
+        return Outcome::Done;
+    }
+    const int32_t saved = azerr;
+    const int32_t result = b4OptSetCurrent(option, r.b(1));
+    azerr = saved;
+    if (result != 0) return failed(kOptionCurrent, option);
+    return Outcome::Done;
+}
+
+Outcome internalFile(const Rec& r)
+{
+    constexpr const char* kText = "30035 error ";
+    const int32_t number = r.a(1), bytes = r.b(1), n = r.a(2);
+    if (r.count() < 2 || n <= 0 || !r.fits(3, n)) return failed(kText, number);
+    const int32_t h = wordsOf(n);
+    const int64_t contents = int64_t{r.count()} - h - 2;
+    if (bytes < 0 || int64_t{bytes} > contents * 8) return failed(kText, number);
+    // A repeated number keeps its first file; none is made for it.
+    if (gRecords.files.find(number) >= 0) return failed(kText, number);
+    const int32_t saved = azerr;
+    int32_t file = 0;
+    const int32_t made = b4IntFileCreate(r.text(3), n, &file);
+    Outcome outcome = Outcome::Done;
+    if (made == 0) {
+        const int32_t ints = (bytes + 3) / 4;
+        std::vector<int32_t> data(static_cast<size_t>(ints) + 1, 0);
+        if (ints > 0) std::memcpy(data.data(), r.at(3 + h), static_cast<size_t>(bytes));
+        if (ints > 0)
+            if (const int32_t w = b4IntFileWrite(file, data.data(), ints); w != 0) outcome = failed("BBFPUT error ", w);
+    } else if (made == 10) {
+        file = file < 0 ? -file : file;
+    } else {
+        file = 0;
+    }
+    azerr = saved;
+    gRecords.files.add(number, file);
+    return outcome;
+}
 
 Outcome partEnd(const Rec& r)
 {
@@ -442,6 +639,11 @@ Outcome relate(const Rec& r)
         const int32_t opening = m_a4sf1(A, 14);
         if (opening != 0 && opening == m_a4sf1(A, 5)) m_a4d(A, 14, opening, 0);
     }
+    if (ra == 38) {
+        const int32_t saved = azerr;
+        alSubstRegisterNames(C);
+        azerr = saved;
+    }
     const bool schema = m_a4gcc(A) == 10 || m_a4gcc(C) == 10;
     int32_t lookupMode = 0, linkMode = 0;
     if (schema) {
@@ -563,19 +765,19 @@ constexpr Row kRows[] = {
     {QVF_CURRENT_MODE, currentMode},
     {QVF_PART_PARAMETER, notRead<kPartParam>},
     {QVF_PART_FIGURE_PARAMETER, notRead<kPartFigParam>},
-    {QVF_KEY_DPR, notRead<kKeyDpr>},
-    {QVF_OPTION_CREATE, notRead<kOption>},
-    {QVF_OPTION_KEY_CREATE, notRead<kOptionKey>},
-    {QVF_SHEET_GROUP_CREATE, notRead<kSheetGroup>},
-    {QVF_SHEET_GROUP, notRead<kSheetMember>},
+    {QVF_KEY_DPR, keyedRelation},
+    {QVF_OPTION_CREATE, optionCreate},
+    {QVF_OPTION_KEY_CREATE, optionKeyCreate},
+    {QVF_SHEET_GROUP_CREATE, sheetGroupCreate},
+    {QVF_SHEET_GROUP, sheetGroupMember},
     {QVF_SHEET_SYNONYM_ATTRIBUTE, notRead<kSynonym>},
     {QVF_ATTRIBUTE_SUB_ITEM_CREATE, subItem},
     {QVF_PART_START, notRead<kPart>},
     {QVF_PART_END, partEnd},
-    {QVF_SET_CREATE, notRead<kUnion>},
-    {QVF_OPTION_CURRENT, notRead<kOptionCurrent>},
+    {QVF_SET_CREATE, setCreate},
+    {QVF_OPTION_CURRENT, optionCurrent},
     {QVF_USER_DATA, userData},
-    {QVF_INTERNAL_FILE, notRead<kInternalFile>},
+    {QVF_INTERNAL_FILE, internalFile},
     {QVF_INF_CREATE, infCreate},
     {QVF_RELATE, relate},
     {QVF_FIGURE_CREATE, figureCreate},
@@ -622,6 +824,7 @@ int64_t countAt(const double* records, int64_t pos, int64_t words)
 }  // namespace
 
 void resetRecordState() { gRecords = Records{}; }
+void resetImportMaps() { gRecords.files = FileMap{}; }
 
 }  // namespace kv::qvf
 
@@ -673,6 +876,19 @@ int32_t ceImportBlock(const double* records, int32_t words)
     ceImportFailuresReset();
     return ceImportRecords(1, records, words);
 }
+
+int32_t ceInternalFileTake(int32_t number, int32_t* file)
+{
+    auto& map = kv::qvf::gRecords.files;
+    *file = 0;
+    const int32_t i = map.find(number);
+    if (i < 0) return 1;
+    *file = map.own[static_cast<size_t>(i)];
+    map.stream.erase(map.stream.begin() + i);
+    map.own.erase(map.own.begin() + i);
+    return 0;
+}
+int32_t ceInternalFileCount(void) { return static_cast<int32_t>(kv::qvf::gRecords.files.stream.size()); }
 
 int32_t ceImportFailures(void) { return kv::qvf::gRecords.failures; }
 void ceImportFailuresReset(void) { kv::qvf::gRecords.failures = 0; }

@@ -155,6 +155,7 @@ void ceRefreshFrameIds(void)
 {
     gWork.import.sheetCreated = 0;
     kv::qvf::refreshFrames();
+    kv::qvf::resetImportMaps();
     {
         ScratchScope scope;
         for (int32_t k = 0; k < kv::qvf::kLists; ++k) {

@@ -70,6 +70,13 @@ KV_EXPORT void ceImportFailuresReset(void);
 // The block adapter of the paste and the sheet settings: 2 when any record
 // could not be used, so that the caller undoes the read whole.
 KV_EXPORT int32_t ceImportBlockStrict(const double* records, int32_t words);
+// The drawing's number of the internal file a stream carried under number,
+// taken out of the read's file map (the texture that uses it). 0; 1 the
+// stream brought no such file (*file 0). *file is 0 when the file could
+// not be made.
+KV_EXPORT int32_t ceInternalFileTake(int32_t number, int32_t* file);
+// The entries of that map.
+KV_EXPORT int32_t ceInternalFileCount(void);
 
 KV_END_C
 

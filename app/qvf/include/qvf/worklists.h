@@ -97,6 +97,8 @@ private:
 
 // The record importer's own state, put back with the work state.
 void resetRecordState();
+// Empties what the importer maps across the records of one read.
+void resetImportMaps();
 
 // Tests: the list files and the scratch database in use (0: the session's).
 void setScratchDatabase(int32_t db);
