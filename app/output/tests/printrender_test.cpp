@@ -11,6 +11,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/gdi.h"
 #include "materials/api.h"
+#include "db/kindtables.h"
 #include "db/projection.h"
 #include "db/stream.h"
 #include "output/linetypes.h"
@@ -123,6 +124,9 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
+        // 3D elements reach the page through their 2D form, which needs the
+        // element-kind tables.
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         fake(1, 3, 1, 200, 200);
         outputWin = 1;
         const double band[4] = {-100, -100, 100, 100};
@@ -363,6 +367,36 @@ TEST_F(PrintRender, SetsAndDamagedEnds)
     past.w.insert(past.w.end(), {-90, 0, 90, 0});
     ASSERT_EQ(draw(past), 0);
     EXPECT_EQ(count(0xFF0000), 0);
+}
+
+TEST_F(PrintRender, ThreeDimensionalElementsDrawWhereTheirPlanFormLies)
+{
+    // A segment and a face lying off the plane: z is dropped, so the page
+    // matches the one drawn from the 2D elements.
+    Stream s;
+    s.palette(1);
+    s.record(5, {-90, 60, 7, 90, 60, -3});
+    s.palette(2);
+    s.header(25, 19);
+    s.record(8, {-50, -50, 5, -10, -50, 5, -10, -10, 5, -50, -10, 5, -50, -50, 5});
+    s.w.insert(s.w.end(), {0, 0, 1});
+    ASSERT_EQ(draw(s), 0);
+    const kvui::Surface drawn = page;
+    EXPECT_GE(count(0xFF0000), 180);
+    EXPECT_EQ(count(0x0000FF), 41 * 41);
+
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    awResetPrintState();
+    Stream flat;
+    flat.palette(1);
+    flat.record(10005, {-90, 60, 90, 60});
+    flat.palette(2);
+    square(flat, -50, -50, -10, -10);
+    ASSERT_EQ(draw(flat), 0);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) differ += (drawn.at(x, y) & 0xFFFFFF) != at(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 // ---- line types ------------------------------------------------------------------
