@@ -399,6 +399,45 @@ TEST_F(PrintRender, ThreeDimensionalElementsDrawWhereTheirPlanFormLies)
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(PrintRender, DamagedNestingEndsTheWalkWithoutStopping)
+{
+    // Wrappers nested n deep around a face: drawings nest a few levels, a
+    // damaged stream as deep as its words allow.
+    const auto wrapped = [](int depth) {
+        Stream s;
+        square(s, -50, -50, -10, -10);
+        for (int i = 0; i < depth; ++i) {
+            Stream outer;
+            outer.header(10068, s.size() + 1);
+            outer.ints(99, 0);
+            outer.w.insert(outer.w.end(), s.w.begin(), s.w.end());
+            s = outer;
+        }
+        Stream top;
+        top.palette(2);
+        top.w.insert(top.w.end(), s.w.begin(), s.w.end());
+        return top;
+    };
+    ASSERT_EQ(draw(wrapped(8)), 0);
+    EXPECT_EQ(count(0x0000FF), 41 * 41);
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    ASSERT_EQ(draw(wrapped(150)), 0);
+    EXPECT_EQ(count(0x0000FF), 0);
+
+    // Elements the plan form hands back unchanged (a bitmap; a colour record
+    // whose header carries a tag) are skipped, and the walk goes on.
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    Stream s;
+    s.palette(1);
+    s.record(110, {0, 0});
+    s.palette(2);
+    int32_t low = 74 | static_cast<int32_t>(0x5A00u << 16);
+    std::memcpy(&s.w[s.size() - 3], &low, 4);
+    s.record(10005, {-90, 50, 90, 50});
+    ASSERT_EQ(draw(s), 0);
+    EXPECT_GE(count(0xFF0000), 180);
+}
+
 // ---- line types ------------------------------------------------------------------
 
 class LineTypes : public PrintRender {
