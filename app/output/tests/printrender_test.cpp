@@ -3,6 +3,7 @@
 // page holds 0xRRGGBB pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -656,6 +657,73 @@ TEST_F(Textures, BlackOutputFillsPlain)
     textured(s, 0, 1);
     ASSERT_EQ(draw(s), 0);
     EXPECT_EQ(count(0), 41 * 41);
+}
+
+// Device vertices of brdtex: x, y and the bits of u, v, four ints a vertex.
+std::vector<int32_t> deviceQuad(const std::vector<std::array<float, 4>>& v)
+{
+    std::vector<int32_t> out;
+    for (const auto& q : v) {
+        int32_t u = 0, w = 0;
+        std::memcpy(&u, &q[2], 4);
+        std::memcpy(&w, &q[3], 4);
+        out.insert(out.end(), {static_cast<int32_t>(q[0]), static_cast<int32_t>(q[1]), u, w});
+    }
+    return out;
+}
+
+TEST_F(Textures, TheSourceRectangleFollowsTheCoordinates)
+{
+    // A green border 16 pixels wide around a blue left and a red right half.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* px = &Materials::image[48 + (y * 64 + x) * 3];
+            const bool border = x < 16 || x >= 48 || y < 16 || y >= 48;
+            px[0] = !border && x < 32 ? 255 : 0;
+            px[1] = border ? 255 : 0;
+            px[2] = !border && x >= 32 ? 255 : 0;
+        }
+    // Vertex 0 the source's top-left corner, 3 its top-right, 1 its
+    // bottom-left: (16, 16, 32, 32) of the image onto pixels 50-90.
+    const auto quad = [](float lo, float hi) {
+        return deviceQuad(
+            {{50, 50, lo, hi}, {50, 90, lo, lo}, {90, 90, hi, lo}, {90, 50, hi, hi}, {50, 50, lo, hi}});
+    };
+    brdtex(7, quad(0.25f, 0.75f).data(), 5);
+    EXPECT_EQ(count(0x00FF00), 0);
+    EXPECT_EQ(at(55, 70), 0x0000FFu);
+    EXPECT_EQ(at(85, 70), 0xFF0000u);
+    brdtex(7, quad(0, 1).data(), 5);
+    EXPECT_EQ(at(52, 52), 0x00FF00u);
+
+    // Six vertices: nothing.
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    std::vector<int32_t> six = quad(0.25f, 0.75f);
+    const std::vector<int32_t> extra = deviceQuad({{50, 50, 0.25f, 0.75f}});
+    six.insert(six.end(), extra.begin(), extra.end());
+    brdtex(7, six.data(), 6);
+    EXPECT_EQ(count(0xFFFFFF), 200 * 200);
+}
+
+TEST_F(Textures, PalettedImagesKeepTheirColoursInGrey)
+{
+    // An 8-bit image whose every pixel is entry 1, red.
+    Materials::image.assign(8 + 40 + 1024 + 64 * 64, 1);
+    kvui::BITMAPINFOHEADER h;
+    h.biWidth = 64;
+    h.biHeight = 64;
+    h.biBitCount = 8;
+    h.biSizeImage = 64 * 64;
+    std::memcpy(&Materials::image[8], &h, 40);
+    const uint8_t red[4] = {0, 0, 255, 0};
+    std::memset(&Materials::image[48], 0, 1024);
+    std::memcpy(&Materials::image[48 + 4], red, 4);
+    brOutputMode = 3;
+    Stream s;
+    s.palette(3);
+    textured(s, 0, 1);
+    ASSERT_EQ(draw(s), 0);
+    EXPECT_EQ(at(70, 130), 0xFF0000u);
 }
 
 TEST_F(Textures, RotationStartsAtTheTopLeftCorner)
