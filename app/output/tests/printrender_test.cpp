@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/render.h"
@@ -437,6 +438,64 @@ TEST_F(PrintRender, DamagedNestingEndsTheWalkWithoutStopping)
     s.record(10005, {-90, 50, 90, 50});
     ASSERT_EQ(draw(s), 0);
     EXPECT_GE(count(0xFF0000), 180);
+}
+
+// A text 10044 of text at (x, y), 20 units high, in the face of `nameLength`
+// bytes.
+Stream textRecord(int32_t nameLength, const std::string& text, double x, double y)
+{
+    const int32_t nameWords = (nameLength + 7) / 8, textWords = (static_cast<int32_t>(text.size()) + 7) / 8;
+    std::vector<double> e(static_cast<size_t>(6 + nameWords + 9 + textWords), 0.0);
+    e[0] = kv::db::makeHeader(10044, static_cast<int32_t>(e.size()) - 1);
+    e[1] = kv::db::intPair(0, 4 + nameWords);
+    kv::db::setHighFloat(&e[2], 20.0f);
+    reinterpret_cast<char*>(e.data())[18] = 1;
+    kv::db::setLowFloat(&e[3], 10.0f);
+    e[5] = kv::db::intPair(0, nameLength);
+    std::memset(&e[6], 'A', static_cast<size_t>(nameLength));
+    double* q = &e[static_cast<size_t>(6 + nameWords)];
+    q[0] = x, q[1] = y, q[2] = 1, q[3] = 0;
+    q[8] = kv::db::intPair(0, static_cast<int32_t>(text.size()));
+    std::memcpy(q + 9, text.data(), text.size());
+    Stream s;
+    s.w = e;
+    return s;
+}
+
+TEST_F(PrintRender, BoxedTextsAndTextFaceNames)
+{
+    // The box a face, the text as strokes: without bit 0x20 the box takes the
+    // background colour and the text the current one; with it the box comes
+    // first in the current attributes and the text in the background colour.
+    for (const int32_t bits : {0, 0x20}) {
+        page = kvui::Surface(200, 200, 0x808080);
+        awResetPrintState();
+        Stream s;
+        s.palette(1);
+        Stream box;
+        square(box, -50, -50, -10, -10);
+        s.header(10068, 1 + box.size() + 5);
+        s.ints(44, bits);
+        s.w.insert(s.w.end(), box.w.begin(), box.w.end());
+        s.record(10005, {10, 50, 80, 50});
+        ASSERT_EQ(draw(s), 0);
+        const uint32_t boxColour = bits ? 0xFF0000u : 0xFFFFFFu, textColour = bits ? 0xFFFFFFu : 0xFF0000u;
+        EXPECT_EQ(at(70, 130), boxColour) << bits;
+        EXPECT_EQ(at(150, 50), textColour) << bits;
+    }
+
+    // A face name of 255 bytes still prints; one of 256 prints nothing.
+    for (const int32_t name : {255, 256}) {
+        page = kvui::Surface(200, 200, 0xFFFFFF);
+        awResetPrintState();
+        Stream s;
+        s.palette(1);
+        Stream t = textRecord(name, "HHHH", -40, 0);
+        s.w.insert(s.w.end(), t.w.begin(), t.w.end());
+        ASSERT_EQ(draw(s), 0);
+        if (name == 255) EXPECT_GT(count(0xFF0000), 20);
+        else EXPECT_EQ(count(0xFFFFFF), 200 * 200);
+    }
 }
 
 // ---- line types ------------------------------------------------------------------
