@@ -745,8 +745,7 @@ TEST_F(Textures, TheSourceRectangleFollowsTheCoordinates)
     // Vertex 0 the source's top-left corner, 3 its top-right, 1 its
     // bottom-left: (16, 16, 32, 32) of the image onto pixels 50-90.
     const auto quad = [](float lo, float hi) {
-        return deviceQuad(
-            {{50, 50, lo, hi}, {50, 90, lo, lo}, {90, 90, hi, lo}, {90, 50, hi, hi}, {50, 50, lo, hi}});
+        return deviceQuad({{50, 50, lo, hi}, {50, 90, lo, lo}, {90, 90, hi, lo}, {90, 50, hi, hi}, {50, 50, lo, hi}});
     };
     brdtex(7, quad(0.25f, 0.75f).data(), 5);
     EXPECT_EQ(count(0x00FF00), 0);
