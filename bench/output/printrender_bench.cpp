@@ -58,15 +58,15 @@ const std::vector<Segment>& plan()
 std::vector<double> planStream()
 {
     std::vector<double> w;
-    w.push_back(kv::db::makeHeader(10074, 2));  // colour black
+    w.push_back(kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Colour), 2));  // colour black
     w.push_back(0.0);
     w.push_back(0.0);
-    w.push_back(kv::db::makeHeader(10076, 1));  // pen width in mm
+    w.push_back(kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::LineWidth), 1));  // pen width in mm
     double width = 0;
     std::memcpy(&width, &kPenMm, 4);
     w.push_back(width);
     for (const Segment& g : plan()) {
-        w.push_back(kv::db::makeHeader(10005, 4));
+        w.push_back(kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Segment), 4));
         w.insert(w.end(), {g.x0, g.y0, g.x1, g.y1});
     }
     return w;

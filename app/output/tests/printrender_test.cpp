@@ -446,7 +446,7 @@ Stream textRecord(int32_t nameLength, const std::string& text, double x, double 
 {
     const int32_t nameWords = (nameLength + 7) / 8, textWords = (static_cast<int32_t>(text.size()) + 7) / 8;
     std::vector<double> e(static_cast<size_t>(6 + nameWords + 9 + textWords), 0.0);
-    e[0] = kv::db::makeHeader(10044, static_cast<int32_t>(e.size()) - 1);
+    e[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::BoxedText), static_cast<int32_t>(e.size()) - 1);
     e[1] = kv::db::intPair(0, 4 + nameWords);
     kv::db::setHighFloat(&e[2], 20.0f);
     reinterpret_cast<char*>(e.data())[18] = 1;
