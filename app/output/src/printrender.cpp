@@ -590,12 +590,23 @@ int32_t drawableStep(Call& call, int32_t c, const double* e, int32_t k)
 
 bool isAttribute(int32_t c) { return c == 137 || c == 138 || (c >= 70 && c <= 99); }
 
+// Wrappers, sets and plan forms draw through nested calls; a damaged stream
+// can nest them far past any drawing's depth, and each call holds a work
+// level of a stack that stops the process when full.
+constexpr int32_t kMaxNesting = 32;
+int32_t gNesting = 0;
+
 }  // namespace
 
 PrintAttrState awAttr = startState();
 
 int32_t awdcrt(int32_t window, const double* stream, int32_t words)
 {
+    if (gNesting >= kMaxNesting) return kv::fail(2);
+    struct Nesting {
+        Nesting() { ++gNesting; }
+        ~Nesting() { --gNesting; }
+    } nesting;
     kv::WorkLevel level("awdcrt");
     const bool outermost = awPrintWindow == 0;
     if (outermost) {
@@ -637,7 +648,11 @@ int32_t awdcrt(int32_t window, const double* stream, int32_t words)
         } else {
             std::vector<double> two(static_cast<size_t>(k) + 1 + 64);
             int32_t tw = 0;
-            if (a7TransformStream(kIdentity, e, k + 1, two.data(), static_cast<int32_t>(two.size()), &tw) == 0)
+            // What has no 2D form (a bitmap, a header whose tag hides an
+            // attribute's code) comes back as it went in: drawing it again
+            // would only repeat this step.
+            if (a7TransformStream(kIdentity, e, k + 1, two.data(), static_cast<int32_t>(two.size()), &tw) == 0 &&
+                tw > 0 && lowInt(two.data()) != c)
                 status = nested(window, two.data(), tw);
         }
         p += std::max(step, 1);

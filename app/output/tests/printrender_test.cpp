@@ -3,7 +3,9 @@
 // page holds 0xRRGGBB pixels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/render.h"
@@ -11,6 +13,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/gdi.h"
 #include "materials/api.h"
+#include "db/kindtables.h"
 #include "db/projection.h"
 #include "db/stream.h"
 #include "output/linetypes.h"
@@ -123,6 +126,9 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
+        // 3D elements reach the page through their 2D form, which needs the
+        // element-kind tables.
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         fake(1, 3, 1, 200, 200);
         outputWin = 1;
         const double band[4] = {-100, -100, 100, 100};
@@ -365,6 +371,133 @@ TEST_F(PrintRender, SetsAndDamagedEnds)
     EXPECT_EQ(count(0xFF0000), 0);
 }
 
+TEST_F(PrintRender, ThreeDimensionalElementsDrawWhereTheirPlanFormLies)
+{
+    // A segment and a face lying off the plane: z is dropped, so the page
+    // matches the one drawn from the 2D elements.
+    Stream s;
+    s.palette(1);
+    s.record(5, {-90, 60, 7, 90, 60, -3});
+    s.palette(2);
+    s.header(25, 19);
+    s.record(8, {-50, -50, 5, -10, -50, 5, -10, -10, 5, -50, -10, 5, -50, -50, 5});
+    s.w.insert(s.w.end(), {0, 0, 1});
+    ASSERT_EQ(draw(s), 0);
+    const kvui::Surface drawn = page;
+    EXPECT_GE(count(0xFF0000), 180);
+    EXPECT_EQ(count(0x0000FF), 41 * 41);
+
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    awResetPrintState();
+    Stream flat;
+    flat.palette(1);
+    flat.record(10005, {-90, 60, 90, 60});
+    flat.palette(2);
+    square(flat, -50, -50, -10, -10);
+    ASSERT_EQ(draw(flat), 0);
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) differ += (drawn.at(x, y) & 0xFFFFFF) != at(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(PrintRender, DamagedNestingEndsTheWalkWithoutStopping)
+{
+    // Wrappers nested n deep around a face: drawings nest a few levels, a
+    // damaged stream as deep as its words allow.
+    const auto wrapped = [](int depth) {
+        Stream s;
+        square(s, -50, -50, -10, -10);
+        for (int i = 0; i < depth; ++i) {
+            Stream outer;
+            outer.header(10068, s.size() + 1);
+            outer.ints(99, 0);
+            outer.w.insert(outer.w.end(), s.w.begin(), s.w.end());
+            s = outer;
+        }
+        Stream top;
+        top.palette(2);
+        top.w.insert(top.w.end(), s.w.begin(), s.w.end());
+        return top;
+    };
+    ASSERT_EQ(draw(wrapped(8)), 0);
+    EXPECT_EQ(count(0x0000FF), 41 * 41);
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    ASSERT_EQ(draw(wrapped(150)), 0);
+    EXPECT_EQ(count(0x0000FF), 0);
+
+    // Elements the plan form hands back unchanged (a bitmap; a colour record
+    // whose header carries a tag) are skipped, and the walk goes on.
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    Stream s;
+    s.palette(1);
+    s.record(110, {0, 0});
+    s.palette(2);
+    int32_t low = 74 | static_cast<int32_t>(0x5A00u << 16);
+    std::memcpy(&s.w[s.size() - 3], &low, 4);
+    s.record(10005, {-90, 50, 90, 50});
+    ASSERT_EQ(draw(s), 0);
+    EXPECT_GE(count(0xFF0000), 180);
+}
+
+// A text 10044 of text at (x, y), 20 units high, in the face of `nameLength`
+// bytes.
+Stream textRecord(int32_t nameLength, const std::string& text, double x, double y)
+{
+    const int32_t nameWords = (nameLength + 7) / 8, textWords = (static_cast<int32_t>(text.size()) + 7) / 8;
+    std::vector<double> e(static_cast<size_t>(6 + nameWords + 9 + textWords), 0.0);
+    e[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::BoxedText), static_cast<int32_t>(e.size()) - 1);
+    e[1] = kv::db::intPair(0, 4 + nameWords);
+    kv::db::setHighFloat(&e[2], 20.0f);
+    reinterpret_cast<char*>(e.data())[18] = 1;
+    kv::db::setLowFloat(&e[3], 10.0f);
+    e[5] = kv::db::intPair(0, nameLength);
+    std::memset(&e[6], 'A', static_cast<size_t>(nameLength));
+    double* q = &e[static_cast<size_t>(6 + nameWords)];
+    q[0] = x, q[1] = y, q[2] = 1, q[3] = 0;
+    q[8] = kv::db::intPair(0, static_cast<int32_t>(text.size()));
+    std::memcpy(q + 9, text.data(), text.size());
+    Stream s;
+    s.w = e;
+    return s;
+}
+
+TEST_F(PrintRender, BoxedTextsAndTextFaceNames)
+{
+    // The box a face, the text as strokes: without bit 0x20 the box takes the
+    // background colour and the text the current one; with it the box comes
+    // first in the current attributes and the text in the background colour.
+    for (const int32_t bits : {0, 0x20}) {
+        page = kvui::Surface(200, 200, 0x808080);
+        awResetPrintState();
+        Stream s;
+        s.palette(1);
+        Stream box;
+        square(box, -50, -50, -10, -10);
+        s.header(10068, 1 + box.size() + 5);
+        s.ints(44, bits);
+        s.w.insert(s.w.end(), box.w.begin(), box.w.end());
+        s.record(10005, {10, 50, 80, 50});
+        ASSERT_EQ(draw(s), 0);
+        const uint32_t boxColour = bits ? 0xFF0000u : 0xFFFFFFu, textColour = bits ? 0xFFFFFFu : 0xFF0000u;
+        EXPECT_EQ(at(70, 130), boxColour) << bits;
+        EXPECT_EQ(at(150, 50), textColour) << bits;
+    }
+
+    // A face name of 255 bytes still prints; one of 256 prints nothing.
+    for (const int32_t name : {255, 256}) {
+        page = kvui::Surface(200, 200, 0xFFFFFF);
+        awResetPrintState();
+        Stream s;
+        s.palette(1);
+        Stream t = textRecord(name, "HHHH", -40, 0);
+        s.w.insert(s.w.end(), t.w.begin(), t.w.end());
+        ASSERT_EQ(draw(s), 0);
+        if (name == 255) EXPECT_GT(count(0xFF0000), 20);
+        else EXPECT_EQ(count(0xFFFFFF), 200 * 200);
+    }
+}
+
 // ---- line types ------------------------------------------------------------------
 
 class LineTypes : public PrintRender {
@@ -583,6 +716,72 @@ TEST_F(Textures, BlackOutputFillsPlain)
     textured(s, 0, 1);
     ASSERT_EQ(draw(s), 0);
     EXPECT_EQ(count(0), 41 * 41);
+}
+
+// Device vertices of brdtex: x, y and the bits of u, v, four ints a vertex.
+std::vector<int32_t> deviceQuad(const std::vector<std::array<float, 4>>& v)
+{
+    std::vector<int32_t> out;
+    for (const auto& q : v) {
+        int32_t u = 0, w = 0;
+        std::memcpy(&u, &q[2], 4);
+        std::memcpy(&w, &q[3], 4);
+        out.insert(out.end(), {static_cast<int32_t>(q[0]), static_cast<int32_t>(q[1]), u, w});
+    }
+    return out;
+}
+
+TEST_F(Textures, TheSourceRectangleFollowsTheCoordinates)
+{
+    // A green border 16 pixels wide around a blue left and a red right half.
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* px = &Materials::image[48 + (y * 64 + x) * 3];
+            const bool border = x < 16 || x >= 48 || y < 16 || y >= 48;
+            px[0] = !border && x < 32 ? 255 : 0;
+            px[1] = border ? 255 : 0;
+            px[2] = !border && x >= 32 ? 255 : 0;
+        }
+    // Vertex 0 the source's top-left corner, 3 its top-right, 1 its
+    // bottom-left: (16, 16, 32, 32) of the image onto pixels 50-90.
+    const auto quad = [](float lo, float hi) {
+        return deviceQuad({{50, 50, lo, hi}, {50, 90, lo, lo}, {90, 90, hi, lo}, {90, 50, hi, hi}, {50, 50, lo, hi}});
+    };
+    brdtex(7, quad(0.25f, 0.75f).data(), 5);
+    EXPECT_EQ(count(0x00FF00), 0);
+    EXPECT_EQ(at(55, 70), 0x0000FFu);
+    EXPECT_EQ(at(85, 70), 0xFF0000u);
+    brdtex(7, quad(0, 1).data(), 5);
+    EXPECT_EQ(at(52, 52), 0x00FF00u);
+
+    // Six vertices: nothing.
+    page = kvui::Surface(200, 200, 0xFFFFFF);
+    std::vector<int32_t> six = quad(0.25f, 0.75f);
+    const std::vector<int32_t> extra = deviceQuad({{50, 50, 0.25f, 0.75f}});
+    six.insert(six.end(), extra.begin(), extra.end());
+    brdtex(7, six.data(), 6);
+    EXPECT_EQ(count(0xFFFFFF), 200 * 200);
+}
+
+TEST_F(Textures, PalettedImagesKeepTheirColoursInGrey)
+{
+    // An 8-bit image whose every pixel is entry 1, red.
+    Materials::image.assign(8 + 40 + 1024 + 64 * 64, 1);
+    kvui::BITMAPINFOHEADER h;
+    h.biWidth = 64;
+    h.biHeight = 64;
+    h.biBitCount = 8;
+    h.biSizeImage = 64 * 64;
+    std::memcpy(&Materials::image[8], &h, 40);
+    const uint8_t red[4] = {0, 0, 255, 0};
+    std::memset(&Materials::image[48], 0, 1024);
+    std::memcpy(&Materials::image[48 + 4], red, 4);
+    brOutputMode = 3;
+    Stream s;
+    s.palette(3);
+    textured(s, 0, 1);
+    ASSERT_EQ(draw(s), 0);
+    EXPECT_EQ(at(70, 130), 0xFF0000u);
 }
 
 TEST_F(Textures, RotationStartsAtTheTopLeftCorner)
