@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/stream.h"
 #include "figgen/params.h"
 #include "mode_fixture.h"
 #include "transform/curveeditors.h"
@@ -71,12 +72,6 @@ protected:
         for (size_t i = 1; i + size_t(axes) <= w.size(); i += size_t(axes))
             p.emplace_back(w.begin() + long(i), w.begin() + long(i) + axes);
         return p;
-    }
-    static int32_t codeOf(double w)
-    {
-        int32_t v = 0;
-        std::memcpy(&v, &w, 4);
-        return v;
     }
     int32_t source = 0, event = 0, picked = 0;
     double point[3] = {};
@@ -162,10 +157,10 @@ TEST_F(CurveEditors, ACornerIsRoundedIntoACompositeWithItsFillet)
     s.events = {kQueued, press(20000, 0), key(13)};
     EXPECT_EQ(run(BQH006, 0, 0, -1), 5);
     const Words w = edited();
-    EXPECT_EQ(codeOf(w[0]), 22);
+    EXPECT_EQ(kv::db::headerCode16(&w[0]), 22);
     bool arc = false;
     for (size_t i = 0; i + 11 < w.size(); ++i)
-        if (codeOf(w[i]) == 11 && std::fabs(std::fabs(w[i + 10]) - 5000.0) < 1e-6) arc = true;
+        if (kv::db::headerCode16(&w[i]) == 11 && std::fabs(std::fabs(w[i + 10]) - 5000.0) < 1e-6) arc = true;
     EXPECT_TRUE(arc);
     EXPECT_EQ(bqEditState.undoCount, 1);
 
