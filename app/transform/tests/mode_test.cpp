@@ -294,7 +294,9 @@ TEST_F(Mode, TheStructureTableStaysClosedOnceTheUserClosedIt)
 TEST_F(Mode, PopupConversionsAndTheirRefusals)
 {
     figure(7, "( 5 0 0 0 1 0 0 )");
-    s.commands = {{0, 5}, {0, 2}};
+    // The segment's editor runs first; its program's end hands the popup's
+    // commands on to the mode.
+    s.commands = {{1}, {0, 5}, {0, 2}};
     s.events = {kQueued, kQueued, key(13)};
     Outcome o = edit(7);
     EXPECT_EQ(o.result, 1);

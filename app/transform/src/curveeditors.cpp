@@ -1,0 +1,1003 @@
+// The point-list editor and the arc editor of the transform mode.
+#include "transform/curveeditors.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "cmdlang/programstack.h"
+#include "db/coordsys.h"
+#include "figgen/params.h"
+#include "figset/params.h"
+#include "forms/events.h"
+#include "forms/guidance.h"
+#include "forms/messages.h"
+#include "graphics/pointtest.h"
+#include "hlwa6/arc.h"
+#include "hlwa6/tolerance.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+#include "input/driver.h"
+#include "input/height.h"
+#include "menus/menudb.h"
+#include "menus/scripts.h"
+#include "solid/fillet.h"
+#include "solid/kinds.h"
+#include "transform/change.h"
+#include "transform/classwalk.h"
+#include "transform/context.h"
+#include "transform/editors.h"
+#include "transform/highlight.h"
+#include "transform/mode.h"
+#include "transform/panels.h"
+#include "transform/state.h"
+#include "transform/table.h"
+#include "view/dispoverlay.h"
+#include "window/events.h"
+#include "words.h"
+
+namespace kv::transform {
+namespace {
+
+constexpr int32_t kGuideEditing = 3601;
+constexpr int32_t kParamPanel = 290, kEntryPanel = 295;
+constexpr int32_t kKeyInPoint = 31, kEnd = 999;
+constexpr const char* kEditError = "編集エラー";
+
+void freeHeight()
+{
+    const double none[6] = {};
+    aqSetHeightMode(1);
+    aqSetHeightState(1, none);
+}
+
+void copyWords(double* to, const double* from, int32_t n)
+{
+    if (to && from && to != from && n > 0) std::memmove(to, from, sizeof(double) * static_cast<size_t>(n));
+}
+
+double dist2(const double* a, const double* b, int axes)
+{
+    double s = 0;
+    for (int k = 0; k < axes; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
+    return s;
+}
+
+int32_t tableRowOf(int32_t word)
+{
+    const BqClassTable& t = bqClassTable;
+    for (int32_t i = 0; i < t.count; ++i)
+        if (t.words[i] == word) return i;
+    return -1;
+}
+
+template <class F>
+int32_t asking(int32_t state, F&& ask)
+{
+    bqEditState.inputState = state;
+    const int32_t r = ask();
+    bqEditState.inputState = 0;
+    return r;
+}
+
+void recordUndo(int32_t length)
+{
+    BqEditState& st = bqEditState;
+    copyWords(st.undoCopy, st.restoreCopy, length);
+    st.undoLength = length;
+    ++st.undoCount;
+}
+
+// The popup "変形" and one of its items, looked up once per name.
+struct MenuItem {
+    int32_t menu = 0, item = 0;
+    void find(const char* name)
+    {
+        if (menu == 0) bnFindCommand("変形", static_cast<int32_t>(std::strlen("変形")), &menu);
+        if (menu != 0 && item == 0) {
+            int32_t count = 0, more = 0;
+            bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
+            if (count < 1) item = 0;
+        }
+    }
+    void release() const
+    {
+        if (menu != 0 && item != 0) bnReleaseItemMode(menu, item, 1);
+    }
+};
+
+// A command program pushed for the life of one editor run.
+class ProgramScope {
+public:
+    ProgramScope(const char* name, int32_t& index) : index_(index)
+    {
+        if (index_ == 0) findProgram(name, &index_);
+        if (index_ != 0 && pushProgram(index_) != 0) index_ = 0;
+        pushed_ = index_ != 0;
+    }
+    ~ProgramScope()
+    {
+        if (pushed_) pullProgram();
+    }
+    ProgramScope(const ProgramScope&) = delete;
+    ProgramScope& operator=(const ProgramScope&) = delete;
+
+private:
+    int32_t& index_;
+    bool pushed_ = false;
+};
+
+// The switches an editor of this file changes, put back on every way out.
+class CurveExit {
+public:
+    CurveExit()
+    {
+        myGetMotionEvents(&motion_);
+        aoGetOverlayMode(&overlay_);
+        aqGetHoldFlag(&hold_);
+    }
+    ~CurveExit()
+    {
+        azmGuideClear();
+        freeHeight();
+        aqSetHoldFlag(hold_);
+        bqCloseEntryPanel();
+        if (overlay_ != 0) aosdmd(1);
+        mySetMotionEvents(motion_);
+    }
+    void restoreMotion() const { mySetMotionEvents(motion_); }
+    int32_t hold() const { return hold_; }
+    CurveExit(const CurveExit&) = delete;
+    CurveExit& operator=(const CurveExit&) = delete;
+
+private:
+    int32_t motion_ = 0, overlay_ = 0, hold_ = 0;
+};
+
+// What the drag loop makes of one answer of the point input.
+enum class Judged { Again, Update, Cancel, Command };
+
+Judged judge(const BqInput& in, int32_t source, int32_t ev)
+{
+    if (ev == kEnd) return Judged::Command;
+    if (ev == kEvMouseMove && source > 0) return Judged::Again;
+    int32_t key = 0;
+    if (ev == kEvKey) in.keyValue(&key);
+    bool cancel = ev == kEvRightDown || ev == kEvLeftDown || (ev == kEvKey && key == kKeyEsc);
+    if (!cancel && ev == kEvKey && source >= 1) return Judged::Again;
+    if (!cancel) {
+        if (ev == kEvMouseMove) {
+            int32_t down = 0;
+            in.leftButton(&down);
+            cancel = down == 0;
+        } else {
+            cancel = !(source < 1 || ev == kKeyInPoint);
+        }
+    }
+    return cancel ? Judged::Cancel : Judged::Update;
+}
+
+// ---------------------------------------------------------------------------
+// Point lists
+
+int32_t gPolyProgram = 0;
+MenuItem gSegmentItem;
+
+class PolylineEditor {
+public:
+    explicit PolylineEditor(const EditorCall& c) : c_(c) {}
+    int32_t run();
+
+private:
+    enum class Step { Hit, Ask, Update, Leave, Cancel, Wait, Command };
+
+    double* el() const { return c_.stream + c_.wordIndex; }
+    int32_t points() const { return highOf(el()) / stride_; }
+    double* at(int32_t i) const { return el() + 1 + i * stride_; }
+    const double* before(int32_t i) const { return bqEditState.restoreCopy + c_.wordIndex + 1 + i * stride_; }
+    int32_t wordOf(int32_t i) const { return c_.wordIndex + 1 + i * stride_; }
+    int32_t listLength() const { return highOf(el()) + 1; }
+    void setPoint(int32_t i, const double* p) const
+    {
+        if (i < 0) return;
+        for (int k = 0; k < axes_; ++k) at(i)[k] = p[k];
+    }
+    void refreshValues() const
+    {
+        BqClassTable& t = bqClassTable;
+        const int32_t e = tableRowOf(c_.wordIndex);
+        if (e >= 0) apParamCollect(0, c_.stream, *c_.length, e, t.words, t.count, t.levels, t.slots);
+    }
+    void restore() const { copyWords(c_.stream, bqEditState.restoreCopy, *c_.length); }
+    void eraseBand()
+    {
+        if (band_ != 0) aoOverlayErase(band_);
+        band_ = 0;
+    }
+    Step hit();
+    Step round(int32_t vertex);
+    Step finish();
+    Step cancel();
+    Step command();
+    bool constrainHeight();
+    void resetParameterKeys() const;
+
+    EditorCall c_;
+    int32_t axes_ = 3, stride_ = 3, code_ = 0;
+    int32_t closedKind_ = 0, hitIndex_ = -1, hitKind_ = 0, partner_ = -1, segmentStart_ = -1;
+    int32_t editorMode_ = 0, action_ = 0, band_ = 0, pointsAtGrab_ = 0;
+    double tolerance2_ = 0;
+    double grab_[3] = {}, last_[3] = {};
+    int32_t workFrame_ = 0, system_ = 0;
+    int32_t result_ = 0;
+};
+
+bool PolylineEditor::constrainHeight()
+{
+    if (axes_ != 3) return true;
+    double record[6] = {c_.point[0], c_.point[1], c_.point[2], 0, 0, 1};
+    int32_t entry = 0;
+    BqContext ctx{};
+    const bool inside = bqhctx(c_.stream, c_.wordIndex, &entry, &ctx) == 0;
+    if (inside && ctx.inSweep && points() == 2) {
+        const double* a = at(0);
+        const double* b = at(1);
+        const double len = std::sqrt(dist2(a, b, 3));
+        if (len > 0) {
+            const double line[6] = {a[0], a[1], a[2], (b[0] - a[0]) / len, (b[1] - a[1]) / len, (b[2] - a[2]) / len};
+            aqSetHeightMode(3);
+            aqSetHeightState(3, line);
+            return true;
+        }
+    }
+    if (inside && ctx.inFace && ctx.faceEntry >= 0) {
+        const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
+        if (bareCode(lowOf(face)) == 25) {
+            std::memcpy(record + 3, face + highOf(face) - 2, sizeof(double) * 3);
+        } else {
+            double origin[3], xAxis[3];
+            if (bqGetZVec(face, origin, xAxis, record + 3) != 0) return false;
+        }
+    } else {
+        bqInput()->workPlaneNormal(-*c_.source, record + 3);
+    }
+    aqSetHeightMode(2);
+    aqSetHeightState(3, record);
+    return true;
+}
+
+PolylineEditor::Step PolylineEditor::hit()
+{
+    int32_t word = 0, kind = 0;
+    if (aeTestPointOnElement(c_.point, el(), &word, &kind) != 0 || (kind != 1 && kind != 2)) return Step::Wait;
+    const int32_t index = (word - 1) / stride_;
+    if (kind == 2 && editorMode_ == 3) return Step::Wait;
+    action_ = 0;
+    copyWords(bqEditState.restoreCopy, c_.stream, *c_.length);
+    bqEditState.restoreLength = *c_.length;
+    std::memcpy(grab_, c_.point, sizeof grab_);
+    std::memcpy(last_, c_.point, sizeof last_);
+    partner_ = -1;
+    segmentStart_ = -1;
+    pointsAtGrab_ = points();
+    const int32_t n = points();
+    if (kind == 2) {
+        if (editorMode_ == 1) {
+            editorMode_ = 0;
+            hitKind_ = -1;
+            segmentStart_ = index - 1;
+            if (index >= n) {
+                hitIndex_ = 0;
+            } else {
+                hitIndex_ = index;
+                if (closedKind_ == -1 && index == n - 1) partner_ = 0;
+                if (closedKind_ == -1 && segmentStart_ == 0) partner_ = n - 1;
+            }
+        } else {
+            // A vertex that does not fit is refused, the take kept.
+            if (int64_t{*c_.length} + stride_ > c_.capacity ||
+                bqhpins(c_.stream, c_.length, c_.wordIndex, c_.point, wordOf(index)) != 0) {
+                azmShowError("BQH006", 10105, 1);
+                return Step::Wait;
+            }
+            hitIndex_ = index;
+            hitKind_ = 2;
+        }
+    } else {
+        if (editorMode_ == 3) return round(index);
+        hitKind_ = 1;
+        hitIndex_ = index;
+        if (closedKind_ == -1 && index == 0) partner_ = n - 1;
+    }
+    if (!constrainHeight()) {
+        if (action_ != 1) recordUndo(*c_.length);
+        result_ = 5;
+        return Step::Leave;
+    }
+    mySetMotionEvents(1);
+    return Step::Ask;
+}
+
+PolylineEditor::Step PolylineEditor::round(int32_t vertex)
+{
+    int32_t start = -1, offset = 0;
+    bqhrnd(c_.stream, c_.capacity, c_.wordIndex, 1 + vertex * stride_, &start, &offset);
+    if (start < 0) return Step::Wait;
+    const double radius = apParamValuesD[1];
+    const int32_t key = 1;
+    apParamRemove(&key, 1);
+    std::vector<double> out(static_cast<size_t>(highOf(c_.stream + start) + 21), 0.0);
+    int32_t written = 0;
+    const int32_t r = a8aia(c_.stream + start, offset, radius, out.data(), static_cast<int32_t>(out.size()), &written);
+    if (r != 0) {
+        if (r == 2) azmShowError("BQH006", 10129, 1);
+        if (r == 3) azmShowError("BQH006", 10130, 1);
+        restore();
+        return Step::Wait;
+    }
+    if (bqbchg(c_.stream, c_.capacity, c_.length, start, out.data(), written) == 1) {
+        restore();
+        return Step::Wait;
+    }
+    *c_.event = -1;
+    recordUndo(bqEditState.restoreLength);
+    result_ = 5;
+    return Step::Leave;
+}
+
+void PolylineEditor::resetParameterKeys() const
+{
+    BqClassTable& t = bqClassTable;
+    for (int32_t i = 0; i < t.count; ++i) t.slots[i] = -1;
+    int32_t keys[kApParamEntries] = {};
+    const int32_t n = apParamList(keys, kApParamEntries);
+    if (n > 0) apParamRemove(keys, n);
+    apParamChangeAny(c_.stream, *c_.length, -1, t.words, t.count, nullptr, t.levels, t.slots);
+}
+
+PolylineEditor::Step PolylineEditor::finish()
+{
+    const BqInput& in = *bqInput();
+    freeHeight();
+    const bool segmentMove = hitKind_ == -1;
+    int32_t moved = 0;
+    double displacement[3] = {};
+    if (action_ != 2) {
+        if (*c_.source < 0) {
+            const double pair[6] = {grab_[0], grab_[1], grab_[2], c_.point[0], c_.point[1], c_.point[2]};
+            int32_t apart = 0;
+            in.pointsApart(-*c_.source, pair, 1.0, &apart);
+            if (apart == 0) return cancel();
+        }
+        const int32_t n = points(), i = hitIndex_;
+        if (hitKind_ >= 1) {
+            const bool closed = closedKind_ != 0;
+            const int32_t prev = i > 0 ? i - 1 : closed ? (closedKind_ == -1 ? n - 2 : n - 1) : -1;
+            const int32_t next = i < n - 1 ? i + 1 : closed ? 0 : -1;
+            const bool merge = (prev >= 0 && prev != i && dist2(c_.point, at(prev), axes_) <= tolerance2_) ||
+                               (next >= 0 && next != i && dist2(c_.point, at(next), axes_) <= tolerance2_);
+            if (merge) {
+                const int32_t least = closedKind_ == -1 ? 4 : closedKind_ == 1 ? 3 : 2;
+                if (n <= least) {
+                    azmShowError("BQH006", 10104, 1);
+                    return cancel();
+                }
+                bqhpdel(c_.stream, c_.length, c_.wordIndex, wordOf(i));
+                if (partner_ >= 0) {
+                    setPoint(points() - 1, at(0));
+                    partner_ = -1;
+                }
+                hitKind_ += 2;
+                bqCloseEntryPanel();
+            }
+        }
+        for (int k = 0; k < axes_; ++k) displacement[k] = c_.point[k] - last_[k];
+        std::memcpy(last_, c_.point, sizeof last_);
+        if (segmentMove) {
+            if (closedKind_ == 0) moved = (segmentStart_ == 0 ? 1 : 0) + (i == n - 1 ? 2 : 0);
+            else moved = (segmentStart_ == 0 || i == 0 || partner_ == 0) ? 1 : 0;
+        } else {
+            moved = (i == 0 ? 1 : 0) | (i == n - 1 ? 2 : 0);
+        }
+        const int32_t now = points();
+        if ((now > pointsAtGrab_ && now == 3) || (now < pointsAtGrab_ && now == 2)) resetParameterKeys();
+        if (bqhcont(bqEditState.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) !=
+            0) {
+            if (action_ != 1) recordUndo(bqEditState.restoreLength);
+            result_ = 5;
+            return Step::Leave;
+        }
+    }
+    if (segmentMove) gSegmentItem.release();
+    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
+        bqCloseEntryPanel();
+        Step s = cancel();
+        bqyodp(c_.stream, *c_.length, 1);
+        return s;
+    }
+    if (editorMode_ == 3) {
+        result_ = 0;
+        return Step::Leave;
+    }
+    if (action_ != 1) recordUndo(bqEditState.restoreLength);
+    if (hitKind_ == 2 || hitKind_ == 3) {
+        bqcShowTable(94);
+        if (selectedCount != 0) bqcset(94, selectedEntries, std::abs(selectedCount));
+    }
+    hitKind_ = 0;
+    return Step::Wait;
+}
+
+PolylineEditor::Step PolylineEditor::cancel()
+{
+    freeHeight();
+    eraseBand();
+    if (hitKind_ == -1) gSegmentItem.release();
+    // The inserted or merged vertex goes back through the change buffer's
+    // own calls, so that the class table matches the restored words.
+    if (hitKind_ == 2 && points() > pointsAtGrab_) bqhpdel(c_.stream, c_.length, c_.wordIndex, wordOf(hitIndex_));
+    if (hitKind_ == 3 && points() < pointsAtGrab_)
+        bqhpins(c_.stream, c_.length, c_.wordIndex, grab_, wordOf(hitIndex_));
+    restore();
+    refreshValues();
+    hitKind_ = 0;
+    *c_.pickedId = 0;
+    if (*c_.event == kEnd) return Step::Command;
+    if (*c_.source > 0) return Step::Leave;
+    if (*c_.event == kEvRightDown && gSegmentItem.menu == 0) return Step::Leave;
+    return Step::Wait;
+}
+
+PolylineEditor::Step PolylineEditor::command()
+{
+    int32_t number = 0, count = 0, positions[20] = {}, kinds[20] = {};
+    const int32_t status = bqModeServices()->nextCommand(&number, &count, positions, kinds);
+    switch (status) {
+    case 1: result_ = 0; return Step::Leave;
+    case 2:
+        // An unknown word was dropped: the editor keeps waiting.
+        m_aziout1(kEditError, 7);
+        return Step::Wait;
+    case 4:
+        m_aziout1(kEditError, 8);
+        result_ = 4;
+        return Step::Leave;
+    case 0:
+        if (number == 1) editorMode_ = 1;
+        if (number == 2) {
+            const int32_t key = 1;
+            apParamAdd(&key, 1);
+            editorMode_ = 3;
+        }
+        return Step::Wait;
+    default: return Step::Wait;
+    }
+}
+
+int32_t PolylineEditor::run()
+{
+    const BqInput& in = *bqInput();
+    BqEditState& st = bqEditState;
+    CurveExit exit;
+    double eps = 0;
+    m_a6z7eg(&eps);
+    tolerance2_ = eps * eps;
+    freeHeight();
+    ProgramScope program("BQH006", gPolyProgram);
+    gSegmentItem.find("線分移動");
+    a7GetWorkFrame(&workFrame_);
+    system_ = a7CurrentCoordSystem();
+    code_ = lowOf(el());
+    int32_t dim = 0;
+    if (a8StrideOf(code_, &dim, &stride_) != 0 || stride_ <= 0) return 0;
+    axes_ = code_ > 10000 ? 2 : 3;
+    if (bareCode(code_) == 8) {
+        closedKind_ = 1;
+        if (points() > 1 && dist2(at(0), at(points() - 1), axes_) <= tolerance2_) closedKind_ = -1;
+    }
+
+    Step step = *c_.event == kEvLeftDown && *c_.source < 0 ? Step::Hit : Step::Wait;
+    bool finished = false;
+    while (!finished) {
+        switch (step) {
+        case Step::Hit: step = hit(); break;
+        case Step::Ask: {
+            aosdmd(1);
+            if (asking(2, [&] { return in.pointSnap(c_.source, c_.event, c_.point); }) != 0) break;
+            eraseBand();
+            switch (judge(in, *c_.source, *c_.event)) {
+            case Judged::Again: break;
+            case Judged::Command: step = Step::Command; break;
+            case Judged::Cancel:
+                exit.restoreMotion();
+                bqCloseEntryPanel();
+                step = cancel();
+                break;
+            case Judged::Update: step = Step::Update; break;
+            }
+            break;
+        }
+        case Step::Update: {
+            const int32_t ev = *c_.event;
+            if (hitKind_ != -1 || ev == kEvMouseMove || ev == kKeyInPoint) bqOpenEntryPanel(axes_);
+            for (int k = 0; k < 3; ++k) entryPanelValues.relative[k] = c_.point[k] - grab_[k];
+            a7FramePoints(system_, c_.point, 1, workFrame_, entryPanelValues.absolute);
+            if (hitKind_ == -1) {
+                double d[3] = {};
+                for (int k = 0; k < axes_; ++k) d[k] = c_.point[k] - grab_[k];
+                for (const int32_t i : {hitIndex_, partner_, segmentStart_}) {
+                    if (i < 0) continue;
+                    for (int k = 0; k < axes_; ++k) at(i)[k] = before(i)[k] + d[k];
+                }
+            } else {
+                setPoint(hitIndex_, c_.point);
+                setPoint(partner_, c_.point);
+            }
+            refreshValues();
+            bqShowEntryValues();
+            if (ev == kEvLeftUp) {
+                exit.restoreMotion();
+                step = finish();
+            } else {
+                aoOverlayAdd(el(), listLength(), &band_);
+                aosdmd(0);
+                step = Step::Ask;
+            }
+            break;
+        }
+        case Step::Leave: finished = true; break;
+        case Step::Cancel: step = cancel(); break;
+        case Step::Command: step = command(); break;
+        case Step::Wait: {
+            azmGuideSet(kGuideEditing + editorMode_);
+            *c_.pickedId = 0;
+            int32_t keys[1] = {}, count = 0;
+            if (asking(1, [&] { return in.pickSnap(c_.source, c_.event, c_.point, keys, 1, &count); }) != 0) break;
+            *c_.pickedId = count > 0 ? keys[0] : 0;
+            const int32_t ev = *c_.event, src = *c_.source;
+            if (ev == kEnd) {
+                step = Step::Command;
+                break;
+            }
+            if (ev == kEvRightDown) {
+                finished = true;
+                break;
+            }
+            if (ev == kEvKey) {
+                int32_t key = 0;
+                in.keyValue(&key);
+                if (key == kKeyEnter || key == kKeyEsc) finished = true;
+                break;
+            }
+            BqClassTable& t = bqClassTable;
+            if (src == kParamPanel) {
+                copyWords(st.restoreCopy, c_.stream, *c_.length);
+                st.restoreLength = *c_.length;
+                int32_t changed = 0;
+                in.paramPanel(src, c_.event, c_.stream, *c_.length, -1, t.words, t.slots, t.count, &changed);
+                if (*c_.event == kEnd) {
+                    finished = true;
+                } else if (changed != 0) {
+                    bqCloseEntryPanel();
+                    action_ = 2;
+                    step = finish();
+                }
+                break;
+            }
+            if (src == kEntryPanel) {
+                double entered[3] = {};
+                const int32_t r = in.entryPanel(c_.source, c_.event, entered);
+                if (*c_.event == kEnd) {
+                    finished = true;
+                } else if (r == 0 && hitIndex_ >= 0 && hitIndex_ < points()) {
+                    copyWords(st.restoreCopy, c_.stream, *c_.length);
+                    st.restoreLength = *c_.length;
+                    pointsAtGrab_ = points();
+                    action_ = dist2(last_, grab_, 3) <= tolerance2_ ? 3 : 1;
+                    hitKind_ = 1;
+                    partner_ = closedKind_ == -1 && hitIndex_ == 0 ? points() - 1 : -1;
+                    if (entryRelative == 1) {
+                        for (int k = 0; k < 3; ++k) c_.point[k] = grab_[k] + entered[k];
+                    } else {
+                        a7FramePoints(workFrame_, entered, 1, system_, c_.point);
+                    }
+                    *c_.event = kEvLeftUp;
+                    step = Step::Update;
+                } else if (r == 2) {
+                    bqCloseEntryPanel();
+                }
+                break;
+            }
+            if (src > 0 && ev != kEvKey) {
+                finished = true;
+                break;
+            }
+            if (src <= 0 && ev == kEvLeftDown) {
+                if (count > 0 && *c_.pickedId == c_.pickId) step = Step::Hit;
+                else finished = true;
+            }
+            break;
+        }
+        }
+    }
+    eraseBand();
+    if (hitKind_ == -1 || editorMode_ == 1) gSegmentItem.release();
+    azerr = result_;
+    return result_;
+}
+
+// ---------------------------------------------------------------------------
+// Arcs
+
+class ArcEditor {
+public:
+    explicit ArcEditor(const EditorCall& c) : c_(c) {}
+    int32_t run();
+
+private:
+    enum class Step { Press, Ask, Update, Finish, Cancel, Wait };
+
+    double* arc() const { return c_.stream + c_.wordIndex + 1; }
+    double* start() const { return arc(); }
+    double* end() const { return arc() + axes_; }
+    double* centre() const { return arc() + 2 * axes_; }
+    double& radius() const { return arc()[3 * axes_]; }
+    double* normal() const { return arc() + 3 * axes_ + 1; }
+    void refreshValues() const
+    {
+        BqClassTable& t = bqClassTable;
+        if (entry_ >= 0) apParamCollect(0, c_.stream, *c_.length, entry_, t.words, t.count, t.levels, t.slots);
+    }
+    void restore() const { copyWords(c_.stream, bqEditState.restoreCopy, *c_.length); }
+    void eraseBand()
+    {
+        if (band_ != 0) aoOverlayErase(band_);
+        band_ = 0;
+    }
+    void showBand();
+    void entryValues(const double* absolute);
+    // One step of the handle; false when it is rejected.
+    bool apply();
+
+    EditorCall c_;
+    int32_t axes_ = 3, entry_ = -1, kind_ = 0, action_ = 0, band_ = 0;
+    int32_t fixedOffset_ = 7, workFrame_ = 0, system_ = 0;
+    double tolerance_ = 0, tolerance2_ = 0;
+    double reference_[3] = {0, 0, 1}, grab_[3] = {}, current_[3] = {}, startAt_[3] = {}, endAt_[3] = {};
+    bool threePointFailed_ = false;
+};
+
+void ArcEditor::showBand()
+{
+    const int32_t words = highOf(c_.stream + c_.wordIndex) + 1;
+    std::vector<double> band(c_.stream + c_.wordIndex, c_.stream + c_.wordIndex + words);
+    for (const double* p : {start(), end()}) {
+        band.push_back(header(axes_ == 2 ? 10005 : 5, 2 * axes_));
+        band.insert(band.end(), centre(), centre() + axes_);
+        band.insert(band.end(), p, p + axes_);
+    }
+    aoOverlayAdd(band.data(), static_cast<int32_t>(band.size()), &band_);
+    aosdmd(0);
+}
+
+void ArcEditor::entryValues(const double* absolute)
+{
+    for (int k = 0; k < 3; ++k) entryPanelValues.relative[k] = c_.point[k] - grab_[k];
+    double a[3] = {absolute[0], absolute[1], axes_ == 3 ? absolute[2] : 0.0};
+    a7FramePoints(system_, a, 1, workFrame_, entryPanelValues.absolute);
+    bqShowEntryValues();
+}
+
+bool ArcEditor::apply()
+{
+    const int n = axes_;
+    double* p = c_.point;
+    threePointFailed_ = false;
+    switch (kind_) {
+    case 1:
+    case 2: {
+        bqOpenEntryPanel(axes_);
+        fixedOffset_ = kind_ == 1 ? 1 : 1 + n;
+        // A chord or pointer on the fixed end leaves the arc as it is.
+        if (n == 3) m_a6ahenkei(kind_ - 1, arc(), p);
+        else m_a6ahenkei2(kind_ - 1, arc(), p);
+        entryValues(p);
+        return true;
+    }
+    case 3: {
+        bqOpenEntryPanel(axes_);
+        fixedOffset_ = 1 + 2 * n;
+        double mid[3] = {};
+        if (n == 3) m_a6amp3(arc(), mid);
+        else if (m_a6amp(arc(), mid) != 0) return false;
+        double dir[3] = {}, along = 0, len2 = 0;
+        for (int k = 0; k < n; ++k) {
+            dir[k] = mid[k] - centre()[k];
+            len2 += dir[k] * dir[k];
+            along += (p[k] - centre()[k]) * dir[k];
+        }
+        if (len2 <= 0) return false;
+        double c[3] = {};
+        for (int k = 0; k < n; ++k) c[k] = centre()[k] + dir[k] * along / len2;
+        const double r = std::sqrt(dist2(c, start(), n));
+        if (r <= tolerance_) return false;
+        for (int k = 0; k < n; ++k) centre()[k] = p[k] = c[k];
+        radius() = radius() < 0 ? -r : r;
+        entryValues(c);
+        return true;
+    }
+    case 4: {
+        bqCloseEntryPanel();
+        double c[3] = {}, r = 0, nv[3] = {};
+        const bool full = dist2(start(), end(), n) <= tolerance2_;
+        if (n == 2) {
+            if (m_a6aga(start(), end(), p, c, &r) != 0) return threePointFailed_ = true, false;
+        } else if (!full) {
+            if (m_a6aga3(start(), end(), p, c, &r, nv) != 0) return threePointFailed_ = true, false;
+        } else {
+            const double d = std::sqrt(dist2(centre(), p, 3));
+            const double e = std::sqrt(dist2(centre(), end(), 3));
+            if (dist2(p, end(), 3) <= tolerance2_ || d <= tolerance_ || e <= tolerance_) return false;
+            for (int k = 0; k < 3; ++k) c[k] = end()[k] + (centre()[k] - end()[k]) / e * d, nv[k] = normal()[k];
+            r = d;
+        }
+        if (n == 3) {
+            if (nv[0] * reference_[0] + nv[1] * reference_[1] + nv[2] * reference_[2] < 0) {
+                for (double& v : nv) v = -v;
+                r = -r;
+            }
+            std::memcpy(normal(), nv, sizeof nv);
+        }
+        std::memcpy(centre(), c, sizeof(double) * static_cast<size_t>(n));
+        radius() = r;
+        return true;
+    }
+    case 5:
+    case 6: {
+        bqCloseEntryPanel();
+        fixedOffset_ = kind_ == 5 ? 1 : 1 + n;
+        const double length = std::fabs(radius());
+        double q[3] = {};
+        for (int k = 0; k < n; ++k) q[k] = p[k] - centre()[k];
+        const double f = length > 0 ? std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]) / length : 0;
+        if (f <= tolerance_) return false;
+        double cand[3] = {};
+        for (int k = 0; k < n; ++k) cand[k] = centre()[k] + q[k] / f;
+        double* moved = kind_ == 5 ? start() : end();
+        const double* other = kind_ == 5 ? end() : start();
+        if (dist2(cand, other, n) <= tolerance2_) return false;
+        std::memcpy(moved, cand, sizeof(double) * static_cast<size_t>(n));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+int32_t ArcEditor::run()
+{
+    const BqInput& in = *bqInput();
+    BqEditState& st = bqEditState;
+    BqClassTable& t = bqClassTable;
+    entry_ = tableRowOf(c_.wordIndex);
+    CurveExit exit;
+    struct KeysDrop {
+        int32_t entry;
+        ~KeysDrop()
+        {
+            if (entry >= 0) apParamDropFrom(entry, bqClassTable.count, bqClassTable.slots);
+        }
+    } keys{entry_};
+    m_a6z7eg(&tolerance_);
+    tolerance2_ = tolerance_ * tolerance_;
+    freeHeight();
+    a7GetWorkFrame(&workFrame_);
+    system_ = a7CurrentCoordSystem();
+    axes_ = lowOf(c_.stream + c_.wordIndex) > 10000 ? 2 : 3;
+    fixedOffset_ = 1 + 2 * axes_;
+    if (axes_ == 3) std::memcpy(reference_, normal(), sizeof reference_);
+    apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
+    azmGuideSet(kGuideEditing);
+
+    Step step = *c_.event == kEvLeftDown && *c_.source < 0 ? Step::Press : Step::Wait;
+    for (;;) {
+        switch (step) {
+        case Step::Press: {
+            int32_t word = 0, kind = 0;
+            if (aeTestPointOnElement(c_.point, c_.stream + c_.wordIndex, &word, &kind) != 0 || kind < 1 || kind > 6) {
+                step = Step::Wait;
+                break;
+            }
+            kind_ = kind;
+            action_ = 0;
+            copyWords(st.restoreCopy, c_.stream, *c_.length);
+            std::memcpy(grab_, c_.point, sizeof grab_);
+            std::memcpy(current_, c_.point, sizeof current_);
+            std::memcpy(startAt_, start(), sizeof(double) * static_cast<size_t>(axes_));
+            std::memcpy(endAt_, end(), sizeof(double) * static_cast<size_t>(axes_));
+            if (axes_ == 3) {
+                double record[6] = {centre()[0], centre()[1], centre()[2], normal()[0], normal()[1], normal()[2]};
+                aqSetHeightMode(2);
+                aqSetHeightState(3, record);
+                aqSetHoldFlag(kind_ == 4 ? 1 : 0);
+            }
+            mySetMotionEvents(1);
+            step = Step::Ask;
+            break;
+        }
+        case Step::Ask: {
+            aosdmd(1);
+            if (asking(2, [&] { return in.pointSnap(c_.source, c_.event, c_.point); }) != 0) break;
+            if (*c_.event == kEvMouseMove && *c_.source > 0) break;
+            eraseBand();
+            const Judged j = judge(in, *c_.source, *c_.event);
+            if (j == Judged::Again) break;
+            if (j == Judged::Update) {
+                step = Step::Update;
+                break;
+            }
+            aosdmd(0);
+            exit.restoreMotion();
+            bqCloseEntryPanel();
+            step = Step::Cancel;
+            break;
+        }
+        case Step::Update: {
+            const bool release = *c_.event == kEvLeftUp;
+            if (apply()) {
+                refreshValues();
+                if (release) step = Step::Finish;
+                else showBand(), step = Step::Ask;
+                break;
+            }
+            aosdmd(0);
+            if (!release) {
+                step = Step::Ask;
+            } else if (threePointFailed_) {
+                step = Step::Finish;
+            } else {
+                azmShowError("bqh011", 10106, 1);
+                step = Step::Cancel;
+            }
+            break;
+        }
+        case Step::Finish: {
+            aosdmd(0);
+            exit.restoreMotion();
+            freeHeight();
+            aqSetHoldFlag(exit.hold());
+            if (action_ != 2) {
+                if (*c_.source < 0) {
+                    const double pair[6] = {grab_[0], grab_[1], grab_[2], c_.point[0], c_.point[1], c_.point[2]};
+                    int32_t apart = 0;
+                    in.pointsApart(-*c_.source, pair, 1.0, &apart);
+                    if (apart == 0) {
+                        // The grabbed point may be typed in next.
+                        if (kind_ > 3) bqCloseEntryPanel();
+                        freeHeight();
+                        restore();
+                        *c_.pickedId = 0;
+                        step = Step::Wait;
+                        break;
+                    }
+                }
+                std::memcpy(current_, c_.point, sizeof current_);
+            }
+            int32_t moved = 0;
+            if (action_ == 2)
+                moved = dist2(start(), startAt_, axes_) > tolerance2_ ? 1
+                        : dist2(end(), endAt_, axes_) > tolerance2_   ? 2
+                                                                      : 0;
+            else moved = kind_ == 1 || kind_ == 5 ? 1 : kind_ == 2 || kind_ == 6 ? 2 : 0;
+            double displacement[3] = {};
+            if (moved != 0) {
+                const double* now = moved == 1 ? start() : end();
+                const double* was = moved == 1 ? startAt_ : endAt_;
+                for (int k = 0; k < axes_; ++k) displacement[k] = now[k] - was[k];
+            }
+            if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
+                if (action_ != 1) recordUndo(*c_.length);
+                azerr = 5;
+                return 5;
+            }
+            if (bqyodp(c_.stream, *c_.length, 1) == 0) {
+                if (action_ != 1) recordUndo(*c_.length);
+            } else {
+                bqCloseEntryPanel();
+                restore();
+                bqyodp(c_.stream, *c_.length, 1);
+                refreshValues();
+            }
+            std::memcpy(startAt_, start(), sizeof(double) * static_cast<size_t>(axes_));
+            std::memcpy(endAt_, end(), sizeof(double) * static_cast<size_t>(axes_));
+            step = Step::Wait;
+            break;
+        }
+        case Step::Cancel:
+            freeHeight();
+            aqSetHoldFlag(exit.hold());
+            restore();
+            *c_.pickedId = 0;
+            if (*c_.event == kEnd || *c_.source > 0) return 0;
+            step = Step::Wait;
+            break;
+        case Step::Wait: {
+            *c_.pickedId = 0;
+            int32_t keysHit[1] = {}, count = 0;
+            if (asking(1, [&] { return in.pickSnap(c_.source, c_.event, c_.point, keysHit, 1, &count); }) != 0) break;
+            *c_.pickedId = count > 0 ? keysHit[0] : 0;
+            const int32_t ev = *c_.event, src = *c_.source;
+            if (ev == kEnd || ev == kEvRightDown) return 0;
+            if (ev == kEvKey) {
+                int32_t key = 0;
+                in.keyValue(&key);
+                if (key == kKeyEnter || key == kKeyEsc) return 0;
+                break;
+            }
+            if (src == kParamPanel) {
+                copyWords(st.restoreCopy, c_.stream, *c_.length);
+                std::memcpy(startAt_, start(), sizeof(double) * static_cast<size_t>(axes_));
+                std::memcpy(endAt_, end(), sizeof(double) * static_cast<size_t>(axes_));
+                int32_t changed = 0;
+                in.paramPanel(src, c_.event, c_.stream, *c_.length, fixedOffset_, t.words, t.slots, t.count, &changed);
+                if (*c_.event == kEnd) return 0;
+                if (changed != 0) {
+                    bqCloseEntryPanel();
+                    action_ = 2;
+                    step = Step::Finish;
+                }
+                break;
+            }
+            if (src == kEntryPanel) {
+                double entered[3] = {};
+                const int32_t r = in.entryPanel(c_.source, c_.event, entered);
+                if (*c_.event == kEnd) return 0;
+                if (r == 0) {
+                    if (kind_ < 1 || kind_ > 3) {
+                        step = Step::Ask;
+                        break;
+                    }
+                    copyWords(st.restoreCopy, c_.stream, *c_.length);
+                    action_ = dist2(current_, grab_, 3) <= tolerance2_ ? 3 : 1;
+                    if (entryRelative == 1) {
+                        for (int k = 0; k < 3; ++k) c_.point[k] = grab_[k] + entered[k];
+                    } else {
+                        a7FramePoints(workFrame_, entered, 1, system_, c_.point);
+                    }
+                    *c_.event = kEvLeftUp;
+                    step = Step::Update;
+                } else if (r == 2) {
+                    bqCloseEntryPanel();
+                }
+                break;
+            }
+            if (src > 0 && ev != kEvKey) return 0;
+            if (src <= 0 && ev == kEvLeftDown) {
+                if (count > 0 && *c_.pickedId == c_.pickId) step = Step::Press;
+                else return 0;
+            }
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kv::transform
+
+extern "C" {
+
+int32_t BQH006(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,
+               int32_t* event, double* point, int32_t* pickedId)
+{
+    kv::transform::PolylineEditor e({stream, capacity, length, wordIndex, pickId, source, event, point, pickedId});
+    return e.run();
+}
+
+int32_t bqh011(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,
+               int32_t* event, double* point, int32_t* pickedId)
+{
+    kv::transform::ArcEditor e({stream, capacity, length, wordIndex, pickId, source, event, point, pickedId});
+    return e.run();
+}
+
+}  // extern "C"
