@@ -59,7 +59,9 @@ protected:
     {
         storeFile_ = ::testing::TempDir() + "parts_store_" + std::to_string(::getpid()) + ".bin";
         hadPrograms_ = acProgramStore()->programCount > 0;
-        if (hadPrograms_) ASSERT_EQ(acSaveProgramStore(storeFile_.c_str(), -1), 0);
+        if (hadPrograms_) {
+            ASSERT_EQ(acSaveProgramStore(storeFile_.c_str(), -1), 0);
+        }
     }
     void restoreProgramStore()
     {
