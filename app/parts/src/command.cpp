@@ -22,6 +22,7 @@
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "shell/services.h"
+#include "window/events.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/libreset.h"
@@ -408,15 +409,15 @@ int32_t ABYINH(char* name, int32_t size, int32_t* flag, int32_t* length)
         int32_t window = 0, event = 0;
         double point[3] = {};
         if (shellServices().aqPointSnap(&window, &event, point) != 0 || event == 999) return 1;
-        if (event == 3) return 0;
-        if (event == -1) continue;
+        if (event == kEvRightDown) return 0;
+        if (event == kEvNone) continue;
         if (window < 1) {
             report(21015, 0);
             continue;
         }
         if (window == 151) continue;
         if (window == 33) {
-            if (event != 300) continue;
+            if (event != kEvEnter) continue;
             int32_t n = 0, p = 0, f = 0, count = 0;
             char16_t wide[64] = {};
             bxFocusTextW(&n, &p, &f, wide, 64, &count);
@@ -439,11 +440,11 @@ int32_t ABYINH(char* name, int32_t size, int32_t* flag, int32_t* length)
             azmGuidePop();
             if (st == 6) {
                 bxHideWindow(window);
-                event = 15;
+                event = kEvClose;
                 st = 0;
             }
             if (st != 0) return 103;
-            if (event == 15) {
+            if (event == kEvClose) {
                 int32_t open = 0;
                 bxWindowOpenState(3, &open);
                 if (open == 0) return 0;

@@ -26,6 +26,7 @@
 #include "parts/slots.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
+#include "window/events.h"
 
 int32_t abListKind = 0;
 int32_t abCurrentDbPart = 0;
@@ -542,7 +543,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         const Field g = fieldOf(kClasses, 1, 1);
         const int32_t i = (hit.row - 1) * std::max(g.columns, 1) + hit.column;
         if (i > PartsListState.list.classesShown) {
-            if (abListKind == 2 || abListKind == 3 || (hit.event == 3 && abListKind != 1 && abListKind != 4))
+            if (abListKind == 2 || abListKind == 3 || (hit.event == kEvRightDown && abListKind != 1 && abListKind != 4))
                 closeIfOpen(kClasses);
             return 0;
         }
@@ -577,7 +578,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
     case 2: {
         if (abListKind == 4) return 0;
         const int32_t columns = std::max(abListLayout.columns, 1);
-        if (partsCount(kind, slot) == 0 && hit.event != 3) {
+        if (partsCount(kind, slot) == 0 && hit.event != kEvRightDown) {
             const PartsDirCache* c = dirCache(kind, slot);
             if (!hasClass(c)) {
                 b1Report(kRoutine, 10, 0);
@@ -656,7 +657,7 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
     if (e == 999) return kv::fail(4);
     if (n != w && n != kClasses && n != kParamTable && n != kSide) return kv::fail(4);
     int32_t status = 0;
-    if (e == 15) {
+    if (e == kEvClose) {
         if (n == kClasses) {
             bxCloseWindow(kClasses);
         } else if (n == kSide) {
@@ -664,12 +665,12 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         } else {
             return kv::fail(6);
         }
-    } else if (e == 3 && abListKind != 0 && n != kSide) {
+    } else if (e == kEvRightDown && abListKind != 0 && n != kSide) {
         status = 3;
-    } else if (e == 11 && n == kList) {
+    } else if (e == kEvResized && n == kList) {
         abLayoutPartsList(1);
         status = abShowPartsList(-kList, abListKind);
-    } else if (e == 306) {
+    } else if (e == kEvScroll) {
         int32_t sn = 0, sp = 0, sf = 0, code = 0;
         bxScrollEvent(&sn, &sp, &sf, &code);
         if (n == w && w != 0) {
@@ -698,7 +699,7 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         } else {
             status = abSideListEvent(n, e, result);
         }
-    } else if (e == 1 || e == 3 || e == 7) {
+    } else if (e == kEvLeftDown || e == kEvRightDown || e == kEvLeftDouble) {
         if (n == kSide) {
             const int32_t kind = abGetPartsKind();
             abSetPartsKind(2);
@@ -865,12 +866,12 @@ int32_t abSideListEvent(int32_t window, int32_t event, int32_t* result)
     const int32_t slot = abGetDbSlot(), kind = abGetPartsKind();
     kv::parts::DbScope scope(slotDb(kind, slot));
     if (window != kSide) return 0;
-    if (event == 15) {
+    if (event == kEvClose) {
         azerr = 3;
         return 3;
     }
     PartsListView& v = PartsListState.side;
-    if (event == 306) {
+    if (event == kEvScroll) {
         int32_t sn = 0, sp = 0, sf = 0, code = 0;
         bxScrollEvent(&sn, &sp, &sf, &code);
         if (sp == 2) {
@@ -897,7 +898,7 @@ int32_t abSideListEvent(int32_t window, int32_t event, int32_t* result)
         }
         return 0;
     }
-    if (event != 1) return 0;
+    if (event != kEvLeftDown) return 0;
     int32_t cn = 0, cp = 0, cf = 0, row = 0, column = 0;
     bxEventCell(&cn, &cp, &cf, &row, &column);
     if (cp != 1) return 0;
