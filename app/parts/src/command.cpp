@@ -17,6 +17,12 @@
 #include "cmdlang/programstack.h"
 #include "forms/guidance.h"
 #include "forms/opening.h"
+#include "forms/target.h"
+#include "hlwaz/codepage.h"
+#include "parts/current.h"
+#include "parts/listwindow.h"
+#include "shell/services.h"
+#include "window/events.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/libreset.h"
@@ -377,3 +383,74 @@ int32_t abCollectLinked(int32_t record, int32_t capacity, int32_t* list, int32_t
 }
 
 }  // extern "C"
+
+namespace {
+
+// The current part's name without trailing blanks; flag 0 for a database part.
+int32_t takeSelected(char* name, int32_t size, int32_t* flag, int32_t* length)
+{
+    int32_t n = static_cast<int32_t>(sizeof abCurrentPartName);
+    while (n > 0 && abCurrentPartName[n - 1] == ' ') --n;
+    n = std::min(n, size);
+    std::memcpy(name, abCurrentPartName, static_cast<size_t>(n));
+    *length = n;
+    if (abCurrentPart < 0) *flag = 0;
+    return 0;
+}
+
+}  // namespace
+
+int32_t ABYINH(char* name, int32_t size, int32_t* flag, int32_t* length)
+{
+    if (size > 0) std::memset(name, ' ', static_cast<size_t>(size));
+    *length = 0;
+    *flag = 1;
+    for (;;) {
+        int32_t window = 0, event = 0;
+        double point[3] = {};
+        if (shellServices().aqPointSnap(&window, &event, point) != 0 || event == 999) return 1;
+        if (event == kEvRightDown) return 0;
+        if (event == kEvNone) continue;
+        if (window < 1) {
+            report(21015, 0);
+            continue;
+        }
+        if (window == 151) continue;
+        if (window == 33) {
+            if (event != kEvEnter) continue;
+            int32_t n = 0, p = 0, f = 0, count = 0;
+            char16_t wide[64] = {};
+            bxFocusTextW(&n, &p, &f, wide, 64, &count);
+            char text[128] = {};
+            int32_t bytes = 0;
+            if (count > 0 && m_aaConvUTF16toUTF8(wide, count, text, sizeof text, &bytes) != 0) bytes = 0;
+            bytes = std::min({bytes, 24, size});
+            std::memcpy(name, text, static_cast<size_t>(std::max(bytes, 0)));
+            *length = std::max(bytes, 0);
+            return 0;
+        }
+        int32_t result = 0;
+        if (window == 5) {
+            const int32_t st = abSideListEvent(window, event, &result);
+            if (st == 3) return 0;
+            if (st != 0) return 103;
+        } else {
+            azmGuidePush();
+            int32_t st = ABMHYO(&window, &event, &result);
+            azmGuidePop();
+            if (st == 6) {
+                bxHideWindow(window);
+                event = kEvClose;
+                st = 0;
+            }
+            if (st != 0) return 103;
+            if (event == kEvClose) {
+                int32_t open = 0;
+                bxWindowOpenState(3, &open);
+                if (open == 0) return 0;
+                continue;
+            }
+        }
+        if (result != 0 && result == abCurrentPart) return takeSelected(name, size, flag, length);
+    }
+}

@@ -6,6 +6,7 @@
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/keys.h"
+#include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
@@ -73,6 +74,8 @@ void start()
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
     KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);
     KV_BIND(api, abFindClass, abFindClass);
+    KV_BIND(api, abSetPartSize, abSetPartSize);
+    KV_BIND(api, ABYINH, ABYINH);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -16,13 +16,15 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 36);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 38);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
         EXPECT_NE(e.name, "partKeyTest");
         EXPECT_NE(e.name, "abSelectPlacedPart");
         EXPECT_NE(e.name, "abFindClass");
+        EXPECT_NE(e.name, "abSetPartSize");
+        EXPECT_NE(e.name, "ABYINH");
         EXPECT_NE(e.name, "abgimg");
     }
     // Every placed part is drawn in detail.

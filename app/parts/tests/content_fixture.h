@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/slots.h"
+#include <unistd.h>
 #include "shell/undo.h"
 
 namespace partstest {
@@ -32,6 +34,7 @@ protected:
     {
         kvtest::LayerDrawing::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        keepProgramStore();
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
         useTemporaryFolder(dir_);
         b1SlotTable().slotCount = 1;
@@ -47,7 +50,30 @@ protected:
         b1ResetSlots();
         undo_on();
         undo_release_state_blocks();
+        restoreProgramStore();
         kvtest::LayerDrawing::TearDown();
+    }
+
+    // The program store is the process's: the next test finds it as this one did.
+    void keepProgramStore()
+    {
+        storeFile_ = ::testing::TempDir() + "parts_store_" + std::to_string(::getpid()) + ".bin";
+        hadPrograms_ = acProgramStore()->programCount > 0;
+        if (hadPrograms_) {
+            ASSERT_EQ(acSaveProgramStore(storeFile_.c_str(), -1), 0);
+        }
+    }
+    void restoreProgramStore()
+    {
+        if (hadPrograms_) {
+            EXPECT_EQ(acLoadProgramStore(storeFile_.c_str(), -1), 0);
+        } else {
+            // An empty source empties the store.
+            std::FILE* f = std::fopen(storeFile_.c_str(), "w");
+            if (f != nullptr) std::fclose(f);
+            EXPECT_EQ(actset(storeFile_.c_str(), -1), 0);
+        }
+        std::remove(storeFile_.c_str());
     }
 
     static int32_t newPart(const std::string& name)
@@ -118,6 +144,8 @@ protected:
     }
 
     int32_t part_ = 0;
+    std::string storeFile_;
+    bool hadPrograms_ = false;
 };
 
 }  // namespace partstest

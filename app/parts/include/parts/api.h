@@ -161,7 +161,12 @@
       "makes the part a placed-part record places current with the placement's parameter values (below 1 only "       \
       "ends the previous part); 0, or the status of the selection; 0 while not built")                                \
     X(int32_t, abFindClass, (const char* name, int32_t length, int32_t* id), 0,                                       \
-      "the kind-1 class of a name in the main name index, *id 0 when absent; 0; 0 while not built, *id untouched")
+      "the kind-1 class of a name in the main name index, *id 0 when absent; 0; 0 while not built, *id untouched")    \
+    X(void, abSetPartSize, (int32_t part), 0,                                                                         \
+      "sets the scale panel's part size from the part's box, kept when it cannot be read; nothing while not built")   \
+    X(int32_t, ABYINH, (char* name, int32_t size, int32_t* flag, int32_t* length), 1,                                 \
+      "asks for a part name typed or picked in the parts lists (*flag 0 a database part); 0, 1 input ended, 103 a "   \
+      "list failed; 1 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

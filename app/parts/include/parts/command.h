@@ -40,6 +40,11 @@ KV_EXPORT void abGetOpenItems(int32_t slot, int32_t* drawingItem, int32_t* libra
 // relation 8 of those and their relation 21 again, each once. 0; 1 the list
 // is full with records left.
 KV_EXPORT int32_t abCollectLinked(int32_t record, int32_t capacity, int32_t* list, int32_t* count);
+// Asks for a part name: a name typed into sub-window 33, or a part picked in
+// the parts list or the side list (*flag 0 for a part of the parts-database
+// file). name is blank filled, *length 0 on a cancel. 0; 1 the input failed
+// or ended; 103 a list window failed.
+KV_EXPORT int32_t ABYINH(char* name, int32_t size, int32_t* flag, int32_t* length);
 KV_END_C
 
 inline constexpr auto* abSetPlacementSlot = &abSetPlacementVariant;
