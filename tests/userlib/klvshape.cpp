@@ -179,8 +179,9 @@ EXPORT int kvfigInfo(int* place, int* index, int* count, int* x, int* y, int* z)
 }
 
 // FIGWORD place, index, value: word index of the place's figure's main
-// element as FIGINFO finds it (its curve, else its main element), rounded to
-// a whole number; index 0 is the header, whose code is given.
+// element as FIGINFO finds it (its curve, else its main element, else for a
+// figure of neither, a dimension, its first element after the attributes),
+// rounded to a whole number; index 0 is the header, whose code is given.
 EXPORT int kvfigWord(int* place, int* index, int* value)
 {
     *value = 0;
@@ -188,7 +189,12 @@ EXPORT int kvfigWord(int* place, int* index, int* value)
     if (!readStream(figureAt(*place), s)) return 1;
     int32_t main = 0, lead = 0, curve = 0;
     a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
-    const int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
+    int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
+    if (at < 0) {
+        int32_t first = 0, size = 0;
+        a7FirstGeometric(s.data(), static_cast<int32_t>(s.size()), &first, &size);
+        if (size > 0) at = first;
+    }
     if (at < 0 || *index < 0 || *index > countOf(s.data() + at) || static_cast<size_t>(at + *index) >= s.size())
         return 1;
     if (*index == 0) {

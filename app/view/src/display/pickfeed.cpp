@@ -11,6 +11,7 @@
 
 #include "db/coordsys.h"
 #include "db/figureread.h"
+#include "db/readsettings.h"
 #include "db/services.h"
 #include "db/transform.h"
 #include "hlwa4/recordlayer.h"
@@ -41,6 +42,22 @@ private:
     int32_t db_ = 0;
 };
 
+// The reading target set aside for a scope and given back as it was.
+class ReadFrame {
+public:
+    ReadFrame()
+    {
+        a7GetReadFrame(&target_, &attributes_);
+        a7SetReadFrame(0, 0);
+    }
+    ~ReadFrame() { a7SetReadFrame(target_, attributes_); }
+    ReadFrame(const ReadFrame&) = delete;
+    ReadFrame& operator=(const ReadFrame&) = delete;
+
+private:
+    int32_t target_ = 0, attributes_ = 0;
+};
+
 // A temporary element as stored (in the work frame), carried into the
 // current coordinate system.
 int32_t temporaryGeometry(int32_t key, double* out, int32_t capacity, int32_t* words)
@@ -53,6 +70,10 @@ int32_t temporaryGeometry(int32_t key, double* out, int32_t capacity, int32_t* w
     int32_t length = 0;
     {
         CurrentDb back;
+        // Stored with no reading target (the work database has no systems
+        // of its own): read the same way, or a figure of several elements
+        // is refused as having no frame to convert from.
+        ReadFrame frame;
         m_a4svcb(work);
         int32_t cursor = 0;
         if (const int32_t s = a7ReadFigure(rec, read.data(), capacity, &length, &cursor)) return kv::fail(s);
