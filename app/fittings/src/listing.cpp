@@ -166,11 +166,10 @@ extern "C" int32_t abturi(int32_t part, double* frame)
     m_a4sf(part, kControl, &control, 1, &n, &cursor);
     if (n < 1 || control == 0) return azerr = 0;
 
-    const int32_t dataWords = m_a4gdsz(control);
     acOpenTextLevel();
     // A text that cannot be queued ran no further than a faulty one.
     int32_t status = 4;
-    if (dataWords <= 0 || acQueueRecordText(control, 1, 4 * dataWords) == 0) {
+    if (kv::fittings::queuePartText(control) == 0) {
         int32_t t = 0, argCount = 0;
         void* args[kClMaxArguments + 4] = {};
         int32_t kinds[kClMaxArguments + 4] = {};

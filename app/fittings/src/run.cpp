@@ -103,8 +103,7 @@ int32_t runBody(int32_t part, int32_t view, int32_t* viewUsed, double* out, int3
 
     int32_t record = 0;
     if (const int32_t s = findViewText(part, view, &record); s != 0) return failWith(s);
-    const int32_t words = m_a4gdsz(record);
-    const int32_t queued = words > 0 ? acQueueRecordText(record, 1, 4 * words) : 0;
+    const int32_t queued = kv::fittings::queuePartText(record);
     acSwapCommandValue(1, &savedCommand);
     *swapped = true;
     if (queued >= 1 && queued <= 3) {

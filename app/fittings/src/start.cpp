@@ -18,6 +18,7 @@ void start()
     KV_BIND(table, abFindOrCopyPart, abFindOrCopyPart);
     KV_BIND(table, abturi, abturi);
     KV_BIND(table, abpgid, abpgid);
+    KV_BIND(table, fitLayoutPartsList, fitLayoutPartsList);
     kv::lateTable<FittingsApi>().install(&table);
 }
 

@@ -322,6 +322,14 @@ TEST_F(ControlText, AllThreeOffsetsMoveTogether)
     EXPECT_EQ(std::vector<double>(frame_, frame_ + 3), (std::vector<double>{5, 3.5, 1}));
 }
 
+TEST_F(ControlText, AControlTextOverSeveralLinesRuns)
+{
+    control("REAL8 TRMX, TRMZ\r\nTRMX = 1.5\r\nTRMZ = 4;\n");
+    EXPECT_EQ(abturi(part_, frame_), 0);
+    EXPECT_EQ(std::vector<double>(frame_, frame_ + 3), (std::vector<double>{5, 3.5, 3}));
+    EXPECT_TRUE(shownUnder.empty());
+}
+
 TEST_F(ControlText, AnOffsetOfAnotherKindIsRefused)
 {
     control("INT TRMY; TRMY = 3;");

@@ -320,3 +320,46 @@ TEST_F(PartRun, ATextThatLoopsForeverEndsWithAStatus)
 }
 
 }  // namespace
+
+namespace {
+
+// Part texts are written a statement a line, with either line end, with or
+// without the closing ";": every form draws both lines.
+TEST_F(PartRun, TextsWrittenOverSeveralLinesRun)
+{
+    for (const char* text :
+         {"LINEA 0, 0, 0, 0, 100;\nLINEA 5.0, 0.0, 0.0, 0.0, 2.0;\n",
+          "LINEA 0, 0, 0, 0, 100;\r\nLINEA 5.0, 0.0, 0.0, 0.0, 2.0;\r\n",
+          "LINEA 0, 0, 0, 0, 100\nLINEA 5.0, 0.0, 0.0, 0.0, 2.0",
+          "LINEA 0, 0, 0, 0, 100\r\n\r\n   \nLINEA 5.0, 0.0, 0.0, 0.0, 2.0\r",
+          "/* plan */\nREAL8 X;\nX = 2.0 /* length */\nLINEA 0, 0, 0, 0, 100;\nLINEA 5.0, 0, 0, 0, X;"}) {
+        SCOPED_TRACE(text);
+        part_ = newPart();
+        shown.clear();
+        addText(26, text);
+        ASSERT_EQ(run(1), 0);
+        EXPECT_EQ(count_, 15);
+        expectLine(1, 0, 100);
+        expectLine(8, 5, 7);
+        EXPECT_TRUE(shown.empty());
+    }
+}
+
+TEST(PartTextLines, LinesAreJoinedAsACommandFilesAre)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"A 1;", "A 1;"},
+        {"A 1", "A 1;"},
+        {"A 1\nB 2\n", "A 1;B 2;"},
+        {"A 1;\r\nB 2;\r\n", "A 1;B 2;"},
+        {"A 1\rB 2", "A 1;B 2;"},
+        {"\n\n  \r\n", ""},
+        {"A 1; /* c */\nB 2 /* d */ /* e */  \n", "A 1;B 2;"},
+        {"/* only */\nA", "A;"},
+        {std::string("A 1;\0\0", 6), "A 1;"},  // padding to whole words
+        {"  A 'x y'  \n", "  A 'x y';"},
+    };
+    for (const auto& [text, joined] : cases) EXPECT_EQ(kv::fittings::joinTextLines(text), joined) << text;
+}
+
+}  // namespace

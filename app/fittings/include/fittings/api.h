@@ -34,7 +34,10 @@
       "sets; 0, 200, 400 or 500 an interpreter error, 4 an offset unreadable; 0 while not built, frame untouched") \
     X(int32_t, abpgid, (int32_t record, int32_t id, int32_t * index, int32_t * value, int32_t * position), 0,      \
       "the next pair of the id in the id lists of a placement record, *position where to resume (0 at the end), "  \
-      "*index 0 none; 0, 1 not type 1, 2 not a figure-information record; 0 while not built, *index untouched")
+      "*index 0 none; 0, 1 not type 1, 2 not a figure-information record; 0 while not built, *index untouched")    \
+    X(int32_t, fitLayoutPartsList, (int32_t window), 2,                                                            \
+      "lays out sub-window window again as the parts library's picture list of the current layout; 0, 2 a pane, "  \
+      "field or control cannot be defined; 2 while not built, nothing defined")
 
 KV_PROVIDER_API(FittingsApi, KV_FITTINGS_API);
 

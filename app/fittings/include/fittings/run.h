@@ -10,6 +10,8 @@
 
 #ifdef __cplusplus
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace kv::fittings {
 
@@ -61,6 +63,15 @@ void reportUnder(const char* routine, int32_t number, int32_t value);
 inline constexpr int64_t kRunStepLimit = 5'000'000;
 int64_t runStepLimit();
 void setRunStepLimit(int64_t steps);
+
+// A part's stored text with its lines joined as a command file's are:
+// each line's end (CR, LF or both) and trailing blanks dropped, a ";"
+// added to a line that has none, blank lines left out. The interpreter
+// reads one line of statements and takes a line end inside it for damage.
+std::string joinTextLines(std::string_view text);
+// Queues the text of a record of the current database, its lines joined;
+// the results of acQueueCommandText.
+int32_t queuePartText(int32_t record);
 
 }  // namespace kv::fittings
 #endif
