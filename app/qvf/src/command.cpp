@@ -21,6 +21,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/table.h"
 #include "parts/api.h"
 #include "qvf/api.h"
 #include "qvf/import.h"
@@ -389,6 +390,9 @@ int32_t ceifil(const char* name, int32_t length)
     if (suspended == 0) b0SetRedrawSuspend(0);
     if (st.groupCreated != 0) ensureModelLayer();
     ceKeySetsDrop();
+    // The current cell may be a new one: its display attributes become the
+    // current settings, as after any change of cell.
+    cwShowCurCellAttrs();
     // A damaged stream imports what it can; the user learns how much not.
     if (const int32_t lost = ceImportFailures(); lost > 0) azmShowError("ceifil", 3805, lost);
     suspended = 1;  // resumed above

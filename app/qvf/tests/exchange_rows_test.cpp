@@ -28,6 +28,8 @@
 #include "qvf/import.h"
 #include "qvf_fixture.h"
 #include "qvf_stream.h"
+#include "shell/services.h"
+#include "view/services.h"
 #include "view/subst.h"
 
 namespace exchange_rows_test {
@@ -221,6 +223,40 @@ TEST_F(Rows, AnOptionTheDrawingHasKeepsItsTextKeysAndCurrentKey)
     EXPECT_EQ(std::string(text, static_cast<size_t>(n)), "X");
     EXPECT_EQ(b4OptKeyText(7, 2, text, 8, &n), 0);  // a new key is added
     EXPECT_NE(log.find("L1330"), std::string::npos) << log;
+}
+
+TEST_F(Rows, ASheetTheStreamMakesGetsItsMenuEntriesAndAnExistingOneDoesNot)
+{
+    static std::vector<int32_t> added;
+    added.clear();
+    ShellServices shell = shellServices();
+    shell.updateSheetMenuEntries = [](int32_t mode, int32_t, int32_t sheet, int32_t) {
+        if (mode == 1) added.push_back(sheet);
+    };
+    setShellServices(&shell);
+    // The sheet's paper is A4 landscape; its frame figure is not wanted here.
+    ViewServices view{};
+    view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {
+        size[0] = 297.0, size[1] = 210.0;
+        return 0;
+    };
+    awSetViewServices(&view);
+    SheetNoPaperFrame = 1;
+    kv::qvf::importState().kind = 1;
+    const double system[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // Scale 1/50, A4 landscape: the sheet parameters of a stream's sheet.
+    const int32_t params[7] = {50, 4, 2, 10, 10, 10, 10};
+    int32_t made = 0;
+    ASSERT_EQ(ceigrc("QS1", 3, 0.0, system, params, 7, &made), 0);
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(added, std::vector<int32_t>{made});
+    int32_t again = 0;
+    EXPECT_EQ(ceigrc("QS1", 3, 0.0, system, params, 7, &again), 10);
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(added.size(), 1u);
+    SheetNoPaperFrame = 0;
+    awSetViewServices(nullptr);
+    setShellServices(nullptr);
 }
 
 TEST_F(Rows, SheetGroupsAreMadeOrReusedAndTakeTheirMembers)
