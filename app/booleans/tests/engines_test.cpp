@@ -223,12 +223,12 @@ TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
     }
 }
 
-// A known fault: faces that run parallel within the snap band (between
-// eps and 10 eps apart) leave pieces of A undecided, and the operation is
-// refused with 3006. Coaxial prisms of one radius and 50 and 51 sides; a
-// prism of radius 1 whose side lies 1.5 eps from the other's end cap.
-// Volumes from CGAL's exact Nef polyhedra.
-TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
+// Faces that run parallel within the snap band (between eps and 10 eps
+// apart) cut slivers whose every test point lies on the other's face.
+// Coaxial prisms of one radius and 50 and 51 sides; a prism of radius 1
+// whose side lies 1.5 eps from the other's end cap. Volumes from CGAL's
+// exact Nef polyhedra.
+TEST_F(Engines, FacesParallelWithinTheBand)
 {
     const struct {
         Words a, b;
@@ -241,7 +241,10 @@ TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
-        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        if (run(c.op, c.a, c.b) != 0) {
+            ADD_FAILURE() << "refused";
+            continue;
+        }
         EXPECT_EQ(report().unpaired, 0);
         EXPECT_NEAR(report().volume, c.volume, 1e-2);
     }
