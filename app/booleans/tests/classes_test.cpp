@@ -47,6 +47,12 @@ TEST_F(Classes, PiecesAgainstASolid)
         // the centroid of the first fan triangle lies inside.
         {"samples on the boundary, centroid inside", face25({{8, 5, 11}, {2, 5, 11}, {2, 5, 1}, {8, 5, 1}}, {0, -1, 0}),
          1},
+        // Strips 1.5 eps wide across the plane x = 5, beside the top face:
+        // every sample lies on that face, which does not hold the strip.
+        {"a strip in the band above the top face",
+         face25({{5, 3, 10}, {5, 3, 10.0015}, {5, 7, 10.0015}, {5, 7, 10}}, {-1, 0, 0}), 0},
+        {"a strip in the band below the top face",
+         face25({{5, 3, 9.9985}, {5, 3, 10}, {5, 7, 10}, {5, 7, 9.9985}}, {-1, 0, 0}), 1},
     };
     for (const Case& c : kCases) EXPECT_EQ(againstBox(c.piece), c.cls) << c.what;
 }

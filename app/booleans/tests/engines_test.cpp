@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -223,12 +224,12 @@ TEST_F(Engines, TurnedPrismsWithTopsInOnePlane)
     }
 }
 
-// A known fault: faces that run parallel within the snap band (between
-// eps and 10 eps apart) leave pieces of A undecided, and the operation is
-// refused with 3006. Coaxial prisms of one radius and 50 and 51 sides; a
-// prism of radius 1 whose side lies 1.5 eps from the other's end cap.
-// Volumes from CGAL's exact Nef polyhedra.
-TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
+// Faces that run parallel within the snap band (between eps and 10 eps
+// apart) cut slivers whose every test point lies on the other's face.
+// Coaxial prisms of one radius and 50 and 51 sides; a prism of radius 1
+// whose side lies 1.5 eps from the other's end cap. Volumes from CGAL's
+// exact Nef polyhedra.
+TEST_F(Engines, FacesParallelWithinTheBand)
 {
     const struct {
         Words a, b;
@@ -241,9 +242,41 @@ TEST_F(Engines, DISABLED_FacesParallelWithinTheBand)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.volume);
-        ASSERT_EQ(run(c.op, c.a, c.b), 0);
+        if (run(c.op, c.a, c.b) != 0) {
+            ADD_FAILURE() << "refused";
+            continue;
+        }
         EXPECT_EQ(report().unpaired, 0);
         EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
+// A figure whose faces hold a coordinate that is not finite is refused as
+// damaged (4), in either place and by both engines, and nothing is written.
+TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)
+{
+    const Words B = BOX(5, 5, 5, 15, 15, 15);
+    const Words P = kvtest::face25({{-5, -5, 5}, {15, -5, 5}, {15, 15, 5}, {-5, 15, 5}}, {0, 0, 1});
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::nan(""), inf, -inf}) {
+        // The first x of the first face: past the group and face headers
+        // and the point-kind word.
+        Words damaged = A;
+        damaged[3] = bad;
+        Words plate = P;
+        plate[2] = bad;
+        const struct {
+            int32_t op;
+            const Words *a, *b;
+        } cases[] = {
+            {1, &damaged, &B}, {2, &damaged, &B}, {3, &damaged, &B}, {4, &damaged, &B}, {1, &B, &damaged},
+            {2, &B, &damaged}, {3, &plate, &A},   {2, &plate, &A},   {4, &A, &plate},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "op " << c.op << " value " << bad << " case " << (&c - cases));
+            EXPECT_EQ(run(c.op, *c.a, *c.b), 4);
+            EXPECT_EQ(written, -1);
+        }
     }
 }
 

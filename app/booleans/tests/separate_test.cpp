@@ -1,4 +1,5 @@
 // The connected parts of a result.
+#include <cmath>
 #include <vector>
 
 #include "booleans/faceset.h"
@@ -44,6 +45,17 @@ protected:
         return st;
     }
 };
+
+TEST_F(Separate, AFaceThatIsNotFiniteIsRefused)
+{
+    Words in = polyface({{0, 0, 0, 1, 1, 1}, {5, 0, 0, 6, 1, 1}});
+    // A z of the second cube's first face.
+    const size_t at = 1 + 6 * 17 + 4;
+    ASSERT_EQ(in[at], 0.0);
+    in[at] = std::nan("");
+    Words out;
+    EXPECT_EQ(run(in, 38, out), 4);
+}
 
 TEST_F(Separate, TwoDisjointCubesComeBackAsTwoParts)
 {

@@ -79,7 +79,10 @@ KV_EXPORT int32_t avspln(int32_t classA, const avPieceList* aList, const double*
 
 // The engines (the driver's avEngines): two surfaces or two solids, or a
 // solid divided by a surface; a surface with a solid. The operation is
-// avCurrentOp's.
+// avCurrentOp's. A figure whose expansion holds a face with coordinates
+// that are not finite is refused with avDamagedFigure, before anything is
+// written.
+enum { avDamagedFigure = 4 };
 KV_EXPORT int32_t avtdop(int32_t classA, const double* a, int32_t na, int32_t classB, const double* b, int32_t nb,
                          double* out, int32_t room, int32_t* written);
 KV_EXPORT int32_t avtdmo(const double* surface, int32_t ns, const double* solid, int32_t nsolid, double* out,

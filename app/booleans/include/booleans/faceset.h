@@ -155,7 +155,8 @@ KV_EXPORT extern int32_t avCurrentOp;
 // a one-face part bare, each face behind its context change; one part gives
 // the input word for word. groupCode 10000 or more: the 2D form. 0; 1 room
 // too small; 2 no work memory; expansion, face table or contexts failing:
-// their azerr x 1000 + 4, 5, 7. *written only on success.
+// their azerr x 1000 + 4, 5, 7; 4 a face whose coordinates are not finite.
+// *written only on success.
 KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_t groupCode, double* out, int32_t room,
                           int32_t* written);
 

@@ -674,6 +674,8 @@ int32_t Driver::handleOuter(size_t i)
                     }
                     continue;
                 }
+                // A figure the engine found damaged is the driver's own refusal.
+                if (st == avDamagedFigure) return 4;
                 if (st != 0) return st > 0 ? clampStatus(int64_t{st} * 1000 + 6) : st;
                 changed = changedAny_ = hit = true;
                 if (uni) {

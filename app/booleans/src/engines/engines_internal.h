@@ -138,7 +138,7 @@ struct Figure {
 // the expansion's azerr x 1000 + 4.
 int32_t expandFigure(const double* stream, int32_t words, int32_t room, Figure& f);
 // The face table (expandedLength / divisor entries) and the boxes. 0; 2;
-// azerr x 1000 + 5.
+// avDamagedFigure a face that is not finite; azerr x 1000 + 5.
 int32_t faceTables(Figure& f, int32_t divisor);
 // The context tables: a store of 100 doubles a face of both; A's contexts by
 // baseA (-1 all null), B's by baseB. 0; 2; azerr x 1000 + 7.

@@ -53,10 +53,9 @@ int32_t faceTables(Figure& f, int32_t divisor)
     f.set.faceCount = n;
     double* store = nullptr;
     if (takeAddresses(std::max(n, 1), &f.boxes) != 0 || m_adgwbd(6 * std::max(n, 1), &store) != 0) return 2;
-    if (n > 0) a8ElemBoxes(f.faces, n, store, f.boxes);
     for (int32_t i = 0; i < n; ++i)
-        for (int k = 0; k < 6; ++k)
-            if (!std::isfinite(f.boxes[i][k])) f.boxes[i][k] = 0;
+        if (!finiteFace(f.faces[i])) return avDamagedFigure;
+    if (n > 0) a8ElemBoxes(f.faces, n, store, f.boxes);
     for (int k = 0; k < 3; ++k) f.box[k] = 1e300, f.box[k + 3] = -1e300;
     for (int32_t i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k) {

@@ -57,6 +57,25 @@ int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e
     return h > 0 ? 2 : 3;
 }
 
+// The side of the face it is on that a piece keeps, when the piece leaves
+// that face's plane: 1 behind (inside the solid), 0 in front, -1 when its
+// points leave the band on both sides.
+int32_t sideOfFace(const Face& piece, int32_t n, const double* onFace, double e)
+{
+    const Face f = readFace(onFace);
+    const double* last = f.points + 3 * (f.n - 1);
+    bool front = false, behind = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double* p = piece.points + 3 * i;
+        const double v[3] = {p[0] - last[0], p[1] - last[1], p[2] - last[2]};
+        const double s = dot3(v, f.normal);
+        if (s > e) front = true;
+        else if (s < -e) behind = true;
+    }
+    if (front == behind) return -1;
+    return behind ? 1 : 0;
+}
+
 // The centroid of the largest fan triangle of a 2D polygon.
 void fanCentroid(const double* p, int32_t n, double* q)
 {
@@ -194,6 +213,10 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
     double* flat = nullptr;
     if (m_adgwbd(2 * n, &flat) != 0) return kv::fail(20);
     m_a6tr32(frame, p.points, n, flat);
+    // A piece no wider than the snap band beside a face it is not in (the
+    // faces run parallel a few eps apart) has every test point on that
+    // face; it was cut along the face, so the side it keeps decides.
+    int32_t side = -1;
     const auto tryPoint = [&](const double* q2, bool* done) -> int32_t {
         const double q[3] = {q2[0], q2[1], 0};
         double q3[3];
@@ -209,6 +232,7 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
             const int32_t c = onFaceClass(p, n, on, e);
             *cls = c;
             *done = c != -1;
+            if (c == -1 && side == -1) side = sideOfFace(p, n, on, e);
         }
         return 0;
     };
@@ -228,6 +252,7 @@ extern "C" KV_EXPORT int32_t avchi1(const double* piece, const double* frame, av
     fanCentroid(flat, n, q2);
     bool done = false;
     if (const int32_t st = tryPoint(q2, &done); st != 0) return kv::fail(st);
+    if (*cls == -1 && side != -1) *cls = side;
     return 0;
 }
 

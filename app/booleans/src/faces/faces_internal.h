@@ -85,6 +85,16 @@ inline Face readFace(const double* f)
     return r;
 }
 
+// false when a coordinate or the normal of the face is not finite.
+inline bool finiteFace(const double* f)
+{
+    const Face r = readFace(f);
+    const int32_t values = r.n * (is2D(f) ? 2 : 3);
+    for (int32_t i = 0; i < values; ++i)
+        if (!std::isfinite(r.points[i])) return false;
+    return std::isfinite(r.normal[0]) && std::isfinite(r.normal[1]) && std::isfinite(r.normal[2]);
+}
+
 inline double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The face's plane frame, made into the next slot of the set's store when it

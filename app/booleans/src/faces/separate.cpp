@@ -63,6 +63,8 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
     if (a8FaceTable(expanded, length, faces, capacity, &n) != 0) return kv::fail(azerr * 1000 + 5);
     n = std::clamp(n, 0, capacity);
     giveBack(2 * int64_t{capacity - n});
+    for (int32_t i = 0; i < n; ++i)
+        if (!finiteFace(faces[i])) return kv::fail(4);
     double** boxes = nullptr;
     double* boxStore = nullptr;
     if (takeAddresses(std::max(n, 1), &boxes) != 0 || m_adgwbd(6 * std::max(n, 1), &boxStore) != 0) return kv::fail(2);
@@ -95,11 +97,6 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
         m_adgwbl(std::max(2 * n, 1), &stack) != 0 || m_adgwbl(std::max(n, 1), &labels) != 0 ||
         m_adgwbl(std::max(n, 1), &active) != 0)
         return kv::fail(2);
-    // A box that is not finite sweeps as a point at 0: the sort needs keys
-    // that compare.
-    for (int32_t i = 0; i < n; ++i)
-        for (int k = 0; k < 6; ++k)
-            if (!std::isfinite(boxes[i][k])) boxes[i][k] = 0;
     for (int32_t i = n - 1, k = 0; i >= 0; --i) {
         keys[k] = boxes[i][0] - e, index[k++] = i;
         keys[k] = boxes[i][3] + e, index[k++] = i;
