@@ -30,7 +30,10 @@ namespace {
 
 constexpr int32_t kDialog = 178, kOptions = 179;
 constexpr int32_t kGuidance = 2702;
-constexpr int32_t kNone = -1, kLeft = 1, kCancel = 3, kIgnored = 7, kClosed = 15, kClicked = 301, kEnd = 999;
+// The end event (999) of another command.
+constexpr int32_t kEnd = 999;
+constexpr int32_t kNone = kEvNone, kLeft = kEvLeftDown, kCancel = kEvRightDown, kIgnored = kEvLeftDouble,
+                  kClosed = kEvClose, kClicked = kEvButton;
 constexpr int32_t kSheet = 1;
 
 JwwDialogIo defaults()
