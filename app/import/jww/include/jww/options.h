@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 // The nine int32 values in record order; the first six are the import's
 // switches, the last three are kept for the record.
@@ -27,4 +28,33 @@ KV_EXPORT int32_t* bjwOptionArray(void);
 // Back to the start values.
 KV_EXPORT void bjwOptionsReset(void);
 
+// The JWW import dialog (sub-window 178): CANCEL, O K and OPTION. 0 O K,
+// -1 cancelled, 1 (azerr 1) the window cannot be opened or shown. The file
+// name is not used. count names of sourceNames (one every sourceStride
+// bytes, at most entrySize taken) are copied into nameTable (entrySize bytes
+// each, NUL padded) and must differ pairwise before O K is taken; flags is
+// kept for callers that pass names.
+KV_EXPORT int32_t bjwthin(const char* name, int32_t length, const char* sourceNames, int32_t sourceStride,
+                          char* nameTable, int32_t entrySize, const int32_t* flags, int32_t count);
+// The option window (sub-window 179): the radio buttons set the options
+// the moment they are clicked. Ends on an event of another sub-window
+// (handed back in *window, *event), on 3 or 15 (*event -1) or on 999
+// (result -1); otherwise 0. azerr 1 when it cannot be opened, 2 when it
+// cannot be shown (*event -1 for both).
+KV_EXPORT int32_t bjwOption(int32_t* window, int32_t* event);
+
 KV_END_C
+
+namespace kv::jww {
+// Where the two windows get their input; tests script it.
+struct JwwDialogIo {
+    // The next event: its sub-window (or view window) and code.
+    void (*wait)(int32_t* source, int32_t* code) = nullptr;
+    // The cell the last mouse event hit.
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // The control the last control event came from.
+    void (*control)(kvui::Hwnd* handle) = nullptr;
+};
+JwwDialogIo& jwwDialogIo();
+void resetJwwDialogIo();
+}  // namespace kv::jww
