@@ -50,7 +50,9 @@ struct Remembered {
 Remembered remember()
 {
     const SxfImportOptions& o = bkiOptions();
-    return {o.importSwitch2, o.applyBackground, {o.exportSwitch[0], o.exportSwitch[1], o.exportSwitch[2], o.exportSwitch[3]}};
+    return {o.importSwitch2,
+            o.applyBackground,
+            {o.exportSwitch[0], o.exportSwitch[1], o.exportSwitch[2], o.exportSwitch[3]}};
 }
 
 void restore(const Remembered& r)
