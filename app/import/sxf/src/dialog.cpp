@@ -17,6 +17,7 @@
 #include "input/driver.h"
 #include "sxf/options.h"
 #include "window/controls.h"
+#include "window/events.h"
 
 namespace kv::sxf {
 namespace {
@@ -26,12 +27,6 @@ constexpr int32_t kImportOptions = 184;
 constexpr int32_t kExportOptions = 183;
 constexpr int32_t kGuidance = 2702;
 
-constexpr int32_t kNoEvent = -1;
-constexpr int32_t kPress = 1;
-constexpr int32_t kRightPress = 3;
-constexpr int32_t kRepaint = 7;
-constexpr int32_t kClose = 15;
-constexpr int32_t kButton = 301;
 constexpr int32_t kEnd = 999;
 
 int32_t pointWait(int32_t* window, int32_t* event)
@@ -205,23 +200,24 @@ int32_t bkiOptionDlg(int32_t kind)
         return kv::fail(1);
     }
     for (;;) {
-        int32_t n = 0, code = kNoEvent;
+        int32_t n = 0, code = kEvNone;
         g_wait(&n, &code);
         bxEscapeAsCancel(n, &code);
-        if (code == kNoEvent || code == kRepaint) continue;
-        if (code == kEnd || code == kRightPress) return finish(-1);
-        if (code == kClose) {
+        // A double click is the second half of a click already taken.
+        if (code == kEvNone || code == kEvLeftDouble) continue;
+        if (code == kEnd || code == kEvRightDown) return finish(-1);
+        if (code == kEvClose) {
             if (n == kConfirm) return finish(-1);
             if (n == form.window) bxCloseWindow(form.window);
             continue;
         }
-        if (code == kButton && n == form.window) {
+        if (code == kEvButton && n == form.window) {
             int32_t sub = 0, p = 0, f = 0, row = 0, column = 0;
             bxEventTarget(n, code, &sub, &p, &f, &row, &column);
             if (sub == form.window) buttonClicked(form, p, f);
             continue;
         }
-        if (code != kPress || n != kConfirm) continue;
+        if (code != kEvLeftDown || n != kConfirm) continue;
         int32_t sub = 0, p = 0, f = 0, row = 0, column = 0;
         bxEventCell(&sub, &p, &f, &row, &column);
         if (sub != kConfirm || p != 1 || f != 7) continue;

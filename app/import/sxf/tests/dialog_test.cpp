@@ -15,6 +15,7 @@
 #include "kvui/winconst.h"
 #include "sxf/options.h"
 #include "window/controls.h"
+#include "window/events.h"
 #include "window/frames.h"
 
 namespace {
@@ -51,9 +52,9 @@ protected:
     {
         for (int32_t k = 0; k < 1000; ++k) {
             *window = 0;
-            *event = -1;
+            *event = kEvNone;
             bxWaitEvent(window, event);
-            if (*event != -1) return 0;
+            if (*event != kEvNone) return 0;
         }
         *window = 0;
         *event = 999;
