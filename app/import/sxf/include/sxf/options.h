@@ -26,9 +26,19 @@ int32_t bkOptionGet(int32_t type, int32_t* value);
 // Sets the switch of an option type; 0, or 1 for a type without one.
 int32_t bkOptionSet(int32_t type, int32_t value);
 
+// The event wait of the option dialog (the point input, no pick or snap);
+// null puts the point input back.
+using DialogWait = int32_t (*)(int32_t* window, int32_t* event);
+void bkiSetDialogWait(DialogWait wait);
+
 }  // namespace kv::sxf
 
 extern "C" {
+
+// The option dialog of the import form (kind 1) or the export form (0): 0
+// after O K, -1 after a cancel (the six switches of the record put back),
+// 1 and azerr 1 when its windows cannot be opened or shown.
+int32_t bkiOptionDlg(int32_t kind);
 
 // Settings record 20049 into buffer (capacity in 8-byte words): 0 with
 // *written 4, or 1 and azerr 1 with *written 0 when fewer than four fit.

@@ -1,0 +1,228 @@
+// The SXF option dialog: the confirmation window 181 with CANCEL, O K and
+// OPTION, and the option window of the form (184 import, 183 export) whose
+// radio groups set the six switches of the settings record.
+//
+// Invariants
+//  - Every way out closes the option window and window 181.
+//  - Cancelling puts back the six switches as they were when the dialog
+//    opened, whatever the radio buttons changed meanwhile.
+#include <cstring>
+
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "forms/guidance.h"
+#include "forms/lists.h"
+#include "forms/opening.h"
+#include "hlwaz/status.h"
+#include "input/driver.h"
+#include "sxf/options.h"
+#include "window/controls.h"
+#include "window/events.h"
+
+namespace kv::sxf {
+namespace {
+
+constexpr int32_t kConfirm = 181;
+constexpr int32_t kImportOptions = 184;
+constexpr int32_t kExportOptions = 183;
+constexpr int32_t kGuidance = 2702;
+
+constexpr int32_t kEnd = 999;
+
+int32_t pointWait(int32_t* window, int32_t* event)
+{
+    double point[3] = {};
+    return aqPoint(window, event, point);
+}
+
+DialogWait g_wait = pointWait;
+
+// The six switches that the dialog may change.
+struct Remembered {
+    int32_t importSwitch2, applyBackground, exportSwitch[4];
+};
+
+Remembered remember()
+{
+    const SxfImportOptions& o = bkiOptions();
+    return {o.importSwitch2,
+            o.applyBackground,
+            {o.exportSwitch[0], o.exportSwitch[1], o.exportSwitch[2], o.exportSwitch[3]}};
+}
+
+void restore(const Remembered& r)
+{
+    SxfImportOptions& o = bkiOptions();
+    o.importSwitch2 = r.importSwitch2;
+    o.applyBackground = r.applyBackground;
+    std::memcpy(o.exportSwitch, r.exportSwitch, sizeof o.exportSwitch);
+}
+
+// One radio group of an option window: its pane, caption, the labels of its
+// buttons 2, 3 (and 4) and the switch it sets.
+struct Group {
+    int32_t pane;
+    const char* caption;
+    const char* labels[3];
+    int32_t buttons;
+    int32_t* (*target)();
+};
+
+int32_t* importSwitch2() { return &bkiOptions().importSwitch2; }
+int32_t* applyBackground() { return &bkiOptions().applyBackground; }
+int32_t* exportSwitch1() { return &bkiOptions().exportSwitch[0]; }
+int32_t* exportSwitch2() { return &bkiOptions().exportSwitch[1]; }
+int32_t* exportSwitch3() { return &bkiOptions().exportSwitch[2]; }
+int32_t* exportSwitch4() { return &bkiOptions().exportSwitch[3]; }
+
+constexpr Group kImportGroups[] = {
+    {2, "読み込みの切り替え", {"しない", "する", nullptr}, 2, importSwitch2},
+    {3, "背景色", {"取り込まない", "取り込む", nullptr}, 2, applyBackground},
+};
+constexpr Group kExportGroups[] = {
+    {2, "出力の切り替え１", {"０", "１", "２"}, 3, exportSwitch1},
+    {3, "出力の切り替え２", {"０", "１", "２"}, 3, exportSwitch2},
+    {4, "出力の切り替え３", {"しない", "する", nullptr}, 2, exportSwitch3},
+    {5, "出力の切り替え４", {"しない", "する", nullptr}, 2, exportSwitch4},
+};
+
+struct Form {
+    int32_t window;
+    const Group* groups;
+    int32_t count;
+};
+
+Form formOf(int32_t kind)
+{
+    if (kind == 1) return {kImportOptions, kImportGroups, 2};
+    return {kExportOptions, kExportGroups, 4};
+}
+
+kvui::Hwnd control(int32_t n, int32_t p, int32_t f)
+{
+    kvui::Hwnd h = nullptr;
+    bxControlHandle(n, p, f, &h);
+    return h;
+}
+
+bool shown(int32_t n)
+{
+    int32_t state = 0;
+    bxWindowOpenState(n, &state);
+    return state != 0;
+}
+
+// Checks the button of each group that matches its switch (button 2 for 0,
+// 3 for 1, 4 for 2) and clears the others.
+void checkButtons(const Form& form)
+{
+    for (int32_t g = 0; g < form.count; ++g) {
+        const Group& group = form.groups[g];
+        const int32_t chosen = *group.target() + 2;
+        for (int32_t b = 2; b < 2 + group.buttons; ++b)
+            if (kvui::Hwnd h = control(form.window, group.pane, b)) myButtonSetCheck(h, b == chosen ? 1 : 0);
+    }
+}
+
+void labelButtons(const Form& form)
+{
+    for (int32_t g = 0; g < form.count; ++g) {
+        const Group& group = form.groups[g];
+        if (kvui::Hwnd h = control(form.window, group.pane, 1)) mySetWindowText(h, group.caption);
+        for (int32_t b = 0; b < group.buttons; ++b)
+            if (kvui::Hwnd h = control(form.window, group.pane, b + 2)) mySetWindowText(h, group.labels[b]);
+    }
+}
+
+// Opens the option window with its buttons matching the switches; false
+// when it cannot be opened or shown.
+bool openOptions(const Form& form)
+{
+    // Below window 181, so that its cells stay in reach.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(kConfirm, &x, &y, &w, &h);
+    if (w > 0 && h > 0) bxMoveWindow(form.window, x, y + h + 4);
+    if (bxOpenWindow(form.window) != 0) return false;
+    labelButtons(form);
+    checkButtons(form);
+    return bxhdsp(form.window) == 0;
+}
+
+// A button of the option window clicked: the switch of its group.
+void buttonClicked(const Form& form, int32_t pane, int32_t button)
+{
+    for (int32_t g = 0; g < form.count; ++g) {
+        const Group& group = form.groups[g];
+        if (group.pane != pane) continue;
+        if (button < 2 || button >= 2 + group.buttons) return;
+        *group.target() = button - 2;
+        checkButtons(form);
+        return;
+    }
+}
+
+void drawConfirm(int32_t kind)
+{
+    static constexpr const char* kCells[3] = {"CANCEL", " O  K ", "OPTION"};
+    for (int32_t c = 0; c < 3; ++c)
+        bxCellTextBoxed(kConfirm, 1, 7, 1, c + 1, 0, kCells[c], static_cast<int32_t>(std::strlen(kCells[c])), 1, 3, 4,
+                        0);
+    const char* title = kind == 1 ? "ＳＸＦ入力" : "ＳＸＦ出力";
+    bxCellText(kConfirm, 1, 13, 1, 1, 0, title, static_cast<int32_t>(std::strlen(title)), 1);
+}
+
+}  // namespace
+
+void bkiSetDialogWait(DialogWait wait) { g_wait = wait ? wait : pointWait; }
+
+}  // namespace kv::sxf
+
+int32_t bkiOptionDlg(int32_t kind)
+{
+    using namespace kv::sxf;
+    const Form form = formOf(kind);
+    const Remembered before = remember();
+    const auto finish = [&](int32_t result) {
+        bxCloseWindow(form.window);
+        bxCloseWindow(kConfirm);
+        azmGuideClear();
+        if (result < 0) restore(before);
+        return result;
+    };
+    azmGuideSetShow(kGuidance);
+    if (bxOpenWindow(kConfirm) != 0) {
+        finish(1);
+        return kv::fail(1);
+    }
+    drawConfirm(kind);
+    if (bxhdsp(kConfirm) != 0) {
+        finish(1);
+        return kv::fail(1);
+    }
+    for (;;) {
+        int32_t n = 0, code = kEvNone;
+        g_wait(&n, &code);
+        bxEscapeAsCancel(n, &code);
+        // A double click is the second half of a click already taken.
+        if (code == kEvNone || code == kEvLeftDouble) continue;
+        if (code == kEnd || code == kEvRightDown) return finish(-1);
+        if (code == kEvClose) {
+            if (n == kConfirm) return finish(-1);
+            if (n == form.window) bxCloseWindow(form.window);
+            continue;
+        }
+        if (code == kEvButton && n == form.window) {
+            int32_t sub = 0, p = 0, f = 0, row = 0, column = 0;
+            bxEventTarget(n, code, &sub, &p, &f, &row, &column);
+            if (sub == form.window) buttonClicked(form, p, f);
+            continue;
+        }
+        if (code != kEvLeftDown || n != kConfirm) continue;
+        int32_t sub = 0, p = 0, f = 0, row = 0, column = 0;
+        bxEventCell(&sub, &p, &f, &row, &column);
+        if (sub != kConfirm || p != 1 || f != 7) continue;
+        if (column == 1) return finish(-1);
+        if (column == 2) return finish(0);
+        if (column == 3 && !shown(form.window) && !openOptions(form)) bxCloseWindow(form.window);
+    }
+}
