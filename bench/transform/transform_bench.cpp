@@ -3,7 +3,9 @@
 // element of a 600000-word stream by 3 words and back beside
 // std::vector<double>::insert and erase of the same words; bqyodp in mode 1
 // of a figure of 2000 lines into a display double that only counts (its
-// validity expansion a pass-through) beside bare copies of the same words.
+// validity expansion a pass-through) beside bare copies of the same words;
+// a vertex put into and merged out of a long polyline beside the same
+// vector insert and erase.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -112,6 +114,60 @@ void VectorInsert(benchmark::State& state)
     }
 }
 BENCHMARK(VectorInsert)->Unit(benchmark::kMicrosecond);
+
+// A vertex put into and merged out of a polyline of 19998 points, the most
+// whose walk the class table holds, ahead of 80002 more points (100000 in
+// the stream), through bqhpins and bqhpdel with the table; beside
+// std::vector<double>::insert and erase of the same words.
+std::vector<double> vertexStream()
+{
+    std::vector<double> s = polyline(19998);
+    const std::vector<double> rest = polyline(80002);
+    s.insert(s.end(), rest.begin(), rest.end());
+    return s;
+}
+
+void VertexInsertMerge(benchmark::State& state)
+{
+    m_adinit();
+    const std::vector<double> first = polyline(19998);
+    std::vector<double> s = vertexStream();
+    const int32_t used = static_cast<int32_t>(s.size());
+    s.resize(size_t(used) + 3);
+    BqClassTable& t = bqClassTable;
+    if (bqClassWalk(first.data(), static_cast<int32_t>(first.size()), t.levels, t.words, t.kinds, kClassTableEntries,
+                    &t.count) != 0) {
+        state.SkipWithError("the polyline does not walk");
+        return;
+    }
+    t.levels[t.count] = 1, t.words[t.count] = static_cast<int32_t>(first.size()), t.kinds[t.count] = 6;
+    ++t.count;
+    for (int32_t i = 0; i < t.count; ++i) t.pickIds[i] = 0, t.slots[i] = -1;
+    const double p[3] = {0.5, 0.25, 0};
+    const int32_t at = 1 + 3 * 10;
+    for (auto _ : state) {
+        int32_t length = used;
+        if (bqhpins(s.data(), &length, 0, p, at) != 0) {
+            state.SkipWithError("bqhpins refused the vertex");
+            break;
+        }
+        bqhpdel(s.data(), &length, 0, at);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(VertexInsertMerge)->Unit(benchmark::kMicrosecond);
+
+void VertexVectorInsertErase(benchmark::State& state)
+{
+    std::vector<double> s = vertexStream();
+    const double p[3] = {0.5, 0.25, 0};
+    for (auto _ : state) {
+        s.insert(s.begin() + 31, p, p + 3);
+        s.erase(s.begin() + 31, s.begin() + 34);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(VertexVectorInsertErase)->Unit(benchmark::kMicrosecond);
 
 std::vector<double> lines(int32_t count)
 {

@@ -101,10 +101,11 @@ TEST_F(CurveEditors, APressOnASegmentInsertsTheVertexItDrags)
 // no vertex to spare.
 TEST_F(CurveEditors, AVertexDroppedOnItsNeighbourIsMergedUnlessTooFewRemain)
 {
-    editing("( 6 0 0 0 10 0 0 10 10 0 0 10 0 )");
+    // Not a rectangle, which would keep its corners.
+    editing("( 6 0 0 0 10 0 0 10 10 0 0 12 0 )");
     s.events = {move(8, 5), releaseAt(10, 10), key(13)};
     EXPECT_EQ(run(BQH006, 10, 0), 0);
-    EXPECT_EQ(points(), (P{{0, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+    EXPECT_EQ(points(), (P{{0, 0, 0}, {10, 10, 0}, {0, 12, 0}}));
 
     boxes.clear();
     editing("( 8 0 0 0 10 0 0 5 10 0 )");
@@ -274,6 +275,187 @@ TEST_F(CurveEditors, ANumericEntryAfterGrabbingTheCurveChangesNothing)
     s.events = {releaseAt(h, h), Event{295, 1}, Event{-1, 3}, key(13)};
     EXPECT_EQ(run(bqh011, h, h), 0);
     EXPECT_EQ(edited(), before);
+}
+
+// The rectangle (0,0) (10,0) (10,5) (0,5), closed.
+const char* const kRect = "( 8 0 0 0 10 0 0 10 5 0 0 5 0 )";
+
+// A corner drag keeps the sides at right angles: its neighbours follow
+// along the sides, the opposite corner stays.
+TEST_F(CurveEditors, ARectangleCornerDragMovesItsNeighboursAlongTheSides)
+{
+    editing(kRect);
+    s.events = {move(12, 6), releaseAt(14, 8), key(13)};
+    EXPECT_EQ(run(BQH006, 10, 5), 0);
+    EXPECT_EQ(points(), (P{{0, 0, 0}, {14, 0, 0}, {14, 8, 0}, {0, 8, 0}}));
+    EXPECT_EQ(bqEditState.undoCount, 1);
+
+    // With a repeated closing point, a drag of P2 moves P1 and the closing
+    // point with it.
+    editing("( 8 0 0 0 10 0 0 10 5 0 0 5 0 0 0 0 )");
+    s.events = {move(11, -1), releaseAt(12, -3), key(13)};
+    EXPECT_EQ(run(BQH006, 10, 0), 0);
+    EXPECT_EQ(points(), (P{{0, -3, 0}, {12, -3, 0}, {12, 5, 0}, {0, 5, 0}, {0, -3, 0}}));
+}
+
+// A side moves across itself only, whatever the drag; onto the opposite
+// side it is refused and the rectangle restored.
+TEST_F(CurveEditors, ARectangleSideMovesParallelAndNeverCollapses)
+{
+    editing(kRect);
+    s.events = {move(6, 3), releaseAt(8, 7), key(13)};
+    EXPECT_EQ(run(BQH006, 5, 0), 0);
+    EXPECT_EQ(points(), (P{{0, 7, 0}, {10, 7, 0}, {10, 5, 0}, {0, 5, 0}}));
+
+    editing("( 8 0 0 0 10 0 0 10 5 0 0 5 0 0 0 0 )");
+    s.events = {move(-1, 3), releaseAt(-4, 1), key(13)};
+    EXPECT_EQ(run(BQH006, 0, 2.5), 0);  // side 4, back to the closing point
+    EXPECT_EQ(points(), (P{{-4, 0, 0}, {10, 0, 0}, {10, 5, 0}, {-4, 5, 0}, {-4, 0, 0}}));
+
+    editing(kRect);
+    const Words before = edited();
+    s.events = {move(5, 3), releaseAt(5, 5), key(13)};
+    EXPECT_EQ(run(BQH006, 5, 0), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_TRUE(boxSaysNumber(10104));
+    EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+// POLY hands the rectangle to the polyline editor, which then drags one
+// corner alone; the other two commands arm its modes.
+TEST_F(CurveEditors, ARectangleHandedOverIsEditedWithoutTheConstraint)
+{
+    editing(kRect);
+    s.commands = {{0, 3}};
+    s.events = {kQueued, press(10, 5), move(12, 6), releaseAt(14, 8), key(13)};
+    EXPECT_EQ(run(BQH006, 0, 0, -1), 0);
+    EXPECT_EQ(points(), (P{{0, 0, 0}, {10, 0, 0}, {14, 8, 0}, {0, 5, 0}}));
+
+    editing(kRect);
+    EXPECT_EQ(run(BQH006A, 0, 0, -1), 0);  // left by the queued end
+    s.commands = {{0, 1}};
+    s.events = {kQueued};
+    EXPECT_EQ(run(BQH006A, 0, 0, -1), 6);
+    s.commands = {{0, 2}};
+    s.events = {kQueued};
+    EXPECT_EQ(run(BQH006A, 0, 0, -1), 7);
+    s.commands = {{2}, {4}};
+    s.events = {kQueued, kQueued};
+    EXPECT_EQ(run(BQH006A, 0, 0, -1), 4);
+    EXPECT_TRUE(s.commands.empty());
+}
+
+// Ellipse about (0,0), axis (1,0), a 5, b 3, its start point off the axis.
+const char* const kEllipse2D = "( 10012 6 1 0 0 5 3 1 0 1 )";
+
+TEST_F(CurveEditors, EnteringTheEllipseEditorPutsTheStartOnTheMajorEnd)
+{
+    editing(kEllipse2D);
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh012, 0, 0, -1), 0);
+    const Words w = edited();
+    EXPECT_EQ((Words{w[1], w[2]}), (Words{5, 0}));
+}
+
+// The curve refit passes the ellipse through the pointer at 45 degrees;
+// a pointer on the major axis line is refused at the release.
+TEST_F(CurveEditors, AnEllipseRefitThroughThePointer)
+{
+    editing(kEllipse2D);
+    const double c = 1 / std::sqrt(2.0);
+    s.events = {move(3, 3), releaseAt(3, 4), key(13)};
+    EXPECT_EQ(run(bqh012, 5 * c, 3 * c), 0);
+    Words w = edited();
+    EXPECT_NEAR(w[5], 3 * std::sqrt(2.0), 1e-4);
+    EXPECT_NEAR(w[6], 4 * std::sqrt(2.0), 1e-4);
+    EXPECT_NEAR(w[7], 1, 1e-12);
+    EXPECT_NEAR(w[1], 3 * std::sqrt(2.0), 1e-4);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+
+    editing(kEllipse2D);
+    s.events = {move(3, 3), releaseAt(4, 0), key(13)};
+    EXPECT_EQ(run(bqh012, 5 * c, 3 * c), 0);
+    w = edited();
+    EXPECT_EQ((Words{w[5], w[6], w[7], w[8]}), (Words{5, 3, 1, 0}));
+    EXPECT_TRUE(boxSaysNumber(10106));
+    EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+// The minor end dragged past the major end makes b the larger, the axes
+// unswapped; the minor axis line turns the ellipse towards the pointer.
+TEST_F(CurveEditors, EllipseAxisEndsSetLengthsAndAxisLinesTurnIt)
+{
+    editing(kEllipse2D);
+    s.events = {move(0, 5), releaseAt(0, 7), key(13)};
+    EXPECT_EQ(run(bqh012, 0, 3), 0);
+    Words w = edited();
+    EXPECT_EQ((Words{w[5], w[6], w[7], w[8]}), (Words{5, 7, 1, 0}));
+
+    editing(kEllipse2D);
+    s.events = {move(-1, 1), releaseAt(-2, 0), key(13)};
+    EXPECT_EQ(run(bqh012, 0, 1.5), 0);
+    w = edited();
+    EXPECT_NEAR(w[7], 0, 1e-12);
+    EXPECT_NEAR(w[8], 1, 1e-12);
+    EXPECT_EQ((Words{w[5], w[6]}), (Words{5, 3}));
+    EXPECT_NEAR(w[1], 0, 1e-12);
+    EXPECT_NEAR(w[2], 5, 1e-12);
+}
+
+// Elliptic arc of that ellipse from (5,0) to (0,3), in the plan and in a
+// plane 10 above it.
+struct EllipticArcCase {
+    const char* text;
+    int axes;
+};
+const EllipticArcCase kEllipticArcs[] = {
+    {"( 10013 5 0 0 3 0 0 5 3 1 0 1 )", 2},
+    {"( 13 5 0 10 0 3 10 0 0 10 5 3 1 0 0 0 0 1 1 )", 3},
+};
+
+// A slid end stays on the ellipse, on the ray towards the pointer; the
+// pointer on the centre is refused.
+TEST_F(CurveEditors, AnEllipticArcEndSlidesAlongItsEllipse)
+{
+    for (const EllipticArcCase& a : kEllipticArcs) {
+        SCOPED_TRACE(a.text);
+        const double z = a.axes == 3 ? 10 : 0;
+        editing(a.text);
+        s.events = {move(2, -1), Event{-1, kEvLeftUp, 3, -3, z}, key(13)};
+        point[2] = z;
+        source = -1;
+        event = 1;
+        point[0] = 2.5, point[1] = 0;
+        picked = bqClassTable.pickIds[0];
+        EXPECT_EQ(bqh013(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
+                         bqClassTable.pickIds[0], &source, &event, point, &picked),
+                  0);
+        const Words w = edited();
+        const double x = w[1], y = w[2];
+        EXPECT_NEAR(x * x / 25 + y * y / 9, 1, 1e-6);
+        EXPECT_NEAR(x, 15 / std::sqrt(34.0), 1e-6);
+        EXPECT_NEAR(y, -x, 1e-9);
+        if (a.axes == 3) EXPECT_NEAR(w[3], 10, 1e-9);
+    }
+
+    editing(kEllipticArcs[0].text);
+    const Words before = edited();
+    s.events = {releaseAt(0, 0), key(13)};
+    EXPECT_EQ(run(bqh013, 2.5, 0), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_TRUE(boxSaysNumber(10106));
+}
+
+// The major axis line turns the whole arc about its centre, ends included.
+TEST_F(CurveEditors, TheMajorAxisLineTurnsTheEllipticArc)
+{
+    editing(kEllipticArcs[0].text);
+    s.events = {move(5, 5), releaseAt(0, 7), key(13)};
+    EXPECT_EQ(run(bqh013, 7, 0), 0);
+    const Words w = edited();
+    const Words expected{0, 5, -3, 0, 0, 0, 5, 3, 0, 1};
+    ASSERT_EQ(w.size(), 12u);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(w[i + 1], expected[i], 1e-9) << "word " << i + 1;
 }
 
 }  // namespace curve_cases

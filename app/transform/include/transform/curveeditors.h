@@ -26,9 +26,27 @@ KV_BEGIN_C
 KV_EXPORT int32_t BQH006(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// A point list that is a rectangle, kept one: a corner drag moves its
+// neighbours along the sides, a side moves parallel to itself. 6, 7 and 8
+// hand the element to BQH006 (segment move, rounding, plain editing).
+KV_EXPORT int32_t BQH006A(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
 // Arcs (11, 10011): 0, or 5 when a face or hatching around the arc could not
 // follow (the changed arc stays, the undo copy is recorded).
 KV_EXPORT int32_t bqh011(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// Ellipses (12, 10012): the centre moves it, the axis ends set the axis
+// lengths, the axis lines turn it and the curve refits both lengths through
+// the pointer. 0, or 5 as bqh011.
+KV_EXPORT int32_t bqh012(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// Elliptic arcs (13, 10013): the ends scale and turn it about the other end,
+// the lines to the ends slide them along the ellipse, the major axis line
+// turns it about its centre. 0, or 5 as bqh011.
+KV_EXPORT int32_t bqh013(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
 KV_END_C
