@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cmdlang/hostloop.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "forms/cells.h"
@@ -15,9 +16,16 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/libreset.h"
+#include "hlwaz/sjis.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/keys.h"
@@ -40,6 +48,9 @@ namespace {
 constexpr int32_t kList = 3, kSecond = 63, kClasses = 6, kSide = 5, kParamTable = 290, kParamList = 285,
                   kScalePanel = 20;
 constexpr int32_t kRow = 20;
+constexpr int32_t kVerticalBar = 11;  // the control kind of the grid's scroll bar
+constexpr int32_t kWorkWords = 300000;
+constexpr int32_t kEvPopupItem = 19;
 constexpr int32_t kNameCell = 4;  // the name view's text offset and margin
 constexpr const char* kRoutine = "ABMHYO";
 
@@ -213,6 +224,22 @@ int32_t paintClasses()
         }
     }
     return 0;
+}
+
+// The scale panel drawn whole by the placements' panel handler.
+void refreshScalePanel()
+{
+    int32_t source = kScalePanel, event = 0, row = 0;
+    kv::parts::api().absinp(&source, &event, &row);
+}
+
+// Image view and name view swapped: the list closed, laid out again and reopened.
+int32_t switchView(int32_t window)
+{
+    if (window == kSecond) return 0;
+    closeIfOpen(kList);
+    abLayoutPartsList(2);
+    return abShowPartsList(-kList, abListKind);
 }
 
 void cyclePointInput(int32_t window)
@@ -416,7 +443,7 @@ int32_t abLayoutPartsList(int32_t mode)
         bxDefineField(win, 1, 1, 0, titleY, g.width - kRow, kRow, 1, 1, 0, 0, g.width - kRow, kRow, g.font);
         bxDefineField(win, 1, 8, g.width, titleY, kRow, kRow, 1, 1, 0, 0, kRow, kRow, 0);
         bxDefinePane(win, 2, 2, g.width, g.y, side, g.height);
-        bxDefineControl(win, 2, 1, 0, 0, side, g.height, 1, 0);
+        bxDefineControl(win, 2, 1, 0, 0, side, g.height, kVerticalBar, 1);
         bxDefinePane(win, 3, 1, 0, wh - strip, ww, strip);
         bxDefineField(win, 3, 4, 0, 0, std::max(ww - kRow, 0), kRow, 1, 1, 0, 0, std::max(ww - kRow, 0), kRow, g.font);
     }
@@ -495,6 +522,11 @@ int32_t abShowPartsList(int32_t window, int32_t kind)
         writePointInput(w);
     }
     if (const int32_t st = paintList(w, 0); st != 0) return st;
+    if (kind == 0 || kind == 8) {
+        if (!isOpen(kScalePanel) && (bxOpenWindow(kScalePanel) != 0 || bxhdsp(kScalePanel) != 0))
+            return kv::fail(azerr * 1000 + 11);
+        refreshScalePanel();
+    }
     const PartsDirCache* c = kv::parts::dirCache(partsKind, slot);
     if (kind == 3 || (kind == 1 && !hasClass(c))) return abOpenClassList();
     return 0;
@@ -529,6 +561,7 @@ void abSetPartSize(int32_t part)
     }
     double* size = kv::parts::partSize();
     for (int i = 0; i < 3; ++i) size[i] = box[i + 3] - box[i];
+    if (isOpen(kScalePanel)) refreshScalePanel();
 }
 
 namespace kv::parts {
@@ -577,6 +610,8 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         return abOpenClassList();
     case 2: {
         if (abListKind == 4) return 0;
+        // Only list kind 0 gets its right button here: the popup.
+        if (hit.event == kEvRightDown) return showListPopup();
         const int32_t columns = std::max(abListLayout.columns, 1);
         if (partsCount(kind, slot) == 0 && hit.event != kEvRightDown) {
             const PartsDirCache* c = dirCache(kind, slot);
@@ -631,13 +666,84 @@ int32_t listClick(const ListHit& hit, int32_t* result)
             resetList(w);
         }
         return 0;
-    case 8:
-        if (w == kSecond) return 0;
-        closeIfOpen(kList);
-        abLayoutPartsList(2);
-        return abShowPartsList(-kList, abListKind);
+    case 8: return switchView(w);
     default: return 0;
     }
+}
+
+ListPopupHandlers& listPopupHandlers()
+{
+    static ListPopupHandlers handlers;
+    return handlers;
+}
+
+int32_t showListPopup()
+{
+    static int32_t menu = 0;
+    if (menu == 0) bnFindCommand("POPBUHIN", -1, &menu);
+    if (menu == 0) return 3;
+    const ListPopupHandlers& h = listPopupHandlers();
+    const bool internalPart = abCurrentPart != 0 && abGetPartsKind() == 1;
+    const struct {
+        const char* name;
+        bool enabled;
+    } items[] = {
+        {"部品削除", internalPart && h.deletePart != nullptr},
+        {"並び替え", internalPart && h.reorder != nullptr},
+        {"DXF読込", h.readDxf != nullptr},
+    };
+    for (const auto& item : items) {
+        int32_t ids[8] = {}, n = 0, more = 0;
+        bnFindItemsByName(menu, item.name, static_cast<int32_t>(std::strlen(item.name)), ids, 8, &n, &more);
+        for (int32_t i = 0; i < n; ++i) bnSetItemDisabled(menu, ids[i], item.enabled ? 0 : 1);
+    }
+    bnPopupMenu(menu, 0);
+    return 0;
+}
+
+int32_t listHostCommand(int32_t command, int32_t* result)
+{
+    const int32_t w = listWindow();
+    const ListPopupHandlers& h = listPopupHandlers();
+    switch (command) {
+    case 1:
+        if (abCurrentPart == 0) return 3;
+        if (w != 0 && PartsListState.list.partRow > 0)
+            bxInvertCell(w, 1, 2, PartsListState.list.partRow, PartsListState.list.partColumn);
+        PartsListState.list.partRow = PartsListState.list.partColumn = 0;
+        abSelectPart(0);
+        abCurrentPart = 0;
+        return 0;
+    case 2: {
+        if (h.readDxf == nullptr) return 0;
+        int32_t part = 0;
+        if (const int32_t st = h.readDxf(&part); st != 0) return st;
+        if (part != 0) {
+            *result = part;
+            if (const int32_t st = abSelectPart(part); st != 0) return st;
+            abCurrentPart = part;
+        }
+        return paintList(w, 2);
+    }
+    case 3: return h.deletePart != nullptr ? h.deletePart() : 0;
+    case 4: {
+        if (h.reorder == nullptr) return 0;
+        int32_t event = 0;
+        if (const int32_t st = h.reorder(&event); st != 0) return st;
+        return event == 999 ? 1 : 0;
+    }
+    case 5: return switchView(w);
+    default: return 0;
+    }
+}
+
+int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room)
+{
+    if (text == nullptr || bytes <= 0 || room <= 0) return 0;
+    const std::string sjis = kv::codepage::utf16ToSjis(std::u16string_view(text, static_cast<size_t>(bytes / 2)));
+    const int32_t n = kv::sjis::wholeCharacters(sjis, std::min(room, static_cast<int32_t>(sjis.size())));
+    std::memcpy(name, sjis.data(), static_cast<size_t>(n));
+    return n;
 }
 
 }  // namespace kv::parts
@@ -646,6 +752,11 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
 {
     *result = 0;
     const int32_t w = listWindow();
+    // The element keys and the part list of the containment check.
+    kv::WorkLevel level(kRoutine);
+    int32_t* keys = nullptr;
+    int32_t* list = nullptr;
+    if (m_adgwbi(kWorkWords, &keys) != 0 || m_adgwbi(kWorkWords, &list) != 0) return kv::fail(37);
     int32_t program = 0;
     if (findProgram("ABMHYO", &program) != 0 || program == 0 || pushProgram(program) != 0) return kv::fail(20);
     struct Pull {
@@ -667,6 +778,19 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         }
     } else if (e == kEvRightDown && abListKind != 0 && n != kSide) {
         status = 3;
+    } else if (e == kEvPopupItem) {
+        bnPopupItemAtCursor();
+        bnRefreshCycle();
+        int32_t command = 0, count = 0, kinds[50] = {};
+        void* addresses[50] = {};
+        if (nextCommand(&command, &count, addresses, kinds) == 0)
+            status = kv::parts::listHostCommand(command, result);
+    } else if (e == -2) {
+        // A new class name: the class list opened for it; the name itself
+        // is typed by the registration flows of the list.
+        if (!isOpen(kClasses)) status = abOpenClassList();
+    } else if (e == -1) {
+        // A new part name at the event position: the registration flows.
     } else if (e == kEvResized && n == kList) {
         abLayoutPartsList(1);
         status = abShowPartsList(-kList, abListKind);

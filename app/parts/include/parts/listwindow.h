@@ -104,6 +104,24 @@ int32_t classesFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int
 int32_t partsFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int32_t capacity);
 // The point-input mode's label.
 const char* pointInputLabel(int32_t mode);
+// The handlers of the popup's items that other parts of the library give;
+// an item without its handler stays greyed. readDxf gives 0 and the new
+// part, reorder may set *event 999 (the inner input ended).
+struct ListPopupHandlers {
+    int32_t (*readDxf)(int32_t* part) = nullptr;
+    int32_t (*deletePart)() = nullptr;
+    int32_t (*reorder)(int32_t* event) = nullptr;
+};
+ListPopupHandlers& listPopupHandlers();
+// Greys the popup's items for the current part and pops it up at the mouse.
+// 0; 3 no popup "POPBUHIN".
+int32_t showListPopup();
+// Host command 1-5 of program "ABMHYO" (a popup item chosen): 0; 1 the
+// inner input ended; 3 nothing to clear; a handler's status.
+int32_t listHostCommand(int32_t command, int32_t* result);
+// A name typed in the name key-in window as the drawing keeps names
+// (Shift-JIS), cut at whole characters to room bytes; its length.
+int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room);
 // Back to the values at load.
 void resetListWindow();
 
