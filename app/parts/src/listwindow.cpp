@@ -18,6 +18,7 @@
 #include "forms/scrolling.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "hlwa4/fileio.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/sjis.h"
@@ -32,6 +33,8 @@
 #include "parts/names.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
 #include "window/events.h"
@@ -226,6 +229,31 @@ int32_t paintClasses()
     return 0;
 }
 
+// The list's choice of a parts-database file (list kinds 0, 5 and 8): the
+// file opened read-only in the slot and its parts shown.
+int32_t chooseDbFile(int32_t window)
+{
+    if (abListKind != 0 && abListKind != 5 && abListKind != 8) return 0;
+    char path[261];
+    int32_t length = 0;
+    const int32_t chosen = abfinp(path, 260, &length);
+    if (chosen == 1) return 0;
+    if (chosen != 0) return chosen * 1000 + 8;
+    const int32_t slot = abGetDbSlot();
+    abSetPartsKind(2);
+    if (classIndexOf(2, slot) != 0) {
+        const int32_t closed = abCloseDbSlot(slot, "CANCEL");
+        if (closed == 1) return 0;
+        if (closed != 0) return azerr * 1000 + 2;
+    }
+    if (abOpenDbSlot(slot, path, length, 1) != 0) return azerr * 1000 + 2;
+    abSetPartsKind(2);
+    kv::parts::DbScope scope(slotDb(2, slot));
+    abEnsureCurrentClass(2, slot);
+    resetList(window);
+    return 0;
+}
+
 // The scale panel drawn whole by the placements' panel handler.
 void refreshScalePanel()
 {
@@ -308,6 +336,41 @@ void resetListWindow()
 }
 
 }  // namespace kv::parts
+
+int32_t abfinp(char* path, int32_t size, int32_t* length)
+{
+    *length = 0;
+    const int32_t key = b1ConfigKeyIndex("BUHINDIR", 8);
+    char folder[261] = {};
+    int32_t n = 0;
+    if (key < 0 || b1ConfigValueAt(key, 0, folder, 259, &n) != 0) return 2;
+    folder[n] = 0;
+    for (;;) {
+        int32_t got = 0;
+        const int32_t st = openFileDialogDefault(1, 0, folder, path, size, &got);
+        if (st == 1 || (st == 0 && got <= 0)) return 1;
+        if (st != 0) return st * 1000 + 8;
+        // The last separator, never the second byte of a double-byte character.
+        size_t cut = std::string_view::npos;
+        for (int32_t i = 0; i < got;) {
+            if (m_aaachk(path + i) == 3) {
+                i += 2;
+                continue;
+            }
+            if (path[i] == '\\' || path[i] == '/') cut = static_cast<size_t>(i);
+            ++i;
+        }
+        const std::string_view chosen(path, static_cast<size_t>(got));
+        if (cut == std::string_view::npos) {
+            b1Report("abfinp", 3001, 0);
+            continue;
+        }
+        const std::string dir(chosen.substr(0, cut + 1));
+        if (m_aicacc(dir.c_str(), 0) == 0) b1SetConfigValue("BUHINDIR", 8, dir.data(), static_cast<int32_t>(dir.size()));
+        *length = got;
+        return 0;
+    }
+}
 
 int32_t abCellsInSpace(int32_t space, int32_t cell)
 {
@@ -661,11 +724,11 @@ int32_t listClick(const ListHit& hit, int32_t* result)
             b1Report(kRoutine, 3, 0);
             return 0;
         }
-        if (classIndexOf(2, slot) != 0) {
-            abSetPartsKind(2);
-            resetList(w);
-        }
+        if (classIndexOf(2, slot) == 0) return chooseDbFile(w);
+        abSetPartsKind(2);
+        resetList(w);
         return 0;
+    case 3: return chooseDbFile(w);
     case 8: return switchView(w);
     default: return 0;
     }

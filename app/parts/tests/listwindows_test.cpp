@@ -29,6 +29,9 @@
 #include "parts/names.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
+#include "parts_fixture.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
 #include "window/frames.h"
 #include <unistd.h>
 
@@ -306,6 +309,55 @@ TEST_F(ShippedList, TheInputWindowsOpenTheListForReclassifyingAndTheNameWindow)
     ASSERT_EQ(abOpenInputWindows(0, 2), 0);
     EXPECT_FALSE(isOpen(3));
     EXPECT_TRUE(isOpen(33));
+}
+
+TEST_F(ShippedList, TheTitleOfThePlacementListAsksForAFileWhenNoneIsOpenAndShowsItsParts)
+{
+    kvtest::TempDir dir;
+    partstest::useTemporaryFolder(dir);
+    const std::string file = dir.file("LIB.klv3");
+    // A parts-database file with one class of one part.
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 3), 0);
+    int32_t libClass = 0, id = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("家具", -1, 1, &libClass), 0);
+    abSetDbSlot(1);
+    ASSERT_EQ(abRegisterLibraryName("椅子", static_cast<int32_t>(std::strlen("椅子")), &id), 0);
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    ASSERT_EQ(abSelectDbSlot(1), 0);
+
+    std::vector<std::string> asked;
+    std::string answer;
+    const auto previous = setFileDialogBackend([&](const FileDialogRequest& r) {
+        asked.push_back(r.folder);
+        FileDialogAnswer a;
+        a.chosen = !answer.empty();
+        a.result = answer;
+        return a;
+    });
+    const std::string folder = "..\\BUHIN\\";
+    ASSERT_EQ(b1SetConfigValue("BUHINDIR", 8, folder.data(), static_cast<int32_t>(folder.size())), 0);
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    int32_t result = 0;
+    // Cancelled: nothing changes.
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 7, 1, 1}, &result), 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(abGetPartsKind(), 1);
+    // Chosen: the file's parts are shown and its folder is the next start.
+    answer = file;
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 7, 1, 1}, &result), 0);
+    EXPECT_EQ(abGetPartsKind(), 2);
+    EXPECT_EQ(PartsListState.list.partsShown, 1);
+    char value[261];
+    int32_t n = 0;
+    ASSERT_EQ(b1ConfigValueAt(b1ConfigKeyIndex("BUHINDIR", 8), 0, value, 260, &n), 0);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(n)), dir.file(""));
+    // Outside the placement kinds the title only reports.
+    abListKind = 2;
+    asked.clear();
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 3, 1, 1}, &result), 0);
+    EXPECT_TRUE(asked.empty());
+    setFileDialogBackend(previous);
+    abCloseDbSlot(1, "CANCEL");
 }
 
 }  // namespace listwindows_test

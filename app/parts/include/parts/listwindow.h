@@ -66,6 +66,11 @@ KV_EXPORT int32_t abEnsureCurrentClass(int32_t kind, int32_t slot);
 // The part size of the scale panel from the part's box; kept when it cannot be read.
 KV_EXPORT void abSetPartSize(int32_t part);
 
+// Asks for a parts-database file, starting in the folder of key BUHINDIR,
+// which then becomes the chosen file's folder. 0 with the path; 1 cancelled;
+// 2 no key BUHINDIR; the dialog's status x 1000 + 8. *length 0 but on 0.
+KV_EXPORT int32_t abfinp(char* path, int32_t size, int32_t* length);
+
 // The handler of every event of windows 3, 63, 6, 5 and 290. *event -1 when
 // consumed; *result 0, a part (negative a database part), 1 a new name in
 // list kind 1, or a class. 0; 1 an inner input ended; 3 cancelled; 4 event
