@@ -366,7 +366,8 @@ int32_t abfinp(char* path, int32_t size, int32_t* length)
             continue;
         }
         const std::string dir(chosen.substr(0, cut + 1));
-        if (m_aicacc(dir.c_str(), 0) == 0) b1SetConfigValue("BUHINDIR", 8, dir.data(), static_cast<int32_t>(dir.size()));
+        if (m_aicacc(dir.c_str(), 0) == 0)
+            b1SetConfigValue("BUHINDIR", 8, dir.data(), static_cast<int32_t>(dir.size()));
         *length = got;
         return 0;
     }
@@ -846,8 +847,7 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         bnRefreshCycle();
         int32_t command = 0, count = 0, kinds[50] = {};
         void* addresses[50] = {};
-        if (nextCommand(&command, &count, addresses, kinds) == 0)
-            status = kv::parts::listHostCommand(command, result);
+        if (nextCommand(&command, &count, addresses, kinds) == 0) status = kv::parts::listHostCommand(command, result);
     } else if (e == -2) {
         // A new class name: the class list opened for it; the name itself
         // is typed by the registration flows of the list.

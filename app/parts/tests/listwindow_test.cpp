@@ -314,11 +314,14 @@ TEST(ListNames, ATypedNameBecomesShiftJisCutAtWholeCharacters)
         int32_t room;
         std::string name;
     } const cases[] = {
-        {u"部品A", 24, "\x95\x94\x95\x69" "A"},
+        {u"部品A", 24,
+         "\x95\x94\x95\x69"
+         "A"},
         {u"ｲｽ", 24, "\xB2\xBD"},  // half-width katakana: one byte each
         // 13 full-width characters: 24 bytes hold 12 of them.
-        {u"ＡＢＣＤＥＦＧＨＩＪＫＬＭ", 24, "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67"
-                                             "\x82\x68\x82\x69\x82\x6A\x82\x6B"},
+        {u"ＡＢＣＤＥＦＧＨＩＪＫＬＭ", 24,
+         "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67"
+         "\x82\x68\x82\x69\x82\x6A\x82\x6B"},
         {u"AＢ", 2, "A"},  // never half a character
         {u"", 24, ""},
     };
