@@ -328,6 +328,29 @@ void abResetSelection(void)
     state().selectedId = 0;
 }
 
+int32_t abOpenInputWindows(int32_t item, int32_t windows)
+{
+    abSetPartsKind(1);
+    if (windows == 0 || windows == 1) {
+        const int32_t slot = abGetDbSlot();
+        if (item != 0 && abOpenItemInSlot(1, item, slot) != 0) return kv::fail(102);
+        if (abShowPartsList(3, 3) != 0) return kv::fail(102);
+    }
+    if (windows == 0 || windows == 2) {
+        if (bxOpenWindow(33) != 0 || bxhdsp(33) != 0) return kv::fail(120);
+    }
+    return 0;
+}
+
+void abCloseInputWindows(void)
+{
+    abClosePartsList();
+    abResetSelection();
+    int32_t open = 0;
+    bxWindowOpenState(33, &open);
+    if (open != 0) bxCloseWindow(33);
+}
+
 void abSelectedPart(char* name24, int32_t* id)
 {
     std::memcpy(name24, state().selectedName, sizeof state().selectedName);
@@ -420,13 +443,8 @@ int32_t ABYINH(char* name, int32_t size, int32_t* flag, int32_t* length)
             if (event != kEvEnter) continue;
             int32_t n = 0, p = 0, f = 0, count = 0;
             char16_t wide[64] = {};
-            bxFocusTextW(&n, &p, &f, wide, 64, &count);
-            char text[128] = {};
-            int32_t bytes = 0;
-            if (count > 0 && m_aaConvUTF16toUTF8(wide, count, text, sizeof text, &bytes) != 0) bytes = 0;
-            bytes = std::min({bytes, 24, size});
-            std::memcpy(name, text, static_cast<size_t>(std::max(bytes, 0)));
-            *length = std::max(bytes, 0);
+            bxFocusTextW(&n, &p, &f, wide, static_cast<int32_t>(sizeof wide), &count);
+            *length = kv::parts::typedName(wide, count, name, std::min(24, size));
             return 0;
         }
         int32_t result = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cmdlang/hostloop.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "forms/cells.h"
@@ -15,15 +16,25 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/scrolling.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwa4/fileio.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/libreset.h"
+#include "hlwaz/sjis.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/names.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
 #include "window/events.h"
@@ -40,6 +51,9 @@ namespace {
 constexpr int32_t kList = 3, kSecond = 63, kClasses = 6, kSide = 5, kParamTable = 290, kParamList = 285,
                   kScalePanel = 20;
 constexpr int32_t kRow = 20;
+constexpr int32_t kVerticalBar = 11;  // the control kind of the grid's scroll bar
+constexpr int32_t kWorkWords = 300000;
+constexpr int32_t kEvPopupItem = 19;
 constexpr int32_t kNameCell = 4;  // the name view's text offset and margin
 constexpr const char* kRoutine = "ABMHYO";
 
@@ -215,6 +229,47 @@ int32_t paintClasses()
     return 0;
 }
 
+// The list's choice of a parts-database file (list kinds 0, 5 and 8): the
+// file opened read-only in the slot and its parts shown.
+int32_t chooseDbFile(int32_t window)
+{
+    if (abListKind != 0 && abListKind != 5 && abListKind != 8) return 0;
+    char path[261];
+    int32_t length = 0;
+    const int32_t chosen = abfinp(path, 260, &length);
+    if (chosen == 1) return 0;
+    if (chosen != 0) return chosen * 1000 + 8;
+    const int32_t slot = abGetDbSlot();
+    abSetPartsKind(2);
+    if (classIndexOf(2, slot) != 0) {
+        const int32_t closed = abCloseDbSlot(slot, "CANCEL");
+        if (closed == 1) return 0;
+        if (closed != 0) return azerr * 1000 + 2;
+    }
+    if (abOpenDbSlot(slot, path, length, 1) != 0) return azerr * 1000 + 2;
+    abSetPartsKind(2);
+    kv::parts::DbScope scope(slotDb(2, slot));
+    abEnsureCurrentClass(2, slot);
+    resetList(window);
+    return 0;
+}
+
+// The scale panel drawn whole by the placements' panel handler.
+void refreshScalePanel()
+{
+    int32_t source = kScalePanel, event = 0, row = 0;
+    kv::parts::api().absinp(&source, &event, &row);
+}
+
+// Image view and name view swapped: the list closed, laid out again and reopened.
+int32_t switchView(int32_t window)
+{
+    if (window == kSecond) return 0;
+    closeIfOpen(kList);
+    abLayoutPartsList(2);
+    return abShowPartsList(-kList, abListKind);
+}
+
 void cyclePointInput(int32_t window)
 {
     if (abGetDbSlot() == 4) return;
@@ -281,6 +336,42 @@ void resetListWindow()
 }
 
 }  // namespace kv::parts
+
+int32_t abfinp(char* path, int32_t size, int32_t* length)
+{
+    *length = 0;
+    const int32_t key = b1ConfigKeyIndex("BUHINDIR", 8);
+    char folder[261] = {};
+    int32_t n = 0;
+    if (key < 0 || b1ConfigValueAt(key, 0, folder, 259, &n) != 0) return 2;
+    folder[n] = 0;
+    for (;;) {
+        int32_t got = 0;
+        const int32_t st = openFileDialogDefault(1, 0, folder, path, size, &got);
+        if (st == 1 || (st == 0 && got <= 0)) return 1;
+        if (st != 0) return st * 1000 + 8;
+        // The last separator, never the second byte of a double-byte character.
+        size_t cut = std::string_view::npos;
+        for (int32_t i = 0; i < got;) {
+            if (m_aaachk(path + i) == 3) {
+                i += 2;
+                continue;
+            }
+            if (path[i] == '\\' || path[i] == '/') cut = static_cast<size_t>(i);
+            ++i;
+        }
+        const std::string_view chosen(path, static_cast<size_t>(got));
+        if (cut == std::string_view::npos) {
+            b1Report("abfinp", 3001, 0);
+            continue;
+        }
+        const std::string dir(chosen.substr(0, cut + 1));
+        if (m_aicacc(dir.c_str(), 0) == 0)
+            b1SetConfigValue("BUHINDIR", 8, dir.data(), static_cast<int32_t>(dir.size()));
+        *length = got;
+        return 0;
+    }
+}
 
 int32_t abCellsInSpace(int32_t space, int32_t cell)
 {
@@ -416,7 +507,7 @@ int32_t abLayoutPartsList(int32_t mode)
         bxDefineField(win, 1, 1, 0, titleY, g.width - kRow, kRow, 1, 1, 0, 0, g.width - kRow, kRow, g.font);
         bxDefineField(win, 1, 8, g.width, titleY, kRow, kRow, 1, 1, 0, 0, kRow, kRow, 0);
         bxDefinePane(win, 2, 2, g.width, g.y, side, g.height);
-        bxDefineControl(win, 2, 1, 0, 0, side, g.height, 1, 0);
+        bxDefineControl(win, 2, 1, 0, 0, side, g.height, kVerticalBar, 1);
         bxDefinePane(win, 3, 1, 0, wh - strip, ww, strip);
         bxDefineField(win, 3, 4, 0, 0, std::max(ww - kRow, 0), kRow, 1, 1, 0, 0, std::max(ww - kRow, 0), kRow, g.font);
     }
@@ -495,6 +586,11 @@ int32_t abShowPartsList(int32_t window, int32_t kind)
         writePointInput(w);
     }
     if (const int32_t st = paintList(w, 0); st != 0) return st;
+    if (kind == 0 || kind == 8) {
+        if (!isOpen(kScalePanel) && (bxOpenWindow(kScalePanel) != 0 || bxhdsp(kScalePanel) != 0))
+            return kv::fail(azerr * 1000 + 11);
+        refreshScalePanel();
+    }
     const PartsDirCache* c = kv::parts::dirCache(partsKind, slot);
     if (kind == 3 || (kind == 1 && !hasClass(c))) return abOpenClassList();
     return 0;
@@ -529,6 +625,7 @@ void abSetPartSize(int32_t part)
     }
     double* size = kv::parts::partSize();
     for (int i = 0; i < 3; ++i) size[i] = box[i + 3] - box[i];
+    if (isOpen(kScalePanel)) refreshScalePanel();
 }
 
 namespace kv::parts {
@@ -577,6 +674,8 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         return abOpenClassList();
     case 2: {
         if (abListKind == 4) return 0;
+        // Only list kind 0 gets its right button here: the popup.
+        if (hit.event == kEvRightDown) return showListPopup();
         const int32_t columns = std::max(abListLayout.columns, 1);
         if (partsCount(kind, slot) == 0 && hit.event != kEvRightDown) {
             const PartsDirCache* c = dirCache(kind, slot);
@@ -626,18 +725,89 @@ int32_t listClick(const ListHit& hit, int32_t* result)
             b1Report(kRoutine, 3, 0);
             return 0;
         }
-        if (classIndexOf(2, slot) != 0) {
-            abSetPartsKind(2);
-            resetList(w);
-        }
+        if (classIndexOf(2, slot) == 0) return chooseDbFile(w);
+        abSetPartsKind(2);
+        resetList(w);
         return 0;
-    case 8:
-        if (w == kSecond) return 0;
-        closeIfOpen(kList);
-        abLayoutPartsList(2);
-        return abShowPartsList(-kList, abListKind);
+    case 3: return chooseDbFile(w);
+    case 8: return switchView(w);
     default: return 0;
     }
+}
+
+ListPopupHandlers& listPopupHandlers()
+{
+    static ListPopupHandlers handlers;
+    return handlers;
+}
+
+int32_t showListPopup()
+{
+    static int32_t menu = 0;
+    if (menu == 0) bnFindCommand("POPBUHIN", -1, &menu);
+    if (menu == 0) return 3;
+    const ListPopupHandlers& h = listPopupHandlers();
+    const bool internalPart = abCurrentPart != 0 && abGetPartsKind() == 1;
+    const struct {
+        const char* name;
+        bool enabled;
+    } items[] = {
+        {"部品削除", internalPart && h.deletePart != nullptr},
+        {"並び替え", internalPart && h.reorder != nullptr},
+        {"DXF読込", h.readDxf != nullptr},
+    };
+    for (const auto& item : items) {
+        int32_t ids[8] = {}, n = 0, more = 0;
+        bnFindItemsByName(menu, item.name, static_cast<int32_t>(std::strlen(item.name)), ids, 8, &n, &more);
+        for (int32_t i = 0; i < n; ++i) bnSetItemDisabled(menu, ids[i], item.enabled ? 0 : 1);
+    }
+    bnPopupMenu(menu, 0);
+    return 0;
+}
+
+int32_t listHostCommand(int32_t command, int32_t* result)
+{
+    const int32_t w = listWindow();
+    const ListPopupHandlers& h = listPopupHandlers();
+    switch (command) {
+    case 1:
+        if (abCurrentPart == 0) return 3;
+        if (w != 0 && PartsListState.list.partRow > 0)
+            bxInvertCell(w, 1, 2, PartsListState.list.partRow, PartsListState.list.partColumn);
+        PartsListState.list.partRow = PartsListState.list.partColumn = 0;
+        abSelectPart(0);
+        abCurrentPart = 0;
+        return 0;
+    case 2: {
+        if (h.readDxf == nullptr) return 0;
+        int32_t part = 0;
+        if (const int32_t st = h.readDxf(&part); st != 0) return st;
+        if (part != 0) {
+            *result = part;
+            if (const int32_t st = abSelectPart(part); st != 0) return st;
+            abCurrentPart = part;
+        }
+        return paintList(w, 2);
+    }
+    case 3: return h.deletePart != nullptr ? h.deletePart() : 0;
+    case 4: {
+        if (h.reorder == nullptr) return 0;
+        int32_t event = 0;
+        if (const int32_t st = h.reorder(&event); st != 0) return st;
+        return event == 999 ? 1 : 0;
+    }
+    case 5: return switchView(w);
+    default: return 0;
+    }
+}
+
+int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room)
+{
+    if (text == nullptr || bytes <= 0 || room <= 0) return 0;
+    const std::string sjis = kv::codepage::utf16ToSjis(std::u16string_view(text, static_cast<size_t>(bytes / 2)));
+    const int32_t n = kv::sjis::wholeCharacters(sjis, std::min(room, static_cast<int32_t>(sjis.size())));
+    std::memcpy(name, sjis.data(), static_cast<size_t>(n));
+    return n;
 }
 
 }  // namespace kv::parts
@@ -646,6 +816,11 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
 {
     *result = 0;
     const int32_t w = listWindow();
+    // The element keys and the part list of the containment check.
+    kv::WorkLevel level(kRoutine);
+    int32_t* keys = nullptr;
+    int32_t* list = nullptr;
+    if (m_adgwbi(kWorkWords, &keys) != 0 || m_adgwbi(kWorkWords, &list) != 0) return kv::fail(37);
     int32_t program = 0;
     if (findProgram("ABMHYO", &program) != 0 || program == 0 || pushProgram(program) != 0) return kv::fail(20);
     struct Pull {
@@ -667,6 +842,18 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         }
     } else if (e == kEvRightDown && abListKind != 0 && n != kSide) {
         status = 3;
+    } else if (e == kEvPopupItem) {
+        bnPopupItemAtCursor();
+        bnRefreshCycle();
+        int32_t command = 0, count = 0, kinds[50] = {};
+        void* addresses[50] = {};
+        if (nextCommand(&command, &count, addresses, kinds) == 0) status = kv::parts::listHostCommand(command, result);
+    } else if (e == -2) {
+        // A new class name: the class list opened for it; the name itself
+        // is typed by the registration flows of the list.
+        if (!isOpen(kClasses)) status = abOpenClassList();
+    } else if (e == -1) {
+        // A new part name at the event position: the registration flows.
     } else if (e == kEvResized && n == kList) {
         abLayoutPartsList(1);
         status = abShowPartsList(-kList, abListKind);

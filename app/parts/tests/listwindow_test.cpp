@@ -307,4 +307,30 @@ TEST_F(PartsList, AskingForANameEndsOnCancelOrEndAndWarnsOfViewClicks)
     setShellServices(&saved);
 }
 
+TEST(ListNames, ATypedNameBecomesShiftJisCutAtWholeCharacters)
+{
+    struct Case {
+        std::u16string typed;
+        int32_t room;
+        std::string name;
+    } const cases[] = {
+        {u"部品A", 24,
+         "\x95\x94\x95\x69"
+         "A"},
+        {u"ｲｽ", 24, "\xB2\xBD"},  // half-width katakana: one byte each
+        // 13 full-width characters: 24 bytes hold 12 of them.
+        {u"ＡＢＣＤＥＦＧＨＩＪＫＬＭ", 24,
+         "\x82\x60\x82\x61\x82\x62\x82\x63\x82\x64\x82\x65\x82\x66\x82\x67"
+         "\x82\x68\x82\x69\x82\x6A\x82\x6B"},
+        {u"AＢ", 2, "A"},  // never half a character
+        {u"", 24, ""},
+    };
+    for (const Case& c : cases) {
+        char name[32];
+        std::memset(name, ' ', sizeof name);
+        const int32_t n = kv::parts::typedName(c.typed.data(), static_cast<int32_t>(c.typed.size() * 2), name, c.room);
+        EXPECT_EQ(std::string(name, static_cast<size_t>(n)), c.name) << c.room;
+    }
+}
+
 }  // namespace listwindow_test

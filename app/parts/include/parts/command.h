@@ -33,6 +33,12 @@ KV_EXPORT void abCloseHelpWindow(void);
 KV_EXPORT void abCloseGridWindows(void);
 KV_EXPORT void abClosePopupWindow(void);
 KV_EXPORT void abResetSelection(void);
+// Parts kind 1 made current; windows 0 and 1 show the parts list for
+// reclassifying with item (a class, 0 the current one) current, 0 and 2 the
+// name key-in window 33. 0; 102 the list failed; 120 window 33 failed.
+KV_EXPORT int32_t abOpenInputWindows(int32_t item, int32_t windows);
+// Closes the parts list, the side list and window 33 and clears the selection.
+KV_EXPORT void abCloseInputWindows(void);
 // The selected part name (24 bytes, blank padded) and its record.
 KV_EXPORT void abSelectedPart(char* name24, int32_t* id);
 KV_EXPORT void abGetOpenItems(int32_t slot, int32_t* drawingItem, int32_t* libraryItem);

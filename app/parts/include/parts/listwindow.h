@@ -66,6 +66,11 @@ KV_EXPORT int32_t abEnsureCurrentClass(int32_t kind, int32_t slot);
 // The part size of the scale panel from the part's box; kept when it cannot be read.
 KV_EXPORT void abSetPartSize(int32_t part);
 
+// Asks for a parts-database file, starting in the folder of key BUHINDIR,
+// which then becomes the chosen file's folder. 0 with the path; 1 cancelled;
+// 2 no key BUHINDIR; the dialog's status x 1000 + 8. *length 0 but on 0.
+KV_EXPORT int32_t abfinp(char* path, int32_t size, int32_t* length);
+
 // The handler of every event of windows 3, 63, 6, 5 and 290. *event -1 when
 // consumed; *result 0, a part (negative a database part), 1 a new name in
 // list kind 1, or a class. 0; 1 an inner input ended; 3 cancelled; 4 event
@@ -104,6 +109,24 @@ int32_t classesFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int
 int32_t partsFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int32_t capacity);
 // The point-input mode's label.
 const char* pointInputLabel(int32_t mode);
+// The handlers of the popup's items that other parts of the library give;
+// an item without its handler stays greyed. readDxf gives 0 and the new
+// part, reorder may set *event 999 (the inner input ended).
+struct ListPopupHandlers {
+    int32_t (*readDxf)(int32_t* part) = nullptr;
+    int32_t (*deletePart)() = nullptr;
+    int32_t (*reorder)(int32_t* event) = nullptr;
+};
+ListPopupHandlers& listPopupHandlers();
+// Greys the popup's items for the current part and pops it up at the mouse.
+// 0; 3 no popup "POPBUHIN".
+int32_t showListPopup();
+// Host command 1-5 of program "ABMHYO" (a popup item chosen): 0; 1 the
+// inner input ended; 3 nothing to clear; a handler's status.
+int32_t listHostCommand(int32_t command, int32_t* result);
+// A name typed in the name key-in window as the drawing keeps names
+// (Shift-JIS), cut at whole characters to room bytes; its length.
+int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room);
 // Back to the values at load.
 void resetListWindow();
 

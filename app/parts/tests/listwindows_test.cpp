@@ -1,0 +1,364 @@
+// The parts list, its class list and the scale panel opened as shipped:
+// the structure each list kind gives the list window, the name view and
+// back, a resize below the minimum, the popup of the placement and the
+// host commands its items send.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../ui/forms/tests/toolkit_fixture.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
+#include "forms/defining.h"
+#include "forms/opening.h"
+#include "kvtest/database.h"
+#include "kvtest/shippedwindows.h"
+#include "kvui/scrollbar.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/services.h"
+#include "parts/command.h"
+#include "parts/current.h"
+#include "parts/listwindow.h"
+#include "parts/names.h"
+#include "parts/pictures.h"
+#include "parts/slots.h"
+#include "parts_fixture.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
+#include "window/frames.h"
+#include <unistd.h>
+
+#if defined(KV_WINDOWS_SHIPPED) && defined(KV_MENUS_SHIPPED)
+namespace listwindows_test {
+
+struct Rect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+class ShippedList : public kvforms_test::ToolkitTest {
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(windows.open(dbs.dir(), KV_WINDOWS_SHIPPED));
+        myCreateFrame(&main_, 0, 0, 1280, 1024, -1, 1, 1, 1, 1, 0, 0);
+        ASSERT_NE(main_, nullptr);
+        kvui::showWindow(main_, kvui::SW_SHOWNORMAL);
+        // The menus first: the drawing made after them is the current database.
+        const int32_t menus = dbs.openCopy(KV_MENUS_SHIPPED, "MENU.KLV").id;
+        ASSERT_EQ(bnOpenMenuDb(menus), 0);
+        bnFindCommand("POPBUHIN", -1, &popup_);
+        stem_ = ::testing::TempDir() + "partslist_" + std::to_string(::getpid());
+        drawing_ = std::make_unique<kvtest::ScratchDatabase>(stem_);
+        kv::parts::resetListWindow();
+        ASSERT_EQ(abSelectDbSlot(1), 0);
+        ASSERT_EQ(abFindOrAddClass("分類1", -1, 1, &cls_), 0);
+        for (const char* name : {"A", "B", "C"}) {
+            int32_t id = 0;
+            ASSERT_EQ(abRegisterName(name, 1, &id), 0);
+            parts_.push_back(id);
+        }
+        source_ = ::testing::TempDir() + "partslist_" + std::to_string(::getpid()) + ".src";
+        acResetLevels();
+        acResetProgramStack();
+        // The shipped store: the list's program and the menus' own.
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    }
+    void TearDown() override
+    {
+        abClosePartsList();
+        kv::parts::listPopupHandlers() = {};
+        kv::parts::resetListWindow();
+        abImageWidth = abImageHeight = 64;
+        acResetProgramStack();
+        std::ofstream(source_).close();
+        actset(source_.c_str(), -1);
+        std::remove(source_.c_str());
+        bnCloseMenuDb();
+        bnResetMenuState();
+        drawing_.reset();
+        std::remove((stem_ + ".mst").c_str());
+        std::remove((stem_ + ".wrk").c_str());
+        windows.close();
+        ToolkitTest::TearDown();
+    }
+    static bool isOpen(int32_t n)
+    {
+        int32_t open = 0;
+        bxWindowOpenState(n, &open);
+        return open != 0;
+    }
+    static Rect item(int32_t n, int32_t p, int32_t f)
+    {
+        Rect r;
+        bxItemRect(n, p, f, &r.x, &r.y, &r.width, &r.height);
+        return r;
+    }
+    static Rect pane(int32_t n, int32_t p)
+    {
+        Rect r;
+        int32_t flags = 0;
+        bxPaneFlags(n, p, &flags, &r.x, &r.y, &r.width, &r.height);
+        return r;
+    }
+    static Rect window(int32_t n)
+    {
+        Rect r;
+        bxWindowRect(n, &r.x, &r.y, &r.width, &r.height);
+        return r;
+    }
+    struct Grid {
+        int32_t rows, columns, cellWidth, cellHeight;
+    };
+    static Grid grid(int32_t n)
+    {
+        int32_t x, y, w, h, rows, columns, ix, iy, cw, ch, font;
+        bxFieldGeometry(n, 1, 2, &x, &y, &w, &h, &rows, &columns, &ix, &iy, &cw, &ch, &font);
+        return {rows, columns, cw, ch};
+    }
+    static int32_t handle(int32_t n, int32_t e, int32_t* result)
+    {
+        int32_t w = n, ev = e;
+        return ABMHYO(&w, &ev, result);
+    }
+    static bool greyed(int32_t m, const char* name)
+    {
+        int32_t id = 0, n = 0, more = 0;
+        bnFindItemsByName(m, name, static_cast<int32_t>(std::strlen(name)), &id, 1, &n, &more);
+        EXPECT_EQ(n, 1) << name;
+        return bnItemIsDisabled(id) != 0;
+    }
+
+    kvtest::ShippedWindows windows;
+    kvui::Hwnd main_ = nullptr;
+    std::string stem_, source_;
+    std::unique_ptr<kvtest::ScratchDatabase> drawing_;
+    int32_t cls_ = 0, popup_ = 0;
+    std::vector<int32_t> parts_;
+};
+
+TEST_F(ShippedList, EachListKindGetsItsRowsAndTheSharedKindsKeepOneStructure)
+{
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    ASSERT_TRUE(isOpen(3));
+    EXPECT_TRUE(isOpen(20));  // the scale panel of the placement
+    const Rect shared = window(3);
+    EXPECT_EQ(shared.height, 372);  // title, class row, 312 of grid, strip
+    EXPECT_EQ(pane(3, 3).height, 20);
+    abClosePartsList();
+    EXPECT_FALSE(isOpen(20));
+    for (const int32_t kind : {1, 2, 3}) {
+        ASSERT_EQ(abShowPartsList(3, kind), 0) << kind;
+        EXPECT_EQ(window(3), shared) << kind;
+        EXPECT_FALSE(isOpen(20)) << kind;
+        abClosePartsList();
+    }
+    // Line and pitch members: no point-input strip.
+    ASSERT_EQ(abShowPartsList(3, 8), 0);
+    EXPECT_EQ(window(3).height, 352);
+    EXPECT_EQ(pane(3, 3).height, 0);
+    EXPECT_GT(item(3, 1, 7).width, 0);
+    EXPECT_GT(item(3, 1, 6).width, 0);
+    abClosePartsList();
+    kv::parts::resetListWindow();
+    // Kind 7: neither the title row nor the arrow.
+    ASSERT_EQ(abShowPartsList(3, 7), 0);
+    EXPECT_EQ(item(3, 1, 7).width, 0);
+    EXPECT_EQ(item(3, 1, 6).width, 0);
+    EXPECT_EQ(window(3).height, 332);
+    EXPECT_EQ(item(3, 1, 2).y, 20);
+}
+
+TEST_F(ShippedList, AClassChoiceOpensOnlyTheClassListWithNoClassHighlighted)
+{
+    ASSERT_EQ(abShowPartsList(3, 4), 0);
+    EXPECT_FALSE(isOpen(3));
+    EXPECT_TRUE(isOpen(6));
+    EXPECT_EQ(PartsListState.list.classRow, 0);
+    EXPECT_EQ(PartsListState.list.classesShown, 1);
+}
+
+TEST_F(ShippedList, TheNameViewShowsOneColumnOf18PixelCellsAndSwitchingBackRestoresTheCells)
+{
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    const Grid image = grid(3);
+    EXPECT_EQ(image.cellWidth, 68);
+    EXPECT_EQ(image.cellHeight, 78);
+    int32_t result = 0;
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 8, 1, 1}, &result), 0);
+    ASSERT_TRUE(isOpen(3));
+    const Grid names = grid(3);
+    EXPECT_EQ(names.columns, 1);
+    EXPECT_EQ(names.cellHeight, 18);
+    EXPECT_EQ(names.rows, 18);  // 312 / 18 rounded up
+    EXPECT_EQ(abImageHeight, 0);
+    // The popup's 表示切替 (host command 5) switches back.
+    ASSERT_EQ(kv::parts::listHostCommand(5, &result), 0);
+    const Grid back = grid(3);
+    EXPECT_EQ(back.cellWidth, 68);
+    EXPECT_EQ(back.cellHeight, 78);
+    EXPECT_EQ(back.columns, 2);
+    EXPECT_EQ(back.rows, 4);
+    EXPECT_EQ(abImageWidth, 64);
+    EXPECT_EQ(abImageHeight, 64);
+}
+
+TEST_F(ShippedList, AResizeBelowTheMinimumIsEnlargedAndKeepsTheScrollBar)
+{
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    const Rect before = window(3);
+    ASSERT_EQ(bxDefineWindow(3, before.x, before.y, 30, 30), 0);
+    ASSERT_EQ(abLayoutPartsList(1), 0);
+    // Side column and one cell across; three header rows and one cell down.
+    EXPECT_EQ(window(3).width, 20 + 68);
+    EXPECT_EQ(window(3).height, 3 * 20 + 78);
+    EXPECT_EQ(abListLayout.columns, 1);
+    // The grid's bar is still a vertical scroll bar when the list opens again.
+    abClosePartsList();
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    EXPECT_EQ(window(3).height, 3 * 20 + 78);
+    kvui::Hwnd bar = nullptr;
+    bxControlHandle(3, 2, 1, &bar);
+    ASSERT_NE(bar, nullptr);
+    std::string kind;
+    for (const auto& w : kvui::headless::listWindows())
+        if (w.hwnd == bar) kind = w.className;
+    EXPECT_EQ(kind, kvui::kScrollBarClassName);
+}
+
+TEST_F(ShippedList, ThePopupGreysWhatHasNoCurrentInternalPartOrNoHandler)
+{
+    const int32_t m = popup_;
+    ASSERT_NE(m, 0);
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    int32_t result = 0;
+    ASSERT_EQ(kv::parts::listClick({3, 3, 1, 2, 1, 1}, &result), 0);
+    EXPECT_EQ(result, 0);  // the right button picks nothing
+    EXPECT_TRUE(greyed(m, "部品削除"));
+    EXPECT_TRUE(greyed(m, "並び替え"));
+    EXPECT_TRUE(greyed(m, "DXF読込"));
+    EXPECT_FALSE(greyed(m, "選択解除"));
+    EXPECT_FALSE(greyed(m, "表示切替"));
+    // With their handlers: enabled for a current internal part only.
+    kv::parts::listPopupHandlers() = {[](int32_t*) { return 0; }, [] { return 0; }, [](int32_t*) { return 0; }};
+    ASSERT_EQ(kv::parts::showListPopup(), 0);
+    EXPECT_TRUE(greyed(m, "部品削除"));
+    EXPECT_FALSE(greyed(m, "DXF読込"));
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 2, 1, 2}, &result), 0);
+    EXPECT_EQ(result, parts_[1]);
+    ASSERT_EQ(kv::parts::showListPopup(), 0);
+    EXPECT_FALSE(greyed(m, "部品削除"));
+    EXPECT_FALSE(greyed(m, "並び替え"));
+    abSetPartsKind(2);
+    ASSERT_EQ(kv::parts::showListPopup(), 0);
+    EXPECT_TRUE(greyed(m, "部品削除"));
+    abSetPartsKind(1);
+}
+
+TEST_F(ShippedList, ThePopupsItemsArriveAsHostCommandsOfTheListsProgram)
+{
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    int32_t result = 0;
+    // 選択解除 without a current part: cancelled.
+    ASSERT_EQ(acQueueCommandText("CLEAR;", 6), 0);
+    EXPECT_EQ(handle(3, 19, &result), 3);
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 2, 2, 1}, &result), 0);
+    ASSERT_EQ(abCurrentPart, parts_[2]);
+    ASSERT_EQ(acQueueCommandText("CLEAR;", 6), 0);
+    EXPECT_EQ(handle(3, 19, &result), 0);
+    EXPECT_EQ(abCurrentPart, 0);
+    EXPECT_EQ(PartsListState.list.partRow, 0);
+    // 並び替え that ends the inner input.
+    static int32_t calls = 0;
+    calls = 0;
+    kv::parts::listPopupHandlers().reorder = [](int32_t* event) {
+        ++calls;
+        *event = 999;
+        return 0;
+    };
+    ASSERT_EQ(acQueueCommandText("SORT;", 5), 0);
+    EXPECT_EQ(handle(3, 19, &result), 1);
+    EXPECT_EQ(calls, 1);
+    // A new class name asked for: the class list opens for it.
+    EXPECT_FALSE(isOpen(6));
+    EXPECT_EQ(handle(3, -2, &result), 0);
+    EXPECT_TRUE(isOpen(6));
+}
+
+TEST_F(ShippedList, TheInputWindowsOpenTheListForReclassifyingAndTheNameWindow)
+{
+    abSetPartsKind(2);
+    ASSERT_EQ(abOpenInputWindows(cls_, 0), 0);
+    EXPECT_EQ(abGetPartsKind(), 1);
+    EXPECT_EQ(abListKind, 3);
+    EXPECT_TRUE(isOpen(3));
+    EXPECT_TRUE(isOpen(6));
+    EXPECT_TRUE(isOpen(33));
+    abCloseInputWindows();
+    EXPECT_FALSE(isOpen(3));
+    EXPECT_FALSE(isOpen(6));
+    EXPECT_FALSE(isOpen(33));
+    ASSERT_EQ(abOpenInputWindows(0, 2), 0);
+    EXPECT_FALSE(isOpen(3));
+    EXPECT_TRUE(isOpen(33));
+}
+
+TEST_F(ShippedList, TheTitleOfThePlacementListAsksForAFileWhenNoneIsOpenAndShowsItsParts)
+{
+    kvtest::TempDir dir;
+    partstest::useTemporaryFolder(dir);
+    const std::string file = dir.file("LIB.klv3");
+    // A parts-database file with one class of one part.
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 3), 0);
+    int32_t libClass = 0, id = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("家具", -1, 1, &libClass), 0);
+    abSetDbSlot(1);
+    ASSERT_EQ(abRegisterLibraryName("椅子", static_cast<int32_t>(std::strlen("椅子")), &id), 0);
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    ASSERT_EQ(abSelectDbSlot(1), 0);
+
+    std::vector<std::string> asked;
+    std::string answer;
+    const auto previous = setFileDialogBackend([&](const FileDialogRequest& r) {
+        asked.push_back(r.folder);
+        FileDialogAnswer a;
+        a.chosen = !answer.empty();
+        a.result = answer;
+        return a;
+    });
+    const std::string folder = "..\\BUHIN\\";
+    ASSERT_EQ(b1SetConfigValue("BUHINDIR", 8, folder.data(), static_cast<int32_t>(folder.size())), 0);
+    ASSERT_EQ(abShowPartsList(3, 0), 0);
+    int32_t result = 0;
+    // Cancelled: nothing changes.
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 7, 1, 1}, &result), 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(abGetPartsKind(), 1);
+    // Chosen: the file's parts are shown and its folder is the next start.
+    answer = file;
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 7, 1, 1}, &result), 0);
+    EXPECT_EQ(abGetPartsKind(), 2);
+    EXPECT_EQ(PartsListState.list.partsShown, 1);
+    char value[261];
+    int32_t n = 0;
+    ASSERT_EQ(b1ConfigValueAt(b1ConfigKeyIndex("BUHINDIR", 8), 0, value, 260, &n), 0);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(n)), dir.file(""));
+    // Outside the placement kinds the title only reports.
+    abListKind = 2;
+    asked.clear();
+    ASSERT_EQ(kv::parts::listClick({3, 1, 1, 3, 1, 1}, &result), 0);
+    EXPECT_TRUE(asked.empty());
+    setFileDialogBackend(previous);
+    abCloseDbSlot(1, "CANCEL");
+}
+
+}  // namespace listwindows_test
+#endif
