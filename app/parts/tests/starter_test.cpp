@@ -11,6 +11,7 @@
 
 #include "cmdlang/varstore.h"
 #include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/codepage.h"
