@@ -179,6 +179,45 @@ TEST_F(PartRun, ADrawingComesBackAsOneSetElement)
     EXPECT_TRUE(shown.empty());
 }
 
+// The shipped program part of the window and door starter: its parameters
+// declared as the parts library loads them, then its plan lines as they
+// stand in the starter's source.
+TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
+{
+    std::string starter = KV_FITTINGS_PROGRAMS;
+    starter.replace(starter.rfind("cmdlang/B1MAIN.SRC"), std::string::npos, "parts/BUHIN2.txt");
+    std::ifstream in(starter);
+    ASSERT_TRUE(in) << starter;
+    // The one part of the file with a plan text.
+    std::string line, text, declared;
+    bool drawn = false;
+    while (std::getline(in, line) && !(drawn && line.rfind("part ", 0) == 0)) {
+        if (line.rfind("part ", 0) == 0) declared.clear();
+        std::istringstream words(line);
+        std::string word, name, value;
+        words >> word;
+        if (word == "int" && words >> name >> value) declared += "INT " + name + "; " + name + " = " + value + ";\n";
+        if (word == "view" && words >> name && name == "plan") {
+            if (!drawn) text = declared;
+            drawn = true;
+            text += line.substr(line.find("plan") + 5) + "\n";
+        }
+    }
+    ASSERT_TRUE(drawn);
+    addText(26, text);
+    ASSERT_EQ(run(1), 0);
+    // W 1200, D 600, R 400: 1 + 7 + 13 + 15 words.
+    ASSERT_EQ(count_, 36);
+    EXPECT_EQ(header(out_[0]), std::make_pair(35, 35));
+    expectLine(1, 0, 1200);
+    EXPECT_EQ(header(out_[8]), std::make_pair(8, 12));
+    const double rect[12] = {-600, 300, 0, -600, -300, 0, 600, -300, 0, 600, 300, 0};
+    for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(out_[9 + i], rect[i], 1e-9) << i;
+    EXPECT_EQ(header(out_[21]), std::make_pair(11, 14));
+    const double arc[14] = {400, 0, 0, -400, 0, 0, 0, 0, 0, 400, 0, 0, 1, 1};
+    for (size_t i = 0; i < 14; ++i) EXPECT_NEAR(out_[22 + i], arc[i], 1e-9) << i;
+}
+
 TEST_F(PartRun, TheBoundingBoxViewHasNoSetHeader)
 {
     addText(13, "LINEA 0, 0, 0, 0, 100;");

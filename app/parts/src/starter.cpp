@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hlwa4/record.h"
@@ -27,7 +28,15 @@ struct Line {
 
 constexpr int32_t kContents = 8, kContainer = 7, kFigure = 5, kNameWords = 3;
 constexpr int32_t kFigureParamKind = 22;  // a 4-byte integer
-constexpr const char* kWords[] = {"slot", "class", "part", "int", "ints", "figparam", "contents"};
+constexpr const char* kWords[] = {"slot", "class", "part", "int", "ints", "figparam", "contents", "view"};
+
+// The views a part's command text can be given for, with the relation it
+// hangs from the part through.
+struct ViewText {
+    const char* name;
+    int32_t relation;
+};
+constexpr ViewText kViewTexts[] = {{"plan", 26}, {"elevation", 28}};
 
 struct Variable {
     std::array<int32_t, kNameWords> name;  // 12 bytes, blank padded
@@ -49,6 +58,7 @@ struct PartBody {
     std::vector<Variable> variables;
     std::vector<FigureParam> figureParams;
     int32_t contents = 0;
+    std::vector<std::pair<int32_t, std::string>> texts;  // relation, lines
 };
 
 std::array<int32_t, kNameWords> nameWords(const std::string& name)
@@ -145,6 +155,12 @@ int32_t writeBody(const PartBody& b)
         if (const int32_t r = writeVariables(b.part, b.variables); r != 0) return r;
     if (!b.figureParams.empty())
         if (const int32_t r = writeFigureParams(b.part, b.figureParams); r != 0) return r;
+    for (const auto& [relation, text] : b.texts) {
+        int32_t record = 0;
+        if (m_a4cd(&record) != 0 || record == 0) return 2;
+        if (m_a4pdcn(record, 1, int32_t(text.size()), text.data()) != 0) return 2;
+        m_a4l(b.part, relation, record, 0);
+    }
     for (int32_t i = 0; i < b.contents; ++i) {
         int32_t c = 0;
         if (m_a4cd(&c) != 0 || c == 0) return 2;
@@ -249,6 +265,16 @@ int32_t makeStarterFile(std::string_view text, const std::string& path, std::str
             for (int32_t i = 1; i <= v[0]; ++i) body.variables.push_back({nameWords(name + std::to_string(i)), v[1]});
         } else if (l.word == "figparam" && read && v.size() >= 4) {
             body.figureParams.push_back({name, v[0], v[1], v[2], v[3], std::vector<int32_t>(v.begin() + 4, v.end())});
+        } else if (l.word == "view") {
+            // Lines of one view make one text, a line each.
+            const auto view = std::find_if(std::begin(kViewTexts), std::end(kViewTexts),
+                                           [&](const ViewText& t) { return name == t.name; });
+            const std::string commands = trim(rest);
+            if (view == std::end(kViewTexts) || commands.empty()) return fail(l, 0);
+            const auto text = std::find_if(body.texts.begin(), body.texts.end(),
+                                           [&](const auto& t) { return t.first == view->relation; });
+            if (text == body.texts.end()) body.texts.emplace_back(view->relation, commands);
+            else text->second += "\n" + commands;
         } else if (l.word == "contents" && read && v.size() == 1 && v[0] >= 0 && v[0] <= 1000000) {
             body.contents += v[0];
         } else {

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "cmdlang/varstore.h"
+#include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/codepage.h"
 #include "kvtest/tempdir.h"
 #include "parts/current.h"
@@ -70,6 +74,10 @@ TEST_F(Starter, AFaultyTextMakesNoFile)
         {"slot 1\nclass 棚\npart 本棚\nints 段 0 300\n", "line 4: ints 段 0 300 not made (0)"},
         {"slot 1\nclass 棚\npart 本棚\ncontents many\n", "line 4: contents many not made (0)"},
         {"slot 1\nclass 棚\npart 本棚\nfigparam 色 74 42\n", "line 4: figparam 色 74 42 not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\nview plan\n", "line 4: view plan not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\nview section LINEA 0, 0, 0, 0, 1;\n",
+         "line 4: view section LINEA 0, 0, 0, 0, 1; not made (0)"},
+        {"slot 1\nclass 棚\nview plan LINEA 0, 0, 0, 0, 1;\n", "line 3: view plan LINEA 0, 0, 0, 0, 1; not made (0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -130,6 +138,55 @@ protected:
     int32_t slot_ = 1;
 };
 
+// The command text of each view of a part: the data of the one record
+// hung from the part through the view's relation, its lines in order.
+TEST_F(Starter, ViewLinesHangTheirTextsUnderThePlanAndElevationRelations)
+{
+    const std::string file = dir.file("TEXTS.klv3");
+    std::string why;
+    ASSERT_EQ(kv::parts::makeStarterFile("slot 1\nclass 記号\n"
+                                         "part 二面\n"
+                                         "view plan LINEA 0, 0, 0, 0, 5;\n"
+                                         "view elevation   RECT 0, 0, 0, 0, 2, 3;  \n"
+                                         "view plan ARC 0, 0, 0, 0, 3.14, 1;\n"
+                                         "int W 4\n"
+                                         "part 無地\n",
+                                         file, &why),
+              0)
+        << why;
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 1), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(abFindClassIn(2, 1, "記号", -1, &cls), 0);
+    abSetDbSlot(1);
+    int32_t ids[4] = {}, n = 0, cursor = 0;
+    abListLibraryMembers(cls, ids, 4, &n, &cursor);
+    ASSERT_EQ(n, 2);
+    int32_t saved = 0, previous = 0;
+    m_a2qvcb(&saved);
+    m_a5xvcb(abGetDbSlotDb(1), &previous);
+    auto texts = [](int32_t part, int32_t relation) {
+        std::vector<std::string> found;
+        int32_t record = 0, count = 0, at = 0;
+        do {
+            m_a4sf(part, relation, &record, 1, &count, &at);
+            if (count != 1) break;
+            std::string data(4 * size_t(m_a4gdsz(record)), '\0');
+            m_a4gdcn(record, 1, int32_t(data.size()), data.data());
+            found.push_back(data.substr(0, data.find_last_not_of(std::string(" \0", 2)) + 1));
+        } while (at != 0);
+        return found;
+    };
+    const std::vector<std::string> plan = {"LINEA 0, 0, 0, 0, 5;\nARC 0, 0, 0, 0, 3.14, 1;"};
+    const std::vector<std::string> elevation = {"RECT 0, 0, 0, 0, 2, 3;"};
+    EXPECT_EQ(texts(ids[0], 26), plan);
+    EXPECT_EQ(texts(ids[0], 28), elevation);
+    EXPECT_TRUE(texts(ids[0], 27).empty());
+    EXPECT_TRUE(texts(ids[1], 26).empty());
+    EXPECT_TRUE(texts(ids[1], 28).empty());
+    m_a5xvcb(saved, &previous);
+    EXPECT_EQ(abCloseDbSlot(1, "CANCEL"), 0);
+}
+
 TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
 {
     open(KV_PARTS_STARTERS "/BUHIN2.txt", 2);
@@ -145,6 +202,23 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
         EXPECT_EQ(shown(1), "高さ");
         EXPECT_EQ(shown(2), "厚さD");
     }
+    // The program part carries its parameters and a text for the plan and
+    // for the elevations.
+    const auto programs = parts("プログラム");
+    ASSERT_EQ(programs.size(), 1u);
+    ASSERT_EQ(abSelectPart(programs[0]), 0);
+    ASSERT_EQ(kv::parts::currentParams().count, 3);
+    EXPECT_EQ(shown(0), "W");
+    int32_t saved = 0, previous = 0;
+    m_a2qvcb(&saved);
+    m_a5xvcb(abGetDbSlotDb(2), &previous);
+    for (const int32_t relation : {26, 28}) {
+        int32_t record = 0, n = 0, cursor = 0;
+        m_a4sf(-programs[0], relation, &record, 1, &n, &cursor);
+        EXPECT_EQ(n, 1) << relation;
+        EXPECT_GT(m_a4gdsz(record), 0) << relation;
+    }
+    m_a5xvcb(saved, &previous);
 }
 
 TEST_F(StarterFile, AFigureParameterPartBuildsItsListWithLimitsAndChoices)

@@ -9,6 +9,9 @@
 //                           limits and choices, used by the part's
 //                           composite before an attribute element of CODE
 //   contents N              N plain contents
+//   view VIEW COMMANDS      a line of the part's command text for VIEW,
+//                           "plan" or "elevation"; the lines of one view
+//                           make one text record
 // Variables are shown in the order of the text. Slot 2, the window and door
 // file, may hold the reserved classes "窓" and "扉". The text is in the
 // program's code page (the shipped sources are UTF-8, converted by
