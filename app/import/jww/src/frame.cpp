@@ -213,8 +213,8 @@ int32_t bjInteractive(int32_t importer)
 int32_t bkOptionGet(int32_t type, int32_t* value)
 {
     const int i = sxfIndex(type);
-    if (i < 0) return 1;
-    if (value) *value = gFrame.sxf[i];
+    if (i < 0 || !value) return 1;
+    *value = gFrame.sxf[i];
     return 0;
 }
 
@@ -224,6 +224,11 @@ int32_t bkOptionSet(int32_t type, int32_t value)
     if (i < 0) return 1;
     gFrame.sxf[i] = value;
     return 0;
+}
+
+void bkOptionReset(void)
+{
+    for (int i = 0; i < kSxfCount; ++i) gFrame.sxf[i] = kSxfSwitches[i].start;
 }
 
 int32_t bjTargetKind(void)

@@ -15,6 +15,7 @@
 #include "forms/opening.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "jww/frame.h"
 #include "sxf/options.h"
 #include "window/controls.h"
 #include "window/events.h"
@@ -37,53 +38,63 @@ int32_t pointWait(int32_t* window, int32_t* event)
 
 DialogWait g_wait = pointWait;
 
+// A switch of the dialog by its option type; kNoType is import switch 2,
+// the one switch kept here rather than in the shared frame.
+constexpr int32_t kNoType = -1;
+
+int32_t switchOf(int32_t type)
+{
+    if (type == kNoType) return bkiOptions().importSwitch2;
+    int32_t value = 0;
+    ::bkOptionGet(type, &value);
+    return value;
+}
+
+void setSwitch(int32_t type, int32_t value)
+{
+    if (type == kNoType) bkiOptions().importSwitch2 = value;
+    else ::bkOptionSet(type, value);
+}
+
 // The six switches that the dialog may change.
+constexpr int32_t kDialogSwitches[6] = {kNoType,           kSxfApplyBackground, kSxfExportSwitch1,
+                                        kSxfExportSwitch2, kSxfExportSwitch3,   kSxfExportSwitch4};
+
 struct Remembered {
-    int32_t importSwitch2, applyBackground, exportSwitch[4];
+    int32_t values[6];
 };
 
 Remembered remember()
 {
-    const SxfImportOptions& o = bkiOptions();
-    return {o.importSwitch2,
-            o.applyBackground,
-            {o.exportSwitch[0], o.exportSwitch[1], o.exportSwitch[2], o.exportSwitch[3]}};
+    Remembered r{};
+    for (int i = 0; i < 6; ++i) r.values[i] = switchOf(kDialogSwitches[i]);
+    return r;
 }
 
 void restore(const Remembered& r)
 {
-    SxfImportOptions& o = bkiOptions();
-    o.importSwitch2 = r.importSwitch2;
-    o.applyBackground = r.applyBackground;
-    std::memcpy(o.exportSwitch, r.exportSwitch, sizeof o.exportSwitch);
+    for (int i = 0; i < 6; ++i) setSwitch(kDialogSwitches[i], r.values[i]);
 }
 
 // One radio group of an option window: its pane, caption, the labels of its
-// buttons 2, 3 (and 4) and the switch it sets.
+// buttons 2, 3 (and 4) and the option type of the switch it sets.
 struct Group {
     int32_t pane;
     const char* caption;
     const char* labels[3];
     int32_t buttons;
-    int32_t* (*target)();
+    int32_t type;
 };
-
-int32_t* importSwitch2() { return &bkiOptions().importSwitch2; }
-int32_t* applyBackground() { return &bkiOptions().applyBackground; }
-int32_t* exportSwitch1() { return &bkiOptions().exportSwitch[0]; }
-int32_t* exportSwitch2() { return &bkiOptions().exportSwitch[1]; }
-int32_t* exportSwitch3() { return &bkiOptions().exportSwitch[2]; }
-int32_t* exportSwitch4() { return &bkiOptions().exportSwitch[3]; }
 
 constexpr Group kImportGroups[] = {
-    {2, "読み込みの切り替え", {"しない", "する", nullptr}, 2, importSwitch2},
-    {3, "背景色", {"取り込まない", "取り込む", nullptr}, 2, applyBackground},
+    {2, "読み込みの切り替え", {"しない", "する", nullptr}, 2, kNoType},
+    {3, "背景色", {"取り込まない", "取り込む", nullptr}, 2, kSxfApplyBackground},
 };
 constexpr Group kExportGroups[] = {
-    {2, "出力の切り替え１", {"０", "１", "２"}, 3, exportSwitch1},
-    {3, "出力の切り替え２", {"０", "１", "２"}, 3, exportSwitch2},
-    {4, "出力の切り替え３", {"しない", "する", nullptr}, 2, exportSwitch3},
-    {5, "出力の切り替え４", {"しない", "する", nullptr}, 2, exportSwitch4},
+    {2, "出力の切り替え１", {"０", "１", "２"}, 3, kSxfExportSwitch1},
+    {3, "出力の切り替え２", {"０", "１", "２"}, 3, kSxfExportSwitch2},
+    {4, "出力の切り替え３", {"しない", "する", nullptr}, 2, kSxfExportSwitch3},
+    {5, "出力の切り替え４", {"しない", "する", nullptr}, 2, kSxfExportSwitch4},
 };
 
 struct Form {
@@ -118,7 +129,7 @@ void checkButtons(const Form& form)
 {
     for (int32_t g = 0; g < form.count; ++g) {
         const Group& group = form.groups[g];
-        const int32_t chosen = *group.target() + 2;
+        const int32_t chosen = switchOf(group.type) + 2;
         for (int32_t b = 2; b < 2 + group.buttons; ++b)
             if (kvui::Hwnd h = control(form.window, group.pane, b)) myButtonSetCheck(h, b == chosen ? 1 : 0);
     }
@@ -155,7 +166,7 @@ void buttonClicked(const Form& form, int32_t pane, int32_t button)
         const Group& group = form.groups[g];
         if (group.pane != pane) continue;
         if (button < 2 || button >= 2 + group.buttons) return;
-        *group.target() = button - 2;
+        setSwitch(group.type, button - 2);
         checkButtons(form);
         return;
     }

@@ -9,6 +9,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/log.h"
 #include "hlwaz/status.h"
+#include "jww/frame.h"
 #include "materials/api.h"
 #include "sxf/options.h"
 #include "sxf/state.h"
@@ -161,7 +162,8 @@ int32_t bkiAttr(int32_t colour, int32_t lineType, int32_t width, double* positio
         for (int32_t i = 0; i < t.colours.count && !found; ++i)
             if (t.colours.entries[i].number == colour) found = &t.colours.entries[i];
         if (!found) return 9;
-        const int32_t mode = bkiOptions().ColourIndexOption;
+        int32_t mode = 0;
+        ::bkOptionGet(kSxfColourIndex, &mode);
         frame::putPair(at++, frame::kColour, 2);
         if (mode == 1) {
             const int32_t rgb[3] = {found->red, found->green, found->blue};

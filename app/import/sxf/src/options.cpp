@@ -1,9 +1,11 @@
-// The SXF switches, their option accessors and settings record 20049.
+// The SXF switch without a type, the reset of every SXF switch and
+// settings record 20049.
 #include "sxf/options.h"
 
 #include <cstring>
 
 #include "hlwaz/status.h"
+#include "jww/frame.h"
 
 namespace kv::sxf {
 
@@ -14,22 +16,13 @@ SxfImportOptions g_options;
 constexpr int32_t kSettingsTag = 20049;
 constexpr int32_t kSettingsCount = 3;
 
-// The int32 switch an option type names, or null.
-int32_t* optionOf(int32_t type)
+// A typed switch as the shared frame holds it (0 for a type it refuses,
+// which none of the record's types is).
+int32_t typed(int32_t type)
 {
-    SxfImportOptions& o = g_options;
-    switch (type) {
-    case 0: return &o.interactive;
-    case 1: return &o.ColourIndexOption;
-    case 3: return &o.openSheetWindow;
-    case 4: return &o.applyBackground;
-    case 5: return &o.sheetNameFromFile;
-    case 11: return &o.exportSwitch[0];
-    case 12: return &o.exportSwitch[1];
-    case 14: return &o.exportSwitch[2];
-    case 13: return &o.exportSwitch[3];
-    default: return nullptr;
-    }
+    int32_t value = 0;
+    ::bkOptionGet(type, &value);
+    return value;
 }
 
 // One record word of two int32 halves, the first in the lower four bytes.
@@ -54,22 +47,10 @@ void unpack(int64_t word, int32_t* first, int32_t* second)
 
 SxfImportOptions& bkiOptions() { return g_options; }
 
-void bkiOptionsReset() { g_options = SxfImportOptions{}; }
-
-int32_t bkOptionGet(int32_t type, int32_t* value)
+void bkiOptionsReset()
 {
-    int32_t* option = optionOf(type);
-    if (!option || !value) return 1;
-    *value = *option;
-    return 0;
-}
-
-int32_t bkOptionSet(int32_t type, int32_t value)
-{
-    int32_t* option = optionOf(type);
-    if (!option) return 1;
-    *option = value;
-    return 0;
+    g_options = SxfImportOptions{};
+    ::bkOptionReset();
 }
 
 }  // namespace kv::sxf
@@ -79,13 +60,12 @@ int32_t bkPutSxfSettings(int64_t* buffer, int32_t capacity, int32_t* written)
     if (written) *written = 0;
     if (!buffer || capacity < 4) return kv::fail(1);
     using namespace kv::sxf;
-    const auto& o = bkiOptions();
     // The count reads 1 until the last word is in, so a record cut short
     // never claims words it does not hold.
     buffer[0] = pack(kSettingsTag, 1);
-    buffer[1] = pack(o.importSwitch2, o.applyBackground);
-    buffer[2] = pack(o.exportSwitch[0], o.exportSwitch[1]);
-    buffer[3] = pack(o.exportSwitch[2], o.exportSwitch[3]);
+    buffer[1] = pack(bkiOptions().importSwitch2, typed(kSxfApplyBackground));
+    buffer[2] = pack(typed(kSxfExportSwitch1), typed(kSxfExportSwitch2));
+    buffer[3] = pack(typed(kSxfExportSwitch3), typed(kSxfExportSwitch4));
     buffer[0] = pack(kSettingsTag, kSettingsCount);
     if (written) *written = 4;
     return 0;
@@ -99,9 +79,14 @@ int32_t bkLoadSxfSettings(const int64_t* record, int32_t words)
     int32_t count = 0;
     unpack(record[0], &tag, &count);
     if (tag != kSettingsTag) return kv::fail(2);
-    auto& o = bkiOptions();
-    unpack(record[1], &o.importSwitch2, &o.applyBackground);
-    unpack(record[2], &o.exportSwitch[0], &o.exportSwitch[1]);
-    unpack(record[3], &o.exportSwitch[2], &o.exportSwitch[3]);
+    int32_t background = 0, export1 = 0, export2 = 0, export3 = 0, export4 = 0;
+    unpack(record[1], &bkiOptions().importSwitch2, &background);
+    unpack(record[2], &export1, &export2);
+    unpack(record[3], &export3, &export4);
+    ::bkOptionSet(kSxfApplyBackground, background);
+    ::bkOptionSet(kSxfExportSwitch1, export1);
+    ::bkOptionSet(kSxfExportSwitch2, export2);
+    ::bkOptionSet(kSxfExportSwitch3, export3);
+    ::bkOptionSet(kSxfExportSwitch4, export4);
     return 0;
 }

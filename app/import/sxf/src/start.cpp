@@ -2,6 +2,7 @@
 // (include/sxf/api.h); klv --list-unbound lists the entries still on their neutral default.
 #include "sxf/start.h"
 
+#include "jww/frame.h"
 #include "sxf/api.h"
 #include "sxf/options.h"
 
@@ -10,8 +11,8 @@ namespace kv::sxf {
 void start()
 {
     SxfApi table = api();
-    KV_BIND(table, bkOptionGet, bkOptionGet);
-    KV_BIND(table, bkOptionSet, bkOptionSet);
+    KV_BIND(table, bkOptionGet, ::bkOptionGet);
+    KV_BIND(table, bkOptionSet, ::bkOptionSet);
     KV_BIND(table, bkPutSxfSettings, ::bkPutSxfSettings);
     KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
     kv::lateTable<SxfApi>().install(&table);

@@ -10,10 +10,13 @@
 #include "forms/events.h"
 #include "forms/opening.h"
 #include "hlwaz/status.h"
+#include "jww/frame.h"
 #include "kvtest/shippedwindows.h"
 #include "kvui/headless.h"
 #include "kvui/winconst.h"
+#include "sxf/api.h"
 #include "sxf/options.h"
+#include "sxf/start.h"
 #include "window/controls.h"
 #include "window/events.h"
 #include "window/frames.h"
@@ -21,6 +24,14 @@
 namespace {
 
 using kv::sxf::bkiOptions;
+
+// A typed switch as the shared frame holds it.
+int32_t typed(int32_t type)
+{
+    int32_t v = -99;
+    EXPECT_EQ(bkOptionGet(type, &v), 0) << type;
+    return v;
+}
 
 class OptionDialog : public kvforms_test::ToolkitTest {
 protected:
@@ -126,7 +137,7 @@ TEST_F(OptionDialog, OkKeepsTheBackgroundSwitchAndCancelPutsItBack)
         clickButton(184, 3, 3);
         clickConfirm(c.endColumn);
         EXPECT_EQ(run(1), c.result) << c.endColumn;
-        EXPECT_EQ(bkiOptions().applyBackground, c.background) << c.endColumn;
+        EXPECT_EQ(typed(4), c.background) << c.endColumn;
         EXPECT_EQ(bkiOptions().importSwitch2, 0);
     }
 }
@@ -135,9 +146,9 @@ TEST_F(OptionDialog, TheOptionWindowShowsTheSwitchesAndCancelRestoresAllSix)
 {
     auto& o = bkiOptions();
     o.importSwitch2 = 1;
-    o.exportSwitch[0] = 2;
-    o.exportSwitch[1] = 0;
-    o.exportSwitch[2] = 1;
+    bkOptionSet(11, 2);
+    bkOptionSet(12, 0);
+    bkOptionSet(14, 1);
     // Type 1, 3, 0 and 5 switches are not the dialog's: a cancel leaves them.
     std::vector<int32_t> first, second, third;
     clickConfirm(3);
@@ -149,11 +160,11 @@ TEST_F(OptionDialog, TheOptionWindowShowsTheSwitchesAndCancelRestoresAllSix)
     clickButton(183, 4, 2);
     clickButton(183, 5, 3);
     steps.push_back([&] {
-        EXPECT_EQ(o.exportSwitch[0], 0);
-        EXPECT_EQ(o.exportSwitch[1], 2);
-        EXPECT_EQ(o.exportSwitch[2], 0);
-        EXPECT_EQ(o.exportSwitch[3], 1);
-        o.interactive = 0;  // a switch outside the dialog's six
+        EXPECT_EQ(typed(11), 0);
+        EXPECT_EQ(typed(12), 2);
+        EXPECT_EQ(typed(14), 0);
+        EXPECT_EQ(typed(13), 1);
+        bkOptionSet(0, 0);  // a switch outside the dialog's six
     });
     clickConfirm(1);
     EXPECT_EQ(run(0), -1);
@@ -161,12 +172,12 @@ TEST_F(OptionDialog, TheOptionWindowShowsTheSwitchesAndCancelRestoresAllSix)
     EXPECT_EQ(second, (std::vector<int32_t>{1, 0, 0}));
     EXPECT_EQ(third, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(o.importSwitch2, 1);
-    EXPECT_EQ(o.applyBackground, 0);
-    EXPECT_EQ(o.exportSwitch[0], 2);
-    EXPECT_EQ(o.exportSwitch[1], 0);
-    EXPECT_EQ(o.exportSwitch[2], 1);
-    EXPECT_EQ(o.exportSwitch[3], 0);
-    EXPECT_EQ(o.interactive, 0);
+    EXPECT_EQ(typed(4), 0);
+    EXPECT_EQ(typed(11), 2);
+    EXPECT_EQ(typed(12), 0);
+    EXPECT_EQ(typed(14), 1);
+    EXPECT_EQ(typed(13), 0);
+    EXPECT_EQ(typed(0), 0);
 }
 
 TEST_F(OptionDialog, EscRightClickAndTheEndEventCancel)
@@ -213,14 +224,48 @@ TEST_F(OptionDialog, ClosingTheOptionWindowKeepsTheDialogAndItsChoice)
     EXPECT_EQ(bkiOptions().importSwitch2, 1);
 }
 
+// The window shows and sets the switches where the importers' frame and
+// SxfApi read them.
+TEST_F(OptionDialog, TheWindowWorksOnTheSwitchesSxfApiAndTheFrameRead)
+{
+    kv::sxf::start();
+    const SxfApi& api = kv::sxf::api();
+    ASSERT_EQ(bkOptionSet(4, 1), 0);
+    std::vector<int32_t> background;
+    clickConfirm(3);
+    readChecks(184, 3, 2, &background);
+    clickButton(184, 3, 2);
+    clickConfirm(2);
+    EXPECT_EQ(run(1), 0);
+    EXPECT_EQ(background, (std::vector<int32_t>{0, 1}));
+    int32_t v = -1;
+    EXPECT_EQ(api.bkOptionGet(4, &v), 0);
+    EXPECT_EQ(v, 0);
+
+    ASSERT_EQ(api.bkOptionSet(11, 2), 0);
+    ASSERT_EQ(api.bkOptionSet(13, 1), 0);
+    std::vector<int32_t> first, fourth;
+    clickConfirm(3);
+    readChecks(183, 2, 3, &first);
+    readChecks(183, 5, 2, &fourth);
+    clickButton(183, 2, 3);
+    steps.push_back([] { EXPECT_EQ(typed(11), 1); });
+    clickConfirm(1);
+    EXPECT_EQ(run(0), -1);
+    EXPECT_EQ(first, (std::vector<int32_t>{0, 0, 1}));
+    EXPECT_EQ(fourth, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(typed(11), 2);
+    kv::lateTable<SxfApi>().install(nullptr);
+}
+
 TEST_F(OptionDialog, AWindowThatCannotBeOpenedGivesOne)
 {
     bxDeleteWindowDef(181);
-    bkiOptions().applyBackground = 1;
+    bkOptionSet(4, 1);
     azerr = 0;
     EXPECT_EQ(run(1), 1);
     EXPECT_EQ(azerr, 1);
-    EXPECT_EQ(bkiOptions().applyBackground, 1);
+    EXPECT_EQ(typed(4), 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "materials/api.h"
 #include "sfc/records.h"
 #include "sxf/features.h"
+#include "jww/frame.h"
 #include "sxf/options.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
@@ -163,7 +164,7 @@ TEST_F(SxfFeatures, ALineWithColourTypeAndWidthIsBracketed)
 
 TEST_F(SxfFeatures, PaletteColourModeWritesTheNearestIndex)
 {
-    kv::sxf::bkOptionSet(1, 1);
+    bkOptionSet(1, 1);
     SxfLineRecord line{1, 2, 0, 0, 0, 0, 1, 1};
     ASSERT_EQ(run("LINE", &line), 0);
     ASSERT_EQ(written, 2 + 3 + 5 + 2);

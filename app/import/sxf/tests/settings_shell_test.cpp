@@ -7,6 +7,7 @@
 
 #include "../../../ui/forms/tests/toolkit_fixture.h"
 #include "forms/opening.h"
+#include "jww/frame.h"
 #include "kvtest/tempdir.h"
 #include "materials/api.h"
 #include "shell/envrec.h"
@@ -63,25 +64,24 @@ protected:
 
 TEST_F(SxfSettingsFile, TheSwitchesComeBackAndTheNextRecordStillLoads)
 {
+    // Set as the shell sets them, through SxfApi; read where they are held.
+    const SxfApi& sxf = kv::sxf::api();
     auto& o = kv::sxf::bkiOptions();
     o.importSwitch2 = 1;
-    o.applyBackground = 1;
-    o.exportSwitch[0] = 2;
-    o.exportSwitch[1] = 0;
-    o.exportSwitch[2] = 1;
-    o.exportSwitch[3] = 1;
-    o.interactive = 0;  // not in the record
+    const int32_t set[][2] = {{4, 1}, {11, 2}, {12, 0}, {14, 1}, {13, 1}, {0, 0}};
+    for (const auto& t : set) ASSERT_EQ(sxf.bkOptionSet(t[0], t[1]), 0) << t[0];
     const std::string path = dir.file("USER.env");
     ASSERT_EQ(b1svsv(path.c_str()), 0);
     kv::sxf::bkiOptionsReset();
     ASSERT_EQ(b1svld(path.c_str()), 0);
     EXPECT_EQ(o.importSwitch2, 1);
-    EXPECT_EQ(o.applyBackground, 1);
-    EXPECT_EQ(o.exportSwitch[0], 2);
-    EXPECT_EQ(o.exportSwitch[1], 0);
-    EXPECT_EQ(o.exportSwitch[2], 1);
-    EXPECT_EQ(o.exportSwitch[3], 1);
-    EXPECT_EQ(o.interactive, 1);
+    // The interactive switch is not in the record: back at its start value.
+    const int32_t loaded[][2] = {{4, 1}, {11, 2}, {12, 0}, {14, 1}, {13, 1}, {0, 1}};
+    for (const auto& t : loaded) {
+        int32_t v = -99;
+        EXPECT_EQ(bkOptionGet(t[0], &v), 0) << t[0];
+        EXPECT_EQ(v, t[1]) << t[0];
+    }
     EXPECT_EQ(g_after, 77);
 }
 

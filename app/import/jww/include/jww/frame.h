@@ -26,10 +26,13 @@ KV_EXPORT void blpInteractiveSet(int32_t on);
 // The switch of an importer (BjImporter); 0 for another index.
 KV_EXPORT int32_t bjInteractive(int32_t importer);
 
-// The SXF importer's typed switches (types 0, 1, 3, 4, 5, 11, 12, 13, 14):
-// 0, or 1 for another type (nothing read or written).
+// The SXF importer's typed switches (types 0, 1, 3, 4, 5, 11, 12, 13, 14),
+// the only store of them (the SXF importer reads and writes them here): 0,
+// or 1 for another type or a null value (nothing read or written).
 KV_EXPORT int32_t bkOptionGet(int32_t type, int32_t* value);
 KV_EXPORT int32_t bkOptionSet(int32_t type, int32_t value);
+// The typed switches back to their start values (the SXF importer's reset).
+KV_EXPORT void bkOptionReset(void);
 
 // 1 (the current sheet) when the current view window is a sheet window, 3
 // (the model) for any other window or none.

@@ -1,30 +1,35 @@
 // The SXF importer's switches: read and written by option type, changed in
-// the option window and kept across sessions as settings record 20049. They
-// live as long as the program; the library reset puts them back to their
-// start values.
+// the option window and kept across sessions as settings record 20049. The
+// nine typed ones are held by the importers' shared frame and reached only
+// through its accessors (jww/frame.h: bkOptionGet, bkOptionSet), which
+// SxfApi offers as its own; kept here is the one switch without a type.
+// They live as long as the program; the library reset puts them back to
+// their start values.
 #pragma once
 #include <cstdint>
 
 namespace kv::sxf {
 
+// The option types of the typed switches the dialog and the record hold.
+enum SxfOptionType : int32_t {
+    kSxfInteractive = 0,
+    kSxfColourIndex = 1,
+    kSxfOpenSheetWindow = 3,
+    kSxfApplyBackground = 4,
+    kSxfSheetNameFromFile = 5,
+    kSxfExportSwitch1 = 11,
+    kSxfExportSwitch2 = 12,
+    kSxfExportSwitch4 = 13,
+    kSxfExportSwitch3 = 14,
+};
+
 struct SxfImportOptions {
-    int32_t interactive = 1;                 // type 0: option dialog and on-screen result
-    int32_t ColourIndexOption = 0;           // type 1: feature colours as palette indices
-    int32_t openSheetWindow = 1;             // type 3: a window on the new sheet
-    int32_t applyBackground = 0;             // type 4: the file's background becomes system colour 1
-    int32_t sheetNameFromFile = 0;           // type 5: the sheet named after the file
-    int32_t importSwitch2 = 0;               // no type: kept and restored only
-    int32_t exportSwitch[4] = {0, 1, 0, 0};  // types 11, 12, 14, 13
+    int32_t importSwitch2 = 0;  // no type: kept and restored only
 };
 
 SxfImportOptions& bkiOptions();
+// Every SXF switch back to its start value, the typed ones included.
 void bkiOptionsReset();
-
-// The switch of an option type into *value; 0, or 1 for a type without one
-// (or a null value), *value untouched.
-int32_t bkOptionGet(int32_t type, int32_t* value);
-// Sets the switch of an option type; 0, or 1 for a type without one.
-int32_t bkOptionSet(int32_t type, int32_t value);
 
 // The event wait of the option dialog (the point input, no pick or snap);
 // null puts the point input back.
