@@ -85,6 +85,11 @@ struct DxfImportState {
 
     // The current entity's DXF layer name.
     char entityLayer[256] = {};
+    // The group-0 value of the entity being converted.
+    char entityName[256] = {};
+    // 1 after an ENDSEC until the ENTITIES section starts again: the
+    // OBJECTS entries are read over without a warning.
+    int32_t outsideEntities = 0;
 
     R12WidthTable* widths = nullptr;
     FontMap* fonts = nullptr;
