@@ -9,38 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "db/kindtables.h"
-#include "db/services.h"
 #include "db/stream.h"
 #include "dxf/entities.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
-#include "graphics/agoptions.h"
-#include "graphics/expand.h"
-#include "hlwad/stacks.h"
-#include "solid/measure.h"
-#include "solid/solidtables.h"
 #include "hlwaz/status.h"
 
 namespace {
 
-// The face checks need the work buffers and the element-kind tables.
 class DxfSimple : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_adinit();
-        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
-        ASSERT_TRUE(tables);
-        // The program's geometric checks of the figure store.
-        FigureServices f = kv::db::figureServices();
-        f.outlineArea2d = a6lgs2;
-        f.outlineArea3d = a6lgs3;
-        f.planeCheck = a8PlChk;
-        f.expand = agExpand;
-        f.intOption = agGetIntOption;
-        kv::db::setFigureServices(&f);
+        ASSERT_TRUE(dxftest::figureChecks());
         dxftest::freshState();
     }
     void TearDown() override { dxftest::freshState(); }
@@ -164,8 +146,7 @@ TEST_F(DxfSimple, CommonGroupsGiveAttributesAndLayer)
                                          {62, "3"},
                                          {0, "ENDTAB"}}));
     bdImportState()->counts.layer = 2;
-    std::vector<DxfLayerEntry> layers(3);
-    bdImportState()->layers = layers.data();
+    ASSERT_EQ(bdAllocTables(), 0);
     int32_t read = 0;
     char value[64];
     int32_t code = 0;
@@ -180,7 +161,6 @@ TEST_F(DxfSimple, CommonGroupsGiveAttributesAndLayer)
     EXPECT_EQ(layer, 1);
     EXPECT_EQ(count, 6);
     EXPECT_EQ(attrs[0], 74);
-    bdImportState()->layers = nullptr;
 }
 
 TEST(DxfSkip, ReadsOverToTheNextEntity)
