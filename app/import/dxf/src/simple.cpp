@@ -21,6 +21,7 @@
 
 namespace {
 
+using kv::db::EC;
 using kv::db::makeHeader;
 using kv::dxf::kValueSize;
 
@@ -113,7 +114,7 @@ KV_EXPORT int32_t bdiLINE(FILE* file, double* stream, int32_t capacity, int32_t*
                 p[code % 10][code / 10 - 1] = number(value) * scale;
         });
     if (r != 0) return r;
-    stream[0] = makeHeader(5, 6);
+    stream[0] = makeHeader(EC::Segment, 6);
     std::memcpy(stream + 1, p, sizeof p);
     *written = hidden(e.visible) ? 0 : 7;
     return 0;
@@ -134,7 +135,7 @@ KV_EXPORT int32_t bdiPOINT(FILE* file, double* stream, int32_t capacity, int32_t
                                          p[code / 10 - 1] = number(value) * scale;
                                  });
     if (r != 0) return r;
-    stream[0] = makeHeader(2, 3);
+    stream[0] = makeHeader(EC::Point, 3);
     std::memcpy(stream + 1, p, sizeof p);
     *written = hidden(e.visible) ? 0 : 4;
     return 0;
@@ -156,7 +157,7 @@ KV_EXPORT int32_t bdiHalfLine(FILE* file, double* stream, int32_t capacity, int3
                                      else if (code == 11 || code == 21 || code == 31) d[code / 10 - 1] = number(value);
                                  });
     if (r != 0) return r;
-    stream[0] = makeHeader(5, 6);
+    stream[0] = makeHeader(EC::Segment, 6);
     for (int k = 0; k < 3; ++k) {
         stream[1 + k] = p[k];
         stream[4 + k] = p[k] + 100000 * d[k];
@@ -189,14 +190,14 @@ KV_EXPORT int32_t bdiTRACE(FILE* file, double* stream, int32_t capacity, int32_t
     const int order[5] = {0, 1, 3, 2, 0};
     for (int i = 0; i < 5; ++i) std::memcpy(local + 3 * i, c[order[i]], sizeof c[0]);
     if (thickness == 0) {
-        stream[0] = makeHeader(8, 15);
+        stream[0] = makeHeader(EC::ClosedPolyline, 15);
         m_a6tri3(ocs, local, 5, stream + 1);
         *written = hidden(e.visible) ? 0 : 16;
         return 0;
     }
     double* face = stream + 1;
-    face[0] = makeHeader(25, 19);
-    face[1] = makeHeader(8, 15);
+    face[0] = makeHeader(EC::Face, 19);
+    face[1] = makeHeader(EC::ClosedPolyline, 15);
     m_a6tri3(ocs, local, 5, face + 2);
     if (m_a6pnr3(face + 2, 4, face + 17) != 0) return kv::fail(29);
     int32_t condition = 0, offset = 0;
@@ -205,7 +206,7 @@ KV_EXPORT int32_t bdiTRACE(FILE* file, double* stream, int32_t capacity, int32_t
         *written = hidden(e.visible) ? 0 : 16;
         return 0;
     }
-    stream[0] = makeHeader(108, 24);
+    stream[0] = makeHeader(EC::HeightSolid, 24);
     stream[21] = 0;
     stream[22] = 0;
     stream[23] = 1;
@@ -234,8 +235,8 @@ KV_EXPORT int32_t bdiSOLID(FILE* file, double* stream, int32_t capacity, int32_t
     const int32_t n = values / 3;
     double ocs[12];
     if (n < 3 || objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
-    stream[0] = makeHeader(25, values + 4);
-    stream[1] = makeHeader(8, values);
+    stream[0] = makeHeader(EC::Face, values + 4);
+    stream[1] = makeHeader(EC::ClosedPolyline, values);
     m_a6tri3(ocs, local, n, stream + 2);
     if (m_a6pnr3(stream + 2, n, stream + 2 + values) != 0) return kv::fail(29);
     int32_t length = values + 5;
