@@ -1,9 +1,18 @@
 // The start of DXF import: installs the routines the subsystem has built into DxfApi (include/dxf/api.h).
-// None is built yet, so every entry keeps its neutral default and klv --list-unbound lists it.
 #include "dxf/start.h"
+
+#include "dxf/api.h"
+#include "dxf/state.h"
 
 namespace kv::dxf {
 
-void start() {}
+void start()
+{
+    DxfApi api = kv::dxf::api();
+    KV_BIND(api, bdGetShowDialog, bdGetShowDialog);
+    KV_BIND(api, bdSetShowDialog, bdSetShowDialog);
+    KV_BIND(api, bdImportOptions, bdImportOptions);
+    ::kv::lateTable<DxfApi>().install(&api);
+}
 
 }  // namespace kv::dxf

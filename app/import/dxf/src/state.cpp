@@ -50,6 +50,12 @@ KV_BEGIN_C
 KV_EXPORT DxfImportState* bdImportState(void) { return &gState; }
 KV_EXPORT int32_t bdGetWarning(void) { return gState.warnings; }
 KV_EXPORT void bdSetWarning(int32_t flag) { gState.warnings = flag; }
+KV_EXPORT void bdGetShowDialog(int32_t* flag)
+{
+    if (flag) *flag = gState.showDialog;
+}
+KV_EXPORT void bdSetShowDialog(int32_t flag) { gState.showDialog = flag; }
+KV_EXPORT DxfImportOptions* bdImportOptions(void) { return &gState.options; }
 
 KV_END_C
 

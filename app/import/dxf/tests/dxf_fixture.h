@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "db/kindtables.h"
+#include "db/services.h"
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "graphics/agoptions.h"
+#include "graphics/expand.h"
+#include "hlwad/stacks.h"
+#include "solid/measure.h"
+#include "solid/solidtables.h"
 
 namespace dxftest {
 
@@ -46,6 +53,23 @@ inline void freshState()
     *bdImportState() = DxfImportState{};
     bdResetShortNames();
     bdImageDefs()->count = 0;
+}
+
+// What the converters' checks and moves need, as the program sets it up:
+// the work buffers, the element-kind tables and the figure store's
+// geometric checks. false when the tables cannot be read.
+inline bool figureChecks()
+{
+    m_adinit();
+    static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
+    FigureServices f = kv::db::figureServices();
+    f.outlineArea2d = a6lgs2;
+    f.outlineArea3d = a6lgs3;
+    f.planeCheck = a8PlChk;
+    f.expand = agExpand;
+    f.intOption = agGetIntOption;
+    kv::db::setFigureServices(&f);
+    return tables;
 }
 
 // Groups written as a DXF text with LF line ends.

@@ -85,6 +85,11 @@ struct DxfImportState {
 
     // The current entity's DXF layer name.
     char entityLayer[256] = {};
+    // The group-0 value of the entity being converted.
+    char entityName[256] = {};
+    // 1 after an ENDSEC until the ENTITIES section starts again: the
+    // OBJECTS entries are read over without a warning.
+    int32_t outsideEntities = 0;
 
     R12WidthTable* widths = nullptr;
     FontMap* fonts = nullptr;
@@ -98,5 +103,10 @@ KV_BEGIN_C
 KV_EXPORT DxfImportState* bdImportState(void);
 KV_EXPORT int32_t bdGetWarning(void);
 KV_EXPORT void bdSetWarning(int32_t flag);
+// The show-dialog switch: the options dialog and the import's messages.
+KV_EXPORT void bdGetShowDialog(int32_t* flag);
+KV_EXPORT void bdSetShowDialog(int32_t flag);
+// The options the settings keep, living as long as the program.
+KV_EXPORT DxfImportOptions* bdImportOptions(void);
 
 KV_END_C

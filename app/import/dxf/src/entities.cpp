@@ -1,0 +1,197 @@
+// The entity dispatcher: the name table, one entity at a time into an
+// element stream, and the entity loop of the ENTITIES section.
+#include "dxf/entities.h"
+
+#include <cstring>
+
+#include "db/transform.h"
+#include "dxf/attributes.h"
+#include "dxf/groups.h"
+#include "dxf/state.h"
+#include "dxf/tables.h"
+#include "hlwa4/fileutil.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+
+namespace {
+
+using kv::dxf::equalsText;
+using kv::dxf::kValueSize;
+
+// How a position is read: a converter of its own, over without a trace, or
+// over with the run's warning (no converter for it yet).
+enum class Kind { Convert, Nothing, EndBlock, Vertex, Polyline, Insert, Attdef, Pending };
+
+struct NameRow {
+    const char* name;
+    Kind kind;
+    DxfConverter converter;
+    bool mergeTail;  // the call may go on gathering faces after it
+};
+
+constexpr NameRow kNames[30] = {
+    {"LINE", Kind::Convert, bdiLINE, true},     {"POINT", Kind::Convert, bdiPOINT, true},
+    {"CIRCLE", Kind::Pending, nullptr, true},   {"ARC", Kind::Pending, nullptr, true},
+    {"TRACE", Kind::Convert, bdiTRACE, true},   {"SOLID", Kind::Convert, bdiSOLID, false},
+    {"TEXT", Kind::Pending, nullptr, true},     {"SHAPE", Kind::Pending, nullptr, true},
+    {"INSERT", Kind::Insert, nullptr, false},   {"ATTDEF", Kind::Attdef, nullptr, true},
+    {"ATTRIB", Kind::Pending, nullptr, true},   {"POLYLINE", Kind::Polyline, nullptr, true},
+    {"VERTEX", Kind::Vertex, nullptr, true},    {"SEQEND", Kind::Nothing, nullptr, true},
+    {"3DFACE", Kind::Pending, nullptr, true},   {"DIMENSION", Kind::Pending, nullptr, true},
+    {"ENDSEC", Kind::Nothing, nullptr, true},   {"ENDBLK", Kind::EndBlock, nullptr, true},
+    {"MTEXT", Kind::Pending, nullptr, true},    {"LWPOLYLINE", Kind::Pending, nullptr, true},
+    {"ELLIPSE", Kind::Pending, nullptr, true},  {"HATCH", Kind::Pending, nullptr, false},
+    {"", Kind::Convert, bdiHalfLine, true},     {"", Kind::Nothing, nullptr, true},
+    {"LEADER", Kind::Pending, nullptr, true},   {"MLINE", Kind::Pending, nullptr, true},
+    {"", Kind::Nothing, nullptr, true},         {"IMAGE", Kind::Pending, nullptr, false},
+    {"WIPEOUT", Kind::Pending, nullptr, false}, {"MESH", Kind::Pending, nullptr, true},
+};
+
+constexpr int32_t kFirstConverterCode = 510;
+
+// Names the reader passes over knowingly: not drawable.
+bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
+
+// Over a POLYLINE with its VERTEX entities and SEQEND. 0; 10 the file ended.
+int32_t skipPolyline(FILE* file)
+{
+    char value[kValueSize];
+    if (bdSkipEntity(file) != 0) return 10;
+    for (;;) {
+        const int32_t at = m_aiftel(file);
+        int32_t code = 0;
+        if (bdReadGroup(file, &code, value, kValueSize) != 0) return 10;
+        if (equalsText(value, "VERTEX")) {
+            if (bdSkipEntity(file) != 0) return 10;
+            continue;
+        }
+        if (equalsText(value, "SEQEND")) return bdSkipEntity(file) != 0 ? 10 : 0;
+        m_aifsek(file, at, SEEK_SET);
+        return 0;
+    }
+}
+
+}  // namespace
+
+KV_EXPORT const char* bdEntityName(int32_t position)
+{
+    return position >= 0 && position < 30 ? kNames[position].name : "";
+}
+
+KV_EXPORT int32_t bdEntityPosition(const char* name)
+{
+    for (int32_t i = 0; i < 30; ++i)
+        if (equalsText(kNames[i].name, name)) return i;
+    return -1;
+}
+
+KV_EXPORT int32_t bdBlockLayerAttrs(int32_t layer, int32_t* attrs, int32_t attrCapacity, int32_t* attrCount)
+{
+    DxfImportState* st = bdImportState();
+    if (st->inBlocks != 1 || layer < 0) return 0;
+    if (st->options.explodeInserts != 1 && equalsText(st->entityLayer, "0")) return 0;
+    int32_t base[200];
+    int32_t count = 0;
+    if (bdLayerAttrSet(layer, base, 200, &count) != 0) return kv::fail(5);
+    if (bdMergeAttrSet(base, 200, &count, attrs, *attrCount) != 0) return kv::fail(5);
+    if (count > attrCapacity) return kv::fail(5);
+    std::memcpy(attrs, base, sizeof(int32_t) * static_cast<size_t>(count));
+    *attrCount = count;
+    return 0;
+}
+
+KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int32_t* length, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    DxfImportState* st = bdImportState();
+    *attrCount = 0;
+    *layer = 0;
+    char value[kValueSize];
+    for (;;) {
+        int32_t code = 0;
+        if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(4);
+        if (code != 0) continue;
+        if (std::strncmp(value, "EOF", 3) == 0) return -1;
+        if (equalsText(value, "SECTION")) {
+            const int32_t at = m_aiftel(file);
+            if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(4);
+            st->outsideEntities = code == 2 && equalsText(value, "ENTITIES") ? 0 : 1;
+            m_aifsek(file, at, SEEK_SET);
+            continue;
+        }
+        kv::dxf::copyCut(st->entityName, value, 255);
+        const int32_t pos = bdEntityPosition(value);
+        const NameRow* row = pos >= 0 ? &kNames[pos] : nullptr;
+        Kind kind = row ? row->kind : Kind::Pending;
+        if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Pending;
+        // A placement needs the block placement of the parts library; until
+        // it is read the reference is passed over like an unread entity.
+        if (kind == Kind::Insert) kind = Kind::Pending;
+        switch (kind) {
+        case Kind::Vertex: return kv::fail(6);
+        case Kind::EndBlock:
+            if (bdSkipEntity(file) != 0) return kv::fail(4);
+            return 100;
+        case Kind::Polyline:
+            if (skipPolyline(file) != 0) return kv::fail(4);
+            bdSetWarning(1);
+            continue;
+        case Kind::Pending:
+        case Kind::Nothing:
+        case Kind::Insert:
+        case Kind::Attdef:
+            if (bdSkipEntity(file) != 0) return kv::fail(5);
+            if (equalsText(value, "ENDSEC")) st->outsideEntities = 1;
+            if (kind == Kind::Pending && st->outsideEntities == 0 && !quietName(value)) bdSetWarning(1);
+            if (kind == Kind::Nothing && pos >= 0 && !equalsText(value, "ATTDEF")) return 0;
+            continue;
+        case Kind::Convert: break;
+        }
+        int32_t written = 0;
+        const int32_t r =
+            row->converter(file, stream + *length, capacity, &written, attrs, attrCapacity, attrCount, layer);
+        if (r == 0) {
+            if (bdBlockLayerAttrs(*layer, attrs, attrCapacity, attrCount) != 0) return kv::fail(1);
+            *length += written;
+            kv::dxf::copyCut(st->entityName, value, 255);
+            return 0;
+        }
+        *attrCount = 0;
+        if (r == 10) return kv::fail(4);
+        if (bdSkipEntity(file) != 0) return kv::fail(4);
+        // No room: with words already held the caller must empty the stream
+        // first; an entity that alone exceeds it is dropped.
+        if (r == 5) return kv::fail(*length > 0 ? 1 : 29);
+        if (r == 29 || r == 11) return kv::fail(r);
+        return kv::fail(kFirstConverterCode + pos);
+    }
+}
+
+KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int32_t* length, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer, int32_t* state)
+{
+    DxfImportState* st = bdImportState();
+    for (;;) {
+        *length = 0;
+        const int32_t r = bdReadEntity(file, stream, capacity, length, attrs, attrCapacity, attrCount, layer);
+        if (r == -1) {
+            *state = 0;
+            return -1;
+        }
+        // Dropped entities only cost a warning; the import goes on.
+        if (r == 29 || r == 11 || r >= kFirstConverterCode) {
+            bdSetWarning(1);
+            continue;
+        }
+        if (r != 0) {
+            *state = 0;
+            return kv::fail(1);
+        }
+        if (st->noTables == 1) *layer = 0;
+        if (*layer < 0 || *length <= 1) continue;
+        if (st->layers && *layer < st->layerCount && st->layers[*layer].excluded) continue;
+        if (st->applyOffset == 1) a7Translate(st->options.offset, stream, *length, stream);
+        *state = 1;
+        return 0;
+    }
+}
