@@ -4,6 +4,7 @@
 // filed; the importer reads the streams back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -314,6 +315,66 @@ TEST_F(Export, TheStreamReadsBackAsTheSameFigures)
         EXPECT_EQ(m_a4sf1(m_a4gokk(copy), 1), m_a4sf1(m_a4gokk(f), 1));
     }
     ceKeySetsDrop();
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+// The 32-bit halves of a record's words.
+std::vector<int32_t> halves(const Record& r)
+{
+    std::vector<int32_t> out(r.words.size() * 2);
+    if (!r.words.empty()) std::memcpy(out.data(), r.words.data(), out.size() * 4);
+    return out;
+}
+
+bool holds(const std::vector<int32_t>& in, const std::vector<int32_t>& run)
+{
+    return std::search(in.begin(), in.end(), run.begin(), run.end()) != in.end();
+}
+
+TEST_F(Export, AttributeValuesLeaveTheWindowAndSheetItemsOut)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    int32_t values = 0;
+    ASSERT_EQ(m_a4cd(&values), 0);
+    m_a4pci1(values, 3);
+    m_a4l(object, 6, values, 0);
+    // Entries: item, byte count, the value's words.
+    const int32_t entries[] = {49001, 4, 7, 49008, 20, 11, 0, 2, 0, 0, 49002, 8, 9, 10};
+    ASSERT_EQ(m_a4pdn(values, 1, 14, entries), 0);
+    const std::vector<Record> r = records(emit({figure}));
+    bool data = false, related = false;
+    for (const Record& x : r) {
+        const std::vector<int32_t> h = halves(x);
+        EXPECT_FALSE(holds(h, {49008, 20})) << x.code;
+        if (x.code == 30107 && holds(h, {49001, 4, 7, 49002, 8, 9, 10})) data = true;
+        if (x.code == 30103 && x.a(1) == object && x.b(1) == 6 && x.a(2) == values) related = true;
+    }
+    EXPECT_TRUE(data);
+    EXPECT_TRUE(related);
+}
+
+TEST_F(Export, AnObjectThatCannotBeWrittenIsCountedAndTheRestIsWritten)
+{
+    const int32_t good = draw(2, 2, 0);
+    const int32_t bad = draw(2, 2, 500);
+    // A figure record whose stream the store cannot read.
+    m_a4pd(bad, 1, 999999);
+    m_a4pd(bad, 2, 999999);
+    int32_t result = -1;
+    const std::vector<Record> r = records(exportFile(&result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 1);
+    int32_t objects = 0;
+    for (const Record& x : r)
+        if (x.code == 30007) {
+            ++objects;
+            EXPECT_EQ(x.b(1), good);
+        }
+    EXPECT_EQ(objects, 1);
 }
 
 }  // namespace export_test
