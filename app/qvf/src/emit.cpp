@@ -328,12 +328,13 @@ int32_t ceoCell(int32_t x)
     int32_t attributeRecord = 0, words = 0;
     std::vector<int32_t> colours(502, 0);
     const int32_t saved = azerr;
-    if (aoElemColour(cell, &attributeRecord, colours.data(), 500, &words) != 0 || words < 0 || words > 500) {
+    // words: 8-byte words of attribute element records.
+    if (aoElemColour(cell, &attributeRecord, colours.data(), 500, &words) != 0 || words < 0 || words > 250) {
         azerr = saved;
         words = 0;
     }
     azerr = saved;
-    if (m_cdolyc(colours.data(), (words + 1) / 2, cell) != 0) return kv::fail(2);
+    if (m_cdolyc(colours.data(), words, cell) != 0) return kv::fail(2);
     if (!note(3, cell)) return kv::fail(2);
     ceomem(0, cell, 1);
     if (m_cdolys(cell) != 0) return kv::fail(2);

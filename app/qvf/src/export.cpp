@@ -49,7 +49,24 @@ void windowCellsOf(int32_t w, int32_t kind, int32_t* cells, int32_t max, int32_t
     }
 }
 
-ExportView defaults() { return {currentWindowOf, windowCellsOf, aoCellElements, hook_Qvf_Out}; }
+// The figures of the cell's entries (its family chain, newest last), as
+// the drawing holds them: the display's own lists of a cell can lag behind
+// what was filed into it.
+int32_t cellFiguresOf(int32_t cell, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor)
+{
+    *count = 0;
+    if (cell <= 0 || m_a4vc(cell) == 0 || max < 1) return kv::fail(1);
+    std::vector<int32_t> entries(static_cast<size_t>(max));
+    int32_t n = 0;
+    m_a4sfh(cell, 4, entries.data(), max, 1, &n, cursor);
+    for (int32_t i = 0; i < std::min(n, max); ++i) {
+        const int32_t figure = entries[static_cast<size_t>(i)] > 0 ? m_a4sf1(entries[static_cast<size_t>(i)], 5) : 0;
+        if (figure > 0) ids[(*count)++] = figure;
+    }
+    return 0;
+}
+
+ExportView defaults() { return {currentWindowOf, windowCellsOf, cellFiguresOf, hook_Qvf_Out}; }
 
 ExportView gView = defaults();
 int32_t gFailures = 0;

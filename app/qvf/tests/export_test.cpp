@@ -378,3 +378,53 @@ TEST_F(Export, AnObjectThatCannotBeWrittenIsCountedAndTheRestIsWritten)
 }
 
 }  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheTextFormIsChosenByTheExtension)
+{
+    draw(2, 2, 0);
+    // After a binary export, as the two are made one after the other.
+    EXPECT_EQ(records(exportFile()).size(), 9u);
+    const std::string path = dir_.file("out.QVT");
+    EXPECT_EQ(ceofil(path.c_str(), -1), 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 0);
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("PMT 30008{"), std::string::npos);
+    EXPECT_NE(text.find("PMT 30007{"), std::string::npos);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheHookIsAskedAgainWithMoreRoomWhileItAnswersOne)
+{
+    draw(2, 2, 0);
+    static std::vector<int32_t> capacities;
+    capacities.clear();
+    kv::qvf::exportView().userData = [](int32_t mode, double* buffer, int32_t capacity, int32_t* count) {
+        EXPECT_EQ(mode, 1);
+        capacities.push_back(capacity);
+        if (capacity < 30000) return int32_t{1};
+        std::vector<double> comment(8);
+        int32_t n = 0;
+        EXPECT_EQ(m_cdmover(QVF_STREAM_VERSION, comment.data(), 8, &n), 0);
+        std::memcpy(buffer, comment.data(), 8 * static_cast<size_t>(n));
+        *count = n;
+        return int32_t{0};
+    };
+    const std::vector<Record> r = records(exportFile());
+    EXPECT_EQ(capacities, (std::vector<int32_t>{10000, 20000, 30000}));
+    ASSERT_GE(r.size(), 3u);
+    // The version, the hook's record, then the current mode.
+    EXPECT_EQ(r[1].code, QVF_VERSION);
+    EXPECT_EQ(r[2].code, QVF_CURRENT_MODE);
+}
+
+}  // namespace export_test
