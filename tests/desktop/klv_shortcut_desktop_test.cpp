@@ -89,8 +89,8 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         previous = empty;
         return steady >= 8;
     })) << "the dialog's list does not hold still";
-    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, QVFIN, CLOSE, 終了 below it
-    ASSERT_TRUE(treeCell(8, 3));  // 終了
+    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, QVFIN, QVFOUT, CLOSE, 終了 below it
+    ASSERT_TRUE(treeCell(9, 3));  // 終了
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
     ASSERT_TRUE(changes(empty)) << "no row was added";
     const auto added = grabCell();

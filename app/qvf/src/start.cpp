@@ -4,6 +4,7 @@
 
 #include "hlwaz/latebound.h"
 #include "qvf/api.h"
+#include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
 
@@ -24,6 +25,9 @@ void start()
     // The paste and the sheet settings undo a read with unusable records.
     KV_BIND(api, ceReadMemory, ceImportBlockStrict);
     KV_BIND(api, ceifil, ceifil);
+    KV_BIND(api, ceofil, ceofil);
+    KV_BIND(api, ceoker, ceoker);
+    KV_BIND(api, ceoUni, ceoUni);
     kv::lateTable<QvfApi>().install(&api);
 }
 

@@ -6,13 +6,14 @@
 
 #include "kvtest/providerapi.h"
 #include "qvf/api.h"
+#include "qvf/export.h"
 #include "qvf/start.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
 
 namespace {
 
-TEST(QvfApi, StartBindsTheWorkStateAndLeavesTheRestUnbuilt)
+TEST(QvfApi, StartBindsTheWorkStateTheImportAndTheExport)
 {
     kv::lateTable<QvfApi>().install(nullptr);
     kv::qvf::start();
@@ -27,10 +28,9 @@ TEST(QvfApi, StartBindsTheWorkStateAndLeavesTheRestUnbuilt)
     EXPECT_EQ(q.cekget, &cekget);
     EXPECT_EQ(q.ceimnt, &ceimnt);
     EXPECT_EQ(q.ceReadMemory, &ceImportBlockStrict);
-    // The export waits: it still answers "not written".
-    EXPECT_EQ(q.ceofil("", 0), 0);
-    EXPECT_EQ(q.ceoker(0, 1, 2), 1);
-    EXPECT_EQ(q.ceoUni(), 1);
+    EXPECT_EQ(q.ceofil, &ceofil);
+    EXPECT_EQ(q.ceoker, &ceoker);
+    EXPECT_EQ(q.ceoUni, &ceoUni);
     EXPECT_EQ(q.qvtRead, nullptr);
     kv::lateTable<QvfApi>().install(nullptr);
 }

@@ -1,0 +1,430 @@
+// The export: the records a window's cells and objects give, compared
+// record by record, written into memory by the emitters or into a file by
+// the command with the view replaced by the cells and elements the test
+// filed; the importer reads the streams back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/kindtables.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/services.h"
+#include "db/setstore.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "hlwcn/qvf.h"
+#include "hlwcn/qvfbuild.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "qvf/export.h"
+#include "qvf/import.h"
+#include "qvf_fixture.h"
+
+namespace export_test {
+
+struct Record {
+    int32_t code;
+    std::vector<double> words;  // after the head
+    int32_t a(int32_t w) const { return half(w, 0); }
+    int32_t b(int32_t w) const { return half(w, 1); }
+    int32_t half(int32_t w, int h) const
+    {
+        if (w < 1 || w > static_cast<int32_t>(words.size())) return 0;
+        int32_t v[2];
+        std::memcpy(v, &words[static_cast<size_t>(w - 1)], 8);
+        return v[h];
+    }
+};
+
+std::vector<Record> records(const std::vector<double>& s)
+{
+    std::vector<Record> out;
+    for (size_t pos = 0; pos < s.size();) {
+        int32_t head[2];
+        std::memcpy(head, &s[pos], 8);
+        EXPECT_GE(head[1], 0);
+        EXPECT_LE(pos + 1 + static_cast<size_t>(head[1]), s.size());
+        if (head[1] < 0 || pos + 1 + static_cast<size_t>(head[1]) > s.size()) break;
+        out.push_back({head[0], std::vector<double>(s.begin() + static_cast<long>(pos + 1),
+                                                    s.begin() + static_cast<long>(pos + 1 + head[1]))});
+        pos += 1 + static_cast<size_t>(head[1]);
+    }
+    return out;
+}
+
+std::vector<int32_t> codes(const std::vector<Record>& r)
+{
+    std::vector<int32_t> out;
+    for (const Record& x : r) out.push_back(x.code);
+    return out;
+}
+
+// What the view shows: the cells and the elements filed in them.
+struct Shown {
+    int32_t window = 1;
+    std::vector<int32_t> cells;
+    std::vector<std::vector<int32_t>> elements;
+};
+Shown gShown;
+
+class Export : public qvftest::ExchangeDrawing {
+protected:
+    void SetUp() override
+    {
+        ExchangeDrawing::SetUp();
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        gShown = Shown{};
+        kv::qvf::ExportView& v = kv::qvf::exportView();
+        v.currentWindow = [] { return gShown.window; };
+        v.windowCells = [](int32_t, int32_t, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            for (size_t i = 0; i < gShown.cells.size() && *count < max; ++i) cells[(*count)++] = gShown.cells[i];
+            *cursor = 0;
+        };
+        v.cellElements = [](int32_t cell, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            *cursor = 0;
+            for (size_t i = 0; i < gShown.cells.size(); ++i)
+                if (gShown.cells[i] == cell)
+                    for (const int32_t e : gShown.elements[i])
+                        if (*count < max) ids[(*count)++] = e;
+            return int32_t{0};
+        };
+        v.userData = nullptr;
+        switches_[0] = ceExportOptionGet(1);
+        switches_[2] = ceExportOptionGet(3);
+        ceExportOptionSet(1, 0);
+        ceExportOptionSet(3, 1);
+        b0SetCurrent(3, 2, 2);
+    }
+    void TearDown() override
+    {
+        ceExportOptionSet(1, switches_[0]);
+        ceExportOptionSet(3, switches_[2]);
+        kv::qvf::resetExportView();
+        ExchangeDrawing::TearDown();
+    }
+    // A new segment from x in the cell of model layer and group numbers;
+    // the cell is shown.
+    static int32_t draw(int32_t layer, int32_t group, double x)
+    {
+        int32_t cell = 0;
+        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, layer), b0GetGroupId(3, group), &cell);
+        EXPECT_TRUE(r == 0 || r == 10) << r;
+        auto s = segment(x);
+        int32_t entry = 0;
+        EXPECT_EQ(b0cokl(cell, s.data(), 7, &entry), 0);
+        const int32_t figure = m_a4sf1(entry, 5);
+        size_t i = 0;
+        while (i < gShown.cells.size() && gShown.cells[i] != cell) ++i;
+        if (i == gShown.cells.size()) {
+            gShown.cells.push_back(cell);
+            gShown.elements.emplace_back();
+        }
+        gShown.elements[i].insert(gShown.elements[i].begin(), figure);
+        return figure;
+    }
+    // The records the emitters write for the given figures, as the copy
+    // does: into memory, the sets last.
+    static std::vector<double> emit(const std::vector<int32_t>& figures)
+    {
+        std::vector<double> area(200000);
+        ceRefreshFrameIds();
+        kv::qvf::importState().kind = 3;
+        EXPECT_EQ(m_cdoini2(area.data(), static_cast<int32_t>(area.size())), 0);
+        EXPECT_EQ(m_cdover(QVF_STREAM_VERSION), 0);
+        EXPECT_EQ(m_cdodim(3), 0);
+        for (const int32_t f : figures) EXPECT_EQ(ceoker(0, m_a4gokk(f), f), 0);
+        EXPECT_EQ(ceoUni(), 0);
+        int32_t n = 0;
+        m_cdotrm2(&n);
+        ceKeySetsDrop();
+        area.resize(static_cast<size_t>(n));
+        return area;
+    }
+    std::vector<double> exportFile(int32_t* result = nullptr)
+    {
+        const std::string path = dir_.file("out.qvb");
+        const int32_t r = ceofil(path.c_str(), -1);
+        if (result) *result = r;
+        std::vector<double> words;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            double w;
+            while (std::fread(&w, 8, 1, f) == 1) words.push_back(w);
+            std::fclose(f);
+        }
+        return words;
+    }
+    static std::vector<double> figureWords(int32_t figure)
+    {
+        std::vector<double> out(256);
+        int32_t length = 0, cursor = 0;
+        EXPECT_EQ(a7ReadFigure(figure, out.data(), 256, &length, &cursor), 0);
+        out.resize(static_cast<size_t>(std::max(length, 0)));
+        return out;
+    }
+    int32_t switches_[3] = {};
+};
+
+TEST_F(Export, AModelWindowWritesLayerGroupAndCellOnceBeforeItsObjects)
+{
+    const int32_t first = draw(2, 2, 0);
+    const int32_t second = draw(2, 2, 500);
+    int32_t cell = 0;
+    b0FindCell(3, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    const std::vector<Record> r = records(exportFile());
+    const std::vector<int32_t> expected = {30008, 30020, 30003, 30004, 30001, 30002, 30005, 30006, 30007, 30007};
+    ASSERT_EQ(codes(r), expected);
+    EXPECT_EQ(r[0].b(1), 5);
+    EXPECT_EQ(r[1].a(1), 3);
+    EXPECT_EQ(r[4].a(14), b0GetGroupId(3, 2));
+    // The group's coordinate system travels as 12 doubles after its value.
+    EXPECT_EQ(r[6].a(1), cell);
+    EXPECT_EQ(r[7].a(1), cell);
+    // The last element of the cell first, as the display lists them.
+    EXPECT_EQ(r[8].a(1), m_a4gokk(first));
+    EXPECT_EQ(r[9].a(1), m_a4gokk(second));
+    EXPECT_EQ(r[8].b(1), first);
+    const std::vector<double> figure = figureWords(first);
+    ASSERT_EQ(r[8].words.size(), figure.size() + 1);
+    EXPECT_EQ(0, std::memcmp(r[8].words.data() + 1, figure.data(), figure.size() * 8));
+}
+
+TEST_F(Export, AnotherCellOfTheSameGroupAddsOnlyItsLayerAndCell)
+{
+    const int32_t first = draw(2, 2, 0);
+    const int32_t other = draw(3, 2, 0);
+    const std::vector<Record> r = records(exportFile());
+    const std::vector<int32_t> expected = {30008, 30020, 30003, 30004, 30001, 30002, 30005,
+                                           30006, 30007, 30003, 30004, 30005, 30006, 30007};
+    ASSERT_EQ(codes(r), expected);
+    // The last cell of the window's list first.
+    EXPECT_EQ(r[8].a(1), m_a4gokk(other));
+    EXPECT_EQ(r[13].a(1), m_a4gokk(first));
+    EXPECT_EQ(r[9].a(1), 0);
+    EXPECT_EQ(r[10].a(1), b0GetLayerId(3, 2));
+}
+
+TEST_F(Export, WithoutGroupRecordsNoGroupIsWritten)
+{
+    draw(2, 2, 0);
+    ceExportOptionSet(3, 0);
+    const std::vector<Record> r = records(exportFile());
+    const std::vector<int32_t> expected = {30008, 30020, 30003, 30004, 30005, 30006, 30007};
+    EXPECT_EQ(codes(r), expected);
+}
+
+TEST_F(Export, WithoutAViewWindowNothingIsWritten)
+{
+    draw(2, 2, 0);
+    gShown.window = 0;
+    int32_t result = -1;
+    EXPECT_TRUE(exportFile(&result).empty());
+    EXPECT_EQ(result, 0);
+}
+
+TEST_F(Export, AnObjectWithTwoFiguresIsOneObjectWithASecondFigure)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    auto words = segment(900);
+    int32_t second = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&second, words.data(), 7, &position), 0);
+    m_a4l(object, 5, second, 0);
+    ASSERT_EQ(m_a4gokk(second), object);
+    const std::vector<Record> r = records(emit({figure}));
+    const std::vector<int32_t> all = codes(r);
+    ASSERT_GE(all.size(), 3u);
+    const std::vector<int32_t> tail(all.end() - 3, all.end());
+    const std::vector<int32_t> expected = {30007, 30104, 30103};
+    EXPECT_EQ(tail, expected);
+    const Record& relate = r.back();
+    EXPECT_EQ(relate.a(1), object);
+    EXPECT_EQ(relate.b(1), 5);
+    EXPECT_EQ(relate.a(2), second);
+    EXPECT_EQ(r[r.size() - 2].a(1), second);
+}
+
+TEST_F(Export, AReferredObjectIsWrittenFirstAndOnce)
+{
+    const int32_t a = draw(2, 2, 0), b = draw(2, 2, 500);
+    const int32_t objectA = m_a4gokk(a), objectB = m_a4gokk(b);
+    m_a4l(objectA, 43, objectB, 42);
+    const std::vector<Record> r = records(emit({a, b}));
+    std::vector<int32_t> objects;
+    for (const Record& x : r)
+        if (x.code == 30007) objects.push_back(x.a(1));
+    EXPECT_EQ(objects, (std::vector<int32_t>{objectB, objectA}));
+    bool related = false;
+    for (const Record& x : r)
+        if (x.code == 30103 && x.a(1) == objectA && x.b(1) == 43 && x.a(2) == objectB && x.b(2) == 42) related = true;
+    EXPECT_TRUE(related);
+}
+
+TEST_F(Export, ASetHoldingASetIsWrittenAfterIt)
+{
+    // Sets live in the session's scratch database.
+    static int32_t work = 0;
+    work = scratch_->id();
+    FigureServices services = kv::db::figureServices();
+    services.sessionWorkDb = [] { return work; };
+    kv::db::setFigureServices(&services);
+    struct Restore {
+        ~Restore()
+        {
+            b5term(2);
+            work = 0;
+        }
+    } restore;
+    ASSERT_EQ(b5init(), 0);
+    const int32_t a = draw(2, 2, 0), b = draw(2, 2, 500);
+    const int32_t objectA = m_a4gokk(a), objectB = m_a4gokk(b);
+    int32_t inner = 0, outer = 0;
+    ASSERT_EQ(b5NewSet(&inner, 1, &objectA), 0);
+    const int32_t members[2] = {objectB, inner};
+    ASSERT_EQ(b5NewSet(&outer, 2, members), 0);
+    const std::vector<Record> r = records(emit({b, a}));
+    std::vector<int32_t> sets;
+    for (const Record& x : r)
+        if (x.code == 30032) sets.push_back(x.a(1));
+    EXPECT_EQ(sets, (std::vector<int32_t>{-inner, -outer}));
+    EXPECT_EQ(r.back().b(1), 2);
+}
+
+TEST_F(Export, TheStreamReadsBackAsTheSameFigures)
+{
+    const int32_t a = draw(2, 2, 0), b = draw(3, 3, 700);
+    const std::vector<double> stream = emit({a, b});
+    ceRefreshFrameIds();
+    ASSERT_EQ(ceImportBlock(stream.data(), static_cast<int32_t>(stream.size())), 0);
+    EXPECT_EQ(ceImportFailures(), 0);
+    for (const int32_t f : {a, b}) {
+        int32_t copy = 0;
+        ASSERT_EQ(ceWorkListGet(2, f, &copy), 0);
+        ASSERT_GT(copy, 0);
+        EXPECT_NE(copy, f);
+        EXPECT_EQ(figureWords(copy), figureWords(f));
+        EXPECT_EQ(m_a4sf1(m_a4gokk(copy), 1), m_a4sf1(m_a4gokk(f), 1));
+    }
+    ceKeySetsDrop();
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+// The 32-bit halves of a record's words.
+std::vector<int32_t> halves(const Record& r)
+{
+    std::vector<int32_t> out(r.words.size() * 2);
+    if (!r.words.empty()) std::memcpy(out.data(), r.words.data(), out.size() * 4);
+    return out;
+}
+
+bool holds(const std::vector<int32_t>& in, const std::vector<int32_t>& run)
+{
+    return std::search(in.begin(), in.end(), run.begin(), run.end()) != in.end();
+}
+
+TEST_F(Export, AttributeValuesLeaveTheWindowAndSheetItemsOut)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    int32_t values = 0;
+    ASSERT_EQ(m_a4cd(&values), 0);
+    m_a4pci1(values, 3);
+    m_a4l(object, 6, values, 0);
+    // Entries: item, byte count, the value's words.
+    const int32_t entries[] = {49001, 4, 7, 49008, 20, 11, 0, 2, 0, 0, 49002, 8, 9, 10};
+    ASSERT_EQ(m_a4pdn(values, 1, 14, entries), 0);
+    const std::vector<Record> r = records(emit({figure}));
+    bool data = false, related = false;
+    for (const Record& x : r) {
+        const std::vector<int32_t> h = halves(x);
+        EXPECT_FALSE(holds(h, {49008, 20})) << x.code;
+        if (x.code == 30107 && holds(h, {49001, 4, 7, 49002, 8, 9, 10})) data = true;
+        if (x.code == 30103 && x.a(1) == object && x.b(1) == 6 && x.a(2) == values) related = true;
+    }
+    EXPECT_TRUE(data);
+    EXPECT_TRUE(related);
+}
+
+TEST_F(Export, AnObjectThatCannotBeWrittenIsCountedAndTheRestIsWritten)
+{
+    const int32_t good = draw(2, 2, 0);
+    const int32_t bad = draw(2, 2, 500);
+    // A figure record whose stream the store cannot read.
+    m_a4pd(bad, 1, 999999);
+    m_a4pd(bad, 2, 999999);
+    int32_t result = -1;
+    const std::vector<Record> r = records(exportFile(&result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 1);
+    int32_t objects = 0;
+    for (const Record& x : r)
+        if (x.code == 30007) {
+            ++objects;
+            EXPECT_EQ(x.b(1), good);
+        }
+    EXPECT_EQ(objects, 1);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheTextFormIsChosenByTheExtension)
+{
+    draw(2, 2, 0);
+    // After a binary export, as the two are made one after the other.
+    EXPECT_EQ(records(exportFile()).size(), 9u);
+    const std::string path = dir_.file("out.QVT");
+    EXPECT_EQ(ceofil(path.c_str(), -1), 0);
+    EXPECT_EQ(kv::qvf::exportFailures(), 0);
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+    }
+    EXPECT_NE(text.find("PMT 30008{"), std::string::npos);
+    EXPECT_NE(text.find("PMT 30007{"), std::string::npos);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheHookIsAskedAgainWithMoreRoomWhileItAnswersOne)
+{
+    draw(2, 2, 0);
+    static std::vector<int32_t> capacities;
+    capacities.clear();
+    kv::qvf::exportView().userData = [](int32_t mode, double* buffer, int32_t capacity, int32_t* count) {
+        EXPECT_EQ(mode, 1);
+        capacities.push_back(capacity);
+        if (capacity < 30000) return int32_t{1};
+        std::vector<double> comment(8);
+        int32_t n = 0;
+        EXPECT_EQ(m_cdmover(QVF_STREAM_VERSION, comment.data(), 8, &n), 0);
+        std::memcpy(buffer, comment.data(), 8 * static_cast<size_t>(n));
+        *count = n;
+        return int32_t{0};
+    };
+    const std::vector<Record> r = records(exportFile());
+    EXPECT_EQ(capacities, (std::vector<int32_t>{10000, 20000, 30000}));
+    ASSERT_GE(r.size(), 3u);
+    // The version, the hook's record, then the current mode.
+    EXPECT_EQ(r[1].code, QVF_VERSION);
+    EXPECT_EQ(r[2].code, QVF_CURRENT_MODE);
+}
+
+}  // namespace export_test
