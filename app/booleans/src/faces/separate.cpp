@@ -107,6 +107,7 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
     }
     std::fill(labels, labels + n, -1);
     int32_t activeCount = 0, lastLabel = -1;
+    std::vector<int32_t> order;
     const auto relabel = [&](int32_t from, int32_t to) {
         for (int32_t i = 0; i < n; ++i)
             if (labels[i] == from) labels[i] = to;
@@ -123,8 +124,13 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
             if (labels[f] == -1) labels[f] = ++lastLabel;
             continue;
         }
-        for (int32_t a = 0; a < activeCount; ++a) {
-            const int32_t g = active[a];
+        // Faces of few points are tried first: once f shares a part, the
+        // touch tests against the large faces of that part are skipped. The
+        // parts and their order do not depend on the order of these tests.
+        order.assign(active, active + activeCount);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t x, int32_t y) { return valuesOf(plain[x]) < valuesOf(plain[y]); });
+        for (const int32_t g : order) {
             if (labels[f] != -1 && labels[f] == labels[g]) continue;
             const double* bg = boxes[g];
             if (bg[1] > bf[4] + e || bf[1] - e > bg[4] || bg[2] > bf[5] + e || bf[2] - e > bg[5]) continue;
