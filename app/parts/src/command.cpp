@@ -28,6 +28,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "parts/api.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
@@ -273,6 +274,12 @@ int32_t abGetPlacementVariant(void) { return state().placementVariant; }
 void abRegisterMode1(void) { later(); }
 void abRegisterMode2(void) { later(); }
 void abRegisterMode4(void) { later(); }
+
+int32_t abMakePartOfElements(const int32_t* keys, int32_t count, int32_t* part)
+{
+    abSlotForCurrentWindow();
+    return kv::parts::api().abycrt(3, keys, count, part);
+}
 
 void abRegisterGenericPart(int32_t* first, int32_t* second)
 {

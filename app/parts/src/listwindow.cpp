@@ -10,6 +10,7 @@
 #include "cmdlang/hostloop.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "figset/services.h"
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/events.h"
@@ -26,6 +27,7 @@
 #include "menus/menuwin.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
@@ -42,6 +44,7 @@
 int32_t abListKind = 0;
 int32_t abCurrentDbPart = 0;
 int32_t abPointInputMode = 1;
+int32_t abReplacePointCheck = 0;
 AbListLayout abListLayout = {4, 2, 1, 5, 20, 20};
 int32_t abSavedCellSize[2] = {0, 0};
 PartsListStateRecord PartsListState = {};
@@ -330,6 +333,7 @@ void resetListWindow()
     abListKind = 0;
     abCurrentDbPart = 0;
     abPointInputMode = 1;
+    abReplacePointCheck = 0;
     abListLayout = {4, 2, 1, 5, 20, 20};
     abSavedCellSize[0] = abSavedCellSize[1] = 0;
     PartsListState = {};
@@ -688,6 +692,13 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         if (i > PartsListState.list.partsShown || i < 1) return 0;  // the empty cell: registration flows
         int32_t part = 0;
         if (partsFrom(kind, slot, PartsListState.list.firstPart + i - 1, &part, 1) != 1) return 0;
+        if (abReplacePointCheck != 0) {
+            if (const int32_t code = kv::materials::api().apcpts(part, 1); code != 0) {
+                b1Report(kRoutine, 21017, code);
+                *result = 0;
+                return 0;
+            }
+        }
         if (w != 0) {
             if (PartsListState.list.partRow > 0)
                 bxInvertCell(w, 1, 2, PartsListState.list.partRow, PartsListState.list.partColumn);
@@ -801,6 +812,30 @@ int32_t listHostCommand(int32_t command, int32_t* result)
     }
 }
 
+int32_t paramTableLoop(int32_t* event)
+{
+    CurrentParams& p = currentParams();
+    // The table's description as the current part's loading lays it out.
+    const int32_t table[10] = {10, p.count, 0, 0, p.count, 1, 1, 1, 1, 0};
+    int32_t more = 0;
+    do {
+        int32_t status = 0;
+        api().ABPHPT(kParamTable, table, &p.names[0][0], 12, p.descriptors, p.count, 0, event, &more, &status);
+        if (*event == 999) return 4;
+        if (status == -2) {
+            // A row of the figure commands' table: theirs, same continuation.
+            int32_t changed = 0;
+            apGetFigSetServices()->APPMNT(kParamTable, event, &changed, &more);
+            if (*event == 999) return 4;
+        } else if (status == -1) {
+            return 0;
+        } else if (status != 0) {
+            return status * 1000 + 15;
+        }
+    } while (more != 0);
+    return 0;
+}
+
 int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room)
 {
     if (text == nullptr || bytes <= 0 || room <= 0) return 0;
@@ -900,6 +935,9 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
             int32_t cn = 0, cp = 0, cf = 0, row = 0, column = 0;
             bxEventCell(&cn, &cp, &cf, &row, &column);
             status = kv::parts::listClick({n, e, cp, cf, row, column}, result);
+        } else {
+            status = kv::parts::paramTableLoop(event);
+            if (status == 4) return kv::fail(4);
         }
     }
     if (status == 0) {

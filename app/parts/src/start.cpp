@@ -76,6 +76,7 @@ void start()
     KV_BIND(api, abFindClass, abFindClass);
     KV_BIND(api, abSetPartSize, abSetPartSize);
     KV_BIND(api, ABYINH, ABYINH);
+    KV_BIND(api, abMakePart, abMakePartOfElements);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

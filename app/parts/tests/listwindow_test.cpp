@@ -12,11 +12,15 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "figset/services.h"
+#include "materials/api.h"
+#include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/slots.h"
+#include "parts/start.h"
 #include "parts_fixture.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -331,6 +335,231 @@ TEST(ListNames, ATypedNameBecomesShiftJisCutAtWholeCharacters)
         const int32_t n = kv::parts::typedName(c.typed.data(), static_cast<int32_t>(c.typed.size() * 2), name, c.room);
         EXPECT_EQ(std::string(name, static_cast<size_t>(n)), c.name) << c.room;
     }
+}
+
+// The replacement's first mode checks the picked part's faces: a part that
+// fails the check is reported with the check's result and not picked.
+std::vector<std::pair<int32_t, int32_t>>& faceChecks()
+{
+    static std::vector<std::pair<int32_t, int32_t>> c;
+    return c;
+}
+int32_t& refusedFigure()
+{
+    static int32_t f = 0;
+    return f;
+}
+
+TEST_F(PartsList, TheReplacementsPointCheckRefusesAPartThatFailsIt)
+{
+    const MaterialsApi saved = kv::materials::api();
+    MaterialsApi m = saved;
+    m.apcpts = [](int32_t figure, int32_t flag) -> int32_t {
+        faceChecks().push_back({figure, flag});
+        return figure == refusedFigure() ? 2 : 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    faceChecks().clear();
+    refusedFigure() = parts_[2];
+    abListKind = 2;
+    PartsListState.list.partsShown = 5;
+    // Off: the pick goes without a check.
+    EXPECT_EQ(click(2, 1, 1), parts_[0]);
+    EXPECT_TRUE(faceChecks().empty());
+    abReplacePointCheck = 1;
+    EXPECT_EQ(click(2, 2, 1), 0);
+    EXPECT_EQ(reports(), (std::vector<Report>{{"ABMHYO", 21017, 2}}));
+    EXPECT_EQ(abCurrentPart, parts_[0]);
+    EXPECT_EQ(PartsListState.list.partRow, 1) << "the refused cell is not highlighted";
+    EXPECT_EQ(click(2, 1, 2), parts_[1]);
+    EXPECT_EQ(faceChecks(), (std::vector<std::pair<int32_t, int32_t>>{{parts_[2], 1}, {parts_[1], 1}}));
+    // Until the check is built nothing is refused.
+    kv::lateTable<MaterialsApi>().install(&saved);
+    EXPECT_EQ(click(2, 2, 1), parts_[2]);
+}
+
+// The parameter table's events: the part's rows go to its handler, the rows
+// it passes on to the figure commands' handler, while a row's editing goes on.
+struct TableStep {
+    int32_t status, more, event;  // what the part's handler answers; event 0 kept
+};
+struct TableCall {
+    std::string who;
+    int32_t more, event;
+    bool operator==(const TableCall&) const = default;
+};
+struct TableDouble {
+    std::vector<TableStep> steps;
+    int32_t appmntMore = 0, appmntEvent = 0;
+    std::vector<TableCall> calls;
+    std::vector<int32_t> table;
+    std::string names;
+    int32_t nameLength = 0, count = 0;
+};
+TableDouble& tableDouble()
+{
+    static TableDouble d;
+    return d;
+}
+
+class ParamTable : public PartsList {
+protected:
+    void SetUp() override
+    {
+        PartsList::SetUp();
+        program();
+        tableDouble() = {};
+        saved_ = kv::parts::api();
+        PartsApi p = saved_;
+        p.ABPHPT = [](int32_t, const int32_t* table, const char* names, int32_t nameLength, const int32_t*,
+                      int32_t count, int32_t, int32_t* event, int32_t* more, int32_t* status) {
+            TableDouble& d = tableDouble();
+            d.calls.push_back({"ABPHPT", *more, *event});
+            d.table.assign(table, table + 10);
+            d.names.assign(names, static_cast<size_t>(nameLength * count));
+            d.nameLength = nameLength;
+            d.count = count;
+            const TableStep step = d.steps.empty() ? TableStep{0, 0, 0} : d.steps.front();
+            if (!d.steps.empty()) d.steps.erase(d.steps.begin());
+            *status = step.status;
+            *more = step.more;
+            if (step.event != 0) *event = step.event;
+        };
+        kv::lateTable<PartsApi>().install(&p);
+        FigSetServices f = *apGetFigSetServices();
+        f.APPMNT = [](int32_t source, int32_t* event, int32_t* key, int32_t* more) {
+            TableDouble& d = tableDouble();
+            d.calls.push_back({"APPMNT" + std::to_string(source), *more, *event});
+            *key = 0;
+            *more = d.appmntMore;
+            d.appmntMore = 0;
+            if (d.appmntEvent != 0) *event = d.appmntEvent;
+        };
+        apSetFigSetServices(&f);
+        kv::parts::CurrentParams& c = kv::parts::currentParams();
+        c.count = 2;
+        std::memcpy(c.names[0], "W           ", 12);
+        std::memcpy(c.names[1], "D           ", 12);
+        abCurrentPart = parts_[0];
+    }
+    void TearDown() override
+    {
+        apSetFigSetServices(nullptr);
+        kv::lateTable<PartsApi>().install(&saved_);
+        kv::parts::currentParams().count = 0;
+        PartsList::TearDown();
+    }
+    static int32_t send(int32_t* event)
+    {
+        int32_t window = 290, result = -1;
+        return ABMHYO(&window, event, &result);
+    }
+    PartsApi saved_{};
+};
+
+TEST_F(ParamTable, APassedOnRowGoesToTheFigureCommandsAndItsEditingComesBack)
+{
+    // The part's handler passes the row on; the figure commands' handler
+    // keeps editing at row 3, which the part's handler then finishes.
+    tableDouble().steps = {{-2, 0, 0}, {0, 0, 0}};
+    tableDouble().appmntMore = 3;
+    int32_t event = 1;
+    EXPECT_EQ(send(&event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(tableDouble().calls, (std::vector<TableCall>{{"ABPHPT", 0, 1}, {"APPMNT290", 0, 1}, {"ABPHPT", 3, 1}}));
+    // The current part's rows: its names of 12 bytes and the description.
+    EXPECT_EQ(tableDouble().names, "W           D           ");
+    EXPECT_EQ(tableDouble().nameLength, 12);
+    EXPECT_EQ(tableDouble().count, 2);
+    EXPECT_EQ(tableDouble().table, (std::vector<int32_t>{10, 2, 0, 0, 2, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(abCurrentPart, parts_[0]);
+}
+
+TEST_F(ParamTable, TheTablesAnswersEndTheCall)
+{
+    struct Case {
+        const char* what;
+        int32_t clickEvent;
+        std::vector<TableStep> steps;
+        int32_t appmntEvent;
+        int32_t status, eventAfter;
+        bool partKept;
+    } const cases[] = {
+        {"handled", 7, {{0, 0, 0}}, 0, 0, -1, true},
+        {"closed", 1, {{-1, 0, 0}}, 0, 0, -1, true},
+        {"input ended in the part's rows", 1, {{0, 2, 999}}, 0, 4, 999, true},
+        {"input ended in the figure commands' rows", 1, {{-2, 0, 0}}, 999, 4, 999, true},
+        {"a value not stored", 1, {{2, 0, 0}}, 0, 2015, 1, false},
+        {"too many parameters", 1, {{3, 0, 0}}, 0, 3015, 1, false},
+    };
+    for (const Case& c : cases) {
+        tableDouble().steps = c.steps;
+        tableDouble().appmntEvent = c.appmntEvent;
+        abCurrentPart = parts_[0];
+        int32_t event = c.clickEvent;
+        EXPECT_EQ(send(&event), c.status) << c.what;
+        EXPECT_EQ(event, c.eventAfter) << c.what;
+        EXPECT_EQ(abCurrentPart, c.partKept ? parts_[0] : 0) << c.what;
+        EXPECT_TRUE(tableDouble().steps.empty()) << c.what;
+    }
+}
+
+TEST_F(ParamTable, UntilThePartsTableIsBuiltAnEventIsHandledOnce)
+{
+    kv::lateTable<PartsApi>().install(&saved_);
+    int32_t event = 1;
+    EXPECT_EQ(send(&event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_TRUE(tableDouble().calls.empty()) << "nothing passed on";
+}
+
+// The element editor's "make a part": the slot of the current window, then
+// registration in its element mode with the editor's keys.
+struct Registration {
+    int32_t mode = 0, count = 0, status = 0, part = 0;
+    std::vector<int32_t> keys;
+};
+Registration& registration()
+{
+    static Registration r;
+    return r;
+}
+
+TEST_F(PartsList, MakingAPartOfElementsRegistersTheEditorsKeysInTheElementMode)
+{
+    const PartsApi saved = kv::parts::api();
+    PartsApi p = saved;
+    p.abycrt = [](int32_t mode, const int32_t* keys, int32_t count, int32_t* part) -> int32_t {
+        Registration& r = registration();
+        r.mode = mode;
+        r.count = count;
+        r.keys.assign(keys, keys + count);
+        if (r.status == 0) *part = r.part;
+        return r.status;
+    };
+    kv::lateTable<PartsApi>().install(&p);
+    kv::parts::start();
+    registration() = {};
+    registration().part = 77;
+    const int32_t keys[3] = {11, 12, 13};
+    int32_t part = 0;
+    EXPECT_EQ(kv::parts::api().abMakePart(keys, 3, &part), 0);
+    EXPECT_EQ(part, 77);
+    EXPECT_EQ(registration().mode, 3);
+    EXPECT_EQ(registration().keys, (std::vector<int32_t>{11, 12, 13}));
+    // A refused registration is the caller's answer; no part.
+    registration().status = 150;
+    part = 0;
+    EXPECT_EQ(kv::parts::api().abMakePart(keys, 1, &part), 150);
+    EXPECT_EQ(part, 0);
+    EXPECT_EQ(registration().count, 1);
+    // Until registration is built: 1 and no part.
+    kv::lateTable<PartsApi>().install(nullptr);
+    kv::parts::start();
+    EXPECT_EQ(kv::parts::api().abMakePart(keys, 3, &part), 1);
+    EXPECT_EQ(part, 0);
+    kv::lateTable<PartsApi>().install(&saved);
+    setShellServices(nullptr);
 }
 
 }  // namespace listwindow_test

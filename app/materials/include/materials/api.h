@@ -252,7 +252,10 @@ struct LineTypeStipple;
       "*out the line type matching n dash lengths (1 for one, 0 none); mode 0 within 0.1, else the best; 0, 2 n < 1")  \
     X(int32_t, bcMatchLineBits, (uint32_t bits, int32_t count, float unit, int32_t* out), 2,                           \
       "*out the line type whose stipple matches count bits of a dash pattern of unit length; 0, 2 none; 2 while not "  \
-      "built")
+      "built")                                                                                                         \
+    X(int32_t, apcpts, (int32_t figure, int32_t flag), 0,                                                              \
+      "the face check of a figure's display geometry in view function 5 (flag 1 the negative-key reader): 0 only "     \
+      "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) while not built")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

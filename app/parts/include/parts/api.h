@@ -166,7 +166,18 @@
       "sets the scale panel's part size from the part's box, kept when it cannot be read; nothing while not built")   \
     X(int32_t, ABYINH, (char* name, int32_t size, int32_t* flag, int32_t* length), 1,                                 \
       "asks for a part name typed or picked in the parts lists (*flag 0 a database part); 0, 1 input ended, 103 a "   \
-      "list failed; 1 while not built")
+      "list failed; 1 while not built")                                                                               \
+    /* ---- registration and the parameter table ---- */                                                              \
+    X(int32_t, abycrt, (int32_t mode, const int32_t* keys, int32_t count, int32_t* part), 1,                          \
+      "registers elements as a part in mode 1-4 (keys and count read by mode 3 only; *part the part of mode 3 and "   \
+      "of the database kind); 0 finished, else the failure (also azerr); 1 while not built, *part untouched")         \
+    X(void, ABPHPT,                                                                                                   \
+      (int32_t window, const int32_t* table, const char* names, int32_t nameLength, const int32_t* descriptors,       \
+       int32_t count, int32_t position, int32_t* event, int32_t* more, int32_t* status),                              \
+      0,                                                                                                              \
+      "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
+      "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

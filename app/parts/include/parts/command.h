@@ -22,6 +22,10 @@ KV_EXPORT int32_t abGetPlacementVariant(void);
 KV_EXPORT void abRegisterMode1(void);
 KV_EXPORT void abRegisterMode2(void);
 KV_EXPORT void abRegisterMode4(void);
+// A part made of the given elements (the element editor's selection) in
+// the slot of the current window: registration in its element mode, *part
+// the new part. 0, else registration's failure.
+KV_EXPORT int32_t abMakePartOfElements(const int32_t* keys, int32_t count, int32_t* part);
 // Command 207: *first 0, *second -1.
 KV_EXPORT void abRegisterGenericPart(int32_t* first, int32_t* second);
 // The parts-database name chosen in the registration dialog: a longer name

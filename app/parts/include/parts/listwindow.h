@@ -18,6 +18,9 @@ KV_EXPORT extern int32_t abListKind;
 KV_EXPORT extern int32_t abCurrentDbPart;
 // 0 one point without face correction, 1 one point with it, 2 three points.
 KV_EXPORT extern int32_t abPointInputMode;
+// On while the replacement's first mode has a picked part's points checked
+// (the face check) before the pick counts; 0 at load.
+KV_EXPORT extern int32_t abReplacePointCheck;
 
 // The layout values, process-wide: rows and columns of the grid (recomputed
 // by every layout), name lines under a picture, half line height, header
@@ -127,6 +130,11 @@ int32_t listHostCommand(int32_t command, int32_t* result);
 // A name typed in the name key-in window as the drawing keeps names
 // (Shift-JIS), cut at whole characters to room bytes; its length.
 int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room);
+// The events of the parameter table window (290) for the current part's
+// rows, the rows of the figure commands passed on, while a row's editing
+// goes on: 0; 4 the input ended (*event 999); a failure of the table times
+// 1000 plus 15.
+int32_t paramTableLoop(int32_t* event);
 // Back to the values at load.
 void resetListWindow();
 
