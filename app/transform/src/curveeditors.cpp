@@ -31,6 +31,7 @@
 #include "solid/fillet.h"
 #include "solid/kinds.h"
 #include "solid/measure.h"
+#include "solid/outline.h"
 #include "transform/change.h"
 #include "transform/classwalk.h"
 #include "transform/context.h"
@@ -232,6 +233,7 @@ private:
     Step command();
     bool constrainHeight();
     void resetParameterKeys() const;
+    bool carryValues() const;
 
     EditorCall c_;
     int32_t editorMode_ = 0;
@@ -279,11 +281,69 @@ bool PolylineEditor::constrainHeight()
     return true;
 }
 
+// A list whose points carry more than their coordinates (vectors, texture
+// coordinates) is moved point by point like any other; at the finish its
+// values are carried anew onto the points as they now lie, from the list as
+// it was when the action began: a point left where it was keeps its own, one
+// moved along an edge gets them interpolated. A list outside a face is given
+// a made-up face without normal for the purpose. False when the values
+// cannot be had; the stream is then as the drag left it.
+bool PolylineEditor::carryValues() const
+{
+    const double* before = bqEditState.restoreCopy + c_.wordIndex;
+    const int32_t beforeWords = highOf(before) + 1;
+    const int32_t faceCode = axes_ == 2 ? 10026 : 26;
+    std::vector<double> scratch;
+    const double* source = nullptr;
+    int32_t entry = 0;
+    BqContext ctx{};
+    if (c_.wordIndex > 0 && bqhctx(c_.stream, c_.wordIndex, &entry, &ctx) == 0 && ctx.inFace && ctx.faceEntry >= 0 &&
+        bqClassTable.words[ctx.faceEntry] == c_.wordIndex - 1) {
+        source = before - 1;
+    } else {
+        scratch.reserve(static_cast<size_t>(beforeWords) + 1);
+        scratch.push_back(header(faceCode, beforeWords));
+        scratch.insert(scratch.end(), before, before + beforeWords);
+        source = scratch.data();
+    }
+    const int32_t n = points();
+    std::vector<double> piece;
+    piece.reserve(static_cast<size_t>(2 + n * axes_));
+    piece.push_back(header(faceCode, 1 + n * axes_));
+    piece.push_back(header(axes_ == 2 ? 10008 : 8, n * axes_));
+    for (int32_t i = 0; i < n; ++i) piece.insert(piece.end(), at(i), at(i) + axes_);
+    // Room for the list and a normal the face may be given.
+    std::vector<double> out(static_cast<size_t>(2 + n * stride_ + 3 + 1), 0.0);
+    int32_t written = 0;
+    if (a8ampvv(source, piece.data(), static_cast<int32_t>(piece.size()), out.data(), static_cast<int32_t>(out.size()),
+                &written) != 0)
+        return false;
+    // Only a list of the element's own kind and length is taken back.
+    if (written < 2 + n * stride_ || lowOf(out.data() + 1) != code_ || highOf(out.data() + 1) != n * stride_)
+        return false;
+    copyWords(el() + 1, out.data() + 2, n * stride_);
+    return true;
+}
+
 PolylineEditor::Step PolylineEditor::hit()
 {
-    int32_t word = 0, kind = 0;
-    if (aeTestPointOnElement(c_.point, el(), &word, &kind) != 0 || (kind != 1 && kind != 2)) return Step::Wait;
-    const int32_t index = (word - 1) / stride_;
+    int32_t word = 0, kind = 0, index = -1;
+    if (stride_ > axes_) {
+        // Points with values are tested as the plain polyline they outline,
+        // since a textured loop offers no segments of its own.
+        const int32_t n = points();
+        const bool closed = bareCode(code_) != 3 && bareCode(code_) != 7;
+        std::vector<double> plain;
+        plain.reserve(static_cast<size_t>(1 + n * axes_));
+        plain.push_back(header((closed ? 8 : 6) + (axes_ == 2 ? 10000 : 0), n * axes_));
+        for (int32_t i = 0; i < n; ++i) plain.insert(plain.end(), at(i), at(i) + axes_);
+        if (aeTestPointOnElement(c_.point, plain.data(), &word, &kind) != 0 || (kind != 1 && kind != 2))
+            return Step::Wait;
+        index = (word - 1) / axes_;
+    } else {
+        if (aeTestPointOnElement(c_.point, el(), &word, &kind) != 0 || (kind != 1 && kind != 2)) return Step::Wait;
+        index = (word - 1) / stride_;
+    }
     if (kind == 2 && editorMode_ == 3) return Step::Wait;
     action_ = 0;
     copyWords(bqEditState.restoreCopy, c_.stream, *c_.length);
@@ -403,6 +463,11 @@ PolylineEditor::Step PolylineEditor::finish()
                 hitKind_ += 2;
                 bqCloseEntryPanel();
             }
+        }
+        if (stride_ > axes_ && !carryValues()) {
+            // Nothing half-changed stays: the action is taken back whole.
+            azmShowError("BQH006", 10106, 1);
+            return cancel();
         }
         for (int k = 0; k < axes_; ++k) displacement[k] = c_.point[k] - last_[k];
         std::memcpy(last_, c_.point, sizeof last_);

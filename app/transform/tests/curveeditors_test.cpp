@@ -29,7 +29,7 @@ const Event kQueued{0, 999};
 class CurveEditors : public transformtest::ModeTest {
 protected:
     // The editor entered by a press at (x, y) on the element's highlight.
-    int32_t run(BqEditorFn editor, double x, double y, int32_t event = 1, int32_t capacity = 0)
+    int32_t run(BqEditorFn editor, double x, double y, int32_t event = 1, int32_t capacity = 0, int32_t word = 0)
     {
         source = -1;
         this->event = event;
@@ -37,7 +37,7 @@ protected:
         picked = bqClassTable.pickIds[0];
         const int32_t r =
             editor(bqEditState.stream, capacity > 0 ? capacity : bqEditState.streamCapacity, &bqEditState.streamLength,
-                   0, bqClassTable.pickIds[0], &source, &this->event, point, &picked);
+                   word, bqClassTable.pickIds[0], &source, &this->event, point, &picked);
         int32_t mode = 0, state = 0;
         double record[6] = {};
         aqGetHeightMode(&mode);
@@ -195,6 +195,75 @@ TEST_F(CurveEditors, AnInsertionThatDoesNotFitIsRefused)
     EXPECT_EQ(run(BQH006, 5, 0, 1, bqEditState.streamLength), 0);
     EXPECT_EQ(edited(), before);
     EXPECT_TRUE(boxSaysNumber(10105));
+}
+
+// Points that carry values besides their coordinates (vectors, texture
+// coordinates) get them anew where they land: a point left in place keeps its
+// own, a point moved or inserted on an edge of the list as it was gets the
+// values interpolated along that edge. A press on (5,0) inserts a vertex
+// there first.
+struct ValuesCase {
+    const char* what;
+    const char* text;
+    int32_t word;  // the list's header
+    int32_t axes, stride;
+    double pressX, pressY, releaseX, releaseY;
+    std::vector<double> expected;  // the list's values after the drag
+};
+
+TEST_F(CurveEditors, PerVertexValuesFollowTheMovedAndInsertedPoints)
+{
+    // A textured face: normal, then u = x / 10, v = y / 10.
+    const char* face = "( 25 ( 15 0 0 0 0 0 1 0 0   10 0 0 0 0 1 1 0   10 10 0 0 0 1 1 1   0 10 0 0 0 1 0 1 ) 0 0 1 )";
+    // Standalone lists with a different vector at each point.
+    const char* closed = "( 9 0 0 0 1 0 0   10 0 0 0 1 0   10 10 0 0 0 1   0 10 0 1 1 1 )";
+    const char* open = "( 7 0 0 0 1 0 0   10 0 0 0 1 0   10 10 0 0 0 1 )";
+    const ValuesCase cases[] = {
+        {"textured face, corner dragged onto the middle of its edge", face, 1, 3, 8, 10, 0, 10, 5, {0,   0,  0,  0,  0,
+                                                                                                    1,   0,  0,  10, 5,
+                                                                                                    0,   0,  0,  1,  1,
+                                                                                                    0.5, 10, 10, 0,  0,
+                                                                                                    0,   1,  1,  1,  0,
+                                                                                                    10,  0,  0,  0,  1,
+                                                                                                    0,   1}},
+        {"textured face, vertex inserted and slid along its edge", face, 1, 3, 8, 5, 0, 7, 0, {0,  0,  0,   0,  0,  1,
+                                                                                               0,  0,  7,   0,  0,  0,
+                                                                                               0,  1,  0.7, 0,  10, 0,
+                                                                                               0,  0,  0,   1,  1,  0,
+                                                                                               10, 10, 0,   0,  0,  1,
+                                                                                               1,  1,  0,   10, 0,  0,
+                                                                                               0,  1,  0,   1}},
+        {"closed list with vectors, corner dragged", closed, 0, 3, 6, 10, 0, 10, 5, {0, 0, 0,   1,   0,  0,  10, 5,
+                                                                                     0, 0, 0.5, 0.5, 10, 10, 0,  0,
+                                                                                     0, 1, 0,   10,  0,  1,  1,  1}},
+        {"open list with vectors, vertex inserted", open, 0, 3, 6, 5, 0, 2.5, 0, {0, 0,    0,    1,  0,  0, 2.5, 0,
+                                                                                  0, 0.75, 0.25, 0,  10, 0, 0,   0,
+                                                                                  1, 0,    10,   10, 0,  0, 0,   1}},
+        {"2D textured face, corner dragged",
+         "( 10026 ( 10014 0 0 0 0  10 0 1 0  10 10 1 1  0 10 0 1 ) )",
+         1,
+         2,
+         4,
+         10,
+         10,
+         5,
+         10,
+         {0, 0, 0, 0, 10, 0, 1, 0, 5, 10, 0.5, 1, 0, 10, 0, 1}},
+    };
+    for (const ValuesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(c.text);
+        s.events = {move((c.pressX + c.releaseX) / 2, (c.pressY + c.releaseY) / 2), releaseAt(c.releaseX, c.releaseY),
+                    key(13)};
+        EXPECT_EQ(run(BQH006, c.pressX, c.pressY, 1, 0, c.word), 0);
+        const Words w = edited();
+        const double* list = w.data() + c.word;
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_EQ(kv::db::headerCount(list), int32_t(c.expected.size()));
+        const std::vector<double> got(list + 1, list + 1 + c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expected[i], 1e-9) << "word " << i;
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
 }
 
 // A 2D polyline is edited in x and y.
