@@ -2,7 +2,9 @@
 #include <memory>
 #include <set>
 
+#include "db/kindtables.h"
 #include "db/projection.h"
+#include "db/transform.h"
 #include "dbtest.h"
 
 namespace {
@@ -250,3 +252,24 @@ TEST_F(Projection, AbsentSecondPointRepeatsTheFirst)
 }
 
 }  // namespace
+
+TEST(StreamTo2D, LineInAFrameAndItsFailures)
+{
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    using kv::db::makeHeader;
+    using EC = kv::db::EC;
+    // A frame 10 above the plan, its X axis along the plan's Y axis.
+    const double frame[12] = {0, 0, 10, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    const Words line = {makeHeader(EC::Segment, 6), 1, 2, 13, 4, 5, 16};
+    Words out(16, -7.0);
+    int32_t n = -1;
+    ASSERT_EQ(a7StreamTo2D(frame, line.data(), 7, out.data(), 16, &n), 0);
+    ASSERT_EQ(n, 5);
+    EXPECT_EQ(headerCode32(out.data()), EC::Segment + 10000);
+    // Seen in the frame: x' = y, y' = -x.
+    EXPECT_TRUE(nearlyEqual(Words(out.begin() + 1, out.begin() + 5), Words{2, -1, 5, -4}));
+    // No room: a status, never a write past the capacity.
+    Words small(3, -7.0);
+    EXPECT_NE(a7StreamTo2D(frame, line.data(), 7, small.data(), 2, &n), 0);
+    EXPECT_EQ(small[2], -7.0);
+}

@@ -106,7 +106,9 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     ASSERT_EQ(texts(bar),
               (Texts{"ファイル(&F)", "編集(&E)", "作図(&D)", "部品(&P)", "表示(&V)", "ツール(&T)", "シート(&S)"}));
     const std::map<std::string, Texts> wanted = {
-        {"ファイル", {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "QVF読み込み...", "QVF書き出し...", "閉じる", "終了"}},
+        {"ファイル",
+         {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "QVF読み込み...", "QVF書き出し...",
+          "DXF読み込み...", "閉じる", "終了"}},
         {"編集", {"元に戻す",
                   "やり直し",
                   "",

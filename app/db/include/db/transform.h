@@ -39,6 +39,12 @@ KV_EXPORT void a7TransformMatrix(const double* frame, const double* source, int3
 // element running past the stream.
 KV_EXPORT int32_t a7TransformRecords(int32_t mode, const double* frame, const double* source, int32_t wordCount,
                                      double* destination, int32_t capacity, int32_t* written);
+// The 3D elements of source brought into their 2D form (code + 10000) in
+// the XY plane of system (12 doubles: origin and axes). 0 with *outWords;
+// non-zero (the projection's status) when an element has no 2D form or the
+// destination is too small.
+KV_EXPORT int32_t a7StreamTo2D(const double* system, const double* source, int32_t sourceWords, double* destination,
+                               int32_t capacity, int32_t* outWords);
 KV_EXPORT void a7Translate(const double* vector, const double* source, int32_t wordCount, double* destination);
 KV_EXPORT void a7Scale(const double* centreFactor, const double* source, int32_t wordCount, double* destination);
 KV_EXPORT void a7Mirror(const double* plane, const double* source, int32_t wordCount, double* destination);

@@ -15,6 +15,7 @@
 #include "db/kindtables.h"
 #include "db/projection.h"
 #include "db/stream.h"
+#include "db/transform.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwa6/vector.h"
@@ -391,6 +392,14 @@ int32_t a7DimTo2d(const double* m, const double* e, double* d, int32_t capacity,
     *out.at(0) = makeHeader(code + EC::Plane2D, static_cast<int32_t>(out.size() - 1));
     *outWords = static_cast<int32_t>(out.size());
     return 0;
+}
+
+KV_EXPORT int32_t a7StreamTo2D(const double* system, const double* source, int32_t sourceWords, double* destination,
+                               int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (!system || !source || !destination || sourceWords < 0 || capacity < 0) return kv::fail(2);
+    return a7TransformStream(system, source, sourceWords, destination, capacity, outWords);
 }
 
 KV_END_C

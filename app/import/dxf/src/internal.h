@@ -30,6 +30,9 @@ struct RunTables {
 
 RunTables& runTables();
 
+// The entity loop starts again with the next file.
+void resetBatches();
+
 inline bool equalsText(const char* value, const char* text) { return std::strcmp(value, text) == 0; }
 
 // Copies at most max bytes of text into a field of max + 1 bytes without

@@ -2,6 +2,7 @@
 #include "dxf/start.h"
 
 #include "dxf/api.h"
+#include "dxf/import.h"
 #include "dxf/state.h"
 
 namespace kv::dxf {
@@ -12,6 +13,7 @@ void start()
     KV_BIND(api, bdGetShowDialog, bdGetShowDialog);
     KV_BIND(api, bdSetShowDialog, bdSetShowDialog);
     KV_BIND(api, bdImportOptions, bdImportOptions);
+    KV_BIND(api, bdtxfi, bdtxfi);
     ::kv::lateTable<DxfApi>().install(&api);
 }
 

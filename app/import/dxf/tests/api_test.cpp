@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dxf/api.h"
+#include "dxf/import.h"
 #include "dxf/start.h"
 #include "dxf/state.h"
 #include "kvtest/providerapi.h"
@@ -14,9 +15,8 @@ TEST(DxfApi, TheStartInstallsTheSwitchesAndTheOptions)
 {
     kv::lateTable<DxfApi>().install(nullptr);
     kv::dxf::start();
-    EXPECT_EQ(kv::lateTable<DxfApi>().unbound().size(), kv::lateTable<DxfApi>().size() - 3);
-    // The command is not installed: its default refuses with 12.
-    EXPECT_EQ(kv::dxf::api().bdtxfi("a.dxf", -1), 12);
+    EXPECT_EQ(kv::lateTable<DxfApi>().unbound().size(), kv::lateTable<DxfApi>().size() - 4);
+    EXPECT_EQ(kv::dxf::api().bdtxfi, &bdtxfi);
     int32_t flag = -1;
     kv::dxf::api().bdGetShowDialog(&flag);
     EXPECT_EQ(flag, 1);

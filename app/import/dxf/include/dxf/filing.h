@@ -1,0 +1,40 @@
+// Layer creation and the filing of converted figures: the drawing layers
+// and cells of a run's DXF layers, the batches of figures read from the
+// ENTITIES section and their filing as elements of those cells.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "hlwaz/export.h"
+
+struct DxfLayerEntry;
+
+KV_BEGIN_C
+
+// The layers and cells of entries 0..n-1 into cells (one word each: 0 for
+// an excluded entry, the cell id, negated for a hidden layer). 0; 1 no
+// target group; 2 a layer name cannot be made or passes 255 bytes; 3 the
+// cell cannot be made; 5 a part layer's attribute record cannot be stored;
+// 20 the name is held by a named record that is not a layer.
+KV_EXPORT int32_t bdMakeLayers(DxfLayerEntry* layers, int32_t n, int32_t* cells);
+// The WipeOut layer of entry n, made when an entity first lands on it.
+// 0, 2 or 3 as above.
+KV_EXPORT int32_t bdMakeWipeOutLayer(DxfLayerEntry* layers, int32_t n, int32_t* cells);
+// The target group of the run, kept by bdMakeLayers.
+KV_EXPORT int32_t bdTargetGroup(void);
+
+// Up to capacity converted figures stored as figure records into figures,
+// their DXF layer indexes into layers. 0 with *count and *more (1 when the
+// batch filled up); 1 the entity reader failed; 2 a figure cannot be
+// stored; 13 a converted figure of one word or none; 14 no work memory. On
+// a failure *count and *more are 0.
+KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_t* count, int32_t* layers,
+                          int32_t* more);
+// Files the batch as elements of the cells of their layers (cells as from
+// bdMakeLayers, layerCount words). 0; 10 no work memory; 14 an element
+// cannot be made or linked.
+KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* partPositions, int32_t layerCount,
+                         const int32_t* figures, const int32_t* layers, int32_t count);
+
+KV_END_C

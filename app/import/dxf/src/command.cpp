@@ -1,0 +1,298 @@
+// The DXF import command: the order of the passes over one file, the run's
+// tables and work arrays, and the single undo step "DXF入力" that a failure
+// rolls back whole.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "db/figurewrite.h"
+#include "db/importhelpers.h"
+#include "dxf/entities.h"
+#include "dxf/filing.h"
+#include "dxf/groups.h"
+#include "dxf/import.h"
+#include "dxf/sections.h"
+#include "dxf/state.h"
+#include "dxf/tables.h"
+#include "edit/redraw.h"
+#include "forms/guidance.h"
+#include "forms/messages.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "parts/api.h"
+#include "shell/dialogs.h"
+#include "shell/progress.h"
+#include "shell/undo.h"
+#include "view/drawmode.h"
+#include "view/table.h"
+#include "window/modal.h"
+
+namespace {
+
+constexpr int32_t kBatch = 1000;
+constexpr int32_t kLongestName = 259;
+constexpr char kOpenFailed[] = "ファイルをオープンできません。他のＡＰＰで使用されていないか確認してみてください。";
+
+// What a run changes outside the import and gives back at either exit.
+struct Run {
+    int32_t cursor = 0;
+    int32_t skipCheck = 0;
+    int32_t keepFailed = 0;
+    int32_t suspended = 0;
+    int32_t slot = 0;
+    bool undoBegun = false;
+    bool progress = false;
+    bool backBuffer = false;
+    FILE* file = nullptr;
+};
+
+void closeFile(Run& run)
+{
+    if (run.file) std::fclose(run.file);
+    run.file = nullptr;
+}
+
+// The exits share their order of restoring; a failure also reports the
+// code and rolls the undo step back.
+int32_t leave(Run& run, int32_t code, bool failed)
+{
+    DxfImportState& st = *bdImportState();
+    const PartsApi& parts = kv::parts::api();
+    if (run.backBuffer) {
+        awSetDrawModeCur(-1);
+        awRedrawAllB();
+    }
+    if (run.progress) b1ProgressEnd();
+    if (failed && st.showDialog == 1) azmShowError("bdtxfi", 12804, code);
+    a7SetSkipCheck(run.skipCheck);
+    b0SetKeepFailed(run.keepFailed);
+    if (run.undoBegun && st.newPart == 0 && run.suspended == 0) b0SetRedrawSuspend(-1);
+    mySetCursorShape(run.cursor);
+    closeFile(run);
+    st.newPart = 0;
+    parts.abSetDbSlot(run.slot);
+    bdFreeTables();
+    delete st.widths;
+    delete st.fonts;
+    st.widths = nullptr;
+    st.fonts = nullptr;
+    kv::dxf::resetBatches();
+    if (run.undoBegun) {
+        if (failed) undo_abort();
+        else undo_end_plain();
+    }
+    azerr = failed ? code : 0;
+    return failed ? code : 0;
+}
+
+}  // namespace
+
+KV_BEGIN_C
+
+KV_EXPORT int32_t bdInitRun(void)
+{
+    DxfImportState& st = *bdImportState();
+    st.warnings = 0;
+    bdResetShortNames();
+    bdImageDefs()->count = 0;
+    st.pointMode = -1;
+    st.pointSize = 0;
+    st.noTables = 0;
+    st.inBlocks = 0;
+    st.outsideEntities = 0;
+    st.wipeOutLayerId = 0;
+    kv::parts::api().abSetDbSlot(st.targetKind == 1 ? 4 : 1);
+    return bdclr1() == 0 ? 0 : -1;
+}
+
+KV_EXPORT void bdEndRunClass(void)
+{
+    DxfImportState& st = *bdImportState();
+    if (st.runClass == 0) return;
+    if (st.options.explodeInserts) {
+        kv::parts::api().abRemoveCurrentName(st.runName, static_cast<int32_t>(std::strlen(st.runName)));
+        st.runClass = 0;
+    }
+}
+
+KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
+{
+    kv::WorkLevel level("bdtxfi");
+    DxfImportState& st = *bdImportState();
+    const PartsApi& parts = kv::parts::api();
+    Run run;
+    myGetCursorShape(&run.cursor);
+    a7GetSkipCheck(&run.skipCheck);
+    a7SetSkipCheck(1);
+    b0GetKeepFailed(&run.keepFailed);
+    b0SetKeepFailed(0);
+    b0GetRedrawSuspend(&run.suspended);
+    run.slot = parts.abGetDbSlot();
+    st.wipeOutLayerId = 0;
+
+    // Step 1: the target comes from the current window.
+    int32_t win = 0;
+    awGetCurWin(&win);
+    int32_t kind = 0;
+    if (win > 0) awGetWinKind(win, &kind);
+    st.targetKind = kind == 1 ? 1 : 3;
+    const int32_t unitMode = st.options.unitMode;
+    const double unitScale = unitMode == 1 ? 25.4 : unitMode == 2 ? 1000.0 : 1.0;
+    st.unitScale = unitScale;
+
+    if (bdInitRun() != 0) return leave(run, 7, true);
+    st.widths = new (std::nothrow) R12WidthTable();
+    st.fonts = new (std::nothrow) FontMap();
+    if (!st.widths || !st.fonts) {
+        azmShowError("bdtxfi", 12801, 17);
+        return leave(run, 17, true);
+    }
+    st.widths->count = 0;
+    st.fonts->count = 0;
+
+    // Step 5: the name. One too long for the file system is a failure the
+    // user is told about, not a quiet end.
+    char path[kLongestName + 1] = {};
+    int32_t n = length;
+    if (length == 0) {
+        if (openFileDialogDefault(3, 0, nullptr, path, kLongestName, &n) != 0 || n <= 0) return leave(run, 0, false);
+    } else {
+        if (length < 0) n = name ? static_cast<int32_t>(strnlen(name, kLongestName + 1)) : 0;
+        if (n > kLongestName) return leave(run, 18, true);
+        if (n <= 0) return leave(run, 12, true);
+        std::memcpy(path, name, static_cast<size_t>(n));
+    }
+    path[n] = '\0';
+    std::snprintf(st.fileFolder, sizeof st.fileFolder, "%s", path);
+    if (char* cut = std::strrchr(st.fileFolder, '\\')) cut[1] = '\0';
+
+    // Step 6.
+    mySetCursorShape(1);
+    if (bdOpenDxfFile(path, &run.file) != 0 || !run.file) {
+        int32_t answer = 0;
+        myMessageBox(kOpenFailed, -1, 1, 1, 1, &answer);
+        return leave(run, 12, true);
+    }
+    // Step 7.
+    bdHeaderIn(run.file);
+    bdClassesSkip(run.file);
+    if (bdTablesCount(run.file) != 0) return leave(run, 19, true);
+    // Steps 8 and 9.
+    if (bdAllocTables() != 0) return leave(run, 14, true);
+    std::vector<int32_t> figures(kBatch), batchLayers(kBatch);
+    st.unitScale = 1;
+    int32_t layerCount = 0;
+    if (st.noTables == 1) {
+        std::snprintf(st.styles[0].name, sizeof st.styles[0].name, "STANDARD");
+        st.styles[0].flags = 64;
+        DxfLayerEntry& e = st.layers[0];
+        std::snprintf(e.drawingName, sizeof e.drawingName, "DEFAULT");
+        std::snprintf(e.dxfName, sizeof e.dxfName, "DEFAULT");
+        std::snprintf(e.lineType, sizeof e.lineType, "CONTNUOUS");
+        e.excluded = 0;
+        e.colour = 253;
+        e.lineWeight = -3;
+        layerCount = 1;
+        st.layerCount = 1;
+    } else {
+        if (bdTablesIn(run.file) != 0) return leave(run, 1, true);
+        layerCount = st.layerCount;
+    }
+    // Step 10: the WipeOut entry after the kept layers.
+    st.wipeOutLayer = -layerCount;
+    {
+        DxfLayerEntry& w = st.layers[layerCount];
+        w = DxfLayerEntry{};
+        std::snprintf(w.drawingName, sizeof w.drawingName, "%%&WipeOut");
+        std::snprintf(w.dxfName, sizeof w.dxfName, "%%&WipeOut");
+        w.lineWeight = -3;
+    }
+    st.unitScale = unitScale;
+    mySetCursorShape(run.cursor);
+    std::vector<int32_t> cells(static_cast<size_t>(layerCount) + 1, 0);
+
+    // Step 12: from here on the drawing changes inside the undo step.
+    b1ProgressBegin("DXFファイルを読み込んでいます...", -1, 1, 5, 0);
+    run.progress = true;
+    b1ProgressStep(1);
+    undo_begin("DXF入力");
+    run.undoBegun = true;
+    if (st.newPart == 0 && run.suspended == 0) b0SetRedrawSuspend(1);
+    // Step 13.
+    {
+        int32_t cls = 0;
+        if (parts.abFindOrAddClass(st.runName, static_cast<int32_t>(std::strlen(st.runName)), parts.abGetDbSlot(),
+                                   &cls) == 0)
+            st.runClass = cls;
+    }
+    b1ProgressStep(2);
+    azmGuideSetShow(2808);
+    // Step 14.
+    long at = std::ftell(run.file);
+    if (bdObjectsScan(run.file) != 0) return leave(run, 1, true);
+    std::fseek(run.file, at, SEEK_SET);
+    b1ProgressStep(3);
+    // Step 15.
+    at = std::ftell(run.file);
+    if (bdBlockNamesReg(run.file) != 0) return leave(run, 1, true);
+    std::fseek(run.file, at, SEEK_SET);
+    if (bdBlocksIn(run.file) != 0) return leave(run, 2, true);
+    b1ProgressStep(4);
+    azmGuideSetShow(2805);
+    // Step 16.
+    if (bdMakeLayers(st.layers, layerCount, cells.data()) != 0) return leave(run, 3, true);
+    std::vector<int32_t> partFigures(static_cast<size_t>(layerCount) + 1, 0), partPositions(partFigures);
+    // Step 17.
+    if (win > 0) {
+        int32_t mode = 0;
+        awGetDrawMode(win, &mode);
+        if (mode == 0) {
+            awSetDrawModeCur(3);
+            run.backBuffer = true;
+        }
+    }
+    // Step 19: the entity loop.
+    kv::dxf::resetBatches();
+    for (int32_t more = 1; more == 1;) {
+        int32_t count = 0;
+        if (bdtxfrx(run.file, figures.data(), kBatch, &count, batchLayers.data(), &more) != 0)
+            return leave(run, 4, true);
+        if (st.wipeOutLayer > 0 && st.wipeOutLayerId == 0 &&
+            bdMakeWipeOutLayer(st.layers, layerCount, cells.data()) != 0)
+            return leave(run, 3, true);
+        if (bdRelD(cells.data(), partFigures.data(), partPositions.data(), layerCount, figures.data(),
+                   batchLayers.data(), count) != 0)
+            return leave(run, 5, true);
+    }
+    b1ProgressStep(5);
+    azmGuideSetShow(2807);
+    // Step 25.
+    if (run.backBuffer) {
+        awSetDrawModeCur(-1);
+        awRedrawAllB();
+        run.backBuffer = false;
+    }
+    if (std::fclose(run.file) != 0) {
+        run.file = nullptr;
+        return leave(run, 13, true);
+    }
+    run.file = nullptr;
+    if (st.newPart == 0 && run.suspended == 0) {
+        b0SetRedrawSuspend(0);
+    }
+    bdEndRunClass();
+    // Step 26.
+    if (st.warnings) {
+        azmGuideSetShow(2812);
+        if (st.showDialog == 1) azmShowError("bdtxfi", 2808, 1);
+    } else {
+        azmGuideSetShow(2811);
+        if (st.showDialog == 1) azmShowError("bdtxfi", 2804, 0);
+    }
+    run.suspended = 1;  // resumed above
+    return leave(run, 0, false);
+}
+
+KV_END_C
