@@ -71,10 +71,10 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
     auto click = [&](int px, int py) {
         return klvtest::xdotool(env, {"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
     };
-    // Tree cells are 24 pixels wide (25 when the pane is not a multiple of 24) and 20 high.
+    // Tree cells are 24 pixels wide (25 when the pane is not a multiple of 24) and 19 high.
     const int column = tree.width % 24 != 0 ? 25 : 24;
     auto treeCell = [&](int line, int col) {
-        return click(tree.x + 1 + (col - 1) * column + column / 2, tree.y + 1 + (line - 1) * 20 + 10);
+        return click(tree.x + 1 + (col - 1) * column + column / 2, tree.y + 1 + (line - 1) * 19 + 10);
     };
 
     // The program tells of the dialog before the server shows it, and a
@@ -89,8 +89,8 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         previous = empty;
         return steady >= 8;
     })) << "the dialog's list does not hold still";
-    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, QVFIN, QVFOUT, CLOSE, 終了 below it
-    ASSERT_TRUE(treeCell(9, 3));  // 終了
+    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, QVFIN, QVFOUT, DXFIN, CLOSE, 終了
+    ASSERT_TRUE(treeCell(10, 3));  // 終了
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
     ASSERT_TRUE(changes(empty)) << "no row was added";
     const auto added = grabCell();
