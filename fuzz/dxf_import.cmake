@@ -1,0 +1,7 @@
+kv_fuzz(dxf_import LINK kvdxf)
+if(TARGET fuzz_dxf_import)
+  target_compile_definitions(fuzz_dxf_import PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_dxf_import kv_data_kindtables)
+  endif()
+endif()
