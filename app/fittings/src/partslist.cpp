@@ -6,11 +6,8 @@
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "hlwaz/status.h"
+#include "parts/listwindow.h"
 #include "parts/pictures.h"
-
-extern "C" {
-FitListLayout fitListLayout = {4, 2, 5, 20, 20, 0};
-}
 
 namespace {
 
@@ -26,12 +23,13 @@ int32_t fail()
 
 extern "C" int32_t fitLayoutPartsList(int32_t window)
 {
-    const FitListLayout& l = fitListLayout;
-    const int32_t mode = l.mode >= 0 && l.mode <= 8 ? l.mode : 0;
+    const AbListLayout& l = abListLayout;
+    const int32_t mode = abListKind >= 0 && abListKind <= 8 ? abListKind : 0;
+    const int32_t barHeight = l.headerRow, barWidth = l.sideColumn;
     const int32_t cellWidth = abImageWidth + 4;
-    const int32_t cellHeight = abImageHeight + abImageNameLines * (2 * l.captionUnit + 1) + 3;
+    const int32_t cellHeight = abImageHeight + abImageNameLines * (2 * l.halfLine + 1) + 3;
     const int32_t gridWidth = cellWidth * l.columns, gridHeight = cellHeight * l.rows;
-    const int32_t width = gridWidth + l.barWidth, height = gridHeight + l.barHeight * kBars[mode];
+    const int32_t width = gridWidth + barWidth, height = gridHeight + barHeight * kBars[mode];
 
     int32_t x = 0, y = 0, oldWidth = 0, oldHeight = 0;
     bxWindowRect(window, &x, &y, &oldWidth, &oldHeight);
@@ -59,23 +57,23 @@ extern "C" int32_t fitLayoutPartsList(int32_t window)
     };
     int32_t at = 0, secondWidth = width;
     if (mode <= 5 || mode == 8) {
-        if (!bar(7, 0, at, width, l.barHeight)) return fail();
-        at += l.barHeight;
-        if (!bar(3, gridWidth, at, l.barWidth, l.barHeight)) return fail();
-        secondWidth = width - l.barWidth;
+        if (!bar(7, 0, at, width, barHeight)) return fail();
+        at += barHeight;
+        if (!bar(3, gridWidth, at, barWidth, barHeight)) return fail();
+        secondWidth = width - barWidth;
     }
     if (mode <= 6 || mode == 8) {
-        if (!bar(1, 0, at, secondWidth, l.barHeight)) return fail();
-        if (!bar(6, secondWidth - l.barWidth, at, l.barWidth, l.barHeight)) return fail();
-        at += l.barHeight;
+        if (!bar(1, 0, at, secondWidth, barHeight)) return fail();
+        if (!bar(6, secondWidth - barWidth, at, barWidth, barHeight)) return fail();
+        at += barHeight;
     }
     if (!field(2, 0, at, gridWidth, gridHeight, l.rows, l.columns, cellWidth, cellHeight)) return fail();
-    if (bxDefinePane(window, 2, 2, gridWidth, at, l.barWidth, gridHeight) != 0) return fail();
-    if (bxDefineControl(window, 2, 1, 0, 0, l.barWidth, gridHeight, 11, font) != 0) return fail();
+    if (bxDefinePane(window, 2, 2, gridWidth, at, barWidth, gridHeight) != 0) return fail();
+    if (bxDefineControl(window, 2, 1, 0, 0, barWidth, gridHeight, 11, font) != 0) return fail();
     at += gridHeight;
     if (mode <= 4) {
-        if (!bar(5, 0, at, l.barWidth, l.barHeight)) return fail();
-        if (!bar(4, l.barWidth, at, gridWidth, l.barHeight)) return fail();
+        if (!bar(5, 0, at, barWidth, barHeight)) return fail();
+        if (!bar(4, barWidth, at, gridWidth, barHeight)) return fail();
     }
     return azerr = 0;
 }

@@ -13,6 +13,7 @@
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/opening.h"
+#include "parts/listwindow.h"
 #include "parts/pictures.h"
 
 namespace {
@@ -25,12 +26,14 @@ protected:
     void SetUp() override
     {
         FormsTest::SetUp();
-        saved_ = fitListLayout;
+        saved_ = abListLayout;
+        savedKind_ = abListKind;
         savedPicture_ = {abImageWidth, abImageHeight, abImageNameLines};
         abImageWidth = 84;
         abImageHeight = 64;
         abImageNameLines = 2;
-        fitListLayout = {5, 1, 5, 20, 20, 0};
+        abListLayout = {5, 1, abListLayout.lines, 5, 20, 20};
+        abListKind = 0;
         // The window as an earlier layout left it.
         ASSERT_EQ(bxDefineWindow(kWindow, 30, 40, 200, 150), 0);
         ASSERT_EQ(bxSetWindowStyle(kWindow, 2, 1, 1, 0, 0), 0);
@@ -40,7 +43,8 @@ protected:
     }
     void TearDown() override
     {
-        fitListLayout = saved_;
+        abListLayout = saved_;
+        abListKind = savedKind_;
         abImageWidth = savedPicture_[0];
         abImageHeight = savedPicture_[1];
         abImageNameLines = savedPicture_[2];
@@ -68,7 +72,8 @@ protected:
                   (std::array<int32_t, 7>{5, 1, 88, 89, 2, 3, 5}));
         EXPECT_EQ(item(2, 1), (Rect{0, 0, 20, 445}));  // the scroll control beside it
     }
-    FitListLayout saved_{};
+    AbListLayout saved_{};
+    int32_t savedKind_ = 0;
     std::array<int32_t, 3> savedPicture_{};
 };
 
@@ -95,13 +100,13 @@ TEST_F(PartsList, EveryBarAroundTheGridInTheFullMode)
 TEST_F(PartsList, TheModesWithFewerBars)
 {
     const Rect none{0, 0, 0, 0};
-    fitListLayout.mode = 7;  // the grid alone
+    abListKind = 7;  // the grid alone
     ASSERT_EQ(fitLayoutPartsList(kWindow), 0);
     EXPECT_EQ(window(), (Rect{30, 40, 108, 445}));
     expectGrid(0);
     for (const int32_t f : {1, 3, 4, 5, 6, 7}) EXPECT_EQ(item(1, f), none) << f;
 
-    fitListLayout.mode = 6;  // only the second bar, over the whole width
+    abListKind = 6;  // only the second bar, over the whole width
     ASSERT_EQ(fitLayoutPartsList(kWindow), 0);
     EXPECT_EQ(window(), (Rect{30, 40, 108, 465}));
     EXPECT_EQ(item(1, 1), (Rect{0, 0, 108, 20}));
@@ -109,7 +114,7 @@ TEST_F(PartsList, TheModesWithFewerBars)
     expectGrid(20);
     for (const int32_t f : {3, 4, 5, 7}) EXPECT_EQ(item(1, f), none) << f;
 
-    fitListLayout.mode = 5;  // title and second bar, no bottom bar
+    abListKind = 5;  // title and second bar, no bottom bar
     ASSERT_EQ(fitLayoutPartsList(kWindow), 0);
     EXPECT_EQ(window(), (Rect{30, 40, 108, 485}));
     expectGrid(40);

@@ -46,19 +46,11 @@ KV_END_C
 
 KV_BEGIN_C
 
-// The picture list's layout beside the picture size and name lines the
-// parts library keeps (abImageWidth, abImageHeight, abImageNameLines):
-// the grid's rows and columns, the half line height of a name line, the
-// height of a bar and the width of the side column, and the list mode
-// (0-8), which says which bars the window has: the title bar in modes 0-5
-// and 8, the second bar in 0-6 and 8, the bottom bar in 0-4.
-typedef struct FitListLayout {
-    int32_t rows, columns, captionUnit, barHeight, barWidth, mode;
-} FitListLayout;
-KV_EXPORT extern FitListLayout fitListLayout;
-
-// Lays out sub-window window again as a picture list of the current
-// layout, at its position, with its style, title and the grid's cell
+// Lays out sub-window window again as a picture list of the parts
+// library's layout (abListLayout: rows, columns, half line height, bar
+// height, side column; abListKind 0-8 says which bars the window has: the
+// title bar in kinds 0-5 and 8, the second bar in 0-6 and 8, the bottom bar
+// in 0-4), at its position, with its style, title and the grid's cell
 // offsets and font kept. 0; 2 a pane, field or control cannot be defined
 // (the window is left as far as it got).
 KV_EXPORT int32_t fitLayoutPartsList(int32_t window);

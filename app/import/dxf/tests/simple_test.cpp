@@ -29,10 +29,10 @@ protected:
 };
 
 // "a b | c d" as DXF lines.
-std::string groupsText(const std::string& spec)
+std::string groupsText(const std::string& pairs)
 {
     std::string out;
-    std::istringstream s(spec);
+    std::istringstream s(pairs);
     std::string pair;
     while (std::getline(s, pair, '|')) {
         std::istringstream p(pair);
