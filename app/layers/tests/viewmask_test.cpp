@@ -374,6 +374,14 @@ TEST_F(Masks, ReshapedAndDeletedMasks)
     ASSERT_EQ(cwMaskReshape(m, bigger.data(), static_cast<int32_t>(bigger.size())), 0);
     EXPECT_EQ(at1(&m, 1, 50, 30), 0) << "the new outline";
     EXPECT_EQ(cwMaskReshape(m, bigger.data(), 9), 2) << "cut short";
+    // The transform mode hands the mask's figure back as the bare outline.
+    const std::vector<double> outline(bigger.begin() + 1, bigger.end());
+    const std::vector<double> wider = {word(10008, 8), 0, 0, 80, 0, 80, 40, 0, 40};
+    ASSERT_EQ(cwMaskReshape(m, wider.data(), static_cast<int32_t>(wider.size())), 0);
+    EXPECT_EQ(at1(&m, 1, 70, 30), 0) << "the outline alone";
+    EXPECT_EQ(cwMaskReshape(m, outline.data(), 8), 2) << "an outline cut short";
+    const std::vector<double> open = {word(10008, 4), 0, 0, 80, 0};
+    EXPECT_EQ(cwMaskReshape(m, open.data(), 5), 2) << "two points are no outline";
     EXPECT_EQ(cwMaskReshape(view, bigger.data(), 10), 2) << "a view is no mask";
     EXPECT_EQ(cwMaskDelete(view), 2);
     ASSERT_EQ(cwMaskDelete(m), 0);

@@ -56,6 +56,10 @@
 #include "transform/state.h"
 #include "transform/table.h"
 #include "view/dispswitch.h"
+#include "view/redraw.h"
+#include "view/removal.h"
+#include "view/table.h"
+#include "view/tempdisp.h"
 #include "view/planeinput.h"
 #include "window/events.h"
 #include "words.h"
@@ -1074,6 +1078,43 @@ Step ModeLoop::error(int32_t code)
 
 }  // namespace
 
+namespace {
+
+int32_t gSheetWindow = 0;
+
+int32_t sheetTempShow(const double* s, int32_t n, int32_t* id) { return aoTempShowWinB(gSheetWindow, s, n, id); }
+int32_t sheetTempShowPreview(const double* s, int32_t n, int32_t* id)
+{
+    return aoTempShowPreviewWin(gSheetWindow, s, n, id);
+}
+
+// The mode's display turned to one sheet window while it lives.
+class SheetDisplay {
+public:
+    explicit SheetDisplay(int32_t window) : saved_(bqDisplay()), savedWindow_(gSheetWindow)
+    {
+        display_ = *saved_;
+        display_.tempShow = sheetTempShow;
+        display_.tempShowPreview = sheetTempShowPreview;
+        gSheetWindow = window;
+        bqSetDisplay(&display_);
+    }
+    ~SheetDisplay()
+    {
+        bqSetDisplay(saved_);
+        gSheetWindow = savedWindow_;
+    }
+    SheetDisplay(const SheetDisplay&) = delete;
+    SheetDisplay& operator=(const SheetDisplay&) = delete;
+
+private:
+    const BqDisplay* saved_;
+    int32_t savedWindow_;
+    BqDisplay display_{};
+};
+
+}  // namespace
+
 extern "C" {
 
 const BqModeServices* bqModeServices(void) { return gServices; }
@@ -1090,9 +1131,24 @@ int32_t bqeditD(int32_t record, double* result, int32_t capacity, int32_t* resul
 
 int32_t bqeditMask(int32_t figure, const double* point, double* out, int32_t capacity, int32_t* words)
 {
+    // A mask lies on a sheet: the highlight and its handles must be drawn in
+    // the sheet window, where the presses come from, or no press finds them.
+    int32_t window = 0;
+    awGetCurWin(&window);
+    std::optional<SheetDisplay> onSheet;
+    if (window > 0 && awGetSheetNo(window) != 0) onSheet.emplace(window);
     int32_t source = 0, event = -1, next = 0, length = 0;
     double p[3] = {point ? point[0] : 0, point ? point[1] : 0, point ? point[2] : 0};
+    // The mask itself is taken off the screen as the drawing's figures are,
+    // so that presses find the mode's highlight rather than the mask.
+    int32_t shown = figure;
+    if (onSheet) aodeld(&shown, 1);
     const int32_t r = bqeditD(figure, out, capacity, &length, &source, &event, p, &next);
+    if (onSheet) {
+        const bool aside = acSaveCommand() == 0;
+        aorddB(&shown, 1);
+        if (aside) acRestoreCommand();
+    }
     if (r != 0 || length < 1) return 1;
     *words = length;
     return 0;

@@ -300,6 +300,25 @@ TEST_F(TempLists, FiledUnderThePseudoKeyOfTheWindow)
     EXPECT_EQ(box[4], 4);
 }
 
+// A two-dimensional window keeps its records' boxes as (x1, y1, x2, y2), as
+// the element boxes and the pick read them: a temporary figure there too.
+TEST_F(TempLists, ATwoDimensionalWindowsRecordKeepsItsBoxInTheFlatForm)
+{
+    auto& options = kv::view::table().viewOptions[1];
+    const int32_t saved = options[kv::view::kOptDisplay];
+    options[kv::view::kOptDisplay] = 2;
+    int32_t list = 0, rec[10] = {};
+    const int32_t r = aodpt1(2, line_.data(), words(), -4, &list, rec);
+    options[kv::view::kOptDisplay] = saved;
+    ASSERT_EQ(r, 0);
+    int32_t got[11] = {};
+    ASSERT_EQ(aoIdxGet(setOf(2, -4), list, got), 0);
+    float box[6];
+    std::memcpy(box, &got[1], sizeof box);
+    const float flat[6] = {1, 2, 3, 4, 0, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(box[k], flat[k]) << k;
+}
+
 TEST_F(TempLists, EveryWindowOfTheKeyAndFailures)
 {
     int32_t list = 0, rec[10] = {};

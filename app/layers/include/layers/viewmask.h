@@ -51,6 +51,8 @@ namespace kv::layers {
 // The outline of a mask face: its polyline's first word and its length in
 // words (header included); false when stream is no mask face.
 bool maskFaceOutline(const double* stream, int32_t words, int32_t* first, int32_t* length);
+// The same of a bare closed 2D polyline, the form a mask's figure is stored in.
+bool maskOutline(const double* stream, int32_t words, int32_t* first, int32_t* length);
 void resetViewMasks();
 }  // namespace kv::layers
 #endif

@@ -346,6 +346,17 @@ bool maskFaceOutline(const double* stream, int32_t words, int32_t* first, int32_
     return true;
 }
 
+// The transform mode hands a mask's figure back in that form.
+bool maskOutline(const double* stream, int32_t words, int32_t* first, int32_t* length)
+{
+    if (!stream || words < 1) return false;
+    const Head p = headOf(stream[0]);
+    if (p.code != kPolyline2d || p.count < 6 || p.count % 2 != 0 || p.count > words - 1) return false;
+    *first = 0;
+    *length = 1 + p.count;
+    return true;
+}
+
 void resetViewMasks() { gMenu = SelectMenu{}; }
 
 }  // namespace kv::layers
@@ -426,7 +437,8 @@ int32_t cwMaskAtPoint(const int32_t* masks, int32_t n, const double* point, int3
 int32_t cwMaskReshape(int32_t mask, const double* stream, int32_t words)
 {
     int32_t first = 0, length = 0;
-    if (!maskFaceOutline(stream, words, &first, &length)) return kv::fail(2);
+    if (!maskFaceOutline(stream, words, &first, &length) && !maskOutline(stream, words, &first, &length))
+        return kv::fail(2);
     int32_t figure = mask > 0 ? firstRelated(mask, kFigureRel) : 0;
     const int32_t view = mask > 0 ? firstRelated(mask, kMaskToView) : 0;
     if (figure == 0 || view == 0) return kv::fail(2);

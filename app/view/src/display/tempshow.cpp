@@ -215,7 +215,13 @@ int32_t aodpt1(int32_t w, const double* s, int32_t n, int32_t key, int32_t* list
         if (st == 0) {
             drawn = compiled = true;
             record[0] = number;
-            std::memcpy(&record[1], box, sizeof box);
+            if (kv::view::table().viewOptions[tw - 1][kv::view::kOptDisplay] == 2) {
+                // 2D records keep (x1, y1, x2, y2), as the window's own figures do.
+                const float packed[6] = {box[0], box[1], box[3], box[4], 0, 0};
+                std::memcpy(&record[1], packed, sizeof packed);
+            } else {
+                std::memcpy(&record[1], box, sizeof box);
+            }
             record[7] = flags | (PreviewFlag == 1 ? 0x8 : 0);
             record[8] = INT_MAX;
             record[9] = INT_MIN;
