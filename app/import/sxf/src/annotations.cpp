@@ -48,8 +48,7 @@ Head headOf(const void* record)
     return h;
 }
 
-int32_t dimension(const void* record, Builder build, int32_t* cell, double* stream, int32_t capacity,
-                  int32_t* written)
+int32_t dimension(const void* record, Builder build, int32_t* cell, double* stream, int32_t capacity, int32_t* written)
 {
     const Head h = headOf(record);
     return framed(record, h.layer, h.colour, h.lineType, h.lineWidth, build, cell, stream, capacity, written);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "db/stream.h"
 #include "frame.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/distance.h"
@@ -272,9 +273,7 @@ namespace {
 bool head(const SxfDimCommon* c, int32_t code, int32_t tailWords, double* out, int32_t capacity, apDimLineRecord* rec,
           int32_t* words)
 {
-    int32_t halves[2];
-    std::memcpy(halves, c->attr, sizeof halves);
-    const int32_t t = halves[1];
+    const int32_t t = kv::db::headerCount(c->attr);
     if (t < 0 || static_cast<int64_t>(t) + tailWords > capacity) return false;
     *words = t + tailWords;
     *rec = apDimLineRecord{out, t};
@@ -314,8 +313,8 @@ int32_t circular(const SxfDimCommon* c, int32_t code, const double* direction, c
 
 extern "C" {
 
-int32_t bkiDimLinRec(const SxfDimCommon* c, double offset, const double* line, const double* points,
-                     double extension1, double extension2, double* out, int32_t capacity, int32_t* written)
+int32_t bkiDimLinRec(const SxfDimCommon* c, double offset, const double* line, const double* points, double extension1,
+                     double extension2, double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
     apDimLineRecord rec{};
@@ -372,14 +371,12 @@ int32_t bkiDimAngRec(const SxfDimCommon* c, double radius, const double* points,
     return 0;
 }
 
-int32_t bkiDimExtension(const double* dimLine, int32_t flag0, int32_t flag1, int32_t formatLength,
-                        const char* format, double* out, int32_t capacity, int32_t* written)
+int32_t bkiDimExtension(const double* dimLine, int32_t flag0, int32_t flag1, int32_t formatLength, const char* format,
+                        double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
     if (formatLength < 0 || (formatLength > 0 && !format)) formatLength = 0;
-    int32_t halves[2];
-    std::memcpy(halves, dimLine, sizeof halves);
-    const int32_t count = halves[1];
+    const int32_t count = kv::db::headerCount(dimLine);
     const int32_t f = (formatLength + 7) / 8;
     if (count < 0 || static_cast<int64_t>(count) + f + 3 > capacity) return 1;
     Out o(out, capacity);
@@ -511,8 +508,7 @@ int32_t bkiDimDiaFig(const void* record, double* out, int32_t capacity, int32_t*
     double s = 0;
     if (r.arrow1Place != 0 || r.arrow2Place != 0) {
         const bool first = r.arrow1Place != 0;
-        const double segment[4] = {first ? S[0] : E[0], first ? S[1] : E[1], first ? E[0] : S[0],
-                                   first ? E[1] : S[1]};
+        const double segment[4] = {first ? S[0] : E[0], first ? S[1] : E[1], first ? E[0] : S[0], first ? E[1] : S[1]};
         double nearest[2], d2 = 0;
         int32_t at = 0;
         if (m_a6bdf4(2, first ? A1 : A2, segment, nearest, &d2, &at) != 0) return 3;

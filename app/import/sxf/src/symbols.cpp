@@ -53,8 +53,8 @@ extern "C" int32_t bkiSymbolFig(const void* record, double* out, int32_t capacit
         const double first[4] = {0, 0, 100 * c, 100 * s};
         const double second[8] = {q, 0, 0, q, 100 * c, q + 100 * s, 2 * q, 0};
         const double third[4] = {q + 100 * c, 100 * s, q + 200 * c, 200 * s};
-        const double fourth[8] = {100 * c, q + 100 * s, 200 * c, q + 200 * s, q + 100 * c, q + 100 * s, q + 200 * c,
-                                  q + 200 * s};
+        const double fourth[8] = {100 * c,     q + 100 * s, 200 * c,     q + 200 * s,
+                                  q + 100 * c, q + 100 * s, q + 200 * c, q + 200 * s};
         o.header(kSet, 28);
         polyline(o, first, 4);
         polyline(o, second, 8);

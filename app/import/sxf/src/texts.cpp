@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "db/stream.h"
 #include "frame.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
@@ -30,8 +31,8 @@ struct ArrowClassEntry {
     int32_t kind, arrowClass;
 };
 constexpr ArrowClassEntry kArrowClasses[] = {
-    {0, 0}, {1, 1},  {4, 2},  {5, 2},  {8, 2},  {9, 2},  {6, 3},  {7, 3},  {14, 3},
-    {15, 3}, {17, 3}, {11, 4}, {12, 4}, {2, 5},  {3, 5},  {10, 6}, {13, 7},
+    {0, 0},  {1, 1},  {4, 2},  {5, 2},  {8, 2}, {9, 2}, {6, 3},  {7, 3},  {14, 3},
+    {15, 3}, {17, 3}, {11, 4}, {12, 4}, {2, 5}, {3, 5}, {10, 6}, {13, 7},
 };
 
 int32_t wordsFor(int64_t bytes) { return static_cast<int32_t>((bytes + 7) / 8); }
@@ -53,13 +54,6 @@ void putText(double* words, const char* text, int32_t n)
     if (n > 0) std::memcpy(words, text, static_cast<size_t>(n));
 }
 
-int32_t countOf(const double* element)
-{
-    int32_t halves[2];
-    std::memcpy(halves, element, sizeof halves);
-    return halves[1];
-}
-
 size_t fieldLength(const char* text) { return strnlen(text, SXF_TEXT_FIELD); }
 
 }  // namespace
@@ -67,8 +61,8 @@ size_t fieldLength(const char* text) { return strnlen(text, SXF_TEXT_FIELD); }
 extern "C" {
 
 int32_t bkiTextAttr(int32_t kindFlag, int32_t directionCode, int32_t basePoint, int32_t slantFlag, float height,
-                    float width, float spacing, float further1, float further2, int32_t furtherInt,
-                    int32_t nameLength, const char* name, double* out, int32_t capacity, int32_t* written)
+                    float width, float spacing, float further1, float further2, int32_t furtherInt, int32_t nameLength,
+                    const char* name, double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
     if (nameLength < 0 || (nameLength > 0 && !name)) nameLength = 0;
@@ -91,7 +85,7 @@ int32_t bkiBoxedTextRec(const double* attr, double x, double y, const double* xA
 {
     *written = 0;
     if (textLength < 0 || (textLength > 0 && !text)) textLength = 0;
-    const int32_t t = countOf(attr);
+    const int32_t t = kv::db::headerCount(attr);
     const int32_t m = wordsFor(textLength);
     if (t < 0) return 1;
     const int64_t need = static_cast<int64_t>(t) + m + 11;
@@ -208,8 +202,8 @@ int32_t bkiTextFig(const void* record, double* out, int32_t capacity, int32_t* w
     if (bkiFontName(r.font, font, sizeof font, &fontLength) != 0) azerr = saved;  // an unknown font: no name
 
     int32_t attrWords = 0;
-    if (bkiTextAttr(1, directionCode, basePoint, slant, attrHeight, attrWidth, static_cast<float>(r.spacing), 0, 0,
-                    0, fontLength, font, attr, 512, &attrWords) != 0)
+    if (bkiTextAttr(1, directionCode, basePoint, slant, attrHeight, attrWidth, static_cast<float>(r.spacing), 0, 0, 0,
+                    fontLength, font, attr, 512, &attrWords) != 0)
         return 2;
 
     const double a = r.angle * kTextPi / 180.0, b = (r.angle + 90.0) * kTextPi / 180.0;
@@ -258,8 +252,8 @@ int32_t bkiPolylineRec(const void* record, double* out, int32_t capacity, int32_
 int32_t bkiLeaderRec(const double* text, const double* polyline, double* out, int32_t capacity, int32_t* written)
 {
     *written = 0;
-    const int64_t a = text ? static_cast<int64_t>(countOf(text)) + 1 : 0;
-    const int64_t b = static_cast<int64_t>(countOf(polyline)) + 1;
+    const int64_t a = text ? static_cast<int64_t>(kv::db::headerCount(text)) + 1 : 0;
+    const int64_t b = static_cast<int64_t>(kv::db::headerCount(polyline)) + 1;
     if (a < 0 || b < 1 || a + b + 1 > capacity) return 1;
     Out o(out, capacity);
     o.header(kLeader, static_cast<int32_t>(a + b));

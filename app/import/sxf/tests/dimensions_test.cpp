@@ -79,9 +79,9 @@ TEST_F(SxfDimensions, ArrowKindsComeFromTypeAndColumn)
         int32_t type, column, kind, result;
     };
     const Case cases[] = {
-        {1, 0, 0, 0},     {1, 1, 6, 0},     {1, 2, 134, 0},  {1, 129, 142, 0}, {1, 130, 14, 0},  {0, 1, 128, 0},
-        {6, 129, 143, 0}, {6, 130, 15, 0},  {9, 129, 1, 0},  {9, 130, 129, 0}, {11, 129, 142, 0}, {11, 2, 145, 0},
-        {8, 1, 10, 0},    {12, 1, 0, 2},    {-1, 1, 0, 2},   {1, 128, 0, 2},   {1, 3, 0, 2},     {1, 131, 0, 2},
+        {1, 0, 0, 0},     {1, 1, 6, 0},    {1, 2, 134, 0}, {1, 129, 142, 0}, {1, 130, 14, 0},   {0, 1, 128, 0},
+        {6, 129, 143, 0}, {6, 130, 15, 0}, {9, 129, 1, 0}, {9, 130, 129, 0}, {11, 129, 142, 0}, {11, 2, 145, 0},
+        {8, 1, 10, 0},    {12, 1, 0, 2},   {-1, 1, 0, 2},  {1, 128, 0, 2},   {1, 3, 0, 2},      {1, 131, 0, 2},
     };
     for (const Case& c : cases) {
         int32_t kind = -1;
@@ -98,9 +98,9 @@ TEST_F(SxfDimensions, ArrowSizesScaleButTheAngleDoesNot)
         float length, width;
     };
     const Case cases[] = {
-        {6, 2, 15, 5},   {142, 1, 7.5f, 2.5f}, {10, 2, 5, 0.7853982f}, {13, 4, 10, 0.7853982f},
-        {4, 2, 5, 0},    {11, 2, 5, 5},        {129, 2, 15, 5},        {2, 3, 0, 0},
-        {0, 3, 0, 0},    {128, 3, 0, 0},
+        {6, 2, 15, 5}, {142, 1, 7.5f, 2.5f}, {10, 2, 5, 0.7853982f}, {13, 4, 10, 0.7853982f},
+        {4, 2, 5, 0},  {11, 2, 5, 5},        {129, 2, 15, 5},        {2, 3, 0, 0},
+        {0, 3, 0, 0},  {128, 3, 0, 0},
     };
     for (const Case& c : cases) {
         float length = -1, width = -1;
@@ -210,8 +210,8 @@ TEST_F(SxfDimensions, LinearArrowKindsFollowThePointAgainstTheFeet)
         int32_t result, kind;
     };
     const Case cases[] = {
-        {1, 1, 120, 0, 6}, {1, 1, 50, 0, 142}, {1, 2, 50, 0, 14}, {1, 1, 100, 0, 6},
-        {1, 0, 50, 3, 0},  {1, 0, -5, 3, 0},  {12, 1, 120, 3, 0}, {0, 0, 120, 0, 0},
+        {1, 1, 120, 0, 6}, {1, 1, 50, 0, 142}, {1, 2, 50, 0, 14},  {1, 1, 100, 0, 6},
+        {1, 0, 50, 3, 0},  {1, 0, -5, 3, 0},   {12, 1, 120, 3, 0}, {0, 0, 120, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " placement " << c.place << " at " << c.x);
@@ -227,7 +227,7 @@ TEST_F(SxfDimensions, AProjectionLineAlongTheDimensionLineFallsBackToItsFoot)
     SxfLinearDimRecord r = linear(1, 50);
     r.p1sx = -5, r.p1sy = -3, r.p1ex = 5, r.p1ey = -3;  // parallel, base point still (0, -20)
     ASSERT_EQ(build(bkiDimLinFig, r), 0);
-    EXPECT_EQ(halves(el(16)).a, 142 | (100 << 16));  // F1 = (0, 0), 10 from S
+    EXPECT_EQ(halves(el(16)).a, 142 | (100 << 16));   // F1 = (0, 0), 10 from S
     r.p1sx = -5, r.p1sy = 0, r.p1ex = 5, r.p1ey = 0;  // on it
     ASSERT_EQ(build(bkiDimLinFig, r), 0);
     EXPECT_EQ(halves(el(16)).a, 142 | (100 << 16));
@@ -255,14 +255,14 @@ TEST_F(SxfDimensions, WithoutProjectionLinesTheExtensionFacesTheText)
 TEST_F(SxfDimensions, ProjectionLinesCrossedBetweenTheirEndsSetTheOffset)
 {
     SxfLinearDimRecord r = linear(1, 50);
-    r.p1sy = -5, r.p1ey = 3;     // X = (0, 0) between: E1 = 5, offset 3
-    r.p2sy = 4, r.p2ey = -6;     // X between, pointing against n: E2 = -4, offset 6
+    r.p1sy = -5, r.p1ey = 3;  // X = (0, 0) between: E1 = 5, offset 3
+    r.p2sy = 4, r.p2ey = -6;  // X between, pointing against n: E2 = -4, offset 6
     ASSERT_EQ(build(bkiDimLinFig, r), 0);
     EXPECT_NEAR(el(26), 5, 1e-12);
     EXPECT_NEAR(el(33), -4, 1e-12);
     EXPECT_NEAR(el(14), 6, 1e-12);
-    r.p1sy = 0, r.p1ey = 8;      // X at A: -|AB|
-    r.p2sy = 2, r.p2ey = 9;      // X before A: -|BX|
+    r.p1sy = 0, r.p1ey = 8;  // X at A: -|AB|
+    r.p2sy = 2, r.p2ey = 9;  // X before A: -|BX|
     ASSERT_EQ(build(bkiDimLinFig, r), 0);
     EXPECT_NEAR(el(26), -8, 1e-12);
     EXPECT_NEAR(el(33), -9, 1e-12);

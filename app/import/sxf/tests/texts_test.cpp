@@ -129,8 +129,9 @@ TEST_F(SxfTexts, VerticalSingleByteTextsMoveAQuarterWidth)
         double x, y;
     };
     const Case cases[] = {
-        {"AB", 7, 2, 0, 12, 20},          {"\x82\x60\x82\x61", 7, 2, 0, 10, 20}, {"AB", 3, 2, 0, 8, 20},
-        {"AB", 5, 2, 0, 10, 20},          {"AB", 7, 1, 0, 10, 20},               {"AB", 1, 2, 90, 10, 22},
+        {"AB", 7, 2, 0, 12, 20},        {"\x82\x60\x82\x61", 7, 2, 0, 10, 20},
+        {"AB", 3, 2, 0, 8, 20},         {"AB", 5, 2, 0, 10, 20},
+        {"AB", 7, 1, 0, 10, 20},        {"AB", 1, 2, 90, 10, 22},
         {"A\x82\x60", 7, 2, 0, 10, 20},
     };
     for (const Case& c : cases) {
@@ -203,7 +204,14 @@ TEST_F(SxfTexts, ShiftJisCharactersCountLeadAndTrailAsOne)
         int32_t count;
     };
     // A lead byte at the very end stands alone.
-    const Case cases[] = {{"", 0}, {"ABCD", 4}, {kWide, 3}, {"A\x82\x60" "B", 3}, {"AB\x82", 3}, {"\xe0\x40\xfc\xfc", 2}};
+    const Case cases[] = {{"", 0},
+                          {"ABCD", 4},
+                          {kWide, 3},
+                          {"A\x82\x60"
+                           "B",
+                           3},
+                          {"AB\x82", 3},
+                          {"\xe0\x40\xfc\xfc", 2}};
     for (const Case& c : cases) {
         int32_t n = -1;
         ASSERT_EQ(bkiCharCount(c.text.c_str(), &n), 0);

@@ -59,8 +59,8 @@ int32_t bkiDimAngRec(const SxfDimCommon* common, double radius, const double* po
 
 // The dimension extension 10149 of a dimension-line element, two flag
 // bytes and a format of formatLength bytes. 0; 1 when it does not fit.
-int32_t bkiDimExtension(const double* dimLine, int32_t flag0, int32_t flag1, int32_t formatLength,
-                        const char* format, double* out, int32_t capacity, int32_t* written);
+int32_t bkiDimExtension(const double* dimLine, int32_t flag0, int32_t flag1, int32_t formatLength, const char* format,
+                        double* out, int32_t capacity, int32_t* written);
 
 // The builders, from the records of sfc/records.h. 0 with *written; 1 when
 // the extension does not fit; 2 a base-point code outside 1 to 9; 3 an

@@ -15,8 +15,8 @@ KV_BEGIN_C
 // singles, an int and the font name of nameLength bytes. 0 with *written;
 // 1 when the g + 5 words do not fit.
 int32_t bkiTextAttr(int32_t kindFlag, int32_t directionCode, int32_t basePoint, int32_t slantFlag, float height,
-                    float width, float spacing, float further1, float further2, int32_t furtherInt,
-                    int32_t nameLength, const char* name, double* out, int32_t capacity, int32_t* written);
+                    float width, float spacing, float further1, float further2, int32_t furtherInt, int32_t nameLength,
+                    const char* name, double* out, int32_t capacity, int32_t* written);
 
 // The boxed text 10044 around the text-attribute element attr: position,
 // x and y axes, box size, three flag bytes and the text of textLength
