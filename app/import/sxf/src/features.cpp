@@ -11,6 +11,7 @@
 #include "hlwaz/status.h"
 #include "jww/frame.h"
 #include "materials/api.h"
+#include "sxf/annotations.h"
 #include "sxf/options.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
@@ -19,7 +20,7 @@ namespace kv::sxf {
 
 namespace {
 
-// Kinds whose converters live with the text, dimension, symbol and fill
+// Kinds whose converters live with the symbol, fill and placement
 // features are listed with their codes so that they are reported as such.
 constexpr SxfFeatureKind kKinds[] = {
     {"POINT_MARKER", bkiPoint, 12, true},
@@ -30,12 +31,12 @@ constexpr SxfFeatureKind kKinds[] = {
     {"ELLIPSE", bkiEllipse, 6, true},
     {"ELLIPSE_ARC", bkiEllArc, 7, true},
     {"SPLINE", bkiSpline, 8, true},
-    {"TEXT", nullptr, 3, true},
-    {"LINEAR_DIMENSION", nullptr, 15, true},
-    {"DIAMETER_DIMENSION", nullptr, 16, true},
-    {"RADIUS_DIMENSION", nullptr, 17, true},
-    {"ANGULAR_DIMENSION", nullptr, 18, true},
-    {"LABEL", nullptr, 11, true},
+    {"TEXT", bkiText, 3, true},
+    {"LINEAR_DIMENSION", bkiDimLin, 15, true},
+    {"DIAMETER_DIMENSION", bkiDimDia, 16, true},
+    {"RADIUS_DIMENSION", bkiDimRad, 17, true},
+    {"ANGULAR_DIMENSION", bkiDimAng, 18, true},
+    {"LABEL", bkiLabel, 11, true},
     {"EXTERNALLY_DEFINED_SYMBOL", nullptr, 13, true},
     {"FILL_AREA_STYLE_COLOUR", nullptr, 21, false},
     {"FILL_AREA_STYLE_HATCHING", nullptr, 22, false},

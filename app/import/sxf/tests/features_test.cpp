@@ -208,6 +208,7 @@ TEST_F(SxfFeatures, FailuresReportTheKindsCodeAndLogIt)
     SxfLineRecord badWidth{1, 0, 0, 5, 0, 0, 1, 1};
     SxfLineRecord line{1, 0, 0, 0, 0, 0, 1, 1};
     SxfTextRecord text{};
+    text.colour = 99;
     struct Case {
         const char* kind;
         const void* record;
