@@ -164,11 +164,11 @@ JwwPicture* storedPicture(const char* name)
 
 namespace kv::jww {
 
-int32_t placePicture(const char* content, int32_t contentLength, double px, double py, double baseHeight,
-                     double scale, double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity,
-                     int32_t* idCount)
+int32_t placePicture(const char* content, int32_t contentLength, double px, double py, double baseHeight, double scale,
+                     double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity, int32_t* idCount)
 {
     kv::WorkLevel level("bjwPict");
+    if (contentLength < 4) return 2;
     const bool stored = contentLength >= 10 && std::memcmp(content, kStoredMark, 10) == 0;
     const int32_t skip = stored ? 10 : 4;
     Reference r;
@@ -236,8 +236,8 @@ int32_t placePicture(const char* content, int32_t contentLength, double px, doub
             int32_t cutBytes = 0;
             const auto* dib = reinterpret_cast<const uint8_t*>(image + 1);
             if (output.biCutDib(dib, (words - 1) * 8, static_cast<int32_t>(x0), static_cast<int32_t>(y0),
-                                static_cast<int32_t>(pw), static_cast<int32_t>(ph),
-                                reinterpret_cast<uint8_t*>(cut + 1), (room - 1) * 8, &cutBytes) != 0)
+                                static_cast<int32_t>(pw), static_cast<int32_t>(ph), reinterpret_cast<uint8_t*>(cut + 1),
+                                (room - 1) * 8, &cutBytes) != 0)
                 return 2;
             if (cutBytes <= 0 || cutBytes > (room - 1) * 8) return 2;
             const size_t dibSize = bxPackedDibSize(cut + 1, static_cast<size_t>(cutBytes));

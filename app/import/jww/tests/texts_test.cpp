@@ -78,8 +78,8 @@ protected:
             return writePicture(frame, o, length, ids, idCount);
         };
         out.biTextureTiles = [](int32_t kind, const double*, int32_t, int32_t w, int32_t h, const char* texture,
-                                const double* inverse, double width, double height, double* o, int32_t,
-                                int32_t* length, int32_t* ids, int32_t, int32_t* idCount) {
+                                const double* inverse, double width, double height, double* o, int32_t, int32_t* length,
+                                int32_t* ids, int32_t, int32_t* idCount) {
             Call c{"tiles", "", text(texture), kind, *idCount};
             std::copy(inverse, inverse + 12, c.frame);
             c.w = w;
@@ -251,9 +251,8 @@ TEST_F(JwwTexts, KindsFlagsAndTheFirstCharacter)
         float a, b, spacing;
     };
     const Case cases[] = {
-        {30005, 0, "A", 1, 900, 90, 0, 25},   {20005, 0, "A", 1, 0, 90, 0, 25},
-        {10005, 0, "A", 0, 900, 90, 0, 25},   {5, 0x20, "A", 0, 0, 180, 90, 25},
-        {0, 0, "１２", 0, 0, 90, 0, 50},       {0, 0, "1", 0, 0, 90, 0, 25},
+        {30005, 0, "A", 1, 900, 90, 0, 25}, {20005, 0, "A", 1, 0, 90, 0, 25}, {10005, 0, "A", 0, 900, 90, 0, 25},
+        {5, 0x20, "A", 0, 0, 180, 90, 25},  {0, 0, "１２", 0, 0, 90, 0, 50},  {0, 0, "1", 0, 0, 90, 0, 25},
         {0, 0, "", 0, 0, 90, 0, 50},
     };
     for (const Case& c : cases) {
@@ -459,9 +458,9 @@ TEST_F(JwwTexts, ATruncatedRecordFailsWithOne)
     uint32_t index = 0x7FFF;
     ASSERT_EQ(bjwReadRecord(file, &kind, &sub, &index, body.data(), kJwwMinRecordRoom), 0);
     std::vector<double> out(kJwwFigureWords);
-    EXPECT_EQ(bjwMake(file, body.data(), 1, 1, 0, 0, out.data(), kJwwFigureWords, &length, ids, 4, &idCount,
-                      &settings_, 0),
-              1);
+    EXPECT_EQ(
+        bjwMake(file, body.data(), 1, 1, 0, 0, out.data(), kJwwFigureWords, &length, ids, 4, &idCount, &settings_, 0),
+        1);
 }
 
 }  // namespace

@@ -96,13 +96,13 @@ struct BrPrintState {
        int32_t capacity),                                                                                             \
       1,                                                                                                              \
       "biPaletteTo24: count palette indices as 24-bit colours (3 ints a colour of the palette) into rgb; 0; 1 while " \
-      "not built, rgb untouched (the picture is not drawn)")                                                         \
+      "not built, rgb untouched (the picture is not drawn)")                                                          \
     /* ---- textured pictures ---- */                                                                                 \
     X(int32_t, biImageToTexture,                                                                                      \
       (int32_t kind, const char* path, const char* texture, const double* frame, double width, double height,         \
        double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity, int32_t* idCount),           \
       2,                                                                                                              \
-      "the image file registered as a texture of the texture library and its textured picture of width x height "    \
+      "the image file registered as a texture of the texture library and its textured picture of width x height "     \
       "at the frame (12 doubles) written into out, the ids of the records made into ids; 0, else code * 1000 + 2 or " \
       "+ 5; 2 while not built, nothing written")                                                                      \
     X(int32_t, biTextureTiles,                                                                                        \

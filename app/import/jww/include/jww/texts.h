@@ -34,8 +34,8 @@ namespace kv::jww {
 // The picture of a stripped content beginning with "^@BM" placed at the
 // text's start (px, py) and base height: the steps of bjwMake after the
 // text, with its results.
-int32_t placePicture(const char* content, int32_t contentLength, double px, double py, double baseHeight,
-                     double scale, double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity,
+int32_t placePicture(const char* content, int32_t contentLength, double px, double py, double baseHeight, double scale,
+                     double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity,
                      int32_t* idCount);
 }  // namespace kv::jww
 #endif
