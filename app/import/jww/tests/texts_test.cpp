@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/kindtables.h"
@@ -13,6 +14,7 @@
 #include "file_fixture.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "jww/convert.h"
 #include "jww/frame.h"
 #include "jww/pictures.h"
 #include "jww/texts.h"
@@ -34,6 +36,17 @@ struct Call {
     double width = 0, height = 0;
 };
 std::vector<Call> gCalls;
+
+Call named(const char* what, std::string path = "", std::string texture = "", int32_t kind = 0, int32_t idsIn = 0)
+{
+    Call c;
+    c.what = what;
+    c.path = std::move(path);
+    c.texture = std::move(texture);
+    c.kind = kind;
+    c.idsIn = idsIn;
+    return c;
+}
 std::vector<std::string> gKeys;
 int32_t gNextId = 101;
 
@@ -70,7 +83,7 @@ protected:
         out.biImageToTexture = [](int32_t kind, const char* path, const char* texture, const double* frame,
                                   double width, double height, double* o, int32_t, int32_t* length, int32_t* ids,
                                   int32_t, int32_t* idCount) {
-            Call c{"file", text(path), text(texture), kind, *idCount};
+            Call c = named("file", text(path), text(texture), kind, *idCount);
             std::copy(frame, frame + 12, c.frame);
             c.width = width;
             c.height = height;
@@ -80,7 +93,7 @@ protected:
         out.biTextureTiles = [](int32_t kind, const double*, int32_t, int32_t w, int32_t h, const char* texture,
                                 const double* inverse, double width, double height, double* o, int32_t, int32_t* length,
                                 int32_t* ids, int32_t, int32_t* idCount) {
-            Call c{"tiles", "", text(texture), kind, *idCount};
+            Call c = named("tiles", "", text(texture), kind, *idCount);
             std::copy(inverse, inverse + 12, c.frame);
             c.w = w;
             c.h = h;
@@ -91,13 +104,13 @@ protected:
             return writePicture(origin, o, length, ids, idCount);
         };
         out.biStoreTexturePicture = [](const double*, int32_t, const char* file, const char* texture) {
-            gCalls.push_back(Call{"keep", text(file), text(texture)});
+            gCalls.push_back(named("keep", text(file), text(texture)));
             return int32_t{0};
         };
         // The cut: a 24-bit DIB of the rectangle's sides.
         out.biCutDib = [](const uint8_t*, int32_t, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* o,
                           int32_t capacity, int32_t* bytes) {
-            Call c{"cut"};
+            Call c = named("cut");
             c.x = x;
             c.y = y;
             c.w = w;
@@ -112,7 +125,7 @@ protected:
         kv::lateTable<OutputApi>().install(&out);
         MaterialsApi m = kv::materials::api();
         m.bcSelectTexDb = [] {
-            gCalls.push_back(Call{"select"});
+            gCalls.push_back(named("select"));
             return int32_t{0};
         };
         kv::lateTable<MaterialsApi>().install(&m);
