@@ -1,6 +1,9 @@
 // The record walk of a 200,000-record JWW file (lines, points, texts and
 // arcs in turn, a block list after), beside a plain read of the same bytes
-// in 64 KiB pieces: the walk's cost over the file layer's own.
+// in 64 KiB pieces: the walk's cost over the file layer's own. And the image
+// section of 20 compressed 4000 x 3000 pictures read into the picture table,
+// beside zlib's uncompress of the same streams: the reader's cost over the
+// expansion itself.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,7 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <zlib.h>
+
 #include "hlwa4/fileio.h"
+#include "hlwad/stacks.h"
+#include "jww/pictures.h"
 #include "jww/frame.h"
 #include "jww/jwwread.h"
 #include "jww/jwwwalk.h"
@@ -99,5 +106,76 @@ void BM_PlainRead64K(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_PlainRead64K)->Unit(benchmark::kMillisecond);
+
+constexpr int kPictures = 20;
+
+// One 4000 x 3000 24-bit picture as a zlib stream (which the reader and
+// uncompress both take), and the section file of 20 of them.
+struct PictureSection {
+    std::vector<unsigned char> stream;
+    size_t expanded = 0;
+    std::string path;
+};
+
+const PictureSection& pictureSection()
+{
+    static const PictureSection s = [] {
+        PictureSection p;
+        const std::vector<unsigned char> bmp = jwwtest::bmp(4000, 3000, 24);
+        p.expanded = bmp.size();
+        uLongf n = compressBound(bmp.size());
+        p.stream.resize(n);
+        if (compress2(p.stream.data(), &n, bmp.data(), bmp.size(), 6) != Z_OK) return p;
+        p.stream.resize(n);
+        jwwtest::Bytes b;
+        for (int i = 0; i < kPictures; ++i) jwwtest::picture(b, "photo" + std::to_string(i) + ".bmp.gz", p.stream);
+        std::string name = "/tmp/kvjwwpics-XXXXXX";
+        const int fd = mkstemp(name.data());
+        if (fd >= 0) {
+            if (write(fd, b.data.data(), b.data.size()) != static_cast<ssize_t>(b.data.size())) name.clear();
+            close(fd);
+        }
+        p.path = name;
+        m_aiinit();
+        m_adinit();
+        kv::jww::setMessageSink([](const char*) {});
+        static char made[64];
+        std::snprintf(made, sizeof made, "%s", name.c_str());
+        std::atexit([] { unlink(made); });
+        return p;
+    }();
+    return s;
+}
+
+void BM_StoredPictures(benchmark::State& state)
+{
+    const PictureSection& s = pictureSection();
+    if (s.path.empty()) return state.SkipWithError("no section file");
+    for (auto _ : state) {
+        int32_t file = 0;
+        if (m_aicopn0(s.path.c_str(), "I", "TO", &file) != 0) return state.SkipWithError("open");
+        if (bjwrimg(file, kPictures) != 0) state.SkipWithError("bjwrimg");
+        m_aiccls0(file);
+        bjwFreeImages();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.expanded) * kPictures);
+}
+BENCHMARK(BM_StoredPictures)->Unit(benchmark::kMillisecond);
+
+void BM_ZlibUncompress(benchmark::State& state)
+{
+    const PictureSection& s = pictureSection();
+    std::vector<unsigned char> out(s.expanded);
+    for (auto _ : state) {
+        for (int i = 0; i < kPictures; ++i) {
+            uLongf n = out.size();
+            if (uncompress(out.data(), &n, s.stream.data(), s.stream.size()) != Z_OK)
+                return state.SkipWithError("uncompress");
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(s.expanded) * kPictures);
+}
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
 }  // namespace

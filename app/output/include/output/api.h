@@ -96,7 +96,33 @@ struct BrPrintState {
        int32_t capacity),                                                                                             \
       1,                                                                                                              \
       "biPaletteTo24: count palette indices as 24-bit colours (3 ints a colour of the palette) into rgb; 0; 1 while " \
-      "not built, rgb untouched (the picture is not drawn)")
+      "not built, rgb untouched (the picture is not drawn)")                                                          \
+    /* ---- textured pictures ---- */                                                                                 \
+    X(int32_t, biImageToTexture,                                                                                      \
+      (int32_t kind, const char* path, const char* texture, const double* frame, double width, double height,         \
+       double* out, int32_t capacity, int32_t* length, int32_t* ids, int32_t idCapacity, int32_t* idCount),           \
+      2,                                                                                                              \
+      "the image file registered as a texture of the texture library and its textured picture of width x height "     \
+      "at the frame (12 doubles) written into out, the ids of the records made into ids; 0, else code * 1000 + 2 or " \
+      "+ 5; 2 while not built, nothing written")                                                                      \
+    X(int32_t, biTextureTiles,                                                                                        \
+      (int32_t kind, const double* image, int32_t imageWords, int32_t pixelWidth, int32_t pixelHeight,                \
+       const char* texture, const double* inverseFrame, double width, double height, double* out, int32_t capacity,   \
+       int32_t* length, int32_t* ids, int32_t idCapacity, int32_t* idCount),                                          \
+      2,                                                                                                              \
+      "biImageDataToTexture: as biImageToTexture for a bitmap element (110) held in memory, with the inverse frame; " \
+      "with *idCount above 0 on entry nothing is registered and the picture is built from those ids; 0; 2 while "     \
+      "not built, nothing written")                                                                                   \
+    X(int32_t, biStoreTexturePicture, (const double* image, int32_t words, const char* file, const char* texture), 2, \
+      "biKeepTexturePicture: the texture's picture kept in the texture library (the image for 16 bits per pixel or "  \
+      "more, else the named file's bytes); 0; 2 while not built")                                                     \
+    X(int32_t, biCutDib,                                                                                              \
+      (const uint8_t* dib, int32_t bytes, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out,          \
+       int32_t capacity, int32_t* outBytes),                                                                          \
+      2,                                                                                                              \
+      "the rectangle (x, y from the bottom row, width x height, clipped to the image) of a packed DIB as a packed "   \
+      "DIB into out (capacity bytes), *outBytes its size; 0, 2 a depth other than 1, 4, 8, 16, 24, 32 (and while "    \
+      "not built)")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

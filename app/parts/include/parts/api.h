@@ -177,7 +177,10 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    X(int32_t, abFindKeyPrefix, (const char* text, int32_t length, int32_t* id), 1,                                   \
+      "the first part of the current kind-1 index whose name begins with the text (at most 24 bytes), *id 0 when "    \
+      "none; 0, 1 no index, status * 1000 + 2; 1 while not built, *id untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

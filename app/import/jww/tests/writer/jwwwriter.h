@@ -100,6 +100,12 @@ struct Base {
     uint32_t lineType = 1, colour = 1, width = 0, layer = 0, group = 0, flags = 0;
 };
 
+struct TextFields {
+    double x = 0, y = 0;
+    uint32_t kind = 0;
+    double sizeX = 3, sizeY = 3, spacing = 0, angle = 0;
+};
+
 // Records of one pass, tagged as an object archive tags them: a new class
 // with 0xFFFF and its name, a known class with 0x8000 + its index (the
 // 32-bit form past the 16-bit space).
@@ -166,6 +172,20 @@ public:
         out.f64(y);
         out.u32(0);
         for (double v : {3.0, 3.0, 0.0, 0.0}) out.f64(v);
+        out.string(font);
+        out.string(content);
+    }
+    // A text of every field: start, kind, sizes, spacing and angle (degrees).
+    void textOf(const Base& b, const TextFields& t, const std::string& font, const std::string& content)
+    {
+        tag(4);
+        base(b);
+        out.f64(t.x);
+        out.f64(t.y);
+        out.f64(t.x + 10);
+        out.f64(t.y);
+        out.u32(t.kind);
+        for (double v : {t.sizeX, t.sizeY, t.spacing, t.angle}) out.f64(v);
         out.string(font);
         out.string(content);
     }
@@ -331,6 +351,46 @@ inline std::vector<unsigned char> file(const Drawing& d, const Records& lists)
     Bytes b = header(d);
     b.data.insert(b.data.end(), lists.out.data.begin(), lists.out.data.end());
     if (d.version >= 700) b.u32(0);
+    return b.data;
+}
+
+}  // namespace jwwtest
+
+namespace jwwtest {
+
+// One picture of the image section: its name, u32 size and bytes.
+inline void picture(Bytes& b, const std::string& name, const std::vector<unsigned char>& data)
+{
+    b.string(name);
+    b.u32(static_cast<uint32_t>(data.size()));
+    b.data.insert(b.data.end(), data.begin(), data.end());
+}
+
+// A BMP file of w x h pixels at 24 or 32 bits, each pixel's bytes from its
+// position; padded with zeros to at least `size` bytes.
+inline std::vector<unsigned char> bmp(int32_t w, int32_t h, int32_t bits, size_t size = 0)
+{
+    const int32_t row = (w * bits / 8 + 3) / 4 * 4;
+    const uint32_t pixels = static_cast<uint32_t>(row * h);
+    Bytes b;
+    b.text("BM");
+    b.u32(54 + pixels);
+    b.u32(0);
+    b.u32(54);
+    b.u32(40);
+    b.u32(static_cast<uint32_t>(w));
+    b.u32(static_cast<uint32_t>(h));
+    b.u16(1);
+    b.u16(static_cast<uint32_t>(bits));
+    b.u32(0);
+    b.u32(pixels);
+    b.u32(2835);
+    b.u32(2835);
+    b.u32(0);
+    b.u32(0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < row; ++x) b.u8(static_cast<uint32_t>(x * 7 + y * 13) & 0xFF);
+    if (b.data.size() < size) b.zeros(size - b.data.size());
     return b.data;
 }
 

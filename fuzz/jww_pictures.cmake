@@ -1,0 +1,1 @@
+kv_fuzz(jww_pictures LINK kvjww)
