@@ -177,7 +177,13 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    X(int32_t, abtipa,                                                                                                \
+      (int32_t mode, const double* stream, int32_t words, double* frame, int32_t* source, int32_t* event,             \
+       double* point),                                                                                                \
+      1,                                                                                                              \
+      "places a frame (12 doubles) with the mouse in point-input mode 0-2 or 11, the stream drawn through it; 0 "     \
+      "with *event -1 placed, 999 ended, 3 cancelled, else a sub-window's; 1 (not placed) while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
