@@ -16,6 +16,7 @@
 #include "parts/placement.h"
 #include "schedule/api.h"
 #include "shell/driver.h"
+#include "window/events.h"
 
 namespace {
 
@@ -224,13 +225,13 @@ int32_t abParamListShow(void)
 
 int32_t abppinp(int32_t* window, int32_t* event, int32_t* changed)
 {
-    if (*window != kWindow || *event == 999 || *event == -1) return 0;
-    if (*event == 3 || *event == 15) {
+    if (*window != kWindow || *event == 999 || *event == kEvNone) return 0;
+    if (*event == kEvRightDown || *event == kEvClose) {
         bxCloseWindow(kWindow);
         *event = -1;
         return 0;
     }
-    if (*event != 1) return 0;
+    if (*event != kEvLeftDown) return 0;
     int32_t n = 0, pane = 0, field = 0, row = 0, column = 0;
     bxEventCell(&n, &pane, &field, &row, &column);
     if (pane != 2 || field < 1 || row < 1) return 0;

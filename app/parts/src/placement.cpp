@@ -10,6 +10,7 @@
 #include "cmdlang/hostloop.h"
 #include "cmdlang/programstack.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "edit/paramop.h"
 #include "forms/events.h"
@@ -41,21 +42,12 @@ namespace {
 
 constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kScalePanel = 20, kParamTable = 290, kParamList = 285,
                   kPopup = 165;
-constexpr int32_t kPress = 1, kCancel = 3, kRelease = 4, kMotion = 10, kKeyed = 31, kEnd = 999;
+constexpr int32_t kPress = kEvLeftDown, kCancel = 3, kRelease = kEvLeftUp, kMotion = kEvMouseMove, kKeyed = 31,
+                  kEnd = 999;
 constexpr int32_t kAxesWords = 16, kFaceWords = 10000, kPreviewWords = 17, kPlaceRoom = 40000;
 
-int32_t codeOf(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, sizeof h);
-    return h[0];
-}
-int32_t countOf(const double* w)
-{
-    int32_t h[2];
-    std::memcpy(h, w, sizeof h);
-    return h[1];
-}
+using kv::db::headerCode16;
+using kv::db::headerCount;
 void putWord(double* w, int32_t low, int32_t high)
 {
     const int32_t h[2] = {low, high};
@@ -174,7 +166,7 @@ public:
             int32_t r = 1;
             // A part overlay draws the placed part itself; else, or when it
             // cannot be drawn so, its lines.
-            if (!flat_ && codeOf(stream_) % 10000 == 100) r = aordp(0, work_, words_, 3, &streamId_);
+            if (!flat_ && headerCode16(stream_) % 10000 == 100) r = aordp(0, work_, words_, 3, &streamId_);
             if (r != 0 || streamId_ == 0) {
                 flat_ = true;
                 streamId_ = 0;
@@ -257,12 +249,12 @@ void abFaceFrame(const double* face, int32_t words, const double* plane, double*
 {
     std::copy(plane, plane + 12, frame);
     if (face == nullptr || words < 2) return;
-    const int32_t code = codeOf(face);
+    const int32_t code = headerCode16(face);
     if (code != 25 && code != 26) return;
-    const int32_t values = countOf(face + 1);
+    const int32_t values = headerCount(face + 1);
     const int32_t points = values / 3;
     const int32_t need = 2 + values + (code == 25 ? 3 : 0);
-    if (values <= 0 || points < (code == 25 ? 1 : 3) || need > words || countOf(face) + 1 < need) return;
+    if (values <= 0 || points < (code == 25 ? 1 : 3) || need > words || headerCount(face) + 1 < need) return;
     const double* first = face + 2;
     double facePlane[6];
     if (code == 25) {
@@ -568,7 +560,7 @@ int32_t abtipaPlace(double* out, int32_t capacity, int32_t* length, int32_t* sou
                 const int32_t r = abtipa(abPointInputMode, preview, kPreviewWords, p, source, event, point);
                 a7SetAttrMode(attr);
                 if (r != 0) return fail(r);
-                if (*event == -1) {
+                if (*event == kEvNone) {
                     double values[15];
                     double scale[3];
                     for (int a = 0; a < 3; ++a) scale[a] = factor(PartScale.scale[a]);
