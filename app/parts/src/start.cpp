@@ -9,6 +9,7 @@
 #include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/pictures.h"
+#include "parts/placement.h"
 #include "parts/slots.h"
 #include "shell/services.h"
 #include "view/repr.h"
@@ -29,6 +30,13 @@ void listMembersFromStart(int32_t id, int32_t* ids, int32_t capacity, int32_t* c
 int32_t boxForView(int32_t part, int32_t relation, double* box)
 {
     return abgboxViewPartsDb(part, aoViewFuncOfCode(relation), box);
+}
+
+// The point input hands the face it snapped with its length.
+int32_t workPlaneFromFace(const double* face, int32_t words, const double* plane, double* out)
+{
+    abFaceFrame(face, words, plane, out);
+    return 0;
 }
 
 }  // namespace
@@ -78,6 +86,9 @@ void start()
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
     KV_BIND(api, abFindKeyPrefix, abFindKeyPrefix);
+    KV_BIND(api, ABTIP1, ABTIP1);
+    KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
+    KV_BIND(api, abtipa, abtipa);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "hlwa4/namedset.h"
+#include "hlwaz/status.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "parts/params.h"
+#include "parts/placement.h"
 #include "parts/slots.h"
 #include "parts_fixture.h"
 
@@ -220,6 +222,51 @@ TEST_F(Params, TheListIsBuiltFromTheRecordsAndTheUsingFigure)
     int32_t length = -1;
     EXPECT_EQ(abpgdv(part, text, 24, out, 100, &length), 1);
     EXPECT_EQ(length, 0);
+}
+
+TEST_F(Params, ValuesAreCheckedAgainstTheirLimitsZeroAndChoices)
+{
+    const double v = 0, lo = 0, hi = 100;
+    ASSERT_EQ(abParamListAdd(1, 4, "d", 1, &v, 8), 0);
+    ASSERT_EQ(abParamListSetRange(1, &lo, &hi), 0);
+    struct Case {
+        int32_t flags;
+        double value;
+        int32_t refused;
+    };
+    for (const Case c : {Case{1, 0, 1}, Case{1, 100, 1}, Case{1, 50, 0}, Case{1, -1, 1}, Case{1 + 4 + 8, 0, 0},
+                         Case{1 + 4 + 8, 100, 0}, Case{1 + 4 + 8, 100.5, 1}, Case{2, 0, 1}, Case{2, 3, 0}}) {
+        ASSERT_EQ(abParamListSetInt(1, c.flags), 0);
+        EXPECT_EQ(abParamCheck(1, &c.value, 8), c.refused) << c.flags << " " << c.value;
+    }
+    ASSERT_EQ(abParamListAdd(2, 24, "t", 1, "A", 1), 0);
+    ASSERT_EQ(abParamListSetChoices(2, "A\0B", 3), 0);
+    ASSERT_EQ(abParamListSetInt(2, 16), 0);
+    EXPECT_EQ(abParamCheck(2, "A", 1), 0);
+    EXPECT_EQ(abParamCheck(2, "B", 1), 0);
+    EXPECT_EQ(abParamCheck(2, "C", 1), 1);
+    EXPECT_EQ(abParamCheck(2, "AB", 2), 1);
+    EXPECT_EQ(abParamCheck(9, "A", 1), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+TEST_F(Params, ChoiceTextsPastTheBufferAreDroppedAndCounted)
+{
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += "choice" + std::to_string(i) + std::string(1, '\0');
+    char texts[256];
+    int32_t count = 0, dropped = 0;
+    const int32_t used = kv::parts::choiceTexts(24, reinterpret_cast<const unsigned char*>(many.data()),
+                                                int32_t(many.size()), 1, texts, &count, &dropped);
+    EXPECT_LE(used, 256);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(count + dropped, 40);
+    EXPECT_STREQ(texts, "choice0");
+    const double d[2] = {1.5, 20};
+    kv::parts::choiceTexts(4, reinterpret_cast<const unsigned char*>(d), 16, 8, texts, &count, &dropped);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(texts, "1.50");
+    EXPECT_STREQ(texts + 5, "20.00");
 }
 
 }  // namespace

@@ -180,7 +180,13 @@
       "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
     X(int32_t, abFindKeyPrefix, (const char* text, int32_t length, int32_t* id), 1,                                   \
       "the first part of the current kind-1 index whose name begins with the text (at most 24 bytes), *id 0 when "    \
-      "none; 0, 1 no index, status * 1000 + 2; 1 while not built, *id untouched")
+      "none; 0, 1 no index, status * 1000 + 2; 1 while not built, *id untouched")                                     \
+    X(int32_t, abtipa,                                                                                                \
+      (int32_t mode, const double* stream, int32_t words, double* frame, int32_t* source, int32_t* event,             \
+       double* point),                                                                                                \
+      1,                                                                                                              \
+      "places a frame (12 doubles) with the mouse in point-input mode 0-2 or 11, the stream drawn through it; 0 "     \
+      "with *event -1 placed, 999 ended, 3 cancelled, else a sub-window's; 1 (not placed) while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
