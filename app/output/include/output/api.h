@@ -96,7 +96,14 @@ struct BrPrintState {
        int32_t capacity),                                                                                             \
       1,                                                                                                              \
       "biPaletteTo24: count palette indices as 24-bit colours (3 ints a colour of the palette) into rgb; 0; 1 while " \
-      "not built, rgb untouched (the picture is not drawn)")
+      "not built, rgb untouched (the picture is not drawn)")                                                          \
+    /* ---- the print preparation of a job ---- */                                                                    \
+    X(int32_t, aoPrintPrepare, (int32_t source, int32_t clone), 0,                                                    \
+      "the printed window's figures compiled into the print lists of the job's output windows (methods 0 and 3); "    \
+      "0, 9999 interrupted; 0 while not built, nothing compiled")                                                     \
+    X(int32_t, aoPrintDraw, (int32_t source, int32_t clone), 0,                                                       \
+      "one tile: the output windows cleared and their print lists drawn pass by pass (method 2: every record "        \
+      "through the vector renderer); 0; 0 while not built, nothing drawn")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 
