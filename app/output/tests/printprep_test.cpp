@@ -15,6 +15,7 @@
 #include "graphics/groupoutput.h"
 #include "graphics/hlrswitches.h"
 #include "hlwaz/status.h"
+#include "kvtest/fresh.h"
 #include "output/printsettings.h"
 #include "view/dispswitch.h"
 #include "view/printwords.h"
@@ -131,7 +132,7 @@ protected:
 
     void SetUp() override
     {
-        kv::view::resetAll();
+        kvtest::resetAll();
         kv::output::resetPrintServices();
         auto& s = printServices();
         s.buildStore = [this](int32_t source, int32_t output, int32_t half) {
@@ -175,7 +176,7 @@ protected:
     void TearDown() override
     {
         kv::output::resetPrintServices();
-        kv::view::resetAll();
+        kvtest::resetAll();
         brRecordBox[0] = brRecordBox[1] = brRecordBox[2] = brRecordBox[3] = 0;
     }
 
