@@ -3,6 +3,7 @@
 
 #include "output/api.h"
 #include "output/jpegpic.h"
+#include "output/printprep.h"
 #include "output/printsettings.h"
 
 namespace kv::output {
@@ -20,6 +21,8 @@ void start()
     KV_BIND(table, printWindow, brPrintWindowNow);
     KV_BIND(table, outputRefScale, brOutputRefScaleNow);
     KV_BIND(table, brPrintState, brPrintStateNow);
+    KV_BIND(table, aoPrintPrepare, aoPrintPrepare);
+    KV_BIND(table, aoPrintDraw, aoPrintDraw);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

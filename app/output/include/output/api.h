@@ -122,7 +122,14 @@ struct BrPrintState {
       2,                                                                                                              \
       "the rectangle (x, y from the bottom row, width x height, clipped to the image) of a packed DIB as a packed "   \
       "DIB into out (capacity bytes), *outBytes its size; 0, 2 a depth other than 1, 4, 8, 16, 24, 32 (and while "    \
-      "not built)")
+      "not built)")                                                                                                   \
+    /* ---- the print preparation of a job ---- */                                                                    \
+    X(int32_t, aoPrintPrepare, (int32_t source, int32_t clone), 0,                                                    \
+      "the printed window's figures compiled into the print lists of the job's output windows (methods 0 and 3); "    \
+      "0, 9999 interrupted; 0 while not built, nothing compiled")                                                     \
+    X(int32_t, aoPrintDraw, (int32_t source, int32_t clone), 0,                                                       \
+      "one tile: the output windows cleared and their print lists drawn pass by pass (method 2: every record "        \
+      "through the vector renderer); 0; 0 while not built, nothing drawn")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

@@ -1,0 +1,200 @@
+// The program's own services behind the print preparation.
+#include <GL/gl.h>
+
+#include <cfloat>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "db/figureread.h"
+#include "drawgen/driver.h"
+#include "forms/messages.h"
+#include "graphics/viewexpand.h"
+#include "graphics/render.h"
+#include "hlwa4/recordlayer.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "output/printprep.h"
+#include "output/printrender.h"
+#include "shell/progress.h"
+#include "shell/sessionparts.h"
+#include "view/boxcache.h"
+#include "view/edgeface.h"
+#include "view/geometry.h"
+#include "view/glbind.h"
+#include "view/keyset.h"
+#include "view/subview.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "view/winindex.h"
+#include "window/glstate.h"
+
+namespace kv::output {
+namespace {
+
+PrintServices defaults()
+{
+    PrintServices s;
+    s.buildStore = [](int32_t source, int32_t output, int32_t selector) {
+        float box[6] = {};
+        return aoGetDispBoxAs(source, output, selector, box);
+    };
+    s.store = [] { return boxBufferStore(); };
+    s.subViews = [](int32_t window) {
+        std::vector<int32_t> views;
+        int32_t cursor = 0;
+        for (int guard = 0; guard < 200; ++guard) {
+            int32_t v = 0, found = 0;
+            awEnumSubViews(window, &v, 1, &found, &cursor);
+            if (found > 0) views.push_back(v);
+            if (cursor == 0) break;
+        }
+        return views;
+    };
+    s.newList = [](int32_t list) { return ajNewList(list); };
+    s.endList = [] { ajEndList(); };
+    s.callList = [](int32_t list) { ajwCallLists(&list, 1); };
+    s.selectGL = [](int32_t window) { awSelectGL(window, window); };
+    s.drawElement = [](int32_t window, int32_t key) {
+        int32_t rec[5] = {}, found = 0;
+        aoIdxLookup(window, key, rec, &found);
+        if (found != 0) aoDrawList(rec, &window, 1);
+    };
+    s.wire = [](int32_t window, const int32_t* record) { return aowire(window, record); };
+    s.progressBegin = [](const char* caption, int32_t steps) { return b1ProgressBegin(caption, -1, 0, steps, 1); };
+    s.progressStep = [](int32_t position) { return b1ProgressStep(position); };
+    s.progressEnd = [] { b1ProgressEnd(); };
+    s.edgeFaceState = [](int32_t window, int32_t cls, int32_t value) { aoEdgeFaceState(window, cls, value); };
+    s.clear = [](int32_t, int32_t mode) {
+        if (mode == 0) {
+            const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+            if (scissor) glDisable(GL_SCISSOR_TEST);
+            ajwClearBuffers();
+            if (scissor) glEnable(GL_SCISSOR_TEST);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+    };
+    s.smoothLines = [](bool on) {
+        if (on) glEnable(GL_LINE_SMOOTH);
+        else glDisable(GL_LINE_SMOOTH);
+    };
+    s.greyList = [](int32_t) {
+        // The colour record of colour number 0 as list 1.
+        const double colour[2] = {74.0 + 65536.0 * 2, 0.0};
+        ajNewList(1);
+        int32_t flags = 0;
+        ajdcrt(colour, 2, &flags);
+        ajEndList();
+    };
+    s.renderFlags = [](int32_t, int32_t translucent, int32_t texture, int32_t lighting) {
+        if (translucent) glEnable(GL_BLEND);
+        else glDisable(GL_BLEND);
+        if (texture) glEnable(GL_TEXTURE_2D);
+        else glDisable(GL_TEXTURE_2D);
+        if (lighting) glEnable(GL_LIGHTING);
+        else glDisable(GL_LIGHTING);
+    };
+    s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
+                   int32_t* flags) {
+        int32_t keyOut = 0, recOut = 0, func = 0, place = 0, state = 0;
+        const int32_t figure = owner != 0 ? owner : m_a4gokk(key);
+        const int32_t st =
+            aogp1(key, figure, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
+        *flags = state != 0 ? 1 : 0;
+        if (*words < 0) *words = -*words;
+        return st;
+    };
+    s.expand = [](const double* in, int32_t words, double* out, int32_t capacity, int32_t* written) {
+        return aogp2b(0, in, words, out, capacity, written);
+    };
+    s.project = [](int32_t window, bool flat, const double* in, int32_t words, double* out, int32_t capacity,
+                   int32_t* written) {
+        const int slot = kv::view::slotOf(window);
+        if (slot < 0) return 3;
+        const auto& t = kv::view::table();
+        const DepthRange range{0.0, -static_cast<double>(FLT_MAX)};
+        ViewOptions o{};
+        o.projection = t.viewOptions[slot][0];
+        o.depthMode = t.viewOptions[slot][2];
+        o.cullMode = t.viewOptions[slot][5] == 0 ? 0 : t.viewOptions[slot][3];
+        const double* frame = t.viewFrame[slot].data();
+        return flat ? aegp(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
+                           written)
+                    : ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
+                             written);
+    };
+    s.cut = [](int32_t, double*, int32_t, int32_t*) { return 0; };
+    s.play = [](const double* stream, int32_t words) {
+        int32_t flags = 0;
+        return ajdcrt(stream, words, &flags);
+    };
+    s.vector = [](int32_t window, const double* stream, int32_t words) { return awdcrt(window, stream, words); };
+    s.report = [](const char* routine, int32_t number) { azmShowError(routine, number, 0); };
+    s.reportsOn = [] { return 1; };
+    s.openWorkDb = [](int32_t* db) { return b1WorkDb(db); };
+    s.closeWorkDb = [] { B1WDBO(); };
+    s.hiddenPass = [](int32_t window, HiddenOrder& order) {
+        int32_t db = 0;
+        if (b1WorkDb(&db) != 0) return 2;
+        order.workDb = db;
+        order.openedDb = 1;
+        const int32_t rows = static_cast<int32_t>(order.keys.size());
+        std::vector<int32_t> counts(rows, 1), marks2(rows, 1), marks1(rows, 0);
+        std::vector<char> names(static_cast<size_t>(rows) * 40, ' ');
+        for (int32_t i = 0; i < rows; ++i)
+            std::memcpy(names.data() + i * 40, order.names[i].data(), order.names[i].size());
+        order.rowRecords.assign(rows, 0);
+        const int32_t st = bzczdpr(window, 1, order.keys.data(), counts.data(), marks2.data(), marks1.data(),
+                                   names.data(), 40, rows, 0, db, order.rowRecords.data());
+        return st == 0 ? 0 : 4;
+    };
+    s.releaseClone = [](int32_t clone) { aleadt(clone); };
+    s.setName = [](int32_t key) {
+        char name[40] = {};
+        int32_t length = 0;
+        const int32_t set = m_a4gsop(key);
+        if (set == 0 || m_a5gnam(set, name, 39, &length) > 1) return std::string();
+        return std::string(name, static_cast<size_t>(std::clamp(length, 0, 39)));
+    };
+    s.readWorkFigure = [](int32_t, int32_t figure, float* box, std::vector<double>& stream) {
+        stream.assign(250000, 0.0);
+        int32_t length = 0, cursor = 0;
+        if (a7ReadFigure(figure, stream.data(), static_cast<int32_t>(stream.size()), &length, &cursor) != 0) return 1;
+        stream.resize(length);
+        if (const int32_t boxRec = m_a4sf1(figure, 13); boxRec != 0) {
+            double b[7] = {};
+            int32_t bl = 0, bc = 0;
+            if (a7ReadFigure(boxRec, b, 7, &bl, &bc) == 0 && bl >= 5) {
+                box[0] = static_cast<float>(b[1]);
+                box[1] = static_cast<float>(b[2]);
+                box[2] = static_cast<float>(b[3]);
+                box[3] = static_cast<float>(b[4]);
+            }
+        }
+        return 0;
+    };
+    s.workFigures = [](int32_t, int32_t rowRecord, std::vector<int32_t>& figures) {
+        int32_t ids[100], n = 0, cursor = 0;
+        do {
+            m_a4sf(rowRecord, 4, ids, 100, &n, &cursor);
+            for (int32_t i = 0; i < n; ++i)
+                if (const int32_t f = m_a4sf1(ids[i], 5); f != 0) figures.push_back(f);
+        } while (cursor != 0 && n > 0);
+        return 0;
+    };
+    return s;
+}
+
+}  // namespace
+
+PrintServices& printServices()
+{
+    static PrintServices services = defaults();
+    return services;
+}
+
+void resetPrintServices() { printServices() = defaults(); }
+
+}  // namespace kv::output

@@ -1,0 +1,540 @@
+// The print preparation and drawing against recording doubles of the lists,
+// the record drawing and the vector renderer, over a hand-made display store.
+#include "output/printprep.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/readsettings.h"
+#include "graphics/agoptions.h"
+#include "graphics/edgeoutput.h"
+#include "graphics/groupoutput.h"
+#include "graphics/hlrswitches.h"
+#include "hlwaz/status.h"
+#include "kvtest/fresh.h"
+#include "output/printsettings.h"
+#include "view/dispswitch.h"
+#include "view/printwords.h"
+#include "view/table.h"
+#include "window/printpass.h"
+
+namespace printprep_test {
+
+using kv::output::DirectOrder;
+using kv::output::printServices;
+using kv::output::PrintStore;
+
+int32_t bits(float f)
+{
+    int32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// A display store: element entries, then their records. Each record's
+// word 10 carries its tag so that the doubles can tell records apart.
+struct Rec {
+    int32_t tag;
+    float depth;
+    int32_t flags = 0;
+    float box[4] = {0, 0, 0, 0};
+};
+struct Elem {
+    int32_t key;
+    int32_t flags;
+    float depth;
+    std::vector<Rec> recs;
+};
+
+struct Store {
+    std::vector<int32_t> words;
+    PrintStore view;
+    explicit Store(const std::vector<Elem>& elems)
+    {
+        const int32_t dir = 1, dirWords = static_cast<int32_t>(elems.size()) * 5;
+        int32_t rec = dir + dirWords;
+        words.assign(dirWords, 0);
+        int32_t recWords = 0;
+        for (const Elem& e : elems) recWords += static_cast<int32_t>(e.recs.size()) * 11;
+        words.resize(dirWords + recWords, 0);
+        int32_t p = rec;
+        for (size_t i = 0; i < elems.size(); ++i) {
+            const Elem& e = elems[i];
+            int32_t* entry = &words[dir - 1 + i * 5];
+            entry[0] = e.key;
+            entry[1] = e.recs.empty() ? 0 : p;
+            entry[2] = e.flags;
+            entry[3] = bits(e.depth);
+            entry[4] = static_cast<int32_t>(e.recs.size()) * 11;
+            for (const Rec& r : e.recs) {
+                int32_t* w = &words[p - 1];
+                w[0] = e.key;
+                w[1] = bits(r.box[0]);
+                w[2] = bits(r.box[1]);
+                w[4] = bits(r.box[2]);
+                w[5] = bits(r.box[3]);
+                w[6] = bits(r.depth);
+                w[7] = r.flags;
+                w[10] = r.tag;
+                p += 11;
+            }
+        }
+        view = {words.data(), dir, dirWords, rec, p};
+    }
+};
+
+// Every word the preparation changes, for equality before and after.
+std::vector<double> snapshot()
+{
+    std::vector<double> s;
+    for (auto w : {kvview::PrintWord::OutputStage, kvview::PrintWord::PaintingFlag, kvview::PrintWord::RebuildFlag,
+                   kvview::PrintWord::PaintWindow, kvview::PrintWord::BaseGroupMode, kvview::PrintWord::DisplaySource,
+                   kvview::PrintWord::DrawStyleFlags, kvview::PrintWord::HlrState, kvview::PrintWord::DisplayModeFlags})
+        s.push_back(kvview::printWordGet(w));
+    s.push_back(aoGetPaintLevel());
+    s.push_back(aeGetGroupOutput());
+    int32_t v = 0, t = 0;
+    a7GetAttrMode(&v);
+    s.push_back(v);
+    a7GetAttrMask(&v);
+    s.push_back(v);
+    a7GetReadFrame(&v, &t);
+    s.push_back(v);
+    s.push_back(t);
+    for (int32_t n : {0, 6, 8, 16, 17, 26, 35, 36}) {
+        agGetIntOption(n, &v);
+        s.push_back(v);
+    }
+    double r = 0;
+    agGetRealOption(103, &r);
+    s.push_back(r);
+    s.push_back(agGetSolidOutputMode());
+    s.push_back(agGetHlrSwitchA());
+    s.push_back(agGetHlrSwitchB());
+    s.push_back(agGetEdgeOutputSwitch());
+    s.push_back(ajGetDisplayStyle());
+    s.push_back(aoGetPrintPassFlag());
+    return s;
+}
+
+class PrintPrep : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    std::vector<int32_t> views;
+    std::map<int32_t, Store*> stores;  // by source window
+    Store* current = nullptr;
+    int32_t interruptAt = 0;  // progress step that answers "interrupted"
+    int32_t steps = 0;
+
+    void SetUp() override
+    {
+        kvtest::resetAll();
+        kv::output::resetPrintServices();
+        auto& s = printServices();
+        s.buildStore = [this](int32_t source, int32_t output, int32_t half) {
+            log.push_back("store " + std::to_string(source) + ">" + std::to_string(output) + " " +
+                          std::to_string(half));
+            auto it = stores.find(source);
+            if (it == stores.end()) return 1;
+            current = it->second;
+            return 0;
+        };
+        s.store = [this] { return current->view; };
+        s.subViews = [this](int32_t) { return views; };
+        s.newList = [this](int32_t l) {
+            log.push_back("new " + std::to_string(l));
+            return 0;
+        };
+        s.endList = [this] { log.push_back("end"); };
+        s.callList = [this](int32_t l) { log.push_back("call " + std::to_string(l)); };
+        s.selectGL = [](int32_t) {};
+        s.drawElement = [](int32_t, int32_t) {};
+        s.wire = [this](int32_t w, const int32_t* rec) {
+            log.push_back("wire " + std::to_string(w) + " " + std::to_string(rec[10]) + " flag" +
+                          std::to_string(aoGetPrintPassFlag()) + " style" + std::to_string(ajGetDisplayStyle()));
+            return 0;
+        };
+        s.progressBegin = [](const char*, int32_t) { return 0; };
+        s.progressStep = [this](int32_t) { return ++steps == interruptAt ? 1 : 0; };
+        s.progressEnd = [] {};
+        s.edgeFaceState = [this](int32_t, int32_t cls, int32_t value) {
+            if (cls > 0) log.push_back("class " + std::to_string(value));
+        };
+        s.clear = [this](int32_t w, int32_t mode) {
+            log.push_back("clear " + std::to_string(w) + " " + std::to_string(mode));
+        };
+        s.smoothLines = [this](bool on) {
+            if (on) log.push_back("smooth");
+        };
+        s.greyList = [this](int32_t) { log.push_back("grey"); };
+        s.renderFlags = [](int32_t, int32_t, int32_t, int32_t) {};
+    }
+    void TearDown() override
+    {
+        kv::output::resetPrintServices();
+        kvtest::resetAll();
+        brRecordBox[0] = brRecordBox[1] = brRecordBox[2] = brRecordBox[3] = 0;
+    }
+
+    static void window(int32_t w, int32_t kind, int32_t style, int32_t twoD = 3, int32_t antialias = 0)
+    {
+        auto& t = kv::view::table();
+        const int slot = kv::view::slotOf(w);
+        t.kind[slot] = kind;
+        t.viewOptions[slot][1] = twoD;
+        t.viewOptions[slot][5] = style;
+        t.renderSwitches[slot][2] = antialias;
+        t.clientRect[slot] = {0, 100, 100, 0};
+    }
+    std::vector<std::string> only(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const auto& l : log)
+            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+    static kv::output::PrintJob job(int32_t method, int32_t gl)
+    {
+        kv::output::PrintJob j;
+        j.method = method;
+        j.glWindow = gl;
+        return j;
+    }
+};
+
+// Three opaque records and one translucent one of two shown elements.
+std::vector<Elem> mixed() { return {{10, 2, 1.0f, {{1, 1.0f}, {2, 2.0f, 2}}}, {11, 2, 2.0f, {{3, 3.0f}, {4, 4.0f}}}}; }
+
+TEST_F(PrintPrep, PassPlansByDisplayStyle)
+{
+    struct Case {
+        int32_t style;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {0,
+         {"new 2", "wire 5 1 flag1 style0", "wire 5 2 flag1 style0", "wire 5 3 flag1 style0", "wire 5 4 flag1 style0",
+          "end"}},
+        {3,
+         {"new 2", "wire 5 1 flag2 style3", "wire 5 2 flag2 style3", "wire 5 3 flag2 style3", "wire 5 4 flag2 style3",
+          "end", "new 3", "wire 5 1 flag1 style5", "wire 5 2 flag1 style5", "wire 5 3 flag1 style5",
+          "wire 5 4 flag1 style5", "end"}},
+        {1,
+         {"new 2", "wire 5 1 flag2 style1", "wire 5 3 flag2 style1", "wire 5 4 flag2 style1", "end", "new 3",
+          "wire 5 2 flag2 style1", "end"}},
+        {2,
+         {"new 2", "wire 5 1 flag0 style2", "wire 5 3 flag0 style2", "wire 5 4 flag0 style2", "end", "new 3",
+          "wire 5 2 flag0 style2", "end"}},
+        {4,
+         {"new 2", "wire 5 1 flag0 style4", "wire 5 3 flag0 style4", "wire 5 4 flag0 style4", "end", "new 3",
+          "wire 5 2 flag0 style6", "end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        log.clear();
+        Store store(mixed());
+        stores = {{7, &store}};
+        window(7, 3, c.style);
+        window(5, 3, c.style);
+        views = {5};
+        kv::output::PrintJobValues values(job(0, 5));
+        EXPECT_EQ(aoPrintPrepare(7, 9), 0);
+        EXPECT_EQ(only("new").size() + only("wire").size() + only("end").size(), c.expected.size());
+        std::vector<std::string> got;
+        for (const auto& l : log)
+            if (l.rfind("store", 0) != 0) got.push_back(l);
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(PrintPrep, TranslucentRecordsDrawnByDepthWithTheirOwnKeys)
+{
+    std::vector<std::pair<int32_t, int32_t>> drawn;  // key, position
+    printServices().wire = [&](int32_t, const int32_t* rec) {
+        drawn.emplace_back(rec[0], rec[10]);
+        return 0;
+    };
+    Store store(
+        {{20, 2, 0.0f, {{1, 5.0f, 2}}}, {21, 2, 0.0f, {{2, 1.0f, 2}, {3, 0.5f}}}, {22, 2, 0.0f, {{4, 3.0f, 2}}}});
+    stores = {{7, &store}};
+    window(7, 3, 1);
+    window(5, 3, 1);
+    views = {5};
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{21, 3}, {21, 2}, {22, 4}, {20, 1}};
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(aoPrintTranslucentCount(), -3);
+}
+
+TEST_F(PrintPrep, NeverPrintedAndUnshownSkipped)
+{
+    Store store({{30, 2, 0.0f, {{1, 1.0f, 128}, {2, 1.0f, 8}, {3, 1.0f, 4}}},
+                 {31, 0, 0.0f, {{4, 1.0f}}},
+                 {-2, 2, 0.0f, {{5, 1.0f}}},
+                 {32, 2, 0.0f, {}}});
+    stores = {{7, &store}};
+    window(7, 3, 0);
+    window(5, 3, 0);
+    views = {5};
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    EXPECT_EQ(only("wire"), std::vector<std::string>{"wire 5 3 flag1 style0"});
+}
+
+TEST_F(PrintPrep, SheetInTwoHalvesAroundItsSubViews)
+{
+    Store sheet({{40, 2, 0.0f, {{1, 2.0f}, {2, 1.0f}}}});
+    Store sub({{41, 2, 0.0f, {{3, 1.0f}}}});
+    stores = {{7, &sheet}, {6, &sub}, {8, &sub}};
+    window(7, 1, 1, 2);
+    window(5, 1, 1, 2);
+    window(6, 3, 0);
+    window(8, 3, 0);
+    kv::view::table().clientRect[kv::view::slotOf(8)] = {-1, 0, -1, 0};
+    views = {5, 6, 8};
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    const std::vector<std::string> stored = {"store 7>5 -1", "store 6>6 0", "store 7>5 -2"};
+    EXPECT_EQ(only("store"), stored);
+    const std::vector<std::string> lists = {"new 2", "new 3", "new 2", "new 4", "new 5"};
+    EXPECT_EQ(only("new"), lists);
+    // The sheet's records in depth order.
+    EXPECT_EQ(only("wire 5").front(), "wire 5 2 flag2 style1");
+}
+
+TEST_F(PrintPrep, DrawRowsBySmoothingAndStyle)
+{
+    struct Case {
+        int32_t style, colour;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {1, 0, {"clear 5 0", "call 2", "smooth", "call 2", "call 3", "smooth", "call 3"}},
+        {3, 0, {"clear 5 0", "class 5", "call 2", "class 6", "call 3", "class 6", "smooth", "call 3"}},
+        {4,
+         2,
+         {"clear 5 0", "class 7", "call 2", "class 8", "grey", "call 2", "class 8", "grey", "smooth", "call 2",
+          "class 7", "call 3", "class 8", "grey", "call 3", "class 8", "grey", "smooth", "call 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        log.clear();
+        window(7, 3, c.style);
+        window(5, 3, c.style, 3, 1);
+        views = {5};
+        kv::output::PrintJob j = job(0, 5);
+        j.colourMode = c.colour;
+        kv::output::PrintJobValues values(j);
+        EXPECT_EQ(aoPrintDraw(7, 9), 0);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(PrintPrep, DirectDrawingInDepthOrderWithRecordBoxes)
+{
+    std::vector<std::vector<double>> boxes;
+    printServices().wire = [&](int32_t, const int32_t* rec) {
+        boxes.push_back({double(rec[10]), brRecordBox[0], brRecordBox[1], brRecordBox[2], brRecordBox[3]});
+        return 0;
+    };
+    printServices().openWorkDb = [](int32_t*) { return 1; };
+    Rec far{1, 9.0f}, near{2, 1.0f}, mid{3, 4.0f};
+    far.box[0] = 1, far.box[1] = 2, far.box[2] = 3, far.box[3] = 4;
+    near.box[0] = 5, near.box[1] = 6, near.box[2] = 7, near.box[3] = 8;
+    Store store({{50, 2, 0.0f, {far, near}}, {51, 2, 0.0f, {mid}}});
+    stores = {{7, &store}};
+    window(7, 3, 1);
+    window(9, 3, 1);
+    views = {};
+    kv::output::PrintJobValues values(job(2, 0));
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_TRUE(only("new").empty());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0], (std::vector<double>{2, 5, 6, 7, 8}));
+    EXPECT_EQ(boxes[1][0], 3);
+    EXPECT_EQ(boxes[2], (std::vector<double>{1, 1, 2, 3, 4}));
+}
+
+TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
+{
+    int32_t ended = 0, closed = 0;
+    std::vector<int32_t> figures;
+    auto& s = printServices();
+    s.hiddenPass = [](int32_t, kv::output::HiddenOrder& o) {
+        o.clone = 77;
+        o.workDb = 0;
+        o.openedDb = 1;
+        o.rowRecords.clear();
+        for (int32_t k : o.keys) o.rowRecords.push_back(k * 10);
+        return 0;
+    };
+    s.workFigures = [](int32_t, int32_t row, std::vector<int32_t>& out) {
+        out = {row + 1, row + 2};
+        return 0;
+    };
+    s.readWorkFigure = [](int32_t, int32_t, float* box, std::vector<double>&) {
+        box[0] = 1, box[1] = 2, box[2] = 3, box[3] = 4;
+        return 0;
+    };
+    s.wire = [&](int32_t, const int32_t* rec) {
+        figures.push_back(rec[0]);
+        return 0;
+    };
+    s.releaseClone = [&](int32_t c) { ended = c; };
+    s.setName = [](int32_t) { return std::string("walls"); };
+    s.closeWorkDb = [&] { ++closed; };
+    Store store({{60, 2, 1.0f, {{1, 1.0f}}}, {1, 2, 0.0f, {{2, 1.0f}}}});
+    stores = {{7, &store}};
+    window(7, 3, 3);
+    window(9, 3, 3);
+    kv::output::PrintJobValues values(job(2, 0));
+    const auto before = snapshot();
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(figures, (std::vector<int32_t>{601, 602}));
+    EXPECT_EQ(ended, 77);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PrintPrep, EveryWordBackAfterSuccessInterruptionAndFailure)
+{
+    Store store(mixed());
+    stores = {{7, &store}};
+    window(7, 3, 3);
+    window(5, 3, 3);
+    views = {5};
+    agSetIntOption(8, 2);
+    agSetSolidOutputMode(1);
+    aoSetRebuildFlag(0);
+    kv::output::PrintJobValues values(job(0, 5));
+    const auto before = snapshot();
+
+    EXPECT_EQ(aoPrintPrepare(7, 9), 0);
+    EXPECT_EQ(snapshot(), before);
+
+    steps = 0;
+    interruptAt = 3;
+    log.clear();
+    EXPECT_EQ(aoprit(7, 9, 0, 0), 9999);
+    EXPECT_EQ(azerr, 9999);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_LT(only("wire").size(), 8u);
+    interruptAt = 0;
+
+    EXPECT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(snapshot(), before);
+
+    // aowire with a conversion that fails.
+    kv::output::resetPrintServices();
+    printServices().convert = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*) { return 5; };
+    const int32_t rec[11] = {12};
+    EXPECT_EQ(aowire(5, rec), 1);
+    EXPECT_EQ(snapshot(), before);
+    agSetIntOption(8, 0);
+    agSetSolidOutputMode(0);
+}
+
+TEST_F(PrintPrep, SheetListByDepthWithKeysAndGrowth)
+{
+    std::vector<Rec> many;
+    for (int32_t i = 0; i < 1005; ++i) many.push_back({i, float(1005 - i)});
+    Store store({{70, 6, 0.0f, many}, {71, 4, 0.0f, {{9999, 0.0f}}}, {72, 2, 0.0f, {{5000, 2000.0f}}}});
+    std::vector<int32_t> list;
+    int32_t capacity = 0, count = 0;
+    ASSERT_EQ(kv::output::aoSheetPrintList(store.view, list, capacity, count), 0);
+    EXPECT_EQ(count, 1006);
+    EXPECT_EQ(capacity, 2000);
+    // The last record of element 70 is the nearest; element 72's comes last.
+    EXPECT_EQ(list[0], 1005);
+    EXPECT_EQ(list[1004], 1);
+    EXPECT_EQ(list[1005], 1007);
+    const int32_t* first = &store.words[store.view.recStart - 1];
+    EXPECT_EQ(first[8], 70);
+    EXPECT_EQ(first[9], 6);
+}
+
+TEST_F(PrintPrep, PlainOrderKeepsElementOrderAtEqualDepth)
+{
+    Store store({{80, 2, 0.0f, {{1, 2.0f}}}, {81, 2, 0.0f, {{2, 2.0f}, {3, 1.0f}}}, {82, 2, 0.0f, {{4, 2.0f}}}});
+    DirectOrder d;
+    kv::output::aoDirectOrderPlain(store.view, {3, 1, 2}, d);
+    ASSERT_EQ(d.count, 4);
+    std::vector<int32_t> tags, entries;
+    for (int32_t i = 0; i < d.count; ++i) {
+        tags.push_back(store.words[d.positions[d.drawOrder[i] - 1] - 1 + 10]);
+        entries.push_back(d.entries[d.drawOrder[i] - 1]);
+    }
+    EXPECT_EQ(tags, (std::vector<int32_t>{3, 4, 1, 2}));
+    EXPECT_EQ(entries, (std::vector<int32_t>{2, 3, 1, 2}));
+}
+
+class Wire : public PrintPrep {
+protected:
+    std::vector<std::string> calls;
+    void SetUp() override
+    {
+        PrintPrep::SetUp();
+        auto& s = printServices();
+        s.convert = [this](int32_t key, int32_t, int32_t, double* out, int32_t, int32_t* words, int32_t* flags) {
+            calls.push_back("convert " + std::to_string(key));
+            out[0] = 1;
+            *words = 1;
+            *flags = cutFlag;
+            return 0;
+        };
+        s.expand = [this](const double* in, int32_t n, double* out, int32_t, int32_t* written) {
+            calls.push_back("expand");
+            std::copy(in, in + n, out);
+            *written = n;
+            return 0;
+        };
+        s.project = [this](int32_t, bool flat, const double* in, int32_t n, double* out, int32_t, int32_t* w) {
+            calls.push_back(flat ? "aegp" : "ae3gmm");
+            std::copy(in, in + n, out);
+            *w = n;
+            return 0;
+        };
+        s.cut = [this](int32_t, double*, int32_t, int32_t*) {
+            calls.push_back("cut");
+            return 0;
+        };
+        s.play = [this](const double*, int32_t) {
+            calls.push_back("play");
+            return playStatus;
+        };
+        s.report = [this](const char* routine, int32_t n) {
+            calls.push_back(std::string(routine) + std::to_string(n));
+        };
+        s.reportsOn = [this] { return reports; };
+    }
+    int32_t cutFlag = 0, playStatus = 0, reports = 1;
+};
+
+TEST_F(Wire, PathsByWindowKindAndPlayFailures)
+{
+    const int32_t rec[11] = {-12};
+    window(3, 2, 1, 2);
+    EXPECT_EQ(aowire(3, rec), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"convert 12", "expand", "aegp", "play"}));
+
+    calls.clear();
+    cutFlag = 2;
+    window(4, 3, 1, 3);
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"convert 12", "expand", "cut", "play"}));
+
+    calls.clear();
+    cutFlag = 0;
+    playStatus = 9999;
+    EXPECT_EQ(aowire(4, rec), 9999);
+    EXPECT_EQ(calls.back(), "表示66");
+    reports = 0;
+    azerr = 0;
+    EXPECT_EQ(aowire(4, rec), 4);
+    EXPECT_EQ(azerr, 4);
+}
+
+}  // namespace printprep_test
