@@ -43,59 +43,13 @@
 #include "transform/table.h"
 #include "view/dispoverlay.h"
 #include "window/events.h"
+#include "editorloop.h"
 #include "words.h"
 
 namespace kv::transform {
 namespace {
 
-constexpr int32_t kGuideEditing = 3601;
-constexpr int32_t kParamPanel = 290, kEntryPanel = 295;
-constexpr int32_t kKeyInPoint = 31, kEnd = 999;
 constexpr const char* kEditError = "編集エラー";
-
-void freeHeight()
-{
-    const double none[6] = {};
-    aqSetHeightMode(1);
-    aqSetHeightState(1, none);
-}
-
-void copyWords(double* to, const double* from, int32_t n)
-{
-    if (to && from && to != from && n > 0) std::memmove(to, from, sizeof(double) * static_cast<size_t>(n));
-}
-
-double dist2(const double* a, const double* b, int axes)
-{
-    double s = 0;
-    for (int k = 0; k < axes; ++k) s += (a[k] - b[k]) * (a[k] - b[k]);
-    return s;
-}
-
-int32_t tableRowOf(int32_t word)
-{
-    const BqClassTable& t = bqClassTable;
-    for (int32_t i = 0; i < t.count; ++i)
-        if (t.words[i] == word) return i;
-    return -1;
-}
-
-template <class F>
-int32_t asking(int32_t state, F&& ask)
-{
-    bqEditState.inputState = state;
-    const int32_t r = ask();
-    bqEditState.inputState = 0;
-    return r;
-}
-
-void recordUndo(int32_t length)
-{
-    BqEditState& st = bqEditState;
-    copyWords(st.undoCopy, st.restoreCopy, length);
-    st.undoLength = length;
-    ++st.undoCount;
-}
 
 // The popup "変形" and one of its items, looked up once per name.
 struct MenuItem {
@@ -135,56 +89,6 @@ private:
     int32_t& index_;
     bool pushed_ = false;
 };
-
-// The switches an editor of this file changes, put back on every way out.
-class CurveExit {
-public:
-    CurveExit()
-    {
-        myGetMotionEvents(&motion_);
-        aoGetOverlayMode(&overlay_);
-        aqGetHoldFlag(&hold_);
-    }
-    ~CurveExit()
-    {
-        azmGuideClear();
-        freeHeight();
-        aqSetHoldFlag(hold_);
-        bqCloseEntryPanel();
-        if (overlay_ != 0) aosdmd(1);
-        mySetMotionEvents(motion_);
-    }
-    void restoreMotion() const { mySetMotionEvents(motion_); }
-    int32_t hold() const { return hold_; }
-    CurveExit(const CurveExit&) = delete;
-    CurveExit& operator=(const CurveExit&) = delete;
-
-private:
-    int32_t motion_ = 0, overlay_ = 0, hold_ = 0;
-};
-
-// What the drag loop makes of one answer of the point input.
-enum class Judged { Again, Update, Cancel, Command };
-
-Judged judge(const BqInput& in, int32_t source, int32_t ev)
-{
-    if (ev == kEnd) return Judged::Command;
-    if (ev == kEvMouseMove && source > 0) return Judged::Again;
-    int32_t key = 0;
-    if (ev == kEvKey) in.keyValue(&key);
-    bool cancel = ev == kEvRightDown || ev == kEvLeftDown || (ev == kEvKey && key == kKeyEsc);
-    if (!cancel && ev == kEvKey && source >= 1) return Judged::Again;
-    if (!cancel) {
-        if (ev == kEvMouseMove) {
-            int32_t down = 0;
-            in.leftButton(&down);
-            cancel = down == 0;
-        } else {
-            cancel = !(source < 1 || ev == kKeyInPoint);
-        }
-    }
-    return cancel ? Judged::Cancel : Judged::Update;
-}
 
 // ---------------------------------------------------------------------------
 // Point lists

@@ -1,0 +1,301 @@
+// The Bezier curve editors on curves fitted through known knots: knots
+// dragged, inserted and merged, the end tangents kept or turned, the closed
+// curve's closing point carried; the class table is checked against a fresh
+// walk after each run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/curves.h"
+#include "graphics/expand.h"
+#include "graphics/services.h"
+#include "input/feedback.h"
+#include "mode_fixture.h"
+#include "transform/context.h"
+#include "transform/editors.h"
+#include "transform/mode.h"
+#include "transform/shapeeditors.h"
+#include "window/events.h"
+
+namespace shape_cases {
+
+using transformtest::Event;
+using transformtest::key;
+using transformtest::move;
+using transformtest::releaseAt;
+using transformtest::Words;
+using Points = std::vector<std::vector<double>>;
+
+int32_t lowWord(const double* w)
+{
+    int32_t v = 0;
+    std::memcpy(&v, w, 4);
+    return v;
+}
+
+class ShapeEditors : public transformtest::ModeTest {
+protected:
+    void SetUp() override
+    {
+        ModeTest::SetUp();
+        aqSetLastSnapKind(1);
+        // The hit test on a curve expands it as the program does.
+        GraphicsServices g{};
+        g.agExpand = [](const void* in, int32_t n, void* out, int32_t capacity, int32_t* written) {
+            return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+        };
+        setGraphicsServices(&g);
+    }
+    void TearDown() override
+    {
+        aqSetLastSnapKind(0);
+        setGraphicsServices(nullptr);
+        ModeTest::TearDown();
+    }
+    // The editor entered by a press at p on the element at word 0.
+    int32_t run(BqEditorFn editor, std::vector<double> p)
+    {
+        p.resize(3, 0.0);
+        source = -1, event = kEvLeftDown;
+        std::copy(p.begin(), p.end(), point);
+        picked = bqClassTable.pickIds[0];
+        const int32_t r = editor(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
+                                 bqClassTable.pickIds[0], &source, &event, point, &picked);
+        EXPECT_FALSE(isOpen(295));
+        if (r != 5) EXPECT_TRUE(tableMatchesStream());
+        return r;
+    }
+    ::testing::AssertionResult tableMatchesStream() const
+    {
+        std::vector<int32_t> levels(kClassTableEntries), words(kClassTableEntries), kinds(kClassTableEntries);
+        int32_t count = 0;
+        const BqEditState& st = bqEditState;
+        if (bqClassWalk(st.stream, st.streamLength, levels.data(), words.data(), kinds.data(), kClassTableEntries,
+                        &count) != 0)
+            return ::testing::AssertionFailure() << "the stream no longer walks";
+        const BqClassTable& t = bqClassTable;
+        if (count != t.count) return ::testing::AssertionFailure() << t.count << " rows, the walk gives " << count;
+        for (int32_t i = 0; i < count; ++i)
+            if (words[size_t(i)] != t.words[i] || kinds[size_t(i)] != std::abs(t.kinds[i]))
+                return ::testing::AssertionFailure() << "row " << i << " differs from the walk";
+        return ::testing::AssertionSuccess();
+    }
+    // The open (or closed) natural spline through the knots, under edit.
+    void curve(const Points& knots, bool closed = false, int axes = 3)
+    {
+        std::vector<double> flat;
+        for (const auto& k : knots) flat.insert(flat.end(), k.begin(), k.begin() + axes);
+        Words e(20000, 0.0);
+        int32_t written = 0;
+        const int32_t n = static_cast<int32_t>(knots.size());
+        ASSERT_EQ(closed ? amcClosedSpline(axes, flat.data(), n, e.data(), 20000, &written)
+                         : amcOpenSpline(axes, flat.data(), n, e.data(), 20000, &written),
+                  0);
+        e.resize(size_t(written));
+        editing(e, 400);
+    }
+    // The knots of the curve under edit (the closing point dropped).
+    Points knots(int axes = 3) const
+    {
+        const Words w = edited();
+        std::vector<double> k(w.size() + 10);
+        int32_t n = 0;
+        EXPECT_EQ(bqhbzkn(w.data(), static_cast<int32_t>(w.size()), k.data(), static_cast<int32_t>(k.size()), &n), 0);
+        if (lowWord(w.data()) % 10000 == 17) --n;
+        Points p;
+        for (int32_t i = 0; i < n; ++i) p.emplace_back(k.begin() + i * axes, k.begin() + (i + 1) * axes);
+        return p;
+    }
+    // Control point j of the curve under edit.
+    std::vector<double> control(int32_t j) const
+    {
+        const Words w = edited();
+        return {w[size_t(3 + 3 * j)], w[size_t(4 + 3 * j)], w[size_t(5 + 3 * j)]};
+    }
+    static std::vector<double> unit(std::vector<double> a, const std::vector<double>& b)
+    {
+        double n = 0;
+        for (int k = 0; k < 3; ++k) a[size_t(k)] = b[size_t(k)] - a[size_t(k)], n += a[size_t(k)] * a[size_t(k)];
+        for (double& v : a) v /= std::sqrt(n);
+        return a;
+    }
+    int32_t segments() const { return lowWord(&work[2]); }
+    std::vector<double> lastControl() const { return control(4 * segments() - 1); }
+    int32_t source = 0, event = 0, picked = 0;
+    double point[3] = {};
+};
+
+void expectNear(const std::vector<double>& a, const std::vector<double>& b, double tol)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], tol) << "coordinate " << i;
+}
+
+// A dragged knot: the curve passes through the knots as they now are and
+// keeps the directions it starts and ends in; one undo step.
+TEST_F(ShapeEditors, ADraggedKnotIsRefitWithTheEndTangentsKept)
+{
+    curve({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 5, 0}});
+    const auto t0 = unit(control(0), control(1));
+    const auto t1 = unit(control(4 * 3 - 2), lastControl());
+    s.events = {move(11, 12), releaseAt(12, 14), key(13)};
+    EXPECT_EQ(run(bqh016, {10, 10}), 0);
+    EXPECT_EQ(knots(), (Points{{0, 0, 0}, {12, 14, 0}, {20, 0, 0}, {30, 5, 0}}));
+    expectNear(unit(control(0), control(1)), t0, 1e-12);
+    expectNear(unit(control(4 * 3 - 2), lastControl()), t1, 1e-12);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
+// A tangent handle sets the inner control point next to its end, and
+// nothing else of the curve.
+TEST_F(ShapeEditors, ATangentHandleChangesOnlyTheAdjacentInnerPoint)
+{
+    curve({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}});
+    const Words before = edited();
+    const auto p0 = control(0), p1 = control(1);
+    const std::vector<double> handle{2 * p0[0] - p1[0], 2 * p0[1] - p1[1], 0};
+    s.events = {move(handle[0] + 1, handle[1]), releaseAt(-3, -4), key(13)};
+    EXPECT_EQ(run(bqh016, handle), 0);
+    Words expected = before;
+    expected[6] = 3, expected[7] = 4, expected[8] = 0;
+    EXPECT_EQ(edited(), expected);
+}
+
+// A press on the curve between two knots inserts the one it drags; a click
+// there changes nothing.
+TEST_F(ShapeEditors, APressOnTheCurveInsertsAKnotThere)
+{
+    curve({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+    // The straight curve passes through (5, 0).
+    s.events = {move(5, 2), releaseAt(5, 3), key(13)};
+    EXPECT_EQ(run(bqh016, {5, 0}), 0);
+    EXPECT_EQ(knots(), (Points{{0, 0, 0}, {5, 3, 0}, {10, 0, 0}, {20, 0, 0}}));
+    EXPECT_EQ(segments(), 3);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+
+    curve({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+    const Words before = edited();
+    s.events = {releaseAt(15, 0), key(13)};
+    EXPECT_EQ(run(bqh016, {15, 0}), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+// A knot dropped on a neighbour leaves the curve; two knots left make it a
+// straight segment; two cannot become one.
+TEST_F(ShapeEditors, AKnotDroppedOnItsNeighbourIsMerged)
+{
+    struct Case {
+        const char* what;
+        Points start;
+        std::vector<double> grab, drop;
+        Points after;
+    };
+    const Case cases[] = {
+        {"inner onto its successor",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 5, 0}},
+         {10, 10},
+         {20, 0},
+         {{0, 0, 0}, {20, 0, 0}, {30, 5, 0}}},
+        {"last onto the one before",
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 5, 0}},
+         {30, 5},
+         {20, 0},
+         {{0, 0, 0}, {10, 10, 0}, {20, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        curve(c.start);
+        s.events = {move(c.grab[0] + 1, c.grab[1] + 1), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        EXPECT_EQ(run(bqh016, c.grab), 0);
+        EXPECT_EQ(knots(), c.after);
+        EXPECT_EQ(segments(), static_cast<int32_t>(c.after.size()) - 1);
+    }
+
+    curve({{0, 0, 0}, {10, 10, 0}, {30, 0, 0}});
+    s.events = {move(11, 10), releaseAt(30, 0), key(13)};
+    EXPECT_EQ(run(bqh016, {10, 10}), 0);
+    EXPECT_EQ(segments(), 1);
+    expectNear(control(0), {0, 0, 0}, 1e-12);
+    expectNear(control(1), {10, 0, 0}, 1e-9);
+    expectNear(control(2), {20, 0, 0}, 1e-9);
+    expectNear(control(3), {30, 0, 0}, 1e-12);
+
+    curve({{0, 0, 0}, {30, 0, 0}});
+    const Words two = edited();
+    s.events = {move(29, 0), releaseAt(0, 0), key(13)};
+    EXPECT_EQ(run(bqh016, {30, 0}), 0);
+    EXPECT_EQ(edited(), two);
+    EXPECT_TRUE(boxSays("10104"));
+}
+
+// Without a snap the press does not take a knot.
+TEST_F(ShapeEditors, APressWithoutSnapIsIgnored)
+{
+    curve({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}});
+    const Words before = edited();
+    aqSetLastSnapKind(0);
+    s.events = {move(11, 12), releaseAt(12, 14), key(13)};
+    EXPECT_EQ(run(bqh016, {10, 10}), 0);
+    EXPECT_EQ(edited(), before);
+}
+
+// The closed curve: its first knot carries the closing point, three knots
+// are the least, and a long 3D curve takes a new knot.
+TEST_F(ShapeEditors, TheClosedCurveKeepsItsClosingPointAndItsLeastKnots)
+{
+    curve({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, true);
+    s.events = {move(-1, -1), releaseAt(-2, -3), key(13)};
+    EXPECT_EQ(run(bqh017, {0, 0}), 0);
+    EXPECT_EQ(knots(), (Points{{-2, -3, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}));
+    EXPECT_EQ(lastControl(), (std::vector<double>{-2, -3, 0}));
+
+    curve({{0, 0, 0}, {10, 0, 0}, {5, 10, 0}}, true);
+    const Words three = edited();
+    s.events = {move(9, 0), releaseAt(0, 0), key(13)};
+    EXPECT_EQ(run(bqh017, {10, 0}), 0);
+    EXPECT_EQ(edited(), three);
+    EXPECT_TRUE(boxSays("10104"));
+}
+
+TEST_F(ShapeEditors, AClosedCurveOfManySegmentsGainsAKnot)
+{
+    Points ring;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 2 * M_PI * i / 120;
+        ring.push_back({100 * std::cos(a), 100 * std::sin(a), 5.0 * (i % 2)});
+    }
+    curve(ring, true);
+    ASSERT_EQ(segments(), 120);
+    // The knot at 0 degrees grabbed, moved out along x.
+    s.events = {move(110, 0), releaseAt(120, 0), key(13)};
+    EXPECT_EQ(run(bqh017, {100, 0, 0}), 0);
+    Points k = knots();
+    ASSERT_EQ(k.size(), 120u);
+    EXPECT_EQ(k[0], (std::vector<double>{120, 0, 0}));
+    EXPECT_EQ(lastControl(), (std::vector<double>{120, 0, 0}));
+
+    // The middle of segment 5 (de Casteljau at one half) takes a new knot.
+    std::vector<double> mid(3);
+    for (int a = 0; a < 3; ++a)
+        mid[size_t(a)] = (control(20)[size_t(a)] + 3 * control(21)[size_t(a)] + 3 * control(22)[size_t(a)] +
+                          control(23)[size_t(a)]) /
+                         8;
+    s.events = {move(mid[0] + 1, mid[1]), releaseAt(mid[0] + 2, mid[1]), key(13)};
+    EXPECT_EQ(run(bqh017, mid), 0);
+    k = knots();
+    ASSERT_EQ(k.size(), 121u);
+    expectNear(k[6], {mid[0] + 2, mid[1], 0}, 1e-9);
+}
+
+// The mode hands both curve classes to their editors.
+TEST(ShapeEditorDispatch, BezierClassesHaveTheirEditors)
+{
+    EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(16)), &bqh016);
+    EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(17)), &bqh017);
+}
+
+}  // namespace shape_cases
