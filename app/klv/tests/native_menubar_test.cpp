@@ -145,6 +145,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
         // members, annotation, hatching; each group's rarer forms in a submenu.
         {"作図",
          {"作成",
+          "部品配置",
           "",
           "線分",
           "折れ線",
