@@ -31,6 +31,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/numtext.h"
+#include "hlwaz/status.h"
 #include "input/height.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -1314,31 +1315,98 @@ private:
     double apex_[3] = {};
 };
 
+// Positions inside the embedded circle or arc, from its head.
+struct Curve {
+    int32_t start = 1, end = -1, centre = 0, radius = 0, normal = -1;
+};
+
+// The embedded element's positions; false when it is neither circle nor arc
+// or its words do not hold them.
+bool curveOf(const DimRecordView& v, Curve* c)
+{
+    const DimRecordInfo& r = v.info();
+    if (r.kind != kDimDiameter && r.kind != kDimRadius) return false;
+    const int32_t code = r.embeddedCode >= 10000 ? r.embeddedCode - 10000 : r.embeddedCode;
+    if (r.radius < 0 || (code != 10 && code != 11)) return false;
+    const int32_t d = r.dim;
+    if (code == 10) *c = {1, -1, 1 + d, 1 + 2 * d, d == 3 ? 1 + 2 * d + 1 : -1};
+    else *c = {1, 1 + d, 1 + 2 * d, 1 + 3 * d, d == 3 ? 1 + 3 * d + 1 : -1};
+    if (c->radius != r.radius - r.embedded) return false;
+    const int32_t m = wordHigh(v.at(r.embedded)) + 1;
+    return d != 3 || c->normal + 3 <= m;
+}
+
+// Unit vectors from the centre toward the start and the end point.
+void unitsOf(int32_t d, const double* e, const Curve& c, double* u1, double* u2)
+{
+    for (int32_t k = 0; k < d; ++k) {
+        u1[k] = e[c.start + k] - e[c.centre + k];
+        u2[k] = c.end >= 0 ? e[c.end + k] - e[c.centre + k] : 0;
+    }
+    for (double* u : {u1, u2}) {
+        const double l = std::sqrt(dot(d, u, u));
+        if (l > 0)
+            for (int32_t k = 0; k < d; ++k) u[k] /= l;
+    }
+}
+
+// Start and end point again at radius r about the centre.
+void placeOn(int32_t d, double* e, const Curve& c, const double* u1, const double* u2, double r)
+{
+    for (int32_t k = 0; k < d; ++k) {
+        e[c.start + k] = e[c.centre + k] + r * u1[k];
+        if (c.end >= 0) e[c.end + k] = e[c.centre + k] + r * u2[k];
+    }
+}
+
+// The bare writer of the record's code, with the embedded element's own
+// word count.
+int32_t writeRadial(const double* element, const DimRecordInfo& i, const double* at, double* out, int32_t capacity,
+                    int32_t* words)
+{
+    const int32_t m = wordHigh(element + i.embedded) + 1;
+    const auto writer = i.kind == kDimDiameter ? apDimDiameterWrite : apDimRadiusWrite;
+    const FormScope form(i.dim);
+    return writer(awCurWin, at, element + i.embedded, m, out, capacity, words);
+}
+
+// One step of a dimension-point drag: U toward p, the element scaled about
+// its centre to the new radius (its sign kept), the value text's axes from
+// a trial record. 0; 1 p within eps of the centre; 2 the trial record not
+// written (the frame as it was).
+int32_t scaleStep(double* element, const DimRecordInfo& i, const Curve& c, const double* p, double eps, double* trial,
+                  int32_t trialCapacity)
+{
+    const int32_t d = i.dim;
+    double* e = element + i.embedded;
+    double u1[3] = {}, u2[3] = {};
+    unitsOf(d, e, c, u1, u2);
+    double* u = element + i.unitDir;
+    for (int32_t k = 0; k < d; ++k) u[k] = p[k] - e[c.centre + k];
+    const double length = std::sqrt(dot(d, u, u));
+    if (length < eps) return 1;
+    e[c.radius] = e[c.radius] > 0 ? length : -length;
+    for (int32_t k = 0; k < d; ++k) u[k] /= length;
+    placeOn(d, e, c, u1, u2, length);
+    const double at[3] = {p[0], p[1], d == 3 ? p[2] : 0};
+    int32_t words = 0;
+    if (writeRadial(element, i, at, trial, trialCapacity, &words) != 0) return 2;
+    const DimRecordView t(trial, words, 0);
+    if (!t.ok()) return 2;
+    copyWords(element + i.frame + d, t.at(t.info().frame + d), d * d);
+    return 0;
+}
+
 class RadialEditor : public SingleEditor {
 public:
     using SingleEditor::SingleEditor;
 
 private:
-    // Positions inside the embedded circle or arc, from its head.
-    struct Curve {
-        int32_t start = 1, end = -1, centre = 0, radius = 0, normal = -1;
-    };
-
     bool locate(const DimRecordView& v) override
     {
+        if (!curveOf(v, &curve_)) return false;
         const DimRecordInfo& r = v.info();
-        if (r.kind != kDimDiameter && r.kind != kDimRadius) return false;
-        const int32_t code = r.embeddedCode >= 10000 ? r.embeddedCode - 10000 : r.embeddedCode;
-        if (r.radius < 0 || (code != 10 && code != 11)) return false;
-        const int32_t d = dim_;
-        if (code == 10) curve_ = {1, -1, 1 + d, 1 + 2 * d, d == 3 ? 1 + 2 * d + 1 : -1};
-        else curve_ = {1, 1 + d, 1 + 2 * d, 1 + 3 * d, d == 3 ? 1 + 3 * d + 1 : -1};
-        if (curve_.radius != r.radius - r.embedded) return false;
-        if (d == 3) {
-            const int32_t m = wordHigh(v.at(r.embedded)) + 1;
-            if (curve_.normal + 3 > m) return false;
-            std::copy(v.at(r.embedded + curve_.normal), v.at(r.embedded + curve_.normal) + 3, normal_);
-        }
+        if (dim_ == 3) std::copy(v.at(r.embedded + curve_.normal), v.at(r.embedded + curve_.normal) + 3, normal_);
         scale_ = awGetDrawScale();
         if (!(scale_ > 0) || !std::isfinite(scale_)) scale_ = 1;
         return true;
@@ -1361,29 +1429,6 @@ private:
     }
 
     double* curve() const { return element() + view().info().embedded; }
-    // Unit vectors from the centre toward the start and the end point.
-    void units(double* u1, double* u2) const
-    {
-        const double* e = curve();
-        for (int32_t k = 0; k < dim_; ++k) {
-            u1[k] = e[curve_.start + k] - e[curve_.centre + k];
-            u2[k] = curve_.end >= 0 ? e[curve_.end + k] - e[curve_.centre + k] : 0;
-        }
-        for (double* u : {u1, u2}) {
-            const double l = std::sqrt(dot(dim_, u, u));
-            if (l > 0)
-                for (int32_t k = 0; k < dim_; ++k) u[k] /= l;
-        }
-    }
-    // Start and end point again at radius r about the centre.
-    void place(const double* u1, const double* u2, double r) const
-    {
-        double* e = curve();
-        for (int32_t k = 0; k < dim_; ++k) {
-            e[curve_.start + k] = e[curve_.centre + k] + r * u1[k];
-            if (curve_.end >= 0) e[curve_.end + k] = e[curve_.centre + k] + r * u2[k];
-        }
-    }
 
     Move move(const double* p) override
     {
@@ -1391,48 +1436,21 @@ private:
             moveText(p);
             return Move::Shown;
         }
-        double u1[3] = {}, u2[3] = {};
-        units(u1, u2);
         double* e = curve();
-        const double r = std::fabs(e[curve_.radius]);
         if (hitKind_ == 26) {
+            double u1[3] = {}, u2[3] = {};
+            unitsOf(dim_, e, curve_, u1, u2);
+            const double r = std::fabs(e[curve_.radius]);
             std::copy(p, p + dim_, e + curve_.centre);
-            place(u1, u2, r);
+            placeOn(dim_, e, curve_, u1, u2, r);
             return Move::Shown;
         }
         if (hitKind_ != 25) return Move::Unwritten;
-        const DimRecordView v = view();
-        double* u = element() + v.info().unitDir;
-        for (int32_t k = 0; k < dim_; ++k) u[k] = p[k] - e[curve_.centre + k];
-        const double length = std::sqrt(dot(dim_, u, u));
-        if (length < eps_) return Move::Degenerate;
-        e[curve_.radius] = e[curve_.radius] > 0 ? length : -length;
-        for (int32_t k = 0; k < dim_; ++k) u[k] /= length;
-        place(u1, u2, length);
-        // The trial record turns the value text with the dimension.
-        double at[3] = {};
-        for (int32_t k = 0; k < dim_; ++k) at[k] = p[k];
-        int32_t words = 0;
-        const DimRecordInfo& i = v.info();
-        {
-            const FormScope form(dim_);
-            if (writeBare(at, trial_, &words) != 0) return Move::Unwritten;
+        switch (scaleStep(element(), view().info(), curve_, p, eps_, trial_, kRebuildWords)) {
+        case 0: return Move::Shown;
+        case 1: return Move::Degenerate;
+        default: return Move::Unwritten;
         }
-        const DimRecordView t(trial_, words, 0);
-        if (!t.ok()) return Move::Unwritten;
-        copyWords(element() + i.frame + dim_, t.at(t.info().frame + dim_), dim_ * dim_);
-        return Move::Shown;
-    }
-
-    // The bare writer of the record's code into out, with the embedded
-    // element's own word count.
-    int32_t writeBare(const double* at, double* out, int32_t* words) const
-    {
-        const DimRecordView v = view();
-        const DimRecordInfo& i = v.info();
-        const int32_t m = wordHigh(v.at(i.embedded)) + 1;
-        const auto writer = i.kind == kDimDiameter ? apDimDiameterWrite : apDimRadiusWrite;
-        return writer(awCurWin, at, v.at(i.embedded), m, out, kRebuildWords, words);
     }
 
     bool write(int32_t* words) override
@@ -1443,7 +1461,7 @@ private:
         const double r = std::fabs(e[curve_.radius]);
         double at[3] = {};
         for (int32_t k = 0; k < dim_; ++k) at[k] = e[curve_.centre + k] + r * v.at(i.unitDir)[k];
-        if (!f_.wrapped) return writeBare(at, rebuilt_, words) == 0;
+        if (!f_.wrapped) return writeRadial(element(), i, at, rebuilt_, kRebuildWords, words) == 0;
         const int32_t m = wordHigh(e) + 1;
         const auto writer = i.kind == kDimDiameter ? apDimDiameterExtendedWrite : apDimRadiusExtendedWrite;
         return writer(awCurWin, at, e, m, rebuilt_, kRebuildWords, words) == 0;
@@ -1512,6 +1530,17 @@ int32_t bqh149DiaRad(double* stream, int32_t capacity, int32_t* length, int32_t 
     const int32_t code = stream && wordIndex >= 0 && wordIndex + 1 < *length ? wordLow(stream + wordIndex + 1) : 0;
     const Flavor f{"bqh149", kExtPanel, code % 10000 == 143 ? 3 : 2, true, nullptr, nullptr, nullptr};
     return runEditor<RadialEditor>(f, stream, capacity, length, wordIndex, pickId, source, event, point, pickedId);
+}
+
+int32_t bqsnScaleRadial(double* stream, int32_t length, int32_t index, const double* p, double* trial,
+                        int32_t trialCapacity)
+{
+    const DimRecordView v(stream, length, index);
+    Curve c;
+    if (!v.ok() || !p || !trial || !curveOf(v, &c)) return kv::fail(3);
+    double eps = 0;
+    m_a6z7eg(&eps);
+    return scaleStep(stream + index, v.info(), c, p, eps, trial, trialCapacity);
 }
 
 int32_t bqh149(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,

@@ -429,6 +429,30 @@ TEST_F(RadialEditor, AnEmbeddedSegmentIsNotEdited)
     EXPECT_EQ(s.events.size(), 3u);
 }
 
+// The dimension-point step alone: the arc scaled about its centre, its
+// radius's sign kept; the centre itself and a record over a segment refused.
+TEST_F(RadialEditor, TheScaleStepAndItsRefusals)
+{
+    Words record = radialRecord(143, -10);
+    Words trial(512);
+    const double out[3] = {0, 30, 0};
+    ASSERT_EQ(bqsnScaleRadial(record.data(), static_cast<int32_t>(record.size()), 0, out, trial.data(), 512), 0);
+    const kv::dimedit::DimRecordView v(record.data(), static_cast<int32_t>(record.size()), 0);
+    const double* e = v.at(v.info().embedded);
+    EXPECT_DOUBLE_EQ(*v.at(v.info().radius), -30);
+    EXPECT_DOUBLE_EQ(e[1], 30);   // the start point on +x
+    EXPECT_DOUBLE_EQ(e[5], 30);   // the end point on +y
+    EXPECT_DOUBLE_EQ(v.at(v.info().unitDir)[1], 1);
+
+    const double centre[3] = {0, 0, 0};
+    EXPECT_EQ(bqsnScaleRadial(record.data(), static_cast<int32_t>(record.size()), 0, centre, trial.data(), 512), 1);
+    StreamBuilder b;
+    b.dimRadial(142, false, {1, 0, 0}, StreamBuilder().seg({0, 0, 0}, {10, 0, 0}));
+    Words seg = b.build();
+    EXPECT_EQ(bqsnScaleRadial(seg.data(), static_cast<int32_t>(seg.size()), 0, out, trial.data(), 512), 3);
+    EXPECT_EQ(bqsnScaleRadial(record.data(), 5, 0, out, trial.data(), 512), 3);
+}
+
 // ---- wrapped dimensions ----
 
 // The wrapper around a record, its format text given (bytes as stored).

@@ -57,6 +57,16 @@ KV_EXPORT int32_t bqh149Angle(double* stream, int32_t capacity, int32_t* length,
 KV_EXPORT int32_t bqh149DiaRad(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                                int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// One dimension-point step of a diameter or radius record at index: U
+// toward p (3 doubles), the circle or arc scaled about its centre to the
+// new radius with its sign kept, the value text's axes taken from a trial
+// record written into trial (trialCapacity words). 0; 1 p within the
+// length tolerance of the centre; 2 the trial record not written (U and
+// the element changed, the frame not); 3 (azerr 3) a refused record or
+// one over neither circle nor arc.
+KV_EXPORT int32_t bqsnScaleRadial(double* stream, int32_t length, int32_t index, const double* p, double* trial,
+                                  int32_t trialCapacity);
+
 // Test hook: the crossing of two lines p + s d and q + t e in dim axes
 // into out (3 doubles); non-zero when they do not meet. null puts the
 // kernel's crossing back.
