@@ -440,8 +440,8 @@ TEST_F(RadialEditor, TheScaleStepAndItsRefusals)
     const kv::dimedit::DimRecordView v(record.data(), static_cast<int32_t>(record.size()), 0);
     const double* e = v.at(v.info().embedded);
     EXPECT_DOUBLE_EQ(*v.at(v.info().radius), -30);
-    EXPECT_DOUBLE_EQ(e[1], 30);   // the start point on +x
-    EXPECT_DOUBLE_EQ(e[5], 30);   // the end point on +y
+    EXPECT_DOUBLE_EQ(e[1], 30);  // the start point on +x
+    EXPECT_DOUBLE_EQ(e[5], 30);  // the end point on +y
     EXPECT_DOUBLE_EQ(v.at(v.info().unitDir)[1], 1);
 
     const double centre[3] = {0, 0, 0};
