@@ -416,6 +416,33 @@ TEST_F(RadialEditor, AFixedValueIsShownAtTheDrawingScale)
     EXPECT_EQ(shown[0], "60.0");
 }
 
+// A property change of a 2D record writes it again in 2D, whatever the
+// figure mode.
+TEST_F(RadialEditor, A2DRecordIsRebuiltIn2D)
+{
+    const int32_t mode = bcGetFigMode();
+    bcSetFigMode(2);
+    const Words arc = StreamBuilder().arc(10, 0, 0, 10, 0, 0, 10).build();
+    const double picked[3] = {10, 0, 0};
+    Words record(512);
+    int32_t words = 0;
+    ASSERT_EQ(apDimRadiusWrite(0, picked, arc.data(), static_cast<int32_t>(arc.size()), record.data(), 512, &words), 0);
+    bcSetFigMode(mode == 2 ? 3 : mode);
+    record.resize(static_cast<size_t>(words));
+    ASSERT_EQ(kv::dimedit::wordLow(record.data()), 10143);
+    editing(record);
+    s.events = {control(177, kEvButton, 2, 3), key(13)};
+    EXPECT_EQ(run(bqh142, {0, 0, 0}, -1), 0);
+    bcSetFigMode(mode);
+    EXPECT_EQ(kv::dimedit::wordLow(at(0)), 10143);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    const DimSettingsRecord saved = DimSettings;
+    ASSERT_EQ(apDimSettingsFromElement(1, work.data()), 0);
+    EXPECT_EQ(DimSettings.italic, saved.italic != 0 ? 0 : 1);
+    apDimSettingsFromElement(0, nullptr);
+    DimSettings = saved;
+}
+
 // A record that embeds neither circle nor arc is not edited.
 TEST_F(RadialEditor, AnEmbeddedSegmentIsNotEdited)
 {
@@ -443,6 +470,14 @@ TEST_F(RadialEditor, TheScaleStepAndItsRefusals)
     EXPECT_DOUBLE_EQ(e[1], 30);  // the start point on +x
     EXPECT_DOUBLE_EQ(e[5], 30);  // the end point on +y
     EXPECT_DOUBLE_EQ(v.at(v.info().unitDir)[1], 1);
+    // The value text turns with the dimension: its axes are those the
+    // writer gives a dimension picked at the new point.
+    Words fresh(512);
+    int32_t words = 0;
+    const Words arc = StreamBuilder().arc({30, 0, 0}, {0, 30, 0}, {0, 0, 0}, -30, {0, 0, 1}).build();
+    ASSERT_EQ(apDimRadiusWrite(0, out, arc.data(), static_cast<int32_t>(arc.size()), fresh.data(), 512, &words), 0);
+    const kv::dimedit::DimRecordView w(fresh.data(), words, 0);
+    EXPECT_EQ(bits(v.at(v.info().frame + 3), 9), bits(w.at(w.info().frame + 3), 9));
 
     const double centre[3] = {0, 0, 0};
     EXPECT_EQ(bqsnScaleRadial(record.data(), static_cast<int32_t>(record.size()), 0, centre, trial.data(), 512), 1);
@@ -533,6 +568,34 @@ TEST_F(WrappedEditor, TheFormatTextGivesThePrefixAndSuffix)
         EXPECT_EQ(prefix, c.prefix);
         EXPECT_EQ(suffix, c.suffix);
     }
+}
+
+// Inside a wrapper the angular editor drags the inner record's arc point.
+TEST_F(WrappedEditor, TheArcPointOfAWrappedAngle)
+{
+    editing(wrapped(angleRecord(), "%f\x81\x8b"));
+    const int32_t words = view().info().words;
+    s.events = {move(2, 7), releaseAt(0, 8), key(13)};
+    EXPECT_EQ(run(bqh149, {5, 5, 0}), 0);
+    EXPECT_DOUBLE_EQ(at(info().basePoint)[1], 8);
+    EXPECT_DOUBLE_EQ(*at(info().height), 8);
+    EXPECT_EQ(info().words, words);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
+// A wrapper around a diameter record takes the diameter pair.
+TEST_F(WrappedEditor, ADiameterWrapperTakesTheDiameterPair)
+{
+    editing(wrapped(radialRecord(142, 10), "D%f!"));
+    std::string prefix, suffix;
+    observer = [&] {
+        prefix.assign(DimSettings.diameterPrefix, static_cast<size_t>(DimSettings.diameterPrefixLength));
+        suffix.assign(DimSettings.diameterSuffix, static_cast<size_t>(DimSettings.diameterSuffixLength));
+    };
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh149, {0, 0, 0}, -1), 0);
+    EXPECT_EQ(prefix, "D");
+    EXPECT_EQ(suffix, "!");
 }
 
 // A property change writes the whole wrapper again: the rounding chosen in
