@@ -294,10 +294,23 @@ TEST_F(AngleEditor, APropertyChangeKeepsTheTextAxes)
     DimSettings = saved;
 }
 
-// The change buffer's 2 after a rebuild (the words new, the class table
-// stale): 5, so that the mode rebuilds its table.
-TEST_F(AngleEditor, AStaleTableAfterARebuildGivesFive)
+// The change buffer's refusal (1) shows 10106 under the editor's name and
+// changes nothing; its 2 after a rebuild (the words new, the class table
+// stale) gives 5, so that the mode rebuilds its table.
+TEST_F(AngleEditor, TheChangeBuffersAnswersAfterARebuild)
 {
+    editing(angleRecord());
+    const Words before = edited();
+    bqsnSetChange([](double*, int32_t, int32_t*, int32_t, const double*, int32_t) { return int32_t{1}; });
+    boxes.clear();
+    s.events = {control(177, kEvButton, 2, 3), key(13)};
+    EXPECT_EQ(run(bqh141, {0, 0, 0}, -1), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("bqh141"), std::string::npos);
+    EXPECT_NE(boxes[0].find("10106"), std::string::npos);
+
     editing(angleRecord());
     bqsnSetChange([](double* st, int32_t capacity, int32_t* length, int32_t index, const double* w, int32_t n) {
         return bqbchg(st, capacity, length, index, w, n) == 0 ? int32_t{2} : int32_t{1};
