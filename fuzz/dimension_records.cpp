@@ -1,6 +1,7 @@
 // Fuzz entry point: dimension records as stored figures deliver them, as
 // arbitrary words, through the record view, the gap, the three value-table
-// loaders and the four point operations. Bytes 0-3 pick the operation
+// loaders, a dimension-point step of the diameter and radius editor (on a
+// copy) and the four point operations. Bytes 0-3 pick the operation
 // (0 add, 1 delete, 2 move, 3 order check), bytes 4-7 the point number,
 // bytes 8-31 the point; the rest are the stream's words, the record at word
 // 0, walked into the transform mode's class table. The stream holds its
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dimedit/editors.h"
 #include "dimedit/points.h"
 #include "dimedit/records.h"
 #include "dimedit/values.h"
@@ -62,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bqsnLoadAngle(info.wrapped, s.data(), n, 0);
     bqsnLoadRadial(info.wrapped, s.data(), n, 0);
     dimValueTable = DimValueTable{};
+    {
+        std::vector<double> copy(s.begin(), s.begin() + n), trial(512);
+        bqsnScaleRadial(copy.data(), n, 0, p, trial.data(), static_cast<int32_t>(trial.size()));
+    }
 
     BqClassTable& t = bqClassTable;
     if (bqClassWalk(s.data(), n, t.levels, t.words, t.kinds, kClassTableEntries, &t.count) != 0) t.count = 0;

@@ -11,6 +11,9 @@ void start()
 {
     DimEditApi api = kv::dimedit::api();
     KV_BIND(api, bqh140, bqh140);
+    KV_BIND(api, bqh141, bqh141);
+    KV_BIND(api, bqh142, bqh142);
+    KV_BIND(api, bqh149, bqh149);
     kv::lateTable<DimEditApi>().install(&api);
 }
 

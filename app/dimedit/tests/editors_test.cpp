@@ -365,6 +365,26 @@ TEST_F(PanelChange, ARebuiltRecordIsOneRevertStep)
     EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
 }
 
+// A 2D record is written again in 2D whatever the figure mode.
+TEST_F(PanelChange, A2DRecordIsRebuiltIn2D)
+{
+    std::vector<StreamBuilder::DimSlot> slots(2);
+    slots[1].point = {4000, 0, 0};
+    slots[0].extension = slots[1].extension = 600;
+    StreamBuilder b;
+    b.dimLinear(true, {0, -625, 0}, {1, 0, 0}, {0, -1, 0}, slots, 1);
+    ModeTest::editing(b.build(), 200);
+    const int32_t mode = bcGetFigMode();
+    bcSetFigMode(mode == 2 ? 3 : mode);
+    clickItalic();
+    EXPECT_EQ(run(0, 0, -1), 0);
+    bcSetFigMode(mode);
+    EXPECT_EQ(kv::dimedit::wordLow(work.data()), 10140);
+    EXPECT_EQ(italicOf(), 1);
+    EXPECT_EQ(view().points(), 2);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+}
+
 // The change buffer's refusal (no room) shows 10106 and changes nothing;
 // its 2 (the words new, the class table stale) ends the editor with -1 so
 // that the mode rebuilds its table.

@@ -1,5 +1,4 @@
-// The start of dimension editing binds the editors it has built into its
-// table and leaves the others on their defaults.
+// The start of dimension editing binds every editor of its table.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,11 +11,14 @@
 
 namespace {
 
-TEST(DimEditStart, BindsTheLinearEditor)
+TEST(DimEditStart, BindsEveryEditor)
 {
     kv::dimedit::start();
     EXPECT_EQ(kv::dimedit::api().bqh140, &bqh140);
-    EXPECT_EQ(kv::lateTable<DimEditApi>().unbound().size(), kv::lateTable<DimEditApi>().size() - 1);
+    EXPECT_EQ(kv::dimedit::api().bqh141, &bqh141);
+    EXPECT_EQ(kv::dimedit::api().bqh142, &bqh142);
+    EXPECT_EQ(kv::dimedit::api().bqh149, &bqh149);
+    EXPECT_TRUE(kv::lateTable<DimEditApi>().unbound().empty());
 }
 
 }  // namespace

@@ -21,20 +21,21 @@
       (double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,     \
        int32_t* event, double* point, int32_t* pickedId),                                                         \
       (*event = -1, *source = 0, 0),                                                                              \
-      "the transform editor of angle dimension lines (141); an editor's result; *event -1, *source 0 and 0 (the " \
-      "mode waits) while not built")                                                                              \
+      "the transform editor of angle dimension lines (141); an editor's result, 5 the class table is to be "      \
+      "rebuilt; *event -1, *source 0 and 0 (the mode waits) while not built")                                     \
     X(int32_t, bqh142,                                                                                            \
       (double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,     \
        int32_t* event, double* point, int32_t* pickedId),                                                         \
       (*event = -1, *source = 0, 0),                                                                              \
-      "the transform editor of diameter and radius dimension lines (142, 143); an editor's result; *event -1, "   \
-      "*source 0 and 0 (the mode waits) while not built")                                                         \
+      "the transform editor of diameter and radius dimension lines (142, 143); an editor's result, 5 the class "  \
+      "table is to be rebuilt; *event -1, *source 0 and 0 (the mode waits) while not built")                      \
     X(int32_t, bqh149,                                                                                            \
       (double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,     \
        int32_t* event, double* point, int32_t* pickedId),                                                         \
       (*event = -1, *source = 0, 0),                                                                              \
-      "the transform editor of dimension extensions (149); an editor's result, -1 the class table is to be "      \
-      "rebuilt; *event -1, *source 0 and 0 (the mode waits) while not built")
+      "the transform editor of dimension extensions (149); an editor's result, -1 or 5 the class table is to "    \
+      "be rebuilt, 1 (*event -1, *source 0) no editor for the inner record; *event -1, *source 0 and 0 (the "     \
+      "mode waits) while not built")
 
 KV_PROVIDER_API(DimEditApi, KV_DIMEDIT_API);
 

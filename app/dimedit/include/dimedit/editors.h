@@ -26,6 +26,47 @@ KV_BEGIN_C
 KV_EXPORT int32_t bqh140(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// The angular dimension (141 / 10141): the arc point (its radius) and a
+// moved value text dragged, panel 177 of kind 1. Records whose lines do not
+// meet are not edited. 0; 5 the change buffer replaced the record and the
+// mode's class table is stale.
+KV_EXPORT int32_t bqh141(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+// The diameter and radius dimensions (142, 143 and their 2D forms): the
+// centre (moving the circle or arc), the dimension point (rescaling it about
+// the centre) and a moved value text, panel 177 of kind 2. A record that
+// embeds neither circle nor arc is not edited. 0; 5 as bqh141.
+KV_EXPORT int32_t bqh142(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// A dimension wrapped in an extension (149 / 10149), edited through its
+// inner kind's editor with panel 182 (kinds 0 to 3) and the wrapper's
+// rounding, display and value-text pattern; work level and messages under
+// "bqh149". The result of the inner kind's editor; 1 (event -1, source 0)
+// for an inner record that is none of 140 to 143, nothing touched.
+KV_EXPORT int32_t bqh149(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+KV_EXPORT int32_t bqh149Entry(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                              int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+// The three inner kinds: as bqh140 (program "BQH149", its own popup ids),
+// as bqh141, and as bqh142 (panel kind 2 diameter, 3 radius).
+KV_EXPORT int32_t bqh149Linear(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                               int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+KV_EXPORT int32_t bqh149Angle(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                              int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+KV_EXPORT int32_t bqh149DiaRad(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                               int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// One dimension-point step of a diameter or radius record at index: U
+// toward p (3 doubles), the circle or arc scaled about its centre to the
+// new radius with its sign kept, the value text's axes taken from a trial
+// record written into trial (trialCapacity words). 0; 1 p within the
+// length tolerance of the centre; 2 the trial record not written (U and
+// the element changed, the frame not); 3 (azerr 3) a refused record or
+// one over neither circle nor arc.
+KV_EXPORT int32_t bqsnScaleRadial(double* stream, int32_t length, int32_t index, const double* p, double* trial,
+                                  int32_t trialCapacity);
+
 // Test hook: the crossing of two lines p + s d and q + t e in dim axes
 // into out (3 doubles); non-zero when they do not meet. null puts the
 // kernel's crossing back.

@@ -3,7 +3,7 @@
 
 namespace kv::dimedit {
 
-// Installs what the subsystem provides: nothing is built yet.
+// Installs the dimension editors into DimEditApi.
 void start();
 
 }  // namespace kv::dimedit
