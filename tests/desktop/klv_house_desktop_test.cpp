@@ -50,31 +50,6 @@ std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(tex
 
 constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401;
 
-// The downward steps from a drop-down's first entry to the entry with the
-// text in the shipped menu data: the entries before it that have a text
-// (an item without one is a separator, which the arrows pass over).
-int stepsTo(const std::string& menu, const std::string& text)
-{
-    const std::string folder = KV_TEST_DATA "/../../../data/menus/";
-    for (const char* file : {"menubar.txt", "functions.txt"}) {
-        std::ifstream in(folder + file);
-        std::string line;
-        bool inside = false;
-        int entries = 0;
-        while (std::getline(in, line)) {
-            if (line.rfind("menu ", 0) == 0) {
-                if (inside) break;
-                inside = line.substr(5) == menu;
-                continue;
-            }
-            if (!inside || line.rfind("text ", 0) != 0) continue;
-            if (line.substr(5) == text) return entries;
-            ++entries;
-        }
-    }
-    return -1;
-}
-
 // The views shown now, by window number.
 std::set<int> views(const std::map<int, Shown>& shown)
 {
@@ -112,25 +87,9 @@ public:
         while (out().next(&line, 1)) klvtest::takeReport(line, shown_);
     }
 
-    // An entry of the menu bar picked from the keyboard, as a user without a
-    // mouse picks it: Alt and the bar's access key drop it down on its first
-    // entry, the arrows go to the entry (Right into a submenu), Enter takes it.
     bool choose(const std::string& accessKey, const std::vector<std::pair<std::string, std::string>>& path)
     {
-        const int before = screen_.shownTopLevels();
-        if (!key("alt+" + accessKey)) return false;
-        if (!within(10000, [&] { return screen_.shownTopLevels() > before; })) return false;
-        for (size_t i = 0; i < path.size(); ++i) {
-            const int steps = stepsTo(path[i].first, path[i].second);
-            if (steps < 0) return false;
-            for (int s = 0; s < steps; ++s)
-                if (!key("Down")) return false;
-            if (i + 1 < path.size()) {
-                const int open = screen_.shownTopLevels();
-                if (!key("Right") || !within(10000, [&] { return screen_.shownTopLevels() > open; })) return false;
-            }
-        }
-        return key("Return");
+        return klvtest::chooseFromBar(klv_.env(), screen_, accessKey, path);
     }
 
     // A corner typed into the status bar's X and Y cells, each taken by

@@ -375,4 +375,46 @@ bool XClient::grab(int x, int y, int width, int height, kvui::Surface* out) {
     return true;
 }
 
+int menuStepsTo(const std::string& menu, const std::string& text)
+{
+    const std::string folder = KV_TEST_DATA "/../../../data/menus/";
+    for (const char* file : {"menubar.txt", "functions.txt"}) {
+        std::ifstream in(folder + file);
+        std::string line;
+        bool inside = false;
+        int entries = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("menu ", 0) == 0) {
+                if (inside) break;
+                inside = line.substr(5) == menu;
+                continue;
+            }
+            if (!inside || line.rfind("text ", 0) != 0) continue;
+            if (line.substr(5) == text) return entries;
+            ++entries;
+        }
+    }
+    return -1;
+}
+
+bool chooseFromBar(const std::vector<std::string>& env, XClient& screen, const std::string& accessKey,
+                   const std::vector<std::pair<std::string, std::string>>& path)
+{
+    auto key = [&](const std::string& k) { return xdotool(env, {"key", "--delay", "20", k}); };
+    const int before = screen.shownTopLevels();
+    if (!key("alt+" + accessKey)) return false;
+    if (!within(10000, [&] { return screen.shownTopLevels() > before; })) return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const int steps = menuStepsTo(path[i].first, path[i].second);
+        if (steps < 0) return false;
+        for (int s = 0; s < steps; ++s)
+            if (!key("Down")) return false;
+        if (i + 1 < path.size()) {
+            const int open = screen.shownTopLevels();
+            if (!key("Right") || !within(10000, [&] { return screen.shownTopLevels() > open; })) return false;
+        }
+    }
+    return key("Return");
+}
+
 }  // namespace klvtest

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kvtest/tempdir.h"
@@ -35,6 +36,12 @@ bool within(int limitMs, const std::function<bool()>& ready);
 
 // Runs /usr/bin/xdotool with args in env; whether it ended with 0.
 bool xdotool(const std::vector<std::string>& env, std::vector<std::string> args);
+
+// The downward steps from a drop-down's first entry to the entry with the
+// text (UTF-8) in the shipped menu data: the entries before it that have a
+// text (an item without one is a separator, which the arrows pass over); -1
+// when the drop-down has no such entry.
+int menuStepsTo(const std::string& menu, const std::string& text);
 
 // Lines of a child's output through a pipe, read as they come.
 class LineReader {
@@ -160,5 +167,12 @@ private:
     void* display_ = nullptr;
     int pointerX_ = 0, pointerY_ = 0;  // where press and moveTo left the pointer
 };
+
+// An entry of the menu bar picked from the keyboard, as a user without a
+// mouse picks it: Alt and the bar's access key drop it down on its first
+// entry, the arrows go to the entry (Right into a submenu), Enter takes it.
+// path holds (drop-down, entry) pairs in UTF-8; whether every step was taken.
+bool chooseFromBar(const std::vector<std::string>& env, XClient& screen, const std::string& accessKey,
+                   const std::vector<std::pair<std::string, std::string>>& path);
 
 }  // namespace klvtest
