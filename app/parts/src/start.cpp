@@ -8,6 +8,7 @@
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/params.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
 #include "shell/services.h"
@@ -77,6 +78,16 @@ void start()
     KV_BIND(api, abSetPartSize, abSetPartSize);
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
+    KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
+        if (kind < 1 || kind > 7) {
+            *code = 0;
+            return int32_t{1};
+        }
+        abParamTypeInfo(kind, code, offset, valueKind);
+        return int32_t{0};
+    });
+    KV_BIND(api, abDefineParam, abAddParam);
+    KV_BIND(api, abpgidTwin, abpgidTwin);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -6,10 +6,14 @@
 // options with their (option, key) pairs.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "attributes/items.h"
 #include "db/figureread.h"
+#include "db/intfile.h"
+#include "graphics/agoptions.h"
 #include "db/readsettings.h"
 #include "db/setcopy.h"
 #include "db/setstore.h"
@@ -25,6 +29,7 @@
 #include "layers/sheet.h"
 #include "qvf/export.h"
 #include "qvf/worklists.h"
+#include "view/dispswitch.h"
 #include "view/override.h"
 
 namespace kv::qvf {
@@ -212,6 +217,38 @@ private:
     int32_t target_ = 0, attributes_ = 0, noText_ = 0;
 };
 
+// The expansion options and display conversion switches a figure is read
+// for the stream with, each given its previous value back.
+class ConversionScope {
+public:
+    ConversionScope()
+    {
+        agGetIntOption(6, &option6_);
+        agGetIntOption(22, &option22_);
+        aoGetConvMode(&mode_);
+        aoGetStoredForm(&stored_);
+        aoGetEditPreview(&preview_);
+        agSetIntOption(6, 1);
+        agSetIntOption(22, 1);
+        aoSetConvMode(1);
+        aoSetStoredForm(1);
+        aoSetEditPreview(1);
+    }
+    ~ConversionScope()
+    {
+        agSetIntOption(6, option6_);
+        agSetIntOption(22, option22_);
+        aoSetConvMode(mode_);
+        aoSetStoredForm(stored_);
+        aoSetEditPreview(preview_);
+    }
+    ConversionScope(const ConversionScope&) = delete;
+    ConversionScope& operator=(const ConversionScope&) = delete;
+
+private:
+    int32_t option6_ = 0, option22_ = 0, mode_ = 0, stored_ = 0, preview_ = 0;
+};
+
 // The figure of record into buf from word head, growing by 10000 words; its
 // length, or -1 when it cannot be read.
 int32_t readFigure(int32_t record, std::vector<double>& buf, int32_t head)
@@ -239,6 +276,32 @@ int32_t highOf(const double* w)
     return v[1];
 }
 
+// The internal file a texture's bitmap keeps its picture in (a bitmap
+// whose word 3.a is -5: word 6.a its bytes, 7.a the file number), written
+// before the texture so that the reader has it when the texture comes.
+int32_t emitInternalBitmap(const double* t, int32_t length, const std::string& name)
+{
+    if (length < 8 || lowOf(t) != 110 || lowOf(t + 3) != -5) return 0;
+    const int32_t bytes = lowOf(t + 6), number = lowOf(t + 7);
+    if (bytes < 0 || bytes > (1 << 28)) return kv::fail(7);
+    const int32_t nameWords = static_cast<int32_t>(name.size() + 7) / 8;
+    const int32_t dataWords = (bytes + 7) / 8;
+    std::vector<double> area;
+    try {
+        area.assign(static_cast<size_t>(nameWords + 3 + dataWords + 22), 0.0);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(6);
+    }
+    double* data = area.data() + nameWords + 3;
+    int32_t size = 0;
+    const int32_t saved = azerr;
+    const int32_t r = b4IntFileRead(number, reinterpret_cast<int32_t*>(data), (dataWords + 22) * 2, &size);
+    azerr = saved;
+    if (r != 0 || size < 0 || int64_t{size} * 4 < bytes) return kv::fail(7);
+    if (m_cdoifl(number, name.data(), static_cast<int32_t>(name.size()), data, bytes) != 0) return kv::fail(7);
+    return 0;
+}
+
 // Textures the figure names through its texture attributes (82 with one
 // word), each with the textures its bitmap reference leads to.
 int32_t emitTextures(const double* s, int32_t n)
@@ -260,6 +323,8 @@ int32_t emitTextures(const double* s, int32_t n)
                 const int32_t length = readFigure(figure, t, 0);
                 if (length <= 0) return kv::fail(4);
                 const std::string name = recordName(texture);
+                if (name.empty()) return kv::fail(4);
+                if (const int32_t f = emitInternalBitmap(t.data(), length, name); f != 0) return f;
                 const int32_t words = static_cast<int32_t>(name.size() + 7) / 8;
                 std::vector<double> rec(static_cast<size_t>(words + 2 + length), 0.0);
                 std::memcpy(rec.data() + words + 2, t.data(), sizeof(double) * static_cast<size_t>(length));
@@ -505,6 +570,7 @@ int32_t ceodpr(int32_t owner, int32_t relation, int32_t keyMode, const int32_t* 
     int32_t length = 0;
     {
         ReadBracket bracket(importState().frame);
+        ConversionScope conversion;
         length = readFigure(record, buf, 3);
     }
     if (length < 0) return kv::fail(3);

@@ -16,6 +16,7 @@
 #include "db/figurewrite.h"
 #include "db/services.h"
 #include "db/setstore.h"
+#include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -27,6 +28,7 @@
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf_fixture.h"
+#include "view/dispswitch.h"
 
 namespace export_test {
 
@@ -425,6 +427,43 @@ TEST_F(Export, TheHookIsAskedAgainWithMoreRoomWhileItAnswersOne)
     // The version, the hook's record, then the current mode.
     EXPECT_EQ(r[1].code, QVF_VERSION);
     EXPECT_EQ(r[2].code, QVF_CURRENT_MODE);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheReadSwitchesAreGivenBackAfterAFigureIsWritten)
+{
+    const int32_t figure = draw(2, 2, 0);
+    int32_t was[5] = {};
+    agGetIntOption(6, &was[0]);
+    agGetIntOption(22, &was[1]);
+    aoGetConvMode(&was[2]);
+    aoGetStoredForm(&was[3]);
+    aoGetEditPreview(&was[4]);
+    agSetIntOption(6, 3);
+    agSetIntOption(22, 4);
+    aoSetConvMode(2);
+    aoSetStoredForm(0);
+    aoSetEditPreview(0);
+    ASSERT_FALSE(records(emit({figure})).empty());
+    int32_t option6 = 0, option22 = 0, mode = 0, stored = 0, preview = 0;
+    agGetIntOption(6, &option6);
+    agGetIntOption(22, &option22);
+    aoGetConvMode(&mode);
+    aoGetStoredForm(&stored);
+    aoGetEditPreview(&preview);
+    EXPECT_EQ(option6, 3);
+    EXPECT_EQ(option22, 4);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(preview, 0);
+    agSetIntOption(6, was[0]);
+    agSetIntOption(22, was[1]);
+    aoSetConvMode(was[2]);
+    aoSetStoredForm(was[3]);
+    aoSetEditPreview(was[4]);
 }
 
 }  // namespace export_test

@@ -177,7 +177,22 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    /* ---- the parameters an exchange import defines ---- */                                                         \
+    X(int32_t, abParamKindInfo, (int32_t kind, int32_t * code, int32_t * offset, int32_t * valueKind), 1,             \
+      "the attribute element code, byte offset and value kind a parameter kind 1-7 drives; 0, 1 another kind (*code " \
+      "0); 1 while not built, the out-parameters untouched")                                                          \
+    X(int32_t, abDefineParam,                                                                                         \
+      (int32_t part, const char* name, int32_t length, int32_t valueKind, int32_t code, int32_t offset,               \
+       int32_t* number),                                                                                              \
+      2,                                                                                                              \
+      "defines a parameter on a part under *number (0: the lowest free one, written back); 0, 1 the name exists, 2 "  \
+      "no free number or no record; 2 while not built")                                                               \
+    X(int32_t, abpgidTwin,                                                                                            \
+      (int32_t mode, int32_t part, int32_t figure, int32_t number, int32_t code, int32_t occurrence, int32_t offset), \
+      1,                                                                                                              \
+      "adds (mode 0) or removes (1) the parameter's reference before the occurrence-th element of the code in the "   \
+      "figure; 0, 1 not a composite, 2 no such parameter, 5 no such element; 1 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
