@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 42);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 45);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -30,6 +30,9 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abParamKindInfo");
         EXPECT_NE(e.name, "abDefineParam");
         EXPECT_NE(e.name, "abpgidTwin");
+        EXPECT_NE(e.name, "abPartParamNumbers");
+        EXPECT_NE(e.name, "abPartParamDef");
+        EXPECT_NE(e.name, "abParamFigureNext");
     }
     // The exchange import's parameter kinds: 5 drives the colour element's
     // colour field; kinds outside 1-7 drive nothing.

@@ -27,6 +27,7 @@
 #include "layers/current.h"
 #include "layers/model.h"
 #include "layers/sheet.h"
+#include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/worklists.h"
 #include "view/dispswitch.h"
@@ -534,6 +535,61 @@ int32_t ceoOption(int32_t option, int32_t key)
     return 0;
 }
 
+namespace kv::qvf {
+namespace {
+
+// The parameters of a part: each definition, then a record for every
+// figure the parameter drives.
+void emitPartParams(int32_t part)
+{
+    const PartsApi& parts = kv::parts::api();
+    std::vector<int32_t> numbers;
+    int32_t cursor = 0;
+    do {
+        int32_t batch[256] = {}, n = 0;
+        parts.abPartParamNumbers(part, batch, 256, &n, &cursor);
+        if (n <= 0) break;
+        numbers.insert(numbers.end(), batch, batch + std::min(n, 256));
+    } while (cursor != 0 && numbers.size() < 65536);
+    for (const int32_t number : numbers) {
+        char name[41] = {};
+        int32_t length = 0, kind = 0;
+        if (parts.abPartParamDef(part, number, name, 40, &length, &kind) != 0 || length <= 0) continue;
+        m_cdobpst(part, number, kind, name, std::min(length, 40));
+        int32_t state = 0;
+        for (int32_t guard = 0; guard < 100000; ++guard) {
+            int32_t figure = 0, relation = 0;
+            if (parts.abParamFigureNext(part, number, &figure, &relation, &state) != 0 || figure <= 0) break;
+            // The object the figure belongs to.
+            const int32_t holder = m_a4gokk(figure);
+            if (valid(holder) && relation >= 1 && relation <= 48) m_cdobzpst(part, holder, relation, number, kind);
+            if (state == 0) break;
+        }
+    }
+}
+
+// A part's coordinate-system record: its data words (at most 1000), type
+// fields and the relation to the part. 2 a record of more words.
+int32_t emitFrameRecord(int32_t part, int32_t record)
+{
+    const int32_t n = m_a4gdsz(record);
+    if (n > 1000) return kv::fail(2);
+    // Three free words before the data for the writer's head.
+    std::vector<int32_t> area(static_cast<size_t>(std::max(n, 0)) + 7, 0);
+    int32_t got = 0;
+    if (n > 0) m_a4gdn(record, 1, n, area.data() + 6, &got);
+    m_cdoinf(10, record);
+    if (got > 0) m_cdopdn(record, 1, got, area.data() + 6);
+    if (const int32_t f1 = m_a4gci1(record); f1 != 0) m_cdoscd(record, 1, f1);
+    if (const int32_t f2 = m_a4gci2(record); f2 != 0) m_cdoscd(record, 2, f2);
+    m_cdol(part, 11, record, 0);
+    note(2, record);
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::qvf
+
 int32_t ceobux(int32_t part)
 {
     using namespace kv::qvf;
@@ -548,14 +604,24 @@ int32_t ceobux(int32_t part)
     if (name.empty()) name = "_";
     m_cdobstart(name.data(), static_cast<int32_t>(name.size()), part);
     if (const int32_t f = m_a4gci1(part); f != 0) m_cdoscd(part, 1, f);
-    int32_t status = ceoker(1, part, 0);
-    if (status == 0) {
-        std::vector<int32_t> keys = related(part, 8);
-        for (auto it = keys.rbegin(); it != keys.rend() && status == 0; ++it) {
-            status = ceoker(2, *it, 0);
-            if (status == 0) m_cdobux(part, *it);
+    int32_t status = 0;
+    // A part placed by its own coordinate system (not a figure-parameter
+    // part) carries that system as its relation-11 record.
+    const int32_t frame = m_a4gci3(part) != 1 ? first(part, 11) : 0;
+    if (frame == 0) {
+        status = ceoker(1, part, 0);
+        if (status == 0) {
+            std::vector<int32_t> keys = related(part, 8);
+            for (auto it = keys.rbegin(); it != keys.rend() && status == 0; ++it) {
+                status = ceoker(2, *it, 0);
+                if (status == 0) m_cdobux(part, *it);
+            }
+            if (status != 0) status = kv::fail(2);
         }
-        if (status != 0) status = kv::fail(2);
+        if (status == 0 && m_a4gci3(part) != 0) emitPartParams(part);
+    } else {
+        status = ceoker(-1, part, 0);
+        if (status == 0) status = emitFrameRecord(part, frame);
     }
     m_cdobend(name.data(), static_cast<int32_t>(name.size()), part);
     if (status != 0) ceWorkListDelete(3, part);
