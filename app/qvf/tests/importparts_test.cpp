@@ -27,6 +27,8 @@
 #include "hlwcn/qvfbuild.h"
 #include "materials/api.h"
 #include "parts/api.h"
+#include "hlwa4/namedset.h"
+#include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/importparts.h"
 #include "qvf_fixture.h"
@@ -692,6 +694,79 @@ TEST_F(ImportParts, AMemoBoxOfANewAttributeRecordNamesItAndTheNewItem)
     ASSERT_GT(made, 0);
     EXPECT_EQ(m_a4sf1(object, 6), made);
     EXPECT_EQ(memoBox(object), std::make_pair(made, item));
+}
+
+}  // namespace importparts_test
+
+namespace importparts_test {
+
+// A figure-parameter part written by the export and read back: a new part
+// of the same name holding a copy of its object, with its parameter
+// defined again and the copy's figure marked as its user.
+TEST_F(ImportParts, AnExportedPartReadsBackWithItsObjectAndParameter)
+{
+    const int32_t object = objectOf(qvftest::segment(0));
+    ASSERT_GT(object, 0);
+    int32_t part = newRecord();
+    ASSERT_EQ(m_a5pnam(part, "COLX", 4), 0);
+    m_a4pci3(part, 1);
+    m_a4l(part, 8, object, 7);
+    static int32_t figure = 0;
+    figure = m_a4sf1(object, 5);
+    PartsApi parts = kv::parts::api();
+    parts.abPartParamNumbers = [](int32_t, int32_t* numbers, int32_t, int32_t* count, int32_t* cursor) {
+        numbers[0] = 3;
+        *count = 1;
+        *cursor = 0;
+    };
+    parts.abPartParamDef = [](int32_t, int32_t, char* name, int32_t, int32_t* length, int32_t* kind) {
+        std::memcpy(name, "COLOUR", 6);
+        *length = 6;
+        *kind = 5;
+        return int32_t{0};
+    };
+    parts.abParamFigureNext = [](int32_t, int32_t, int32_t* f, int32_t* relation, int32_t* state) {
+        *f = *state == 0 ? figure : 0;
+        *relation = 5;
+        *state = 0;
+        return int32_t{0};
+    };
+    kv::lateTable<PartsApi>().install(&parts);
+
+    std::vector<double> area(20000);
+    ceRefreshFrameIds();
+    kv::qvf::importState().kind = 3;
+    ASSERT_EQ(m_cdoini2(area.data(), static_cast<int32_t>(area.size())), 0);
+    ASSERT_EQ(m_cdover(5), 0);
+    ASSERT_EQ(m_cdodim(3), 0);
+    ASSERT_EQ(ceobux(part), 0);
+    int32_t n = 0;
+    m_cdotrm2(&n);
+    ceKeySetsDrop();
+    area.resize(static_cast<size_t>(n));
+
+    ceRefreshFrameIds();
+    kv::qvf::importState().kind = 3;
+    gParts.params.clear();
+    gParts.uses.clear();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(ceImportBlock(area.data(), n), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ceImportFailures(), 0) << log;
+    const int32_t copy = gParts.parts["COLX"];
+    ASSERT_GT(copy, 0);
+    EXPECT_NE(copy, part);
+    const int32_t member = m_a4sf1(copy, 8);
+    ASSERT_GT(member, 0);
+    EXPECT_NE(member, object);
+    ASSERT_EQ(gParts.params.size(), 1u);
+    EXPECT_EQ(gParts.params[0].part, copy);
+    EXPECT_EQ(gParts.params[0].number, 3);
+    EXPECT_EQ(gParts.params[0].name, "COLOUR");
+    ASSERT_EQ(gParts.uses.size(), 1u);
+    EXPECT_EQ(gParts.uses[0].part, copy);
+    EXPECT_EQ(gParts.uses[0].figure, m_a4sf1(member, 5));
+    EXPECT_EQ(kv::qvf::importState().partSkip, 0);
 }
 
 }  // namespace importparts_test
