@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "attributes/items.h"
+#include "db/altsets.h"
 #include "db/figureread.h"
 #include "db/intfile.h"
 #include "graphics/agoptions.h"
@@ -705,6 +706,45 @@ void ceoPartAttr(int32_t owner, int32_t record)
     m_cdol(owner, 30, record, 0);
 }
 
+namespace kv::qvf {
+namespace {
+
+// The members of a keyed set of the object's relation, each with its two
+// keys: its record, the options the keys name and the keyed relation.
+int32_t emitKeyedEntries(int32_t object, int32_t relation, int32_t set, bool* written)
+{
+    const int32_t size = m_a4gdsz(set);
+    if (size <= 0) return 0;
+    std::vector<int32_t> w(static_cast<size_t>(size));
+    int32_t got = 0;
+    m_a4gdn(set, 1, size, w.data(), &got);
+    w.resize(static_cast<size_t>(std::clamp(got, 0, size)));
+    // Entries [c, c condition words, link word]; a damaged one ends the walk.
+    for (size_t p = 0; p < w.size();) {
+        const int32_t c = w[p];
+        if (c < 0 || p + 1 + static_cast<size_t>(c) >= w.size()) break;
+        const int32_t link = w[p + 1 + static_cast<size_t>(c)];
+        if (c == 2 && link != 0) {
+            const int32_t keys[2] = {w[p + 1], w[p + 2]};
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                n = 0;
+                kv::db::linkMembers(set, link, ids, 100, &n, &cursor);
+                for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
+                    if (!valid(ids[i])) continue;
+                    if (const int32_t r = ceodpr(object, relation, 3, keys, 2, ids[i]); r != 0) return r;
+                    *written = true;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+        p += static_cast<size_t>(c) + 2;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::qvf
+
 int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
 {
     using namespace kv::qvf;
@@ -757,6 +797,10 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
                 }
                 const int32_t f1 = m_a4gci1(r);
                 if (f1 == 3) break;
+                if (f1 == 2 && m_a4gci2(r) == 3) {
+                    if (const int32_t s = emitKeyedEntries(object, rel, r, &written); s != 0) return s;
+                    continue;
+                }
                 if (f1 == 1 || f1 == 2) {
                     if (const int32_t s = ceodpr(object, rel, 0, nullptr, 0, r); s != 0) return s;
                     written = true;

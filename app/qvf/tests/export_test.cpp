@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/keyededit.h"
 #include "db/kindtables.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
@@ -611,6 +612,51 @@ TEST_F(ExportPart, APartWithItsOwnCoordinateSystemCarriesItsRecord)
     EXPECT_EQ(status, 2);
     EXPECT_EQ(find(r, QVF_INF_CREATE), nullptr);
     EXPECT_EQ(r.back().code, QVF_PART_END);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, AKeyedMemberTravelsWithItsKeys)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    auto s = segment(900);
+    int32_t member = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&member, s.data(), 7, &position), 0);
+    ASSERT_GT(member, 0);
+    const int32_t condition[2] = {7, 1};
+    ASSERT_EQ(b4kl3(object, 17, condition, 2, member, 0), 0);
+    const int32_t set = m_a4sf1(object, 17);
+    ASSERT_GT(set, 0);
+    ASSERT_EQ(m_a4gci1(set), 2);
+    ASSERT_EQ(m_a4gci2(set), 3);
+
+    std::vector<double> area(20000);
+    ceRefreshFrameIds();
+    kv::qvf::importState().kind = 3;
+    ASSERT_EQ(m_cdoini2(area.data(), static_cast<int32_t>(area.size())), 0);
+    ASSERT_EQ(ceoker(0, object, 0), 0);
+    int32_t n = 0;
+    m_cdotrm2(&n);
+    ceKeySetsDrop();
+    area.resize(static_cast<size_t>(n));
+    const std::vector<Record> r = records(area);
+    const Record* keyed = nullptr;
+    bool memberWritten = false;
+    for (const Record& x : r) {
+        if (x.code == QVF_KEY_DPR) keyed = &x;
+        if (x.code == QVF_FIGURE_CREATE && x.a(1) == member) memberWritten = true;
+    }
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_TRUE(memberWritten);
+    EXPECT_EQ(keyed->a(1), object);
+    EXPECT_EQ(keyed->b(1), member);
+    EXPECT_EQ(keyed->a(2), 17);
+    EXPECT_EQ(keyed->b(2), 3);
+    EXPECT_EQ(keyed->a(4), 7);
+    EXPECT_EQ(keyed->b(4), 1);
 }
 
 }  // namespace export_test
