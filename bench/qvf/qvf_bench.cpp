@@ -2,7 +2,10 @@
 // name, one cell) into a fresh drawing, from a block in memory with the
 // repair after it and from a .qvb file through the file command, beside
 // filing the same 100,000 segment streams with b0AddCurCellFigure in the
-// same run. The goal is the import within 3 times the plain filing.
+// same run. The goal is the import within 3 times the plain filing. The
+// export of the same 100,000 filed segments through the emitters into
+// memory runs beside the writer taking the prepared records of such a
+// stream one by one.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -32,6 +35,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/start.h"
 #include "qvf/worklists.h"
@@ -263,6 +267,84 @@ void ImportFileOf100000SegmentObjects(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(ImportFileOf100000SegmentObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The segments filed in the current cell, their figures.
+std::vector<int32_t> fileSegments()
+{
+    std::vector<int32_t> figures;
+    figures.reserve(kObjects);
+    for (int32_t i = 0; i < kObjects; ++i) {
+        std::array<double, 7> s = segment(i);
+        int32_t figure = 0;
+        if (b0AddCurCellFigure(s.data(), 7, &figure) != 0 || figure <= 0) return {};
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
+// What the copy and the export command do for each element: the emitters
+// into memory, then the closing pass.
+void ExportOf100000SegmentObjects(benchmark::State& state)
+{
+    std::vector<double> area(static_cast<size_t>(kObjects) * 12 + 4096);
+    int32_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            FreshDrawing d;
+            const std::vector<int32_t> figures = fileSegments();
+            if (figures.size() != static_cast<size_t>(kObjects)) {
+                state.SkipWithError("filing refused");
+                break;
+            }
+            ceRefreshFrameIds();
+            kv::qvf::importState().kind = 3;
+            state.ResumeTiming();
+            bool ok =
+                m_cdoini2(area.data(), static_cast<int32_t>(area.size())) == 0 && m_cdover(5) == 0 && m_cdodim(3) == 0;
+            for (size_t i = 0; ok && i < figures.size(); ++i) ok = ceoker(0, m_a4gokk(figures[i]), figures[i]) == 0;
+            ok = ok && ceoUni() == 0;
+            m_cdotrm2(&written);
+            ceKeySetsDrop();
+            state.PauseTiming();
+            if (!ok || written < kObjects * 8) state.SkipWithError("export failed");
+        }
+        state.ResumeTiming();
+    }
+    state.counters["words"] = written;
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+}
+BENCHMARK(ExportOf100000SegmentObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The writer alone over the records of a stream of as many objects, built
+// before the timing.
+void WriterOf100000PreparedRecords(benchmark::State& state)
+{
+    const std::vector<double>& block = sampleBlock();
+    std::vector<size_t> starts;
+    for (size_t pos = 0; pos < block.size();) {
+        int32_t head[2];
+        std::memcpy(head, &block[pos], 8);
+        starts.push_back(pos);
+        pos += 1 + static_cast<size_t>(head[1]);
+    }
+    starts.push_back(block.size());
+    std::vector<double> area(block.size() + 64);
+    for (auto _ : state) {
+        bool ok = m_cdoini2(area.data(), static_cast<int32_t>(area.size())) == 0;
+        for (size_t i = 0; ok && i + 1 < starts.size(); ++i)
+            ok = m_cdoout(&block[starts[i]], static_cast<int32_t>(starts[i + 1] - starts[i])) == 0;
+        int32_t written = 0;
+        m_cdotrm2(&written);
+        if (!ok || written != static_cast<int32_t>(block.size())) {
+            state.SkipWithError("writer refused");
+            break;
+        }
+        benchmark::DoNotOptimize(area.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+}
+BENCHMARK(WriterOf100000PreparedRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/params.h"
 #include "parts/pictures.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
@@ -89,6 +90,33 @@ void start()
     KV_BIND(api, ABTIP1, ABTIP1);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
+    KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
+        if (kind < 1 || kind > 7) {
+            *code = 0;
+            return int32_t{1};
+        }
+        abParamTypeInfo(kind, code, offset, valueKind);
+        return int32_t{0};
+    });
+    KV_BIND(api, abDefineParam, abAddParam);
+    KV_BIND(api, abpgidTwin, abpgidTwin);
+    KV_BIND(api, abPartParamNumbers, abParamNumbers);
+    KV_BIND(api, abPartParamDef,
+            [](int32_t part, int32_t number, char* name, int32_t capacity, int32_t* length, int32_t* kind) {
+                int32_t valueKind = 0, code = 0, offset = 0;
+                *length = 0;
+                *kind = 0;
+                const int32_t r = abParamHeader(part, number, name, capacity, length, &valueKind, &code, &offset);
+                if (r != 0 || *length <= 0) return int32_t{1};
+                abParamTypeOf(code, offset, kind);
+                return int32_t{0};
+            });
+    KV_BIND(api, abParamFigureNext,
+            [](int32_t part, int32_t number, int32_t* figure, int32_t* relation, int32_t* state) {
+                int32_t element = 0, offset = 0;
+                *figure = *relation = 0;
+                return abParamFindUse(part, number, 0, figure, relation, &element, &offset, state);
+            });
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

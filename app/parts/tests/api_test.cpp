@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 43);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 49);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -31,7 +31,21 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "ABTIP1");
         EXPECT_NE(e.name, "apWorkPlaneFromFace");
         EXPECT_NE(e.name, "abtipa");
+        EXPECT_NE(e.name, "abParamKindInfo");
+        EXPECT_NE(e.name, "abDefineParam");
+        EXPECT_NE(e.name, "abpgidTwin");
+        EXPECT_NE(e.name, "abPartParamNumbers");
+        EXPECT_NE(e.name, "abPartParamDef");
+        EXPECT_NE(e.name, "abParamFigureNext");
     }
+    // The exchange import's parameter kinds: 5 drives the colour element's
+    // colour field; kinds outside 1-7 drive nothing.
+    int32_t code = -1, offset = -1, kind = -1;
+    EXPECT_EQ(kv::parts::api().abParamKindInfo(5, &code, &offset, &kind), 0);
+    EXPECT_EQ(code, 74);
+    EXPECT_EQ(offset, 12);
+    EXPECT_EQ(kv::parts::api().abParamKindInfo(8, &code, &offset, &kind), 1);
+    EXPECT_EQ(code, 0);
     // Every placed part is drawn in detail.
     int32_t found = 0;
     EXPECT_EQ(kv::parts::api().partInRange(1, &found), 1);

@@ -6,10 +6,15 @@
 // options with their (option, key) pairs.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "attributes/items.h"
+#include "db/altsets.h"
 #include "db/figureread.h"
+#include "db/intfile.h"
+#include "graphics/agoptions.h"
 #include "db/readsettings.h"
 #include "db/setcopy.h"
 #include "db/setstore.h"
@@ -23,8 +28,10 @@
 #include "layers/current.h"
 #include "layers/model.h"
 #include "layers/sheet.h"
+#include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/worklists.h"
+#include "view/dispswitch.h"
 #include "view/override.h"
 
 namespace kv::qvf {
@@ -212,6 +219,38 @@ private:
     int32_t target_ = 0, attributes_ = 0, noText_ = 0;
 };
 
+// The expansion options and display conversion switches a figure is read
+// for the stream with, each given its previous value back.
+class ConversionScope {
+public:
+    ConversionScope()
+    {
+        agGetIntOption(6, &option6_);
+        agGetIntOption(22, &option22_);
+        aoGetConvMode(&mode_);
+        aoGetStoredForm(&stored_);
+        aoGetEditPreview(&preview_);
+        agSetIntOption(6, 1);
+        agSetIntOption(22, 1);
+        aoSetConvMode(1);
+        aoSetStoredForm(1);
+        aoSetEditPreview(1);
+    }
+    ~ConversionScope()
+    {
+        agSetIntOption(6, option6_);
+        agSetIntOption(22, option22_);
+        aoSetConvMode(mode_);
+        aoSetStoredForm(stored_);
+        aoSetEditPreview(preview_);
+    }
+    ConversionScope(const ConversionScope&) = delete;
+    ConversionScope& operator=(const ConversionScope&) = delete;
+
+private:
+    int32_t option6_ = 0, option22_ = 0, mode_ = 0, stored_ = 0, preview_ = 0;
+};
+
 // The figure of record into buf from word head, growing by 10000 words; its
 // length, or -1 when it cannot be read.
 int32_t readFigure(int32_t record, std::vector<double>& buf, int32_t head)
@@ -239,6 +278,32 @@ int32_t highOf(const double* w)
     return v[1];
 }
 
+// The internal file a texture's bitmap keeps its picture in (a bitmap
+// whose word 3.a is -5: word 6.a its bytes, 7.a the file number), written
+// before the texture so that the reader has it when the texture comes.
+int32_t emitInternalBitmap(const double* t, int32_t length, const std::string& name)
+{
+    if (length < 8 || lowOf(t) != 110 || lowOf(t + 3) != -5) return 0;
+    const int32_t bytes = lowOf(t + 6), number = lowOf(t + 7);
+    if (bytes < 0 || bytes > (1 << 28)) return kv::fail(7);
+    const int32_t nameWords = static_cast<int32_t>(name.size() + 7) / 8;
+    const int32_t dataWords = (bytes + 7) / 8;
+    std::vector<double> area;
+    try {
+        area.assign(static_cast<size_t>(nameWords + 3 + dataWords + 22), 0.0);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(6);
+    }
+    double* data = area.data() + nameWords + 3;
+    int32_t size = 0;
+    const int32_t saved = azerr;
+    const int32_t r = b4IntFileRead(number, reinterpret_cast<int32_t*>(data), (dataWords + 22) * 2, &size);
+    azerr = saved;
+    if (r != 0 || size < 0 || int64_t{size} * 4 < bytes) return kv::fail(7);
+    if (m_cdoifl(number, name.data(), static_cast<int32_t>(name.size()), data, bytes) != 0) return kv::fail(7);
+    return 0;
+}
+
 // Textures the figure names through its texture attributes (82 with one
 // word), each with the textures its bitmap reference leads to.
 int32_t emitTextures(const double* s, int32_t n)
@@ -260,6 +325,8 @@ int32_t emitTextures(const double* s, int32_t n)
                 const int32_t length = readFigure(figure, t, 0);
                 if (length <= 0) return kv::fail(4);
                 const std::string name = recordName(texture);
+                if (name.empty()) return kv::fail(4);
+                if (const int32_t f = emitInternalBitmap(t.data(), length, name); f != 0) return f;
                 const int32_t words = static_cast<int32_t>(name.size() + 7) / 8;
                 std::vector<double> rec(static_cast<size_t>(words + 2 + length), 0.0);
                 std::memcpy(rec.data() + words + 2, t.data(), sizeof(double) * static_cast<size_t>(length));
@@ -469,6 +536,61 @@ int32_t ceoOption(int32_t option, int32_t key)
     return 0;
 }
 
+namespace kv::qvf {
+namespace {
+
+// The parameters of a part: each definition, then a record for every
+// figure the parameter drives.
+void emitPartParams(int32_t part)
+{
+    const PartsApi& parts = kv::parts::api();
+    std::vector<int32_t> numbers;
+    int32_t cursor = 0;
+    do {
+        int32_t batch[256] = {}, n = 0;
+        parts.abPartParamNumbers(part, batch, 256, &n, &cursor);
+        if (n <= 0) break;
+        numbers.insert(numbers.end(), batch, batch + std::min(n, 256));
+    } while (cursor != 0 && numbers.size() < 65536);
+    for (const int32_t number : numbers) {
+        char name[41] = {};
+        int32_t length = 0, kind = 0;
+        if (parts.abPartParamDef(part, number, name, 40, &length, &kind) != 0 || length <= 0) continue;
+        m_cdobpst(part, number, kind, name, std::min(length, 40));
+        int32_t state = 0;
+        for (int32_t guard = 0; guard < 100000; ++guard) {
+            int32_t figure = 0, relation = 0;
+            if (parts.abParamFigureNext(part, number, &figure, &relation, &state) != 0 || figure <= 0) break;
+            // The object the figure belongs to.
+            const int32_t holder = m_a4gokk(figure);
+            if (valid(holder) && relation >= 1 && relation <= 48) m_cdobzpst(part, holder, relation, number, kind);
+            if (state == 0) break;
+        }
+    }
+}
+
+// A part's coordinate-system record: its data words (at most 1000), type
+// fields and the relation to the part. 2 a record of more words.
+int32_t emitFrameRecord(int32_t part, int32_t record)
+{
+    const int32_t n = m_a4gdsz(record);
+    if (n > 1000) return kv::fail(2);
+    // Three free words before the data for the writer's head.
+    std::vector<int32_t> area(static_cast<size_t>(std::max(n, 0)) + 7, 0);
+    int32_t got = 0;
+    if (n > 0) m_a4gdn(record, 1, n, area.data() + 6, &got);
+    m_cdoinf(10, record);
+    if (got > 0) m_cdopdn(record, 1, got, area.data() + 6);
+    if (const int32_t f1 = m_a4gci1(record); f1 != 0) m_cdoscd(record, 1, f1);
+    if (const int32_t f2 = m_a4gci2(record); f2 != 0) m_cdoscd(record, 2, f2);
+    m_cdol(part, 11, record, 0);
+    note(2, record);
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::qvf
+
 int32_t ceobux(int32_t part)
 {
     using namespace kv::qvf;
@@ -483,14 +605,24 @@ int32_t ceobux(int32_t part)
     if (name.empty()) name = "_";
     m_cdobstart(name.data(), static_cast<int32_t>(name.size()), part);
     if (const int32_t f = m_a4gci1(part); f != 0) m_cdoscd(part, 1, f);
-    int32_t status = ceoker(1, part, 0);
-    if (status == 0) {
-        std::vector<int32_t> keys = related(part, 8);
-        for (auto it = keys.rbegin(); it != keys.rend() && status == 0; ++it) {
-            status = ceoker(2, *it, 0);
-            if (status == 0) m_cdobux(part, *it);
+    int32_t status = 0;
+    // A part placed by its own coordinate system (not a figure-parameter
+    // part) carries that system as its relation-11 record.
+    const int32_t frame = m_a4gci3(part) != 1 ? first(part, 11) : 0;
+    if (frame == 0) {
+        status = ceoker(1, part, 0);
+        if (status == 0) {
+            std::vector<int32_t> keys = related(part, 8);
+            for (auto it = keys.rbegin(); it != keys.rend() && status == 0; ++it) {
+                status = ceoker(2, *it, 0);
+                if (status == 0) m_cdobux(part, *it);
+            }
+            if (status != 0) status = kv::fail(2);
         }
-        if (status != 0) status = kv::fail(2);
+        if (status == 0 && m_a4gci3(part) != 0) emitPartParams(part);
+    } else {
+        status = ceoker(-1, part, 0);
+        if (status == 0) status = emitFrameRecord(part, frame);
     }
     m_cdobend(name.data(), static_cast<int32_t>(name.size()), part);
     if (status != 0) ceWorkListDelete(3, part);
@@ -505,6 +637,7 @@ int32_t ceodpr(int32_t owner, int32_t relation, int32_t keyMode, const int32_t* 
     int32_t length = 0;
     {
         ReadBracket bracket(importState().frame);
+        ConversionScope conversion;
         length = readFigure(record, buf, 3);
     }
     if (length < 0) return kv::fail(3);
@@ -573,6 +706,45 @@ void ceoPartAttr(int32_t owner, int32_t record)
     m_cdol(owner, 30, record, 0);
 }
 
+namespace kv::qvf {
+namespace {
+
+// The members of a keyed set of the object's relation, each with its two
+// keys: its record, the options the keys name and the keyed relation.
+int32_t emitKeyedEntries(int32_t object, int32_t relation, int32_t set, bool* written)
+{
+    const int32_t size = m_a4gdsz(set);
+    if (size <= 0) return 0;
+    std::vector<int32_t> w(static_cast<size_t>(size));
+    int32_t got = 0;
+    m_a4gdn(set, 1, size, w.data(), &got);
+    w.resize(static_cast<size_t>(std::clamp(got, 0, size)));
+    // Entries [c, c condition words, link word]; a damaged one ends the walk.
+    for (size_t p = 0; p < w.size();) {
+        const int32_t c = w[p];
+        if (c < 0 || p + 1 + static_cast<size_t>(c) >= w.size()) break;
+        const int32_t link = w[p + 1 + static_cast<size_t>(c)];
+        if (c == 2 && link != 0) {
+            const int32_t keys[2] = {w[p + 1], w[p + 2]};
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                n = 0;
+                kv::db::linkMembers(set, link, ids, 100, &n, &cursor);
+                for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
+                    if (!valid(ids[i])) continue;
+                    if (const int32_t r = ceodpr(object, relation, 3, keys, 2, ids[i]); r != 0) return r;
+                    *written = true;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+        p += static_cast<size_t>(c) + 2;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace kv::qvf
+
 int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
 {
     using namespace kv::qvf;
@@ -625,6 +797,10 @@ int32_t ceoker(int32_t mode, int32_t object, int32_t figure)
                 }
                 const int32_t f1 = m_a4gci1(r);
                 if (f1 == 3) break;
+                if (f1 == 2 && m_a4gci2(r) == 3) {
+                    if (const int32_t s = emitKeyedEntries(object, rel, r, &written); s != 0) return s;
+                    continue;
+                }
                 if (f1 == 1 || f1 == 2) {
                     if (const int32_t s = ceodpr(object, rel, 0, nullptr, 0, r); s != 0) return s;
                     written = true;

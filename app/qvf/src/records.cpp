@@ -29,6 +29,7 @@
 #include "hlwcn/qvf.h"
 #include "layers/deletes.h"
 #include "qvf/import.h"
+#include "qvf/importparts.h"
 #include "qvf/worklists.h"
 #include "shell/driver.h"
 #include "shell/drawfiles.h"
@@ -273,13 +274,8 @@ Outcome openingCreate(const Rec& r)
     return Outcome::Done;
 }
 
-// Records whose handlers the parts, textures and attribute values bring:
-// not read yet, reported with their own diagnostic.
-template <const char* Text>
-Outcome notRead(const Rec&)
-{
-    return failed(Text, 0);
-}
+// ---- parts, textures and attribute values ----
+
 constexpr char kTexture[] = "テクスチャー登録エラー L1100";
 constexpr char kClass[] = "分類生成エラー L1110";
 constexpr char kPart[] = "部品生成エラー L1120";
@@ -289,6 +285,161 @@ constexpr char kAttrSet[] = "指定物ＩＤ存在しない L1180";
 constexpr char kPartParam[] = "指定部品存在しない L1210";
 constexpr char kPartFigParam[] = "指定部品存在しない L1220";
 constexpr char kSynonym[] = "指定物ＩＤ存在しない L1280";
+
+Outcome textureRegister(const Rec& r)
+{
+    const int32_t id = r.a(1), n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed(kTexture, -1);
+    const int32_t h = wordsOf(n);
+    const int32_t m = r.b(h + 2);
+    if (!r.has(int64_t{h} + 2) || m <= 0 || !r.fits(h + 3, m)) return failed(kTexture, -1);
+    int32_t texture = 0;
+    const int32_t result = ceitex(r.text(2), n, r.text(h + 3), m, &texture);
+    if (texture > 0 && id != 0) put(3, id, texture, "cekput error L1100", 3);
+    if (result != 0) return failed(kTexture, texture);
+    return Outcome::Done;
+}
+
+Outcome classCreate(const Rec& r)
+{
+    const int32_t n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed(kClass, -1);
+    if (ceImportClass(r.text(2), n) != 0) return failed(kClass, azerr);
+    return Outcome::Done;
+}
+
+Outcome partCreate(const Rec& r, bool start)
+{
+    const int32_t id = r.a(1), n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed(kPart, -1);
+    ExchangeImportState& st = importState();
+    st.savedCell = st.cell;
+    st.savedFrame = st.frame;
+    st.frame = 0;
+    int32_t part = 0;
+    const int32_t result = ceImportPart(r.text(2), n, &part);
+    const bool open = start && st.partSkip == 0;
+    if (result != 0) {
+        // A part that got no name is dropped with what it holds.
+        if (id != 0) put(3, id, -1, "cekput error L1120", 3);
+        if (open && id > 0) st.partSkip = id;
+        return failed(kPart, result);
+    }
+    if (id != 0) put(3, id, part, "cekput error L1120", 3);
+    if (open && id > 0) st.partSkip = part < 0 ? id : -id;
+    return Outcome::Done;
+}
+Outcome partCreateOnly(const Rec& r) { return partCreate(r, false); }
+Outcome partStart(const Rec& r) { return partCreate(r, true); }
+
+Outcome makePart(const Rec& r)
+{
+    if (r.count() < 1) return failed(kMakePart, -1);
+    const int32_t partId = r.a(1), objectId = r.b(1);
+    int32_t object = 0, part = 0;
+    if (!lookup(objectId, {1}, &object) || object <= 0) return Outcome::Done;
+    if (!lookup(partId, {3}, &part)) {
+        deleteRecord(object);
+        const int32_t saved = azerr;
+        ceWorkListDelete(1, objectId);
+        azerr = saved;
+        return Outcome::Done;
+    }
+    if (part > 0) {
+        if (ceImportMakePart(part, object) != 0) return failed(kMakePart, azerr);
+        return Outcome::Done;
+    }
+    deleteRecord(object);
+    ceWorkListMarkSkipped(1, objectId);
+    return Outcome::Done;
+}
+
+Outcome textureCreate(const Rec& r)
+{
+    const int32_t id = r.a(1), n = r.b(1);
+    if (r.count() < 1 || n <= 0 || !r.fits(2, n)) return failed(kTextureMake, 1);
+    const int32_t h = wordsOf(n);
+    const int32_t words = r.count() - h - 1;
+    if (words < 1) return failed(kTextureMake, 1);
+    std::vector<double> block(r.at(h + 2), r.at(h + 2) + words);
+    const int32_t elementCount = kv::db::highInt(block.data());
+    if (elementCount < 0 || elementCount > words - 1) return failed(kTextureMake, 1);
+    int32_t existing = 0;
+    if (lookup(id, {3}, &existing)) return failed("ｉｄは既に存在している L1140", id);
+    const Rec e(block.data(), elementCount);
+    if (e.code() == 110 && e.count() >= 7 && e.a(3) == -5) {
+        int32_t file = 0;
+        if (ceInternalFileTake(e.a(7), &file) != 0) return failed("bbbuf1 error", 1);
+        int32_t v[2];
+        std::memcpy(v, &block[7], 8);
+        v[0] = file;
+        std::memcpy(&block[7], v, 8);
+    }
+    int32_t texture = 0;
+    if (ceitxz(r.text(2), n, block.data(), words, &texture) != 0) return failed(kTextureMake, 1);
+    if (id != 0) put(3, id, texture, "cekput error L1140", 1);
+    if (ceResolveTextureRefs(texture) != 0) return failed(kTextureMake, 1);
+    return Outcome::Done;
+}
+
+// The integers of a 30018 or 30028 record: its count names the values
+// after the two leading integers as the writer lays them out; a count of
+// all the integers is taken too.
+bool attributeInts(const Rec& r, std::vector<int32_t>& ints)
+{
+    const int32_t k = r.b(1);
+    const int64_t available = (int64_t{r.count()} - 1) * 2;
+    if (r.count() < 1 || k < 0) return false;
+    int64_t n = int64_t{k} + 2;
+    if (n > available) n = k;
+    if (n > available) return false;
+    ints.resize(static_cast<size_t>(n));
+    if (n > 0) std::memcpy(ints.data(), r.at(2), sizeof(int32_t) * static_cast<size_t>(n));
+    return true;
+}
+
+Outcome attributeValues(const Rec& r, int32_t mode, const char* text)
+{
+    std::vector<int32_t> ints;
+    if (!attributeInts(r, ints)) return failed(text, -1);
+    int32_t target = 0;
+    if (!lookup(r.a(1), {1, 3}, &target)) return unknown(text, r.a(1));
+    if (target < 0) return Outcome::Done;
+    if (!validRecord(target)) return failed(text, target);
+    int32_t record = 0;
+    const int32_t result = ceizst(mode, target, ints.data(), static_cast<int32_t>(ints.size()), &record);
+    if (result == 1) return failed("ceizst error", 1);
+    if (mode == 0 && importState().version >= 2 && !ints.empty() && ints[0] != 0 && record > 0)
+        put(2, ints[0] < 0 ? -ints[0] : ints[0], record, "cekput error L1180", 1);
+    return result == 0 ? Outcome::Done : Outcome::Failed;
+}
+Outcome attributeSet(const Rec& r) { return attributeValues(r, 0, kAttrSet); }
+Outcome synonymAttribute(const Rec& r) { return attributeValues(r, 1, kSynonym); }
+
+Outcome partParam(const Rec& r)
+{
+    const int32_t n = r.b(2);
+    if (r.count() < 2 || n < 0 || !r.fits(3, n)) return failed("ceImportPartParam error L1210", -1);
+    int32_t part = 0;
+    if (!lookup(r.a(1), {3}, &part)) return unknown(kPartParam, r.a(1));
+    if (part < 0) return Outcome::Done;
+    if (const int32_t result = ceImportPartParam(part, r.b(1), r.a(2), r.text(3), n); result != 0)
+        return failed("ceImportPartParam error L1210", result);
+    return Outcome::Done;
+}
+
+Outcome partFigureParam(const Rec& r)
+{
+    if (r.count() < 3) return failed("ceImportPartFigureParam error L1220", -1);
+    int32_t part = 0, object = 0;
+    if (!lookup(r.a(1), {3}, &part)) return unknown(kPartFigParam, r.a(1));
+    if (part < 0) return Outcome::Done;
+    if (!lookup(r.a(2), {1}, &object)) return unknown("指定物ＩＤ存在しない L1220", r.a(2));
+    if (object < 0) return Outcome::Done;
+    if (const int32_t result = ceImportPartFigureParam(part, object, r.b(2), r.a(3), r.b(3)); result != 0)
+        return failed("ceImportPartFigureParam error L1220", result);
+    return Outcome::Done;
+}
 
 constexpr char kOptionCurrent[] = "オプションのカレント設定 : 指定物ＩＤ存在しない or カレントが設定済み L1330";
 
@@ -653,6 +804,8 @@ Outcome relate(const Rec& r)
     m_a4l(A, ra, C, rc);
     if (schema) m_a4smod(lookupMode, linkMode);
     if (ra == 25) m_a4psof2(A, 25);
+    // The link stands even when the memo elements could not follow it.
+    if (ceRelateFollowUp(A, ra, C, rc, c) != 0) m_aziout1("ceizkc0 error L2030", azerr);
     return Outcome::Done;
 }
 
@@ -752,27 +905,27 @@ constexpr Row kRows[] = {
     {QVF_OBJECT_CREATE, objectCreate},
     {QVF_VERSION, version},
     {QVF_OPENING_CREATE, openingCreate},
-    {QVF_TEXTURE_REGISTER, notRead<kTexture>},
-    {QVF_CLASS_CREATE, notRead<kClass>},
-    {QVF_PART_CREATE, notRead<kPart>},
-    {QVF_MAKE_PART, notRead<kMakePart>},
-    {QVF_TEXTURE_CREATE, notRead<kTextureMake>},
+    {QVF_TEXTURE_REGISTER, textureRegister},
+    {QVF_CLASS_CREATE, classCreate},
+    {QVF_PART_CREATE, partCreateOnly},
+    {QVF_MAKE_PART, makePart},
+    {QVF_TEXTURE_CREATE, textureCreate},
     {QVF_ATTRIBUTE_ITEM_CREATE, itemCreate},
     {QVF_MEMO_DB_NAME, drawingName},
     {QVF_TENANT_NAME_MOVE, ignored},
-    {QVF_ATTRIBUTE_SET, notRead<kAttrSet>},
+    {QVF_ATTRIBUTE_SET, attributeSet},
     {QVF_SCHEMA_DELETE, schemaDelete},
     {QVF_CURRENT_MODE, currentMode},
-    {QVF_PART_PARAMETER, notRead<kPartParam>},
-    {QVF_PART_FIGURE_PARAMETER, notRead<kPartFigParam>},
+    {QVF_PART_PARAMETER, partParam},
+    {QVF_PART_FIGURE_PARAMETER, partFigureParam},
     {QVF_KEY_DPR, keyedRelation},
     {QVF_OPTION_CREATE, optionCreate},
     {QVF_OPTION_KEY_CREATE, optionKeyCreate},
     {QVF_SHEET_GROUP_CREATE, sheetGroupCreate},
     {QVF_SHEET_GROUP, sheetGroupMember},
-    {QVF_SHEET_SYNONYM_ATTRIBUTE, notRead<kSynonym>},
+    {QVF_SHEET_SYNONYM_ATTRIBUTE, synonymAttribute},
     {QVF_ATTRIBUTE_SUB_ITEM_CREATE, subItem},
-    {QVF_PART_START, notRead<kPart>},
+    {QVF_PART_START, partStart},
     {QVF_PART_END, partEnd},
     {QVF_SET_CREATE, setCreate},
     {QVF_OPTION_CURRENT, optionCurrent},
@@ -823,8 +976,16 @@ int64_t countAt(const double* records, int64_t pos, int64_t words)
 
 }  // namespace
 
-void resetRecordState() { gRecords = Records{}; }
-void resetImportMaps() { gRecords.files = FileMap{}; }
+void resetRecordState()
+{
+    gRecords = Records{};
+    resetTexturePending();
+}
+void resetImportMaps()
+{
+    gRecords.files = FileMap{};
+    resetTexturePending();
+}
 
 }  // namespace kv::qvf
 

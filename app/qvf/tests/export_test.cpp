@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "db/keyededit.h"
 #include "db/kindtables.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/services.h"
 #include "db/setstore.h"
+#include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -24,9 +26,11 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf_fixture.h"
+#include "view/dispswitch.h"
 
 namespace export_test {
 
@@ -425,6 +429,234 @@ TEST_F(Export, TheHookIsAskedAgainWithMoreRoomWhileItAnswersOne)
     // The version, the hook's record, then the current mode.
     EXPECT_EQ(r[1].code, QVF_VERSION);
     EXPECT_EQ(r[2].code, QVF_CURRENT_MODE);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, TheReadSwitchesAreGivenBackAfterAFigureIsWritten)
+{
+    const int32_t figure = draw(2, 2, 0);
+    int32_t was[5] = {};
+    agGetIntOption(6, &was[0]);
+    agGetIntOption(22, &was[1]);
+    aoGetConvMode(&was[2]);
+    aoGetStoredForm(&was[3]);
+    aoGetEditPreview(&was[4]);
+    agSetIntOption(6, 3);
+    agSetIntOption(22, 4);
+    aoSetConvMode(2);
+    aoSetStoredForm(0);
+    aoSetEditPreview(0);
+    ASSERT_FALSE(records(emit({figure})).empty());
+    int32_t option6 = 0, option22 = 0, mode = 0, stored = 0, preview = 0;
+    agGetIntOption(6, &option6);
+    agGetIntOption(22, &option22);
+    aoGetConvMode(&mode);
+    aoGetStoredForm(&stored);
+    aoGetEditPreview(&preview);
+    EXPECT_EQ(option6, 3);
+    EXPECT_EQ(option22, 4);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(preview, 0);
+    agSetIntOption(6, was[0]);
+    agSetIntOption(22, was[1]);
+    aoSetConvMode(was[2]);
+    aoSetStoredForm(was[3]);
+    aoSetEditPreview(was[4]);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+struct PartParams {
+    int32_t figure = 0;
+};
+PartParams gParams;
+
+class ExportPart : public Export {
+protected:
+    void SetUp() override
+    {
+        Export::SetUp();
+        gParams = PartParams{};
+        PartsApi parts = kv::parts::api();
+        parts.abPartParamNumbers = [](int32_t, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* cursor) {
+            *count = capacity > 0 ? 1 : 0;
+            numbers[0] = 3;
+            *cursor = 0;
+        };
+        parts.abPartParamDef = [](int32_t, int32_t number, char* name, int32_t capacity, int32_t* length,
+                                  int32_t* kind) {
+            if (number != 3 || capacity < 6) return int32_t{1};
+            std::memcpy(name, "COLOUR", 6);
+            *length = 6;
+            *kind = 5;
+            return int32_t{0};
+        };
+        parts.abParamFigureNext = [](int32_t, int32_t, int32_t* figure, int32_t* relation, int32_t* state) {
+            *figure = *state == 0 ? gParams.figure : 0;
+            *relation = 5;
+            *state = 0;
+            return int32_t{0};
+        };
+        kv::lateTable<PartsApi>().install(&parts);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<PartsApi>().install(nullptr);
+        Export::TearDown();
+    }
+    static int32_t newRecord()
+    {
+        int32_t r = 0;
+        EXPECT_EQ(m_a4ck(&r), 0);
+        return r;
+    }
+    static std::vector<Record> emitPart(int32_t part, int32_t* status)
+    {
+        std::vector<double> area(20000);
+        ceRefreshFrameIds();
+        kv::qvf::importState().kind = 3;
+        EXPECT_EQ(m_cdoini2(area.data(), static_cast<int32_t>(area.size())), 0);
+        *status = ceobux(part);
+        int32_t n = 0;
+        m_cdotrm2(&n);
+        ceKeySetsDrop();
+        area.resize(static_cast<size_t>(n));
+        return records(area);
+    }
+    static const Record* find(const std::vector<Record>& r, int32_t code, size_t* at = nullptr)
+    {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].code == code) {
+                if (at) *at = i;
+                return &r[i];
+            }
+        return nullptr;
+    }
+};
+
+TEST_F(ExportPart, AFigureParameterPartWritesItsParametersAfterItsObjects)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    const int32_t part = newRecord();
+    m_a4pci3(part, 1);
+    m_a4l(part, 8, object, 7);
+    gParams.figure = figure;
+    int32_t status = -1;
+    const std::vector<Record> r = emitPart(part, &status);
+    ASSERT_EQ(status, 0);
+    size_t make = 0, param = 0, use = 0;
+    ASSERT_NE(find(r, QVF_MAKE_PART, &make), nullptr);
+    const Record* definition = find(r, QVF_PART_PARAMETER, &param);
+    const Record* user = find(r, QVF_PART_FIGURE_PARAMETER, &use);
+    ASSERT_NE(definition, nullptr);
+    ASSERT_NE(user, nullptr);
+    EXPECT_LT(make, param);
+    EXPECT_LT(param, use);
+    EXPECT_EQ(r.back().code, QVF_PART_END);
+    EXPECT_EQ(definition->a(1), part);
+    EXPECT_EQ(definition->b(1), 3);
+    EXPECT_EQ(definition->a(2), 5);
+    EXPECT_EQ(definition->b(2), 6);
+    EXPECT_EQ(user->a(1), part);
+    EXPECT_EQ(user->a(2), object);
+    EXPECT_EQ(user->b(2), 5);
+    EXPECT_EQ(user->a(3), 3);
+    EXPECT_EQ(user->b(3), 5);
+    // A part that is no figure-parameter part writes none.
+    const int32_t plain = newRecord();
+    m_a4l(plain, 8, m_a4gokk(draw(2, 2, 500)), 7);
+    EXPECT_EQ(find(emitPart(plain, &status), QVF_PART_PARAMETER), nullptr);
+}
+
+TEST_F(ExportPart, APartWithItsOwnCoordinateSystemCarriesItsRecord)
+{
+    const int32_t part = newRecord();
+    const int32_t frame = newRecord();
+    m_a4l(part, 11, frame, 9);
+    const int32_t words[3] = {7, 8, 9};
+    m_a4pdn(frame, 1, 3, words);
+    m_a4pci1(frame, 4);
+    // Every data word the record has travels.
+    const int32_t size = m_a4gdsz(frame);
+    ASSERT_GE(size, 3);
+    int32_t status = -1;
+    std::vector<Record> r = emitPart(part, &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<int32_t> tail = {QVF_INF_CREATE, QVF_WRITE_DATA, QVF_WRITE_IDENT_CODE, QVF_RELATE, QVF_PART_END};
+    ASSERT_GE(r.size(), tail.size());
+    const std::vector<int32_t> all = codes(r);
+    EXPECT_EQ(std::vector<int32_t>(all.end() - 5, all.end()), tail);
+    const Record& data = r[r.size() - 4];
+    EXPECT_EQ(data.a(1), frame);
+    EXPECT_EQ(data.b(1), 1);
+    EXPECT_EQ(data.b(2), size);
+    EXPECT_EQ(data.a(3), 7);
+    EXPECT_EQ(data.b(3), 8);
+    EXPECT_EQ(data.a(4), 9);
+    const Record& relate = r[r.size() - 2];
+    EXPECT_EQ(relate.a(1), part);
+    EXPECT_EQ(relate.b(1), 11);
+    EXPECT_EQ(relate.a(2), frame);
+    // A record of more than 1000 words is not written; the part still ends.
+    std::vector<int32_t> many(1001, 1);
+    m_a4pdsz(frame, 1001);
+    m_a4pdn(frame, 1, 1001, many.data());
+    r = emitPart(part, &status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(find(r, QVF_INF_CREATE), nullptr);
+    EXPECT_EQ(r.back().code, QVF_PART_END);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+TEST_F(Export, AKeyedMemberTravelsWithItsKeys)
+{
+    const int32_t figure = draw(2, 2, 0);
+    const int32_t object = m_a4gokk(figure);
+    auto s = segment(900);
+    int32_t member = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&member, s.data(), 7, &position), 0);
+    ASSERT_GT(member, 0);
+    const int32_t condition[2] = {7, 1};
+    ASSERT_EQ(b4kl3(object, 17, condition, 2, member, 0), 0);
+    const int32_t set = m_a4sf1(object, 17);
+    ASSERT_GT(set, 0);
+    ASSERT_EQ(m_a4gci1(set), 2);
+    ASSERT_EQ(m_a4gci2(set), 3);
+
+    std::vector<double> area(20000);
+    ceRefreshFrameIds();
+    kv::qvf::importState().kind = 3;
+    ASSERT_EQ(m_cdoini2(area.data(), static_cast<int32_t>(area.size())), 0);
+    ASSERT_EQ(ceoker(0, object, 0), 0);
+    int32_t n = 0;
+    m_cdotrm2(&n);
+    ceKeySetsDrop();
+    area.resize(static_cast<size_t>(n));
+    const std::vector<Record> r = records(area);
+    const Record* keyed = nullptr;
+    bool memberWritten = false;
+    for (const Record& x : r) {
+        if (x.code == QVF_KEY_DPR) keyed = &x;
+        if (x.code == QVF_FIGURE_CREATE && x.a(1) == member) memberWritten = true;
+    }
+    ASSERT_NE(keyed, nullptr);
+    EXPECT_TRUE(memberWritten);
+    EXPECT_EQ(keyed->a(1), object);
+    EXPECT_EQ(keyed->b(1), member);
+    EXPECT_EQ(keyed->a(2), 17);
+    EXPECT_EQ(keyed->b(2), 3);
+    EXPECT_EQ(keyed->a(4), 7);
+    EXPECT_EQ(keyed->b(4), 1);
 }
 
 }  // namespace export_test

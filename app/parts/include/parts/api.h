@@ -186,7 +186,35 @@
        double* point),                                                                                                \
       1,                                                                                                              \
       "places a frame (12 doubles) with the mouse in point-input mode 0-2 or 11, the stream drawn through it; 0 "     \
-      "with *event -1 placed, 999 ended, 3 cancelled, else a sub-window's; 1 (not placed) while not built")
+      "with *event -1 placed, 999 ended, 3 cancelled, else a sub-window's; 1 (not placed) while not built")           \
+    /* ---- the parameters an exchange import defines ---- */                                                         \
+    X(int32_t, abParamKindInfo, (int32_t kind, int32_t * code, int32_t * offset, int32_t * valueKind), 1,             \
+      "the attribute element code, byte offset and value kind a parameter kind 1-7 drives; 0, 1 another kind (*code " \
+      "0); 1 while not built, the out-parameters untouched")                                                          \
+    X(int32_t, abDefineParam,                                                                                         \
+      (int32_t part, const char* name, int32_t length, int32_t valueKind, int32_t code, int32_t offset,               \
+       int32_t* number),                                                                                              \
+      2,                                                                                                              \
+      "defines a parameter on a part under *number (0: the lowest free one, written back); 0, 1 the name exists, 2 "  \
+      "no free number or no record; 2 while not built")                                                               \
+    X(int32_t, abpgidTwin,                                                                                            \
+      (int32_t mode, int32_t part, int32_t figure, int32_t number, int32_t code, int32_t occurrence, int32_t offset), \
+      1,                                                                                                              \
+      "adds (mode 0) or removes (1) the parameter's reference before the occurrence-th element of the code in the "   \
+      "figure; 0, 1 not a composite, 2 no such parameter, 5 no such element; 1 while not built")                      \
+    /* ---- the parameters an exchange export writes ---- */                                                          \
+    X(void, abPartParamNumbers,                                                                                       \
+      (int32_t part, int32_t * numbers, int32_t capacity, int32_t * count, int32_t * cursor), 0,                      \
+      "the numbers of the part's parameter records, batch by batch (*cursor 0 first, 0 again after the last); "       \
+      "*count untouched while not built")                                                                             \
+    X(int32_t, abPartParamDef,                                                                                        \
+      (int32_t part, int32_t number, char* name, int32_t capacity, int32_t* length, int32_t* kind), 1,                \
+      "parameter number's name (at most capacity bytes, *length) and its kind 1-7 (0 none); 0, 1 no such parameter; " \
+      "1 while not built, the out-parameters untouched")                                                              \
+    X(int32_t, abParamFigureNext,                                                                                     \
+      (int32_t part, int32_t number, int32_t * figure, int32_t * relation, int32_t * state), 1,                       \
+      "the next figure that uses parameter number and the relation its holder keeps it by (*state 0 first; *figure "  \
+      "0 after the last); 0; 1 while not built, the out-parameters untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
