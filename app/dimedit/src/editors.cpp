@@ -280,6 +280,22 @@ protected:
         return Step::Dispatch;
     }
 
+    // Keys, the panels and other windows' events, alike in every kind: the
+    // step, or Dispatch when the event is the kind's own to judge.
+    Step commonRoute(int32_t ev, int32_t src)
+    {
+        if (ev == kEvKey) {
+            int32_t key = 0;
+            in_.keyValue(&key);
+            return key == kKeyEnter || key == kKeyEsc ? Step::End : Step::Wait;
+        }
+        if (ev == kEvActivated) return Step::Wait;
+        if (src == f_.panel) return Step::Panel;
+        if (src == kEntryPanel) return Step::Entry;
+        if (src > 0) return Step::End;
+        return Step::Dispatch;
+    }
+
     DimRecordView view() const { return DimRecordView(c_.stream, *c_.length, c_.wordIndex); }
     double* element() const { return c_.stream + c_.wordIndex; }
     void takeBackup()
@@ -496,15 +512,7 @@ Step LinearEditor::dispatch()
         releaseEntries();
         return Step::Wait;
     }
-    if (ev == kEvKey) {
-        int32_t key = 0;
-        in_.keyValue(&key);
-        return key == kKeyEnter || key == kKeyEsc ? Step::End : Step::Wait;
-    }
-    if (ev == kEvActivated) return Step::Wait;
-    if (src == f_.panel) return Step::Panel;
-    if (src == kEntryPanel) return Step::Entry;
-    if (src > 0) return Step::End;
+    if (const Step routed = commonRoute(ev, src); routed != Step::Dispatch) return routed;
     if (ev == kEvLeftDown) {
         if (found_ > 0) return *c_.pickedId == c_.pickId ? Step::Test : Step::End;
         if (state_ == 2) {
@@ -991,15 +999,7 @@ protected:
     {
         const int32_t ev = *c_.event, src = *c_.source;
         if (ev == kCommand || ev == kEvRightDown) return Step::End;
-        if (ev == kEvKey) {
-            int32_t key = 0;
-            in_.keyValue(&key);
-            return key == kKeyEnter || key == kKeyEsc ? Step::End : Step::Wait;
-        }
-        if (ev == kEvActivated) return Step::Wait;
-        if (src == f_.panel) return Step::Panel;
-        if (src == kEntryPanel) return Step::Entry;
-        if (src > 0) return Step::End;
+        if (const Step routed = commonRoute(ev, src); routed != Step::Dispatch) return routed;
         if (ev == kEvLeftDown) return found_ > 0 && *c_.pickedId == c_.pickId ? Step::Test : Step::End;
         return Step::Wait;
     }
