@@ -77,6 +77,7 @@ void start()
     KV_BIND(api, abSetPartSize, abSetPartSize);
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
+    KV_BIND(api, abDeleteKey, abDeleteKey);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -177,7 +177,10 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    X(int32_t, abDeleteKey, (int32_t part), 1,                                                                        \
+      "deletes a part's key and its record tree from the main parts library; 0, 1 deletion failed, 2 not found; 1 "   \
+      "while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

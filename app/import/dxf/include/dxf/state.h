@@ -108,5 +108,8 @@ KV_EXPORT void bdGetShowDialog(int32_t* flag);
 KV_EXPORT void bdSetShowDialog(int32_t flag);
 // The options the settings keep, living as long as the program.
 KV_EXPORT DxfImportOptions* bdImportOptions(void);
+// 1: the next import fills the part the exchange's part target prepared
+// (when one is prepared); 0 and others: back to importing into the drawing.
+KV_EXPORT void bdSetOptionMode(int32_t mode);
 
 KV_END_C
