@@ -80,7 +80,16 @@ bool onSheet(double* stream, int32_t* length, std::vector<double>& spare)
 }  // namespace
 
 namespace kv::dxf {
-void resetBatches() { gLoop = 0; }
+void resetBatches()
+{
+    gLoop = 0;
+    filedEntries().clear();
+}
+std::vector<int32_t>& filedEntries()
+{
+    static std::vector<int32_t>* entries = new std::vector<int32_t>();
+    return *entries;
+}
 }  // namespace kv::dxf
 
 KV_BEGIN_C
@@ -178,6 +187,7 @@ KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* pa
         int32_t entry = 0;
         b0NewCellEntry(cell, &entry);
         if (entry <= 0 || b0FileInCell(entry, figure) != 0) return kv::fail(14);
+        if (cells[layer] > 0) kv::dxf::filedEntries().push_back(entry);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "db/altsets.h"
@@ -24,10 +25,13 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "kvsys/debugout.h"
 #include "layers/table.h"
+#include "edit/notice.h"
 #include "parts/api.h"
 #include "shell/dialogs.h"
 #include "shell/progress.h"
+#include "shell/script.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -52,6 +56,15 @@ struct Run {
     FILE* file = nullptr;
 };
 
+// The import's messages, shown only while the show-dialog switch is on,
+// and traced for a test script as the driver traces its own.
+void report(int32_t number, int32_t value)
+{
+    if (bdImportState()->showDialog != 1) return;
+    if (b1Trace()) kvsys::debugOutput("message bdtxfi " + std::to_string(number) + " " + std::to_string(value) + "\n");
+    azmShowError("bdtxfi", number, value);
+}
+
 void closeFile(Run& run)
 {
     if (run.file) std::fclose(run.file);
@@ -69,7 +82,7 @@ int32_t leave(Run& run, int32_t code, bool failed)
         awRedrawAllB();
     }
     if (run.progress) b1ProgressEnd();
-    if (failed && st.showDialog == 1) azmShowError("bdtxfi", 12804, code);
+    if (failed) report(12804, code);
     a7SetSkipCheck(run.skipCheck);
     b0SetKeepFailed(run.keepFailed);
     if (run.undoBegun && st.newPart == 0 && run.suspended == 0) b0SetRedrawSuspend(-1);
@@ -140,6 +153,10 @@ void refreshDisplay(const std::vector<int32_t>& cells, int32_t win)
     }
     const int32_t window = st.targetKind == 1 ? win : 0;
     if (st.targetKind == 1 && window <= 0) return;
+    // The new elements of the visible layers drawn where they show: the cells'
+    // states alone do not draw what was filed into a cell a window knows.
+    const std::vector<int32_t>& made = kv::dxf::filedEntries();
+    if (win > 0 && !made.empty() && b0ceCreated(made.data(), static_cast<int32_t>(made.size())) != 0) st.warnings = 1;
     if (!shown.empty() && b0ShowInWindow(window, shown.data(), static_cast<int32_t>(shown.size()), 2) != 0)
         st.warnings = 1;
     if (!hidden.empty() && b0ShowInWindow(window, hidden.data(), static_cast<int32_t>(hidden.size()), 0) != 0)
@@ -205,7 +222,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     st.widths = new (std::nothrow) R12WidthTable();
     st.fonts = new (std::nothrow) FontMap();
     if (!st.widths || !st.fonts) {
-        azmShowError("bdtxfi", 12801, 17);
+        report(12801, 17);
         return leave(run, 17, true);
     }
     st.widths->count = 0;
@@ -231,6 +248,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     mySetCursorShape(1);
     if (bdOpenDxfFile(path, &run.file) != 0 || !run.file) {
         int32_t answer = 0;
+        if (b1Trace()) kvsys::debugOutput(std::string("box ") + kOpenFailed + "\n");
         myMessageBox(kOpenFailed, -1, 1, 1, 1, &answer);
         return leave(run, 12, true);
     }
@@ -357,10 +375,10 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     // Step 26.
     if (st.warnings) {
         azmGuideSetShow(2812);
-        if (st.showDialog == 1) azmShowError("bdtxfi", 2808, 1);
+        report(2808, 1);
     } else {
         azmGuideSetShow(2811);
-        if (st.showDialog == 1) azmShowError("bdtxfi", 2804, 0);
+        report(2804, 0);
     }
     run.suspended = 1;  // resumed above
     return leave(run, 0, false);

@@ -80,6 +80,40 @@ struct Entity {
     bool visible = true;
 };
 
+// The face of four corners taken in order (the first again at the end),
+// repeated points removed, taken to world coordinates with the frame (null:
+// they are world coordinates), then the expansion's face check, which may
+// shorten it or split it into planar faces. 0; 29 no area or refused.
+int32_t faceOfCorners(const double (*c)[3], const int* order, const double* ocs, const Entity& e, double* stream,
+                      int32_t capacity, int32_t* written)
+{
+    double local[15];
+    for (int i = 0; i < 5; ++i) std::memcpy(local + 3 * i, c[order[i]], sizeof c[0]);
+    int32_t values = 15;
+    m_a6rpa3(local, &values);
+    const int32_t n = values / 3;
+    if (n < 3) return kv::fail(29);
+    stream[0] = makeHeader(EC::Face, values + 4);
+    stream[1] = makeHeader(EC::ClosedPolyline, values);
+    if (ocs) m_a6tri3(ocs, local, n, stream + 2);
+    else std::memcpy(stream + 2, local, sizeof(double) * static_cast<size_t>(values));
+    if (m_a6pnr3(stream + 2, n, stream + 2 + values) != 0) return kv::fail(29);
+    int32_t length = values + 5;
+    int32_t mode = 0;
+    agGetIntOption(18, &mode);
+    agSetIntOption(18, 2);
+    const int32_t saved = azerr;
+    const int32_t checked = agpchkEntry(stream, capacity, &length);
+    agSetIntOption(18, mode);
+    if (checked != 0 || length < 2) {
+        *written = 0;
+        return kv::fail(29);
+    }
+    azerr = saved;
+    *written = hidden(e.visible) ? 0 : length;
+    return 0;
+}
+
 }  // namespace
 
 KV_EXPORT int32_t bdSkipEntity(FILE* file)
@@ -227,30 +261,25 @@ KV_EXPORT int32_t bdiSOLID(FILE* file, double* stream, int32_t capacity, int32_t
     const int32_t r = readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion, &e.visible,
                                  [&](int32_t code, const char* value) { corner(code, value, c, scale); });
     if (r != 0) return r;
-    double local[15];
     const int order[5] = {0, 1, 3, 2, 0};
-    for (int i = 0; i < 5; ++i) std::memcpy(local + 3 * i, c[order[i]], sizeof c[0]);
-    int32_t values = 15;
-    m_a6rpa3(local, &values);
-    const int32_t n = values / 3;
     double ocs[12];
-    if (n < 3 || objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
-    stream[0] = makeHeader(EC::Face, values + 4);
-    stream[1] = makeHeader(EC::ClosedPolyline, values);
-    m_a6tri3(ocs, local, n, stream + 2);
-    if (m_a6pnr3(stream + 2, n, stream + 2 + values) != 0) return kv::fail(29);
-    int32_t length = values + 5;
-    int32_t mode = 0;
-    agGetIntOption(18, &mode);
-    agSetIntOption(18, 2);
-    const int32_t saved = azerr;
-    const int32_t checked = agpchkEntry(stream, capacity, &length);
-    agSetIntOption(18, mode);
-    if (checked != 0 || length < 2) {
-        *written = 0;
-        return kv::fail(29);
-    }
-    azerr = saved;
-    *written = hidden(e.visible) ? 0 : length;
-    return 0;
+    if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
+    return faceOfCorners(c, order, ocs, e, stream, capacity, written);
+}
+
+KV_EXPORT int32_t bdConv3dFace(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    *written = 0;
+    if (capacity < 20 || attrCapacity < 14) return kv::fail(5);
+    *attrCount = 0;
+    const double scale = bdImportState()->unitScale;
+    Entity e;
+    double c[4][3] = {};
+    const int32_t r = readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion, &e.visible,
+                                 [&](int32_t code, const char* value) { corner(code, value, c, scale); });
+    if (r != 0) return r;
+    // The corners go round the face in their own order, in world coordinates.
+    const int order[5] = {0, 1, 2, 3, 0};
+    return faceOfCorners(c, order, nullptr, e, stream, capacity, written);
 }

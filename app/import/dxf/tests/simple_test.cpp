@@ -69,8 +69,9 @@ bool isHeader(double expected)
 
 TEST_F(DxfSimple, CaseFile)
 {
-    const std::map<std::string, DxfConverter> converters = {
-        {"LINE", bdiLINE}, {"POINT", bdiPOINT}, {"TRACE", bdiTRACE}, {"SOLID", bdiSOLID}, {"HALF", bdiHalfLine}};
+    const std::map<std::string, DxfConverter> converters = {{"LINE", bdiLINE},     {"POINT", bdiPOINT},
+                                                            {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
+                                                            {"HALF", bdiHalfLine}, {"3DFACE", bdConv3dFace}};
     const auto blocks = dxftest::caseBlocks("simple.cases");
     ASSERT_GE(blocks.size(), 15u);
     for (const auto& block : blocks) {
