@@ -3,8 +3,10 @@
 // file), beside a plain fgets loop over the same file in the same run. The
 // goal is the reader within 1.5 times the plain loop.
 //
-// The import command over 30 MB files of 200,000 entities of the kinds it
-// converts (LINE, POINT, TRACE, SOLID) on 40 layers with Shift-JIS names
+// The import command over files of 200,000 entities of the kinds it
+// converts (LINE, POINT, TRACE, SOLID, ARC, CIRCLE) on 40 layers with Shift-JIS names,
+// padded by comment groups to 30 MB where the entities are shorter (the R12
+// file; the R2000 entities with their handles come to about 42 MB),
 // and a BLOCKS section, in the R2000 and the R12 form, each into a fresh
 // drawing, beside ezdxf's reader of the same file (ezdxf.readfile and a walk
 // of the model space, timed inside a helper run of /usr/bin/python3 and
@@ -130,13 +132,13 @@ std::string num(double v)
 // Layer i's name in Shift-JIS: 壁 and its number.
 std::string layerName(int32_t i) { return "\x95\xc7" + std::to_string(i); }
 
-// One entity of the four kinds in turn, with the handles and subclass
+// One entity of the six kinds in turn, with the handles and subclass
 // markers of the R2000 form when r2000.
 void entity(std::string& s, int32_t i, bool r2000)
 {
-    static const char* kinds[4] = {"LINE", "POINT", "TRACE", "SOLID"};
-    static const char* classes[4] = {"AcDbLine", "AcDbPoint", "AcDbTrace", "AcDbTrace"};
-    const int32_t k = i % 4;
+    static const char* kinds[6] = {"LINE", "POINT", "TRACE", "SOLID", "ARC", "CIRCLE"};
+    static const char* classes[6] = {"AcDbLine", "AcDbPoint", "AcDbTrace", "AcDbTrace", "AcDbCircle", "AcDbCircle"};
+    const int32_t k = i % 6;
     const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
     put(s, 0, kinds[k]);
     if (r2000) {
@@ -150,15 +152,21 @@ void entity(std::string& s, int32_t i, bool r2000)
     put(s, 62, std::to_string(1 + i % 7));
     if (r2000) put(s, 100, classes[k]);
     const double xs[4] = {x, x + 6, x, x + 6}, ys[4] = {y, y, y + 4, y + 4};
-    const int32_t points = k == 0 ? 2 : k == 1 ? 1 : 4;
+    const int32_t points = k == 0 ? 2 : k == 1 || k >= 4 ? 1 : 4;
     for (int32_t p = 0; p < points; ++p) {
         put(s, 10 + p, num(xs[p]));
         put(s, 20 + p, num(ys[p]));
         put(s, 30 + p, num(0));
     }
+    if (k >= 4) put(s, 40, num(3));
+    if (k == 4) {
+        if (r2000) put(s, 100, "AcDbArc");
+        put(s, 50, num(i % 360));
+        put(s, 51, num((i + 120) % 360));
+    }
 }
 
-// The 30 MB sample of the import in one of its forms, written once a run.
+// The sample of the import in one of its forms, written once a run.
 const std::string& importFile(bool r2000)
 {
     static std::string names[2];

@@ -8,6 +8,7 @@
 #include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/attributes.h"
+#include "dxf/curves.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
@@ -36,8 +37,8 @@ struct NameRow {
 constexpr NameRow kNames[30] = {
     {"LINE", Kind::Convert, bdiLINE, true},
     {"POINT", Kind::Convert, bdiPOINT, true},
-    {"CIRCLE", Kind::Pending, nullptr, true},
-    {"ARC", Kind::Pending, nullptr, true},
+    {"CIRCLE", Kind::Convert, bdConvCircle, true},
+    {"ARC", Kind::Convert, bdConvArc, true},
     {"TRACE", Kind::Convert, bdiTRACE, true},
     {"SOLID", Kind::Convert, bdiSOLID, false},
     {"TEXT", Kind::Pending, nullptr, true},
@@ -54,7 +55,7 @@ constexpr NameRow kNames[30] = {
     {"ENDBLK", Kind::EndBlock, nullptr, true},
     {"MTEXT", Kind::Pending, nullptr, true},
     {"LWPOLYLINE", Kind::Pending, nullptr, true},
-    {"ELLIPSE", Kind::Pending, nullptr, true},
+    {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
     {"HATCH", Kind::Pending, nullptr, false},
     {"", Kind::Convert, bdiHalfLine, true},
     {"", Kind::Nothing, nullptr, true},

@@ -17,6 +17,7 @@
 #include "hlwa6/plane.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "converters.h"
 #include "internal.h"
 
 namespace {
@@ -24,61 +25,7 @@ namespace {
 using kv::db::EC;
 using kv::db::makeHeader;
 using kv::dxf::kValueSize;
-
-// One entity's group loop: the common groups handled, the rest offered to
-// take(code, value). At the next group 0 the file is set back onto it.
-// 0 at that group 0; 10 the file ended; other codes of bdCommonGroup.
-template <class Take>
-int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* attrCount, int32_t* layer,
-                   double* extrusion, bool* visible, Take take)
-{
-    char value[kValueSize];
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(10);
-        if (code == 0) {
-            m_aifsek(file, at, SEEK_SET);
-            return 0;
-        }
-        const int32_t r = bdCommonGroup(code, value, attrs, attrCapacity, attrCount, layer, extrusion);
-        if (r == 10) {
-            *visible = false;
-            continue;
-        }
-        if (r != -1) {
-            if (r != 0) return kv::fail(r);
-            continue;
-        }
-        take(code, value);
-    }
-}
-
-double number(const char* value) { return std::strtod(value, nullptr); }
-
-// Groups 10-13 / 20-23 / 30-33 into four corners, scaled.
-bool corner(int32_t code, const char* value, double (*corners)[3], double scale)
-{
-    const int32_t axis = code / 10 - 1, which = code % 10;
-    if (code < 10 || code > 33 || axis > 2 || which > 3) return false;
-    corners[which][axis] = number(value) * scale;
-    return true;
-}
-
-bool hidden(bool visible) { return !visible && bdImportState()->options.importInvisible != 1; }
-
-// The object frame of an extrusion with rotation 0 and no mirror; 1 none.
-int32_t objectFrame(const double* extrusion, double* ocs)
-{
-    const double mirror[3] = {1, 1, 1};
-    double placement[12];
-    return bdOcsFrame(extrusion, 0, mirror, placement, ocs);
-}
-
-struct Entity {
-    double extrusion[3] = {0, 0, 1};
-    bool visible = true;
-};
+using namespace kv::dxf::convert;
 
 // The face of four corners taken in order (the first again at the end),
 // repeated points removed, taken to world coordinates with the frame (null:
@@ -279,6 +226,8 @@ KV_EXPORT int32_t bdConv3dFace(FILE* file, double* stream, int32_t capacity, int
     const int32_t r = readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion, &e.visible,
                                  [&](int32_t code, const char* value) { corner(code, value, c, scale); });
     if (r != 0) return r;
+    double ocs[12];
+    if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
     // The corners go round the face in their own order, in world coordinates.
     const int order[5] = {0, 1, 2, 3, 0};
     return faceOfCorners(c, order, nullptr, e, stream, capacity, written);

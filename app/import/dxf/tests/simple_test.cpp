@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "dxf/curves.h"
 #include "dxf/entities.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
@@ -69,9 +70,10 @@ bool isHeader(double expected)
 
 TEST_F(DxfSimple, CaseFile)
 {
-    const std::map<std::string, DxfConverter> converters = {{"LINE", bdiLINE},     {"POINT", bdiPOINT},
-                                                            {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
-                                                            {"HALF", bdiHalfLine}, {"3DFACE", bdConv3dFace}};
+    const std::map<std::string, DxfConverter> converters = {
+        {"LINE", bdiLINE},   {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},
+        {"SOLID", bdiSOLID}, {"HALF", bdiHalfLine},    {"3DFACE", bdConv3dFace},
+        {"ARC", bdConvArc},  {"CIRCLE", bdConvCircle}, {"ELLIPSE", bdConvEllipse}};
     const auto blocks = dxftest::caseBlocks("simple.cases");
     ASSERT_GE(blocks.size(), 15u);
     for (const auto& block : blocks) {
