@@ -10,6 +10,7 @@
 #include "dxf/attributes.h"
 #include "dxf/curves.h"
 #include "dxf/groups.h"
+#include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
@@ -54,7 +55,7 @@ constexpr NameRow kNames[30] = {
     {"ENDSEC", Kind::Nothing, nullptr, true},
     {"ENDBLK", Kind::EndBlock, nullptr, true},
     {"MTEXT", Kind::Pending, nullptr, true},
-    {"LWPOLYLINE", Kind::Pending, nullptr, true},
+    {"LWPOLYLINE", Kind::Convert, bdiLPOL, true},
     {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
     {"HATCH", Kind::Pending, nullptr, false},
     {"", Kind::Convert, bdiHalfLine, true},
@@ -114,7 +115,7 @@ int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, 
     DxfImportState* st = bdImportState();
     m_aifsek(file, g.resume, SEEK_SET);
     *length = g.previous + g.previousWords;
-    std::memcpy(attrs, g.attrs.data(), sizeof(int32_t) * g.attrs.size());
+    if (!g.attrs.empty()) std::memcpy(attrs, g.attrs.data(), sizeof(int32_t) * g.attrs.size());
     *attrCount = static_cast<int32_t>(g.attrs.size());
     *layer = g.layer;
     std::memcpy(st->entityName, g.name, sizeof g.name);

@@ -62,6 +62,7 @@ struct DxfImportState {
     int32_t codePage1252 = 0;  // $DWGCODEPAGE ANSI_1252 in a file not read as UTF-8
     double unitScale = 1;
     int32_t inBlocks = 0;
+    int32_t dimensionBlock = 0;  // 1 while a block named "*D..." is read
     int32_t wipeOutLayer = 0;
     int32_t wipeOutLayerId = 0;
     int32_t runClass = 0;

@@ -1,0 +1,25 @@
+// The polyline converters: an LWPOLYLINE into segments and arcs gathered
+// under one composite curve, a filled disc or the face of a closed outline,
+// with the converter signature of dxf/entities.h.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// 0 (a polyline with no segment of length: a composite header alone); 5 no
+// room; 10 the file ended; 11 no memory for the vertices; 29 a vertex count
+// below 0 or above the vertices that follow, or no outline for its face.
+// Vertex groups before the count or past it are ignored with the run's
+// warning.
+KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                          int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+
+// The arc element (15 words) of a segment from a to b (3 doubles each) with
+// a bulge: its centre, signed radius (below 0 clockwise), normal (0, 0, 1).
+KV_EXPORT void bdBulgeArc(const double* a, const double* b, double bulge, double* out);
+
+KV_END_C
