@@ -15,8 +15,7 @@ namespace {
 using kv::db::makeHeader;
 using namespace kv::dxf::convert;
 
-constexpr int32_t kArc = 11;
-constexpr int32_t kCircle = 10;
+using kv::db::EC;
 
 struct Curve {
     double centre[3] = {};
@@ -63,7 +62,7 @@ KV_EXPORT int32_t bdConvArc(FILE* file, double* stream, int32_t capacity, int32_
     double ocs[12];
     if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
     const double radius = c.radius * bdImportState()->unitScale;
-    stream[0] = makeHeader(kArc, 14);
+    stream[0] = makeHeader(EC::Arc, 14);
     onCircle(ocs, c.centre, radius, m_a6fdr(c.start), stream + 1);
     onCircle(ocs, c.centre, radius, m_a6fdr(c.end), stream + 4);
     m_a6tri3(ocs, c.centre, 1, stream + 7);
@@ -86,7 +85,7 @@ KV_EXPORT int32_t bdConvCircle(FILE* file, double* stream, int32_t capacity, int
     double ocs[12];
     if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
     const double radius = c.radius * bdImportState()->unitScale;
-    stream[0] = makeHeader(kCircle, 11);
+    stream[0] = makeHeader(EC::Circle, 11);
     onCircle(ocs, c.centre, radius, 0, stream + 1);
     m_a6tri3(ocs, c.centre, 1, stream + 4);
     stream[7] = radius;

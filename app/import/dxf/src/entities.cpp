@@ -123,12 +123,13 @@ int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, 
     const int32_t words = *length - g.start;
     double* faces = stream + g.start;
     std::memmove(faces + 1, faces, sizeof(double) * static_cast<size_t>(words));
-    faces[0] = kv::db::makeHeader(38, words);
+    faces[0] = kv::db::makeHeader(kv::db::EC::Polyface, words);
     // No room for an outline: it succeeds only when no edge is left open.
     int32_t outline = 0;
     double none[1];
     const int32_t saved = azerr;
-    if (a8gtl(faces, words + 1, none, 0, &outline) == 0 && outline == 0) faces[0] = kv::db::makeHeader(39, words);
+    if (a8gtl(faces, words + 1, none, 0, &outline) == 0 && outline == 0)
+        faces[0] = kv::db::makeHeader(kv::db::EC::Polyhedron, words);
     azerr = saved;
     *length += 1;
     return 0;

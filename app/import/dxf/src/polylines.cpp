@@ -23,7 +23,7 @@ namespace {
 using kv::db::makeHeader;
 using namespace kv::dxf::convert;
 
-constexpr int32_t kSegment = 5, kArc = 11, kCircle = 10, kFace = 25, kOpenComposite = 22, kClosedComposite = 23;
+using kv::db::EC;
 constexpr double kUp[3] = {0, 0, 1};
 
 double tolerance()
@@ -59,7 +59,7 @@ bool faceOfCurve(double* stream, int32_t* length, int32_t capacity, bool* failed
     const int32_t points = kv::db::headerCount(outline.data()) / 3;
     if (checked != 0 || words < 2 || points < 3 || m_a6pnr3(outline.data() + 1, points, normal) != 0) return false;
     std::memmove(stream + 1, stream, sizeof(double) * static_cast<size_t>(n));
-    stream[0] = makeHeader(kFace, n + 3);
+    stream[0] = makeHeader(EC::Face, n + 3);
     std::memcpy(stream + 1 + n, normal, sizeof normal);
     int32_t condition = 0, offset = 0;
     if (a7StreamCheck(stream, n + 4, &condition, &offset) != 0 || condition != 0) {
@@ -87,7 +87,7 @@ KV_EXPORT void bdBulgeArc(const double* a, const double* b, double bulge, double
     const double h = chord / 2, ux = cx / chord, uy = cy / chord;
     const double radius = h / std::sin(theta / 2);
     const double lift = radius * std::cos(theta / 2);
-    out[0] = makeHeader(kArc, 14);
+    out[0] = makeHeader(EC::Arc, 14);
     std::memcpy(out + 1, a, 3 * sizeof(double));
     std::memcpy(out + 4, b, 3 * sizeof(double));
     out[7] = (a[0] + b[0]) / 2 - lift * uy;
@@ -171,8 +171,8 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
             if (capacity < 16) return kv::fail(5);
             const double centre[3] = {(v.x[0] + v.x[1]) / 2, (v.y[0] + v.y[1]) / 2, elevation};
             const double radius = d / 2 + w / 2;
-            stream[0] = makeHeader(kFace, 15);
-            stream[1] = makeHeader(kCircle, 11);
+            stream[0] = makeHeader(EC::Face, 15);
+            stream[1] = makeHeader(EC::Circle, 11);
             stream[2] = centre[0] + radius;
             stream[3] = centre[1];
             stream[4] = centre[2];
@@ -186,7 +186,7 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
         }
     }
 
-    stream[0] = makeHeader(closed ? kClosedComposite : kOpenComposite, 0);
+    stream[0] = makeHeader(closed ? EC::ClosedCompositeCurve : EC::CompositeCurve, 0);
     int32_t length = 1;
     const int32_t segments = closed ? n : n - 1;
     for (int32_t i = 0; i < segments; ++i) {
@@ -196,7 +196,7 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
         if (dx * dx + dy * dy <= eps * eps) continue;
         if (v.bulge[k] == 0) {
             if (length + 7 > capacity) return kv::fail(5);
-            stream[length] = makeHeader(kSegment, 6);
+            stream[length] = makeHeader(EC::Segment, 6);
             std::memcpy(stream + length + 1, a, sizeof a);
             std::memcpy(stream + length + 4, b, sizeof b);
             length += 7;
@@ -207,7 +207,7 @@ KV_EXPORT int32_t bdiLPOL(FILE* file, double* stream, int32_t capacity, int32_t*
         }
     }
     if (length > 1) {
-        stream[0] = makeHeader(closed ? kClosedComposite : kOpenComposite, length - 1);
+        stream[0] = makeHeader(closed ? EC::ClosedCompositeCurve : EC::CompositeCurve, length - 1);
         a8JoinCurveRuns(stream, &length);
         if (closed && st.options.closedPolylineOutlines == 0 && st.dimensionBlock == 0) {
             if (length + 4 > capacity) return kv::fail(5);
