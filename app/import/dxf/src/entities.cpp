@@ -26,7 +26,7 @@ using kv::dxf::kValueSize;
 
 // How a position is read: a converter of its own, over without a trace, or
 // over with the run's warning (no converter for it yet).
-enum class Kind { Convert, Nothing, EndBlock, Vertex, Polyline, Insert, Attdef, Pending };
+enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Pending };
 
 struct NameRow {
     const char* name;
@@ -47,7 +47,7 @@ constexpr NameRow kNames[30] = {
     {"INSERT", Kind::Insert, nullptr, false},
     {"ATTDEF", Kind::Attdef, nullptr, true},
     {"ATTRIB", Kind::Pending, nullptr, true},
-    {"POLYLINE", Kind::Polyline, nullptr, true},
+    {"POLYLINE", Kind::Convert, bdiPOLY, true},
     {"VERTEX", Kind::Vertex, nullptr, true},
     {"SEQEND", Kind::Nothing, nullptr, true},
     {"3DFACE", Kind::Convert, bdConv3dFace, true},
@@ -72,25 +72,6 @@ constexpr int32_t kFirstConverterCode = 510;
 
 // Names the reader passes over knowingly: not drawable.
 bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
-
-// Over a POLYLINE with its VERTEX entities and SEQEND. 0; 10 the file ended.
-int32_t skipPolyline(FILE* file)
-{
-    char value[kValueSize];
-    if (bdSkipEntity(file) != 0) return 10;
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) return 10;
-        if (equalsText(value, "VERTEX")) {
-            if (bdSkipEntity(file) != 0) return 10;
-            continue;
-        }
-        if (equalsText(value, "SEQEND")) return bdSkipEntity(file) != 0 ? 10 : 0;
-        m_aifsek(file, at, SEEK_SET);
-        return 0;
-    }
-}
 
 // The faces gathered by one call while faces are merged.
 struct Gathering {
@@ -209,10 +190,6 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         case Kind::EndBlock:
             if (bdSkipEntity(file) != 0) return kv::fail(4);
             return 100;
-        case Kind::Polyline:
-            if (skipPolyline(file) != 0) return kv::fail(4);
-            bdSetWarning(1);
-            continue;
         case Kind::Pending:
         case Kind::Nothing:
         case Kind::Insert:

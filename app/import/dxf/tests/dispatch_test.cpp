@@ -52,13 +52,8 @@ TEST_F(DxfDispatch, NamesAndWarnings)
     } rows[] = {
         {"0\nLINE \n10\n1\n", 1},  // a trailing blank is another name
         {"0\nline\n10\n1\n", 1},   // case counts
-        {"0\n3DSOLID\n1\nxyz\n", 1},
-        {"0\nREGION\n1\nxyz\n", 1},
-        {"0\nSPLINE\n10\n1\n", 1},
-        {"0\nVIEWPORT\n10\n1\n", 0},
-        {"0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n1\n0\nVERTEX\n10\n2\n0\nSEQEND\n", 1},
-        {"0\nINSERT\n2\nBLK\n", 1},
-        {"999\na comment\n5\n1F\n", 0},
+        {"0\n3DSOLID\n1\nxyz\n", 1}, {"0\nREGION\n1\nxyz\n", 1}, {"0\nSPLINE\n10\n1\n", 1},
+        {"0\nVIEWPORT\n10\n1\n", 0}, {"0\nINSERT\n2\nBLK\n", 1}, {"999\na comment\n5\n1F\n", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entity);
@@ -267,6 +262,50 @@ TEST_F(DxfMergeFaces, AClosedSetOfFacesIsAPolyhedronWithTheFirstFacesAttributes)
     // The faces follow the header as they were read.
     EXPECT_DOUBLE_EQ(stream_[1 + 2], 0);           // the first face's first corner
     EXPECT_DOUBLE_EQ(stream_[1 + 2 + 3 + 1], 10);  // its second corner: c
+}
+
+// A polyface mesh of the square's four corners and face records of the
+// indices given (a 0 ends a record).
+std::string polyface(const std::vector<std::array<int, 4>>& faces)
+{
+    std::string s = "0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n71\n4\n72\n" + std::to_string(faces.size()) + "\n";
+    const int corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const auto& c : corners)
+        s += "0\nVERTEX\n10\n" + std::to_string(c[0]) + "\n20\n" + std::to_string(c[1]) + "\n70\n192\n";
+    for (const auto& f : faces) {
+        s += "0\nVERTEX\n10\n0\n20\n0\n70\n128\n";
+        for (int i = 0; i < 4; ++i)
+            if (f[i] != 0) s += std::to_string(71 + i) + "\n" + std::to_string(f[i]) + "\n";
+    }
+    return s + "0\nSEQEND\n";
+}
+
+TEST_F(DxfDispatch, PolylinesReadTheirVerticesAndFacesUpToTheirEnd)
+{
+    // A triangle record and a quadrilateral: one face set by vertex list; an
+    // invisible edge's sign does not matter.
+    dxftest::Stream both(polyface({{1, 2, -3, 0}, {1, 2, 3, 4}}) + kLine + "0\nEOF\n");
+    const Read r = next(both);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::VertexPolyface);
+    EXPECT_EQ(bdGetWarning(), 0);
+    EXPECT_EQ(next(both).length, 7);  // the LINE after SEQEND
+
+    // A face naming a fifth corner is dropped with the warning, the rest kept.
+    dxftest::Stream bad(polyface({{1, 2, 5, 0}, {1, 2, 3, 4}}) + "0\nEOF\n");
+    const Read kept = next(bad);
+    ASSERT_EQ(kept.result, 0);
+    EXPECT_LT(kept.length, r.length);
+    EXPECT_EQ(bdGetWarning(), 1);
+
+    // Without a SEQEND the next entity ends the vertices and is read next.
+    dxftest::Stream open("0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n" + kLine +
+                         "0\nEOF\n");
+    const Read line = next(open);
+    ASSERT_EQ(line.result, 0);
+    EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::OpenPolyline);
+    EXPECT_EQ(next(open).length, 7);
+    EXPECT_EQ(next(open).result, -1);
 }
 
 }  // namespace

@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFile
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // The kinds the import turns into one figure each.
-const char* const kConverted[] = {"LINE", "POINT",  "TRACE",   "SOLID",     "3DFACE",
-                                  "ARC",  "CIRCLE", "ELLIPSE", "LWPOLYLINE"};
+const char* const kConverted[] = {"LINE", "POINT",  "TRACE",   "SOLID",      "3DFACE",
+                                  "ARC",  "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE"};
 
 class ImportedFile : public kvtest::LayerDrawing, public ::testing::WithParamInterface<std::string> {
 protected:

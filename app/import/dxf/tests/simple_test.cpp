@@ -72,9 +72,9 @@ bool isHeader(double expected)
 TEST_F(DxfSimple, CaseFile)
 {
     const std::map<std::string, DxfConverter> converters = {
-        {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE}, {"SOLID", bdiSOLID},
-        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},  {"CIRCLE", bdConvCircle},
-        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL}};
+        {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},  {"SOLID", bdiSOLID},
+        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},   {"CIRCLE", bdConvCircle},
+        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},  {"POLYLINE", bdiPOLY}};
     const auto blocks = dxftest::caseBlocks("simple.cases");
     ASSERT_GE(blocks.size(), 15u);
     for (const auto& block : blocks) {
