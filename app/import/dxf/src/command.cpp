@@ -187,8 +187,19 @@ KV_EXPORT void bdEndRunClass(void)
 {
     DxfImportState& st = *bdImportState();
     if (st.runClass == 0) return;
+    const PartsApi& parts = kv::parts::api();
+    const auto nameLength = static_cast<int32_t>(std::strlen(st.runName));
     if (st.options.explodeInserts) {
-        kv::parts::api().abRemoveCurrentName(st.runName, static_cast<int32_t>(std::strlen(st.runName)));
+        parts.abRemoveCurrentName(st.runName, nameLength);
+        st.runClass = 0;
+        return;
+    }
+    // A class left without a part (no block, or every block removed) is no
+    // use to anyone.
+    int32_t member = 0, count = 0;
+    parts.abGetOwnerSet(st.runClass, &member, 1, &count, 0);
+    if (count == 0) {
+        parts.abRemoveCurrentName(st.runName, nameLength);
         st.runClass = 0;
     }
 }

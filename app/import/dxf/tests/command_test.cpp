@@ -13,11 +13,13 @@
 #include "dxf/import.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
@@ -290,6 +292,53 @@ TEST_F(DxfCommand, ConsecutiveEntitiesOfOneLayerJoinAndAFailedRewriteFailsTheImp
     EXPECT_EQ(import(path), 4);
     EXPECT_EQ(modelGroup("DXF2"), 0);
     EXPECT_EQ(figuresIn(modelLayer("WALL"), modelGroup("DXF1")), 2);
+}
+
+// The parts library as the run's class sees it.
+struct ClassLog {
+    std::vector<int32_t> members;  // records of the drawing, each holding a figure
+    std::vector<std::string> removed;
+};
+ClassLog gClass;
+
+TEST_F(DxfCommand, TheRunsClassGoesWhenItEndsWithoutAPartOrWhenPlacementsAreExploded)
+{
+    PartsApi parts = kv::parts::api();
+    parts.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* id) {
+        *id = 900;
+        return int32_t{0};
+    };
+    parts.abGetOwnerSet = [](int32_t cls, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
+        *count = 0;
+        for (const int32_t id : gClass.members)
+            if (cls == 900 && *count < capacity) ids[(*count)++] = id;
+    };
+    parts.abRemoveCurrentName = [](const char* name, int32_t length) {
+        gClass.removed.emplace_back(name, static_cast<size_t>(length));
+        return int32_t{0};
+    };
+    kv::lateTable<PartsApi>().install(&parts);
+    const std::string path = write("class.dxf", entities(lines(1, "0")));
+    struct Row {
+        int32_t members;
+        int32_t explode;
+        std::vector<std::string> removed;
+    } rows[] = {{0, 0, {"DXF1"}}, {2, 0, {}}, {2, 1, {"DXF3"}}};
+    for (const Row& row : rows) {
+        gClass = ClassLog{};
+        // Parts that hold a figure: the clean-up after the entities keeps them.
+        for (int32_t i = 0; i < row.members; ++i) {
+            int32_t part = 0, figure = 0;
+            ASSERT_EQ(m_a4cd(&part), 0);
+            ASSERT_EQ(m_a4cd(&figure), 0);
+            m_a4l(part, 5, figure, 0);
+            gClass.members.push_back(part);
+        }
+        bdImportOptions()->explodeInserts = row.explode;
+        ASSERT_EQ(import(path), 0);
+        EXPECT_EQ(gClass.removed, row.removed) << row.members << " " << row.explode;
+    }
+    kv::lateTable<PartsApi>().install(nullptr);
 }
 
 }  // namespace
