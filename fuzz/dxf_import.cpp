@@ -1,5 +1,6 @@
 // Fuzz entry point: arbitrary bytes as a DXF file, read by the import
-// command without its dialogs into a fresh drawing of the layer model.
+// command without its dialogs into a fresh drawing of the layer model, with
+// faces merged for inputs of an odd size.
 // Every input must end with 0 or a code; after a code the run's group and
 // its default layer must be gone again, as the rollback promises.
 #include <cstdlib>
@@ -61,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bdResetShortNames();
     bdImageDefs()->count = 0;
     bdSetShowDialog(0);
+    // Odd-sized inputs gather their faces: both paths of the dispatcher.
+    bdImportOptions()->mergeFaces = static_cast<int32_t>(size & 1);
     // The rollback of a failure is the undo step's: the journal as the
     // program keeps it for an open drawing.
     const std::string name = kvfuzz::writeTemp("kvfuzz-dxfimport", data, size);

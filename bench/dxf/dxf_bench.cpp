@@ -2,6 +2,16 @@
 // subclass markers and layer names (written once per run to a temporary
 // file), beside a plain fgets loop over the same file in the same run. The
 // goal is the reader within 1.5 times the plain loop.
+//
+// The import command over files of 200,000 entities of the kinds it
+// converts (LINE, POINT, TRACE, SOLID, ARC, CIRCLE) on 40 layers with Shift-JIS names,
+// padded by comment groups to 30 MB where the entities are shorter (the R12
+// file; the R2000 entities with their handles come to about 42 MB),
+// and a BLOCKS section, in the R2000 and the R12 form, each into a fresh
+// drawing, beside ezdxf's reader of the same file (ezdxf.readfile and a walk
+// of the model space, timed inside a helper run of /usr/bin/python3 and
+// reported as manual time; skipped with its reason when python3-ezdxf is
+// missing). Both report MB/s; the goal is the import at twice ezdxf's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,8 +22,31 @@
 #include <unistd.h>
 #include <cstdlib>
 
+#include "db/kindtables.h"
+#include "db/modelinit.h"
+#include "db/services.h"
 #include "dxf/groups.h"
+#include "dxf/import.h"
+#include "dxf/sections.h"
 #include "dxf/state.h"
+#include "dxf/tables.h"
+#include "graphics/agoptions.h"
+#include "graphics/expand.h"
+#include "hlwa4/database.h"
+#include "hlwa4/fileio.h"
+#include "hlwa4/recmode.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/diag.h"
+#include "hlwaz/libreset.h"
+#include "hlwaz/status.h"
+#include "kvbench/drawingdb.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "solid/measure.h"
+#include "solid/solidtables.h"
 
 namespace {
 
@@ -76,5 +109,289 @@ void BM_PlainFgets(benchmark::State& state)
 
 BENCHMARK(BM_PlainFgets)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGroup)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kEntities = 200000;
+constexpr int32_t kLayers = 40;
+
+void put(std::string& s, int code, const std::string& value)
+{
+    char head[16];
+    std::snprintf(head, sizeof head, "%3d\r\n", code);
+    s += head;
+    s += value;
+    s += "\r\n";
+}
+
+std::string num(double v)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%.6f", v);
+    return b;
+}
+
+// Layer i's name in Shift-JIS: 壁 and its number.
+std::string layerName(int32_t i) { return "\x95\xc7" + std::to_string(i); }
+
+// One entity of the six kinds in turn, with the handles and subclass
+// markers of the R2000 form when r2000.
+void entity(std::string& s, int32_t i, bool r2000)
+{
+    static const char* kinds[6] = {"LINE", "POINT", "TRACE", "SOLID", "ARC", "CIRCLE"};
+    static const char* classes[6] = {"AcDbLine", "AcDbPoint", "AcDbTrace", "AcDbTrace", "AcDbCircle", "AcDbCircle"};
+    const int32_t k = i % 6;
+    const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
+    put(s, 0, kinds[k]);
+    if (r2000) {
+        char handle[16];
+        std::snprintf(handle, sizeof handle, "%X", 0x400 + i);
+        put(s, 5, handle);
+        put(s, 330, "1F");
+        put(s, 100, "AcDbEntity");
+    }
+    put(s, 8, layerName(i % kLayers));
+    put(s, 62, std::to_string(1 + i % 7));
+    if (r2000) put(s, 100, classes[k]);
+    const double xs[4] = {x, x + 6, x, x + 6}, ys[4] = {y, y, y + 4, y + 4};
+    const int32_t points = k == 0 ? 2 : k == 1 || k >= 4 ? 1 : 4;
+    for (int32_t p = 0; p < points; ++p) {
+        put(s, 10 + p, num(xs[p]));
+        put(s, 20 + p, num(ys[p]));
+        put(s, 30 + p, num(0));
+    }
+    if (k >= 4) put(s, 40, num(3));
+    if (k == 4) {
+        if (r2000) put(s, 100, "AcDbArc");
+        put(s, 50, num(i % 360));
+        put(s, 51, num((i + 120) % 360));
+    }
+}
+
+// The sample of the import in one of its forms, written once a run.
+const std::string& importFile(bool r2000)
+{
+    static std::string names[2];
+    std::string& name = names[r2000 ? 1 : 0];
+    if (!name.empty()) return name;
+    name = kvbench::root() + (r2000 ? "/import_r2000.dxf" : "/import_r12.dxf");
+    std::string s;
+    s.reserve(32u << 20);
+    put(s, 0, "SECTION");
+    put(s, 2, "HEADER");
+    put(s, 9, "$ACADVER");
+    put(s, 1, r2000 ? "AC1015" : "AC1009");
+    put(s, 9, "$DWGCODEPAGE");
+    put(s, 3, "ANSI_932");
+    put(s, 0, "ENDSEC");
+    put(s, 0, "SECTION");
+    put(s, 2, "TABLES");
+    put(s, 0, "TABLE");
+    put(s, 2, "LTYPE");
+    put(s, 70, "1");
+    put(s, 0, "LTYPE");
+    put(s, 2, "CONTINUOUS");
+    put(s, 70, "0");
+    put(s, 3, "Solid line");
+    put(s, 72, "65");
+    put(s, 73, "0");
+    put(s, 40, "0.0");
+    put(s, 0, "ENDTAB");
+    put(s, 0, "TABLE");
+    put(s, 2, "LAYER");
+    put(s, 70, std::to_string(kLayers));
+    for (int32_t i = 0; i < kLayers; ++i) {
+        put(s, 0, "LAYER");
+        put(s, 2, layerName(i));
+        put(s, 70, "0");
+        put(s, 62, std::to_string(1 + i % 7));
+        put(s, 6, "CONTINUOUS");
+    }
+    put(s, 0, "ENDTAB");
+    put(s, 0, "ENDSEC");
+    put(s, 0, "SECTION");
+    put(s, 2, "BLOCKS");
+    for (int32_t b = 0; b < 4; ++b) {
+        put(s, 0, "BLOCK");
+        put(s, 8, "0");
+        put(s, 2, "BLK" + std::to_string(b));
+        put(s, 70, "0");
+        put(s, 10, "0.0");
+        put(s, 20, "0.0");
+        put(s, 30, "0.0");
+        for (int32_t i = 0; i < 8; ++i) entity(s, i, r2000);
+        put(s, 0, "ENDBLK");
+        put(s, 8, "0");
+    }
+    put(s, 0, "ENDSEC");
+    put(s, 0, "SECTION");
+    put(s, 2, "ENTITIES");
+    const size_t head = s.size();
+    for (int32_t i = 0; i < kEntities; ++i) {
+        entity(s, i, r2000);
+        // Comment groups pad each entity to its share of the 30 MB.
+        const size_t goal = head + (30u << 20) / kEntities * static_cast<size_t>(i + 1);
+        if (s.size() + 12 < goal) put(s, 999, std::string(goal - s.size() - 12, 'x'));
+    }
+    put(s, 0, "ENDSEC");
+    put(s, 0, "EOF");
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fclose(f);
+    return name;
+}
+
+int64_t fileBytes(const std::string& name)
+{
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    const int64_t n = std::ftell(f);
+    std::fclose(f);
+    return n;
+}
+
+int32_t openDatabase(const std::string& stem, int32_t* master, int32_t* work)
+{
+    int32_t id = 0, previous = 0, first = 0;
+    if (m_aicopn0((stem + ".mst").c_str(), "OI", "OVER", master) != 0) std::abort();
+    if (m_aicopn0((stem + ".wrk").c_str(), "OI", "OVER", work) != 0) std::abort();
+    if (m_a2init(&id, *master, *work) != 0 || m_a2open(id, "M", 0) != 0) std::abort();
+    m_a2xvcb(id, &previous);
+    if (m_a4cwk(&first) != 0) std::abort();
+    return id;
+}
+
+// A fresh drawing of the layer model with the figure store's checks bound as
+// the program binds them, and the import's state as at program start with
+// its dialogs off.
+class FreshDrawing {
+public:
+    FreshDrawing()
+    {
+        kv::resetLibraries();
+        m_adinit();
+        azerr = 0;
+        m_azsoflg(0);
+        if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0) std::abort();
+        m_a1SetSlotCount(200);
+        m_a2sdbver(1);
+        FigureServices f = kv::db::figureServices();
+        f.newGroup = [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {
+            return b0NewGroup(kind, 1, name, length, values, record);
+        };
+        f.newLayer = [](int32_t kind, const char* name, int32_t length, int32_t* record) {
+            return b0NewLayer(kind, 1, name, length, record);
+        };
+        f.layerExcluded = b0IsExcludedModelLayer;
+        f.setCurrentLayerGroup = [](int32_t kind, int32_t layer, int32_t group) { b0SetCurrent(kind, layer, group); };
+        f.initKindRoots = [] {
+            B0INITTwin();
+            b0InitSheetSets();
+        };
+        f.currentKind = b0CurKind;
+        f.outlineArea2d = a6lgs2;
+        f.outlineArea3d = a6lgs3;
+        f.planeCheck = a8PlChk;
+        f.expand = agExpand;
+        f.intOption = agGetIntOption;
+        kv::db::setFigureServices(&f);
+        drawing_ = openDatabase(kvbench::root() + "/drawing", &master_, &work_);
+        B0INIT();
+        bdSetShowDialog(0);
+    }
+    ~FreshDrawing()
+    {
+        m_a4smod(0, 1);
+        m_a4aclr();
+        kvbench::use(drawing_);
+        m_a4rtrm();
+        m_a2clos(drawing_, "CANCEL", nullptr, 0, nullptr);
+        m_a2term(drawing_);
+        m_aiccls0(work_);
+        m_aiccls0(master_);
+        m_aiterm();
+        m_a1term();
+        m_a1SetSlotCount(0);
+    }
+    FreshDrawing(const FreshDrawing&) = delete;
+    FreshDrawing& operator=(const FreshDrawing&) = delete;
+
+private:
+    int32_t drawing_ = 0, master_ = 0, work_ = 0;
+};
+
+// The figures the import filed in the cell of layer 壁0 of the run's group.
+int32_t firstLayerFigures()
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    const std::string name = layerName(0);
+    b0FindLayerByName(3, name.c_str(), static_cast<int32_t>(name.size()), &layer);
+    b0ggni(3, "DXF1", -1, &group);
+    b0FindCell(3, layer, group, &cell);
+    return cell > 0 ? m_a4sfhn(cell, 4, 1) : 0;
+}
+
+void importInto(benchmark::State& state, bool r2000)
+{
+    const std::string& path = importFile(r2000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            FreshDrawing d;
+            state.ResumeTiming();
+            if (bdtxfi(path.c_str(), static_cast<int32_t>(path.size())) != 0) {
+                state.SkipWithError("import failed");
+                break;
+            }
+            state.PauseTiming();
+            if (firstLayerFigures() != kEntities / kLayers) state.SkipWithError("figures missing");
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes(path));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEntities);
+}
+
+// ezdxf's read of the file in a helper python3; the seconds it reports.
+// Below 0: the helper cannot run (no python3 or no ezdxf).
+double ezdxfSeconds(const std::string& path)
+{
+    const std::string command =
+        "/usr/bin/python3 -c 'import sys, time\ntry:\n import ezdxf\nexcept ImportError:\n print(-1); "
+        "sys.exit(0)\nt = time.perf_counter()\nd = ezdxf.readfile(sys.argv[1])\nn = sum(1 for e in "
+        "d.modelspace())\nprint(time.perf_counter() - t)' '" +
+        path + "' 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    double seconds = -1;
+    if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+    pclose(p);
+    return seconds;
+}
+
+void ezdxfRead(benchmark::State& state, bool r2000)
+{
+    const std::string& path = importFile(r2000);
+    for (auto _ : state) {
+        const double seconds = ezdxfSeconds(path);
+        if (seconds < 0) {
+            state.SkipWithError("python3-ezdxf is missing (/usr/bin/python3 cannot import ezdxf)");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes(path));
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEntities);
+}
+
+void BM_ImportR2000(benchmark::State& state) { importInto(state, true); }
+void BM_ImportR12Cp932(benchmark::State& state) { importInto(state, false); }
+void BM_EzdxfR2000(benchmark::State& state) { ezdxfRead(state, true); }
+void BM_EzdxfR12Cp932(benchmark::State& state) { ezdxfRead(state, false); }
+
+BENCHMARK(BM_ImportR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EzdxfR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportR12Cp932)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EzdxfR12Cp932)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

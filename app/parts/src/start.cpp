@@ -117,6 +117,7 @@ void start()
                 *figure = *relation = 0;
                 return abParamFindUse(part, number, 0, figure, relation, &element, &offset, state);
             });
+    KV_BIND(api, abDeleteKey, abDeleteKey);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -20,6 +20,7 @@ void start()
     KV_BIND(api, ceOptionGet, ceExportOptionGet);
     KV_BIND(api, ceOptionSet, ceExportOptionSet);
     KV_BIND(api, ceImportPartTarget, ceImportPartTarget);
+    KV_BIND(api, ceImportPartTargetGet, ceImportPartTargetGet);
     KV_BIND(api, cekget, cekget);
     KV_BIND(api, ceimnt, ceimnt);
     // The paste and the sheet settings undo a read with unusable records.

@@ -350,4 +350,19 @@ int32_t ceImportPartTarget(const char* className, int32_t classLength, const cha
     return 0;
 }
 
+int32_t ceImportPartTargetGet(char* className, int32_t* classLength, char* partName, int32_t* partLength,
+                              int32_t* record)
+{
+    const kv::qvf::PartTarget& t = gWork.target;
+    if (t.record <= 0) return 1;
+    std::memcpy(className, t.className, static_cast<size_t>(t.classLength));
+    className[t.classLength] = '\0';
+    *classLength = t.classLength;
+    std::memcpy(partName, t.partName, static_cast<size_t>(t.partLength));
+    partName[t.partLength] = '\0';
+    *partLength = t.partLength;
+    *record = t.record;
+    return 0;
+}
+
 }  // extern "C"

@@ -25,6 +25,7 @@ TEST(QvfApi, StartBindsTheWorkStateTheImportAndTheExport)
     EXPECT_EQ(q.ceOptionGet, &ceExportOptionGet);
     EXPECT_EQ(q.ceOptionSet, &ceExportOptionSet);
     EXPECT_EQ(q.ceImportPartTarget, &ceImportPartTarget);
+    EXPECT_EQ(q.ceImportPartTargetGet, &ceImportPartTargetGet);
     EXPECT_EQ(q.cekget, &cekget);
     EXPECT_EQ(q.ceimnt, &ceimnt);
     EXPECT_EQ(q.ceReadMemory, &ceImportBlockStrict);

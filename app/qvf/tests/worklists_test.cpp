@@ -170,8 +170,12 @@ TEST_F(WorkLists, PartTargetRefusesAnExistingPartAndLongNames)
     m_a5cs("部品ＤＢ", -1, 2, &set);
     ASSERT_GT(set, 0);
 
+    char cls[257] = {}, part[257] = {};
+    int32_t clsLength = -1, partLength = -1, record = -1;
     EXPECT_EQ(ceImportPartTarget("CLS", 3, "DOOR", 4), 1);
     EXPECT_EQ(kv::qvf::partTarget().record, 0);
+    EXPECT_EQ(ceImportPartTargetGet(cls, &clsLength, part, &partLength, &record), 1);
+    EXPECT_EQ(record, -1);
     const std::string longName(257, 'p');
     EXPECT_EQ(ceImportPartTarget("CLS", 3, longName.data(), 257), 2);
     EXPECT_EQ(azerr, 2);
@@ -181,6 +185,12 @@ TEST_F(WorkLists, PartTargetRefusesAnExistingPartAndLongNames)
     EXPECT_EQ(std::string(t.className, static_cast<size_t>(t.classLength)), "CLS");
     ASSERT_GT(t.record, 0);
     EXPECT_EQ(m_a4gsop(t.record), set);
+    ASSERT_EQ(ceImportPartTargetGet(cls, &clsLength, part, &partLength, &record), 0);
+    EXPECT_STREQ(cls, "CLS");
+    EXPECT_EQ(clsLength, 3);
+    EXPECT_STREQ(part, "WINDOW");
+    EXPECT_EQ(partLength, 6);
+    EXPECT_EQ(record, t.record);
     kv::lateTable<PartsApi>().install(nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "dxf/entities.h"
 #include "dxf/filing.h"
 #include "dxf/state.h"
+#include "graphics/boxes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
@@ -51,6 +52,7 @@ Buffers& buffers()
 
 // The entity loop's state, carried from one batch to the next.
 int32_t gLoop = 0;
+DxfPassHooks gHooks = {};
 
 void dump(const char* tag, int32_t condition)
 {
@@ -78,10 +80,22 @@ bool onSheet(double* stream, int32_t* length, std::vector<double>& spare)
 }  // namespace
 
 namespace kv::dxf {
-void resetBatches() { gLoop = 0; }
+void resetBatches()
+{
+    gLoop = 0;
+    filedEntries().clear();
+}
+std::vector<int32_t>& filedEntries()
+{
+    static std::vector<int32_t>* entries = new std::vector<int32_t>();
+    return *entries;
+}
 }  // namespace kv::dxf
 
 KV_BEGIN_C
+
+KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks) { gHooks = hooks ? *hooks : DxfPassHooks{}; }
+KV_EXPORT const DxfPassHooks* bdPassHooks(void) { return &gHooks; }
 
 KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_t* count, int32_t* layers,
                           int32_t* more)
@@ -98,6 +112,8 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
         gLoop = 0;
         return kv::fail(code);
     };
+    // A placement stored by the reader takes no join.
+    std::vector<uint8_t> joinable(static_cast<size_t>(capacity > 0 ? capacity : 0), 0);
     int32_t i = 0;
     while (i < capacity) {
         int32_t length = 0, attrCount = 0, layer = 0;
@@ -111,6 +127,7 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
         }
         if (r != 0 && r != 999) return failed(1);
         layers[i] = layer;
+        joinable[i] = 0;
         if (r == 999) {
             figures[i++] = length;
             continue;
@@ -128,12 +145,22 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
             st.warnings = 1;
             continue;
         }
+        if (st.options.groupByArea) aggbox(buf.a.data(), length, st.extents);
+        if (st.options.joinCurves == 1 && gHooks.joinOnto && i > 0 && joinable[i - 1] && layers[i - 1] == layer) {
+            const int32_t joined = gHooks.joinOnto(figures[i - 1], buf.a.data(), length);
+            if (joined == 0) continue;
+            if (joined != 1) {
+                st.warnings = 1;
+                return failed(2);
+            }
+        }
         int32_t figure = 0, position = 0;
         if (a7WriteFigure(&figure, buf.a.data(), length, &position) != 0 || figure <= 0) {
             st.warnings = 1;
             return failed(2);
         }
         if (attrCount > 0 && a7zchg(figure, buf.attrs, attrCount) != 0) st.warnings = 1;
+        joinable[i] = 1;
         figures[i++] = figure;
     }
     *count = i;
@@ -160,6 +187,7 @@ KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* pa
         int32_t entry = 0;
         b0NewCellEntry(cell, &entry);
         if (entry <= 0 || b0FileInCell(entry, figure) != 0) return kv::fail(14);
+        if (cells[layer] > 0) kv::dxf::filedEntries().push_back(entry);
     }
     return 0;
 }

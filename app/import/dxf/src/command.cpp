@@ -2,10 +2,14 @@
 // tables and work arrays, and the single undo step "DXF入力" that a failure
 // rolls back whole.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "db/altsets.h"
+#include "db/cellopt.h"
 #include "db/figurewrite.h"
 #include "db/importhelpers.h"
 #include "dxf/entities.h"
@@ -21,9 +25,13 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "kvsys/debugout.h"
+#include "layers/table.h"
+#include "edit/notice.h"
 #include "parts/api.h"
 #include "shell/dialogs.h"
 #include "shell/progress.h"
+#include "shell/script.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "view/table.h"
@@ -48,6 +56,15 @@ struct Run {
     FILE* file = nullptr;
 };
 
+// The import's messages, shown only while the show-dialog switch is on,
+// and traced for a test script as the driver traces its own.
+void report(int32_t number, int32_t value)
+{
+    if (bdImportState()->showDialog != 1) return;
+    if (b1Trace()) kvsys::debugOutput("message bdtxfi " + std::to_string(number) + " " + std::to_string(value) + "\n");
+    azmShowError("bdtxfi", number, value);
+}
+
 void closeFile(Run& run)
 {
     if (run.file) std::fclose(run.file);
@@ -65,7 +82,7 @@ int32_t leave(Run& run, int32_t code, bool failed)
         awRedrawAllB();
     }
     if (run.progress) b1ProgressEnd();
-    if (failed && st.showDialog == 1) azmShowError("bdtxfi", 12804, code);
+    if (failed) report(12804, code);
     a7SetSkipCheck(run.skipCheck);
     b0SetKeepFailed(run.keepFailed);
     if (run.undoBegun && st.newPart == 0 && run.suspended == 0) b0SetRedrawSuspend(-1);
@@ -85,6 +102,65 @@ int32_t leave(Run& run, int32_t code, bool failed)
     }
     azerr = failed ? code : 0;
     return failed ? code : 0;
+}
+
+// The empty box the stored figures grow while grouping by area is on.
+void emptyExtents(double* box)
+{
+    constexpr double kFar = 3.4028234663852886e38;
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&box[0], header, sizeof header);
+    for (int32_t k = 0; k < 3; ++k) {
+        box[1 + k] = kFar;
+        box[4 + k] = -kFar;
+    }
+}
+
+// The passes over each DXF layer's cell after the entities. An excluded
+// layer (cell 0) has nothing to pass over; a hidden one is taken by the
+// magnitude of its cell.
+void postPasses(const std::vector<int32_t>& cells, int32_t layerCount)
+{
+    DxfImportState& st = *bdImportState();
+    const DxfPassHooks& hooks = *bdPassHooks();
+    const bool join = st.options.joinCurves == 2 && hooks.joinCell;
+    const bool group = st.options.groupByArea != 0 && hooks.groupCell;
+    if (!st.options.optimiseAttributes && !join && !group) return;
+    const double dx = (st.extents[4] - st.extents[1]) / 4;
+    const double dy = (st.extents[5] - st.extents[2]) / 4;
+    for (int32_t i = 0; i < layerCount; ++i) {
+        const int32_t cell = std::abs(cells[static_cast<size_t>(i)]);
+        if (cell == 0) continue;
+        if (st.options.optimiseAttributes) b0optilz(cell);
+        if (join) hooks.joinCell(cell);
+        if (group && st.extents[1] <= st.extents[4]) hooks.groupCell(cell, dx, dy);
+    }
+}
+
+// The new layers shown: the visible cells' elements refreshed, the hidden
+// layers' records set hidden, in the current sheet window or in every model
+// window. A refresh that fails costs the clean report only.
+void refreshDisplay(const std::vector<int32_t>& cells, int32_t win)
+{
+    DxfImportState& st = *bdImportState();
+    std::vector<int32_t> shown, hidden;
+    for (const int32_t c : cells) {
+        if (c > 0) shown.push_back(c);
+        if (c >= 0) continue;
+        int32_t record = 0;
+        if (b4SharedRecord(-c, &record) == 0 && record > 0) hidden.push_back(record);
+        else hidden.push_back(-c);
+    }
+    const int32_t window = st.targetKind == 1 ? win : 0;
+    if (st.targetKind == 1 && window <= 0) return;
+    // The new elements of the visible layers drawn where they show: the cells'
+    // states alone do not draw what was filed into a cell a window knows.
+    const std::vector<int32_t>& made = kv::dxf::filedEntries();
+    if (win > 0 && !made.empty() && b0ceCreated(made.data(), static_cast<int32_t>(made.size())) != 0) st.warnings = 1;
+    if (!shown.empty() && b0ShowInWindow(window, shown.data(), static_cast<int32_t>(shown.size()), 2) != 0)
+        st.warnings = 1;
+    if (!hidden.empty() && b0ShowInWindow(window, hidden.data(), static_cast<int32_t>(hidden.size()), 0) != 0)
+        st.warnings = 1;
 }
 
 }  // namespace
@@ -111,8 +187,19 @@ KV_EXPORT void bdEndRunClass(void)
 {
     DxfImportState& st = *bdImportState();
     if (st.runClass == 0) return;
+    const PartsApi& parts = kv::parts::api();
+    const auto nameLength = static_cast<int32_t>(std::strlen(st.runName));
     if (st.options.explodeInserts) {
-        kv::parts::api().abRemoveCurrentName(st.runName, static_cast<int32_t>(std::strlen(st.runName)));
+        parts.abRemoveCurrentName(st.runName, nameLength);
+        st.runClass = 0;
+        return;
+    }
+    // A class left without a part (no block, or every block removed) is no
+    // use to anyone.
+    int32_t member = 0, count = 0;
+    parts.abGetOwnerSet(st.runClass, &member, 1, &count, 0);
+    if (count == 0) {
+        parts.abRemoveCurrentName(st.runName, nameLength);
         st.runClass = 0;
     }
 }
@@ -146,7 +233,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     st.widths = new (std::nothrow) R12WidthTable();
     st.fonts = new (std::nothrow) FontMap();
     if (!st.widths || !st.fonts) {
-        azmShowError("bdtxfi", 12801, 17);
+        report(12801, 17);
         return leave(run, 17, true);
     }
     st.widths->count = 0;
@@ -172,6 +259,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     mySetCursorShape(1);
     if (bdOpenDxfFile(path, &run.file) != 0 || !run.file) {
         int32_t answer = 0;
+        if (b1Trace()) kvsys::debugOutput(std::string("box ") + kOpenFailed + "\n");
         myMessageBox(kOpenFailed, -1, 1, 1, 1, &answer);
         return leave(run, 12, true);
     }
@@ -253,6 +341,7 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
             run.backBuffer = true;
         }
     }
+    emptyExtents(st.extents);
     // Step 19: the entity loop.
     kv::dxf::resetBatches();
     for (int32_t more = 1; more == 1;) {
@@ -267,7 +356,18 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
             return leave(run, 5, true);
     }
     b1ProgressStep(5);
-    azmGuideSetShow(2807);
+    // Blocks nothing placed and that hold nothing, and dimension blocks no
+    // placement references, do not outlive the run.
+    if (st.runClass != 0) {
+        bdbudel(st.runClass);
+        bdbudelD(st.runClass);
+    }
+    postPasses(cells, layerCount);
+    b1ProgressStep(6);
+    if (st.newPart == 0) {
+        azmGuideSetShow(2807);
+        refreshDisplay(cells, win);
+    }
     // Step 25.
     if (run.backBuffer) {
         awSetDrawModeCur(-1);
@@ -286,10 +386,10 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     // Step 26.
     if (st.warnings) {
         azmGuideSetShow(2812);
-        if (st.showDialog == 1) azmShowError("bdtxfi", 2808, 1);
+        report(2808, 1);
     } else {
         azmGuideSetShow(2811);
-        if (st.showDialog == 1) azmShowError("bdtxfi", 2804, 0);
+        report(2804, 0);
     }
     run.suspended = 1;  // resumed above
     return leave(run, 0, false);

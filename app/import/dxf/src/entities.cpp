@@ -3,15 +3,21 @@
 #include "dxf/entities.h"
 
 #include <cstring>
+#include <vector>
 
+#include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/attributes.h"
+#include "dxf/curves.h"
 #include "dxf/groups.h"
+#include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
 #include "hlwaz/status.h"
+#include "importfig/dxfhelpers.h"
 #include "internal.h"
+#include "solid/outline.h"
 
 namespace {
 
@@ -20,7 +26,7 @@ using kv::dxf::kValueSize;
 
 // How a position is read: a converter of its own, over without a trace, or
 // over with the run's warning (no converter for it yet).
-enum class Kind { Convert, Nothing, EndBlock, Vertex, Polyline, Insert, Attdef, Pending };
+enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Pending };
 
 struct NameRow {
     const char* name;
@@ -30,21 +36,36 @@ struct NameRow {
 };
 
 constexpr NameRow kNames[30] = {
-    {"LINE", Kind::Convert, bdiLINE, true},     {"POINT", Kind::Convert, bdiPOINT, true},
-    {"CIRCLE", Kind::Pending, nullptr, true},   {"ARC", Kind::Pending, nullptr, true},
-    {"TRACE", Kind::Convert, bdiTRACE, true},   {"SOLID", Kind::Convert, bdiSOLID, false},
-    {"TEXT", Kind::Pending, nullptr, true},     {"SHAPE", Kind::Pending, nullptr, true},
-    {"INSERT", Kind::Insert, nullptr, false},   {"ATTDEF", Kind::Attdef, nullptr, true},
-    {"ATTRIB", Kind::Pending, nullptr, true},   {"POLYLINE", Kind::Polyline, nullptr, true},
-    {"VERTEX", Kind::Vertex, nullptr, true},    {"SEQEND", Kind::Nothing, nullptr, true},
-    {"3DFACE", Kind::Pending, nullptr, true},   {"DIMENSION", Kind::Pending, nullptr, true},
-    {"ENDSEC", Kind::Nothing, nullptr, true},   {"ENDBLK", Kind::EndBlock, nullptr, true},
-    {"MTEXT", Kind::Pending, nullptr, true},    {"LWPOLYLINE", Kind::Pending, nullptr, true},
-    {"ELLIPSE", Kind::Pending, nullptr, true},  {"HATCH", Kind::Pending, nullptr, false},
-    {"", Kind::Convert, bdiHalfLine, true},     {"", Kind::Nothing, nullptr, true},
-    {"LEADER", Kind::Pending, nullptr, true},   {"MLINE", Kind::Pending, nullptr, true},
-    {"", Kind::Nothing, nullptr, true},         {"IMAGE", Kind::Pending, nullptr, false},
-    {"WIPEOUT", Kind::Pending, nullptr, false}, {"MESH", Kind::Pending, nullptr, true},
+    {"LINE", Kind::Convert, bdiLINE, true},
+    {"POINT", Kind::Convert, bdiPOINT, true},
+    {"CIRCLE", Kind::Convert, bdConvCircle, true},
+    {"ARC", Kind::Convert, bdConvArc, true},
+    {"TRACE", Kind::Convert, bdiTRACE, true},
+    {"SOLID", Kind::Convert, bdiSOLID, false},
+    {"TEXT", Kind::Pending, nullptr, true},
+    {"SHAPE", Kind::Pending, nullptr, true},
+    {"INSERT", Kind::Insert, nullptr, false},
+    {"ATTDEF", Kind::Attdef, nullptr, true},
+    {"ATTRIB", Kind::Pending, nullptr, true},
+    {"POLYLINE", Kind::Convert, bdiPOLY, true},
+    {"VERTEX", Kind::Vertex, nullptr, true},
+    {"SEQEND", Kind::Nothing, nullptr, true},
+    {"3DFACE", Kind::Convert, bdConv3dFace, true},
+    {"DIMENSION", Kind::Pending, nullptr, true},
+    {"ENDSEC", Kind::Nothing, nullptr, true},
+    {"ENDBLK", Kind::EndBlock, nullptr, true},
+    {"MTEXT", Kind::Pending, nullptr, true},
+    {"LWPOLYLINE", Kind::Convert, bdiLPOL, true},
+    {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
+    {"HATCH", Kind::Pending, nullptr, false},
+    {"", Kind::Convert, bdiHalfLine, true},
+    {"", Kind::Nothing, nullptr, true},
+    {"LEADER", Kind::Pending, nullptr, true},
+    {"MLINE", Kind::Pending, nullptr, true},
+    {"", Kind::Nothing, nullptr, true},
+    {"IMAGE", Kind::Pending, nullptr, false},
+    {"WIPEOUT", Kind::Pending, nullptr, false},
+    {"MESH", Kind::Pending, nullptr, true},
 };
 
 constexpr int32_t kFirstConverterCode = 510;
@@ -52,23 +73,47 @@ constexpr int32_t kFirstConverterCode = 510;
 // Names the reader passes over knowingly: not drawable.
 bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
 
-// Over a POLYLINE with its VERTEX entities and SEQEND. 0; 10 the file ended.
-int32_t skipPolyline(FILE* file)
+// The faces gathered by one call while faces are merged.
+struct Gathering {
+    int32_t count = 0;
+    int32_t start = 0;     // the first face's word in the stream
+    int32_t previous = 0;  // the last face's word and words
+    int32_t previousWords = 0;
+    int32_t resume = 0;  // the file position after the last face
+    std::vector<int32_t> attrs;
+    int32_t layer = 0;
+    char name[256] = {};
+};
+
+bool isFace(const double* element) { return kv::db::headerCode32(element) == static_cast<int32_t>(kv::db::EC::Face); }
+
+// The gathered faces as the call's entity: the entity read after them back
+// out of the stream and the file, the first face's attributes, layer and
+// name again, and two faces or more under one polyface header.
+int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, int32_t* attrs, int32_t* attrCount,
+                     int32_t* layer)
 {
-    char value[kValueSize];
-    if (bdSkipEntity(file) != 0) return 10;
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) return 10;
-        if (equalsText(value, "VERTEX")) {
-            if (bdSkipEntity(file) != 0) return 10;
-            continue;
-        }
-        if (equalsText(value, "SEQEND")) return bdSkipEntity(file) != 0 ? 10 : 0;
-        m_aifsek(file, at, SEEK_SET);
-        return 0;
-    }
+    DxfImportState* st = bdImportState();
+    m_aifsek(file, g.resume, SEEK_SET);
+    *length = g.previous + g.previousWords;
+    if (!g.attrs.empty()) std::memcpy(attrs, g.attrs.data(), sizeof(int32_t) * g.attrs.size());
+    *attrCount = static_cast<int32_t>(g.attrs.size());
+    *layer = g.layer;
+    std::memcpy(st->entityName, g.name, sizeof g.name);
+    if (g.count < 2) return 0;
+    const int32_t words = *length - g.start;
+    double* faces = stream + g.start;
+    std::memmove(faces + 1, faces, sizeof(double) * static_cast<size_t>(words));
+    faces[0] = kv::db::makeHeader(kv::db::EC::Polyface, words);
+    // No room for an outline: it succeeds only when no edge is left open.
+    int32_t outline = 0;
+    double none[1];
+    const int32_t saved = azerr;
+    if (a8gtl(faces, words + 1, none, 0, &outline) == 0 && outline == 0)
+        faces[0] = kv::db::makeHeader(kv::db::EC::Polyhedron, words);
+    azerr = saved;
+    *length += 1;
+    return 0;
 }
 
 }  // namespace
@@ -107,10 +152,23 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
     *attrCount = 0;
     *layer = 0;
     char value[kValueSize];
+    const bool merging = st->options.mergeFaces == 1;
+    // Merged faces take one word more: their polyface header.
+    if (merging && capacity > 0) --capacity;
+    Gathering g;
     for (;;) {
         int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(4);
+        if (bdReadGroup(file, &code, value, kValueSize) != 0) {
+            if (g.count > 0) return endGathering(file, g, stream, length, attrs, attrCount, layer);
+            return kv::fail(4);
+        }
         if (code != 0) continue;
+        if (g.count > 0) {
+            // Only a converted entity that may follow a face can go on with them.
+            const int32_t p = bdEntityPosition(value);
+            if (p < 0 || kNames[p].kind != Kind::Convert || !kNames[p].mergeTail)
+                return endGathering(file, g, stream, length, attrs, attrCount, layer);
+        }
         if (std::strncmp(value, "EOF", 3) == 0) return -1;
         if (equalsText(value, "SECTION")) {
             const int32_t at = m_aiftel(file);
@@ -132,10 +190,6 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         case Kind::EndBlock:
             if (bdSkipEntity(file) != 0) return kv::fail(4);
             return 100;
-        case Kind::Polyline:
-            if (skipPolyline(file) != 0) return kv::fail(4);
-            bdSetWarning(1);
-            continue;
         case Kind::Pending:
         case Kind::Nothing:
         case Kind::Insert:
@@ -152,10 +206,36 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
             row->converter(file, stream + *length, capacity, &written, attrs, attrCapacity, attrCount, layer);
         if (r == 0) {
             if (bdBlockLayerAttrs(*layer, attrs, attrCapacity, attrCount) != 0) return kv::fail(1);
-            *length += written;
             kv::dxf::copyCut(st->entityName, value, 255);
-            return 0;
+            if (!merging || !row->mergeTail) {
+                *length += written;
+                return 0;
+            }
+            double* element = stream + *length;
+            const bool face = written > 0 && isFace(element);
+            if (g.count > 0) {
+                int32_t touch = 0;
+                if (face && *layer == g.layer)
+                    a8FacesTouch(stream + g.previous, g.previousWords, element, written, &touch);
+                if (!touch) return endGathering(file, g, stream, length, attrs, attrCount, layer);
+            } else if (!face) {
+                *length += written;
+                return 0;
+            } else {
+                g.start = *length;
+                g.attrs.assign(attrs, attrs + *attrCount);
+                g.layer = *layer;
+                std::memcpy(g.name, st->entityName, sizeof g.name);
+            }
+            ++g.count;
+            g.previous = *length;
+            g.previousWords = written;
+            g.resume = m_aiftel(file);
+            *length += written;
+            capacity -= written;
+            continue;
         }
+        if (g.count > 0) return endGathering(file, g, stream, length, attrs, attrCount, layer);
         *attrCount = 0;
         if (r == 10) return kv::fail(4);
         if (bdSkipEntity(file) != 0) return kv::fail(4);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "dxf/tables.h"
 
@@ -32,6 +33,8 @@ RunTables& runTables();
 
 // The entity loop starts again with the next file.
 void resetBatches();
+// The elements the run filed, for the display refresh.
+std::vector<int32_t>& filedEntries();
 
 inline bool equalsText(const char* value, const char* text) { return std::strcmp(value, text) == 0; }
 

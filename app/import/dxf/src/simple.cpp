@@ -17,6 +17,7 @@
 #include "hlwa6/plane.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
+#include "converters.h"
 #include "internal.h"
 
 namespace {
@@ -24,61 +25,41 @@ namespace {
 using kv::db::EC;
 using kv::db::makeHeader;
 using kv::dxf::kValueSize;
+using namespace kv::dxf::convert;
 
-// One entity's group loop: the common groups handled, the rest offered to
-// take(code, value). At the next group 0 the file is set back onto it.
-// 0 at that group 0; 10 the file ended; other codes of bdCommonGroup.
-template <class Take>
-int32_t readGroups(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* attrCount, int32_t* layer,
-                   double* extrusion, bool* visible, Take take)
+// The face of four corners taken in order (the first again at the end),
+// repeated points removed, taken to world coordinates with the frame (null:
+// they are world coordinates), then the expansion's face check, which may
+// shorten it or split it into planar faces. 0; 29 no area or refused.
+int32_t faceOfCorners(const double (*c)[3], const int* order, const double* ocs, const Entity& e, double* stream,
+                      int32_t capacity, int32_t* written)
 {
-    char value[kValueSize];
-    for (;;) {
-        const int32_t at = m_aiftel(file);
-        int32_t code = 0;
-        if (bdReadGroup(file, &code, value, kValueSize) != 0) return kv::fail(10);
-        if (code == 0) {
-            m_aifsek(file, at, SEEK_SET);
-            return 0;
-        }
-        const int32_t r = bdCommonGroup(code, value, attrs, attrCapacity, attrCount, layer, extrusion);
-        if (r == 10) {
-            *visible = false;
-            continue;
-        }
-        if (r != -1) {
-            if (r != 0) return kv::fail(r);
-            continue;
-        }
-        take(code, value);
+    double local[15];
+    for (int i = 0; i < 5; ++i) std::memcpy(local + 3 * i, c[order[i]], sizeof c[0]);
+    int32_t values = 15;
+    m_a6rpa3(local, &values);
+    const int32_t n = values / 3;
+    if (n < 3) return kv::fail(29);
+    stream[0] = makeHeader(EC::Face, values + 4);
+    stream[1] = makeHeader(EC::ClosedPolyline, values);
+    if (ocs) m_a6tri3(ocs, local, n, stream + 2);
+    else std::memcpy(stream + 2, local, sizeof(double) * static_cast<size_t>(values));
+    if (m_a6pnr3(stream + 2, n, stream + 2 + values) != 0) return kv::fail(29);
+    int32_t length = values + 5;
+    int32_t mode = 0;
+    agGetIntOption(18, &mode);
+    agSetIntOption(18, 2);
+    const int32_t saved = azerr;
+    const int32_t checked = agpchkEntry(stream, capacity, &length);
+    agSetIntOption(18, mode);
+    if (checked != 0 || length < 2) {
+        *written = 0;
+        return kv::fail(29);
     }
+    azerr = saved;
+    *written = hidden(e.visible) ? 0 : length;
+    return 0;
 }
-
-double number(const char* value) { return std::strtod(value, nullptr); }
-
-// Groups 10-13 / 20-23 / 30-33 into four corners, scaled.
-bool corner(int32_t code, const char* value, double (*corners)[3], double scale)
-{
-    const int32_t axis = code / 10 - 1, which = code % 10;
-    if (code < 10 || code > 33 || axis > 2 || which > 3) return false;
-    corners[which][axis] = number(value) * scale;
-    return true;
-}
-
-bool hidden(bool visible) { return !visible && bdImportState()->options.importInvisible != 1; }
-
-// The object frame of an extrusion with rotation 0 and no mirror; 1 none.
-int32_t objectFrame(const double* extrusion, double* ocs)
-{
-    const double mirror[3] = {1, 1, 1};
-    double placement[12];
-    return bdOcsFrame(extrusion, 0, mirror, placement, ocs);
-}
-
-struct Entity {
-    double extrusion[3] = {0, 0, 1};
-    bool visible = true;
-};
 
 }  // namespace
 
@@ -227,30 +208,27 @@ KV_EXPORT int32_t bdiSOLID(FILE* file, double* stream, int32_t capacity, int32_t
     const int32_t r = readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion, &e.visible,
                                  [&](int32_t code, const char* value) { corner(code, value, c, scale); });
     if (r != 0) return r;
-    double local[15];
     const int order[5] = {0, 1, 3, 2, 0};
-    for (int i = 0; i < 5; ++i) std::memcpy(local + 3 * i, c[order[i]], sizeof c[0]);
-    int32_t values = 15;
-    m_a6rpa3(local, &values);
-    const int32_t n = values / 3;
     double ocs[12];
-    if (n < 3 || objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
-    stream[0] = makeHeader(EC::Face, values + 4);
-    stream[1] = makeHeader(EC::ClosedPolyline, values);
-    m_a6tri3(ocs, local, n, stream + 2);
-    if (m_a6pnr3(stream + 2, n, stream + 2 + values) != 0) return kv::fail(29);
-    int32_t length = values + 5;
-    int32_t mode = 0;
-    agGetIntOption(18, &mode);
-    agSetIntOption(18, 2);
-    const int32_t saved = azerr;
-    const int32_t checked = agpchkEntry(stream, capacity, &length);
-    agSetIntOption(18, mode);
-    if (checked != 0 || length < 2) {
-        *written = 0;
-        return kv::fail(29);
-    }
-    azerr = saved;
-    *written = hidden(e.visible) ? 0 : length;
-    return 0;
+    if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
+    return faceOfCorners(c, order, ocs, e, stream, capacity, written);
+}
+
+KV_EXPORT int32_t bdConv3dFace(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    *written = 0;
+    if (capacity < 20 || attrCapacity < 14) return kv::fail(5);
+    *attrCount = 0;
+    const double scale = bdImportState()->unitScale;
+    Entity e;
+    double c[4][3] = {};
+    const int32_t r = readGroups(file, attrs, attrCapacity, attrCount, layer, e.extrusion, &e.visible,
+                                 [&](int32_t code, const char* value) { corner(code, value, c, scale); });
+    if (r != 0) return r;
+    double ocs[12];
+    if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
+    // The corners go round the face in their own order, in world coordinates.
+    const int order[5] = {0, 1, 2, 3, 0};
+    return faceOfCorners(c, order, nullptr, e, stream, capacity, written);
 }

@@ -14,6 +14,7 @@ void start()
     KV_BIND(api, bdSetShowDialog, bdSetShowDialog);
     KV_BIND(api, bdImportOptions, bdImportOptions);
     KV_BIND(api, bdtxfi, bdtxfi);
+    KV_BIND(api, bdSetOptionMode, bdSetOptionMode);
     ::kv::lateTable<DxfApi>().install(&api);
 }
 

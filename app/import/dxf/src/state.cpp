@@ -8,6 +8,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/textfield.h"
 #include "internal.h"
+#include "qvf/api.h"
 
 namespace {
 
@@ -56,6 +57,23 @@ KV_EXPORT void bdGetShowDialog(int32_t* flag)
 }
 KV_EXPORT void bdSetShowDialog(int32_t flag) { gState.showDialog = flag; }
 KV_EXPORT DxfImportOptions* bdImportOptions(void) { return &gState.options; }
+
+KV_EXPORT void bdSetOptionMode(int32_t mode)
+{
+    gState.asPart = 0;
+    gState.newPart = 0;
+    if (mode != 1) return;
+    char className[257] = {}, partName[257] = {};
+    int32_t classLength = 0, partLength = 0, record = 0;
+    // Without a prepared target the next import reads into the drawing as
+    // usual rather than into a part nobody made.
+    if (kv::qvf::api().ceImportPartTargetGet(className, &classLength, partName, &partLength, &record) != 0 ||
+        record <= 0)
+        return;
+    gState.asPart = 1;
+    gState.newPart = record;
+    gState.applyOffset = 0;
+}
 
 KV_END_C
 

@@ -6,6 +6,7 @@
 #include "dxf/start.h"
 #include "dxf/state.h"
 #include "kvtest/providerapi.h"
+#include "qvf/api.h"
 
 namespace {
 
@@ -15,8 +16,9 @@ TEST(DxfApi, TheStartInstallsTheSwitchesAndTheOptions)
 {
     kv::lateTable<DxfApi>().install(nullptr);
     kv::dxf::start();
-    EXPECT_EQ(kv::lateTable<DxfApi>().unbound().size(), kv::lateTable<DxfApi>().size() - 4);
+    EXPECT_EQ(kv::lateTable<DxfApi>().unbound().size(), kv::lateTable<DxfApi>().size() - 5);
     EXPECT_EQ(kv::dxf::api().bdtxfi, &bdtxfi);
+    EXPECT_EQ(kv::dxf::api().bdSetOptionMode, &bdSetOptionMode);
     int32_t flag = -1;
     kv::dxf::api().bdGetShowDialog(&flag);
     EXPECT_EQ(flag, 1);
@@ -27,6 +29,35 @@ TEST(DxfApi, TheStartInstallsTheSwitchesAndTheOptions)
     EXPECT_EQ(kv::dxf::api().bdImportOptions(), &bdImportState()->options);
     EXPECT_NE(kv::dxf::api().bdImportOptions(), &kv::dxf::absent::startOptions);
     kv::lateTable<DxfApi>().install(nullptr);
+}
+
+TEST(DxfApi, OptionModeOneTakesThePreparedPartTargetAndZeroResets)
+{
+    *bdImportState() = DxfImportState{};
+    bdImportState()->applyOffset = 1;
+    // No target prepared (the exchange table unbound): the drawing stays the target.
+    kv::lateTable<QvfApi>().install(nullptr);
+    bdSetOptionMode(1);
+    EXPECT_EQ(bdImportState()->asPart, 0);
+    EXPECT_EQ(bdImportState()->newPart, 0);
+
+    QvfApi qvf = kv::qvf::api();
+    qvf.ceImportPartTargetGet = [](char* cls, int32_t* cl, char* part, int32_t* pl, int32_t* record) {
+        cls[0] = part[0] = '\0';
+        *cl = *pl = 0;
+        *record = 77;
+        return int32_t{0};
+    };
+    kv::lateTable<QvfApi>().install(&qvf);
+    bdSetOptionMode(1);
+    EXPECT_EQ(bdImportState()->asPart, 1);
+    EXPECT_EQ(bdImportState()->newPart, 77);
+    EXPECT_EQ(bdImportState()->applyOffset, 0);
+    bdSetOptionMode(0);
+    EXPECT_EQ(bdImportState()->asPart, 0);
+    EXPECT_EQ(bdImportState()->newPart, 0);
+    kv::lateTable<QvfApi>().install(nullptr);
+    *bdImportState() = DxfImportState{};
 }
 
 }  // namespace

@@ -4,20 +4,52 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "dxf/filing.h"
 #include "dxf/import.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 
 namespace {
+
+// What the curve joining and grouping passes were handed.
+struct PassLog {
+    std::vector<int32_t> joinedCells, groupedCells, joinedOnto;
+    double dx = 0, dy = 0;
+    int32_t joinAnswer = 0;
+};
+PassLog gPasses;
+
+const DxfPassHooks kLoggingPasses = {
+    [](int32_t previous, const double*, int32_t) {
+        gPasses.joinedOnto.push_back(previous);
+        return gPasses.joinAnswer;
+    },
+    [](int32_t cell) {
+        gPasses.joinedCells.push_back(cell);
+        return int32_t{0};
+    },
+    [](int32_t cell, double dx, double dy) {
+        gPasses.groupedCells.push_back(cell);
+        gPasses.dx = dx;
+        gPasses.dy = dy;
+        return int32_t{0};
+    },
+};
 
 class DxfCommand : public kvtest::LayerDrawing {
 protected:
@@ -29,8 +61,29 @@ protected:
         dxftest::freshState();
         bdSetShowDialog(0);
     }
+    // The undo journal of the drawing, as the program keeps it.
+    void openJournal()
+    {
+        const std::string temp = dir_.file("TMP");
+        std::filesystem::create_directory(temp);
+        const std::string folder = temp + "/";
+        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, db_->id());
+        b1SlotTable().currentSlot = 1;
+        ASSERT_EQ(undo_open(), 0);
+        journal_ = true;
+    }
     void TearDown() override
     {
+        if (journal_) {
+            undo_off();
+            b1ResetSlots();
+            undo_on();
+            undo_release_state_blocks();
+        }
+        bdSetPassHooks(nullptr);
+        gPasses = PassLog{};
         dxftest::freshState();
         kvtest::LayerDrawing::TearDown();
     }
@@ -67,6 +120,43 @@ protected:
             s += dxftest::dxf(
                 {{0, "LINE"}, {8, layer}, {10, std::to_string(i)}, {20, "0"}, {11, std::to_string(i)}, {21, "10"}});
         return s;
+    }
+    bool journal_ = false;
+    static std::string line(const char* layer, double x0, double y0, double x1, double y1)
+    {
+        return dxftest::dxf({{0, "LINE"},
+                             {8, layer},
+                             {10, std::to_string(x0)},
+                             {20, std::to_string(y0)},
+                             {11, std::to_string(x1)},
+                             {21, std::to_string(y1)}});
+    }
+    // A layer table of WALL (colour 1) and OFF (switched off: colour -2).
+    static std::string wallAndOff()
+    {
+        return dxftest::dxf({{0, "SECTION"},
+                             {2, "TABLES"},
+                             {0, "TABLE"},
+                             {2, "LAYER"},
+                             {70, "2"},
+                             {0, "LAYER"},
+                             {2, "WALL"},
+                             {70, "0"},
+                             {62, "1"},
+                             {6, "CONTINUOUS"},
+                             {0, "LAYER"},
+                             {2, "OFF"},
+                             {70, "0"},
+                             {62, "-2"},
+                             {6, "CONTINUOUS"},
+                             {0, "ENDTAB"},
+                             {0, "ENDSEC"}});
+    }
+    static int32_t cellOf(const char* layer)
+    {
+        int32_t cell = 0;
+        b0FindCell(3, modelLayer(layer), modelGroup("DXF1"), &cell);
+        return cell;
     }
     static std::string entities(const std::string& body)
     {
@@ -154,6 +244,101 @@ TEST_F(DxfCommand, FailuresLeaveTheDrawingAsItWas)
         EXPECT_EQ(modelGroup("DXF1"), 0);
         EXPECT_EQ(modelLayer("DEFAULT"), 0);
     }
+}
+
+TEST_F(DxfCommand, AfterTheEntitiesThePassesTakeEveryLayersCellByMagnitudeAndAQuarterOfTheBox)
+{
+    bdSetPassHooks(&kLoggingPasses);
+    bdImportOptions()->joinCurves = 2;
+    bdImportOptions()->groupByArea = 1;
+    const std::string body = line("WALL", 0, 0, 40, 0) + line("OFF", 0, 20, 8, 20) + line("WALL", 4, 4, 6, 6);
+    ASSERT_EQ(import(write("passes.dxf", wallAndOff() + entities(body))), 0);
+    const std::vector<int32_t> cells = {cellOf("WALL"), cellOf("OFF")};
+    ASSERT_GT(cells[0], 0);
+    ASSERT_GT(cells[1], 0);
+    EXPECT_EQ(gPasses.joinedCells, cells);
+    EXPECT_EQ(gPasses.groupedCells, cells);
+    // The box of what was read: x 0..40, y 0..20.
+    EXPECT_DOUBLE_EQ(gPasses.dx, 10.0);
+    EXPECT_DOUBLE_EQ(gPasses.dy, 5.0);
+    const double* box = bdImportState()->extents;
+    const double expected[6] = {0, 0, 0, 40, 20, 0};
+    for (int32_t k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(box[1 + k], expected[k]) << k;
+    // Joining consecutive entities is another option: not asked for, not run.
+    EXPECT_TRUE(gPasses.joinedOnto.empty());
+}
+
+TEST_F(DxfCommand, ConsecutiveEntitiesOfOneLayerJoinAndAFailedRewriteFailsTheImport)
+{
+    bdSetPassHooks(&kLoggingPasses);
+    bdImportOptions()->joinCurves = 1;
+    const std::string body = line("WALL", 0, 0, 1, 0) + line("WALL", 1, 0, 2, 0) + line("WALL", 2, 0, 3, 0) +
+                             line("OFF", 0, 0, 1, 1) + line("WALL", 5, 0, 6, 0);
+    const std::string path = write("join.dxf", wallAndOff() + entities(body));
+    ASSERT_EQ(import(path), 0);
+    // Each join absorbs its entity: two runs of WALL, one of OFF remain.
+    EXPECT_EQ(figuresIn(modelLayer("WALL"), modelGroup("DXF1")), 2);
+    EXPECT_EQ(figuresIn(modelLayer("OFF"), modelGroup("DXF1")), 1);
+    ASSERT_EQ(gPasses.joinedOnto.size(), 2u);
+    EXPECT_EQ(gPasses.joinedOnto[0], gPasses.joinedOnto[1]);
+    // Without grouping by area the box stays empty and no layer pass runs.
+    EXPECT_GT(bdImportState()->extents[1], 1e38);
+    EXPECT_TRUE(gPasses.groupedCells.empty());
+    EXPECT_TRUE(gPasses.joinedCells.empty());
+
+    // With the journal of an open drawing the failure rolls the second run back.
+    openJournal();
+    gPasses.joinAnswer = 2;
+    EXPECT_EQ(import(path), 4);
+    EXPECT_EQ(modelGroup("DXF2"), 0);
+    EXPECT_EQ(figuresIn(modelLayer("WALL"), modelGroup("DXF1")), 2);
+}
+
+// The parts library as the run's class sees it.
+struct ClassLog {
+    std::vector<int32_t> members;  // records of the drawing, each holding a figure
+    std::vector<std::string> removed;
+};
+ClassLog gClass;
+
+TEST_F(DxfCommand, TheRunsClassGoesWhenItEndsWithoutAPartOrWhenPlacementsAreExploded)
+{
+    PartsApi parts = kv::parts::api();
+    parts.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* id) {
+        *id = 900;
+        return int32_t{0};
+    };
+    parts.abGetOwnerSet = [](int32_t cls, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
+        *count = 0;
+        for (const int32_t id : gClass.members)
+            if (cls == 900 && *count < capacity) ids[(*count)++] = id;
+    };
+    parts.abRemoveCurrentName = [](const char* name, int32_t length) {
+        gClass.removed.emplace_back(name, static_cast<size_t>(length));
+        return int32_t{0};
+    };
+    kv::lateTable<PartsApi>().install(&parts);
+    const std::string path = write("class.dxf", entities(lines(1, "0")));
+    struct Row {
+        int32_t members;
+        int32_t explode;
+        std::vector<std::string> removed;
+    } rows[] = {{0, 0, {"DXF1"}}, {2, 0, {}}, {2, 1, {"DXF3"}}};
+    for (const Row& row : rows) {
+        gClass = ClassLog{};
+        // Parts that hold a figure: the clean-up after the entities keeps them.
+        for (int32_t i = 0; i < row.members; ++i) {
+            int32_t part = 0, figure = 0;
+            ASSERT_EQ(m_a4cd(&part), 0);
+            ASSERT_EQ(m_a4cd(&figure), 0);
+            m_a4l(part, 5, figure, 0);
+            gClass.members.push_back(part);
+        }
+        bdImportOptions()->explodeInserts = row.explode;
+        ASSERT_EQ(import(path), 0);
+        EXPECT_EQ(gClass.removed, row.removed) << row.members << " " << row.explode;
+    }
+    kv::lateTable<PartsApi>().install(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The entity dispatcher and the entity loop over small DXF texts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/stream.h"
@@ -49,13 +52,8 @@ TEST_F(DxfDispatch, NamesAndWarnings)
     } rows[] = {
         {"0\nLINE \n10\n1\n", 1},  // a trailing blank is another name
         {"0\nline\n10\n1\n", 1},   // case counts
-        {"0\n3DSOLID\n1\nxyz\n", 1},
-        {"0\nREGION\n1\nxyz\n", 1},
-        {"0\nSPLINE\n10\n1\n", 1},
-        {"0\nVIEWPORT\n10\n1\n", 0},
-        {"0\nPOLYLINE\n66\n1\n0\nVERTEX\n10\n1\n0\nVERTEX\n10\n2\n0\nSEQEND\n", 1},
-        {"0\nINSERT\n2\nBLK\n", 1},
-        {"999\na comment\n5\n1F\n", 0},
+        {"0\n3DSOLID\n1\nxyz\n", 1}, {"0\nREGION\n1\nxyz\n", 1}, {"0\nSPLINE\n10\n1\n", 1},
+        {"0\nVIEWPORT\n10\n1\n", 0}, {"0\nINSERT\n2\nBLK\n", 1}, {"999\na comment\n5\n1F\n", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entity);
@@ -162,6 +160,152 @@ TEST_F(DxfDispatch, EntityLoop)
     state = 1;
     EXPECT_EQ(bdNextEntity(v, stream_.data(), 300, &length, attrs_, 200, &count_, &layer, &state), 1);
     EXPECT_EQ(state, 0);
+}
+
+// A 3DFACE of corners (x, y, z) each; a triangle repeats its third corner.
+std::string face(const char* layer, std::vector<std::array<double, 3>> c, const char* colour = "1")
+{
+    if (c.size() == 3) c.push_back(c[2]);
+    std::string s = std::string("0\n3DFACE\n8\n") + layer + "\n62\n" + colour + "\n";
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) s += std::to_string(10 * (k + 1) + i) + "\n" + std::to_string(c[i][k]) + "\n";
+    return s;
+}
+
+// Squares of side 10 along X from x0.
+std::string square(const char* layer, double x0, double y0 = 0)
+{
+    return face(layer, {{x0, y0, 0}, {x0 + 10, y0, 0}, {x0 + 10, y0 + 10, 0}, {x0, y0 + 10, 0}});
+}
+
+class DxfMergeFaces : public DxfDispatch {
+protected:
+    void SetUp() override
+    {
+        DxfDispatch::SetUp();
+        DxfImportState* st = bdImportState();
+        st->counts.layer = 2;
+        ASSERT_EQ(bdAllocTables(), 0);
+        std::snprintf(st->layers[0].dxfName, 256, "A");
+        std::snprintf(st->layers[1].dxfName, 256, "B");
+        st->layerCount = 2;
+        st->options.mergeFaces = 1;
+    }
+    // The codes and counts of the elements each call returns, up to the end.
+    std::vector<std::pair<int32_t, int32_t>> calls(const std::string& text)
+    {
+        dxftest::Stream f(text + "0\nEOF\n");
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (int i = 0; i < 10; ++i) {
+            const Read r = next(f);
+            if (r.result != 0) {
+                EXPECT_EQ(r.result, -1);
+                break;
+            }
+            out.emplace_back(kv::db::headerCode32(&stream_[0]), kv::db::headerCount(&stream_[0]));
+            EXPECT_EQ(r.length, kv::db::headerCount(&stream_[0]) + 1);
+        }
+        return out;
+    }
+};
+
+using Elements = std::vector<std::pair<int32_t, int32_t>>;
+
+TEST_F(DxfMergeFaces, FacesSharingVerticesBecomeOnePolyfaceAndWhatEndsThemIsReadAgain)
+{
+    struct Row {
+        const char* what;
+        std::string text;
+        Elements expected;
+    } rows[] = {
+        {"three squares in a row, then a line",
+         square("A", 0) + square("A", 10) + square("A", 20) + kLine,
+         {{38, 60}, {5, 6}}},
+        {"a single face stays a face", square("A", 0) + kLine, {{25, 19}, {5, 6}}},
+        {"another layer starts anew", square("A", 0) + square("A", 10) + square("B", 20), {{38, 40}, {25, 19}}},
+        {"a face apart starts anew", square("A", 0) + square("A", 50, 50), {{25, 19}, {25, 19}}},
+        // A SOLID is a face too, but nothing gathers onto or behind it.
+        {"a solid ends them",
+         square("A", 0) + square("A", 10) +
+             "0\nSOLID\n8\nA\n10\n20\n20\n0\n11\n30\n21\n0\n12\n20\n22\n10\n13\n20\n23\n10\n",
+         {{38, 40}, {25, 16}}},
+        {"an unread name ends them", square("A", 0) + "0\nSPLINE\n8\nA\n" + square("A", 10), {{25, 19}, {25, 19}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(calls(row.text), row.expected);
+    }
+    bdImportState()->options.mergeFaces = 0;
+    EXPECT_EQ(calls(square("A", 0) + square("A", 10)), (Elements{{25, 19}, {25, 19}}));
+}
+
+TEST_F(DxfMergeFaces, AClosedSetOfFacesIsAPolyhedronWithTheFirstFacesAttributes)
+{
+    // A tetrahedron, every face turned outward: no edge is left open. Each
+    // triangle takes 17 words.
+    const std::array<double, 3> a = {0, 0, 0}, b = {10, 0, 0}, c = {0, 10, 0}, d = {0, 0, 10};
+    const std::string closed =
+        face("B", {a, c, b}, "5") + face("B", {a, b, d}, "3") + face("B", {a, d, c}, "3") + face("B", {b, c, d}, "3");
+    EXPECT_EQ(calls(closed), (Elements{{39, 68}}));
+    // Three of them leave the base open.
+    EXPECT_EQ(calls(face("B", {a, b, d}) + face("B", {a, d, c}) + face("B", {b, c, d})), (Elements{{38, 51}}));
+
+    // The attributes and layer are those the first face alone gives.
+    dxftest::Stream alone(face("B", {a, c, b}, "5") + "0\nEOF\n");
+    const Read first = next(alone);
+    const std::vector<int32_t> firstAttrs(attrs_, attrs_ + count_);
+    dxftest::Stream merged(closed + "0\nEOF\n");
+    const Read all = next(merged);
+    EXPECT_EQ(all.layer, first.layer);
+    EXPECT_EQ(all.layer, 1);
+    EXPECT_EQ(std::vector<int32_t>(attrs_, attrs_ + count_), firstAttrs);
+    // The faces follow the header as they were read.
+    EXPECT_DOUBLE_EQ(stream_[1 + 2], 0);           // the first face's first corner
+    EXPECT_DOUBLE_EQ(stream_[1 + 2 + 3 + 1], 10);  // its second corner: c
+}
+
+// A polyface mesh of the square's four corners and face records of the
+// indices given (a 0 ends a record).
+std::string polyface(const std::vector<std::array<int, 4>>& faces)
+{
+    std::string s = "0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n71\n4\n72\n" + std::to_string(faces.size()) + "\n";
+    const int corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const auto& c : corners)
+        s += "0\nVERTEX\n10\n" + std::to_string(c[0]) + "\n20\n" + std::to_string(c[1]) + "\n70\n192\n";
+    for (const auto& f : faces) {
+        s += "0\nVERTEX\n10\n0\n20\n0\n70\n128\n";
+        for (int i = 0; i < 4; ++i)
+            if (f[i] != 0) s += std::to_string(71 + i) + "\n" + std::to_string(f[i]) + "\n";
+    }
+    return s + "0\nSEQEND\n";
+}
+
+TEST_F(DxfDispatch, PolylinesReadTheirVerticesAndFacesUpToTheirEnd)
+{
+    // A triangle record and a quadrilateral: one face set by vertex list; an
+    // invisible edge's sign does not matter.
+    dxftest::Stream both(polyface({{1, 2, -3, 0}, {1, 2, 3, 4}}) + kLine + "0\nEOF\n");
+    const Read r = next(both);
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::VertexPolyface);
+    EXPECT_EQ(bdGetWarning(), 0);
+    EXPECT_EQ(next(both).length, 7);  // the LINE after SEQEND
+
+    // A face naming a fifth corner is dropped with the warning, the rest kept.
+    dxftest::Stream bad(polyface({{1, 2, 5, 0}, {1, 2, 3, 4}}) + "0\nEOF\n");
+    const Read kept = next(bad);
+    ASSERT_EQ(kept.result, 0);
+    EXPECT_LT(kept.length, r.length);
+    EXPECT_EQ(bdGetWarning(), 1);
+
+    // Without a SEQEND the next entity ends the vertices and is read next.
+    dxftest::Stream open("0\nPOLYLINE\n70\n0\n0\nVERTEX\n10\n0\n20\n0\n0\nVERTEX\n10\n10\n20\n0\n" + kLine +
+                         "0\nEOF\n");
+    const Read line = next(open);
+    ASSERT_EQ(line.result, 0);
+    EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::OpenPolyline);
+    EXPECT_EQ(next(open).length, 7);
+    EXPECT_EQ(next(open).result, -1);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The files written by ezdxf (tests/data/gen, made by make_dxf.py) walked as
 // the import walks them, against what ezdxf itself read back from each: the
 // version, the layer table in order with colours and line types, the line
-// types, the image definitions, and per layer and kind the entities.
+// types, the image definitions, and per layer and kind the entities; and
+// imported whole, the figures of each layer against ezdxf's count of the
+// entities of the kinds the import converts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +22,13 @@
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "dxf/import.h"
 #include "dxf_fixture.h"
 #include "hlwa4/fileutil.h"
+#include "hlwa4/relation.h"
+#include "kvtest/layerfixture.h"
+#include "layers/lists.h"
+#include "layers/model.h"
 
 namespace {
 
@@ -157,6 +164,60 @@ TEST_P(GeneratedFile, ReadsAsEzdxfReadsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// The kinds the import turns into one figure each.
+const char* const kConverted[] = {"LINE", "POINT",  "TRACE",   "SOLID",      "3DFACE",
+                                  "ARC",  "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE"};
+
+class ImportedFile : public kvtest::LayerDrawing, public ::testing::WithParamInterface<std::string> {
+protected:
+    bool withContent() const override { return false; }
+    void SetUp() override
+    {
+        kvtest::LayerDrawing::SetUp();
+        ASSERT_TRUE(dxftest::figureChecks());
+        dxftest::freshState();
+        bdSetShowDialog(0);
+    }
+    void TearDown() override
+    {
+        dxftest::freshState();
+        kvtest::LayerDrawing::TearDown();
+    }
+};
+
+TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntity)
+{
+    const GenExpect x = readExpect(kGenFolder + "/" + GetParam() + ".expect");
+    const std::string path = kGenFolder + "/" + GetParam() + ".dxf";
+    ASSERT_EQ(bdtxfi(path.c_str(), -1), 0);
+    int32_t group = 0;
+    b0ggni(3, "DXF1", -1, &group);
+    ASSERT_GT(group, 0);
+    for (const GenLayer& l : x.layers) {
+        SCOPED_TRACE(l.name);
+        int32_t expected = 0;
+        for (const char* kind : kConverted) {
+            const auto it = x.entities.find({l.name, kind});
+            if (it != x.entities.end()) expected += it->second;
+        }
+        int32_t layer = 0, cell = 0;
+        b0FindLayerByName(3, l.name.c_str(), static_cast<int32_t>(l.name.size()), &layer);
+        ASSERT_GT(layer, 0);
+        b0FindCell(3, layer, group, &cell);
+        EXPECT_EQ(cell > 0 ? m_a4sfhn(cell, 4, 1) : 0, expected);
+    }
+}
+
+std::vector<std::string> readableFiles()
+{
+    std::vector<std::string> stems = generatedFiles();
+    stems.erase(std::remove(stems.begin(), stems.end(), "r2000_binary"), stems.end());
+    return stems;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ezdxf, ImportedFile, ::testing::ValuesIn(readableFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 TEST(GeneratedFiles, EveryVersionAndTheBinaryFormAreThere)

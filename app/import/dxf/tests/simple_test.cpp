@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "db/stream.h"
+#include "dxf/curves.h"
 #include "dxf/entities.h"
+#include "dxf/polylines.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
@@ -70,7 +72,9 @@ bool isHeader(double expected)
 TEST_F(DxfSimple, CaseFile)
 {
     const std::map<std::string, DxfConverter> converters = {
-        {"LINE", bdiLINE}, {"POINT", bdiPOINT}, {"TRACE", bdiTRACE}, {"SOLID", bdiSOLID}, {"HALF", bdiHalfLine}};
+        {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},  {"SOLID", bdiSOLID},
+        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},   {"CIRCLE", bdConvCircle},
+        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},  {"POLYLINE", bdiPOLY}};
     const auto blocks = dxftest::caseBlocks("simple.cases");
     ASSERT_GE(blocks.size(), 15u);
     for (const auto& block : blocks) {
@@ -80,7 +84,7 @@ TEST_F(DxfSimple, CaseFile)
         std::istringstream head(block[0]);
         std::string word, name;
         head >> word >> name;
-        int32_t capacity = 300;
+        int32_t capacity = 300, warns = -1;
         while (head >> word) {
             int32_t v = 0;
             head >> v;
@@ -90,6 +94,8 @@ TEST_F(DxfSimple, CaseFile)
             }
             if (word == "invisible") bdImportState()->options.importInvisible = v;
             if (word == "capacity") capacity = v;
+            if (word == "outlines") bdImportState()->options.closedPolylineOutlines = v;
+            if (word == "warns") warns = v;
         }
         ASSERT_EQ(block[1].rfind("groups ", 0), 0u);
         dxftest::Stream file(groupsText(block[1].substr(7)) + "0\nEOF\n");
@@ -103,6 +109,7 @@ TEST_F(DxfSimple, CaseFile)
         const int32_t r = converters.at(name)(file, stream.data(), capacity, &written, attrs, 64, &attrCount, &layer);
         EXPECT_EQ(r, result);
         EXPECT_EQ(written, words);
+        if (warns >= 0) EXPECT_EQ(bdGetWarning(), warns);
         if (r == 0 && !want.empty()) {
             ASSERT_EQ(static_cast<int32_t>(want.size()), words);
             for (int32_t i = 0; i < words; ++i) {

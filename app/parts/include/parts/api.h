@@ -214,7 +214,10 @@
     X(int32_t, abParamFigureNext,                                                                                     \
       (int32_t part, int32_t number, int32_t * figure, int32_t * relation, int32_t * state), 1,                       \
       "the next figure that uses parameter number and the relation its holder keeps it by (*state 0 first; *figure "  \
-      "0 after the last); 0; 1 while not built, the out-parameters untouched")
+      "0 after the last); 0; 1 while not built, the out-parameters untouched")                                        \
+    X(int32_t, abDeleteKey, (int32_t part), 1,                                                                        \
+      "deletes a part's key and its record tree from the main parts library; 0, 1 deletion failed, 2 not found; 1 "   \
+      "while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

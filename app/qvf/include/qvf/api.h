@@ -48,7 +48,11 @@
     X(int32_t, ceImportPartTarget,                                                                                    \
       (const char* className, int32_t classLength, const char* partName, int32_t partLength), 3,                      \
       "prepares the new part a drawing import fills; 0, 1 the part exists, 2 a name over 256 bytes, 3 no member "     \
-      "record (also while not built)")
+      "record (also while not built)")                                                                                \
+    X(int32_t, ceImportPartTargetGet,                                                                                 \
+      (char* className, int32_t* classLength, char* partName, int32_t* partLength, int32_t* record), 1,               \
+      "the part target ceImportPartTarget prepared (names of at most 256 bytes into 257-byte areas, NUL ended, and "  \
+      "its new part record); 0, 1 none prepared (also while not built, nothing written)")
 
 KV_PROVIDER_API(QvfApi, KV_QVF_API);
 

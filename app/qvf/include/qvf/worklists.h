@@ -61,6 +61,9 @@ KV_EXPORT void ceExportOptionSet(int32_t n, int32_t value);
 // 0 prepared; 1 the part exists; 2 a name over 256 bytes; 3 no member record.
 KV_EXPORT int32_t ceImportPartTarget(const char* className, int32_t classLength, const char* partName,
                                      int32_t partLength);
+// The prepared target: 0; 1 none prepared (nothing written).
+KV_EXPORT int32_t ceImportPartTargetGet(char* className, int32_t* classLength, char* partName, int32_t* partLength,
+                                        int32_t* record);
 
 KV_END_C
 

@@ -28,6 +28,9 @@ KV_EXPORT int32_t bdiTRACE(FILE* file, double* stream, int32_t capacity, int32_t
                            int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
 KV_EXPORT int32_t bdiSOLID(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                            int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+// 3DFACE: its four corners in world coordinates as a face.
+KV_EXPORT int32_t bdConv3dFace(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
 // The entity of the empty name: a point and a direction, a long segment.
 KV_EXPORT int32_t bdiHalfLine(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
@@ -38,6 +41,10 @@ KV_EXPORT int32_t bdSkipEntity(FILE* file);
 
 // The next entity converted into stream (capacity words after *length,
 // which holds the words already there and on return the new total).
+// With the option mergeFaces, consecutive faces of one layer that share a
+// vertex with the face before come as one polyface (38), a polyhedron (39)
+// when they leave no open edge; the entity that ends them is read again by
+// the next call.
 // Results: 0 one entity (its words may be none); 100 ENDBLK; 999 a block
 // reference stored as a record (its id in *length); -1 EOF; 1 a converter
 // had no room with words already in the stream; 4 the file ended inside an

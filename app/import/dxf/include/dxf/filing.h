@@ -10,7 +10,25 @@
 
 struct DxfLayerEntry;
 
+// The passes of curve joining and grouping by area, set by the code that
+// provides them; a pass left null is not run.
+struct DxfPassHooks {
+    // Joins a converted stream onto the figure of the slot before (same DXF
+    // layer, option joinCurves 1): 0 joined (the entity is absorbed), 1 not
+    // joined, else the joined figure could not be rewritten.
+    int32_t (*joinOnto)(int32_t previous, const double* stream, int32_t length);
+    // After the entities, on the cell of each DXF layer (its id by magnitude,
+    // excluded layers skipped): the connected curves joined (joinCurves 2),
+    // the figures grouped by area in steps dx, dy (groupByArea).
+    int32_t (*joinCell)(int32_t cell);
+    int32_t (*groupCell)(int32_t cell, double dx, double dy);
+};
+
 KV_BEGIN_C
+
+// Installs the passes (null: none); the previous set is replaced.
+KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks);
+KV_EXPORT const DxfPassHooks* bdPassHooks(void);
 
 // The layers and cells of entries 0..n-1 into cells (one word each: 0 for
 // an excluded entry, the cell id, negated for a hidden layer). 0; 1 no
@@ -36,5 +54,12 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
 // cannot be made or linked.
 KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* partPositions, int32_t layerCount,
                          const int32_t* figures, const int32_t* layers, int32_t count);
+
+// After the entities: the run class's member parts that nothing places and
+// that hold no figure (bdbudel), and its anonymous dimension blocks ("*D...")
+// that no placement references (bdbudelD), lose their keys in the parts
+// library. 0; 1 no work memory; else the last part whose key stayed.
+KV_EXPORT int32_t bdbudel(int32_t cls);
+KV_EXPORT int32_t bdbudelD(int32_t cls);
 
 KV_END_C

@@ -3,7 +3,7 @@
 
 namespace kv::dxf {
 
-// Installs what the subsystem provides into DxfApi: nothing is built yet.
+// Installs the command, its switches and its options into DxfApi.
 void start();
 
 }  // namespace kv::dxf

@@ -62,6 +62,7 @@ struct DxfImportState {
     int32_t codePage1252 = 0;  // $DWGCODEPAGE ANSI_1252 in a file not read as UTF-8
     double unitScale = 1;
     int32_t inBlocks = 0;
+    int32_t dimensionBlock = 0;  // 1 while a block named "*D..." is read
     int32_t wipeOutLayer = 0;
     int32_t wipeOutLayerId = 0;
     int32_t runClass = 0;
@@ -108,5 +109,8 @@ KV_EXPORT void bdGetShowDialog(int32_t* flag);
 KV_EXPORT void bdSetShowDialog(int32_t flag);
 // The options the settings keep, living as long as the program.
 KV_EXPORT DxfImportOptions* bdImportOptions(void);
+// 1: the next import fills the part the exchange's part target prepared
+// (when one is prepared); 0 and others: back to importing into the drawing.
+KV_EXPORT void bdSetOptionMode(int32_t mode);
 
 KV_END_C
