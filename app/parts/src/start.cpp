@@ -5,6 +5,7 @@
 #include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
+#include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
@@ -77,6 +78,7 @@ void start()
     KV_BIND(api, abSetPartSize, abSetPartSize);
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
+    KV_BIND(api, abKindExpandScale, abKindExpandScale);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

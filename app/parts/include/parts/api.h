@@ -177,7 +177,10 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    X(void, abKindExpandScale, (int32_t window, int32_t kind, int32_t previous), 0,                                   \
+      "the expansion scale for a change of window kind: a drawing's from millimetres per pixel and its display "      \
+      "scale, the kept one back for other kinds; nothing while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
