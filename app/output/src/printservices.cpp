@@ -207,6 +207,10 @@ PrintServices defaults()
     s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                    int32_t* flags) {
         int32_t keyOut = 0, recOut = 0, func = 0, place = 0, state = 0;
+        *words = 0;
+        *flags = 0;
+        // An element the drawing no longer holds cannot be read back.
+        if (owner == 0 && m_a4vc(key) == 0) return 1;
         const int32_t figure = owner != 0 ? owner : m_a4gokk(key);
         const int32_t st =
             aogp1(key, figure, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
