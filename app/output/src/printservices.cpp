@@ -122,7 +122,8 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
     if ((status = a7WriteFigure(&id, all.data(), static_cast<int32_t>(all.size()), &position)) != 0) return status;
     double record[8] = {};
     if (aggboxInit(all.data(), static_cast<int32_t>(all.size()), record) == 0 && record[1] <= record[4]) {
-        double seg[5] = {kv::db::makeHeader(10005, 4), record[1], record[2], record[4], record[5]};
+        double seg[5] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Segment), 4), record[1], record[2], record[4],
+                         record[5]};
         int32_t boxId = 0, boxPosition = 0;
         if (a7WriteFigure(&boxId, seg, 5, &boxPosition) == 0) m_a4l(id, 13, boxId, 0);
     }
