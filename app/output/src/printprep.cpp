@@ -431,6 +431,28 @@ std::vector<int32_t> entryOrder(const PrintStore& s)
     return order;
 }
 
+// A figure of the work drawing is stored in its window's frame already: it
+// is drawn with the output window's coordinate system 0.
+class NoFrame {
+public:
+    explicit NoFrame(int32_t w) : slot_(kv::view::slotOf(w))
+    {
+        if (slot_ < 0) return;
+        kept_ = kv::view::table().viewFrameCs[slot_];
+        kv::view::table().viewFrameCs[slot_] = 0;
+    }
+    ~NoFrame()
+    {
+        if (slot_ >= 0) kv::view::table().viewFrameCs[slot_] = kept_;
+    }
+    NoFrame(const NoFrame&) = delete;
+    NoFrame& operator=(const NoFrame&) = delete;
+
+private:
+    int slot_;
+    int32_t kept_ = 0;
+};
+
 // The direct orders of method 2 drawn in one pass of kind 0.
 void walkDirect(Walk& w, const DirectOrder& d)
 {
@@ -462,6 +484,7 @@ void walkDirect(Walk& w, const DirectOrder& d)
         if (printServices().readWorkFigure(workDb, -d.positions[k], box, stream) == 0) {
             for (int j = 0; j < 4; ++j) brRecordBox[j] = box[j];
             int32_t rec[kRec] = {-d.positions[k]};
+            const NoFrame plain(w.output_);
             printServices().wire(w.output_, rec);
         }
         if (db != 0) m_a4svcb(db);
@@ -497,6 +520,7 @@ void walkHidden(Walk& w, const HiddenOrder& h)
             for (int j = 0; j < 4; ++j) brRecordBox[j] = box[j];
             int32_t rec[kRec] = {f};
             a7SetReadFrame(0, 0);
+            const NoFrame plain(w.output_);
             printServices().wire(w.output_, rec);
         }
         if (db != 0) m_a4svcb(db);

@@ -386,8 +386,10 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
         box[0] = 1, box[1] = 2, box[2] = 3, box[3] = 4;
         return 0;
     };
-    s.wire = [&](int32_t, const int32_t* rec) {
+    std::vector<int32_t> systems;
+    s.wire = [&](int32_t w, const int32_t* rec) {
         figures.push_back(rec[0]);
+        systems.push_back(kv::view::table().viewFrameCs[kv::view::slotOf(w)]);
         return 0;
     };
     s.releaseClone = [&](int32_t c) { ended = c; };
@@ -397,10 +399,14 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
     stores = {{7, &store}};
     window(7, 3, 3);
     window(9, 3, 3);
+    kv::view::table().viewFrameCs[kv::view::slotOf(9)] = 33;
     kv::output::PrintJobValues values(job(2, 0));
     const auto before = snapshot();
     ASSERT_EQ(aoPrintDraw(7, 9), 0);
     EXPECT_EQ(figures, (std::vector<int32_t>{601, 602}));
+    EXPECT_EQ(systems, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(kv::view::table().viewFrameCs[kv::view::slotOf(9)], 33);
+    kv::view::table().viewFrameCs[kv::view::slotOf(9)] = 0;
     EXPECT_EQ(ended, 77);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(snapshot(), before);
@@ -774,8 +780,20 @@ TEST_F(PrintPrep, DirectDrawingReadsTheSplitFiguresFromTheOpenWorkDrawing)
         *db = 1;
         return 0;
     };
+    // A work figure is in the window's frame already: drawn with system 0.
+    auto& cs = kv::view::table().viewFrameCs[kv::view::slotOf(9)];
+    cs = 33;
+    std::vector<int32_t> systems;
+    s.wire = [&](int32_t w, const int32_t* rec) {
+        drawn.push_back(rec[0]);
+        systems.push_back(kv::view::table().viewFrameCs[kv::view::slotOf(w)]);
+        return 0;
+    };
     ASSERT_EQ(aoPrintDraw(7, 9), 0);
     EXPECT_EQ(drawn, (std::vector<int32_t>{91, 500}));
+    EXPECT_EQ(systems, (std::vector<int32_t>{33, 0}));
+    EXPECT_EQ(cs, 33);
+    cs = 0;
     EXPECT_EQ(brRecordBox[2], 3);
     EXPECT_EQ(closed, 2);
 }
