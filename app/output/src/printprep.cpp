@@ -640,6 +640,17 @@ void preparePair(int32_t source, int32_t output, int32_t pass, int32_t half, int
 
 // ---- the store and the orders ---------------------------------------------------------
 
+double printPaperScale(int32_t window)
+{
+    int32_t option2 = 0;
+    agGetIntOption(2, &option2);
+    if (option2 == 0 || viewOption(window, kv::view::kOptProjection) != 1) return 0.0;
+    double mmx = 0, mmy = 0;
+    myPixelSize(&mmx, &mmy);
+    const double scale = kv::view::table().viewScale[kv::view::slotOf(window)];
+    return scale > 0.0 && mmx > 0.0 ? mmx / scale : 0.0;
+}
+
 PrintStore boxBufferStore()
 {
     PrintStore s;
@@ -983,16 +994,14 @@ int32_t aowire(int32_t window, const int32_t* record)
         const bool printing = brPrintJobRunning != 0;
         const bool direct = brPrintMethod == 2 && printing;
         const int32_t baseGroup = aoGetBaseGroupMode();
-        int32_t option0 = 0, option2 = 0;
+        int32_t option0 = 0;
         agGetIntOption(0, &option0);
-        agGetIntOption(2, &option2);
         a7SetReadFrame(coordSystem(window), 0);
         if (!(twoD && kind != 1)) agSetIntOption(26, 1);
 
         const int32_t key = std::abs(record[0]);
         if (key > 0) playAttributes(window, printing, direct);
-        // The second expansion in millimetres of paper for a parallel view.
-        const bool paperScale = option2 != 0 && viewOption(window, kv::view::kOptProjection) == 1;
+        const double paperScale = printPaperScale(window);
         int32_t more = 1;
         while (key > 0 && more != 0 && status == 0) {
             if (!twoD && style != 0) {
@@ -1017,14 +1026,9 @@ int32_t aowire(int32_t window, const int32_t* record)
                 agSetIntOption(16, 2);
             }
             int32_t est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
-            if (est == 0 && paperScale) {
-                double mmx = 0, mmy = 0;
-                myPixelSize(&mmx, &mmy);
-                const double scale = inTable(window) ? kv::view::table().viewScale[kv::view::slotOf(window)] : 0.0;
-                if (scale > 0.0 && mmx > 0.0) {
-                    agSetRealOption(kScaleOption, mmx / scale);
-                    est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
-                }
+            if (est == 0 && paperScale > 0.0) {
+                agSetRealOption(kScaleOption, paperScale);
+                est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
             }
             if (direct) {
                 agSetIntOption(8, o8);

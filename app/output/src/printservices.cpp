@@ -105,6 +105,14 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
         n = std::abs(n);
         int32_t m = 0;
         if ((status = aogp2b(0, raw.data(), n, expanded.data(), kMemberWords, &m)) != 0) return status;
+        if (const double paper = printPaperScale(window); paper > 0.0) {
+            double kept = 0;
+            agGetRealOption(101, &kept);
+            agSetRealOption(101, paper);
+            status = aogp2b(0, raw.data(), n, expanded.data(), kMemberWords, &m);
+            agSetRealOption(101, kept);
+            if (status != 0) return status;
+        }
         all.insert(all.end(), expanded.begin(), expanded.begin() + std::clamp(m, 0, kMemberWords));
     }
     if (all.empty() || !geometric(all.data(), static_cast<int32_t>(all.size()))) return 0;

@@ -64,6 +64,11 @@ struct PrintStore {
 // The current box buffer as a PrintStore.
 PrintStore boxBufferStore();
 
+// The expansion scale of the second expansion at paper scale: millimetres
+// per pixel / the window's display scale, for a parallel view while
+// expansion option 2 is set; 0 when no second expansion is due.
+double printPaperScale(int32_t window);
+
 // The sheet record list: the 1-based numbers of the records (11-word steps
 // from the record area's start) of every shown element entry with display
 // words, each record's words 8 and 9 set to the element key and flags,
