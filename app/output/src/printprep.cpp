@@ -900,8 +900,11 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
         if (secondHalf) targets.push_back({source, brGlWindow, -2});
     }
 
+    // White paper: no dithering of the cleared background.
+    const bool white = brPrintSettings()->brWhitePaper != 0;
     for (size_t t = 0; t < targets.size(); ++t) {
         const Target& tg = targets[t];
+        if (white) sv.dither(false);
         if (t == 0) {
             // Method 1 has no GL window of the job: its clone's own context is cleared.
             sv.selectGL(method == 1 ? tg.output : brGlWindow);
@@ -919,6 +922,7 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
             }
         } mask;
         if (t > 0 && isSubView(tg.output)) mask.on = sv.viewMask(tg.output) != 0;
+        sv.dither(true);
         if (const int32_t back = backgroundList(tg.output); back != 0) sv.callList(back);
 
         const int32_t s = displayStyle(tg.output);

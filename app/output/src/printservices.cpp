@@ -194,6 +194,10 @@ PrintServices defaults()
         ajdcrt(colour, 2, &flags);
         ajEndList();
     };
+    s.dither = [](bool on) {
+        if (on) glEnable(GL_DITHER);
+        else glDisable(GL_DITHER);
+    };
     s.viewMask = [](int32_t window) { return aoDrawHideMask(window); };
     s.endViewMask = [] { aoEndHideMask(); };
     s.copyBackground = [](int32_t source, int32_t output) {

@@ -178,6 +178,7 @@ protected:
             if (on) log.push_back("smooth");
         };
         s.greyList = [this](int32_t) { log.push_back("grey"); };
+        s.dither = [](bool) {};
         s.renderFlags = [](int32_t, int32_t, int32_t, int32_t) {};
     }
     void TearDown() override
@@ -860,6 +861,35 @@ TEST_F(PrintPrep, TheExpansionScaleFollowsEachSourcesKindAndComesBack)
     const std::string c = std::to_string(current);
     const std::string k = std::to_string(current > 0 ? kv::view::table().kind[kv::view::slotOf(current)] : 0);
     EXPECT_EQ(kinds, (std::vector<std::string>{"7:" + k + ">2", "11:2>3", c + ":3>" + k}));
+}
+
+TEST_F(PrintPrep, WhitePaperClearsEachOutputWindowWithoutDithering)
+{
+    Store a({{1, 2, 0.0f, {{1, 1.0f}}}});
+    stores = {{7, &a}, {11, &a}};
+    window(7, 1, 0);
+    window(5, 3, 0);
+    window(11, 3, 0);
+    views = {5, 11};
+    kv::output::PrintJobValues values(job(0, 5));
+    printServices().dither = [this](bool on) { log.push_back(on ? "dither on" : "dither off"); };
+    const int32_t white = brPrintSettings()->brWhitePaper;
+    auto cleared = [this] {
+        std::vector<std::string> seen;
+        for (const auto& l : log)
+            if (l.rfind("dither", 0) == 0 || l.rfind("clear", 0) == 0) seen.push_back(l);
+        return seen;
+    };
+    brPrintSettings()->brWhitePaper = 1;
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(cleared(), (std::vector<std::string>{"dither off", "clear 5 0", "dither on", "dither off", "clear 11 1",
+                                                   "dither on", "dither off", "clear 5 1", "dither on"}));
+    log.clear();
+    brPrintSettings()->brWhitePaper = 0;
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(cleared(), (std::vector<std::string>{"clear 5 0", "dither on", "clear 11 1", "dither on", "clear 5 1",
+                                                   "dither on"}));
+    brPrintSettings()->brWhitePaper = white;
 }
 
 }  // namespace printprep_test

@@ -138,6 +138,7 @@ struct PrintServices {
     std::function<void(int32_t window, int32_t cls, int32_t value)> edgeFaceState;
     std::function<void(int32_t window, int32_t mode)> clear;  // 0 colour and depth, 1 depth only
     std::function<void(bool on)> smoothLines;
+    std::function<void(bool on)> dither;
     std::function<void(int32_t window)> greyList;  // list 1 recompiled with colour 0
     // A sheet sub-view's hide regions into the depth buffer only: 1 when the
     // depth test went on for the rows (endViewMask after them).
