@@ -1006,14 +1006,16 @@ int32_t aowire(int32_t window, const int32_t* record)
         const int32_t key = std::abs(record[0]);
         if (key > 0) playAttributes(window, printing, direct);
         const double paperScale = printPaperScale(window);
-        int32_t more = 1;
+        int32_t more = 1, continued = 0;
         while (key > 0 && more != 0 && status == 0) {
             if (!twoD && style != 0) {
                 const int32_t pf = aoGetPrintPassFlag();
                 if (pf != 1 && pf != 3 && !direct) agSetIntOption(6, 1);
                 aoSetBaseGroupMode(0);
             }
-            int32_t words = 0, flags = 0;
+            // The more bit of the last call goes in: the conversion goes on.
+            int32_t words = 0, flags = more & 1 & continued;
+            continued = 1;
             if (sv.convert(key, 0, window, a.data(), kWireWords, &words, &flags) != 0) {
                 status = 1;
                 break;

@@ -99,8 +99,8 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
     int32_t state = 1, status = 0;
     for (int guard = 0; state != 0 && guard < 1000; ++guard) {
         int32_t keyOut = 0, recOut = 0, func = 0, place = 0, n = 0;
-        if ((status = aogp1(key, m_a4gokk(key), window + 10000, &keyOut, &recOut, &func, &place, raw.data(),
-                            kMemberWords, &n, &state)) != 0)
+        if ((status = aogp1(m_a4gci1(key) == 1 ? m_a4gokk(key) : 0, key, window + 10000, &keyOut, &recOut, &func,
+                            &place, raw.data(), kMemberWords, &n, &state)) != 0)
             return status;
         n = std::abs(n);
         int32_t m = 0;
@@ -219,14 +219,21 @@ PrintServices defaults()
     };
     s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                    int32_t* flags) {
-        int32_t keyOut = 0, recOut = 0, func = 0, place = 0, state = 0;
+        int32_t keyOut = 0, recOut = 0, func = 0, place = 0;
+        // The conversion's state between the calls of one element: a call
+        // without the more bit starts the element again.
+        static int32_t state = 0;
+        if ((*flags & 1) == 0) state = 0;
         *words = 0;
         *flags = 0;
         // An element the drawing no longer holds cannot be read back.
         if (owner == 0 && m_a4vc(key) == 0) return 1;
-        const int32_t figure = owner != 0 ? owner : m_a4gokk(key);
+        // The record converted is the element's own; a first-class record
+        // is converted for its owner, as the display does.
+        const int32_t elementOwner = owner != 0 ? owner : (m_a4gci1(key) == 1 ? m_a4gokk(key) : 0);
         const int32_t st =
-            aogp1(key, figure, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
+            aogp1(elementOwner, key, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
+        if (st != 0) state = 0;
         *flags = state != 0 ? 1 : 0;
         if (*words < 0) *words = -*words;
         return st;

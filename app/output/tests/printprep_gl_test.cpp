@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "db/kindtables.h"
+#include "graphics/agoptions.h"
+#include "graphics/render.h"
+#include "hlwa4/record.h"
+#include "kvtest/database.h"
 #include "kvtest/glrecorder.h"
+#include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
@@ -110,6 +116,63 @@ TEST_F(RealServices, ListsCompiledInTheJobsWindowAndCalledPerTile)
         EXPECT_LT(at("glCallList(2)"), at("glCallList(3)"));
         EXPECT_LT(at("glCallList(3)"), static_cast<long>(calls.size())) << rec->log();
     }
+}
+
+// A composite figure of the drawing holding one 3D line.
+int32_t lineFigure()
+{
+    const int32_t header[2] = {5, 6};
+    double stream[7] = {0, 0, 0, 0, 10, 20, 0};
+    std::memcpy(&stream[0], header, sizeof header);
+    std::vector<int32_t> data(4 + 2 * 7);
+    std::memcpy(data.data() + 4, stream, sizeof stream);
+    int32_t id = 0;
+    EXPECT_EQ(m_a4cd(&id), 0);
+    m_a4pci1(id, 1);
+    m_a4pci2(id, 48);
+    m_a4pdn(id, 1, static_cast<int32_t>(data.size()), data.data());
+    return id;
+}
+
+TEST_F(RealServices, ARecordOfTheDrawingIsConvertedAndPlayedIntoItsList)
+{
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "no shipped kind tables";
+#else
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    agResetEngine();
+    ajStartRenderer();
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase db(dir.file("d"));
+    ASSERT_EQ(open(1, 3, 1, 64, 64), 1);
+    ASSERT_EQ(open(2, 1, 1, 64, 64), 2);
+    ASSERT_EQ(open(3, 3, 1, 64, 64, 2), 3);
+    const int32_t line = lineFigure();
+    words[0] = line;
+    words[10] = line;
+    words[10 + 11] = line;
+    kv::output::PrintJob job;
+    job.glWindow = 3;
+    job.cloneWindow = 2;
+    kv::output::PrintJobValues values(job);
+    aoPrintResetSkipped();
+    kvtest::GlRecording rec;
+    ASSERT_EQ(aoPrintPrepare(1, 2), 0);
+    EXPECT_EQ(aoPrintSkippedRecords(), 0);
+    // The line reaches list 2 as its two ends, between the list's start and end.
+    const auto& calls = rec->calls();
+    const auto open2 = std::find_if(calls.begin(), calls.end(),
+                                    [](const kvtest::GlCall& c) { return c.text.rfind("glNewList(2,", 0) == 0; });
+    ASSERT_NE(open2, calls.end()) << rec->log();
+    const auto close2 = std::find_if(open2, calls.end(), [](const kvtest::GlCall& c) { return c.name == "glEndList"; });
+    const auto draw = std::find_if(open2, close2, [](const kvtest::GlCall& c) { return c.name == "glDrawArrays"; });
+    ASSERT_NE(draw, close2) << rec->log();
+    EXPECT_EQ(draw->text, "glDrawArrays(GL_LINES, 0, 2)");
+    const auto vertex =
+        std::find_if(draw->arrays.begin(), draw->arrays.end(), [](const auto& a) { return a.first == "vertex"; });
+    ASSERT_NE(vertex, draw->arrays.end());
+    EXPECT_EQ(vertex->second, (std::vector<double>{0, 0, 0, 10, 20, 0}));
+#endif
 }
 
 }  // namespace printprep_gl_test

@@ -586,6 +586,30 @@ TEST_F(Wire, PathsByWindowKindAndPlayFailures)
     EXPECT_EQ(azerr, 4);
 }
 
+TEST_F(Wire, AnElementInSeveralPartsIsConvertedOnToItsEnd)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    std::vector<int32_t> inputs;
+    int32_t part = 0;
+    printServices().convert = [&](int32_t, int32_t, int32_t, double* out, int32_t, int32_t* words, int32_t* flags) {
+        inputs.push_back(*flags);
+        out[0] = 1;
+        *words = 1;
+        // Three parts; a call that does not go on starts at the first again.
+        part = (*flags & 1) != 0 ? part + 1 : 1;
+        *flags = part < 3 && inputs.size() < 10 ? 1 : 0;
+        return 0;
+    };
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(inputs, (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 3);
+    // The next element starts afresh.
+    inputs.clear();
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(inputs.front(), 0);
+}
+
 TEST_F(Wire, TheAttributeListInForceGoesAheadOfTheRecords)
 {
     const int32_t rec[11] = {12};

@@ -150,6 +150,8 @@ struct PrintServices {
     std::function<void(int32_t window, int32_t translucent, int32_t texture, int32_t lighting)> renderFlags;
     // aowire's stages: the element's display records, their expansion, the
     // two projections, the cut, the play into the list and the vector draw.
+    // convert's last word: in, 1 when the call goes on with the element's
+    // next part (0 starts it); out, bit 1 more to come, bit 2 to be cut.
     std::function<int32_t(int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                           int32_t* more)>
         convert;
