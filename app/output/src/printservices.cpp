@@ -84,7 +84,7 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
     bool pushed = false;
     if (aoElemColour(key, &attrRec, attrs.data(), static_cast<int32_t>(attrs.size()), &words) == 0 && words > 0) {
         memberColour(attrs.data(), words);
-        pushed = a7AttrPush(attrs.data(), words) == 0;
+        pushed = a7AttrPush(attrs.data(), 2 * words) == 0;  // the list's int32 words
     }
     struct Pop {
         bool on;
@@ -96,8 +96,9 @@ int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
             a7AttrPop(out.data(), static_cast<int32_t>(out.size()), &n);
         }
     } pop{pushed};
-    int32_t state = 1, status = 0;
-    for (int guard = 0; state != 0 && guard < 1000; ++guard) {
+    // State 0 starts the element; the conversion says when more follows.
+    int32_t state = 0, status = 0;
+    for (int guard = 0; guard == 0 || (state != 0 && guard < 1000); ++guard) {
         int32_t keyOut = 0, recOut = 0, func = 0, place = 0, n = 0;
         if ((status = aogp1(m_a4gci1(key) == 1 ? m_a4gokk(key) : 0, key, window + 10000, &keyOut, &recOut, &func,
                             &place, raw.data(), kMemberWords, &n, &state)) != 0)

@@ -175,4 +175,31 @@ TEST_F(RealServices, ARecordOfTheDrawingIsConvertedAndPlayedIntoItsList)
 #endif
 }
 
+TEST_F(RealServices, AMemberExpandedAgainIsStoredWithItsBoxAndReadBack)
+{
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "no shipped kind tables";
+#else
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    agResetEngine();
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase db(dir.file("d"));
+    ASSERT_EQ(open(1, 3, 1, 64, 64), 1);
+    const int32_t line = lineFigure();
+    auto& sv = printServices();
+    int32_t figure = 0;
+    ASSERT_EQ(sv.memberFigure(1, line, 0, &figure), 0);
+    ASSERT_GT(figure, 0);
+    EXPECT_NE(figure, line);
+    float box[4] = {-1, -1, -1, -1};
+    std::vector<double> stream;
+    ASSERT_EQ(sv.readWorkFigure(0, figure, box, stream), 0);
+    EXPECT_EQ(std::vector<float>(box, box + 4), (std::vector<float>{0, 0, 10, 20}));
+    // The stored stream is the line again.
+    ASSERT_EQ(stream.size(), 7u);
+    const double line3[6] = {0, 0, 0, 10, 20, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(stream[1 + i], line3[i], 1e-9) << i;
+#endif
+}
+
 }  // namespace printprep_gl_test
