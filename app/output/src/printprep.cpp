@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "db/readsettings.h"
 #include "db/services.h"
@@ -29,6 +30,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "view/boxcache.h"
+#include "view/convert.h"
 #include "view/dispswitch.h"
 #include "view/edgeface.h"
 #include "view/geometry.h"
@@ -250,6 +252,29 @@ std::vector<Pass> passPlan(int32_t style, int32_t method)
 
 // ---- one pair's walk -----------------------------------------------------------------
 
+// Figures of the work drawing are stored in their window's frame already,
+// and temporaries live in the scratch drawing as they are shown: both are
+// drawn with the output window's coordinate system 0.
+class NoFrame {
+public:
+    explicit NoFrame(int32_t w) : slot_(kv::view::slotOf(w))
+    {
+        if (slot_ < 0) return;
+        kept_ = kv::view::table().viewFrameCs[slot_];
+        kv::view::table().viewFrameCs[slot_] = 0;
+    }
+    ~NoFrame()
+    {
+        if (slot_ >= 0) kv::view::table().viewFrameCs[slot_] = kept_;
+    }
+    NoFrame(const NoFrame&) = delete;
+    NoFrame& operator=(const NoFrame&) = delete;
+
+private:
+    int slot_;
+    int32_t kept_ = 0;
+};
+
 struct Interrupted {};
 
 class Walk {
@@ -281,12 +306,19 @@ public:
         int32_t rec[kRec];
         std::memcpy(rec, at(position), sizeof rec);
         const bool temporary = key <= 0 && key >= -99;
-        int32_t db = 0;
+        int32_t db = 0, tempSource = 0;
+        std::optional<NoFrame> plain;
         if (temporary) {
             m_a4qvcb(&db);
             if (const int32_t scratch = kv::db::serviceSessionWorkDb(); scratch != 0) m_a4svcb(scratch);
             a7SetReadFrame(0, 0);
             a7SetAttrMode(2);
+            // Read from the scratch drawing as it stands, not through the window's system.
+            plain.emplace(output_);
+            tempSource = aoGetTempSourceDb();
+            int32_t current = 0;
+            m_a4qvcb(&current);
+            aoSetTempSourceDb(current);
         }
         if (method_ == 2) {
             brRecordBox[0] = asFloat(rec[1]);
@@ -302,6 +334,7 @@ public:
         int32_t marked = rec[0];
         aoTempIdMark(stripped, &marked);
         if (temporary) {
+            aoSetTempSourceDb(tempSource);
             if (db != 0) m_a4svcb(db);
             a7SetAttrMode(3);
             a7SetReadFrame(coordSystem(source_), 0);
@@ -430,28 +463,6 @@ std::vector<int32_t> entryOrder(const PrintStore& s)
     });
     return order;
 }
-
-// A figure of the work drawing is stored in its window's frame already: it
-// is drawn with the output window's coordinate system 0.
-class NoFrame {
-public:
-    explicit NoFrame(int32_t w) : slot_(kv::view::slotOf(w))
-    {
-        if (slot_ < 0) return;
-        kept_ = kv::view::table().viewFrameCs[slot_];
-        kv::view::table().viewFrameCs[slot_] = 0;
-    }
-    ~NoFrame()
-    {
-        if (slot_ >= 0) kv::view::table().viewFrameCs[slot_] = kept_;
-    }
-    NoFrame(const NoFrame&) = delete;
-    NoFrame& operator=(const NoFrame&) = delete;
-
-private:
-    int slot_;
-    int32_t kept_ = 0;
-};
 
 // The direct orders of method 2 drawn in one pass of kind 0.
 void walkDirect(Walk& w, const DirectOrder& d)

@@ -916,4 +916,26 @@ TEST_F(PrintPrep, WhitePaperClearsEachOutputWindowWithoutDithering)
     brPrintSettings()->brWhitePaper = white;
 }
 
+TEST_F(PrintPrep, TemporariesAreDrawnWithoutTheWindowsSystem)
+{
+    std::vector<std::string> seen;
+    printServices().wire = [&](int32_t w, const int32_t* rec) {
+        seen.push_back(std::to_string(rec[10]) + " cs" +
+                       std::to_string(kv::view::table().viewFrameCs[kv::view::slotOf(w)]));
+        return 0;
+    };
+    Store store({{-5, 2, 1.0f, {{1, 1.0f}}}, {10, 2, 2.0f, {{2, 2.0f}}}, {0, 2, 3.0f, {{3, 3.0f}}}});
+    stores = {{7, &store}};
+    window(7, 3, 0);
+    window(5, 3, 0);
+    views = {5};
+    auto& cs = kv::view::table().viewFrameCs[kv::view::slotOf(5)];
+    cs = 33;
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 cs0", "2 cs33", "3 cs0"}));
+    EXPECT_EQ(cs, 33);
+    cs = 0;
+}
+
 }  // namespace printprep_test
