@@ -13,6 +13,7 @@
 
 #include "db/readsettings.h"
 #include "db/services.h"
+#include "drawgen/pass.h"
 #include "hlwa6/matrix.h"
 #include "graphics/agoptions.h"
 #include "graphics/edgeoutput.h"
@@ -803,7 +804,12 @@ int32_t aoDirectHiddenLines(int32_t window, const PrintStore& store, const std::
         if (name.size() > 39) name.resize(39);
         out.names.push_back(std::move(name));
     }
-    return printServices().hiddenPass(window, out);
+    // The pass's expanded parts come out grouped per element for the print.
+    const int32_t mode = bzGetOutputMode();
+    bzSetOutputMode(-1);
+    const int32_t st = printServices().hiddenPass(window, out);
+    bzSetOutputMode(mode);
+    return st;
 }
 
 void aoDirectHiddenEnd(HiddenOrder& order)

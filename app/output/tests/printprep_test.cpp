@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/readsettings.h"
+#include "drawgen/pass.h"
 #include "graphics/agoptions.h"
 #include "graphics/edgeoutput.h"
 #include "graphics/groupoutput.h"
@@ -371,7 +372,9 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
     int32_t ended = 0, closed = 0;
     std::vector<int32_t> figures;
     auto& s = printServices();
-    s.hiddenPass = [](int32_t, kv::output::HiddenOrder& o) {
+    int32_t modeInPass = 0;
+    s.hiddenPass = [&modeInPass](int32_t, kv::output::HiddenOrder& o) {
+        modeInPass = bzGetOutputMode();
         o.clone = 77;
         o.workDb = 0;
         o.openedDb = 1;
@@ -406,6 +409,8 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
     ASSERT_EQ(aoPrintDraw(7, 9), 0);
     EXPECT_EQ(figures, (std::vector<int32_t>{601, 602}));
     EXPECT_EQ(systems, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(modeInPass, -1);
+    EXPECT_EQ(bzGetOutputMode(), 0);
     EXPECT_EQ(kv::view::table().viewFrameCs[kv::view::slotOf(9)], 33);
     kv::view::table().viewFrameCs[kv::view::slotOf(9)] = 0;
     EXPECT_EQ(ended, 77);
