@@ -107,12 +107,14 @@ void playAttributes(int32_t window, bool printing, bool direct)
 {
     const DispTargetList& list = *aoDispTargets();
     const int32_t n = std::clamp(list.attrCount, 0, DispTargetList::kAttrWords / 2);
-    const auto* records = reinterpret_cast<const double*>(list.attrs);
     PrintServices& sv = printServices();
     if (printing || aoGetDrawStyleFlags() == 3) {
         if (n == 0) return;
-        if (direct) sv.vector(window, records, n);
-        else sv.play(records, n);
+        // The list's words need not sit on a double's boundary.
+        std::array<double, DispTargetList::kAttrWords / 2> records{};
+        std::memcpy(records.data(), list.attrs, sizeof(double) * static_cast<size_t>(n));
+        if (direct) sv.vector(window, records.data(), n);
+        else sv.play(records.data(), n);
     } else if (list.attrList != 0) {
         sv.callList(list.attrList);
     }

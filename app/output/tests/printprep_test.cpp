@@ -520,8 +520,8 @@ protected:
             calls.push_back("cut");
             return 0;
         };
-        s.play = [this](const double* stream, int32_t) {
-            if (stream == attrs()) {
+        s.play = [this](const double* stream, int32_t n) {
+            if (isAttrs(stream, n)) {
                 calls.push_back("play attrs");
                 return 0;
             }
@@ -532,7 +532,7 @@ protected:
             calls.push_back(std::string(routine) + std::to_string(n));
         };
         s.vector = [this](int32_t, const double* stream, int32_t n) {
-            calls.push_back(stream == attrs() ? "vector attrs" : "vector " + std::to_string(n));
+            calls.push_back(isAttrs(stream, n) ? "vector attrs" : "vector " + std::to_string(n));
             return 0;
         };
         s.callList = [this](int32_t l) { calls.push_back("call " + std::to_string(l)); };
@@ -554,7 +554,13 @@ protected:
         *aoDispTargets() = DispTargetList{};
         PrintPrep::TearDown();
     }
-    static const double* attrs() { return reinterpret_cast<const double*>(aoDispTargets()->attrs); }
+    // The colour record of colourInForce, as the drawing is handed it.
+    static bool isAttrs(const double* stream, int32_t n)
+    {
+        int32_t words[4];
+        std::memcpy(words, stream, sizeof words);
+        return n == 2 && words[0] == 74 && words[1] == 1 && words[2] == 3;
+    }
     // A colour record of colour 3 as the attribute list in force.
     static void colourInForce(int32_t list)
     {
