@@ -5,12 +5,16 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "db/readsettings.h"
 #include "db/services.h"
+#include "drawgen/pass.h"
+#include "hlwa6/matrix.h"
 #include "graphics/agoptions.h"
 #include "graphics/edgeoutput.h"
 #include "graphics/groupoutput.h"
@@ -21,11 +25,13 @@
 #include "hlwaz/status.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
+#include "parts/api.h"
 #include "shell/progress.h"
 #include "shell/sessionparts.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "view/boxcache.h"
+#include "view/convert.h"
 #include "view/dispswitch.h"
 #include "view/edgeface.h"
 #include "view/geometry.h"
@@ -37,8 +43,11 @@
 #include "view/targets.h"
 #include "view/tempdisp.h"
 #include "view/winindex.h"
+#include "view/winslots.h"
+#include "window/gllight.h"
 #include "window/glstate.h"
 #include "window/printpass.h"
+#include "window/tables.h"
 
 namespace kv::output {
 namespace {
@@ -46,10 +55,14 @@ namespace {
 constexpr int32_t kRec = 11;
 constexpr int32_t kEntry = 5;
 constexpr int32_t kWireWords = 250000;
+constexpr int32_t kScaleOption = 101;  // the expansion scale
+constexpr int32_t kUserHatchCode = 134;
 constexpr char kPrepCaption[] = "印刷の準備をしています...";
 
 int32_t translucentCount = 0;
 int32_t skippedRecords = 0;
+// The window kind the expansion scale was last set for.
+int32_t scaleKind = 0;
 
 float asFloat(int32_t word)
 {
@@ -85,6 +98,27 @@ bool unsetRect(int32_t w)
     return r[0] == -1 && r[2] == -1;
 }
 int32_t backgroundList(int32_t w) { return inTable(w) ? kv::view::table().backList[kv::view::slotOf(w)] : 0; }
+bool isSubView(int32_t w) { return inTable(w) && kv::view::table().parentWin[kv::view::slotOf(w)] != 0; }
+
+// The attribute list in force, ahead of an element's records: drawn by the
+// vector renderer in method 2, played into the list otherwise; outside a
+// print job played only for the draw-style flags 3, else its list called.
+void playAttributes(int32_t window, bool printing, bool direct)
+{
+    const DispTargetList& list = *aoDispTargets();
+    const int32_t n = std::clamp(list.attrCount, 0, DispTargetList::kAttrWords / 2);
+    PrintServices& sv = printServices();
+    if (printing || aoGetDrawStyleFlags() == 3) {
+        if (n == 0) return;
+        // The list's words need not sit on a double's boundary.
+        std::array<double, DispTargetList::kAttrWords / 2> records{};
+        std::memcpy(records.data(), list.attrs, sizeof(double) * static_cast<size_t>(n));
+        if (direct) sv.vector(window, records.data(), n);
+        else sv.play(records.data(), n);
+    } else if (list.attrList != 0) {
+        sv.callList(list.attrList);
+    }
+}
 
 // ---- the guard of the print configuration -------------------------------------------
 
@@ -138,6 +172,22 @@ void enterPrintConfig(PrintConfig& g)
             if (db != 0) m_a4svcb(db);
         });
     }
+    {
+        // The attribute list in force; back into the material state at the end.
+        const DispTargetList& list = *aoDispTargets();
+        struct Attrs {
+            int32_t list, count;
+            std::array<int32_t, DispTargetList::kAttrWords> words;
+        } kept{list.attrList, list.attrCount, {}};
+        std::copy(list.attrs, list.attrs + DispTargetList::kAttrWords, kept.words.begin());
+        g.keep([kept] {
+            DispTargetList& l = *aoDispTargets();
+            l.attrList = kept.list;
+            l.attrCount = kept.count;
+            std::copy(kept.words.begin(), kept.words.end(), l.attrs);
+            if (kept.count > 0) ajwSetMaterial(l.attrs, l.attrCount);
+        });
+    }
     for (PrintWord w :
          {PrintWord::OutputStage, PrintWord::PaintingFlag, PrintWord::RebuildFlag, PrintWord::PaintWindow,
           PrintWord::BaseGroupMode, PrintWord::DisplaySource, PrintWord::DrawStyleFlags, PrintWord::HlrState})
@@ -166,6 +216,16 @@ void enterPrintConfig(PrintConfig& g)
         ajSetDisplayStyle(style);
         aoSetPrintPassFlag(passFlag);
     });
+    {
+        int32_t current = 0;
+        awgwid(&current);
+        const int32_t kind = winKind(current);
+        scaleKind = kind;
+        g.keep([current, kind] {
+            kv::parts::api().abKindExpandScale(current, kind, scaleKind);
+            scaleKind = kind;
+        });
+    }
 
     aoSetOutputStage(3);
     aoSetPaintingFlag(1);
@@ -194,6 +254,29 @@ std::vector<Pass> passPlan(int32_t style, int32_t method)
 }
 
 // ---- one pair's walk -----------------------------------------------------------------
+
+// Figures of the work drawing are stored in their window's frame already,
+// and temporaries live in the scratch drawing as they are shown: both are
+// drawn with the output window's coordinate system 0.
+class NoFrame {
+public:
+    explicit NoFrame(int32_t w) : slot_(kv::view::slotOf(w))
+    {
+        if (slot_ < 0) return;
+        kept_ = kv::view::table().viewFrameCs[slot_];
+        kv::view::table().viewFrameCs[slot_] = 0;
+    }
+    ~NoFrame()
+    {
+        if (slot_ >= 0) kv::view::table().viewFrameCs[slot_] = kept_;
+    }
+    NoFrame(const NoFrame&) = delete;
+    NoFrame& operator=(const NoFrame&) = delete;
+
+private:
+    int slot_;
+    int32_t kept_ = 0;
+};
 
 struct Interrupted {};
 
@@ -226,12 +309,19 @@ public:
         int32_t rec[kRec];
         std::memcpy(rec, at(position), sizeof rec);
         const bool temporary = key <= 0 && key >= -99;
-        int32_t db = 0;
+        int32_t db = 0, tempSource = 0;
+        std::optional<NoFrame> plain;
         if (temporary) {
             m_a4qvcb(&db);
             if (const int32_t scratch = kv::db::serviceSessionWorkDb(); scratch != 0) m_a4svcb(scratch);
             a7SetReadFrame(0, 0);
             a7SetAttrMode(2);
+            // Read from the scratch drawing as it stands, not through the window's system.
+            plain.emplace(output_);
+            tempSource = aoGetTempSourceDb();
+            int32_t current = 0;
+            m_a4qvcb(&current);
+            aoSetTempSourceDb(current);
         }
         if (method_ == 2) {
             brRecordBox[0] = asFloat(rec[1]);
@@ -247,6 +337,7 @@ public:
         int32_t marked = rec[0];
         aoTempIdMark(stripped, &marked);
         if (temporary) {
+            aoSetTempSourceDb(tempSource);
             if (db != 0) m_a4svcb(db);
             a7SetAttrMode(3);
             a7SetReadFrame(coordSystem(source_), 0);
@@ -395,9 +486,10 @@ void walkDirect(Walk& w, const DirectOrder& d)
             continue;
         }
         // A figure of the work drawing: its box record gives the box.
-        int32_t db = 0, workDb = 0;
+        if (d.workDb == 0) continue;
+        const int32_t workDb = d.workDb;
+        int32_t db = 0;
         m_a4qvcb(&db);
-        if (printServices().openWorkDb(&workDb) != 0) continue;
         m_a4svcb(workDb);
         a7SetReadFrame(0, 0);
         a7SetAttrMode(2);
@@ -406,6 +498,7 @@ void walkDirect(Walk& w, const DirectOrder& d)
         if (printServices().readWorkFigure(workDb, -d.positions[k], box, stream) == 0) {
             for (int j = 0; j < 4; ++j) brRecordBox[j] = box[j];
             int32_t rec[kRec] = {-d.positions[k]};
+            const NoFrame plain(w.output_);
             printServices().wire(w.output_, rec);
         }
         if (db != 0) m_a4svcb(db);
@@ -441,6 +534,7 @@ void walkHidden(Walk& w, const HiddenOrder& h)
             for (int j = 0; j < 4; ++j) brRecordBox[j] = box[j];
             int32_t rec[kRec] = {f};
             a7SetReadFrame(0, 0);
+            const NoFrame plain(w.output_);
             printServices().wire(w.output_, rec);
         }
         if (db != 0) m_a4svcb(db);
@@ -458,6 +552,9 @@ void preparePair(int32_t source, int32_t output, int32_t pass, int32_t half, int
     ajSetDisplayStyle(style);
     sv.selectGL(output);
     aoSetWinReady(output, 1);
+    kv::parts::api().abKindExpandScale(source, winKind(source), scaleKind);
+    scaleKind = winKind(source);
+    if (source != output) sv.copyBackground(source, output);
 
     const std::vector<Pass> plan = passPlan(style, method);
     if (sv.buildStore(source, output, half) != 0) return;
@@ -557,6 +654,17 @@ void preparePair(int32_t source, int32_t output, int32_t pass, int32_t half, int
 
 // ---- the store and the orders ---------------------------------------------------------
 
+double printPaperScale(int32_t window)
+{
+    int32_t option2 = 0;
+    agGetIntOption(2, &option2);
+    if (option2 == 0 || viewOption(window, kv::view::kOptProjection) != 1) return 0.0;
+    double mmx = 0, mmy = 0;
+    myPixelSize(&mmx, &mmy);
+    const double scale = kv::view::table().viewScale[kv::view::slotOf(window)];
+    return scale > 0.0 && mmx > 0.0 ? mmx / scale : 0.0;
+}
+
 PrintStore boxBufferStore()
 {
     PrintStore s;
@@ -651,18 +759,38 @@ void aoDirectOrderPlain(const PrintStore& store, const std::vector<int32_t>& ord
 int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::vector<int32_t>& order, int32_t workDb,
                            DirectOrder& out)
 {
-    (void)window;
-    (void)workDb;
     const kvview::DispSwitchGuard stage(kvview::DispSwitch::ConvertMode, 2);
+    PrintServices& sv = printServices();
+    int32_t status = 0;
     std::vector<OrderRow> rows;
+    int32_t lastIndex = 0;
+    bool lastStored = false;
     for (const OrderRow& row : orderRows(store, order)) {
         if ((store.words[row.position - 1 + 7] & 128) != 0) continue;
+        const int32_t key = store.words[store.dirStart + (order[row.index - 1] - 1) * kEntry - 1];
+        if (row.index == lastIndex && lastStored) continue;
+        const bool first = row.index != lastIndex;
+        lastIndex = row.index;
+        lastStored = false;
+        if (first && key > 1) {
+            const int32_t code = sv.elementCode(key);
+            if (code == 100 || code == 132 || code == 133) {
+                int32_t figure = 0;
+                const int32_t st = sv.memberFigure(window, key, workDb, &figure);
+                if (st != 0) {
+                    if (status == 0) status = st * 1000 + 2;
+                } else {
+                    lastStored = true;
+                    if (figure != 0) rows.push_back({-figure, row.index, row.depth});
+                    continue;
+                }
+            }
+        }
         rows.push_back(row);
     }
-    // Member records stay one entry at their depth: without a piece service
-    // the work drawing holds nothing the plain order does not draw.
     finishOrder(rows, order, out);
-    return 0;
+    out.workDb = workDb;
+    return status;
 }
 
 int32_t aoDirectHiddenLines(int32_t window, const PrintStore& store, const std::vector<int32_t>& order,
@@ -678,7 +806,12 @@ int32_t aoDirectHiddenLines(int32_t window, const PrintStore& store, const std::
         if (name.size() > 39) name.resize(39);
         out.names.push_back(std::move(name));
     }
-    return printServices().hiddenPass(window, out);
+    // The pass's expanded parts come out grouped per element for the print.
+    const int32_t mode = bzGetOutputMode();
+    bzSetOutputMode(-1);
+    const int32_t st = printServices().hiddenPass(window, out);
+    bzSetOutputMode(mode);
+    return st;
 }
 
 void aoDirectHiddenEnd(HiddenOrder& order)
@@ -786,8 +919,11 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
         if (secondHalf) targets.push_back({source, brGlWindow, -2});
     }
 
+    // White paper: no dithering of the cleared background.
+    const bool white = brPrintSettings()->brWhitePaper != 0;
     for (size_t t = 0; t < targets.size(); ++t) {
         const Target& tg = targets[t];
+        if (white) sv.dither(false);
         if (t == 0) {
             // Method 1 has no GL window of the job: its clone's own context is cleared.
             sv.selectGL(method == 1 ? tg.output : brGlWindow);
@@ -797,6 +933,15 @@ int32_t aoPrintDraw(int32_t source, int32_t clone)
             sv.selectGL(tg.output);
             if (winKind(source) < 3) sv.clear(tg.output, 1);
         }
+        struct Mask {
+            bool on = false;
+            ~Mask()
+            {
+                if (on) printServices().endViewMask();
+            }
+        } mask;
+        if (t > 0 && isSubView(tg.output)) mask.on = sv.viewMask(tg.output) != 0;
+        sv.dither(true);
         if (const int32_t back = backgroundList(tg.output); back != 0) sv.callList(back);
 
         const int32_t s = displayStyle(tg.output);
@@ -860,6 +1005,7 @@ int32_t aowire(int32_t window, const int32_t* record)
             keep.keep([target, attr] { a7SetReadFrame(target, attr); });
         }
         for (int32_t n : {0, 6, 8, 16, 17, 26}) keep.intOption(n);
+        keep.realOption(kScaleOption);
         keep.realOption(103);
         keep.word(kvview::PrintWord::BaseGroupMode);
         const int32_t solid = agGetSolidOutputMode();
@@ -868,21 +1014,27 @@ int32_t aowire(int32_t window, const int32_t* record)
         aoSetOutputStage(3);
         const bool twoD = showsTwoD(window);
         const int32_t style = displayStyle(window), kind = winKind(window);
-        const bool direct = brPrintMethod == 2 && brPrintJobRunning != 0;
+        const bool printing = brPrintJobRunning != 0;
+        const bool direct = brPrintMethod == 2 && printing;
+        const int32_t baseGroup = aoGetBaseGroupMode();
         int32_t option0 = 0;
         agGetIntOption(0, &option0);
         a7SetReadFrame(coordSystem(window), 0);
         if (!(twoD && kind != 1)) agSetIntOption(26, 1);
 
         const int32_t key = std::abs(record[0]);
-        int32_t more = 1;
+        if (key > 0) playAttributes(window, printing, direct);
+        const double paperScale = printPaperScale(window);
+        int32_t more = 1, continued = 0;
         while (key > 0 && more != 0 && status == 0) {
             if (!twoD && style != 0) {
                 const int32_t pf = aoGetPrintPassFlag();
                 if (pf != 1 && pf != 3 && !direct) agSetIntOption(6, 1);
                 aoSetBaseGroupMode(0);
             }
-            int32_t words = 0, flags = 0;
+            // The more bit of the last call goes in: the conversion goes on.
+            int32_t words = 0, flags = more & 1 & continued;
+            continued = 1;
             if (sv.convert(key, 0, window, a.data(), kWireWords, &words, &flags) != 0) {
                 status = 1;
                 break;
@@ -890,36 +1042,42 @@ int32_t aowire(int32_t window, const int32_t* record)
             more = flags & 1;
             const bool needsCut = (flags & 2) != 0;
             int32_t expanded = 0;
+            int32_t o8 = 0;
+            agGetIntOption(8, &o8);
             if (direct) {
                 agSetIntOption(8, 0);
                 agSetSolidOutputMode(2);
             } else {
                 agSetIntOption(16, 2);
             }
-            const int32_t est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
+            int32_t est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
+            if (est == 0 && paperScale > 0.0) {
+                agSetRealOption(kScaleOption, paperScale);
+                est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
+            }
             if (direct) {
-                int32_t o8 = 0;
-                agGetIntOption(8, &o8);
+                agSetIntOption(8, o8);
                 agSetSolidOutputMode(solid);
             }
             if (est != 0) {
                 status = 2;
                 break;
             }
+            if (aoGetDrawStyleFlags() == 3) aoSetBaseGroupMode(baseGroup);
             if (expanded <= 0) continue;
             agSetIntOption(0, option0);
             agSetIntOption(16, 0);
-            if (needsCut) {
-                int32_t o8 = 0;
+            auto cutNow = [&]() {
                 agGetIntOption(8, &o8);
                 agSetIntOption(8, 0);
                 const int32_t cst = sv.cut(window, b.data(), kWireWords, &expanded);
                 agSetIntOption(8, o8);
-                if (cst != 0) break;
-            }
+                return cst == 0;
+            };
             int32_t drawn = 0;
             const double* stream = b.data();
             if (twoD || direct) {
+                if (needsCut && !(direct && style == 3) && !cutNow()) break;
                 const bool keepAsIs = (kind == 1) || (direct && style == 3);
                 if (!keepAsIs) {
                     const bool flat = kind == 2 || viewOption(window, kv::view::kOptDepthMode) == 2 || direct;
@@ -934,6 +1092,11 @@ int32_t aowire(int32_t window, const int32_t* record)
                 if (drawn <= 0) continue;
                 int32_t pst;
                 if (direct) {
+                    if (isSubView(window) && viewOption(window, kv::view::kOptProjection) == 2) {
+                        double box[4] = {0, 0, 0, 0};
+                        if (sv.streamBox(stream, drawn, box) == 0)
+                            for (int j = 0; j < 4; ++j) brRecordBox[j] = box[j];
+                    }
                     pst = sv.vector(window, stream, drawn);
                 } else {
                     agSetIntOption(0, 0);
@@ -945,6 +1108,22 @@ int32_t aowire(int32_t window, const int32_t* record)
                     break;
                 }
             } else {
+                if (needsCut) {
+                    // A user hatching is lifted out of its own 2D system before the cut.
+                    if (sv.elementCode(key) == kUserHatchCode) {
+                        double identity[12];
+                        m_a6tmi3(identity);
+                        int32_t lifted = 0;
+                        if (sv.transform2d(identity, b.data(), expanded, c.data(), kWireWords, &lifted) != 0 ||
+                            lifted > kWireWords) {
+                            status = 1;
+                            break;
+                        }
+                        std::copy(c.begin(), c.begin() + lifted, b.begin());
+                        expanded = lifted;
+                    }
+                    if (!cutNow()) break;
+                }
                 agSetIntOption(0, 0);
                 const int32_t pst = sv.play(stream, expanded);
                 agSetIntOption(0, option0);

@@ -3,10 +3,19 @@
 
 #include <cfloat>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "db/figureread.h"
+#include "db/projection.h"
+#include "db/attrstack.h"
+#include "db/figurewrite.h"
+#include "db/stream.h"
+#include "graphics/agoptions.h"
+#include "view/members.h"
+#include "view/override.h"
+#include "graphics/boxes.h"
 #include "drawgen/driver.h"
 #include "forms/messages.h"
 #include "graphics/viewexpand.h"
@@ -19,7 +28,10 @@
 #include "output/printrender.h"
 #include "shell/progress.h"
 #include "shell/sessionparts.h"
+#include "view/background.h"
 #include "view/boxcache.h"
+#include "view/repaint.h"
+#include "view/sessionrec.h"
 #include "view/edgeface.h"
 #include "view/geometry.h"
 #include "view/glbind.h"
@@ -32,6 +44,101 @@
 
 namespace kv::output {
 namespace {
+
+constexpr int32_t kMemberWords = 200000;
+
+// The colour of the first colour record (74) of an attribute list as the
+// expansion's vector option 201.
+void memberColour(const int32_t* attrs, int32_t words)
+{
+    const int64_t n = words;
+    std::vector<double> a(static_cast<size_t>(n));
+    if (n > 0) std::memcpy(a.data(), attrs, sizeof(double) * static_cast<size_t>(n));
+    for (int64_t p = 0; p < n;) {
+        const double* h = a.data() + p;
+        if (kv::db::headerCode16(h) == 74 && kv::db::headerCount(h) >= 2 && p + 2 < n) {
+            agSetVectorOption(201, h + 1);
+            return;
+        }
+        if (!kv::db::stepElement(a.data(), n, p)) return;
+    }
+}
+
+bool geometric(const double* s, int32_t n)
+{
+    for (int64_t p = 0; p < n;) {
+        const int32_t code = kv::db::headerCode16(s + p);
+        if (code < 70 || code > 99) return true;
+        if (!kv::db::stepElement(s, n, p)) return false;
+    }
+    return false;
+}
+
+// A member element expanded again and stored in the work drawing.
+int32_t storeMember(int32_t window, int32_t key, int32_t db, int32_t* figure)
+{
+    *figure = 0;
+    std::vector<double> raw(kMemberWords), expanded(kMemberWords), all;
+    int32_t attrRec = 0, words = 0;
+    std::array<int32_t, 230> attrs{};
+    bool pushed = false;
+    if (aoElemColour(key, &attrRec, attrs.data(), static_cast<int32_t>(attrs.size()), &words) == 0 && words > 0) {
+        memberColour(attrs.data(), words);
+        pushed = a7AttrPush(attrs.data(), 2 * words) == 0;  // the list's int32 words
+    }
+    struct Pop {
+        bool on;
+        ~Pop()
+        {
+            if (!on) return;
+            std::array<int32_t, 460> out{};
+            int32_t n = 0;
+            a7AttrPop(out.data(), static_cast<int32_t>(out.size()), &n);
+        }
+    } pop{pushed};
+    // State 0 starts the element; the conversion says when more follows.
+    int32_t state = 0, status = 0;
+    for (int guard = 0; guard == 0 || (state != 0 && guard < 1000); ++guard) {
+        int32_t keyOut = 0, recOut = 0, func = 0, place = 0, n = 0;
+        if ((status = aogp1(m_a4gci1(key) == 1 ? m_a4gokk(key) : 0, key, window + 10000, &keyOut, &recOut, &func,
+                            &place, raw.data(), kMemberWords, &n, &state)) != 0)
+            return status;
+        n = std::abs(n);
+        int32_t m = 0;
+        if ((status = aogp2b(0, raw.data(), n, expanded.data(), kMemberWords, &m)) != 0) return status;
+        if (const double paper = printPaperScale(window); paper > 0.0) {
+            double kept = 0;
+            agGetRealOption(101, &kept);
+            agSetRealOption(101, paper);
+            status = aogp2b(0, raw.data(), n, expanded.data(), kMemberWords, &m);
+            agSetRealOption(101, kept);
+            if (status != 0) return status;
+        }
+        all.insert(all.end(), expanded.begin(), expanded.begin() + std::clamp(m, 0, kMemberWords));
+    }
+    if (all.empty() || !geometric(all.data(), static_cast<int32_t>(all.size()))) return 0;
+    int32_t current = 0;
+    m_a4qvcb(&current);
+    if (db != 0) m_a4svcb(db);
+    struct Back {
+        int32_t db;
+        ~Back()
+        {
+            if (db != 0) m_a4svcb(db);
+        }
+    } back{current};
+    int32_t id = 0, position = 0;
+    if ((status = a7WriteFigure(&id, all.data(), static_cast<int32_t>(all.size()), &position)) != 0) return status;
+    double record[8] = {};
+    if (aggboxInit(all.data(), static_cast<int32_t>(all.size()), record) == 0 && record[1] <= record[4]) {
+        double seg[5] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Segment), 4), record[1], record[2], record[4],
+                         record[5]};
+        int32_t boxId = 0, boxPosition = 0;
+        if (a7WriteFigure(&boxId, seg, 5, &boxPosition) == 0) m_a4l(id, 13, boxId, 0);
+    }
+    *figure = id;
+    return 0;
+}
 
 PrintServices defaults()
 {
@@ -88,6 +195,21 @@ PrintServices defaults()
         ajdcrt(colour, 2, &flags);
         ajEndList();
     };
+    s.dither = [](bool on) {
+        if (on) glEnable(GL_DITHER);
+        else glDisable(GL_DITHER);
+    };
+    s.viewMask = [](int32_t window) { return aoDrawHideMask(window); };
+    s.endViewMask = [] { aoEndHideMask(); };
+    s.copyBackground = [](int32_t source, int32_t output) {
+        char name[261] = {};
+        int32_t kind = 0, length = 0;
+        if (source == output || awGetBackImage(source, &kind, name, 260, &length) != 0 || kind <= 0) return;
+        if (source < 1 || source > 100 || output < 1 || output > 100) return;
+        if (awSetBackImage(output, kind, name, std::clamp(length, 0, 259)) != 0) return;
+        awWinBackFit[output - 1] = awWinBackFit[source - 1];
+        awcbakBuild(output);
+    };
     s.renderFlags = [](int32_t, int32_t translucent, int32_t texture, int32_t lighting) {
         if (translucent) glEnable(GL_BLEND);
         else glDisable(GL_BLEND);
@@ -98,10 +220,21 @@ PrintServices defaults()
     };
     s.convert = [](int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                    int32_t* flags) {
-        int32_t keyOut = 0, recOut = 0, func = 0, place = 0, state = 0;
-        const int32_t figure = owner != 0 ? owner : m_a4gokk(key);
+        int32_t keyOut = 0, recOut = 0, func = 0, place = 0;
+        // The conversion's state between the calls of one element: a call
+        // without the more bit starts the element again.
+        static int32_t state = 0;
+        if ((*flags & 1) == 0) state = 0;
+        *words = 0;
+        *flags = 0;
+        // An element the drawing no longer holds cannot be read back.
+        if (owner == 0 && m_a4vc(key) == 0) return 1;
+        // The record converted is the element's own; a first-class record
+        // is converted for its owner, as the display does.
+        const int32_t elementOwner = owner != 0 ? owner : (m_a4gci1(key) == 1 ? m_a4gokk(key) : 0);
         const int32_t st =
-            aogp1(key, figure, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
+            aogp1(elementOwner, key, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
+        if (st != 0) state = 0;
         *flags = state != 0 ? 1 : 0;
         if (*words < 0) *words = -*words;
         return st;
@@ -131,6 +264,18 @@ PrintServices defaults()
         return ajdcrt(stream, words, &flags);
     };
     s.vector = [](int32_t window, const double* stream, int32_t words) { return awdcrt(window, stream, words); };
+    s.streamBox = [](const double* stream, int32_t words, double* box) {
+        double rec[7] = {};
+        if (aggboxInit(stream, words, rec) != 0) return 1;
+        box[0] = rec[1];
+        box[1] = rec[2];
+        box[2] = rec[4];
+        box[3] = rec[5];
+        return 0;
+    };
+    s.elementCode = [](int32_t key) { return key > 1 && m_a4vc(key) != 0 ? m_a4gci2(key) : 0; };
+    s.transform2d = [](const double* frame, const double* in, int32_t words, double* out, int32_t capacity,
+                       int32_t* written) { return a7Transform2d(frame, in, words, out, capacity, written); };
     s.report = [](const char* routine, int32_t number) { azmShowError(routine, number, 0); };
     s.reportsOn = [] { return 1; };
     s.openWorkDb = [](int32_t* db) { return b1WorkDb(db); };
@@ -183,6 +328,9 @@ PrintServices defaults()
                 if (const int32_t f = m_a4sf1(ids[i], 5); f != 0) figures.push_back(f);
         } while (cursor != 0 && n > 0);
         return 0;
+    };
+    s.memberFigure = [](int32_t window, int32_t key, int32_t db, int32_t* figure) {
+        return storeMember(window, key, db, figure);
     };
     return s;
 }

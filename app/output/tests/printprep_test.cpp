@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "db/readsettings.h"
+#include "drawgen/pass.h"
 #include "graphics/agoptions.h"
 #include "graphics/edgeoutput.h"
 #include "graphics/groupoutput.h"
@@ -17,10 +19,14 @@
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 #include "output/printsettings.h"
+#include "parts/api.h"
 #include "view/dispswitch.h"
 #include "view/printwords.h"
 #include "view/table.h"
+#include "view/targets.h"
+#include "view/winslots.h"
 #include "window/printpass.h"
+#include "window/tables.h"
 
 namespace printprep_test {
 
@@ -112,6 +118,8 @@ std::vector<double> snapshot()
     double r = 0;
     agGetRealOption(103, &r);
     s.push_back(r);
+    agGetRealOption(101, &r);
+    s.push_back(r);
     s.push_back(agGetSolidOutputMode());
     s.push_back(agGetHlrSwitchA());
     s.push_back(agGetHlrSwitchB());
@@ -171,6 +179,7 @@ protected:
             if (on) log.push_back("smooth");
         };
         s.greyList = [this](int32_t) { log.push_back("grey"); };
+        s.dither = [](bool) {};
         s.renderFlags = [](int32_t, int32_t, int32_t, int32_t) {};
     }
     void TearDown() override
@@ -363,7 +372,9 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
     int32_t ended = 0, closed = 0;
     std::vector<int32_t> figures;
     auto& s = printServices();
-    s.hiddenPass = [](int32_t, kv::output::HiddenOrder& o) {
+    int32_t modeInPass = 0;
+    s.hiddenPass = [&modeInPass](int32_t, kv::output::HiddenOrder& o) {
+        modeInPass = bzGetOutputMode();
         o.clone = 77;
         o.workDb = 0;
         o.openedDb = 1;
@@ -379,8 +390,10 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
         box[0] = 1, box[1] = 2, box[2] = 3, box[3] = 4;
         return 0;
     };
-    s.wire = [&](int32_t, const int32_t* rec) {
+    std::vector<int32_t> systems;
+    s.wire = [&](int32_t w, const int32_t* rec) {
         figures.push_back(rec[0]);
+        systems.push_back(kv::view::table().viewFrameCs[kv::view::slotOf(w)]);
         return 0;
     };
     s.releaseClone = [&](int32_t c) { ended = c; };
@@ -390,10 +403,16 @@ TEST_F(PrintPrep, HiddenLineOrderDrawsTheWorkFigures)
     stores = {{7, &store}};
     window(7, 3, 3);
     window(9, 3, 3);
+    kv::view::table().viewFrameCs[kv::view::slotOf(9)] = 33;
     kv::output::PrintJobValues values(job(2, 0));
     const auto before = snapshot();
     ASSERT_EQ(aoPrintDraw(7, 9), 0);
     EXPECT_EQ(figures, (std::vector<int32_t>{601, 602}));
+    EXPECT_EQ(systems, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(modeInPass, -1);
+    EXPECT_EQ(bzGetOutputMode(), 0);
+    EXPECT_EQ(kv::view::table().viewFrameCs[kv::view::slotOf(9)], 33);
+    kv::view::table().viewFrameCs[kv::view::slotOf(9)] = 0;
     EXPECT_EQ(ended, 77);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(snapshot(), before);
@@ -501,16 +520,57 @@ protected:
             calls.push_back("cut");
             return 0;
         };
-        s.play = [this](const double*, int32_t) {
+        s.play = [this](const double* stream, int32_t n) {
+            if (isAttrs(stream, n)) {
+                calls.push_back("play attrs");
+                return 0;
+            }
             calls.push_back("play");
             return playStatus;
         };
         s.report = [this](const char* routine, int32_t n) {
             calls.push_back(std::string(routine) + std::to_string(n));
         };
+        s.vector = [this](int32_t, const double* stream, int32_t n) {
+            calls.push_back(isAttrs(stream, n) ? "vector attrs" : "vector " + std::to_string(n));
+            return 0;
+        };
+        s.callList = [this](int32_t l) { calls.push_back("call " + std::to_string(l)); };
+        s.streamBox = [](const double*, int32_t, double* box) {
+            box[0] = -1, box[1] = -2, box[2] = 3, box[3] = 4;
+            return 0;
+        };
+        s.elementCode = [this](int32_t) { return code; };
+        s.transform2d = [this](const double*, const double* in, int32_t n, double* out, int32_t, int32_t* written) {
+            calls.push_back("lift");
+            std::copy(in, in + n, out);
+            *written = liftWords < 0 ? n : liftWords;
+            return 0;
+        };
         s.reportsOn = [this] { return reports; };
     }
-    int32_t cutFlag = 0, playStatus = 0, reports = 1;
+    void TearDown() override
+    {
+        *aoDispTargets() = DispTargetList{};
+        PrintPrep::TearDown();
+    }
+    // The colour record of colourInForce, as the drawing is handed it.
+    static bool isAttrs(const double* stream, int32_t n)
+    {
+        int32_t words[4];
+        std::memcpy(words, stream, sizeof words);
+        return n == 2 && words[0] == 74 && words[1] == 1 && words[2] == 3;
+    }
+    // A colour record of colour 3 as the attribute list in force.
+    static void colourInForce(int32_t list)
+    {
+        DispTargetList& l = *aoDispTargets();
+        const int32_t words[4] = {74, 1, 3, 0};
+        std::memcpy(l.attrs, words, sizeof words);
+        l.attrCount = 2;
+        l.attrList = list;
+    }
+    int32_t cutFlag = 0, playStatus = 0, reports = 1, code = 0, liftWords = -1;
 };
 
 TEST_F(Wire, PathsByWindowKindAndPlayFailures)
@@ -535,6 +595,358 @@ TEST_F(Wire, PathsByWindowKindAndPlayFailures)
     azerr = 0;
     EXPECT_EQ(aowire(4, rec), 4);
     EXPECT_EQ(azerr, 4);
+}
+
+TEST_F(Wire, AnElementInSeveralPartsIsConvertedOnToItsEnd)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    std::vector<int32_t> inputs;
+    int32_t part = 0;
+    printServices().convert = [&](int32_t, int32_t, int32_t, double* out, int32_t, int32_t* words, int32_t* flags) {
+        inputs.push_back(*flags);
+        out[0] = 1;
+        *words = 1;
+        // Three parts; a call that does not go on starts at the first again.
+        part = (*flags & 1) != 0 ? part + 1 : 1;
+        *flags = part < 3 && inputs.size() < 10 ? 1 : 0;
+        return 0;
+    };
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(inputs, (std::vector<int32_t>{0, 1, 1}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 3);
+    // The next element starts afresh.
+    inputs.clear();
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(inputs.front(), 0);
+}
+
+TEST_F(Wire, TheAttributeListInForceGoesAheadOfTheRecords)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    colourInForce(9);
+    struct Case {
+        int32_t method, running, drawStyle;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {0, 1, 0, {"play attrs", "convert 12", "expand", "play"}},
+        {0, 0, 3, {"play attrs", "convert 12", "expand", "play"}},
+        {0, 0, 0, {"call 9", "convert 12", "expand", "play"}},
+        {2, 1, 0, {"vector attrs", "convert 12", "expand", "aegp", "vector 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method * 100 + c.running * 10 + c.drawStyle);
+        calls.clear();
+        kv::output::PrintJobValues values(job(c.method, 0));
+        brPrintJobRunning = c.running;
+        aoSetDrawStyleFlags(c.drawStyle);
+        EXPECT_EQ(aowire(4, rec), 0);
+        EXPECT_EQ(calls, c.expected);
+        aoSetDrawStyleFlags(0);
+    }
+    // A key of 0 draws nothing, not even its attributes.
+    calls.clear();
+    const int32_t none[11] = {0};
+    EXPECT_EQ(aowire(4, none), 0);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Wire, AParallelViewExpandsAgainAtOnePixelOfItsScale)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    auto& t = kv::view::table();
+    t.viewScale[kv::view::slotOf(4)] = 50.0;
+    mySetPixelSize(0.25, 0.25);
+    agSetIntOption(2, 1);
+    agSetRealOption(101, 0.7);
+    std::vector<double> scales;
+    printServices().expand = [&](const double* in, int32_t n, double* out, int32_t, int32_t* written) {
+        double v = 0;
+        agGetRealOption(101, &v);
+        scales.push_back(v);
+        std::copy(in, in + n, out);
+        *written = n;
+        return 0;
+    };
+    for (int32_t projection : {1, 2}) {
+        SCOPED_TRACE(projection);
+        scales.clear();
+        t.viewOptions[kv::view::slotOf(4)][0] = projection;
+        EXPECT_EQ(aowire(4, rec), 0);
+        double after = 0;
+        agGetRealOption(101, &after);
+        EXPECT_DOUBLE_EQ(after, 0.7);
+        if (projection == 1) {
+            ASSERT_EQ(scales.size(), 2u);
+            EXPECT_DOUBLE_EQ(scales[1], 0.005);
+        } else {
+            EXPECT_EQ(scales.size(), 1u);
+        }
+    }
+    agSetIntOption(2, 0);
+}
+
+TEST_F(Wire, APerspectiveSheetSubViewTakesItsStreamBoxAsTheRecordBox)
+{
+    const int32_t rec[11] = {12};
+    auto& t = kv::view::table();
+    kv::output::PrintJobValues values(job(2, 0));
+    brPrintJobRunning = 1;
+    struct Case {
+        int32_t parent, projection;
+        double expected[4];
+    };
+    const Case cases[] = {{6, 2, {-1, -2, 3, 4}}, {0, 2, {9, 9, 9, 9}}, {6, 1, {9, 9, 9, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent * 10 + c.projection);
+        window(4, 3, 1, 3);
+        t.parentWin[kv::view::slotOf(4)] = c.parent;
+        t.viewOptions[kv::view::slotOf(4)][0] = c.projection;
+        for (double& b : brRecordBox) b = 9;
+        EXPECT_EQ(aowire(4, rec), 0);
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(brRecordBox[j], c.expected[j]);
+    }
+    t.parentWin[kv::view::slotOf(4)] = 0;
+}
+
+TEST_F(Wire, AUserHatchingIsLiftedOutOfItsPlaneBeforeTheCut)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    cutFlag = 2;
+    code = 134;
+    EXPECT_EQ(aowire(4, rec), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"convert 12", "expand", "lift", "cut", "play"}));
+    // Other codes go to the cut as they are; no cut asked, no lift.
+    for (auto [c, flag] : {std::pair{100, 2}, std::pair{134, 0}}) {
+        calls.clear();
+        code = c;
+        cutFlag = flag;
+        EXPECT_EQ(aowire(4, rec), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "lift"), 0);
+    }
+    // A lift that would outgrow the buffer is a conversion failure.
+    calls.clear();
+    code = 134;
+    cutFlag = 2;
+    liftWords = 250001;
+    azerr = 0;
+    EXPECT_EQ(aowire(4, rec), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(calls.back(), "lift");
+}
+
+TEST_F(PrintPrep, SplitOrderStoresEachMemberOnceInTheWorkDrawing)
+{
+    // 90: a member of two records; 91 a plain element; 92 a member whose
+    // storing fails; 93 a member with nothing geometric.
+    Store store({{90, 2, 0.0f, {{1, 3.0f}, {2, 1.0f}}},
+                 {91, 2, 0.0f, {{3, 2.0f}}},
+                 {92, 2, 0.0f, {{4, 4.0f}}},
+                 {93, 2, 0.0f, {{5, 0.5f}}}});
+    auto& s = printServices();
+    std::map<int32_t, int32_t> codes{{90, 100}, {91, 3}, {92, 132}, {93, 133}};
+    std::vector<int32_t> stored;
+    s.elementCode = [&](int32_t key) { return codes[key]; };
+    s.memberFigure = [&](int32_t window, int32_t key, int32_t db, int32_t* figure) {
+        EXPECT_EQ(window, 7);
+        EXPECT_EQ(db, 44);
+        stored.push_back(key);
+        *figure = key == 90 ? 500 : 0;
+        return key == 92 ? 6 : 0;
+    };
+    DirectOrder d;
+    EXPECT_EQ(kv::output::aoDirectOrderSplit(7, store.view, {1, 2, 3, 4}, 44, d), 6002);
+    EXPECT_EQ(stored, (std::vector<int32_t>{90, 92, 93}));
+    ASSERT_EQ(d.count, 3);
+    EXPECT_EQ(d.workDb, 44);
+    std::vector<int32_t> positions, entries;
+    for (int32_t i = 0; i < d.count; ++i) {
+        positions.push_back(d.positions[d.drawOrder[i] - 1]);
+        entries.push_back(d.entries[d.drawOrder[i] - 1]);
+    }
+    // The member's figure sits at its first record's depth (3); the failed
+    // member stays its own record.
+    EXPECT_EQ(positions[0], store.view.recStart + 2 * 11);
+    EXPECT_EQ(positions[1], -500);
+    EXPECT_EQ(positions[2], store.view.recStart + 3 * 11);
+    EXPECT_EQ(entries, (std::vector<int32_t>{2, 1, 3}));
+}
+
+TEST_F(PrintPrep, DirectDrawingReadsTheSplitFiguresFromTheOpenWorkDrawing)
+{
+    auto& s = printServices();
+    int32_t opened = 0, closed = 0;
+    s.openWorkDb = [&](int32_t* db) {
+        ++opened;
+        *db = 0;
+        return 0;
+    };
+    s.closeWorkDb = [&] { ++closed; };
+    s.elementCode = [](int32_t key) { return key == 90 ? 100 : 0; };
+    s.memberFigure = [](int32_t, int32_t, int32_t, int32_t* figure) {
+        *figure = 500;
+        return 0;
+    };
+    std::vector<int32_t> drawn;
+    s.wire = [&](int32_t, const int32_t* rec) {
+        drawn.push_back(rec[0]);
+        return 0;
+    };
+    s.readWorkFigure = [](int32_t, int32_t, float* box, std::vector<double>&) {
+        box[0] = 1, box[1] = 2, box[2] = 3, box[3] = 4;
+        return 0;
+    };
+    Store store({{90, 2, 0.0f, {{1, 3.0f}}}, {91, 2, 0.0f, {{2, 2.0f}}}});
+    stores = {{7, &store}};
+    window(7, 3, 1);
+    window(9, 3, 1);
+    kv::output::PrintJobValues values(job(2, 0));
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    // A work drawing of id 0 is none: the figure entry cannot be read.
+    EXPECT_EQ(drawn, (std::vector<int32_t>{91}));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
+
+    drawn.clear();
+    s.openWorkDb = [&](int32_t* db) {
+        *db = 1;
+        return 0;
+    };
+    // A work figure is in the window's frame already: drawn with system 0.
+    auto& cs = kv::view::table().viewFrameCs[kv::view::slotOf(9)];
+    cs = 33;
+    std::vector<int32_t> systems;
+    s.wire = [&](int32_t w, const int32_t* rec) {
+        drawn.push_back(rec[0]);
+        systems.push_back(kv::view::table().viewFrameCs[kv::view::slotOf(w)]);
+        return 0;
+    };
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(drawn, (std::vector<int32_t>{91, 500}));
+    EXPECT_EQ(systems, (std::vector<int32_t>{33, 0}));
+    EXPECT_EQ(cs, 33);
+    cs = 0;
+    EXPECT_EQ(brRecordBox[2], 3);
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(PrintPrep, SubViewsGetTheirHideMasksAndTheOutputTheSourcesBackground)
+{
+    auto& s = printServices();
+    s.viewMask = [this](int32_t w) {
+        log.push_back("mask " + std::to_string(w));
+        return w == 11 ? 1 : 0;
+    };
+    s.endViewMask = [this] { log.push_back("unmask"); };
+    s.copyBackground = [this](int32_t source, int32_t output) {
+        log.push_back("background " + std::to_string(source) + ">" + std::to_string(output));
+    };
+    auto& t = kv::view::table();
+    window(7, 1, 0);
+    window(5, 3, 0);
+    window(11, 3, 0);
+    window(12, 3, 0);
+    t.parentWin[kv::view::slotOf(11)] = 7;
+    t.parentWin[kv::view::slotOf(12)] = 7;
+    Store a({{1, 2, 0.0f, {{1, 1.0f}}}});
+    stores = {{7, &a}, {11, &a}, {12, &a}};
+    views = {5, 11, 12};
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    EXPECT_EQ(only("background"), (std::vector<std::string>{"background 7>5", "background 7>5"}));
+    log.clear();
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    // The mask goes before the sub-view's lists, its end after them.
+    const std::vector<std::string> expected{"clear 5 0",  "call 2",  "clear 11 1", "mask 11",   "call 2", "unmask",
+                                            "clear 12 1", "mask 12", "call 2",     "clear 5 1", "call 4"};
+    std::vector<std::string> seen;
+    for (const auto& l : log)
+        if (l.rfind("clear", 0) == 0 || l.rfind("mask", 0) == 0 || l == "unmask" || l == "call 2" || l == "call 4")
+            seen.push_back(l);
+    EXPECT_EQ(seen, expected);
+    t.parentWin[kv::view::slotOf(11)] = 0;
+    t.parentWin[kv::view::slotOf(12)] = 0;
+}
+
+TEST_F(PrintPrep, TheExpansionScaleFollowsEachSourcesKindAndComesBack)
+{
+    std::vector<std::string> kinds;
+    static std::vector<std::string>* seen = nullptr;
+    seen = &kinds;
+    PartsApi parts = kv::parts::api();
+    parts.abKindExpandScale = [](int32_t w, int32_t kind, int32_t previous) {
+        seen->push_back(std::to_string(w) + ":" + std::to_string(previous) + ">" + std::to_string(kind));
+    };
+    kv::lateTable<PartsApi>().install(&parts);
+    window(7, 2, 1);
+    window(5, 3, 1);
+    window(11, 3, 1);
+    Store a({{1, 2, 0.0f, {{1, 1.0f}}}});
+    stores = {{7, &a}, {11, &a}};
+    views = {5, 11};
+    kv::output::PrintJobValues values(job(0, 5));
+    int32_t current = 0;
+    awgwid(&current);
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    kv::lateTable<PartsApi>().install(nullptr);
+    const std::string c = std::to_string(current);
+    const std::string k = std::to_string(current > 0 ? kv::view::table().kind[kv::view::slotOf(current)] : 0);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"7:" + k + ">2", "11:2>3", c + ":3>" + k}));
+}
+
+TEST_F(PrintPrep, WhitePaperClearsEachOutputWindowWithoutDithering)
+{
+    Store a({{1, 2, 0.0f, {{1, 1.0f}}}});
+    stores = {{7, &a}, {11, &a}};
+    window(7, 1, 0);
+    window(5, 3, 0);
+    window(11, 3, 0);
+    views = {5, 11};
+    kv::output::PrintJobValues values(job(0, 5));
+    printServices().dither = [this](bool on) { log.push_back(on ? "dither on" : "dither off"); };
+    const int32_t white = brPrintSettings()->brWhitePaper;
+    auto cleared = [this] {
+        std::vector<std::string> seen;
+        for (const auto& l : log)
+            if (l.rfind("dither", 0) == 0 || l.rfind("clear", 0) == 0) seen.push_back(l);
+        return seen;
+    };
+    brPrintSettings()->brWhitePaper = 1;
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(cleared(), (std::vector<std::string>{"dither off", "clear 5 0", "dither on", "dither off", "clear 11 1",
+                                                   "dither on", "dither off", "clear 5 1", "dither on"}));
+    log.clear();
+    brPrintSettings()->brWhitePaper = 0;
+    ASSERT_EQ(aoPrintDraw(7, 9), 0);
+    EXPECT_EQ(cleared(), (std::vector<std::string>{"clear 5 0", "dither on", "clear 11 1", "dither on", "clear 5 1",
+                                                   "dither on"}));
+    brPrintSettings()->brWhitePaper = white;
+}
+
+TEST_F(PrintPrep, TemporariesAreDrawnWithoutTheWindowsSystem)
+{
+    std::vector<std::string> seen;
+    printServices().wire = [&](int32_t w, const int32_t* rec) {
+        seen.push_back(std::to_string(rec[10]) + " cs" +
+                       std::to_string(kv::view::table().viewFrameCs[kv::view::slotOf(w)]));
+        return 0;
+    };
+    Store store({{-5, 2, 1.0f, {{1, 1.0f}}}, {10, 2, 2.0f, {{2, 2.0f}}}, {0, 2, 3.0f, {{3, 3.0f}}}});
+    stores = {{7, &store}};
+    window(7, 3, 0);
+    window(5, 3, 0);
+    views = {5};
+    auto& cs = kv::view::table().viewFrameCs[kv::view::slotOf(5)];
+    cs = 33;
+    kv::output::PrintJobValues values(job(0, 5));
+    ASSERT_EQ(aoPrintPrepare(7, 9), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1 cs0", "2 cs33", "3 cs0"}));
+    EXPECT_EQ(cs, 33);
+    cs = 0;
 }
 
 }  // namespace printprep_test

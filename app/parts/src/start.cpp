@@ -5,6 +5,7 @@
 #include "parts/api.h"
 #include "parts/command.h"
 #include "parts/current.h"
+#include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
@@ -118,6 +119,7 @@ void start()
                 return abParamFindUse(part, number, 0, figure, relation, &element, &offset, state);
             });
     KV_BIND(api, abDeleteKey, abDeleteKey);
+    KV_BIND(api, abKindExpandScale, abKindExpandScale);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

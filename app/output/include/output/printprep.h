@@ -64,6 +64,11 @@ struct PrintStore {
 // The current box buffer as a PrintStore.
 PrintStore boxBufferStore();
 
+// The expansion scale of the second expansion at paper scale: millimetres
+// per pixel / the window's display scale, for a parallel view while
+// expansion option 2 is set; 0 when no second expansion is due.
+double printPaperScale(int32_t window);
+
 // The sheet record list: the 1-based numbers of the records (11-word steps
 // from the record area's start) of every shown element entry with display
 // words, each record's words 8 and 9 set to the element key and flags,
@@ -82,14 +87,16 @@ struct DirectOrder {
     std::vector<int32_t> drawOrder;
     std::vector<float> depths;
     int32_t count = 0;
+    int32_t workDb = 0;  // the work drawing holding the figures, 0 none
 };
 // The records of the shown entries of the element order (1-based entry
 // numbers) sorted by depth, records of equal depth in element order.
 void aoDirectOrderPlain(const PrintStore& store, const std::vector<int32_t>& order, DirectOrder& out);
-// As the plain order, with the records of member kinds 100, 132 and 133
-// expanded again into figures of the work drawing workDb (an entry each,
-// at the record's depth). No record is split along the depth. 0; the
-// conversion's status x 1000 + 2 when a member cannot be stored.
+// As the plain order, with each element of member kind 100, 132 or 133
+// expanded again into one figure of the work drawing workDb, an entry at
+// the depth of its first printable record (its other records get none).
+// No record is split along the depth. 0; the first failing member's status
+// x 1000 + 2 (that member then stays a plain record entry).
 int32_t aoDirectOrderSplit(int32_t window, const PrintStore& store, const std::vector<int32_t>& order, int32_t workDb,
                            DirectOrder& out);
 
@@ -131,10 +138,20 @@ struct PrintServices {
     std::function<void(int32_t window, int32_t cls, int32_t value)> edgeFaceState;
     std::function<void(int32_t window, int32_t mode)> clear;  // 0 colour and depth, 1 depth only
     std::function<void(bool on)> smoothLines;
+    std::function<void(bool on)> dither;
     std::function<void(int32_t window)> greyList;  // list 1 recompiled with colour 0
+    // A sheet sub-view's hide regions into the depth buffer only: 1 when the
+    // depth test went on for the rows (endViewMask after them).
+    std::function<int32_t(int32_t window)> viewMask;
+    std::function<void()> endViewMask;
+    // The source's background (kind, file or texture name, fit) copied to
+    // the output window and built in its context; nothing without one.
+    std::function<void(int32_t source, int32_t output)> copyBackground;
     std::function<void(int32_t window, int32_t translucent, int32_t texture, int32_t lighting)> renderFlags;
     // aowire's stages: the element's display records, their expansion, the
     // two projections, the cut, the play into the list and the vector draw.
+    // convert's last word: in, 1 when the call goes on with the element's
+    // next part (0 starts it); out, bit 1 more to come, bit 2 to be cut.
     std::function<int32_t(int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                           int32_t* more)>
         convert;
@@ -145,6 +162,14 @@ struct PrintServices {
     std::function<int32_t(int32_t window, double* records, int32_t capacity, int32_t* words)> cut;
     std::function<int32_t(const double* stream, int32_t words)> play;
     std::function<int32_t(int32_t window, const double* stream, int32_t words)> vector;
+    // The box of a projected stream (x min, y min, x max, y max); 0.
+    std::function<int32_t(const double* stream, int32_t words, double* box)> streamBox;
+    // The element code of a record of the drawing (m_a4gci2).
+    std::function<int32_t(int32_t key)> elementCode;
+    // A 2D stream through a 12-double frame (a7Transform2d).
+    std::function<int32_t(const double* frame, const double* in, int32_t words, double* out, int32_t capacity,
+                          int32_t* written)>
+        transform2d;
     std::function<void(const char* routine, int32_t number)> report;
     std::function<int32_t()> reportsOn;
     std::function<int32_t(int32_t* db)> openWorkDb;
@@ -157,6 +182,12 @@ struct PrintServices {
     // stream; 0, else the element is left out.
     std::function<int32_t(int32_t db, int32_t figure, float* box, std::vector<double>& stream)> readWorkFigure;
     std::function<int32_t(int32_t db, int32_t rowRecord, std::vector<int32_t>& figures)> workFigures;
+    // A member element (kinds 100, 132, 133) converted and expanded again
+    // for window, under its own colour attributes, and stored as a new
+    // figure of the work drawing db with its box (a 2D segment) linked as
+    // relation 13. 0 with *figure, 0 when nothing geometric came out; else
+    // the failing stage's status.
+    std::function<int32_t(int32_t window, int32_t key, int32_t db, int32_t* figure)> memberFigure;
 };
 
 PrintServices& printServices();

@@ -217,7 +217,10 @@
       "0 after the last); 0; 1 while not built, the out-parameters untouched")                                        \
     X(int32_t, abDeleteKey, (int32_t part), 1,                                                                        \
       "deletes a part's key and its record tree from the main parts library; 0, 1 deletion failed, 2 not found; 1 "   \
-      "while not built")
+      "while not built")                                                                                              \
+    X(void, abKindExpandScale, (int32_t window, int32_t kind, int32_t previous), 0,                                   \
+      "the expansion scale for a change of window kind: a drawing's from millimetres per pixel and its display "      \
+      "scale, the kept one back for other kinds; nothing while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -11,6 +11,11 @@ extern "C" {
 
 // aopstw (n, n).
 KV_EXPORT int32_t aoRepaint(int32_t n);
+// The hide regions of sheet sub-view w written at the nearest depth only,
+// as a repaint writes them before the view's model: 1 when the depth test
+// was switched on for the passes that follow (aoEndHideMask after them).
+KV_EXPORT int32_t aoDrawHideMask(int32_t w);
+KV_EXPORT void aoEndHideMask(void);
 // Repaints target completely; view is target (the one caller passes it
 // twice). 1 when pending input cut it short (what was drawn is presented),
 // else 0.

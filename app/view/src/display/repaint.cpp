@@ -587,11 +587,11 @@ void clearStage(Painter& p, bool subView)
 // drawn without the depth test (a plan) gets it for its passes, without
 // depth writes so that its figures still draw as they did: true then, and
 // endMaskedPasses puts the test back.
-bool drawHideMask(const Painter& p)
+bool drawHideMaskOf(int s, int32_t W)
 {
     const auto& t = table();
-    const std::vector<double>& hide = t.hideRegion[p.s];
-    const int32_t sheet = t.parentWin[p.s];
+    const std::vector<double>& hide = t.hideRegion[s];
+    const int32_t sheet = t.parentWin[s];
     if (hide.empty() || sheet <= 0) return false;
     bool drawn = false;
     auto head = [&](size_t at) {
@@ -632,7 +632,7 @@ bool drawHideMask(const Painter& p)
                 }
                 viewPts.assign(sheetPts.size(), 0.0);
                 xy.assign(2 * static_cast<size_t>(k), 0.0);
-                if (awSheetToSubView(sheet, sheetPts.data(), k, p.W, viewPts.data()) == 0) {
+                if (awSheetToSubView(sheet, sheetPts.data(), k, W, viewPts.data()) == 0) {
                     for (int32_t i = 0; i < k; ++i) {
                         xy[2 * static_cast<size_t>(i)] = viewPts[3 * static_cast<size_t>(i)];
                         xy[2 * static_cast<size_t>(i) + 1] = viewPts[3 * static_cast<size_t>(i) + 1];
@@ -675,6 +675,8 @@ bool drawHideMask(const Painter& p)
     return true;
 }
 
+bool drawHideMask(const Painter& p) { return drawHideMaskOf(p.s, p.W); }
+
 void endMaskedPasses()
 {
     glDepthMask(GL_TRUE);
@@ -696,6 +698,14 @@ void writeTiming(const Timing& tm, double total)
 }  // namespace
 
 extern "C" {
+
+int32_t aoDrawHideMask(int32_t w)
+{
+    const int s = kv::view::slotOf(w);
+    return s >= 0 && drawHideMaskOf(s, w) ? 1 : 0;
+}
+
+void aoEndHideMask(void) { endMaskedPasses(); }
 
 int32_t aoPassesRunning(void) { return gPasses; }
 int32_t aoRepaintRunning(void) { return gRunning; }

@@ -1,0 +1,59 @@
+// The expansion scale that follows the kind of the window being drawn.
+#include "parts/expandscale.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/agoptions.h"
+#include "kvtest/viewwindow.h"
+#include "view/table.h"
+#include "window/tables.h"
+
+namespace expandscale_test {
+
+class KindScale : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        mySetPixelSize(0.25, 0.25);
+        ASSERT_EQ(fake(2, 2, 1), 2);
+        ASSERT_EQ(fake(3, 3, 1), 3);
+        kv::view::table().viewScale[1] = 50.0;
+        agSetRealOption(101, 0.7);
+    }
+    static double scale()
+    {
+        double v = 0;
+        agGetRealOption(101, &v);
+        return v;
+    }
+};
+
+TEST_F(KindScale, ADrawingTakesOnePixelAtItsScaleAndTheKindAfterItGetsTheKeptOneBack)
+{
+    abKindExpandScale(2, 2, 3);
+    EXPECT_DOUBLE_EQ(scale(), 0.25 / 50.0);
+    // A second drawing in a row keeps the scale from before both.
+    abKindExpandScale(2, 2, 1);
+    abKindExpandScale(3, 3, 2);
+    EXPECT_DOUBLE_EQ(scale(), 0.7);
+    // Nothing kept: a model after a sheet changes nothing.
+    agSetRealOption(101, 0.9);
+    abKindExpandScale(3, 3, 1);
+    EXPECT_DOUBLE_EQ(scale(), 0.9);
+}
+
+TEST_F(KindScale, AnUnchangedKindOrAScaleThatIsNotPositiveChangesNothing)
+{
+    abKindExpandScale(2, 2, 2);
+    EXPECT_DOUBLE_EQ(scale(), 0.7);
+    kv::view::table().viewScale[1] = 0.0;
+    abKindExpandScale(2, 2, 3);
+    EXPECT_DOUBLE_EQ(scale(), 0.7);
+    // Nothing was kept, so the model after it keeps the scale in force.
+    agSetRealOption(101, 0.4);
+    abKindExpandScale(3, 3, 2);
+    EXPECT_DOUBLE_EQ(scale(), 0.4);
+}
+
+}  // namespace expandscale_test
