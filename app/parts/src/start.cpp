@@ -8,6 +8,7 @@
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/paramtable.h"
 #include "parts/pictures.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
@@ -88,6 +89,7 @@ void start()
     KV_BIND(api, ABTIP1, ABTIP1);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
+    KV_BIND(api, ABPHPT, ABPHPT);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

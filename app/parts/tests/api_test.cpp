@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 42);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 43);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -30,6 +30,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "ABTIP1");
         EXPECT_NE(e.name, "apWorkPlaneFromFace");
         EXPECT_NE(e.name, "abtipa");
+        EXPECT_NE(e.name, "ABPHPT");
     }
     // Every placed part is drawn in detail.
     int32_t found = 0;
