@@ -8,6 +8,7 @@
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/panels.h"
 #include "parts/paramtable.h"
 #include "parts/pictures.h"
 #include "parts/placement.h"
@@ -90,6 +91,7 @@ void start()
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
     KV_BIND(api, ABPHPT, ABPHPT);
+    KV_BIND(api, absinp, absinp);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.
