@@ -33,7 +33,8 @@
 
 namespace {
 
-constexpr int32_t kPitch = 56, kScale = 20, kPress = 1, kClose = 15, kControl = 301, kEnd = 999, kCancel = 3;
+constexpr int32_t kPitch = 56, kScale = 20, kPress = kEvLeftDown, kClose = kEvClose, kControl = kEvButton, kEnd = 999,
+                  kCancel = kEvRightDown;
 constexpr double kPitchMin = 0.0, kPitchMax = 9999999.9;
 constexpr double kPi = 3.14159265358979323846;
 

@@ -30,7 +30,8 @@ PartsParamTable abParamTableState = {};
 namespace {
 
 constexpr int32_t kTable = 290, kGroup = 21, kRowHeight = 15, kWidth = 142, kNameSlot = 50;
-constexpr int32_t kPress = 1, kClose = 15, kControl = 301, kEnd = 999, kUp = 432, kDown = 434, kTab = 9;
+constexpr int32_t kPress = kEvLeftDown, kClose = kEvClose, kControl = kEvButton, kEnd = 999, kUp = kKeyUp,
+                  kDown = kKeyDown, kTab = 9;
 
 bool shown()
 {
@@ -346,13 +347,13 @@ void ABPHPT(int32_t, const int32_t* table, const char* names, int32_t nameLength
         bxEventCell(&cn, &cp, &cf, &crow, &ccol);
         store = cn == kTable && cp == 1 && cf == 3;
         if (store) next = crow;
-    } else if (code == kUp || code == kDown || code == 307) {
+    } else if (code == kUp || code == kDown || code == kEvControlKey) {
         int32_t key = 0;
         bxEventValue(&key);
         int32_t shift = 0;
         myEventShift(&shift);
-        const bool up = code == kUp || (code == 307 && key == kTab && shift != 0);
-        const bool down = code == kDown || (code == 307 && key == kTab && shift == 0);
+        const bool up = code == kUp || (code == kEvControlKey && key == kTab && shift != 0);
+        const bool down = code == kDown || (code == kEvControlKey && key == kTab && shift == 0);
         store = up || down;
         const int32_t rows = std::max(abParamTableState.rows, count);
         if (up) next = row > 1 ? row - 1 : rows;

@@ -43,8 +43,9 @@ namespace {
 
 constexpr int32_t kInternal = 23, kDatabase = 64;
 constexpr int32_t kClassCombo = 1, kNameCombo = 2, kTypePane = 3;
-constexpr int32_t kPress = 1, kRightPress = 3, kRelease = 4, kDouble = 7, kMotion = 10, kClose = 15, kKeyed = 31,
-                  kEnter = 300, kKey = 307, kFocusLost = 311, kCombo = 309, kEnd = 999;
+constexpr int32_t kPress = kEvLeftDown, kRightPress = kEvRightDown, kRelease = kEvLeftUp, kDouble = kEvLeftDouble,
+                  kMotion = kEvMouseMove, kClose = kEvClose, kKeyed = 31, kEnter = kEvEnter, kKey = kEvControlKey,
+                  kFocusLost = kEvFocusLeft, kCombo = kEvComboSelect, kEnd = 999;
 constexpr int32_t kNameBytes = 100, kTypedLimit = 24;
 constexpr char kNew[] = "新規";
 constexpr char kFirstClass[] = "分類1";
@@ -393,7 +394,7 @@ int32_t typeName(int32_t w, int32_t f)
         if (code == kKey) {
             int32_t key = 0;
             bxEventValue(&key);
-            if (key == 27) return 1;
+            if (key == kKeyEsc) return 1;
             continue;
         }
         if (code != kEnter && code != kFocusLost && code != kPress) continue;
