@@ -23,9 +23,11 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
+#include "parts/command.h"
 #include "parts/listwindow.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
+#include "shell/config.h"
 #include "shell/driver.h"
 #include "view/table.h"
 #include "window/controls.h"
@@ -409,4 +411,36 @@ void absinp(int32_t* window, int32_t* event, int32_t* row)
             kv::parts::angleTyped(typed, length, row);
         drawAngle();
     }
+}
+
+int32_t abOpenPartsList(int32_t window, int32_t source, int32_t listMode)
+{
+    int32_t kind = source;
+    if (kind < 1) {
+        int32_t has = 0;
+        kind = abGetDbSlot() == 1 && abCheckClasses(2, &has) == 0 ? 2 : 1;
+    }
+    abSetPartsKind(kind);
+    const PartsDirCache* cache = kv::parts::dirCache(2, 1);
+    if (kind == 2 && (cache == nullptr || cache->classIndex == 0)) {
+        char name[261] = {};
+        int32_t n = 0;
+        const int32_t key = b1ConfigKeyIndex("BUHIN", 5);
+        const int32_t saved = azerr;
+        bool opened =
+            key >= 0 && b1ConfigValueAt(key, 0, name, 260, &n) == 0 && n > 0 && abOpenDbSlot(1, name, n, 1) == 0;
+        azerr = saved;
+        if (!opened) {
+            const int32_t chosen = abfinp(name, 260, &n);
+            if (chosen == 1) {
+                abSetPartsKind(1);
+            } else if (chosen != 0) {
+                return azerr = chosen;
+            } else if (abOpenDbSlot(1, name, n, 1) != 0) {
+                abSetPartsKind(1);
+            }
+        }
+    }
+    if (abShowPartsList(window, listMode) != 0) return azerr;
+    return azerr = 0;
 }

@@ -31,6 +31,13 @@ KV_EXPORT void abScalePanelRefresh(int32_t flag);
 // all factors or the input ended.
 KV_EXPORT void absinp(int32_t* window, int32_t* event, int32_t* row);
 
+// Opens the parts list for a placement (listMode 8 for placements) with
+// the parts kind of source (0 chooses: slot 1 without its own parts of an
+// ordinary class takes the parts-database file). Without that file open,
+// the one BUHIN names, else one the user chooses; cancelled, the slot's
+// own parts. 0, or azerr.
+KV_EXPORT int32_t abOpenPartsList(int32_t window, int32_t source, int32_t listMode);
+
 KV_END_C
 
 namespace kv::parts {
