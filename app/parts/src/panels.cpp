@@ -24,6 +24,7 @@
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "parts/command.h"
+#include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
@@ -444,3 +445,7 @@ int32_t abOpenPartsList(int32_t window, int32_t source, int32_t listMode)
     if (abShowPartsList(window, listMode) != 0) return azerr;
     return azerr = 0;
 }
+
+void abScalePanelShow(int32_t flag) { abScalePanelRefresh(flag); }
+void abPartBaseSize(int32_t part) { abSetPartSize(part); }
+int32_t abParamsFromFigure(int32_t placement) { return abSelectPlacedPart(placement); }

@@ -16,6 +16,10 @@
 #include "kvtest/shippedwindows.h"
 #include "parts/current.h"
 #include "parts/paramtable.h"
+#include "parts/params.h"
+#include "parts/placement.h"
+#include "parts/slots.h"
+#include "kvui/winconst.h"
 #include "shell/driver.h"
 #include "window/controls.h"
 #include "window/frames.h"
@@ -202,6 +206,37 @@ TEST_F(Table, ThePlacementPointGroupWidensTheTableAndAWindowPartGetsTheSillRow)
     abBuildParamTable(1, &status);
     bxWindowHandle(290, &after);
     EXPECT_EQ(before, after);
+}
+
+TEST_F(Table, TheFigureParameterListIsLaidOutForItsRowsWithABarWhenTheyPassTheScreen)
+{
+    ASSERT_EQ(abValueBuffersAlloc(), 0);
+    abParamListClear();
+    const int32_t width = 900;
+    const double height = 2000.5;
+    ASSERT_EQ(abParamListAdd(1, 6, "W", 1, &width, 4), 0);
+    ASSERT_EQ(abParamListAdd(2, 7, "H", 1, &height, 8), 0);
+    EXPECT_EQ(abShowParamList(), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(285, &x, &y, &w, &h);
+    EXPECT_EQ(w, 142);
+    EXPECT_EQ(h, 30);
+    int32_t x290 = 0, y290 = 0, w290 = 0, h290 = 0;
+    bxWindowRect(290, &x290, &y290, &w290, &h290);
+    EXPECT_EQ(x, x290);
+    EXPECT_EQ(y, y290);
+
+    const int32_t screen = kvui::getSystemMetrics(kvui::SM_CYSCREEN);
+    ASSERT_GT(screen, y290);
+    const int32_t fit = (screen - y290) / 15;
+    for (int32_t n = 3; n <= fit + 5; ++n) ASSERT_EQ(abParamListAdd(n, 6, "N", 1, &width, 4), 0);
+    EXPECT_EQ(abShowParamList(), 0);
+    bxWindowRect(285, &x, &y, &w, &h);
+    EXPECT_EQ(w, 157);
+    EXPECT_EQ(h, fit * 15);
+    bxCloseWindow(285);
+    abParamListClear();
+    abValueBuffersFree();
 }
 
 #endif

@@ -26,6 +26,8 @@ KV_EXPORT int32_t abpthpt(int32_t window, int32_t event, int32_t* changed);
 KV_EXPORT void abPitchPanelClose(void);
 // The scale panel drawn (flag 0) or its angle only (flag non-zero).
 KV_EXPORT void abScalePanelRefresh(int32_t flag);
+// The name the transform editor knows it by.
+KV_EXPORT void abScalePanelShow(int32_t flag);
 // An event of the scale panel, or *event 0 draws it and -10 its angle.
 // *row: 0 nothing, 1-3 that factor, 4-6 a mirror flag, 10 the angle, -1
 // all factors or the input ended.
