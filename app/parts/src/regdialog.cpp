@@ -415,9 +415,12 @@ int32_t abDialogEvent(int32_t window, int32_t* event)
     *event = -1;
     if (e == kClose || e == kRightPress) return 1;
     if (e == kCombo) {
-        int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
-        bxEventCell(&n, &p, &f, &row, &column);
-        if (p != 2 || (f != kClassCombo && f != kNameCombo)) return 3;
+        // The combo box that raised it, by its handle.
+        kvui::Hwnd raised = nullptr;
+        myEventControl(&raised);
+        int32_t n = 0, p = 0, f = 0;
+        bxFindControl(raised, &n, &p, &f);
+        if (n != w || p != 2 || (f != kClassCombo && f != kNameCombo)) return 3;
         kvui::Hwnd c = combo(f);
         int32_t index = -1;
         myComboGetSel(c, &index);

@@ -211,6 +211,35 @@ TEST_F(Dialog, TypedNamesAreRefusedWhenEmptyOrReservedAndOtherwiseTakenOnce)
     EXPECT_EQ(entries(2), (std::vector<std::string>{"新規", "部品1"}));
 }
 
+TEST_F(Dialog, ChoosingAClassInItsBoxRefillsTheNamesAndAnotherControlIsInvalid)
+{
+    ASSERT_NO_FATAL_FAILURE(addParts(1, 2));
+    int32_t other = 0;
+    ASSERT_EQ(abFindOrAddClass("家具", -1, 1, &other), 0);
+    ASSERT_EQ(abDialogFill(0), 0);
+    ASSERT_EQ(entries(1), (std::vector<std::string>{"新規", "分類1", "家具"}));
+    ASSERT_EQ(entries(2), (std::vector<std::string>{"新規", "部品3", "部品1", "部品2"}));
+    myComboSetSel(combo(1), 2);
+    myEventState().control = combo(1);
+    int32_t event = kEvComboSelect;
+    EXPECT_EQ(abDialogEvent(23, &event), 2);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(abRegDialog.classId, other);
+    EXPECT_EQ(entries(2), (std::vector<std::string>{"新規", "部品1"}));  // the free name of the empty class
+    // The name box stores its choice; an event of another control is refused.
+    myComboSetSel(combo(2), 1);
+    myEventState().control = combo(2);
+    event = kEvComboSelect;
+    EXPECT_EQ(abDialogEvent(23, &event), 2);
+    EXPECT_EQ(std::string(abRegDialog.partName, size_t(abRegDialog.partLength)), "部品1");
+    myEventState().control = nullptr;
+    event = kEvComboSelect;
+    EXPECT_EQ(abDialogEvent(23, &event), 3);
+    event = kEvComboSelect;
+    EXPECT_EQ(abDialogEvent(24, &event), -1);
+    EXPECT_EQ(event, kEvComboSelect);
+}
+
 TEST_F(Dialog, OkWithAnEmptyNameShowsTheBoxAndWaitsAndCancelEnds)
 {
     ASSERT_EQ(abDialogFill(0), 0);
