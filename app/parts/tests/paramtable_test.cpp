@@ -22,6 +22,7 @@
 #include "kvui/winconst.h"
 #include "shell/driver.h"
 #include "window/controls.h"
+#include "window/events.h"
 #include "window/frames.h"
 
 namespace paramtable_test {
@@ -206,6 +207,45 @@ TEST_F(Table, ThePlacementPointGroupWidensTheTableAndAWindowPartGetsTheSillRow)
     abBuildParamTable(1, &status);
     bxWindowHandle(290, &after);
     EXPECT_EQ(before, after);
+}
+
+TEST_F(Table, TheHandlerPassesTheSillRowOnStoresThePlacementPointAndClosesTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(declare({{"幅", 3}}));
+    DoorWindowKind = 2;
+    DoorWindowKeys[1] = 8;
+    int32_t status = -1;
+    abBuildParamTable(1, &status);
+    ASSERT_EQ(status, 0);
+    const kv::parts::CurrentParams& p = kv::parts::currentParams();
+    auto handle = [&](int32_t event, int32_t* more) {
+        int32_t st = 99;
+        ABPHPT(290, table_, &p.names[0][0], 12, p.descriptors, p.count, 0, &event, more, &st);
+        return st;
+    };
+    // The row after the parameters is the figure commands' (the sill height).
+    int32_t more = 2;
+    EXPECT_EQ(handle(kEvLeftDown, &more), -2);
+    EXPECT_EQ(more, 2);
+    // A radio button of the group: the window's placement point.
+    kvui::Hwnd radio = nullptr;
+    bxControlHandle(290, 21, 3, &radio);
+    ASSERT_NE(radio, nullptr);
+    myEventState().control = radio;
+    more = 0;
+    EXPECT_EQ(handle(kEvButton, &more), 0);
+    EXPECT_EQ(DoorWindowKeys[1], 3);
+    myEventState().control = nullptr;
+    // Too long names are refused; the close event ends the table.
+    int32_t st = 0, event = kEvLeftDown;
+    ABPHPT(290, table_, &p.names[0][0], 50, p.descriptors, p.count, 0, &event, &more, &st);
+    EXPECT_EQ(st, 3);
+    EXPECT_EQ(handle(kEvClose, &more), -1);
+    int32_t open = 1;
+    bxWindowOpenState(290, &open);
+    EXPECT_EQ(open, 0);
+    EXPECT_EQ(abParamTableState.rows, 0);
+    EXPECT_EQ(abParamTableState.owner, 0);
 }
 
 TEST_F(Table, TheFigureParameterListIsLaidOutForItsRowsWithABarWhenTheyPassTheScreen)
