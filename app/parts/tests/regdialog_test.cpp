@@ -368,5 +368,28 @@ TEST_F(FrameTool, APressBesideTheFrameGoesOnAndAnotherViewEventCancels)
     EXPECT_TRUE(gInputs.empty());
 }
 
+TEST_F(FrameTool, RegisteringHandsBackTheNamesOnAcceptAndNothingOnCancel)
+{
+    double frame[12];
+    char cls[256], name[256];
+    int32_t cl = -1, nl = -1, window = 0, event = 0;
+    gInputs.push_back({-1, 7, {0, 0, 0}});
+    ASSERT_EQ(abRegisterDialog(nullptr, 0, frame, cls, 256, &cl, name, 256, &nl, &window, &event), 0);
+    EXPECT_EQ(std::string(cls, size_t(cl)), "分類1");
+    EXPECT_EQ(std::string(name, size_t(nl)), "部品1");
+    EXPECT_EQ(frame[3], 1.0);
+    EXPECT_EQ(frame[11], 1.0);
+    int32_t open = 1;
+    bxWindowOpenState(23, &open);
+    EXPECT_EQ(open, 0);
+
+    gInputs.push_back({23, 15, {}});
+    EXPECT_EQ(abRegisterDialog(nullptr, 0, frame, cls, 256, &cl, name, 256, &nl, &window, &event), 140);
+    EXPECT_EQ(cl, 0);
+    EXPECT_EQ(nl, 0);
+    bxWindowOpenState(23, &open);
+    EXPECT_EQ(open, 0);
+}
+
 }  // namespace regdialog_test
 #endif
