@@ -14,6 +14,8 @@
 #include "forms/varcells.h"
 #include "kvtest/database.h"
 #include "kvtest/shippedwindows.h"
+#include "kvui/headless.h"
+#include "forms/keyin.h"
 #include "parts/current.h"
 #include "parts/paramtable.h"
 #include "parts/params.h"
@@ -246,6 +248,37 @@ TEST_F(Table, TheHandlerPassesTheSillRowOnStoresThePlacementPointAndClosesTheTab
     EXPECT_EQ(open, 0);
     EXPECT_EQ(abParamTableState.rows, 0);
     EXPECT_EQ(abParamTableState.owner, 0);
+}
+
+TEST_F(Table, AValueTypedIntoItsCellIsStoredWithItsFloorAndEnterEndsTheRow)
+{
+    ASSERT_NO_FATAL_FAILURE(declare({{"厚さD", 3}, {"幅", 3}}));
+    int32_t status = -1;
+    abBuildParamTable(0, &status);
+    ASSERT_EQ(status, 0);
+    const kv::parts::CurrentParams& p = kv::parts::currentParams();
+    abFillParamTable(290, table_, &p.names[0][0], 12, p.descriptors, p.count, &status);
+    ASSERT_EQ(status, 0);
+    const int32_t pad = bxNumPadSwitch;
+    bxNumPadSwitch = 0;  // typed into the cell
+    bool typed = false;
+    kvui::headless::setIdleHandler([&] {
+        if (typed) return false;
+        typed = true;
+        for (const auto& w : kvui::headless::listWindows())
+            if (w.className == "edit" && w.visible) kvui::setWindowText(w.hwnd, "");
+        kvui::headless::typeText(u"5");
+        kvui::headless::keyPress(kvui::VK_RETURN);
+        return true;
+    });
+    int32_t event = kEvLeftDown, more = 1, st = 99;  // row 1 goes on from the last click
+    ABPHPT(290, table_, &p.names[0][0], 12, p.descriptors, p.count, 0, &event, &more, &st);
+    kvui::headless::setIdleHandler(nullptr);
+    bxNumPadSwitch = pad;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(shown(1), "10.00");
 }
 
 TEST_F(Table, TheFigureParameterListIsLaidOutForItsRowsWithABarWhenTheyPassTheScreen)
