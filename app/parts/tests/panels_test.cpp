@@ -15,6 +15,12 @@
 #include "forms/opening.h"
 #include "hlwa6/matrix.h"
 #include "kvtest/shippedwindows.h"
+#include "kvui/headless.h"
+#include "forms/keyin.h"
+#include "forms/cells.h"
+#include "forms/events.h"
+#include "view/table.h"
+#include "window/events.h"
 #include "parts/listwindow.h"
 #include "parts/panels.h"
 #include "parts/placement.h"
@@ -225,6 +231,52 @@ TEST_F(ShippedPanels, ThePitchPanelShowsItsFlagsAndALinePlacementOnlyTheKindRow)
     ASSERT_EQ(abPitchPanel(2), 0);  // the values again
     bxWindowRect(56, &x, &y, &w, &h);
     EXPECT_EQ(h, 86);
+}
+
+TEST_F(ShippedPanels, APitchTypedIntoItsCellIsStoredAndACheckCellTogglesItsBox)
+{
+    ASSERT_EQ(abPitchPanel(2), 0);
+    const int32_t pad = bxNumPadSwitch;
+    bxNumPadSwitch = 0;
+    // A press on a cell of the panel, as the toolkit reports it.
+    auto press = [](int32_t f, int32_t row) {
+        kvui::Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        kvui::HFONT font = nullptr;
+        EXPECT_EQ(bxCellRectChecked(56, 1, f, row, 1, &canvas, &l, &t, &r, &b, &font), 0);
+        kvui::headless::advance(1000);
+        kvui::headless::clickAt(canvas, kvui::MouseButton::Left, (l + r) / 2, (t + b) / 2);
+        int32_t n = 0, code = -1;
+        for (int32_t tries = 0; tries < 20 && code != kEvLeftDown; ++tries) bxWaitEvent(&n, &code);
+        return code == kEvLeftDown ? n : 0;
+    };
+    bool typed = false;
+    kvui::headless::setIdleHandler([&] {
+        if (typed) return false;
+        for (const auto& w : kvui::headless::listWindows())
+            if (w.className == "edit" && w.visible) {
+                typed = true;
+                kvui::setWindowText(w.hwnd, "");
+                kvui::headless::typeText(u"750");
+                kvui::headless::keyPress(kvui::VK_RETURN);
+                return true;
+            }
+        return false;
+    });
+    int32_t changed = 0;
+    ASSERT_EQ(press(1, 1), 56);
+    EXPECT_EQ(abpthpt(56, kEvLeftDown, &changed), 0);
+    kvui::headless::setIdleHandler(nullptr);
+    bxNumPadSwitch = pad;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(changed, 1);
+    EXPECT_DOUBLE_EQ(abPitchValues()[1], 750.0 / awGetDrawScale());
+
+    const int32_t before = abPitchFlags()[3];
+    ASSERT_EQ(press(4, 3), 56);
+    EXPECT_EQ(abpthpt(56, kEvLeftDown, &changed), 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(abPitchFlags()[3], before != 0 ? 0 : 1);
 }
 
 #endif
