@@ -279,6 +279,46 @@ TEST_F(ShippedPanels, APitchTypedIntoItsCellIsStoredAndACheckCellTogglesItsBox)
     EXPECT_EQ(abPitchFlags()[3], before != 0 ? 0 : 1);
 }
 
+TEST_F(ShippedPanels, TheScalePanelSwitchesToSizesAndFollowsItsMirrorBox)
+{
+    const PartScaleRecord saved = PartScale;
+    PartScale = {};
+    for (double& f : PartScale.scale) f = 1.0;
+    ASSERT_EQ(bxOpenWindow(20), 0);
+    abScalePanelRefresh(0);
+    kvui::Hwnd canvas = nullptr;
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    kvui::HFONT font = nullptr;
+    ASSERT_EQ(bxCellRectChecked(20, 1, 1, 1, 2, &canvas, &l, &t, &r, &b, &font), 0);
+    kvui::headless::advance(1000);
+    kvui::headless::clickAt(canvas, kvui::MouseButton::Left, (l + r) / 2, (t + b) / 2);
+    int32_t n = 0, code = -1;
+    for (int32_t tries = 0; tries < 20 && code != kEvLeftDown; ++tries) bxWaitEvent(&n, &code);
+    ASSERT_EQ(code, kEvLeftDown);
+    int32_t window = n, event = code, row = 9;
+    absinp(&window, &event, &row);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(PartScale.sizeEntry, 1);
+
+    kvui::Hwnd mirror = nullptr;
+    bxControlHandle(20, 2, 2, &mirror);
+    ASSERT_NE(mirror, nullptr);
+    myButtonSetCheck(mirror, 1);
+    myEventState().control = mirror;
+    window = 20;
+    event = kEvButton;
+    absinp(&window, &event, &row);
+    myEventState().control = nullptr;
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(PartScale.ints[1], 1);
+    // The end of the input is passed on.
+    event = 999;
+    absinp(&window, &event, &row);
+    EXPECT_EQ(row, -1);
+    bxCloseWindow(20);
+    PartScale = saved;
+}
+
 #endif
 
 }  // namespace panels_test
