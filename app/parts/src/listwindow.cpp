@@ -353,7 +353,10 @@ int32_t abfinp(char* path, int32_t size, int32_t* length)
     folder[n] = 0;
     for (;;) {
         int32_t got = 0;
-        const int32_t st = openFileDialogDefault(1, 0, folder, path, size, &got);
+        // A file a maintenance command holds for writing is chosen as one to write.
+        const bool writing = (kv::parts::writeSessionFlags() & 1) != 0;
+        const int32_t st = writing ? saveFileDialogDefault(1001, 0, folder, "", path, size, &got)
+                                   : openFileDialogDefault(1, 0, folder, path, size, &got);
         if (st == 1 || (st == 0 && got <= 0)) return 1;
         if (st != 0) return st * 1000 + 8;
         // The last separator, never the second byte of a double-byte character.

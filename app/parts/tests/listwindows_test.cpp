@@ -359,6 +359,27 @@ TEST_F(ShippedList, ThePlacementOpenerTakesTheOwnPartsOrTheFileBuhinNamesOrTheOn
     abCloseDbSlot(1, "CANCEL");
 }
 
+TEST_F(ShippedList, AFileHeldForWritingIsChosenWithTheSaveDialog)
+{
+    std::vector<bool> saves;
+    const auto previous = setFileDialogBackend([&](const FileDialogRequest& r) {
+        saves.push_back(r.save);
+        EXPECT_TRUE(r.initialName.empty());
+        return FileDialogAnswer{};
+    });
+    const std::string folder = "/tmp/";
+    ASSERT_EQ(b1SetConfigValue("BUHINDIR", 8, folder.data(), static_cast<int32_t>(folder.size())), 0);
+    char path[261];
+    int32_t length = 7;
+    EXPECT_EQ(abfinp(path, 260, &length), 1);
+    abLibraryWriteBracket(1);
+    EXPECT_EQ(abfinp(path, 260, &length), 1);
+    abLibraryWriteBracket(0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(saves, (std::vector<bool>{false, true}));
+    setFileDialogBackend(previous);
+}
+
 TEST_F(ShippedList, TheTitleOfThePlacementListAsksForAFileWhenNoneIsOpenAndShowsItsParts)
 {
     kvtest::TempDir dir;
