@@ -33,6 +33,8 @@
 #include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/names.h"
+#include "parts/paramtable.h"
+#include "parts/placement.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
 #include "shell/config.h"
@@ -351,7 +353,10 @@ int32_t abfinp(char* path, int32_t size, int32_t* length)
     folder[n] = 0;
     for (;;) {
         int32_t got = 0;
-        const int32_t st = openFileDialogDefault(1, 0, folder, path, size, &got);
+        // A file a maintenance command holds for writing is chosen as one to write.
+        const bool writing = (kv::parts::writeSessionFlags() & 1) != 0;
+        const int32_t st = writing ? saveFileDialogDefault(1001, 0, folder, "", path, size, &got)
+                                   : openFileDialogDefault(1, 0, folder, path, size, &got);
         if (st == 1 || (st == 0 && got <= 0)) return 1;
         if (st != 0) return st * 1000 + 8;
         // The last separator, never the second byte of a double-byte character.
@@ -634,6 +639,31 @@ void abSetPartSize(int32_t part)
 
 namespace kv::parts {
 
+// The picked part's parameters: none closes both windows, variables fill
+// the parameter table (flag 1 with the placement-point group), a
+// figure-parameter list shows its window. 0, or the table's status x 1000 + 15.
+int32_t showPartParams(int32_t flag)
+{
+    if (abCurrentPartKind == 0) {
+        closeIfOpen(kParamList);
+        closeIfOpen(kParamTable);
+        return 0;
+    }
+    if (abCurrentPartKind == 2) {
+        abShowParamList();
+        return 0;
+    }
+    closeIfOpen(kParamList);
+    CurrentParams& p = currentParams();
+    const int32_t table[10] = {10, p.count, 0, 0, p.count, 1, 1, 1, 1, 0};
+    int32_t status = 0;
+    abBuildParamTable(flag, &status);
+    if (status == 0 && p.count > 0)
+        abFillParamTable(kParamTable, table, &p.names[0][0], 12, p.descriptors, p.count, &status);
+    if (status == 0 && p.count > 0 && bxhdsp(kParamTable) != 0) status = 1;
+    return status != 0 ? kv::fail(status * 1000 + 15) : 0;
+}
+
 int32_t listClick(const ListHit& hit, int32_t* result)
 {
     const int32_t slot = abGetDbSlot();
@@ -716,13 +746,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         abCurrentPart = id;
         abSetPartSize(part);
         if (abListKind >= 1 && abListKind <= 4) return 0;
-        if (abCurrentPartKind == 0) {
-            closeIfOpen(kParamList);
-            closeIfOpen(kParamTable);
-        } else if (abCurrentPartKind == 1) {
-            closeIfOpen(kParamList);
-        }
-        return 0;
+        return showPartParams(0);
     }
     case 4:
     case 5: cyclePointInput(w); return 0;
@@ -1075,10 +1099,7 @@ int32_t sideClick(const ListHit& hit, int32_t* result)
         *result = id;
         if (const int32_t st = abSelectPart(id); st != 0) return st;
         abCurrentPart = id;
-        if (v.kind == 0 && abCurrentPartKind == 0) {
-            closeIfOpen(kParamList);
-            closeIfOpen(kParamTable);
-        }
+        if (v.kind == 0) return showPartParams(1);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "forms/cells.h"
+#include "forms/defining.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
 #include "forms/opening.h"
@@ -16,11 +18,13 @@
 #include "parts/placement.h"
 #include "schedule/api.h"
 #include "shell/driver.h"
+#include "kvui/window.h"
+#include "kvui/winconst.h"
 #include "window/events.h"
 
 namespace {
 
-constexpr int32_t kWindow = 285, kChoiceRoom = 256, kValueRoom = 256;
+constexpr int32_t kWindow = 285, kChoiceRoom = 256, kValueRoom = 256, kTableWindow = 290, kRow = 15, kListWidth = 142;
 constexpr const char* kRoutine = "abppinp";
 
 const kv::parts::FigureParamEntry* entryOf(int32_t number)
@@ -197,28 +201,87 @@ int32_t abParamCheck(int32_t number, const void* value, int32_t length)
     return 0;
 }
 
+namespace {
+
+// The entries' names into pane 1 and their values, one row an element, into
+// pane 2 of window 285 as it is defined.
+void drawParamList()
+{
+    const kv::parts::FigureParamList& list = kv::parts::figureParamList();
+    for (int32_t i = 0; i < std::min(list.count, kv::parts::kListEntries); ++i) {
+        const kv::parts::FigureParamEntry& e = list.entries[i];
+        const int32_t nameLength = e.name != nullptr ? std::max(e.nameLength, 0) : 0;
+        bxCellTextFill(kWindow, 1, i + 1, 1, 1, e.name != nullptr ? e.name : "", nameLength, 1);
+        if (e.kind == 24) {
+            bxCellTextBoxed(kWindow, 2, i + 1, 1, 1, 0, reinterpret_cast<const char*>(e.value),
+                            e.value != nullptr ? std::max(e.valueLength, 0) : 0, 1, 3, 4, 1);
+            continue;
+        }
+        const int32_t step = elementSize(e.kind);
+        for (int32_t r = 0; r < e.elements; ++r) {
+            char t[40] = {};
+            if (e.value != nullptr && (r + 1) * step <= e.valueLength)
+                kv::parts::formatParamValue(e.kind, e.value + r * step, t, 39);
+            bxCellTextBoxed(kWindow, 2, i + 1, r + 1, 1, 0, t, int32_t(std::strlen(t)), 1, 3, 4, 1);
+        }
+    }
+}
+
+}  // namespace
+
 int32_t abParamListShow(void)
 {
     int32_t state = 0;
     bxWindowOpenState(kWindow, &state);
     const kv::parts::FigureParamList& list = kv::parts::figureParamList();
     if (state == 0 || list.count <= 0) return 0;
-    for (int32_t i = 0; i < std::min(list.count, kv::parts::kListEntries); ++i) {
-        const kv::parts::FigureParamEntry& e = list.entries[i];
-        std::string name(e.name != nullptr ? e.name : "", size_t(std::max(e.nameLength, 0)));
-        bxdspa(kWindow, 1, i + 1, 1, 1, name.c_str());
-        if (e.kind == 24) {
-            std::string text(reinterpret_cast<const char*>(e.value), size_t(std::max(e.valueLength, 0)));
-            bxdspa(kWindow, 2, i + 1, 1, 1, text.c_str());
-            continue;
-        }
-        const int32_t step = elementSize(e.kind);
-        for (int32_t r = 0; r < e.elements && (r + 1) * step <= e.valueLength; ++r) {
-            char t[40] = {};
-            kv::parts::formatParamValue(e.kind, e.value + r * step, t, 39);
-            bxdspa(kWindow, 2, i + 1, r + 1, 1, t);
-        }
+    drawParamList();
+    if (bxhdsp(kWindow) != 0) return kv::fail(-1);
+    return azerr = 0;
+}
+
+int32_t abShowParamList(void)
+{
+    const kv::parts::FigureParamList& list = kv::parts::figureParamList();
+    const int32_t entries = std::min(list.count, kv::parts::kListEntries);
+    if (entries <= 0) return azerr = 0;
+    int32_t state = 0;
+    bxWindowOpenState(kWindow, &state);
+    if (state != 0) bxCloseWindow(kWindow);
+    int32_t rows = 0;
+    for (int32_t i = 0; i < entries; ++i) rows += std::max(list.entries[i].elements, 0);
+    if (rows <= 0) return azerr = 0;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(kTableWindow, &x, &y, &w, &h);
+    const int32_t screen = kvui::getSystemMetrics(kvui::SM_CYSCREEN);
+    int32_t bar = 0;
+    if (screen > 0 && y + rows * kRow > screen) {
+        bar = 15;
+        rows = std::max((screen - y) / kRow, 1);
     }
+    const int32_t height = rows * kRow;
+    bxDeletePane(kWindow, 1);
+    bxDeletePane(kWindow, 2);
+    bxDeletePane(kWindow, 3);
+    if (bxDefineWindow(kWindow, x, y, kListWidth + bar, height) != 0 || bxSetWindowStyle(kWindow, 3, 0, 1, 0, 0) != 0 ||
+        bxDefinePane(kWindow, 1, 1, 0, 0, 80, height) != 0 || bxDefinePane(kWindow, 2, 1, 80, 0, 62, height) != 0)
+        return kv::fail(-1);
+    int32_t first = 0;
+    for (int32_t i = 0; i < entries; ++i) {
+        const int32_t n = std::max(list.entries[i].elements, 1);
+        bxDefineField(kWindow, 1, i + 1, 0, kRow * first, 62, kRow, 1, 1, 0, 0, 62, kRow, 3);
+        bxSetFieldTextOffset(kWindow, 1, i + 1, 2, 2);
+        bxDefineField(kWindow, 2, i + 1, 0, kRow * first, 62, kRow * n, n, 1, 0, 0, 62, kRow, 3);
+        first += n;
+    }
+    bxSetPaneColour(kWindow, 1, 0);
+    bxSetPaneColour(kWindow, 2, 0);
+    if (bar != 0) {
+        bxDefinePane(kWindow, 3, 2, kListWidth, 0, bar, height);
+        bxDefineControl(kWindow, 3, 1, 0, 0, bar, height, 11, 0);
+    }
+    if (bxOpenWindow(kWindow) != 0) return kv::fail(-1);
+    drawParamList();
     if (bxhdsp(kWindow) != 0) return kv::fail(-1);
     return azerr = 0;
 }

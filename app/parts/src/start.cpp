@@ -10,6 +10,8 @@
 #include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/params.h"
+#include "parts/panels.h"
+#include "parts/paramtable.h"
 #include "parts/pictures.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
@@ -120,6 +122,8 @@ void start()
             });
     KV_BIND(api, abDeleteKey, abDeleteKey);
     KV_BIND(api, abKindExpandScale, abKindExpandScale);
+    KV_BIND(api, ABPHPT, ABPHPT);
+    KV_BIND(api, absinp, absinp);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

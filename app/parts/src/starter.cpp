@@ -28,7 +28,7 @@ struct Line {
 
 constexpr int32_t kContents = 8, kContainer = 7, kFigure = 5, kNameWords = 3;
 constexpr int32_t kFigureParamKind = 22;  // a 4-byte integer
-constexpr const char* kWords[] = {"slot", "class", "part", "int", "ints", "figparam", "contents", "view"};
+constexpr const char* kWords[] = {"slot", "class", "part", "int", "ints", "figparam", "contents", "view", "outline"};
 
 // The views a part's command text can be given for, with the relation it
 // hangs from the part through.
@@ -59,7 +59,16 @@ struct PartBody {
     std::vector<FigureParam> figureParams;
     int32_t contents = 0;
     std::vector<std::pair<int32_t, std::string>> texts;  // relation, lines
+    std::vector<double> stream;                          // the outlines: the part's own figure
 };
+
+double headerWord(int32_t code, int32_t count)
+{
+    const int32_t h[2] = {code, count};
+    double w;
+    std::memcpy(&w, h, sizeof w);
+    return w;
+}
 
 std::array<int32_t, kNameWords> nameWords(const std::string& name)
 {
@@ -161,6 +170,12 @@ int32_t writeBody(const PartBody& b)
         if (m_a4pdcn(record, 1, int32_t(text.size()), text.data()) != 0) return 2;
         m_a4l(b.part, relation, record, 0);
     }
+    if (!b.stream.empty()) {
+        std::vector<double> stream = b.stream;
+        int32_t figure = 0, position = 0;
+        if (a7WriteFigure(&figure, stream.data(), int32_t(stream.size()), &position) != 0 || figure <= 0) return 2;
+        m_a4l(b.part, kFigure, figure, 0);
+    }
     for (int32_t i = 0; i < b.contents; ++i) {
         int32_t c = 0;
         if (m_a4cd(&c) != 0 || c == 0) return 2;
@@ -257,7 +272,7 @@ int32_t makeStarterFile(std::string_view text, const std::string& path, std::str
         in >> name;
         std::getline(in, rest);
         std::vector<int32_t> v;
-        const bool read = numbers(l.word == "contents" ? l.value : rest, &v);
+        const bool read = numbers(l.word == "contents" || l.word == "outline" ? l.value : rest, &v);
         if (l.word == "int" && read && v.size() == 1 && name.size() <= 12) {
             body.variables.push_back({nameWords(name), v[0]});
         } else if (l.word == "ints" && read && v.size() == 2 && v[0] >= 1 && v[0] <= 1000 &&
@@ -275,6 +290,10 @@ int32_t makeStarterFile(std::string_view text, const std::string& path, std::str
                                            [&](const auto& t) { return t.first == view->relation; });
             if (text == body.texts.end()) body.texts.emplace_back(view->relation, commands);
             else text->second += "\n" + commands;
+        } else if (l.word == "outline" && read && v.size() >= 9 && v.size() % 3 == 0 && v.size() <= 3000) {
+            // A closed polyline (code 8) through the points.
+            body.stream.push_back(headerWord(8, int32_t(v.size())));
+            body.stream.insert(body.stream.end(), v.begin(), v.end());
         } else if (l.word == "contents" && read && v.size() == 1 && v[0] >= 0 && v[0] <= 1000000) {
             body.contents += v[0];
         } else {

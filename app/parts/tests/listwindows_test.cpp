@@ -27,6 +27,7 @@
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/panels.h"
 #include "parts/pictures.h"
 #include "parts/slots.h"
 #include "parts_fixture.h"
@@ -309,6 +310,74 @@ TEST_F(ShippedList, TheInputWindowsOpenTheListForReclassifyingAndTheNameWindow)
     ASSERT_EQ(abOpenInputWindows(0, 2), 0);
     EXPECT_FALSE(isOpen(3));
     EXPECT_TRUE(isOpen(33));
+}
+
+TEST_F(ShippedList, ThePlacementOpenerTakesTheOwnPartsOrTheFileBuhinNamesOrTheOneChosen)
+{
+    // Slot 1 holds its own parts of an ordinary class: they are listed.
+    ASSERT_EQ(abOpenPartsList(3, 0, 8), 0);
+    EXPECT_EQ(abGetPartsKind(), 1);
+    EXPECT_TRUE(isOpen(3));
+    EXPECT_EQ(abListKind, 8);
+    abClosePartsList();
+
+    kvtest::TempDir dir;
+    partstest::useTemporaryFolder(dir);
+    const std::string file = dir.file("LIB.klv3");
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), static_cast<int32_t>(file.size()), 3), 0);
+    int32_t libClass = 0, id = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("家具", -1, 1, &libClass), 0);
+    abSetDbSlot(1);
+    ASSERT_EQ(abRegisterLibraryName("机", static_cast<int32_t>(std::strlen("机")), &id), 0);
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    ASSERT_EQ(abSelectDbSlot(1), 0);
+
+    int32_t asked = 0;
+    std::string answer;
+    const auto previous = setFileDialogBackend([&](const FileDialogRequest&) {
+        ++asked;
+        FileDialogAnswer a;
+        a.chosen = !answer.empty();
+        a.result = answer;
+        return a;
+    });
+    const std::string folder = dir.file("");
+    ASSERT_EQ(b1SetConfigValue("BUHINDIR", 8, folder.data(), static_cast<int32_t>(folder.size())), 0);
+    // No file named by BUHIN: the chooser; cancelled, the slot's own parts.
+    ASSERT_EQ(abOpenPartsList(3, 2, 8), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(abGetPartsKind(), 1);
+    abClosePartsList();
+    // BUHIN names the file: it is opened without asking.
+    ASSERT_EQ(b1SetConfigValue("BUHIN", 5, file.data(), static_cast<int32_t>(file.size())), 0);
+    ASSERT_EQ(abOpenPartsList(3, 2, 8), 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(abGetPartsKind(), 2);
+    EXPECT_EQ(PartsListState.list.partsShown, 1);
+    abClosePartsList();
+    setFileDialogBackend(previous);
+    abCloseDbSlot(1, "CANCEL");
+}
+
+TEST_F(ShippedList, AFileHeldForWritingIsChosenWithTheSaveDialog)
+{
+    std::vector<bool> saves;
+    const auto previous = setFileDialogBackend([&](const FileDialogRequest& r) {
+        saves.push_back(r.save);
+        EXPECT_TRUE(r.initialName.empty());
+        return FileDialogAnswer{};
+    });
+    const std::string folder = "/tmp/";
+    ASSERT_EQ(b1SetConfigValue("BUHINDIR", 8, folder.data(), static_cast<int32_t>(folder.size())), 0);
+    char path[261];
+    int32_t length = 7;
+    EXPECT_EQ(abfinp(path, 260, &length), 1);
+    abLibraryWriteBracket(1);
+    EXPECT_EQ(abfinp(path, 260, &length), 1);
+    abLibraryWriteBracket(0);
+    EXPECT_EQ(length, 0);
+    EXPECT_EQ(saves, (std::vector<bool>{false, true}));
+    setFileDialogBackend(previous);
 }
 
 TEST_F(ShippedList, TheTitleOfThePlacementListAsksForAFileWhenNoneIsOpenAndShowsItsParts)

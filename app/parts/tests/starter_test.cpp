@@ -2,6 +2,7 @@
 // classes and parts; a text with a fault makes no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "cmdlang/varstore.h"
+#include "db/figureread.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -78,6 +80,8 @@ TEST_F(Starter, AFaultyTextMakesNoFile)
         {"slot 1\nclass 棚\npart 本棚\nview section LINEA 0, 0, 0, 0, 1;\n",
          "line 4: view section LINEA 0, 0, 0, 0, 1; not made (0)"},
         {"slot 1\nclass 棚\nview plan LINEA 0, 0, 0, 0, 1;\n", "line 3: view plan LINEA 0, 0, 0, 0, 1; not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\noutline 0 0 0 1 0 0\n", "line 4: outline 0 0 0 1 0 0 not made (0)"},
+        {"slot 1\nclass 棚\npart 本棚\noutline 0 0 0 1 0 0 1 1\n", "line 4: outline 0 0 0 1 0 0 1 1 not made (0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -185,6 +189,38 @@ TEST_F(Starter, ViewLinesHangTheirTextsUnderThePlanAndElevationRelations)
     EXPECT_TRUE(texts(ids[1], 28).empty());
     m_a5xvcb(saved, &previous);
     EXPECT_EQ(abCloseDbSlot(1, "CANCEL"), 0);
+}
+
+// The outlines of a part become its own figure: one closed polyline a line,
+// so that the part is drawn where it is placed and in its picture.
+TEST_F(StarterFile, TheShippedFurnitureIsDrawnByItsOutlines)
+{
+    ASSERT_NO_FATAL_FAILURE(open(std::string(KV_PARTS_STARTERS) + "/BUHIN.txt", 1));
+    const std::vector<int32_t> ids = parts("家具");
+    ASSERT_EQ(ids.size(), 2u);
+    int32_t saved = 0, previous = 0;
+    m_a2qvcb(&saved);
+    m_a5xvcb(abGetDbSlotDb(1), &previous);
+    const size_t elements[2] = {2, 3};  // the chair's seat and back; the desk's top and sides
+    for (size_t i = 0; i < 2; ++i) {
+        const int32_t part = -ids[i];
+        ASSERT_EQ(m_a4sfn(part, 5), 1) << i;
+        std::vector<double> words(200);
+        int32_t length = 0, cursor = 0;
+        ASSERT_EQ(a7ReadFigure(m_a4sf1(part, 5), words.data(), 200, &length, &cursor), 0);
+        size_t found = 0;
+        for (int32_t at = 0; at < length;) {
+            int32_t h[2];
+            std::memcpy(h, &words[size_t(at)], sizeof h);
+            if (h[0] == 8) {
+                ++found;
+                EXPECT_EQ(h[1], 12) << i;
+            }
+            at += 1 + std::max(h[1], 0);
+        }
+        EXPECT_EQ(found, elements[i]) << i;
+    }
+    m_a5xvcb(saved, &previous);
 }
 
 TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)

@@ -28,13 +28,15 @@ enum { kParamStreamWords = 600000, kParamElements = 60000 };
 
 // The placement of the placed part under edit, as the part-scale panel
 // edits it: origin, X, Y and Z axes, scales x, y, z; the panel's three
-// integers; 1 for a 3D part; 1 when the scales are not all equal.
+// integers; 1 for a 3D part; 1 when the scales are not all equal; 1 when
+// the scale panel shows and takes sizes instead of factors.
 struct PartScaleRecord {
     double frame[12];
     double scale[3];
     int32_t ints[3];
     int32_t is3d;
     int32_t nonUniform;
+    int32_t sizeEntry;
 };
 KV_EXPORT extern struct PartScaleRecord PartScale;
 

@@ -54,6 +54,8 @@ KV_EXPORT extern int32_t DoorWindowKeys[8];
 KV_EXPORT int32_t absc_(int32_t entryKind, int32_t part, int32_t placement);
 KV_EXPORT int32_t abSelectPart(int32_t part);
 KV_EXPORT int32_t abSelectPlacedPart(int32_t placement);
+// The name the transform editor knows it by.
+KV_EXPORT int32_t abParamsFromFigure(int32_t placement);
 // Loads the record into the current local level, the numeric words and text
 // bytes from the stored values where given (missing words from the record).
 // 0; 1 declarations are not local; 2 no record; 3 a damaged header or

@@ -68,6 +68,8 @@ KV_EXPORT int32_t abOpenClassList(void);
 KV_EXPORT int32_t abEnsureCurrentClass(int32_t kind, int32_t slot);
 // The part size of the scale panel from the part's box; kept when it cannot be read.
 KV_EXPORT void abSetPartSize(int32_t part);
+// The name the transform editor knows it by.
+KV_EXPORT void abPartBaseSize(int32_t part);
 
 // Asks for a parts-database file, starting in the folder of key BUHINDIR,
 // which then becomes the chosen file's folder. 0 with the path; 1 cancelled;

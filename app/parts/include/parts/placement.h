@@ -50,6 +50,10 @@ KV_EXPORT int32_t abParamListGet(int32_t number, void* buffer, int32_t size, int
 // and 8 the limits themselves, 2 not all zero, 16 one of the choices); 1
 // refused, or (azerr 1) the number is not in the list.
 KV_EXPORT int32_t abParamCheck(int32_t number, const void* value, int32_t length);
+// Defines window 285 below the parameter table's place for the current
+// part's list (a scroll bar when its rows pass the screen), opens and draws
+// it. 0 (also with no list); -1 (azerr -1) not opened or shown.
+KV_EXPORT int32_t abShowParamList(void);
 // Draws the list into window 285 when it is open. 0; -1 (azerr -1) not shown.
 KV_EXPORT int32_t abParamListShow(void);
 // An event of window 285: a value keyed in or chosen, checked and stored.

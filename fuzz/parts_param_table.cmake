@@ -1,0 +1,1 @@
+kv_fuzz(parts_param_table LINK kvparts)
