@@ -564,7 +564,7 @@ protected:
         auto s = segment(5000);
         ASSERT_EQ(b0cokl(cell, s.data(), 7, &object_), 0);
         ASSERT_EQ(cekput(1, 43, object_), 0);
-        ASSERT_EQ(arDefineNew("数量", 6, 3, &item_), 0);
+        ASSERT_EQ(arDefineNew("数量", static_cast<int32_t>(std::strlen("数量")), 3, &item_), 0);
         ASSERT_GT(item_, 0);
         ASSERT_EQ(cekput(4, -500, item_), 0);
         ASSERT_EQ(cekput(3, 7, -55), 0);
@@ -693,7 +693,7 @@ TEST_F(ImportParts, AMemoBoxOfANewAttributeRecordNamesItAndTheNewItem)
     const int32_t object = objectOf(memoFigure(88, 500));
     ASSERT_GT(object, 0);
     int32_t item = 0;
-    ASSERT_EQ(arDefineNew("数量", 6, 3, &item), 0);
+    ASSERT_EQ(arDefineNew("数量", static_cast<int32_t>(std::strlen("数量")), 3, &item), 0);
     ASSERT_EQ(cekput(4, -500, item), 0);
     // Another stream record's box is left alone.
     const std::pair<int32_t, int32_t> before = memoBox(object);
