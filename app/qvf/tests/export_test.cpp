@@ -723,15 +723,14 @@ TEST_F(Export, ATextureOfAnInternalFileBitmapCarriesTheFileBeforeIt)
             const std::vector<int32_t> h = halves(x);
             ASSERT_GE(h.size(), 9u);
             names.emplace_back(reinterpret_cast<const char*>(&h[4]), 5);
-            EXPECT_EQ(std::vector<int32_t>(h.begin() + 6, h.begin() + 9),
-                      std::vector<int32_t>(contents, contents + 3));
+            EXPECT_EQ(std::vector<int32_t>(h.begin() + 6, h.begin() + 9), std::vector<int32_t>(contents, contents + 3));
         }
         if (x.code == QVF_INTERNAL_FILE || x.code == QVF_TEXTURE_CREATE || x.code == QVF_OBJECT_CREATE)
             order.push_back(x.code);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"brick", "stone"}));
-    EXPECT_EQ(order, (std::vector<int32_t>{QVF_INTERNAL_FILE, QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE,
-                                           QVF_INTERNAL_FILE, QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE}));
+    EXPECT_EQ(order, (std::vector<int32_t>{QVF_INTERNAL_FILE, QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE, QVF_INTERNAL_FILE,
+                                           QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE}));
 }
 
 }  // namespace export_test
