@@ -4,18 +4,24 @@
 // contents, put a polyline, split it and measure along it, and take an
 // undo step back, make sheets, place views on them and open their windows,
 // and highlight figures, file a segment of a colour number and read the
-// colour table, through the program's own exported routines.
+// colour table, put and read an attribute value on a drawn figure, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "attributes/items.h"
+#include "attributes/values.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/locate.h"
 #include "db/modelinit.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "forms/opening.h"
 #include "layers/current.h"
@@ -298,6 +304,78 @@ EXPORT int kvfigCount(int* code, int* count)
             if (first == *code || first == *code + 10000) ++*count;
         }
     } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+namespace {
+
+// The newest object of the current model cell, 0 none.
+int32_t newestObject()
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0) return 0;
+    int32_t ids[1] = {}, n = 0, cursor = 0;
+    m_a4sbh(cell, 4, ids, 1, 1, &n, &cursor);
+    return n >= 1 ? ids[0] : 0;
+}
+
+}  // namespace
+
+// FIGATTRPUT name, type, value: the user item of that name (registered when
+// new) takes the value as the first of its values on the attribute record
+// of the newest object of the current model cell: for type 1 the text read
+// as an integer, else the text. 0; 1 no object, 2 the item cannot be had, 3
+// no attribute record, 4 the value not written.
+EXPORT int kvfigAttrPut(const char* name, int* type, const char* value)
+{
+    const int32_t object = newestObject();
+    if (object == 0) return 1;
+    int32_t id = 0;
+    if (artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 2;
+    id = std::abs(id);
+    int32_t record = 0;
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 3;
+    const int32_t n = trimmed(value);
+    if (*type == 1) {
+        const int32_t number = std::atoi(std::string(value, static_cast<size_t>(n)).c_str());
+        return arpvlp(record, 1, id, 1, &number, 4) == 0 ? 0 : 4;
+    }
+    return arpvlp(record, 1, id, 1, value, n) == 0 ? 0 : 4;
+}
+
+// FIGATTRGET name, id, type, length, value: the id and type of the item of
+// that name, the byte length of its first value on the attribute record of
+// the newest object of the current model cell and the value (type 1) or
+// the sum of its bytes (other types); all 0 for an unknown item, length and
+// value 0 without a value.
+EXPORT int kvfigAttrGet(const char* name, int* id, int* type, int* length, int* value)
+{
+    *id = *type = *length = *value = 0;
+    if (arFindItemByName(name, trimmed(name), id, type) != 0 || *id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t position = 0, bytes = 0;
+    if (record == 0 || arFindValue(record, *id, 1, &position, &bytes) != 0 || position == 0) return 0;
+    std::vector<int32_t> words(static_cast<size_t>((bytes + 3) / 4 + 1), 0);
+    int32_t got = 0;
+    if (bytes > 0) m_a4gdn(record, position, (bytes + 3) / 4, words.data(), &got);
+    *length = bytes;
+    if (*type == 1) {
+        *value = words[0];
+        return 0;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(words.data());
+    for (int32_t i = 0; i < bytes; ++i) *value += b[i];
+    return 0;
+}
+
+// KINDNOW kind: the kind of drawing current (1 sheet, 2 drawing, 3 model).
+EXPORT int kvkindNow(int* kind)
+{
+    *kind = b0CurKind();
     return 0;
 }
 

@@ -290,7 +290,9 @@ int32_t arAttrSetOf(int32_t element, int32_t* set)
         if (*set == 0) {
             const std::string name = parentOwner ? nameOf(owner, 250) : setName(owner);
             *set = findOrMakeSet("+&" + name + "属性");
-            if (*set != 0) m_a4l(owner, 6, *set, 7);
+            // The back link is a prefix slot: a data-side slot would put
+            // words before the set's item list.
+            if (*set != 0) m_a4l(owner, 6, *set, -7);
         }
     }
     if (*set == 0) *set = findOrMakeSet(kNoOwnerSet);

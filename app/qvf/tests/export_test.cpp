@@ -15,6 +15,7 @@
 #include "db/kindtables.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/intfile.h"
 #include "db/services.h"
 #include "db/setstore.h"
 #include "graphics/agoptions.h"
@@ -657,6 +658,79 @@ TEST_F(Export, AKeyedMemberTravelsWithItsKeys)
     EXPECT_EQ(keyed->b(2), 3);
     EXPECT_EQ(keyed->a(4), 7);
     EXPECT_EQ(keyed->b(4), 1);
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+// A texture named name whose figure is an internal-file bitmap of the file
+// number holding bytes bytes.
+int32_t internalBitmapTexture(const char* name, int32_t number, int32_t bytes)
+{
+    int32_t texture = 0;
+    EXPECT_EQ(m_a4ck(&texture), 0);
+    m_a5pnam(texture, name, static_cast<int32_t>(std::strlen(name)));
+    std::vector<double> t(8, 0.0);
+    const auto put = [&](size_t at, int32_t lo, int32_t hi) {
+        const int32_t v[2] = {lo, hi};
+        std::memcpy(&t[at], v, 8);
+    };
+    put(0, 110, 7);
+    put(3, -5, 0);
+    put(6, bytes, 0);
+    put(7, number, 0);
+    int32_t figure = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&figure, t.data(), 8, &position), 0);
+    m_a4l(texture, 5, figure, 0);
+    return texture;
+}
+
+TEST_F(Export, ATextureOfAnInternalFileBitmapCarriesTheFileBeforeIt)
+{
+    int32_t number = 0;
+    ASSERT_EQ(b4IntFileCreate("tex.bmp", 7, &number), 0);
+    ASSERT_GT(number, 0);
+    const int32_t contents[3] = {0x11223344, 0x55667788, 0x00aabbcc};
+    ASSERT_EQ(b4IntFileWrite(number, contents, 3), 0);
+    const int32_t brick = internalBitmapTexture("brick", number, 11);
+    const int32_t stone = internalBitmapTexture("stone", number, 11);
+
+    // Two segments, each naming one of the textures through its attribute.
+    std::vector<int32_t> figures;
+    for (const int32_t texture : {brick, stone}) {
+        auto s = segment(0);
+        std::vector<double> w(s.begin(), s.end());
+        const int32_t head[2] = {82, 1}, value[2] = {texture, 0};
+        w.resize(9);
+        std::memcpy(&w[7], head, 8);
+        std::memcpy(&w[8], value, 8);
+        int32_t cell = 0, entry = 0;
+        b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+        ASSERT_EQ(b0cokl(cell, w.data(), 9, &entry), 0);
+        figures.push_back(m_a4sf1(entry, 5));
+    }
+    const std::vector<Record> r = records(emit(figures));
+    // Each texture comes after a file record of its bitmap, under the
+    // texture's name: the reader gives each texture the file it maps once.
+    std::vector<int32_t> order;
+    std::vector<std::string> names;
+    for (const Record& x : r) {
+        if (x.code == QVF_INTERNAL_FILE) {
+            EXPECT_EQ(x.a(1), number);
+            EXPECT_EQ(x.b(1), 11);
+            EXPECT_EQ(x.a(2), 5);
+            const std::vector<int32_t> h = halves(x);
+            ASSERT_GE(h.size(), 9u);
+            names.emplace_back(reinterpret_cast<const char*>(&h[4]), 5);
+            EXPECT_EQ(std::vector<int32_t>(h.begin() + 6, h.begin() + 9), std::vector<int32_t>(contents, contents + 3));
+        }
+        if (x.code == QVF_INTERNAL_FILE || x.code == QVF_TEXTURE_CREATE || x.code == QVF_OBJECT_CREATE)
+            order.push_back(x.code);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"brick", "stone"}));
+    EXPECT_EQ(order, (std::vector<int32_t>{QVF_INTERNAL_FILE, QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE, QVF_INTERNAL_FILE,
+                                           QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE}));
 }
 
 }  // namespace export_test

@@ -557,10 +557,14 @@ protected:
     void SetUp() override
     {
         ImportParts::SetUp();
-        // A record of no owner: its values go to the drawing's common set.
-        object_ = newRecord();
+        // A segment drawn on layer L1: its values go to the layer's set.
+        int32_t cell = 0;
+        const int32_t made = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+        ASSERT_TRUE(made == 0 || made == 10) << made;
+        auto s = segment(5000);
+        ASSERT_EQ(b0cokl(cell, s.data(), 7, &object_), 0);
         ASSERT_EQ(cekput(1, 43, object_), 0);
-        ASSERT_EQ(arDefineNew("数量", 6, 3, &item_), 0);
+        ASSERT_EQ(arDefineNew("数量", static_cast<int32_t>(std::strlen("数量")), 3, &item_), 0);
         ASSERT_GT(item_, 0);
         ASSERT_EQ(cekput(4, -500, item_), 0);
         ASSERT_EQ(cekput(3, 7, -55), 0);
@@ -595,6 +599,17 @@ TEST_F(AttributeValues, EntriesAreStoredOnlyWithIdsTheReadTranslated)
     EXPECT_EQ(m_a4gci1(record), 3);
     EXPECT_EQ(valuesOf(record), (std::vector<Value>{{item_, 4, {123}}, {49008, 0, {}}, {49010, 4, {4321}}}));
     EXPECT_NE(log_.find("レイヤーがいない"), std::string::npos);  // the absent shown layer
+    // Filed in the layer's attribute set, which lists the items.
+    int32_t set = 0, holder = 0;
+    m_a5iqsi("+&L1属性", -1, &set);
+    ASSERT_GT(set, 0);
+    m_a4ss(record, &holder);
+    EXPECT_EQ(holder, set);
+    std::vector<int32_t> list(4, 0);
+    int32_t got = 0;
+    ASSERT_EQ(m_a4gdsz(set), 4);
+    m_a4gdn(set, 1, 4, list.data(), &got);
+    EXPECT_EQ(list, (std::vector<int32_t>{3, item_, 49008, 49010}));
 }
 
 TEST_F(AttributeValues, KnownLayersAreRenamedAndDamagedValuesDropped)
@@ -678,7 +693,7 @@ TEST_F(ImportParts, AMemoBoxOfANewAttributeRecordNamesItAndTheNewItem)
     const int32_t object = objectOf(memoFigure(88, 500));
     ASSERT_GT(object, 0);
     int32_t item = 0;
-    ASSERT_EQ(arDefineNew("数量", 6, 3, &item), 0);
+    ASSERT_EQ(arDefineNew("数量", static_cast<int32_t>(std::strlen("数量")), 3, &item), 0);
     ASSERT_EQ(cekput(4, -500, item), 0);
     // Another stream record's box is left alone.
     const std::pair<int32_t, int32_t> before = memoBox(object);
