@@ -104,7 +104,7 @@ int32_t HandleLoop::run()
         {
             if (entry >= 0) apParamDropFrom(entry, bqClassTable.count, bqClassTable.slots);
         }
-    } keys{entry_};
+    } keys{hasParamKeys() ? entry_ : -1};
     struct BandErase {
         HandleLoop* loop;
         ~BandErase() { loop->eraseBand(); }
@@ -116,7 +116,10 @@ int32_t HandleLoop::run()
     system_ = a7CurrentCoordSystem();
     axes_ = lowOf(el()) > 10000 ? 2 : 3;
     if (!setup()) return result_;
-    apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
+    if (hasParamKeys()) {
+        apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
+        keysRegistered();
+    }
     azmGuideSet(kGuideEditing);
 
     Next step = Next::Wait;
@@ -184,6 +187,7 @@ int32_t HandleLoop::run()
                 if (key == kKeyEnter || key == kKeyEsc) return result_;
                 break;
             }
+            if (src == kParamPanel && !hasParamKeys()) break;
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();

@@ -133,6 +133,11 @@ protected:
     virtual Next typed(const double* entered);
     // An event of a sub-window other than the panels: true when taken.
     virtual bool ownEvent() { return false; }
+    // Editors without parameter keys take the parameter panel's events and
+    // change nothing.
+    virtual bool hasParamKeys() const { return true; }
+    // Right after the keys were registered.
+    virtual void keysRegistered() {}
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();

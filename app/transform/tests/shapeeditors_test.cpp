@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/curves.h"
@@ -28,6 +29,7 @@ using transformtest::move;
 using transformtest::releaseAt;
 using transformtest::Words;
 using Points = std::vector<std::vector<double>>;
+constexpr int32_t kParamPanelWindow = 290, kEntryPanelWindow = 295;
 
 int32_t lowWord(const double* w)
 {
@@ -56,14 +58,16 @@ protected:
         ModeTest::TearDown();
     }
     // The editor entered by a press at p on the element at word 0.
-    int32_t run(BqEditorFn editor, std::vector<double> p)
+    int32_t run(BqEditorFn editor, std::vector<double> p) { return runRow(editor, 0, std::move(p)); }
+    // The same on the element of class-table row `row`.
+    int32_t runRow(BqEditorFn editor, int32_t row, std::vector<double> p)
     {
         p.resize(3, 0.0);
         source = -1, event = kEvLeftDown;
         std::copy(p.begin(), p.end(), point);
-        picked = bqClassTable.pickIds[0];
-        const int32_t r = editor(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
-                                 bqClassTable.pickIds[0], &source, &event, point, &picked);
+        picked = bqClassTable.pickIds[row];
+        const int32_t r = editor(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength,
+                                 bqClassTable.words[row], bqClassTable.pickIds[row], &source, &event, point, &picked);
         EXPECT_FALSE(isOpen(295));
         if (r != 5) EXPECT_TRUE(tableMatchesStream());
         return r;
@@ -232,6 +236,31 @@ TEST_F(ShapeEditors, AKnotDroppedOnItsNeighbourIsMerged)
     EXPECT_TRUE(boxSays("10104"));
 }
 
+// A typed move is no drop: a knot typed onto its neighbour is not merged
+// (no refusal on two knots); the fit itself passes through the point once.
+TEST_F(ShapeEditors, AKnotMovedByNumericEntryOntoItsNeighbourIsNotMerged)
+{
+    entryRelative = 1;
+    curve({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 5, 0}});
+    s.entries = {0};
+    s.entered[0] = 10, s.entered[1] = -10;
+    s.events = {move(11, 12), releaseAt(12, 14), Event{kEntryPanelWindow, kEvLeftDown}, key(13)};
+    EXPECT_EQ(run(bqh016, {10, 10}), 0);
+    EXPECT_EQ(knots(), (Points{{0, 0, 0}, {20, 0, 0}, {30, 5, 0}}));
+    EXPECT_FALSE(boxSays("10104"));
+    // The typed correction of a drag is part of the drag's step.
+    EXPECT_EQ(bqEditState.undoCount, 1);
+
+    curve({{0, 0, 0}, {30, 0, 0}});
+    s.entries = {0};
+    s.entered[0] = -30, s.entered[1] = 0;
+    s.events = {move(31, 1), releaseAt(32, 1), Event{kEntryPanelWindow, kEvLeftDown}, key(13)};
+    EXPECT_EQ(run(bqh016, {30, 0}), 0);
+    EXPECT_EQ(knots(), (Points{{0, 0, 0}, {32, 1, 0}}));
+    EXPECT_FALSE(boxSays("10104"));
+    entryRelative = 0;
+}
+
 // Without a snap the press does not take a knot.
 TEST_F(ShapeEditors, APressWithoutSnapIsIgnored)
 {
@@ -291,11 +320,157 @@ TEST_F(ShapeEditors, AClosedCurveOfManySegmentsGainsAKnot)
     expectNear(k[6], {mid[0] + 2, mid[1], 0}, 1e-9);
 }
 
-// The mode hands both curve classes to their editors.
-TEST(ShapeEditorDispatch, BezierClassesHaveTheirEditors)
+// ---- NURBS curves ----
+
+// A cubic through four control points with its weights, knots, fit points
+// and end tangents, as text, in 3D or 2D form.
+std::string nurbs(int32_t code, const Points& points)
 {
-    EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(16)), &bqh016);
-    EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(17)), &bqh017);
+    const bool flat = code > 10000;
+    std::string t = "( " + std::to_string(code) + " i:3:0 h:6:" + std::to_string(points.size() * (flat ? 2 : 3));
+    for (const auto& p : points)
+        for (size_t k = 0; k < (flat ? 2u : 3u); ++k) t += " " + std::to_string(p[k]);
+    t += " ( 67 1 0.5 2 1 ) ( 67 0 0 0 0 1 1 1 1 ) ( " + std::string(flat ? "10006" : "6") +
+         (flat ? " 0 0 30 0 )" : " 0 0 0 30 0 0 )") + " 1 0 0 0.6 0.8 0 )";
+    return t;
+}
+
+int32_t rowOf(int32_t word)
+{
+    for (int32_t i = 0; i < bqClassTable.count; ++i)
+        if (bqClassTable.words[i] == word) return i;
+    return -1;
+}
+
+// The moved control point takes the release point; every other word of the
+// curve stays bit for bit, after one action and after the next.
+TEST_F(ShapeEditors, ANurbsControlPointMovesAndNothingElse)
+{
+    const Points pts{{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}};
+    struct Case {
+        int32_t code;
+        size_t x;  // the word of control point 1's x
+        std::vector<double> to;
+    };
+    for (const Case& c : {Case{18, 6, {12, 7, 1}}, Case{10018, 5, {12, 7}}, Case{19, 6, {12, 7, 1}}}) {
+        SCOPED_TRACE(c.code);
+        editing(kvtest::ElementText::parse(nurbs(c.code, pts)), 100);
+        Words expected = edited();
+        std::copy(c.to.begin(), c.to.end(), expected.begin() + long(c.x));
+        s.events = {move(11, 6), releaseAt(c.to[0], c.to[1]), key(13)};
+        s.events[1].z = c.to.size() > 2 ? c.to[2] : 0;
+        EXPECT_EQ(run(c.code == 19 ? bqh019 : bqh018, {10, 5}), 0);
+        EXPECT_EQ(edited(), expected);
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
+}
+
+// Released on a neighbour the point is refused; above it (the plan the
+// same, the depth apart) it is not a neighbour.
+TEST_F(ShapeEditors, ANurbsPointReleasedOnItsNeighbourIsRefused)
+{
+    const Points pts{{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}};
+    struct Case {
+        const char* what;
+        std::vector<double> grab, drop;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"onto the one before", {10, 5}, {0, 0, 0}, true},
+        {"onto the one after", {10, 5}, {20, 5, 0}, true},
+        {"the last onto the one before", {30, 0}, {20, 5, 0}, true},
+        {"above the one after", {10, 5}, {20, 5, 4}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(nurbs(18, pts)), 100);
+        boxes.clear();
+        const Words before = edited();
+        s.events = {move(c.grab[0] + 1, c.grab[1]), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        s.events[1].z = c.drop[2];
+        EXPECT_EQ(run(bqh018, c.grab), 0);
+        EXPECT_EQ(boxSays("10104"), c.refused);
+        EXPECT_EQ(edited() == before, c.refused);
+        EXPECT_EQ(bqEditState.undoCount, c.refused ? 0 : 1);
+    }
+}
+
+// Inside a composite curve the neighbour at the moved end follows: the
+// open curve's first point is its start, its last its end, the others
+// neither; the closed curve's first point moves its end.
+TEST_F(ShapeEditors, ANurbsCurveTellsItsCompositeWhichEndMoved)
+{
+    const Points pts{{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}};
+    struct Case {
+        int32_t code;
+        std::vector<double> grab;
+        bool before, after;  // the neighbour before, after it follows
+    };
+    const Case cases[] = {
+        {18, {0, 0}, true, false},
+        {18, {30, 0}, false, true},
+        {18, {10, 5}, false, false},
+        {19, {0, 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.grab[0]));
+        Points p = pts;
+        if (c.code == 19) p.back() = p.front();
+        editing(kvtest::ElementText::parse("( 22 ( 6 -10 0 0 " + std::to_string(p.front()[0]) + " 0 0 ) " +
+                                           nurbs(c.code, p) + " ( 6 " + std::to_string(p.back()[0]) +
+                                           " 0 0 40 0 0 ) )"),
+                100);
+        const int32_t row = rowOf(8);
+        ASSERT_GE(row, 0);
+        const double drop[3] = {c.grab[0] + 1, c.grab[1] - 2, 0};
+        s.events = {move(drop[0], drop[1]), releaseAt(drop[0], drop[1]), key(13)};
+        EXPECT_EQ(runRow(c.code == 19 ? bqh019 : bqh018, row, c.grab), 0);
+        const Words w = edited();
+        const std::vector<double> beforeEnd{w[5], w[6], w[7]};
+        int32_t count = 0;
+        std::memcpy(&count, reinterpret_cast<const char*>(&w[8]) + 4, 4);
+        const int32_t next = 9 + count;
+        const std::vector<double> afterStart{w[size_t(next + 1)], w[size_t(next + 2)], w[size_t(next + 3)]};
+        const std::vector<double> moved{drop[0], drop[1], 0};
+        EXPECT_EQ(beforeEnd == moved, c.before);
+        EXPECT_EQ(afterStart == moved, c.after);
+        if (c.code == 19) {
+            // Both copies of the closing point took the move.
+            EXPECT_EQ((std::vector<double>{w[11], w[12], w[13]}), moved);
+            EXPECT_EQ((std::vector<double>{w[20], w[21], w[22]}), moved);
+        }
+    }
+}
+
+// No snap, or a press off every control point, starts nothing; an event
+// of the parameter panel is taken without a change.
+TEST_F(ShapeEditors, ANurbsEditorIgnoresPressesOffItsPointsAndTheParameterPanel)
+{
+    editing(kvtest::ElementText::parse(nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}})), 100);
+    const Words before = edited();
+    const Event panel{kParamPanelWindow, kEvLeftDown};
+    s.events = {panel, move(12, 7), releaseAt(12, 7), key(13)};
+    EXPECT_EQ(run(bqh018, {15, 5}), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_TRUE(s.events.empty());
+    EXPECT_EQ(source, -1);
+
+    aqSetLastSnapKind(0);
+    s.events = {move(12, 7), releaseAt(12, 7), key(13)};
+    EXPECT_EQ(run(bqh018, {10, 5}), 0);
+    EXPECT_EQ(edited(), before);
+}
+
+// The mode hands every class of these editors to its editor.
+TEST(ShapeEditorDispatch, TheClassesHaveTheirEditors)
+{
+    const std::pair<int32_t, BqEditorFn> rows[] = {
+        {16, bqh016},  {17, bqh017},  {18, bqh018}, {19, bqh019}, {20, bqh029}, {29, bqh029}, {101, bqh029},
+        {10, bqh124},  {124, bqh124}, {128, bqh124}, {40, bqh105}, {41, bqh105}, {104, bqh105}, {105, bqh105},
+        {107, bqh105}, {108, bqh105}, {109, bqh105},
+    };
+    for (const auto& [code, editor] : rows)
+        EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(code)), editor) << "code " << code;
 }
 
 }  // namespace shape_cases
