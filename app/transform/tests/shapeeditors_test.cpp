@@ -461,6 +461,146 @@ TEST_F(ShapeEditors, ANurbsEditorIgnoresPressesOffItsPointsAndTheParameterPanel)
     EXPECT_EQ(edited(), before);
 }
 
+// ---- figures about an axis ----
+
+// A revolution surface (29) or a move-rotate line (20) of the profile from
+// (5,0,0) to (5,0,10) about the z axis from 0 to 10, a full turn, move 3.
+std::string turned(int32_t code)
+{
+    return "( " + std::to_string(code) + " ( 6 5 0 0 5 0 10 ) 0 0 0 0 0 10 6.283185307179586 3 )";
+}
+
+// A press on the profile is the next entry's; on the generated line it is
+// not, the editor waits.
+TEST_F(ShapeEditors, APressOffTheAxisIsHandedOnExceptOnTheGeneratedLine)
+{
+    editing(kvtest::ElementText::parse(turned(29)), 100);
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh029, {5, 0, 5}), 3);
+    EXPECT_EQ(s.events.size(), 1u);
+
+    editing(kvtest::ElementText::parse(turned(20)), 100);
+    const Words before = edited();
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh029, {5, 0, 5}), 0);
+    EXPECT_TRUE(s.events.empty());
+    EXPECT_EQ(edited(), before);
+}
+
+// An axis point moves alone; the axis between them moves both by one
+// vector; the angle and the move stay.
+TEST_F(ShapeEditors, TheAxisPointsAndTheWholeAxisAreDragged)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> grab, drop, first, second;
+    };
+    const Case cases[] = {
+        {"the first point", {0, 0, 0}, {1, 2, 0}, {1, 2, 0}, {0, 0, 10}},
+        {"the second point", {0, 0, 10}, {2, 1, 12}, {0, 0, 0}, {2, 1, 12}},
+        {"the axis", {0, 0, 4}, {3, 4, 4}, {3, 4, 0}, {3, 4, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(turned(29)), 100);
+        Words expected = edited();
+        std::copy(c.first.begin(), c.first.end(), expected.begin() + 8);
+        std::copy(c.second.begin(), c.second.end(), expected.begin() + 11);
+        s.events = {move(c.drop[0], c.drop[1]), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        s.events[0].z = s.events[1].z = c.drop[2];
+        EXPECT_EQ(run(bqh029, c.grab), 0);
+        EXPECT_EQ(edited(), expected);
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
+}
+
+// ---- circles, polygons and spheres ----
+
+// The figure's words from 1 on after one drag from grab to drop (a move to
+// the drop first).
+struct RoundCase {
+    const char* what;
+    const char* figure;
+    std::vector<double> grab, drop, after;  // after: words 1.. as they end
+};
+
+TEST_F(ShapeEditors, CirclesPolygonsAndSpheresAreMovedResizedAndTurned)
+{
+    const char* circle = "( 10 10 0 0 0 0 0 10 0 0 1 0.01 )";
+    const char* square = "( 124 10 0 0 0 0 0 10 0 0 1 4 )";
+    const char* sphere = "( 128 10 0 0 0 0 0 10 0 0 1 0.01 )";
+    const RoundCase cases[] = {
+        {"circle turned by its radius line", circle, {5, 0, 0}, {0, 3, 0}, {0, 10, 0, 0, 0, 0, 10}},
+        {"circle through the cursor", circle, {0, 10, 0}, {0, 7, 0}, {7, 0, 0, 0, 0, 0, 7}},
+        {"circle by its reference point", circle, {10, 0, 0}, {0, 5, 0}, {0, 5, 0, 0, 0, 0, 5}},
+        {"circle moved by its centre", circle, {0, 0, 0}, {2, 3, 0}, {12, 3, 0, 2, 3, 0, 10}},
+        // The ray to (3,3) leaves the square through (5,5): scale 0.6.
+        {"square scaled along the ray", square, {2, 1, 0}, {3, 3, 0}, {6, 0, 0, 0, 0, 0, 6}},
+        {"sphere resized on its equator", sphere, {0, 10, 0}, {0, 12, 0}, {12, 0, 0, 0, 0, 0, 12}},
+    };
+    for (const RoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(c.figure), 100);
+        Words expected = edited();
+        std::copy(c.after.begin(), c.after.end(), expected.begin() + 1);
+        s.events = {move(c.drop[0], c.drop[1]), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        s.events[0].z = s.events[1].z = c.drop[2];
+        EXPECT_EQ(run(bqh124, c.grab), 0);
+        const Words w = edited();
+        ASSERT_EQ(w.size(), expected.size());
+        for (size_t i = 1; i < w.size(); ++i) EXPECT_NEAR(w[i], expected[i], 1e-9) << "word " << i;
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
+}
+
+// The 2D polygon takes the cursor's distance as its corner distance.
+TEST_F(ShapeEditors, A2DPolygonTakesTheCursorsDistance)
+{
+    editing(kvtest::ElementText::parse("( 10124 10 0 0 0 10 4 )"), 100);
+    s.events = {move(0, 7), releaseAt(0, 7), key(13)};
+    EXPECT_EQ(run(bqh124, {2, 1}), 0);
+    EXPECT_EQ(edited(), kvtest::ElementText::parse("( 10124 7 0 0 0 7 4 )"));
+}
+
+// The sphere's axis stays at right angles to its radius; a radius along the
+// work plane's normal takes the window's x direction.
+TEST_F(ShapeEditors, TheSpheresAxisFollowsItsReferencePoint)
+{
+    const char* sphere = "( 128 10 0 0 0 0 0 10 0 0 1 0.01 )";
+    editing(kvtest::ElementText::parse(sphere), 100);
+    s.events = {move(0, 5), releaseAt(0, 5), key(13)};
+    EXPECT_EQ(run(bqh124, {10, 0, 0}), 0);
+    Words w = edited();
+    EXPECT_EQ((std::vector<double>{w[1], w[2], w[3], w[7]}), (std::vector<double>{0, 5, 0, 5}));
+    EXPECT_NEAR(std::abs(w[10]), 1, 1e-12);
+    EXPECT_NEAR(std::hypot(w[8], w[9]), 0, 1e-12);
+
+    editing(kvtest::ElementText::parse(sphere), 100);
+    s.events = {move(0, 0), releaseAt(0, 0), key(13)};
+    s.events[0].z = s.events[1].z = 5;
+    EXPECT_EQ(run(bqh124, {10, 0, 0}), 0);
+    w = edited();
+    EXPECT_EQ((std::vector<double>{w[1], w[2], w[3], w[7]}), (std::vector<double>{0, 0, 5, 5}));
+    expectNear({w[8], w[9], w[10]}, {1, 0, 0}, 1e-12);
+}
+
+// A press off the sphere's equator plane is the next entry's; a release
+// that leaves too short a radius is refused and the figure put back.
+TEST_F(ShapeEditors, ARoundFigureRefusesPressesOffItsPlaneAndTooShortARadius)
+{
+    editing(kvtest::ElementText::parse("( 128 10 0 0 0 0 0 10 0 0 1 0.01 )"), 100);
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh124, {0, 3, 9}), 3);
+
+    editing(kvtest::ElementText::parse("( 10 10 0 0 0 0 0 10 0 0 1 0.01 )"), 100);
+    const Words before = edited();
+    s.events = {move(0, 7), releaseAt(0, 0), key(13)};
+    EXPECT_EQ(run(bqh124, {0, 10, 0}), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_TRUE(boxSays("10106"));
+    EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
 // The mode hands every class of these editors to its editor.
 TEST(ShapeEditorDispatch, TheClassesHaveTheirEditors)
 {
