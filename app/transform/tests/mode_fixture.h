@@ -277,8 +277,9 @@ protected:
     // The stream of text under edit as the mode leaves it for an editor:
     // its work copies, the class table and the highlight with its pick ids.
     void editing(const std::string& text) { editing(kvtest::ElementText::parse(text), 100); }
-    // The stream w under edit, with room words to grow.
-    void editing(const Words& w, size_t room)
+    // The stream w under edit, with room words to grow (highlighted: as
+    // the mode shows it; a form the highlight cannot show is left plain).
+    void editing(const Words& w, size_t room, bool highlighted = true)
     {
         work.assign(w.size() + room, 0.0);
         restore.assign(work.size(), 0.0);
@@ -296,7 +297,7 @@ protected:
         ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
                   0);
         for (int32_t i = 0; i < t.count; ++i) t.pickIds[i] = 0, t.slots[i] = -1;
-        ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        if (highlighted) ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
     }
     Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
     Words work, restore, undo;

@@ -49,6 +49,8 @@ protected:
         g.agExpand = [](const void* in, int32_t n, void* out, int32_t capacity, int32_t* written) {
             return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
         };
+        // The height handles are measured from the base's start.
+        g.aegstn = aegstn;
         setGraphicsServices(&g);
     }
     void TearDown() override
@@ -599,6 +601,79 @@ TEST_F(ShapeEditors, ARoundFigureRefusesPressesOffItsPlaneAndTooShortARadius)
     EXPECT_EQ(edited(), before);
     EXPECT_TRUE(boxSays("10106"));
     EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+// ---- heights, widths and sweep directions ----
+
+// A wall given a height over the base from (0,0,100) to (10,0,100), v up.
+const char* const kWall = "( 104 ( 6 0 0 100 10 0 100 ) 0 0 1 2000 )";
+// A solid given a width along x and a height up (3000).
+const char* const kBlock = "( 109 ( 6 0 0 0 10 0 0 ) 1 0 0 0 0 1 3000 0 3000 )";
+
+TEST_F(ShapeEditors, HeightsAndDirectionsFollowTheirHandles)
+{
+    const double r = std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        const char* element;
+        std::vector<double> grab, via, drop;
+        size_t at;
+        std::vector<double> words;  // the words from `at` as they end
+    };
+    const Case cases[] = {
+        // Only the part along v counts.
+        {"wall height", kWall, {0, 0, 2100}, {0, 0, 2300}, {3, 4, 2600}, 11, {2500}},
+        {"block width turned", kBlock, {2000, 0, 0}, {0, 1500, 0}, {0, 2000, 0}, 8, {0, 1, 0, 0, 0, 1, 3000, 0, 3000}},
+        {"block direction turned", kBlock, {0, 0, 2000}, {0, 1, 1}, {0, 1000, 1000}, 8, {1, 0, 0, 0, r, r, 3000, 0, 3000}},
+        // Released on the base point: the last direction stays.
+        {"release on the base point", kBlock, {2000, 0, 0}, {0, 2000, 0}, {0, 0, 0}, 8, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(c.element), 100);
+        Words expected = edited();
+        std::copy(c.words.begin(), c.words.end(), expected.begin() + long(c.at));
+        s.events = {move(c.via[0], c.via[1]), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        s.events[0].z = c.via[2], s.events[1].z = c.drop[2];
+        EXPECT_EQ(run(bqh105, c.grab), 0);
+        const Words w = edited();
+        ASSERT_EQ(w.size(), expected.size());
+        for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], expected[i], 1e-12) << "word " << i;
+        EXPECT_EQ(bqEditState.undoCount, 1);
+    }
+}
+
+// A typed DZ after the height handle was grabbed: the height is the
+// grabbed one plus DZ; DX and DY take no part.
+TEST_F(ShapeEditors, ATypedRiseSetsTheHeightFromTheGrabbedPoint)
+{
+    editing(kvtest::ElementText::parse(kWall), 100);
+    entryRelative = 1;
+    s.entries = {0};
+    s.entered[0] = 7, s.entered[1] = 8, s.entered[2] = 500;
+    s.events = {releaseAt(0, 0), Event{kEntryPanelWindow, kEvLeftDown}, key(13)};
+    s.events[0].z = 2100;
+    EXPECT_EQ(run(bqh105, {0, 0, 2100}), 0);
+    entryRelative = 0;
+    Words expected = kvtest::ElementText::parse(kWall);
+    expected[11] = 2500;
+    EXPECT_EQ(edited(), expected);
+}
+
+// A press off every handle is the next entry's; the 2D forms other than
+// the face given a width are not edited at all.
+TEST_F(ShapeEditors, TheHeightEditorHandsOnPressesOffItsHandlesAndFlatForms)
+{
+    editing(kvtest::ElementText::parse(kWall), 100);
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh105, {500, 500, 500}), 3);
+
+    editing(kvtest::ElementText::parse("( 10105 ( 10006 0 0 10 0 ) 200 0 1 )"), 100, false);
+    const Words before = edited();
+    s.events = {key(13)};
+    EXPECT_EQ(run(bqh105, {0, 200}), 0);
+    EXPECT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(edited(), before);
 }
 
 // The mode hands every class of these editors to its editor.
