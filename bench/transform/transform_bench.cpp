@@ -458,7 +458,9 @@ void GslNaturalSpline1000(benchmark::State& state)
     std::vector<double> t(n), x(n), y(n), z(n);
     for (int i = 0; i < n; ++i) {
         x[size_t(i)] = k[size_t(3 * i)], y[size_t(i)] = k[size_t(3 * i + 1)], z[size_t(i)] = k[size_t(3 * i + 2)];
-        t[size_t(i)] = i == 0 ? 0 : t[size_t(i - 1)] + std::hypot(x[size_t(i)] - x[size_t(i - 1)], y[size_t(i)] - y[size_t(i - 1)]);
+        t[size_t(i)] =
+            i == 0 ? 0
+                   : t[size_t(i - 1)] + std::hypot(x[size_t(i)] - x[size_t(i - 1)], y[size_t(i)] - y[size_t(i - 1)]);
     }
     for (auto _ : state) {
         gsl_spline* sx = gsl_spline_alloc(gsl_interp_cspline, n);

@@ -32,11 +32,13 @@ bool layoutOf(const double* e, int32_t axes, Layout* l)
     const int32_t code = lowOf(e) % 10000, m = highOf(e);
     if (axes == 2 && code != 107) return false;
     switch (code) {
-    case 104: case 108: *l = {1, m, m - 3, 0}; break;
+    case 104:
+    case 108: *l = {1, m, m - 3, 0}; break;
     case 105: *l = {1, m - 3, m - 2, 0}; break;
     case 107: *l = {1, 0, 0, m - 2 - axes}; break;
     case 109: *l = {1, m, m - 5, m - 8}; break;
-    case 40: case 41: {
+    case 40:
+    case 41: {
         if (m < 1) return false;
         const int32_t c = highOf(e + 1);
         *l = {c + 2, 0, m - 2, 0};
@@ -44,8 +46,8 @@ bool layoutOf(const double* e, int32_t axes, Layout* l)
     }
     default: return false;
     }
-    const int32_t lowest = std::min({l->height > 0 ? l->height : m, l->direction > 0 ? l->direction : m,
-                                     l->width > 0 ? l->width : m});
+    const int32_t lowest =
+        std::min({l->height > 0 ? l->height : m, l->direction > 0 ? l->direction : m, l->width > 0 ? l->width : m});
     if (l->base < 1 || l->base > m || lowest <= l->base) return false;
     return int64_t{l->base} + highOf(e + l->base) < lowest;
 }

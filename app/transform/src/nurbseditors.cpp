@@ -191,7 +191,8 @@ int32_t bqh018(double* stream, int32_t capacity, int32_t* length, int32_t wordIn
                int32_t* event, double* point, int32_t* pickedId)
 {
     kv::WorkLevel level("bqh018");
-    return kv::transform::runNurbs({stream, capacity, length, wordIndex, pickId, source, event, point, pickedId}, false);
+    return kv::transform::runNurbs({stream, capacity, length, wordIndex, pickId, source, event, point, pickedId},
+                                   false);
 }
 
 int32_t bqh019(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId, int32_t* source,

@@ -418,10 +418,10 @@ TEST_F(ShapeEditors, ANurbsCurveTellsItsCompositeWhichEndMoved)
         SCOPED_TRACE(std::to_string(c.code) + " at " + std::to_string(c.grab[0]));
         Points p = pts;
         if (c.code == 19) p.back() = p.front();
-        editing(kvtest::ElementText::parse("( 22 ( 6 -10 0 0 " + std::to_string(p.front()[0]) + " 0 0 ) " +
-                                           nurbs(c.code, p) + " ( 6 " + std::to_string(p.back()[0]) +
-                                           " 0 0 40 0 0 ) )"),
-                100);
+        editing(
+            kvtest::ElementText::parse("( 22 ( 6 -10 0 0 " + std::to_string(p.front()[0]) + " 0 0 ) " +
+                                       nurbs(c.code, p) + " ( 6 " + std::to_string(p.back()[0]) + " 0 0 40 0 0 ) )"),
+            100);
         const int32_t row = rowOf(8);
         ASSERT_GE(row, 0);
         const double drop[3] = {c.grab[0] + 1, c.grab[1] - 2, 0};
@@ -624,7 +624,13 @@ TEST_F(ShapeEditors, HeightsAndDirectionsFollowTheirHandles)
         // Only the part along v counts.
         {"wall height", kWall, {0, 0, 2100}, {0, 0, 2300}, {3, 4, 2600}, 11, {2500}},
         {"block width turned", kBlock, {2000, 0, 0}, {0, 1500, 0}, {0, 2000, 0}, 8, {0, 1, 0, 0, 0, 1, 3000, 0, 3000}},
-        {"block direction turned", kBlock, {0, 0, 2000}, {0, 1, 1}, {0, 1000, 1000}, 8, {1, 0, 0, 0, r, r, 3000, 0, 3000}},
+        {"block direction turned",
+         kBlock,
+         {0, 0, 2000},
+         {0, 1, 1},
+         {0, 1000, 1000},
+         8,
+         {1, 0, 0, 0, r, r, 3000, 0, 3000}},
         // Released on the base point: the last direction stays.
         {"release on the base point", kBlock, {2000, 0, 0}, {0, 2000, 0}, {0, 0, 0}, 8, {0, 1, 0}},
     };
@@ -680,9 +686,9 @@ TEST_F(ShapeEditors, TheHeightEditorHandsOnPressesOffItsHandlesAndFlatForms)
 TEST(ShapeEditorDispatch, TheClassesHaveTheirEditors)
 {
     const std::pair<int32_t, BqEditorFn> rows[] = {
-        {16, bqh016},  {17, bqh017},  {18, bqh018}, {19, bqh019}, {20, bqh029}, {29, bqh029}, {101, bqh029},
-        {10, bqh124},  {124, bqh124}, {128, bqh124}, {40, bqh105}, {41, bqh105}, {104, bqh105}, {105, bqh105},
-        {107, bqh105}, {108, bqh105}, {109, bqh105},
+        {16, bqh016},  {17, bqh017},  {18, bqh018},  {19, bqh019},  {20, bqh029},  {29, bqh029},
+        {101, bqh029}, {10, bqh124},  {124, bqh124}, {128, bqh124}, {40, bqh105},  {41, bqh105},
+        {104, bqh105}, {105, bqh105}, {107, bqh105}, {108, bqh105}, {109, bqh105},
     };
     for (const auto& [code, editor] : rows)
         EXPECT_EQ(kv::transform::editorOfClass(bqEditorClassOf(code)), editor) << "code " << code;
