@@ -297,7 +297,9 @@ protected:
         ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
                   0);
         for (int32_t i = 0; i < t.count; ++i) t.pickIds[i] = 0, t.slots[i] = -1;
-        if (highlighted) ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        if (highlighted) {
+            ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        }
     }
     Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
     Words work, restore, undo;

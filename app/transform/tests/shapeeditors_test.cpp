@@ -18,6 +18,7 @@
 #include "transform/context.h"
 #include "transform/editors.h"
 #include "transform/mode.h"
+#include "transform/panels.h"
 #include "transform/shapeeditors.h"
 #include "window/events.h"
 
@@ -71,7 +72,9 @@ protected:
         const int32_t r = editor(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength,
                                  bqClassTable.words[row], bqClassTable.pickIds[row], &source, &event, point, &picked);
         EXPECT_FALSE(isOpen(295));
-        if (r != 5) EXPECT_TRUE(tableMatchesStream());
+        if (r != 5) {
+            EXPECT_TRUE(tableMatchesStream());
+        }
         return r;
     }
     ::testing::AssertionResult tableMatchesStream() const
