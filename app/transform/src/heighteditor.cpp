@@ -35,7 +35,7 @@ bool layoutOf(const double* e, int32_t axes, Layout* l)
     case 104:
     case 108: *l = {1, m, m - 3, 0}; break;
     case 105: *l = {1, m - 3, m - 2, 0}; break;
-    case 107: *l = {1, 0, 0, m - 2 - axes}; break;
+    case 107: *l = {1, 0, 0, m - 1 - axes}; break;
     case 109: *l = {1, m, m - 5, m - 8}; break;
     case 40:
     case 41: {
