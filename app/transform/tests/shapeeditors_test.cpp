@@ -636,6 +636,9 @@ TEST_F(ShapeEditors, HeightsAndDirectionsFollowTheirHandles)
          {1, 0, 0, 0, r, r, 3000, 0, 3000}},
         {"face width turned", "( 107 ( 6 0 0 0 10 0 0 ) 1 0 0 400 0 )", {200, 0, 0}, {1, 300, 0}, {0, 300, 0}, 8,
          {0, 1, 0, 400, 0}},
+        // The sweep's base point is its second member's start.
+        {"sweep direction turned", "( 40 ( 6 5 5 0 5 5 10 ) ( 6 0 0 0 10 0 0 ) 0 0 1 )", {0, 0, 2000}, {0, 1, 1},
+         {0, 1000, 1000}, 15, {0, r, r}},
         // Released on the base point: the last direction stays.
         {"release on the base point", kBlock, {2000, 0, 0}, {0, 2000, 0}, {0, 0, 0}, 8, {0, 1, 0}},
     };
