@@ -27,6 +27,7 @@ namespace shape_cases {
 using transformtest::Event;
 using transformtest::key;
 using transformtest::move;
+using transformtest::press;
 using transformtest::releaseAt;
 using transformtest::Words;
 using Points = std::vector<std::vector<double>>;
@@ -361,12 +362,17 @@ TEST_F(ShapeEditors, ANurbsControlPointMovesAndNothingElse)
         SCOPED_TRACE(c.code);
         editing(kvtest::ElementText::parse(nurbs(c.code, pts)), 100);
         Words expected = edited();
-        std::copy(c.to.begin(), c.to.end(), expected.begin() + long(c.x));
-        s.events = {move(11, 6), releaseAt(c.to[0], c.to[1]), key(13)};
-        s.events[1].z = c.to.size() > 2 ? c.to[2] : 0;
+        // The second action grabs the point where the first left it.
+        std::vector<double> last = c.to;
+        last[0] += 3, last[1] -= 2;
+        std::copy(last.begin(), last.end(), expected.begin() + long(c.x));
+        const double z = c.to.size() > 2 ? c.to[2] : 0;
+        s.events = {move(11, 6), releaseAt(c.to[0], c.to[1]), press(c.to[0], c.to[1]), move(last[0], last[1]),
+                    releaseAt(last[0], last[1]), key(13)};
+        for (size_t i = 1; i < 5; ++i) s.events[i].z = z;
         EXPECT_EQ(run(c.code == 19 ? bqh019 : bqh018, {10, 5}), 0);
         EXPECT_EQ(edited(), expected);
-        EXPECT_EQ(bqEditState.undoCount, 1);
+        EXPECT_EQ(bqEditState.undoCount, 2);
     }
 }
 
