@@ -14,6 +14,7 @@
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "input/feedback.h"
+#include "input/height.h"
 #include "mode_fixture.h"
 #include "transform/context.h"
 #include "transform/editors.h"
@@ -704,6 +705,78 @@ TEST_F(ShapeEditors, TheHeightEditorHandsOnPressesOffItsHandlesAndFlatForms)
     EXPECT_EQ(run(bqh105, {0, 200}), 0);
     EXPECT_EQ(s.events.size(), 1u);
     EXPECT_EQ(edited(), before);
+}
+
+// ---- the height constraint of the drags ----
+
+// The constraint the point input works under at the first point asked
+// during a drag.
+struct Constraint {
+    int32_t mode = 0, state = 0, hold = 0;
+    std::vector<double> record;
+};
+Constraint gSeen;
+bool gSeenSet = false;
+
+int32_t watchedPoint(int32_t* source, int32_t* event, double* point)
+{
+    if (!gSeenSet) {
+        gSeenSet = true;
+        double record[6] = {};
+        aqGetHeightMode(&gSeen.mode);
+        aqGetHeightState(&gSeen.state, record);
+        aqGetHoldFlag(&gSeen.hold);
+        gSeen.record.assign(record, record + 6);
+    }
+    return transformtest::kScriptedInput.pointSnap(source, event, point);
+}
+
+// Drags are held to the plane or line their handle moves in: the work
+// plane through the grabbed point, the line along a height's direction,
+// the plane of a circle through its centre; everything is free again after.
+TEST_F(ShapeEditors, EachDragIsHeldToItsPlaneOrLine)
+{
+    BqInput watched = transformtest::kScriptedInput;
+    watched.pointSnap = watchedPoint;
+    bqSetInput(&watched);
+    struct Case {
+        const char* what;
+        std::string element;
+        BqEditorFn editor;
+        std::vector<double> grab;
+        Constraint held;
+    };
+    const Case cases[] = {
+        {"NURBS point", nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}}), bqh018, {10, 5, 0},
+         {2, 3, 0, {10, 5, 0, 0, 0, 1}}},
+        {"axis point", turned(29), bqh029, {0, 0, 10}, {2, 3, 0, {0, 0, 10, 0, 0, 1}}},
+        {"wall height", kWall, bqh105, {0, 0, 2100}, {3, 3, 0, {0, 0, 2100, 0, 0, 1}}},
+        {"circle centre", "( 10 10 0 5 0 0 5 10 0 1 0 0.01 )", bqh124, {0, 0, 5}, {2, 3, 1, {0, 0, 5, 0, 0, 1}}},
+        {"circle outline in its own plane", "( 10 10 0 5 0 0 5 10 0 1 0 0.01 )", bqh124, {0, 10, 5},
+         {2, 3, 0, {0, 0, 5, 0, 1, 0}}},
+        {"sphere's reference point", "( 128 10 0 0 0 0 0 10 0 0 1 0.01 )", bqh124, {10, 0, 0},
+         {2, 3, 1, {0, 0, 0, 0, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(c.element), 100);
+        gSeenSet = false;
+        aqSetHoldFlag(0);
+        s.events = {move(c.grab[0] + 1, c.grab[1]), releaseAt(c.grab[0] + 1, c.grab[1]), key(13)};
+        s.events[0].z = s.events[1].z = c.grab[2];
+        EXPECT_EQ(run(c.editor, c.grab), 0);
+        ASSERT_TRUE(gSeenSet);
+        EXPECT_EQ(gSeen.mode, c.held.mode);
+        EXPECT_EQ(gSeen.state, c.held.state);
+        EXPECT_EQ(gSeen.hold, c.held.hold);
+        EXPECT_EQ(gSeen.record, c.held.record);
+        int32_t mode = 0, hold = -1;
+        aqGetHeightMode(&mode);
+        aqGetHoldFlag(&hold);
+        EXPECT_EQ(mode, 1);
+        EXPECT_EQ(hold, 0);
+    }
+    bqSetInput(&transformtest::kScriptedInput);
 }
 
 // The mode hands every class of these editors to its editor.
