@@ -6,6 +6,7 @@
 #include "hlwa6/tolerance.h"
 #include "db/transform.h"
 #include "transform/classwalk.h"
+#include "transform/context.h"
 #include "transform/highlight.h"
 
 namespace kv::transform {
@@ -76,6 +77,24 @@ void HandleLoop::heightOnPlane(const double* origin, const double* normal) const
     const double record[6] = {origin[0], origin[1], origin[2], normal[0], normal[1], normal[2]};
     aqSetHeightMode(2);
     aqSetHeightState(3, record);
+}
+
+void HandleLoop::dragNormal(double* normal) const
+{
+    int32_t row = -1;
+    BqContext ctx{};
+    if (bqhctx(c_.stream, c_.wordIndex, &row, &ctx) == 0 && ctx.inFace != 0 && ctx.faceEntry >= 0) {
+        const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
+        // Only a face of vertices stores its normal last; a face bounded by
+        // curves ends in the curve's own words, so its plane is derived.
+        if (bareCode(lowOf(face)) == 25) {
+            std::memcpy(normal, face + highOf(face) - 2, sizeof(double) * 3);
+            return;
+        }
+        double origin[3], xAxis[3];
+        if (bqGetZVec(face, origin, xAxis, normal) == 0) return;
+    }
+    bqInput()->workPlaneNormal(-*c_.source, normal);
 }
 
 HandleLoop::Next HandleLoop::typed(const double* entered)

@@ -148,6 +148,9 @@ protected:
     void eraseBand();
     void restoreStream() const { copyWords(c_.stream, bqEditState.restoreCopy, *c_.length); }
     void heightOnPlane(const double* origin, const double* normal) const;
+    // The normal of the plane a point of the element is dragged in: that of
+    // the face the element bounds, else the work plane's.
+    void dragNormal(double* normal) const;
 
     EditorCall c_;
     int32_t axes_ = 3, entry_ = -1, action_ = 0, band_ = 0, workFrame_ = 0, system_ = 0, result_ = 0;

@@ -776,6 +776,44 @@ TEST_F(ShapeEditors, EachDragIsHeldToItsPlaneOrLine)
         EXPECT_EQ(mode, 1);
         EXPECT_EQ(hold, 0);
     }
+
+    // A curve bounding a face is dragged in the face's plane; a face of
+    // curves stores no normal (its last words are the curve's), so the
+    // plane is derived, and the work plane's taken when it cannot be.
+    std::vector<double> knots{0, 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10};
+    Words loop(400);
+    int32_t written = 0;
+    ASSERT_EQ(amcClosedSpline(3, knots.data(), 4, loop.data(), 400, &written), 0);
+    loop.resize(size_t(written));
+    Words face{0};
+    const int32_t faceHeader[2] = {26, written};
+    std::memcpy(&face[0], faceHeader, 8);
+    face.insert(face.end(), loop.begin(), loop.end());
+    struct InFace {
+        const char* what;
+        Words stream;
+        BqEditorFn editor;
+        std::vector<double> grab;
+        std::vector<double> normal;
+    };
+    const InFace faces[] = {
+        {"Bezier loop", face, bqh017, {0, 10, 0}, {1, 0, 0}},
+        {"NURBS loop", kvtest::ElementText::parse("( 26 " + nurbs(19, {{0, 0, 0}, {0, 10, 0}, {0, 10, 10}, {0, 0, 0}}) +
+                                                  " )"),
+         bqh019, {0, 10, 0}, {0, 0, 1}},
+    };
+    for (const InFace& c : faces) {
+        SCOPED_TRACE(c.what);
+        editing(c.stream, 100);
+        gSeenSet = false;
+        s.events = {move(0, 11), releaseAt(0, 11), key(13)};
+        EXPECT_EQ(runRow(c.editor, 1, c.grab), 0);
+        ASSERT_TRUE(gSeenSet);
+        EXPECT_EQ(gSeen.mode, 2);
+        ASSERT_EQ(gSeen.record.size(), 6u);
+        EXPECT_EQ(std::vector<double>(gSeen.record.begin(), gSeen.record.begin() + 3), c.grab);
+        expectNear({std::abs(gSeen.record[3]), gSeen.record[4], gSeen.record[5]}, c.normal, 1e-9);
+    }
     bqSetInput(&transformtest::kScriptedInput);
 }
 
