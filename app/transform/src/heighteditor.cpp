@@ -80,7 +80,13 @@ private:
 
 bool HeightEditor::setup()
 {
-    if (!layoutOf(el(), axes_, &layout_)) return false;
+    if (!layoutOf(el(), axes_, &layout_)) {
+        // Nothing to edit: the press is spent here, or the mode would hand
+        // it back to this editor at once, and again.
+        *c_.event = -1;
+        *c_.source = 0;
+        return false;
+    }
     const double* base = el() + layout_.base;
     if (aegstn(base, highOf(base) + 1, start_) != 0 || m_adgwbd(std::max(*c_.length, 8), &preview_) != 0) {
         *c_.event = -1;

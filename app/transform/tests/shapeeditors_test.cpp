@@ -705,6 +705,9 @@ TEST_F(ShapeEditors, TheHeightEditorHandsOnPressesOffItsHandlesAndFlatForms)
     EXPECT_EQ(run(bqh105, {0, 200}), 0);
     EXPECT_EQ(s.events.size(), 1u);
     EXPECT_EQ(edited(), before);
+    // The press does not go back to the mode, which would hand it here again.
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(source, 0);
 }
 
 // ---- the height constraint of the drags ----
