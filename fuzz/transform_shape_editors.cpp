@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t at = t.words[i];
         if (!edited(cls) || at < 0 || at >= input.words) continue;
         const double* e = input.in.data() + at;
-        if (!kv::transform::bqHoldsLeastCount(lowOf(e), highOf(e)) || int64_t{at} + 1 + highOf(e) > input.words) continue;
+        if (!kv::transform::bqHoldsLeastCount(lowOf(e), highOf(e)) || int64_t{at} + 1 + highOf(e) > input.words)
+            continue;
         rows.emplace_back(i, cls);
     }
     t.count = 0;

@@ -368,8 +368,12 @@ TEST_F(ShapeEditors, ANurbsControlPointMovesAndNothingElse)
         last[0] += 3, last[1] -= 2;
         std::copy(last.begin(), last.end(), expected.begin() + long(c.x));
         const double z = c.to.size() > 2 ? c.to[2] : 0;
-        s.events = {move(11, 6), releaseAt(c.to[0], c.to[1]), press(c.to[0], c.to[1]), move(last[0], last[1]),
-                    releaseAt(last[0], last[1]), key(13)};
+        s.events = {move(11, 6),
+                    releaseAt(c.to[0], c.to[1]),
+                    press(c.to[0], c.to[1]),
+                    move(last[0], last[1]),
+                    releaseAt(last[0], last[1]),
+                    key(13)};
         for (size_t i = 1; i < 5; ++i) s.events[i].z = z;
         EXPECT_EQ(run(c.code == 19 ? bqh019 : bqh018, {10, 5}), 0);
         EXPECT_EQ(edited(), expected);
@@ -750,14 +754,23 @@ TEST_F(ShapeEditors, EachDragIsHeldToItsPlaneOrLine)
         Constraint held;
     };
     const Case cases[] = {
-        {"NURBS point", nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}}), bqh018, {10, 5, 0},
+        {"NURBS point",
+         nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}}),
+         bqh018,
+         {10, 5, 0},
          {2, 3, 0, {10, 5, 0, 0, 0, 1}}},
         {"axis point", turned(29), bqh029, {0, 0, 10}, {2, 3, 0, {0, 0, 10, 0, 0, 1}}},
         {"wall height", kWall, bqh105, {0, 0, 2100}, {3, 3, 0, {0, 0, 2100, 0, 0, 1}}},
         {"circle centre", "( 10 10 0 5 0 0 5 10 0 1 0 0.01 )", bqh124, {0, 0, 5}, {2, 3, 1, {0, 0, 5, 0, 0, 1}}},
-        {"circle outline in its own plane", "( 10 10 0 5 0 0 5 10 0 1 0 0.01 )", bqh124, {0, 10, 5},
+        {"circle outline in its own plane",
+         "( 10 10 0 5 0 0 5 10 0 1 0 0.01 )",
+         bqh124,
+         {0, 10, 5},
          {2, 3, 0, {0, 0, 5, 0, 1, 0}}},
-        {"sphere's reference point", "( 128 10 0 0 0 0 0 10 0 0 1 0.01 )", bqh124, {10, 0, 0},
+        {"sphere's reference point",
+         "( 128 10 0 0 0 0 0 10 0 0 1 0.01 )",
+         bqh124,
+         {10, 0, 0},
          {2, 3, 1, {0, 0, 0, 0, 0, 1}}},
     };
     for (const Case& c : cases) {
@@ -801,9 +814,11 @@ TEST_F(ShapeEditors, EachDragIsHeldToItsPlaneOrLine)
     };
     const InFace faces[] = {
         {"Bezier loop", face, bqh017, {0, 10, 0}, {1, 0, 0}},
-        {"NURBS loop", kvtest::ElementText::parse("( 26 " + nurbs(19, {{0, 0, 0}, {0, 10, 0}, {0, 10, 10}, {0, 0, 0}}) +
-                                                  " )"),
-         bqh019, {0, 10, 0}, {0, 0, 1}},
+        {"NURBS loop",
+         kvtest::ElementText::parse("( 26 " + nurbs(19, {{0, 0, 0}, {0, 10, 0}, {0, 10, 10}, {0, 0, 0}}) + " )"),
+         bqh019,
+         {0, 10, 0},
+         {0, 0, 1}},
     };
     for (const InFace& c : faces) {
         SCOPED_TRACE(c.what);
