@@ -569,13 +569,29 @@ TEST_F(ShapeEditors, CirclesPolygonsAndSpheresAreMovedResizedAndTurned)
     }
 }
 
-// The 2D polygon takes the cursor's distance as its corner distance.
-TEST_F(ShapeEditors, A2DPolygonTakesTheCursorsDistance)
+// The 2D forms in x and y, their own words only: the polygon takes the
+// cursor's distance as its corner distance, the circle its reference point.
+TEST_F(ShapeEditors, The2DFormsAreEditedInTheirOwnWords)
 {
-    editing(kvtest::ElementText::parse("( 10124 10 0 0 0 10 4 )"), 100);
-    s.events = {move(0, 7), releaseAt(0, 7), key(13)};
-    EXPECT_EQ(run(bqh124, {2, 1}), 0);
-    EXPECT_EQ(edited(), kvtest::ElementText::parse("( 10124 7 0 0 0 7 4 )"));
+    struct Case {
+        const char* before;
+        std::vector<double> grab, drop;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"( 10124 10 0 0 0 10 4 )", {2, 1}, {0, 7}, "( 10124 7 0 0 0 7 4 )"},
+        {"( 10010 10 0 0 0 10 0.01 )", {10, 0}, {0, 5}, "( 10010 0 5 0 0 5 0.01 )"},
+        {"( 10010 10 0 0 0 10 0.01 )", {0, 0}, {2, 3}, "( 10010 12 3 2 3 10 0.01 )"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        editing(kvtest::ElementText::parse(c.before), 100);
+        s.events = {move(c.drop[0], c.drop[1]), releaseAt(c.drop[0], c.drop[1]), key(13)};
+        EXPECT_EQ(run(bqh124, c.grab), 0);
+        EXPECT_EQ(edited(), kvtest::ElementText::parse(c.after));
+        // The words after the element are the room the stream has, untouched.
+        EXPECT_EQ(work[edited().size()], 0.0);
+    }
 }
 
 // The sphere's axis stays at right angles to its radius; a radius along the
