@@ -411,6 +411,23 @@ TEST_F(ShapeEditors, ANurbsPointReleasedOnItsNeighbourIsRefused)
     }
 }
 
+// Typed values move the grabbed point from where it was grabbed, and are
+// not held to the neighbour test a drag is.
+TEST_F(ShapeEditors, ANurbsPointTypedOntoItsNeighbourIsTaken)
+{
+    editing(kvtest::ElementText::parse(nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}})), 100);
+    Words expected = edited();
+    expected[6] = 20, expected[7] = 5, expected[8] = 0;
+    entryRelative = 1;
+    s.entries = {0};
+    s.entered[0] = 10, s.entered[1] = 0, s.entered[2] = 0;
+    s.events = {move(12, 7), releaseAt(12, 7), Event{kEntryPanelWindow, kEvLeftDown}, key(13)};
+    EXPECT_EQ(run(bqh018, {10, 5}), 0);
+    entryRelative = 0;
+    EXPECT_EQ(edited(), expected);
+    EXPECT_FALSE(boxSays("10104"));
+}
+
 // Inside a composite curve the neighbour at the moved end follows: the
 // open curve's first point is its start, its last its end, the others
 // neither; the closed curve's first point moves its end.
