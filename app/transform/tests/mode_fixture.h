@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ struct ModeScript {
     std::string typed;   // the text box's answer
     bool cancelText = false;
     int32_t lastKey = 0, lastButton = 0;
+    // What a change in the parameter panel does to the stream; true: changed.
+    std::function<bool(double* stream, int32_t words)> paramEdit;
     int32_t nextId = 500;
     std::map<int32_t, Words> shown;
     std::vector<int32_t> asked;        // questions asked
@@ -154,8 +157,10 @@ inline const BqInput kScriptedInput{
         if (r == 0) *event = -1;
         return r;
     },
-    [](int32_t, int32_t*, double*, int32_t, int32_t, const int32_t*, const int32_t*, int32_t, int32_t* changed) {
+    [](int32_t, int32_t*, double* stream, int32_t words, int32_t, const int32_t*, const int32_t*, int32_t,
+       int32_t* changed) {
         *changed = 0;
+        if (script->paramEdit) *changed = script->paramEdit(stream, words) ? 1 : 0;
     },
 };
 

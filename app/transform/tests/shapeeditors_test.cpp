@@ -482,9 +482,13 @@ TEST_F(ShapeEditors, ANurbsEditorIgnoresPressesOffItsPointsAndTheParameterPanel)
     editing(kvtest::ElementText::parse(nurbs(18, {{0, 0, 0}, {10, 5, 0}, {20, 5, 0}, {30, 0, 0}})), 100);
     const Words before = edited();
     const Event panel{kParamPanelWindow, kEvLeftDown};
+    // Whatever the panel would do, these editors have no keys in it.
+    s.paramEdit = [](double* stream, int32_t) { return stream[6] = 99, true; };
     s.events = {panel, move(12, 7), releaseAt(12, 7), key(13)};
     EXPECT_EQ(run(bqh018, {15, 5}), 0);
     EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    s.paramEdit = nullptr;
     EXPECT_TRUE(s.events.empty());
     EXPECT_EQ(source, -1);
 
@@ -745,6 +749,42 @@ TEST_F(ShapeEditors, TheHeightEditorHandsOnPressesOffItsHandlesAndFlatForms)
     // The press does not go back to the mode, which would hand it here again.
     EXPECT_EQ(event, -1);
     EXPECT_EQ(source, 0);
+}
+
+// A change made in the parameter panel while the editor waits is one step
+// of the editor, the figure as the panel left it.
+TEST_F(ShapeEditors, AParameterChangeIsOneStepOfTheEditor)
+{
+    struct Case {
+        const char* what;
+        std::string element;
+        BqEditorFn editor;
+        std::vector<double> grab;
+        size_t word;
+        double value;
+    };
+    const Case cases[] = {
+        {"the turn of a revolution", turned(29), bqh029, {0, 0, 0}, 14, 3.0},
+        {"the radius of a circle", "( 10 10 0 0 0 0 0 10 0 0 1 0.01 )", bqh124, {10, 0, 0}, 7, 20},
+        {"the height of a wall", kWall, bqh105, {0, 0, 2100}, 11, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(c.element), 100);
+        Words expected = edited();
+        expected[c.word] = c.value;
+        const size_t word = c.word;
+        const double value = c.value;
+        s.paramEdit = [word, value](double* stream, int32_t) { return stream[word] = value, true; };
+        // A click grabs nothing; the panel's change then comes.
+        s.events = {releaseAt(c.grab[0], c.grab[1]), Event{kParamPanelWindow, kEvLeftDown}, key(13)};
+        s.events[0].z = c.grab[2];
+        EXPECT_EQ(run(c.editor, c.grab), 0);
+        EXPECT_EQ(edited(), expected);
+        EXPECT_EQ(bqEditState.undoCount, 1);
+        EXPECT_EQ(undo[word], kvtest::ElementText::parse(c.element)[word]);
+        s.paramEdit = nullptr;
+    }
 }
 
 // ---- the height constraint of the drags ----
