@@ -846,7 +846,10 @@ TEST_F(ShapeEditors, EachDragIsHeldToItsPlaneOrLine)
          {10, 0, 0},
          {2, 3, 1, {0, 0, 0, 0, 0, 1}}},
         // A 2D curve is free of any height.
-        {"2D NURBS point", nurbs(10018, {{0, 0}, {10, 5}, {20, 5}, {30, 0}}), bqh018, {10, 5, 0},
+        {"2D NURBS point",
+         nurbs(10018, {{0, 0}, {10, 5}, {20, 5}, {30, 0}}),
+         bqh018,
+         {10, 5, 0},
          {1, 1, 0, {0, 0, 0, 0, 0, 0}}},
     };
     for (const Case& c : cases) {
