@@ -5,14 +5,19 @@
 // of a figure of 2000 lines into a display double that only counts (its
 // validity expansion a pass-through) beside bare copies of the same words;
 // a vertex put into and merged out of a long polyline beside the same
-// vector insert and erase.
+// vector insert and erase; the drag steps of a knot of a 1000-knot open
+// Bezier curve (the refit into the editor's scratch element at each move)
+// beside a bare fit with the same end tangents and GSL's natural cubic
+// spline through the same knots.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "graphics/curves.h"
 #include "hlwa4/record.h"
+#include "input/feedback.h"
 #include "hlwad/stacks.h"
 #include "kvtest/scratchdb.h"
 #include "transform/change.h"
@@ -20,7 +25,13 @@
 #include "transform/mode.h"
 #include "transform/classwalk.h"
 #include "transform/highlight.h"
+#include "transform/shapeeditors.h"
 #include "transform/state.h"
+
+#ifdef KV_BENCH_GSL
+#include <gsl/gsl_spline.h>
+#endif
+#include <cmath>
 
 namespace {
 
@@ -343,5 +354,128 @@ void BareCopyOfTheFigure(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(s.size()) * 8);
 }
 BENCHMARK(BareCopyOfTheFigure)->Unit(benchmark::kMillisecond);
+
+// ---- the Bezier editor's drag ----
+
+// 1000 knots along a wave.
+std::vector<double> waveKnots(int32_t n)
+{
+    std::vector<double> k;
+    for (int32_t i = 0; i < n; ++i) k.insert(k.end(), {100.0 * i, 300 * std::sin(i * 0.1), 0.0});
+    return k;
+}
+
+// bqh016 on the curve through the knots, entered by a press on the middle
+// knot; `moves` drag steps, the release and Enter.
+class BezierDrag {
+public:
+    explicit BezierDrag(int32_t knots) : knots_(waveKnots(knots))
+    {
+        m_adinit();
+        std::vector<double> curve(size_t(12 * knots + 10));
+        int32_t written = 0;
+        amcOpenSpline(3, knots_.data(), knots, curve.data(), static_cast<int32_t>(curve.size()), &written);
+        curve.resize(size_t(written));
+        curve_ = curve;
+        bqSetInput(&kInput);
+        bqSetDisplay(&kCounting);
+    }
+    ~BezierDrag()
+    {
+        bqSetInput(nullptr);
+        bqSetDisplay(nullptr);
+        aqSetLastSnapKind(0);
+    }
+    int32_t run(int32_t moves)
+    {
+        const size_t room = curve_.size() + 4000;
+        stream_.assign(room, 0.0);
+        restore_.assign(room, 0.0);
+        undo_.assign(room, 0.0);
+        std::copy(curve_.begin(), curve_.end(), stream_.begin());
+        BqEditState& st = bqEditState;
+        st.stream = stream_.data();
+        st.restoreCopy = restore_.data();
+        st.undoCopy = undo_.data();
+        st.streamLength = static_cast<int32_t>(curve_.size());
+        st.streamCapacity = static_cast<int32_t>(room);
+        BqClassTable& t = bqClassTable;
+        bqClassWalk(stream_.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count);
+        for (int32_t i = 0; i < t.count; ++i) t.pickIds[i] = 0, t.slots[i] = -1;
+        const size_t middle = knots_.size() / 6;
+        const double x = knots_[3 * middle], y = knots_[3 * middle + 1];
+        gScript.clear();
+        for (int32_t i = 1; i <= moves; ++i) gScript.push_back({-1, 10, x, y + i, false});
+        gScript.push_back({-1, 4, x, y + moves, false});
+        gNext = 0;
+        aqSetLastSnapKind(1);
+        int32_t source = -1, event = 1, picked = 0;
+        double point[3] = {x, y, 0};
+        return bqh016(stream_.data(), st.streamCapacity, &st.streamLength, 0, 0, &source, &event, point, &picked);
+    }
+
+private:
+    std::vector<double> knots_, curve_, stream_, restore_, undo_;
+};
+
+// The drag of one step and of 65: their difference over 64 is one step.
+void BezierDragOfOneStep(benchmark::State& state)
+{
+    BezierDrag drag(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(drag.run(1));
+}
+BENCHMARK(BezierDragOfOneStep)->Unit(benchmark::kMicrosecond);
+
+void BezierDragOf65Steps(benchmark::State& state)
+{
+    BezierDrag drag(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(drag.run(65));
+}
+BENCHMARK(BezierDragOf65Steps)->Unit(benchmark::kMicrosecond);
+
+// The fit alone, with given end tangents as each step gives them.
+void BareBezierFit1000(benchmark::State& state)
+{
+    m_adinit();
+    const std::vector<double> k = waveKnots(1000);
+    std::vector<double> out(12 * 1000 + 10);
+    const double ends[6] = {1, 0, 0, 1, 0, 0};
+    int32_t written = 0;
+    for (auto _ : state) {
+        amcpnt(3, k.data(), ends, 2, 2, 1000, out.data(), &written, static_cast<int32_t>(out.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BareBezierFit1000)->Unit(benchmark::kMicrosecond);
+
+#ifdef KV_BENCH_GSL
+// GSL's natural cubic spline through the same knots, chord-length
+// parameters, one spline a coordinate.
+void GslNaturalSpline1000(benchmark::State& state)
+{
+    const std::vector<double> k = waveKnots(1000);
+    const int n = 1000;
+    std::vector<double> t(n), x(n), y(n), z(n);
+    for (int i = 0; i < n; ++i) {
+        x[size_t(i)] = k[size_t(3 * i)], y[size_t(i)] = k[size_t(3 * i + 1)], z[size_t(i)] = k[size_t(3 * i + 2)];
+        t[size_t(i)] =
+            i == 0 ? 0
+                   : t[size_t(i - 1)] + std::hypot(x[size_t(i)] - x[size_t(i - 1)], y[size_t(i)] - y[size_t(i - 1)]);
+    }
+    for (auto _ : state) {
+        gsl_spline* sx = gsl_spline_alloc(gsl_interp_cspline, n);
+        gsl_spline* sy = gsl_spline_alloc(gsl_interp_cspline, n);
+        gsl_spline* sz = gsl_spline_alloc(gsl_interp_cspline, n);
+        gsl_spline_init(sx, t.data(), x.data(), n);
+        gsl_spline_init(sy, t.data(), y.data(), n);
+        gsl_spline_init(sz, t.data(), z.data(), n);
+        benchmark::DoNotOptimize(sx);
+        gsl_spline_free(sx);
+        gsl_spline_free(sy);
+        gsl_spline_free(sz);
+    }
+}
+BENCHMARK(GslNaturalSpline1000)->Unit(benchmark::kMicrosecond);
+#endif
 
 }  // namespace

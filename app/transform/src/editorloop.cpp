@@ -6,6 +6,7 @@
 #include "hlwa6/tolerance.h"
 #include "db/transform.h"
 #include "transform/classwalk.h"
+#include "transform/context.h"
 #include "transform/highlight.h"
 
 namespace kv::transform {
@@ -78,6 +79,24 @@ void HandleLoop::heightOnPlane(const double* origin, const double* normal) const
     aqSetHeightState(3, record);
 }
 
+void HandleLoop::dragNormal(double* normal) const
+{
+    int32_t row = -1;
+    BqContext ctx{};
+    if (bqhctx(c_.stream, c_.wordIndex, &row, &ctx) == 0 && ctx.inFace != 0 && ctx.faceEntry >= 0) {
+        const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
+        // Only a face of vertices stores its normal last; a face bounded by
+        // curves ends in the curve's own words, so its plane is derived.
+        if (bareCode(lowOf(face)) == 25) {
+            std::memcpy(normal, face + highOf(face) - 2, sizeof(double) * 3);
+            return;
+        }
+        double origin[3], xAxis[3];
+        if (bqGetZVec(face, origin, xAxis, normal) == 0) return;
+    }
+    bqInput()->workPlaneNormal(-*c_.source, normal);
+}
+
 HandleLoop::Next HandleLoop::typed(const double* entered)
 {
     startAction();
@@ -104,7 +123,7 @@ int32_t HandleLoop::run()
         {
             if (entry >= 0) apParamDropFrom(entry, bqClassTable.count, bqClassTable.slots);
         }
-    } keys{entry_};
+    } keys{hasParamKeys() ? entry_ : -1};
     struct BandErase {
         HandleLoop* loop;
         ~BandErase() { loop->eraseBand(); }
@@ -116,7 +135,10 @@ int32_t HandleLoop::run()
     system_ = a7CurrentCoordSystem();
     axes_ = lowOf(el()) > 10000 ? 2 : 3;
     if (!setup()) return result_;
-    apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
+    if (hasParamKeys()) {
+        apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
+        keysRegistered();
+    }
     azmGuideSet(kGuideEditing);
 
     Next step = Next::Wait;
@@ -184,6 +206,7 @@ int32_t HandleLoop::run()
                 if (key == kKeyEnter || key == kKeyEsc) return result_;
                 break;
             }
+            if (src == kParamPanel && !hasParamKeys()) break;
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();

@@ -133,6 +133,11 @@ protected:
     virtual Next typed(const double* entered);
     // An event of a sub-window other than the panels: true when taken.
     virtual bool ownEvent() { return false; }
+    // Editors without parameter keys take the parameter panel's events and
+    // change nothing.
+    virtual bool hasParamKeys() const { return true; }
+    // Right after the keys were registered.
+    virtual void keysRegistered() {}
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();
@@ -143,6 +148,9 @@ protected:
     void eraseBand();
     void restoreStream() const { copyWords(c_.stream, bqEditState.restoreCopy, *c_.length); }
     void heightOnPlane(const double* origin, const double* normal) const;
+    // The normal of the plane a point of the element is dragged in: that of
+    // the face the element bounds, else the work plane's.
+    void dragNormal(double* normal) const;
 
     EditorCall c_;
     int32_t axes_ = 3, entry_ = -1, action_ = 0, band_ = 0, workFrame_ = 0, system_ = 0, result_ = 0;

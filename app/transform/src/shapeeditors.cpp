@@ -152,14 +152,7 @@ HandleLoop::Next BezierEditor::press()
     }
     if (axes_ == 3) {
         double normal[3] = {0, 0, 1};
-        int32_t row = -1;
-        BqContext ctx{};
-        if (bqhctx(c_.stream, c_.wordIndex, &row, &ctx) == 0 && ctx.inFace != 0 && ctx.faceEntry >= 0) {
-            const double* face = c_.stream + bqClassTable.words[ctx.faceEntry];
-            std::memcpy(normal, face + highOf(face) - 2, sizeof normal);
-        } else {
-            bqInput()->workPlaneNormal(-*c_.source, normal);
-        }
+        dragNormal(normal);
         heightOnPlane(c_.point, normal);
     }
     return Next::Ask;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ struct ModeScript {
     std::string typed;   // the text box's answer
     bool cancelText = false;
     int32_t lastKey = 0, lastButton = 0;
+    // What a change in the parameter panel does to the stream; true: changed.
+    std::function<bool(double* stream, int32_t words)> paramEdit;
     int32_t nextId = 500;
     std::map<int32_t, Words> shown;
     std::vector<int32_t> asked;        // questions asked
@@ -154,8 +157,10 @@ inline const BqInput kScriptedInput{
         if (r == 0) *event = -1;
         return r;
     },
-    [](int32_t, int32_t*, double*, int32_t, int32_t, const int32_t*, const int32_t*, int32_t, int32_t* changed) {
+    [](int32_t, int32_t*, double* stream, int32_t words, int32_t, const int32_t*, const int32_t*, int32_t,
+       int32_t* changed) {
         *changed = 0;
+        if (script->paramEdit) *changed = script->paramEdit(stream, words) ? 1 : 0;
     },
 };
 
@@ -277,8 +282,9 @@ protected:
     // The stream of text under edit as the mode leaves it for an editor:
     // its work copies, the class table and the highlight with its pick ids.
     void editing(const std::string& text) { editing(kvtest::ElementText::parse(text), 100); }
-    // The stream w under edit, with room words to grow.
-    void editing(const Words& w, size_t room)
+    // The stream w under edit, with room words to grow (highlighted: as
+    // the mode shows it; a form the highlight cannot show is left plain).
+    void editing(const Words& w, size_t room, bool highlighted = true)
     {
         work.assign(w.size() + room, 0.0);
         restore.assign(work.size(), 0.0);
@@ -296,7 +302,9 @@ protected:
         ASSERT_EQ(bqClassWalk(work.data(), st.streamLength, t.levels, t.words, t.kinds, kClassTableEntries, &t.count),
                   0);
         for (int32_t i = 0; i < t.count; ++i) t.pickIds[i] = 0, t.slots[i] = -1;
-        ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        if (highlighted) {
+            ASSERT_EQ(bqyodp(work.data(), st.streamLength, 0), 0);
+        }
     }
     Words edited() const { return Words(work.begin(), work.begin() + bqEditState.streamLength); }
     Words work, restore, undo;

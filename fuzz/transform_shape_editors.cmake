@@ -1,0 +1,1 @@
+kv_fuzz(transform_shape_editors LINK kvtransform)
