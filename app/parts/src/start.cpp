@@ -77,6 +77,11 @@ void start()
     KV_BIND(api, abSetPartSize, abSetPartSize);
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
+    KV_BIND(api, abAddClassName, abAddClassName);
+    KV_BIND(api, abOpenPartFile, abOpenPartFile);
+    KV_BIND(api, abCurrentPartFile, abCurrentPartFile);
+    KV_BIND(api, abDeleteKey, abDeleteKey);
+    KV_BIND(api, abFindKeyPrefix, abFindKeyPrefix);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -130,19 +130,32 @@ void nearestPaper(int32_t width, int32_t height, int32_t* record)
     }
 }
 
-// The sheet target frame: the current sheet's coordinate system.
-int32_t sheetFrame()
+int32_t importSheet()
 {
     int32_t sheet = bkiState().sheet;
     if (sheet == 0) b0GetCurGroupId(1, &sheet);
-    int32_t frame = 0;
-    if (sheet != 0) b0GroupCoordSys(1, sheet, &frame);
-    return frame;
+    return sheet;
 }
 
 }  // namespace
 
 SxfSheetPlacement& bkiPlacement() { return g_placement; }
+
+int32_t bkiSheetFrame()
+{
+    const int32_t sheet = importSheet();
+    int32_t frame = 0;
+    if (sheet != 0) b0GroupCoordSys(1, sheet, &frame);
+    return frame;
+}
+
+int32_t bkiSheetScale()
+{
+    int32_t view[7] = {};
+    const int32_t sheet = importSheet();
+    if (sheet == 0 || cwReadSheetView(sheet, view) != 0) return 0;
+    return view[0];
+}
 
 }  // namespace kv::sxf
 
@@ -268,7 +281,7 @@ int32_t bkiSheetFigures(void)
     if (m_adgwbd(kSheetFigureWords, &stream) != 0) return 0;
     int32_t keptTarget = 0, keptAttr = 0;
     a7GetReadFrame(&keptTarget, &keptAttr);
-    a7SetReadFrame(sheetFrame(), 0);
+    a7SetReadFrame(bkiSheetFrame(), 0);
     int32_t end = 0;
     while (!end) {
         void* assembly = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "db/kindtables.h"
 #include "db/readsettings.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/log.h"
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/current.h"
@@ -113,6 +115,26 @@ protected:
                          int32_t height = 0)
     {
         w.add("drawing_sheet_feature", {T(name), I(paper), I(orientation), I(width), I(height)});
+    }
+
+    // The log written while run() runs.
+    template <typename F>
+    std::string logOf(F run)
+    {
+        const std::string log = dir_.file("pass.log");
+        EXPECT_EQ(m_azLogFileOpen(log.c_str(), 1), 0);
+        m_azLogSetFlg(1);
+        run();
+        m_azLogFileClose();
+        std::string text;
+        if (std::FILE* f = std::fopen(log.c_str(), "rb")) {
+            char buf[4096];
+            size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            std::fclose(f);
+        }
+        std::remove(log.c_str());
+        return text;
     }
 
     int32_t sheet = 0;

@@ -226,19 +226,8 @@ TEST_F(SxfSheet, AFigureThatCannotBeStoredIsLoggedAndThePassGoesOn)
     open(w);
     // Layer 1's "cell" is the sheet itself, which files no figures.
     ASSERT_EQ(bkiAddLayerEntry(sheet, 1), 0);
-    const std::string log = dir_.file("sheet.log");
-    ASSERT_EQ(m_azLogFileOpen(log.c_str(), 1), 0);
-    m_azLogSetFlg(1);
     bkiSkipToSheet();
-    EXPECT_EQ(bkiSheetFigures(), 0);
-    m_azLogFileClose();
-    std::string text;
-    if (std::FILE* f = std::fopen(log.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        std::fclose(f);
-    }
+    const std::string text = logOf([] { EXPECT_EQ(bkiSheetFigures(), 0); });
     EXPECT_NE(text.find("図形の生成に失敗しました。 ST"), std::string::npos) << text;
     EXPECT_EQ(kv::sxf::bkiState().codes.FeatureFailureCode, 30);
     EXPECT_EQ(figuresOf(cellOf("ST0")).size(), 1u);

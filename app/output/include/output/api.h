@@ -96,7 +96,14 @@ struct BrPrintState {
        int32_t capacity),                                                                                             \
       1,                                                                                                              \
       "biPaletteTo24: count palette indices as 24-bit colours (3 ints a colour of the palette) into rgb; 0; 1 while " \
-      "not built, rgb untouched (the picture is not drawn)")
+      "not built, rgb untouched (the picture is not drawn)")                                                          \
+    /* ---- textures ---- */                                                                                          \
+    X(int32_t, biImageToTexture,                                                                                      \
+      (int32_t kind, const char* path, const char* name, const double* frame, double width, double height,            \
+       double* stream, int32_t capacity, int32_t* words, int32_t* ids, int32_t idCapacity, int32_t* idCount),         \
+      2002,                                                                                                           \
+      "registers an image file as a texture of the texture library and writes the textured picture of width x "       \
+      "height at the frame (origin, X, Y, Z) into stream; 0, else azerr code * 1000 + 2 or + 5; 2002 while not built")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

@@ -177,7 +177,22 @@
       0,                                                                                                              \
       "one event of the parameter table (290) for the current part's rows; *event may become 999, *more the row "     \
       "editing goes on at (0 none); *status 0 handled, -1 closed, -2 not a part row (APPMNT's), 2 a value not read "  \
-      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")
+      "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
+    /* ---- classes and keys of the main parts database ---- */                                                       \
+    X(int32_t, abAddClassName, (const char* name, int32_t length, int32_t* id), 1,                                    \
+      "registers a class name in the main parts database unless reserved, *id its class; 0; 1 while not built, *id "  \
+      "untouched")                                                                                                    \
+    X(int32_t, abOpenPartFile, (int32_t item), 1011,                                                                  \
+      "opens the keyed part file of a class of the main parts database; 0, 1000 + the file status; 1011 while not "   \
+      "built")                                                                                                        \
+    X(int32_t, abCurrentPartFile, (void), 0,                                                                          \
+      "the class whose part file abOpenPartFile last opened, 0 none; 0 while "                                        \
+      "not built")                                                                                                    \
+    X(int32_t, abDeleteKey, (int32_t item), 1,                                                                        \
+      "deletes a part key and its records from the main parts database; 0, 1 failed, 2 not found; 1 while not built") \
+    X(int32_t, abFindKeyPrefix, (const char* text, int32_t length, int32_t* id), 1,                                   \
+      "the first part of the current index whose name begins with the text, *id 0 none; 0, 1 no index; 1 while not "  \
+      "built, *id untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

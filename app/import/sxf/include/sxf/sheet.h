@@ -16,6 +16,11 @@ struct SxfSheetPlacement {
 
 // The placement found by the last sheet pass.
 SxfSheetPlacement& bkiPlacement();
+// The coordinate-system figure of the import's sheet (the current sheet
+// until the import made its own), the target frame of sheet figures; 0 none.
+int32_t bkiSheetFrame();
+// The sheet's scale: the first word of its view record, 0 when unreadable.
+int32_t bkiSheetScale();
 
 inline constexpr int32_t kSheetNameMax = 38;
 
