@@ -1,9 +1,11 @@
 // Fuzz entry point: arbitrary bytes as an .sfc file through the SXF
-// importer's tables and feature converters. Every table but the layers is
-// read into the lookup tables (the layers need a drawing; their numbers are
-// taken as cells), then every feature of every assembly goes through
-// bkiFeature into a buffer of exactly 10000 words, so that a write past it
-// is a sanitizer finding. Damage gives a status, never a crash.
+// importer's tables, feature converters and sub-figure name classes. Every
+// table but the layers is read into the lookup tables (the layers need a
+// drawing; their numbers are taken as cells), then every feature of every
+// assembly goes through bkiFeature into a buffer of exactly 10000 words, so
+// that a write past it is a sanitizer finding; sub-figure and placement
+// names are classed into a roomy and a tight buffer. Damage gives a status,
+// never a crash.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
 #include "sxf/features.h"
+#include "sxf/sheet.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
 
@@ -32,6 +35,19 @@ const std::string& path()
 }
 
 constexpr int32_t kCapacity = 10000;
+
+// A sub-figure name classed into a roomy and a tight value buffer: the value
+// stays inside either, or the call refuses it.
+void nameClass(const char* name)
+{
+    for (const int32_t capacity : {257, 6}) {
+        const std::unique_ptr<char[]> value(new char[static_cast<size_t>(capacity)]);
+        int32_t cls = -1, length = -1;
+        if (bkiNameClass(name, &cls, value.get(), capacity, &length) == 0 &&
+            (cls < 0 || cls > 4 || length < 0 || length >= capacity || value[static_cast<size_t>(length)] != '\0'))
+            abort();
+    }
+}
 
 void importAll()
 {
@@ -59,6 +75,7 @@ void importAll()
         while (!assemblyEnd) {
             void* a = nullptr;
             if (SXFread_assembly_name(type, &a, &assemblyEnd) == SXF_NO_ASSEMBLY) break;
+            if (a && type == 2) nameClass(static_cast<const SxfSubFigureRecord*>(a)->name);
             if (a) SXFdelete_assembly(type, a);
             int featureEnd = 0;
             while (!featureEnd) {
@@ -66,6 +83,7 @@ void importAll()
                 void* f = nullptr;
                 SXFread_next_feature(kind, &f, &featureEnd);
                 if (!f) continue;
+                if (std::string(kind) == "SFIG_LOCATE") nameClass(static_cast<const SxfLocateRecord*>(f)->name);
                 int32_t cell = 0, written = 0;
                 if (bkiFeature(kind, f, &cell, stream.get(), kCapacity, &written) == 0 &&
                     (written < 0 || written > kCapacity))
