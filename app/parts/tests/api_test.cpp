@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 39);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 44);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -27,6 +27,9 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "ABYINH");
         EXPECT_NE(e.name, "abgimg");
         EXPECT_NE(e.name, "abMakePart");
+        for (const char* name :
+             {"abAddClassName", "abOpenPartFile", "abCurrentPartFile", "abDeleteKey", "abFindKeyPrefix"})
+            EXPECT_NE(e.name, name);
     }
     // Every placed part is drawn in detail.
     int32_t found = 0;
