@@ -4,6 +4,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "frame.h"
 #include "hlwa4/database.h"
@@ -54,18 +55,8 @@ int32_t openIndex()
     return g_index.id;
 }
 
-int32_t codeOf(const double& word)
-{
-    int32_t h[2];
-    std::memcpy(h, &word, sizeof h);
-    return h[0];
-}
-int32_t countOf(const double& word)
-{
-    int32_t h[2];
-    std::memcpy(h, &word, sizeof h);
-    return h[1];
-}
+int32_t codeOf(const double& word) { return kv::db::headerCode16(&word); }
+int32_t countOf(const double& word) { return kv::db::headerCount(&word); }
 
 bool isAttribute(int32_t code)
 {

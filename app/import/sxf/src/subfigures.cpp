@@ -10,6 +10,7 @@
 
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
@@ -213,14 +214,13 @@ int32_t bkiRasterImage(const double* frameStream, int32_t words, const char* ima
     int32_t result = 22;
     const double* points = nullptr;
     for (int32_t k = 0; k < words;) {
-        int32_t h[2];
-        std::memcpy(h, &frameStream[k], sizeof h);
-        if (h[1] < 0 || k + 1 + h[1] > words) break;
-        if (!isAttribute(h[0])) {
-            if (h[1] >= 8) points = frameStream + k + 1;
+        const int32_t code = kv::db::headerCode16(frameStream + k), count = kv::db::headerCount(frameStream + k);
+        if (count < 0 || k + 1 + count > words) break;
+        if (!isAttribute(code)) {
+            if (count >= 8) points = frameStream + k + 1;
             break;
         }
-        k += 1 + h[1];
+        k += 1 + count;
     }
     if (points) {
         const double p0[2] = {points[0], points[1]}, p1[2] = {points[2], points[3]}, p3[2] = {points[6], points[7]};

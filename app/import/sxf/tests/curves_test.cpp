@@ -42,7 +42,6 @@ protected:
     }
     void TearDown() override
     {
-        kv::sxf::bkiCurveIndexClose();
         if (workDb != 0) b1CloseDb(master, work, &workDb, "CANCEL", nullptr, 0);
         m_a4svcb(drawing);
         SxfDrawing::TearDown();
