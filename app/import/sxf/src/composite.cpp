@@ -55,9 +55,6 @@ int32_t openIndex()
     return g_index.id;
 }
 
-int32_t codeOf(const double& word) { return kv::db::headerCode16(&word); }
-int32_t countOf(const double& word) { return kv::db::headerCount(&word); }
-
 bool isAttribute(int32_t code)
 {
     const int32_t c = code >= kPlane ? code - kPlane : code;
@@ -71,9 +68,9 @@ bool figures(const double* s, int32_t words, int32_t* count, int32_t* first)
     *count = 0;
     *first = -1;
     for (int32_t k = 0; k < words;) {
-        const int32_t n = countOf(s[k]);
+        const int32_t n = kv::db::headerCount(&s[k]);
         if (n < 0 || k + 1 + n > words) return false;
-        if (!isAttribute(codeOf(s[k]))) {
+        if (!isAttribute(kv::db::headerCode16(&s[k]))) {
             if (*first < 0) *first = k;
             ++*count;
         }
@@ -262,9 +259,9 @@ int32_t bkiCurveOutline(int32_t sign, int32_t reference, int32_t layer, double* 
         putPair(at, kComposite, words);
         outlineWords = words + 1;
     } else {
-        const int32_t code = codeOf(at[first]);
-        if (code == kOpenPolyline) putPair(at + first, kClosedPolyline, countOf(at[first]));
-        else if (code == kOpenBezier) putPair(at + first, kClosedBezier, countOf(at[first]));
+        const int32_t code = kv::db::headerCode16(&at[first]);
+        if (code == kOpenPolyline) putPair(at + first, kClosedPolyline, kv::db::headerCount(&at[first]));
+        else if (code == kOpenBezier) putPair(at + first, kClosedBezier, kv::db::headerCount(&at[first]));
         else if (code != kClosedPolyline && code != kClosedBezier) return 4;
     }
     if (numbered) {
