@@ -301,6 +301,35 @@ TEST_F(SxfSubFigures, ARasterImageBecomesATexturedPicture)
     }
 }
 
+// With the main drawing placed, an image's frame is taken at the sheet's
+// scale, and the texture name skips the names the library already holds.
+TEST_F(SxfSubFigures, APlacedSheetScalesTheImagesFrame)
+{
+    const int32_t params[7] = {2, 4, 1, 0, 0, 0, 0};
+    ASSERT_EQ(cwSetSheetParams(sheet, params), 0);
+    PartsApi p = kv::parts::api();
+    p.abFindKeyPrefix = [](const char* text, int32_t length, int32_t* id) -> int32_t {
+        g_parts.prefixes.emplace_back(text, static_cast<size_t>(length));
+        *id = g_parts.prefixes.size() < 3 ? 99 : 0;  // "SXF0" and "SXF1" are taken
+        return 0;
+    };
+    kv::lateTable<PartsApi>().install(&p);
+    Writer w;
+    addFrame(w, {10, 10, 90, 90}, {5, 55, 55, 5});
+    w.add("sfig_org_feature", {T("$$RASTER$$ab.bmp"), I(1)});
+    openAtSubFigures(w);
+    auto& placement = bkiPlacement();
+    placement.mode = -1;
+    std::strcpy(placement.name, "main");
+    ASSERT_EQ(bkiSubFigures(), 0);
+    ASSERT_EQ(g_textures.size(), 1u);
+    EXPECT_EQ(g_textures[0].name, "SXF2");
+    EXPECT_DOUBLE_EQ(g_textures[0].frame[0], 20);
+    EXPECT_DOUBLE_EQ(g_textures[0].frame[1], 10);
+    EXPECT_DOUBLE_EQ(g_textures[0].width, 160);
+    EXPECT_DOUBLE_EQ(g_textures[0].height, 100);
+}
+
 TEST_F(SxfSubFigures, TheBackgroundColourIsTakenWhenItParses)
 {
     const std::string background = "$$ATRU$$x$$\x94\x77\x8c\x69\x90\x46$$\x90\x46$$";
