@@ -4,8 +4,8 @@
 // drawing; their numbers are taken as cells), then every feature of every
 // assembly goes through bkiFeature into a buffer of exactly 10000 words, so
 // that a write past it is a sanitizer finding; sub-figure and placement
-// names are classed into a roomy and a tight buffer. Damage gives a status,
-// never a crash.
+// names are classed into a roomy and a tight buffer; then the sheet pass
+// reads the file again. Damage gives a status, never a crash.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "hlwad/stacks.h"
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
 #include "sxf/features.h"
@@ -96,6 +97,26 @@ void importAll()
     if (kvSfcLiveRecords() != 0) abort();
 }
 
+// The sheet pass over the same file, opened again: a name of at most 38
+// bytes and a placement mode of -1, 0 or 1.
+void sheetPass()
+{
+    static const bool workBuffers = (m_adinit(), true);
+    (void)workBuffers;
+    char texts[4][257] = {};
+    if (SXFopen_part21(path().c_str(), 0, 0.001, 0.001, 0.0, 2, 1, texts[0], texts[1], texts[2], texts[3]) < 0) return;
+    char name[kv::sxf::kSheetNameMax + 1];
+    int32_t length = -1;
+    int32_t record[7] = {};
+    if (bkiSheetPass(path().c_str(), name, &length, record) == 0) {
+        if (length < 0 || length > kv::sxf::kSheetNameMax || name[length] != '\0') abort();
+        const int32_t mode = kv::sxf::bkiPlacement().mode;
+        if (mode < -1 || mode > 1) abort();
+    }
+    SXFclose_part21();
+    if (kvSfcLiveRecords() != 0) abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -106,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && fwrite(data, 1, size, f) != size) abort();
     fclose(f);
     importAll();
+    sheetPass();
     return 0;
 }

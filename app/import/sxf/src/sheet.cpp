@@ -70,7 +70,9 @@ void clearPlacement(int32_t* record)
 void takePlacement(const SxfLocateRecord& r, int32_t* record)
 {
     const double ratio = r.scaleX;
-    record[0] = ratio != 0.0 && std::isfinite(1.0 / ratio) ? static_cast<int32_t>(std::trunc(1.0 / ratio)) : 0;
+    // A ratio whose scale no int holds gives no scale.
+    const double scale = ratio != 0.0 ? std::trunc(1.0 / ratio) : 0.0;
+    record[0] = std::isfinite(scale) && std::fabs(scale) <= 2147483647.0 ? static_cast<int32_t>(scale) : 0;
     const double a = r.angle * M_PI / 180.0;
     const double x = ratio != 0.0 ? r.x / ratio : 0.0, y = ratio != 0.0 ? r.y / ratio : 0.0;
     const double frame[12] = {x, y, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1};
@@ -231,7 +233,7 @@ int32_t bkiSheetPass(const char* path, char* name, int32_t* length, int32_t* rec
         }
         name[*length] = '\0';
         record[1] = sheet.paper;
-        record[2] = sheet.orientation + 1;
+        record[2] = static_cast<int32_t>(static_cast<uint32_t>(sheet.orientation) + 1u);
         if (sheet.paper == kFreeSize) nearestPaper(sheet.width, sheet.height, record);
         SXFdelete_assembly(1, assembly);
 

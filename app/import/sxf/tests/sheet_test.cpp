@@ -133,7 +133,8 @@ TEST_F(SxfSheet, TheFirstPlainPlacementGivesScaleAndFrame)
     const Case cases[] = {
         {30, 60, 0, 0.3, 3, 1, 100, 200},
         {0, 0, 0, 0.01, 100, -1, 0, 0},
-        {10, 0, 90, 1, 1, 1, 10, 0},
+        {0, 0, 0, 1e-300, 0, -1, 0, 0},  // no int holds the scale
+        {10, 0, 90, 1, 1, 1, 10, 0},     // last: checked once more below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
