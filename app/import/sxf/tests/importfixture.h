@@ -51,6 +51,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every record a pass was handed is given back.
+        EXPECT_EQ(kvSfcLiveRecords(), 0);
         SXFclose_part21();
         SheetNoPaperFrame = 0;
         awSetViewServices(nullptr);

@@ -98,6 +98,14 @@ TEST_F(SxfSheet, TheNameCanComeFromTheFile)
     addSheet(w, "inside", 3, 0);
     ASSERT_EQ(pass(w, "C:\\data\\plan01.sfc"), 0);
     EXPECT_STREQ(name, "plan01");
+    SXFclose_part21();
+    ASSERT_EQ(pass(w, "/data/b.sfc"), 0);
+    EXPECT_STREQ(name, "b");
+    // Nothing is left of ".sfc": no sheet can be looked up by that name.
+    SXFclose_part21();
+    azerr = 0;
+    EXPECT_EQ(pass(w, "C:\\data\\.sfc"), 2);
+    EXPECT_EQ(azerr, 2);
 }
 
 TEST_F(SxfSheet, PaperAndOrientationAndTheNearestFreeSize)
