@@ -133,6 +133,7 @@ TEST_F(SxfCurves, OutlinesAreClosedFacesTurnedBySign)
     }
     EXPECT_EQ(outline(1, line), 4);
     EXPECT_EQ(outline(1, 12345), 2);
+    EXPECT_EQ(outline(1, ccw, 0, 10), 0);  // face and polyline exactly
     EXPECT_EQ(outline(1, ccw, 0, 9), 1);
     EXPECT_EQ(out[9], -7.0);
     int32_t now = 0;
@@ -157,6 +158,23 @@ TEST_F(SxfCurves, SeveralFiguresMakeACompositeCurve)
     EXPECT_EQ(count(out[1]), written - 2);
     EXPECT_EQ(code(out[2]), 10005);
     EXPECT_EQ(points(out, 3, 4), (std::vector<double>{0, 0, 10, 0}));
+}
+
+// A feature that cannot be converted leaves the curve to the others and
+// marks the pass in the closing codes.
+TEST_F(SxfCurves, AnUnconvertibleFeatureIsLeftOut)
+{
+    Writer w;
+    w.add("fill_area_style_colour_feature", {I(1), I(1), I(99), I(0), Is({})});
+    addLine(w, 1, 0, 0, 10, 0);
+    addLine(w, 1, 10, 0, 0, 0);
+    const int32_t n = w.add("composite_curve_org_feature", {I(0), I(0), I(0), I(1)});
+    store(w);
+    EXPECT_EQ(kv::sxf::bkiState().codes.FeatureFailureCode, 21);
+    EXPECT_EQ(kv::sxf::bkiState().codes.passChange, 1);
+    ASSERT_EQ(outline(1, n), 0);
+    EXPECT_EQ(code(out[1]), 10023);
+    EXPECT_EQ(count(out[1]), 10);  // the two lines
 }
 
 TEST_F(SxfCurves, UsesAreMarkedOnTheCurvesRecord)
