@@ -56,10 +56,18 @@ protected:
     int32_t record[7] = {};
 };
 
+// n double-byte characters (Shift-JIS "あ").
+std::string wide(int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\x82\xa0";
+    return s;
+}
+
 TEST_F(SxfSheet, TheNameIsMadeFreeAmongTheDrawingsSheets)
 {
     struct Case {
-        std::vector<const char*> existing;
+        std::vector<std::string> existing;
         std::string given;
         std::string expected;
     };
@@ -70,12 +78,14 @@ TEST_F(SxfSheet, TheNameIsMadeFreeAmongTheDrawingsSheets)
         {{"SHEET"}, "", "SHEET_001"},
         {{"SHEET", "SHEET_001"}, "", "SHEET_002"},
         {{}, long40, std::string(38, 'n')},
+        {{}, "a" + wide(20), "a" + wide(18)},  // no character split at byte 38
+        {{"\x82\xa0"}, "\x82\xa0", "\x82\xa0_001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         TearDown();
         SetUp();
-        for (const char* e : c.existing) makeSheet(e);
+        for (const std::string& e : c.existing) makeSheet(e.c_str());
         Writer w;
         addSheet(w, c.given, 3, 0);
         ASSERT_EQ(pass(w), 0);
