@@ -271,8 +271,8 @@ int32_t bkiSubFigures(void)
     parts.abSetDbSlot(4);
     int32_t result = 0;
     auto finish = [&](int32_t r) {
-        if (s.codes.FeatureFailureCode != keptCode) s.codes.passChange = 2;
         if (r != 0) s.codes.FeatureFailureCode = 42;
+        if (s.codes.FeatureFailureCode != keptCode) s.codes.passChange = 2;
         parts.abSetDbSlot(keptSlot);
         a7SetReadFrame(keptTarget, keptAttr);
         m_a4svcb(database);

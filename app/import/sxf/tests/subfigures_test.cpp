@@ -456,6 +456,7 @@ TEST_F(SxfSubFigures, AFailureEndsThePassAndGivesTheSettingsBack)
         m_a2qvcb(&database);
         EXPECT_EQ(bkiSubFigures(), c.expected);
         EXPECT_EQ(kv::sxf::bkiState().codes.FeatureFailureCode, 42);
+        EXPECT_EQ(kv::sxf::bkiState().codes.passChange, 2);
         int32_t target = 0, attr = 0;
         a7GetReadFrame(&target, &attr);
         EXPECT_EQ(target, 77);
