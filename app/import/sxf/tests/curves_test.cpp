@@ -110,6 +110,8 @@ TEST_F(SxfCurves, OutlinesAreClosedFacesTurnedBySign)
     const int32_t line = w.add("composite_curve_org_feature", {I(0), I(0), I(0), I(1)});
     EXPECT_EQ(outline(1, ccw), 6);  // nothing stored yet
     store(w);
+    a7SetAttrMode(3);
+    a7SetReadFrame(55, 0);
     struct Case {
         int32_t sign, curve;
         std::vector<double> expected;
@@ -136,9 +138,16 @@ TEST_F(SxfCurves, OutlinesAreClosedFacesTurnedBySign)
     EXPECT_EQ(outline(1, ccw, 0, 10), 0);  // face and polyline exactly
     EXPECT_EQ(outline(1, ccw, 0, 9), 1);
     EXPECT_EQ(out[9], -7.0);
-    int32_t now = 0;
+    // The drawing's database, the frame and the attribute mode are given back.
+    int32_t now = 0, mode = 0, target = 0, attr = 0;
     m_a2qvcb(&now);
     EXPECT_EQ(now, drawing);
+    a7GetAttrMode(&mode);
+    EXPECT_EQ(mode, 3);
+    a7GetReadFrame(&target, &attr);
+    EXPECT_EQ(target, 55);
+    a7SetReadFrame(0, 0);
+    a7SetAttrMode(-1);
 }
 
 TEST_F(SxfCurves, SeveralFiguresMakeACompositeCurve)
