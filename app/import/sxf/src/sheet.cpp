@@ -9,6 +9,7 @@
 #include "db/readsettings.h"
 #include "db/transform.h"
 #include "hlwa6/matrix.h"
+#include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/libreset.h"
@@ -73,7 +74,7 @@ void takePlacement(const SxfLocateRecord& r, int32_t* record)
     // A ratio whose scale no int holds gives no scale.
     const double scale = ratio != 0.0 ? std::trunc(1.0 / ratio) : 0.0;
     record[0] = std::isfinite(scale) && std::fabs(scale) <= 2147483647.0 ? static_cast<int32_t>(scale) : 0;
-    const double a = r.angle * M_PI / 180.0;
+    const double a = m_a6fdr(r.angle);
     const double x = ratio != 0.0 ? r.x / ratio : 0.0, y = ratio != 0.0 ? r.y / ratio : 0.0;
     const double frame[12] = {x, y, 0, std::cos(a), std::sin(a), 0, -std::sin(a), std::cos(a), 0, 0, 0, 1};
     std::memcpy(g_placement.frame, frame, sizeof frame);

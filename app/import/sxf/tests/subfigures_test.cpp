@@ -238,6 +238,27 @@ TEST_F(SxfSubFigures, ASubFigureBecomesAPartOfTheImportsClass)
     }
 }
 
+TEST_F(SxfSubFigures, DrawingGroupsAndDrawingPartsHaveClassesOfTheirOwn)
+{
+    Writer w;
+    addCircle(w, 0, 0, 1);
+    w.add("sfig_org_feature", {T("g"), I(3)});
+    addCircle(w, 0, 0, 2);
+    w.add("sfig_org_feature", {T("p"), I(4)});
+    addCircle(w, 0, 0, 3);
+    w.add("sfig_org_feature", {T("p2"), I(4)});
+    openAtSubFigures(w);
+    ASSERT_EQ(bkiSubFigures(), 0);
+    EXPECT_FALSE(g_parts.classes.count(name(0, kSub)));
+    EXPECT_EQ(g_parts.classOfKey[g_parts.keys["g"]], g_parts.classes[name(0, kGroup)]);
+    EXPECT_EQ(g_parts.classOfKey[g_parts.keys["p"]], g_parts.classes[name(0, kDrawingPart)]);
+    EXPECT_EQ(g_parts.classOfKey[g_parts.keys["p2"]], g_parts.classes[name(0, kDrawingPart)]);
+    EXPECT_EQ(g_parts.classes.size(), 2u);  // each made once
+    // Short names of drawing parts are not entered in the table.
+    ASSERT_EQ(bkiAssemblies().entries.size(), 1u);
+    EXPECT_EQ(bkiAssemblies().entries[0].fullName, "g");
+}
+
 TEST_F(SxfSubFigures, ThePlacedMainDrawingGoesOntoTheSheetTransformed)
 {
     Writer w;
