@@ -445,6 +445,28 @@ TEST_F(SxfSubFigures, PartNamesStayWithin24Bytes)
 
 namespace {
 
+TEST_F(SxfSubFigures, RegisteringAPartSaysWhichStepFailed)
+{
+    struct Case {
+        const char* what;
+        int32_t expected;
+    };
+    for (const Case c : {Case{"class", 2}, Case{"file", 3}, Case{"name", 4}, Case{"none", 0}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        PartsApi p = kv::parts::api();
+        const std::string what = c.what;
+        if (what == "class") p.abAddClassName = [](const char*, int32_t, int32_t* id) -> int32_t { return *id = 0, 0; };
+        if (what == "file") p.abOpenPartFile = [](int32_t) -> int32_t { return 1005; };
+        if (what == "name") p.abRegisterName = [](const char*, int32_t, int32_t*) -> int32_t { return 3; };
+        kv::lateTable<PartsApi>().install(&p);
+        int32_t key = -1;
+        EXPECT_EQ(bkiRegisterPart(2, "a", 1, &key), c.expected);
+        if (c.expected == 0) EXPECT_EQ(key, g_parts.keys["a"]);
+    }
+}
+
 TEST_F(SxfSubFigures, AFailureEndsThePassAndGivesTheSettingsBack)
 {
     struct Case {
