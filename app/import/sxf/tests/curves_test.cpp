@@ -186,6 +186,19 @@ TEST_F(SxfCurves, AnUnconvertibleFeatureIsLeftOut)
     EXPECT_EQ(count(out[1]), 10);  // the two lines
 }
 
+TEST_F(SxfCurves, AnUnreadableCurveIsPassedOver)
+{
+    Writer w;
+    addLine(w, 1, 0, 0, 10, 0);
+    w.add("composite_curve_org_feature", {I(0), Raw("'x'"), I(0), I(1)});
+    const int32_t good = addPolyCurve(w, {0, 10, 10}, {0, 0, 10});
+    store(w);
+    EXPECT_EQ(kv::sxf::bkiState().codes.FeatureFailureCode, 41);
+    EXPECT_EQ(kv::sxf::bkiState().codes.passChange, 1);
+    ASSERT_EQ(outline(1, good), 0);
+    EXPECT_EQ(code(out[1]), 10008);
+}
+
 TEST_F(SxfCurves, UsesAreMarkedOnTheCurvesRecord)
 {
     Writer w;

@@ -445,6 +445,24 @@ TEST_F(SxfSubFigures, PartNamesStayWithin24Bytes)
 
 namespace {
 
+// A sub-figure the library cannot read is noted and passed over with its
+// figures; the next one is read as usual.
+TEST_F(SxfSubFigures, AnUnreadableSubFigureIsPassedOver)
+{
+    Writer w;
+    addCircle(w, 0, 0, 1);
+    w.add("sfig_org_feature", {T("bad"), Raw("'x'")});
+    addCircle(w, 0, 0, 2);
+    w.add("sfig_org_feature", {T("good"), I(1)});
+    openAtSubFigures(w);
+    ASSERT_EQ(bkiSubFigures(), 0);
+    EXPECT_EQ(kv::sxf::bkiState().codes.FeatureFailureCode, 42);
+    EXPECT_EQ(kv::sxf::bkiState().codes.passChange, 2);
+    EXPECT_FALSE(g_parts.keys.count("bad"));
+    ASSERT_TRUE(g_parts.keys.count("good"));
+    EXPECT_EQ(partFigures(g_parts.keys["good"]).size(), 1u);
+}
+
 TEST_F(SxfSubFigures, RegisteringAPartSaysWhichStepFailed)
 {
     struct Case {
