@@ -278,6 +278,31 @@ TEST_F(SxfSubFigures, ThePlacedMainDrawingGoesOntoTheSheetTransformed)
     EXPECT_EQ(firstLine(st0[0]), (std::vector<double>{100, 200, 110, 200}));
 }
 
+// The sheet pass's placement and the sub-figure pass together: the main
+// drawing placed at (30, 60) at 0.3 lands at (100, 200) of the sheet.
+TEST_F(SxfSubFigures, TheSheetPassPlacesTheMainDrawing)
+{
+    Writer w;
+    addLine(w, 1, 0, 0, 10, 0);
+    w.add("sfig_org_feature", {T("main"), I(1)});
+    addLocate(w, "main", 30, 60, 0, 0.3);
+    addSheet(w, "S", 3, 0);
+    open(w);
+    char sheetName[64] = {};
+    int32_t length = 0, record[7] = {};
+    ASSERT_EQ(bkiSheetPass("C:\\data\\plan.sfc", sheetName, &length, record), 0);
+    ASSERT_EQ(record[0], 3);
+    SXFclose_part21();
+    openAtSubFigures(w);
+    ASSERT_EQ(bkiSubFigures(), 0);
+    const auto st0 = figuresOf(cellOf("ST0"));
+    ASSERT_EQ(st0.size(), 1u);
+    const auto line = firstLine(st0[0]);
+    ASSERT_EQ(line.size(), 4u);
+    const double expected[4] = {100, 200, 110, 200};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(line[static_cast<size_t>(k)], expected[k], 1e-9) << k;
+}
+
 TEST_F(SxfSubFigures, ARasterImageBecomesATexturedPicture)
 {
     for (const int32_t failing : {0, 1}) {
