@@ -269,4 +269,32 @@ TEST_F(SxfCurves, UsedShownCurvesAreDrawnWhereTheyWereUsed)
     EXPECT_EQ(codes.substr(0, 17), "137 74 10008 138 ") << codes;
 }
 
+// A curve used by a fill area of a known layer is drawn in that layer's
+// cell; without a placement frame the outline stays where it is.
+TEST_F(SxfCurves, AUsedCurveGoesToTheLayerOfItsUse)
+{
+    Writer w;
+    addLayer(w, "wall");
+    const int32_t n = addPolyCurve(w, {0, 10, 10}, {0, 0, 10});
+    open(w);
+    ASSERT_EQ(bkiLayerTable(), 0);
+    for (int32_t type = 2; type <= 7; ++type) {
+        int32_t end = 0;
+        while (!end) {
+            SxfTableRecord r{};
+            SXFread_table(type, &r, &end);
+        }
+    }
+    ASSERT_EQ(bkiCurveStore(), 0);
+    kv::sxf::bkiState().stage = 32;
+    ASSERT_EQ(outline(1, n, 1), 0);
+    bkiPlacement().mode = -1;
+    ASSERT_EQ(bkoScv(), 0);
+    EXPECT_TRUE(figuresOf(cellOf("ST0")).empty());
+    const auto wall = figuresOf(cellOf("STwall"));
+    ASSERT_EQ(wall.size(), 1u);
+    EXPECT_EQ(code(wall[0][0]), 10008);
+    EXPECT_EQ(points(wall[0], 1, 6), (std::vector<double>{0, 0, 10, 0, 10, 10}));
+}
+
 }  // namespace
