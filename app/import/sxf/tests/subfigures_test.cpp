@@ -376,6 +376,22 @@ TEST_F(SxfSubFigures, APlacedSheetScalesTheImagesFrame)
     EXPECT_DOUBLE_EQ(g_textures[0].height, 100);
 }
 
+// The texture library is chosen for the picture only: the part file open
+// before it is open again after it.
+TEST_F(SxfSubFigures, APictureGivesThePartFileBack)
+{
+    Writer w;
+    addCircle(w, 0, 0, 1);
+    w.add("sfig_org_feature", {T("a"), I(1)});
+    addFrame(w, {0, 0, 80, 80}, {0, 50, 50, 0});
+    w.add("sfig_org_feature", {T("$$RASTER$$ab.bmp"), I(1)});
+    openAtSubFigures(w);
+    ASSERT_EQ(bkiSubFigures(), 0);
+    ASSERT_EQ(g_textures.size(), 1u);
+    EXPECT_EQ(g_parts.openFile, g_parts.classes[name(0, kSub)]);
+    EXPECT_EQ(g_parts.reopened, 1);
+}
+
 TEST_F(SxfSubFigures, TheBackgroundColourIsTakenWhenItParses)
 {
     const std::string background = "$$ATRU$$x$$\x94\x77\x8c\x69\x90\x46$$\x90\x46$$";
