@@ -214,6 +214,9 @@ TEST_F(SxfSheet, TheSheetsFiguresAreStoredInTheirCells)
 {
     Writer w;
     addLayer(w, "wall");
+    addLine(w, 1, 5, 5, 6, 6);  // a curve's and a sub-figure's figures are not the sheet's
+    w.add("composite_curve_org_feature", {I(0), I(0), I(0), I(1)});
+    addLine(w, 1, 7, 7, 8, 8);
     w.add("sfig_org_feature", {T("main"), I(1)});
     addLine(w, 1, 0, 0, 10, 0);
     addLine(w, 7, 1, 2, 3, 4);
