@@ -43,6 +43,8 @@ struct PartsDouble {
     std::vector<std::string> prefixes;
     int32_t openFile = 0;
     int32_t reopened = 0;
+    int32_t slot = 1;
+    std::vector<int32_t> slotsOfNames;  // the slot current at each abRegisterName
 };
 PartsDouble g_parts;
 
@@ -89,7 +91,10 @@ protected:
             return 0;
         };
         p.abCurrentPartFile = [] { return g_parts.openFile; };
+        p.abSetDbSlot = [](int32_t slot) { g_parts.slot = slot; };
+        p.abGetDbSlot = [] { return g_parts.slot; };
         p.abRegisterName = [](const char* name, int32_t length, int32_t* id) -> int32_t {
+            g_parts.slotsOfNames.push_back(g_parts.slot);
             const std::string n(name, static_cast<size_t>(length));
             if (!g_parts.keys.count(n)) g_parts.keys[n] = newRecord();
             *id = g_parts.keys[n];
@@ -235,6 +240,9 @@ TEST_F(SxfSubFigures, ASubFigureBecomesAPartOfTheImportsClass)
         EXPECT_EQ(bkiAssemblies().entries[0].partName, kPartA);
         EXPECT_TRUE(g_parts.deleted.empty());
         EXPECT_EQ(kv::sxf::bkiState().assemblyTarget, 0);
+        // Parts go to the main parts database of slot 4; the slot is given back.
+        EXPECT_EQ(g_parts.slotsOfNames, std::vector<int32_t>{4});
+        EXPECT_EQ(g_parts.slot, 1);
     }
 }
 
@@ -553,7 +561,7 @@ TEST_F(SxfSubFigures, AFailureEndsThePassAndGivesTheSettingsBack)
         w.add("sfig_org_feature", {T("a"), I(1)});
         openAtSubFigures(w);
         a7SetReadFrame(77, 0);
-        kv::parts::api().abSetDbSlot(2);
+        g_parts.slot = 2;
         int32_t database = 0;
         m_a2qvcb(&database);
         EXPECT_EQ(bkiSubFigures(), c.expected);
@@ -565,6 +573,7 @@ TEST_F(SxfSubFigures, AFailureEndsThePassAndGivesTheSettingsBack)
         int32_t after = 0;
         m_a2qvcb(&after);
         EXPECT_EQ(after, database);
+        EXPECT_EQ(g_parts.slot, 2);
         EXPECT_EQ(kv::sxf::bkiState().assemblyTarget, 0);
         a7SetReadFrame(0, 0);
     }
