@@ -1,9 +1,11 @@
 // Fuzz entry point: arbitrary bytes as an .sfc file through the SXF
-// importer's tables and feature converters. Every table but the layers is
-// read into the lookup tables (the layers need a drawing; their numbers are
-// taken as cells), then every feature of every assembly goes through
-// bkiFeature into a buffer of exactly 10000 words, so that a write past it
-// is a sanitizer finding. Damage gives a status, never a crash.
+// importer's tables, feature converters and sub-figure name classes. Every
+// table but the layers is read into the lookup tables (the layers need a
+// drawing; their numbers are taken as cells), then every feature of every
+// assembly goes through bkiFeature into a buffer of exactly 10000 words, so
+// that a write past it is a sanitizer finding; sub-figure and placement
+// names are classed into a roomy and a tight buffer; then the sheet pass
+// reads the file again. Damage gives a status, never a crash.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,9 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "hlwad/stacks.h"
 #include "sfc/records.h"
 #include "sfc/sxflib.h"
 #include "sxf/features.h"
+#include "sxf/sheet.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
 
@@ -32,6 +36,19 @@ const std::string& path()
 }
 
 constexpr int32_t kCapacity = 10000;
+
+// A sub-figure name classed into a roomy and a tight value buffer: the value
+// stays inside either, or the call refuses it.
+void nameClass(const char* name)
+{
+    for (const int32_t capacity : {257, 6}) {
+        const std::unique_ptr<char[]> value(new char[static_cast<size_t>(capacity)]);
+        int32_t cls = -1, length = -1;
+        if (bkiNameClass(name, &cls, value.get(), capacity, &length) == 0 &&
+            (cls < 0 || cls > 4 || length < 0 || length >= capacity || value[static_cast<size_t>(length)] != '\0'))
+            abort();
+    }
+}
 
 void importAll()
 {
@@ -59,6 +76,7 @@ void importAll()
         while (!assemblyEnd) {
             void* a = nullptr;
             if (SXFread_assembly_name(type, &a, &assemblyEnd) == SXF_NO_ASSEMBLY) break;
+            if (a && type == 2) nameClass(static_cast<const SxfSubFigureRecord*>(a)->name);
             if (a) SXFdelete_assembly(type, a);
             int featureEnd = 0;
             while (!featureEnd) {
@@ -66,6 +84,7 @@ void importAll()
                 void* f = nullptr;
                 SXFread_next_feature(kind, &f, &featureEnd);
                 if (!f) continue;
+                if (std::string(kind) == "SFIG_LOCATE") nameClass(static_cast<const SxfLocateRecord*>(f)->name);
                 int32_t cell = 0, written = 0;
                 if (bkiFeature(kind, f, &cell, stream.get(), kCapacity, &written) == 0 &&
                     (written < 0 || written > kCapacity))
@@ -73,6 +92,26 @@ void importAll()
                 SXFdelete_feature(kind, f);
             }
         }
+    }
+    SXFclose_part21();
+    if (kvSfcLiveRecords() != 0) abort();
+}
+
+// The sheet pass over the same file, opened again: a name of at most 38
+// bytes and a placement mode of -1, 0 or 1.
+void sheetPass()
+{
+    static const bool workBuffers = (m_adinit(), true);
+    (void)workBuffers;
+    char texts[4][257] = {};
+    if (SXFopen_part21(path().c_str(), 0, 0.001, 0.001, 0.0, 2, 1, texts[0], texts[1], texts[2], texts[3]) < 0) return;
+    char name[kv::sxf::kSheetNameMax + 1];
+    int32_t length = -1;
+    int32_t record[7] = {};
+    if (bkiSheetPass(path().c_str(), name, &length, record) == 0) {
+        if (length < 0 || length > kv::sxf::kSheetNameMax || name[length] != '\0') abort();
+        const int32_t mode = kv::sxf::bkiPlacement().mode;
+        if (mode < -1 || mode > 1) abort();
     }
     SXFclose_part21();
     if (kvSfcLiveRecords() != 0) abort();
@@ -88,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 0 && fwrite(data, 1, size, f) != size) abort();
     fclose(f);
     importAll();
+    sheetPass();
     return 0;
 }

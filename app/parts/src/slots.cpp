@@ -667,6 +667,7 @@ int32_t abOpenPartFileIn(int32_t kind, int32_t item)
 }
 
 int32_t abOpenPartFile(int32_t item) { return abOpenPartFileIn(1, item); }
+int32_t abCurrentPartFile(void) { return state().current[0].openItem; }
 int32_t abOpenLibraryPartFile(int32_t item) { return abOpenPartFileIn(2, item); }
 
 int32_t abOpenItemInSlot(int32_t kind, int32_t item, int32_t slot)

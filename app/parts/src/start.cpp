@@ -124,6 +124,9 @@ void start()
     KV_BIND(api, abKindExpandScale, abKindExpandScale);
     KV_BIND(api, ABPHPT, ABPHPT);
     KV_BIND(api, absinp, absinp);
+    KV_BIND(api, abAddClassName, abAddClassName);
+    KV_BIND(api, abOpenPartFile, abOpenPartFile);
+    KV_BIND(api, abCurrentPartFile, abCurrentPartFile);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -413,6 +413,9 @@ TEST_F(SfcReader, DamagedFeaturesAreServedAtTheirPlace)
         {"bad number", "circle_feature(1,0,0,0,1.2.3,2.,3.)", SXF_MALFORMED, "CIRCLE"},
         {"unknown kind", "clothoid_feature(4,1,1,1,0.,0.,(1,2))", 30, "CLOTHOID"},
         {"unknown kind, mixed case", "Clothoid_Feature('x')", 30, "CLOTHOID"},
+        // Named like known kinds, but no records of theirs.
+        {"unknown instance named as a kind", "sfig_locate(1,'m',0.,0.,0.,1.,1.)", SXF_MALFORMED, ""},
+        {"unknown instance named as a kind, mixed case", "Line(1,0,0,0,1.,2.,3.,4.)", SXF_MALFORMED, ""},
         {"no instance number", "", SXF_MALFORMED, ""},
     };
     for (const Case& c : cases) {

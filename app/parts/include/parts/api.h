@@ -220,7 +220,17 @@
       "while not built")                                                                                              \
     X(void, abKindExpandScale, (int32_t window, int32_t kind, int32_t previous), 0,                                   \
       "the expansion scale for a change of window kind: a drawing's from millimetres per pixel and its display "      \
-      "scale, the kept one back for other kinds; nothing while not built")
+      "scale, the kept one back for other kinds; nothing while not built")                                            \
+    /* ---- classes and part files of the main parts database ---- */                                                 \
+    X(int32_t, abAddClassName, (const char* name, int32_t length, int32_t* id), 1,                                    \
+      "registers a class name in the main parts database unless reserved, *id its class; 0; 1 while not built, *id "  \
+      "untouched")                                                                                                    \
+    X(int32_t, abOpenPartFile, (int32_t item), 1011,                                                                  \
+      "opens the keyed part file of a class of the main parts database; 0, 1000 + the file status; 1011 while not "   \
+      "built")                                                                                                        \
+    X(int32_t, abCurrentPartFile, (void), 0,                                                                          \
+      "the class whose part file abOpenPartFile last opened, 0 none; 0 while "                                        \
+      "not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -79,6 +79,8 @@ KV_EXPORT int32_t abOpenPartsDir(int32_t flat, int32_t kind, int32_t database);
 KV_EXPORT void abCloseCurrentDir(int32_t kind);
 KV_EXPORT int32_t abOpenPartFileIn(int32_t kind, int32_t item);
 KV_EXPORT int32_t abOpenPartFile(int32_t item);
+// The class whose part file abOpenPartFile last opened, 0 none.
+KV_EXPORT int32_t abCurrentPartFile(void);
 KV_EXPORT int32_t abOpenLibraryPartFile(int32_t item);
 KV_EXPORT int32_t abOpenItemInSlot(int32_t kind, int32_t item, int32_t slot);
 KV_EXPORT int32_t abOpenDrawingItemInSlot(int32_t item, int32_t slot);

@@ -24,6 +24,9 @@ struct SxfImportState {
     char folder[257] = {};  // the path up to and including its last separator
     double lengthTolerance = 0.0;
     int32_t workDatabase = 0;
+    int32_t partClassNumber = -1;  // n of the import's part classes, -1 until chosen
+    int32_t partClasses[3] = {};   // the classes made by this import: sub-figures, groups, parts
+    int32_t assemblyTarget = 0;    // what the features being read become (sub-figure pass)
 };
 
 // The state of the current (or last) import.

@@ -755,6 +755,11 @@ int SXFread_next_feature(char* kind, void** record, int* end_flag)
     }
     const Instance& in = m.instances[features[m.featureNext++]];
     *end_flag = m.featureNext == features.size() ? 1 : 0;
+    // An instance the table does not know may not pass for a kind it does:
+    // its record is not laid out as that kind's.
+    if (in.kind < 0)
+        for (const Kind& k : kKinds)
+            if (in.upper == k.name) return fail(SXF_MALFORMED, "unknown instance named as the kind " + in.upper);
     const std::string& name = in.kind >= 0 ? std::string(kKinds[in.kind].name) : in.upper;
     std::memcpy(kind, name.data(), name.size());
     kind[name.size()] = '\0';
