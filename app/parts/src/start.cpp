@@ -4,6 +4,7 @@
 
 #include "parts/api.h"
 #include "parts/command.h"
+#include "parts/content.h"
 #include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
@@ -78,6 +79,7 @@ void start()
     KV_BIND(api, ABYINH, ABYINH);
     KV_BIND(api, abMakePart, abMakePartOfElements);
     KV_BIND(api, abFindKeyPrefix, abFindKeyPrefix);
+    KV_BIND(api, abWritePartInstance, abWritePartInstance);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -180,7 +180,11 @@
       "or stored, 3 too many parameters; nothing while not built, *more and *status untouched")                       \
     X(int32_t, abFindKeyPrefix, (const char* text, int32_t length, int32_t* id), 1,                                   \
       "the first part of the current kind-1 index whose name begins with the text (at most 24 bytes), *id 0 when "    \
-      "none; 0, 1 no index, status * 1000 + 2; 1 while not built, *id untouched")
+      "none; 0, 1 no index, status * 1000 + 2; 1 while not built, *id untouched")                                     \
+    X(int32_t, abWritePartInstance,                                                                                   \
+      (int32_t kind, int32_t part, const double* values, int32_t count, int32_t* figure), 1,                          \
+      "a new figure of one placement of the part (kind 1: 15 values, code 100; else 8, code 10100); 0, 1 not "        \
+      "stored; 1 while not built, *figure untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
