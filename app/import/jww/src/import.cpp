@@ -521,7 +521,7 @@ bool Import::join(int32_t words)
     if (at < 0 || lastFigure_ == 0) return false;
     const bool flat = codeOf(fresh[at]) == 10006;
     const int32_t dim = flat ? 2 : 3;
-    if (countOf(fresh[at]) < 1 + 2 * dim) return false;
+    if (countOf(fresh[at]) < 2 * dim) return false;
     std::vector<double> old(kJwwFigureWords);
     int32_t length = 0, cursor = 0;
     const int32_t saved = azerr;
@@ -531,20 +531,15 @@ bool Import::join(int32_t words)
     }
     const int32_t p = polylineAt(old.data(), length);
     if (p < 0 || codeOf(old[size_t(p)]) != codeOf(fresh[at]) || length + dim >= kJwwFigureWords) return false;
-    // The points of a polyline follow its count of points.
+    // A polyline's points follow its header word.
     const int32_t count = countOf(old[size_t(p)]);
     const int32_t lastAt = p + 1 + count - dim;
-    const double* first = fresh + at + 2;
+    const double* first = fresh + at + 1;
     for (int32_t k = 0; k < dim; ++k)
         if (old[size_t(lastAt + k)] != first[k]) return false;
     const int32_t end = p + 1 + count;
     old.insert(old.begin() + end, first + dim, first + 2 * dim);
     old[size_t(p)] = headerWord(codeOf(old[size_t(p)]), count + dim);
-    // The point count is an int in the polyline's first word.
-    int32_t pc[2];
-    std::memcpy(pc, &old[size_t(p + 1)], 8);
-    pc[0] += 1;
-    std::memcpy(&old[size_t(p + 1)], pc, 8);
     int32_t id = lastFigure_, position = 0;
     const int32_t r = a7WriteFigure(&id, old.data(), length + dim, &position);
     azerr = saved;
@@ -839,7 +834,7 @@ void Import::raiseLayers()
             const int32_t read = a7ReadFigure(figures[0], s.data(), kJwwFigureWords, &length, &at);
             azerr = saved;
             const int32_t p = read == 0 ? polylineAt(s.data(), length) : -1;
-            if (p < 0 || countOf(s[size_t(p)]) < 7) {
+            if (p < 0 || countOf(s[size_t(p)]) < 6) {
                 std::snprintf(text, sizeof text,
                               "レイヤＧ%d－レイヤ%dに色６補助線図形が存在しないため引き起こし（斜）をスキップします。",
                               g, l);
@@ -847,7 +842,7 @@ void Import::raiseLayers()
                 continue;
             }
             double axis[6];
-            std::copy(s.begin() + p + 2, s.begin() + p + 8, axis);
+            std::copy(s.begin() + p + 1, s.begin() + p + 7, axis);
             if (axis[5] < axis[2])
                 for (int32_t k = 0; k < 3; ++k) std::swap(axis[k], axis[3 + k]);
             if (bjltrt2(line, axis, e.cell) != 0) errors_ = true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "db/figureread.h"
 #include "db/kindstate.h"
 #include "db/kindtables.h"
+#include "graphics/agoptions.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -39,6 +41,7 @@ protected:
     {
         kvtest::LayerDrawing::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        agResetEngine();
         m_aiinit();
         gMessages.clear();
         gNames.clear();
@@ -198,4 +201,162 @@ TEST_F(JwwImport, OneLineMakesGroupLayerAndFigure)
     ASSERT_EQ(f.size(), 1u);
     EXPECT_EQ(codes(read(f[0])), std::vector<int32_t>{6});
 }
+
+TEST_F(JwwImport, CurvesJoinOnlyWhereTheirEndsMeetExactly)
+{
+    for (auto [gap, want] : {std::pair{0.0, size_t(1)}, std::pair{0.001, size_t(2)}}) {
+        SCOPED_TRACE(gap);
+        Base b;
+        b.attribute = 7;
+        ASSERT_EQ(import(file(Drawing{}, 2,
+                              [&](Records& r) {
+                                  r.line(b, 0, 0, 10, 0);
+                                  r.line(b, 10 + gap, 0, 10, 5);
+                              })),
+                  0);
+        const int32_t n = gap == 0 ? 1 : 2;
+        const auto f = figures(cellOf("JWW" + std::to_string(n) + "_0", "0"));
+        ASSERT_EQ(f.size(), want);
+        if (want != 1) continue;
+        const std::vector<double> s = read(f[0]);
+        const size_t p = at(s, 6);
+        ASSERT_LT(p, s.size());
+        // Three points of three coordinates.
+        EXPECT_EQ(count(s[p]), 9);
+        EXPECT_EQ(s[p + 7], 10.0);
+        EXPECT_EQ(s[p + 8], 5.0);
+    }
+}
+
+TEST_F(JwwImport, LinesOfLineTypeNineMakeNoFigureOrLeaveAtTheEnd)
+{
+    for (auto [colour, layerName] : {std::pair{3, "3"}, std::pair{5, "5"}, std::pair{6, "6"}}) {
+        SCOPED_TRACE(colour);
+        Drawing d;
+        d.layerNames[0] = layerName;
+        Base b;
+        b.lineType = 9;
+        b.colour = uint32_t(colour);
+        const int32_t before = m_a4vc(1);
+        (void)before;
+        ASSERT_EQ(import(file(d, 1, [&](Records& r) { r.line(b, 0, 0, 100, 0); })), 0);
+        const int32_t n = colour == 3 ? 1 : colour == 5 ? 2 : 3;
+        const int32_t cell = cellOf("JWW" + std::to_string(n) + "_0", std::string("0_") + layerName);
+        ASSERT_NE(cell, 0);
+        EXPECT_TRUE(figures(cell).empty());
+    }
+}
+
+TEST_F(JwwImport, BlockDefinedOncePlacedTwiceGivesTwoPartReferences)
+{
+    Records r(700);
+    r.out.count(2);
+    r.block(Base{}, 0, 0, 1);
+    r.block(Base{}, 100, 0, 1);
+    r.out.count(1);
+    r.definition(Base{}, 1, "b", 1, [](Records& in) { in.line(Base{}, 0, 0, 10, 0); });
+    ASSERT_EQ(import(jwwtest::file(Drawing{}, r)), 0);
+    EXPECT_EQ(gClassName, "JWW1");
+    ASSERT_EQ(gNames.count("1"), 1u);
+    const auto f = figures(cellOf("JWW1_0", "0"));
+    ASSERT_EQ(f.size(), 2u);
+    for (int32_t figure : f) {
+        const std::vector<double> s = read(figure);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(code(s[0]), 100);
+    }
+    // The definition's line hangs from the part name, not from the cell.
+    EXPECT_NE(m_a4sf1(gNames["1"], 8), 0);
+}
+
+TEST_F(JwwImport, RaisedLayerStandsOnItsRaiseLine)
+{
+    Drawing d;
+    Base marker;
+    marker.lineType = 9;
+    marker.colour = 5;
+    marker.layer = 2;
+    Base plain;
+    plain.layer = 2;
+    ASSERT_EQ(import(file(d, 2,
+                          [&](Records& r) {
+                              r.line(marker, 0, 0, 1000, 0);
+                              r.line(plain, 0, 0, 0, 500);
+                          })),
+              0);
+    const auto f = figures(cellOf("JWW1_0", "2"));
+    ASSERT_EQ(f.size(), 1u);
+    const std::vector<double> s = read(f[0]);
+    const size_t p = at(s, 6);
+    ASSERT_LT(p, s.size());
+    const std::vector<double> points(s.begin() + long(p) + 1, s.begin() + long(p) + 7);
+    const std::vector<double> want = {0, 0, 0, 0, 0, 500};
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(points[k], want[k], 1e-9) << k;
+}
+
+TEST_F(JwwImport, DamagedFilesFailAndLeaveTheDrawingAsItWas)
+{
+    Drawing newer;
+    newer.version = 701;
+    gMessages.clear();
+    EXPECT_EQ(import(file(newer, 0, [](Records&) {})), 12);
+    EXPECT_TRUE(said("JWWバージョンが異なります。（読み込んだJWWバージョン：701、対応しているバージョン： ～ 700 ）"));
+    EXPECT_EQ(azerr, 12);
+
+    Drawing d;
+    d.groupNames[0] = "1F";
+    const std::vector<unsigned char> whole = file(d, 3, [](Records& r) {
+        r.line(Base{}, 0, 0, 1000, 0);
+        r.line(Base{}, 0, 0, 0, 1000);
+        r.line(Base{}, 0, 0, 5, 5);
+    });
+    const int32_t groups = groupCount();
+    // Cut inside the records, and counts the rest cannot hold.
+    for (size_t cut : {whole.size() - 30, whole.size() - 60}) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(import(std::vector<unsigned char>(whole.begin(), whole.begin() + long(cut))), 12);
+        EXPECT_EQ(groupCount(), groups);
+        EXPECT_EQ(cellOf("JWW1_0-1F", "0"), 0);
+    }
+    std::vector<unsigned char> huge = whole;
+    const std::vector<unsigned char> head = jwwtest::header(d).data;
+    huge[head.size()] = 0xFF;
+    huge[head.size() + 1] = 0xFF;
+    huge.insert(huge.begin() + long(head.size()) + 2, {0xFF, 0xFF, 0xFF, 0x0F});
+    EXPECT_EQ(import(huge), 12);
+    EXPECT_EQ(groupCount(), groups);
+    EXPECT_EQ(bjObliqueSet()->record, 0);
+}
+
+TEST_F(JwwImport, PointOrderAndLevelPoints)
+{
+    struct Case {
+        double in[6], out[6];
+    } cases[] = {
+        {{5, 0, 0, 1, 0, 0}, {1, 0, 0, 5, 0, 0}},
+        {{1, 3, 0, 1, 2, 0}, {1, 2, 0, 1, 3, 0}},
+        {{1, 2, 0, 4, 0, 0}, {1, 2, 0, 4, 0, 0}},
+    };
+    for (Case& c : cases) {
+        bjwPointOrder(c.in);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(c.in[k], c.out[k]);
+    }
+    auto heights = std::make_unique<HeightPointTable>();
+    heights->count = heights->used = heights->spheres = 0;
+    Records r(700);
+    r.line(Base{}, 1, 2, 1.2, 2.2);  // the second end within 0.1 squared of the first
+    const unsigned char* body = r.out.data.data() + (r.out.data.size() - 47);
+    const double offset[3] = {0, 0, 0.5};
+    ASSERT_EQ(bjwLevelPoints(body, 1, 0, 3, 2, 4, 10, 1000, offset, heights.get()), 0);
+    ASSERT_EQ(heights->count, 2);
+    EXPECT_EQ(heights->x[0], 10);
+    EXPECT_EQ(heights->y[0], 20);
+    EXPECT_EQ(heights->value[0], 2500);
+    EXPECT_EQ(heights->value[1], 4500);
+    // The same points again add nothing.
+    ASSERT_EQ(bjwLevelPoints(body, 1, 0, 3, 2, 4, 10, 1000, offset, heights.get()), 0);
+    EXPECT_EQ(heights->count, 2);
+}
+
 }  // namespace
