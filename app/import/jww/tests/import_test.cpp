@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@
 #include "layers/model.h"
 #include "parts/api.h"
 #include "parts/content.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
 #include "writer/jwwwriter.h"
 
 namespace {
@@ -357,6 +361,56 @@ TEST_F(JwwImport, PointOrderAndLevelPoints)
     // The same points again add nothing.
     ASSERT_EQ(bjwLevelPoints(body, 1, 0, 3, 2, 4, 10, 1000, offset, heights.get()), 0);
     EXPECT_EQ(heights->count, 2);
+}
+
+TEST_F(JwwImport, AFailureAfterFiguresWereFiledRollsThemBack)
+{
+    // The class of the blocks cannot be made: the second pass stops after
+    // the line before the block reference has been filed.
+    PartsApi api = kv::parts::api();
+    api.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
+    kv::lateTable<PartsApi>().install(&api);
+    // The journal the program keeps for the drawing in slot 1.
+    const std::string temp = dir_.file("TMP");
+    std::filesystem::create_directory(temp);
+    const std::string folder = temp + "/";
+    b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+    b1SlotTable().slotCount = 1;
+    b1SetSlotDb(1, db_->id());
+    b1SlotTable().currentSlot = 1;
+    ASSERT_EQ(undo_open(), 0);
+    Drawing d;
+    d.groupNames[0] = "1F";
+    int32_t canUndo = 0, canRedo = 0;
+    undo_state(&canUndo, &canRedo);
+    const int32_t code = import(file(d, 2, [](Records& r) {
+        r.line(Base{}, 0, 0, 1000, 0);
+        r.block(Base{}, 0, 0, 1);
+    }));
+    int32_t undoAfter = 0, redoAfter = 0;
+    undo_state(&undoAfter, &redoAfter);
+    undo_close();
+    EXPECT_EQ(code, 12);
+    EXPECT_TRUE(said("分類の作成に失敗しました。"));
+    // The group's records are gone (the in-memory list is rebuilt by the
+    // program's undo notice, which this drawing has not bound).
+    int32_t group = 0;
+    b0ModelGroupByName("JWW1_0-1F", -1, &group);
+    EXPECT_EQ(group, 0);
+    EXPECT_EQ(cellOf("JWW1_0-1F", "0"), 0);
+    EXPECT_EQ(undoAfter, canUndo);
+}
+
+TEST_F(JwwImport, ThePartsSlotIsGivenBack)
+{
+    gSlot = 3;
+    ASSERT_EQ(import(file(Drawing{}, 1, [](Records& r) { r.line(Base{}, 0, 0, 1, 0); })), 0);
+    EXPECT_EQ(gSlot, 3);
+    gSlot = 2;
+    Drawing newer;
+    newer.version = 701;
+    EXPECT_EQ(import(file(newer, 0, [](Records&) {})), 12);
+    EXPECT_EQ(gSlot, 2);
 }
 
 }  // namespace
