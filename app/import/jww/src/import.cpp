@@ -864,12 +864,17 @@ int32_t Import::finish()
     std::vector<int32_t> cells;
     for (const LayerEntry& e : layers_)
         if (e.cell != 0 && m_a4vc(e.cell) != 0) cells.push_back(e.cell);
+    // The cells were made without entering them in the windows.
+    for (int32_t c : cells) b0RegisterCell(kind_, c);
     if (win_ > 0 && !cells.empty()) {
         if (kind_ == 1)
             for (int32_t c : cells) b0ShowCellInWin(win_, c);
         else b0ShowInWindow(win_, cells.data(), int32_t(cells.size()), 2);
     }
-    if (backBuffer_) awSetDrawModeCur(-1);
+    if (backBuffer_) {
+        awSetDrawModeCur(-1);
+        awRedrawAllB();
+    }
     backBuffer_ = false;
     if (bjwOptionValues()->background == 1) {
         const uint32_t c = header_->settings.words[0];
