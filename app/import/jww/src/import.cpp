@@ -28,6 +28,7 @@
 #include "db/figurewrite.h"
 #include "db/projection.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/streamcheck.h"
 #include "edit/redraw.h"
 #include "forms/helpers.h"
@@ -119,25 +120,7 @@ uint32_t u32(const unsigned char* p)
     std::memcpy(&v, p, 4);
     return v;
 }
-int32_t codeOf(double w)
-{
-    int32_t h[2];
-    std::memcpy(h, &w, 8);
-    return h[0];
-}
-int32_t countOf(double w)
-{
-    int32_t h[2];
-    std::memcpy(h, &w, 8);
-    return h[1];
-}
-double headerWord(int32_t code, int32_t count)
-{
-    const int32_t h[2] = {code, count};
-    double w;
-    std::memcpy(&w, h, 8);
-    return w;
-}
+double headerWord(int32_t code, int32_t count) { return kv::db::makeHeader(code, count); }
 
 void say(const char* text) { kv::jww::report(kBjJww, text); }
 
@@ -172,7 +155,7 @@ std::string trimmed(const char* name)
 int32_t polylineAt(const double* s, int32_t n)
 {
     for (int32_t at = 0; at < n;) {
-        const int32_t code = codeOf(s[at]), count = countOf(s[at]);
+        const int32_t code = kv::db::headerCode16(&s[at]), count = kv::db::headerCount(&s[at]);
         if (count < 0 || at + 1 + count > n) return -1;
         if (code == 6 || code == 10006) return at;
         at += 1 + count;
@@ -519,9 +502,9 @@ bool Import::join(int32_t words)
     double* fresh = buffer_.data();
     const int32_t at = polylineAt(fresh, words);
     if (at < 0 || lastFigure_ == 0) return false;
-    const bool flat = codeOf(fresh[at]) == 10006;
+    const bool flat = kv::db::headerCode16(&fresh[at]) == 10006;
     const int32_t dim = flat ? 2 : 3;
-    if (countOf(fresh[at]) < 2 * dim) return false;
+    if (kv::db::headerCount(&fresh[at]) < 2 * dim) return false;
     std::vector<double> old(kJwwFigureWords);
     int32_t length = 0, cursor = 0;
     const int32_t saved = azerr;
@@ -530,16 +513,18 @@ bool Import::join(int32_t words)
         return false;
     }
     const int32_t p = polylineAt(old.data(), length);
-    if (p < 0 || codeOf(old[size_t(p)]) != codeOf(fresh[at]) || length + dim >= kJwwFigureWords) return false;
+    if (p < 0 || kv::db::headerCode16(&old[size_t(p)]) != kv::db::headerCode16(&fresh[at]) ||
+        length + dim >= kJwwFigureWords)
+        return false;
     // A polyline's points follow its header word.
-    const int32_t count = countOf(old[size_t(p)]);
+    const int32_t count = kv::db::headerCount(&old[size_t(p)]);
     const int32_t lastAt = p + 1 + count - dim;
     const double* first = fresh + at + 1;
     for (int32_t k = 0; k < dim; ++k)
         if (old[size_t(lastAt + k)] != first[k]) return false;
     const int32_t end = p + 1 + count;
     old.insert(old.begin() + end, first + dim, first + 2 * dim);
-    old[size_t(p)] = headerWord(codeOf(old[size_t(p)]), count + dim);
+    old[size_t(p)] = headerWord(kv::db::headerCode16(&old[size_t(p)]), count + dim);
     int32_t id = lastFigure_, position = 0;
     const int32_t r = a7WriteFigure(&id, old.data(), length + dim, &position);
     azerr = saved;
@@ -834,7 +819,7 @@ void Import::raiseLayers()
             const int32_t read = a7ReadFigure(figures[0], s.data(), kJwwFigureWords, &length, &at);
             azerr = saved;
             const int32_t p = read == 0 ? polylineAt(s.data(), length) : -1;
-            if (p < 0 || countOf(s[size_t(p)]) < 6) {
+            if (p < 0 || kv::db::headerCount(&s[size_t(p)]) < 6) {
                 std::snprintf(text, sizeof text,
                               "レイヤＧ%d－レイヤ%dに色６補助線図形が存在しないため引き起こし（斜）をスキップします。",
                               g, l);
