@@ -413,4 +413,18 @@ TEST_F(JwwImport, ThePartsSlotIsGivenBack)
     EXPECT_EQ(gSlot, 2);
 }
 
+TEST_F(JwwImport, AFigureFailingItsCheckIsSkippedAndReported)
+{
+    // An arc of radius 0 is refused by the stream check; the line after it
+    // still comes in.
+    ASSERT_EQ(import(file(Drawing{}, 2,
+                          [](Records& r) {
+                              r.arcOf(Base{}, 0, 0, 0, 0, 1, 0, 1, 0);
+                              r.line(Base{}, 0, 0, 10, 0);
+                          })),
+              0);
+    EXPECT_TRUE(said("ＪＷＷ入力で一部エラーが発生しましたがスキップしました。"));
+    EXPECT_EQ(figures(cellOf("JWW1_0", "0")).size(), 1u);
+}
+
 }  // namespace
