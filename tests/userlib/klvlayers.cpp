@@ -379,6 +379,37 @@ EXPORT int kvkindNow(int* kind)
     return 0;
 }
 
+// FIGCOUNTIN kind, layer, group, code, count: the figures of the cell of
+// the named layer and group of a kind (1 sheet, 3 model) whose first
+// element has the code (3D or 2D form); count -1 when there is no cell.
+EXPORT int kvfigCountIn(int* kind, const char* layerName, const char* groupName, int* code, int* count)
+{
+    *count = -1;
+    int32_t layer = 0, group = 0, cell = 0;
+    b0FindLayerByName(*kind, layerName, trimmed(layerName), &layer);
+    if (*kind == 3) b0ModelGroupByName(groupName, trimmed(groupName), &group);
+    else b0ggni(*kind, groupName, trimmed(groupName), &group);
+    if (layer == 0 || group == 0) return 0;
+    b0FindCell(*kind, layer, group, &cell);
+    if (cell == 0) return 0;
+    *count = 0;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            std::vector<double> stream(65536);
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream.data(), 65536, &length, &at) != 0) continue;
+            const int32_t first = a7FirstElement(stream.data(), length);
+            if (first == *code || first == *code + 10000) ++*count;
+        }
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
 // LAYFIGS name, count: the figures filed on the named model layer, in all
 // its cells; count -1 and 1 when the layer is not there.
 EXPORT int kvlayFigs(const char* name, int* count)

@@ -6,6 +6,7 @@
 //  - A link is followed only from a record checked to be valid and of the
 //    type that has that relation: a bad link would stop the kernel.
 //  - A failing cell creation leaves nothing behind.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -13,8 +14,11 @@
 
 #include "attributes/api.h"
 #include "db/coordsys.h"
+#include "db/delete.h"
+#include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
+#include "graphics/boxes.h"
 #include "hlwa4/recmode.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -342,6 +346,66 @@ int32_t b0EntryCell(int32_t entry)
     int32_t cell = 0, n = 0, cursor = 0;
     m_a4sfp(entry, 1, &cell, 1, &n, &cursor);
     return n >= 1 && typeOf(cell) == 2 ? cell : 0;
+}
+
+int32_t b0LayerCoordSystem(int32_t cell, int32_t* system)
+{
+    *system = 0;
+    if (typeOf(cell) != 2) return 1;
+    const int32_t group = firstRelated(cell, 7);
+    const int32_t frame = group ? firstRelated(group, 10) : 0;
+    *system = frame ? firstRelated(frame, 5) : 0;
+    return *system != 0 ? 0 : 1;
+}
+
+int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, int32_t* kept, int32_t* cursor)
+{
+    *kept = 0;
+    if (typeOf(cell) != 2 || n < 1) {
+        *cursor = 0;
+        return 1;
+    }
+    int32_t got = 0;
+    m_a4sbh(cell, 4, ids, n, 1, &got, cursor);
+    got = std::clamp(got, 0, n);
+    const int32_t saved = azerr;
+    std::vector<double> stream;
+    for (int32_t i = 0; i < got; ++i) {
+        const int32_t figure = firstRelated(ids[i], 5);
+        if (figure == 0) continue;
+        int32_t length = 0, at = 0;
+        stream.resize(4096);
+        int32_t r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+        while (r == 1 && stream.size() < (1u << 24)) {
+            stream.resize(stream.size() * 4);
+            at = 0;
+            r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+        }
+        double box[7] = {};
+        // A figure read in pieces is judged by the pieces read so far: its
+        // box only grows.
+        if (r != 0 || length < 1 || aggboxInit(stream.data(), length, box) != 0) continue;
+        if (box[3] >= z) ids[(*kept)++] = ids[i];
+    }
+    azerr = saved;
+    return 0;
+}
+
+int32_t b0DeleteCellList(const int32_t* ids, int32_t n)
+{
+    if (n < 1) return 0;
+    std::vector<int32_t> left;
+    for (int32_t i = 0; i < n; ++i)
+        if (valid(ids[i])) left.push_back(ids[i]);
+    if (left.empty()) return 0;
+    // The display notice may delete some of them itself.
+    const int32_t saved = azerr;
+    services().b0ceDeleted(left.data(), int32_t(left.size()));
+    azerr = saved;
+    std::erase_if(left, [](int32_t id) { return !valid(id); });
+    if (left.empty()) return 0;
+    const int32_t r = b4DeleteTree(left.data(), int32_t(left.size()));
+    return r != 0 ? kv::fail(r) : 0;
 }
 
 int32_t b0GroupKind(int32_t group)

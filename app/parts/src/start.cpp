@@ -4,6 +4,7 @@
 
 #include "parts/api.h"
 #include "parts/command.h"
+#include "parts/content.h"
 #include "parts/current.h"
 #include "parts/expandscale.h"
 #include "parts/keys.h"
@@ -127,6 +128,7 @@ void start()
     KV_BIND(api, abAddClassName, abAddClassName);
     KV_BIND(api, abOpenPartFile, abOpenPartFile);
     KV_BIND(api, abCurrentPartFile, abCurrentPartFile);
+    KV_BIND(api, abWritePartInstance, abWritePartInstance);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

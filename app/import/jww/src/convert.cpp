@@ -155,6 +155,14 @@ int32_t expand(const double* in, int32_t n, double* out, int32_t room, int32_t* 
     return rc;
 }
 
+// The height builders' work area, taken once: a fresh one per figure
+// cleared 300000 words for every line of a large drawing.
+std::vector<double>& workBuffer()
+{
+    static std::vector<double> work(kJwwWorkWords);
+    return work;
+}
+
 // Copies a work-buffer result into the figure; false when it does not fit.
 bool copyIn(const std::vector<double>& work, int32_t n, double* out, int32_t room)
 {
@@ -291,7 +299,7 @@ int32_t bjwMakeSen(const unsigned char* record, double scale, double, double ox,
 
     const LayerPoints hp = layerPoints(heights, layerIndex, kJwwHeightPoints, kJwwHeightValues);
     if (!hp.ok) return sayNumber("線図形に対する高さ付与エラー（%d）。", 3), 1;
-    std::vector<double> work(kJwwWorkWords);
+    std::vector<double>& work = workBuffer();
     int32_t written = 0, hit = -1;
     int32_t rc = 0;
     {
@@ -359,7 +367,7 @@ int32_t bjwMakeEnko(int32_t subKind, const unsigned char* record, double scale, 
         return finish(out, at + written, length);
     }
 
-    std::vector<double> work(kJwwWorkWords);
+    std::vector<double>& work = workBuffer();
     int32_t written = 0, hit = -1;
     const int32_t rc = ArcHeights(layerIndex, baseHeight, &arc, data(hp.keys), data(hp.pos), data(hp.values),
                                   data(hp.counts), hp.n(), &hit, work.data(), kJwwWorkWords, &written);
@@ -456,7 +464,7 @@ int32_t bjwMakeSolid(int32_t file, int32_t subKind, const unsigned char* record,
             const int32_t rc = ArcRecord(&arc, out + at, room, &written);
             if (rc != 0) return sayNumber("ソリッド円図形エラー（%d）。", rc), 1;
         } else {
-            std::vector<double> work(kJwwWorkWords);
+            std::vector<double>& work = workBuffer();
             int32_t hit = -1;
             const int32_t rc = ArcHeights(layerIndex, baseHeight, &arc, data(hp.keys), data(hp.pos), data(hp.values),
                                           data(hp.counts), hp.n(), &hit, work.data(), kJwwWorkWords, &written);
@@ -481,7 +489,7 @@ int32_t bjwMakeSolid(int32_t file, int32_t subKind, const unsigned char* record,
                 std::copy(segment, segment + 7, out + at);
                 written = 7;
             } else {
-                std::vector<double> work(kJwwWorkWords);
+                std::vector<double>& work = workBuffer();
                 int32_t hit = -1, rc = 0;
                 {
                     WallFaces faces;

@@ -4,6 +4,7 @@
 
 #include "jww/api.h"
 #include "jww/frame.h"
+#include "jww/jwwimport.h"
 #include "jww/options.h"
 
 namespace kv::jww {
@@ -18,6 +19,7 @@ void start()
     KV_BIND(api, bjmInteractiveGet, bjmInteractiveGet);
     KV_BIND(api, bjmInteractiveSet, bjmInteractiveSet);
     KV_BIND(api, bjwOptions, bjwOptionArray);
+    KV_BIND(api, BJWIMPJW, BJWIMPJW);
     ::kv::lateTable<JwwApi>().install(&api);
 }
 

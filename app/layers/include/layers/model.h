@@ -46,6 +46,17 @@ KV_EXPORT int32_t b0CellOwnerLayer(int32_t cell, int32_t* entry);
 KV_EXPORT int32_t b0FileInCell(int32_t entry, int32_t figure);
 // The cell whose chain holds the entry, 0 none.
 KV_EXPORT int32_t b0EntryCell(int32_t entry);
+// The coordinate-system figure of the cell's group (cell -> group -> frame
+// -> figure, each the only one) into *system, 0 none. 0, or 1 when the cell
+// has none.
+KV_EXPORT int32_t b0LayerCoordSystem(int32_t cell, int32_t* system);
+// The cell's entries from the chain's near end, n per call with a cursor as
+// m_a4sbh, keeping in order those whose figure's box can be had and has its
+// lowest z at or above z; *kept the number kept. 0, 1 not a cell.
+KV_EXPORT int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, int32_t* kept, int32_t* cursor);
+// Deletes the n records with everything they own, their elements taken off
+// the display first. 0, or b4DeleteTree's status.
+KV_EXPORT int32_t b0DeleteCellList(const int32_t* ids, int32_t n);
 // Kind of a cell (through its group), of a group (through its root), of a
 // layer (its first cell, else the first kind listing it); 0 none.
 KV_EXPORT int32_t b0ElemOwnerInfo(int32_t cell);

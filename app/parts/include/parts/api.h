@@ -230,7 +230,11 @@
       "built")                                                                                                        \
     X(int32_t, abCurrentPartFile, (void), 0,                                                                          \
       "the class whose part file abOpenPartFile last opened, 0 none; 0 while "                                        \
-      "not built")
+      "not built")                                                                                                    \
+    X(int32_t, abWritePartInstance,                                                                                   \
+      (int32_t kind, int32_t part, const double* values, int32_t count, int32_t* figure), 1,                          \
+      "a new figure of one placement of the part (kind 1: 15 values, code 100; else 8, code 10100); 0, 1 not "        \
+      "stored; 1 while not built, *figure untouched")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -1,0 +1,430 @@
+// The JWW import command on scratch drawings: files made by the test
+// writer, imported silently into the model.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/altsets.h"
+#include "db/figureread.h"
+#include "db/kindstate.h"
+#include "db/kindtables.h"
+#include "graphics/agoptions.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "jww/frame.h"
+#include "jww/jwwimport.h"
+#include "jww/options.h"
+#include "jww/raise.h"
+#include "kvtest/layerfixture.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "parts/api.h"
+#include "parts/content.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "writer/jwwwriter.h"
+
+namespace {
+
+using jwwtest::Base;
+using jwwtest::Drawing;
+using jwwtest::Records;
+
+class JwwImport : public kvtest::LayerDrawing {
+protected:
+    bool withContent() const override { return false; }
+    void SetUp() override
+    {
+        kvtest::LayerDrawing::SetUp();
+        ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+        agResetEngine();
+        m_aiinit();
+        gMessages.clear();
+        gNames.clear();
+        gClass = 0;
+        gSlot = 1;
+        kv::jww::setMessageSink([](const char* t) { gMessages.push_back(t); });
+        bjwInteractiveSet(0);
+        PartsApi api = kv::parts::api();
+        api.abSetDbSlot = [](int32_t slot) { gSlot = slot; };
+        api.abGetDbSlot = [] { return gSlot; };
+        api.abFindInList = [](const char*, int32_t, int32_t, int32_t* id) {
+            *id = gClass;
+            return gClass != 0 ? 0 : 3;
+        };
+        api.abFindOrAddClass = [](const char* name, int32_t length, int32_t, int32_t* id) {
+            gClassName.assign(name, size_t(length));
+            if (gClass == 0 && m_a4ck(&gClass) != 0) return 1;
+            *id = gClass;
+            return 0;
+        };
+        api.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+            const std::string n(name, size_t(length));
+            if (gNames.count(n)) return *id = gNames[n], 2;
+            if (m_a4ck(id) != 0) return 4;
+            gNames[n] = *id;
+            return 0;
+        };
+        api.abFindName = [](const char* name, int32_t length, int32_t* id) {
+            const auto it = gNames.find(std::string(name, size_t(length)));
+            *id = it != gNames.end() ? it->second : 0;
+            return 0;
+        };
+        api.abWritePartInstance = abWritePartInstance;
+        kv::lateTable<PartsApi>().install(&api);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<PartsApi>().install(nullptr);
+        kv::jww::setMessageSink(nullptr);
+        bjwInteractiveSet(1);
+        bjwOptionsReset();
+        kvtest::LayerDrawing::TearDown();
+    }
+
+    int32_t import(const std::vector<unsigned char>& bytes)
+    {
+        const std::string path = dir_.file("in.jww");
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        return BJWIMPJW(path.c_str(), -1);
+    }
+    // A file of one figure list (records written by fill, count n) and no
+    // definitions.
+    template <class F>
+    static std::vector<unsigned char> file(const Drawing& d, uint32_t n, F fill, uint32_t definitions = 0)
+    {
+        Records r(d.version);
+        r.out.count(n);
+        fill(r);
+        r.out.count(definitions);
+        return jwwtest::file(d, r);
+    }
+    static int32_t cellOf(const std::string& group, const std::string& layer)
+    {
+        int32_t g = 0, l = 0, cell = 0;
+        b0ModelGroupByName(group.data(), int32_t(group.size()), &g);
+        b0FindLayerByName(3, layer.data(), int32_t(layer.size()), &l);
+        if (g == 0 || l == 0) return 0;
+        b0FindCell(3, l, g, &cell);
+        return cell;
+    }
+    static std::vector<int32_t> figures(int32_t cell)
+    {
+        std::vector<int32_t> out;
+        int32_t ids[100], n = 0, cursor = 0;
+        do {
+            m_a4sfh(cell, 4, ids, 100, 1, &n, &cursor);
+            for (int32_t i = 0; i < n; ++i) {
+                int32_t f = 0;
+                b4FirstRelated(ids[i], 5, &f);
+                if (f) out.push_back(f);
+            }
+        } while (cursor != 0 && n > 0);
+        return out;
+    }
+    static std::vector<double> read(int32_t figure)
+    {
+        std::vector<double> s(65536);
+        int32_t length = 0, cursor = 0;
+        EXPECT_EQ(a7ReadFigure(figure, s.data(), 65536, &length, &cursor), 0);
+        s.resize(size_t(std::max(length, 0)));
+        return s;
+    }
+    static int32_t code(double w)
+    {
+        int32_t h[2];
+        std::memcpy(h, &w, 8);
+        return h[0];
+    }
+    static int32_t count(double w)
+    {
+        int32_t h[2];
+        std::memcpy(h, &w, 8);
+        return h[1];
+    }
+    // The top-level element codes other than attributes.
+    static std::vector<int32_t> codes(const std::vector<double>& s)
+    {
+        std::vector<int32_t> out;
+        for (size_t at = 0; at < s.size();) {
+            const int32_t c = code(s[at]) % 10000;
+            if (c != 137 && c != 138 && c != 74 && c != 73 && c != 76 && c != 71) out.push_back(code(s[at]));
+            at += 1 + size_t(std::max(count(s[at]), 0));
+        }
+        return out;
+    }
+    static size_t at(const std::vector<double>& s, int32_t wanted)
+    {
+        for (size_t k = 0; k < s.size();) {
+            if (code(s[k]) == wanted) return k;
+            k += 1 + size_t(std::max(count(s[k]), 0));
+        }
+        return s.size();
+    }
+    static bool said(const std::string& text)
+    {
+        for (const std::string& m : gMessages)
+            if (m.find(text) != std::string::npos) return true;
+        return false;
+    }
+    static int32_t groupCount() { return b0ModelGroupCount(); }
+
+    static inline std::vector<std::string> gMessages;
+    static inline std::map<std::string, int32_t> gNames;
+    static inline std::string gClassName;
+    static inline int32_t gClass = 0, gSlot = 1;
+};
+
+TEST_F(JwwImport, EmptyFileImportsNothingAndReportsCompletion)
+{
+    const int32_t before = groupCount();
+    EXPECT_EQ(import(file(Drawing{}, 0, [](Records&) {})), 0);
+    EXPECT_TRUE(said("ＪＷＷファイルの取り込みが完了しました。"));
+    EXPECT_EQ(groupCount(), before);
+}
+
+TEST_F(JwwImport, OneLineMakesGroupLayerAndFigure)
+{
+    Drawing d;
+    d.groupNames[0] = "1F#lv1";
+    d.layerNames[0] = "壁";
+    ASSERT_EQ(import(file(d, 1, [](Records& r) { r.line(Base{}, 0, 0, 1000, 0); })), 0);
+    const int32_t cell = cellOf("JWW1_0-1F#lv1", "0_壁");
+    ASSERT_NE(cell, 0);
+    const auto f = figures(cell);
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(codes(read(f[0])), std::vector<int32_t>{6});
+}
+
+TEST_F(JwwImport, CurvesJoinOnlyWhereTheirEndsMeetExactly)
+{
+    for (auto [gap, want] : {std::pair{0.0, size_t(1)}, std::pair{0.001, size_t(2)}}) {
+        SCOPED_TRACE(gap);
+        Base b;
+        b.attribute = 7;
+        ASSERT_EQ(import(file(Drawing{}, 2,
+                              [&](Records& r) {
+                                  r.line(b, 0, 0, 10, 0);
+                                  r.line(b, 10 + gap, 0, 10, 5);
+                              })),
+                  0);
+        const int32_t n = gap == 0 ? 1 : 2;
+        const auto f = figures(cellOf("JWW" + std::to_string(n) + "_0", "0"));
+        ASSERT_EQ(f.size(), want);
+        if (want != 1) continue;
+        const std::vector<double> s = read(f[0]);
+        const size_t p = at(s, 6);
+        ASSERT_LT(p, s.size());
+        // Three points of three coordinates.
+        EXPECT_EQ(count(s[p]), 9);
+        EXPECT_EQ(s[p + 7], 10.0);
+        EXPECT_EQ(s[p + 8], 5.0);
+    }
+}
+
+TEST_F(JwwImport, LinesOfLineTypeNineMakeNoFigureOrLeaveAtTheEnd)
+{
+    for (auto [colour, layerName] : {std::pair{3, "3"}, std::pair{5, "5"}, std::pair{6, "6"}}) {
+        SCOPED_TRACE(colour);
+        Drawing d;
+        d.layerNames[0] = layerName;
+        Base b;
+        b.lineType = 9;
+        b.colour = uint32_t(colour);
+        const int32_t before = m_a4vc(1);
+        (void)before;
+        ASSERT_EQ(import(file(d, 1, [&](Records& r) { r.line(b, 0, 0, 100, 0); })), 0);
+        const int32_t n = colour == 3 ? 1 : colour == 5 ? 2 : 3;
+        const int32_t cell = cellOf("JWW" + std::to_string(n) + "_0", std::string("0_") + layerName);
+        ASSERT_NE(cell, 0);
+        EXPECT_TRUE(figures(cell).empty());
+    }
+}
+
+TEST_F(JwwImport, BlockDefinedOncePlacedTwiceGivesTwoPartReferences)
+{
+    Records r(700);
+    r.out.count(2);
+    r.block(Base{}, 0, 0, 1);
+    r.block(Base{}, 100, 0, 1);
+    r.out.count(1);
+    r.definition(Base{}, 1, "b", 1, [](Records& in) { in.line(Base{}, 0, 0, 10, 0); });
+    ASSERT_EQ(import(jwwtest::file(Drawing{}, r)), 0);
+    EXPECT_EQ(gClassName, "JWW1");
+    ASSERT_EQ(gNames.count("1"), 1u);
+    const auto f = figures(cellOf("JWW1_0", "0"));
+    ASSERT_EQ(f.size(), 2u);
+    for (int32_t figure : f) {
+        const std::vector<double> s = read(figure);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(code(s[0]), 100);
+    }
+    // The definition's line hangs from the part name, not from the cell.
+    EXPECT_NE(m_a4sf1(gNames["1"], 8), 0);
+}
+
+TEST_F(JwwImport, RaisedLayerStandsOnItsRaiseLine)
+{
+    Drawing d;
+    Base marker;
+    marker.lineType = 9;
+    marker.colour = 5;
+    marker.layer = 2;
+    Base plain;
+    plain.layer = 2;
+    ASSERT_EQ(import(file(d, 2,
+                          [&](Records& r) {
+                              r.line(marker, 0, 0, 1000, 0);
+                              r.line(plain, 0, 0, 0, 500);
+                          })),
+              0);
+    const auto f = figures(cellOf("JWW1_0", "2"));
+    ASSERT_EQ(f.size(), 1u);
+    const std::vector<double> s = read(f[0]);
+    const size_t p = at(s, 6);
+    ASSERT_LT(p, s.size());
+    const std::vector<double> points(s.begin() + long(p) + 1, s.begin() + long(p) + 7);
+    const std::vector<double> want = {0, 0, 0, 0, 0, 500};
+    ASSERT_EQ(points.size(), want.size());
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(points[k], want[k], 1e-9) << k;
+}
+
+TEST_F(JwwImport, DamagedFilesFailAndLeaveTheDrawingAsItWas)
+{
+    Drawing newer;
+    newer.version = 701;
+    gMessages.clear();
+    EXPECT_EQ(import(file(newer, 0, [](Records&) {})), 12);
+    EXPECT_TRUE(said("JWWバージョンが異なります。（読み込んだJWWバージョン：701、対応しているバージョン： ～ 700 ）"));
+    EXPECT_EQ(azerr, 12);
+
+    Drawing d;
+    d.groupNames[0] = "1F";
+    const std::vector<unsigned char> whole = file(d, 3, [](Records& r) {
+        r.line(Base{}, 0, 0, 1000, 0);
+        r.line(Base{}, 0, 0, 0, 1000);
+        r.line(Base{}, 0, 0, 5, 5);
+    });
+    const int32_t groups = groupCount();
+    // Cut inside the records, and counts the rest cannot hold.
+    for (size_t cut : {whole.size() - 30, whole.size() - 60}) {
+        SCOPED_TRACE(cut);
+        EXPECT_EQ(import(std::vector<unsigned char>(whole.begin(), whole.begin() + long(cut))), 12);
+        EXPECT_EQ(groupCount(), groups);
+        EXPECT_EQ(cellOf("JWW1_0-1F", "0"), 0);
+    }
+    std::vector<unsigned char> huge = whole;
+    const std::vector<unsigned char> head = jwwtest::header(d).data;
+    huge[head.size()] = 0xFF;
+    huge[head.size() + 1] = 0xFF;
+    huge.insert(huge.begin() + long(head.size()) + 2, {0xFF, 0xFF, 0xFF, 0x0F});
+    EXPECT_EQ(import(huge), 12);
+    EXPECT_EQ(groupCount(), groups);
+    EXPECT_EQ(bjObliqueSet()->record, 0);
+}
+
+TEST_F(JwwImport, PointOrderAndLevelPoints)
+{
+    struct Case {
+        double in[6], out[6];
+    } cases[] = {
+        {{5, 0, 0, 1, 0, 0}, {1, 0, 0, 5, 0, 0}},
+        {{1, 3, 0, 1, 2, 0}, {1, 2, 0, 1, 3, 0}},
+        {{1, 2, 0, 4, 0, 0}, {1, 2, 0, 4, 0, 0}},
+    };
+    for (Case& c : cases) {
+        bjwPointOrder(c.in);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(c.in[k], c.out[k]);
+    }
+    auto heights = std::make_unique<HeightPointTable>();
+    heights->count = heights->used = heights->spheres = 0;
+    Records r(700);
+    r.line(Base{}, 1, 2, 1.2, 2.2);  // the second end within 0.1 squared of the first
+    const unsigned char* body = r.out.data.data() + (r.out.data.size() - 47);
+    const double offset[3] = {0, 0, 0.5};
+    ASSERT_EQ(bjwLevelPoints(body, 1, 0, 3, 2, 4, 10, 1000, offset, heights.get()), 0);
+    ASSERT_EQ(heights->count, 2);
+    EXPECT_EQ(heights->x[0], 10);
+    EXPECT_EQ(heights->y[0], 20);
+    EXPECT_EQ(heights->value[0], 2500);
+    EXPECT_EQ(heights->value[1], 4500);
+    // The same points again add nothing.
+    ASSERT_EQ(bjwLevelPoints(body, 1, 0, 3, 2, 4, 10, 1000, offset, heights.get()), 0);
+    EXPECT_EQ(heights->count, 2);
+}
+
+TEST_F(JwwImport, AFailureAfterFiguresWereFiledRollsThemBack)
+{
+    // The class of the blocks cannot be made: the second pass stops after
+    // the line before the block reference has been filed.
+    PartsApi api = kv::parts::api();
+    api.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
+    kv::lateTable<PartsApi>().install(&api);
+    // The journal the program keeps for the drawing in slot 1.
+    const std::string temp = dir_.file("TMP");
+    std::filesystem::create_directory(temp);
+    const std::string folder = temp + "/";
+    b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+    b1SlotTable().slotCount = 1;
+    b1SetSlotDb(1, db_->id());
+    b1SlotTable().currentSlot = 1;
+    ASSERT_EQ(undo_open(), 0);
+    Drawing d;
+    d.groupNames[0] = "1F";
+    int32_t canUndo = 0, canRedo = 0;
+    undo_state(&canUndo, &canRedo);
+    const int32_t code = import(file(d, 2, [](Records& r) {
+        r.line(Base{}, 0, 0, 1000, 0);
+        r.block(Base{}, 0, 0, 1);
+    }));
+    int32_t undoAfter = 0, redoAfter = 0;
+    undo_state(&undoAfter, &redoAfter);
+    undo_close();
+    EXPECT_EQ(code, 12);
+    EXPECT_TRUE(said("分類の作成に失敗しました。"));
+    // The group's records are gone (the in-memory list is rebuilt by the
+    // program's undo notice, which this drawing has not bound).
+    int32_t group = 0;
+    b0ModelGroupByName("JWW1_0-1F", -1, &group);
+    EXPECT_EQ(group, 0);
+    EXPECT_EQ(cellOf("JWW1_0-1F", "0"), 0);
+    EXPECT_EQ(undoAfter, canUndo);
+}
+
+TEST_F(JwwImport, ThePartsSlotIsGivenBack)
+{
+    gSlot = 3;
+    ASSERT_EQ(import(file(Drawing{}, 1, [](Records& r) { r.line(Base{}, 0, 0, 1, 0); })), 0);
+    EXPECT_EQ(gSlot, 3);
+    gSlot = 2;
+    Drawing newer;
+    newer.version = 701;
+    EXPECT_EQ(import(file(newer, 0, [](Records&) {})), 12);
+    EXPECT_EQ(gSlot, 2);
+}
+
+TEST_F(JwwImport, AFigureFailingItsCheckIsSkippedAndReported)
+{
+    // An arc of radius 0 is refused by the stream check; the line after it
+    // still comes in.
+    ASSERT_EQ(import(file(Drawing{}, 2,
+                          [](Records& r) {
+                              r.arcOf(Base{}, 0, 0, 0, 0, 1, 0, 1, 0);
+                              r.line(Base{}, 0, 0, 10, 0);
+                          })),
+              0);
+    EXPECT_TRUE(said("ＪＷＷ入力で一部エラーが発生しましたがスキップしました。"));
+    EXPECT_EQ(figures(cellOf("JWW1_0", "0")).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+kv_fuzz(jww_import LINK kvjww kvparts)
+if(TARGET fuzz_jww_import)
+  target_compile_definitions(fuzz_jww_import PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_jww_import kv_data_kindtables)
+  endif()
+endif()
