@@ -162,6 +162,19 @@ void start()
     });
     KV_BIND(api, bcmget, bcmget);
     KV_BIND(api, bctkln, bctkln);
+    KV_BIND(api, bcTexMapCoords, bcTexMapCoords);
+    KV_BIND(api, bcTexMapCoordsB, bcTexMapCoordsB);
+    KV_BIND(api, bctkch, bctkch);
+    KV_BIND(api, bcTexTilesByRef, bcTexTilesByRef);
+    KV_BIND(api, bctdel, bctdel);
+    KV_BIND(api, bcGetTexImage, [](int32_t texture, double* buffer, int32_t capacity, int32_t* words) {
+        return bcGetTexImage(1, texture, buffer, capacity, words);
+    });
+    KV_BIND(api, bcTexImageWords, [](int32_t texture) {
+        int32_t words = 0;
+        bcTexImageSize(1, texture, &words);
+        return words;
+    });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 
