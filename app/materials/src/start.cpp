@@ -3,6 +3,7 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/glresources.h"
 #include "materials/importopts.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
@@ -54,7 +55,7 @@ void start()
     KV_BIND(api, bcColorList, bcColorList);
     KV_BIND(api, bcRgbColorList, bcRgbColorList);
     KV_BIND(api, bcWidthList, bcWidthList);
-    KV_BIND(api, bcCompileMarkedLists, bcCompilePendingColourLists);
+    KV_BIND(api, bcCompileMarkedLists, bcFlushGlLists);
     KV_BIND(api, bcRebuildColorLists, bcRebuildColorLists);
     KV_BIND(api, bcApplyBackColors, bcApplyBackColors);
     KV_BIND(api, bcWidthTable, bcWidthTable);
@@ -162,6 +163,8 @@ void start()
     });
     KV_BIND(api, bcmget, bcmget);
     KV_BIND(api, bctkln, bctkln);
+    KV_BIND(api, bcMarkTextureUsed, bcTexListRequest);
+    KV_BIND(api, bcLoadTexture, [](int32_t, int32_t number, uint32_t* object) { *object = bcTexObject(number); });
     KV_BIND(api, bcTexMapCoords, bcTexMapCoords);
     KV_BIND(api, bcTexMapCoordsB, bcTexMapCoordsB);
     KV_BIND(api, bctkch, bctkch);

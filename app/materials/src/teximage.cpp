@@ -12,6 +12,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "kvimage/pixels.h"
+#include "materials/glresources.h"
 #include "materials/texlib.h"
 #include "output/api.h"
 #include "texscope.h"
@@ -401,6 +402,7 @@ int32_t bcDibKeyAlpha(void* dib, int32_t bytes, int32_t r, int32_t g, int32_t b,
 
 void bcTexImageChanged(int32_t texture)
 {
+    bcTexDropObjects(texture);
     SourceCache& c = cache();
     if (texture == 0 || c.texture == texture) {
         c.image.clear();
