@@ -351,11 +351,36 @@ int32_t bcStretchImage(int32_t, int32_t bits, double* element, int32_t capacity,
     if (need > capacity) return kv::fail(2);
     const auto* dib = reinterpret_cast<const uint8_t*>(element + 1);
     const size_t size = static_cast<size_t>(count) * 8;
-    const kvimage::Bytes cut = kvimage::cutRect(dib, size, sx, sy, sw, sh);
-    if (cut.empty()) return kv::fail(1);
-    const kvimage::Bytes deep =
-        bits == 32 ? kvimage::to32(cut.data(), cut.size()) : kvimage::to24(cut.data(), cut.size());
-    const kvimage::Bytes out = deep.empty() ? deep : kvimage::resize(deep.data(), deep.size(), width, height);
+    kvimage::DibLayout l;
+    if (!kvimage::dibLayout(dib, size, &l)) return kv::fail(1);
+    kvimage::Bytes out;
+    const int32_t x0 = std::max(sx, 0), y0 = std::max(sy, 0);
+    const int64_t x1 = std::min(int64_t{sx} + sw, int64_t{l.width}), y1 = std::min(int64_t{sy} + sh, int64_t{l.height});
+    if (l.bits == bits && l.compression == 0 && x1 > x0 && y1 > y0) {
+        // The common case, sampled straight from the rows.
+        out = kvimage::newDib(width, height, bits);
+        kvimage::DibLayout o;
+        if (out.empty() || !kvimage::dibLayout(out.data(), out.size(), &o)) return kv::fail(1);
+        const int32_t px = bits / 8;
+        const int64_t cw = x1 - x0, ch = y1 - y0;
+        std::vector<size_t> column(static_cast<size_t>(width));
+        for (int32_t x = 0; x < width; ++x)
+            column[static_cast<size_t>(x)] = static_cast<size_t>(x0 + int64_t{x} * cw / width) * px;
+        for (int32_t y = 0; y < height; ++y) {
+            const int64_t from = y0 + int64_t{y} * ch / height;  // from the top
+            const size_t row = static_cast<size_t>(l.topDown ? from : l.height - 1 - from);
+            const uint8_t* in = dib + l.pixelsAt + row * l.stride;
+            uint8_t* to = out.data() + o.pixelsAt + static_cast<size_t>(height - 1 - y) * o.stride;
+            for (int32_t x = 0; x < width; ++x)
+                std::memcpy(to + static_cast<size_t>(x) * px, in + column[static_cast<size_t>(x)], px);
+        }
+    } else {
+        const kvimage::Bytes cut = kvimage::cutRect(dib, size, sx, sy, sw, sh);
+        if (cut.empty()) return kv::fail(1);
+        const kvimage::Bytes deep =
+            bits == 32 ? kvimage::to32(cut.data(), cut.size()) : kvimage::to24(cut.data(), cut.size());
+        if (!deep.empty()) out = kvimage::resize(deep.data(), deep.size(), width, height);
+    }
     if (out.empty() || static_cast<int64_t>(out.size()) > (need - 1) * 8) return kv::fail(1);
     std::memset(element, 0, static_cast<size_t>(need) * 8);
     putHeader(element, kTexImageCode, static_cast<int32_t>(need - 1));
