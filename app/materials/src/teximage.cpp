@@ -212,10 +212,22 @@ int32_t buildTile(const Tile& t, double* buffer, int32_t capacity, int32_t* word
     if (!kvimage::dibLayout(dib, size, &l)) return 3;
     const int64_t need = wordsFor(dibBytes(l.bits, t.W, t.H));
     if (need > capacity) return 1;
-    kvimage::Bytes out;
-    const kvimage::Bytes cut = kvimage::cutRect(dib, size, t.x, t.y, t.w, t.h);
-    if (cut.empty()) out = kvimage::newDib(t.W, t.H, l.bits);
-    else out = kvimage::canvas(cut.data(), cut.size(), t.W, t.H, kvimage::Bgra{0, 0, 0, 0}, 0, 0);
+    // The rectangle clipped to the source, its rows copied to the top of a
+    // black canvas from the left edge.
+    kvimage::Bytes out = kvimage::newDib(t.W, t.H, l.bits);
+    kvimage::DibLayout o;
+    if (out.empty() || !kvimage::dibLayout(out.data(), out.size(), &o) || l.bits < 24 || l.compression != 0) return 3;
+    const int64_t x0 = std::max(t.x, 0), y0 = std::max(t.y, 0);
+    const int64_t x1 = std::min({int64_t{t.x} + t.w, int64_t{l.width}, x0 + t.W});
+    const int64_t y1 = std::min({int64_t{t.y} + t.h, int64_t{l.height}, y0 + t.H});
+    const size_t px = static_cast<size_t>(l.bits / 8);
+    for (int64_t r = 0; x1 > x0 && r < y1 - y0; ++r) {
+        const int64_t from = y0 + r;
+        const size_t row = static_cast<size_t>(l.topDown ? from : l.height - 1 - from);
+        std::memcpy(out.data() + o.pixelsAt + static_cast<size_t>(t.H - 1 - r) * o.stride,
+                    dib + l.pixelsAt + row * l.stride + static_cast<size_t>(x0) * px,
+                    static_cast<size_t>(x1 - x0) * px);
+    }
     if (out.empty() || static_cast<int64_t>(out.size()) > (need - 1) * 8) return 3;
     std::memset(buffer, 0, static_cast<size_t>(need) * 8);
     putHeader(buffer, kTexImageCode, static_cast<int32_t>(need - 1));
