@@ -394,4 +394,39 @@ TEST_F(TexLib, TheUndoHookClearsThePanelsTextureOfTheTexture)
     EXPECT_LT(static_cast<int32_t>(slot[0] >> 32), 0);  // switched off
 }
 
+TEST_F(TexLib, ImagesThatCannotBeDecodedGiveTheirStatusAndNoWords)
+{
+    struct Case {
+        const char* name;
+        int32_t kind, internalFile, want;
+    } cases[] = {
+        {"coded", -2, 0, 3},  // its decoder is not there: drawn untextured
+        {"runs", -3, 0, 3},
+        {"internal", -5, 99, 6},  // no such internal file
+        {"nofile", -5, 0, 6},
+    };
+    for (const Case& c : cases) {
+        const int32_t id = add(c.name);
+        std::vector<double> e = picture(4, 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(e.data()) + 24, &c.kind, 4);
+        const int32_t length = 40;
+        std::memcpy(reinterpret_cast<uint8_t*>(e.data()) + 48, &length, 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(e.data()) + 52, "jpg", 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(e.data()) + 56, &c.internalFile, 4);
+        ASSERT_EQ(bcPutTexImage(1, id, e.data(), int32_t(e.size())), 0);  // packed: stored as it is
+        std::vector<double> out(200);
+        int32_t words = -1;
+        EXPECT_EQ(bcGetTexImage(1, id, out.data(), 200, &words), c.want) << c.name;
+        EXPECT_EQ(azerr, c.want) << c.name;
+        EXPECT_EQ(words, 0) << c.name;
+    }
+    const int32_t bare = add("bare");
+    std::vector<double> out(8);
+    int32_t words = -1;
+    EXPECT_EQ(bcGetTexImage(1, bare, out.data(), 8, &words), 1);  // no image figure
+    int32_t size = -1;
+    bcTexImageSize(1, bare, &size);
+    EXPECT_EQ(size, 0);
+}
+
 }  // namespace
