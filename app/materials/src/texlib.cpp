@@ -225,6 +225,9 @@ int32_t bcSelectTexDb(void)
     const int32_t r =
         kv::parts::api().abFindOrAddEntry(1, 1, kClassName, static_cast<int32_t>(std::strlen(kClassName)), kSlot, &id);
     if (r != 0 || id <= 0) return kv::fail(1);
+    // Another drawing's textures reuse the ids: nothing decoded or uploaded
+    // for the last one may be shown for them.
+    if (lib().database != 0 && lib().database != db) bcTexImageChanged(0);
     lib().database = db;
     lib().cls = id;
     return 0;

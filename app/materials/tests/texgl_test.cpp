@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
+#include "kvtest/database.h"
 #include "kvtest/glpopup.h"
 #include "kvui/gl.h"
 #include "kvui/headless.h"
@@ -155,6 +158,29 @@ TEST_F(TexGl, AnImageThatDoesNotDecodeBindsNoImageAndANewImageIsCompiledAgain)
     kvui::gl::callList(uint32_t(t));
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
+}
+
+TEST_F(TexGl, ANewDrawingsTexturesAreCompiledAfreshThoughTheirIdsRepeat)
+{
+    const int32_t t = add("check");
+    const std::vector<double> img = checker();
+    ASSERT_EQ(bcPutTexImage(1, t, img.data(), int32_t(img.size())), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    bcTexListRequest(t);
+    ASSERT_EQ(bcTexRequestCount(), 0);
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    {
+        kvtest::ScratchDatabase other(dir_.file("other"));
+        ASSERT_EQ(bcSelectTexDb(), 0);  // the library of another drawing
+        bcTexListRequest(t);
+        EXPECT_EQ(bcTexRequestCount(), 1);
+        int32_t previous = 0;
+        m_a5xvcb(db, &previous);
+    }
+    int32_t previous = 0;
+    m_a5xvcb(db, &previous);
 }
 
 }  // namespace
