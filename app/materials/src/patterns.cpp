@@ -267,6 +267,32 @@ int32_t bcLineTypeData(int32_t lineType, int32_t* out, int32_t capacity)
     return kv::fail(1);
 }
 
+int32_t bcGetLineTypeDef(int32_t lineType, int32_t* kind, int32_t* factor, int32_t* pattern)
+{
+    const LineTypeStipple* s = nullptr;
+    int32_t k = 1;
+    if (lineType == 1 && !gLists.stipples.empty()) {
+        s = &gLists.stipples[0];
+    } else if (lineType >= 2 && lineType <= 10000) {
+        const int32_t i = patternIndex(lineType);
+        if (i >= 0 && i + 1 < static_cast<int32_t>(gLists.stipples.size()) &&
+            gLists.stipples[static_cast<size_t>(i + 1)].pattern != 0) {
+            s = &gLists.stipples[static_cast<size_t>(i + 1)];
+            k = 3;
+        }
+    }
+    if (!s) {
+        *kind = 1;
+        *factor = 1;
+        *pattern = 0xFFFF;
+        return kv::fail(1);
+    }
+    *kind = k;
+    *factor = std::abs(s->factor);
+    *pattern = s->pattern;
+    return 0;
+}
+
 LineTypeStipple* bcLineTypeTable(int32_t* count)
 {
     if (count) *count = static_cast<int32_t>(gLists.stipples.size());

@@ -3,10 +3,17 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/glresources.h"
 #include "materials/importopts.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
+#include "materials/teximage.h"
+#include "materials/texlib.h"
+#include "materials/texmap.h"
 #include "hlwaz/diag.h"
+#include "hlwaz/status.h"
+
+#include <cstring>
 
 namespace kv::materials {
 namespace {
@@ -48,7 +55,7 @@ void start()
     KV_BIND(api, bcColorList, bcColorList);
     KV_BIND(api, bcRgbColorList, bcRgbColorList);
     KV_BIND(api, bcWidthList, bcWidthList);
-    KV_BIND(api, bcCompileMarkedLists, bcCompilePendingColourLists);
+    KV_BIND(api, bcCompileMarkedLists, bcFlushGlLists);
     KV_BIND(api, bcRebuildColorLists, bcRebuildColorLists);
     KV_BIND(api, bcApplyBackColors, bcApplyBackColors);
     KV_BIND(api, bcWidthTable, bcWidthTable);
@@ -103,6 +110,74 @@ void start()
     KV_BIND(api, cvLoadPovExtra3, [](const int64_t* r, int32_t units) { traced(cvLoadJwwOptions(r, units), 20048); });
     KV_BIND(api, cvLoadPovExtra4, [](const int64_t* r, int32_t units) { traced(cvLoadImportExtra(r, units), 20050); });
     KV_BIND(api, bcMatchLineBits, bcMatchLineBits);
+    // The texture library, its images and the figures' links to it.
+    KV_BIND(api, bcSelectTexDb, bcSelectTexDb);
+    KV_BIND(api, bcTexRecordByName, [](const char* name, int32_t length, int32_t create, int32_t* record) {
+        *record = 0;
+        bcFindTexName(1, name, length, record);
+        if (*record == 0 && create == 1) return bcAddTexName(1, name, length, record);
+        return *record != 0 ? 0 : kv::fail(1);
+    });
+    KV_BIND(api, bcPutTexImage,
+            [](int32_t record, const double* image, int32_t words) { return bcPutTexImage(1, record, image, words); });
+    KV_BIND(api, bcTexImageSize, bcTexImagePixelSize);
+    // The callers allocate bytes: the words counted eight times.
+    KV_BIND(api, bcTextureImageSize, [](int32_t texture) {
+        int32_t words = 0;
+        bcTexImageSize(1, texture, &words);
+        return words > 0 && words < INT32_MAX / 8 ? words * 8 : 0;
+    });
+    KV_BIND(api, bcLoadTextureImage, [](int32_t texture, void* block) {
+        int32_t words = 0, got = 0;
+        bcTexImageSize(1, texture, &words);
+        if (words <= 0 || !block) return int32_t{1};
+        return bcGetTexImage(1, texture, static_cast<double*>(block), words, &got);
+    });
+    KV_BIND(api, bcTextureHasAlpha, [](int32_t texture) {
+        int32_t flag = 0;
+        bcTexHasAlpha(1, texture, &flag);
+        return flag;
+    });
+    KV_BIND(api, bcDibFirstClearPixel, [](const void* dib, int32_t bytes, int32_t* colour) {
+        int32_t r = 0, g = 0, b = 0;
+        const int32_t found = bcDibFirstClearPixel(dib, bytes, &r, &g, &b);
+        if (found == 0) *colour = r | (g << 8) | (b << 16);
+        return found;
+    });
+    KV_BIND(api, bcDibMarkTransparent, [](void* dib, int32_t bytes, int32_t colour, int32_t tolerance) {
+        bcDibKeyAlpha(dib, bytes, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF, tolerance);
+    });
+    KV_BIND(api, bcReadImage, [](double* stream, int32_t room, int32_t* length, int32_t width, int32_t height) {
+        int32_t w = 0, h = 0;
+        std::memcpy(&w, reinterpret_cast<const uint8_t*>(stream) + 12, 4);
+        std::memcpy(&h, reinterpret_cast<const uint8_t*>(stream) + 16, 4);
+        return bcRedrawImage24(stream, room, length, 0, 0, w, h < 0 ? -h : h, width, height);
+    });
+    KV_BIND(api, textureName, bcTexNameAt);
+    KV_BIND(api, storeTexture, [](const char* name, const double* element, int32_t words, const char*) {
+        return bcStoreTexture(name, element, words);
+    });
+    KV_BIND(api, streamReferences, [](const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n) {
+        *n = 0;
+        return bcStreamTextureIds(reinterpret_cast<const int64_t*>(stream), length, ids, room, n);
+    });
+    KV_BIND(api, bcmget, bcmget);
+    KV_BIND(api, bctkln, bctkln);
+    KV_BIND(api, bcMarkTextureUsed, bcTexListRequest);
+    KV_BIND(api, bcLoadTexture, [](int32_t, int32_t number, uint32_t* object) { *object = bcTexObject(number); });
+    KV_BIND(api, bcTexMapCoords, bcTexMapCoords);
+    KV_BIND(api, bcTexMapCoordsB, bcTexMapCoordsB);
+    KV_BIND(api, bctkch, bctkch);
+    KV_BIND(api, bcTexTilesByRef, bcTexTilesByRef);
+    KV_BIND(api, bctdel, bctdel);
+    KV_BIND(api, bcGetTexImage, [](int32_t texture, double* buffer, int32_t capacity, int32_t* words) {
+        return bcGetTexImage(1, texture, buffer, capacity, words);
+    });
+    KV_BIND(api, bcTexImageWords, [](int32_t texture) {
+        int32_t words = 0;
+        bcTexImageSize(1, texture, &words);
+        return words;
+    });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

@@ -2,6 +2,8 @@
 // of imported dashes, and the hatch-pattern list of the shipped table.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -89,6 +91,28 @@ TEST_F(PatternLists, PatternsAreFoundInTheirClassAndNeedRoomBeyondTheirWords)
     table[2].list = 77;
     EXPECT_EQ(bcLineTypeList(150), 77);
     EXPECT_EQ(bcLineTypeList(10001), 0) << "dash patterns have no list";
+}
+
+TEST_F(PatternLists, ALineTypesStippleIsItsEntrysOrSolid)
+{
+    const float dash[2] = {10, -5}, chain[4] = {20, -3, 2, -3};
+    ASSERT_EQ(addLineTypePattern(2, dash, 2, -3, 0xFF00), 0);
+    ASSERT_EQ(addLineTypePattern(150, chain, 4, 2, 0), 0);  // listed without a stipple
+    struct Case {
+        int32_t number, result, kind, factor, pattern;
+    } cases[] = {
+        {1, 0, 1, 1, 0xFFFF},  {2, 0, 3, 3, 0xFF00},     {150, 1, 1, 1, 0xFFFF},
+        {99, 1, 1, 1, 0xFFFF}, {10001, 1, 1, 1, 0xFFFF}, {0, 1, 1, 1, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        azerr = 0;
+        int32_t kind = -1, factor = -1, pattern = -1;
+        EXPECT_EQ(bcGetLineTypeDef(c.number, &kind, &factor, &pattern), c.result) << c.number;
+        EXPECT_EQ(azerr, c.result) << c.number;
+        EXPECT_EQ((std::array<int32_t, 3>{kind, factor, pattern}),
+                  (std::array<int32_t, 3>{c.kind, c.factor, c.pattern}))
+            << c.number;
+    }
 }
 
 TEST_F(PatternLists, TheListsGrowByTheirStepsAndKeepWhatTheyHold)

@@ -255,7 +255,23 @@ struct LineTypeStipple;
       "built")                                                                                                         \
     X(int32_t, apcpts, (int32_t figure, int32_t flag), 0,                                                              \
       "the face check of a figure's display geometry in view function 5 (flag 1 the negative-key reader): 0 only "     \
-      "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) while not built")
+      "faces and surfaces, 1 another element kind, 2 no figure or unreadable; 0 (nothing refused) while not built")    \
+    /* ---- textures, continued ---- */                                                                                \
+    X(int32_t, bctkch,                                                                                                 \
+      (const int32_t* figures, int32_t count, const int32_t* oldIds, const int32_t* newIds, int32_t table), 1,         \
+      "the figures' texture ids rewritten through the table (the last entry first); 0, 1 a figure not rewritten")      \
+    X(int32_t, bcTexTilesByRef,                                                                                        \
+      (const double* element, const char* name, int32_t length, int32_t tileWidth, int32_t tileHeight, int32_t* ids,   \
+       int32_t capacity, int32_t* count),                                                                              \
+      (*count = 0, 1),                                                                                                 \
+      "the name and one tile texture (name@i) per tile of the image element, *count ids; 0, 1 too many, 8 a name, "    \
+      "10 a tile not stored")                                                                                          \
+    X(int32_t, bctdel, (const char* name, int32_t length, int32_t mode), 1,                                            \
+      "deletes the unused textures of the name (mode 1) or beginning with it, with their tiles; 0, 1 one in use, 2 "   \
+      "too long")                                                                                                      \
+    X(int32_t, bcGetTexImage, (int32_t texture, double* buffer, int32_t capacity, int32_t* words), (*words = 0, 1),    \
+      "a texture's image decoded into buffer (capacity words) as a plain image element; 0, 1-6 failures")              \
+    X(int32_t, bcTexImageWords, (int32_t texture), 0, "the words bcGetTexImage needs for a texture; 0 no image")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

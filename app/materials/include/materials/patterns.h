@@ -23,6 +23,10 @@ KV_EXPORT int32_t bcLineTypeList(int32_t lineType);
 // into out (capacity int32). 0; 1 (azerr 1) not listed: the solid stipple
 // (1, 1, 65535); 2 (azerr 2) out too small.
 KV_EXPORT int32_t bcLineTypeData(int32_t lineType, int32_t* out, int32_t capacity);
+// The stipple of a line type: kind 1 (line type 1) or 3 (a listed pattern
+// with a stipple), its repeat factor and 16-bit pattern. 0; 1 (azerr 1)
+// anything else: the solid stipple (1, 1, 0xFFFF).
+KV_EXPORT int32_t bcGetLineTypeDef(int32_t lineType, int32_t* kind, int32_t* factor, int32_t* pattern);
 // The stipple list as the renderer compiles it, *count entries.
 KV_EXPORT LineTypeStipple* bcLineTypeTable(int32_t* count);
 // The line type whose pattern matches n lengths: *out its number, 1 for

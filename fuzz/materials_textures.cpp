@@ -1,0 +1,162 @@
+// Fuzz entry point: the texture library's outside input. Byte 0 chooses
+// the reader, byte 1 a buffer capacity in 64-word steps; the rest is
+//   0: a material file read by bcmget (its texture part into the library);
+//   1: the element stream of a texture's image figure, decoded by
+//      bcGetTexImage directly and as the source of a tile, with the sizes,
+//      the alpha flag and a redraw of what came back;
+//   2: an image file registered by BCZAPTTwin (its header and size checks).
+// Textures the input registers are deleted again, so every run starts from
+// the same library.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/delete.h"
+#include "db/figurewrite.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/status.h"
+#include "materials/teximage.h"
+#include "materials/texlib.h"
+#include "parts/start.h"
+#include "scratch_drawing.h"
+#include "shell/slots.h"
+
+namespace {
+
+struct Library {
+    bool ready = false;
+    std::string folder;
+};
+
+Library& setUp()
+{
+    static Library lib = [] {
+        Library l;
+        fuzzsupport::quietDebugOutput();
+        m_adinit();
+        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-textures-XXXXXX")) return l;
+        int32_t db = 0;
+        m_a2qvcb(&db);
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, db);
+        b1SlotTable().currentSlot = 1;
+        kv::parts::start();
+        kv::materials::setTexMessageSink([](const char*, int32_t, int32_t) {});
+        bcSelectTexDb();  // the file readers are fuzzed even when the class cannot be made
+        l.folder = fuzzsupport::drawingFolder();
+        l.ready = true;
+        return l;
+    }();
+    return lib;
+}
+
+double word(int32_t lo, int32_t hi)
+{
+    const int32_t v[2] = {lo, hi};
+    double w = 0;
+    std::memcpy(&w, v, sizeof v);
+    return w;
+}
+
+void writeFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+void emptyLibrary()
+{
+    int32_t count = 0;
+    bcTexCount(1, &count);
+    for (int32_t guard = 0; count > 0 && guard < 100; ++guard) {
+        char name[kTexNameBytes + 1] = {};
+        const int32_t n = bcTexNameAt(0, name, kTexNameBytes);
+        if (n <= 0 || bctdel(name, n, 1) != 0) break;
+        bcTexCount(1, &count);
+    }
+}
+
+void decodeAll(int32_t texture, int32_t capacity)
+{
+    int32_t words = 0, w = 0, h = 0, alpha = 0;
+    bcTexImageSize(1, texture, &words);
+    bcTexImageSizeTurned(1, texture, &words);
+    bcTexImagePixelSize(texture, &w, &h);
+    bcTexHasAlpha(1, texture, &alpha);
+    std::vector<double> out(static_cast<size_t>(capacity));
+    int32_t got = 0;
+    if (bcGetTexImage(1, texture, out.data(), capacity, &got) == 0 && got > 0 && got <= capacity) {
+        int32_t redrawn = 0;
+        bcRedrawImage24(out.data(), capacity, &redrawn, 0, 0, 8, 8, 4, 4);
+    }
+}
+
+void images(const uint8_t* data, size_t size, int32_t capacity)
+{
+    const size_t count = std::min<size_t>(size / 8, 40000);
+    if (count == 0) return;
+    std::vector<double> stream(count);
+    std::memcpy(stream.data(), data, count * 8);
+    int32_t source = 0, tile = 0, figure = 0, position = 0;
+    if (m_a4cd(&source) != 0 || m_a4cd(&tile) != 0) return;
+    if (a7WriteFigure(&figure, stream.data(), static_cast<int32_t>(count), &position) == 0 && figure > 0) {
+        m_a4l(source, 5, figure, 0);
+        // A tile of it, its rectangle from the input's first words.
+        int32_t t[10] = {189, 4, source, 0, 64, 64, 0, 0, 64, 64};
+        if (size >= 24) std::memcpy(t + 4, data + size - 24, 24);
+        double words[5];
+        std::memcpy(words, t, sizeof words);
+        int32_t tileFigure = 0;
+        position = 0;
+        if (a7WriteFigure(&tileFigure, words, 5, &position) == 0 && tileFigure > 0) m_a4l(tile, 5, tileFigure, 0);
+        decodeAll(source, capacity);
+        bcTexImageChanged(source);
+        decodeAll(tile, capacity);
+        bcTexImageChanged(source);
+    }
+    const int32_t doomed[2] = {source, tile};
+    b4DeleteTree(doomed, 2);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 400000) return 0;
+    Library& lib = setUp();
+    if (!lib.ready) return 0;
+    azerr = 0;
+    const int32_t capacity = 1 + 64 * int32_t(data[1]);
+    switch (data[0] % 3) {
+    case 0: {
+        const std::string path = lib.folder + "/m.zai";
+        writeFile(path, data + 2, size - 2);
+        std::vector<int32_t> record(static_cast<size_t>(capacity) * 2);
+        int32_t length = 0;
+        bcmget(path.c_str(), record.data(), capacity, &length);
+        std::remove(path.c_str());
+        break;
+    }
+    case 1: images(data + 2, size - 2, capacity); break;
+    default: {
+        const std::string path = lib.folder + "/picture.bmp";
+        writeFile(path, data + 2, size - 2);
+        int32_t id = 0;
+        BCZAPTTwin(path.c_str(), &id);
+        std::remove(path.c_str());
+        break;
+    }
+    }
+    emptyLibrary();
+    return 0;
+}
