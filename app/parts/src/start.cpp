@@ -7,6 +7,7 @@
 #include "parts/current.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
+#include "parts/modelplace.h"
 #include "parts/names.h"
 #include "parts/params.h"
 #include "parts/pictures.h"
@@ -118,6 +119,7 @@ void start()
                 return abParamFindUse(part, number, 0, figure, relation, &element, &offset, state);
             });
     KV_BIND(api, abDeleteKey, abDeleteKey);
+    KV_BIND(api, abPlacePartModel, abPlacePartModel);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

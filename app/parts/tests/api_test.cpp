@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 50);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 51);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -38,6 +38,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abPartParamDef");
         EXPECT_NE(e.name, "abParamFigureNext");
         EXPECT_NE(e.name, "abDeleteKey");
+        EXPECT_NE(e.name, "abPlacePartModel");
     }
     // The exchange import's parameter kinds: 5 drives the colour element's
     // colour field; kinds outside 1-7 drive nothing.

@@ -217,7 +217,10 @@
       "0 after the last); 0; 1 while not built, the out-parameters untouched")                                        \
     X(int32_t, abDeleteKey, (int32_t part), 1,                                                                        \
       "deletes a part's key and its record tree from the main parts library; 0, 1 deletion failed, 2 not found; 1 "   \
-      "while not built")
+      "while not built")                                                                                              \
+    X(int32_t, abPlacePartModel, (int32_t group, const double* frame, int32_t part, int32_t* figure), 1,              \
+      "a new figure placing the part in the model with the frame (origin, three axes, three scale factors), "         \
+      "linked as the part's placement; 0, 1 (also azerr) not stored; 1 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
