@@ -12,6 +12,7 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "dxf/blocks.h"
+#include "dxf/entities.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
@@ -29,6 +30,12 @@ using dxftest::Stream;
 constexpr int32_t kFigureOf = 5;
 
 int32_t gPart = 0;
+// What the placement double was handed.
+struct PlaceLog {
+    int32_t calls = 0, part = 0;
+    double frame[15] = {};
+};
+PlaceLog gPlace;
 
 class DxfBlocks : public kvtest::LayerDrawing {
 protected:
@@ -46,6 +53,13 @@ protected:
             *id = n.rfind("DOOR", 0) == 0 || n.rfind("*D12", 0) == 0 ? gPart : 0;
             return int32_t{0};
         };
+        parts_.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
+            ++gPlace.calls;
+            gPlace.part = part;
+            std::memcpy(gPlace.frame, frame, sizeof gPlace.frame);
+            return m_a4cd(figure);
+        };
+        gPlace = PlaceLog{};
         kv::lateTable<PartsApi>().install(&parts_);
         bdImportState()->inBlocks = 1;
         std::strcpy(bdImportState()->runName, "DXF1");
@@ -214,6 +228,62 @@ TEST_F(DxfBlocks, TheReadFrameIsPutBackOnEveryExit)
         EXPECT_EQ(after, target) << i;
         EXPECT_EQ(afterAttrs, attrs) << i;
     }
+}
+
+TEST_F(DxfBlocks, InsertsPlaceTheirBlocksPartInTheObjectFrame)
+{
+    bdImportState()->inBlocks = 0;
+    struct Row {
+        const char* groups;
+        int32_t result;
+        bool placed;
+        double frame[15];
+    } rows[] = {
+        // Rotated a quarter turn, Z mirrored, X scaled by 2.
+        {"2\nDOOR\n10\n10\n20\n20\n30\n0\n41\n2\n43\n-1\n50\n90\n",
+         999,
+         true,
+         {10, 20, 0, 0, 1, 0, -1, 0, 0, 0, 0, -1, 2, 1, 1}},
+        // The point is in the object frame of the extrusion; a zero scale is 1.
+        {"2\nDOOR\n10\n5\n20\n0\n30\n0\n41\n0\n210\n0\n220\n0\n230\n-1\n",
+         999,
+         true,
+         {-5, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, -1, 1, 1, 1}},
+        {"2\nWINDOW\n10\n1\n", 11, false, {}},
+        {"2\nDOOR\n210\n0\n220\n0\n230\n0\n", 29, false, {}},
+        {"2\nDOOR\n60\n1\n", 999, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.groups);
+        gPlace = PlaceLog{};
+        Stream f(std::string("0\nINSERT\n") + row.groups + line("0", "0", "0", "0", "1", "0", "0") + "0\nEOF\n");
+        std::vector<double> stream(300);
+        int32_t attrs[200], count = 0, length = 0, layer = 0;
+        EXPECT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), row.result);
+        EXPECT_EQ(gPlace.calls, row.placed ? 1 : 0);
+        if (row.placed) {
+            EXPECT_GT(length, 0);
+            EXPECT_EQ(gPlace.part, gPart);
+            for (int i = 0; i < 15; ++i) EXPECT_NEAR(gPlace.frame[i], row.frame[i], 1e-12) << i;
+        } else if (row.result == 999) {
+            EXPECT_EQ(length, 0);
+        }
+        // The next entity is read whole after it.
+        length = 0;
+        EXPECT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 0);
+        EXPECT_EQ(length, 7);
+    }
+}
+
+TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
+{
+    Stream f(block("DOOR", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}, {10, "1"}, {20, "2"}})));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    int32_t ids[8], n = 0, cursor = 0;
+    m_a4sf(gPart, kFigureOf, ids, 8, &n, &cursor);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(layerNamed("WALL"));
 }
 
 // A 2D face without normal of the points as x, y pairs.

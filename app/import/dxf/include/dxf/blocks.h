@@ -25,3 +25,17 @@ KV_EXPORT int32_t bdiBL(FILE* file);
 KV_EXPORT void bhOrientFaces2d(double* stream, int32_t length);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// The INSERT converter (the converter interface of dxf/entities.h): the
+// block's part placed with the insertion point, the scale factors (below
+// 1e-6 in size taken as 1, negative ones mirroring their axis), the rotation
+// and the extrusion. 999 with the placement figure as *written (0 for an
+// invisible one that is not imported); 11 no part of the block's name; 5
+// attribute capacity below 14; 10 end of file; 13 a sheet placement across
+// the sheet or one that does not check; 29 a zero extrusion.
+KV_EXPORT int32_t bdConvInsert(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+
+KV_END_C
