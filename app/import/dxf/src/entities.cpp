@@ -276,7 +276,7 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             return -1;
         }
         // Dropped entities only cost a warning; the import goes on.
-        if (r == 29 || r == 11 || r >= kFirstConverterCode) {
+        if (r == 29 || r == 11 || (r >= kFirstConverterCode && r != 999)) {
             bdSetWarning(1);
             continue;
         }

@@ -275,6 +275,22 @@ TEST_F(DxfBlocks, InsertsPlaceTheirBlocksPartInTheObjectFrame)
     }
 }
 
+TEST_F(DxfBlocks, TheEntityLoopHandsOnAPlacementAndDropsAnUnknownBlocksReference)
+{
+    bdImportState()->inBlocks = 0;
+    bdImportState()->noTables = 1;  // every entity on the first layer
+    Stream f("0\nINSERT\n8\n0\n2\nWINDOW\n0\nINSERT\n8\n0\n2\nDOOR\n0\nEOF\n");
+    std::vector<double> stream(300);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    EXPECT_EQ(bdNextEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer, &state), 999);
+    EXPECT_GT(length, 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    EXPECT_EQ(state, 1);
+    // WINDOW names no part: passed over with the warning.
+    EXPECT_EQ(bdGetWarning(), 1);
+    EXPECT_EQ(bdNextEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer, &state), -1);
+}
+
 TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
 {
     Stream f(block("DOOR", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}, {10, "1"}, {20, "2"}})));
