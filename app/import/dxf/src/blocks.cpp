@@ -163,7 +163,7 @@ bool toSheet(double* stream, int32_t* length, std::vector<double>& spare)
     a8NormalCheck(0, kUp, stream, *length, &across);
     if (across != 0) return false;
     const int32_t first = a7FirstElement(stream, *length);
-    if (first > 0 && first < 10001) {
+    if (first > 0 && first <= kv::db::EC::Plane2D) {
         std::copy(stream, stream + *length, spare.begin());
         int32_t out = 0;
         if (a7StreamTo2D(kSheetFrame, spare.data(), *length, stream, kStreamWords, &out) != 0) return false;
@@ -175,7 +175,7 @@ bool toSheet(double* stream, int32_t* length, std::vector<double>& spare)
 
 bool isContainer(int32_t code)
 {
-    const int32_t base = code >= 10000 ? code - 10000 : code;
+    const int32_t base = code >= kv::db::EC::Plane2D ? code - kv::db::EC::Plane2D : code;
     return base == kv::db::EC::Set || base == kv::db::EC::Polyface || base == kv::db::EC::Polyhedron;
 }
 
@@ -194,7 +194,7 @@ KV_EXPORT void bhOrientFaces2d(double* stream, int32_t length)
             ++pos;
             continue;
         }
-        if (code == 10026) {
+        if (code == kv::db::to2DCode(kv::db::EC::FaceNoNormal)) {
             // Its loops, each a 2D closed polyline of x, y pairs.
             const int32_t end = pos + 1 + count;
             double area = 0;
@@ -202,7 +202,7 @@ KV_EXPORT void bhOrientFaces2d(double* stream, int32_t length)
             for (int32_t p = pos + 1; p < end;) {
                 const int32_t values = kv::db::headerCount(stream + p);
                 if (values < 0 || p + 1 + values > end) break;
-                if (first && kv::db::headerCode16(stream + p) == 10008) {
+                if (first && kv::db::headerCode16(stream + p) == kv::db::to2DCode(kv::db::EC::ClosedPolyline)) {
                     const double* v = stream + p + 1;
                     const int32_t n = values / 2;
                     for (int32_t i = 0; i < n; ++i) {
@@ -217,7 +217,7 @@ KV_EXPORT void bhOrientFaces2d(double* stream, int32_t length)
                 for (int32_t p = pos + 1; p < end;) {
                     const int32_t values = kv::db::headerCount(stream + p);
                     if (values < 0 || p + 1 + values > end) break;
-                    if (kv::db::headerCode16(stream + p) == 10008) {
+                    if (kv::db::headerCode16(stream + p) == kv::db::to2DCode(kv::db::EC::ClosedPolyline)) {
                         double* v = stream + p + 1;
                         const int32_t n = values / 2;
                         for (int32_t i = 0, k = n - 1; i < k; ++i, --k) {

@@ -123,7 +123,7 @@ protected:
 int32_t firstGeometry(const std::vector<double>& w)
 {
     for (size_t p = 0; p < w.size(); p += static_cast<size_t>(kv::db::headerCount(&w[p])) + 1) {
-        const int32_t code = kv::db::headerCode16(&w[p]) % 10000;
+        const int32_t code = kv::db::headerCode16(&w[p]) % kv::db::EC::Plane2D;
         if (code >= 1 && code < 70) return static_cast<int32_t>(p);
     }
     return -1;
@@ -205,7 +205,7 @@ TEST_F(DxfBlocks, SheetRunsTakeFlatFiguresIn2DAndDropThoseAcrossTheSheet)
     ASSERT_EQ(figures.size(), 1u);
     const int32_t first = firstGeometry(figures[0]);
     ASSERT_GE(first, 0);
-    EXPECT_GT(kv::db::headerCode16(figures[0].data() + first), 10000);
+    EXPECT_GT(kv::db::headerCode16(figures[0].data() + first), kv::db::EC::Plane2D);
     EXPECT_TRUE(layerNamed("ST2_WALL"));
     EXPECT_EQ(bdGetWarning(), 1);
 }
@@ -305,8 +305,9 @@ TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
 // A 2D face without normal of the points as x, y pairs.
 std::vector<double> face2d(std::initializer_list<double> xy)
 {
-    std::vector<double> w{kv::db::makeHeader(10026, static_cast<int32_t>(xy.size()) + 1),
-                          kv::db::makeHeader(10008, static_cast<int32_t>(xy.size()))};
+    std::vector<double> w{
+        kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), static_cast<int32_t>(xy.size()) + 1),
+        kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::ClosedPolyline), static_cast<int32_t>(xy.size()))};
     w.insert(w.end(), xy);
     return w;
 }
@@ -322,16 +323,21 @@ TEST(DxfOrientFaces2d, ClockwiseFacesTurnAlsoInsideSets)
     bhOrientFaces2d(kept.data(), static_cast<int32_t>(kept.size()));
     EXPECT_EQ(kept, counter);
     // In a 2D set, beside a 2D segment that stays as it is.
-    std::vector<double> set{kv::db::makeHeader(10035, 0), kv::db::makeHeader(10006, 4), 0, 0, 5, 5};
+    std::vector<double> set{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Set), 0),
+                            kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 4),
+                            0,
+                            0,
+                            5,
+                            5};
     set.insert(set.end(), clockwise.begin(), clockwise.end());
-    set[0] = kv::db::makeHeader(10035, static_cast<int32_t>(set.size()) - 1);
+    set[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Set), static_cast<int32_t>(set.size()) - 1);
     bhOrientFaces2d(set.data(), static_cast<int32_t>(set.size()));
     EXPECT_EQ(std::vector<double>(set.begin() + 1, set.begin() + 6),
-              (std::vector<double>{kv::db::makeHeader(10006, 4), 0, 0, 5, 5}));
+              (std::vector<double>{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 4), 0, 0, 5, 5}));
     EXPECT_EQ(std::vector<double>(set.begin() + 6, set.end()), counter);
     // A count past the stream's end changes nothing.
     std::vector<double> cut = clockwise;
-    cut[0] = kv::db::makeHeader(10026, 40);
+    cut[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), 40);
     const std::vector<double> before = cut;
     bhOrientFaces2d(cut.data(), static_cast<int32_t>(cut.size()));
     EXPECT_EQ(cut, before);
