@@ -291,6 +291,31 @@ TEST_F(DxfBlocks, TheEntityLoopHandsOnAPlacementAndDropsAnUnknownBlocksReference
     EXPECT_EQ(bdNextEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer, &state), -1);
 }
 
+TEST_F(DxfBlocks, SheetInsertsAre2DPlacementElementsAndThoseAcrossTheSheetAreRefused)
+{
+    bdImportState()->targetKind = 1;
+    bdImportState()->inBlocks = 0;
+    Stream f("0\nINSERT\n2\nDOOR\n10\n1\n20\n2\n50\n90\n0\nINSERT\n2\nDOOR\n210\n1\n220\n0\n230\n0\n0\nEOF\n");
+    std::vector<double> stream(300);
+    int32_t attrs[200], count = 0, length = 0, layer = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 999);
+    EXPECT_EQ(gPlace.calls, 0);
+    std::vector<double> words(64);
+    int32_t n = 0, at = 0;
+    ASSERT_EQ(a7ReadFigure(length, words.data(), 64, &n, &at), 0);
+    ASSERT_EQ(n, 10);
+    EXPECT_EQ(kv::db::headerCode16(&words[0]), kv::db::to2DCode(100));
+    EXPECT_EQ(kv::db::lowInt(&words[1]), gPart);
+    // Origin (1, 2), the X axis turned a quarter to (0, 1).
+    EXPECT_NEAR(words[2], 1, 1e-12);
+    EXPECT_NEAR(words[3], 2, 1e-12);
+    EXPECT_NEAR(words[4], 0, 1e-12);
+    EXPECT_NEAR(words[5], 1, 1e-12);
+    length = 0;
+    EXPECT_GE(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 510);
+    EXPECT_EQ(length, 0);
+}
+
 TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
 {
     Stream f(block("DOOR", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}, {10, "1"}, {20, "2"}})));
