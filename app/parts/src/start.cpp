@@ -9,6 +9,7 @@
 #include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
+#include "parts/modelplace.h"
 #include "parts/names.h"
 #include "parts/params.h"
 #include "parts/panels.h"
@@ -129,6 +130,7 @@ void start()
     KV_BIND(api, abOpenPartFile, abOpenPartFile);
     KV_BIND(api, abCurrentPartFile, abCurrentPartFile);
     KV_BIND(api, abWritePartInstance, abWritePartInstance);
+    KV_BIND(api, abPlacePartModel, abPlacePartModel);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 57);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 58);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -43,6 +43,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "absinp");
         for (const char* name : {"abAddClassName", "abOpenPartFile", "abCurrentPartFile"}) EXPECT_NE(e.name, name);
         EXPECT_NE(e.name, "abWritePartInstance");
+        EXPECT_NE(e.name, "abPlacePartModel");
     }
     // The exchange import's parameter kinds: 5 drives the colour element's
     // colour field; kinds outside 1-7 drive nothing.

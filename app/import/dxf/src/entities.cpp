@@ -5,9 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "db/delete.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/attributes.h"
+#include "dxf/blocks.h"
 #include "dxf/curves.h"
 #include "dxf/groups.h"
 #include "dxf/polylines.h"
@@ -182,9 +186,22 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         const NameRow* row = pos >= 0 ? &kNames[pos] : nullptr;
         Kind kind = row ? row->kind : Kind::Pending;
         if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Pending;
-        // A placement needs the block placement of the parts library; until
-        // it is read the reference is passed over like an unread entity.
-        if (kind == Kind::Insert) kind = Kind::Pending;
+        if (kind == Kind::Insert) {
+            int32_t id = 0;
+            const int32_t r =
+                bdConvInsert(file, stream + *length, capacity, &id, attrs, attrCapacity, attrCount, layer);
+            if (r == 999) {
+                *length = id;
+                return 999;
+            }
+            *attrCount = 0;
+            if (r == 10) return kv::fail(4);
+            if (r == 11) return kv::fail(11);
+            if (bdSkipEntity(file) != 0) return kv::fail(4);
+            if (r == 5) return kv::fail(1);
+            if (r == 29) return kv::fail(29);
+            return kv::fail(kFirstConverterCode + pos);
+        }
         switch (kind) {
         case Kind::Vertex: return kv::fail(6);
         case Kind::EndBlock:
@@ -259,9 +276,38 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             return -1;
         }
         // Dropped entities only cost a warning; the import goes on.
-        if (r == 29 || r == 11 || r >= kFirstConverterCode) {
+        if (r == 29 || r == 11 || (r >= kFirstConverterCode && r != 999)) {
             bdSetWarning(1);
             continue;
+        }
+        if (r == 999) {
+            int32_t placement = *length;
+            *length = 0;
+            if (placement <= 0) continue;
+            if (st->options.explodeInserts == 1) {
+                // The run's class leaves with exploded references: a placement
+                // kept would name a part that is gone.
+                b4DeleteTree(&placement, 1);
+                bdSetWarning(1);
+                continue;
+            }
+            if (st->noTables == 1) *layer = 0;
+            if (*layer < 0 || (st->layers && *layer < st->layerCount && st->layers[*layer].excluded)) {
+                b4DeleteTree(&placement, 1);
+                continue;
+            }
+            if (st->applyOffset == 1) {
+                std::vector<double> words(64);
+                int32_t n = 0, cursor = 0;
+                if (a7ReadFigure(placement, words.data(), 64, &n, &cursor) != 0 || cursor != 0) return kv::fail(5);
+                if (n <= 1) return kv::fail(13);
+                a7Translate(st->options.offset, words.data(), n, words.data());
+                int32_t position = 0;
+                if (a7WriteFigure(&placement, words.data(), n, &position) != 0) return kv::fail(2);
+            }
+            *length = placement;
+            *state = 1;
+            return 999;
         }
         if (r != 0) {
             *state = 0;

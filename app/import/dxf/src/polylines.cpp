@@ -4,6 +4,7 @@
 #include "dxf/polylines.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include "db/stream.h"
 #include "db/streamcheck.h"
 #include "graphics/agoptions.h"
+#include "graphics/expand.h"
 #include "graphics/faces.h"
 #include "graphics/outlines.h"
 #include "hlwa6/plane.h"
@@ -81,6 +83,32 @@ struct Vertices {
 };
 
 }  // namespace
+
+KV_EXPORT int32_t bdmmsh(int32_t kind, double* vertices, int32_t* length, int32_t capacity, int32_t nCount,
+                         int32_t mCount)
+{
+    const int64_t values = int64_t{mCount} * nCount * 3;
+    if (mCount < 1 || nCount < 1 || *length != values || kind < 0 || kind > 3) return kv::fail(1);
+    std::vector<double> work;
+    try {
+        work.assign(static_cast<size_t>(*length) + 3, 0.0);
+    } catch (const std::bad_alloc&) {
+        return kv::fail(14);
+    }
+    work[0] = makeHeader(EC::Mesh, *length + 2);
+    work[1] = kv::db::intPair(mCount, nCount);
+    work[2] = kv::db::intPair(kind & 1, (kind & 2) != 0 ? 1 : 0);
+    std::memcpy(work.data() + 3, vertices, sizeof(double) * static_cast<size_t>(*length));
+    int32_t saved = 0;
+    agGetIntOption(6, &saved);
+    agSetIntOption(6, bdImportState()->targetKind == 3 ? 1 : 0);
+    int32_t out = 0;
+    const int32_t r = agExpand(work.data(), *length + 3, vertices, capacity, &out);
+    agSetIntOption(6, saved);
+    if (r != 0) return kv::fail(1);
+    *length = out;
+    return 0;
+}
 
 KV_EXPORT void bdBulgeArc(const double* a, const double* b, double bulge, double* out)
 {
@@ -234,6 +262,9 @@ struct Polyline {
     std::vector<int32_t> indices, sizes;
     int64_t kept[4] = {};
     bool badFace = false;
+    int32_t meshM = 0, meshN = 0;  // 71, 72 of the header
+    bool mDensity = false, nDensity = false;
+    int32_t smooth = 0;
 };
 
 // The face record just read (its 71-74), as a face of the polyface: up to
@@ -376,6 +407,12 @@ KV_EXPORT int32_t bdiPOLY(FILE* file, double* stream, int32_t capacity, int32_t*
             else if (code == 39) p.thickness = d * scale;
             else if (code == 40) p.startWidth = d * scale;
             else if (code == 41) p.endWidth = d * scale;
+            else if (code == 71 || code == 72)
+                (code == 71 ? p.meshM : p.meshN) =
+                    static_cast<int32_t>(std::clamp<int64_t>(std::strtoll(value, nullptr, 10), -1, INT32_MAX));
+            else if (code == 73) p.mDensity = std::strtol(value, nullptr, 10) != 0;
+            else if (code == 74) p.nDensity = std::strtol(value, nullptr, 10) != 0;
+            else if (code == 75) p.smooth = static_cast<int32_t>(std::strtol(value, nullptr, 10));
             continue;
         }
         if (afterEnd) continue;
@@ -407,7 +444,45 @@ KV_EXPORT int32_t bdiPOLY(FILE* file, double* stream, int32_t capacity, int32_t*
     if (objectFrame(e.extrusion, ocs) != 0) return kv::fail(29);
     const double eps = tolerance();
 
-    if ((p.flags & 16) != 0) return kv::fail(29);  // polygon meshes are not read yet
+    if ((p.flags & 16) != 0) {
+        // The vertices the counts name, from the file: fewer drop the mesh,
+        // more are not its.
+        const int64_t mn = int64_t{p.meshM} * p.meshN;
+        if (p.meshM < 1 || p.meshN < 1 || mn > n || 3 * mn + 3 > INT32_MAX / 2) {
+            bdSetWarning(1);
+            return kv::fail(29);
+        }
+        const int32_t kind = (p.mDensity ? 1 : 0) + (p.nDensity ? 2 : 0);
+        std::vector<double> area;
+        try {
+            area.assign(static_cast<size_t>(std::max<int64_t>(capacity, 3 * mn + 3) + 1), 0.0);
+        } catch (const std::bad_alloc&) {
+            return kv::fail(14);
+        }
+        m_a6tri3(ocs, p.points.data() + 3, static_cast<int32_t>(mn), area.data() + 1);
+        int32_t words = static_cast<int32_t>(3 * mn);
+        if (bdmmsh(kind, area.data() + 1, &words, static_cast<int32_t>(area.size()) - 1, p.meshN, p.meshM) != 0 ||
+            words < 1)
+            return kv::fail(29);
+        const int32_t code = kv::db::headerCode16(area.data() + 1);
+        if (code == EC::Face || code == EC::FaceNoNormal) {
+            area[0] = makeHeader(EC::Polyface, words);
+            if (p.smooth != 0) {
+                int32_t out = 0;
+                if (agampv(area.data(), words + 1, stream, capacity, &out) != 0 || out < 1) return kv::fail(29);
+                *written = hidden(e.visible) ? 0 : out;
+                return 0;
+            }
+            if (words + 1 > capacity) return kv::fail(5);
+            std::memcpy(stream, area.data(), sizeof(double) * static_cast<size_t>(words + 1));
+            *written = hidden(e.visible) ? 0 : words + 1;
+            return 0;
+        }
+        if (words > capacity) return kv::fail(5);
+        std::memcpy(stream, area.data() + 1, sizeof(double) * static_cast<size_t>(words));
+        *written = hidden(e.visible) ? 0 : words;
+        return 0;
+    }
     if ((p.flags & 64) != 0) {
         if (p.sizes.empty()) return kv::fail(29);
         std::vector<double> world(p.points.size());

@@ -1,6 +1,8 @@
 // The section walks before the entities.
 #include "dxf/sections.h"
 
+#include "dxf/blocks.h"
+
 #include <strings.h>
 
 #include <cstdlib>
@@ -295,14 +297,11 @@ KV_EXPORT int32_t bdBlocksIn(FILE* file)
     bool mine = false;
     int32_t r = openSection(in, "BLOCKS", &mine);
     if (r == 0 && mine) {
-        // The blocks' contents are read over until their reader lands.
         while ((r = in.next()) == 0) {
             if (in.code != 0) continue;
             if (equalsText(in.v(), "ENDSEC")) break;
             if (!equalsText(in.v(), "BLOCK")) continue;
-            while ((r = in.next()) == 0 && !(in.code == 0 && equalsText(in.v(), "ENDBLK"))) {
-            }
-            if (r != 0) break;
+            if ((r = bdiBL(file)) != 0) break;
         }
     }
     st->inBlocks = 0;

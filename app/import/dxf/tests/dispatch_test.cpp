@@ -52,8 +52,8 @@ TEST_F(DxfDispatch, NamesAndWarnings)
     } rows[] = {
         {"0\nLINE \n10\n1\n", 1},  // a trailing blank is another name
         {"0\nline\n10\n1\n", 1},   // case counts
-        {"0\n3DSOLID\n1\nxyz\n", 1}, {"0\nREGION\n1\nxyz\n", 1}, {"0\nSPLINE\n10\n1\n", 1},
-        {"0\nVIEWPORT\n10\n1\n", 0}, {"0\nINSERT\n2\nBLK\n", 1}, {"999\na comment\n5\n1F\n", 0},
+        {"0\n3DSOLID\n1\nxyz\n", 1}, {"0\nREGION\n1\nxyz\n", 1},     {"0\nSPLINE\n10\n1\n", 1},
+        {"0\nVIEWPORT\n10\n1\n", 0}, {"999\na comment\n5\n1F\n", 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.entity);

@@ -65,7 +65,10 @@ TEST_P(DxfFileWalk, TablesAndTheFirstEntity)
     m_aifsek(f, at, SEEK_SET);
     ASSERT_EQ(bdBlockNamesReg(f), 0);
     m_aifsek(f, at, SEEK_SET);
+    EXPECT_EQ(bdGetWarning(), x.warnings);
     ASSERT_EQ(bdBlocksIn(f), 0);
+    // No part is registered in this walk: DOOR's LINE is dropped.
+    EXPECT_EQ(bdGetWarning(), 1);
     // The entities: their section, then the LINE on the last layer.
     int32_t code = 0;
     char value[8192];
@@ -83,7 +86,6 @@ TEST_P(DxfFileWalk, TablesAndTheFirstEntity)
         bdCommonGroup(code, value, words, 14, &count, &layer, extrusion);
     EXPECT_EQ(layer, static_cast<int32_t>(x.layers.size()) - 1);
     EXPECT_EQ(count, 6);
-    EXPECT_EQ(bdGetWarning(), x.warnings);
     std::fclose(f);
 }
 

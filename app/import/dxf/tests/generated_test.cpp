@@ -98,7 +98,13 @@ std::vector<std::string> generatedFiles()
 
 class GeneratedFile : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { dxftest::freshState(); }
+    // The blocks' entities go through their converters, which need the
+    // program's work buffers and checks.
+    void SetUp() override
+    {
+        ASSERT_TRUE(dxftest::figureChecks());
+        dxftest::freshState();
+    }
     void TearDown() override { dxftest::freshState(); }
 };
 

@@ -234,7 +234,10 @@
     X(int32_t, abWritePartInstance,                                                                                   \
       (int32_t kind, int32_t part, const double* values, int32_t count, int32_t* figure), 1,                          \
       "a new figure of one placement of the part (kind 1: 15 values, code 100; else 8, code 10100); 0, 1 not "        \
-      "stored; 1 while not built, *figure untouched")
+      "stored; 1 while not built, *figure untouched")                                                                 \
+    X(int32_t, abPlacePartModel, (int32_t group, const double* frame, int32_t part, int32_t* figure), 1,              \
+      "a new figure placing the part in the model with the frame (origin, three axes, three scale factors), "         \
+      "linked as the part's placement; 0, 1 (also azerr) not stored; 1 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -30,6 +30,13 @@ KV_EXPORT int32_t bdiPOLY(FILE* file, double* stream, int32_t capacity, int32_t*
 
 // The arc element (15 words) of a segment from a to b (3 doubles each) with
 // a bulge: its centre, signed radius (below 0 clockwise), normal (0, 0, 1).
+// A polygon mesh of M x N vertices (*length words, 3 a vertex, M rows of
+// N) as its mesh element (closed flags (0, 0) for kind 0, (1, 0) kind 1,
+// (0, 1) kind 2, (1, 1) kind 3) expanded into the same buffer of capacity
+// words, *length the expanded length. 0; 1 the expansion failed (also on a
+// size the vertices do not match); 14 no work area.
+KV_EXPORT int32_t bdmmsh(int32_t kind, double* vertices, int32_t* length, int32_t capacity, int32_t nCount,
+                         int32_t mCount);
 KV_EXPORT void bdBulgeArc(const double* a, const double* b, double bulge, double* out);
 
 KV_END_C

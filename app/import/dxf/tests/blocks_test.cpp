@@ -1,0 +1,371 @@
+// The block reader over small BLOCK texts: empty blocks, unregistered ones,
+// the move to the base point, the layer names of model and sheet runs, and
+// the face orientation of sheet figures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/figureread.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
+#include "dxf/blocks.h"
+#include "dxf/entities.h"
+#include "dxf/groups.h"
+#include "dxf/state.h"
+#include "dxf_fixture.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "kvtest/layerfixture.h"
+#include "parts/api.h"
+
+namespace {
+
+using dxftest::dxf;
+using dxftest::Stream;
+
+constexpr int32_t kFigureOf = 5;
+
+int32_t gPart = 0;
+// What the placement double was handed.
+struct PlaceLog {
+    int32_t calls = 0, part = 0;
+    double frame[15] = {};
+};
+PlaceLog gPlace;
+
+class DxfBlocks : public kvtest::LayerDrawing {
+protected:
+    bool withContent() const override { return false; }
+    void SetUp() override
+    {
+        kvtest::LayerDrawing::SetUp();
+        ASSERT_TRUE(dxftest::figureChecks());
+        dxftest::freshState();
+        ASSERT_EQ(m_a4cd(&gPart), 0);
+        parts_ = kv::parts::api();
+        // Only DOOR and *D12 are registered parts.
+        parts_.abFindName = [](const char* name, int32_t length, int32_t* id) {
+            const std::string n(name, static_cast<size_t>(length));
+            *id = n.rfind("DOOR", 0) == 0 || n.rfind("*D12", 0) == 0 ? gPart : 0;
+            return int32_t{0};
+        };
+        parts_.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
+            ++gPlace.calls;
+            gPlace.part = part;
+            std::memcpy(gPlace.frame, frame, sizeof gPlace.frame);
+            return m_a4cd(figure);
+        };
+        gPlace = PlaceLog{};
+        kv::lateTable<PartsApi>().install(&parts_);
+        bdImportState()->inBlocks = 1;
+        std::strcpy(bdImportState()->runName, "DXF1");
+        std::strcpy(bdImportState()->layerPrefix, "ST2");
+    }
+    void TearDown() override
+    {
+        kv::lateTable<PartsApi>().install(nullptr);
+        dxftest::freshState();
+        kvtest::LayerDrawing::TearDown();
+    }
+    // The figures linked to the part, in their stored order.
+    static std::vector<std::vector<double>> partFigures()
+    {
+        std::vector<std::vector<double>> out;
+        int32_t ids[64];
+        int32_t n = 0, cursor = 0;
+        m_a4sf(gPart, kFigureOf, ids, 64, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            std::vector<double> words(1000);
+            int32_t length = 0, at = 0;
+            // A cell entry holds the figure one relation further.
+            if (a7ReadFigure(ids[i], words.data(), 1000, &length, &at) != 0) {
+                at = 0;
+                if (a7ReadFigure(m_a4sf1(ids[i], kFigureOf), words.data(), 1000, &length, &at) != 0) continue;
+            }
+            words.resize(static_cast<size_t>(length));
+            out.push_back(words);
+        }
+        return out;
+    }
+    static bool layerNamed(const char* name)
+    {
+        int32_t set = 0;
+        m_a5iqsi(name, static_cast<int32_t>(std::strlen(name)), &set);
+        return set > 0;
+    }
+    // The text after the caller's "BLOCK" group.
+    static std::string block(const char* name, const std::string& body, const char* base = "0")
+    {
+        return dxf({{8, "0"},
+                    {2, name},
+                    {70, "0"},
+                    {10, base},
+                    {20, base == std::string("0") ? "0" : "50"},
+                    {30, "0"}}) +
+               body + dxf({{0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}});
+    }
+    static std::string nextValue(FILE* f)
+    {
+        int32_t code = 0;
+        char value[8192];
+        if (bdReadGroup(f, &code, value, sizeof value) != 0) return "<end>";
+        return value;
+    }
+    PartsApi parts_{};
+};
+
+// The word of the stream's first geometric element (past attributes and
+// their brackets), -1 none.
+int32_t firstGeometry(const std::vector<double>& w)
+{
+    for (size_t p = 0; p < w.size(); p += static_cast<size_t>(kv::db::headerCount(&w[p])) + 1) {
+        const int32_t code = kv::db::headerCode16(&w[p]) % kv::db::EC::Plane2D;
+        if (code >= 1 && code < 70) return static_cast<int32_t>(p);
+    }
+    return -1;
+}
+
+std::string line(const char* layer, const char* x0, const char* y0, const char* z0, const char* x1, const char* y1,
+                 const char* z1)
+{
+    return dxf({{0, "LINE"}, {8, layer}, {10, x0}, {20, y0}, {30, z0}, {11, x1}, {21, y1}, {31, z1}});
+}
+
+TEST_F(DxfBlocks, AnEmptyBlockMakesNothingAndLeavesTheSectionEndToItsCaller)
+{
+    Stream f(dxf({{8, "0"}, {2, "DOOR"}, {0, "ENDBLK"}, {8, "0"}, {0, "ENDSEC"}}));
+    EXPECT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(nextValue(f), "ENDSEC");
+    EXPECT_TRUE(partFigures().empty());
+    Stream g(dxf({{2, "DOOR"}, {0, "ENDSEC"}}));
+    EXPECT_EQ(bdiBL(g), 0);
+    EXPECT_EQ(nextValue(g), "ENDSEC");
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
+TEST_F(DxfBlocks, ALineIsMovedByMinusTheBasePointAndFiledOnItsLayer)
+{
+    Stream f(block("DOOR", line("WALL", "100", "50", "0", "110", "50", "0"), "100"));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(nextValue(f), "ENDSEC");
+    const auto figures = partFigures();
+    ASSERT_EQ(figures.size(), 1u);
+    const std::vector<double>& w = figures[0];
+    const int32_t first = firstGeometry(w);
+    ASSERT_GE(first, 0);
+    const double* e = w.data() + first;
+    ASSERT_EQ(kv::db::headerCount(e), 6);
+    const double expected[6] = {0, 0, 0, 10, 0, 0};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(e[1 + i], expected[i], 1e-9) << i;
+    EXPECT_TRUE(layerNamed("WALL"));
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
+TEST_F(DxfBlocks, AnUnregisteredBlockReadsToItsEndWithItsEntitiesDropped)
+{
+    Stream f(block("WINDOW", line("WALL", "0", "0", "0", "1", "0", "0") + line("WALL", "0", "0", "0", "2", "0", "0")));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(nextValue(f), "ENDSEC");
+    EXPECT_TRUE(partFigures().empty());
+    EXPECT_EQ(bdGetWarning(), 1);
+}
+
+TEST_F(DxfBlocks, TheDimensionBlockFlagFollowsTheName)
+{
+    Stream d(block("*D12", line("0", "0", "0", "0", "1", "0", "0")));
+    ASSERT_EQ(bdiBL(d), 0);
+    EXPECT_EQ(bdImportState()->dimensionBlock, 1);
+    Stream door(block("DOOR", line("0", "0", "0", "0", "1", "0", "0")));
+    ASSERT_EQ(bdiBL(door), 0);
+    EXPECT_EQ(bdImportState()->dimensionBlock, 0);
+}
+
+TEST_F(DxfBlocks, ModelRunsPrefixOnlyTheSTLayers)
+{
+    Stream f(block("DOOR", line("STAIR", "0", "0", "0", "1", "0", "0") + line("WALL", "0", "0", "0", "1", "1", "0")));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(partFigures().size(), 2u);
+    EXPECT_TRUE(layerNamed("DXF1_STAIR"));
+    EXPECT_FALSE(layerNamed("STAIR"));
+    EXPECT_TRUE(layerNamed("WALL"));
+}
+
+TEST_F(DxfBlocks, SheetRunsTakeFlatFiguresIn2DAndDropThoseAcrossTheSheet)
+{
+    bdImportState()->targetKind = 1;
+    const std::string circle = dxf(
+        {{0, "CIRCLE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}, {210, "1"}, {220, "0"}, {230, "0"}});
+    Stream f(block("DOOR", line("WALL", "0", "0", "0", "10", "0", "5") + circle));
+    ASSERT_EQ(bdiBL(f), 0);
+    const auto figures = partFigures();
+    ASSERT_EQ(figures.size(), 1u);
+    const int32_t first = firstGeometry(figures[0]);
+    ASSERT_GE(first, 0);
+    EXPECT_GT(kv::db::headerCode16(figures[0].data() + first), kv::db::EC::Plane2D);
+    EXPECT_TRUE(layerNamed("ST2_WALL"));
+    EXPECT_EQ(bdGetWarning(), 1);
+}
+
+TEST_F(DxfBlocks, TheReadFrameIsPutBackOnEveryExit)
+{
+    const std::string texts[] = {
+        block("DOOR", ""), block("DOOR", line("WALL", "0", "0", "0", "1", "0", "0")),
+        dxf({{2, "DOOR"}, {0, "LINE"}, {8, "WALL"}, {10, "0"}}),  // the file ends inside the block
+    };
+    const int32_t results[] = {0, 0, 10};
+    for (int i = 0; i < 3; ++i) {
+        a7SetReadFrame(0, 0);
+        int32_t target = 0, attrs = 0;
+        a7GetReadFrame(&target, &attrs);
+        Stream f(texts[i]);
+        EXPECT_EQ(bdiBL(f), results[i]) << i;
+        int32_t after = -1, afterAttrs = -1;
+        a7GetReadFrame(&after, &afterAttrs);
+        EXPECT_EQ(after, target) << i;
+        EXPECT_EQ(afterAttrs, attrs) << i;
+    }
+}
+
+TEST_F(DxfBlocks, InsertsPlaceTheirBlocksPartInTheObjectFrame)
+{
+    bdImportState()->inBlocks = 0;
+    struct Row {
+        const char* groups;
+        int32_t result;
+        bool placed;
+        double frame[15];
+    } rows[] = {
+        // Rotated a quarter turn, Z mirrored, X scaled by 2.
+        {"2\nDOOR\n10\n10\n20\n20\n30\n0\n41\n2\n43\n-1\n50\n90\n",
+         999,
+         true,
+         {10, 20, 0, 0, 1, 0, -1, 0, 0, 0, 0, -1, 2, 1, 1}},
+        // The point is in the object frame of the extrusion; a zero scale is 1.
+        {"2\nDOOR\n10\n5\n20\n0\n30\n0\n41\n0\n210\n0\n220\n0\n230\n-1\n",
+         999,
+         true,
+         {-5, 0, 0, -1, 0, 0, 0, 1, 0, 0, 0, -1, 1, 1, 1}},
+        {"2\nWINDOW\n10\n1\n", 11, false, {}},
+        {"2\nDOOR\n210\n0\n220\n0\n230\n0\n", 29, false, {}},
+        {"2\nDOOR\n60\n1\n", 999, false, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.groups);
+        gPlace = PlaceLog{};
+        Stream f(std::string("0\nINSERT\n") + row.groups + line("0", "0", "0", "0", "1", "0", "0") + "0\nEOF\n");
+        std::vector<double> stream(300);
+        int32_t attrs[200], count = 0, length = 0, layer = 0;
+        EXPECT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), row.result);
+        EXPECT_EQ(gPlace.calls, row.placed ? 1 : 0);
+        if (row.placed) {
+            EXPECT_GT(length, 0);
+            EXPECT_EQ(gPlace.part, gPart);
+            for (int i = 0; i < 15; ++i) EXPECT_NEAR(gPlace.frame[i], row.frame[i], 1e-12) << i;
+        } else if (row.result == 999) {
+            EXPECT_EQ(length, 0);
+        }
+        // The next entity is read whole after it.
+        length = 0;
+        EXPECT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 0);
+        EXPECT_EQ(length, 7);
+    }
+}
+
+TEST_F(DxfBlocks, TheEntityLoopHandsOnAPlacementAndDropsAnUnknownBlocksReference)
+{
+    bdImportState()->inBlocks = 0;
+    bdImportState()->noTables = 1;  // every entity on the first layer
+    Stream f("0\nINSERT\n8\n0\n2\nWINDOW\n0\nINSERT\n8\n0\n2\nDOOR\n0\nEOF\n");
+    std::vector<double> stream(300);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    EXPECT_EQ(bdNextEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer, &state), 999);
+    EXPECT_GT(length, 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    EXPECT_EQ(state, 1);
+    // WINDOW names no part: passed over with the warning.
+    EXPECT_EQ(bdGetWarning(), 1);
+    EXPECT_EQ(bdNextEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer, &state), -1);
+}
+
+TEST_F(DxfBlocks, SheetInsertsAre2DPlacementElementsAndThoseAcrossTheSheetAreRefused)
+{
+    bdImportState()->targetKind = 1;
+    bdImportState()->inBlocks = 0;
+    Stream f("0\nINSERT\n2\nDOOR\n10\n1\n20\n2\n50\n90\n0\nINSERT\n2\nDOOR\n210\n1\n220\n0\n230\n0\n0\nEOF\n");
+    std::vector<double> stream(300);
+    int32_t attrs[200], count = 0, length = 0, layer = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 999);
+    EXPECT_EQ(gPlace.calls, 0);
+    std::vector<double> words(64);
+    int32_t n = 0, at = 0;
+    ASSERT_EQ(a7ReadFigure(length, words.data(), 64, &n, &at), 0);
+    ASSERT_EQ(n, 10);
+    EXPECT_EQ(kv::db::headerCode16(&words[0]), kv::db::to2DCode(100));
+    EXPECT_EQ(kv::db::lowInt(&words[1]), gPart);
+    // Origin (1, 2), the X axis turned a quarter to (0, 1).
+    EXPECT_NEAR(words[2], 1, 1e-12);
+    EXPECT_NEAR(words[3], 2, 1e-12);
+    EXPECT_NEAR(words[4], 0, 1e-12);
+    EXPECT_NEAR(words[5], 1, 1e-12);
+    length = 0;
+    EXPECT_GE(bdReadEntity(f, stream.data(), 300, &length, attrs, 200, &count, &layer), 510);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
+{
+    Stream f(block("DOOR", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}, {10, "1"}, {20, "2"}})));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    int32_t ids[8], n = 0, cursor = 0;
+    m_a4sf(gPart, kFigureOf, ids, 8, &n, &cursor);
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(layerNamed("WALL"));
+}
+
+// A 2D face without normal of the points as x, y pairs.
+std::vector<double> face2d(std::initializer_list<double> xy)
+{
+    std::vector<double> w{
+        kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), static_cast<int32_t>(xy.size()) + 1),
+        kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::ClosedPolyline), static_cast<int32_t>(xy.size()))};
+    w.insert(w.end(), xy);
+    return w;
+}
+
+TEST(DxfOrientFaces2d, ClockwiseFacesTurnAlsoInsideSets)
+{
+    const std::vector<double> clockwise = face2d({0, 0, 0, 1, 1, 1, 1, 0});
+    const std::vector<double> counter = face2d({1, 0, 1, 1, 0, 1, 0, 0});
+    std::vector<double> alone = clockwise;
+    bhOrientFaces2d(alone.data(), static_cast<int32_t>(alone.size()));
+    EXPECT_EQ(alone, counter);
+    std::vector<double> kept = counter;
+    bhOrientFaces2d(kept.data(), static_cast<int32_t>(kept.size()));
+    EXPECT_EQ(kept, counter);
+    // In a 2D set, beside a 2D segment that stays as it is.
+    std::vector<double> set{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Set), 0),
+                            kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 4),
+                            0,
+                            0,
+                            5,
+                            5};
+    set.insert(set.end(), clockwise.begin(), clockwise.end());
+    set[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Set), static_cast<int32_t>(set.size()) - 1);
+    bhOrientFaces2d(set.data(), static_cast<int32_t>(set.size()));
+    EXPECT_EQ(std::vector<double>(set.begin() + 1, set.begin() + 6),
+              (std::vector<double>{kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::OpenPolyline), 4), 0, 0, 5, 5}));
+    EXPECT_EQ(std::vector<double>(set.begin() + 6, set.end()), counter);
+    // A count past the stream's end changes nothing.
+    std::vector<double> cut = clockwise;
+    cut[0] = kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::FaceNoNormal), 40);
+    const std::vector<double> before = cut;
+    bhOrientFaces2d(cut.data(), static_cast<int32_t>(cut.size()));
+    EXPECT_EQ(cut, before);
+}
+
+}  // namespace
