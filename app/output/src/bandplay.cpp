@@ -1,10 +1,14 @@
 #include "output/bandplay.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "kvimage/codec.h"
+#include "kvimage/pixels.h"
 #include "output/pdf.h"
 
 namespace kv::output {
@@ -44,12 +48,8 @@ namespace {
 // A JPEG picture element as the writer reads it: the header word, the
 // 40-byte information block (width, height, kind -1), the byte count, the
 // bytes padded to whole words.
-bool bandRecord(const std::string& path, std::vector<double>& out)
+bool jpegRecord(const std::vector<uint8_t>& jpeg, std::vector<double>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
     int32_t w = 0, h = 0;
     if (!jpegFrameSize(jpeg.data(), static_cast<int64_t>(jpeg.size()), &w, &h)) return false;
     if (jpeg.size() > (size_t{1} << 30)) return false;
@@ -69,7 +69,59 @@ bool bandRecord(const std::string& path, std::vector<double>& out)
     return true;
 }
 
+bool bandRecord(const std::string& path, std::vector<double>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return jpegRecord(jpeg, out);
+}
+
 }  // namespace
+
+int32_t brPdfFromPage(const kvui::Surface& page, int32_t pageWidth, int32_t pageHeight, const std::string& target)
+{
+    if (page.width <= 0 || page.height <= 0 || pageWidth <= 0 || pageHeight <= 0) return 9;
+    constexpr int kStripRows = 1024;
+    std::vector<std::vector<double>> strips;
+    std::vector<std::array<double, 6>> places;
+    for (int top = 0; top < page.height; top += kStripRows) {
+        const int rows = std::min(kStripRows, page.height - top);
+        kvimage::Bytes dib = kvimage::newDib(page.width, rows, 24);
+        kvimage::DibLayout l;
+        if (!kvimage::dibLayout(dib.data(), dib.size(), &l)) return 9;
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* src = page.row(top + y);
+            uint8_t* dst = dib.data() + l.pixelsAt + static_cast<size_t>(l.topDown ? y : rows - 1 - y) * l.stride;
+            for (int x = 0; x < page.width; ++x) {
+                dst[3 * x] = static_cast<uint8_t>(src[x]);
+                dst[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+                dst[3 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+            }
+        }
+        kvimage::Bytes jpeg;
+        if (kvimage::encodeJpeg(dib.data(), dib.size(), 95, &jpeg) != kvimage::Status::ok) return 9;
+        strips.emplace_back();
+        if (!jpegRecord(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), strips.back())) return 9;
+        const double mmY = static_cast<double>(pageHeight) / page.height;
+        places.push_back({0.0, pageHeight - (top + rows) * mmY, static_cast<double>(pageWidth), 0.0, 0.0, rows * mmY});
+    }
+    PdfFile file(target);
+    if (!file.ok()) return 1;
+    if (brPdfOpen(file.sink()) != 0) return 9;
+    int32_t st = brPdfBeginPage(pageWidth, pageHeight);
+    const bool pageOpen = st == 0;
+    for (size_t i = 0; i < strips.size() && st == 0; ++i)
+        st = brPdfPlaceImage(strips[i].data(), static_cast<int32_t>(strips[i].size()), 0, nullptr, places[i].data());
+    if (pageOpen) {
+        const int32_t ended = brPdfEndPage();
+        if (st == 0) st = ended;
+    }
+    const int32_t closed = brPdfClose();
+    if (st != 0 || closed != 0 || !file.finish()) return 9;
+    return 0;
+}
 
 int32_t brPdfFromBands(const std::string& folder, int32_t rows, int32_t columns, int32_t pageWidth, int32_t pageHeight,
                        const std::string& target)

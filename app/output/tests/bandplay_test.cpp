@@ -142,3 +142,34 @@ TEST(BandFrames, TheFirstFramesSidesAreRead)
 }
 
 }  // namespace bandplay_test
+
+namespace bandplay_test {
+
+TEST(PagePdf, APageGoesInStripsOfAtMost1024RowsFromTheTop)
+{
+    kvtest::TempDir dir;
+    // 2100 rows: strips of 1024, 1024 and 52 rows on a 100 x 700 mm page (1/3 mm a row).
+    kvui::Surface page(30, 2100, 0xFFFFFFu);
+    for (int y = 1000; y < 1100; ++y)
+        for (int x = 0; x < 10; ++x) page.set(x, y, 0xFF0000u);
+    const std::string pdf = dir.file("page.pdf");
+    ASSERT_EQ(kv::output::brPdfFromPage(page, 100, 700, pdf), 0);
+    const auto cm = placements(readAll(pdf));
+    ASSERT_EQ(cm.size(), 3u);
+    const double pt = 72.0 / 25.4;
+    const double tops[3] = {0, 1024, 2048}, rows[3] = {1024, 1024, 52};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(cm[i][0], 100 * pt, 0.01);
+        EXPECT_NEAR(cm[i][3], rows[i] / 3 * pt, 0.01);
+        EXPECT_NEAR(cm[i][5], (700 - (tops[i] + rows[i]) / 3) * pt, 0.01);
+    }
+    if (std::system("command -v qpdf >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system(("qpdf --check '" + pdf + "' >/dev/null 2>&1").c_str()), 0);
+    }
+    // An empty page is none; a folder that is not there takes no file.
+    EXPECT_EQ(kv::output::brPdfFromPage(kvui::Surface(), 100, 700, pdf), 9);
+    EXPECT_EQ(kv::output::brPdfFromPage(page, 100, 700, dir.file("none/page.pdf")), 1);
+}
+
+}  // namespace bandplay_test
