@@ -1008,6 +1008,15 @@ int32_t aowire(int32_t window, const int32_t* record)
         keep.realOption(kScaleOption);
         keep.realOption(103);
         keep.word(kvview::PrintWord::BaseGroupMode);
+        {
+            const float width = agOptions.value300;
+            double colour[2];
+            std::copy(agOptions.vector201, agOptions.vector201 + 2, colour);
+            keep.keep([width, colour] {
+                agSetDimAttrValue(300, width);
+                agSetVectorOption(201, colour);
+            });
+        }
         const int32_t solid = agGetSolidOutputMode();
         keep.keep([solid] { agSetSolidOutputMode(solid); });
         keep.word(kvview::PrintWord::OutputStage);
@@ -1041,13 +1050,25 @@ int32_t aowire(int32_t window, const int32_t* record)
             }
             more = flags & 1;
             const bool needsCut = (flags & 2) != 0;
+            const bool projectedSource = (flags & 8) != 0;
             int32_t expanded = 0;
             int32_t o8 = 0;
             agGetIntOption(8, &o8);
+            sv.texAngle(a.data(), words);
+            // Another figure than the one asked for is a temporary: it is
+            // expanded in the drawing the temporaries came from.
+            const int32_t tempDb = (flags & 4) != 0 ? aoGetTempSourceDb() : 0;
+            const int32_t backDb = tempDb != 0 ? sv.switchDb(tempDb) : 0;
+            agSetDimAttrValue(300, ajState()->DefaultLineWidth);
+            double colour[2];
             if (direct) {
+                std::copy(awAttr.colourRecord, awAttr.colourRecord + 2, colour);
+                agSetVectorOption(201, colour);
                 agSetIntOption(8, 0);
                 agSetSolidOutputMode(2);
             } else {
+                std::memcpy(colour, ajDrawState().colourRecord, sizeof colour);
+                agSetVectorOption(201, colour);
                 agSetIntOption(16, 2);
             }
             int32_t est = sv.expand(a.data(), words, b.data(), kWireWords, &expanded);
@@ -1059,6 +1080,7 @@ int32_t aowire(int32_t window, const int32_t* record)
                 agSetIntOption(8, o8);
                 agSetSolidOutputMode(solid);
             }
+            if (tempDb != 0) sv.switchDb(backDb);
             if (est != 0) {
                 status = 2;
                 break;
@@ -1078,9 +1100,11 @@ int32_t aowire(int32_t window, const int32_t* record)
             const double* stream = b.data();
             if (twoD || direct) {
                 if (needsCut && !(direct && style == 3) && !cutNow()) break;
-                const bool keepAsIs = (kind == 1) || (direct && style == 3);
+                const bool sheetProjects = kind == 1 && projectedSource && aoGetProjectionMode() == 3;
+                const bool keepAsIs = (kind == 1 && !sheetProjects) || (direct && style == 3);
                 if (!keepAsIs) {
-                    const bool flat = kind == 2 || viewOption(window, kv::view::kOptDepthMode) == 2 || direct;
+                    const bool flat =
+                        kind == 1 || kind == 2 || viewOption(window, kv::view::kOptDepthMode) == 2 || direct;
                     if (sv.project(window, flat, b.data(), expanded, c.data(), kWireWords, &drawn) != 0) {
                         status = 3;
                         break;

@@ -31,6 +31,7 @@
 #include "view/background.h"
 #include "view/boxcache.h"
 #include "view/repaint.h"
+#include "view/repr.h"
 #include "view/sessionrec.h"
 #include "view/edgeface.h"
 #include "view/geometry.h"
@@ -46,6 +47,14 @@ namespace kv::output {
 namespace {
 
 constexpr int32_t kMemberWords = 200000;
+
+// The window's view function, 0 for no window.
+int32_t viewFunction(int32_t window)
+{
+    if (window <= 0) return 0;
+    const int32_t f = awWinFunc(window);
+    return f > 1000 ? f - 1000 : f;
+}
 
 // The colour of the first colour record (74) of an attribute list as the
 // expansion's vector option 201.
@@ -236,6 +245,11 @@ PrintServices defaults()
             aogp1(elementOwner, key, window + 10000, &keyOut, &recOut, &func, &place, out, capacity, words, &state);
         if (st != 0) state = 0;
         *flags = state != 0 ? 1 : 0;
+        // A member's records come in its part's own system: the cut places
+        // them by the frame this call left, as the display does.
+        if (st == 0 && place != 0 && aoGetUnplacedMemberMark() == 0) *flags |= 2;
+        if (st == 0 && keyOut != 0 && keyOut != elementOwner) *flags |= 4;
+        if (st == 0 && func != 0 && func != viewFunction(window)) *flags |= 8;
         if (*words < 0) *words = -*words;
         return st;
     };
@@ -258,7 +272,11 @@ PrintServices defaults()
                     : ae3gmm(frame, t.perspDistance[slot], &range, &o, t.viewScale[slot], in, words, out, capacity,
                              written);
     };
-    s.cut = [](int32_t, double*, int32_t, int32_t*) { return 0; };
+    s.cut = [](int32_t, double* records, int32_t capacity, int32_t* words) {
+        double frame[12];
+        aoGetMemberPlaceFrame(frame);
+        return aotr(frame, records, capacity, words);
+    };
     s.play = [](const double* stream, int32_t words) {
         int32_t flags = 0;
         return ajdcrt(stream, words, &flags);
@@ -276,6 +294,13 @@ PrintServices defaults()
     s.elementCode = [](int32_t key) { return key > 1 && m_a4vc(key) != 0 ? m_a4gci2(key) : 0; };
     s.transform2d = [](const double* frame, const double* in, int32_t words, double* out, int32_t capacity,
                        int32_t* written) { return a7Transform2d(frame, in, words, out, capacity, written); };
+    s.texAngle = [](const double* records, int32_t words) { aoTexAngle(records, words); };
+    s.switchDb = [](int32_t db) {
+        int32_t current = 0;
+        m_a4qvcb(&current);
+        if (db != current) m_a4svcb(db);
+        return current;
+    };
     s.report = [](const char* routine, int32_t number) { azmShowError(routine, number, 0); };
     s.reportsOn = [] { return 1; };
     s.openWorkDb = [](int32_t* db) { return b1WorkDb(db); };

@@ -18,6 +18,7 @@
 #include "kvtest/viewwindow.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
+#include "view/members.h"
 #include "view/printwords.h"
 #include "view/table.h"
 
@@ -199,6 +200,36 @@ TEST_F(RealServices, AMemberExpandedAgainIsStoredWithItsBoxAndReadBack)
     ASSERT_EQ(stream.size(), 7u);
     const double line3[6] = {0, 0, 0, 10, 20, 0};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(stream[1 + i], line3[i], 1e-9) << i;
+#endif
+}
+
+TEST_F(RealServices, TheCutPlacesAMembersRecordsAsTheDisplayPlacesThem)
+{
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "no shipped kind tables";
+#else
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    agResetEngine();
+    double kept[12];
+    aoGetMemberPlaceFrame(kept);
+    const double frame[12] = {100, 0, 5, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+    aoSetMemberPlaceFrame(frame);
+    const int32_t header[2] = {5, 6};
+    std::vector<double> records(64);
+    std::memcpy(&records[0], header, sizeof header);
+    const double ends[6] = {0, 0, 0, 10, 20, 0};
+    std::copy(ends, ends + 6, records.begin() + 1);
+    // The display's own placement of the same records is the oracle.
+    std::vector<double> shown = records;
+    int32_t shownWords = 7;
+    ASSERT_EQ(aotr(frame, shown.data(), 64, &shownWords), 0);
+    int32_t words = 7;
+    ASSERT_EQ(printServices().cut(1, records.data(), 64, &words), 0);
+    ASSERT_EQ(words, shownWords);
+    for (int i = 1; i < 7; ++i) EXPECT_DOUBLE_EQ(records[i], shown[i]) << i;
+    // And the line did move: the frame is not left aside.
+    EXPECT_FALSE(std::equal(ends, ends + 6, records.begin() + 1));
+    aoSetMemberPlaceFrame(kept);
 #endif
 }
 

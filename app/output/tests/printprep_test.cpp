@@ -16,10 +16,13 @@
 #include "graphics/edgeoutput.h"
 #include "graphics/groupoutput.h"
 #include "graphics/hlrswitches.h"
+#include "graphics/render.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
+#include "output/printrender.h"
 #include "output/printsettings.h"
 #include "parts/api.h"
+#include "view/convert.h"
 #include "view/dispswitch.h"
 #include "view/printwords.h"
 #include "view/table.h"
@@ -548,6 +551,8 @@ protected:
             return 0;
         };
         s.reportsOn = [this] { return reports; };
+        s.texAngle = [](const double*, int32_t) {};
+        s.switchDb = [](int32_t) { return 0; };
     }
     void TearDown() override
     {
@@ -947,6 +952,124 @@ TEST_F(PrintPrep, TemporariesAreDrawnWithoutTheWindowsSystem)
     EXPECT_EQ(seen, (std::vector<std::string>{"1 cs0", "2 cs33", "3 cs0"}));
     EXPECT_EQ(cs, 33);
     cs = 0;
+}
+
+TEST_F(Wire, EachPartTakesItsTextureAngleLineWidthAndColourBeforeItsExpansion)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    ajState()->DefaultLineWidth = 0.35f;
+    const double display[2] = {11, 12};
+    std::memcpy(ajDrawState().colourRecord, display, sizeof display);
+    awAttr.colourRecord[0] = 21;
+    awAttr.colourRecord[1] = 22;
+    auto& s = printServices();
+    s.texAngle = [this](const double*, int32_t) { calls.push_back("angle"); };
+    int32_t part = 0;
+    s.convert = [&](int32_t, int32_t, int32_t, double* out, int32_t, int32_t* words, int32_t* flags) {
+        out[0] = 1;
+        *words = 1;
+        part = (*flags & 1) != 0 ? part + 1 : 1;
+        *flags = part < 2 ? 1 : 0;
+        return 0;
+    };
+    std::vector<float> widths;
+    std::vector<std::pair<double, double>> colours;
+    s.expand = [&](const double* in, int32_t n, double* out, int32_t, int32_t* written) {
+        calls.push_back("expand");
+        widths.push_back(agOptions.value300);
+        colours.emplace_back(agOptions.vector201[0], agOptions.vector201[1]);
+        std::copy(in, in + n, out);
+        *written = n;
+        return 0;
+    };
+    struct Case {
+        int32_t method;
+        std::pair<double, double> colour;
+    };
+    for (const Case& c : {Case{0, {11, 12}}, Case{2, {21, 22}}}) {
+        SCOPED_TRACE(c.method);
+        kv::output::PrintJobValues values(job(c.method, 0));
+        brPrintJobRunning = 1;
+        agSetDimAttrValue(300, 0.1f);
+        const double before[2] = {1, 2};
+        agSetVectorOption(201, before);
+        calls.clear();
+        widths.clear();
+        colours.clear();
+        EXPECT_EQ(aowire(4, rec), 0);
+        const std::vector<std::string> expected = {"angle", "expand", "angle", "expand"};
+        std::vector<std::string> seen;
+        for (const auto& call : calls)
+            if (call == "angle" || call == "expand") seen.push_back(call);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(widths, (std::vector<float>{0.35f, 0.35f}));
+        EXPECT_EQ(colours, (std::vector<std::pair<double, double>>{c.colour, c.colour}));
+        // Both are the caller's again afterwards.
+        EXPECT_EQ(agOptions.value300, 0.1f);
+        EXPECT_EQ(agOptions.vector201[0], 1.0);
+        EXPECT_EQ(agOptions.vector201[1], 2.0);
+        brPrintJobRunning = 0;
+    }
+    ajState()->DefaultLineWidth = 0;
+}
+
+TEST_F(Wire, AnotherFigureThanTheOneAskedForIsExpandedInTheTemporariesDrawing)
+{
+    const int32_t rec[11] = {12};
+    window(4, 3, 1, 3);
+    printServices().switchDb = [this](int32_t db) {
+        calls.push_back("db " + std::to_string(db));
+        return db == 7 ? 5 : 7;
+    };
+    struct Case {
+        int32_t flags, tempDb;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {4, 7, {"convert 12", "db 7", "expand", "db 5", "play"}},
+        {0, 7, {"convert 12", "expand", "play"}},
+        {4, 0, {"convert 12", "expand", "play"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 10 + c.tempDb);
+        calls.clear();
+        cutFlag = c.flags;
+        aoSetTempSourceDb(c.tempDb);
+        EXPECT_EQ(aowire(4, rec), 0);
+        EXPECT_EQ(calls, c.expected);
+    }
+    aoSetTempSourceDb(0);
+    // A failed expansion still switches back.
+    calls.clear();
+    cutFlag = 4;
+    aoSetTempSourceDb(7);
+    printServices().expand = [](const double*, int32_t, double*, int32_t, int32_t*) { return 1; };
+    EXPECT_EQ(aowire(4, rec), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"convert 12", "db 7", "db 5"}));
+    aoSetTempSourceDb(0);
+}
+
+TEST_F(Wire, ASheetProjectsRecordsOfAProjectedViewOnlyInProjectionMode3)
+{
+    const int32_t rec[11] = {12};
+    window(5, 1, 1, 2);
+    struct Case {
+        int32_t flags, mode;
+        bool projected;
+    };
+    const Case cases[] = {{8, 3, true}, {8, 0, false}, {0, 3, false}, {8, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 10 + c.mode);
+        calls.clear();
+        cutFlag = c.flags;
+        aoSetProjectionMode(c.mode);
+        EXPECT_EQ(aowire(5, rec), 0);
+        const std::vector<std::string> projected = {"convert 12", "expand", "aegp", "play"};
+        const std::vector<std::string> asTheyAre = {"convert 12", "expand", "play"};
+        EXPECT_EQ(calls, c.projected ? projected : asTheyAre);
+    }
+    aoSetProjectionMode(0);
 }
 
 }  // namespace printprep_test

@@ -151,7 +151,10 @@ struct PrintServices {
     // aowire's stages: the element's display records, their expansion, the
     // two projections, the cut, the play into the list and the vector draw.
     // convert's last word: in, 1 when the call goes on with the element's
-    // next part (0 starts it); out, bit 1 more to come, bit 2 to be cut.
+    // next part (0 starts it); out, bit 1 more to come, bit 2 to be cut
+    // (the records wait for their member's placement, which cut applies),
+    // bit 4 a figure other than the one asked for was read, bit 8 the
+    // records came from a projected view.
     std::function<int32_t(int32_t key, int32_t owner, int32_t window, double* out, int32_t capacity, int32_t* words,
                           int32_t* more)>
         convert;
@@ -170,6 +173,10 @@ struct PrintServices {
     std::function<int32_t(const double* frame, const double* in, int32_t words, double* out, int32_t capacity,
                           int32_t* written)>
         transform2d;
+    // The texture angle of a part's records (aoTexAngle).
+    std::function<void(const double* records, int32_t words)> texAngle;
+    // Makes db the current drawing and answers the one it replaced.
+    std::function<int32_t(int32_t db)> switchDb;
     std::function<void(const char* routine, int32_t number)> report;
     std::function<int32_t()> reportsOn;
     std::function<int32_t(int32_t* db)> openWorkDb;

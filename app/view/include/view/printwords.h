@@ -30,6 +30,10 @@ KV_EXPORT int32_t aoGetHlrState(void);
 KV_EXPORT void aoSetHlrState(int32_t value);
 KV_EXPORT int32_t aoGetDisplayModeFlags(void);
 KV_EXPORT void aoSetDisplayModeFlags(int32_t value);
+// 3: a sheet's records that came from a projected view are projected again
+// when printed; any other value prints them as they are.
+KV_EXPORT int32_t aoGetProjectionMode(void);
+KV_EXPORT void aoSetProjectionMode(int32_t value);
 // Window 1..100; another number reads 0 and is not kept.
 KV_EXPORT int32_t aoGetWinReady(int32_t window);
 KV_EXPORT void aoSetWinReady(int32_t window, int32_t value);
@@ -46,7 +50,8 @@ enum class PrintWord {
     DisplaySource,
     DrawStyleFlags,
     HlrState,
-    DisplayModeFlags
+    DisplayModeFlags,
+    ProjectionMode
 };
 
 int32_t printWordGet(PrintWord w);

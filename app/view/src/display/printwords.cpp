@@ -5,7 +5,7 @@
 
 namespace {
 
-std::array<int32_t, 9> words{};
+std::array<int32_t, 10> words{};
 std::array<int32_t, 100> ready{};
 
 int32_t& at(kvview::PrintWord w) { return words[static_cast<std::size_t>(w)]; }
@@ -46,6 +46,8 @@ int32_t aoGetHlrState(void) { return at(PrintWord::HlrState); }
 void aoSetHlrState(int32_t value) { at(PrintWord::HlrState) = value; }
 int32_t aoGetDisplayModeFlags(void) { return at(PrintWord::DisplayModeFlags); }
 void aoSetDisplayModeFlags(int32_t value) { at(PrintWord::DisplayModeFlags) = value; }
+int32_t aoGetProjectionMode(void) { return at(PrintWord::ProjectionMode); }
+void aoSetProjectionMode(int32_t value) { at(PrintWord::ProjectionMode) = value; }
 
 int32_t aoGetWinReady(int32_t window) { return window >= 1 && window <= 100 ? ready[window - 1] : 0; }
 void aoSetWinReady(int32_t window, int32_t value)

@@ -16,6 +16,7 @@
 
 #include "kvui/font.h"
 #include "kvui/gdi.h"
+#include "kvui/printer.h"
 
 namespace kvui {
 
@@ -112,6 +113,16 @@ struct DcState {
     RECT clip{};        // device coordinates, when hasClip
 };
 
+// The page of a page device and where its document stands.
+struct PrinterPage {
+    Surface page;
+    int widthMm = 0, heightMm = 0, dpi = 0;
+    PageSink sink;
+    std::string document;
+    bool inDocument = false, inPage = false;
+    int jobs = 0;
+};
+
 struct DeviceContext {
     bool memory = true;
     Surface* surface = nullptr;   // a surface DC's target
@@ -126,6 +137,8 @@ struct DeviceContext {
     RECT surfaceBounds{};
     DcState st;
     std::vector<DcState> saved;
+    // A page device's page and its document state; null for other DCs.
+    std::shared_ptr<PrinterPage> printer;
 };
 
 // ---- registry ----------------------------------------------------------------------

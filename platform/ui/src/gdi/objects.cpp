@@ -325,6 +325,18 @@ BOOL RestoreDC(HDC dc, int level) {
 int GetDeviceCaps(HDC dc, int index) {
     if (!liveDC(dc)) return 0;
     bool mono = dc->memory && dc->st.bitmap && dc->st.bitmap->mono;
+    if (const PrinterPage* page = dc->printer.get()) {
+        switch (index) {
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZSIZE: return page->widthMm;
+        case VERTSIZE: return page->heightMm;
+        case HORZRES: return page->page.width;
+        case VERTRES: return page->page.height;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return page->dpi;
+        default: break;
+        }
+    }
     const ScreenInfo screen = screenInfo();
     switch (index) {
         case DRIVERVERSION: return 0x4000;

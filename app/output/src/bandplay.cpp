@@ -1,0 +1,161 @@
+#include "output/bandplay.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "kvimage/codec.h"
+#include "kvimage/pixels.h"
+#include "output/pdf.h"
+
+namespace kv::output {
+
+bool jpegFrameSize(const uint8_t* d, int64_t n, int32_t* width, int32_t* height)
+{
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    int64_t p = 2;
+    while (p + 4 <= n) {
+        if (d[p] != 0xFF) return false;
+        const uint8_t m = d[p + 1];
+        if (m == 0xFF) {
+            ++p;
+            continue;
+        }
+        if (m == 0xD9 || m == 0xDA) return false;
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            p += 2;
+            continue;
+        }
+        const int64_t length = (int64_t{d[p + 2]} << 8) | d[p + 3];
+        if (length < 2 || p + 2 + length > n) return false;
+        const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+        if (frame) {
+            if (length < 7) return false;
+            *height = (int32_t{d[p + 5]} << 8) | d[p + 6];
+            *width = (int32_t{d[p + 7]} << 8) | d[p + 8];
+            return *width > 0 && *height > 0;
+        }
+        p += 2 + length;
+    }
+    return false;
+}
+
+namespace {
+
+// A JPEG picture element as the writer reads it: the header word, the
+// 40-byte information block (width, height, kind -1), the byte count, the
+// bytes padded to whole words.
+bool jpegRecord(const std::vector<uint8_t>& jpeg, std::vector<double>& out)
+{
+    int32_t w = 0, h = 0;
+    if (!jpegFrameSize(jpeg.data(), static_cast<int64_t>(jpeg.size()), &w, &h)) return false;
+    if (jpeg.size() > (size_t{1} << 30)) return false;
+    std::vector<uint8_t> b(56, 0);
+    const int32_t info[5] = {40, w, h, 0, -1};
+    std::memcpy(b.data() + 8, info, sizeof info);
+    const uint16_t planes = 1, depth = 24;
+    std::memcpy(b.data() + 20, &planes, 2);
+    std::memcpy(b.data() + 22, &depth, 2);
+    const auto count = static_cast<int32_t>(jpeg.size());
+    std::memcpy(b.data() + 48, &count, 4);
+    b.insert(b.end(), jpeg.begin(), jpeg.end());
+    out.assign((b.size() + 7) / 8, 0.0);
+    std::memcpy(out.data(), b.data(), b.size());
+    const int32_t head[2] = {110, static_cast<int32_t>(out.size() - 1)};
+    std::memcpy(out.data(), head, sizeof head);
+    return true;
+}
+
+bool bandRecord(const std::string& path, std::vector<double>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return jpegRecord(jpeg, out);
+}
+
+}  // namespace
+
+int32_t brPdfFromPage(const kvui::Surface& page, int32_t pageWidth, int32_t pageHeight, const std::string& target)
+{
+    if (page.width <= 0 || page.height <= 0 || pageWidth <= 0 || pageHeight <= 0) return 9;
+    constexpr int kStripRows = 1024;
+    std::vector<std::vector<double>> strips;
+    std::vector<std::array<double, 6>> places;
+    for (int top = 0; top < page.height; top += kStripRows) {
+        const int rows = std::min(kStripRows, page.height - top);
+        kvimage::Bytes dib = kvimage::newDib(page.width, rows, 24);
+        kvimage::DibLayout l;
+        if (!kvimage::dibLayout(dib.data(), dib.size(), &l)) return 9;
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* src = page.row(top + y);
+            uint8_t* dst = dib.data() + l.pixelsAt + static_cast<size_t>(l.topDown ? y : rows - 1 - y) * l.stride;
+            for (int x = 0; x < page.width; ++x) {
+                dst[3 * x] = static_cast<uint8_t>(src[x]);
+                dst[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+                dst[3 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+            }
+        }
+        kvimage::Bytes jpeg;
+        if (kvimage::encodeJpeg(dib.data(), dib.size(), 95, &jpeg) != kvimage::Status::ok) return 9;
+        strips.emplace_back();
+        if (!jpegRecord(std::vector<uint8_t>(jpeg.begin(), jpeg.end()), strips.back())) return 9;
+        const double mmY = static_cast<double>(pageHeight) / page.height;
+        places.push_back({0.0, pageHeight - (top + rows) * mmY, static_cast<double>(pageWidth), 0.0, 0.0, rows * mmY});
+    }
+    PdfFile file(target);
+    if (!file.ok()) return 1;
+    if (brPdfOpen(file.sink()) != 0) return 9;
+    int32_t st = brPdfBeginPage(pageWidth, pageHeight);
+    const bool pageOpen = st == 0;
+    for (size_t i = 0; i < strips.size() && st == 0; ++i)
+        st = brPdfPlaceImage(strips[i].data(), static_cast<int32_t>(strips[i].size()), 0, nullptr, places[i].data());
+    if (pageOpen) {
+        const int32_t ended = brPdfEndPage();
+        if (st == 0) st = ended;
+    }
+    const int32_t closed = brPdfClose();
+    if (st != 0 || closed != 0 || !file.finish()) return 9;
+    return 0;
+}
+
+int32_t brPdfFromBands(const std::string& folder, int32_t rows, int32_t columns, int32_t pageWidth, int32_t pageHeight,
+                       const std::string& target)
+{
+    if (rows <= 0 || columns <= 0 || pageWidth <= 0 || pageHeight <= 0) return 9;
+    // Every band is read before the file is touched: one that is missing
+    // fails the page instead of shifting the bands after it.
+    std::vector<std::vector<double>> records(static_cast<size_t>(rows) * static_cast<size_t>(columns));
+    for (size_t n = 0; n < records.size(); ++n) {
+        std::string path = folder;
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += "tmp" + std::to_string(n) + ".jpg";
+        if (!bandRecord(path, records[n])) return 9;
+    }
+    PdfFile file(target);
+    if (!file.ok()) return 1;
+    if (brPdfOpen(file.sink()) != 0) return 9;
+    const double tileW = pageWidth / columns, tileH = pageHeight / rows;
+    int32_t st = brPdfBeginPage(pageWidth, pageHeight);
+    const bool pageOpen = st == 0;
+    for (int32_t j = 0; j < rows && st == 0; ++j) {
+        for (int32_t k = 0; k < columns && st == 0; ++k) {
+            const auto& r = records[static_cast<size_t>(j) * static_cast<size_t>(columns) + static_cast<size_t>(k)];
+            const double at[6] = {tileW * k, pageHeight - tileH * (j + 1), tileW, 0, 0, tileH};
+            st = brPdfPlaceImage(r.data(), static_cast<int32_t>(r.size()), 0, nullptr, at);
+        }
+    }
+    if (pageOpen) {
+        const int32_t ended = brPdfEndPage();
+        if (st == 0) st = ended;
+    }
+    const int32_t closed = brPdfClose();
+    if (st != 0 || closed != 0 || !file.finish()) return 9;
+    return 0;
+}
+
+}  // namespace kv::output
