@@ -124,6 +124,10 @@ void start()
     KV_BIND(api, abKindExpandScale, abKindExpandScale);
     KV_BIND(api, ABPHPT, ABPHPT);
     KV_BIND(api, absinp, absinp);
+    KV_BIND(api, abScalePanelRefresh, abScalePanelRefresh);
+    KV_BIND(api, abPitchPanel, abPitchPanel);
+    KV_BIND(api, abpthpt, abpthpt);
+    KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.
