@@ -123,6 +123,12 @@ void drawUnicodeField()
     drawText(36, "UNI", vectorFont() && !unicode());
 }
 
+void drawBoxSwitch()
+{
+    drawCheck(28, TextBoxSwitch != 0, false);
+    drawText(38, "文字枠", false);
+}
+
 Hwnd control(int32_t p)
 {
     Hwnd h = nullptr;
@@ -261,9 +267,9 @@ void chooseFont()
 After click(int32_t f, int32_t* window, int32_t* event)
 {
     TextSettingsRecord& t = TextSettings;
-    const int32_t labelOf[] = {19, 20, 31, 33, 34, 35, 36, 37};
-    const int32_t checkOf[] = {9, 10, 21, 23, 24, 25, 26, 27};
-    for (size_t i = 0; i < 8; ++i)
+    const int32_t labelOf[] = {19, 20, 31, 33, 34, 35, 36, 37, 38};
+    const int32_t checkOf[] = {9, 10, 21, 23, 24, 25, 26, 27, 28};
+    for (size_t i = 0; i < 9; ++i)
         if (f == labelOf[i]) f = checkOf[i];
     switch (f) {
         case 5:
@@ -342,6 +348,10 @@ After click(int32_t f, int32_t* window, int32_t* event)
             t.keepRatio = t.keepRatio ? 0 : 1;
             drawCheck(27, t.keepRatio != 0, false);
             break;
+        case 28:
+            TextBoxSwitch = TextBoxSwitch ? 0 : 1;
+            drawBoxSwitch();
+            break;
         default:
             break;
     }
@@ -401,6 +411,7 @@ KV_EXPORT int32_t apTextPanelFill(void)
     if (t.attrText) t.flags &= ~8;
     rebuildEdit(unicode());
     drawUnicodeField();
+    drawBoxSwitch();
     if (!t.attrText) bxFocusControl(kWin, 2, 1, 0);
     if (bxhdsp(kWin) != 0) return kv::fail(2);
     return 0;

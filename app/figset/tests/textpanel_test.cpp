@@ -117,6 +117,17 @@ TEST_F(TextPanel, UnicodeOnAndOffKeepsTheText)
     EXPECT_EQ(std::string(TextSettings.textBuffer, static_cast<size_t>(TextSettings.textLength)), "文字ABC");
 }
 
+TEST_F(TextPanel, TheTextBoxSwitchTogglesByItsCheckAndLabel)
+{
+    apFigureSettingsReset();
+    EXPECT_EQ(TextBoxSwitch, 0) << "the text-box placement at start";
+    ASSERT_EQ(apTextPanelOpen2(), 0);
+    clickField(28);
+    EXPECT_EQ(TextBoxSwitch, 1);
+    clickField(38);  // its label
+    EXPECT_EQ(TextBoxSwitch, 0);
+}
+
 TEST_F(TextPanel, OtherWindowsAreLeftAlone)
 {
     ASSERT_EQ(apTextPanelOpen2(), 0);

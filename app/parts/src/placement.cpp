@@ -121,7 +121,9 @@ public:
         a7SetAttrMode(attr_);
         mySetMotionEvents(motion_);
         mySetButtonUpEvents(buttonUp_);
-        azmGuideClear();
+        // Shown at once: a caller that goes on without waiting for an event
+        // would otherwise leave the last step's text on the line.
+        azmGuideClearShow();
     }
     void heightBack() const
     {
@@ -191,6 +193,46 @@ bool sameAxes(const double* a, const double* b, double eps)
     for (int i = 3; i < 12; ++i)
         if (std::fabs(a[i] - b[i]) > eps) return false;
     return true;
+}
+
+enum class FramePoint { Ended, Cancelled, Near, Point };
+
+// The next point of the direction or tilt step: a fixing event (press or
+// release), a move or a keyed point in a view, the previews erased for it.
+// Until the cursor has once left the frame's origin by 5 pixels its points
+// are Near, so a shaking press does not turn the frame. Ended: the input
+// ended or a sub-window's event; Cancelled: back to the position.
+FramePoint framePoint(int32_t window, const double* frame, int32_t fixing, bool attrOff, bool* moved, int32_t* source,
+                      int32_t* event, double* point, Previews& previews)
+{
+    for (;;) {
+        int32_t attr = 0;
+        if (attrOff) {
+            a7GetAttrMode(&attr);
+            a7SetAttrMode(0);
+        }
+        const int32_t r = aqPointSnap(source, event, point);
+        if (attrOff) a7SetAttrMode(attr);
+        if (r != 0) continue;
+        const int32_t e = *event;
+        if (e == kEnd) return FramePoint::Ended;
+        if (e == kCancel) return FramePoint::Cancelled;
+        if (e == -1) continue;
+        if (*source > 0 && e != kKeyed) {
+            if (e == kMotion || e == kRelease) continue;
+            return FramePoint::Ended;
+        }
+        if (e != fixing && e != kMotion && e != kKeyed) continue;
+        previews.erase();
+        if (!*moved) {
+            const double pair[6] = {frame[0], frame[1], frame[2], point[0], point[1], point[2]};
+            int32_t apart = 0;
+            awPointsApart(window, pair, 5.0, &apart);
+            if (apart != 1) return FramePoint::Near;
+            *moved = true;
+        }
+        return FramePoint::Point;
+    }
 }
 
 }  // namespace
@@ -325,7 +367,7 @@ int32_t abtipa(int32_t mode, const double* stream, int32_t words, double* frame,
         aqSetHoldFlag(saved.hold());
         mySetMotionEvents(1);
         mySetButtonUpEvents(n == 2 ? 0 : 1);
-        azmGuideSet(n == 2 ? 708 : 705);
+        azmGuideSetShow(n == 2 ? 708 : 705);
 
         // The position.
         bool based = false, onFace = false;
@@ -397,40 +439,22 @@ int32_t abtipa(int32_t mode, const double* stream, int32_t words, double* frame,
         double record[6] = {frame[0], frame[1], frame[2], frame[9], frame[10], frame[11]};
         aqSetHeightMode(2);
         aqSetHeightState(3, record);
-        azmGuideSet(702);
+        azmGuideSetShow(702);
         double ys[3], zs[3];
         std::memcpy(ys, frame + 6, sizeof ys);
         std::memcpy(zs, frame + 9, sizeof zs);
         bool moved = false, restart = false;
         for (;;) {
-            int32_t attr = 0;
-            a7GetAttrMode(&attr);
-            a7SetAttrMode(0);
-            const int32_t r = aqPointSnap(source, event, point);
-            a7SetAttrMode(attr);
-            if (r != 0) continue;
-            const int32_t e = *event;
-            if (e == kEnd) return azerr = 0;
-            if (e == kCancel) {
+            const FramePoint got = framePoint(window, frame, fixing, true, &moved, source, event, point, previews);
+            if (got == FramePoint::Ended) return azerr = 0;
+            if (got == FramePoint::Cancelled) {
                 restart = true;
                 break;
             }
-            if (e == -1) continue;
-            if (*source > 0 && e != kKeyed) {
-                if (e == kMotion || e == kRelease) continue;
-                return azerr = 0;
-            }
-            if (e != fixing && e != kMotion && e != kKeyed) continue;
-            previews.erase();
-            const double pair[6] = {frame[0], frame[1], frame[2], point[0], point[1], point[2]};
-            if (!moved) {
-                int32_t apart = 0;
-                awPointsApart(window, pair, 5.0, &apart);
-                if (apart != 1) {
-                    if (e == kRelease) break;
-                    continue;
-                }
-                moved = true;
+            const int32_t e = *event;
+            if (got == FramePoint::Near) {
+                if (e == kRelease) break;
+                continue;
             }
             const double d[3] = {point[0] - frame[0], point[1] - frame[1], point[2] - frame[2]};
             double distance = 0, foot[3];
@@ -448,35 +472,21 @@ int32_t abtipa(int32_t mode, const double* stream, int32_t words, double* frame,
         if (n != 2) break;
 
         // The tilt.
-        azmGuideSet(707);
+        azmGuideSetShow(707);
         double tilt[6] = {frame[0], frame[1], frame[2], frame[3], frame[4], frame[5]};
         aqSetHeightState(3, tilt);
         aqSetHoldFlag(0);
         moved = false;
         bool done = false;
         while (!done && !restart) {
-            const int32_t r = aqPointSnap(source, event, point);
-            if (r != 0) continue;
-            const int32_t e = *event;
-            if (e == kEnd) return azerr = 0;
-            if (e == kCancel) {
+            const FramePoint got = framePoint(window, frame, kPress, false, &moved, source, event, point, previews);
+            if (got == FramePoint::Ended) return azerr = 0;
+            if (got == FramePoint::Cancelled) {
                 restart = true;
                 break;
             }
-            if (e == -1) continue;
-            if (*source > 0 && e != kKeyed) {
-                if (e == kMotion || e == kRelease) continue;
-                return azerr = 0;
-            }
-            if (e != kPress && e != kMotion && e != kKeyed) continue;
-            previews.erase();
-            if (!moved) {
-                const double pair[6] = {frame[0], frame[1], frame[2], point[0], point[1], point[2]};
-                int32_t apart = 0;
-                awPointsApart(window, pair, 5.0, &apart);
-                if (apart != 1) continue;
-                moved = true;
-            }
+            if (got == FramePoint::Near) continue;
+            const int32_t e = *event;
             const double d[3] = {point[0] - frame[0], point[1] - frame[1], point[2] - frame[2]};
             if (!kv::parts::frameFromTilt(frame, d, eps)) {
                 if (e == kPress) done = true;

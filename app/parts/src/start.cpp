@@ -131,6 +131,10 @@ void start()
     KV_BIND(api, abCurrentPartFile, abCurrentPartFile);
     KV_BIND(api, abWritePartInstance, abWritePartInstance);
     KV_BIND(api, abPlacePartModel, abPlacePartModel);
+    KV_BIND(api, abScalePanelRefresh, abScalePanelRefresh);
+    KV_BIND(api, abPitchPanel, abPitchPanel);
+    KV_BIND(api, abpthpt, abpthpt);
+    KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

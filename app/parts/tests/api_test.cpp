@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 58);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 62);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -44,6 +44,10 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         for (const char* name : {"abAddClassName", "abOpenPartFile", "abCurrentPartFile"}) EXPECT_NE(e.name, name);
         EXPECT_NE(e.name, "abWritePartInstance");
         EXPECT_NE(e.name, "abPlacePartModel");
+        EXPECT_NE(e.name, "abScalePanelRefresh");
+        EXPECT_NE(e.name, "abPitchPanel");
+        EXPECT_NE(e.name, "abpthpt");
+        EXPECT_NE(e.name, "abPitchPanelClose");
     }
     // The exchange import's parameter kinds: 5 drives the colour element's
     // colour field; kinds outside 1-7 drive nothing.

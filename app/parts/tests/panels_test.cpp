@@ -21,11 +21,14 @@
 #include "forms/events.h"
 #include "view/table.h"
 #include "window/events.h"
+#include "parts/api.h"
 #include "parts/listwindow.h"
+#include "parts/start.h"
 #include "parts/panels.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
+#include "shell/services.h"
 #include "window/controls.h"
 #include "window/frames.h"
 
@@ -231,6 +234,26 @@ TEST_F(ShippedPanels, ThePitchPanelShowsItsFlagsAndALinePlacementOnlyTheKindRow)
     ASSERT_EQ(abPitchPanel(2), 0);  // the values again
     bxWindowRect(56, &x, &y, &w, &h);
     EXPECT_EQ(h, 86);
+}
+
+TEST_F(ShippedPanels, TheTransformEditorReachesThePitchPanelThroughTheTable)
+{
+    kv::lateTable<PartsApi>().install(nullptr);
+    kv::parts::start();
+    const PartsApi& api = kv::parts::api();
+    ASSERT_EQ(api.abPitchPanel(0), 0);
+    int32_t state = 0, x = 0, y = 0, w = 0, h = 0;
+    bxWindowOpenState(56, &state);
+    EXPECT_NE(state, 0);
+    bxWindowRect(56, &x, &y, &w, &h);
+    EXPECT_EQ(h, 23) << "the path-kind row only";
+    int32_t changed = -1;
+    EXPECT_EQ(api.abpthpt(57, 1, &changed), 1) << "not its event";
+    api.abPitchPanelClose();
+    bxWindowOpenState(56, &state);
+    EXPECT_EQ(state, 0);
+    kv::lateTable<PartsApi>().install(nullptr);
+    setShellServices(nullptr);
 }
 
 TEST_F(ShippedPanels, APitchTypedIntoItsCellIsStoredAndACheckCellTogglesItsBox)

@@ -46,6 +46,7 @@
 #include "edit/selection.h"
 #include "figset/dialogs.h"
 #include "figgen/placement.h"
+#include "parts/api.h"
 #include "figset/hatchpanel.h"
 #include "graphics/hatching.h"
 #include "graphics/outlines.h"
@@ -280,6 +281,10 @@ Hooks realHooks()
     };
     h.textBuild = ::apmjbbf;
     h.textPlace = ::apTextBoxPlace;
+    h.textPlaceFrame = [](const double* figure, int32_t words, double* frame, int32_t* source, int32_t* event) {
+        double point[3] = {};
+        return kv::parts::api().abtipa(11, figure, words, frame, source, event, point);
+    };
     h.pickNoAux = ::aqPickNoAux;
     h.hatchPanelOpen = [] { return apHatchPanelOpen(nullptr, 0); };
     h.hatchPanelInput = [](int32_t* window, int32_t* event) {

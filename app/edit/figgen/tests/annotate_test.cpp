@@ -195,6 +195,13 @@ protected:
     {
         GenHarness::SetUp();
         TextSettings.textAngle = 0;
+        // The text-box placement; the switch's own cases turn it on.
+        TextBoxSwitch = 0;
+    }
+    void TearDown() override
+    {
+        TextBoxSwitch = 0;
+        GenHarness::TearDown();
     }
 };
 
@@ -266,6 +273,140 @@ TEST_F(Texts, AnEmptyTextEndsWithThePanelClosedAndClosingThePanelCancels)
     EXPECT_EQ(words_, 0);
     EXPECT_EQ(event_, 3);
     EXPECT_FALSE(rec().textPanel);
+}
+
+// With the switch on the figure placed is the text and the closed outline
+// of its extent; the frame tool moves the frame and the text is built again
+// in it, handed back alone.
+struct FramedPlacement {
+    static FramedPlacement& at()
+    {
+        static FramedPlacement f;
+        return f;
+    }
+    int32_t answer = 0;
+    int32_t calls = 0;
+    std::vector<double> figure;
+};
+
+class FramedTexts : public Texts {
+protected:
+    void SetUp() override
+    {
+        Texts::SetUp();
+        TextBoxSwitch = 1;
+        FramedPlacement::at() = FramedPlacement{};
+        kv::figgen::Hooks h = figgentest::scriptedHooks();
+        h.textPlaceFrame = [](const double* figure, int32_t words, double* frame, int32_t* source, int32_t* event) {
+            FramedPlacement& f = FramedPlacement::at();
+            ++f.calls;
+            f.figure.assign(figure, figure + words);
+            if (f.answer != 0) return f.answer;
+            // Turned a quarter about Z and placed by a press in window 1.
+            const double placed[12] = {100, 50, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+            std::copy(placed, placed + 12, frame);
+            *source = -1;
+            *event = -1;
+            return int32_t{0};
+        };
+        kv::figgen::setHooks(&h);
+        services_ = apFigGenServices();
+        FigGenServices f = services_;
+        f.agmojnR = [](const double*, double* corners) {
+            for (int i = 0; i < 12; ++i) corners[i] = i + 1;
+            return int32_t{0};
+        };
+        apSetFigGenServices(&f);
+    }
+    void TearDown() override
+    {
+        apSetFigGenServices(&services_);
+        Texts::TearDown();
+    }
+    FigGenServices services_{};
+};
+
+TEST_F(FramedTexts, TheTextAndItsOutlineArePlacedAndTheTextIsBuiltInThePlacedFrame)
+{
+    struct Case {
+        int32_t dims;
+        int32_t code;
+        int32_t count;
+    };
+    for (const Case c : {Case{3, 8, 12}, Case{2, 10008, 8}}) {
+        SCOPED_TRACE(c.dims);
+        FigDimMode = c.dims == 3 ? 3 : 10003;
+        FramedPlacement::at() = FramedPlacement{};
+        rec().textWords = 9;
+        rec().placed.clear();
+        ASSERT_EQ(run(apmojbs, 100, {}), 0);
+        EXPECT_EQ(FramedPlacement::at().calls, 1);
+        const std::vector<double>& fig = FramedPlacement::at().figure;
+        ASSERT_EQ(fig.size(), size_t(9 + c.count + 1));
+        EXPECT_EQ(headerCode32(&fig[0]), 44);
+        EXPECT_EQ(headerCode32(&fig[9]), c.code);
+        EXPECT_EQ(kv::db::headerCount(&fig[9]), c.count);
+        EXPECT_DOUBLE_EQ(fig[10], 1.0) << "the outline holds the text's corners";
+        EXPECT_DOUBLE_EQ(fig[9 + c.count], double(c.count));
+        EXPECT_TRUE(rec().placed.empty()) << "the text-box placement is not asked";
+        ASSERT_EQ(words_, 9) << "the text alone comes back";
+        EXPECT_EQ(event_, 1);
+        EXPECT_NEAR(buffer_[1], 0, 1e-12) << "built in the placed frame";
+        EXPECT_NEAR(buffer_[2], 1, 1e-12);
+        EXPECT_TRUE(rec().textPanel) << "the panel stays open";
+    }
+    FigDimMode = 3;
+}
+
+TEST_F(FramedTexts, WhileTheFrameToolPlacesNothingTheTextBoxPlacementTakesTheText)
+{
+    for (const int32_t answer : {1, 2002}) {
+        SCOPED_TRACE(answer);
+        FramedPlacement::at() = FramedPlacement{};
+        FramedPlacement::at().answer = answer;
+        rec().textWords = 9;
+        rec().placed.clear();
+        ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+        EXPECT_EQ(FramedPlacement::at().calls, 1);
+        ASSERT_EQ(rec().placed.size(), 1u);
+        EXPECT_EQ(rec().placed[0].size(), 9u) << "the text without its outline";
+        EXPECT_EQ(words_, 9);
+    }
+}
+
+TEST_F(FramedTexts, NoRoomForTheOutlinePlacesTheTextAloneAndAnUnmeasuredTextEnds)
+{
+    rec().textWords = 9;
+    ASSERT_EQ(run(apmojbs, 21, {}), 0);
+    EXPECT_EQ(FramedPlacement::at().figure.size(), 9u) << "9 + 13 words do not fit 21";
+    EXPECT_EQ(words_, 9);
+
+    FigGenServices f = apFigGenServices();
+    f.agmojnR = [](const double*, double*) { return int32_t{1}; };
+    apSetFigGenServices(&f);
+    FramedPlacement::at() = FramedPlacement{};
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+    EXPECT_EQ(FramedPlacement::at().calls, 0);
+    EXPECT_EQ(words_, 0);
+    EXPECT_FALSE(rec().textPanel) << "the command ended";
+}
+
+TEST_F(Texts, WithTheSwitchOffTheTextHasNoOutlineAndTheFrameToolIsNotAsked)
+{
+    int32_t calls = 0;
+    static int32_t* seen = nullptr;
+    seen = &calls;
+    kv::figgen::Hooks h = figgentest::scriptedHooks();
+    h.textPlaceFrame = [](const double*, int32_t, double*, int32_t*, int32_t*) {
+        ++*seen;
+        return int32_t{0};
+    };
+    kv::figgen::setHooks(&h);
+    rec().textWords = 9;
+    ASSERT_EQ(run(apmojbs, 100, {{-1, 1}}), 0);
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(rec().placed.size(), 1u);
+    EXPECT_EQ(words_, 9);
 }
 
 }  // namespace annotate_cases

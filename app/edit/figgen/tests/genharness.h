@@ -462,6 +462,9 @@ protected:
         const kv::figgen::Hooks h = scriptedHooks();
         kv::figgen::setHooks(&h);
         FigDimMode = 3;
+        // The scripted hooks model the text-box placement; the parts
+        // placement of the switch is the text cases' own.
+        TextBoxSwitch = 0;
         azerr = 0;
         a7GetComposeDirect(&composeAtStart_);
     }
@@ -474,6 +477,7 @@ protected:
         EXPECT_EQ(compose, composeAtStart_) << "the figure reader's compose mode was left changed";
         a7SetComposeDirect(composeAtStart_);
         FigDimMode = 3;
+        TextBoxSwitch = 0;
         kv::figgen::setHooks(nullptr);
         Fresh::TearDown();
     }

@@ -147,6 +147,10 @@ KV_EXPORT extern struct MarkerPanelEventRecord MarkerPanelEvent;
 KV_EXPORT extern double TextPanelRatio;  // last keep-ratio factor, 0 until applied
 KV_EXPORT extern int32_t SweepPickSwitch;
 KV_EXPORT extern int32_t MakePartOnRegister;
+// The text panel's text-box switch: on, a text gets a closed outline for
+// its placement and is placed with the parts placement tool (off at
+// start: the text-box placement).
+KV_EXPORT extern int32_t TextBoxSwitch;
 KV_EXPORT extern double ParamValuesD[50];
 KV_EXPORT extern int32_t ParamValuesI[50];
 KV_EXPORT extern int32_t ParamKeyStates[50];  // 0 no value, 1 no key, 2 on, 3 off

@@ -237,7 +237,18 @@
       "stored; 1 while not built, *figure untouched")                                                                 \
     X(int32_t, abPlacePartModel, (int32_t group, const double* frame, int32_t part, int32_t* figure), 1,              \
       "a new figure placing the part in the model with the frame (origin, three axes, three scale factors), "         \
-      "linked as the part's placement; 0, 1 (also azerr) not stored; 1 while not built")
+      "linked as the part's placement; 0, 1 (also azerr) not stored; 1 while not built")                              \
+    /* ---- the placement panels the transform editor shares ---- */                                                  \
+    X(void, abScalePanelRefresh, (int32_t flag), 0,                                                                   \
+      "the placement state shown in the scale panel (20), with flag non-zero only its rotation row; nothing while "   \
+      "not built")                                                                                                    \
+    X(int32_t, abPitchPanel, (int32_t mode), 1,                                                                       \
+      "opens the pitch panel (56): mode 2 its lengths, switches and path kind, else the path-kind row only; 0, or "   \
+      "the open status; 1 while not built")                                                                           \
+    X(int32_t, abpthpt, (int32_t window, int32_t event, int32_t * changed), 1,                                        \
+      "one event of the pitch panel: 0 (*changed 1 when a setting changed), 1 not its event, not open or closed by "  \
+      "it; 1 while not built, *changed untouched")                                                                    \
+    X(void, abPitchPanelClose, (void), 0, "closes the pitch panel (56); nothing while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

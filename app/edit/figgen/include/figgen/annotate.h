@@ -44,7 +44,11 @@ KV_EXPORT int32_t aphang(int32_t flag, int32_t* source, int32_t* event, double* 
 // Command 37: a boxed text (44; 2D 10044) of the text panel's settings
 // (283, opened when closed and left open after a text), built in a frame
 // turned by the text angle about the world Z axis and placed by
-// apTextBoxPlace; the panel's events change the settings and the text is
+// apTextBoxPlace, or with the text-box switch on (TextBoxSwitch) by the
+// parts placement (abtipa mode 11) moving the frame with the text and its
+// outline, the text built again in the frame where it was placed (while
+// that places nothing, apTextBoxPlace); the panel's events change the
+// settings and the text is
 // built again. 0 (words 0 when ended without a text); 3 (azerr 3) the
 // panel cannot be opened; 10 (azerr 10) no room to work in.
 KV_EXPORT int32_t apmojbs(int32_t* source, int32_t* event, double* buffer, int32_t capacity, int32_t* words);

@@ -163,6 +163,11 @@ struct Hooks {
     void (*textPanelTake)();
     int32_t (*textBuild)(const double* frame, double* out, int32_t capacity, int32_t* words);
     int32_t (*textPlace)(double* text, int32_t words, int32_t* source, int32_t* event);
+    // The text-box switch's placement: the figure (the text and its
+    // outline) drawn through the frame (12 doubles) the mouse moves, as the
+    // parts placement's abtipa mode 11; 1 when it places nothing (the text
+    // goes to textPlace), else abtipa's answer. Null: always 1.
+    int32_t (*textPlaceFrame)(const double* figure, int32_t words, double* frame, int32_t* source, int32_t* event);
     // Hatching: the hatch panel (52) opened in its variant, its handler of
     // one event (non-zero: closed), closed (user: the user-hatch variant
     // forgotten too); whether the hatch entries accept an element
