@@ -15,6 +15,8 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
+#include "hlwad/stacks.h"
+#include "hlwad/worklevel.h"
 #include "hlwaz/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data, data + size);
     FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!f) return 0;
+    // Block entities are converted as the import converts them: inside a
+    // command's work level.
+    m_adinit();
+    kv::WorkLevel level("dxfsec");
     bdFreeTables();
     *bdImportState() = DxfImportState{};
     bdResetShortNames();
