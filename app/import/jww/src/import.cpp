@@ -30,6 +30,7 @@
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "db/streamcheck.h"
+#include "edit/notice.h"
 #include "edit/redraw.h"
 #include "forms/helpers.h"
 #include "hlwa4/fileio.h"
@@ -835,6 +836,23 @@ void Import::raiseLayers()
         }
 }
 
+// The entries of the cells, in order.
+std::vector<int32_t> entriesOf(const std::vector<int32_t>& cells)
+{
+    std::vector<int32_t> all, batch(1000);
+    for (const int32_t cell : cells) {
+        int32_t cursor = 0;
+        do {
+            int32_t n = 0;
+            m_a4sfh(cell, 4, batch.data(), int32_t(batch.size()), 1, &n, &cursor);
+            n = std::clamp(n, 0, int32_t(batch.size()));
+            all.insert(all.end(), batch.begin(), batch.begin() + n);
+            if (n == 0) break;
+        } while (cursor != 0);
+    }
+    return all;
+}
+
 int32_t Import::finish()
 {
     if (!obliqueCells_.empty()) b0DeleteCellList(obliqueCells_.data(), int32_t(obliqueCells_.size()));
@@ -852,9 +870,15 @@ int32_t Import::finish()
     // The cells were made without entering them in the windows.
     for (int32_t c : cells) b0RegisterCell(kind_, c);
     if (win_ > 0 && !cells.empty()) {
-        if (kind_ == 1)
+        if (kind_ == 1) {
             for (int32_t c : cells) b0ShowCellInWin(win_, c);
-        else b0ShowInWindow(win_, cells.data(), int32_t(cells.size()), 2);
+        } else {
+            // The cells' states alone do not draw what was filed into them:
+            // their new entries are announced as created, as an import's are.
+            const std::vector<int32_t> made = entriesOf(cells);
+            if (!made.empty()) b0ceCreated(made.data(), int32_t(made.size()));
+            b0ShowInWindow(win_, cells.data(), int32_t(cells.size()), 2);
+        }
     }
     if (backBuffer_) {
         awSetDrawModeCur(-1);
