@@ -13,6 +13,7 @@
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvfbuild.h"
 #include "layers/model.h"
+#include "layers/sheet.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
@@ -20,6 +21,7 @@
 #include "shell/progress.h"
 #include "view/boxcache.h"
 #include "view/keyset.h"
+#include "view/subview.h"
 #include "view/table.h"
 
 namespace kv::qvf {
@@ -66,7 +68,17 @@ int32_t cellFiguresOf(int32_t cell, int32_t* ids, int32_t max, int32_t* count, i
     return 0;
 }
 
-ExportView defaults() { return {currentWindowOf, windowCellsOf, cellFiguresOf, hook_Qvf_Out}; }
+int32_t indexEntryOf(int32_t w, int32_t key, int32_t entry[5])
+{
+    int32_t found = 0;
+    aoIdxLookup(w, key, entry, &found);
+    return found != 0 ? 1 : 0;
+}
+
+ExportView defaults()
+{
+    return {currentWindowOf, windowCellsOf, cellFiguresOf, hook_Qvf_Out, awEnumSubViews, awGetSheetNo, indexEntryOf};
+}
 
 ExportView gView = defaults();
 int32_t gFailures = 0;
@@ -80,10 +92,60 @@ bool written(int32_t object)
     return found;
 }
 
-// One pass over the cells the window shows.
-void pass(int32_t w, int32_t listKind)
+enum class Pass { Window, SubView, Sheet };
+
+// The layer of a cell, 0 when it has none.
+int32_t layerOf(int32_t cell)
+{
+    int32_t layer = 0;
+    const int32_t saved = azerr;
+    if (cell > 0 && m_a4vc(cell) != 0) m_a4ss(cell, &layer);
+    azerr = saved;
+    return layer;
+}
+
+// One object of a shown element or member; true when the emitter ran.
+bool emitObject(int32_t object, int32_t figure, bool all)
+{
+    if (object <= 0 || (written(object) && !all)) return false;
+    if (ceoker(0, object, all ? 0 : figure) != 0) ++gFailures;
+    return true;
+}
+
+// The members of the sheet's range-frame cell (the views placed on it),
+// unless the window shows the frame hidden. True when any was written.
+bool rangeFrameMembers(int32_t w, int32_t sheet, bool all)
+{
+    int32_t layer = 0, cell = 0;
+    const int32_t saved = azerr;
+    const bool found = sheet > 0 && b0FindSheetLayer("ST.範囲枠", -1, &layer) == 0 && layer > 0 &&
+                       b0FindCell(1, layer, sheet, &cell) == 0 && cell > 0 && m_a4vc(cell) != 0;
+    azerr = saved;
+    if (!found) return false;
+    int32_t entry[5] = {};
+    if (gView.indexEntry(w, cell, entry) == 0 || (entry[2] & 2) != 0) return false;
+    bool wrote = false;
+    std::vector<int32_t> members;
+    int32_t ids[256] = {}, got = 0, cursor = 0;
+    do {
+        got = 0;
+        m_a4sfh(cell, 4, ids, 256, 1, &got, &cursor);
+        members.insert(members.end(), ids, ids + std::clamp(got, 0, 256));
+    } while (cursor != 0 && got > 0);
+    for (const int32_t member : members) {
+        if (member <= 0 || m_a4vc(member) == 0) continue;
+        if (emitObject(member, m_a4sf1(member, 5), all)) wrote = true;
+    }
+    return wrote;
+}
+
+// One pass over the cells the window shows; true when anything was
+// written.
+bool pass(int32_t w, int32_t listKind, Pass kind)
 {
     const bool all = ceExportOptionGet(kAllFigures) != 0;
+    const int32_t paper = frameCache().paper;
+    bool wrote = false;
     int32_t cursor = 0;
     do {
         int32_t cells[100] = {}, n = 0;
@@ -93,6 +155,17 @@ void pass(int32_t w, int32_t listKind)
         for (int32_t i = n - 1; i >= 0; --i) {
             b1ProgressStep(n - i);
             const int32_t cell = cells[i];
+            if (kind == Pass::SubView && cell > 1) {
+                if (ceoCell(-cell) != 0) ++gFailures;
+                wrote = true;
+            }
+            // The paper frame is drawn anew by the reader's own sheet: only
+            // where it lives travels.
+            if (kind == Pass::Sheet && paper > 0 && layerOf(cell) == paper) {
+                if (ceoCell(-cell) != 0) ++gFailures;
+                wrote = true;
+                continue;
+            }
             std::vector<int32_t> elements;
             int32_t elementCursor = 0;
             do {
@@ -109,13 +182,39 @@ void pass(int32_t w, int32_t listKind)
                 const int32_t object = m_a4gokk(element);
                 if (object <= 0) continue;
                 any = true;
-                if (written(object) && !all) continue;
-                if (ceoker(0, object, all ? 0 : element) != 0) ++gFailures;
+                if (emitObject(object, element, all)) wrote = true;
             }
-            if (!any && ceoCell(-cell) != 0) ++gFailures;
+            if (!any) {
+                if (ceoCell(-cell) != 0) ++gFailures;
+                wrote = true;
+            }
         }
         b1ProgressEnd();
     } while (cursor != 0);
+    return wrote;
+}
+
+// The model views of a sheet window, in the display's order.
+std::vector<int32_t> subViewsOf(int32_t w)
+{
+    std::vector<int32_t> out;
+    if (!gView.subViews) return out;
+    int32_t cursor = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        int32_t list[64] = {}, n = 0;
+        gView.subViews(w, list, 64, &n, &cursor);
+        for (int32_t i = 0; i < std::clamp(n, 0, 64); ++i)
+            if (list[i] > 0 && list[i] != w) out.push_back(list[i]);
+        if (cursor == 0 || n <= 0) break;
+    }
+    return out;
+}
+
+// A sub-view showing a stored view lists its cells by the view's index.
+int32_t listKindOf(int32_t w)
+{
+    if (w < 1 || w > kv::view::kWindows) return 2;
+    return kv::view::table().viewRecord[static_cast<size_t>(w - 1)] > 0 ? 3 : 2;
 }
 
 }  // namespace
@@ -228,14 +327,20 @@ int32_t ceofil(const char* name, int32_t length)
     if (kind == 1) st.kind = 3;
     if (m_cdodim(mode) != 0) failed = 1;
     if (kind == 1) {
-        // The sheet's own cells; its model views are passed over by the
-        // sheet window's element index as well.
+        // The model views first, each a pass of its own in the model kind;
+        // then the sheet's own cells, the views' frames and its values.
+        for (const int32_t sub : subViewsOf(w)) {
+            pass(sub, listKindOf(sub), Pass::SubView);
+            CEOLOP();
+        }
         if (m_cdodim(1) != 0) failed = 1;
         st.kind = 1;
-        pass(w, 2);
-        ceomem(7, awGetSheetNo(w), 1);
+        const int32_t sheet = gView.sheetOf ? gView.sheetOf(w) : 0;
+        bool wrote = pass(w, 2, Pass::Sheet);
+        if (rangeFrameMembers(w, sheet, ceExportOptionGet(kAllFigures) != 0)) wrote = true;
+        if (wrote && sheet > 0) ceomem(7, sheet, 1);
     } else {
-        pass(w, 2);
+        pass(w, 2, Pass::Window);
         if (st.kind == 3) CEOLOP();
     }
     ceoUni();

@@ -27,11 +27,13 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/sheet.h"
 #include "parts/api.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf_fixture.h"
 #include "view/dispswitch.h"
+#include "view/services.h"
 
 namespace export_test {
 
@@ -731,6 +733,190 @@ TEST_F(Export, ATextureOfAnInternalFileBitmapCarriesTheFileBeforeIt)
     EXPECT_EQ(names, (std::vector<std::string>{"brick", "stone"}));
     EXPECT_EQ(order, (std::vector<int32_t>{QVF_INTERNAL_FILE, QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE, QVF_INTERNAL_FILE,
                                            QVF_TEXTURE_CREATE, QVF_OBJECT_CREATE}));
+}
+
+}  // namespace export_test
+
+namespace export_test {
+
+// A sheet window (1) showing the fixture's sheet with one model view
+// (window 2) placed on it: the view's own segment on a model cell, a
+// segment of the sheet's own on "ST.図面枠", one inside the paper frame and
+// the view's frame member on "ST.範囲枠".
+Shown gSub;
+int32_t gSheet = 0;
+int32_t gFrameFlags = 0;
+
+class SheetExport : public Export {
+protected:
+    void SetUp() override
+    {
+        Export::SetUp();
+        gSub = Shown{};
+        gSub.window = 2;
+        gSheet = b0GetSheetGroupId(1);
+        gFrameFlags = 0;
+        // A real sheet carries its paper parameters.
+        const int32_t params[7] = {100, 3, 2, 0, 0, 0, 0};
+        ASSERT_EQ(cwPutSheetRecord(gSheet, params, 7), 0);
+        kv::qvf::ExportView& v = kv::qvf::exportView();
+        v.windowCells = [](int32_t w, int32_t, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+            const Shown& s = w == gSub.window ? gSub : gShown;
+            *count = 0;
+            for (size_t i = 0; i < s.cells.size() && *count < max; ++i) cells[(*count)++] = s.cells[i];
+            *cursor = 0;
+        };
+        v.cellElements = [](int32_t cell, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            *cursor = 0;
+            for (const Shown* s : {&gShown, &gSub})
+                for (size_t i = 0; i < s->cells.size(); ++i)
+                    if (s->cells[i] == cell)
+                        for (const int32_t e : s->elements[i])
+                            if (*count < max) ids[(*count)++] = e;
+            return int32_t{0};
+        };
+        v.subViews = [](int32_t, int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            if (capacity > 0) list[(*count)++] = gSub.window;
+            *cursor = 0;
+        };
+        v.sheetOf = [](int32_t) { return gSheet; };
+        v.indexEntry = [](int32_t, int32_t key, int32_t entry[5]) {
+            for (int32_t i = 0; i < 5; ++i) entry[i] = 0;
+            entry[0] = key;
+            entry[2] = gFrameFlags;
+            return int32_t{1};
+        };
+
+        model_ = draw(2, 2, 0);
+        gSub.cells = gShown.cells;
+        gSub.elements = gShown.elements;
+        gShown = Shown{};
+        int32_t layer = 0;
+        ASSERT_EQ(b0NewLayer(1, 0, "ST.範囲枠", -1, &layer), 0);
+        own_ = onSheet("ST.図面枠", 100, true);
+        paper_ = onSheet("ST.用紙枠", 200, true);
+        frame_ = onSheet("ST.範囲枠", 300, false);
+        ceRefreshFrameIds();
+        ASSERT_EQ(b0SetCurrent(1, 1, 1), 0);
+        b0SetCurKind(1);
+    }
+    void TearDown() override
+    {
+        b0SetCurKind(3);
+        Export::TearDown();
+    }
+    // A segment in the cell of the named sheet layer and the sheet; shown
+    // by the sheet window when asked.
+    static int32_t onSheet(const char* name, double x, bool shown)
+    {
+        int32_t layer = 0, cell = 0;
+        EXPECT_EQ(b0FindSheetLayer(name, -1, &layer), 0);
+        const int32_t r = b0FindOrNewCell(1, 2, layer, gSheet, &cell);
+        EXPECT_TRUE(r == 0 || r == 10) << r;
+        auto s = segment(x);
+        int32_t entry = 0;
+        EXPECT_EQ(b0cokl(cell, s.data(), 7, &entry), 0);
+        const int32_t figure = m_a4sf1(entry, 5);
+        if (shown) {
+            gShown.cells.push_back(cell);
+            gShown.elements.push_back({figure});
+        }
+        return figure;
+    }
+    // The objects of the 30007 records between two positions.
+    static std::vector<int32_t> objects(const std::vector<Record>& r, size_t from, size_t to)
+    {
+        std::vector<int32_t> out;
+        for (size_t i = from; i < std::min(to, r.size()); ++i)
+            if (r[i].code == 30007) out.push_back(r[i].a(1));
+        return out;
+    }
+    static size_t modeAt(const std::vector<Record>& r, int32_t mode)
+    {
+        for (size_t i = 0; i < r.size(); ++i)
+            if (r[i].code == 30020 && r[i].a(1) == mode) return i;
+        return r.size();
+    }
+    int32_t model_ = 0, own_ = 0, paper_ = 0, frame_ = 0;
+};
+
+TEST_F(SheetExport, TheViewsPassComesFirstThenTheSheetsOwnCellsAndFrameMembers)
+{
+    const std::vector<Record> r = records(exportFile());
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].code, 30008);
+    const size_t model = modeAt(r, 3), sheet = modeAt(r, 1);
+    ASSERT_LT(model, r.size());
+    ASSERT_LT(sheet, r.size());
+    ASSERT_LT(model, sheet);
+    EXPECT_EQ(objects(r, model, sheet), (std::vector<int32_t>{m_a4gokk(model_)}));
+    // The paper frame's cell travels as where it lives, never its figures.
+    EXPECT_EQ(objects(r, sheet, r.size()), (std::vector<int32_t>{m_a4gokk(own_), m_a4gokk(frame_)}));
+    int32_t paperCell = 0, cells = 0;
+    for (size_t i = sheet; i < r.size(); ++i)
+        if (r[i].code == 30005) {
+            ++cells;
+            if (r[i].a(1) == m_a4sf1(m_a4gokk(paper_), 1)) paperCell = r[i].a(1);
+        }
+    EXPECT_GT(paperCell, 0);
+    EXPECT_EQ(cells, 3);
+    // The sub-view's cell comes before its object.
+    ASSERT_GT(sheet, model + 1);
+    EXPECT_EQ(r[sheet - 1].code, 30007);
+}
+
+TEST_F(SheetExport, AFrameHiddenInTheWindowKeepsItsMembersOut)
+{
+    gFrameFlags = 2;
+    const std::vector<Record> r = records(exportFile());
+    const size_t sheet = modeAt(r, 1);
+    ASSERT_LT(sheet, r.size());
+    EXPECT_EQ(objects(r, sheet, r.size()), (std::vector<int32_t>{m_a4gokk(own_)}));
+}
+
+TEST_F(SheetExport, ASheetWithoutViewsWritesBothModesAndItsOwnCells)
+{
+    kv::qvf::exportView().subViews = [](int32_t, int32_t*, int32_t, int32_t* count, int32_t* cursor) {
+        *count = 0;
+        *cursor = 0;
+    };
+    const std::vector<Record> r = records(exportFile());
+    const size_t model = modeAt(r, 3), sheet = modeAt(r, 1);
+    ASSERT_LT(sheet, r.size());
+    EXPECT_EQ(sheet, model + 1);
+    EXPECT_EQ(objects(r, 0, r.size()), (std::vector<int32_t>{m_a4gokk(own_), m_a4gokk(frame_)}));
+}
+
+TEST_F(SheetExport, TheStreamReadsBackIntoTheSheetAndTheModel)
+{
+    std::vector<double> stream = exportFile();
+    ASSERT_FALSE(stream.empty());
+    // The sheet's paper (A4 landscape) is checked before its name is found.
+    ViewServices view{};
+    view.brPaperSize = [](int32_t, int32_t, double* size) -> int32_t {
+        size[0] = 297.0, size[1] = 210.0;
+        return 0;
+    };
+    awSetViewServices(&view);
+    ceRefreshFrameIds();
+    const int32_t r = ceImportBlock(stream.data(), static_cast<int32_t>(stream.size()));
+    awSetViewServices(nullptr);
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(ceImportFailures(), 0);
+    for (const int32_t f : {model_, own_, frame_}) {
+        int32_t copy = 0;
+        ASSERT_EQ(ceWorkListGet(2, f, &copy), 0) << f;
+        ASSERT_GT(copy, 0);
+        EXPECT_NE(copy, f);
+        EXPECT_EQ(figureWords(copy), figureWords(f));
+        // Into a cell of the same layer and group.
+        EXPECT_EQ(m_a4sf1(m_a4gokk(copy), 1), m_a4sf1(m_a4gokk(f), 1));
+    }
+    int32_t none = 0;
+    EXPECT_NE(ceWorkListGet(2, paper_, &none), 0);
+    ceKeySetsDrop();
 }
 
 }  // namespace export_test

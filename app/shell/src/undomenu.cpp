@@ -1,6 +1,7 @@
 // The menu, tool-bar and view-window button state that follows the history.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "cmdlang/varstore.h"
 #include "hlwa4/record.h"
@@ -101,7 +102,10 @@ void rebuild(int32_t popup, const std::string& prefix, int32_t first, int32_t li
     if (bnAddPage(popup, 1, &page) != 0 || page == 0) return;
     bnSetCurrentPage(popup, page);
     int32_t i = 1;
-    for (int32_t step = first; step > 0; step = m_a4gd(step, link), ++i) {
+    // A damaged journal may link back to a step already listed: each step
+    // is listed once, so the walk ends.
+    std::unordered_set<int32_t> listed;
+    for (int32_t step = first; step > 0 && listed.insert(step).second; step = m_a4gd(step, link), ++i) {
         int32_t item = 0, face = 0;
         if (bnAddNamedItem(page, "term", 4, &item) != 0 || item == 0) return;
         const std::string caption = stepCaption(step);

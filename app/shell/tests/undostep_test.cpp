@@ -7,6 +7,7 @@
 #include "db/services.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "../src/undo_internal.h"
 #include "undo_fixture.h"
 
 namespace kvshell_undo_step_test {
@@ -393,6 +394,29 @@ TEST_F(UndoPopupTest, PopupsListTheHistoryWithTheLearnedPrefixes)
     ASSERT_EQ(undo_clear(), 0);
     EXPECT_TRUE(entries("POPREDO").empty());
     EXPECT_EQ(undo_popup_refresh(3), 1);
+}
+
+TEST_F(UndoPopupTest, AJournalLinkedBackOnItselfListsEachStepOnce)
+{
+    popup("POPUNDO", "B3UNDO;");
+    popup("POPREDO", "MNEND;B3REDO;");
+    for (const char* caption : {"a", "b", "c"}) {
+        ASSERT_EQ(undo_begin(caption), 0);
+        ASSERT_EQ(undo_end_plain(), 0);
+    }
+    namespace u = kv::shell::undo;
+    {
+        // The oldest step's back link names the newest: the walk from the
+        // newest would come round again and again.
+        u::UndoDbSelected selected;
+        const int32_t c = u::journal().position;
+        const int32_t b = m_a4gd(c, 2);
+        const int32_t a = m_a4gd(b, 2);
+        ASSERT_GT(a, 0);
+        m_a4pd(a, 2, c);
+    }
+    EXPECT_EQ(undo_popup_refresh(3), 0);
+    EXPECT_EQ(entries("POPUNDO"), (std::vector<Entry>{{"B3UNDO 1;", "c"}, {"B3UNDO 2;", "b"}, {"B3UNDO 3;", "a"}}));
 }
 
 TEST_F(UndoPopupTest, ButtonPicturesFollowTheirState)

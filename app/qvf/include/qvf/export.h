@@ -70,6 +70,12 @@ struct ExportView {
     int32_t (*cellElements)(int32_t cell, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor);
     // The user-data hook (hook_Qvf_Out's contract).
     int32_t (*userData)(int32_t mode, double* buffer, int32_t capacity, int32_t* count);
+    // The model views a sheet window shows, as awEnumSubViews.
+    void (*subViews)(int32_t w, int32_t* list, int32_t capacity, int32_t* count, int32_t* cursor);
+    // The sheet a sheet window shows.
+    int32_t (*sheetOf)(int32_t w);
+    // The window's element-index entry of key: 1 found, 0 not.
+    int32_t (*indexEntry)(int32_t w, int32_t key, int32_t entry[5]);
 };
 ExportView& exportView();
 void resetExportView();
