@@ -777,9 +777,17 @@ Next modeInteraction(EditCommand& c)
             break;
         }
         case 14: case 15: case 19: case 20: case 27: case 28: n = selectionToolLoop(c); break;
-        case 16: n = editCut(c, true); break;
-        case 17: n = editCut(c, false); break;
-        case 18: n = editPaste(c); break;
+        case 16:
+        case 17:
+        case 18: {
+            const int32_t action = c.mode;
+            n = action == 18 ? editPaste(c) : editCut(c, action == 16);
+            // One action each: when the tool bar's 選択 was already active its
+            // activation switches nothing, and the mode handed back would act
+            // again at every turn of the command loop.
+            if (n == Next::Loop && c.mode == action) n = switchMode(c, 0, 0);
+            break;
+        }
         case 21: case 22: case 23: case 24: case 25: case 26: n = pickingToolLoop(c); break;
         default: n = pointStep(c); break;
         }

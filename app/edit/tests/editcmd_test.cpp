@@ -125,6 +125,26 @@ TEST_F(EditCommandTest, ClipboardCases)
     EXPECT_EQ(script().answers.size(), 1u);  // the command ended at once
 }
 
+// A paste, cut or copy is one action: the command goes back to selecting,
+// whether or not the tool bar's 選択 was already the active tool, rather
+// than acting again each time the program hands the mode back.
+TEST_F(EditCommandTest, AClipboardActionIsTakenOnceAndTheCommandGoesBackToSelecting)
+{
+    static int pastes = 0;
+    pastes = 0;
+    EditServices e{};
+    e.b0cpst = [](int32_t*, int32_t, int32_t* count) {
+        ++pastes;
+        *count = 0;
+        return int32_t{0};
+    };
+    e.b0ccpy = [](const int32_t*, int32_t) { return int32_t{0}; };
+    b0SetEditServices(&e);
+    script().commands = {{3}, {3}};
+    EXPECT_EQ(run(18), 0);
+    EXPECT_EQ(pastes, 1);
+}
+
 TEST_F(EditCommandTest, SelectionFullReports4004)
 {
     std::vector<int32_t> many(kEditSelectionRoom + 1);
