@@ -28,6 +28,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwad/stacks.h"
+#include "recordwords.h"
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
 #include "kvtest/elementtext.h"
@@ -43,14 +44,7 @@ namespace {
 
 int32_t len(const char* s) { return static_cast<int32_t>(std::strlen(s)); }
 
-std::vector<int32_t> dataOf(int32_t record)
-{
-    const int32_t n = m_a4gdsz(record);
-    std::vector<int32_t> w(static_cast<size_t>(std::max(n, 0)));
-    int32_t got = 0;
-    if (n > 0) m_a4gdn(record, 1, n, w.data(), &got);
-    return w;
-}
+using attrtest::dataOf;
 
 int32_t word(const char* four)
 {

@@ -12,17 +12,11 @@
 #include "hlwa4/relation.h"
 #include "kvtest/layerfixture.h"
 #include "layers/model.h"
+#include "recordwords.h"
 
 namespace drawn_test {
 
-std::vector<int32_t> dataOf(int32_t record)
-{
-    const int32_t n = m_a4gdsz(record);
-    std::vector<int32_t> w(static_cast<size_t>(std::max(n, 0)));
-    int32_t got = 0;
-    if (n > 0) m_a4gdn(record, 1, n, w.data(), &got);
-    return w;
-}
+using attrtest::dataOf;
 
 class DrawnValues : public kvtest::LayerDrawing {
 protected:
