@@ -39,7 +39,6 @@ private:
     double* preview_ = nullptr;
     double savedAxis_[6] = {};
     int32_t hitKind_ = 0;
-    bool rehighlight_ = false;
 };
 
 bool AxisEditor::setup()
@@ -121,13 +120,7 @@ HandleLoop::Next AxisEditor::finish()
 {
     if (action_ == 0 && clicked()) return Next::Cancel;
     std::memcpy(current_, c_.point, sizeof current_);
-    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
-        bqCloseEntryPanel();
-        rehighlight_ = true;
-        return Next::Cancel;
-    }
-    if (action_ != 1) recordUndo(bqEditState.restoreLength);
-    return Next::Wait;
+    return redrawn();
 }
 
 void AxisEditor::cancelled()

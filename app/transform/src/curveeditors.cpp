@@ -992,15 +992,24 @@ int32_t PolylineEditor::run()
 // ---------------------------------------------------------------------------
 // Arcs, ellipses and elliptic arcs: one loop, the handles by shape.
 
-class ArcEditor {
+class ArcEditor : public HandleLoop {
 public:
-    explicit ArcEditor(const EditorCall& c) : c_(c) {}
-    int32_t run();
+    using HandleLoop::HandleLoop;
 
 private:
-    enum class Step { Press, Ask, Update, Finish, Cancel, Wait };
+    bool setup() override;
+    Next press() override;
+    Next update(bool release) override;
+    Next finish() override;
+    int32_t paramIndex() const override { return shape_ == 11 ? fixedOffset_ : -1; }
+    void beforeParam() override { remember(); }
+    Next typed(const double* entered) override
+    {
+        // A handle without a typed form waits for the drag instead.
+        if (!typedKind(kind_)) return Next::Ask;
+        return HandleLoop::typed(entered);
+    }
 
-    double* el() const { return c_.stream + c_.wordIndex; }
     double* arc() const { return el() + 1; }
     // Arc and elliptic arc: start, end, centre; ellipse: start, centre.
     double* start() const { return arc(); }
@@ -1042,7 +1051,7 @@ private:
         }
     }
     // The handles a numeric entry sets.
-    bool typed(int32_t kind) const
+    bool typedKind(int32_t kind) const
     {
         switch (shape_) {
         case 11: return kind >= 1 && kind <= 3;
@@ -1059,24 +1068,12 @@ private:
         default: return kind == 1 || kind == 3;
         }
     }
-    void refreshValues() const
-    {
-        BqClassTable& t = bqClassTable;
-        if (entry_ >= 0) apParamCollect(0, c_.stream, *c_.length, entry_, t.words, t.count, t.levels, t.slots);
-    }
-    void restore() const { copyWords(c_.stream, bqEditState.restoreCopy, *c_.length); }
-    void eraseBand()
-    {
-        if (band_ != 0) aoOverlayErase(band_);
-        band_ = 0;
-    }
     void remember()
     {
         std::memcpy(startAt_, start(), sizeof(double) * static_cast<size_t>(axes_));
         if (shape_ != 12) std::memcpy(endAt_, end(), sizeof(double) * static_cast<size_t>(axes_));
     }
-    void showBand();
-    void entryValues(const double* absolute);
+    void showArcBand();
     // One step of the handle; false when it is rejected.
     bool apply();
     bool applyArc();
@@ -1085,16 +1082,12 @@ private:
     bool slide(double* moved) const;
     int32_t movedEnds(double* displacement);
 
-    EditorCall c_;
-    int32_t shape_ = 11, axes_ = 3, entry_ = -1, kind_ = 0, action_ = 0, band_ = 0;
-    int32_t fixedOffset_ = 7, workFrame_ = 0, system_ = 0;
-    double tolerance_ = 0, tolerance2_ = 0;
-    double reference_[3] = {0, 0, 1}, grab_[3] = {}, current_[3] = {}, startAt_[3] = {}, endAt_[3] = {};
-    double previous_[3] = {};
+    int32_t shape_ = 11, kind_ = 0, fixedOffset_ = 7;
+    double reference_[3] = {0, 0, 1}, startAt_[3] = {}, endAt_[3] = {}, previous_[3] = {};
     bool threePointFailed_ = false;
 };
 
-void ArcEditor::showBand()
+void ArcEditor::showArcBand()
 {
     const int32_t words = highOf(el()) + 1;
     std::vector<double> band(el(), el() + words);
@@ -1115,16 +1108,7 @@ void ArcEditor::showBand()
         band.insert(band.end(), centre(), centre() + axes_);
         band.insert(band.end(), p, p + axes_);
     }
-    aoOverlayAdd(band.data(), static_cast<int32_t>(band.size()), &band_);
-    aosdmd(0);
-}
-
-void ArcEditor::entryValues(const double* absolute)
-{
-    for (int k = 0; k < 3; ++k) entryPanelValues.relative[k] = c_.point[k] - grab_[k];
-    double a[3] = {absolute[0], absolute[1], axes_ == 3 ? absolute[2] : 0.0};
-    a7FramePoints(system_, a, 1, workFrame_, entryPanelValues.absolute);
-    bqShowEntryValues();
+    showBand(band.data(), static_cast<int32_t>(band.size()));
 }
 
 bool ArcEditor::apply()
@@ -1404,205 +1388,83 @@ int32_t ArcEditor::movedEnds(double* displacement)
     return moved;
 }
 
-int32_t ArcEditor::run()
+bool ArcEditor::setup()
 {
-    const BqInput& in = *bqInput();
-    BqEditState& st = bqEditState;
-    BqClassTable& t = bqClassTable;
-    entry_ = tableRowOf(c_.wordIndex);
-    CurveExit exit;
-    struct KeysDrop {
-        int32_t entry;
-        ~KeysDrop()
-        {
-            if (entry >= 0) apParamDropFrom(entry, bqClassTable.count, bqClassTable.slots);
-        }
-    } keys{entry_};
-    m_a6z7eg(&tolerance_);
-    tolerance2_ = tolerance_ * tolerance_;
-    freeHeight();
-    a7GetWorkFrame(&workFrame_);
-    system_ = a7CurrentCoordSystem();
-    const int32_t code = lowOf(el());
-    axes_ = code > 10000 ? 2 : 3;
-    shape_ = bareCode(code);
+    shape_ = bareCode(lowOf(el()));
     fixedOffset_ = 1 + 2 * axes_;
     if (shape_ == 12) majorEnd();
     if (axes_ == 3) std::memcpy(reference_, normal(), sizeof reference_);
-    apParamChangeAny(c_.stream, *c_.length, entry_, t.words, t.count, nullptr, t.levels, t.slots);
-    azmGuideSet(kGuideEditing);
+    return true;
+}
 
-    Step step = *c_.event == kEvLeftDown && *c_.source < 0 ? Step::Press : Step::Wait;
-    for (;;) {
-        switch (step) {
-        case Step::Press: {
-            int32_t word = 0, kind = 0;
-            if (aeTestPointOnElement(c_.point, c_.stream + c_.wordIndex, &word, &kind) != 0 || !handles(kind)) {
-                step = Step::Wait;
-                break;
-            }
-            kind_ = kind;
-            action_ = 0;
-            copyWords(st.restoreCopy, c_.stream, *c_.length);
-            std::memcpy(grab_, c_.point, sizeof grab_);
-            std::memcpy(current_, c_.point, sizeof current_);
-            remember();
-            if (axes_ == 3) {
-                double record[6] = {centre()[0], centre()[1], centre()[2], normal()[0], normal()[1], normal()[2]};
-                aqSetHeightMode(2);
-                aqSetHeightState(3, record);
-                aqSetHoldFlag(shape_ == 11 ? (kind_ == 4 ? 1 : 0) : (kind_ == 3 ? 1 : 0));
-            }
-            mySetMotionEvents(1);
-            step = Step::Ask;
-            break;
-        }
-        case Step::Ask: {
-            aosdmd(1);
-            if (asking(2, [&] { return in.pointSnap(c_.source, c_.event, c_.point); }) != 0) break;
-            if (*c_.event == kEvMouseMove && *c_.source > 0) break;
-            eraseBand();
-            const Judged j = judge(in, *c_.source, *c_.event);
-            if (j == Judged::Again) break;
-            if (j == Judged::Update) {
-                step = Step::Update;
-                break;
-            }
-            aosdmd(0);
-            exit.restoreMotion();
-            bqCloseEntryPanel();
-            step = Step::Cancel;
-            break;
-        }
-        case Step::Update: {
-            const bool release = *c_.event == kEvLeftUp;
-            if (apply()) {
-                refreshValues();
-                if (release) step = Step::Finish;
-                else showBand(), step = Step::Ask;
-                break;
-            }
-            aosdmd(0);
-            if (!release) {
-                step = Step::Ask;
-            } else if (threePointFailed_) {
-                step = Step::Finish;
-            } else {
-                azmShowError(routine(), 10106, 1);
-                step = Step::Cancel;
-            }
-            break;
-        }
-        case Step::Finish: {
-            aosdmd(0);
-            exit.restoreMotion();
-            freeHeight();
-            aqSetHoldFlag(exit.hold());
-            if (action_ != 2) {
-                if (*c_.source < 0) {
-                    const double pair[6] = {grab_[0], grab_[1], grab_[2], c_.point[0], c_.point[1], c_.point[2]};
-                    int32_t apart = 0;
-                    in.pointsApart(-*c_.source, pair, 1.0, &apart);
-                    if (apart == 0) {
-                        // The grabbed point may be typed in next.
-                        if (!keepsPanel(kind_)) bqCloseEntryPanel();
-                        freeHeight();
-                        restore();
-                        *c_.pickedId = 0;
-                        step = Step::Wait;
-                        break;
-                    }
-                }
-                std::memcpy(previous_, current_, sizeof previous_);
-                std::memcpy(current_, c_.point, sizeof current_);
-            }
-            double displacement[3] = {};
-            const int32_t moved = movedEnds(displacement);
-            if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
-                if (action_ != 1) recordUndo(*c_.length);
-                azerr = 5;
-                return 5;
-            }
-            if (bqyodp(c_.stream, *c_.length, 1) == 0) {
-                if (action_ != 1) recordUndo(*c_.length);
-            } else {
-                bqCloseEntryPanel();
-                restore();
-                bqyodp(c_.stream, *c_.length, 1);
-                refreshValues();
-            }
-            remember();
-            step = Step::Wait;
-            break;
-        }
-        case Step::Cancel:
-            freeHeight();
-            aqSetHoldFlag(exit.hold());
-            restore();
-            *c_.pickedId = 0;
-            if (*c_.event == kEnd || *c_.source > 0) return 0;
-            step = Step::Wait;
-            break;
-        case Step::Wait: {
-            *c_.pickedId = 0;
-            int32_t keysHit[1] = {}, count = 0;
-            if (asking(1, [&] { return in.pickSnap(c_.source, c_.event, c_.point, keysHit, 1, &count); }) != 0) break;
-            *c_.pickedId = count > 0 ? keysHit[0] : 0;
-            const int32_t ev = *c_.event, src = *c_.source;
-            if (ev == kEnd || ev == kEvRightDown) return 0;
-            if (ev == kEvKey) {
-                int32_t key = 0;
-                in.keyValue(&key);
-                if (key == kKeyEnter || key == kKeyEsc) return 0;
-                break;
-            }
-            if (src == kParamPanel) {
-                copyWords(st.restoreCopy, c_.stream, *c_.length);
-                remember();
-                int32_t changed = 0;
-                // Only the arc's angle turns about the point its last handle moved.
-                in.paramPanel(src, c_.event, c_.stream, *c_.length, shape_ == 11 ? fixedOffset_ : -1, t.words, t.slots,
-                              t.count, &changed);
-                if (*c_.event == kEnd) return 0;
-                if (changed != 0) {
-                    bqCloseEntryPanel();
-                    action_ = 2;
-                    step = Step::Finish;
-                }
-                break;
-            }
-            if (src == kEntryPanel) {
-                double entered[3] = {};
-                const int32_t r = in.entryPanel(c_.source, c_.event, entered);
-                if (*c_.event == kEnd) return 0;
-                if (r == 0) {
-                    if (!typed(kind_)) {
-                        step = Step::Ask;
-                        break;
-                    }
-                    copyWords(st.restoreCopy, c_.stream, *c_.length);
-                    action_ = dist2(current_, grab_, 3) <= tolerance2_ ? 3 : 1;
-                    if (entryRelative == 1) {
-                        for (int k = 0; k < 3; ++k) c_.point[k] = grab_[k] + entered[k];
-                    } else {
-                        a7FramePoints(workFrame_, entered, 1, system_, c_.point);
-                    }
-                    *c_.event = kEvLeftUp;
-                    step = Step::Update;
-                } else if (r == 2) {
-                    bqCloseEntryPanel();
-                }
-                break;
-            }
-            if (src > 0 && ev != kEvKey) return 0;
-            if (src <= 0 && ev == kEvLeftDown) {
-                if (count > 0 && *c_.pickedId == c_.pickId) step = Step::Press;
-                else return 0;
-            }
-            break;
-        }
-        }
+HandleLoop::Next ArcEditor::press()
+{
+    int32_t word = 0, kind = 0;
+    if (aeTestPointOnElement(c_.point, el(), &word, &kind) != 0 || !handles(kind)) return Next::Wait;
+    kind_ = kind;
+    startAction();
+    std::memcpy(grab_, c_.point, sizeof grab_);
+    std::memcpy(current_, c_.point, sizeof current_);
+    remember();
+    if (axes_ == 3) {
+        heightOnPlane(centre(), normal());
+        aqSetHoldFlag(shape_ == 11 ? (kind_ == 4 ? 1 : 0) : (kind_ == 3 ? 1 : 0));
     }
+    return Next::Ask;
+}
+
+HandleLoop::Next ArcEditor::update(bool release)
+{
+    if (apply()) {
+        refreshValues();
+        if (release) return Next::Finish;
+        showArcBand();
+        return Next::Ask;
+    }
+    aosdmd(0);
+    if (!release) return Next::Ask;
+    if (threePointFailed_) return Next::Finish;
+    azmShowError(routine(), 10106, 1);
+    return Next::Cancel;
+}
+
+HandleLoop::Next ArcEditor::finish()
+{
+    // A parameter change arrives here straight from the wait.
+    aosdmd(0);
+    exit_->restoreMotion();
+    freeHeight();
+    aqSetHoldFlag(exit_->hold());
+    BqEditState& st = bqEditState;
+    if (action_ != 2) {
+        if (clicked()) {
+            // The grabbed point may be typed in next.
+            if (!keepsPanel(kind_)) bqCloseEntryPanel();
+            restoreStream();
+            *c_.pickedId = 0;
+            return Next::Wait;
+        }
+        std::memcpy(previous_, current_, sizeof previous_);
+        std::memcpy(current_, c_.point, sizeof current_);
+    }
+    double displacement[3] = {};
+    const int32_t moved = movedEnds(displacement);
+    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
+        if (action_ != 1) recordUndo(*c_.length);
+        azerr = 5;
+        result_ = 5;
+        return Next::Leave;
+    }
+    if (bqyodp(c_.stream, *c_.length, 1) == 0) {
+        if (action_ != 1) recordUndo(*c_.length);
+    } else {
+        bqCloseEntryPanel();
+        restoreStream();
+        bqyodp(c_.stream, *c_.length, 1);
+        refreshValues();
+    }
+    remember();
+    return Next::Wait;
 }
 
 }  // namespace

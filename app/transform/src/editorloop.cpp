@@ -97,6 +97,28 @@ void HandleLoop::dragNormal(double* normal) const
     bqInput()->workPlaneNormal(-*c_.source, normal);
 }
 
+HandleLoop::Next HandleLoop::settle(const double* displacement, int32_t moved, bool undoWhenRefused)
+{
+    BqEditState& st = bqEditState;
+    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
+        if (undoWhenRefused && action_ != 1) recordUndo(st.restoreLength);
+        result_ = 5;
+        return Next::Leave;
+    }
+    return redrawn();
+}
+
+HandleLoop::Next HandleLoop::redrawn()
+{
+    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
+        bqCloseEntryPanel();
+        rehighlight_ = true;
+        return Next::Cancel;
+    }
+    if (action_ != 1) recordUndo(bqEditState.restoreLength);
+    return Next::Wait;
+}
+
 HandleLoop::Next HandleLoop::typed(const double* entered)
 {
     startAction();

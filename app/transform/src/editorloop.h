@@ -151,11 +151,17 @@ protected:
     // The normal of the plane a point of the element is dragged in: that of
     // the face the element bounds, else the work plane's.
     void dragNormal(double* normal) const;
+    // The changed element handed on to the elements around it, then drawn
+    // again: Wait when both went through, Leave (result 5) when the
+    // surroundings refused it, Cancel when it could not be drawn.
+    Next settle(const double* displacement, int32_t moved, bool undoWhenRefused = true);
+    Next redrawn();
 
     EditorCall c_;
     int32_t axes_ = 3, entry_ = -1, action_ = 0, band_ = 0, workFrame_ = 0, system_ = 0, result_ = 0;
     double tolerance_ = 0, tolerance2_ = 0;
     double grab_[3] = {}, current_[3] = {};
+    bool rehighlight_ = false;
     const CurveExit* exit_ = nullptr;
 };
 

@@ -73,7 +73,7 @@ private:
 
     Layout layout_;
     Drag drag_ = Drag::None;
-    bool turnsWidth_ = false, rehighlight_ = false;
+    bool turnsWidth_ = false;
     double start_[3] = {};
     double* preview_ = nullptr;
 };
@@ -184,18 +184,7 @@ HandleLoop::Next HeightEditor::finish()
     if (action_ == 0 && clicked()) return Next::Cancel;
     std::memcpy(current_, c_.point, sizeof current_);
     const double none[3] = {};
-    BqEditState& st = bqEditState;
-    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, none, 0) != 0) {
-        result_ = 5;
-        return Next::Leave;
-    }
-    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
-        bqCloseEntryPanel();
-        rehighlight_ = true;
-        return Next::Cancel;
-    }
-    if (action_ != 1) recordUndo(st.restoreLength);
-    return Next::Wait;
+    return settle(none, 0, false);
 }
 
 void HeightEditor::cancelled()

@@ -37,7 +37,6 @@ private:
     bool coincides() const;
 
     bool closed_;
-    bool rehighlight_ = false;
     double* elementCopy_ = nullptr;
     double* pointCopy_ = nullptr;
     int32_t pointCount_ = 0, hitOffset_ = 0, movedOffset_ = 0, copyLength_ = 0;
@@ -139,19 +138,7 @@ HandleLoop::Next NurbsEditor::finish()
     std::memcpy(current_, c_.point, sizeof current_);
     const int32_t k = movedOffset_ - 3;
     const int32_t moved = k == 0 ? 1 : k >= (pointCount_ - 1) * d ? 2 : 0;
-    BqEditState& st = bqEditState;
-    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
-        if (action_ != 1) recordUndo(st.restoreLength);
-        result_ = 5;
-        return Next::Leave;
-    }
-    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
-        bqCloseEntryPanel();
-        rehighlight_ = true;
-        return Next::Cancel;
-    }
-    if (action_ != 1) recordUndo(st.restoreLength);
-    return Next::Wait;
+    return settle(displacement, moved);
 }
 
 void NurbsEditor::cancelled()

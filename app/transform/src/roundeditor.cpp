@@ -55,7 +55,6 @@ private:
     double* preview_ = nullptr;
     int32_t outlineRoom_ = 0;
     double last_[3] = {}, savedP_[3] = {}, paramP_[3] = {};
-    bool rehighlight_ = false;
 };
 
 bool RoundEditor::setup()
@@ -257,19 +256,7 @@ HandleLoop::Next RoundEditor::finish()
             for (int k = 0; k < d; ++k) displacement[k] = P()[k] - savedP_[k];
     }
     copyWords(savedP_, P(), d);
-    BqEditState& st = bqEditState;
-    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, 1) != 0) {
-        if (action_ != 1) recordUndo(st.restoreLength);
-        result_ = 5;
-        return Next::Leave;
-    }
-    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
-        bqCloseEntryPanel();
-        rehighlight_ = true;
-        return Next::Cancel;
-    }
-    if (action_ != 1) recordUndo(st.restoreLength);
-    return Next::Wait;
+    return settle(displacement, 1);
 }
 
 void RoundEditor::cancelled()

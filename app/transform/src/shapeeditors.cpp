@@ -57,7 +57,6 @@ private:
     void saveKnots();
 
     bool closed_;
-    bool rehighlight_ = false;
     double* knots_ = nullptr;
     double* savedKnots_ = nullptr;
     double* scratch_ = nullptr;
@@ -277,18 +276,7 @@ HandleLoop::Next BezierEditor::writeBack()
     int32_t moved = 0;
     if (knotIndex_ == 0) moved = 1;
     else if (!closed_ && knotIndex_ >= (knotCount_ - 1) * d) moved = 2;
-    BqEditState& st = bqEditState;
-    if (bqhcont(st.restoreCopy, c_.stream, c_.capacity, c_.length, c_.wordIndex, displacement, moved) != 0) {
-        if (action_ != 1) recordUndo(st.restoreLength);
-        result_ = 5;
-        return Next::Leave;
-    }
-    if (bqyodp(c_.stream, *c_.length, 1) != 0) {
-        bqCloseEntryPanel();
-        rehighlight_ = true;
-        return Next::Cancel;
-    }
-    if (action_ != 1) recordUndo(st.restoreLength);
+    if (const Next n = settle(displacement, moved); n != Next::Wait) return n;
     const bool restructured = closed_ ? kind_ == 2 || kind_ == 3 : kind_ == 2 || kind_ == 4;
     if (restructured) bqcShowTable(kTable);
     // Further typed points act on the knot where it now is.
