@@ -2,6 +2,7 @@
 #include "drawgen/start.h"
 
 #include "drawgen/api.h"
+#include "drawgen/commands.h"
 #include "drawgen/project2d.h"
 #include "drawgen/registry.h"
 
@@ -14,6 +15,7 @@ void start()
     KV_BIND(table, bzDrawingRoot, bzRegistryOpenExisting);
     KV_BIND(table, bzCloseWorkKeyFiles, bzRegistryClose);
     KV_BIND(table, b0DrawingKeyFile, bzRegistryKeyFile);
+    KV_BIND(table, bzzhyo, ::bzzhyo);
     ::kv::lateTable<DrawGenApi>().install(&table);
 }
 

@@ -465,6 +465,33 @@ int32_t b0GetItemData(int32_t cell, int32_t* buffer, int32_t n, int32_t* count)
     return 0;
 }
 
+int32_t bcPutAttrRecord(int32_t record, const int32_t* words, int32_t n)
+{
+    if (record < 1 || typeOf(record) != 2 || n < 0 || (n > 0 && !words)) return kv::fail(2);
+    const int32_t attr = attrRecord(record);
+    if (n == 0) {
+        if (attr != 0) {
+            m_a4d(record, 17, attr, 0);
+            m_a4finf(attr);
+        }
+        return 0;
+    }
+    if (attr == 0) {
+        const int32_t made = storeAttributes(words, n);
+        if (made == 0) return kv::fail(2);
+        m_a4l(record, 17, made, 0);
+        return 0;
+    }
+    m_a4pdsz(attr, 0);
+    m_a4pdn(attr, 1, n, words);
+    return 0;
+}
+
+int32_t bcGetAttrRecord(int32_t record, int32_t* words, int32_t capacity, int32_t* n)
+{
+    return b0GetItemData(record, words, capacity, n);
+}
+
 int32_t b0MergeAttrStream(double* stream, int32_t capacity, int32_t* used, const double* elements, int32_t length)
 {
     auto* s = reinterpret_cast<int32_t*>(stream);

@@ -67,6 +67,12 @@ KV_EXPORT int32_t b0GroupCoordSys(int32_t kind, int32_t group, int32_t* figure);
 KV_EXPORT int32_t b0GroupOf(int32_t kind, int32_t group, int32_t* figure);
 // The first n 4-byte words of the cell's attribute stream; *count 0 none.
 KV_EXPORT int32_t b0GetItemData(int32_t cell, int32_t* buffer, int32_t n, int32_t* count);
+// The record's attribute record (relation 17) holds exactly the n words:
+// rewritten, or made and linked; n 0 unlinks and deletes it. 0, 2 (azerr)
+// not a record of type 2, or no record can be made.
+KV_EXPORT int32_t bcPutAttrRecord(int32_t record, const int32_t* words, int32_t n);
+// At most capacity words of it; *n 0 when there is none. 0.
+KV_EXPORT int32_t bcGetAttrRecord(int32_t record, int32_t* words, int32_t capacity, int32_t* n);
 // Merges attribute elements (4-byte words) into the cell's attribute
 // record, codes 77-99 left out; 0, 1 a damaged stored stream or no room.
 KV_EXPORT int32_t b0MergeCellAttrs(int32_t cell, const int32_t* stream, int32_t words);
