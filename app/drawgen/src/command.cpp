@@ -157,7 +157,8 @@ private:
     int32_t copyRow(int32_t row);
     int32_t writePiece(int32_t row, double* words, int32_t n, int32_t* figure, int32_t* position, bool last);
     int32_t show();
-    int32_t fail(int32_t code);
+    // The slot search shows its own message.
+    int32_t fail(int32_t code, bool message = true);
     void cleanUp();
 
     int32_t* subWindow_;
@@ -184,10 +185,10 @@ void Command::cleanUp()
     workDb_ = 0;
 }
 
-int32_t Command::fail(int32_t code)
+int32_t Command::fail(int32_t code, bool message)
 {
     const int32_t status = code;
-    b1Report("bzzhyo", kFailed, status);
+    if (message) b1Report("bzzhyo", kFailed, status);
     cleanUp();
     saved_.restore();
     if (drawing_ != 0) {
@@ -261,7 +262,8 @@ int32_t Command::copyRow(int32_t row)
         m_a4sbh(record, 4, &id, 1, 1, &n, &cursor);
         if (n < 1) break;
         int32_t figure = 0;
-        if (b4FirstRelated(id, 5, &figure) != 0 || figure <= 0) continue;
+        b4FirstRelated(id, 5, &figure);
+        if (figure <= 0) continue;
         int32_t at = 0, out = 0, position = 0;
         const bool set = m_a4gci2(figure) == 10035;
         for (;;) {
@@ -398,13 +400,14 @@ int32_t Command::generate()
     }
     undo_pause(0);
     paused_ = true;
-    if (const int32_t r = awgwid2(&clone_); r != 0) return fail(r);
+    if (const int32_t r = awgwid2(&clone_); r != 0) return fail(r, false);
     workRows_.assign(static_cast<size_t>(rows_), 0);
     const kv::drawgen::RowPassFn pass = gRowPass ? gRowPass : bzczdpr;
     cloneHeld_ = true;
     const int32_t r = pass(window_, 0, cells_.data(), counts_.data(), marks2_.data(), marks1_.data(), names_.data(),
                            kNameBytes, rows_, clone_, workDb_, workRows_.data());
-    if (r == 9999) return fail(9999);
+    // The user's interruption rolls back without a word.
+    if (r == 9999) return fail(9999, false);
     if (r != 0) return fail(20);
 
     // Step 13: back in the drawing.
@@ -446,10 +449,7 @@ int32_t Command::run()
     a7SetAttrMode(2);
     kv::WorkLevel level("bzzhyo");
     int32_t slot = 0;
-    if (const int32_t r = awgwid2(&slot); r != 0) {
-        saved_.restore();
-        return fail(r);
-    }
+    if (const int32_t r = awgwid2(&slot); r != 0) return fail(r, false);
     int32_t count = 0, notModel = 0;
     bzCountCells(4, &count, &notModel);
     awGetCurWin(&window_);

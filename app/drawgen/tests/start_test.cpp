@@ -45,13 +45,13 @@ TEST_F(DrawGenDefaults, EveryEntryIsTheSubsystemsOnce)
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
 }
 
-TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMoveAndTheRegistry)
+TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMoveTheRegistryAndTheDrawingCommand)
 {
     kv::drawgen::start();
     const std::vector<std::string> names = kv::lateNames(kv::lateTable<DrawGenApi>().unbound());
-    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile"})
+    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile", "bzzhyo"})
         EXPECT_EQ(std::count(names.begin(), names.end(), bound), 0) << bound;
-    EXPECT_EQ(std::count(names.begin(), names.end(), "bzzhyo"), 1) << "the rest waits";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BZSHYO"), 1) << "the rest waits";
     // A 2D half circle whose end moves up its diameter's side stays a half circle of radius 10.
     double arc[9] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Arc), 8), -10, 0, 10, 0, 0, 0, -10, 0.01};
     const double to[2] = {-10, 20};
