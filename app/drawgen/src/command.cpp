@@ -327,7 +327,6 @@ int32_t Command::show()
     if (found != 0) {
         awActivateWin(found);
         awSetDrawMode(found, 3);
-        if (!cells.empty()) b0ShowInWindow(found, cells.data(), static_cast<int32_t>(cells.size()), 2);
         shownWindow_ = found;
     } else {
         int32_t first = 0;
@@ -348,6 +347,9 @@ int32_t Command::show()
         int32_t layer = b0GetLayerId(2, 1), got = 0, at = 0;
         bzPutNextData(2, &layer, 1, &got, &at);
     }
+    // The new cells were made outside the cell maker, which registers a
+    // cell in the windows of its kind: the drawing window takes them here.
+    if (!cells.empty()) b0ShowInWindow(shownWindow_, cells.data(), static_cast<int32_t>(cells.size()), 2);
     awSetDrawMode(shownWindow_, 0);
     if (bzAutoFit() == 2) {
         if (awFitView(shownWindow_) != 0) awRedrawWin(shownWindow_);
