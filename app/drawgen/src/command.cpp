@@ -615,8 +615,7 @@ int32_t bzCellAttributes(int32_t window, int32_t cell, int32_t* buffer, int32_t 
     return 0;
 }
 
-int32_t BZZCT1(int32_t window, int32_t drawing, int32_t firstCell, const char* name, int32_t nameLength,
-               int32_t* cell)
+int32_t BZZCT1(int32_t window, int32_t drawing, int32_t firstCell, const char* name, int32_t nameLength, int32_t* cell)
 {
     *cell = 0;
     kv::WorkLevel level("BZZCT1");

@@ -95,10 +95,7 @@ private:
     }
     int32_t start(int32_t capacity);
     void fixMarks();
-    void showName() const
-    {
-        bxCellTextFill(kPanel, 1, 1, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), 1);
-    }
+    void showName() const { bxCellTextFill(kPanel, 1, 1, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), 1); }
     void showMark(int32_t line, int32_t column) const
     {
         const int32_t i = top_ + line - 1;
@@ -186,8 +183,7 @@ void Panel::drawPage()
         if (i < rows_)
             bxCellTextFill(kPanel, 1, 4, line, 1, names_ + static_cast<size_t>(i) * static_cast<size_t>(stride_),
                            std::min(stride_, kNameBytes), 1);
-        else
-            bxCellTextFill(kPanel, 1, 4, line, 1, "", 0, 1);
+        else bxCellTextFill(kPanel, 1, 4, line, 1, "", 0, 1);
         showMark(line, 1);
         showMark(line, 2);
     }
@@ -361,8 +357,7 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
                 else openList();
             } else if (row >= 1 && row <= listLines_ && listTop_ + row <= static_cast<int32_t>(list_.size())) {
                 name_ = list_[static_cast<size_t>(listTop_ + row - 1)];
-                if (static_cast<int32_t>(name_.size()) > capacity_)
-                    name_.resize(static_cast<size_t>(capacity_));
+                if (static_cast<int32_t>(name_.size()) > capacity_) name_.resize(static_cast<size_t>(capacity_));
                 showName();
             }
         } else if (w != kPanel) {

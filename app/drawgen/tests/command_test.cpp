@@ -113,10 +113,7 @@ int32_t passDouble(int32_t, int32_t, const int32_t*, const int32_t*, const int32
     return 0;
 }
 
-Words segment2d(double x0, double y0, double x1, double y1)
-{
-    return SB().seg(x0, y0, x1, y1).build();
-}
+Words segment2d(double x0, double y0, double x1, double y1) { return SB().seg(x0, y0, x1, y1).build(); }
 
 class Command : public kvtest::ViewWindows {
 protected:
@@ -338,8 +335,7 @@ TEST_F(Command, ADrawingIsMadeRegisteredFiledAndUndoneAsOneStep)
     m_a4ss(wall, &wallLayer);
     EXPECT_EQ(owner, wallLayer);
     EXPECT_EQ(m_a4gci1(cells[0]), 2);
-    EXPECT_EQ(cellFigures(cells[0]),
-              (std::vector<std::vector<int32_t>>{{10005}, {10005}, {10005}}));
+    EXPECT_EQ(cellFigures(cells[0]), (std::vector<std::vector<int32_t>>{{10005}, {10005}, {10005}}));
     EXPECT_EQ(groups(3), modelGroups);
     int32_t listed = 0;
     b0ggki(2, drawing, &listed);

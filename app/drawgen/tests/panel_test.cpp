@@ -124,8 +124,8 @@ protected:
         std::memset(name_, 0, sizeof name_);
         window_ = 0;
         event_ = 0;
-        return BZZSET(viewType, names_.data(), 40, hidden_.data(), keep_.data(),
-                      static_cast<int32_t>(keep_.size()), name_, capacity, &window_, &event_);
+        return BZZSET(viewType, names_.data(), 40, hidden_.data(), keep_.data(), static_cast<int32_t>(keep_.size()),
+                      name_, capacity, &window_, &event_);
     }
     std::string chosen() const
     {
@@ -183,8 +183,8 @@ TEST_F(Panel, WindowsDoorsAndGridLinesKeepFixedMarksByViewType)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewType);
         rows({"窓1", "扉", "Ｘ通り芯A", "壁"});
-        gScript.steps = {press(4, 1), press(5, 1, 1), press(5, 1, 2), press(4, 3), press(5, 3, 2), press(4, 3),
-                         press(6, 1)};
+        gScript.steps = {press(4, 1),    press(5, 1, 1), press(5, 1, 2), press(4, 3),
+                         press(5, 3, 2), press(4, 3),    press(6, 1)};
         ASSERT_EQ(run(c.viewType), 0);
         const std::vector<int32_t> keep = c.keep, hidden = c.hidden;
         EXPECT_EQ(keep_, keep);

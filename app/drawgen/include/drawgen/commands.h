@@ -20,8 +20,7 @@ KV_BEGIN_C
 // default name, 4 a sub-window cannot be opened, 5 a cell cannot be drawn,
 // 6 key-in failed, 7 the names cannot be read, 8 no work buffer.
 KV_EXPORT int32_t BZZSET(int32_t viewType, const char* names, int32_t nameStride, int32_t* marks2, int32_t* marks1,
-                         int32_t rows, char* drawingName, int32_t nameCapacity, int32_t* subWindow,
-                         int32_t* eventCode);
+                         int32_t rows, char* drawingName, int32_t nameCapacity, int32_t* subWindow, int32_t* eventCode);
 
 // The command; status (also in azerr): 0 made or left, else the failure's
 // code (message 10100 shown, everything rolled back).
