@@ -24,11 +24,12 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "shell/driver.h"
+#include "window/events.h"
 
 namespace {
 
 constexpr int32_t kPanel = 160, kNames = 163;
-constexpr int32_t kPress = 1, kCancel = 3, kDouble = 7, kClose = 15, kScroll = 306, kEnd = 999;
+constexpr int32_t kEnd = 999;
 constexpr int32_t kNameBytes = 40, kMaxName = 60;
 constexpr int32_t kGuideName = 932, kRegistered = 33;
 
@@ -329,29 +330,29 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
         bxEscapeAsCancel(*subWindow, eventCode);
         const int32_t w = *subWindow, ev = *eventCode;
         if (ev == kEnd) return 0;
-        if (ev == kCancel && w != kPanel && w != kNames) return cancel();
-        if (ev == -1 || w <= 0) continue;
+        if (ev == kEvRightDown && w != kPanel && w != kNames) return cancel();
+        if (ev == kEvNone || w <= 0) continue;
         if (w != kPanel && w != kNames) return 0;
-        if (ev == kClose) {
+        if (ev == kEvClose) {
             if (w == kPanel) return cancel();
             closeList();
             continue;
         }
-        if (ev == kScroll) {
+        if (ev == kEvScroll) {
             scroll(w);
             continue;
         }
-        if (ev != kPress && ev != kCancel && ev != kDouble) continue;
+        if (ev != kEvLeftDown && ev != kEvRightDown && ev != kEvLeftDouble) continue;
         int32_t n = 0, pane = 0, field = 0, row = 0, column = 0;
         gInput->cell(&n, &pane, &field, &row, &column);
         if (pane != 1) continue;
         const int32_t shown = std::min(lines_, rows_ - top_);
         if (field == 1) {
-            if (ev == kCancel) return cancel();
+            if (ev == kEvRightDown) return cancel();
             if (w != kPanel) continue;
             if (const int32_t r = askName(); r != 0) return r;
         } else if (field == 2) {
-            if (ev == kCancel) return cancel();
+            if (ev == kEvRightDown) return cancel();
             if (w == kPanel) {
                 if (listOpen_) closeList();
                 else openList();
@@ -371,7 +372,7 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
             if (m == 0 || m == 1) m = 1 - m;
             showMark(row, column);
         } else if (field == 6) {
-            if (ev == kCancel || row == 2) return cancel();
+            if (ev == kEvRightDown || row == 2) return cancel();
             if (row != 1) continue;
             *eventCode = -1;
             bool back = false;
