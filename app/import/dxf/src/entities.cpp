@@ -8,6 +8,7 @@
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/locate.h"
 #include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/attributes.h"
@@ -22,6 +23,8 @@
 #include "importfig/dxfhelpers.h"
 #include "internal.h"
 #include "solid/outline.h"
+#include "view/geometry.h"
+#include "view/members.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ constexpr NameRow kNames[30] = {
 };
 
 constexpr int32_t kFirstConverterCode = 510;
+constexpr int32_t kSet = 35;
 
 // Names the reader passes over knowingly: not drawable.
 bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
@@ -118,6 +122,34 @@ int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, 
     azerr = saved;
     *length += 1;
     return 0;
+}
+
+// The placement's part in its display form at the placement, as one set of
+// plain figures with its faces gathered under their attributes. false: it
+// cannot be read or gathered (the display's temporary records released).
+bool explode(int32_t placement, double* stream, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    if (capacity < 2) return false;
+    int32_t at = 1, state = 0;
+    do {
+        int32_t viewFunc = 0, key = 0, written = 0;
+        if (aoElemGeom(placement, 5, &viewFunc, &key, stream + at, capacity - at, &written, &state) != 0 ||
+            written < 0 || written > capacity - at || (state != 0 && written == 0)) {
+            aoReleaseTempRecs();
+            return false;
+        }
+        at += written;
+    } while (state != 0);
+    const int32_t first = a7FirstElement(stream + 1, at - 1);
+    stream[0] = kv::db::makeHeader(first > kv::db::EC::Plane2D ? kv::db::to2DCode(kSet) : kSet, at - 1);
+    int32_t gathered = 0;
+    if (a8zord(stream, at, stream, &gathered) != 0) {
+        aoReleaseTempRecs();
+        return false;
+    }
+    *length = gathered;
+    return true;
 }
 
 }  // namespace
@@ -286,10 +318,21 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             if (placement <= 0) continue;
             if (st->options.explodeInserts == 1) {
                 // The run's class leaves with exploded references: a placement
-                // kept would name a part that is gone.
+                // kept would name a part that is gone, so it goes either way.
+                const bool exploded = explode(placement, stream, capacity, length);
                 b4DeleteTree(&placement, 1);
-                bdSetWarning(1);
-                continue;
+                // A placement that shows nothing is as lost as one that fails.
+                if (!exploded || *length <= 1) {
+                    *length = 0;
+                    bdSetWarning(1);
+                    continue;
+                }
+                if (st->noTables == 1) *layer = 0;
+                if (*layer < 0) continue;
+                if (st->layers && *layer < st->layerCount && st->layers[*layer].excluded) continue;
+                if (st->applyOffset == 1) a7Translate(st->options.offset, stream, *length, stream);
+                *state = 1;
+                return 0;
             }
             if (st->noTables == 1) *layer = 0;
             if (*layer < 0 || (st->layers && *layer < st->layerCount && st->layers[*layer].excluded)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "dxf/blocks.h"
@@ -325,6 +326,74 @@ TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
     m_a4sf(gPart, kFigureOf, ids, 8, &n, &cursor);
     EXPECT_EQ(n, 1);
     EXPECT_TRUE(layerNamed("WALL"));
+}
+
+// A placement as the parts library makes it: the placement element of the
+// part, the part's placement by relation 8.
+int32_t placeForReal(int32_t, const double* frame, int32_t part, int32_t* figure)
+{
+    ++gPlace.calls;
+    std::vector<double> w(17);
+    w[0] = kv::db::makeHeader(100, 16);
+    w[1] = kv::db::intPair(part, 0);
+    std::memcpy(&w[2], frame, sizeof(double) * 15);
+    int32_t position = 0;
+    *figure = 0;
+    if (a7WriteFigure(figure, w.data(), 17, &position) != 0) return 1;
+    m_a4l(part, 8, *figure, 0);
+    return 0;
+}
+
+TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlacement)
+{
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    Stream blocks(block("DOOR", line("0", "0", "0", "0", "10", "0", "0")));
+    ASSERT_EQ(bdiBL(blocks), 0);
+    ASSERT_EQ(partFigures().size(), 1u);
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.noTables = 1;
+    st.options.explodeInserts = 1;
+    // A quarter turn at (100, 50); then WINDOW, a block nobody defined.
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n10\n100\n20\n50\n50\n90\n"
+             "0\nINSERT\n8\n0\n2\nWINDOW\n0\nLINE\n8\n0\n10\n1\n11\n2\n0\nEOF\n");
+    std::vector<double> stream(3000);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(gPlace.calls, 1);
+    // One set around the segment turned: (10, 0) goes to (0, 10).
+    ASSERT_EQ(length, 8);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), 35);
+    EXPECT_EQ(kv::db::headerCount(&stream[0]), 7);
+    EXPECT_EQ(kv::db::headerCode16(&stream[1]), 5);
+    const double expected[6] = {100, 50, 0, 100, 60, 0};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(stream[2 + k], expected[k], 1e-9) << k;
+    // The placement went with the explosion.
+    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    EXPECT_EQ(bdGetWarning(), 0);
+    length = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(bdGetWarning(), 1);
+}
+
+TEST_F(DxfBlocks, APlacementThatCannotBeShownIsDroppedWithTheWarningAndTheLoopGoesOn)
+{
+    // The double's placement is a bare record: the display has nothing to read.
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.noTables = 1;
+    st.options.explodeInserts = 1;
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n0\nLINE\n8\n0\n10\n1\n11\n2\n0\nEOF\n");
+    std::vector<double> stream(3000);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), 5);
+    EXPECT_EQ(bdGetWarning(), 1);
 }
 
 // A 2D face without normal of the points as x, y pairs.
