@@ -52,8 +52,8 @@ constexpr NameRow kNames[30] = {
     {"TEXT", Kind::Pending, nullptr, true},
     {"SHAPE", Kind::Pending, nullptr, true},
     {"INSERT", Kind::Insert, nullptr, false},
-    {"ATTDEF", Kind::Attdef, nullptr, true},
-    {"ATTRIB", Kind::Pending, nullptr, true},
+    {"ATTDEF", Kind::Attdef, bdConvAttdef, true},
+    {"ATTRIB", Kind::Convert, bdConvAttrib, true},
     {"POLYLINE", Kind::Convert, bdiPOLY, true},
     {"VERTEX", Kind::Vertex, nullptr, true},
     {"SEQEND", Kind::Nothing, nullptr, true},
@@ -217,7 +217,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         const int32_t pos = bdEntityPosition(value);
         const NameRow* row = pos >= 0 ? &kNames[pos] : nullptr;
         Kind kind = row ? row->kind : Kind::Pending;
-        if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Pending;
+        if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Convert;
         if (kind == Kind::Insert) {
             int32_t id = 0;
             const int32_t r =
