@@ -166,8 +166,14 @@ public:
             switch (code) {
             case U('\\'):
             case U('{'):
-            case U('}'): put(code); i += 2; continue;
-            case U('~'): put(U(' ')); i += 2; continue;
+            case U('}'):
+                put(code);
+                i += 2;
+                continue;
+            case U('~'):
+                put(U(' '));
+                i += 2;
+                continue;
             case U('P'):
                 put(U('\r'));
                 put(U('\n'));
@@ -259,8 +265,7 @@ bool endsWithTtf(const std::string& name)
 
 KV_BEGIN_C
 
-KV_EXPORT int32_t bdStyleFont(const char* style, DxfStyleEntry** entry, char* font, int32_t capacity,
-                              int32_t* length)
+KV_EXPORT int32_t bdStyleFont(const char* style, DxfStyleEntry** entry, char* font, int32_t capacity, int32_t* length)
 {
     DxfImportState& st = *bdImportState();
     const int32_t count = st.noTables == 1 && st.counts.style < 1 ? 1 : st.counts.style;
@@ -312,8 +317,8 @@ KV_EXPORT int32_t bdTextCodeConv(const char* source, int32_t sourceLength, char*
     return convert<Sjis>(source, sourceLength, destination, capacity, length, [](Pass<Sjis>& p) { p.single(); });
 }
 
-KV_EXPORT int32_t bdTextCodeConvW(const char16_t* source, int32_t sourceLength, char16_t* destination,
-                                  int32_t capacity, int32_t* length)
+KV_EXPORT int32_t bdTextCodeConvW(const char16_t* source, int32_t sourceLength, char16_t* destination, int32_t capacity,
+                                  int32_t* length)
 {
     return convert<Utf16>(source, sourceLength, destination, capacity, length, [](Pass<Utf16>& p) { p.single(); });
 }
@@ -328,8 +333,8 @@ KV_EXPORT int32_t bdMTextConv(const char* source, int32_t sourceLength, char* de
     return r;
 }
 
-KV_EXPORT int32_t bdMTextConvW(const char16_t* source, int32_t sourceLength, char16_t* destination,
-                               int32_t capacity, int32_t* length)
+KV_EXPORT int32_t bdMTextConvW(const char16_t* source, int32_t sourceLength, char16_t* destination, int32_t capacity,
+                               int32_t* length)
 {
     return convert<Utf16>(source, sourceLength, destination, capacity, length,
                           [](Pass<Utf16>& p) { p.mtext(nullptr); });

@@ -192,7 +192,7 @@ const char* const kConverted[] = {"LINE",   "POINT",   "TRACE",      "SOLID",   
 // A parts library of the drawing's own records: each block name registered
 // once as a part record, placements as the library stores them.
 struct PartsDouble {
-    std::map<std::string, int32_t> byName;   // the names still keyed
+    std::map<std::string, int32_t> byName;    // the names still keyed
     std::map<std::string, int32_t> everyone;  // every part the run registered
 };
 PartsDouble gParts;

@@ -28,9 +28,9 @@ std::string mtext(const std::string& s, int32_t* unknown = nullptr)
 {
     std::string out(s.size() + 1, '?');
     int32_t n = -1, flag = -1;
-    EXPECT_EQ(bdMTextConv(s.data(), static_cast<int32_t>(s.size()), out.data(), static_cast<int32_t>(s.size()), &n,
-                          &flag),
-              0);
+    EXPECT_EQ(
+        bdMTextConv(s.data(), static_cast<int32_t>(s.size()), out.data(), static_cast<int32_t>(s.size()), &n, &flag),
+        0);
     if (unknown) *unknown = flag;
     return out.substr(0, static_cast<size_t>(n));
 }
@@ -58,7 +58,8 @@ TEST(DxfTextCodes, SingleLineTextsTakeTheirSymbolsAndKeepWhatStartsNoCode)
     } rows[] = {
         {"%%c50", kPhi + "50"},
         {"%%D", kDegree},
-        {"%%p1", "\x81\x7d" "1"},
+        {"%%p1", "\x81\x7d"
+                 "1"},
         {"%%%", kPercent},
         {"%%x", "%%x"},
         {"50%%", "50%%"},

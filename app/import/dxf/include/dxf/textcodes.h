@@ -23,8 +23,7 @@ KV_BEGIN_C
 // with the TrueType names turned into their faces ("MS Mincho.ttf" to
 // "ＭＳ 明朝"...), "txt" empty, shape fonts kept. At most capacity bytes,
 // NUL ended, *length. 0; 1 no such style (the run's warning set).
-KV_EXPORT int32_t bdStyleFont(const char* style, DxfStyleEntry** entry, char* font, int32_t capacity,
-                              int32_t* length);
+KV_EXPORT int32_t bdStyleFont(const char* style, DxfStyleEntry** entry, char* font, int32_t capacity, int32_t* length);
 
 // A single-line text (TEXT, ATTDEF, ATTRIB value): "%%c" "%%d" "%%p" "%%%"
 // and the backslash-U+ codes of the symbols replaced, "^ " a lone caret. 0;
@@ -33,8 +32,8 @@ KV_EXPORT int32_t bdTextCodeConv(const char* source, int32_t sourceLength, char*
                                  int32_t* length);
 // The same over UTF-16 (little-endian) units: other backslash-U+ codes
 // become U+FF1F.
-KV_EXPORT int32_t bdTextCodeConvW(const char16_t* source, int32_t sourceLength, char16_t* destination,
-                                  int32_t capacity, int32_t* length);
+KV_EXPORT int32_t bdTextCodeConvW(const char16_t* source, int32_t sourceLength, char16_t* destination, int32_t capacity,
+                                  int32_t* length);
 // An MTEXT value: the single-line codes, and the formatting codes \f \H \C
 // \T \Q \W \A (with their arguments) \L \l \O \o and the braces dropped,
 // \P a line break, \~ a blank, \S stacked text flat, \\ \{ \} the character.
@@ -42,7 +41,7 @@ KV_EXPORT int32_t bdTextCodeConvW(const char16_t* source, int32_t sourceLength, 
 // written, *length untouched) when capacity is below the source length.
 KV_EXPORT int32_t bdMTextConv(const char* source, int32_t sourceLength, char* destination, int32_t capacity,
                               int32_t* length, int32_t* unknown);
-KV_EXPORT int32_t bdMTextConvW(const char16_t* source, int32_t sourceLength, char16_t* destination,
-                               int32_t capacity, int32_t* length);
+KV_EXPORT int32_t bdMTextConvW(const char16_t* source, int32_t sourceLength, char16_t* destination, int32_t capacity,
+                               int32_t* length);
 
 KV_END_C
