@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bdSetShowDialog(0);
     // Odd-sized inputs gather their faces: both paths of the dispatcher.
     bdImportOptions()->mergeFaces = static_cast<int32_t>(size & 1);
+    // Sizes of 2 and 3 modulo 4 merge each layer's figures into one.
+    bdImportState()->asPart = static_cast<int32_t>((size >> 1) & 1);
     // The rollback of a failure is the undo step's: the journal as the
     // program keeps it for an open drawing.
     const std::string name = kvfuzz::writeTemp("kvfuzz-dxfimport", data, size);

@@ -122,8 +122,8 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
         if (code == 8 && utf8) {
             const auto n = static_cast<int32_t>(std::strlen(value.data()));
             int32_t count = 0;
-            if (m_aaConvUTF8toSJIS(value.data(), n, value.data(), kv::dxf::kValueSize - 1, &count) == 0 &&
-                count >= 0 && count < kv::dxf::kValueSize)
+            if (m_aaConvUTF8toSJIS(value.data(), n, value.data(), kv::dxf::kValueSize - 1, &count) == 0 && count >= 0 &&
+                count < kv::dxf::kValueSize)
                 value[static_cast<size_t>(count)] = '\0';
         }
         const int32_t r = bdCommonGroup(code, value.data(), attrs, attrCapacity, attrCount, layer, e.extrusion);

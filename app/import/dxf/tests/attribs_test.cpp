@@ -111,7 +111,12 @@ TEST_F(DxfAttribTexts, StyleJustificationMirrorAndCodesShapeTheText)
         // Mirror flags 6 mirror nothing; 2 turns the X axis.
         {"71\n6\n1\nB\n", 3, {0, 0, 0}, {1, 0, 0}, "B"},
         {"71\n2\n1\nB\n", 3, {0, 0, 0}, {-1, 0, 0}, "B"},
-        {"50\n90\n1\n%%c50\n", 3, {0, 0, 0}, {0, 1, 0}, "\x83\xd3" "50"},
+        {"50\n90\n1\n%%c50\n",
+         3,
+         {0, 0, 0},
+         {0, 1, 0},
+         "\x83\xd3"
+         "50"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.groups);
@@ -143,11 +148,8 @@ TEST_F(DxfAttribTexts, BlankTextsUnknownStylesAndCollapsedFramesAreRefused)
         int32_t result;
         int32_t warning;
     } rows[] = {
-        {"1\n   \n", 11, 0},
-        {"1\n\x81\x40\t\n", 11, 0},  // a full-width space and a tab
-        {"8\n0\n", 11, 0},
-        {"7\nNONE\n1\nA\n", 11, 1},
-        {"210\n0\n220\n0\n230\n0\n1\nA\n", 29, 0},
+        {"1\n   \n", 11, 0}, {"1\n\x81\x40\t\n", 11, 0},  // a full-width space and a tab
+        {"8\n0\n", 11, 0},   {"7\nNONE\n1\nA\n", 11, 1}, {"210\n0\n220\n0\n230\n0\n1\nA\n", 29, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.groups);

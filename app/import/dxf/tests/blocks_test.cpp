@@ -334,7 +334,7 @@ int32_t placeForReal(int32_t, const double* frame, int32_t part, int32_t* figure
 {
     ++gPlace.calls;
     std::vector<double> w(17);
-    w[0] = kv::db::makeHeader(100, 16);
+    w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
     w[1] = kv::db::intPair(part, 0);
     std::memcpy(&w[2], frame, sizeof(double) * 15);
     int32_t position = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/stream.h"
 #include "dxf/filing.h"
 #include "dxf/import.h"
@@ -473,6 +474,39 @@ TEST_F(DxfCommand, MergingWithoutANewPartFilesOneSetPerLayerInTheRunsCells)
     EXPECT_EQ(topCodes(w), (std::vector<int32_t>{35, 5, 5, 5}));
     EXPECT_DOUBLE_EQ(w[1 + 7 + 1], 1.0);  // the second line starts at x 1
     EXPECT_EQ(figuresIn(modelLayer("OFF"), modelGroup("DXF1")), 1);
+}
+
+TEST_F(DxfCommand, AFigureThatCannotBeMergedCostsTheWarningAndLeavesThePartAsItWas)
+{
+    // A circle standing across the sheet, a segment on it, and a lone set header.
+    const double across[12] = {kv::db::makeHeader(kv::db::EC::Circle, 11), 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1.0};
+    const double flat[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0};
+    const double lone[1] = {kv::db::makeHeader(kv::db::EC::Set, 0)};
+    const struct {
+        int32_t targetKind;
+        const double* words;
+        int32_t n;
+        int32_t result;
+    } rows[] = {{3, flat, 7, 0}, {1, flat, 7, 0}, {1, across, 12, 14}, {3, lone, 1, 13}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.result);
+        dxftest::freshState();
+        bdImportState()->targetKind = row.targetKind;
+        std::vector<double> stream(row.words, row.words + row.n);
+        int32_t figure = 0, at = 0;
+        a7SetSkipCheck(1);
+        ASSERT_EQ(a7WriteFigure(&figure, stream.data(), row.n, &at), 0);
+        std::vector<double> buffer(64);
+        int32_t part = 0, position = 0;
+        EXPECT_EQ(bdcdpr(0, figure, &part, &position, buffer.data(), 64), row.result);
+        EXPECT_EQ(bdGetWarning(), row.result == 0 ? 0 : 1);
+        // The part figure is made before the figure is read; a refused figure adds nothing.
+        ASSERT_GT(part, 0);
+        const std::vector<double> w = storedStream(part);
+        ASSERT_EQ(w.size(), row.result == 0 ? (row.targetKind == 1 ? 6u : 8u) : 1u);
+        EXPECT_EQ(kv::db::headerCode16(&w[0]), row.targetKind == 1 ? 10035 : 35);
+        if (row.result == 0) EXPECT_EQ(kv::db::headerCode16(&w[1]), row.targetKind == 1 ? 10005 : 5);
+    }
 }
 
 }  // namespace

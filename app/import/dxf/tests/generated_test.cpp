@@ -249,7 +249,7 @@ PartsApi partsDouble()
     };
     p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
         double w[17];
-        w[0] = kv::db::makeHeader(100, 16);
+        w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
         w[1] = kv::db::intPair(part, 0);
         std::memcpy(w + 2, frame, sizeof(double) * 15);
         int32_t position = 0;
