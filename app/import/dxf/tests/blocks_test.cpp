@@ -3,7 +3,9 @@
 // the face orientation of sheet figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,12 +17,15 @@
 #include "dxf/blocks.h"
 #include "dxf/entities.h"
 #include "dxf/groups.h"
+#include "dxf/import.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/layerfixture.h"
+#include "layers/lists.h"
+#include "layers/model.h"
 #include "parts/api.h"
 
 namespace {
@@ -377,6 +382,50 @@ TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlaceme
     ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
     EXPECT_EQ(length, 7);
     EXPECT_EQ(bdGetWarning(), 1);
+}
+
+TEST_F(DxfBlocks, AnImportWithExplodedInsertsFilesTheBlocksFiguresInTheRunsLayers)
+{
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.showDialog = 0;
+    st.options.explodeInserts = 1;
+    const std::string text = dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}}) +
+                             block("DOOR", line("0", "0", "0", "0", "10", "0", "0")) +
+                             dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"}, {2, "DOOR"}, {10, "5"}}) +
+                             dxf({{0, "INSERT"}, {8, "0"}, {2, "DOOR"}, {10, "20"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string path = dir_.file("exploded.dxf");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    ASSERT_EQ(bdtxfi(path.c_str(), -1), 0);
+    EXPECT_EQ(gPlace.calls, 2);
+    EXPECT_EQ(bdGetWarning(), 0);
+    // Both placements are gone; without tables the run's one layer holds two sets of one segment each.
+    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    int32_t group = 0, layer = 0, cell = 0;
+    b0ggni(3, "DXF1", -1, &group);
+    b0FindLayerByName(3, "DEFAULT", -1, &layer);
+    b0FindCell(3, layer, group, &cell);
+    ASSERT_GT(cell, 0);
+    int32_t entries[4] = {}, n = 0, cursor = 0;
+    m_a4sbh(cell, 4, entries, 4, 1, &n, &cursor);
+    ASSERT_EQ(n, 2);
+    double startX[2] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        std::vector<double> w(64);
+        int32_t length = 0, at = 0;
+        ASSERT_EQ(a7ReadFigure(m_a4sf1(entries[i], kFigureOf), w.data(), 64, &length, &at), 0);
+        ASSERT_EQ(length, 8);
+        EXPECT_EQ(kv::db::headerCode16(&w[0]), kv::db::EC::Set);
+        EXPECT_EQ(kv::db::headerCode16(&w[1]), kv::db::EC::Segment);
+        startX[i] = w[2];
+    }
+    EXPECT_DOUBLE_EQ(std::min(startX[0], startX[1]), 5.0);
+    EXPECT_DOUBLE_EQ(std::max(startX[0], startX[1]), 20.0);
 }
 
 TEST_F(DxfBlocks, APlacementThatCannotBeShownIsDroppedWithTheWarningAndTheLoopGoesOn)
