@@ -353,9 +353,9 @@ TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlaceme
 {
     parts_.abPlacePartModel = placeForReal;
     kv::lateTable<PartsApi>().install(&parts_);
-    Stream blocks(block("DOOR", line("0", "0", "0", "0", "10", "0", "0")));
+    Stream blocks(block("DOOR", line("0", "0", "0", "0", "10", "0", "0") + line("WALL", "0", "0", "0", "0", "5", "0")));
     ASSERT_EQ(bdiBL(blocks), 0);
-    ASSERT_EQ(partFigures().size(), 1u);
+    ASSERT_EQ(partFigures().size(), 2u);
     DxfImportState& st = *bdImportState();
     st.inBlocks = 0;
     st.noTables = 1;
@@ -368,13 +368,19 @@ TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlaceme
     ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(gPlace.calls, 1);
-    // One set around the segment turned: (10, 0) goes to (0, 10).
-    ASSERT_EQ(length, 8);
+    // One set around both segments turned: (10, 0) goes to (0, 10), (0, 5) to (-5, 0).
+    ASSERT_EQ(length, 15);
     EXPECT_EQ(kv::db::headerCode16(&stream[0]), 35);
-    EXPECT_EQ(kv::db::headerCount(&stream[0]), 7);
-    EXPECT_EQ(kv::db::headerCode16(&stream[1]), 5);
-    const double expected[6] = {100, 50, 0, 100, 60, 0};
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(stream[2 + k], expected[k], 1e-9) << k;
+    EXPECT_EQ(kv::db::headerCount(&stream[0]), 14);
+    std::vector<std::vector<double>> segments;
+    for (int32_t p = 1; p < length; p += kv::db::headerCount(&stream[p]) + 1)
+        if (kv::db::headerCode16(&stream[p]) == kv::db::EC::Segment)
+            segments.emplace_back(stream.begin() + p + 1, stream.begin() + p + 7);
+    ASSERT_EQ(segments.size(), 2u);
+    std::sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a[4] > b[4]; });
+    const double expected[2][6] = {{100, 50, 0, 100, 60, 0}, {100, 50, 0, 95, 50, 0}};
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(segments[i][k], expected[i][k], 1e-9) << i << " " << k;
     // The placement went with the explosion.
     EXPECT_EQ(m_a4sf1(gPart, 8), 0);
     EXPECT_EQ(bdGetWarning(), 0);
