@@ -81,7 +81,7 @@ constexpr NameRow kNames[30] = {
 
 constexpr int32_t kFirstConverterCode = 510;
 constexpr int32_t kSet = 35;
-constexpr int32_t kFigureOf = 5;   // 図形子
+constexpr int32_t kFigureOf = 5;    // 図形子
 constexpr int32_t kCellMember = 2;  // the record type of a cell's member
 
 // Names the reader passes over knowingly: not drawable.
