@@ -1,11 +1,18 @@
 // Fuzz entry point: arbitrary bytes as a DXF file, read by the import
 // command without its dialogs into a fresh drawing of the layer model, with
-// faces merged for inputs of an odd size.
+// faces merged for inputs of an odd size, each layer's figures merged into
+// one for sizes of 2 and 3 modulo 4, and placements exploded for sizes of 4
+// to 7 modulo 8; the blocks become parts of a library of the drawing's own
+// records.
 // Every input must end with 0 or a code; after a code the run's group and
 // its default layer must be gone again, as the rollback promises.
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "drawing_scene.h"
 #include "dxf/import.h"
 #include "dxf/sections.h"
@@ -13,6 +20,9 @@
 #include "dxf/tables.h"
 #include "graphics/agoptions.h"
 #include "graphics/expand.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
@@ -37,6 +47,53 @@ void bindChecks()
     f.expand = agExpand;
     f.intOption = agGetIntOption;
     kv::db::setFigureServices(&f);
+}
+
+// Block names as parts of the drawing's own records, placements as the
+// parts library stores them.
+std::map<std::string, int32_t>& partNames()
+{
+    static auto* names = new std::map<std::string, int32_t>();
+    return *names;
+}
+
+std::string trimmed(const char* name, int32_t length)
+{
+    std::string n(name, static_cast<size_t>(length > 0 ? length : 0));
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+}
+
+const PartsApi& partsOfTheDrawing()
+{
+    static const PartsApi table = [] {
+        PartsApi p = kv::parts::api();
+        p.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+            const std::string n = trimmed(name, length);
+            if (n.empty() || partNames().count(n) != 0) return int32_t{2};
+            if (*id == 0 && m_a4cd(id) != 0) return int32_t{4};
+            partNames()[n] = *id;
+            return int32_t{0};
+        };
+        p.abFindName = [](const char* name, int32_t length, int32_t* id) {
+            const auto it = partNames().find(trimmed(name, length));
+            *id = it == partNames().end() ? 0 : it->second;
+            return int32_t{0};
+        };
+        p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
+            double w[17];
+            w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
+            w[1] = kv::db::intPair(part, 0);
+            std::memcpy(w + 2, frame, sizeof(double) * 15);
+            int32_t position = 0;
+            *figure = 0;
+            if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
+            m_a4l(part, 8, *figure, 0);
+            return int32_t{0};
+        };
+        return p;
+    }();
+    return table;
 }
 
 bool runLeftTraces()
@@ -64,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bdSetShowDialog(0);
     // Odd-sized inputs gather their faces: both paths of the dispatcher.
     bdImportOptions()->mergeFaces = static_cast<int32_t>(size & 1);
+    bdImportState()->asPart = static_cast<int32_t>((size >> 1) & 1);
+    bdImportOptions()->explodeInserts = static_cast<int32_t>((size >> 2) & 1);
+    partNames().clear();
+    kv::lateTable<PartsApi>().install(&partsOfTheDrawing());
     // The rollback of a failure is the undo step's: the journal as the
     // program keeps it for an open drawing.
     const std::string name = kvfuzz::writeTemp("kvfuzz-dxfimport", data, size);
@@ -75,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     unlink(name.c_str());
     if (journal) undo_close();
     if (code < 0 || (journal && code != 0 && runLeftTraces())) std::abort();
+    kv::lateTable<PartsApi>().install(nullptr);
     bdFreeTables();
     return 0;
 }

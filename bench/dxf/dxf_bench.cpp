@@ -8,14 +8,19 @@
 // padded by comment groups to 30 MB where the entities are shorter (the R12
 // file; the R2000 entities with their handles come to about 42 MB),
 // and a BLOCKS section, in the R2000 and the R12 form, each into a fresh
-// drawing, beside ezdxf's reader of the same file (ezdxf.readfile and a walk
+// drawing; and an R2000 file of the same size whose entities are LWPOLYLINEs
+// and INSERTs of its blocks too, with the blocks made parts (through a parts
+// library of the drawing's own records); each beside ezdxf's reader of the same file (ezdxf.readfile and a walk
 // of the model space, timed inside a helper run of /usr/bin/python3 and
 // reported as manual time; skipped with its reason when python3-ezdxf is
 // missing). Both report MB/s; the goal is the import at twice ezdxf's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,8 @@
 #include "db/kindtables.h"
 #include "db/modelinit.h"
 #include "db/services.h"
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "dxf/groups.h"
 #include "dxf/import.h"
 #include "dxf/sections.h"
@@ -45,6 +52,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 
@@ -132,13 +140,17 @@ std::string num(double v)
 // Layer i's name in Shift-JIS: 壁 and its number.
 std::string layerName(int32_t i) { return "\x95\xc7" + std::to_string(i); }
 
-// One entity of the six kinds in turn, with the handles and subclass
-// markers of the R2000 form when r2000.
-void entity(std::string& s, int32_t i, bool r2000)
+constexpr int32_t kBlocks = 4;
+
+// One entity of the six kinds in turn (eight with LWPOLYLINE and INSERT of
+// the blocks when blocks), with the handles and subclass markers of the
+// R2000 form when r2000.
+void entity(std::string& s, int32_t i, bool r2000, bool blocks = false)
 {
-    static const char* kinds[6] = {"LINE", "POINT", "TRACE", "SOLID", "ARC", "CIRCLE"};
-    static const char* classes[6] = {"AcDbLine", "AcDbPoint", "AcDbTrace", "AcDbTrace", "AcDbCircle", "AcDbCircle"};
-    const int32_t k = i % 6;
+    static const char* kinds[8] = {"LINE", "POINT", "TRACE", "SOLID", "ARC", "CIRCLE", "LWPOLYLINE", "INSERT"};
+    static const char* classes[8] = {"AcDbLine",   "AcDbPoint",  "AcDbTrace",    "AcDbTrace",
+                                     "AcDbCircle", "AcDbCircle", "AcDbPolyline", "AcDbBlockReference"};
+    const int32_t k = i % (blocks ? 8 : 6);
     const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
     put(s, 0, kinds[k]);
     if (r2000) {
@@ -151,6 +163,26 @@ void entity(std::string& s, int32_t i, bool r2000)
     put(s, 8, layerName(i % kLayers));
     put(s, 62, std::to_string(1 + i % 7));
     if (r2000) put(s, 100, classes[k]);
+    if (k == 6) {
+        // An open outline of four vertices with one bulge.
+        put(s, 90, "4");
+        put(s, 70, "0");
+        const double px[4] = {x, x + 6, x + 6, x}, py[4] = {y, y, y + 4, y + 4};
+        for (int32_t p = 0; p < 4; ++p) {
+            put(s, 10, num(px[p]));
+            put(s, 20, num(py[p]));
+            if (p == 1) put(s, 42, num(0.5));
+        }
+        return;
+    }
+    if (k == 7) {
+        put(s, 2, "BLK" + std::to_string(i % kBlocks));
+        put(s, 10, num(x));
+        put(s, 20, num(y));
+        put(s, 30, num(0));
+        put(s, 50, num(i % 360));
+        return;
+    }
     const double xs[4] = {x, x + 6, x, x + 6}, ys[4] = {y, y, y + 4, y + 4};
     const int32_t points = k == 0 ? 2 : k == 1 || k >= 4 ? 1 : 4;
     for (int32_t p = 0; p < points; ++p) {
@@ -167,12 +199,12 @@ void entity(std::string& s, int32_t i, bool r2000)
 }
 
 // The sample of the import in one of its forms, written once a run.
-const std::string& importFile(bool r2000)
+const std::string& importFile(bool r2000, bool blocks = false)
 {
-    static std::string names[2];
-    std::string& name = names[r2000 ? 1 : 0];
+    static std::string names[3];
+    std::string& name = names[blocks ? 2 : r2000 ? 1 : 0];
     if (!name.empty()) return name;
-    name = kvbench::root() + (r2000 ? "/import_r2000.dxf" : "/import_r12.dxf");
+    name = kvbench::root() + (blocks ? "/import_blocks.dxf" : r2000 ? "/import_r2000.dxf" : "/import_r12.dxf");
     std::string s;
     s.reserve(32u << 20);
     put(s, 0, "SECTION");
@@ -209,7 +241,7 @@ const std::string& importFile(bool r2000)
     put(s, 0, "ENDSEC");
     put(s, 0, "SECTION");
     put(s, 2, "BLOCKS");
-    for (int32_t b = 0; b < 4; ++b) {
+    for (int32_t b = 0; b < kBlocks; ++b) {
         put(s, 0, "BLOCK");
         put(s, 8, "0");
         put(s, 2, "BLK" + std::to_string(b));
@@ -226,7 +258,7 @@ const std::string& importFile(bool r2000)
     put(s, 2, "ENTITIES");
     const size_t head = s.size();
     for (int32_t i = 0; i < kEntities; ++i) {
-        entity(s, i, r2000);
+        entity(s, i, r2000, blocks);
         // Comment groups pad each entity to its share of the 30 MB.
         const size_t goal = head + (30u << 20) / kEntities * static_cast<size_t>(i + 1);
         if (s.size() + 12 < goal) put(s, 999, std::string(goal - s.size() - 12, 'x'));
@@ -331,13 +363,79 @@ int32_t firstLayerFigures()
     return cell > 0 ? m_a4sfhn(cell, 4, 1) : 0;
 }
 
-void importInto(benchmark::State& state, bool r2000)
+// A parts library of the drawing's own records, enough for blocks to
+// become parts and INSERTs their placements.
+struct PartsOfTheRun {
+    std::map<std::string, int32_t> byName;
+    std::map<int32_t, std::string> names;
+};
+PartsOfTheRun gParts;
+
+std::string trimmed(const char* name, int32_t length)
 {
-    const std::string& path = importFile(r2000);
+    std::string n(name, static_cast<size_t>(std::max(length, 0)));
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+}
+
+const PartsApi& partsOfTheRun()
+{
+    static const PartsApi table = [] {
+        PartsApi p = kv::parts::api();
+        p.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+            const std::string n = trimmed(name, length);
+            if (n.empty() || gParts.byName.count(n) != 0) return int32_t{2};
+            if (*id == 0 && m_a4cd(id) != 0) return int32_t{4};
+            gParts.byName[n] = *id;
+            gParts.names[*id] = n;
+            return int32_t{0};
+        };
+        p.abFindName = [](const char* name, int32_t length, int32_t* id) {
+            const auto it = gParts.byName.find(trimmed(name, length));
+            *id = it == gParts.byName.end() ? 0 : it->second;
+            return int32_t{0};
+        };
+        p.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* id) {
+            *id = 900;
+            return int32_t{0};
+        };
+        p.abGetOwnerSet = [](int32_t, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
+            *count = 0;
+            for (const auto& [name, id] : gParts.byName)
+                if (*count < capacity) ids[(*count)++] = id;
+        };
+        p.abGetItemName = [](int32_t id, char* text, int32_t capacity, int32_t* length) {
+            const auto it = gParts.names.find(id);
+            if (it == gParts.names.end()) return int32_t{1};
+            *length = static_cast<int32_t>(std::min<size_t>(it->second.size(), static_cast<size_t>(capacity)));
+            std::memcpy(text, it->second.data(), static_cast<size_t>(*length));
+            return int32_t{0};
+        };
+        p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
+            double w[17];
+            w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
+            w[1] = kv::db::intPair(part, 0);
+            std::memcpy(w + 2, frame, sizeof(double) * 15);
+            int32_t position = 0;
+            *figure = 0;
+            if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
+            m_a4l(part, 8, *figure, 0);
+            return int32_t{0};
+        };
+        return p;
+    }();
+    return table;
+}
+
+void importInto(benchmark::State& state, bool r2000, bool blocks = false)
+{
+    const std::string& path = importFile(r2000, blocks);
     for (auto _ : state) {
         state.PauseTiming();
         {
             FreshDrawing d;
+            gParts = PartsOfTheRun{};
+            kv::lateTable<PartsApi>().install(blocks ? &partsOfTheRun() : nullptr);
             state.ResumeTiming();
             if (bdtxfi(path.c_str(), static_cast<int32_t>(path.size())) != 0) {
                 state.SkipWithError("import failed");
@@ -345,6 +443,8 @@ void importInto(benchmark::State& state, bool r2000)
             }
             state.PauseTiming();
             if (firstLayerFigures() != kEntities / kLayers) state.SkipWithError("figures missing");
+            if (blocks && gParts.byName.size() != static_cast<size_t>(kBlocks)) state.SkipWithError("parts missing");
+            kv::lateTable<PartsApi>().install(nullptr);
         }
         state.ResumeTiming();
     }
@@ -369,9 +469,9 @@ double ezdxfSeconds(const std::string& path)
     return seconds;
 }
 
-void ezdxfRead(benchmark::State& state, bool r2000)
+void ezdxfRead(benchmark::State& state, bool r2000, bool blocks = false)
 {
-    const std::string& path = importFile(r2000);
+    const std::string& path = importFile(r2000, blocks);
     for (auto _ : state) {
         const double seconds = ezdxfSeconds(path);
         if (seconds < 0) {
@@ -388,10 +488,14 @@ void BM_ImportR2000(benchmark::State& state) { importInto(state, true); }
 void BM_ImportR12Cp932(benchmark::State& state) { importInto(state, false); }
 void BM_EzdxfR2000(benchmark::State& state) { ezdxfRead(state, true); }
 void BM_EzdxfR12Cp932(benchmark::State& state) { ezdxfRead(state, false); }
+void BM_ImportBlocksR2000(benchmark::State& state) { importInto(state, true, true); }
+void BM_EzdxfBlocksR2000(benchmark::State& state) { ezdxfRead(state, true, true); }
 
 BENCHMARK(BM_ImportR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ImportR12Cp932)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfR12Cp932)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportBlocksR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EzdxfBlocksR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "db/attrchange.h"
@@ -11,10 +13,16 @@
 #include "db/locate.h"
 #include "db/streamcheck.h"
 #include "db/projection.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/entities.h"
 #include "dxf/filing.h"
 #include "dxf/state.h"
+#include "edit/cells.h"
+#include "db/figureread.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "graphics/boxes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/diag.h"
@@ -27,6 +35,16 @@ namespace {
 
 constexpr int32_t kStreamWords = 300000;
 constexpr int32_t kAttrUnits = 200;
+constexpr int32_t kAttrWords = kAttrUnits / 2;
+constexpr int32_t kSet = 35;
+constexpr int32_t kAttrPush = 137;
+constexpr int32_t kAttrPull = 138;
+// A composite's stream starts at database word 19, two words a stream word.
+constexpr int32_t kStreamStart = 19;
+constexpr int32_t kFigureOf = 5;      // 図形子
+constexpr int32_t kLayerSide = 7;     // 付属親
+constexpr int32_t kPlacedBy = 8;      // 付属子
+constexpr int32_t kAttrsOfLayer = 9;  // 座標系親
 constexpr double kUp[3] = {0, 0, 1};
 // Origin and the three axes of the sheet.
 constexpr double kSheetFrame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -50,9 +68,30 @@ Buffers& buffers()
     return *b;
 }
 
+// No read frame while a new part is filled: its figures are read and
+// written as they stand. The frame is put back however the caller leaves.
+class ReadFrameNone {
+public:
+    ReadFrameNone()
+    {
+        a7GetReadFrame(&target_, &attrs_);
+        a7SetReadFrame(0, 0);
+    }
+    ~ReadFrameNone() { a7SetReadFrame(target_, attrs_); }
+    ReadFrameNone(const ReadFrameNone&) = delete;
+    ReadFrameNone& operator=(const ReadFrameNone&) = delete;
+
+private:
+    int32_t target_ = 0;
+    int32_t attrs_ = 0;
+};
+
 // The entity loop's state, carried from one batch to the next.
 int32_t gLoop = 0;
 DxfPassHooks gHooks = {};
+
+// The set enclosing a part figure, in the form of the run's target.
+int32_t setCode() { return bdImportState()->targetKind == 1 ? kv::db::to2DCode(kSet) : kSet; }
 
 void dump(const char* tag, int32_t condition)
 {
@@ -102,6 +141,8 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
 {
     kv::WorkLevel level("bdtxfrx");
     DxfImportState& st = *bdImportState();
+    std::optional<ReadFrameNone> frame;
+    if (st.newPart != 0) frame.emplace();
     *count = 0;
     *more = 0;
     Buffers& buf = buffers();
@@ -168,15 +209,107 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
     return 0;
 }
 
+KV_EXPORT int32_t bdcdpr(int32_t layer, int32_t figure, int32_t* part, int32_t* position, double* buffer,
+                         int32_t capacity)
+{
+    DxfImportState& st = *bdImportState();
+    if (*part == 0) {
+        // The set's count is fixed when the last figure has been merged.
+        double head[2 + kAttrWords] = {};
+        int32_t n = 1;
+        head[0] = kv::db::makeHeader(setCode(), 0);
+        if (st.newPart != 0) {
+            int32_t raw[2 * kAttrWords] = {};
+            int32_t got = 0;
+            const int32_t record = m_a4sf1(layer, kAttrsOfLayer);
+            if (record > 0) m_a4gdn(record, 1, 2 * kAttrWords, raw, &got);
+            const int32_t words = std::clamp(got, 0, 2 * kAttrWords) / 2;
+            head[n++] = kv::db::makeHeader(kAttrPush, 1);
+            head[n++] = kv::db::intPair(words, 0);
+            std::memcpy(head + n, raw, sizeof(int32_t) * 2 * static_cast<size_t>(words));
+            n += words;
+        }
+        // The part figure is extended write after write: it must be a
+        // composite whatever the store's switch says.
+        int32_t composite = 0, made = 0, at = 0;
+        a7GetSkipCheck(&composite);
+        a7SetSkipCheck(1);
+        const int32_t r = a7WriteFigure(&made, head, n, &at);
+        a7SetSkipCheck(composite);
+        if (r != 0 || made <= 0) {
+            st.warnings = 1;
+            return kv::fail(14);
+        }
+        *part = made;
+        *position = at;
+    }
+    int32_t length = 0, cursor = 0;
+    if (a7ReadFigure(figure, buffer, capacity, &length, &cursor) != 0 || cursor != 0) {
+        st.warnings = 1;
+        return kv::fail(14);
+    }
+    if (st.targetKind == 1) {
+        std::vector<double>& spare = buffers().b;
+        if (spare.size() < static_cast<size_t>(length)) spare.resize(static_cast<size_t>(length));
+        if (!onSheet(buffer, &length, spare)) {
+            st.warnings = 1;
+            return kv::fail(14);
+        }
+    }
+    if (length <= 1) {
+        st.warnings = 1;
+        return kv::fail(13);
+    }
+    if (a7WriteFigure(part, buffer, length, position) != 0) {
+        st.warnings = 1;
+        return kv::fail(14);
+    }
+    return 0;
+}
+
+KV_EXPORT int32_t bdcbkr(int32_t layer, int32_t figure, int32_t* element)
+{
+    (void)figure;
+    *element = 0;
+    const int32_t owner = layer > 0 ? m_a4sf1(layer, kLayerSide) : 0;
+    int32_t made = 0;
+    if (owner <= 0 || m_a4ci(owner, &made) != 0 || made <= 0) return kv::fail(14);
+    m_a4l(bdImportState()->newPart, kPlacedBy, made, kLayerSide);
+    *element = made;
+    return 0;
+}
+
+KV_EXPORT void bdClosePartFigures(const int32_t* partFigures, int32_t* partPositions, int32_t layerCount)
+{
+    DxfImportState& st = *bdImportState();
+    for (int32_t i = 0; i <= layerCount; ++i) {
+        int32_t part = partFigures[i];
+        if (part <= 0) continue;
+        if (st.newPart != 0) {
+            double pull[2] = {kv::db::makeHeader(kAttrPull, 1), 0};
+            if (a7WriteFigure(&part, pull, 2, &partPositions[i]) != 0) st.warnings = 1;
+        }
+        // The set's header, its count now all the words behind it.
+        const int32_t words = (partPositions[i] - (kStreamStart - 1)) / 2;
+        const double header = kv::db::makeHeader(setCode(), words - 1);
+        if (words < 1 || a7PutStreamWords(part, &header, 1, 0) != 0) st.warnings = 1;
+    }
+}
+
 KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* partPositions, int32_t layerCount,
                          const int32_t* figures, const int32_t* layers, int32_t count)
 {
-    (void)partFigures;
-    (void)partPositions;
     kv::WorkLevel level("bdRelD");
+    DxfImportState& st = *bdImportState();
+    const bool merge = st.asPart != 0;
+    Buffers& buf = buffers();
+    if (merge && !buf.take()) return kv::fail(10);
+    std::optional<ReadFrameNone> frame;
+    if (st.newPart != 0) frame.emplace();
     for (int32_t i = 0; i < count; ++i) {
         const int32_t layer = layers[i];
-        const int32_t cell = layer >= 0 && layer <= layerCount ? std::abs(cells[layer]) : 0;
+        const bool known = layer >= 0 && layer <= layerCount;
+        const int32_t cell = known ? std::abs(cells[layer]) : 0;
         int32_t figure = figures[i];
         if (cell == 0) {
             // No cell to take it: the figure would be left without owner.
@@ -184,7 +317,21 @@ KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* pa
             bdSetWarning(1);
             continue;
         }
+        if (merge) {
+            const bool made = partFigures[layer] == 0;
+            if (bdcdpr(cell, figure, &partFigures[layer], &partPositions[layer], buf.a.data(), kStreamWords) != 0)
+                return kv::fail(13);
+            b4DeleteTree(&figure, 1);
+            if (!made) continue;
+            figure = partFigures[layer];
+        }
         int32_t entry = 0;
+        if (st.newPart != 0) {
+            if (bdcbkr(cell, figure, &entry) != 0) return kv::fail(14);
+            m_a4l(entry, kFigureOf, figure, 0);
+            if (b0lkzx(0, entry, figure) != 0) return kv::fail(14);
+            continue;
+        }
         b0NewCellEntry(cell, &entry);
         if (entry <= 0 || b0FileInCell(entry, figure) != 0) return kv::fail(14);
         if (cells[layer] > 0) kv::dxf::filedEntries().push_back(entry);

@@ -163,6 +163,19 @@ void refreshDisplay(const std::vector<int32_t>& cells, int32_t win)
         st.warnings = 1;
 }
 
+// The new part registered under the prepared name in the prepared class.
+// 0; 1 the class or the name is refused.
+int32_t registerPart()
+{
+    DxfImportState& st = *bdImportState();
+    const PartsApi& parts = kv::parts::api();
+    int32_t cls = 0;
+    if (parts.abFindOrAddClass(st.partClass, st.partClassLength, 1, &cls) != 0 || cls <= 0) return 1;
+    int32_t id = st.newPart;
+    if (parts.abRegisterName(st.partName, st.partNameLength, &id) != 0) return 1;
+    return 0;
+}
+
 }  // namespace
 
 KV_BEGIN_C
@@ -362,12 +375,17 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
         bdbudel(st.runClass);
         bdbudelD(st.runClass);
     }
-    postPasses(cells, layerCount);
+    if (st.asPart != 0) bdClosePartFigures(partFigures.data(), partPositions.data(), layerCount);
+    // A new part's layers are records of the part, not cells to pass over.
+    if (st.newPart == 0) postPasses(cells, layerCount);
     b1ProgressStep(6);
     if (st.newPart == 0) {
         azmGuideSetShow(2807);
         refreshDisplay(cells, win);
     }
+    // Step 24: the new part under its name in its class of the main library.
+    // Unregistered it could not be found again, so the import fails.
+    if (st.newPart != 0 && registerPart() != 0) return leave(run, 5, true);
     // Step 25.
     if (run.backBuffer) {
         awSetDrawModeCur(-1);

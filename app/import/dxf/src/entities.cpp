@@ -2,12 +2,14 @@
 // element stream, and the entity loop of the ENTITIES section.
 #include "dxf/entities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "db/delete.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/locate.h"
 #include "db/stream.h"
 #include "db/transform.h"
 #include "dxf/attributes.h"
@@ -18,10 +20,15 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
+#include "hlwa4/relation.h"
+#include "hlwa4/record.h"
+#include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "importfig/dxfhelpers.h"
 #include "internal.h"
 #include "solid/outline.h"
+#include "view/geometry.h"
+#include "view/members.h"
 
 namespace {
 
@@ -49,8 +56,8 @@ constexpr NameRow kNames[30] = {
     {"TEXT", Kind::Pending, nullptr, true},
     {"SHAPE", Kind::Pending, nullptr, true},
     {"INSERT", Kind::Insert, nullptr, false},
-    {"ATTDEF", Kind::Attdef, nullptr, true},
-    {"ATTRIB", Kind::Pending, nullptr, true},
+    {"ATTDEF", Kind::Attdef, bdConvAttdef, true},
+    {"ATTRIB", Kind::Convert, bdConvAttrib, true},
     {"POLYLINE", Kind::Convert, bdiPOLY, true},
     {"VERTEX", Kind::Vertex, nullptr, true},
     {"SEQEND", Kind::Nothing, nullptr, true},
@@ -73,6 +80,9 @@ constexpr NameRow kNames[30] = {
 };
 
 constexpr int32_t kFirstConverterCode = 510;
+constexpr int32_t kSet = 35;
+constexpr int32_t kFigureOf = 5;    // 図形子
+constexpr int32_t kCellMember = 2;  // the record type of a cell's member
 
 // Names the reader passes over knowingly: not drawable.
 bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
@@ -118,6 +128,85 @@ int32_t endGathering(FILE* file, Gathering& g, double* stream, int32_t* length, 
     azerr = saved;
     *length += 1;
     return 0;
+}
+
+// The display geometry of a record appended to the stream at *at. false:
+// it cannot be read whole.
+bool appendDisplay(int32_t record, double* stream, int32_t capacity, int32_t* at)
+{
+    int32_t state = 0;
+    do {
+        int32_t viewFunc = 0, key = 0, written = 0;
+        if (aoElemGeom(record, 5, &viewFunc, &key, stream + *at, capacity - *at, &written, &state) != 0 ||
+            written < 0 || written > capacity - *at || (state != 0 && written == 0))
+            return false;
+        *at += written;
+    } while (state != 0);
+    return true;
+}
+
+// The figures of the part a model placement places, with the placement's
+// frame (origin and axes). false: no model placement.
+bool placedFigures(int32_t placement, double* frame, std::vector<int32_t>& figures)
+{
+    double w[32];
+    int32_t n = 0, cursor = 0;
+    if (a7ReadFigure(placement, w, 32, &n, &cursor) != 0 || cursor != 0 || n < 14) return false;
+    if (kv::db::headerCode16(w) != kv::db::EC::PointMember) return false;
+    const int32_t part = kv::db::lowInt(&w[1]);
+    if (part <= 0) return false;
+    std::memcpy(frame, w + 2, sizeof(double) * 12);
+    int32_t batch[256];
+    cursor = 0;
+    for (int32_t round = 0; round < 100000; ++round) {
+        int32_t got = 0;
+        m_a4sf(part, kFigureOf, batch, 256, &got, &cursor);
+        for (int32_t i = 0; i < std::clamp(got, 0, 256); ++i) {
+            // A cell member holds its figure one relation further.
+            const int32_t f = m_a4gcc(batch[i]) == kCellMember ? m_a4sf1(batch[i], kFigureOf) : batch[i];
+            if (f > 0) figures.push_back(f);
+        }
+        if (cursor == 0 || got <= 0) break;
+    }
+    return true;
+}
+
+// The placement's part in its display form at the placement, as one set of
+// plain figures with its faces gathered under their attributes. A block's
+// part holds each of its entities as a figure of its own, which the display
+// of the placement would show only the first of: such a part's figures are
+// each shown and taken to the placement. false: it cannot be read or
+// gathered (the display's temporary records released).
+bool explode(int32_t placement, double* stream, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    if (capacity < 2) return false;
+    int32_t at = 1;
+    double frame[12];
+    std::vector<int32_t> figures;
+    double toWorld[12];
+    if (placedFigures(placement, frame, figures) && figures.size() > 1 && m_a6tim3(frame, toWorld) == 0) {
+        for (const int32_t f : figures) {
+            const int32_t from = at;
+            if (!appendDisplay(f, stream, capacity, &at)) {
+                aoReleaseTempRecs();
+                return false;
+            }
+            a7TransformMatrix(toWorld, stream + from, at - from, stream + from);
+        }
+    } else if (!appendDisplay(placement, stream, capacity, &at)) {
+        aoReleaseTempRecs();
+        return false;
+    }
+    const int32_t first = a7FirstElement(stream + 1, at - 1);
+    stream[0] = kv::db::makeHeader(first > kv::db::EC::Plane2D ? kv::db::to2DCode(kSet) : kSet, at - 1);
+    int32_t gathered = 0;
+    if (a8zord(stream, at, stream, &gathered) != 0) {
+        aoReleaseTempRecs();
+        return false;
+    }
+    *length = gathered;
+    return true;
 }
 
 }  // namespace
@@ -185,7 +274,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         const int32_t pos = bdEntityPosition(value);
         const NameRow* row = pos >= 0 ? &kNames[pos] : nullptr;
         Kind kind = row ? row->kind : Kind::Pending;
-        if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Pending;
+        if (kind == Kind::Attdef) kind = st->inBlocks == 1 ? Kind::Nothing : Kind::Convert;
         if (kind == Kind::Insert) {
             int32_t id = 0;
             const int32_t r =
@@ -286,10 +375,21 @@ KV_EXPORT int32_t bdNextEntity(FILE* file, double* stream, int32_t capacity, int
             if (placement <= 0) continue;
             if (st->options.explodeInserts == 1) {
                 // The run's class leaves with exploded references: a placement
-                // kept would name a part that is gone.
+                // kept would name a part that is gone, so it goes either way.
+                const bool exploded = explode(placement, stream, capacity, length);
                 b4DeleteTree(&placement, 1);
-                bdSetWarning(1);
-                continue;
+                // A placement that shows nothing is as lost as one that fails.
+                if (!exploded || *length <= 1) {
+                    *length = 0;
+                    bdSetWarning(1);
+                    continue;
+                }
+                if (st->noTables == 1) *layer = 0;
+                if (*layer < 0) continue;
+                if (st->layers && *layer < st->layerCount && st->layers[*layer].excluded) continue;
+                if (st->applyOffset == 1) a7Translate(st->options.offset, stream, *length, stream);
+                *state = 1;
+                return 0;
             }
             if (st->noTables == 1) *layer = 0;
             if (*layer < 0 || (st->layers && *layer < st->layerCount && st->layers[*layer].excluded)) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "db/figurewrite.h"
 #include "dxf/attributes.h"
 #include "dxf/filing.h"
 #include "dxf/state.h"
@@ -22,6 +23,7 @@ constexpr int32_t kSheet = 1;
 constexpr int32_t kLongest = 255;
 // The cell keeps at most this many attribute units.
 constexpr int32_t kCellAttrs = 200;
+constexpr int32_t kAttrsOfLayer = 9;  // 座標系親: a part layer's attribute record
 
 int32_t gTargetGroup = 0;
 
@@ -31,7 +33,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, 
 
 // The layer of a name under the rename rules of the target kind. 0 with
 // *id; 2 the name cannot be made.
-int32_t makeLayer(const std::string& drawingName, int32_t* id)
+int32_t makeLayer(const std::string& drawingName, int32_t* id, int32_t noAppend = 0)
 {
     const DxfImportState& st = *bdImportState();
     const int32_t kind = targetKind();
@@ -42,7 +44,7 @@ int32_t makeLayer(const std::string& drawingName, int32_t* id)
     for (;;) {
         if (static_cast<int32_t>(name.size()) > kLongest) return 2;
         *id = 0;
-        const int32_t r = b0NewLayer(kind, 0, name.data(), static_cast<int32_t>(name.size()), id);
+        const int32_t r = b0NewLayer(kind, noAppend, name.data(), static_cast<int32_t>(name.size()), id);
         if (r == 0 && *id > 0) return 0;
         if (r == 10 && kind != kSheet && *id > 0) return 0;
         if ((r != 10 && r != 11) || prefixed) return 2;
@@ -98,6 +100,8 @@ int32_t targetGroup()
 {
     const DxfImportState& st = *bdImportState();
     gTargetGroup = 0;
+    // A part takes its layers as named records: no group receives them.
+    if (st.newPart != 0) return 0;
     if (targetKind() == kSheet) {
         b0GetCurGroupId(kSheet, &gTargetGroup);
         return gTargetGroup > 0 ? 0 : 1;
@@ -121,13 +125,31 @@ KV_EXPORT int32_t bdMakeLayers(DxfLayerEntry* layers, int32_t n, int32_t* cells)
     kv::WorkLevel level("bdMakeLayers");
     if (targetGroup() != 0) return kv::fail(1);
     const int32_t kind = targetKind();
+    const bool partMode = bdImportState()->newPart != 0;
     for (int32_t i = 0; i < n; ++i) {
         DxfLayerEntry& e = layers[i];
         cells[i] = 0;
         if (e.excluded) continue;
         if (heldByOther(e.drawingName)) return kv::fail(20);
         int32_t layer = 0;
-        if (makeLayer(e.drawingName, &layer) != 0) return kv::fail(2);
+        if (makeLayer(e.drawingName, &layer, partMode ? 1 : 0) != 0) return kv::fail(2);
+        if (partMode) {
+            // The part's figures carry the layer's attributes from the record
+            // the layer keeps in relation 9; one made before is kept.
+            if (m_a4sf1(layer, kAttrsOfLayer) == 0) {
+                int32_t list[32] = {};
+                const int32_t units = attributeList(e, list);
+                if (units > 0) {
+                    double words[16] = {};
+                    std::memcpy(words, list, sizeof(int32_t) * static_cast<size_t>(units));
+                    int32_t record = 0;
+                    if (a7StoreAttrRecord(&record, words, units / 2) != 0 || record <= 0) return kv::fail(5);
+                    m_a4l(layer, kAttrsOfLayer, record, 0);
+                }
+            }
+            cells[i] = layer;
+            continue;
+        }
         int32_t cell = 0;
         b0FindCell(kind, layer, gTargetGroup, &cell);
         if (cell > 0) {

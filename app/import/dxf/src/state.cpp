@@ -3,6 +3,7 @@
 
 #include "dxf/sections.h"
 
+#include <cstring>
 #include <new>
 
 #include "hlwaz/libreset.h"
@@ -68,8 +69,12 @@ KV_EXPORT void bdSetOptionMode(int32_t mode)
     // Without a prepared target the next import reads into the drawing as
     // usual rather than into a part nobody made.
     if (kv::qvf::api().ceImportPartTargetGet(className, &classLength, partName, &partLength, &record) != 0 ||
-        record <= 0)
+        record <= 0 || classLength < 0 || classLength > 256 || partLength < 0 || partLength > 256)
         return;
+    std::memcpy(gState.partClass, className, sizeof className);
+    gState.partClassLength = classLength;
+    std::memcpy(gState.partName, partName, sizeof partName);
+    gState.partNameLength = partLength;
     gState.asPart = 1;
     gState.newPart = record;
     gState.applyOffset = 0;

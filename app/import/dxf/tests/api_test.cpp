@@ -1,6 +1,9 @@
 // DxfApi: every entry's neutral value, and what the start routine installs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "dxf/api.h"
 #include "dxf/import.h"
 #include "dxf/start.h"
@@ -43,8 +46,10 @@ TEST(DxfApi, OptionModeOneTakesThePreparedPartTargetAndZeroResets)
 
     QvfApi qvf = kv::qvf::api();
     qvf.ceImportPartTargetGet = [](char* cls, int32_t* cl, char* part, int32_t* pl, int32_t* record) {
-        cls[0] = part[0] = '\0';
-        *cl = *pl = 0;
+        std::strcpy(cls, "CLS");
+        std::strcpy(part, "DOOR1");
+        *cl = 3;
+        *pl = 5;
         *record = 77;
         return int32_t{0};
     };
@@ -53,6 +58,11 @@ TEST(DxfApi, OptionModeOneTakesThePreparedPartTargetAndZeroResets)
     EXPECT_EQ(bdImportState()->asPart, 1);
     EXPECT_EQ(bdImportState()->newPart, 77);
     EXPECT_EQ(bdImportState()->applyOffset, 0);
+    // The names the part is registered under at the end of the import.
+    EXPECT_EQ(std::string(bdImportState()->partClass, 3), "CLS");
+    EXPECT_EQ(bdImportState()->partClassLength, 3);
+    EXPECT_EQ(std::string(bdImportState()->partName, 5), "DOOR1");
+    EXPECT_EQ(bdImportState()->partNameLength, 5);
     bdSetOptionMode(0);
     EXPECT_EQ(bdImportState()->asPart, 0);
     EXPECT_EQ(bdImportState()->newPart, 0);

@@ -3,23 +3,29 @@
 // the face orientation of sheet figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "dxf/blocks.h"
 #include "dxf/entities.h"
 #include "dxf/groups.h"
+#include "dxf/import.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/layerfixture.h"
+#include "layers/lists.h"
+#include "layers/model.h"
 #include "parts/api.h"
 
 namespace {
@@ -325,6 +331,124 @@ TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
     m_a4sf(gPart, kFigureOf, ids, 8, &n, &cursor);
     EXPECT_EQ(n, 1);
     EXPECT_TRUE(layerNamed("WALL"));
+}
+
+// A placement as the parts library makes it: the placement element of the
+// part, the part's placement by relation 8.
+int32_t placeForReal(int32_t, const double* frame, int32_t part, int32_t* figure)
+{
+    ++gPlace.calls;
+    std::vector<double> w(17);
+    w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
+    w[1] = kv::db::intPair(part, 0);
+    std::memcpy(&w[2], frame, sizeof(double) * 15);
+    int32_t position = 0;
+    *figure = 0;
+    if (a7WriteFigure(figure, w.data(), 17, &position) != 0) return 1;
+    m_a4l(part, 8, *figure, 0);
+    return 0;
+}
+
+TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlacement)
+{
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    Stream blocks(block("DOOR", line("0", "0", "0", "0", "10", "0", "0") + line("WALL", "0", "0", "0", "0", "5", "0")));
+    ASSERT_EQ(bdiBL(blocks), 0);
+    ASSERT_EQ(partFigures().size(), 2u);
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.noTables = 1;
+    st.options.explodeInserts = 1;
+    // A quarter turn at (100, 50); then WINDOW, a block nobody defined.
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n10\n100\n20\n50\n50\n90\n"
+             "0\nINSERT\n8\n0\n2\nWINDOW\n0\nLINE\n8\n0\n10\n1\n11\n2\n0\nEOF\n");
+    std::vector<double> stream(3000);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(gPlace.calls, 1);
+    // One set around both segments turned: (10, 0) goes to (0, 10), (0, 5) to (-5, 0).
+    ASSERT_EQ(length, 15);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), 35);
+    EXPECT_EQ(kv::db::headerCount(&stream[0]), 14);
+    std::vector<std::vector<double>> segments;
+    for (int32_t p = 1; p < length; p += kv::db::headerCount(&stream[p]) + 1)
+        if (kv::db::headerCode16(&stream[p]) == kv::db::EC::Segment)
+            segments.emplace_back(stream.begin() + p + 1, stream.begin() + p + 7);
+    ASSERT_EQ(segments.size(), 2u);
+    std::sort(segments.begin(), segments.end(), [](const auto& a, const auto& b) { return a[4] > b[4]; });
+    const double expected[2][6] = {{100, 50, 0, 100, 60, 0}, {100, 50, 0, 95, 50, 0}};
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(segments[i][k], expected[i][k], 1e-9) << i << " " << k;
+    // The placement went with the explosion.
+    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    EXPECT_EQ(bdGetWarning(), 0);
+    length = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(bdGetWarning(), 1);
+}
+
+TEST_F(DxfBlocks, AnImportWithExplodedInsertsFilesTheBlocksFiguresInTheRunsLayers)
+{
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.showDialog = 0;
+    st.options.explodeInserts = 1;
+    const std::string text = dxf({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}}) +
+                             block("DOOR", line("0", "0", "0", "0", "10", "0", "0")) +
+                             dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"}, {2, "DOOR"}, {10, "5"}}) +
+                             dxf({{0, "INSERT"}, {8, "0"}, {2, "DOOR"}, {10, "20"}, {0, "ENDSEC"}, {0, "EOF"}});
+    const std::string path = dir_.file("exploded.dxf");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    ASSERT_EQ(bdtxfi(path.c_str(), -1), 0);
+    EXPECT_EQ(gPlace.calls, 2);
+    EXPECT_EQ(bdGetWarning(), 0);
+    // Both placements are gone; without tables the run's one layer holds two sets of one segment each.
+    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    int32_t group = 0, layer = 0, cell = 0;
+    b0ggni(3, "DXF1", -1, &group);
+    b0FindLayerByName(3, "DEFAULT", -1, &layer);
+    b0FindCell(3, layer, group, &cell);
+    ASSERT_GT(cell, 0);
+    int32_t entries[4] = {}, n = 0, cursor = 0;
+    m_a4sbh(cell, 4, entries, 4, 1, &n, &cursor);
+    ASSERT_EQ(n, 2);
+    double startX[2] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        std::vector<double> w(64);
+        int32_t length = 0, at = 0;
+        ASSERT_EQ(a7ReadFigure(m_a4sf1(entries[i], kFigureOf), w.data(), 64, &length, &at), 0);
+        ASSERT_EQ(length, 8);
+        EXPECT_EQ(kv::db::headerCode16(&w[0]), kv::db::EC::Set);
+        EXPECT_EQ(kv::db::headerCode16(&w[1]), kv::db::EC::Segment);
+        startX[i] = w[2];
+    }
+    EXPECT_DOUBLE_EQ(std::min(startX[0], startX[1]), 5.0);
+    EXPECT_DOUBLE_EQ(std::max(startX[0], startX[1]), 20.0);
+}
+
+TEST_F(DxfBlocks, APlacementThatCannotBeShownIsDroppedWithTheWarningAndTheLoopGoesOn)
+{
+    // The double's placement is a bare record: the display has nothing to read.
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.noTables = 1;
+    st.options.explodeInserts = 1;
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n0\nLINE\n8\n0\n10\n1\n11\n2\n0\nEOF\n");
+    std::vector<double> stream(3000);
+    int32_t attrs[200], count = 0, length = 0, layer = 0, state = 0;
+    ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
+    EXPECT_EQ(gPlace.calls, 1);
+    EXPECT_EQ(length, 7);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), 5);
+    EXPECT_EQ(bdGetWarning(), 1);
 }
 
 // A 2D face without normal of the points as x, y pairs.

@@ -3,16 +3,22 @@
 // leave the drawing as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "dxf/filing.h"
 #include "dxf/import.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -339,6 +345,168 @@ TEST_F(DxfCommand, TheRunsClassGoesWhenItEndsWithoutAPartOrWhenPlacementsAreExpl
         EXPECT_EQ(gClass.removed, row.removed) << row.members << " " << row.explode;
     }
     kv::lateTable<PartsApi>().install(nullptr);
+}
+
+// What the part registration handed the parts library.
+struct RegisterLog {
+    std::vector<std::string> classes, names;
+    std::vector<int32_t> ids;
+    int32_t answer = 0;
+};
+RegisterLog gRegister;
+
+// The stream of a stored figure.
+std::vector<double> storedStream(int32_t figure)
+{
+    std::vector<double> words(4096);
+    int32_t n = 0, cursor = 0;
+    if (a7ReadFigure(figure, words.data(), 4096, &n, &cursor) != 0 || cursor != 0) return {};
+    words.resize(static_cast<size_t>(n));
+    return words;
+}
+
+// The element codes of a stream's top level, a set's contents included.
+std::vector<int32_t> topCodes(const std::vector<double>& w)
+{
+    std::vector<int32_t> codes;
+    for (size_t p = 0; p < w.size();) {
+        const int32_t code = kv::db::headerCode16(&w[p]);
+        codes.push_back(code);
+        // A pull comes back with the attributes it restores behind its count.
+        if (code == 138) p += 2 + static_cast<size_t>(kv::db::lowInt(&w[p + 1]));
+        else p += code == 35 ? 1 : static_cast<size_t>(kv::db::headerCount(&w[p])) + 1;
+    }
+    return codes;
+}
+
+TEST_F(DxfCommand, APartRegistrationMergesEachLayerIntoOneFigureOfTheNewPartAndRegistersIt)
+{
+    PartsApi parts = kv::parts::api();
+    parts.abFindOrAddClass = [](const char* name, int32_t length, int32_t, int32_t* id) {
+        gRegister.classes.emplace_back(name, static_cast<size_t>(length));
+        *id = 900;
+        return int32_t{0};
+    };
+    parts.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+        gRegister.names.emplace_back(name, static_cast<size_t>(length));
+        gRegister.ids.push_back(*id);
+        return gRegister.answer;
+    };
+    kv::lateTable<PartsApi>().install(&parts);
+    openJournal();
+    const std::string path = write("part.dxf", wallAndOff() + entities(lines(2, "WALL") + lines(1, "OFF")));
+    for (const int32_t answer : {0, 2}) {
+        SCOPED_TRACE(answer);
+        gRegister = RegisterLog{};
+        gRegister.answer = answer;
+        int32_t part = 0;
+        ASSERT_EQ(m_a4cd(&part), 0);
+        DxfImportState& st = *bdImportState();
+        st.asPart = 1;
+        st.newPart = part;
+        std::strcpy(st.partClass, "建具");
+        st.partClassLength = static_cast<int32_t>(std::strlen(st.partClass));
+        std::strcpy(st.partName, "DOOR1");
+        st.partNameLength = 5;
+        // A refused name leaves nothing behind: the part could never be found.
+        ASSERT_EQ(import(path), answer == 0 ? 0 : 5);
+        EXPECT_EQ(st.newPart, 0);
+        ASSERT_EQ(gRegister.names, std::vector<std::string>{"DOOR1"});
+        EXPECT_EQ(gRegister.ids, std::vector<int32_t>{part});
+        EXPECT_EQ(gRegister.classes.back(), "建具");
+        // Nothing lands in the drawing's layers and groups.
+        EXPECT_EQ(modelGroup("DXF1"), 0);
+        EXPECT_EQ(modelLayer("WALL"), 0);
+        if (answer != 0) {
+            EXPECT_EQ(m_a4sfhn(part, 8, 1), 0);
+            continue;
+        }
+        int32_t wall = 0;
+        ASSERT_EQ(m_a5iqsi("WALL", 4, &wall), 0);
+        const int32_t attrs = m_a4sf1(wall, 9);
+        ASSERT_GT(attrs, 0);
+        int32_t raw[64] = {}, got = 0;
+        m_a4gdn(attrs, 1, 64, raw, &got);
+        ASSERT_GT(got, 0);
+        std::vector<double> layerAttrs(static_cast<size_t>(got / 2));
+        std::memcpy(layerAttrs.data(), raw, sizeof(int32_t) * static_cast<size_t>(got));
+
+        // One element per layer, each a member of the layer's companion set
+        // holding the layer's one figure.
+        int32_t elements[8] = {}, n = 0, cursor = 0;
+        m_a4sf(part, 8, elements, 8, &n, &cursor);
+        ASSERT_EQ(n, 2);
+        std::vector<double> wallFigure;
+        for (int32_t i = 0; i < n; ++i) {
+            EXPECT_EQ(m_a4sf1(elements[i], 7), part);
+            const std::vector<double> w = storedStream(m_a4sf1(elements[i], 5));
+            ASSERT_GT(w.size(), 1u);
+            EXPECT_EQ(kv::db::headerCode16(&w[0]), 35);
+            EXPECT_EQ(kv::db::headerCount(&w[0]), static_cast<int32_t>(w.size()) - 1);
+            if (m_a4gsop(elements[i]) == m_a4sf1(wall, 7)) wallFigure = w;
+        }
+        ASSERT_FALSE(wallFigure.empty());
+        // The set holds the layer's attributes in a bracket around both lines.
+        // WALL's colour 1 and line type CONTINUOUS: a line type, a colour and a width.
+        EXPECT_EQ(topCodes(wallFigure), (std::vector<int32_t>{35, 137, 73, 74, 76, 5, 5, 138}));
+        EXPECT_EQ(kv::db::lowInt(&wallFigure[2]), static_cast<int32_t>(layerAttrs.size()));
+        EXPECT_TRUE(std::equal(layerAttrs.begin(), layerAttrs.end(), wallFigure.begin() + 3));
+        EXPECT_DOUBLE_EQ(wallFigure[3 + layerAttrs.size() + 7 + 1], 1.0);  // the second line starts at x 1
+    }
+    kv::lateTable<PartsApi>().install(nullptr);
+}
+
+TEST_F(DxfCommand, MergingWithoutANewPartFilesOneSetPerLayerInTheRunsCells)
+{
+    bdImportState()->asPart = 1;
+    const std::string path = write("merge.dxf", wallAndOff() + entities(lines(3, "WALL") + lines(1, "OFF")));
+    ASSERT_EQ(import(path), 0);
+    const int32_t cell = cellOf("WALL");
+    ASSERT_GT(cell, 0);
+    int32_t entries[4] = {}, n = 0, cursor = 0;
+    m_a4sf(cell, 4, entries, 4, &n, &cursor);
+    ASSERT_EQ(n, 1);
+    const std::vector<double> w = storedStream(m_a4sf1(entries[0], 5));
+    // The three segments of 7 words in one set, no attribute bracket.
+    ASSERT_EQ(w.size(), 22u);
+    EXPECT_EQ(kv::db::headerCode16(&w[0]), 35);
+    EXPECT_EQ(kv::db::headerCount(&w[0]), 21);
+    EXPECT_EQ(topCodes(w), (std::vector<int32_t>{35, 5, 5, 5}));
+    EXPECT_DOUBLE_EQ(w[1 + 7 + 1], 1.0);  // the second line starts at x 1
+    EXPECT_EQ(figuresIn(modelLayer("OFF"), modelGroup("DXF1")), 1);
+}
+
+TEST_F(DxfCommand, AFigureThatCannotBeMergedCostsTheWarningAndLeavesThePartAsItWas)
+{
+    // A circle standing across the sheet, a segment on it, and a lone set header.
+    const double across[12] = {kv::db::makeHeader(kv::db::EC::Circle, 11), 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1.0};
+    const double flat[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 10, 0, 0};
+    const double lone[1] = {kv::db::makeHeader(kv::db::EC::Set, 0)};
+    const struct {
+        int32_t targetKind;
+        const double* words;
+        int32_t n;
+        int32_t result;
+    } rows[] = {{3, flat, 7, 0}, {1, flat, 7, 0}, {1, across, 12, 14}, {3, lone, 1, 13}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.result);
+        dxftest::freshState();
+        bdImportState()->targetKind = row.targetKind;
+        std::vector<double> stream(row.words, row.words + row.n);
+        int32_t figure = 0, at = 0;
+        a7SetSkipCheck(1);
+        ASSERT_EQ(a7WriteFigure(&figure, stream.data(), row.n, &at), 0);
+        std::vector<double> buffer(64);
+        int32_t part = 0, position = 0;
+        EXPECT_EQ(bdcdpr(0, figure, &part, &position, buffer.data(), 64), row.result);
+        EXPECT_EQ(bdGetWarning(), row.result == 0 ? 0 : 1);
+        // The part figure is made before the figure is read; a refused figure adds nothing.
+        ASSERT_GT(part, 0);
+        const std::vector<double> w = storedStream(part);
+        ASSERT_EQ(w.size(), row.result == 0 ? (row.targetKind == 1 ? 6u : 8u) : 1u);
+        EXPECT_EQ(kv::db::headerCode16(&w[0]), row.targetKind == 1 ? 10035 : 35);
+        if (row.result == 0) EXPECT_EQ(kv::db::headerCode16(&w[1]), row.targetKind == 1 ? 10005 : 5);
+    }
 }
 
 }  // namespace

@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "dxf/attributes.h"
 #include "dxf/groups.h"
 #include "dxf/sections.h"
@@ -25,10 +29,12 @@
 #include "dxf/import.h"
 #include "dxf_fixture.h"
 #include "hlwa4/fileutil.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/layerfixture.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
 
 namespace {
 
@@ -46,6 +52,7 @@ struct GenExpect {
     int32_t lineTypes = -1;
     int32_t images = -1;
     std::map<std::pair<std::string, std::string>, int32_t> entities;
+    std::map<std::pair<std::string, std::string>, int32_t> blocks;  // (block, kind)
 };
 
 std::string genUnhex(const std::string& h)
@@ -82,6 +89,11 @@ GenExpect readExpect(const std::string& path)
             int32_t n = 0;
             words >> layer >> kind >> n;
             x.entities[{genUnhex(layer), kind}] = n;
+        } else if (key == "block") {
+            std::string block, kind;
+            int32_t n = 0;
+            words >> block >> kind >> n;
+            x.blocks[{genUnhex(block), kind}] = n;
         }
     }
     return x;
@@ -172,9 +184,82 @@ TEST_P(GeneratedFile, ReadsAsEzdxfReadsIt)
 INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
-// The kinds the import turns into one figure each.
-const char* const kConverted[] = {"LINE", "POINT",  "TRACE",   "SOLID",      "3DFACE",
-                                  "ARC",  "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE"};
+// The kinds the import turns into one figure each; a placement (INSERT) is
+// one figure too.
+const char* const kConverted[] = {"LINE",   "POINT",   "TRACE",      "SOLID",    "3DFACE", "ARC",
+                                  "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "INSERT"};
+
+// A parts library of the drawing's own records: each block name registered
+// once as a part record, placements as the library stores them.
+struct PartsDouble {
+    std::map<std::string, int32_t> byName;    // the names still keyed
+    std::map<std::string, int32_t> everyone;  // every part the run registered
+};
+PartsDouble gParts;
+
+std::string trimmed(const char* name, int32_t length)
+{
+    std::string n(name, static_cast<size_t>(std::max(length, 0)));
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+}
+
+PartsApi partsDouble()
+{
+    PartsApi p = kv::parts::api();
+    p.abRegisterName = [](const char* name, int32_t length, int32_t* id) {
+        const std::string n = trimmed(name, length);
+        if (n.empty()) return int32_t{1};
+        if (gParts.byName.count(n) != 0) return int32_t{2};
+        if (*id == 0 && m_a4cd(id) != 0) return int32_t{4};
+        gParts.byName[n] = gParts.everyone[n] = *id;
+        return int32_t{0};
+    };
+    p.abFindName = [](const char* name, int32_t length, int32_t* id) {
+        const auto it = gParts.byName.find(trimmed(name, length));
+        *id = it == gParts.byName.end() ? 0 : it->second;
+        return int32_t{0};
+    };
+    p.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t* id) {
+        *id = 900;
+        return int32_t{0};
+    };
+    p.abGetOwnerSet = [](int32_t cls, int32_t* ids, int32_t capacity, int32_t* count, int32_t) {
+        *count = 0;
+        if (cls != 900) return;
+        for (const auto& [name, id] : gParts.byName)
+            if (*count < capacity) ids[(*count)++] = id;
+    };
+    p.abGetItemName = [](int32_t id, char* text, int32_t capacity, int32_t* length) {
+        for (const auto& [name, part] : gParts.everyone)
+            if (part == id) {
+                *length = static_cast<int32_t>(std::min<size_t>(name.size(), static_cast<size_t>(capacity)));
+                std::memcpy(text, name.data(), static_cast<size_t>(*length));
+                return int32_t{0};
+            }
+        return int32_t{1};
+    };
+    p.abDeleteKey = [](int32_t id) {
+        for (auto it = gParts.byName.begin(); it != gParts.byName.end(); ++it)
+            if (it->second == id) {
+                gParts.byName.erase(it);
+                break;
+            }
+        return int32_t{0};
+    };
+    p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
+        double w[17];
+        w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
+        w[1] = kv::db::intPair(part, 0);
+        std::memcpy(w + 2, frame, sizeof(double) * 15);
+        int32_t position = 0;
+        *figure = 0;
+        if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
+        m_a4l(part, 8, *figure, 0);
+        return int32_t{0};
+    };
+    return p;
+}
 
 class ImportedFile : public kvtest::LayerDrawing, public ::testing::WithParamInterface<std::string> {
 protected:
@@ -185,15 +270,31 @@ protected:
         ASSERT_TRUE(dxftest::figureChecks());
         dxftest::freshState();
         bdSetShowDialog(0);
+        gParts = PartsDouble{};
+        parts_ = partsDouble();
+        kv::lateTable<PartsApi>().install(&parts_);
     }
     void TearDown() override
     {
+        kv::lateTable<PartsApi>().install(nullptr);
+        gParts = PartsDouble{};
         dxftest::freshState();
         kvtest::LayerDrawing::TearDown();
     }
+    PartsApi parts_{};
 };
 
-TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntity)
+int32_t convertedOf(const std::map<std::pair<std::string, std::string>, int32_t>& counts, const std::string& owner)
+{
+    int32_t n = 0;
+    for (const char* kind : kConverted) {
+        const auto it = counts.find({owner, kind});
+        if (it != counts.end()) n += it->second;
+    }
+    return n;
+}
+
+TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntityAndEachBlockIsAPartOfItsEntities)
 {
     const GenExpect x = readExpect(kGenFolder + "/" + GetParam() + ".expect");
     const std::string path = kGenFolder + "/" + GetParam() + ".dxf";
@@ -203,16 +304,28 @@ TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntity)
     ASSERT_GT(group, 0);
     for (const GenLayer& l : x.layers) {
         SCOPED_TRACE(l.name);
-        int32_t expected = 0;
-        for (const char* kind : kConverted) {
-            const auto it = x.entities.find({l.name, kind});
-            if (it != x.entities.end()) expected += it->second;
-        }
         int32_t layer = 0, cell = 0;
         b0FindLayerByName(3, l.name.c_str(), static_cast<int32_t>(l.name.size()), &layer);
         ASSERT_GT(layer, 0);
         b0FindCell(3, layer, group, &cell);
-        EXPECT_EQ(cell > 0 ? m_a4sfhn(cell, 4, 1) : 0, expected);
+        EXPECT_EQ(cell > 0 ? m_a4sfhn(cell, 4, 1) : 0, convertedOf(x.entities, l.name));
+    }
+    std::set<std::string> blocks;
+    for (const auto& [key, n] : x.blocks) blocks.insert(key.first);
+    for (const std::string& b : blocks) {
+        SCOPED_TRACE(b);
+        const auto it = gParts.everyone.find(b);
+        ASSERT_NE(it, gParts.everyone.end());
+        int32_t ids[256] = {}, n = 0, cursor = 0;
+        m_a4sf(it->second, 5, ids, 256, &n, &cursor);
+        EXPECT_EQ(n, convertedOf(x.blocks, b));
+    }
+    // The layouts' own blocks may be registered too; any other name is not ezdxf's.
+    for (const auto& [name, id] : gParts.everyone) {
+        std::string upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+        if (upper.find("MODEL_SPACE") == std::string::npos && upper.find("PAPER_SPACE") == std::string::npos)
+            EXPECT_EQ(blocks.count(name), 1u) << name;
     }
 }
 

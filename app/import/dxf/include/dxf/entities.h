@@ -31,6 +31,15 @@ KV_EXPORT int32_t bdiSOLID(FILE* file, double* stream, int32_t capacity, int32_t
 // 3DFACE: its four corners in world coordinates as a face.
 KV_EXPORT int32_t bdConv3dFace(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                                int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+// ATTDEF (its tag, group 2) and ATTRIB (its value, group 1): a text element
+// with its text attribute, the font of its style, its codes converted, in
+// the frame of its extrusion, rotation and mirror flags. 0; 5 no room; 10
+// the file ended; 11 an unknown style (the warning set) or a blank text
+// (nothing written, the file at the entity's start); 29 no frame.
+KV_EXPORT int32_t bdConvAttdef(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+KV_EXPORT int32_t bdConvAttrib(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
 // The entity of the empty name: a point and a direction, a long segment.
 KV_EXPORT int32_t bdiHalfLine(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                               int32_t attrCapacity, int32_t* attrCount, int32_t* layer);

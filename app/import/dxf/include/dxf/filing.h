@@ -50,10 +50,29 @@ KV_EXPORT int32_t bdTargetGroup(void);
 KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_t* count, int32_t* layers,
                           int32_t* more);
 // Files the batch as elements of the cells of their layers (cells as from
-// bdMakeLayers, layerCount words). 0; 10 no work memory; 14 an element
-// cannot be made or linked.
+// bdMakeLayers, layerCount words). While asPart is set every figure of a
+// layer is merged into the layer's one part figure (partFigures and
+// partPositions, a word per layer, zeroed before the first batch), filed
+// when it is made. 0; 10 no work memory; 13 a figure cannot be merged; 14
+// an element cannot be made or linked.
 KV_EXPORT int32_t bdRelD(const int32_t* cells, int32_t* partFigures, int32_t* partPositions, int32_t layerCount,
                          const int32_t* figures, const int32_t* layers, int32_t count);
+// Merges figure into the layer's part figure *part (0: made here, a set
+// enclosing everything, opened while a new part is filled by the layer's
+// attributes between a push and the pull bdClosePartFigures appends),
+// appending at *position. buffer of capacity words is the work area. 0; 13
+// the figure has one word or none; 14 it cannot be read, converted or
+// written (the warning set).
+KV_EXPORT int32_t bdcdpr(int32_t layer, int32_t figure, int32_t* part, int32_t* position, double* buffer,
+                         int32_t capacity);
+// The element of a part figure in a new part: a new member of the layer
+// record's relation-7 partner, linked to the new part by relation 8. 0 with
+// *element; 14.
+KV_EXPORT int32_t bdcbkr(int32_t layer, int32_t figure, int32_t* element);
+// After the entities: each part figure closed, its attribute bracket pulled
+// (a new part only; a failure sets the warning) and its set made to cover
+// the whole figure.
+KV_EXPORT void bdClosePartFigures(const int32_t* partFigures, int32_t* partPositions, int32_t layerCount);
 
 // After the entities: the run class's member parts that nothing places and
 // that hold no figure (bdbudel), and its anonymous dimension blocks ("*D...")

@@ -73,6 +73,11 @@ struct DxfImportState {
     int32_t applyOffset = 0;
     int32_t asPart = 0;
     int32_t newPart = 0;
+    // The class and the name the new part is registered under.
+    char partClass[257] = {};
+    int32_t partClassLength = 0;
+    char partName[257] = {};
+    int32_t partNameLength = 0;
     int32_t versionClass = 2000;  // carried over from one import to the next
 
     // The run's tables: storage owned by the import command, sized from

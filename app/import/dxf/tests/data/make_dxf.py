@@ -7,6 +7,9 @@ outputs are committed and the tests read only them. Run it from anywhere:
 
     /usr/bin/python3 app/import/dxf/tests/data/make_dxf.py
 
+With --expect-only the committed DXF files stay as they are and only the
+.expect files are written again from them.
+
 The files land in app/import/dxf/tests/data/gen. The .expect format, one
 fact a line:
 
@@ -17,6 +20,9 @@ fact a line:
     images <n>                          IMAGEDEF objects
     entities <layer> <kind> <n>         per layer (hex, as above) and kind,
                                         model and paper space together
+    block <name> <kind> <n>             per block definition (name as hex,
+                                        as above) and kind, the layouts'
+                                        own blocks left out
     extents <x0> <y0> <z0> <x1> <y1> <z1>   ezdxf.bbox of the model space
 """
 
@@ -163,6 +169,15 @@ def write_expect(doc, path):
             counts[key] = counts.get(key, 0) + 1
     for (layer, kind), n in sorted(counts.items()):
         lines.append("entities %s %s %d" % (layer, kind, n))
+    blocks = {}
+    for block in doc.blocks:
+        if block.is_any_layout:
+            continue
+        for e in block:
+            key = (hexname(block.name), e.dxftype())
+            blocks[key] = blocks.get(key, 0) + 1
+    for (name, kind), n in sorted(blocks.items()):
+        lines.append("block %s %s %d" % (name, kind, n))
     box = ezdxf.bbox.extents(doc.modelspace())
     if box.has_data:
         lines.append("extents %.6f %.6f %.6f %.6f %.6f %.6f" % (tuple(box.extmin) + tuple(box.extmax)))
@@ -171,17 +186,23 @@ def write_expect(doc, path):
 
 
 def main():
+    expect_only = "--expect-only" in sys.argv[1:]
     os.makedirs(OUT, exist_ok=True)
     for stem, version, encoding in VERSIONS:
         for kind, build, modern in KINDS:
             if modern and version == "R12":
                 continue
+            name = os.path.join(OUT, "%s_%s" % (stem, kind))
+            if expect_only:
+                write_expect(ezdxf.readfile(name + ".dxf"), name + ".expect")
+                continue
             doc = new_doc(version, encoding)
             build(doc, doc.modelspace())
-            name = os.path.join(OUT, "%s_%s" % (stem, kind))
             doc.saveas(name + ".dxf")
             # What ezdxf reads back from the file, not what was built.
             write_expect(ezdxf.readfile(name + ".dxf"), name + ".expect")
+    if expect_only:
+        return 0
     doc = new_doc("R2000", None)
     kind_line(doc, doc.modelspace())
     doc.saveas(os.path.join(OUT, "r2000_binary.dxf"), fmt="bin")

@@ -1,0 +1,187 @@
+// ATTDEF and ATTRIB over small entity texts: the text each shows, its
+// attribute words, frame and placement number, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/stream.h"
+#include "dxf/entities.h"
+#include "dxf/sections.h"
+#include "dxf/state.h"
+#include "dxf/tables.h"
+#include "dxf_fixture.h"
+
+namespace {
+
+using dxftest::Stream;
+
+struct ConvertedText {
+    int32_t result = -1;
+    std::vector<double> words;
+};
+
+class DxfAttribTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dxftest::figureChecks());
+        dxftest::freshState();
+        DxfImportState& st = *bdImportState();
+        st.counts.style = 2;
+        ASSERT_EQ(bdAllocTables(), 0);
+        std::strcpy(st.styles[0].name, "Standard");
+        st.styles[0].widthFactor = 1;
+        std::strcpy(st.styles[1].name, "MINCHO");
+        std::strcpy(st.styles[1].font, "MS Mincho.ttf");
+        st.styles[1].height = 4;
+        st.styles[1].widthFactor = 0.5;
+    }
+    void TearDown() override { dxftest::freshState(); }
+    static ConvertedText convert(DxfConverter converter, const std::string& groups)
+    {
+        Stream f(groups + "0\nEOF\n");
+        ConvertedText c;
+        std::vector<double> stream(400);
+        int32_t attrs[200], count = 0, layer = 0, written = -1;
+        c.result = converter(f, stream.data(), 400, &written, attrs, 200, &count, &layer);
+        stream.resize(static_cast<size_t>(std::max(written, 0)));
+        c.words = stream;
+        return c;
+    }
+    static std::string textOf(const std::vector<double>& w)
+    {
+        const int32_t fontWords = kv::db::headerCount(&w[1]) - 4;
+        const int32_t n = kv::db::highInt(&w[18 + fontWords]);
+        return std::string(reinterpret_cast<const char*>(&w[19 + fontWords]), static_cast<size_t>(n));
+    }
+    static float floatAt(const std::vector<double>& w, size_t i, int half)
+    {
+        float f = 0;
+        std::memcpy(&f, reinterpret_cast<const char*>(&w[i]) + 4 * half, 4);
+        return f;
+    }
+    static int byteAt(const std::vector<double>& w, size_t i, int k)
+    {
+        return reinterpret_cast<const unsigned char*>(&w[i])[k];
+    }
+};
+
+TEST_F(DxfAttribTexts, AnAttribShowsItsValueAndAnAttdefItsTag)
+{
+    const std::string groups = "8\n0\n10\n1\n20\n2\n30\n0\n40\n2.5\n41\n0.8\n1\nA\n2\nTAG1\n";
+    const ConvertedText attrib = convert(bdConvAttrib, groups);
+    ASSERT_EQ(attrib.result, 0);
+    // Header, text attribute of no font, frame, length word, one text word.
+    ASSERT_EQ(attrib.words.size(), 20u);
+    EXPECT_EQ(kv::db::headerCode16(&attrib.words[0]), 47);
+    EXPECT_EQ(kv::db::headerCount(&attrib.words[0]), 19);
+    EXPECT_EQ(kv::db::headerCode16(&attrib.words[1]), 46);
+    EXPECT_EQ(kv::db::headerCount(&attrib.words[1]), 4);
+    EXPECT_EQ(byteAt(attrib.words, 2, 0), 2);  // no font name
+    EXPECT_EQ(byteAt(attrib.words, 2, 1), 0);
+    EXPECT_EQ(byteAt(attrib.words, 2, 2), 3);  // left on the baseline
+    // Height 2.5 and width factor 0.8 in the character box.
+    EXPECT_FLOAT_EQ(floatAt(attrib.words, 2, 1), 2.5f / 0.75f);
+    EXPECT_FLOAT_EQ(floatAt(attrib.words, 3, 0), 2.0f / 0.75f);
+    EXPECT_FLOAT_EQ(floatAt(attrib.words, 3, 1), 0.0f);
+    const double frame[12] = {1, 2, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(attrib.words[6 + i], frame[i], 1e-12) << i;
+    EXPECT_EQ(textOf(attrib.words), "A");
+    const ConvertedText attdef = convert(bdConvAttdef, groups);
+    ASSERT_EQ(attdef.result, 0);
+    EXPECT_EQ(textOf(attdef.words), "TAG1");
+}
+
+TEST_F(DxfAttribTexts, StyleJustificationMirrorAndCodesShapeTheText)
+{
+    const struct {
+        const char* groups;
+        int alignment;
+        double origin[3];
+        double xAxis[3];
+        std::string text;
+    } rows[] = {
+        // Centre and middle: at the second point.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n1\n74\n2\n1\nB\n", 5, {5, 6, 0}, {1, 0, 0}, "B"},
+        // Aligned: at the first point, number 3.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n3\n1\nB\n", 3, {1, 1, 0}, {1, 0, 0}, "B"},
+        // Mirror flags 6 mirror nothing; 2 turns the X axis.
+        {"71\n6\n1\nB\n", 3, {0, 0, 0}, {1, 0, 0}, "B"},
+        {"71\n2\n1\nB\n", 3, {0, 0, 0}, {-1, 0, 0}, "B"},
+        {"50\n90\n1\n%%c50\n",
+         3,
+         {0, 0, 0},
+         {0, 1, 0},
+         "\x83\xd3"
+         "50"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.groups);
+        const ConvertedText c = convert(bdConvAttrib, row.groups);
+        ASSERT_EQ(c.result, 0);
+        EXPECT_EQ(byteAt(c.words, 2, 2), row.alignment);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(c.words[6 + i], row.origin[i], 1e-12) << i;
+            EXPECT_NEAR(c.words[9 + i], row.xAxis[i], 1e-12) << i;
+        }
+        EXPECT_EQ(textOf(c.words), row.text);
+    }
+    // The style's font, height and width factor stand until the entity's own.
+    const ConvertedText mincho = convert(bdConvAttrib, "7\nmincho\n1\nB\n");
+    ASSERT_EQ(mincho.result, 0);
+    EXPECT_EQ(byteAt(mincho.words, 2, 0), 1);
+    const std::string face = "\x82\x6c\x82\x72 \x96\xbe\x92\xa9";
+    EXPECT_EQ(kv::db::highInt(&mincho.words[5]), static_cast<int32_t>(face.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&mincho.words[6]), face.size()), face);
+    EXPECT_FLOAT_EQ(floatAt(mincho.words, 2, 1), 4.0f / 0.75f);
+    EXPECT_FLOAT_EQ(floatAt(mincho.words, 3, 0), 2.0f / 0.75f);
+    EXPECT_EQ(textOf(mincho.words), "B");
+}
+
+TEST_F(DxfAttribTexts, BlankTextsUnknownStylesAndCollapsedFramesAreRefused)
+{
+    const struct {
+        const char* groups;
+        int32_t result;
+        int32_t warning;
+    } rows[] = {
+        {"1\n   \n", 11, 0}, {"1\n\x81\x40\t\n", 11, 0},  // a full-width space and a tab
+        {"8\n0\n", 11, 0},   {"7\nNONE\n1\nA\n", 11, 1}, {"210\n0\n220\n0\n230\n0\n1\nA\n", 29, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.groups);
+        bdSetWarning(0);
+        const ConvertedText c = convert(bdConvAttrib, row.groups);
+        EXPECT_EQ(c.result, row.result);
+        EXPECT_TRUE(c.words.empty());
+        EXPECT_EQ(bdGetWarning(), row.warning);
+    }
+    // An invisible attribute converts to nothing unless invisible ones are imported.
+    EXPECT_EQ(convert(bdConvAttrib, "60\n1\n1\nA\n").words.size(), 0u);
+    bdImportState()->options.importInvisible = 1;
+    EXPECT_EQ(convert(bdConvAttrib, "60\n1\n1\nA\n").words.size(), 20u);
+}
+
+TEST_F(DxfAttribTexts, TheDispatcherConvertsThemOutsideBlocksAndPassesAttdefsInBlocks)
+{
+    for (const int32_t inBlocks : {0, 1}) {
+        SCOPED_TRACE(inBlocks);
+        Stream f("0\nATTDEF\n2\nTAG\n0\nATTRIB\n1\nVAL\n0\nEOF\n");
+        std::vector<double> stream(400);
+        int32_t attrs[200], count = 0, layer = 0, length = 0;
+        bdImportState()->inBlocks = inBlocks;
+        std::vector<std::string> texts;
+        while (bdReadEntity(f, stream.data(), 400, &length, attrs, 200, &count, &layer) == 0) {
+            texts.push_back(textOf(std::vector<double>(stream.begin(), stream.begin() + length)));
+            length = 0;
+        }
+        const std::vector<std::string> expected =
+            inBlocks ? std::vector<std::string>{"VAL"} : std::vector<std::string>{"TAG", "VAL"};
+        EXPECT_EQ(texts, expected);
+    }
+}
+
+}  // namespace
