@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -219,6 +220,42 @@ bool outlineFace(int32_t owner, const double* s, int32_t n, std::vector<double>*
 
 }  // namespace
 
+namespace {
+
+// The buffers of one expansion, kept from call to call: an element is
+// expanded for every figure a window shows, and taking and zeroing two
+// buffers of 200,000 words each time cost more than the expansion. Nested
+// expansions (a part's members) take the next level's pair.
+struct ScratchPair {
+    std::vector<double> display, element;
+};
+std::vector<std::unique_ptr<ScratchPair>>& scratchPool()
+{
+    static std::vector<std::unique_ptr<ScratchPair>> pool;
+    return pool;
+}
+size_t gScratchDepth = 0;
+
+class ScratchLevel {
+public:
+    ScratchLevel()
+    {
+        auto& pool = scratchPool();
+        if (pool.size() <= gScratchDepth) pool.push_back(std::make_unique<ScratchPair>());
+        pair_ = pool[gScratchDepth++].get();
+    }
+    ~ScratchLevel() { --gScratchDepth; }
+    ScratchLevel(const ScratchLevel&) = delete;
+    ScratchLevel& operator=(const ScratchLevel&) = delete;
+    std::vector<double>& display() { return pair_->display; }
+    std::vector<double>& element() { return pair_->element; }
+
+private:
+    ScratchPair* pair_;
+};
+
+}  // namespace
+
 extern "C" {
 
 int32_t aoGetEvalForm(void) { return gEvalForm; }
@@ -292,7 +329,9 @@ int32_t aozdpx(int32_t w, int32_t elem, const double* src, int32_t b, int32_t c,
     *outWords = 0;
     ProjectedFlagGuard projected(b < 0);
     if (c <= 0 || (b < 0 && src == nullptr)) return kv::fail(2);
-    std::vector<double> display, element;
+    ScratchLevel scratch;
+    std::vector<double>& display = scratch.display();
+    std::vector<double>& element = scratch.element();
     int32_t owner = 0, number = 0;
     if (!resolve(w, elem, &owner, &number)) {
         *more = 0;
