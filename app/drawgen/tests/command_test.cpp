@@ -15,6 +15,7 @@
 
 #include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/readsettings.h"
 #include "db/services.h"
 #include "db/stream.h"
 #include "drawgen/commands.h"
@@ -94,8 +95,11 @@ int32_t passDouble(int32_t, int32_t, const int32_t*, const int32_t*, const int32
     ++gRun.passCalls;
     if (gRun.passResult != 0) return gRun.passResult;
     const int32_t before = currentDb();
-    int32_t previous = 0;
+    int32_t previous = 0, target = 0, attrs = 0;
     m_a2xvcb(workDb, &previous);
+    // The work drawing's figures are written in their own system, as the pass writes them.
+    a7GetReadFrame(&target, &attrs);
+    a7SetReadFrame(0, 0);
     for (int32_t i = 0; i < rows; ++i) {
         int32_t row = 0;
         m_a4ck(&row);
@@ -109,6 +113,7 @@ int32_t passDouble(int32_t, int32_t, const int32_t*, const int32_t*, const int32
             m_a4lh(row, 4, owner, 1);
         }
     }
+    a7SetReadFrame(target, attrs);
     m_a2xvcb(before, &previous);
     return 0;
 }
