@@ -14,6 +14,7 @@
 #include "sxf/annotations.h"
 #include "sxf/fills.h"
 #include "sxf/options.h"
+#include "sxf/placements.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
 
@@ -36,11 +37,11 @@ constexpr SxfFeatureKind kKinds[] = {
     {"RADIUS_DIMENSION", bkiDimRad, 17, true},
     {"ANGULAR_DIMENSION", bkiDimAng, 18, true},
     {"LABEL", bkiLabel, 11, true},
-    {"EXTERNALLY_DEFINED_SYMBOL", nullptr, 13, true},
+    {"EXTERNALLY_DEFINED_SYMBOL", bkiDEFS, 13, true},
     {"FILL_AREA_STYLE_COLOUR", bkiFillCol, 21, false},
     {"FILL_AREA_STYLE_HATCHING", bkiHatch, 22, false},
     {"FILL_AREA_STYLE_TILES", bkiTiles, 22, false},
-    {"SFIG_LOCATE", nullptr, 9, true},
+    {"SFIG_LOCATE", bkiLocate, 9, true},
 };
 static_assert(sizeof kKinds / sizeof kKinds[0] == 19);
 

@@ -19,7 +19,7 @@
 #include "sxf/features.h"
 #include "sxf/fills.h"
 
-namespace {
+namespace sxf_fills_test {
 
 using namespace sxftest;
 
@@ -392,4 +392,4 @@ TEST_F(SxfFills, TilesRegisterTheirSymbolOnceAndPlaceIt)
     EXPECT_LE(box[1], box[4]);
 }
 
-}  // namespace
+}  // namespace sxf_fills_test
