@@ -23,6 +23,7 @@
 #include "hlwaz/log.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
+#include "kvsys/debugout.h"
 #include "layers/current.h"
 #include "layers/model.h"
 #include "layers/sheet.h"
@@ -35,6 +36,7 @@
 #include "shell/drawfiles.h"
 #include "shell/progress.h"
 #include "shell/recent.h"
+#include "shell/script.h"
 #include "shell/undo.h"
 #include "sxf/curves.h"
 #include "sxf/options.h"
@@ -99,8 +101,18 @@ std::string codeLine()
     return line;
 }
 
+// The importer's messages, traced for a test script as the driver traces its own.
+void report(const char* routine, int32_t number, int32_t value)
+{
+    if (b1Trace())
+        kvsys::debugOutput(std::string("message ") + routine + " " + std::to_string(number) + " " +
+                           std::to_string(value) + "\n");
+    azmShowError(routine, number, value);
+}
+
 void warningBox(const std::string& text)
 {
+    if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
     int32_t answer = 0;
     myMessageBox(text.c_str(), static_cast<int32_t>(text.size()), 1, 1, 1, &answer);
 }
@@ -180,7 +192,7 @@ int32_t bkiFileOpenDlg(char* name, int32_t capacity)
         const bool sfc = length >= 4 && (name[length - 4] == '.') && (name[length - 3] | 0x20) == 's' &&
                          (name[length - 2] | 0x20) == 'f' && (name[length - 1] | 0x20) == 'c';
         if (!sfc) {
-            azmShowError("bkiFileOpenDlg", 3303, 0);
+            report("bkiFileOpenDlg", 3303, 0);
             continue;
         }
         int32_t cut = length;
@@ -423,7 +435,7 @@ int32_t bktxfi(const char* name, int32_t length, int32_t scale, int32_t* sheet)
         if (interactive()) warningBox(text);
     } else {
         m_azLogOut(catalogueText(3304).c_str());
-        if (interactive()) azmShowError("bktxfi", 3304, 0);
+        if (interactive()) report("bktxfi", 3304, 0);
     }
     // Step 24.
     if (run.suspended) b0SetRedrawSuspend(0);
