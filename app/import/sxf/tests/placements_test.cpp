@@ -206,6 +206,10 @@ TEST_F(SxfPlacements, APartsImagesGrowWithItsPlacement)
     ASSERT_EQ(bkiAddSubFigureName(-1, "$$RASTER$$img.bmp", unused, kv::sxf::kPartNameWidth, &length), 0);
     kv::sxf::bkiAssemblies().entries.back().figureRef = -image;
     kv::sxf::bkiAssemblies().entries.back().partId = part;
+    // An entry of the part without an element (-1) has nothing to scale.
+    ASSERT_EQ(bkiAddSubFigureName(-1, "$$RASTER$$none.bmp", unused, kv::sxf::kPartNameWidth, &length), 0);
+    kv::sxf::bkiAssemblies().entries.back().partId = part;
+    ASSERT_EQ(kv::sxf::bkiAssemblies().entries.back().figureRef, -1);
     const SxfLocateRecord r = locate("PLAN", 3, 1);
     ASSERT_EQ(feature("SFIG_LOCATE", &r), 0);
     EXPECT_EQ(written, 10);
