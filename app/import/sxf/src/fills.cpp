@@ -39,9 +39,6 @@ constexpr int32_t kFamilies = SXF_HATCH_FAMILIES;
 // "ハッチング２" as the parts database holds it (Shift-JIS).
 constexpr char kTileClass[] = "\x83\x6e\x83\x62\x83\x60\x83\x93\x83\x4f\x82\x51";
 
-int32_t codeOf(const double* w) { return kv::db::headerCode16(w); }
-int32_t countOf(const double* w) { return kv::db::headerCount(w); }
-
 // The divisor the fill parameters are brought to drawing units by; 1 when
 // it could not divide.
 double divisor()
@@ -77,9 +74,9 @@ const int32_t* innerIds(const SxfArray& list, int32_t k)
 // The points (x, y pairs) of the polyline inside a face record, and their count.
 bool facePolyline(const double* face, const double** points, int32_t* count)
 {
-    const int32_t n = countOf(face);
+    const int32_t n = kv::db::headerCount(face);
     for (int32_t k = 1; k <= n;) {
-        const int32_t code = codeOf(face + k), m = countOf(face + k);
+        const int32_t code = kv::db::headerCode16(face + k), m = kv::db::headerCount(face + k);
         if (m < 0 || k + m > n) return false;
         if (code == kClosedPolyline || code == kOpenPolyline) {
             if (m < 6) return false;
@@ -123,7 +120,7 @@ bool splitSet(const double* region, int32_t words, Faces* f)
     double* copy = nullptr;
     if (m_adgwbd(words, &copy) != 0) return false;
     std::memcpy(copy, region, sizeof(double) * static_cast<size_t>(words));
-    const int32_t firstWords = words > 1 ? 1 + countOf(copy + 1) : 0;
+    const int32_t firstWords = words > 1 ? 1 + kv::db::headerCount(copy + 1) : 0;
     if (firstWords < 2 || 1 + firstWords > words) return false;
     f->first = copy + 1;
     f->firstWords = firstWords;
@@ -138,7 +135,7 @@ bool furtherFaces(const Faces& f, int32_t code, const double* headWord, const do
                   double* stream, int32_t limit, int32_t* at)
 {
     for (int32_t k = 0; k < f.restWords;) {
-        const int32_t faceWords = 1 + countOf(f.rest + k);
+        const int32_t faceWords = 1 + kv::db::headerCount(f.rest + k);
         if (faceWords < 1 || k + faceWords > f.restWords) return false;
         if (*at + faceWords + paramWords + 2 > limit) return false;
         putPair(stream + *at, code, 1 + faceWords + paramWords);
@@ -166,7 +163,7 @@ int32_t regionElement(int32_t code, const double& headWord, const int32_t* ids, 
     if (const int32_t e = bkiSSc(outer, ids, k, layer, stream + start + 2, limit - start - 2, &w)) return e;
     *elementAt = start;
     *at = start + 2 + w;
-    if (w > 0 && codeOf(stream + start + 2) == kSet) {
+    if (w > 0 && kv::db::headerCode16(stream + start + 2) == kSet) {
         if (!splitSet(stream + start + 2, w, faces)) return 2;
         putPair(stream + start, kSet, 0);
         putPair(stream + start + 1, code, 0);
@@ -306,7 +303,7 @@ int32_t bkiSSc(int32_t outer, const int32_t* inner, int32_t k, int32_t layer, do
     // The loops, each re-coded as a closed polyline.
     int32_t loopCount = 0;
     for (int32_t at = 1; at <= loopWords;) {
-        const int32_t m = countOf(stream + at);
+        const int32_t m = kv::db::headerCount(stream + at);
         if (m < 0 || at + m > loopWords) return 6;
         putPair(stream + at, kClosedPolyline, m);
         ++loopCount;
@@ -326,7 +323,7 @@ int32_t bkiSSc(int32_t outer, const int32_t* inner, int32_t k, int32_t layer, do
     putPair(stream, kSet, total - 1);
     int32_t out = 1;
     for (int32_t at = 0; at < loopWords;) {
-        const int32_t words = 1 + countOf(copy + at);
+        const int32_t words = 1 + kv::db::headerCount(copy + at);
         putPair(stream + out, kFace, words);
         std::memcpy(stream + out + 1, copy + at, sizeof(double) * static_cast<size_t>(words));
         out += 1 + words;

@@ -14,6 +14,7 @@
 #include "importfixture.h"
 #include "shell/drawfiles.h"
 #include "sxf/curves.h"
+#include "sxf/sxfimport.h"
 
 namespace sxftest {
 
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        kv::sxf::bkiCurveIndexClose();
+        bkiWorkClose();  // the import's tear-down: the curve index closed
         if (workDb != 0) b1CloseDb(master, work, &workDb, "CANCEL", nullptr, 0);
         m_a4svcb(drawing);
         SxfDrawing::TearDown();

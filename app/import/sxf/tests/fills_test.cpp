@@ -156,22 +156,26 @@ TEST_F(SxfFills, ColourFillWithoutHolesIsTheBoundaryFaceInItsColourUnscaled)
 
 TEST_F(SxfFills, HolesAreTakenOutOfTheRegion)
 {
+    // One file with every hole: inside, across, and two strips across.
+    square({{20, 20, 40, 40}, {-10, 40, 110, 60}, {-10, 30, 110, 40}, {-10, 60, 110, 70}});
+    const std::vector<int32_t> holes = inner;
     struct Case {
         const char* what;
-        std::vector<std::vector<double>> holes;
-        std::vector<double> areas;  // one face each, in any order
+        std::vector<int32_t> holes;  // positions among the file's holes
+        std::vector<double> areas;   // one face each, in any order
     };
     const Case cases[] = {
-        {"hole inside", {{20, 20, 40, 40}}, {9600}},
-        {"hole across", {{-10, 40, 110, 60}}, {4000, 4000}},
-        {"two holes across", {{-10, 30, 110, 40}, {-10, 60, 110, 70}}, {3000, 2000, 3000}},
+        {"hole inside", {0}, {9600}},
+        {"hole across", {1}, {4000, 4000}},
+        {"two holes across", {2, 3}, {3000, 2000, 3000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        square(c.holes);
+        std::vector<int32_t> ids;
+        for (const int32_t h : c.holes) ids.push_back(holes[static_cast<size_t>(h)]);
         std::vector<double> s(2000, -7.0);
         int32_t n = -1;
-        ASSERT_EQ(bkiSSc(outer, inner.data(), static_cast<int32_t>(inner.size()), 1, s.data(), 1990, &n), 0);
+        ASSERT_EQ(bkiSSc(outer, ids.data(), static_cast<int32_t>(ids.size()), 1, s.data(), 1990, &n), 0);
         ASSERT_GT(n, 0);
         std::vector<double> areas;
         if (c.areas.size() == 1) {
@@ -197,8 +201,6 @@ TEST_F(SxfFills, HolesAreTakenOutOfTheRegion)
         }
         EXPECT_NEAR(total, expected, 1e-6);
         EXPECT_EQ(s[1990], -7.0);
-        kv::sxf::bkiCurveIndexClose();
-        SXFclose_part21();
     }
 }
 
