@@ -221,6 +221,20 @@ TEST_F(SxfImport, ASheetWithoutAScaleTakesTheCallersAndItsFiguresGrowToIt)
     EXPECT_TRUE(found);
 }
 
+TEST_F(SxfImport, ASecondImportMakesItsOwnSheetAndClassesAndFindsTheSymbolPart)
+{
+    int32_t first = 0, second = 0;
+    ASSERT_EQ(import(planFile(), &first), 0) << log;
+    const int32_t registered = g_names.registered;
+    ASSERT_EQ(import(planFile(), &second), 0) << log;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, sheetNamed(kPlanSheet + "_001"));
+    // The sub-figure becomes a part of the next import's class; the
+    // predefined symbol's part is found, not built again.
+    EXPECT_EQ(g_names.registered, registered + 1);
+    EXPECT_EQ(g_names.classes.count("SXF1\x95\x94\x95\xaa\x90\x7d"), 1u);
+}
+
 TEST_F(SxfImport, OnlyWarningsStillMakeTheSheet)
 {
     PlanOptions o;
