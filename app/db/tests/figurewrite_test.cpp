@@ -352,4 +352,36 @@ TEST_F(FigureWrite, CheckBeforeStoringAStreamFromOutside)
     EXPECT_EQ(m_a4gci2(id), EC::Composite);
 }
 
+TEST_F(FigureWrite, StreamsPlacingOtherFiguresAreToldAndStoredAsRecords)
+{
+    const std::string member = "( 10100 i:0:0 1 2 1 0 0 1 2 2 )";
+    struct Case {
+        std::string stream;
+        int32_t members;
+    };
+    const Case cases[] = {
+        {member, 1},
+        {"( 137 i:2:0 ) ( 74 i:1:3 ) " + member + " ( 138 i:0:0 )", 1},
+        {"( 74 i:1:3 ) ( 76 i:0:0 ) ( 150 i:0:0 )", 1},
+        {"( 115 i:0:0 )", 1},
+        {"( 2 1 1 1 ) " + member, 0},
+        {"( 35 " + member + " )", 0},
+        {"( 74 i:1:3 )", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        const Words s = parse(c.stream);
+        EXPECT_EQ(a7StreamHasMembers(s.data(), static_cast<int32_t>(s.size())), c.members) << c.stream;
+    }
+    Words placing = parse(member);
+    int32_t id = 0;
+    ASSERT_EQ(a7WriteMemberFigure(&id, placing.data(), static_cast<int32_t>(placing.size())), 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(m_a4gci2(id), 10100);
+    // A second write rewrites the same figure.
+    int32_t again = id;
+    ASSERT_EQ(a7WriteMemberFigure(&again, placing.data(), static_cast<int32_t>(placing.size())), 0);
+    EXPECT_EQ(again, id);
+}
+
 }  // namespace kvdb_figurewrite_test

@@ -336,6 +336,8 @@ int32_t b0FileInCell(int32_t entry, int32_t figure)
     m_a4smod(0, 2);
     m_a4l(entry, 5, figure, 0);
     m_a4smod(modes[0], modes[1]);
+    // An entry of a part's set lies in no layer-group cell: no cell follows it.
+    if (b0EntryCell(entry) == 0) return 0;
     const int32_t r = services().b0lkzx(0, entry, figure);
     return r != 0 ? kv::fail(r) : 0;
 }

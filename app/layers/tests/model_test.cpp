@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "db/figurewrite.h"
 #include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
 #include "materials/api.h"
@@ -162,6 +165,33 @@ TEST_F(LayerDrawing, AFigureIsFiledOnceAndItsEntryLeadsBackToTheCell)
     EXPECT_EQ(b0FileInCell(entry, 0), 1);
     EXPECT_EQ(b0EntryCell(cell), 0);
     EXPECT_EQ(kv::layers::tableCount(3, 2), 1);
+}
+
+int32_t g_followUps = 0;
+
+TEST_F(LayerDrawing, OnlyAnEntryOfACellHasItsFollowUp)
+{
+    LayerServices s = b0LayerServices();
+    s.b0lkzx = [](int32_t, int32_t, int32_t) -> int32_t { return ++g_followUps, 2; };
+    b0SetLayerServices(&s);
+    g_followUps = 0;
+    auto stream = segment(0);
+    // A member of a layer's own set, as a part's figures are kept.
+    int32_t member = 0, figure = 0, position = 0;
+    ASSERT_EQ(m_a4ci(m_a4sf1(b0GetLayerId(3, 3), 7), &member), 0);
+    ASSERT_EQ(a7WriteFigure(&figure, stream.data(), 7, &position), 0);
+    EXPECT_EQ(b0FileInCell(member, figure), 0);
+    EXPECT_EQ(m_a4sf1(member, 5), figure);
+    EXPECT_EQ(g_followUps, 0);
+    // An entry of a cell: the follow-up runs and its status is the answer.
+    int32_t cell = 0, entry = 0, other = 0;
+    b0FindCell(3, b0GetLayerId(3, 3), b0GetGroupId(3, 2), &cell);
+    ASSERT_EQ(b0NewCellEntry(cell, &entry), 0);
+    position = 0;
+    ASSERT_EQ(a7WriteFigure(&other, stream.data(), 7, &position), 0);
+    EXPECT_EQ(b0FileInCell(entry, other), 2);
+    EXPECT_EQ(g_followUps, 1);
+    b0SetLayerServices(nullptr);
 }
 
 TEST_F(LayerDrawing, TheCurrentCellNeedsALayerAndAGroup)

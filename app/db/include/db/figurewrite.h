@@ -65,6 +65,16 @@ KV_EXPORT void a7GetSkipCheck(int32_t* value);
 // else the status of the write.
 KV_EXPORT int32_t a7CheckStream(int32_t* figure, double* stream, int32_t n);
 
+// 1 when the first element of the stream past attribute records and their
+// brackets places or refers to other figures (point members, references,
+// tile hatchings; codes 100, 115, 131-134, 150, 158, 159 in either form),
+// else 0.
+KV_EXPORT int32_t a7StreamHasMembers(const double* stream, int32_t n);
+// Stores such a stream as structured records, so that what it places is
+// linked: *figure 0 makes a new figure, else the figure is rewritten. 0, or
+// the status of the structured store.
+KV_EXPORT int32_t a7WriteMemberFigure(int32_t* figure, const double* stream, int32_t n);
+
 // The structured store: the first top-level element of the stream (with the
 // attribute records before it and its nested elements) as a new figure, or
 // in place of an existing figure's contents.

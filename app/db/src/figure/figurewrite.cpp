@@ -327,4 +327,39 @@ void a7StoredShape(int32_t code, int32_t* form, int32_t* head, int32_t* tail)
     *tail = s.tail;
 }
 
+int32_t a7StreamHasMembers(const double* stream, int32_t n)
+{
+    for (int32_t k = 0; k < n;) {
+        const int32_t full = kv::db::headerCode16(stream + k), count = kv::db::headerCount(stream + k);
+        const int32_t code = full >= 10000 ? full - 10000 : full;
+        if ((code >= 70 && code <= 99) || code == 137 || code == 138) {
+            if (count < 0) return 0;
+            k += 1 + count;
+            continue;
+        }
+        switch (code) {
+        case 100:
+        case 115:
+        case 131:
+        case 132:
+        case 133:
+        case 134:
+        case 150:
+        case 158:
+        case 159: return 1;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+int32_t a7WriteMemberFigure(int32_t* figure, const double* stream, int32_t n)
+{
+    if (*figure > 0) return a7StreamToRecords(3, figure, stream, n);
+    int32_t made = 0;
+    const int32_t r = a7StreamToRecords(1, &made, stream, n);
+    if (r == 0) *figure = made;
+    return r;
+}
+
 KV_END_C

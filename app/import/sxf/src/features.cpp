@@ -12,7 +12,9 @@
 #include "jww/frame.h"
 #include "materials/api.h"
 #include "sxf/annotations.h"
+#include "sxf/fills.h"
 #include "sxf/options.h"
+#include "sxf/placements.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
 
@@ -20,8 +22,6 @@ namespace kv::sxf {
 
 namespace {
 
-// Kinds whose converters live with the symbol, fill and placement
-// features are listed with their codes so that they are reported as such.
 constexpr SxfFeatureKind kKinds[] = {
     {"POINT_MARKER", bkiPoint, 12, true},
     {"LINE", bkiLine, 1, true},
@@ -37,11 +37,11 @@ constexpr SxfFeatureKind kKinds[] = {
     {"RADIUS_DIMENSION", bkiDimRad, 17, true},
     {"ANGULAR_DIMENSION", bkiDimAng, 18, true},
     {"LABEL", bkiLabel, 11, true},
-    {"EXTERNALLY_DEFINED_SYMBOL", nullptr, 13, true},
-    {"FILL_AREA_STYLE_COLOUR", nullptr, 21, false},
-    {"FILL_AREA_STYLE_HATCHING", nullptr, 22, false},
-    {"FILL_AREA_STYLE_TILES", nullptr, 22, false},
-    {"SFIG_LOCATE", nullptr, 9, true},
+    {"EXTERNALLY_DEFINED_SYMBOL", bkiDEFS, 13, true},
+    {"FILL_AREA_STYLE_COLOUR", bkiFillCol, 21, false},
+    {"FILL_AREA_STYLE_HATCHING", bkiHatch, 22, false},
+    {"FILL_AREA_STYLE_TILES", bkiTiles, 22, false},
+    {"SFIG_LOCATE", bkiLocate, 9, true},
 };
 static_assert(sizeof kKinds / sizeof kKinds[0] == 19);
 

@@ -5,6 +5,7 @@
 #include "jww/frame.h"
 #include "sxf/api.h"
 #include "sxf/options.h"
+#include "sxf/sxfimport.h"
 
 namespace kv::sxf {
 
@@ -15,6 +16,7 @@ void start()
     KV_BIND(table, bkOptionSet, ::bkOptionSet);
     KV_BIND(table, bkPutSxfSettings, ::bkPutSxfSettings);
     KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
+    KV_BIND(table, bktxfi, ::bktxfi);
     kv::lateTable<SxfApi>().install(&table);
 }
 

@@ -204,6 +204,29 @@ int32_t bkiRegisterPart(int32_t kind, const char* name, int32_t length, int32_t*
     return 0;
 }
 
+int32_t bkiDropPartClasses(void)
+{
+    SxfImportState& s = bkiState();
+    const PartsApi& parts = kv::parts::api();
+    constexpr int32_t kBatch = 64;
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        const int32_t cls = s.partClasses[slot];
+        if (cls == 0) continue;
+        // Batches until the class is empty or refuses to give a part up.
+        for (bool gone = true; gone;) {
+            int32_t ids[kBatch] = {}, count = 0;
+            parts.abGetOwnerSet(cls, ids, kBatch, &count, 0);
+            gone = false;
+            for (int32_t i = 0; i < count && i < kBatch; ++i) gone = parts.abDeleteKey(ids[i]) == 0 || gone;
+        }
+        char name[64];
+        const int32_t length = className(s.partClassNumber, slot, name, sizeof name);
+        parts.abRemoveCurrentName(name, length);
+        s.partClasses[slot] = 0;
+    }
+    return 0;
+}
+
 int32_t bkiRasterImage(const double* frameStream, int32_t words, const char* imagePath, double* stream,
                        int32_t capacity, int32_t* written)
 {

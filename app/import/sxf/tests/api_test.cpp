@@ -9,11 +9,11 @@ namespace {
 
 TEST(SxfApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(SxfApi, 46, KV_SXF_API); }
 
-TEST(SxfApi, TheStartBindsTheOptionsAndTheSettingsRecord)
+TEST(SxfApi, TheStartBindsTheImportTheOptionsAndTheSettingsRecord)
 {
     kv::lateTable<SxfApi>().install(nullptr);
     kv::sxf::start();
-    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size() - 4);
+    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size() - 5);
     kv::lateTable<SxfApi>().install(nullptr);
 }
 

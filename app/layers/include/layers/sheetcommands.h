@@ -19,6 +19,11 @@ KV_BEGIN_C
 // or pushed; 10025 a command number outside the table (also the end of the
 // queued text); 9999 more than 20 arguments (message 10024).
 KV_EXPORT int32_t CWMAIN(int32_t* window, int32_t* event);
+// A window on the sheet: the one showing it made current, else a new one
+// with its views and caption. 0 with *window; 1 to 4 (also azerr) as the
+// window's opening fails (no free window, no view record, the binding, the
+// window).
+KV_EXPORT int32_t cwOpenSheetWindow(int32_t sheet, int32_t* window);
 
 // ---- the sheet parameter window ----
 // *sheet 0 creates a sheet, s edits sheet s; *sheet the sheet made or

@@ -232,6 +232,21 @@ void resetSheetCommand() { gProgram = 0; }
 
 extern "C" {
 
+int32_t cwOpenSheetWindow(int32_t sheet, int32_t* window)
+{
+    *window = 0;
+    if (const int32_t w = awFindViewSlot(sheet); w != 0) {
+        awSwitchToWin(w);
+        *window = w;
+        return 0;
+    }
+    int32_t opened = 0;
+    if (awOpenSheetViewWin(sheet, &opened) != 0 || opened == 0) return kv::fail(azerr >= 1 && azerr <= 4 ? azerr : 4);
+    awSetSheetWinTitle(opened);
+    *window = opened;
+    return 0;
+}
+
 int32_t CWMAIN(int32_t* window, int32_t* event)
 {
     int32_t w = window ? *window : 0, e = event ? *event : 0;

@@ -55,6 +55,10 @@ int32_t bkiAddSubFigureName(int32_t kind, const char* name, char* part, int32_t 
 // registered.
 int32_t bkiRegisterPart(int32_t kind, const char* name, int32_t length, int32_t* key);
 
+// Removes the classes this import made, with their parts, from the parts
+// database, so that a failed import leaves none behind. 0.
+int32_t bkiDropPartClasses(void);
+
 // The textured picture of an image file framed by the first figure of
 // frameStream (its first, second and fourth points) into stream. 0 with
 // *written words, or 22 when the picture cannot be made.

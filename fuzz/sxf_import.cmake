@@ -1,0 +1,7 @@
+kv_fuzz(sxf_import LINK kvsxf kvsfc)
+if(TARGET fuzz_sxf_import)
+  target_compile_definitions(fuzz_sxf_import PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_sxf_import kv_data_kindtables)
+  endif()
+endif()
