@@ -1,0 +1,598 @@
+// The QVT assembly machine: the default rules by command number, the opening
+// reservations and the element records' field rules and closing rules.
+#include "qvf/qvtmachine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "hlwa6/plane.h"
+#include "hlwa6/vector.h"
+
+namespace kv::qvf {
+namespace {
+
+constexpr int32_t kBadValues = 2000;
+constexpr int32_t kRoom = 1;
+constexpr int32_t kNoNormal = 9;
+
+bool finite(const QvtValue& v) { return v.kind == 2 ? std::isfinite(v.f) : v.kind != 3 || std::isfinite(v.d); }
+
+bool asDouble(const QvtValue& v, double* out)
+{
+    if (v.kind == 4 || !finite(v)) return false;
+    *out = v.kind == 1 ? v.i : v.kind == 2 ? v.f : v.d;
+    return true;
+}
+
+bool asFloat(const QvtValue& v, float* out)
+{
+    double d = 0;
+    if (!asDouble(v, &d)) return false;
+    *out = v.kind == 2 ? v.f : static_cast<float>(d);
+    return true;
+}
+
+// The 4 bytes of a value as they are: an integer stays an integer, a single
+// a single (a double is taken as a single).
+bool asRaw(const QvtValue& v, int32_t* out)
+{
+    if (v.kind == 1) {
+        *out = v.i;
+        return true;
+    }
+    float f = 0;
+    if (!asFloat(v, &f)) return false;
+    std::memcpy(out, &f, 4);
+    return true;
+}
+
+// Codes whose records have rules of their own here.
+bool handled(int32_t code)
+{
+    if (code >= 1 && code <= 15) return true;
+    if (code == 24 || code == 124 || code == 128 || code == 137 || code == 138) return true;
+    if (code >= 70 && code <= 99 && code != 83 && code != 84 && code != 86 && code != 87) return true;
+    if ((code >= 10000 && code <= 10008) || (code >= 10010 && code <= 10014) || code == 10124) return true;
+    return false;
+}
+
+bool attribute(int32_t code) { return code >= 70 && code <= 99; }
+
+// Words an opening reserves behind the head.
+int32_t reserved(int32_t code)
+{
+    switch (code) {
+    case 16:
+    case 17:
+    case 50:
+    case 53:
+    case 135:
+    case 10016:
+    case 10017:
+    case 30017:
+    case 30107: return 2;
+    case 51: return 13;
+    case 61:
+    case 62: return 6;
+    case 100: return 16;
+    case 10100: return 9;
+    case 148: return 4;
+    case 10148: return 3;
+    case 54:
+    case 130:
+    case 132:
+    case 134:
+    case 136:
+    case 137:
+    case 138:
+    case 159:
+    case 10130:
+    case 10132:
+    case 10134:
+    case 10136:
+    case 30003:
+    case 30005:
+    case 30007:
+    case 30009:
+    case 30032:
+    case 30104: return 1;
+    default: return 0;
+    }
+}
+
+double distance(const double* a, const double* b, int32_t n)
+{
+    double s = 0;
+    for (int32_t i = 0; i < n; ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+    return std::sqrt(s);
+}
+
+}  // namespace
+
+QvtMachine::QvtMachine(double* area, int32_t capacity) : area_(area), capacity_(std::max(capacity, 0)) {}
+
+void QvtMachine::setLo(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
+void QvtMachine::setHi(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
+void QvtMachine::setLoF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
+void QvtMachine::setHiF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
+int32_t QvtMachine::lo(int32_t k) const
+{
+    int32_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const char*>(area_ + k), 4);
+    return v;
+}
+int32_t QvtMachine::hi(int32_t k) const
+{
+    int32_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const char*>(area_ + k) + 4, 4);
+    return v;
+}
+
+int32_t QvtMachine::append4(int32_t v)
+{
+    if (!room(pos_ / 2 + 1)) return kRoom;
+    if ((pos_ & 1) == 0) {
+        setLo(pos_ / 2, v);
+        setHi(pos_ / 2, 0);
+    } else {
+        setHi(pos_ / 2, v);
+    }
+    ++pos_;
+    return 0;
+}
+
+int32_t QvtMachine::appendF(float v)
+{
+    int32_t raw = 0;
+    std::memcpy(&raw, &v, 4);
+    return append4(raw);
+}
+
+int32_t QvtMachine::appendD(double v)
+{
+    align();
+    if (!room(pos_ / 2 + 1)) return kRoom;
+    area_[pos_ / 2] = v;
+    pos_ += 2;
+    return 0;
+}
+
+int32_t QvtMachine::putDoubles(const Open& r, int32_t first, const QvtCommand& c, int32_t n)
+{
+    if (static_cast<int32_t>(c.values.size()) != n) return kBadValues;
+    if (!room(int64_t{r.head} + first + n)) return kRoom;
+    for (int32_t i = 0; i < n; ++i)
+        if (!asDouble(c.values[static_cast<size_t>(i)], &area_[r.head + first + i])) return kBadValues;
+    return 0;
+}
+
+int32_t QvtMachine::command(const QvtCommand& c)
+{
+    done_ = false;
+    if (c.number == 1) {
+        if (c.values.empty() || c.values[0].kind != 1) return kBadValues;
+        return open(c.values[0].i);
+    }
+    if (c.number == 2) {
+        if (open_.empty()) return 0;
+        return close();
+    }
+    if (open_.empty() || open_.back().handler == 0) return defaultRule(open_.empty() ? nullptr : &open_.back(), c);
+    return field(open_.back(), c);
+}
+
+int32_t QvtMachine::open(int32_t code)
+{
+    if (static_cast<int32_t>(open_.size()) >= kDepth) return kBadValues;
+    align();
+    const int32_t head = pos_ / 2;
+    if (!room(int64_t{head} + 1)) return kRoom;
+    setLo(head, code);
+    setHi(head, 0);
+    pos_ += 2;
+    Open r{head, code, handled(code) ? code : 0, 0, 0};
+    if (r.handler != 0) {
+        const int32_t n = reserved(code);
+        if (!room(int64_t{head} + 1 + n)) return kRoom;
+        for (int32_t k = 1; k <= n; ++k) area_[head + k] = 0.0;
+        pos_ += 2 * n;
+    }
+    open_.push_back(r);
+    return 0;
+}
+
+int32_t QvtMachine::finish(Open& r, int32_t count)
+{
+    setHi(r.head, count);
+    const bool bracket = r.handler == 137 || r.handler == 138;
+    if (!bracket) pos_ = 2 * (r.head + count + 1);
+    open_.pop_back();
+    done_ = open_.empty();
+    return 0;
+}
+
+int32_t QvtMachine::close()
+{
+    Open& r = open_.back();
+    if (r.handler == 0) {
+        // What follows starts on a whole word; the half left over is zero.
+        if ((pos_ & 1) != 0) {
+            setHi(pos_ / 2, 0);
+            ++pos_;
+        }
+        return finish(r, written(r));
+    }
+    return closeElement(r);
+}
+
+int32_t QvtMachine::defaultRule(Open* r, const QvtCommand& c)
+{
+    const int32_t n = c.number;
+    const auto count = static_cast<int32_t>(c.values.size());
+    auto raw = [&](int32_t expected) {
+        if (expected >= 0 && count != expected) return kBadValues;
+        for (const QvtValue& v : c.values) {
+            int32_t x = 0;
+            if (!asRaw(v, &x)) return kBadValues;
+            if (const int32_t s = append4(x); s != 0) return s;
+        }
+        return 0;
+    };
+    auto singles = [&](int32_t expected) {
+        if (expected >= 0 && count != expected) return kBadValues;
+        for (const QvtValue& v : c.values) {
+            float x = 0;
+            if (!asFloat(v, &x)) return kBadValues;
+            if (const int32_t s = appendF(x); s != 0) return s;
+        }
+        return 0;
+    };
+    auto doubles = [&](int32_t expected) {
+        if (expected >= 0 && count != expected) return kBadValues;
+        for (const QvtValue& v : c.values) {
+            double x = 0;
+            if (!asDouble(v, &x)) return kBadValues;
+            if (const int32_t s = appendD(x); s != 0) return s;
+        }
+        return 0;
+    };
+    if (n == 3) return raw(-1);
+    if (n == 4) return singles(-1);
+    if (n == 5) return doubles(-1);
+    if (n == 6 || n == 7) {
+        // Bytes: whole 4-byte groups, the last one zero filled.
+        std::vector<uint8_t> bytes;
+        for (const QvtValue& v : c.values) {
+            int32_t x = 0;
+            if (!asRaw(v, &x)) return kBadValues;
+            bytes.push_back(static_cast<uint8_t>(x & 0xFF));
+            if (n == 6) bytes.push_back(static_cast<uint8_t>((x >> 8) & 0xFF));
+        }
+        while (bytes.size() % 4 != 0) bytes.push_back(0);
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            int32_t x = 0;
+            std::memcpy(&x, &bytes[i], 4);
+            if (const int32_t s = append4(x); s != 0) return s;
+        }
+        return 0;
+    }
+    if ((n >= 10 && n <= 48) || n == 70 || n == 132 || n == 133 || (n >= 136 && n <= 138) || (n >= 143 && n <= 145)) {
+        if (const int32_t s = raw(1); s != 0) return s;
+        if ((n == 47 && r && r->code == 146) || n == 132) return append4(0);
+        return 0;
+    }
+    if (n >= 49 && n <= 51) return raw(2);
+    if (n >= 52 && n <= 58) return singles(1);
+    if (n == 59) return singles(2);
+    if (n == 60) return singles(3);
+    if ((n >= 61 && n <= 85) || n == 125 || n == 126 || n == 131 || (n >= 139 && n <= 142) || n == 146)
+        return doubles(1);
+    if (n == 86 || n == 87) return doubles(2);
+    if ((n >= 88 && n <= 112) || n == 134 || n == 135) return doubles(3);
+    if (n >= 113 && n <= 123) {
+        if (count != 1 || c.values[0].kind != 4) return kBadValues;
+        // The byte count is the value written just before.
+        int32_t bytes = 0;
+        if (pos_ > 0) bytes = (pos_ & 1) != 0 ? lo(pos_ / 2) : hi(pos_ / 2 - 1);
+        if (bytes < 0 || bytes > QvtMachine::kScratchWords * 8) return kBadValues;
+        align();
+        const int32_t words = (bytes + 7) / 8;
+        if (!room(int64_t{pos_ / 2} + words)) return kRoom;
+        auto* to = reinterpret_cast<char*>(area_ + pos_ / 2);
+        std::memset(to, 0, static_cast<size_t>(words) * 8);
+        std::memcpy(to, c.values[0].text.data(), std::min<size_t>(c.values[0].text.size(), static_cast<size_t>(bytes)));
+        pos_ += 2 * words;
+        return 0;
+    }
+    if (n == 124) {
+        if (count != 4) return kBadValues;
+        uint32_t group = 0;
+        for (int32_t i = 0; i < 4; ++i) {
+            int32_t x = 0;
+            if (!asRaw(c.values[static_cast<size_t>(i)], &x)) return kBadValues;
+            group |= static_cast<uint32_t>(x & 0xFF) << (8 * (3 - i));
+        }
+        return append4(static_cast<int32_t>(group));
+    }
+    return 0;
+}
+
+int32_t QvtMachine::field(Open& r, const QvtCommand& c)
+{
+    bool known = false;
+    const int32_t s = element(r, c, &known);
+    return known ? s : 0;
+}
+
+// The fields of the element records: each sets its words and its flag.
+int32_t QvtMachine::element(Open& r, const QvtCommand& c, bool* known)
+{
+    *known = true;
+    const int32_t code = r.handler, n = c.number;
+    const auto count = static_cast<int32_t>(c.values.size());
+    struct Place {
+        int32_t command, word, values;
+        uint32_t flag;
+    };
+    auto place = [&](std::initializer_list<Place> rows) {
+        for (const Place& p : rows)
+            if (p.command == n) {
+                if (const int32_t s = putDoubles(r, p.word, c, p.values); s != 0) return s;
+                r.flags |= p.flag;
+                return 0;
+            }
+        *known = false;
+        return 0;
+    };
+    auto appendPoints = [&](int32_t dimension) {
+        if (n != 106 && n != 107) {
+            *known = false;
+            return 0;
+        }
+        if (dimension > 0 && count != dimension) return kBadValues;
+        for (const QvtValue& v : c.values) {
+            double x = 0;
+            if (!asDouble(v, &x)) return kBadValues;
+            if (const int32_t s = appendD(x); s != 0) return s;
+        }
+        return 0;
+    };
+    if (code == 1) return place({{95, 1, 3, 0}, {90, 4, 3, 0}, {91, 7, 3, 0}, {92, 10, 3, 0}});
+    if (code >= 2 && code <= 9) return appendPoints(3);
+    if (code == 14 || code == 15) return appendPoints(0);
+    if ((code >= 10000 && code <= 10008) || code == 10014) return appendPoints(2);
+    if (code == 10) return place({{98, 1, 3, 1}, {104, 4, 3, 2}, {80, 7, 1, 4}, {112, 8, 3, 8}, {76, 11, 1, 16}});
+    if (code == 124 || code == 128)
+        return place({{98, 1, 3, 1}, {104, 4, 3, 2}, {80, 7, 1, 4}, {112, 8, 3, 8}, {65, 11, 1, 16}, {76, 11, 1, 16}});
+    if (code == 11)
+        return place(
+            {{98, 1, 3, 1}, {101, 4, 3, 2}, {104, 7, 3, 4}, {80, 10, 1, 8}, {112, 11, 3, 16}, {76, 14, 1, 32}});
+    if (code == 12)
+        return place({{98, 1, 3, 0},
+                      {104, 4, 3, 0},
+                      {79, 7, 1, 0},
+                      {77, 8, 1, 0},
+                      {105, 9, 3, 0},
+                      {112, 12, 3, 0},
+                      {76, 15, 1, 64}});
+    if (code == 13)
+        return place({{98, 1, 3, 0},
+                      {101, 4, 3, 0},
+                      {104, 7, 3, 0},
+                      {79, 10, 1, 0},
+                      {77, 11, 1, 0},
+                      {105, 12, 3, 0},
+                      {112, 15, 3, 0},
+                      {76, 18, 1, 128}});
+    if (code == 24) return place({{106, 1, 3, 0}, {112, 4, 3, 0}});
+    if (code == 10010) return place({{98, 1, 2, 1}, {104, 3, 2, 2}, {80, 5, 1, 4}, {76, 6, 1, 16}});
+    if (code == 10124) return place({{98, 1, 2, 1}, {104, 3, 2, 2}, {80, 5, 1, 4}, {65, 6, 1, 16}});
+    if (code == 10011) return place({{98, 1, 2, 1}, {101, 3, 2, 2}, {104, 5, 2, 4}, {80, 7, 1, 8}, {76, 8, 1, 32}});
+    if (code == 10012)
+        return place({{98, 1, 2, 0}, {104, 3, 2, 0}, {79, 5, 1, 0}, {77, 6, 1, 0}, {105, 7, 2, 0}, {76, 9, 1, 64}});
+    if (code == 10013)
+        return place({{98, 1, 2, 0},
+                      {101, 3, 2, 0},
+                      {104, 5, 2, 0},
+                      {79, 7, 1, 0},
+                      {77, 8, 1, 0},
+                      {105, 9, 2, 0},
+                      {76, 11, 1, 128}});
+    if (code == 137 || code == 138) {
+        *known = false;
+        return 0;
+    }
+    if (attribute(code)) {
+        const int32_t k = r.head + 1;
+        if (!room(int64_t{k} + 2)) return kRoom;
+        auto one = [&](auto&& take) {
+            if (count != 1) return kBadValues;
+            return take(c.values[0]) ? 0 : kBadValues;
+        };
+        int32_t raw = 0;
+        float f = 0;
+        switch (n) {
+        case 39:
+            if (count > 1) {
+                // A list: -1 singles; -2 every second value kept as it is.
+                int32_t head = 0;
+                if (!asRaw(c.values[0], &head) || c.values[0].kind != 1 || (head != -1 && head != -2))
+                    return kBadValues;
+                const int32_t further = count - 1;
+                const int32_t words = 1 + (further + 1) / 2;
+                if (!room(int64_t{r.head} + 1 + words)) return kRoom;
+                setLo(k, head);
+                setHi(k, further);
+                for (int32_t i = 0; i < further; ++i) {
+                    const QvtValue& v = c.values[static_cast<size_t>(i + 1)];
+                    int32_t x = 0;
+                    float y = 0;
+                    if (head == -2 && (i + 1) % 2 == 0) {
+                        if (!asRaw(v, &x)) return kBadValues;
+                    } else {
+                        if (!asFloat(v, &y)) return kBadValues;
+                        std::memcpy(&x, &y, 4);
+                    }
+                    if ((i & 1) == 0) setLo(k + 1 + i / 2, x);
+                    else setHi(k + 1 + i / 2, x);
+                }
+                if ((further & 1) != 0) setHi(k + 1 + further / 2, 0);
+                r.flags |= 256;
+                setHi(r.head, words);
+                pos_ = 2 * (r.head + 1 + words);
+                return 0;
+            }
+            r.flags |= 1;
+            return one([&](const QvtValue& v) { return asRaw(v, &raw) && (setLo(k, raw), true); });
+        case 47: r.flags |= 2; return one([&](const QvtValue& v) { return asRaw(v, &raw) && (setLo(k, raw), true); });
+        case 34: r.flags |= 2; return one([&](const QvtValue& v) { return asRaw(v, &raw) && (setHi(k, raw), true); });
+        case 42:
+            r.flags |= 4;
+            return one([&](const QvtValue& v) { return asRaw(v, &raw) && (setLo(k + 1, raw), setHi(k + 1, 0), true); });
+        case 35:
+            r.flags |= 8;
+            return one([&](const QvtValue& v) { return asRaw(v, &raw) && (setHi(k, raw), area_[k + 1] = 0.0, true); });
+        case 55:
+            r.flags |= 16;
+            return one([&](const QvtValue& v) { return asFloat(v, &f) && (setLoF(k, f), setHi(k, 0), true); });
+        case 56: r.flags |= 32; return one([&](const QvtValue& v) { return asFloat(v, &f) && (setHiF(k, f), true); });
+        case 60: {
+            if (count != 3) return kBadValues;
+            float v[3] = {};
+            for (int32_t i = 0; i < 3; ++i)
+                if (!asFloat(c.values[static_cast<size_t>(i)], &v[i])) return kBadValues;
+            setHiF(k, v[0]);
+            setLoF(k + 1, v[1]);
+            setHiF(k + 1, v[2]);
+            r.flags |= 64;
+            return 0;
+        }
+        case 85: r.flags |= 128; return putDoubles(r, 1, c, 1);
+        default: *known = false; return 0;
+        }
+    }
+    *known = false;
+    return 0;
+}
+
+int32_t QvtMachine::closeElement(Open& r)
+{
+    const int32_t code = r.handler;
+    double* w = area_ + r.head;
+    auto has = [&](uint32_t f) { return (r.flags & f) == f; };
+    if (code == 1) return finish(r, 12);
+    if ((code >= 2 && code <= 9) || code == 14 || code == 15 || (code >= 10000 && code <= 10008) || code == 10014)
+        return finish(r, written(r));
+    if (code == 10 || code == 124 || code == 128) {
+        if (!room(int64_t{r.head} + 12)) return kRoom;
+        if (!has(1) && has(2) && has(4)) {
+            if (has(8)) {
+                double u[3] = {};
+                if (m_a6vzgx(w + 8, u) == 0) {
+                    for (int32_t i = 0; i < 3; ++i) w[1 + i] = w[4 + i] + w[7] * u[i];
+                    r.flags |= 1;
+                }
+            } else {
+                w[1] = w[4] + w[7], w[2] = w[5], w[3] = w[6];
+                w[8] = 0, w[9] = 0, w[10] = 1;
+                r.flags |= 1 | 8;
+            }
+        }
+        if (has(1 | 2) && !has(4)) {
+            w[7] = distance(w + 1, w + 4, 3);
+            r.flags |= 4;
+            if (code != 10 && !has(8)) {
+                const double radial[3] = {w[1] - w[4], w[2] - w[5], w[3] - w[6]};
+                if (m_a6vxgz(radial, w + 8) == 0) r.flags |= 8;
+            }
+        }
+        if (!has(16)) {
+            w[11] = 3.0;
+            r.flags |= 16;
+        }
+        if (!has(1 | 2 | 4 | 8 | 16)) return kBadValues;
+        return finish(r, 11);
+    }
+    if (code == 11) {
+        if (!room(int64_t{r.head} + 15)) return kRoom;
+        if (has(1 | 2 | 4) && !has(8)) {
+            w[10] = distance(w + 1, w + 7, 3);
+            r.flags |= 8;
+        }
+        if (has(1 | 2 | 4) && !has(16)) {
+            const double points[9] = {w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9]};
+            if (m_a6pnr3(points, 3, w + 11) == 0) r.flags |= 16;
+        }
+        if (!has(32)) {
+            w[14] = 3.0;
+            r.flags |= 32;
+        }
+        if (!has(1 | 2 | 4 | 8 | 16 | 32)) return kBadValues;
+        return finish(r, 14);
+    }
+    if (code == 12 || code == 13 || code == 10012 || code == 10013) {
+        const int32_t last = code == 12 ? 15 : code == 13 ? 18 : code == 10012 ? 9 : 11;
+        const uint32_t flag = code == 12 || code == 10012 ? 64 : 128;
+        if (!room(int64_t{r.head} + last + 1)) return kRoom;
+        if (!has(flag)) w[last] = 3.0;
+        return finish(r, last);
+    }
+    if (code == 24) return finish(r, 6);
+    if (code == 10010 || code == 10124) {
+        if (!room(int64_t{r.head} + 7)) return kRoom;
+        if (!has(1) && has(2 | 4)) {
+            w[1] = w[3] + w[5], w[2] = w[4];
+            r.flags |= 1;
+        }
+        if (has(1 | 2) && !has(4)) {
+            w[5] = distance(w + 1, w + 3, 2);
+            r.flags |= 4;
+        }
+        if (!has(16)) {
+            w[6] = 3.0;
+            r.flags |= 16;
+        }
+        if (!has(1 | 2 | 4 | 16)) return kBadValues;
+        return finish(r, 6);
+    }
+    if (code == 10011) {
+        if (!room(int64_t{r.head} + 9)) return kRoom;
+        if (has(1 | 2 | 4) && !has(8)) {
+            w[7] = distance(w + 1, w + 5, 2);
+            r.flags |= 8;
+        }
+        if (!has(32)) {
+            w[8] = 3.0;
+            r.flags |= 32;
+        }
+        if (!has(1 | 2 | 4 | 8 | 32)) return kBadValues;
+        return finish(r, 8);
+    }
+    if (code == 137 || code == 138) {
+        // The bracket steps over what it encloses by W1.lo + 2 words.
+        align();
+        setLo(r.head + 1, pos_ / 2 - r.head - 2);
+        setHi(r.head + 1, 0);
+        return finish(r, 1);
+    }
+    if (attribute(code)) {
+        if (r.flags == 0) return finish(r, 0);
+        if ((r.flags & 256) != 0) return finish(r, hi(r.head));
+        int32_t count = 1;
+        if (code == 72) {
+            count = 2;
+            if (lo(r.head + 1) != 2) setHi(r.head + 1, 0);
+        } else if (code == 73) {
+            if (lo(r.head + 1) >= 0) setHi(r.head + 1, 0);
+        } else if (code == 74 || (code >= 77 && code <= 80) || (code >= 88 && code <= 90)) {
+            count = 2;
+        } else if (code == 82) {
+            setHi(r.head + 1, 0);
+        }
+        return finish(r, count);
+    }
+    return finish(r, written(r));
+}
+
+}  // namespace kv::qvf

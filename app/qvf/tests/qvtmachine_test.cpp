@@ -1,0 +1,134 @@
+// The assembly machine driven by the command tuples of qvtmachine.cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qvf/qvtmachine.h"
+
+namespace qvtmachine_test {
+
+using kv::qvf::QvtCommand;
+using kv::qvf::QvtMachine;
+using kv::qvf::QvtValue;
+
+QvtValue value(const std::string& t)
+{
+    if (t == "inf") return QvtValue::real(std::numeric_limits<double>::infinity());
+    if (t == "nan") return QvtValue::real(std::numeric_limits<double>::quiet_NaN());
+    if (t.size() >= 2 && t[0] == 't') return QvtValue::string(t.substr(2, t.size() - 3));
+    const std::string v = t.substr(1);
+    if (t[0] == 'i') return QvtValue::integer(std::stoi(v));
+    if (t[0] == 'f') return QvtValue::single(std::stof(v));
+    if (t[0] == 'd') return QvtValue::real(std::stod(v));
+    ADD_FAILURE() << "unknown value " << t;
+    return {};
+}
+
+int32_t half(const std::vector<double>& area, size_t at)
+{
+    int32_t v = 0;
+    std::memcpy(&v, reinterpret_cast<const char*>(area.data()) + 4 * at, 4);
+    return v;
+}
+
+// One case of the file: its lines, run against a fresh machine.
+struct Case {
+    std::string name;
+    std::vector<std::vector<std::string>> lines;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    std::ifstream in(KV_QVF_TEST_DATA "/qvtmachine.cases");
+    EXPECT_TRUE(in.good());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::vector<std::string> t;
+        for (std::string w; words >> w;) t.push_back(w);
+        if (t.empty()) continue;
+        if (t[0] == "case") out.push_back({t.at(1), {}});
+        else if (!out.empty()) out.back().lines.push_back(t);
+    }
+    return out;
+}
+
+void run(const Case& c)
+{
+    int32_t capacity = 1000;
+    for (const auto& t : c.lines)
+        if (t[0] == "area") capacity = std::stoi(t.at(1));
+    std::vector<double> area(static_cast<size_t>(capacity) + 64, 0.0);
+    QvtMachine m(area.data(), capacity);
+    int32_t last = 0;
+    bool checked = true;
+    auto give = [&](const QvtCommand& cmd) {
+        EXPECT_TRUE(checked) << "a command after one that gave " << last;
+        last = m.command(cmd);
+        checked = last == 0;
+    };
+    for (const auto& t : c.lines) {
+        const std::string& op = t[0];
+        const auto number = [&](size_t i) { return std::stoi(t.at(i)); };
+        if (op == "area") continue;
+        if (op == "open") {
+            give({1, {QvtValue::integer(number(1))}});
+        } else if (op == "close") {
+            give({2, {}});
+        } else if (op == "cmd") {
+            QvtCommand cmd{number(1), {}};
+            for (size_t i = 2; i < t.size(); ++i) cmd.values.push_back(value(t[i]));
+            give(cmd);
+        } else if (op == "result") {
+            EXPECT_EQ(last, number(1));
+            checked = true;
+        } else if (op == "done") {
+            EXPECT_EQ(m.done(), number(1) != 0);
+        } else if (op == "size") {
+            EXPECT_EQ(m.words(), number(1));
+        } else if (op == "head") {
+            const auto k = static_cast<size_t>(number(1));
+            EXPECT_EQ(half(area, 2 * k), number(2)) << "code of word " << k;
+            EXPECT_EQ(half(area, 2 * k + 1), number(3)) << "count of word " << k;
+        } else if (op == "halves") {
+            const auto k = static_cast<size_t>(number(1));
+            for (size_t i = 2; i < t.size(); ++i) EXPECT_EQ(half(area, 2 * k + i - 2), number(i)) << "half " << i - 2;
+        } else if (op == "floats") {
+            const auto k = static_cast<size_t>(number(1));
+            for (size_t i = 2; i < t.size(); ++i) {
+                float f = 0;
+                std::memcpy(&f, reinterpret_cast<const char*>(area.data()) + 4 * (2 * k + i - 2), 4);
+                EXPECT_FLOAT_EQ(f, std::stof(t[i])) << "single " << i - 2;
+            }
+        } else if (op == "doubles") {
+            const auto k = static_cast<size_t>(number(1));
+            for (size_t i = 2; i < t.size(); ++i)
+                EXPECT_NEAR(area[k + i - 2], std::stod(t[i]), 1e-12) << "word " << k + i - 2;
+        } else {
+            ADD_FAILURE() << "unknown step " << op;
+        }
+    }
+    EXPECT_TRUE(checked) << "the last command gave " << last;
+}
+
+TEST(QvtMachine, CasesOfTheCaseFile)
+{
+    const std::vector<Case> all = cases();
+    ASSERT_GT(all.size(), 20u);
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        run(c);
+    }
+}
+
+}  // namespace qvtmachine_test
