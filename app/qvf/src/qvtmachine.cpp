@@ -47,6 +47,48 @@ bool asRaw(const QvtValue& v, int32_t* out)
     return true;
 }
 
+// The structure records with rules of their own here.
+bool structural(int32_t code)
+{
+    switch (code) {
+    case 30001:
+    case 30002:
+    case 30003:
+    case 30004:
+    case 30005:
+    case 30006:
+    case 30007:
+    case 30008:
+    case 30009:
+    case 30011:
+    case 30012:
+    case 30013:
+    case 30015:
+    case 30016:
+    case 30019:
+    case 30020:
+    case 30024:
+    case 30025:
+    case 30026:
+    case 30027:
+    case 30029:
+    case 30030:
+    case 30031:
+    case 30032:
+    case 30033:
+    case 30106:
+    case 30108:
+    case 30109: return true;
+    default: return false;
+    }
+}
+
+// The limit of a text field in words: a longer text cannot be read by
+// growing the area.
+constexpr int32_t kTextWords = 299986;
+constexpr int32_t kLimit = 2001;
+constexpr int32_t kMagic = 0x0E5F0D4D;
+
 // Codes whose records have rules of their own here.
 bool handled(int32_t code)
 {
@@ -54,7 +96,7 @@ bool handled(int32_t code)
     if (code == 24 || code == 124 || code == 128 || code == 137 || code == 138) return true;
     if (code >= 70 && code <= 99 && code != 83 && code != 84 && code != 86 && code != 87) return true;
     if ((code >= 10000 && code <= 10008) || (code >= 10010 && code <= 10014) || code == 10124) return true;
-    return false;
+    return structural(code);
 }
 
 bool attribute(int32_t code) { return code >= 70 && code <= 99; }
@@ -191,14 +233,23 @@ int32_t QvtMachine::open(int32_t code)
     setLo(head, code);
     setHi(head, 0);
     pos_ += 2;
-    Open r{head, code, handled(code) ? code : 0, 0, 0};
+    Open r{head, code, handled(code) ? code : 0, 0, 0, {}};
     if (r.handler != 0) {
         const int32_t n = reserved(code);
         if (!room(int64_t{head} + 1 + n)) return kRoom;
         for (int32_t k = 1; k <= n; ++k) area_[head + k] = 0.0;
         pos_ += 2 * n;
+        if (structural(code)) {
+            textLines_ = 0;
+            if (code == 30001 || code == 30004) {
+                const int32_t k = code == 30001 ? 14 : 2;
+                if (!room(int64_t{head} + k + 1)) return kRoom;
+                area_[head + k] = 0.0;
+            }
+            if (code == 30003) r.s.assign(1, 0.0);
+        }
     }
-    open_.push_back(r);
+    open_.push_back(std::move(r));
     return 0;
 }
 
@@ -215,6 +266,7 @@ int32_t QvtMachine::finish(Open& r, int32_t count)
 int32_t QvtMachine::close()
 {
     Open& r = open_.back();
+    if (structural(r.handler)) return closeStructure(r);
     if (r.handler == 0) {
         // What follows starts on a whole word; the half left over is zero.
         if ((pos_ & 1) != 0) {
@@ -321,8 +373,274 @@ int32_t QvtMachine::defaultRule(Open* r, const QvtCommand& c)
 int32_t QvtMachine::field(Open& r, const QvtCommand& c)
 {
     bool known = false;
-    const int32_t s = element(r, c, &known);
+    const int32_t s = structural(r.handler) ? structure(r, c, &known) : element(r, c, &known);
     return known ? s : 0;
+}
+
+int32_t QvtMachine::rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, bool anyCount, bool scratch)
+{
+    if (c.values.empty() || (!anyCount && c.values.size() != 1)) return kBadValues;
+    int32_t x = 0;
+    if (!asRaw(c.values[0], &x)) return kBadValues;
+    double* w = nullptr;
+    if (scratch) {
+        if (r.s.size() <= static_cast<size_t>(k)) r.s.resize(static_cast<size_t>(k) + 1, 0.0);
+        w = &r.s[static_cast<size_t>(k)];
+    } else {
+        if (!room(int64_t{r.head} + k + 1)) return kRoom;
+        w = area_ + r.head + k;
+    }
+    std::memcpy(reinterpret_cast<char*>(w) + (high ? 4 : 0), &x, 4);
+    return 0;
+}
+
+int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from)
+{
+    if (c.values.size() != 1 || c.values[0].kind != 4) return kBadValues;
+    const std::string& line = c.values[0].text;
+    auto half = [&](double* w) { return reinterpret_cast<char*>(w) + (countHi ? 4 : 0); };
+    int32_t before = 0;
+    if (textLines_ > 0) {
+        const double* w =
+            scratch ? (r.s.size() > static_cast<size_t>(countWord) ? &r.s[static_cast<size_t>(countWord)] : nullptr)
+                    : area_ + r.head + countWord;
+        if (w) std::memcpy(&before, reinterpret_cast<const char*>(w) + (countHi ? 4 : 0), 4);
+        before = std::max(before, 0);
+    }
+    const std::string add = textLines_ > 0 ? "\r\n" + line : line;
+    const int64_t bytes = int64_t{before} + static_cast<int64_t>(add.size());
+    const int64_t words = (bytes + 7) / 8;
+    if (words >= kTextWords) return kLimit;
+    char* base = nullptr;
+    if (scratch) {
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(from + words + 1)), 0.0);
+        base = reinterpret_cast<char*>(&r.s[static_cast<size_t>(from)]);
+    } else {
+        if (!room(int64_t{r.head} + from + words) || !room(int64_t{r.head} + countWord + 1)) return kRoom;
+        base = reinterpret_cast<char*>(area_ + r.head + from);
+        // The words the text grows into start zero, so its padding is.
+        for (int64_t k = (int64_t{before} + 7) / 8; k < words; ++k) area_[r.head + from + k] = 0.0;
+    }
+    std::memcpy(base + before, add.data(), add.size());
+    const auto n = static_cast<int32_t>(bytes);
+    std::memcpy(half(scratch ? &r.s[static_cast<size_t>(countWord)] : area_ + r.head + countWord), &n, 4);
+    ++textLines_;
+    return 0;
+}
+
+// The byte count a text field holds.
+int32_t QvtMachine::textBytes(const Open& r, bool scratch, int32_t countWord, bool countHi) const
+{
+    int32_t n = 0;
+    const double* w =
+        scratch ? (r.s.size() > static_cast<size_t>(countWord) ? &r.s[static_cast<size_t>(countWord)] : nullptr)
+                : area_ + r.head + countWord;
+    if (w) std::memcpy(&n, reinterpret_cast<const char*>(w) + (countHi ? 4 : 0), 4);
+    return std::max(n, 0);
+}
+
+// The fields of the structure records.
+int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
+{
+    *known = true;
+    const int32_t code = r.handler, n = c.number;
+    struct Raw {
+        int32_t command, word;
+        bool high;
+    };
+    auto raws = [&](std::initializer_list<Raw> rows) {
+        for (const Raw& x : rows)
+            if (x.command == n) return rawInto(r, c, x.word, x.high);
+        *known = false;
+        return 0;
+    };
+    // A text field of the common form: W1.lo r by 47, the text's count in
+    // W(k).hi and its bytes from W(k + 1).
+    auto named = [&](int32_t textCommand, int32_t k) {
+        if (n == textCommand) return text(r, c, false, k, true, k + 1);
+        *known = false;
+        return 0;
+    };
+    switch (code) {
+    case 30001:
+        if (n == 95 || n == 90 || n == 91 || n == 92)
+            return putDoubles(r, n == 95 ? 1 : n == 90 ? 4 : n == 91 ? 7 : 10, c, 3);
+        if (n == 64) return putDoubles(r, 13, c, 1);
+        if (n == 47) return rawInto(r, c, 14, false);
+        if (n == 115) {
+            if (const int32_t s = text(r, c, false, 14, true, 15); s != 0) return s;
+            pos_ = std::max(pos_, 2 * (r.head + 15 + (textBytes(r, false, 14, true) + 7) / 8));
+            return 0;
+        }
+        if (n == 41) {
+            if (c.values.size() != 1) return kBadValues;
+            int32_t x = 0;
+            if (!asRaw(c.values[0], &x)) return kBadValues;
+            align();
+            if (const int32_t s = append4(x); s != 0) return s;
+            return append4(0);
+        }
+        if (n == 3) return defaultRule(&r, c);
+        break;
+    case 30002:
+    case 30011:
+    case 30016:
+        if (n == (code == 30002 ? 115 : code == 30011 ? 113 : 123)) {
+            if (!room(int64_t{r.head} + 2)) return kRoom;
+            setLo(r.head + 1, 0);
+            return text(r, c, false, 1, true, 2);
+        }
+        break;
+    case 30003:
+        if (n == 47) return rawInto(r, c, 0, false, false, true);
+        if (n == 115) return text(r, c, true, 0, true, 1);
+        break;
+    case 30004:
+    case 30019:
+    case 30024:
+    case 30026:
+    case 30108:
+        if (n == 47) return rawInto(r, c, 1, false);
+        return named(115, 1);
+    case 30012:
+    case 30030:
+    case 30031:
+        if (n == 47) return rawInto(r, c, 1, false);
+        return named(121, 1);
+    case 30005:
+        if (n == 47) return rawInto(r, c, 1, false);
+        break;
+    case 30006:
+        if (n == 47) {
+            if (const int32_t s = rawInto(r, c, 1, false); s != 0) return s;
+            setHi(r.head + 1, 0);
+            return 0;
+        }
+        break;
+    case 30007:
+    case 30009:
+        if (n == 47) {
+            if (c.values.empty() || c.values.size() > 2) return kBadValues;
+            int32_t a = 0, b = 0;
+            if (!asRaw(c.values[0], &a) || (c.values.size() == 2 && !asRaw(c.values[1], &b))) return kBadValues;
+            setLo(r.head + 1, a);
+            setHi(r.head + 1, b);
+            return 0;
+        }
+        break;
+    case 30008:
+        if (n == 70) r.flags |= 1;
+        if (n == 43) r.flags |= 2;
+        return raws({{70, 1, false}, {43, 1, true}});
+    case 30013: return raws({{130, 1, false}, {131, 1, true}});
+    case 30015:
+    case 30029:
+        if (n == 122) return text(r, c, false, 2, true, 3);
+        if (code == 30029 && n == 41) return rawInto(r, c, 2, false);
+        return raws({{47, 1, false}, {39, 1, true}});
+    case 30020:
+        if (n == 138) {
+            if (const int32_t s = rawInto(r, c, 1, false); s != 0) return s;
+            setHi(r.head + 1, 0);
+            return 0;
+        }
+        break;
+    case 30025:
+        if (n == 70) {
+            if (const int32_t s = rawInto(r, c, 1, true); s != 0) return s;
+            if (!room(int64_t{r.head} + 3)) return kRoom;
+            setLo(r.head + 2, 0);
+            return 0;
+        }
+        if (n == 115) return text(r, c, false, 2, true, 3);
+        return raws({{47, 1, false}});
+    case 30027: return raws({{131, 1, false}, {47, 1, true}});
+    case 30032:
+        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 3) return defaultRule(&r, c);
+        break;
+    case 30033: return raws({{47, 1, false}, {70, 1, true}});
+    case 30106:
+        if (n == 40) {
+            if (const int32_t s = rawInto(r, c, 2, false); s != 0) return s;
+            setHi(r.head + 2, 0);
+            return 0;
+        }
+        return raws({{47, 1, false}, {16, 1, true}});
+    case 30109:
+        if (n == 4) {
+            double d = 0;
+            if (c.values.size() != 1 || !asDouble(c.values[0], &d)) return kBadValues;
+            if (!room(int64_t{r.head} + 2)) return kRoom;
+            setHiF(r.head + 1, static_cast<float>(d));
+            return 0;
+        }
+        return raws({{47, 1, false}});
+    default: break;
+    }
+    *known = false;
+    return 0;
+}
+
+int32_t QvtMachine::closeStructure(Open& r)
+{
+    const int32_t code = r.handler;
+    auto withText = [&](int32_t k) { return finish(r, (textBytes(r, false, k, true) + 7) / 8 + k); };
+    switch (code) {
+    case 30001: return finish(r, written(r));
+    case 30002:
+    case 30004:
+    case 30011:
+    case 30012:
+    case 30016:
+    case 30019:
+    case 30024:
+    case 30026:
+    case 30030:
+    case 30031:
+    case 30108: return withText(1);
+    case 30015:
+    case 30025:
+    case 30029: return withText(2);
+    case 30003: {
+        // The name behind the nested records.
+        align();
+        const int32_t between = pos_ / 2 - r.head - 2;
+        const int32_t m = (textBytes(r, true, 0, true) + 7) / 8;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(m + 1)), 0.0);
+        if (!room(int64_t{pos_ / 2} + m + 1)) return kRoom;
+        std::memcpy(area_ + pos_ / 2, r.s.data(), sizeof(double) * static_cast<size_t>(m + 1));
+        pos_ += 2 * (m + 1);
+        setLo(r.head + 1, 0);
+        setHi(r.head + 1, between);
+        return finish(r, written(r));
+    }
+    case 30005: {
+        align();
+        const int32_t count = written(r);
+        setHi(r.head + 1, count - 1);
+        return finish(r, count);
+    }
+    case 30006:
+    case 30013:
+    case 30020:
+    case 30027:
+    case 30033:
+    case 30109: return finish(r, 1);
+    case 30007:
+    case 30009: return finish(r, std::max(written(r), 1));
+    case 30008:
+        if (!room(int64_t{r.head} + 2)) return kRoom;
+        if ((r.flags & 1) == 0) setLo(r.head + 1, kMagic);
+        return finish(r, 1);
+    case 30032: {
+        const int32_t values = std::max(pos_ - 2 * (r.head + 2), 0);
+        setHi(r.head + 1, values);
+        return finish(r, (values + 1) / 2 + 1);
+    }
+    case 30106: return finish(r, 2);
+    default: return finish(r, written(r));
+    }
 }
 
 // The fields of the element records: each sets its words and its flag.

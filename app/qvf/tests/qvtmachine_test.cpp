@@ -131,4 +131,14 @@ TEST(QvtMachine, CasesOfTheCaseFile)
     }
 }
 
+// A text that no output area could hold is refused as such, never with the
+// answer that asks the caller for a larger area.
+TEST(QvtMachine, ATextPastItsLimitIsNotAnswerTooSmall)
+{
+    std::vector<double> area(400000, 0.0);
+    QvtMachine m(area.data(), static_cast<int32_t>(area.size()));
+    ASSERT_EQ(m.command({1, {QvtValue::integer(30004)}}), 0);
+    EXPECT_EQ(m.command({115, {QvtValue::string(std::string(299986 * 8, 'a'))}}), 2001);
+}
+
 }  // namespace qvtmachine_test

@@ -63,6 +63,7 @@ private:
         int32_t handler;  // 0 default handling
         uint32_t flags;
         int32_t items;  // per-record counters (list commands, lights)
+        std::vector<double> s;  // the record's scratch words
     };
 
     int32_t open(int32_t code);
@@ -71,6 +72,16 @@ private:
     int32_t defaultRule(Open* r, const QvtCommand& c);
     int32_t element(Open& r, const QvtCommand& c, bool* known);
     int32_t closeElement(Open& r);
+    int32_t structure(Open& r, const QvtCommand& c, bool* known);
+    int32_t closeStructure(Open& r);
+    // A text line into a text field: its byte count in the half (hi or lo)
+    // of word countWord, its bytes from word from, of the record (or of its
+    // scratch words); further lines join with CR LF.
+    int32_t text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from);
+    int32_t textBytes(const Open& r, bool scratch, int32_t countWord, bool countHi) const;
+    // One 4-byte value into a half of W(k) (or S(k)); exactly one value
+    // unless any count is taken.
+    int32_t rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, bool anyCount = false, bool scratch = false);
     int32_t finish(Open& r, int32_t count);
 
     // Words of the area: k from the area's start.
@@ -98,6 +109,8 @@ private:
     // The write position in 4-byte halves from the area's start.
     int32_t pos_ = 0;
     bool done_ = false;
+    // Lines the current text field has taken.
+    int32_t textLines_ = 0;
     std::vector<Open> open_;
 };
 
