@@ -50,37 +50,7 @@ bool asRaw(const QvtValue& v, int32_t* out)
 // The structure records with rules of their own here.
 bool structural(int32_t code)
 {
-    switch (code) {
-    case 30001:
-    case 30002:
-    case 30003:
-    case 30004:
-    case 30005:
-    case 30006:
-    case 30007:
-    case 30008:
-    case 30009:
-    case 30011:
-    case 30012:
-    case 30013:
-    case 30015:
-    case 30016:
-    case 30019:
-    case 30020:
-    case 30024:
-    case 30025:
-    case 30026:
-    case 30027:
-    case 30029:
-    case 30030:
-    case 30031:
-    case 30032:
-    case 30033:
-    case 30106:
-    case 30108:
-    case 30109: return true;
-    default: return false;
-    }
+    return (code >= 30001 && code <= 30033) || code == 30035 || (code >= 30101 && code <= 30109);
 }
 
 // The limit of a text field in words: a longer text cannot be read by
@@ -241,6 +211,7 @@ int32_t QvtMachine::open(int32_t code)
         pos_ += 2 * n;
         if (structural(code)) {
             textLines_ = 0;
+            textField_ = 0;
             if (code == 30001 || code == 30004) {
                 const int32_t k = code == 30001 ? 14 : 2;
                 if (!room(int64_t{head} + k + 1)) return kRoom;
@@ -397,6 +368,9 @@ int32_t QvtMachine::rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, 
 int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from)
 {
     if (c.values.size() != 1 || c.values[0].kind != 4) return kBadValues;
+    // Another text field of the record starts a text of its own.
+    if (c.number != textField_) textLines_ = 0;
+    textField_ = c.number;
     const std::string& line = c.values[0].text;
     auto half = [&](double* w) { return reinterpret_cast<char*>(w) + (countHi ? 4 : 0); };
     int32_t before = 0;
@@ -538,6 +512,114 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
         if (n == 122) return text(r, c, false, 2, true, 3);
         if (code == 30029 && n == 41) return rawInto(r, c, 2, false);
         return raws({{47, 1, false}, {39, 1, true}});
+    case 30010:
+        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 119) {
+            if (!room(int64_t{r.head} + 2)) return kRoom;
+            setLo(r.head + 1, 0);
+            return text(r, c, false, 1, true, 2);
+        }
+        if (n == 118) {
+            r.s.resize(std::max<size_t>(r.s.size(), 1), 0.0);
+            return text(r, c, true, 0, true, 1);
+        }
+        break;
+    case 30014:
+        if (n == 47) return rawInto(r, c, 0, false, true, true);
+        if (n == 118) {
+            r.s.resize(std::max<size_t>(r.s.size(), 1), 0.0);
+            if (const int32_t s = text(r, c, true, 0, true, 1); s != 0) return s;
+            // Named before its figure: room for the name block at once, so
+            // the figure comes behind it.
+            if (written(r) == 0 && r.items == 0) {
+                const int32_t block = (textBytes(r, true, 0, true) + 7) / 8 + 1;
+                if (!room(int64_t{r.head} + 1 + block)) return kRoom;
+                for (int32_t k = 1; k <= block; ++k) area_[r.head + k] = 0.0;
+                pos_ = 2 * (r.head + 1 + block);
+                r.items = block;
+                r.flags |= 2;
+            }
+            return 0;
+        }
+        break;
+    case 30017:
+        if (n == 106 || n == 107) {
+            if (c.values.size() != 3) return kBadValues;
+            for (const QvtValue& v : c.values) {
+                double x = 0;
+                if (!asDouble(v, &x)) return kBadValues;
+                if (const int32_t s = appendD(x); s != 0) return s;
+            }
+            return 0;
+        }
+        return raws({{131, 1, false}, {47, 1, true}, {34, 2, false}});
+    case 30018:
+    case 30028:
+        if (n == 131 || n == 41 || n == 47 || n == 40 || n == 3) {
+            if ((n != 3 && n != 40 && c.values.size() != 1) || (n == 40 && c.values.size() != 2)) return kBadValues;
+            return defaultRule(&r, {3, c.values});
+        }
+        break;
+    case 30021:
+        if (n == 115) return text(r, c, false, 2, true, 3);
+        return raws({{130, 1, false}, {143, 1, true}, {39, 2, false}});
+    case 30022:
+        if (n == 130) {
+            if (const int32_t s = rawInto(r, c, 1, false); s != 0) return s;
+            setHi(r.head + 1, 0);
+            return 0;
+        }
+        return raws({{47, 2, false}, {144, 2, true}, {143, 3, false}, {39, 3, true}});
+    case 30023:
+        if (n == 70) {
+            if (const int32_t s = rawInto(r, c, 2, true); s != 0) return s;
+            if (!room(int64_t{r.head} + 4)) return kRoom;
+            setLo(r.head + 3, 0);
+            return 0;
+        }
+        if (n == 3) {
+            // The values from W4.lo on, after those already given.
+            for (const QvtValue& v : c.values) {
+                int32_t x = 0;
+                if (!asRaw(v, &x)) return kBadValues;
+                const int32_t at = 2 * (r.head + 4) + r.items;
+                if (!room(int64_t{at / 2} + 1)) return kRoom;
+                if ((at & 1) == 0) {
+                    setLo(at / 2, x);
+                    setHi(at / 2, 0);
+                } else {
+                    setHi(at / 2, x);
+                }
+                ++r.items;
+            }
+            return 0;
+        }
+        return raws({{131, 1, false}, {47, 1, true}, {144, 2, false}, {41, 3, true}});
+    case 30035:
+        if (n == 47) return rawInto(r, c, 1, false, true);
+        if (n == 41) return rawInto(r, c, 1, true, true);
+        if (n == 118) {
+            if (const int32_t s = text(r, c, false, 2, false, 3); s != 0) return s;
+            setHi(r.head + 2, 0);
+            pos_ = 2 * (r.head + 3 + (textBytes(r, false, 2, false) + 7) / 8);
+            // What follows the file's bytes is read by the default rules.
+            r.handler = 0;
+            return 0;
+        }
+        break;
+    case 30101:
+    case 30102:
+    case 30103:
+    case 30105:
+        if (n == 47 || n == 12 || n == 40) {
+            if (c.values.size() != 1) return kBadValues;
+            return defaultRule(&r, {3, c.values});
+        }
+        break;
+    case 30104: return raws({{47, 1, false}, {41, 1, true}});
+    case 30107:
+        if (n == 3) return defaultRule(&r, c);
+        return raws({{47, 1, false}, {12, 1, true}});
     case 30020:
         if (n == 138) {
             if (const int32_t s = rawInto(r, c, 1, false); s != 0) return s;
@@ -639,6 +721,63 @@ int32_t QvtMachine::closeStructure(Open& r)
         return finish(r, (values + 1) / 2 + 1);
     }
     case 30106: return finish(r, 2);
+    case 30021: return withText(2);
+    case 30022: return finish(r, 3);
+    case 30010: {
+        // The scratch text behind the first one.
+        const int32_t first = (textBytes(r, false, 1, true) + 7) / 8 + 1;
+        const int32_t second = (textBytes(r, true, 0, true) + 7) / 8 + 1;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(second)), 0.0);
+        if (!room(int64_t{r.head} + 1 + first + second)) return kRoom;
+        if (!room(int64_t{r.head} + 2)) return kRoom;
+        std::memcpy(area_ + r.head + 1 + first, r.s.data(), sizeof(double) * static_cast<size_t>(second));
+        return finish(r, first + second);
+    }
+    case 30014: {
+        align();
+        const int32_t block = (textBytes(r, true, 0, true) + 7) / 8 + 1;
+        const int32_t nestedAt = r.head + 1 + r.items;
+        const int32_t nested = std::max(pos_ / 2 - nestedAt, 0);
+        if (!room(int64_t{r.head} + 1 + block + nested)) return kRoom;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(block)), 0.0);
+        std::memmove(area_ + r.head + 1 + block, area_ + nestedAt, sizeof(double) * static_cast<size_t>(nested));
+        std::memcpy(area_ + r.head + 1, r.s.data(), sizeof(double) * static_cast<size_t>(block));
+        return finish(r, block + nested);
+    }
+    case 30017: {
+        const int32_t count = written(r);
+        setHi(r.head + 2, std::max(count - 2, 0));
+        return finish(r, count);
+    }
+    case 30018:
+    case 30028: {
+        const int32_t values = pos_ - 2 * (r.head + 1);
+        const int32_t count = written(r);
+        if (count >= 1) setHi(r.head + 1, std::max(values - 4, 0));
+        return finish(r, count);
+    }
+    case 30023: {
+        if (!room(int64_t{r.head} + 4)) return kRoom;
+        const int32_t listed = std::max(hi(r.head + 3), 0);
+        if (listed > r.items) return kBadValues;
+        return finish(r, (listed + 1) / 2 + 3);
+    }
+    case 30101:
+    case 30102:
+    case 30103:
+    case 30105: return finish(r, written(r));
+    case 30104: {
+        align();
+        const int32_t count = written(r);
+        setHi(r.head + 1, count - 1);
+        return finish(r, count);
+    }
+    case 30107: {
+        const int32_t values = std::max(pos_ - 2 * (r.head + 3), 0);
+        setLo(r.head + 2, 0);
+        setHi(r.head + 2, values);
+        return finish(r, (values + 1) / 2 + 2);
+    }
     default: return finish(r, written(r));
     }
 }

@@ -111,6 +111,7 @@ private:
     bool done_ = false;
     // Lines the current text field has taken.
     int32_t textLines_ = 0;
+    int32_t textField_ = 0;
     std::vector<Open> open_;
 };
 
