@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/agoptions.h"
+#include "graphics/outlines.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/vector.h"
 
@@ -59,6 +61,186 @@ constexpr int32_t kTextWords = 299986;
 constexpr int32_t kLimit = 2001;
 constexpr int32_t kMagic = 0x0E5F0D4D;
 
+// Where a field command of a tabled record puts its values.
+enum class Form {
+    Doubles,      // `values` doubles from the word
+    Raw,          // one 4-byte value into a half (the other half cleared with `clear`)
+    Raw2,         // two 4-byte values into both halves
+    Single,       // one value as a single into a half
+    Text,         // a text: its byte count in the half, its bytes from the next word
+    Bytes,        // the first bytes of `values` values into the half, in order, the rest zero
+    T4,           // the first value as it is, the rest singles, up to four (two words)
+    Append,       // `values` doubles appended (0 any number)
+    AppendRaw,    // 4-byte values appended, any number
+    AppendBytes,  // four first bytes appended, then four zero bytes
+};
+struct Row {
+    int32_t command;
+    bool scratch;
+    int32_t word;
+    bool high;
+    Form form;
+    int32_t values;
+    uint32_t flag;
+    bool clear;
+};
+constexpr Row W(int32_t command, int32_t word, Form form, int32_t values = 1, bool high = false, uint32_t flag = 0,
+                bool clear = false)
+{
+    return {command, false, word, high, form, values, flag, clear};
+}
+constexpr Row S(int32_t command, int32_t word, Form form, int32_t values = 1, bool high = false, uint32_t flag = 0)
+{
+    return {command, true, word, high, form, values, flag, false};
+}
+constexpr Form kD = Form::Doubles;
+constexpr Form kR = Form::Raw;
+constexpr Form kF = Form::Single;
+
+constexpr Row kAxes[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3), W(92, 10, kD, 3)};
+constexpr Row kCurve[] = {S(99, 0, kD, 3), S(100, 3, kD, 3), S(63, 6, kD), S(76, 7, kD, 1, false, 128)};
+constexpr Row kCurve2[] = {S(99, 0, kD, 2), S(63, 2, kD), S(76, 3, kD, 1, false, 128)};
+constexpr Row kFace[] = {S(112, 0, kD, 3, false, 1)};
+constexpr Row kBox[] = {W(137, 1, kR, 1, false, 0, true), S(112, 0, kD, 3)};
+constexpr Row kText[] = {W(94, 1, kD, 3),        W(89, 4, kD, 3),
+                         W(88, 7, kD, 3),        W(23, 10, kR),
+                         W(13, 10, kR, 1, true), W(29, 11, kR),
+                         W(52, 11, kF, 1, true), W(53, 12, kF),
+                         W(54, 12, kF, 1, true), W(114, 13, Form::Text, 1, true, 0, true)};
+constexpr Row kLine[] = {W(10, 1, kR), W(114, 1, Form::Text, 1, true)};
+constexpr Row kFrame[] = {W(95, 1, kD, 3),  W(90, 4, kD, 3),   W(91, 7, kD, 3),
+                          W(92, 10, kD, 3), W(108, 13, kD, 4), W(86, 17, kD, 2)};
+constexpr Row kTextAttr[] = {W(124, 1, Form::Bytes, 4),
+                             W(52, 1, kF, 1, true),
+                             W(53, 2, kF),
+                             W(54, 2, kF, 1, true),
+                             W(57, 3, kF),
+                             W(58, 3, kF, 1, true),
+                             W(36, 4, kR),
+                             W(120, 4, Form::Text, 1, true)};
+constexpr Row kNote[] = {S(95, 0, kD, 3), S(90, 3, kD, 3), S(91, 6, kD, 3), S(92, 9, kD, 3),
+                         S(114, 12, Form::Text, 1, true)};
+constexpr Row kNote2[] = {S(95, 0, kD, 2), S(90, 2, kD, 2), S(91, 4, kD, 2), S(114, 6, Form::Text, 1, true)};
+constexpr Row kLight[] = {W(44, 1, kR, 1, false, 1),   W(45, 1, kR, 1, true, 2),    W(72, 2, kD, 1, false, 4),
+                          W(73, 3, kD, 1, false, 8),   W(95, 4, kD, 3, false, 16),  W(90, 7, kD, 3, false, 32),
+                          W(91, 10, kD, 3, false, 64), W(92, 13, kD, 3, false, 128)};
+constexpr Row kSurface[] = {W(28, 1, kR, 1, false, 1),         W(37, 1, kR, 1, true, 2),
+                            W(51, 2, Form::Raw2, 2, false, 4), W(50, 3, Form::Raw2, 2, false, 8),
+                            W(19, 4, Form::T4, 0, false, 16),  W(32, 6, Form::T4, 0, false, 64)};
+constexpr Row kMapping[] = {W(132, 1, Form::T4, 0, false, 1), W(133, 3, Form::T4, 0, false, 2)};
+constexpr Row kRaws[] = {W(3, 0, Form::AppendRaw, 0)};
+constexpr Row kCylinder[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3), W(92, 10, kD, 3),
+                             W(14, 13, kD),   W(62, 14, kD),   W(87, 15, kD, 2)};
+constexpr Row kSphere[] = {W(95, 1, kD, 3), W(90, 4, kD, 3),  W(91, 7, kD, 3), W(92, 10, kD, 3),
+                           W(80, 13, kD),   W(87, 14, kD, 2), W(76, 16, kD)};
+constexpr Row kCone[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3), W(92, 10, kD, 3), W(14, 13, kD),
+                         W(62, 14, kD),   W(125, 15, kD),  W(126, 16, kD),  W(87, 17, kD, 2)};
+constexpr Row kMark[] = {W(47, 1, kR, 1, false, 0, true), W(106, 2, kD, 3)};
+constexpr Row kMark2[] = {W(47, 1, kR, 1, false, 0, true), W(106, 2, kD, 2)};
+constexpr Row kPoints[] = {W(106, 0, Form::Append, 3)};
+constexpr Row kVectors[] = {W(106, 0, Form::Append, 3), W(107, 0, Form::Append, 3)};
+constexpr Row kColoured[] = {W(106, 0, Form::Append, 3), W(149, 0, Form::AppendBytes, 4)};
+constexpr Row kColouredVectors[] = {W(106, 0, Form::Append, 3), W(107, 0, Form::Append, 3),
+                                    W(149, 0, Form::AppendBytes, 4)};
+constexpr Row kPicture[] = {
+    W(130, 1, kR),           W(124, 1, kR, 1, true), W(95, 2, kD, 3),   W(90, 5, kD, 3),
+    W(91, 8, kD, 3),         W(92, 11, kD, 3),       W(129, 14, kD, 3), W(3, 0, Form::AppendRaw, 0),
+    W(5, 0, Form::Append, 0)};
+constexpr Row kPicture2[] = {
+    W(130, 1, kR),    W(124, 1, kR, 1, true),      W(95, 2, kD, 2),         W(90, 4, kD, 2), W(91, 6, kD, 2),
+    W(129, 8, kD, 2), W(3, 0, Form::AppendRaw, 0), W(5, 0, Form::Append, 0)};
+constexpr Row kSweep[] = {S(97, 0, kD, 3), S(69, 3, kD)};
+constexpr Row kRevolve[] = {S(81, 0, kD), S(82, 1, kD), S(69, 2, kD), S(91, 3, kD, 3)};
+constexpr Row kRange[] = {S(81, 0, kD), S(82, 1, kD)};
+constexpr Row kTwist[] = {S(110, 0, kD, 3), S(81, 3, kD), S(82, 4, kD)};
+constexpr Row kTwist2[] = {S(110, 0, kD, 2), S(81, 2, kD), S(82, 3, kD)};
+constexpr Row kHelix[] = {S(110, 0, kD, 3), S(97, 3, kD, 3), S(81, 6, kD), S(82, 7, kD), S(69, 8, kD)};
+constexpr Row kOffset[] = {S(146, 0, kD)};
+constexpr Row kPlaced[] = {W(99, 1, kD, 3), W(100, 4, kD, 3), S(63, 0, kD)};
+constexpr Row kPlaced2[] = {W(99, 1, kD, 3), W(100, 4, kD, 3)};
+constexpr Row kPath[] = {W(48, 1, kR),          W(46, 1, kR, 1, true),      W(30, 2, kR),
+                         W(31, 2, kR, 1, true), W(106, 0, Form::Append, 3), W(107, 0, Form::Append, 3)};
+constexpr Row kPath2[] = {W(48, 1, kR), W(46, 1, kR, 1, true), W(106, 0, Form::Append, 3), W(107, 0, Form::Append, 3)};
+constexpr Row kSymbol[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), W(95, 2, kD, 3),          W(90, 5, kD, 3),
+                           W(91, 8, kD, 3), W(92, 11, kD, 3),      W(127, 14, Form::Raw2, 2)};
+constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
+
+struct Table {
+    const Row* rows;
+    size_t size;
+};
+template <size_t N>
+constexpr Table of(const Row (&rows)[N])
+{
+    return {rows, N};
+}
+
+// The records whose fields are placed by a table of rows.
+Table tableOf(int32_t code)
+{
+    switch (code) {
+    case 20:
+    case 29:
+    case 30:
+    case 33:
+    case 34: return of(kCurve);
+    case 10029: return of(kCurve2);
+    case 25:
+    case 65: return of(kFace);
+    case 40:
+    case 41:
+    case 159: return of(kBox);
+    case 42: return of(kText);
+    case 43: return of(kLine);
+    case 45: return of(kFrame);
+    case 46:
+    case 10046: return of(kTextAttr);
+    case 47: return of(kNote);
+    case 10047: return of(kNote2);
+    case 83: return of(kLight);
+    case 84: return of(kSurface);
+    case 87: return of(kMapping);
+    case 110:
+    case 131:
+    case 115:
+    case 10115: return of(kRaws);
+    case 117:
+    case 118: return of(kCylinder);
+    case 119:
+    case 120: return of(kSphere);
+    case 121:
+    case 122: return of(kCone);
+    case 148: return of(kMark);
+    case 10148: return of(kMark2);
+    case 214: return of(kPoints);
+    case 215: return of(kVectors);
+    case 216: return of(kColoured);
+    case 217: return of(kColouredVectors);
+    case 100: return of(kPicture);
+    case 10100: return of(kPicture2);
+    case 104:
+    case 108: return of(kSweep);
+    case 105: return of(kRevolve);
+    case 106:
+    case 10105: return of(kRange);
+    case 107: return of(kTwist);
+    case 10107: return of(kTwist2);
+    case 109: return of(kHelix);
+    case 116:
+    case 123: return of(kOffset);
+    case 61: return of(kPlaced);
+    case 62: return of(kPlaced2);
+    case 53: return of(kPath);
+    case 54: return of(kPath2);
+    case 51: return of(kSymbol);
+    case 149:
+    case 10149: return of(kLabel);
+    default: return {nullptr, 0};
+    }
+}
+
+bool tabled(int32_t code) { return tableOf(code).rows != nullptr; }
+
 // Codes whose records have rules of their own here.
 bool handled(int32_t code)
 {
@@ -66,7 +248,7 @@ bool handled(int32_t code)
     if (code == 24 || code == 124 || code == 128 || code == 137 || code == 138) return true;
     if (code >= 70 && code <= 99 && code != 83 && code != 84 && code != 86 && code != 87) return true;
     if ((code >= 10000 && code <= 10008) || (code >= 10010 && code <= 10014) || code == 10124) return true;
-    return structural(code);
+    return tabled(code) || structural(code);
 }
 
 bool attribute(int32_t code) { return code >= 70 && code <= 99; }
@@ -209,9 +391,10 @@ int32_t QvtMachine::open(int32_t code)
         if (!room(int64_t{head} + 1 + n)) return kRoom;
         for (int32_t k = 1; k <= n; ++k) area_[head + k] = 0.0;
         pos_ += 2 * n;
+        // A record's text fields start texts of their own.
+        textLines_ = 0;
+        textField_ = 0;
         if (structural(code)) {
-            textLines_ = 0;
-            textField_ = 0;
             if (code == 30001 || code == 30004) {
                 const int32_t k = code == 30001 ? 14 : 2;
                 if (!room(int64_t{head} + k + 1)) return kRoom;
@@ -783,8 +966,254 @@ int32_t QvtMachine::closeStructure(Open& r)
 }
 
 // The fields of the element records: each sets its words and its flag.
+int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
+{
+    const Table t = tableOf(r.handler);
+    const Row* row = nullptr;
+    for (size_t i = 0; i < t.size; ++i)
+        if (t.rows[i].command == c.number) row = &t.rows[i];
+    *known = row != nullptr;
+    if (!row) return 0;
+    const auto count = static_cast<int32_t>(c.values.size());
+    r.flags |= row->flag;
+    // The word a row names, in the record or in its scratch words.
+    auto at = [&](int32_t k) -> double* {
+        if (row->scratch) {
+            if (r.s.size() <= static_cast<size_t>(k)) r.s.resize(static_cast<size_t>(k) + 1, 0.0);
+            return &r.s[static_cast<size_t>(k)];
+        }
+        return room(int64_t{r.head} + k + 1) ? area_ + r.head + k : nullptr;
+    };
+    auto put4 = [](double* w, bool high, int32_t v) {
+        std::memcpy(reinterpret_cast<char*>(w) + (high ? 4 : 0), &v, 4);
+    };
+    switch (row->form) {
+    case Form::Doubles: {
+        if (count != row->values) return kBadValues;
+        if (!at(row->word + row->values - 1)) return kRoom;
+        for (int32_t i = 0; i < count; ++i)
+            if (!asDouble(c.values[static_cast<size_t>(i)], at(row->word + i))) return kBadValues;
+        return 0;
+    }
+    case Form::Raw:
+    case Form::Single: {
+        if (count != 1) return kBadValues;
+        double* w = at(row->word);
+        if (!w) return kRoom;
+        int32_t x = 0;
+        float f = 0;
+        if (row->form == Form::Raw ? !asRaw(c.values[0], &x) : !asFloat(c.values[0], &f)) return kBadValues;
+        if (row->form == Form::Single) std::memcpy(&x, &f, 4);
+        put4(w, row->high, x);
+        if (row->clear) put4(w, !row->high, 0);
+        return 0;
+    }
+    case Form::Raw2: {
+        if (count != 2) return kBadValues;
+        double* w = at(row->word);
+        if (!w) return kRoom;
+        int32_t a = 0, b = 0;
+        float f = 0;
+        if (!asRaw(c.values[0], &a)) return kBadValues;
+        // A symbol's second value is a single.
+        if (r.handler == 51) {
+            if (!asFloat(c.values[1], &f)) return kBadValues;
+            std::memcpy(&b, &f, 4);
+        } else if (!asRaw(c.values[1], &b)) {
+            return kBadValues;
+        }
+        put4(w, false, a);
+        put4(w, true, b);
+        return 0;
+    }
+    case Form::Text:
+        if (row->clear) {
+            double* w = at(row->word);
+            if (!w) return kRoom;
+            put4(w, false, 0);
+        }
+        if (row->scratch) at(row->word);
+        return text(r, c, row->scratch, row->word, row->high, row->word + 1);
+    case Form::Bytes: {
+        if (count != row->values) return kBadValues;
+        double* w = at(row->word);
+        if (!w) return kRoom;
+        uint8_t bytes[4] = {};
+        for (int32_t i = 0; i < count && i < 4; ++i) {
+            int32_t x = 0;
+            if (!asRaw(c.values[static_cast<size_t>(i)], &x)) return kBadValues;
+            bytes[i] = static_cast<uint8_t>(x & 0xFF);
+        }
+        // A label keeps three colour bytes.
+        if (r.handler == 149 || r.handler == 10149) bytes[3] = 0;
+        std::memcpy(reinterpret_cast<char*>(w) + (row->high ? 4 : 0), bytes, 4);
+        if (r.handler == 46 || r.handler == 10046) textAttribute_ = bytes[0];
+        return 0;
+    }
+    case Form::T4: {
+        if (count < 1 || count > 4) return kBadValues;
+        if (!at(row->word + 1)) return kRoom;
+        int32_t v[4] = {};
+        if (!asRaw(c.values[0], &v[0])) return kBadValues;
+        for (int32_t i = 1; i < count; ++i) {
+            float f = 0;
+            if (!asFloat(c.values[static_cast<size_t>(i)], &f)) return kBadValues;
+            std::memcpy(&v[i], &f, 4);
+        }
+        put4(at(row->word), false, v[0]);
+        put4(at(row->word), true, v[1]);
+        put4(at(row->word + 1), false, v[2]);
+        put4(at(row->word + 1), true, v[3]);
+        return 0;
+    }
+    case Form::Append: {
+        if (row->values > 0 && count != row->values) return kBadValues;
+        for (const QvtValue& v : c.values) {
+            double x = 0;
+            if (!asDouble(v, &x)) return kBadValues;
+            if (const int32_t st = appendD(x); st != 0) return st;
+        }
+        return 0;
+    }
+    case Form::AppendRaw: return defaultRule(&r, {3, c.values});
+    case Form::AppendBytes: {
+        if (count != 4) return kBadValues;
+        uint8_t bytes[4] = {};
+        for (int32_t i = 0; i < 4; ++i) {
+            int32_t x = 0;
+            if (!asRaw(c.values[static_cast<size_t>(i)], &x)) return kBadValues;
+            bytes[i] = static_cast<uint8_t>(x & 0xFF);
+        }
+        int32_t group = 0;
+        std::memcpy(&group, bytes, 4);
+        if (const int32_t st = append4(group); st != 0) return st;
+        return append4(0);
+    }
+    }
+    return 0;
+}
+
+int32_t QvtMachine::appendScratch(Open& r, int32_t n)
+{
+    align();
+    if (n <= 0) return 0;
+    if (!room(int64_t{pos_ / 2} + n)) return kRoom;
+    r.s.resize(std::max(r.s.size(), static_cast<size_t>(n)), 0.0);
+    std::memcpy(area_ + pos_ / 2, r.s.data(), sizeof(double) * static_cast<size_t>(n));
+    pos_ += 2 * n;
+    return 0;
+}
+
+// The normal of a face behind its boundary: the given one, or the unit
+// normal of the boundary's points.
+int32_t QvtMachine::closeFace(Open& r)
+{
+    align();
+    const int32_t words = written(r);
+    double normal[3] = {};
+    if ((r.flags & 1) != 0) {
+        r.s.resize(std::max<size_t>(r.s.size(), 3), 0.0);
+        std::memcpy(normal, r.s.data(), sizeof normal);
+    } else {
+        if (words < 1) return kNoNormal;
+        const int32_t first = lo(r.head + 1), length = hi(r.head + 1);
+        if (length < 0 || length > words - 1) return kNoNormal;
+        std::vector<double> points;
+        if (first == 8) {
+            points.assign(area_ + r.head + 2, area_ + r.head + 2 + length);
+        } else {
+            // Any other boundary through the outline's points, its
+            // expansion taken as a solid's.
+            int32_t option = 0;
+            agGetIntOption(17, &option);
+            agSetIntOption(17, 1);
+            points.assign(kScratchWords, 0.0);
+            int32_t width = 3, got = 0;
+            const int32_t st = agstol0(area_ + r.head + 1, length + 1, &width, points.data(), kScratchWords, &got);
+            agSetIntOption(17, option);
+            if (st != 0 || width != 3 || got < 0) return kNoNormal;
+            points.resize(static_cast<size_t>(got));
+        }
+        const auto n = static_cast<int32_t>(points.size() / 3);
+        if (n < 3 || m_a6pnr3(points.data(), n, normal) != 0) return kNoNormal;
+    }
+    if (!room(int64_t{pos_ / 2} + 3)) return kRoom;
+    for (const double v : normal) area_[pos_ / 2] = v, pos_ += 2;
+    return finish(r, words + 3);
+}
+
+int32_t QvtMachine::closeTabled(Open& r)
+{
+    const int32_t code = r.handler;
+    auto textCount = [&](int32_t k, bool scratch) { return (textBytes(r, scratch, k, true) + 7) / 8; };
+    auto scratchRecord = [&](int32_t n) {
+        if (const int32_t st = appendScratch(r, n); st != 0) return st;
+        return finish(r, written(r));
+    };
+    auto fixed = [&](int32_t count) {
+        if (!room(int64_t{r.head} + count + 1)) return kRoom;
+        return finish(r, count);
+    };
+    switch (code) {
+    case 20:
+    case 29:
+    case 30:
+    case 33:
+    case 34:
+    case 10029: {
+        const int32_t last = code == 10029 ? 3 : 7;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(last + 1)), 0.0);
+        if ((r.flags & 128) == 0) r.s[static_cast<size_t>(last)] = 3.0;
+        return scratchRecord(last + 1);
+    }
+    case 25:
+    case 65: return closeFace(r);
+    case 40:
+    case 41:
+    case 159: return scratchRecord(3);
+    case 42: return fixed(textCount(13, false) + 13);
+    case 43: return fixed(textCount(1, false) + 1);
+    case 45: return fixed(18);
+    case 46:
+    case 10046: return fixed(textCount(4, false) + 4);
+    case 47: return scratchRecord(textCount(12, true) + 13);
+    case 10047: return scratchRecord(textCount(6, true) + 7);
+    case 83:
+        if (r.flags == 0) return finish(r, 0);
+        if (lo(r.head + 1) == 2) {
+            setHi(r.head + 1, 0);
+            return finish(r, 1);
+        }
+        return fixed(15);
+    case 84: return r.flags == 0 ? finish(r, 0) : fixed(7);
+    case 87: return r.flags == 0 ? finish(r, 0) : fixed(4);
+    case 117:
+    case 118:
+    case 119:
+    case 120: return fixed(16);
+    case 121:
+    case 122: return fixed(18);
+    case 51: return fixed(14);
+    case 104:
+    case 108: return scratchRecord(4);
+    case 105: return scratchRecord(6);
+    case 106:
+    case 10105: return scratchRecord(2);
+    case 107: return scratchRecord(5);
+    case 10107: return scratchRecord(4);
+    case 109: return scratchRecord(9);
+    case 116:
+    case 123:
+    case 61: return scratchRecord(1);
+    case 149:
+    case 10149: return scratchRecord(textCount(0, true) + 1);
+    default: align(); return finish(r, written(r));
+    }
+}
+
 int32_t QvtMachine::element(Open& r, const QvtCommand& c, bool* known)
 {
+    if (tabled(r.handler)) return tabledField(r, c, known);
     *known = true;
     const int32_t code = r.handler, n = c.number;
     const auto count = static_cast<int32_t>(c.values.size());
@@ -935,6 +1364,7 @@ int32_t QvtMachine::element(Open& r, const QvtCommand& c, bool* known)
 
 int32_t QvtMachine::closeElement(Open& r)
 {
+    if (tabled(r.handler)) return closeTabled(r);
     const int32_t code = r.handler;
     double* w = area_ + r.head;
     auto has = [&](uint32_t f) { return (r.flags & f) == f; };

@@ -73,6 +73,11 @@ private:
     int32_t element(Open& r, const QvtCommand& c, bool* known);
     int32_t closeElement(Open& r);
     int32_t structure(Open& r, const QvtCommand& c, bool* known);
+    int32_t tabledField(Open& r, const QvtCommand& c, bool* known);
+    int32_t closeTabled(Open& r);
+    int32_t closeFace(Open& r);
+    // The record's first n scratch words appended.
+    int32_t appendScratch(Open& r, int32_t n);
     int32_t closeStructure(Open& r);
     // A text line into a text field: its byte count in the half (hi or lo)
     // of word countWord, its bytes from word from, of the record (or of its
@@ -112,6 +117,8 @@ private:
     // Lines the current text field has taken.
     int32_t textLines_ = 0;
     int32_t textField_ = 0;
+    // The text attribute byte the last text attribute record set.
+    int32_t textAttribute_ = 0;
     std::vector<Open> open_;
 };
 
