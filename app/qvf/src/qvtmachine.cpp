@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/agoptions.h"
+#include "graphics/curves.h"
 #include "graphics/outlines.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/vector.h"
@@ -73,6 +74,8 @@ enum class Form {
     Append,       // `values` doubles appended (0 any number)
     AppendRaw,    // 4-byte values appended, any number
     AppendBytes,  // four first bytes appended, then four zero bytes
+    SinglePair,   // two singles: the high half of the word and the low half of the next
+    Degrees,      // any number of values in degrees, from the word on as radians
 };
 struct Row {
     int32_t command;
@@ -163,6 +166,69 @@ constexpr Row kPath[] = {W(48, 1, kR),          W(46, 1, kR, 1, true),      W(30
 constexpr Row kPath2[] = {W(48, 1, kR), W(46, 1, kR, 1, true), W(106, 0, Form::Append, 3), W(107, 0, Form::Append, 3)};
 constexpr Row kSymbol[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), W(95, 2, kD, 3),          W(90, 5, kD, 3),
                            W(91, 8, kD, 3), W(92, 11, kD, 3),      W(127, 14, Form::Raw2, 2)};
+constexpr Row kSpline[] = {W(76, 1, kD, 1, false, 1), W(38, 2, kR, 1, false, 2, true), W(106, 0, Form::Append, 3)};
+constexpr Row kSpline2[] = {W(76, 1, kD, 1, false, 1), W(38, 2, kR, 1, false, 2, true), W(106, 0, Form::Append, 2)};
+constexpr Row kHatch[] = {W(40, 1, kR),
+                          W(145, 1, kR, 1, true),
+                          S(134, 0, kD, 3),
+                          S(135, 3, kD, 3),
+                          S(129, 6, kF, 2, false, 4),
+                          S(66, 0, kD, 1, false, 8),
+                          S(139, 0, Form::Degrees, 0, false, 8),
+                          S(95, 1, kD, 2),
+                          S(67, 3, kD, 2),
+                          S(55, 5, kF, 1)};
+constexpr Row kHatch2[] = {W(40, 1, kR),
+                           W(145, 1, kR, 1, true),
+                           S(134, 0, kD, 2),
+                           S(135, 2, kD, 2),
+                           S(129, 4, kF, 2, false, 4),
+                           S(66, 0, kD, 1, false, 8),
+                           S(139, 0, Form::Degrees, 0, false, 8),
+                           S(95, 1, kD, 2),
+                           S(67, 3, kD, 2),
+                           S(55, 5, kF, 1)};
+constexpr Row kMemo[] = {W(114, 1, kR, 0)};
+constexpr Row kStamp[] = {W(137, 1, kR), W(124, 1, Form::Bytes, 3, true), S(140, 0, kD), S(141, 1, kD), S(142, 2, kD)};
+constexpr Row kLevel[] = {W(130, 1, kR, 1, false, 0, true), S(134, 0, kD, 3), S(135, 3, kD, 3), S(129, 6, kD)};
+constexpr Row kLevel2[] = {W(130, 1, kR, 1, false, 0, true), S(134, 0, kD, 2), S(135, 2, kD, 2), S(129, 4, kD)};
+constexpr Row kImage[] = {W(14, 1, kR), W(69, 1, kR, 1, true), W(21, 2, kR, 1, false, 0, true),
+                          W(3, 0, Form::AppendRaw, 0)};
+constexpr Row kAngle[] = {
+    S(95, 0, kD, 3),        S(90, 3, kD, 3),        S(91, 6, kD, 3), S(92, 9, kD, 3),
+    S(71, 12, kD),          S(84, 13, kD),          S(11, 14, kR),   S(59, 14, Form::SinglePair, 2),
+    S(20, 15, kR, 1, true), S(102, 16, kD, 3),      S(17, 19, kR),   S(18, 19, kR, 1, true),
+    S(22, 20, kR),          S(33, 20, kR, 1, true), S(74, 21, kD)};
+constexpr Row kLength[] = {S(95, 0, kD, 3),
+                           S(90, 3, kD, 3),
+                           S(91, 6, kD, 3),
+                           S(92, 9, kD, 3),
+                           S(84, 12, kD),
+                           S(11, 13, kR),
+                           S(59, 13, Form::SinglePair, 2),
+                           S(20, 14, kR, 1, true),
+                           S(103, 15, kD, 3),
+                           S(22, 18, kR),
+                           S(33, 18, kR, 1, true),
+                           S(74, 19, kD)};
+constexpr Row kAngle2[] = {S(95, 0, kD, 2),
+                           S(90, 2, kD, 2),
+                           S(91, 4, kD, 2),
+                           S(71, 6, kD),
+                           S(84, 7, kD),
+                           S(11, 8, kR),
+                           S(59, 8, Form::SinglePair, 2),
+                           S(20, 9, kR, 1, true),
+                           S(102, 10, kD, 2),
+                           S(17, 12, kR),
+                           S(18, 12, kR, 1, true),
+                           S(22, 13, kR),
+                           S(33, 13, kR, 1, true),
+                           S(74, 14, kD)};
+constexpr Row kLength2[] = {S(95, 0, kD, 2),        S(90, 2, kD, 2),  S(91, 4, kD, 2),
+                            S(84, 6, kD),           S(11, 7, kR),     S(59, 7, Form::SinglePair, 2),
+                            S(20, 8, kR, 1, true),  S(103, 9, kD, 2), S(22, 11, kR),
+                            S(33, 11, kR, 1, true), S(74, 12, kD)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
 
 struct Table {
@@ -235,6 +301,26 @@ Table tableOf(int32_t code)
     case 51: return of(kSymbol);
     case 149:
     case 10149: return of(kLabel);
+    case 16:
+    case 17: return of(kSpline);
+    case 10016:
+    case 10017: return of(kSpline2);
+    case 130:
+    case 136: return of(kHatch);
+    case 10130:
+    case 10136: return of(kHatch2);
+    case 86: return of(kMemo);
+    case 132:
+    case 10132: return of(kStamp);
+    case 134: return of(kLevel);
+    case 10134: return of(kLevel2);
+    case 135: return of(kImage);
+    case 141: return of(kAngle);
+    case 142:
+    case 143: return of(kLength);
+    case 10141: return of(kAngle2);
+    case 10142:
+    case 10143: return of(kLength2);
     default: return {nullptr, 0};
     }
 }
@@ -548,8 +634,10 @@ int32_t QvtMachine::rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, 
     return 0;
 }
 
-int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from)
+int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from,
+                         bool fromHigh)
 {
+    const int32_t offset = fromHigh ? 4 : 0;
     if (c.values.size() != 1 || c.values[0].kind != 4) return kBadValues;
     // Another text field of the record starts a text of its own.
     if (c.number != textField_) textLines_ = 0;
@@ -566,7 +654,7 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
     }
     const std::string add = textLines_ > 0 ? "\r\n" + line : line;
     const int64_t bytes = int64_t{before} + static_cast<int64_t>(add.size());
-    const int64_t words = (bytes + 7) / 8;
+    const int64_t words = (bytes + offset + 7) / 8;
     if (words >= kTextWords) return kLimit;
     char* base = nullptr;
     if (scratch) {
@@ -576,9 +664,9 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
         if (!room(int64_t{r.head} + from + words) || !room(int64_t{r.head} + countWord + 1)) return kRoom;
         base = reinterpret_cast<char*>(area_ + r.head + from);
         // The words the text grows into start zero, so its padding is.
-        for (int64_t k = (int64_t{before} + 7) / 8; k < words; ++k) area_[r.head + from + k] = 0.0;
+        for (int64_t k = (int64_t{before} + offset + 7) / 8; k < words; ++k) area_[r.head + from + k] = 0.0;
     }
-    std::memcpy(base + before, add.data(), add.size());
+    std::memcpy(base + offset + before, add.data(), add.size());
     const auto n = static_cast<int32_t>(bytes);
     std::memcpy(half(scratch ? &r.s[static_cast<size_t>(countWord)] : area_ + r.head + countWord), &n, 4);
     ++textLines_;
@@ -975,6 +1063,25 @@ int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
     *known = row != nullptr;
     if (!row) return 0;
     const auto count = static_cast<int32_t>(c.values.size());
+    const bool hatch = r.handler == 130 || r.handler == 136 || r.handler == 10130 || r.handler == 10136;
+    if (hatch && (c.number == 66 || c.number == 139) && (r.items & 1) == 0) {
+        // The hatching's first group goes ahead of its line families.
+        r.items |= 1;
+        if (const int32_t st = appendScratch(r, r.handler < 10000 ? 7 : 5); st != 0) return st;
+    }
+    if (hatch && c.number == 55) {
+        float f = 0;
+        if (count != 1 || !asFloat(c.values[0], &f)) return kBadValues;
+        r.s.resize(std::max<size_t>(r.s.size(), 6), 0.0);
+        std::memcpy(&r.s[5], &f, 4);
+        std::memset(reinterpret_cast<char*>(&r.s[5]) + 4, 0, 4);
+        return appendScratch(r, 6);
+    }
+    if (r.handler == 86) {
+        // A memo's text: its byte count in W1.lo, its bytes from W1.hi.
+        r.flags |= 1;
+        return text(r, c, false, 1, false, 1, true);
+    }
     r.flags |= row->flag;
     // The word a row names, in the record or in its scratch words.
     auto at = [&](int32_t k) -> double* {
@@ -995,8 +1102,21 @@ int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
             if (!asDouble(c.values[static_cast<size_t>(i)], at(row->word + i))) return kBadValues;
         return 0;
     }
-    case Form::Raw:
-    case Form::Single: {
+    case Form::Single:
+        if (row->values == 2) {
+            // Two singles filling the word.
+            if (count != 2) return kBadValues;
+            double* w = at(row->word);
+            if (!w) return kRoom;
+            for (int32_t i = 0; i < 2; ++i) {
+                float f = 0;
+                if (!asFloat(c.values[static_cast<size_t>(i)], &f)) return kBadValues;
+                std::memcpy(reinterpret_cast<char*>(w) + 4 * i, &f, 4);
+            }
+            return 0;
+        }
+        [[fallthrough]];
+    case Form::Raw: {
         if (count != 1) return kBadValues;
         double* w = at(row->word);
         if (!w) return kRoom;
@@ -1076,6 +1196,24 @@ int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
         return 0;
     }
     case Form::AppendRaw: return defaultRule(&r, {3, c.values});
+    case Form::SinglePair: {
+        if (count != 2) return kBadValues;
+        if (!at(row->word + 1)) return kRoom;
+        float a = 0, b = 0;
+        if (!asFloat(c.values[0], &a) || !asFloat(c.values[1], &b)) return kBadValues;
+        std::memcpy(reinterpret_cast<char*>(at(row->word)) + 4, &a, 4);
+        std::memcpy(at(row->word + 1), &b, 4);
+        return 0;
+    }
+    case Form::Degrees: {
+        if (count < 1 || !at(row->word + count - 1)) return count < 1 ? kBadValues : kRoom;
+        for (int32_t i = 0; i < count; ++i) {
+            double d = 0;
+            if (!asDouble(c.values[static_cast<size_t>(i)], &d)) return kBadValues;
+            *at(row->word + i) = d * 0.017453292519943295;
+        }
+        return 0;
+    }
     case Form::AppendBytes: {
         if (count != 4) return kBadValues;
         uint8_t bytes[4] = {};
@@ -1140,6 +1278,46 @@ int32_t QvtMachine::closeFace(Open& r)
     if (!room(int64_t{pos_ / 2} + 3)) return kRoom;
     for (const double v : normal) area_[pos_ / 2] = v, pos_ += 2;
     return finish(r, words + 3);
+}
+
+// Points given without field 38 are where the curve passes: the spline
+// element is built over the record.
+int32_t QvtMachine::closeSpline(Open& r)
+{
+    align();
+    const int32_t dim = r.handler < 10000 ? 3 : 2;
+    const bool closed = r.handler == 17 || r.handler == 10017;
+    const double roughness = (r.flags & 1) != 0 ? area_[r.head + 1] : 3.0;
+    if ((r.flags & 2) != 0) {
+        area_[r.head + 1] = roughness;
+        return finish(r, written(r));
+    }
+    const int32_t n = std::max(written(r) - 2, 0) / dim;
+    const std::vector<double> points(area_ + r.head + 3, area_ + r.head + 3 + n * dim);
+    int32_t made = 0;
+    const int32_t st = closed ? amcClosedSpline(dim, points.data(), n, area_ + r.head, capacity_ - r.head, &made)
+                              : amcOpenSpline(dim, points.data(), n, area_ + r.head, capacity_ - r.head, &made);
+    if (st != 0) return st;
+    if (made < 2) return kBadValues;
+    area_[r.head + 1] = roughness;
+    return finish(r, made - 1);
+}
+
+// The words behind the first nested record move on by the leading scratch
+// words, which go right behind it; the trailing ones go behind everything.
+int32_t QvtMachine::closeDimension(Open& r, int32_t leading, int32_t trailing)
+{
+    align();
+    const int32_t words = written(r);
+    const int32_t first = words >= 1 ? std::clamp(hi(r.head + 1), 0, words - 1) + 1 : 0;
+    if (!room(int64_t{r.head} + 1 + words + leading + trailing)) return kRoom;
+    r.s.resize(std::max(r.s.size(), static_cast<size_t>(leading + trailing)), 0.0);
+    double* behind = area_ + r.head + 1 + first;
+    std::memmove(behind + leading, behind, sizeof(double) * static_cast<size_t>(words - first));
+    std::memcpy(behind, r.s.data(), sizeof(double) * static_cast<size_t>(leading));
+    std::memcpy(area_ + r.head + 1 + words + leading, r.s.data() + leading,
+                sizeof(double) * static_cast<size_t>(trailing));
+    return finish(r, words + leading + trailing);
 }
 
 int32_t QvtMachine::closeTabled(Open& r)
@@ -1207,6 +1385,40 @@ int32_t QvtMachine::closeTabled(Open& r)
     case 61: return scratchRecord(1);
     case 149:
     case 10149: return scratchRecord(textCount(0, true) + 1);
+    case 16:
+    case 17:
+    case 10016:
+    case 10017: return closeSpline(r);
+    case 130:
+    case 136:
+    case 10130:
+    case 10136:
+        if ((r.items & 1) == 0)
+            if (const int32_t st = appendScratch(r, code < 10000 ? 7 : 5); st != 0) return st;
+        return finish(r, written(r));
+    case 86:
+        if ((r.flags & 1) == 0) return finish(r, 0);
+        return fixed((std::max(lo(r.head + 1), 0) + 3) / 8 + 1);
+    case 132:
+    case 10132: return scratchRecord(3);
+    case 134:
+    case 10134: {
+        // The level's values right behind its one nested record.
+        const int32_t n = code == 134 ? 7 : 5;
+        align();
+        const int32_t nested = written(r) >= 2 ? std::max(hi(r.head + 2), 0) : 0;
+        const int32_t at = r.head + 3 + nested;
+        if (!room(int64_t{at} + n)) return kRoom;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(n)), 0.0);
+        std::memcpy(area_ + at, r.s.data(), sizeof(double) * static_cast<size_t>(n));
+        return finish(r, 2 + nested + n);
+    }
+    case 141: return closeDimension(r, 20, 2);
+    case 142:
+    case 143: return closeDimension(r, 18, 2);
+    case 10141: return closeDimension(r, 13, 2);
+    case 10142:
+    case 10143: return closeDimension(r, 11, 2);
     default: align(); return finish(r, written(r));
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/curves.h"
 #include "qvf/qvtmachine.h"
 
 namespace qvtmachine_test {
@@ -139,6 +140,33 @@ TEST(QvtMachine, ATextPastItsLimitIsNotAnswerTooSmall)
     QvtMachine m(area.data(), static_cast<int32_t>(area.size()));
     ASSERT_EQ(m.command({1, {QvtValue::integer(30004)}}), 0);
     EXPECT_EQ(m.command({115, {QvtValue::string(std::string(299986 * 8, 'a'))}}), 2001);
+}
+
+// Points given without control-point field 38 are where the open spline
+// passes: the record becomes the curve routine's own element for them.
+TEST(QvtMachine, AnOpenSplineThroughItsPointsIsTheInterpolatingElement)
+{
+    const double points[12] = {0, 0, 0, 10, 5, 0, 20, 0, 0, 30, 5, 0};
+    std::vector<double> expected(400, 0.0);
+    int32_t made = 0;
+    ASSERT_EQ(amcOpenSpline(3, points, 4, expected.data(), 400, &made), 0);
+    ASSERT_GT(made, 1);
+    expected.resize(static_cast<size_t>(made));
+    expected[1] = 3.0;
+
+    std::vector<double> area(400, 0.0);
+    QvtMachine m(area.data(), 400);
+    ASSERT_EQ(m.command({1, {QvtValue::integer(16)}}), 0);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(m.command({106,
+                             {QvtValue::real(points[3 * i]), QvtValue::real(points[3 * i + 1]),
+                              QvtValue::real(points[3 * i + 2])}}),
+                  0);
+    ASSERT_EQ(m.command({2, {}}), 0);
+    EXPECT_TRUE(m.done());
+    ASSERT_EQ(m.words(), made);
+    area.resize(static_cast<size_t>(made));
+    EXPECT_EQ(area, expected);
 }
 
 }  // namespace qvtmachine_test

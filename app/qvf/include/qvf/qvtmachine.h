@@ -76,13 +76,16 @@ private:
     int32_t tabledField(Open& r, const QvtCommand& c, bool* known);
     int32_t closeTabled(Open& r);
     int32_t closeFace(Open& r);
+    int32_t closeSpline(Open& r);
+    int32_t closeDimension(Open& r, int32_t leading, int32_t trailing);
     // The record's first n scratch words appended.
     int32_t appendScratch(Open& r, int32_t n);
     int32_t closeStructure(Open& r);
     // A text line into a text field: its byte count in the half (hi or lo)
     // of word countWord, its bytes from word from, of the record (or of its
     // scratch words); further lines join with CR LF.
-    int32_t text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from);
+    int32_t text(Open& r, const QvtCommand& c, bool scratch, int32_t countWord, bool countHi, int32_t from,
+                 bool fromHigh = false);
     int32_t textBytes(const Open& r, bool scratch, int32_t countWord, bool countHi) const;
     // One 4-byte value into a half of W(k) (or S(k)); exactly one value
     // unless any count is taken.
