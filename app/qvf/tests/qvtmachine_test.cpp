@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graphics/curves.h"
+#include "hlwad/stacks.h"
 #include "qvf/qvtmachine.h"
 
 namespace qvtmachine_test {
@@ -146,6 +147,8 @@ TEST(QvtMachine, ATextPastItsLimitIsNotAnswerTooSmall)
 // passes: the record becomes the curve routine's own element for them.
 TEST(QvtMachine, AnOpenSplineThroughItsPointsIsTheInterpolatingElement)
 {
+    // The curve routines take their work memory from the work buffer.
+    m_adinit();
     const double points[12] = {0, 0, 0, 10, 5, 0, 20, 0, 0, 30, 5, 0};
     std::vector<double> expected(400, 0.0);
     int32_t made = 0;
