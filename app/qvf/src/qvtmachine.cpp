@@ -229,6 +229,42 @@ constexpr Row kLength2[] = {S(95, 0, kD, 2),        S(90, 2, kD, 2),  S(91, 4, k
                             S(84, 6, kD),           S(11, 7, kR),     S(59, 7, Form::SinglePair, 2),
                             S(20, 8, kR, 1, true),  S(103, 9, kD, 2), S(22, 11, kR),
                             S(33, 11, kR, 1, true), S(74, 12, kD)};
+constexpr Row kLight2[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3),        W(92, 10, kD, 3),
+                           W(78, 13, kD),   W(128, 23, kF),  W(26, 23, kR, 1, true), W(66, 24, kD),
+                           W(61, 25, kD),   W(96, 26, kD, 3)};
+constexpr Row kPointed[] = {
+    S(95, 0, kD, 3),        S(90, 3, kD, 3),   S(91, 6, kD, 3),   S(92, 9, kD, 3),
+    S(71, 12, kD),          S(84, 13, kD),     S(11, 14, kR),     S(59, 14, Form::SinglePair, 2),
+    S(20, 15, kR, 1, true), S(102, 16, kD, 3), S(103, 19, kD, 3), S(111, 22, kD, 3)};
+constexpr Row kPointed2[] = {S(95, 0, kD, 2),
+                             S(90, 2, kD, 2),
+                             S(91, 4, kD, 2),
+                             S(71, 6, kD),
+                             S(84, 7, kD),
+                             S(11, 8, kR),
+                             S(59, 8, Form::SinglePair, 2),
+                             S(20, 9, kR, 1, true),
+                             S(102, 10, kD, 2),
+                             S(103, 12, kD, 2),
+                             S(111, 14, kD, 2)};
+constexpr Row kBoxed[] = {S(95, 0, kD, 3),
+                          S(90, 3, kD, 3),
+                          S(91, 6, kD, 3),
+                          S(92, 9, kD, 3),
+                          S(14, 12, kD),
+                          S(69, 13, kD),
+                          S(124, 14, Form::Bytes, 3),
+                          S(114, 14, Form::Text, 1, true)};
+constexpr Row kBoxed2[] = {S(95, 0, kD, 2),
+                           S(90, 2, kD, 2),
+                           S(91, 4, kD, 2),
+                           S(14, 6, kD),
+                           S(69, 7, kD),
+                           S(124, 8, Form::Bytes, 3),
+                           S(114, 8, Form::Text, 1, true)};
+constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, kD, 3),          S(90, 3, kD, 3),
+                               S(91, 6, kD, 3), S(92, 9, kD, 3),       S(127, 12, Form::Raw2, 2)};
+constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
 
 struct Table {
@@ -301,6 +337,13 @@ Table tableOf(int32_t code)
     case 51: return of(kSymbol);
     case 149:
     case 10149: return of(kLabel);
+    case 111: return of(kLight2);
+    case 140: return of(kPointed);
+    case 10140: return of(kPointed2);
+    case 44: return of(kBoxed);
+    case 10044: return of(kBoxed2);
+    case 50: return of(kPlacedText);
+    case 133: return of(kNormalled);
     case 16:
     case 17: return of(kSpline);
     case 10016:
@@ -1054,8 +1097,111 @@ int32_t QvtMachine::closeStructure(Open& r)
 }
 
 // The fields of the element records: each sets its words and its flag.
+// The fields of the tabled records that do more than put values: the
+// lights' lists, the point items of a dimension, the integer pairs of a
+// boxed text and the normal of a composite.
+int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
+{
+    *known = true;
+    const int32_t code = r.handler, n = c.number;
+    const auto count = static_cast<int32_t>(c.values.size());
+    if (code == 111) {
+        if (n == 39) {
+            if (r.items >= 3) return kBadValues;
+            pos_ = 2 * (r.head + 14 + 3 * r.items);
+            ++r.items;
+            return defaultRule(&r, {3, c.values});
+        }
+        if (n == 60) return count == 3 ? defaultRule(&r, {4, c.values}) : kBadValues;
+        if (n == 68) return count == 1 ? defaultRule(&r, {5, c.values}) : kBadValues;
+        if (n == 47) {
+            r.flags |= 8;
+            return rawInto(r, c, 29, false, true);
+        }
+    }
+    if (code == 140 || code == 10140) {
+        const int32_t first = code == 140 ? 25 : 16, size = code == 140 ? 9 : 7, dim = code == 140 ? 3 : 2;
+        const int32_t item = first + size * (r.items - 1);
+        auto into = [&](int32_t word, int32_t values) {
+            if (r.items < 1 || count != values) return kBadValues;
+            r.s.resize(std::max(r.s.size(), static_cast<size_t>(item + size)), 0.0);
+            for (int32_t i = 0; i < values; ++i)
+                if (!asDouble(c.values[static_cast<size_t>(i)], &r.s[static_cast<size_t>(item + word + i)]))
+                    return kBadValues;
+            return 0;
+        };
+        auto half = [&](int32_t word, bool high) {
+            if (r.items < 1 || count != 1) return kBadValues;
+            int32_t x = 0;
+            if (!asRaw(c.values[0], &x)) return kBadValues;
+            r.s.resize(std::max(r.s.size(), static_cast<size_t>(item + size)), 0.0);
+            std::memcpy(reinterpret_cast<char*>(&r.s[static_cast<size_t>(item + word)]) + (high ? 4 : 0), &x, 4);
+            return 0;
+        };
+        switch (n) {
+        case 93: {
+            if (first + size * (r.items + 1) >= kScratchWords) return kLimit;
+            if (count != dim) return kBadValues;
+            ++r.items;
+            const int32_t at = first + size * (r.items - 1);
+            r.s.resize(std::max(r.s.size(), static_cast<size_t>(at + size)), 0.0);
+            for (int32_t i = 0; i < dim; ++i)
+                if (!asDouble(c.values[static_cast<size_t>(i)], &r.s[static_cast<size_t>(at + i)])) return kBadValues;
+            return 0;
+        }
+        case 78: return into(dim, 1);
+        case 22: return half(dim + 1, false);
+        case 33: return half(dim + 1, true);
+        case 74: return into(dim + 2, 1);
+        case 109: return into(dim + 3, dim);
+        default: break;
+        }
+    }
+    if ((code == 44 || code == 10044) && n == 47) {
+        const int32_t base = code == 44 ? 15 : 9, counted = code == 44 ? 14 : 8;
+        if (count != 2) return kBadValues;
+        int32_t a = 0, b = 0;
+        if (!asRaw(c.values[0], &a) || !asRaw(c.values[1], &b)) return kBadValues;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(base + r.items + 1)), 0.0);
+        double& pair = r.s[static_cast<size_t>(base + r.items)];
+        std::memcpy(&pair, &a, 4);
+        std::memcpy(reinterpret_cast<char*>(&pair) + 4, &b, 4);
+        ++r.items;
+        int32_t pairs = 0;
+        char* at = reinterpret_cast<char*>(&r.s[static_cast<size_t>(counted)]) + 4;
+        std::memcpy(&pairs, at, 4);
+        --pairs;
+        std::memcpy(at, &pairs, 4);
+        return 0;
+    }
+    if ((code == 44 || code == 10044) && n == 95) {
+        // The origin clears the text's count; its values go by the table.
+        const int32_t counted = code == 44 ? 14 : 8;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(counted + 1)), 0.0);
+        std::memset(reinterpret_cast<char*>(&r.s[static_cast<size_t>(counted)]) + 4, 0, 4);
+        *known = false;
+        return 0;
+    }
+    if (code == 133 && n == 112) {
+        // Room for the normal where it stands; its values go in at the close.
+        if (count != 3) return kBadValues;
+        r.s.resize(std::max<size_t>(r.s.size(), 3), 0.0);
+        for (int32_t i = 0; i < 3; ++i)
+            if (!asDouble(c.values[static_cast<size_t>(i)], &r.s[static_cast<size_t>(i)])) return kBadValues;
+        align();
+        if (!room(int64_t{pos_ / 2} + 3)) return kRoom;
+        for (int32_t i = 0; i < 3; ++i) area_[pos_ / 2 + i] = 0.0;
+        pos_ += 6;
+        r.flags |= 1;
+        return 0;
+    }
+    *known = false;
+    return 0;
+}
+
 int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
 {
+    if (const int32_t st = specialField(r, c, known); *known) return st;
     const Table t = tableOf(r.handler);
     const Row* row = nullptr;
     for (size_t i = 0; i < t.size; ++i)
@@ -1389,6 +1535,54 @@ int32_t QvtMachine::closeTabled(Open& r)
     case 17:
     case 10016:
     case 10017: return closeSpline(r);
+    case 111: return fixed((r.flags & 8) != 0 ? 29 : 28);
+    case 140:
+    case 10140: {
+        // A dimension without a point item has no size.
+        if (r.items < 1) return kBadValues;
+        align();
+        const int32_t n = (code == 140 ? 25 : 16) + (code == 140 ? 9 : 7) * r.items;
+        const int32_t nested = written(r) >= 1 ? std::max(hi(r.head + 1), 0) : 0;
+        const int32_t at = r.head + 2 + nested;
+        if (!room(int64_t{at} + n)) return kRoom;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(n)), 0.0);
+        std::memcpy(area_ + at, r.s.data(), sizeof(double) * static_cast<size_t>(n));
+        return finish(r, nested + 1 + n);
+    }
+    case 44:
+    case 10044: {
+        const int32_t counted = code == 44 ? 14 : 8, base = code == 44 ? 15 : 9;
+        r.s.resize(std::max(r.s.size(), static_cast<size_t>(base)), 0.0);
+        char* at = reinterpret_cast<char*>(&r.s[static_cast<size_t>(counted)]) + 4;
+        int32_t bytes = 0;
+        std::memcpy(&bytes, at, 4);
+        int32_t n = 0;
+        if (bytes < 0) {
+            // The pair form.
+            n = base + r.items;
+            const int32_t minus = -1;
+            std::memcpy(at, &minus, 4);
+        } else {
+            n = (bytes + 7) / 8 + base;
+        }
+        return scratchRecord(n);
+    }
+    case 50: {
+        align();
+        const int32_t nested = written(r) >= 3 ? std::max(hi(r.head + 3), 0) : 0;
+        const int32_t at = r.head + 4 + nested;
+        if (!room(int64_t{at} + 13)) return kRoom;
+        r.s.resize(std::max<size_t>(r.s.size(), 13), 0.0);
+        std::memcpy(area_ + at, r.s.data(), sizeof(double) * 13);
+        return finish(r, 16 + nested);
+    }
+    case 133: {
+        align();
+        const int32_t words = written(r);
+        const int32_t k = words >= 1 ? std::max(hi(r.head + 1), 0) : 0;
+        if ((r.flags & 1) != 0 && k + 4 <= words) std::memcpy(area_ + r.head + k + 2, r.s.data(), sizeof(double) * 3);
+        return finish(r, words);
+    }
     case 130:
     case 136:
     case 10130:

@@ -74,6 +74,7 @@ private:
     int32_t closeElement(Open& r);
     int32_t structure(Open& r, const QvtCommand& c, bool* known);
     int32_t tabledField(Open& r, const QvtCommand& c, bool* known);
+    int32_t specialField(Open& r, const QvtCommand& c, bool* known);
     int32_t closeTabled(Open& r);
     int32_t closeFace(Open& r);
     int32_t closeSpline(Open& r);
