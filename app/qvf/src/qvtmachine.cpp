@@ -490,9 +490,35 @@ int32_t QvtMachine::putDoubles(const Open& r, int32_t first, const QvtCommand& c
     return 0;
 }
 
+// Records that pass while a part's contents are skipped.
+bool passesSkip(int32_t code) { return code == 30003 || code == 30004 || code == 30012 || code == 30030; }
+
+bool QvtMachine::skipped(const QvtCommand& c)
+{
+    if (partSkip_ <= 0 || endOfPart_) return false;
+    // The records dropped whole, nested ones and closes included.
+    if (dropped_ > 0) {
+        if (c.number == 1) ++dropped_;
+        if (c.number == 2) --dropped_;
+        return true;
+    }
+    if (c.number == 1) {
+        const int32_t code = !c.values.empty() && c.values[0].kind == 1 ? c.values[0].i : 0;
+        if (passesSkip(code)) return false;
+        if (code == 30031) {
+            endOfPart_ = true;
+            return false;
+        }
+        dropped_ = 1;
+        return true;
+    }
+    return open_.empty() || !passesSkip(open_.back().code);
+}
+
 int32_t QvtMachine::command(const QvtCommand& c)
 {
     done_ = false;
+    if (skipped(c)) return 0;
     if (c.number == 1) {
         if (c.values.empty() || c.values[0].kind != 1) return kBadValues;
         return open(c.values[0].i);
@@ -981,6 +1007,15 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
 int32_t QvtMachine::closeStructure(Open& r)
 {
     const int32_t code = r.handler;
+    if (code == 30031) {
+        endOfPart_ = false;
+        // The end of another part than the one skipped is dropped.
+        if (partSkip_ > 0 && lo(r.head + 1) != partSkip_) {
+            pos_ = 2 * r.head;
+            open_.clear();
+            return 0;
+        }
+    }
     auto withText = [&](int32_t k) { return finish(r, (textBytes(r, false, k, true) + 7) / 8 + k); };
     switch (code) {
     case 30001: return finish(r, written(r));

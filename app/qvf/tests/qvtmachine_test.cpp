@@ -70,6 +70,7 @@ void run(const Case& c)
     int32_t capacity = 1000;
     for (const auto& t : c.lines)
         if (t[0] == "area") capacity = std::stoi(t.at(1));
+    // (skip PART: the part whose contents the importer skips)
     std::vector<double> area(static_cast<size_t>(capacity) + 64, 0.0);
     QvtMachine m(area.data(), capacity);
     int32_t last = 0;
@@ -83,6 +84,10 @@ void run(const Case& c)
         const std::string& op = t[0];
         const auto number = [&](size_t i) { return std::stoi(t.at(i)); };
         if (op == "area") continue;
+        if (op == "skip") {
+            m.setPartSkip(number(1));
+            continue;
+        }
         if (op == "open") {
             give({1, {QvtValue::integer(number(1))}});
         } else if (op == "close") {

@@ -48,6 +48,10 @@ public:
     QvtMachine(double* area, int32_t capacity);
 
     int32_t command(const QvtCommand& c);
+    // The part whose contents the importer skips (above 0): the records of
+    // layers, layer names, classes and parts pass with their contents, the
+    // end of that part passes, every other record is dropped.
+    void setPartSkip(int32_t part) { partSkip_ = part; }
     // A top-level record was closed.
     bool done() const { return done_; }
     // Records open.
@@ -66,6 +70,7 @@ private:
         std::vector<double> s;  // the record's scratch words
     };
 
+    bool skipped(const QvtCommand& c);
     int32_t open(int32_t code);
     int32_t close();
     int32_t field(Open& r, const QvtCommand& c);
@@ -121,6 +126,11 @@ private:
     // Lines the current text field has taken.
     int32_t textLines_ = 0;
     int32_t textField_ = 0;
+    int32_t partSkip_ = 0;
+    // A part end record is open: everything passes until it closes.
+    bool endOfPart_ = false;
+    // Records being dropped while a part is skipped, nested ones counted.
+    int32_t dropped_ = 0;
     // The text attribute byte the last text attribute record set.
     int32_t textAttribute_ = 0;
     std::vector<Open> open_;
