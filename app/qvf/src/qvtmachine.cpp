@@ -564,6 +564,8 @@ int32_t QvtMachine::open(int32_t code)
 
 int32_t QvtMachine::finish(Open& r, int32_t count)
 {
+    // The record's words must lie in the area, whatever its rule counted.
+    if (count < 0 || !room(int64_t{r.head} + count + 1) || pos_ > 2 * capacity_) return kRoom;
     setHi(r.head, count);
     const bool bracket = r.handler == 137 || r.handler == 138;
     if (!bracket) pos_ = 2 * (r.head + count + 1);
@@ -655,6 +657,7 @@ int32_t QvtMachine::defaultRule(Open* r, const QvtCommand& c)
         if (count != 1 || c.values[0].kind != 4) return kBadValues;
         // The byte count is the value written just before.
         int32_t bytes = 0;
+        if (pos_ > 2 * capacity_) return kRoom;
         if (pos_ > 0) bytes = (pos_ & 1) != 0 ? lo(pos_ / 2) : hi(pos_ / 2 - 1);
         if (bytes < 0 || bytes > QvtMachine::kScratchWords * 8) return kBadValues;
         align();
@@ -746,9 +749,10 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
 int32_t QvtMachine::textBytes(const Open& r, bool scratch, int32_t countWord, bool countHi) const
 {
     int32_t n = 0;
+    // A count word the record never reached holds no text.
     const double* w =
         scratch ? (r.s.size() > static_cast<size_t>(countWord) ? &r.s[static_cast<size_t>(countWord)] : nullptr)
-                : area_ + r.head + countWord;
+                : (room(int64_t{r.head} + countWord + 1) ? area_ + r.head + countWord : nullptr);
     if (w) std::memcpy(&n, reinterpret_cast<const char*>(w) + (countHi ? 4 : 0), 4);
     return std::max(n, 0);
 }
@@ -1010,7 +1014,7 @@ int32_t QvtMachine::closeStructure(Open& r)
     if (code == 30031) {
         endOfPart_ = false;
         // The end of another part than the one skipped is dropped.
-        if (partSkip_ > 0 && lo(r.head + 1) != partSkip_) {
+        if (partSkip_ > 0 && (!room(int64_t{r.head} + 2) || lo(r.head + 1) != partSkip_)) {
             pos_ = 2 * r.head;
             open_.clear();
             return 0;
@@ -1143,6 +1147,7 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
     if (code == 111) {
         if (n == 39) {
             if (r.items >= 3) return kBadValues;
+            if (!room(int64_t{r.head} + 14 + 3 * r.items)) return kRoom;
             pos_ = 2 * (r.head + 14 + 3 * r.items);
             ++r.items;
             return defaultRule(&r, {3, c.values});
