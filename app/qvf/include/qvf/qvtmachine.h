@@ -66,7 +66,7 @@ private:
         int32_t code;
         int32_t handler;  // 0 default handling
         uint32_t flags;
-        int32_t items;  // per-record counters (list commands, lights)
+        int32_t items;          // per-record counters (list commands, lights)
         std::vector<double> s;  // the record's scratch words
     };
 
