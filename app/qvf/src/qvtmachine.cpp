@@ -265,6 +265,7 @@ constexpr Row kBoxed2[] = {S(95, 0, kD, 2),
 constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, kD, 3),          S(90, 3, kD, 3),
                                S(91, 6, kD, 3), S(92, 9, kD, 3),       S(127, 12, Form::Raw2, 2)};
 constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
+constexpr Row kPolyface[] = {W(147, 0, Form::AppendRaw, 0), W(148, 0, Form::AppendRaw, 0)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
 
 struct Table {
@@ -344,6 +345,7 @@ Table tableOf(int32_t code)
     case 10044: return of(kBoxed2);
     case 50: return of(kPlacedText);
     case 133: return of(kNormalled);
+    case 213: return of(kPolyface);
     case 16:
     case 17: return of(kSpline);
     case 10016:
@@ -1222,6 +1224,23 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
         *known = false;
         return 0;
     }
+    if (code == 213 && (n == 147 || n == 148)) {
+        // The index word behind the vertex record, then the face lines of
+        // as many values as it names (any number when it names none).
+        if (n == 147) {
+            if (count != 1 && count != 2) return kBadValues;
+            int32_t v = 0, m = 0;
+            if ((count == 2 && !asRaw(c.values[0], &v)) || !asRaw(c.values[static_cast<size_t>(count - 1)], &m) ||
+                m < 0)
+                return kBadValues;
+            align();
+            if (const int32_t st = append4(v); st != 0) return st;
+            r.items = m;
+            return append4(m);
+        }
+        if (r.items > 0 && count != r.items) return kBadValues;
+        return defaultRule(&r, {3, c.values});
+    }
     if (code == 133 && n == 112) {
         // Room for the normal where it stands; its values go in at the close.
         if (count != 3) return kBadValues;
@@ -1615,6 +1634,16 @@ int32_t QvtMachine::closeTabled(Open& r)
         r.s.resize(std::max<size_t>(r.s.size(), 13), 0.0);
         std::memcpy(area_ + at, r.s.data(), sizeof(double) * 13);
         return finish(r, 16 + nested);
+    }
+    case 213: {
+        // Without a count of values a face, the index word counts them all.
+        const int32_t values = pos_;
+        align();
+        const int32_t words = written(r);
+        const int32_t k = words >= 1 ? r.head + 2 + std::max(hi(r.head + 1), 0) : 0;
+        if (k > r.head && k < pos_ / 2 && hi(k) == 0) setLo(k, values - 2 * (k + 1));
+        r.items = 0;
+        return finish(r, words);
     }
     case 133: {
         align();
