@@ -1,0 +1,33 @@
+// The QVT text reader: the lines of a text stream made command text.
+#include "qvf/qvtread.h"
+
+#include <algorithm>
+
+#include "hlwaz/sjis.h"
+
+namespace kv::qvf {
+
+bool qvtCommandText(const char* line, size_t length, std::string* text)
+{
+    text->clear();
+    const size_t n = std::min(length, kQvtLineBytes);
+    if (n >= 2 && line[0] == '/' && line[1] == '/' && m_aaachk(line) != 3 && m_aaachk(line + 1) != 3) return false;
+    bool quoted = false;
+    size_t end = 0;
+    text->assign(line, n);
+    while (end < n) {
+        char& c = (*text)[end];
+        if (m_aaachk(&c) == 3) {
+            end = std::min(end + 2, n);
+            continue;
+        }
+        if (c == '\n' || c == '\0') break;
+        if (c == '\'') quoted = !quoted;
+        else if (c == '{' && !quoted) c = ';';
+        ++end;
+    }
+    text->resize(end);
+    return true;
+}
+
+}  // namespace kv::qvf
