@@ -726,7 +726,12 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
         if (w) std::memcpy(&before, reinterpret_cast<const char*>(w) + (countHi ? 4 : 0), 4);
         before = std::max(before, 0);
     }
-    const std::string add = textLines_ > 0 ? "\r\n" + line : line;
+    std::string add = textLines_ > 0 ? "\r\n" + line : line;
+    if ((textAttribute_ & 8) != 0 && !c.values[0].wide.empty()) {
+        // The text kept in UTF-16, its lines joined by a UTF-16 line break.
+        const std::u16string wide = textLines_ > 0 ? u"\r\n" + c.values[0].wide : c.values[0].wide;
+        add.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
+    }
     const int64_t bytes = int64_t{before} + static_cast<int64_t>(add.size());
     const int64_t words = (bytes + offset + 7) / 8;
     if (words >= kTextWords) return kLimit;

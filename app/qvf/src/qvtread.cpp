@@ -30,4 +30,19 @@ bool qvtCommandText(const char* line, size_t length, std::string* text)
     return true;
 }
 
+std::u16string qvtUtf16Text(const char16_t* line, size_t units)
+{
+    std::u16string out;
+    size_t i = 0;
+    while (i < units && line[i] != u'\'') ++i;
+    for (++i; i < units && line[i] != u'\n' && out.size() < kQvtLineBytes / 2; ++i) {
+        if (line[i] == u'\'') {
+            if (i + 1 < units && line[i + 1] == u'\'') out.push_back(line[++i]);
+            continue;
+        }
+        out.push_back(line[i]);
+    }
+    return out;
+}
+
 }  // namespace kv::qvf

@@ -177,4 +177,34 @@ TEST(QvtMachine, AnOpenSplineThroughItsPointsIsTheInterpolatingElement)
     EXPECT_EQ(area, expected);
 }
 
+// Under a text attribute with bit 3 a text of a UTF-8 line is kept in
+// UTF-16, its lines joined by a UTF-16 line break; without it, as given.
+TEST(QvtMachine, ATextIsKeptInUtf16WhenTheTextAttributeAsks)
+{
+    for (const int32_t attribute : {8, 0}) {
+        SCOPED_TRACE(attribute);
+        std::vector<double> area(100, 0.0);
+        QvtMachine m(area.data(), 100);
+        ASSERT_EQ(m.command({1, {QvtValue::integer(46)}}), 0);
+        ASSERT_EQ(m.command({124,
+                             {QvtValue::integer(attribute), QvtValue::integer(0), QvtValue::integer(0),
+                              QvtValue::integer(0)}}),
+                  0);
+        ASSERT_EQ(m.command({2, {}}), 0);
+        ASSERT_EQ(m.command({1, {QvtValue::integer(43)}}), 0);
+        ASSERT_EQ(m.command({114, {QvtValue::string("ab", u"ab")}}), 0);
+        ASSERT_EQ(m.command({114, {QvtValue::string("c", u"c")}}), 0);
+        ASSERT_EQ(m.command({2, {}}), 0);
+        const std::u16string wide = u"ab\r\nc";
+        const std::string bytes = attribute != 0
+                                      ? std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)
+                                      : std::string("ab\r\nc");
+        // The text attribute record takes five words; the text's follows.
+        int32_t count = 0;
+        std::memcpy(&count, reinterpret_cast<const char*>(area.data() + 6) + 4, 4);
+        ASSERT_EQ(count, static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data() + 7), bytes.size()), bytes);
+    }
+}
+
 }  // namespace qvtmachine_test

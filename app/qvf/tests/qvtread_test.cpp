@@ -49,4 +49,21 @@ TEST(QvtLine, OnlyTheFirst1024BytesAreLookedAt)
     EXPECT_EQ(text.find(';'), std::string::npos);
 }
 
+TEST(QvtLine, AUtf16TextIsWhatFollowsItsFirstQuote)
+{
+    struct Case {
+        std::u16string in, out;
+    };
+    const Case cases[] = {
+        {u"\t文字列 '部屋'", u"部屋"},
+        {u"文字列 'it''s'", u"it's"},
+        {u"文字列 'a\nb'", u"a"},
+        {u"文字列 なし", u""},
+        {u"''''", u"'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kv::qvf::qvtUtf16Text(c.in.data(), c.in.size()), c.out);
+    const std::u16string longLine = u"'" + std::u16string(600, u'字');
+    EXPECT_EQ(kv::qvf::qvtUtf16Text(longLine.data(), longLine.size()).size(), 512u);
+}
+
 }  // namespace qvtread_test

@@ -27,11 +27,17 @@ struct QvtValue {
     float f = 0;
     double d = 0;
     std::string text;
+    // A text of a UTF-8 line as UTF-16 too (qvtUtf16Text), kept instead
+    // when the text attribute asks for UTF-16 (bit 3).
+    std::u16string wide;
 
-    static QvtValue integer(int32_t v) { return {1, v, 0, 0, {}}; }
-    static QvtValue single(float v) { return {2, 0, v, 0, {}}; }
-    static QvtValue real(double v) { return {3, 0, 0, v, {}}; }
-    static QvtValue string(std::string v) { return {4, 0, 0, 0, std::move(v)}; }
+    static QvtValue integer(int32_t v) { return {1, v, 0, 0, {}, {}}; }
+    static QvtValue single(float v) { return {2, 0, v, 0, {}, {}}; }
+    static QvtValue real(double v) { return {3, 0, 0, v, {}, {}}; }
+    static QvtValue string(std::string v, std::u16string wide = {})
+    {
+        return {4, 0, 0, 0, std::move(v), std::move(wide)};
+    }
 };
 
 struct QvtCommand {

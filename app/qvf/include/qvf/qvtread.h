@@ -17,4 +17,9 @@ inline constexpr size_t kQvtLineBytes = 1024;
 // double-byte character are never taken for either.
 bool qvtCommandText(const char* line, size_t length, std::string* text);
 
+// The text of a UTF-16 line as a text field keeps it in UTF-16: what
+// follows its first single quote up to a line feed, single quotes dropped
+// but two in a row giving one, at most 1024 bytes.
+std::u16string qvtUtf16Text(const char16_t* line, size_t units);
+
 }  // namespace kv::qvf
