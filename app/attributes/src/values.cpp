@@ -94,6 +94,25 @@ int32_t linkedSet(int32_t owner)
     return n >= 1 && namedSet(ids[0]) ? ids[0] : 0;
 }
 
+// Drawings saved before the back link moved into the set's prefix hold it
+// in data word 7, ahead of the item list, where no value could be listed:
+// such a set holds nothing but the link and is put in the prefix form. The
+// owner's list is left in its order, so only a set that is its owner's one
+// attribute partner is moved.
+void repairDataLink(int32_t owner, int32_t set)
+{
+    const int32_t saved = azerr;
+    const std::vector<int32_t> w = words(set);
+    const bool old = w.size() == 7 && std::all_of(w.begin(), w.begin() + 6, [](int32_t x) { return x == 0; }) &&
+                     w[6] == owner && m_a4gc(set, 7) != owner && m_a4sfn(owner, 6) == 1;
+    if (old) {
+        m_a4d(owner, 6, set, 7);
+        m_a4pdsz(set, 0);
+        m_a4l(owner, 6, set, -7);
+    }
+    azerr = saved;
+}
+
 int32_t holder(int32_t record)
 {
     int32_t owner = 0;
@@ -287,6 +306,7 @@ int32_t arAttrSetOf(int32_t element, int32_t* set)
     }
     if (owner != 0) {
         *set = linkedSet(owner);
+        if (*set != 0) repairDataLink(owner, *set);
         if (*set == 0) {
             const std::string name = parentOwner ? nameOf(owner, 250) : setName(owner);
             *set = findOrMakeSet("+&" + name + "属性");

@@ -72,3 +72,35 @@ TEST_F(DrawnValues, SegmentsOfOneLayerShareItsSetWhichListsTheirItems)
 }
 
 }  // namespace drawn_test
+
+namespace drawn_test {
+
+// A layer's set linked back through data word 7, as drawings saved before
+// the link moved to the prefix hold it: the set is found, put in the
+// prefix form and lists the items of the values attached.
+TEST_F(DrawnValues, ASetLinkedThroughItsDataIsRepairedWhenFound)
+{
+    const int32_t layer = b0GetLayerId(3, 2);
+    int32_t set = 0;
+    m_a5cs("+&L1属性", -1, 10, &set);
+    ASSERT_GT(set, 0);
+    m_a4l(layer, 6, set, 7);
+    ASSERT_EQ(dataOf(set).size(), 7u);
+    const int32_t figure = draw(2, 2);
+    int32_t a = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(figure, &a), 0);
+    int32_t holder = 0;
+    m_a4ss(a, &holder);
+    EXPECT_EQ(holder, set);
+    ASSERT_EQ(arpvlp(a, 1, 40001, 0, "abc", 3), 0);
+    EXPECT_EQ(dataOf(set), (std::vector<int32_t>{1, 40001}));
+    EXPECT_EQ(m_a4sf1(layer, 6), set);
+    EXPECT_EQ(m_a4gc(set, 7), layer);
+    int32_t item = 0, length = 0, cursor = 0;
+    char value[8] = {};
+    ASSERT_EQ(arNextValue(a, &item, value, 8, &length, &cursor), 0);
+    EXPECT_EQ(item, 40001);
+    EXPECT_EQ(std::string(value, static_cast<size_t>(length)), "abc");
+}
+
+}  // namespace drawn_test

@@ -14,6 +14,7 @@
 #include "hlwcn/qvfbuild.h"
 #include "layers/model.h"
 #include "layers/sheet.h"
+#include "layers/sheetview.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
@@ -21,6 +22,7 @@
 #include "shell/progress.h"
 #include "view/boxcache.h"
 #include "view/keyset.h"
+#include "view/projection.h"
 #include "view/subview.h"
 #include "view/table.h"
 
@@ -75,9 +77,16 @@ int32_t indexEntryOf(int32_t w, int32_t key, int32_t entry[5])
     return found != 0 ? 1 : 0;
 }
 
+int32_t displayBoxOf(int32_t w, int32_t mode)
+{
+    float box[6] = {};
+    return aoGetDispBox(w, mode, box);
+}
+
 ExportView defaults()
 {
-    return {currentWindowOf, windowCellsOf, cellFiguresOf, hook_Qvf_Out, awEnumSubViews, awGetSheetNo, indexEntryOf};
+    return {currentWindowOf, windowCellsOf, cellFiguresOf, hook_Qvf_Out, awEnumSubViews, awGetSheetNo,
+            indexEntryOf,    displayBoxOf,  cwsprm,        cwsprmTwin,   awGetViewRecord};
 }
 
 ExportView gView = defaults();
@@ -139,11 +148,31 @@ bool rangeFrameMembers(int32_t w, int32_t sheet, bool all)
     return wrote;
 }
 
+// What the window shows brought up to date, and the sheet or the stored
+// view it shows given the parameters it is shown with, so that the values
+// the stream carries match the window. The cell list kind of the pass.
+int32_t prepareWindow(int32_t w, Pass kind, int32_t sheet)
+{
+    const int32_t saved = azerr;
+    gView.displayBox(w, ceExportOptionGet(kAllFigures) != 0 ? 7 : 3);
+    int32_t listKind = 2;
+    if (kind == Pass::Sheet) {
+        gView.sheetParams(0, sheet, w);
+    } else if (const int32_t view = gView.viewRecordOf(w); view > 0) {
+        gView.sheetParams(1, view, w);
+        gView.viewParams(view, w);
+        listKind = 3;
+    }
+    azerr = saved;
+    return listKind;
+}
+
 // One pass over the cells the window shows; true when anything was
 // written.
-bool pass(int32_t w, int32_t listKind, Pass kind)
+bool pass(int32_t w, Pass kind, int32_t sheet = 0)
 {
     const bool all = ceExportOptionGet(kAllFigures) != 0;
+    const int32_t listKind = prepareWindow(w, kind, sheet);
     const int32_t paper = frameCache().paper;
     bool wrote = false;
     int32_t cursor = 0;
@@ -208,13 +237,6 @@ std::vector<int32_t> subViewsOf(int32_t w)
         if (cursor == 0 || n <= 0) break;
     }
     return out;
-}
-
-// A sub-view showing a stored view lists its cells by the view's index.
-int32_t listKindOf(int32_t w)
-{
-    if (w < 1 || w > kv::view::kWindows) return 2;
-    return kv::view::table().viewRecord[static_cast<size_t>(w - 1)] > 0 ? 3 : 2;
 }
 
 }  // namespace
@@ -330,17 +352,17 @@ int32_t ceofil(const char* name, int32_t length)
         // The model views first, each a pass of its own in the model kind;
         // then the sheet's own cells, the views' frames and its values.
         for (const int32_t sub : subViewsOf(w)) {
-            pass(sub, listKindOf(sub), Pass::SubView);
+            pass(sub, Pass::SubView);
             CEOLOP();
         }
         if (m_cdodim(1) != 0) failed = 1;
         st.kind = 1;
         const int32_t sheet = gView.sheetOf ? gView.sheetOf(w) : 0;
-        bool wrote = pass(w, 2, Pass::Sheet);
+        bool wrote = pass(w, Pass::Sheet, sheet);
         if (rangeFrameMembers(w, sheet, ceExportOptionGet(kAllFigures) != 0)) wrote = true;
         if (wrote && sheet > 0) ceomem(7, sheet, 1);
     } else {
-        pass(w, 2, Pass::Window);
+        pass(w, Pass::Window);
         if (st.kind == 3) CEOLOP();
     }
     ceoUni();

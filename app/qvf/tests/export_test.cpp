@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/keyededit.h"
@@ -82,6 +84,22 @@ struct Shown {
 };
 Shown gShown;
 
+// What the export asked of the view before and while listing a window's
+// cells, in order: ("box", w, mode), ("sheet", mode, target, w),
+// ("view", view, w), ("cells", w, list kind).
+struct Call {
+    std::string what;
+    int32_t a = 0, b = 0, c = 0;
+    bool operator==(const Call&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Call& c)
+{
+    return o << c.what << "(" << c.a << ", " << c.b << ", " << c.c << ")";
+}
+std::vector<Call> gCalls;
+// The stored view record each window shows (window, view).
+std::vector<std::pair<int32_t, int32_t>> gViews;
+
 class Export : public qvftest::ExchangeDrawing {
 protected:
     void SetUp() override
@@ -91,7 +109,8 @@ protected:
         gShown = Shown{};
         kv::qvf::ExportView& v = kv::qvf::exportView();
         v.currentWindow = [] { return gShown.window; };
-        v.windowCells = [](int32_t, int32_t, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+        v.windowCells = [](int32_t w, int32_t kind, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+            gCalls.push_back({"cells", w, kind});
             *count = 0;
             for (size_t i = 0; i < gShown.cells.size() && *count < max; ++i) cells[(*count)++] = gShown.cells[i];
             *cursor = 0;
@@ -106,6 +125,25 @@ protected:
             return int32_t{0};
         };
         v.userData = nullptr;
+        gCalls.clear();
+        gViews.clear();
+        v.displayBox = [](int32_t w, int32_t mode) {
+            gCalls.push_back({"box", w, mode});
+            return int32_t{0};
+        };
+        v.sheetParams = [](int32_t mode, int32_t target, int32_t w) {
+            gCalls.push_back({"sheet", mode, target, w});
+            return int32_t{0};
+        };
+        v.viewParams = [](int32_t view, int32_t w) {
+            gCalls.push_back({"view", view, w});
+            return int32_t{0};
+        };
+        v.viewRecordOf = [](int32_t w) {
+            for (const auto& [window, view] : gViews)
+                if (window == w) return view;
+            return int32_t{0};
+        };
         switches_[0] = ceExportOptionGet(1);
         switches_[2] = ceExportOptionGet(3);
         ceExportOptionSet(1, 0);
@@ -227,6 +265,33 @@ TEST_F(Export, WithoutGroupRecordsNoGroupIsWritten)
     const std::vector<Record> r = records(exportFile());
     const std::vector<int32_t> expected = {30008, 30020, 30003, 30004, 30005, 30006, 30007};
     EXPECT_EQ(codes(r), expected);
+}
+
+// Before its cells are listed the window's display boxes are brought up to
+// date (every element's box with switch 2), and a window showing a stored
+// view records the view's parameters and lists its cells by the view.
+TEST_F(Export, AWindowIsBroughtUpToDateBeforeItsCellsAreListed)
+{
+    draw(2, 2, 0);
+    struct Case {
+        int32_t all, view;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {0, 0, {{"box", 1, 3}, {"cells", 1, 2}}},
+        {1, 0, {{"box", 1, 7}, {"cells", 1, 2}}},
+        {0, 77, {{"box", 1, 3}, {"sheet", 1, 77, 1}, {"view", 77, 1}, {"cells", 1, 3}}},
+    };
+    const int32_t all = ceExportOptionGet(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "switch 2 " << c.all << ", view " << c.view);
+        gCalls.clear();
+        gViews = {{1, c.view}};
+        ceExportOptionSet(2, c.all);
+        EXPECT_FALSE(records(exportFile()).empty());
+        EXPECT_EQ(gCalls, c.calls);
+    }
+    ceExportOptionSet(2, all);
 }
 
 TEST_F(Export, WithoutAViewWindowNothingIsWritten)
@@ -760,7 +825,8 @@ protected:
         const int32_t params[7] = {100, 3, 2, 0, 0, 0, 0};
         ASSERT_EQ(cwPutSheetRecord(gSheet, params, 7), 0);
         kv::qvf::ExportView& v = kv::qvf::exportView();
-        v.windowCells = [](int32_t w, int32_t, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+        v.windowCells = [](int32_t w, int32_t kind, int32_t* cells, int32_t max, int32_t* count, int32_t* cursor) {
+            gCalls.push_back({"cells", w, kind});
             const Shown& s = w == gSub.window ? gSub : gShown;
             *count = 0;
             for (size_t i = 0; i < s.cells.size() && *count < max; ++i) cells[(*count)++] = s.cells[i];
@@ -865,6 +931,18 @@ TEST_F(SheetExport, TheViewsPassComesFirstThenTheSheetsOwnCellsAndFrameMembers)
     // The sub-view's cell comes before its object.
     ASSERT_GT(sheet, model + 1);
     EXPECT_EQ(r[sheet - 1].code, 30007);
+}
+
+// Each view placed on the sheet records its parameters into its stored view
+// before its cells are listed by it; the sheet's own pass records the
+// sheet's parameters.
+TEST_F(SheetExport, EachPassRecordsTheParametersOfWhatItsWindowShows)
+{
+    gViews = {{gSub.window, 55}};
+    EXPECT_FALSE(records(exportFile()).empty());
+    const std::vector<Call> expected = {{"box", 2, 3}, {"sheet", 1, 55, 2},     {"view", 55, 2}, {"cells", 2, 3},
+                                        {"box", 1, 3}, {"sheet", 0, gSheet, 1}, {"cells", 1, 2}};
+    EXPECT_EQ(gCalls, expected);
 }
 
 TEST_F(SheetExport, AFrameHiddenInTheWindowKeepsItsMembersOut)

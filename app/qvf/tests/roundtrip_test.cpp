@@ -24,11 +24,20 @@
 #include "hlwcn/qvfbuild.h"
 #include "layers/current.h"
 #include "layers/lists.h"
+#include "graphics/expand.h"
 #include "layers/model.h"
+#include "materials/api.h"
+#include "parts/api.h"
+#include "materials/teximage.h"
+#include "materials/texlib.h"
+#include "parts/start.h"
 #include "qvf/export.h"
+#include "solid/measure.h"
+#include "solid/solidtables.h"
 #include "qvf/import.h"
 #include "qvf/worklists.h"
 #include "qvf_fixture.h"
+#include "kvtest/streambuilder.h"
 
 namespace roundtrip_test {
 
@@ -251,6 +260,123 @@ TEST_F(RoundTrip, AnExportedDrawingReadsIntoAFreshOneAndExportsTheSameRecords)
     }
     for (const int32_t code : idFree)
         EXPECT_NE(std::find(compared.begin(), compared.end(), code), compared.end()) << code;
+}
+
+}  // namespace roundtrip_test
+
+namespace roundtrip_test {
+
+// A 2 x 2 picture of 24 bits as the texture library keeps it: an image
+// element (110) holding the bitmap's 40-byte header and its rows, each
+// padded to 4 bytes.
+std::vector<double> picture()
+{
+    std::vector<uint8_t> dib(56, 0);
+    const int32_t head[10] = {40, 2, 2, (24 << 16) | 1, 0, 16, 0, 0, 0, 0};
+    std::memcpy(dib.data(), head, sizeof head);
+    const uint8_t rows[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    std::memcpy(dib.data() + 40, rows, sizeof rows);
+    std::vector<double> e(8, 0.0);
+    const int32_t header[2] = {110, 7};
+    std::memcpy(&e[0], header, 8);
+    std::memcpy(&e[1], dib.data(), dib.size());
+    return e;
+}
+
+std::vector<double> textureImage(int32_t texture)
+{
+    int32_t size = 0, got = 0;
+    bcTexImageSize(1, texture, &size);
+    std::vector<double> out(static_cast<size_t>(std::max(size, 1)));
+    if (bcGetTexImage(1, texture, out.data(), static_cast<int32_t>(out.size()), &got) != 0) return {};
+    out.resize(static_cast<size_t>(std::max(got, 0)));
+    return out;
+}
+
+int32_t textureNamed(const char* name)
+{
+    int32_t id = 0;
+    if (bcSelectTexDb() != 0) return 0;
+    bcFindTexName(1, name, len(name), &id);
+    return id;
+}
+
+// The texture a figure's texture attribute (82) names, 0 none.
+int32_t textureOf(const std::vector<double>& words)
+{
+    for (size_t pos = 0; pos < words.size();) {
+        int32_t head[2];
+        std::memcpy(head, &words[pos], 8);
+        if (head[1] < 0) break;
+        if (head[0] == 82 && head[1] == 1 && pos + 1 < words.size()) {
+            int32_t value[2];
+            std::memcpy(value, &words[pos + 1], 8);
+            return value[0];
+        }
+        // A face's points follow its header within its own count.
+        pos += 1 + static_cast<size_t>(head[1]);
+    }
+    return 0;
+}
+
+// A face showing a texture of the drawing's library: read into a fresh
+// drawing, the library there gains the texture under its name with the same
+// picture, and the face names the new texture.
+TEST_F(RoundTrip, ATexturedFaceBringsItsTextureAndPictureIntoTheFreshDrawing)
+{
+    kv::parts::start();
+    kv::materials::start();
+    // The real libraries leave their tables to this test alone.
+    struct Tables {
+        ~Tables()
+        {
+            kv::lateTable<PartsApi>().install(nullptr);
+            kv::lateTable<MaterialsApi>().install(nullptr);
+        }
+    } tables;
+    // A face read from a stream is checked as a face: planar, enclosing an
+    // area, as the program's geometry measures it.
+    FigureServices f = kv::db::figureServices();
+    f.expand = agExpand;
+    f.planeCheck = a8PlChk;
+    f.outlineArea2d = a6lgs2;
+    f.outlineArea3d = a6lgs3;
+    kv::db::setFigureServices(&f);
+    ASSERT_EQ(bcSelectTexDb(), 0);
+    int32_t brick = 0;
+    ASSERT_EQ(bcAddTexName(1, "brick", len("brick"), &brick), 0);
+    const std::vector<double> image = picture();
+    ASSERT_EQ(bcPutTexImage(1, brick, image.data(), static_cast<int32_t>(image.size())), 0);
+    const std::vector<double> stored = textureImage(brick);
+    ASSERT_FALSE(stored.empty());
+
+    std::vector<double> face = kvtest::StreamBuilder().texture(brick).square(0, 0, 1000, 1000, 0).build();
+    int32_t l = 0, g = 0, cell = 0, entry = 0;
+    b0FindLayerByName(3, "L1", 2, &l);
+    b0ModelGroupByName("G1", 2, &g);
+    ASSERT_GT(l, 0);
+    ASSERT_GT(g, 0);
+    const int32_t made = b0FindOrNewCell(3, 2, l, g, &cell);
+    ASSERT_TRUE(made == 0 || made == 10) << made;
+    ASSERT_EQ(b0cokl(cell, face.data(), static_cast<int32_t>(face.size()), &entry), 0);
+    const int32_t figure = m_a4sf1(entry, 5);
+    ASSERT_EQ(textureOf(figureWords(figure)), brick);
+    const std::vector<double> stream = emit({figure});
+    ASSERT_FALSE(stream.empty());
+
+    makeFresh();
+    ASSERT_EQ(textureNamed("brick"), 0);
+    ceRefreshFrameIds();
+    ASSERT_EQ(ceImportBlock(stream.data(), static_cast<int32_t>(stream.size())), 0);
+    EXPECT_EQ(ceImportFailures(), 0);
+    int32_t copy = 0;
+    ASSERT_EQ(ceWorkListGet(2, figure, &copy), 0);
+    ceKeySetsDrop();
+    ASSERT_GT(copy, 0);
+    const int32_t arrived = textureNamed("brick");
+    ASSERT_GT(arrived, 0);
+    EXPECT_EQ(textureImage(arrived), stored);
+    EXPECT_EQ(textureOf(figureWords(copy)), arrived);
 }
 
 }  // namespace roundtrip_test

@@ -490,7 +490,9 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 608: {
             s.awEndSubViewResize();
             const int32_t win = s.awGetCurWin();
-            if (win != 0 && s.awWinKind(win) == 3) return kv::qvf::api().ceofil("", 0);
+            // A sheet's window exports its placed views with the sheet.
+            const int32_t kind = win != 0 ? s.awWinKind(win) : 0;
+            if (kind == 1 || kind == 3) return kv::qvf::api().ceofil("", 0);
             acLeaveLevel();
             return status;
         }

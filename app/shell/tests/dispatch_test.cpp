@@ -6,6 +6,7 @@
 #include "db/kindtables.h"
 #include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
+#include "qvf/api.h"
 #include "shell_fixture.h"
 
 namespace kvshell_dispatch_test {
@@ -189,6 +190,29 @@ TEST_F(Dispatch, ImportWithThreeArgumentsNamesItsFileAndStoresItsResult)
     EXPECT_EQ(calls(), (std::vector<std::string>{"dxf 9"}));
     EXPECT_EQ(c.ints[2], 0);
     EXPECT_EQ(b1PendingFile().kind, 2) << "the pending file stays";
+}
+
+// The export runs for a model view's window and a sheet's window (whose
+// placed views it writes too); a drawing window or none leaves the level.
+TEST_F(Dispatch, TheExportRunsForAModelOrASheetWindowOnly)
+{
+    static int32_t kind = 0;
+    ShellServices s = shellServices();
+    s.awGetCurWin = [] { return kind == 0 ? 0 : 4; };
+    s.awWinKind = [](int32_t w) { return w == 4 ? kind : 0; };
+    setShellServices(&s);
+    QvfApi qvf{};
+    qvf.ceofil = [](const char*, int32_t length) {
+        calls().push_back("export " + std::to_string(kind) + " " + std::to_string(length));
+        return int32_t{0};
+    };
+    kv::lateTable<QvfApi>().install(&qvf);
+    for (kind = 0; kind <= 4; ++kind) {
+        Command c(608);
+        run(c);
+    }
+    kv::lateTable<QvfApi>().install(nullptr);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"export 1 0", "export 3 0"}));
 }
 
 TEST_F(Dispatch, EntriesStillOnTheirDefaultAreListed)

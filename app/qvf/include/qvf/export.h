@@ -76,6 +76,16 @@ struct ExportView {
     int32_t (*sheetOf)(int32_t w);
     // The window's element-index entry of key: 1 found, 0 not.
     int32_t (*indexEntry)(int32_t w, int32_t key, int32_t entry[5]);
+    // Brings the display boxes of window w up to date (aoGetDispBox's
+    // modes); 0 done.
+    int32_t (*displayBox)(int32_t w, int32_t mode);
+    // Records the sheet parameters of window w for the sheet (mode 0) or a
+    // stored view record (mode 1), as cwsprm.
+    int32_t (*sheetParams)(int32_t mode, int32_t target, int32_t w);
+    // Stores w's view parameters as the view record's view, as cwsprmTwin.
+    int32_t (*viewParams)(int32_t view, int32_t w);
+    // The stored view record window w shows, 0 none.
+    int32_t (*viewRecordOf)(int32_t w);
 };
 ExportView& exportView();
 void resetExportView();

@@ -1,0 +1,1 @@
+kv_fuzz(qvt_machine LINK kvqvf)
