@@ -178,6 +178,14 @@ void start()
         bcTexImageSize(1, texture, &words);
         return words;
     });
+    KV_BIND(api, bcFillPatternList, bcStippleList);
+    KV_BIND(api, bcMarkSymbolList, bcMarkerList);
+    KV_BIND(api, bcGetStipple, [](int32_t pattern, uint8_t* bits) {
+        int32_t words[32];
+        if (bcGetStipple(pattern, words) != 0) return int32_t{1};
+        std::memcpy(bits, words, sizeof words);
+        return int32_t{0};
+    });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 
