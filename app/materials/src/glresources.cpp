@@ -93,6 +93,16 @@ std::vector<double> decoded(int32_t texture)
     return image;
 }
 
+// Blurred both ways and repeated, as a figure without texture parameters
+// draws.
+void defaultFilters()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 // The entry's list for the current context: taken on first use, marked
 // waiting whenever this context lacks it. Waiting is always the negative
 // state, never a flip of its sign: a second context asking before the pass
@@ -274,14 +284,23 @@ uint32_t bcTexObject(int32_t texture)
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, object);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    defaultFilters();
     awUploadImageTexture(image.data(), static_cast<int32_t>(image.size() * sizeof(double)));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     r.objects[key] = object;
     return object;
+}
+
+int32_t bcTexImageForUpload(int32_t texture, void* block)
+{
+    int32_t words = 0, got = 0;
+    bcTexImageSize(1, texture, &words);
+    if (words <= 0 || !block) return kv::fail(1);
+    const int32_t status = bcGetTexImage(1, texture, static_cast<double*>(block), words, &got);
+    // The caller uploads into the bound texture: never into another
+    // texture's object that a list call left bound.
+    if (status == 0 && current()) glBindTexture(GL_TEXTURE_2D, 0);
+    return status;
 }
 
 void bcTexDropObjects(int32_t texture)
@@ -322,6 +341,9 @@ void bcFlushGlLists(void)
             const uint32_t object = bcTexObject(texture);
             ajNewList(texture);
             glBindTexture(GL_TEXTURE_2D, object);
+            // The object is every figure's: the filters a texture-parameter
+            // record set for one figure must not stay for the next.
+            if (object != 0) defaultFilters();
             ajEndList();
             r.fresh[c].insert(texture);
         }

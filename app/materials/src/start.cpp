@@ -127,12 +127,7 @@ void start()
         bcTexImageSize(1, texture, &words);
         return words > 0 && words < INT32_MAX / 8 ? words * 8 : 0;
     });
-    KV_BIND(api, bcLoadTextureImage, [](int32_t texture, void* block) {
-        int32_t words = 0, got = 0;
-        bcTexImageSize(1, texture, &words);
-        if (words <= 0 || !block) return int32_t{1};
-        return bcGetTexImage(1, texture, static_cast<double*>(block), words, &got);
-    });
+    KV_BIND(api, bcLoadTextureImage, bcTexImageForUpload);
     KV_BIND(api, bcTextureHasAlpha, [](int32_t texture) {
         int32_t flag = 0;
         bcTexHasAlpha(1, texture, &flag);
