@@ -26,7 +26,6 @@
 #include "view/checks.h"
 #include "view/dispjournal.h"
 #include "view/glbind.h"
-#include "view/subview.h"
 
 namespace {
 
