@@ -79,8 +79,8 @@ protected:
         attrs.resize(attrs.size() + 7, 0.0);  // filters 0: sharp both ways
         const std::vector<double> f = face();
         *bcTexFitMode() = -1;  // fitted to the face
-        EXPECT_EQ(bcTexMapCoords(reinterpret_cast<int32_t*>(attrs.data()), static_cast<int32_t>(attrs.size()),
-                                 f.data(), static_cast<int32_t>(f.size())),
+        EXPECT_EQ(bcTexMapCoords(reinterpret_cast<int32_t*>(attrs.data()), static_cast<int32_t>(attrs.size()), f.data(),
+                                 static_cast<int32_t>(f.size())),
                   0);
         std::vector<double> s = {ints(137, 1), ints(static_cast<int32_t>(attrs.size()), 0)};
         s.insert(s.end(), attrs.begin(), attrs.end());
@@ -124,7 +124,8 @@ TEST_F(TexturedFace, TheCheckerboardShowsOnTheFaceAndGoesWithItsTexture)
     int32_t other = 0;
     ASSERT_EQ(bcAddTexName(1, "red", 3, &other), 0);
     std::vector<double> red = checker();
-    for (int k = 0; k < 4; ++k) std::memcpy(reinterpret_cast<uint8_t*>(red.data() + 1) + 40 + (k / 2) * 8 + (k % 2) * 3, "\0\0\xff", 3);
+    for (int k = 0; k < 4; ++k)
+        std::memcpy(reinterpret_cast<uint8_t*>(red.data() + 1) + 40 + (k / 2) * 8 + (k % 2) * 3, "\0\0\xff", 3);
     ASSERT_EQ(bcPutTexImage(1, other, red.data(), static_cast<int32_t>(red.size())), 0);
     awSelectGL(1, 0);
     kv::materials::api().bcMarkTextureUsed(other);

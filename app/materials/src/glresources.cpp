@@ -38,7 +38,7 @@ constexpr int32_t kMarkerSlots = 20, kMarkersInUse = 17, kStippleSlots = 100;
 struct WindowList {
     int32_t number = 0;  // the marker kind or the pattern number
     int32_t list = 0;
-    int32_t state = 0;   // markers: 1; stipples: the pattern record's id
+    int32_t state = 0;  // markers: 1; stipples: the pattern record's id
 };
 
 struct Resources {
@@ -126,7 +126,7 @@ void marked(int32_t& state) { state = state == 0 ? 0 : std::abs(state); }
 void drawMarkerShape(int32_t kind, float size)
 {
     if (kind == 6 || kind == 14) return;  // drawn as plain points
-    double marker[2] = {kv::db::makeHeader(71, 1), 0};
+    double marker[2] = {kv::db::makeHeader(kv::db::EC::Marker, 1), 0};
     std::memcpy(&marker[1], &kind, 4);
     std::memcpy(reinterpret_cast<char*>(&marker[1]) + 4, &size, 4);
     const double at[2] = {0, 0};
@@ -186,7 +186,8 @@ int32_t bcStippleList(int32_t pattern)
     Resources& r = res();
     const Context c = current();
     for (size_t i = 0; i < r.stipples.size(); ++i)
-        if (r.stipples[i].number == pattern) return c ? windowList(r.stipples[i], r.stipplesIn[c], i) : r.stipples[i].list;
+        if (r.stipples[i].number == pattern)
+            return c ? windowList(r.stipples[i], r.stipplesIn[c], i) : r.stipples[i].list;
     return 0;
 }
 

@@ -46,8 +46,8 @@ KV_EXPORT int32_t bcDrawTexThumb(int32_t window, int32_t pane, int32_t field, in
                                  int32_t texture);
 // Where a width x height image's thumbnail lies in its cell and how many
 // bytes of the name are drawn.
-KV_EXPORT void bcTexThumbLayout(int32_t width, int32_t height, const char* name, int32_t length, int32_t* x,
-                                int32_t* y, int32_t* w, int32_t* h, int32_t* nameBytes);
+KV_EXPORT void bcTexThumbLayout(int32_t width, int32_t height, const char* name, int32_t length, int32_t* x, int32_t* y,
+                                int32_t* w, int32_t* h, int32_t* nameBytes);
 // The image of a texture changed or went: the tile source cache forgets it.
 KV_EXPORT void bcTexImageChanged(int32_t texture);
 // How many times the tile source cache was filled (tests, benchmarks).
