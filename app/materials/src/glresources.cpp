@@ -335,7 +335,16 @@ void bcFlushGlLists(void)
             const int32_t texture = *it;
             int32_t words = 0;
             bcTexImageSize(1, texture, &words);
-            if (words <= 0) continue;
+            if (words <= 0) {
+                // Gone: a list left from its image would bind an object
+                // deleted with it, whose name GL may give to another.
+                if (kvui::gl::isList(static_cast<uint32_t>(texture))) {
+                    ajNewList(texture);
+                    glBindTexture(GL_TEXTURE_2D, 0);
+                    ajEndList();
+                }
+                continue;
+            }
             // Made outside the list: the list only binds it. Without an
             // image it binds none, so nothing stale is drawn.
             const uint32_t object = bcTexObject(texture);

@@ -230,4 +230,21 @@ TEST_F(TexGl, AnImageReadForTheUploadWithoutListsLeavesTheListedTexturesImage)
     EXPECT_EQ(bcTexImageForUpload(add("bare"), block.data()), 1);
 }
 
+TEST_F(TexGl, ADeletedTexturesListBindsNothing)
+{
+    const int32_t t = add("gone");
+    const std::vector<double> img = checker();
+    ASSERT_EQ(bcPutTexImage(1, t, img.data(), int32_t(img.size())), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    ASSERT_NE(bcTexObject(t), 0u);
+    ASSERT_EQ(bctdel("gone", 4, 1), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    GLint bound = -1;
+    kvui::gl::callList(uint32_t(t));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
 }  // namespace
