@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 #include <algorithm>
 
@@ -61,6 +62,11 @@ using namespace kv::view;
 struct Carried {
     WindowLayout layout;
     WindowWorkPlane plane;
+    // The view's background as last taken into the layout: a change the
+    // view made since (a picture chosen) is taken again, what the shell
+    // wrote into the layout kept otherwise.
+    int32_t seenBackKind = 0;
+    std::string seenBackName;
 };
 
 enum class Aside { none, layout, record };
@@ -144,6 +150,18 @@ void fromTable(int32_t w, Carried& c)
     L.clipKind = t.clipMode[i];
     // A polygon's clip data is the view commands'; the table holds the rectangle only.
     if (L.clipKind == 1) std::memcpy(L.clipData.data(), t.clipRect[i].data(), sizeof L.clipData);
+    // The background the window shows now, saved with it.
+    {
+        char buffer[261] = {};
+        int32_t kind = 0, length = 0;
+        if (awGetBackImage(w, &kind, buffer, 260, &length) == 0) {
+            const std::string name(buffer, static_cast<size_t>(std::clamp(length, 0, 260)));
+            if (kind != c.seenBackKind || name != c.seenBackName) {
+                L.backKind = c.seenBackKind = kind;
+                L.backName = c.seenBackName = name;
+            }
+        }
+    }
     WindowWorkPlane& P = c.plane;
     P.mode = t.workPlaneState[i];
     P.plane = t.workPlane[i];

@@ -3,6 +3,7 @@
 #include "db/helpers.h"
 #include "db/locate.h"
 #include "db/simplify.h"
+#include "db/streamtools.h"
 #include "figuredb.h"
 #include "hlwa6/tolerance.h"
 
@@ -317,3 +318,20 @@ TEST_F(StoredFigures, MemberTargetsInBatches)
 }
 
 }  // namespace
+
+TEST_F(Locate, APickedFigureLosesItsTextureCoordinatesInPlace)
+{
+    // A face on a textured loop of three points, then a line.
+    Words s = parse("( 25 ( 14 0 0 0 0 0 1 0 0 1 0 0 1 0 0 1 ) 0 0 1 ) ( 4 0 0 0 1 1 0 )");
+    int32_t m = -1;
+    ASSERT_EQ(apStreamStripTex(0, s.data(), static_cast<int32_t>(s.size()), s.data(), &m), 0);
+    s.resize(static_cast<size_t>(m));
+    EXPECT_EQ(s, parse("( 25 ( 8 0 0 0 1 0 0 0 1 0 ) 0 0 1 ) ( 4 0 0 0 1 1 0 )"));
+
+    // A loop whose count runs past the stream is refused, nothing out.
+    Words damaged = parse("( 14 0 0 0 0 0 1 0 0 1 0 )");
+    kv::db::setHeaderCount(damaged.data(), 40);
+    m = -1;
+    EXPECT_NE(apStreamStripTex(0, damaged.data(), static_cast<int32_t>(damaged.size()), damaged.data(), &m), 0);
+    EXPECT_EQ(m, 0);
+}

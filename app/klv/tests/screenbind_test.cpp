@@ -21,6 +21,7 @@
 #include "shell/viewrecord.h"
 #include "view/capture.h"
 #include "view/planelist.h"
+#include "view/sessionrec.h"
 #include "view/table.h"
 #include "view/viewmemory.h"
 #include "view/viewpanel.h"
@@ -133,6 +134,22 @@ TEST_F(ScreenBind, WhatTheShellWritesIntoAHandedRecordReachesTheTable)
     ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
     EXPECT_EQ(s.awWindowWorkPlane(1)->frame2[0], 0);
     EXPECT_EQ(s.awWindowLayout(1)->backName, "");
+}
+
+TEST_F(ScreenBind, ABackgroundChosenInTheViewGoesIntoTheLayoutSavedWithTheWindow)
+{
+    const std::vector<int64_t> run = viewRecord(1, {0, 300, 400, 0}, 5);
+    ASSERT_EQ(b1OpenViewsFromSettings(run.data(), static_cast<int32_t>(run.size())), 0);
+    const ShellServices& s = shellServices();
+    ASSERT_NE(s.awWindowLayout(1), nullptr);
+    ASSERT_EQ(awSetBackImage(1, 2, "wall", 4), 0);  // the background panel's texture row
+    const WindowLayout* layout = s.awWindowLayout(1);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->backKind, 2);
+    EXPECT_EQ(layout->backName, "wall");
+    // Taken off again in the view: none saved.
+    ASSERT_EQ(awSetBackImage(1, 0, nullptr, 0), 0);
+    EXPECT_EQ(s.awWindowLayout(1)->backKind, 0);
 }
 
 // A record gives its window the base frame (offset 288) and the work plane

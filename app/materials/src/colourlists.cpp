@@ -26,8 +26,10 @@
 #include "internal.h"
 #include "kvui/gl.h"
 #include "materials/colours.h"
+#include "materials/glresources.h"
 #include "view/checks.h"
 #include "view/glbind.h"
+#include "view/subview.h"
 #include "window/gditext.h"
 #include "window/glstate.h"
 
@@ -538,6 +540,15 @@ void bcApplyBackColors(int32_t n)
     // The view core sets the clear colour, the background and foreground
     // lists of each context and records the colour lists into each.
     awApplyBackColour(n);
+    // The marker lists and stipple marks of each new context.
+    int32_t subs[20], count = 0, cursor = 0;
+    awEnumSubViews(n, subs, 20, &count, &cursor);
+    for (int32_t k = -1; k < count; ++k) {
+        const int32_t w = k < 0 ? n : subs[k];
+        if (awCheckWin(w) != 0) continue;
+        awReleaseGL(w, w);
+        bcPrepareContextLists();
+    }
 }
 
 void bcRecordColourLists(void)

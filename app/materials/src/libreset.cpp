@@ -3,6 +3,7 @@
 #include "internal.h"
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
+#include "materials/glresources.h"
 #include "materials/importopts.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
@@ -21,6 +22,7 @@ void resetMaterials()
     kv::materials::resetTextDialog();
     kv::materials::resetImportExtra();
     kv::materials::resetPanels();
+    kv::materials::resetGlResources();
 }
 
 }  // namespace

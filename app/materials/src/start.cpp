@@ -127,12 +127,7 @@ void start()
         bcTexImageSize(1, texture, &words);
         return words > 0 && words < INT32_MAX / 8 ? words * 8 : 0;
     });
-    KV_BIND(api, bcLoadTextureImage, [](int32_t texture, void* block) {
-        int32_t words = 0, got = 0;
-        bcTexImageSize(1, texture, &words);
-        if (words <= 0 || !block) return int32_t{1};
-        return bcGetTexImage(1, texture, static_cast<double*>(block), words, &got);
-    });
+    KV_BIND(api, bcLoadTextureImage, bcTexImageForUpload);
     KV_BIND(api, bcTextureHasAlpha, [](int32_t texture) {
         int32_t flag = 0;
         bcTexHasAlpha(1, texture, &flag);
@@ -177,6 +172,14 @@ void start()
         int32_t words = 0;
         bcTexImageSize(1, texture, &words);
         return words;
+    });
+    KV_BIND(api, bcFillPatternList, bcStippleList);
+    KV_BIND(api, bcMarkSymbolList, bcMarkerList);
+    KV_BIND(api, bcGetStipple, [](int32_t pattern, uint8_t* bits) {
+        int32_t words[32];
+        if (bcGetStipple(pattern, words) != 0) return int32_t{1};
+        std::memcpy(bits, words, sizeof words);
+        return int32_t{0};
     });
     ::kv::lateTable<MaterialsApi>().install(&api);
 }

@@ -15,6 +15,7 @@
 #include "materials/glresources.h"
 #include "materials/texlib.h"
 #include "output/api.h"
+#include "parts/api.h"
 #include "texscope.h"
 
 namespace kv::materials {
@@ -169,11 +170,28 @@ int32_t decodeStored(std::vector<double>& s, double* buffer, int32_t capacity, i
 
 int32_t readImage(int32_t texture, double* buffer, int32_t capacity, int32_t* words, int32_t depth);
 
+// The database a reader's level names: 1 the drawing's library, 2 the file
+// open in slot 3, 0 whichever of them the parts routines work on now; 0 for
+// any other level or a slot without a file.
+int32_t levelDatabase(int32_t level)
+{
+    if (level == 0) level = kv::parts::api().abGetPartsKind();
+    if (level == 1) {
+        const int32_t db = bcTexDatabase();
+        if (db != 0) return db;
+        int32_t current = 0;
+        return m_a2qvcb(&current);
+    }
+    if (level == 2) return kv::parts::api().abGetDbSlotDb(3);
+    return 0;
+}
+
 // A tile built from its source through the cache.
 int32_t buildTile(const Tile& t, double* buffer, int32_t capacity, int32_t* words, int32_t depth)
 {
     SourceCache& c = cache();
-    const int32_t db = bcTexDatabase();
+    int32_t db = 0;
+    m_a2qvcb(&db);  // the level's, made current by the caller
     if (c.texture != t.source || c.database != db || c.image.empty()) {
         std::vector<double> stored;
         int32_t w = 0, h = 0, bits = 0;
@@ -281,11 +299,12 @@ using namespace kv::materials;
 
 extern "C" {
 
-int32_t bcGetTexImage(int32_t, int32_t texture, double* buffer, int32_t capacity, int32_t* words)
+int32_t bcGetTexImage(int32_t level, int32_t texture, double* buffer, int32_t capacity, int32_t* words)
 {
     *words = 0;
-    if (!buffer || capacity < 1) return kv::fail(1);
-    TexScope scope(bcTexDatabase());
+    const int32_t db = levelDatabase(level);
+    if (!buffer || capacity < 1 || db == 0) return kv::fail(1);
+    TexScope scope(db);
     const int32_t r = readImage(texture, buffer, capacity, words, 0);
     if (r != 0) {
         *words = 0;
@@ -294,10 +313,12 @@ int32_t bcGetTexImage(int32_t, int32_t texture, double* buffer, int32_t capacity
     return 0;
 }
 
-void bcTexImageSize(int32_t, int32_t texture, int32_t* words)
+void bcTexImageSize(int32_t level, int32_t texture, int32_t* words)
 {
     *words = 0;
-    TexScope scope(bcTexDatabase());
+    const int32_t db = levelDatabase(level);
+    if (db == 0) return;
+    TexScope scope(db);
     std::vector<double> stored;
     int32_t w = 0, h = 0, bits = 0;
     if (!imageShape(texture, &w, &h, &bits, &stored)) return;
@@ -317,10 +338,12 @@ void bcTexImageSize(int32_t, int32_t texture, int32_t* words)
     *words = static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX));
 }
 
-void bcTexImageSizeTurned(int32_t, int32_t texture, int32_t* words)
+void bcTexImageSizeTurned(int32_t level, int32_t texture, int32_t* words)
 {
     *words = 0;
-    TexScope scope(bcTexDatabase());
+    const int32_t db = levelDatabase(level);
+    if (db == 0) return;
+    TexScope scope(db);
     std::vector<double> stored;
     int32_t w = 0, h = 0, bits = 0;
     if (!imageShape(texture, &w, &h, &bits, &stored)) return;
@@ -331,18 +354,19 @@ void bcTexImageSizeTurned(int32_t, int32_t texture, int32_t* words)
 int32_t bcTexImagePixelSize(int32_t texture, int32_t* width, int32_t* height)
 {
     *width = *height = 0;
-    TexScope scope(bcTexDatabase());
+    TexScope scope(levelDatabase(1));
     std::vector<double> stored;
     int32_t bits = 0;
     if (!imageShape(texture, width, height, &bits, &stored)) return kv::fail(1);
     return 0;
 }
 
-void bcTexHasAlpha(int32_t, int32_t texture, int32_t* flag)
+void bcTexHasAlpha(int32_t level, int32_t texture, int32_t* flag)
 {
     *flag = 0;
-    if (texture <= 0) return;
-    TexScope scope(bcTexDatabase());
+    const int32_t db = levelDatabase(level);
+    if (texture <= 0 || db == 0) return;
+    TexScope scope(db);
     std::vector<double> stored;
     if (!readStored(texture, &stored)) return;
     Tile t;

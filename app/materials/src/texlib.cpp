@@ -79,6 +79,10 @@ bool openClass()
     return kv::parts::api().abOpenDrawingItemInSlot(lib().cls, kSlot) == 0;
 }
 
+// The library lives at level 1 of the slot; no texture class is made at
+// level 2, so nothing is listed, found or stored there.
+bool ownLevel(int32_t level) { return level == 1; }
+
 bool ensureLibrary()
 {
     if (lib().cls > 0 && lib().database != 0) return true;
@@ -233,27 +237,27 @@ int32_t bcSelectTexDb(void)
     return 0;
 }
 
-void bcTexCount(int32_t, int32_t* count)
+void bcTexCount(int32_t level, int32_t* count)
 {
     *count = 0;
-    if (!ensureLibrary()) return;
+    if (!ownLevel(level) || !ensureLibrary()) return;
     TexScope scope(lib().database);
     *count = static_cast<int32_t>(members().size());
 }
 
-void bcTexCountTop(int32_t, int32_t* count)
+void bcTexCountTop(int32_t level, int32_t* count)
 {
     *count = 0;
-    if (!ensureLibrary()) return;
+    if (!ownLevel(level) || !ensureLibrary()) return;
     TexScope scope(lib().database);
     for (int32_t r : members())
         if (!isTile(r)) ++*count;
 }
 
-void bcTexList(int32_t, int32_t* ids, int32_t capacity, int32_t* count, int32_t* cursor)
+void bcTexList(int32_t level, int32_t* ids, int32_t capacity, int32_t* count, int32_t* cursor)
 {
     *count = 0;
-    if (!ensureLibrary() || capacity <= 0) {
+    if (!ownLevel(level) || !ensureLibrary() || capacity <= 0) {
         *cursor = 0;
         return;
     }
@@ -261,10 +265,10 @@ void bcTexList(int32_t, int32_t* ids, int32_t capacity, int32_t* count, int32_t*
     m_a4sf(lib().cls, kMembers, ids, capacity, count, cursor);
 }
 
-void bcTexListTop(int32_t, int32_t* ids, int32_t capacity, int32_t* count, int32_t* skip)
+void bcTexListTop(int32_t level, int32_t* ids, int32_t capacity, int32_t* count, int32_t* skip)
 {
     *count = 0;
-    if (!ensureLibrary()) {
+    if (!ownLevel(level) || !ensureLibrary()) {
         *skip = 0;
         return;
     }
@@ -280,29 +284,29 @@ void bcTexListTop(int32_t, int32_t* ids, int32_t capacity, int32_t* count, int32
     *skip = i < all.size() ? seen : 0;
 }
 
-void bcTexName(int32_t, int32_t texture, char* buffer, int32_t size, int32_t* length)
+void bcTexName(int32_t level, int32_t texture, char* buffer, int32_t size, int32_t* length)
 {
     *length = 0;
     if (size > 0) std::memset(buffer, ' ', static_cast<size_t>(size));
-    if (!ensureLibrary() || texture <= 0) return;
+    if (!ownLevel(level) || !ensureLibrary() || texture <= 0) return;
     TexScope scope(lib().database);
     const std::string name = nameOf(texture);
     *length = std::min(static_cast<int32_t>(name.size()), size);
     if (*length > 0) std::memcpy(buffer, name.data(), static_cast<size_t>(*length));
 }
 
-void bcFindTexName(int32_t, const char* name, int32_t length, int32_t* id)
+void bcFindTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    if (!ensureLibrary()) return;
+    if (!ownLevel(level) || !ensureLibrary()) return;
     TexScope scope(lib().database);
     *id = findIn(name, length);
 }
 
-int32_t bcAddTexName(int32_t, const char* name, int32_t length, int32_t* id)
+int32_t bcAddTexName(int32_t level, const char* name, int32_t length, int32_t* id)
 {
     *id = 0;
-    if (!name || length <= 0 || length > kTexNameBytes || !ensureLibrary()) return kv::fail(1);
+    if (!ownLevel(level) || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary()) return kv::fail(1);
     SlotScope slot;
     TexScope scope(lib().database);
     if (findIn(name, length) != 0 || !openClass()) return kv::fail(1);
@@ -312,9 +316,9 @@ int32_t bcAddTexName(int32_t, const char* name, int32_t length, int32_t* id)
     return 0;
 }
 
-int32_t bcPutTexImage(int32_t, int32_t texture, const double* stream, int32_t words)
+int32_t bcPutTexImage(int32_t level, int32_t texture, const double* stream, int32_t words)
 {
-    if (texture <= 0 || !stream || words < 1 || !ensureLibrary()) return kv::fail(1);
+    if (!ownLevel(level) || texture <= 0 || !stream || words < 1 || !ensureLibrary()) return kv::fail(1);
     int32_t code = 0, count = 0;
     texHalves(stream[0], &code, &count);
     if (count < 0 || count + 1 > words) return kv::fail(1);

@@ -13,6 +13,8 @@
 #include "materials/glresources.h"
 #include "materials/teximage.h"
 #include "texlib_fixture.h"
+#include "graphics/render.h"
+#include "view/background.h"
 #include "view/services.h"
 
 namespace {
@@ -181,6 +183,68 @@ TEST_F(TexGl, ANewDrawingsTexturesAreCompiledAfreshThoughTheirIdsRepeat)
     }
     int32_t previous = 0;
     m_a5xvcb(db, &previous);
+}
+
+TEST_F(TexGl, OneFiguresTextureParametersDoNotStayForTheNext)
+{
+    const int32_t t = add("check");
+    const std::vector<double> img = checker();
+    ASSERT_EQ(bcPutTexImage(1, t, img.data(), int32_t(img.size())), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    auto filters = [] {
+        GLint mag = 0, min = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        return std::make_pair(mag, min);
+    };
+    kvui::gl::callList(uint32_t(t));
+    EXPECT_EQ(filters(), std::make_pair(GLint(GL_LINEAR), GLint(GL_LINEAR)));
+    // A figure's texture parameters: sharp both ways.
+    std::vector<double> params(8, 0.0);
+    params[0] = word(84, 7);
+    ajSetTexParams(params.data());
+    EXPECT_EQ(filters(), std::make_pair(GLint(GL_NEAREST), GLint(GL_NEAREST)));
+    kvui::gl::callList(uint32_t(t));  // the next figure without them
+    EXPECT_EQ(filters(), std::make_pair(GLint(GL_LINEAR), GLint(GL_LINEAR)));
+}
+
+TEST_F(TexGl, AnImageReadForTheUploadWithoutListsLeavesTheListedTexturesImage)
+{
+    const int32_t t = add("check"), white = add("white");
+    const std::vector<double> img = checker();
+    ASSERT_EQ(bcPutTexImage(1, t, img.data(), int32_t(img.size())), 0);
+    std::vector<double> plain = picture(2, 2);
+    std::memset(reinterpret_cast<uint8_t*>(plain.data() + 1) + 40, 255, 16);
+    ASSERT_EQ(bcPutTexImage(1, white, plain.data(), int32_t(plain.size())), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    kvui::gl::callList(uint32_t(t));  // its object left bound
+    int32_t words = 0;
+    bcTexImageSize(1, white, &words);
+    std::vector<double> block(size_t(words), 0.0);
+    ASSERT_EQ(bcTexImageForUpload(white, block.data()), 0);
+    awUploadImageTexture(block.data(), int32_t(block.size() * sizeof(double)));
+    EXPECT_PRED2(near, drawn(t, 16, 16), 0x000000u);
+    EXPECT_PRED2(near, drawn(t, 48, 16), 0xFFFFFFu);
+    EXPECT_EQ(bcTexImageForUpload(add("bare"), block.data()), 1);
+}
+
+TEST_F(TexGl, ADeletedTexturesListBindsNothing)
+{
+    const int32_t t = add("gone");
+    const std::vector<double> img = checker();
+    ASSERT_EQ(bcPutTexImage(1, t, img.data(), int32_t(img.size())), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    ASSERT_NE(bcTexObject(t), 0u);
+    ASSERT_EQ(bctdel("gone", 4, 1), 0);
+    bcTexListRequest(t);
+    bcFlushGlLists();
+    GLint bound = -1;
+    kvui::gl::callList(uint32_t(t));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
 }
 
 }  // namespace

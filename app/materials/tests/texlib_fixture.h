@@ -13,6 +13,7 @@
 
 #include "kvimage/pixels.h"
 #include "kvtest/layerfixture.h"
+#include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "output/api.h"
 #include "kvimage/codec.h"

@@ -119,6 +119,43 @@ TEST_F(TexLib, EveryOperationGivesBackTheDatabaseStubModeAndReadFrame)
     a7SetReadFrame(0, 0);
 }
 
+TEST_F(TexLib, TheLevelsAreToldApart)
+{
+    const int32_t wood = add("wood");
+    const std::vector<double> img = picture(4, 4);
+    ASSERT_EQ(bcPutTexImage(1, wood, img.data(), int32_t(img.size())), 0);
+    int32_t expected = 0;
+    bcTexImageSize(1, wood, &expected);
+    ASSERT_GT(expected, 0);
+    // 0 the parts routines' level (the drawing's here); 2 the file of slot
+    // 3, none open; others no level at all.
+    struct Case {
+        int32_t level;
+        bool reads;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {-1, false}};
+    for (const Case& c : cases) {
+        int32_t words = -1, flag = -1, got = -1;
+        bcTexImageSize(c.level, wood, &words);
+        EXPECT_EQ(words, c.reads ? expected : 0) << c.level;
+        std::vector<double> out(static_cast<size_t>(expected));
+        EXPECT_EQ(bcGetTexImage(c.level, wood, out.data(), expected, &got), c.reads ? 0 : 1) << c.level;
+        EXPECT_EQ(got, c.reads ? expected : 0) << c.level;
+        bcTexHasAlpha(c.level, wood, &flag);
+        EXPECT_EQ(flag, 0) << c.level;
+    }
+    // The library is level 1's: level 2 lists, finds and stores nothing.
+    int32_t id = -1, n = -1;
+    bcFindTexName(2, "wood", 4, &id);
+    EXPECT_EQ(id, 0);
+    bcTexCount(2, &n);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(bcAddTexName(2, "oak", 3, &id), 1);
+    EXPECT_EQ(find("oak"), 0);
+    EXPECT_EQ(bcPutTexImage(2, wood, img.data(), int32_t(img.size())), 1);
+    bcTexCount(1, &n);
+    EXPECT_EQ(n, 1);
+}
+
 TEST_F(TexLib, APlainImageIsStoredUnpackedWithoutTheCoderAndAsJpegWithIt)
 {
     const int32_t raw = add("raw");

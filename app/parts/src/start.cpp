@@ -135,6 +135,7 @@ void start()
     KV_BIND(api, abPitchPanel, abPitchPanel);
     KV_BIND(api, abpthpt, abpthpt);
     KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
+    KV_BIND(api, abGetPartsKind, abGetPartsKind);
     ::kv::lateTable<PartsApi>().install(&api);
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.

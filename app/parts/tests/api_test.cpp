@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 62);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 63);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -28,6 +28,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abgimg");
         EXPECT_NE(e.name, "abMakePart");
         EXPECT_NE(e.name, "abFindKeyPrefix");
+        EXPECT_NE(e.name, "abGetPartsKind");
         EXPECT_NE(e.name, "ABTIP1");
         EXPECT_NE(e.name, "apWorkPlaneFromFace");
         EXPECT_NE(e.name, "abtipa");

@@ -8,6 +8,7 @@
 
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "db/streamtools.h"
 #include "edit/create.h"
 #include "figgen/figgen.h"
 #include "figgen/helpers.h"
@@ -244,6 +245,8 @@ int32_t pick(const Picker& p, int32_t* source, int32_t* event, double* buffer, i
             if (key == 0 || inSources(key)) continue;
             int32_t got = 0;
             if (!readGeometry(p, key, window, buffer, capacity, &got)) continue;
+            // The solids made from a member take no texture coordinates.
+            if (p.kind == Kind::Member && apStreamStripTex(0, buffer, got, buffer, &got) != 0) continue;
             if (!takes(p.kind, buffer)) continue;
             taken = key;
             length = got;

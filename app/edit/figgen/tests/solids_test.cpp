@@ -290,6 +290,42 @@ TEST_F(Solids, KindTablesOfTheOtherPickers)
     EXPECT_EQ(buffer_[4], 10);
 }
 
+TEST_F(Solids, AMemberIsTakenWithoutItsTextureCoordinates)
+{
+    // A face on a textured loop: x, y, z, u, v a point.
+    using EC = kv::db::EC;
+    rec().geometry[3] = {makeHeader(EC::Face, 24),
+                         makeHeader(EC::TexturedLoop, 20),
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         10,
+                         0,
+                         0,
+                         1,
+                         0,
+                         10,
+                         10,
+                         0,
+                         1,
+                         1,
+                         0,
+                         10,
+                         0,
+                         0,
+                         1,
+                         0,
+                         0,
+                         1};
+    ASSERT_EQ(run(apgtm, 100, {at(1, 0, 0, {3})}), 0);
+    const std::vector<double> plain = {
+        makeHeader(EC::Face, 16), makeHeader(EC::ClosedPolyline, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 1};
+    ASSERT_EQ(words_, 17);
+    EXPECT_EQ(std::vector<double>(buffer_.begin(), buffer_.begin() + 17), plain);
+}
+
 TEST_F(Solids, ARightClickPopsTheSweepMenuUpOnlyWhileItExists)
 {
     rec().geometry[3] = {makeHeader(25, 16), makeHeader(8, 12), 0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 0, 0, 0, 0, 1};

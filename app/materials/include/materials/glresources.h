@@ -20,9 +20,35 @@ KV_EXPORT void bcFlushGlLists(void);
 // The texture object of a texture in the current context, made and filled
 // on first use; 0 when there is no context or the image does not decode.
 KV_EXPORT uint32_t bcTexObject(int32_t texture);
+// A texture's decoded image into block (bcTexImageSize words) for the
+// renderer's upload without lists; the default texture bound for it, so that
+// no texture's object is overwritten. 0; 1-6 as bcGetTexImage.
+KV_EXPORT int32_t bcTexImageForUpload(int32_t texture, void* block);
 // The objects and lists of a texture (0: of every texture) forgotten; they
 // are deleted in their context when it is next current.
 KV_EXPORT void bcTexDropObjects(int32_t texture);
+// The display list of a point marker kind (0-16) or of a hatch stipple for
+// the current context, marked to be compiled by the next pass when this
+// context lacks it; 0 for a kind or pattern not in the table.
+KV_EXPORT int32_t bcMarkerList(int32_t marker);
+KV_EXPORT int32_t bcStippleList(int32_t pattern);
+// The table loader's entry: a hatch stipple's pattern number and the record
+// holding its 32 x 32 bits from data word 2 (below 10000 a record of the
+// window database, else of the drawing). A number already listed takes the
+// new record. 0; 1 (azerr 1) no record or the table (100) full.
+KV_EXPORT int32_t bcAddHatchStipple(int32_t pattern, int32_t record);
+KV_EXPORT void bcClearHatchStipples(void);
+// The 32 int32 of a hatch stipple's bits. 0; 1 (azerr 1) not listed, no
+// database to read it from, or a record shorter than the bits.
+KV_EXPORT int32_t bcGetStipple(int32_t pattern, int32_t* bits);
+// A new context's marker lists compiled into it, and its marks of stipple
+// lists and texture objects forgotten.
+KV_EXPORT void bcPrepareContextLists(void);
 // Textures waiting for their list (tests).
 KV_EXPORT int32_t bcTexRequestCount(void);
 KV_END_C
+
+namespace kv::materials {
+// Every list and object forgotten: the tables as at the start (tests).
+void resetGlResources();
+}  // namespace kv::materials

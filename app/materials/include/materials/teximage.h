@@ -38,6 +38,16 @@ KV_EXPORT int32_t bcDibFirstClearPixel(const void* dib, int32_t bytes, int32_t* 
 // Alpha 0 for the pixels within tolerance of the key, else 255. 0, 1 (azerr 1)
 // not a 32-bit DIB.
 KV_EXPORT int32_t bcDibKeyAlpha(void* dib, int32_t bytes, int32_t r, int32_t g, int32_t b, int32_t tolerance);
+// A cell of a list filled, with a texture (not 0) its thumbnail fitted
+// into 64 x 64 pixels at the cell's top left and its name (10 bytes, 9
+// when a double-byte character would be split) 64 pixels below the top.
+// 0; 2 (azerr 2) the image not read or the cell missing.
+KV_EXPORT int32_t bcDrawTexThumb(int32_t window, int32_t pane, int32_t field, int32_t row, int32_t column,
+                                 int32_t texture);
+// Where a width x height image's thumbnail lies in its cell and how many
+// bytes of the name are drawn.
+KV_EXPORT void bcTexThumbLayout(int32_t width, int32_t height, const char* name, int32_t length, int32_t* x, int32_t* y,
+                                int32_t* w, int32_t* h, int32_t* nameBytes);
 // The image of a texture changed or went: the tile source cache forgets it.
 KV_EXPORT void bcTexImageChanged(int32_t texture);
 // How many times the tile source cache was filled (tests, benchmarks).

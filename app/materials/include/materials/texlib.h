@@ -3,8 +3,11 @@
 // with one image figure (relation 5) holding an image element (110) or a
 // tile reference (189). Every routine makes the library's database current
 // for its duration and gives back the database, the stub mode and the read
-// frame it found, also on failure. Levels: 1 (all callers), 2 the library
-// level of the slot; the image readers also take 0, the current one.
+// frame it found, also on failure. Levels: 1 (all callers) the drawing's
+// library; level 2 holds none, so the library routines list, find and store
+// nothing there. The image readers read level 1 from the drawing, level 2
+// from the file open in slot 3 and level 0 from whichever the parts
+// routines work on now; any other level reads nothing.
 #pragma once
 #include <cstdint>
 

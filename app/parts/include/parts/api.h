@@ -248,7 +248,9 @@
     X(int32_t, abpthpt, (int32_t window, int32_t event, int32_t * changed), 1,                                        \
       "one event of the pitch panel: 0 (*changed 1 when a setting changed), 1 not its event, not open or closed by "  \
       "it; 1 while not built, *changed untouched")                                                                    \
-    X(void, abPitchPanelClose, (void), 0, "closes the pitch panel (56); nothing while not built")
+    X(void, abPitchPanelClose, (void), 0, "closes the pitch panel (56); nothing while not built")                     \
+    X(int32_t, abGetPartsKind, (void), 1,                                                                             \
+      "the current parts level: 1 the drawing's directory, 2 the slot's file; 1 while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 
