@@ -22,7 +22,9 @@
 #include "output/printjob.h"
 #include "output/printpage.h"
 #include "output/printsettings.h"
+#include "kvsys/debugout.h"
 #include "shell/config.h"
+#include "shell/script.h"
 #include "shell/dialogs.h"
 #include "view/paperframe.h"
 #include "view/table.h"
@@ -107,6 +109,7 @@ std::string docName()
 
 void showText(const std::string& text)
 {
+    if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
     int32_t answer = 0;
     myMessageBox(text.c_str(), -1, 3, 1, 1, &answer);
 }
@@ -118,6 +121,7 @@ bool target(int32_t argument, int32_t* window, int32_t* rect)
     int32_t w = 0;
     awGetCurWin(&w);
     if (w <= 0 || kv::view::slotOf(w) < 0 || kv::view::table().frameWnd[static_cast<size_t>(w - 1)] == nullptr) {
+        if (b1Trace()) kvsys::debugOutput("message brPdfCommand 10144 0\n");
         azmShowError("brPdfCommand", 10144, 0);
         return false;
     }

@@ -30,7 +30,9 @@
 #include "output/printprep.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
+#include "kvsys/debugout.h"
 #include "shell/config.h"
+#include "shell/script.h"
 #include "view/boxcache.h"
 #include "view/capture.h"
 #include "view/clones.h"
@@ -64,6 +66,7 @@ PrintJobHooks defaultHooks()
         return answer == 1;
     };
     h.message = [](const std::string& text) {
+        if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
         int32_t answer = 0;
         myMessageBox(text.c_str(), -1, 3, 1, 1, &answer);
     };
@@ -249,7 +252,13 @@ int32_t brPrintArea(int32_t window, kvui::HDC dc, const int32_t* rect)
     } else {
         brPrintScale = kv::view::table().viewScale[static_cast<size_t>(window - 1)];
     }
-    const double area[4] = {x0, y1, x1, y0};
+    // The page shows the area at the print scale both ways: the side that
+    // does not fit is grown (or cut) about the rectangle's centre, so that
+    // nothing is stretched to the paper's proportions.
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double halfW = pageW / brPrintScale / 2, halfH = pageH / brPrintScale / 2;
+    if (!(halfW > 0) || !(halfH > 0) || !std::isfinite(halfW) || !std::isfinite(halfH)) return 1;
+    const double area[4] = {cx - halfW, cy - halfH, cx + halfW, cy + halfH};
     return brpout(window, dc, area);
 }
 
@@ -459,7 +468,16 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         const int32_t drawn = j.gl != 0 ? j.gl : j.clone;
         const double left = area[0], bottom = area[1], right = area[2], top = area[3];
         const double dx = right - left, dy = bottom - top;
-        const double mu = std::fabs(dx) / std::max(W, 1) * m;
+        // Every tile cuts its rectangle out of one grid of the page's
+        // pixels, shifted by half a pixel: a line on a tile's edge falls in
+        // one pixel row or column of exactly one tile, never between two.
+        const double ux = dx / std::max(W, 1), uy = dy / std::max(H, 1);
+        auto tileExtents = [&](int32_t r, int32_t c, double* e) {
+            e[0] = left + (c * tw - m - 0.5) * ux;
+            e[2] = left + ((c + 1) * tw + m - 0.5) * ux;
+            e[3] = top + (r * th - m - 0.5) * uy;
+            e[1] = top + ((r + 1) * th + m - 0.5) * uy;
+        };
         sv.progressBegin(j.pdf ? "PDF出力中です..." : "印刷中です...", rows * columns);
         j.progressOpen = true;
         mySetScreenPixels(j.device[0], j.device[1]);
@@ -496,8 +514,8 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
             for (int32_t r = 0; r < rows && j.st == 0; ++r) {
                 for (int32_t c = 0; c < columns && j.st == 0; ++c) {
                     // Rows run down from the top edge, tiles right from the left.
-                    const double tl = left + dx / columns * c, tt = top + dy / rows * r;
-                    const double e[4] = {tl - mu, tt + dy / rows - mu, tl + dx / columns + mu, tt + mu};
+                    double e[4];
+                    tileExtents(r, c, e);
                     render(e);
                     if (cancelled(band)) break;
                     const std::string path = folder.band(band, kind);
@@ -590,8 +608,8 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                 int32_t band = 0;
                 for (int32_t r = 0; r < rows && j.st == 0; ++r) {
                     for (int32_t c = 0; c < columns && j.st == 0; ++c) {
-                        const double tl = left + dx / columns * c, tt = top + dy / rows * r;
-                        const double e[4] = {tl - mu, tt + dy / rows - mu, tl + dx / columns + mu, tt + mu};
+                        double e[4];
+                        tileExtents(r, c, e);
                         render(e);
                         ++band;
                         if (cancelled(band)) {
@@ -655,6 +673,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         if (j.progressOpen) sv.progressEnd(), j.progressOpen = false;
     } else if (noWindow) {
         if (j.clone != 0) awCloneWinForPrint(window, j.clone), j.clone = 0;
+        if (b1Trace()) kvsys::debugOutput("message awgwid2 10035 0\n");
         azmShowError("awgwid2", 10035, 0);
         j.st = -1;
     }
@@ -665,7 +684,10 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     gReport.lastError = j.lastError;
     if (j.st == 0) {
         result = 0;
-        if (j.pdf) azmShowError("brpout", 5602, 0);
+        if (j.pdf) {
+            if (b1Trace()) kvsys::debugOutput("message brpout 5602 0\n");
+            azmShowError("brpout", 5602, 0);
+        }
     } else if (j.st == 10 || j.lastError == 1223) {
         result = 10;
     } else {

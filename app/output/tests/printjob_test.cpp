@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,7 @@ bool haveTool(const char* name)
     return std::system(c.c_str()) == 0;
 }
 
-// A rectangle of the scene in view coordinates and its colour.
+// A rectangle of the scene in view coordinates and its colour (a line when flat).
 struct Box {
     double x0, y0, x1, y1;
     float r, g, b;
@@ -109,6 +110,13 @@ protected:
             glDisable(GL_LIGHTING);
             for (const Box& b : scene) {
                 glColor3f(b.r, b.g, b.b);
+                if (b.y0 == b.y1) {
+                    glBegin(GL_LINES);
+                    glVertex2d(b.x0, b.y0);
+                    glVertex2d(b.x1, b.y1);
+                    glEnd();
+                    continue;
+                }
                 glBegin(GL_QUADS);
                 glVertex2d(b.x0, b.y0);
                 glVertex2d(b.x1, b.y0);
@@ -372,6 +380,56 @@ TEST_F(Job, EveryMethodPutsTheSceneAtItsPlaceOnThePageDevice)
         kvui::DeleteDC(dc);
     }
     EXPECT_EQ(folders(), 0);
+}
+
+TEST_F(Job, APickedSquareIsPrintedSquareAtThePrintScale)
+{
+    ASSERT_EQ(planWindow(), 1);
+    // 300 x 300 pixels about the window's centre: 3000 units fitted to the
+    // page's 297 mm; the box of 1000 units is 99 mm both ways.
+    scene = {{-500, -500, 500, 500, 0, 0, 0}};
+    Sink sink;
+    kvui::HDC dc = pageDevice(sink, 72);
+    const int32_t rect[4] = {50, 50, 300, 300};
+    EXPECT_EQ(brPrintArea(1, dc, rect), 0);
+    EXPECT_NEAR(brPrintScale, 297.0 / 3000, 1e-9);
+    ASSERT_EQ(sink.pages, 1);
+    int left = sink.page.width, right = -1, top = sink.page.height, bottom = -1;
+    for (int y = 0; y < sink.page.height; ++y)
+        for (int x = 0; x < sink.page.width; ++x)
+            if ((sink.page.at(x, y) & 0xFFFFFFu) == 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    const double side = 99.0 / 25.4 * 72;  // 280.6 pixels
+    EXPECT_NEAR(right - left + 1, side, 2);
+    EXPECT_NEAR(bottom - top + 1, side, 2);
+    // In the middle of the page.
+    EXPECT_NEAR((left + right) / 2.0, sink.page.width / 2.0, 2);
+    EXPECT_NEAR((top + bottom) / 2.0, sink.page.height / 2.0, 2);
+    kvui::DeleteDC(dc);
+}
+
+TEST_F(Job, ALineOnTheEdgeBetweenTwoRowsOfTilesIsPrintedOnce)
+{
+    ASSERT_EQ(planWindow(), 1);
+    // 300 dpi: 4 rows of 877 pixels for 876.75 of the page, rows 2 and 3
+    // meeting at y = 0 of an area narrower than the page.
+    scene = {{-900, 0, 900, 0, 0, 0, 0}};
+    Sink sink;
+    kvui::HDC dc = pageDevice(sink, 300);
+    const double area[4] = {-1000, -744.4, 1000, 744.4};
+    brPrintScale = 0.21;
+    EXPECT_EQ(brpout(1, dc, area), 0);
+    ASSERT_EQ(lastPrintJob().rows, 4);
+    ASSERT_EQ(sink.pages, 1);
+    for (const double fx : {0.1, 0.3, 0.7, 0.9}) {
+        const int x = static_cast<int>(fx * sink.page.width);
+        int dark = 0;
+        for (int y = 0; y < sink.page.height; ++y) dark += (sink.page.at(x, y) & 0xFFFFFFu) == 0 ? 1 : 0;
+        EXPECT_EQ(dark, 1) << "column " << x;
+    }
+    kvui::DeleteDC(dc);
 }
 
 TEST_F(Job, MethodThreeCutsALandscapePageInTwoBands)
