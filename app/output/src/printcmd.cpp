@@ -107,13 +107,6 @@ std::string docName()
     return s.empty() ? "KLV" : s;
 }
 
-void showText(const std::string& text)
-{
-    if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
-    int32_t answer = 0;
-    myMessageBox(text.c_str(), -1, 3, 1, 1, &answer);
-}
-
 // The window and the rectangle of it the job prints; false (message shown
 // for no window) when there is none.
 bool target(int32_t argument, int32_t* window, int32_t* rect)
@@ -248,6 +241,47 @@ bool brPrintPanel(bool print, PrintChoice* choice)
     return ok;
 }
 
+int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& destination)
+{
+    const BrPrintSettings& s = *brPrintSettings();
+    double size[2] = {0, 0};
+    if (brPaperSize(s.brPaperIndex, s.brPaperOrientation, size) != 0) return 1;
+    const auto widthMm = static_cast<int32_t>(size[1]), heightMm = static_cast<int32_t>(size[0]);
+    std::optional<kvui::Surface> page;
+    kvui::HDC dc = kvui::CreatePrinterDC(widthMm, heightMm, s.brPdfDpi,
+                                         [&page](const kvui::Surface& p, const std::string&) { page = p; });
+    if (!dc) {
+        printJobHooks().message("印刷イメージ領域を獲得できません。印刷に失敗しました。st = 3");
+        return 1;
+    }
+    const int32_t r = brPrintArea(window, dc, rect);
+    kvui::DeleteDC(dc);
+    if (r != 0 || !page) return r == 10 ? 0 : 1;
+    if (printCommandHooks().pageSeen) printCommandHooks().pageSeen(*page);
+    // The page goes to the spooler from a job folder of its own.
+    std::string tmp = configValue("TEMPORARY");
+    std::error_code ec;
+    if (tmp.empty()) tmp = std::filesystem::temp_directory_path(ec).string();
+    JobFolder folder(tmp);
+    if (!folder.ok()) {
+        printJobHooks().message("印刷でエラー。印刷に失敗しました。st = 9");
+        return 1;
+    }
+    const PrintPageResult sent =
+        brPrintPage(*page, s.brPaperIndex, widthMm, heightMm, destination, docName(), folder.path());
+    if (sent.status == 5) {
+        printJobHooks().message("印刷エラー(StartDoc)。印刷に失敗しました。st = 5\n" + sent.error);
+        return 1;
+    }
+    if (sent.status != 0) {
+        std::string text = "印刷でエラー。印刷に失敗しました。st = 9";
+        if (sent.exitCode != 0) text += "\n(LastError:" + std::to_string(sent.exitCode) + ")";
+        printJobHooks().message(text);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace kv::output
 
 using namespace kv::output;
@@ -288,43 +322,7 @@ int32_t brPrintCommand(int32_t argument)
     if (!target(argument, &window, rect)) return window == 0 ? 1 : 0;
     if (gChoice.destination.empty()) gChoice.destination = kvsys::printerDestinations().defaultName;
     if (!brPrintPanel(true, &gChoice)) return 0;
-    const BrPrintSettings& s = *brPrintSettings();
-    double size[2] = {0, 0};
-    if (brPaperSize(s.brPaperIndex, s.brPaperOrientation, size) != 0) return 1;
-    const auto widthMm = static_cast<int32_t>(size[1]), heightMm = static_cast<int32_t>(size[0]);
-    std::optional<kvui::Surface> page;
-    kvui::HDC dc = kvui::CreatePrinterDC(widthMm, heightMm, s.brPdfDpi,
-                                         [&page](const kvui::Surface& p, const std::string&) { page = p; });
-    if (!dc) {
-        showText("印刷イメージ領域を獲得できません。印刷に失敗しました。st = 3");
-        return 1;
-    }
-    const int32_t r = brPrintArea(window, dc, rect);
-    kvui::DeleteDC(dc);
-    if (r != 0 || !page) return r == 10 ? 0 : 1;
-    if (printCommandHooks().pageSeen) printCommandHooks().pageSeen(*page);
-    // The page goes to the spooler from a job folder of its own.
-    std::string tmp = configValue("TEMPORARY");
-    std::error_code ec;
-    if (tmp.empty()) tmp = std::filesystem::temp_directory_path(ec).string();
-    JobFolder folder(tmp);
-    if (!folder.ok()) {
-        showText("印刷でエラー。印刷に失敗しました。st = 9");
-        return 1;
-    }
-    const PrintPageResult sent =
-        brPrintPage(*page, s.brPaperIndex, widthMm, heightMm, gChoice.destination, docName(), folder.path());
-    if (sent.status == 5) {
-        showText("印刷エラー(StartDoc)。印刷に失敗しました。st = 5\n" + sent.error);
-        return 1;
-    }
-    if (sent.status != 0) {
-        std::string text = "印刷でエラー。印刷に失敗しました。st = 9";
-        if (sent.exitCode != 0) text += "\n(LastError:" + std::to_string(sent.exitCode) + ")";
-        showText(text);
-        return 1;
-    }
-    return 0;
+    return kv::output::brPrintWindow(window, rect, gChoice.destination);
 }
 
 }  // extern "C"

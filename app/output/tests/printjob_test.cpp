@@ -5,11 +5,13 @@
 #include "output/printjob.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/printer.h"
 #include "materials/api.h"
+#include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
@@ -88,6 +91,7 @@ protected:
         // tile, after the job's clear.
         printServices().buildStore = [](int32_t, int32_t, int32_t) { return 0; };
         printServices().store = [] { return kv::output::PrintStore{}; };
+        std::strcpy(b1ConfigTable().settingsFile, "OFFICE.SYS");
         printServices().progressBegin = [](const char*, int32_t) { return 0; };
         printServices().progressEnd = [] {};
         printServices().progressStep = [this](int32_t) { return ++steps > cancelAfter ? 1 : 0; };
@@ -138,6 +142,8 @@ protected:
         kv::lateTable<MaterialsApi>().install(nullptr);
         kv::output::resetPrintServices();
         kv::output::resetPrintJobHooks();
+        kv::output::resetPrintCommandHooks();
+        b1ResetConfigTable();
         brSetPdfPath("");
         brReloadPrintSettings();
         kvtest::ViewWindows::TearDown();
@@ -445,6 +451,99 @@ TEST_F(Job, MethodThreeCutsALandscapePageInTwoBands)
     EXPECT_EQ(lastPrintJob().columns, 2);
     EXPECT_EQ(lastPrintJob().rows, 1);
     kvui::DeleteDC(dc);
+}
+
+// A print command that records its arguments, keeps the file it is given
+// and ends with the code.
+std::string fakeLp(const kvtest::TempDir& dir, int code)
+{
+    const std::string path = dir.file("lp" + std::to_string(code));
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > " << dir.file("args")
+                        << "\nfor last; do :; done\ncp \"$last\" " << dir.file("given.pdf") << "\nexit " << code
+                        << "\n";
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+std::string text(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Job, APrintedPageGoesToThePrintCommandAsAnA3PdfFromAFolderOfItsOwn)
+{
+    ASSERT_EQ(planWindow(), 1);
+    scene = {{-900, 400, -500, 700, 1, 0, 0}, {400, -700, 900, -400, 0, 0, 1}};
+    brPrintSettings()->brPdfDpi = 72;
+    struct Case {
+        int code;  // the command's exit code; -1 no such program
+        int32_t result;
+        const char* message;
+    } cases[] = {
+        {0, 0, nullptr},
+        {1, 1, "印刷でエラー。印刷に失敗しました。st = 9\n(LastError:1)"},
+        {-1, 1, "印刷エラー(StartDoc)。印刷に失敗しました。st = 5\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string program = c.code < 0 ? dir.file("no-such-lp") : fakeLp(dir, c.code);
+        b1SetConfigValue("PRINTCOMMAND", 12, program.c_str(), static_cast<int32_t>(program.size()));
+        messages.clear();
+        std::filesystem::remove(dir.file("args"));
+        kvui::Surface seen;
+        kv::output::printCommandHooks().pageSeen = [&seen](const kvui::Surface& p) { seen = p; };
+        const int32_t rect[4] = {0, 0, 400, 283};
+        EXPECT_EQ(kv::output::brPrintWindow(1, rect, "lab"), c.result) << c.code;
+        EXPECT_EQ(seen.width, 1190);
+        EXPECT_EQ(seen.height, 841);
+        if (c.message) {
+            ASSERT_EQ(messages.size(), 1u) << c.code;
+            EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages[0];
+        }
+        EXPECT_EQ(folders(), 0) << c.code;
+        if (c.code < 0) continue;
+        std::string args = text(dir.file("args"));
+        const std::string head = "-d\nlab\n-t\nOFFICE\n-o\nmedia=iso_a3_297x420mm\n-o\nfit-to-page\n";
+        ASSERT_EQ(args.rfind(head, 0), 0u) << args;
+        const std::string file = args.substr(head.size(), args.size() - head.size() - 1);
+        EXPECT_EQ(file.rfind(dir.path().string() + "/KLVPRT", 0), 0u) << file;
+        EXPECT_FALSE(std::filesystem::exists(file));  // its folder went with the job
+    }
+
+    // The page handed on is the page a PDF job writes, within JPEG's error.
+    if (!haveTool("pdftoppm") || !haveTool("qpdf")) GTEST_SKIP() << "no poppler-utils or qpdf";
+    b1SetConfigValue("PRINTCOMMAND", 12, fakeLp(dir, 0).c_str(), static_cast<int32_t>(fakeLp(dir, 0).size()));
+    kvui::Surface printed;
+    kv::output::printCommandHooks().pageSeen = [&printed](const kvui::Surface& p) { printed = p; };
+    const int32_t rect[4] = {0, 0, 400, 283};
+    ASSERT_EQ(kv::output::brPrintWindow(1, rect, ""), 0);
+    EXPECT_EQ(std::system(("qpdf --check " + dir.file("given.pdf") + " >/dev/null").c_str()), 0);
+    brSetPdfPath(dir.file("same.pdf").c_str());
+    ASSERT_EQ(brPrintArea(1, nullptr, rect), 0);
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -singlefile " + dir.file("same.pdf") + " " + dir.file("same")).c_str()), 0);
+    std::ifstream ppm(dir.file("same.ppm"), std::ios::binary);
+    std::string magic;
+    int pw = 0, ph = 0, max = 0;
+    ppm >> magic >> pw >> ph >> max;
+    ppm.get();
+    ASSERT_EQ(pw, printed.width);
+    ASSERT_EQ(ph, printed.height);
+    std::vector<unsigned char> px(static_cast<size_t>(pw) * ph * 3);
+    ppm.read(reinterpret_cast<char*>(px.data()), static_cast<std::streamsize>(px.size()));
+    int off = 0;
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const uint32_t v = printed.at(x, y);
+            const unsigned char* p = &px[(static_cast<size_t>(y) * pw + x) * 3];
+            const int d = std::max({std::abs(int((v >> 16) & 255) - p[0]), std::abs(int((v >> 8) & 255) - p[1]),
+                                    std::abs(int(v & 255) - p[2])});
+            off += d > 16 ? 1 : 0;
+        }
+    // Only the boxes' edges may differ by more (JPEG at quality 100 and a
+    // rescaled raster).
+    EXPECT_LT(off, pw * ph / 200) << off;
 }
 
 TEST_F(Job, AShortTransferIsRetriedThenPromptedAndACancelStopsIt)

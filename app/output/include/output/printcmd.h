@@ -35,6 +35,13 @@ struct PrintChoice {
 // disabled for the PDF command.
 bool brPrintPanel(bool print, PrintChoice* choice);
 
+// The page of the window's rectangle rendered on a page device at the
+// settings' paper and dpi, written as a PDF in a job folder of its own and
+// handed to the print command with the destination (empty: the spooler's
+// default). 0 handed on or cancelled; 1 failed, its message shown (st 5 the
+// command could not start, st 9 it failed, with its exit code).
+int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& destination);
+
 // What the commands ask of the event queue and the dialogs, replaced by tests.
 struct PrintCommandHooks {
     // The next event: its sub-window and code (999: another command).
