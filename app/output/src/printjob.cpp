@@ -262,14 +262,6 @@ int32_t brPrintArea(int32_t window, kvui::HDC dc, const int32_t* rect)
     return brpout(window, dc, area);
 }
 
-int32_t brPrintBands(kvui::HDC dc)
-{
-    // Played back by the job itself (it knows its folder); a caller without
-    // a job has no bands.
-    (void)dc;
-    return 0;
-}
-
 }  // extern "C"
 
 namespace kv::output {
@@ -319,8 +311,42 @@ int32_t playBands(kvui::HDC dc, const std::string& folder, const char* kind, int
     return 0;
 }
 
+// The bands the running job left for brPrintBands, and what it made of them.
+struct Playback {
+    std::string folder, document;
+    const char* kind = "bmp";
+    int32_t rows = 0, columns = 0;
+    double factor = 1.0;
+    int32_t status = 0;
+};
+Playback gPlayback;
+
 }  // namespace
 }  // namespace kv::output
+
+extern "C" int32_t brPrintBands(kvui::HDC dc)
+{
+    Playback& p = gPlayback;
+    if (p.folder.empty() || p.rows <= 0 || p.columns <= 0) {
+        p.status = 9;
+        return 0;
+    }
+    kvui::DOCINFOA doc;
+    doc.lpszDocName = p.document.c_str();
+    if (kvui::StartDocA(dc, &doc) <= 0) {
+        p.status = 5;
+        return 0;
+    }
+    kvui::StartPage(dc);
+    p.status = playBands(dc, p.folder, p.kind, p.rows, p.columns, p.factor);
+    if (p.status == 0) {
+        kvui::EndPage(dc);
+        kvui::EndDoc(dc);
+    } else if (p.status != 10) {
+        kvui::AbortDoc(dc);
+    }
+    return 0;
+}
 
 extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
 {
@@ -656,17 +682,11 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                                                        static_cast<int32_t>(j.pageMm[1]), gPdfPath) != 0)
                     j.st = 9;
             } else {
-                kvui::DOCINFOA doc;
-                doc.lpszDocName = name.c_str();
-                if (kvui::StartDocA(dc, &doc) <= 0) {
-                    j.st = 5;
-                } else {
-                    kvui::StartPage(dc);
-                    j.st = playBands(dc, folder.path(), kind, rows, columns, f);
-                    if (j.st == 10) j.lastError = 1223;
-                    if (j.st == 0) kvui::EndPage(dc), kvui::EndDoc(dc);
-                    else if (j.st != 10) kvui::AbortDoc(dc);
-                }
+                gPlayback = Playback{folder.path(), name, kind, rows, columns, f, 0};
+                brPrintBands(dc);
+                j.st = gPlayback.status;
+                gPlayback = Playback{};
+                if (j.st == 10) j.lastError = 1223;
             }
             brBandPlayback = 0;
         }

@@ -317,7 +317,7 @@ TEST_F(Job, ABandLostBeforeThePlaybackFailsTheJobAndKeepsTheOldFile)
         std::ofstream(pdf) << "old";
     }
     brSetPdfPath(pdf.c_str());
-    // The last band goes as it is written.
+    // The second band goes as soon as it is written.
     printServices().progressStep = [this](int32_t position) {
         if (position == 2) std::filesystem::remove(lastPrintJob().folder + "/tmp1.jpg");
         return 0;
@@ -354,6 +354,26 @@ kvui::HDC pageDevice(Sink& sink, int dpi = 72)
 uint32_t rgbAt(const kvui::Surface& s, double fx, double fy)
 {
     return s.at(static_cast<int>(fx * s.width), static_cast<int>(fy * s.height)) & 0xFFFFFFu;
+}
+
+TEST_F(Job, ABandLostBeforeThePlaybackGivesThePageDeviceNoPage)
+{
+    ASSERT_EQ(planWindow(), 1);
+    brPrintSettings()->brBandKind = 0;
+    printServices().progressStep = [this](int32_t position) {
+        if (position == 2) std::filesystem::remove(lastPrintJob().folder + "/tmp1.bmp");
+        return 0;
+    };
+    Sink sink;
+    kvui::HDC dc = pageDevice(sink, 150);
+    const double area[4] = {-1000, -707, 1000, 707};
+    brPrintScale = 0.21;
+    EXPECT_EQ(brpout(1, dc, area), 1);
+    EXPECT_EQ(lastPrintJob().status, 9);
+    EXPECT_EQ(sink.pages, 0);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(folders(), 0);
+    kvui::DeleteDC(dc);
 }
 
 TEST_F(Job, EveryMethodPutsTheSceneAtItsPlaceOnThePageDevice)

@@ -27,8 +27,10 @@ KV_EXPORT int32_t brPrintArea(int32_t window, kvui::HDC dc, const int32_t* rect)
 // coordinates, onto the page device dc or (null) into the PDF file of
 // brPdfPath. 0 done; 1 failed (its message shown); 10 cancelled.
 KV_EXPORT int32_t brpout(int32_t window, kvui::HDC dc, const double* area);
-// The job's band files played back onto the page device; 0 always, a
-// failure shown to the user.
+// The running job's band files played back onto the page device (its own
+// document and page); 0 always: a band missing or unreadable, a document
+// that cannot start or a cancel at the busy prompt is left in the job's
+// status, which the job reports.
 KV_EXPORT int32_t brPrintBands(kvui::HDC dc);
 // The pen and brush the vector renderer keeps for polygons, deleted.
 KV_EXPORT void brFreeDirectGdi(void);
