@@ -429,6 +429,16 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     const bool backgroundWhite = j.background[0] == 255 && j.background[1] == 255 && j.background[2] == 255;
     if (set.brWhitePaper != 0 && !backgroundWhite && set.brColourMode == 0) ajOutputState[0] = 3;
 
+    // The other windows wait in deferred drawing: nothing repaints with the
+    // page's metrics in force.
+    std::vector<int32_t> deferred;
+    for (int32_t w = 1; w <= kv::view::kWindows; ++w) {
+        const size_t i = static_cast<size_t>(w - 1);
+        if (w == window || t.frameWnd[i] == nullptr || t.parentWin[i] != 0 || t.awWinDrawMode[i] != 0) continue;
+        awSetDrawMode(w, 3);
+        deferred.push_back(w);
+    }
+
     JobFolder folder(configValue("TEMPORARY").empty() ? fs::temp_directory_path(ec).string()
                                                       : configValue("TEMPORARY"));
     gReport.folder = folder.path();
@@ -718,6 +728,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     mySetScreenSizeMm(j.savedMm[0], j.savedMm[1]);
     mySetPixelSize(j.savedPixelSize[0], j.savedPixelSize[1]);
     std::copy(j.savedOutputState, j.savedOutputState + 2, ajOutputState);
+    for (const int32_t w : deferred) awSetDrawMode(w, 0);
     awSelectGL(window, window);
     azmGuideClear();
     if (const fs::path now = fs::current_path(ec); !ec && now != startFolder) {

@@ -132,6 +132,7 @@ protected:
             glMatrixMode(GL_PROJECTION);
             glPopMatrix();
             glMatrixMode(GL_MODELVIEW);
+            if (otherModeDuringJob < 0) otherModeDuringJob = kv::view::table().awWinDrawMode[1];
             if (whiteDuringJob < 0) whiteDuringJob = gColours[0][0] + gColours[0][1] + gColours[0][2] == 765 ? 1 : 0;
         };
         printJobHooks().sleep = [this](int32_t ms) { slept += ms; };
@@ -173,7 +174,7 @@ protected:
     std::vector<Box> scene;
     float clearColour[3] = {1, 1, 1};
     float clearSeen[4] = {0, 0, 0, 0};
-    int steps = 0, cancelAfter = 1 << 30, whiteDuringJob = -1;
+    int steps = 0, cancelAfter = 1 << 30, whiteDuringJob = -1, otherModeDuringJob = -1;
     int32_t slept = 0;
     std::vector<std::string> messages;
 };
@@ -293,6 +294,7 @@ TEST_F(Job, ADefaultPdfJobIsTwelveJpegBandsOfTheA3PageAndPutsItsSettingsBack)
 TEST_F(Job, ACancelAfterTwoTilesLeavesNoBandsNoFileAndNoMessage)
 {
     ASSERT_EQ(planWindow(), 1);
+    ASSERT_EQ(open(2, 3, 1, 64, 64), 2);  // another view window, deferred while the job runs
     const std::string pdf = dir.file("cancel.pdf");
     brSetPdfPath(pdf.c_str());
     cancelAfter = 4;  // each tile steps before and after its band
@@ -306,6 +308,8 @@ TEST_F(Job, ACancelAfterTwoTilesLeavesNoBandsNoFileAndNoMessage)
     EXPECT_EQ(folders(), 0);
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(gColours[0][2], 64);
+    EXPECT_EQ(otherModeDuringJob, 3);
+    EXPECT_EQ(kv::view::table().awWinDrawMode[1], 0);
 }
 
 TEST_F(Job, ABandLostBeforeThePlaybackFailsTheJobAndKeepsTheOldFile)
