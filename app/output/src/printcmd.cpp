@@ -28,6 +28,8 @@
 #include "shell/dialogs.h"
 #include "view/paperframe.h"
 #include "view/table.h"
+#include "view/transform.h"
+#include "db/coordsys.h"
 #include "window/controls.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -55,9 +57,11 @@ PrintCommandHooks defaultHooks()
             double point[3] = {};
             for (;;) {
                 if (aqPoint(&source, &code, point) != 0 || code == 999 || code == kEvRightDown) return false;
-                if (code != kEvLeftDown || source != 400 + window) continue;
-                int32_t n = 0, p = 0;
-                bxEventPos(&n, &p, &corner[2 * k], &corner[2 * k + 1]);
+                // A point of a view window (source -1) lies in the current one.
+                if (code != kEvLeftDown || source != -1) continue;
+                double v[3] = {};
+                if (awModelToView(a7CurrentCoordSystem(), point, 1, window, v) != 0) continue;
+                awViewToPixels(window, v, 1, &corner[2 * k]);
                 break;
             }
         }
