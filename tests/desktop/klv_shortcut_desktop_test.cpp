@@ -89,8 +89,9 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         previous = empty;
         return steady >= 8;
     })) << "the dialog's list does not hold still";
-    ASSERT_TRUE(treeCell(1, 1));  // opens "ファイル": NEW, 開く, SAVE, SAVEAS, QVFIN, QVFOUT, DXFIN, JWWIN, CLOSE, 終了
-    ASSERT_TRUE(treeCell(11, 3));                                          // 終了
+    // opens "ファイル": NEW, 開く, SAVE, SAVEAS, PRINTOUT, PDFOUT, QVFIN, QVFOUT, DXFIN, JWWIN, CLOSE, 終了
+    ASSERT_TRUE(treeCell(1, 1));
+    ASSERT_TRUE(treeCell(13, 3));                                          // 終了
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
     ASSERT_TRUE(changes(empty)) << "no row was added";
     const auto added = grabCell();
