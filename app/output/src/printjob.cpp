@@ -585,8 +585,8 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                     auto* dib = reinterpret_cast<uint8_t*>(block.data());
                     if (brOutputMode == 3) greyDib(dib);
                     const bool done = transferWithRetry(
-                        [&] { return stretchDib(dc, 0, 0, j.device[0], j.device[1], dib, 0, 0, W, H); }, j.device[1], 0,
-                        0);
+                        // The device answers the image's lines copied.
+                        [&] { return stretchDib(dc, 0, 0, j.device[0], j.device[1], dib, 0, 0, W, H); }, H, 0, 0);
                     if (!done || cancelled(1)) {
                         kvui::AbortDoc(dc);
                         j.st = 10, j.lastError = 1223;
