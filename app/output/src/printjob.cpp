@@ -19,6 +19,7 @@
 
 #include "forms/guidance.h"
 #include "forms/messages.h"
+#include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
@@ -69,6 +70,12 @@ PrintJobHooks defaultHooks()
         if (b1Trace()) kvsys::debugOutput("box " + text + "\n");
         int32_t answer = 0;
         myMessageBox(text.c_str(), -1, 3, 1, 1, &answer);
+    };
+    h.debug = [](const std::vector<std::pair<std::string, std::string>>& lines) {
+        // The debug file is written anew, then the channel goes back to the debugger.
+        m_azsoflg(1);
+        for (const auto& [name, value] : lines) m_azcout(name.c_str(), value.c_str());
+        m_azsoflg(0);
     };
     return h;
 }
@@ -722,7 +729,14 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         result = 10;
     } else {
         result = 1;
-        if (j.st > 0) printJobHooks().message(failureText(j.st, j.lastError, j.systemText));
+        if (j.st > 0) {
+            std::vector<std::pair<std::string, std::string>> lines;
+            if (j.st == 5) lines = {{"DOC NAME", name}, {"Error", std::to_string(j.lastError)}};
+            lines.push_back({"pst", std::to_string(j.st == 3 || j.st == 4 ? -1 : j.st)});
+            lines.push_back({"pLastErr", std::to_string(j.lastError)});
+            printJobHooks().debug(lines);
+            printJobHooks().message(failureText(j.st, j.lastError, j.systemText));
+        }
     }
     mySetScreenPixels(j.savedPixels[0], j.savedPixels[1]);
     mySetScreenSizeMm(j.savedMm[0], j.savedMm[1]);

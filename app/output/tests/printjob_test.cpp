@@ -137,6 +137,9 @@ protected:
         };
         printJobHooks().sleep = [this](int32_t ms) { slept += ms; };
         printJobHooks().message = [this](const std::string& text) { messages.push_back(text); };
+        printJobHooks().debug = [this](const std::vector<std::pair<std::string, std::string>>& lines) {
+            for (const auto& [name, value] : lines) debugLines.push_back(name + " = " + value);
+        };
     }
     void TearDown() override
     {
@@ -176,7 +179,7 @@ protected:
     float clearSeen[4] = {0, 0, 0, 0};
     int steps = 0, cancelAfter = 1 << 30, whiteDuringJob = -1, otherModeDuringJob = -1;
     int32_t slept = 0;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, debugLines;
 };
 
 TEST_F(Job, ThePrintScaleFitsTheRectanglesLongSideOrTakesThePerspectiveScale)
@@ -305,6 +308,7 @@ TEST_F(Job, ACancelAfterTwoTilesLeavesNoBandsNoFileAndNoMessage)
     EXPECT_EQ(lastPrintJob().lastError, 1223);
     EXPECT_EQ(lastPrintJob().bands, 2);
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(debugLines.empty());
     EXPECT_EQ(folders(), 0);
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(gColours[0][2], 64);
@@ -332,6 +336,7 @@ TEST_F(Job, ABandLostBeforeThePlaybackFailsTheJobAndKeepsTheOldFile)
     EXPECT_EQ(lastPrintJob().status, 9);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "印刷でエラー。印刷に失敗しました。st = 9");
+    EXPECT_EQ(debugLines, (std::vector<std::string>{"pst = 9", "pLastErr = 0"}));
     std::ifstream in(pdf);
     std::string text;
     in >> text;

@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hlwaz/export.h"
 #include "kvui/gdi.h"
@@ -49,6 +51,10 @@ struct PrintJobHooks {
     std::function<bool(const std::string& text)> retry;
     // A failure's message box.
     std::function<void(const std::string& text)> message;
+    // The failure's lines for the debug file, written before its message:
+    // (name, value) pairs ("pst", "pLastErr"; "DOC NAME" and "Error" first
+    // for a document that would not start).
+    std::function<void(const std::vector<std::pair<std::string, std::string>>& lines)> debug;
 };
 PrintJobHooks& printJobHooks();
 void resetPrintJobHooks();
