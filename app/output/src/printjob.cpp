@@ -40,6 +40,7 @@
 #include "view/drawmode.h"
 #include "view/glbind.h"
 #include "view/paperframe.h"
+#include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/winslots.h"
@@ -405,7 +406,13 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     // Band kinds 2 and 3 are kept as lossless BMP bands.
     const char* kind = set.brBandKind == 1 ? "jpg" : "bmp";
 
-    const std::string name = docName();
+    std::string name = docName();
+    // A sheet shown in the window names the document.
+    if (const int32_t sheet = awGetSheetNo(window); sheet != 0 && awViewServices().sheetName) {
+        char text[260] = {};
+        const int32_t length = awViewServices().sheetName(sheet, text, 259);
+        if (length > 0) name.assign(text, static_cast<size_t>(std::min(length, 259)));
+    }
     PrintJob values;
     values.colourMode = set.brColourMode;
     values.method = method;

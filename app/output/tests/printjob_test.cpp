@@ -467,6 +467,30 @@ TEST_F(Job, ALineOnTheEdgeBetweenTwoRowsOfTilesIsPrintedOnce)
     kvui::DeleteDC(dc);
 }
 
+TEST_F(Job, TheDocumentIsNamedByTheSettingsFileOrTheSheetShown)
+{
+    ASSERT_EQ(planWindow(), 1);
+    static ViewServices named;
+    named = awViewServices();
+    named.sheetName = [](int32_t sheet, char* name, int32_t capacity) -> int32_t {
+        const std::string text = sheet == 5 ? "PLAN-A" : "";
+        std::strncpy(name, text.c_str(), static_cast<size_t>(capacity));
+        return static_cast<int32_t>(text.size());
+    };
+    awSetViewServices(&named);
+    const double area[4] = {-1000, -707, 1000, 707};
+    for (const auto& [sheet, document] : {std::pair{0, "OFFICE"}, std::pair{5, "PLAN-A"}}) {
+        kv::view::table().sheetNo[0] = sheet;
+        Sink sink;
+        kvui::HDC dc = pageDevice(sink);
+        brPrintScale = 0.21;
+        EXPECT_EQ(brpout(1, dc, area), 0);
+        EXPECT_EQ(sink.document, document);
+        kvui::DeleteDC(dc);
+    }
+    kv::view::table().sheetNo[0] = 0;
+}
+
 TEST_F(Job, MethodThreeCutsALandscapePageInTwoBands)
 {
     ASSERT_EQ(planWindow(), 1);
