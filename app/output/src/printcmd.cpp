@@ -16,6 +16,7 @@
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "input/driver.h"
+#include "input/feedback.h"
 #include "kvsys/printing.h"
 #include "kvui/printer.h"
 #include "output/jobfolder.h"
@@ -50,8 +51,12 @@ PrintCommandHooks defaultHooks()
         if (aqPoint(window, code, point) != 0) *code = 999;
     };
     h.pickRectangle = [](int32_t window, int32_t* rect) {
-        // Two clicks in the window: its corners in the window's pixels.
+        // Two clicks in the window, a rectangle on the screen following the
+        // cursor from the first: its corners in the window's pixels.
         int32_t corner[4] = {};
+        struct Band {
+            ~Band() { aqSetRubberBand(0, nullptr, 0); }
+        } band;
         for (int k = 0; k < 2; ++k) {
             int32_t source = 0, code = 0;
             double point[3] = {};
@@ -62,6 +67,7 @@ PrintCommandHooks defaultHooks()
                 double v[3] = {};
                 if (awModelToView(a7CurrentCoordSystem(), point, 1, window, v) != 0) continue;
                 awViewToPixels(window, v, 1, &corner[2 * k]);
+                if (k == 0) aqSetRubberBand(3, point, 1);
                 break;
             }
         }
