@@ -491,6 +491,33 @@ TEST_F(Job, TheDocumentIsNamedByTheSettingsFileOrTheSheetShown)
     kv::view::table().sheetNo[0] = 0;
 }
 
+TEST_F(Job, ADocumentThatWillNotStartFailsEveryDeviceMethodWithSt5)
+{
+    ASSERT_EQ(planWindow(), 1);
+    const double area[4] = {-1000, -707, 1000, 707};
+    for (int32_t method : {0, 1, 2, 3}) {
+        brPrintSettings()->brPrintMethod = method;
+        brPrintSettings()->brBandKind = 0;
+        Sink sink;
+        kvui::HDC dc = pageDevice(sink);
+        kvui::DOCINFOA other;
+        other.lpszDocName = "another job";
+        ASSERT_GT(kvui::StartDocA(dc, &other), 0);  // the device is taken
+        messages.clear();
+        debugLines.clear();
+        brPrintScale = 0.21;
+        EXPECT_EQ(brpout(1, dc, area), 1) << method;
+        EXPECT_EQ(lastPrintJob().status, 5) << method;
+        ASSERT_EQ(messages.size(), 1u) << method;
+        EXPECT_EQ(messages[0], "印刷エラー(StartDoc)。印刷に失敗しました。st = 5");
+        EXPECT_EQ(debugLines, (std::vector<std::string>{"DOC NAME = OFFICE", "Error = 0", "pst = 5", "pLastErr = 0"}));
+        EXPECT_EQ(sink.pages, 0);
+        EXPECT_EQ(folders(), 0);
+        kvui::AbortDoc(dc);
+        kvui::DeleteDC(dc);
+    }
+}
+
 TEST_F(Job, MethodThreeCutsALandscapePageInTwoBands)
 {
     ASSERT_EQ(planWindow(), 1);
