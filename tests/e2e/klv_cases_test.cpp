@@ -247,7 +247,7 @@ public:
             toProgramText(&line);
             SCOPED_TRACE("case.txt line " + std::to_string(line.number));
             step(line);
-            if (::testing::Test::HasFatalFailure()) return;
+            if (::testing::Test::HasFatalFailure() || skipped_) return;
         }
         EXPECT_GT(runs_, 0) << "a case runs klv at least once";
     }
@@ -335,6 +335,8 @@ private:
             if (need(4)) damage(w);
         } else if (verb == "run") {
             run(line);
+        } else if (verb == "tool") {
+            tool(line);
         } else if (verb == "status") {
             if (need(2)) {
                 EXPECT_EQ(status_, std::stoi(w[1])) << out;
@@ -582,6 +584,40 @@ private:
                 EXPECT_EQ(output_.find(report), std::string::npos) << "a sanitizer report:\n" << output_;
     }
 
+    // tool PROGRAM [ARGUMENT...]: a program of the PATH (an outside reader of
+    // what klv wrote) run with the arguments; its output and exit code stand
+    // for the latest run's. A program not installed skips the rest of the case.
+    void tool(const Line& line)
+    {
+        if (line.words.size() < 2) {
+            ADD_FAILURE() << "tool names no program";
+            return;
+        }
+        const std::string check = "command -v '" + line.words[1] + "' >/dev/null 2>&1";
+        if (std::system(check.c_str()) != 0) {
+            skipped_ = true;
+            GTEST_SKIP() << line.words[1] << " is not installed";
+        }
+        const std::string outPath = (root_ / "output.txt").string();
+        std::vector<std::string> args(line.words.begin() + 1, line.words.end());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        status_ = -1;
+        if (posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        output_ = readFile(outPath);
+    }
+
     // KV_E2E_KLV names a klv of another build (the sanitizer build) to run
     // instead of this build's; every run of it must end without a report.
     static const char* sanitizedProgram()
@@ -598,6 +634,7 @@ private:
     std::string output_;
     int status_ = -1;
     int runs_ = 0;
+    bool skipped_ = false;
 };
 
 std::vector<std::string> caseNames()

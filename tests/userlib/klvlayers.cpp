@@ -104,6 +104,26 @@ EXPORT int kvcolSeg(int* number)
     return b0AddCurCellFigure(stream, 10, &figure);
 }
 
+// COLRECT N, X0, Y0, X1, Y1: the outline of the rectangle as four segments
+// in colour number N (a colour record by number before them).
+EXPORT int kvcolRect(int* number, int* x0, int* y0, int* x1, int* y1)
+{
+    double stream[3 + 4 * 7] = {};
+    const int32_t colour[6] = {74, 2, 1, *number, 0, 0};
+    std::memcpy(&stream[0], colour, sizeof colour);
+    const double corner[4][2] = {
+        {double(*x0), double(*y0)}, {double(*x1), double(*y0)}, {double(*x1), double(*y1)}, {double(*x0), double(*y1)}};
+    for (int k = 0; k < 4; ++k) {
+        double* s = stream + 3 + 7 * k;
+        const int32_t header[2] = {5, 6};
+        std::memcpy(&s[0], header, 8);
+        const double points[6] = {corner[k][0], corner[k][1], 0, corner[(k + 1) % 4][0], corner[(k + 1) % 4][1], 0};
+        std::memcpy(&s[1], points, sizeof points);
+    }
+    int32_t figure = 0;
+    return b0AddCurCellFigure(stream, 3 + 4 * 7, &figure);
+}
+
 // COLGET N, R, G, B: entry N of the drawing's colour table NORIXCOL; its status.
 EXPORT int kvcolGet(int* number, int* red, int* green, int* blue)
 {

@@ -1,5 +1,6 @@
 // The print vector renderer over the page device.
 #include "output/printrender.h"
+#include "output/printjob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -761,6 +762,15 @@ void awGdiText(const int32_t* position, int32_t width, int32_t height, int32_t e
     if (!gGdi.font || faceLength == 0 || length <= 0 || !text || !brOutputDc) return;
     ajwDcTextAlign(brOutputDc, alignment);
     ajwTextOut(0, brOutputDc, position[0], position[1], text, length, rgb, gGdi.font);
+}
+
+void brFreeDirectGdi(void)
+{
+    if (gGdi.pen) kvui::DeleteObject(reinterpret_cast<kvui::HGDIOBJ>(gGdi.pen));
+    if (gGdi.brush) kvui::DeleteObject(reinterpret_cast<kvui::HGDIOBJ>(gGdi.brush));
+    gGdi.pen = nullptr;
+    gGdi.brush = nullptr;
+    gGdi.penWidth = gGdi.penColour = gGdi.brushColour = -1;
 }
 
 void awResetPrintState(void)

@@ -3,6 +3,7 @@
 
 #include "output/api.h"
 #include "output/jpegpic.h"
+#include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
 
@@ -23,6 +24,8 @@ void start()
     KV_BIND(table, brPrintState, brPrintStateNow);
     KV_BIND(table, aoPrintPrepare, aoPrintPrepare);
     KV_BIND(table, aoPrintDraw, aoPrintDraw);
+    KV_BIND(table, brPdfCommand, brPdfCommand);
+    KV_BIND(table, brPrintCommand, brPrintCommand);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

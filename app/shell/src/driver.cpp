@@ -9,6 +9,7 @@
 //    text buffer: such a command is skipped.
 #include "attributes/api.h"
 #include "drawgen/api.h"
+#include "output/api.h"
 #include "parts/api.h"
 #include "qvf/api.h"
 #include "schedule/api.h"
@@ -457,6 +458,15 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             s.awChangeWinFunc(a.integer(1), a.integer(2), a.integer(3));
             return status;
         case 406: s.awWheelZoom(a.integer(1), a.integer(2), a.integer(3)); return status;
+        case 407:
+        case 408: {
+            s.awEndSubViewResize();
+            const int32_t argument = a.count() > 0 ? a.integer(1) : 0;
+            const auto& output = kv::output::api();
+            if (n == 407) output.brPdfCommand(argument);
+            else output.brPrintCommand(argument);
+            return status;
+        }
         default: report("KLVMAIN", 10025, status); return status;
         }
         break;

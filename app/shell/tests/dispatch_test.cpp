@@ -98,7 +98,7 @@ TEST_F(Dispatch, CommandsOutsideTheTableShow10025AndTheQuietOnesShowNothing)
         run(quiet);
         EXPECT_TRUE(shownMessages().empty()) << n;
     }
-    for (int32_t n : {207, 309, 407, 502, 635, 809, 901, 0}) {
+    for (int32_t n : {207, 309, 409, 502, 635, 809, 901, 0}) {
         Command c(n);
         run(c);
         EXPECT_EQ(shownMessages().size(), 1u) << n;

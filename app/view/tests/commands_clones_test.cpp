@@ -3,9 +3,12 @@
 // a print clone and back, and window rectangles saved as images.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <array>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "creation_fixture.h"
@@ -14,6 +17,7 @@
 #include "view/clones.h"
 #include "view/glbind.h"
 #include "view/services.h"
+#include "view/subview.h"
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
@@ -165,6 +169,44 @@ TEST_F(Clones, AClonesPictureEqualsItsSourcesAndItsReleaseLeavesTheSource)
     EXPECT_EQ(t.frameWnd[0], frame);
     drawScene(1, 1);
     EXPECT_TRUE(pixels(1, w, h - awWinCaptionHeight) == source) << "the source draws as before";
+}
+
+// The job's GL window linked to a print clone: the source's view in a slot
+// of its own, drawn on the clone's frame through a context of its own, and
+// listed as the clone's sub-view; releasing it leaves the clone and the
+// source. A free slot, a clone that is no clone or a missing source links
+// nothing.
+TEST_F(Clones, AWindowLinkedToAPrintCloneIsItsSubViewWithAContextOfItsOwn)
+{
+    ASSERT_EQ(make(1, 1, 120, 80), 0);
+    ASSERT_EQ(make(2, 1, 120, 80), 0);
+    auto& t = table();
+    ASSERT_EQ(awCloneSheetForPrint(1, 7, 160, 100), 0);
+    for (const auto& [a, g, b] : {std::tuple{3, 8, 7}, std::tuple{1, 8, 9}, std::tuple{1, 8, 2}}) {
+        azerr = 0;
+        EXPECT_EQ(awLinkOffscreenWin(a, g, b, 160, 100), 2) << a << " " << g << " " << b;
+        EXPECT_FALSE(kv::view::exists(8));
+    }
+    ASSERT_EQ(awLinkOffscreenWin(1, 8, 7, 160, 100), 0);
+    EXPECT_EQ(t.parentWin[7], 7);
+    EXPECT_EQ(t.parentWin[0], 0) << "the source stays where it was";
+    EXPECT_EQ(t.frameWnd[7], t.frameWnd[6]);
+    EXPECT_NE(t.hglrc[7], nullptr);
+    EXPECT_NE(t.hglrc[7], t.hglrc[6]);
+    EXPECT_NE(t.hglrc[7], t.hglrc[0]);
+    EXPECT_EQ(width(8), 160);
+    EXPECT_EQ(t.viewFrame[7], t.viewFrame[0]);
+    EXPECT_EQ(t.viewScale[7], t.viewScale[0]);
+    int32_t views[4] = {}, count = 0, cursor = 0;
+    awEnumSubViews(7, views, 4, &count, &cursor);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(views[0], 8);
+    awReleaseClone(8);
+    EXPECT_FALSE(kv::view::exists(8));
+    EXPECT_TRUE(kv::view::exists(7));
+    ASSERT_EQ(awCloneWinForPrint(1, 7), 0);
+    EXPECT_FALSE(kv::view::exists(7));
+    EXPECT_TRUE(kv::view::exists(1));
 }
 
 TEST_F(Clones, ABadSourceOrATakenSlotMakesNoClone)

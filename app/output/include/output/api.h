@@ -129,7 +129,14 @@ struct BrPrintState {
       "0, 9999 interrupted; 0 while not built, nothing compiled")                                                     \
     X(int32_t, aoPrintDraw, (int32_t source, int32_t clone), 0,                                                       \
       "one tile: the output windows cleared and their print lists drawn pass by pass (method 2: every record "        \
-      "through the vector renderer); 0; 0 while not built, nothing drawn")
+      "through the vector renderer); 0; 0 while not built, nothing drawn")                                            \
+    /* ---- the File menu's print and PDF commands ---- */                                                            \
+    X(int32_t, brPdfCommand, (int32_t argument), 0,                                                                   \
+      "command 407: the current view window (argument 1: a picked rectangle of it) written as a PDF file; 0, 1 "      \
+      "failed (message shown); 0 while not built, nothing done")                                                      \
+    X(int32_t, brPrintCommand, (int32_t argument), 0,                                                                 \
+      "command 408: the same page printed through the spooler; 0, 1 failed (message shown); 0 while not built, "      \
+      "nothing done")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

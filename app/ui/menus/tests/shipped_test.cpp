@@ -239,13 +239,15 @@ TEST_F(Shipped, SampleShortcutFilesRegisterEveryKey)
     char key[2];
     ASSERT_EQ(bnShortcutOfItem(file, itemOf(file, "SAVE"), key), 0);
     EXPECT_EQ(std::string(key, 2), std::string("\x01S", 2));
-    // Ctrl+N, O, S, Z, Y, X, C, V and F1.
-    EXPECT_EQ(bnShortcutCount(), 9);
+    ASSERT_EQ(bnShortcutOfItem(file, itemOf(file, "PRINTOUT"), key), 0);
+    EXPECT_EQ(std::string(key, 2), std::string("\x01P", 2));
+    // Ctrl+N, O, S, P, Z, Y, X, C, V and F1.
+    EXPECT_EQ(bnShortcutCount(), 10);
     const int32_t edit = find("編集");
     ASSERT_EQ(bnShortcutOfItem(edit, itemOf(edit, "貼り付け"), key), 0);
     EXPECT_EQ(std::string(key, 2), std::string("\x01V", 2));
     ASSERT_EQ(bnRunBsgsfl(KV_SHORTCUT_SAMPLES "/FUNCKEYS.KEY"), 0);
-    EXPECT_EQ(bnShortcutCount(), 13);
+    EXPECT_EQ(bnShortcutCount(), 14);
     EXPECT_EQ(acProgramStackDepth(), 0);
 }
 #endif

@@ -59,6 +59,11 @@ KV_EXPORT int32_t awCloneSheetForPrint(int32_t a, int32_t b, int32_t width, int3
 // The windows attached to print clone b moved back onto sheet a with their
 // rectangles, contexts and frame; b released. 0.
 KV_EXPORT int32_t awCloneWinForPrint(int32_t a, int32_t b);
+// The free slot g made a sub-view of print clone b that draws the source
+// window a: a's settings and frame words, the pixel rectangle width x height
+// at b's lower left, a context of its own on b's frame. Released with
+// awReleaseClone (before b). 0; the azerr of awCloneWin.
+KV_EXPORT int32_t awLinkOffscreenWin(int32_t a, int32_t g, int32_t b, int32_t width, int32_t height);
 // The width x height rectangle of window n whose top left is (x, y) in its
 // drawing area saved as an image file: by the name's extension (".bmp",
 // ".jpg", ".tif", ".png"), or by type (0 BMP, 1 JPEG, 2 TIFF, 3 PNG). The

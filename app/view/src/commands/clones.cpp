@@ -398,6 +398,24 @@ int32_t awCloneWinForPrint(int32_t a, int32_t b)
     return 0;
 }
 
+int32_t awLinkOffscreenWin(int32_t a, int32_t g, int32_t b, int32_t width, int32_t height)
+{
+    const int i = slotOf(a), k = slotOf(g), j = slotOf(b);
+    if (i < 0 || k < 0 || j < 0 || !exists(b) || C().offscreen[static_cast<size_t>(j)] == 0) return kv::fail(2);
+    WindowTable& t = T();
+    const int32_t own[4] = {0, height, width, 0};
+    // Cloned with b as its parent, so that it is b's sub-view from the start.
+    const int32_t parent = t.parentWin[i];
+    t.parentWin[i] = b;
+    const int32_t r = awCloneWin(a, g, own);
+    t.parentWin[i] = parent;
+    if (r != 0) return azerr;
+    t.frameWnd[k] = t.frameWnd[j];
+    t.canvasWnd[k] = t.canvasWnd[j];
+    t.parentWin[k] = b;
+    return 0;
+}
+
 int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name,
                        int32_t length, const void* info)
 {
