@@ -28,6 +28,7 @@
 #include "kvtest/viewevents.h"
 #include "kvtest/viewwindow.h"
 #include "parts/placement.h"
+#include "parts/register.h"
 #include "view/capture.h"
 #include "view/dispoverlay.h"
 #include "view/workplane.h"
@@ -252,6 +253,10 @@ TEST_F(FrameLoop, ModeElevenKeepsTheHeightSettingsForTheFirstAttemptOnly)
          11,
          {{403, kDown, 107, 43}, {403, 3, 107, 43}, {403, kDown, 107, 43}, {403, kUp, 107, 43}},
          0},
+        {"Esc there counts as the cancel",
+         11,
+         {{403, kDown, 107, 43}, {403, 30, 107, 43, 27}, {403, kDown, 107, 43}, {403, kUp, 107, 43}},
+         0},
     };
     const double heightPlane[6] = {0, 0, 300, 0, 0, 1};
     for (const Case& c : cases) {
@@ -294,6 +299,41 @@ TEST_F(FrameLoop, TheRubberBandShowsTheAxesCrossAndTheStreamAndLeavesNothingBehi
     ASSERT_GE(gShownAtRead.size(), 2u);
     EXPECT_GT(gShownAtRead[1], axes) << "the stream beside the cross";
     EXPECT_TRUE(kvview::overlayItems().empty()) << "every preview erased on the way out";
+}
+
+TEST_F(FrameLoop, ABaseFrameStartsFromTheIdentityAndEndsOnAPlacementACancelOrAnotherWindow)
+{
+    constexpr int32_t kAnyWindow = -99;
+    struct Case {
+        const char* what;
+        std::deque<ScriptedEvent> events;
+        int32_t window, event;
+    };
+    const Case cases[] = {
+        {"a click places it", {{401, kDown, 120, 40}, {401, kUp, 120, 40}}, -1, -1},
+        {"the side and class lists' events are passed over, a close closes",
+         {{5, kDown, 10, 10}, {6, kEvClose, 0, 0}, {401, kDown, 120, 40}, {401, kUp, 120, 40}},
+         -1,
+         -1},
+        {"Esc at the position cancels", {{401, 30, 120, 40, 27}}, kAnyWindow, 3},
+        {"another window's event", {{152, kDown, 10, 10}}, 152, kDown},
+    };
+    const double c30 = std::cos(kPi / 6), s30 = std::sin(kPi / 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvtest::ScriptedEvents::queue = c.events;
+        double frame[12] = {5, 5, 5, c30, s30, 0, -s30, c30, 0, 0, 0, 1};
+        int32_t window = 0, event = 0;
+        double point[3] = {};
+        EXPECT_EQ(abPickBaseFrame(frame, &window, &event, point), 0);
+        if (c.window != kAnyWindow) EXPECT_EQ(window, c.window);
+        EXPECT_EQ(event, c.event);
+        EXPECT_TRUE(kvtest::ScriptedEvents::queue.empty());
+        if (c.event != -1) continue;
+        expectVec(frame, 20, 10, 0, "origin");
+        expectVec(frame + 3, 1, 0, 0, "X, not the turn it came with");
+        expectVec(frame + 6, 0, 1, 0, "Y");
+    }
 }
 
 }  // namespace frameloop_test
