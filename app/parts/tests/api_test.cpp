@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 62);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 63);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -31,6 +31,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "ABTIP1");
         EXPECT_NE(e.name, "apWorkPlaneFromFace");
         EXPECT_NE(e.name, "abtipa");
+        EXPECT_NE(e.name, "placedPartTest");
         EXPECT_NE(e.name, "abParamKindInfo");
         EXPECT_NE(e.name, "abDefineParam");
         EXPECT_NE(e.name, "abpgidTwin");
