@@ -2,6 +2,8 @@
 #include "parts/replace.h"
 
 #include "hlwa4/record.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
 #include "hlwa4/relation.h"
 #include "parts/params.h"
 
@@ -102,3 +104,33 @@ int32_t abPartKindOf(int32_t kind, int32_t record)
 int32_t abPlacedPartParametric(int32_t element) { return abPartKindOf(1, element); }
 int32_t abIsParametricPart(int32_t part) { return abPartKindOf(2, part); }
 int32_t abPlacementNeedsOwnDisplay(int32_t element) { return abPartKindOf(3, element); }
+
+int32_t ABBUFU(int32_t a, int32_t b)
+{
+    kv::WorkLevel level("ABBUFU");
+    const int32_t pa = abIsParametricPart(a), pb = abIsParametricPart(b);
+    if (pa == 0 && pb == 1) return 2;
+    if (pa == 1 && pb == 0) return 3;
+    if (pa == 0 && pb == 0) return 4;
+    int32_t ra = 0, rb = 0, start[2] = {}, n[2] = {}, skip = 0;
+    if (abGetParamHeader(a, &ra, &start[0], &n[0], &skip, &skip, &skip, &skip) != 0 ||
+        abGetParamHeader(b, &rb, &start[1], &n[1], &skip, &skip, &skip, &skip) != 0)
+        return 1;
+    if (n[0] != n[1]) return 1;
+    // The definitions read only where the records hold them.
+    const int32_t words = 3 * n[0];
+    if (n[0] < 0 || n[0] > 100000) return 1;
+    for (int k = 0; k < 2; ++k) {
+        const int32_t r = k == 0 ? ra : rb;
+        if (start[k] < 1 || start[k] - 1 + words > m_a4gdsz(r)) return 1;
+    }
+    int32_t* defs = nullptr;
+    if (m_adgwbi(2 * words, &defs) != 0) return 6;
+    for (int32_t i = 0; i < words; ++i) {
+        defs[i] = m_a4gd(ra, start[0] + i);
+        defs[words + i] = m_a4gd(rb, start[1] + i);
+    }
+    for (int32_t i = 0; i < words; ++i)
+        if (defs[i] != defs[words + i]) return 1;
+    return 0;
+}

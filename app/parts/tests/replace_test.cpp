@@ -103,4 +103,29 @@ TEST_F(PartKinds, TheParameterHeaderOrWhyThereIsNone)
     EXPECT_EQ(abGetParamHeader(part_, &record, w, w + 1, w + 2, w + 3, w + 4, w + 5), 2);
 }
 
+TEST_F(PartKinds, APartReplacesAnotherOfItsOwnKindWithTheSameParameters)
+{
+    const int32_t plain = newPart("plain"), other = newPart("other"), ab = newPart("AB"), ab2 = newPart("AB2"),
+                  ac = newPart("AC"), abc = newPart("ABC");
+    partstest::intParamRecord(ab, {"A", "B"}, {1, 2});
+    partstest::intParamRecord(ab2, {"A", "B"}, {7, 8});
+    partstest::intParamRecord(ac, {"A", "C"}, {1, 2});
+    partstest::intParamRecord(abc, {"A", "B", "C"}, {1, 2, 3});
+    struct Case {
+        const char* what;
+        int32_t a, b, answer;
+    };
+    const Case cases[] = {
+        {"ordinary by parametric", plain, ab, 2},  {"parametric by ordinary", ab, plain, 3},
+        {"ordinary by ordinary", plain, other, 4}, {"the same definitions, other values", ab, ab2, 0},
+        {"another definition", ab, ac, 1},         {"another count", ab, abc, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ABBUFU(c.a, c.b), c.answer) << c.what;
+    // A parameter record cut short of its definitions is not read past.
+    int32_t r = 0, w[6];
+    ASSERT_EQ(abGetParamHeader(ab2, &r, w, w + 1, w + 2, w + 3, w + 4, w + 5), 0);
+    m_a4pdsz(r, 10);
+    EXPECT_EQ(ABBUFU(ab, ab2), 1);
+}
+
 }  // namespace replace_test

@@ -11,6 +11,11 @@ KV_BEGIN_C
 // words are not there.
 KV_EXPORT int32_t abGetParamHeader(int32_t part, int32_t* record, int32_t* w1, int32_t* w2, int32_t* w3, int32_t* w4,
                                    int32_t* w6, int32_t* w8);
+// Whether part b may replace the placements of part a: 4 both ordinary, 0
+// both parametric with the same parameter definitions; it may not: 1 the
+// definitions differ (or a parameter record cannot be read), 2 an ordinary
+// part by a parametric one, 3 the other way, 6 no work buffer.
+KV_EXPORT int32_t ABBUFU(int32_t a, int32_t b);
 // kind 1 abPlacedPartParametric, 2 abIsParametricPart, 3
 // abPlacementNeedsOwnDisplay, of the record (an element, or for kind 2 the
 // part).
