@@ -255,7 +255,8 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
 
     // 作図|文字: 居間 typed into the text panel's edit, Return, and the text
-    // placed by its first point and box corner. Each kanji goes in once the
+    // placed by one point, the frame's origin (the panel's 文字枠 ticked: the
+    // release keeps the work plane's direction). Each kanji goes in once the
     // one before shows: xdotool lends both the same spare key, and a second
     // remapping before the first is read loses a character.
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"文字")}}));
@@ -274,8 +275,7 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         })) << "the text panel does not show what is typed";
     }
     ASSERT_TRUE(house.key("Return"));
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{2500, 2000}, {3300, 1500}})
-        ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
+    ASSERT_TRUE(house.corner(2500, 1500));
     kvui::headless::savePng(settled(screen, frame, 300), "house-text.png");
 
     // 作図|寸法: the lower wall's length, placed below it.

@@ -29,7 +29,7 @@ KV_EXPORT MarkerPanelEventRecord MarkerPanelEvent;
 KV_EXPORT double TextPanelRatio;
 KV_EXPORT int32_t SweepPickSwitch = 1;
 KV_EXPORT int32_t MakePartOnRegister = 1;
-KV_EXPORT int32_t TextBoxSwitch = 0;
+KV_EXPORT int32_t TextBoxSwitch = 1;
 KV_EXPORT double ParamValuesD[50];
 KV_EXPORT int32_t ParamValuesI[50];
 KV_EXPORT int32_t ParamKeyStates[50];
@@ -332,7 +332,7 @@ void resetSettings()
     TextPanelRatio = 0.0;
     SweepPickSwitch = 1;
     MakePartOnRegister = 1;
-    TextBoxSwitch = 0;
+    TextBoxSwitch = 1;
     std::fill(std::begin(ParamValuesD), std::end(ParamValuesD), 0.0);
     std::fill(std::begin(ParamValuesI), std::end(ParamValuesI), 0);
     std::fill(std::begin(ParamKeyStates), std::end(ParamKeyStates), 0);

@@ -120,12 +120,12 @@ TEST_F(TextPanel, UnicodeOnAndOffKeepsTheText)
 TEST_F(TextPanel, TheTextBoxSwitchTogglesByItsCheckAndLabel)
 {
     apFigureSettingsReset();
-    EXPECT_EQ(TextBoxSwitch, 0) << "the text-box placement at start";
+    EXPECT_EQ(TextBoxSwitch, 1) << "the parts placement at start";
     ASSERT_EQ(apTextPanelOpen2(), 0);
     clickField(28);
-    EXPECT_EQ(TextBoxSwitch, 1);
-    clickField(38);  // its label
     EXPECT_EQ(TextBoxSwitch, 0);
+    clickField(38);  // its label
+    EXPECT_EQ(TextBoxSwitch, 1);
 }
 
 TEST_F(TextPanel, OtherWindowsAreLeftAlone)

@@ -214,6 +214,7 @@ FramePoint framePoint(int32_t window, const double* frame, int32_t fixing, bool 
         const int32_t r = aqPointSnap(source, event, point);
         if (attrOff) a7SetAttrMode(attr);
         if (r != 0) continue;
+        bxEscapeAsCancel(*source, event);
         const int32_t e = *event;
         if (e == kEnd) return FramePoint::Ended;
         if (e == kCancel) return FramePoint::Cancelled;
@@ -381,6 +382,8 @@ int32_t abtipa(int32_t mode, const double* stream, int32_t words, double* frame,
             const int32_t r = aqPick(source, event, point, keys, 8, &found);
             a7SetAttrMode(attr);
             if (r != 0) continue;
+            // The guidance offers Esc beside the right click.
+            bxEscapeAsCancel(*source, event);
             const int32_t e = *event;
             if (e == kEnd || e == kCancel) {
                 aosdmd(0);
@@ -601,6 +604,7 @@ int32_t abtipaPlace(double* out, int32_t capacity, int32_t* length, int32_t* sou
         azmGuideSet(741);
         const int32_t r = aqPoint(source, event, point);
         if (r != 0) continue;
+        bxEscapeAsCancel(*source, event);
         const int32_t e = *event;
         if (e == kEnd || e == kCancel) return azerr = 0;
         if (e == -1) continue;

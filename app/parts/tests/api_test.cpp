@@ -32,6 +32,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "ABTIP1");
         EXPECT_NE(e.name, "apWorkPlaneFromFace");
         EXPECT_NE(e.name, "abtipa");
+        EXPECT_NE(e.name, "placedPartTest");
         EXPECT_NE(e.name, "abParamKindInfo");
         EXPECT_NE(e.name, "abDefineParam");
         EXPECT_NE(e.name, "abpgidTwin");

@@ -148,8 +148,8 @@ KV_EXPORT extern double TextPanelRatio;  // last keep-ratio factor, 0 until appl
 KV_EXPORT extern int32_t SweepPickSwitch;
 KV_EXPORT extern int32_t MakePartOnRegister;
 // The text panel's text-box switch: on, a text gets a closed outline for
-// its placement and is placed with the parts placement tool (off at
-// start: the text-box placement).
+// its placement and is placed with the parts placement tool (on at
+// start; off, the text-box placement).
 KV_EXPORT extern int32_t TextBoxSwitch;
 KV_EXPORT extern double ParamValuesD[50];
 KV_EXPORT extern int32_t ParamValuesI[50];
