@@ -24,6 +24,7 @@
 #include "hlwa6/vector.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "edgebands.h"
 #include "kernel.h"
 #include "plane2.h"
 
@@ -36,6 +37,10 @@ using kv::a6::boxesApart;
 
 namespace {
 
+// Crossings from which the pieces of a touching line are tested through an
+// edge index, and whether they are at all (m_a6lcrIndexed).
+constexpr int32_t kIndexedFrom = 16;
+int32_t g_indexed = 1;
 
 bool sameExactly(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }
 
@@ -198,6 +203,9 @@ int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* point
     }
     sort();
     PieceOut pieces{out, capacity};
+    // Many pieces against a long outline: the edges are bucketed once, so
+    // that each piece's test visits the edges near it rather than all.
+    std::optional<kv::a6::EdgeBands> bands;
     for (int32_t i = 1; i < k; ++i) {
         const double* a = at(scratch, i - 1);
         const double* b = at(scratch, i);
@@ -206,7 +214,11 @@ int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* point
             double mid[2];
             midpoint(a, b, mid);
             onLine(mid);
-            if (classify(mid, points, n, box) == 1) continue;
+            if (!bands && g_indexed && k >= kIndexedFrom && n >= kIndexedFrom) bands.emplace(points, n);
+            int32_t where = 1;
+            if (bands) bands->classify(mid, box, &where);
+            else where = classify(mid, points, n, box);
+            if (where == 1) continue;
         } else if (i % 2 == 0) {
             continue;
         }
@@ -414,6 +426,13 @@ KV_EXPORT int32_t m_a6lcr2(const double* points, int32_t n, const double* box,
             return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2();
         },
         [](double*) {});
+}
+
+KV_EXPORT int32_t m_a6lcrIndexed(int32_t on)
+{
+    const int32_t before = g_indexed;
+    g_indexed = on != 0;
+    return before;
 }
 
 KV_EXPORT int32_t m_a6lcr2x(const double* points, int32_t n, const double* box, double y,
