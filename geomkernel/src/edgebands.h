@@ -27,6 +27,10 @@ public:
     EdgeBands(const EdgeBands&) = delete;
     EdgeBands& operator=(const EdgeBands&) = delete;
 
+    // Points to come lie on the line x = c (axis 0) or y = c (axis 1): the
+    // pass along that line is made once for all of them.
+    void along(int axis, double c);
+
     // m_a6lcp2(point, polygon, n, box, result).
     int32_t classify(const double* point, const double* box, int32_t* result) const;
 
@@ -39,7 +43,8 @@ private:
         Scratch<int32_t> startStore, entryStore;
         int32_t* start = nullptr;
         int32_t* entry = nullptr;
-        bool build(const double* polygon, int32_t n, int axis, double e);
+        // The edges of subset (m of them, in index order; null: all n).
+        bool build(const double* polygon, int32_t n, int axis, double e, const int32_t* subset, int32_t m);
         int32_t of(double v) const;
     };
 
@@ -48,6 +53,20 @@ private:
     int32_t edges_ = 0;  // after the closing point is dropped; 0 without an index
     double e_ = 0;
     Buckets across_[2];  // by x (the vertical pass), by y (the horizontal one)
+
+    // The pass along the line of along(): P's answer, false when it leaves
+    // P open.
+    bool passAlong(const double* p, int32_t* result) const;
+    int line_ = -1;  // the line's axis, -1 none
+    double lineC_ = 0;
+    bool settles_ = false;  // no band point left the count open
+    Scratch<int32_t> bandStore_;
+    Scratch<double> heightStore_;
+    const int32_t* band_ = nullptr;  // the line's band edges, in index order
+    int32_t bandCount_ = 0;
+    const double* heights_ = nullptr;  // their crossings along the line, sorted
+    int32_t heightCount_ = 0;
+    Buckets near_;  // the band edges by their range along the line (axis 0)
 };
 
 }  // namespace kv::a6

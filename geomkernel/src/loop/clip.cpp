@@ -184,11 +184,12 @@ void midpoint(const double* a, const double* b, double* mid)
 // none, a lone crossing as it stands, or, once sort has put them in order
 // along the line, the steps between them that are not too short: with
 // touches those whose midpoint (put back on the line by onLine) is not
-// outside, without every other one.
+// outside, without every other one. An axis line gives its axis (0: x = c,
+// 1: y = c) and c, another line -1.
 template <class Sort, class TooShort, class OnLine>
-int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* points, int32_t n,
-                     const double* box, double* out, int32_t capacity, int32_t* count, Sort sort,
-                     TooShort tooShort, OnLine onLine)
+int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* points, int32_t n, const double* box,
+                     double* out, int32_t capacity, int32_t* count, Sort sort, TooShort tooShort, OnLine onLine,
+                     int lineAxis, double lineC)
 {
     if (k == 0) {
         *count = 0;
@@ -214,7 +215,10 @@ int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* point
             double mid[2];
             midpoint(a, b, mid);
             onLine(mid);
-            if (!bands && g_indexed && k >= kIndexedFrom && n >= kIndexedFrom) bands.emplace(points, n);
+            if (!bands && g_indexed && k >= kIndexedFrom && n >= kIndexedFrom) {
+                bands.emplace(points, n);
+                if (lineAxis >= 0) bands->along(lineAxis, lineC);
+            }
             int32_t where = 1;
             if (bands) bands->classify(mid, box, &where);
             else where = classify(mid, points, n, box);
@@ -248,7 +252,7 @@ int32_t axisInside(const char* name, Axis axis, const double* points, int32_t n,
             const double d = b[along] - a[along];
             return d * d <= eps2();
         },
-        [&](double* mid) { mid[1 - along] = c; });
+        [&](double* mid) { mid[1 - along] = c; }, 1 - along, c);
 }
 
 // Walks from the segment's start through the sorted points to its end and
@@ -422,10 +426,8 @@ KV_EXPORT int32_t m_a6lcr2(const double* points, int32_t n, const double* box,
     return insidePieces(
         scratch, found.count, touch, points, n, box, out, capacity, count,
         [&] { m_a6sort(line, scratch, found.count); },
-        [](const double* a, const double* b) {
-            return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2();
-        },
-        [](double*) {});
+        [](const double* a, const double* b) { return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2(); },
+        [](double*) {}, -1, 0.0);
 }
 
 KV_EXPORT int32_t m_a6lcrIndexed(int32_t on)

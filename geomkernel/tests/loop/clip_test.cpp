@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,21 @@ Points castle(std::mt19937& random, int teeth)
     return p;
 }
 
+// A saw of seeded random teeth on a bar, counter-clockwise: its tips at
+// heights 2 and 3 on a grid of halves, so that the line y = 2 passes
+// through some tips (single vertices) and across the others' sides.
+Points saw(std::mt19937& random, int teeth)
+{
+    std::uniform_int_distribution<int> width(1, 4), tip(2, 3);
+    double x = 0;
+    std::vector<double> xs{0};
+    for (int k = 0; k < 2 * teeth; ++k) xs.push_back(x += 0.5 * width(random));
+    Points p = {0, 0, xs.back(), 0, xs.back(), 1};
+    for (int k = 2 * teeth - 1; k >= 1; k -= 2)
+        p.insert(p.end(), {xs[size_t(k)], double(tip(random)), xs[size_t(k) - 1], 1});
+    return p;
+}
+
 // One clipping, indexed or by full scans: status, count, the words written
 // and azerr.
 struct Clipped {
@@ -417,27 +433,33 @@ TEST_F(WorkMemory, IndexedLinePiecesAreTheFullScansWordForWord)
 {
     std::mt19937 random(1666);
     int32_t longest = 0;
-    for (int round = 0; round < 30; ++round) {
-        const Points p = castle(random, 20 + round);
+    for (int round = 0; round < 60; ++round) {
+        Points p = round % 4 < 2 ? castle(random, 10 + round / 2) : saw(random, 10 + round / 2);
+        // Every other one turned a quarter: its teeth stand along x.
+        if (round % 2 == 1)
+            for (size_t k = 0; k < p.size(); k += 2) p[k] = std::exchange(p[k + 1], -p[k]);
         const auto box = boxOf(p);
         const int32_t n = count(p);
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " points");
-        // Along the bar, the tops and between; along the sides; and
-        // through pairs of corners (the general form, sorted along it).
-        for (const double y : {0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 4.0005}) {
+        // Along the bar, the tops and between (the castle turned: the lines
+        // x = c); along the sides; and through pairs of corners (the
+        // general form, sorted along it).
+        for (const double c : {0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 4.0005}) {
             const auto clip = [&](double* out, int32_t room, int32_t* written) {
-                return m_a6lcr2x(p.data(), n, box.data(), y, out, room, written);
+                return round % 2 == 0 ? m_a6lcr2x(p.data(), n, box.data(), c, out, room, written)
+                                      : m_a6lcr2y(p.data(), n, box.data(), c, out, room, written);
             };
             const Clipped a = clipped(true, clip), b = clipped(false, clip);
-            EXPECT_TRUE(a == b) << "y = " << y;
+            EXPECT_TRUE(a == b) << "c = " << c;
             longest = std::max(longest, a.written);
         }
         for (int32_t k = 0; k < n; k += 3) {
-            const double x = p[2 * size_t(k)];
+            const double x = p[2 * size_t(k)], y = p[2 * size_t(k) + 1];
             const auto clip = [&](double* out, int32_t room, int32_t* written) {
-                return m_a6lcr2y(p.data(), n, box.data(), x, out, room, written);
+                return round % 2 == 0 ? m_a6lcr2y(p.data(), n, box.data(), x, out, room, written)
+                                      : m_a6lcr2x(p.data(), n, box.data(), y, out, room, written);
             };
-            EXPECT_TRUE(clipped(true, clip) == clipped(false, clip)) << "x = " << x;
+            EXPECT_TRUE(clipped(true, clip) == clipped(false, clip)) << "corner " << k;
             const size_t j = size_t((k * 7 + 5) % n);
             const Points line = {p[2 * size_t(k)], p[2 * size_t(k) + 1], p[2 * j], p[2 * j + 1]};
             const auto slanted = [&](double* out, int32_t room, int32_t* written) {
@@ -447,7 +469,8 @@ TEST_F(WorkMemory, IndexedLinePiecesAreTheFullScansWordForWord)
         }
         // A list too short for the pieces: the same failure at the same piece.
         const auto tight = [&](double* out, int32_t, int32_t* written) {
-            return m_a6lcr2x(p.data(), n, box.data(), 1.0, out, 20, written);
+            return round % 2 == 0 ? m_a6lcr2x(p.data(), n, box.data(), 1.0, out, 20, written)
+                                  : m_a6lcr2y(p.data(), n, box.data(), 1.0, out, 20, written);
         };
         const Clipped a = clipped(true, tight), b = clipped(false, tight);
         EXPECT_EQ(a.status, 1);
