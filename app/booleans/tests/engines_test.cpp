@@ -154,6 +154,42 @@ TEST_F(Engines, PrismWithCapsInTheBoxPlanes)
     EXPECT_NEAR(report().volume, 1000, 1e-6);
 }
 
+// Prisms crossing at right angles, the cap of one through the other's axis:
+// an edge of each passes a few eps (or a small fraction of one) from the
+// other's edge, so that two faces meet at a pair of cut points that each
+// snaps its own way. Every part closed and outward, and the parts add up.
+TEST_F(Engines, CrossingPrismsWithEdgesASnapApartStayClosed)
+{
+    const struct {
+        int nA;
+        double rA;
+        int nB;
+        double rB;
+    } kPairs[] = {{53, 1, 27, 1}, {25, 2, 31, 1}, {63, 1, 62, 1}};
+    for (const auto& c : kPairs) {
+        SCOPED_TRACE(testing::Message() << c.nA << " against " << c.nB << " sides");
+        const Words a = PRISM(c.nA, c.rA, 0, {10, 8, 4}, 0, 10), b = PRISM(c.nB, c.rB, 1, {10, 1, 4}, 4, 10);
+        const double va = 0.5 * c.nA * c.rA * c.rA * std::sin(2 * std::numbers::pi / c.nA) * 10;
+        const double vb = 0.5 * c.nB * c.rB * c.rB * std::sin(2 * std::numbers::pi / c.nB) * 6;
+        const double band = 3 * 0.001 *
+                            (kvtest::checkSolid(a.data(), int32_t(a.size())).area +
+                             kvtest::checkSolid(b.data(), int32_t(b.size())).area);
+        double volume[3] = {};
+        for (const int32_t op : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "op " << op);
+            ASSERT_EQ(run(op, a, b), 0);
+            const kvtest::SolidReport r = report();
+            EXPECT_EQ(r.unpaired, 0);
+            EXPECT_EQ(r.multiPaired, 0);
+            EXPECT_EQ(r.badNormals, 0);
+            EXPECT_GT(r.volume, 0);
+            volume[op - 1] = r.volume;
+        }
+        EXPECT_NEAR(volume[1] + volume[2], va, band) << "A - B and A n B make A";
+        EXPECT_NEAR(volume[0], va + vb - volume[2], band) << "A u B = A + B - A n B";
+    }
+}
+
 TEST_F(Engines, ContainedAndApartSolids)
 {
     const Words C = BOX(2, 2, 2, 8, 8, 8);

@@ -120,6 +120,28 @@ TEST_F(Pieces, EndsCloserThanThreeTolerancesAreJoined)
     EXPECT_NEAR(areas[2], 50, 0.02);
 }
 
+TEST_F(Pieces, AnEndOnTheOutlineIsNotSnappedOffIt)
+{
+    // A cut from the edge y = 0 to the top, bending at a point 1.1 eps
+    // above that edge, left or right of where it starts (the snap scans in
+    // x order): the end on the edge stays there, so the square is divided.
+    for (const double bend : {4.9998, 5.0002}) {
+        SCOPED_TRACE(bend);
+        avPieceStoreFree(&list);
+        list.pieceCount = 0;
+        ASSERT_EQ(divide({5, 0, 0, bend, 0.0011, 0, bend, 0.0011, 0, 5, 10, 0}, square), 0);
+        ASSERT_EQ(list.pieceCount, 2);
+        bool kept = false;
+        for (int32_t i = 0; i < 2; ++i) {
+            const double* p = column(i, avPiecePlain);
+            EXPECT_NEAR(std::fabs(areaOf(p)), 50, 0.01);
+            for (int32_t k = 0; k < kvtest::highHalf(p[1]); k += 3)
+                kept = kept || (std::fabs(p[2 + k] - 5) < 1e-12 && std::fabs(p[3 + k]) < 1e-12);
+        }
+        EXPECT_TRUE(kept) << "a piece keeps the end (5, 0)";
+    }
+}
+
 TEST_F(Pieces, TextureValuesAreCarriedOntoTheNewVertices)
 {
     // Kind 15: point, normal, u v; u = x / 10, v = y / 10.

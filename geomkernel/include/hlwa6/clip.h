@@ -33,6 +33,10 @@ KV_EXPORT int32_t m_a6lcr2x(const double* points, int32_t n, const double* box, 
                             double* out, int32_t capacity, int32_t* count);
 KV_EXPORT int32_t m_a6lcr2y(const double* points, int32_t n, const double* box, double x,
                             double* out, int32_t capacity, int32_t* count);
+// Whether the three above test the pieces of a line with many crossings
+// through an edge index (1, the default) or each by m_a6lcp2 over every
+// edge (0); both give the same words. Returns the setting before.
+KV_EXPORT int32_t m_a6lcrIndexed(int32_t on);
 // Parts of the segment strictly inside the polygon.
 KV_EXPORT int32_t m_a6lcr3(const double* points, int32_t n, const double* box,
                            const double* segment, double* out, int32_t capacity,

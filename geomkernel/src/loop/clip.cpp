@@ -24,6 +24,7 @@
 #include "hlwa6/vector.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "edgebands.h"
 #include "kernel.h"
 #include "plane2.h"
 
@@ -36,6 +37,10 @@ using kv::a6::boxesApart;
 
 namespace {
 
+// Crossings from which the pieces of a touching line are tested through an
+// edge index, and whether they are at all (m_a6lcrIndexed).
+constexpr int32_t kIndexedFrom = 16;
+int32_t g_indexed = 1;
 
 bool sameExactly(const double* a, const double* b) { return a[0] == b[0] && a[1] == b[1]; }
 
@@ -179,11 +184,12 @@ void midpoint(const double* a, const double* b, double* mid)
 // none, a lone crossing as it stands, or, once sort has put them in order
 // along the line, the steps between them that are not too short: with
 // touches those whose midpoint (put back on the line by onLine) is not
-// outside, without every other one.
+// outside, without every other one. An axis line gives its axis (0: x = c,
+// 1: y = c) and c, another line -1.
 template <class Sort, class TooShort, class OnLine>
-int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* points, int32_t n,
-                     const double* box, double* out, int32_t capacity, int32_t* count, Sort sort,
-                     TooShort tooShort, OnLine onLine)
+int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* points, int32_t n, const double* box,
+                     double* out, int32_t capacity, int32_t* count, Sort sort, TooShort tooShort, OnLine onLine,
+                     int lineAxis, double lineC)
 {
     if (k == 0) {
         *count = 0;
@@ -198,6 +204,9 @@ int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* point
     }
     sort();
     PieceOut pieces{out, capacity};
+    // Many pieces against a long outline: the edges are bucketed once, so
+    // that each piece's test visits the edges near it rather than all.
+    std::optional<kv::a6::EdgeBands> bands;
     for (int32_t i = 1; i < k; ++i) {
         const double* a = at(scratch, i - 1);
         const double* b = at(scratch, i);
@@ -206,7 +215,14 @@ int32_t insidePieces(double* scratch, int32_t k, bool touch, const double* point
             double mid[2];
             midpoint(a, b, mid);
             onLine(mid);
-            if (classify(mid, points, n, box) == 1) continue;
+            if (!bands && g_indexed && k >= kIndexedFrom && n >= kIndexedFrom) {
+                bands.emplace(points, n);
+                if (lineAxis >= 0) bands->along(lineAxis, lineC);
+            }
+            int32_t where = 1;
+            if (bands) bands->classify(mid, box, &where);
+            else where = classify(mid, points, n, box);
+            if (where == 1) continue;
         } else if (i % 2 == 0) {
             continue;
         }
@@ -236,7 +252,7 @@ int32_t axisInside(const char* name, Axis axis, const double* points, int32_t n,
             const double d = b[along] - a[along];
             return d * d <= eps2();
         },
-        [&](double* mid) { mid[1 - along] = c; });
+        [&](double* mid) { mid[1 - along] = c; }, 1 - along, c);
 }
 
 // Walks from the segment's start through the sorted points to its end and
@@ -410,10 +426,15 @@ KV_EXPORT int32_t m_a6lcr2(const double* points, int32_t n, const double* box,
     return insidePieces(
         scratch, found.count, touch, points, n, box, out, capacity, count,
         [&] { m_a6sort(line, scratch, found.count); },
-        [](const double* a, const double* b) {
-            return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2();
-        },
-        [](double*) {});
+        [](const double* a, const double* b) { return (a[0] == b[0] && a[1] == b[1]) || dist2(a, b) <= eps2(); },
+        [](double*) {}, -1, 0.0);
+}
+
+KV_EXPORT int32_t m_a6lcrIndexed(int32_t on)
+{
+    const int32_t before = g_indexed;
+    g_indexed = on != 0;
+    return before;
 }
 
 KV_EXPORT int32_t m_a6lcr2x(const double* points, int32_t n, const double* box, double y,

@@ -9,6 +9,7 @@
 //  - The rotation step (0.3 rad) is computed once per process and never
 //    changes afterwards.
 //  - m_a6lcp30 compares exactly: no tolerance, no rounding of its own.
+#include <algorithm>
 #include <cmath>
 
 #include "hlwa6/box.h"
@@ -17,6 +18,7 @@
 #include "hlwa6/segment.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "edgebands.h"
 #include "kernel.h"
 #include "plane2.h"
 
@@ -44,6 +46,19 @@ bool onEdge(const double* p, const double* q, const double* r)
     const double c = (p[0] - q[0]) * dy - (p[1] - q[1]) * dx;
     return c * c <= eps2() * d2;
 }
+
+// The edges of a polygon in index order: all of them, or those of a band.
+struct AllEdges {
+    int32_t n;
+    int32_t count() const { return n; }
+    int32_t operator[](int32_t k) const { return k; }
+};
+struct SomeEdges {
+    const int32_t* edges;
+    int32_t n;
+    int32_t count() const { return n; }
+    int32_t operator[](int32_t k) const { return edges[k]; }
+};
 
 enum class Rule {
     Marking,  // walk back past points in the band, marking the pass ambiguous
@@ -122,11 +137,17 @@ struct Pass {
     }
 
     // Counts all edges. Returns true when decided, with `inside` set.
-    bool count(Rule rule, bool* inside) const
+    bool count(Rule rule, bool* inside) const { return count(AllEdges{n}, rule, inside); }
+
+    // The same over edges that hold, in index order, every edge that does
+    // not miss the band.
+    template <class Edges>
+    bool count(const Edges& edges, Rule rule, bool* inside) const
     {
         int32_t above = 0, below = 0;
         bool ambiguous = false, undecided = false;
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t t = 0; t < edges.count(); ++t) {
+            const int32_t i = edges[t];
             if (missesBand(point(i), next(i))) continue;
             double h = 0;
             if (crossing(i, rule, &ambiguous, &undecided, &h)) {
@@ -142,13 +163,16 @@ struct Pass {
 };
 
 // Step one of the classification: the vertical pass that also finds the
-// boundary. Returns true when it settled the result.
-bool verticalPassWithBoundary(const double* p, const double* pts, int32_t n, int32_t* result)
+// boundary. Returns true when it settled the result. The edges visited
+// must hold, in index order, every edge that does not miss P's band.
+template <class Edges>
+bool verticalPassWithBoundary(const double* p, const double* pts, int32_t n, const Edges& edges, int32_t* result)
 {
     const Pass pass{pts, n, 0, p[0], p[1]};
     int32_t above = 0, below = 0;
     bool ambiguous = false, undecided = false;
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t t = 0; t < edges.count(); ++t) {
+        const int32_t i = edges[t];
         const double* q = pass.point(i);
         const double* r = pass.next(i);
         if (pass.missesBand(q, r)) continue;
@@ -160,7 +184,8 @@ bool verticalPassWithBoundary(const double* p, const double* pts, int32_t n, int
             // A second edge holding P means the polygon runs along itself
             // there (a slit joining a hole): that is inside.
             *result = 2;
-            for (int32_t j = i + 1; j < n; ++j) {
+            for (int32_t u = t + 1; u < edges.count(); ++u) {
+                const int32_t j = edges[u];
                 const double* q2 = pass.point(j);
                 const double* r2 = pass.next(j);
                 if (pass.missesBand(q2, r2)) continue;
@@ -245,7 +270,7 @@ KV_EXPORT int32_t m_a6lcp2(const double* point, const double* polygon, int32_t n
         return 0;
     }
 
-    if (verticalPassWithBoundary(point, polygon, n, result)) return 0;
+    if (verticalPassWithBoundary(point, polygon, n, AllEdges{n}, result)) return 0;
     bool inside = false;
     if (Pass{polygon, n, 1, py, px}.count(Rule::Strict, &inside)) {
         *result = inside ? -1 : 1;
@@ -415,3 +440,204 @@ KV_EXPORT int32_t m_a63IsConvex(const double* points, int32_t n, int32_t stride,
 }
 
 }  // extern "C"
+
+namespace kv::a6 {
+
+EdgeBands::EdgeBands(const double* polygon, int32_t n) : polygon_(polygon), given_(n)
+{
+    if (n >= 2 && at(polygon, n - 1)[0] == polygon[0] && at(polygon, n - 1)[1] == polygon[1]) --n;
+    if (n < 3) return;
+    e_ = eps();
+    for (int32_t i = 0; i < 2 * n; ++i)
+        if (!std::isfinite(polygon[i])) return;
+    const bool byX = across_[0].build(polygon, n, 0, e_, nullptr, n),
+               byY = across_[1].build(polygon, n, 1, e_, nullptr, n);
+    if (!byX) across_[0].count = 0;
+    if (!byY) across_[1].count = 0;
+    if (byX || byY) edges_ = n;
+}
+
+bool EdgeBands::Buckets::build(const double* polygon, int32_t n, int axis, double e, const int32_t* subset, int32_t m)
+{
+    const auto edgeAt = [&](int32_t t) { return subset ? subset[t] : t; };
+    if (m < 1) return false;
+    double lo = at(polygon, edgeAt(0))[axis], hi = lo;
+    for (int32_t t = 0; t < m; ++t) {
+        const int32_t i = edgeAt(t);
+        for (const double v : {at(polygon, i)[axis], at(polygon, i + 1 == n ? 0 : i + 1)[axis]}) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    const auto range = [&](int32_t i, int32_t* first, int32_t* last) {
+        const double q = at(polygon, i)[axis], r = at(polygon, i + 1 == n ? 0 : i + 1)[axis];
+        *first = std::max(of(std::min(q, r) - e) - 1, 0);
+        *last = std::min(of(std::max(q, r) + e) + 1, count - 1);
+    };
+    // As many buckets as edges, fewer where many long edges would fill
+    // more than a few entries an edge.
+    int64_t total = 0;
+    for (int32_t buckets = m;; buckets /= 4) {
+        if (buckets < 4) return false;
+        const double w = (hi - lo) / buckets;
+        // Buckets narrower than the rounding of the coordinates would not
+        // keep an edge's spare bucket beyond it.
+        if (!(w > 1e-9 * std::max({std::fabs(lo), std::fabs(hi), 1.0}))) return false;
+        min = lo;
+        width = w;
+        count = buckets;
+        total = 0;
+        for (int32_t t = 0; t < m && total <= 8 * int64_t{m} + 64; ++t) {
+            int32_t first = 0, last = 0;
+            range(edgeAt(t), &first, &last);
+            total += last - first + 1;
+        }
+        if (total <= 8 * int64_t{m} + 64) break;
+    }
+    if (!startStore.takeFromHeap(int64_t{count} + 1, &start) || !entryStore.takeFromHeap(total, &entry)) {
+        count = 0;
+        return false;
+    }
+    std::fill(start, start + count + 1, 0);
+    for (int32_t t = 0; t < m; ++t) {
+        int32_t first = 0, last = 0;
+        range(edgeAt(t), &first, &last);
+        for (int32_t k = first; k <= last; ++k) ++start[k + 1];
+    }
+    for (int32_t k = 0; k < count; ++k) start[k + 1] += start[k];
+    // Filled in edge order, so that each bucket lists its edges in it.
+    for (int32_t t = 0; t < m; ++t) {
+        int32_t first = 0, last = 0;
+        range(edgeAt(t), &first, &last);
+        for (int32_t k = first; k <= last; ++k) entry[start[k]++] = edgeAt(t);
+    }
+    for (int32_t k = count; k > 0; --k) start[k] = start[k - 1];
+    start[0] = 0;
+    return true;
+}
+
+int32_t EdgeBands::Buckets::of(double v) const
+{
+    const double k = std::floor((v - min) / width);
+    if (!(k >= 0)) return 0;
+    return k >= count ? count - 1 : static_cast<int32_t>(k);
+}
+
+void EdgeBands::along(int axis, double c)
+{
+    line_ = -1;
+    if (edges_ == 0 || !std::isfinite(c)) return;
+    // The edges of the line's band, in index order.
+    const Buckets& b = across_[axis];
+    const int32_t k = b.count > 0 ? b.of(c) : 0;
+    const int32_t from = b.count > 0 ? b.start[k] : 0, to = b.count > 0 ? b.start[k + 1] : edges_;
+    int32_t* band = nullptr;
+    double* heights = nullptr;
+    if (!bandStore_.takeFromHeap(std::max(to - from, 1), &band) ||
+        !heightStore_.takeFromHeap(std::max(to - from, 1), &heights))
+        return;
+    // The pass along the line: P's coordinate across it is c for every P
+    // on it, so which edges cross and where does not depend on P.
+    const Pass pass{polygon_, edges_, axis, c, 0};
+    int32_t m = 0, h = 0;
+    bool ambiguous = false, undecided = false;
+    for (int32_t t = from; t < to; ++t) {
+        const int32_t i = b.count > 0 ? b.entry[t] : t;
+        if (pass.missesBand(pass.point(i), pass.next(i))) continue;
+        band[m++] = i;
+        double height = 0;
+        if (pass.crossing(i, axis == 0 ? Rule::Marking : Rule::Strict, &ambiguous, &undecided, &height))
+            heights[h++] = height;
+        if (undecided) break;
+    }
+    std::sort(heights, heights + h);
+    // The vertical pass looks for P on the boundary first: the band's
+    // edges by their height, to find those near P.
+    if (axis == 0 && m > 0 && !near_.build(polygon_, edges_, 1, e_, band, m)) near_.count = 0;
+    band_ = band;
+    bandCount_ = m;
+    heights_ = heights;
+    heightCount_ = h;
+    settles_ = !ambiguous && !undecided;
+    lineC_ = c;
+    line_ = axis;
+}
+
+bool EdgeBands::passAlong(const double* p, int32_t* result) const
+{
+    const int a = line_, b = 1 - a;
+    if (a == 0) {
+        // P on the boundary: the first band edge (in index order) with P at
+        // its start or on it; after an edge holding P, a second one makes P
+        // inside (a slit).
+        const int32_t k = near_.count > 0 ? near_.of(p[1]) : 0;
+        const int32_t* edges = near_.count > 0 ? near_.entry + near_.start[k] : band_;
+        const int32_t count = near_.count > 0 ? near_.start[k + 1] - near_.start[k] : bandCount_;
+        const SomeEdges nearP{edges, count};
+        for (int32_t t = 0; t < nearP.count(); ++t) {
+            const double* q = at(polygon_, nearP[t]);
+            const double* r = at(polygon_, nearP[t] + 1 == edges_ ? 0 : nearP[t] + 1);
+            if (dist2(p, q) <= eps2()) {
+                *result = 2;
+                return true;
+            }
+            if (onEdge(p, q, r)) {
+                *result = 2;
+                for (int32_t u = t + 1; u < nearP.count(); ++u) {
+                    const double* q2 = at(polygon_, nearP[u]);
+                    const double* r2 = at(polygon_, nearP[u] + 1 == edges_ ? 0 : nearP[u] + 1);
+                    if (dist2(p, q2) <= eps2()) return true;
+                    if (onEdge(p, q2, r2)) {
+                        *result = -1;
+                        return true;
+                    }
+                }
+                return true;
+            }
+        }
+    }
+    if (!settles_) return false;
+    const int32_t above =
+        static_cast<int32_t>(heights_ + heightCount_ - std::upper_bound(heights_, heights_ + heightCount_, p[b]));
+    const int32_t below = heightCount_ - above;
+    if ((above % 2) != (below % 2)) return false;
+    *result = above % 2 == 1 ? -1 : 1;
+    return true;
+}
+
+int32_t EdgeBands::classify(const double* point, const double* box, int32_t* result) const
+{
+    if (edges_ == 0 || eps() != e_ || !std::isfinite(point[0]) || !std::isfinite(point[1]))
+        return m_a6lcp2(point, polygon_, given_, box, result);
+    *result = 1;
+    const double px = point[0], py = point[1];
+    if (px < box[0] - eps() || px > box[2] + eps() || py < box[1] - eps() || py > box[3] + eps()) return 0;
+    // m_a6lcp2's first two passes over the edges near P; what they leave
+    // open it decides over all of them.
+    // An axis without buckets: all edges.
+    const auto near = [&](int axis) {
+        const Buckets& b = across_[axis];
+        if (b.count == 0) return SomeEdges{nullptr, -1};
+        const int32_t k = b.of(point[axis]);
+        return SomeEdges{b.entry + b.start[k], b.start[k + 1] - b.start[k]};
+    };
+    const SomeEdges nearX = near(0), nearY = near(1);
+    bool vertical = false;
+    if (line_ == 0 && px == lineC_) vertical = passAlong(point, result);
+    else if (nearX.n < 0) vertical = verticalPassWithBoundary(point, polygon_, edges_, AllEdges{edges_}, result);
+    else vertical = verticalPassWithBoundary(point, polygon_, edges_, nearX, result);
+    if (vertical) return 0;
+    if (line_ == 1 && py == lineC_) {
+        if (passAlong(point, result)) return 0;
+        return m_a6lcp2(point, polygon_, given_, box, result);
+    }
+    bool inside = false;
+    const Pass horizontal{polygon_, edges_, 1, py, px};
+    if (nearY.n < 0 ? horizontal.count(Rule::Strict, &inside) : horizontal.count(nearY, Rule::Strict, &inside)) {
+        *result = inside ? -1 : 1;
+        return 0;
+    }
+    return m_a6lcp2(point, polygon_, given_, box, result);
+}
+
+}  // namespace kv::a6

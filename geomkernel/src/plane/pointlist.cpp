@@ -8,6 +8,7 @@
 //    higher position among equal keys, so their order is reproducible.
 //  - Insertion into a run never writes before the run's first point, also
 //    for an empty list.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "along.h"
 #include "kernel.h"
 #include "plane2.h"
+#include "scratch.h"
 
 using kv::fail;
 using kv::a6::eps2;
@@ -100,13 +102,44 @@ void sortAlong(const double* points, int32_t n, int32_t stride, AlongKey key, Sw
     }
 }
 
+// The selection sort's order by a merge sort of positions, where that
+// order is the only one: no key is NaN, and points of equal keys are equal
+// word for word (the selection sort may exchange those among themselves).
+// False, with the points untouched, when it is not so or no heap is had.
+bool sortAlongFast(double* points, int32_t n, int dim, AlongKey key)
+{
+    kv::a6::Scratch<int32_t> orderStore;
+    kv::a6::Scratch<double> copyStore;
+    int32_t* order = nullptr;
+    double* copy = nullptr;
+    if (!orderStore.takeFromHeap(n, &order) || !copyStore.takeFromHeap(int64_t{n} * dim, &copy)) return false;
+    const auto keyOf = [&](int32_t i) { return points[static_cast<std::ptrdiff_t>(dim) * i + key.axis]; };
+    for (int32_t i = 0; i < n; ++i) {
+        if (std::isnan(keyOf(i))) return false;
+        order[i] = i;
+    }
+    std::stable_sort(order, order + n,
+                     [&](int32_t i, int32_t j) { return key.ascending ? keyOf(i) < keyOf(j) : keyOf(i) > keyOf(j); });
+    for (int32_t t = 1; t < n; ++t)
+        if (keyOf(order[t]) == keyOf(order[t - 1]) &&
+            std::memcmp(points + static_cast<std::ptrdiff_t>(dim) * order[t],
+                        points + static_cast<std::ptrdiff_t>(dim) * order[t - 1], sizeof(double) * dim) != 0)
+            return false;
+    for (int32_t t = 0; t < n; ++t)
+        std::memcpy(copy + static_cast<std::ptrdiff_t>(dim) * t, points + static_cast<std::ptrdiff_t>(dim) * order[t],
+                    sizeof(double) * dim);
+    std::memcpy(points, copy, sizeof(double) * dim * static_cast<size_t>(n));
+    return true;
+}
+
 void sortAlongSegment(const double* segment, double* points, int32_t n, int dim)
 {
     double d[3];
     for (int k = 0; k < dim; ++k) d[k] = segment[dim + k] - segment[k];
-    sortAlong(points, n, dim, alongKey(d, dim), [&](int32_t i, int32_t j) {
-        swapGroups(points + dim * i, points + dim * j, dim);
-    });
+    const AlongKey key = alongKey(d, dim);
+    // The selection sort's passes grow with the square of the crossings.
+    if (n > 16 && sortAlongFast(points, n, dim, key)) return;
+    sortAlong(points, n, dim, key, [&](int32_t i, int32_t j) { swapGroups(points + dim * i, points + dim * j, dim); });
 }
 
 // Quicksort of whole 2D points by one coordinate, Hoare partitioning with

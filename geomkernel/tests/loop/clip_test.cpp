@@ -1,5 +1,9 @@
 // Crossings of lines and segments with polygons, rectangles against
 // polygons, and inside points.
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,6 +11,7 @@
 #include "../support/workmem.h"
 #include "hlwa6/box.h"
 #include "hlwa6/clip.h"
+#include "hlwa6/pointlist.h"
 #include "hlwaz/status.h"
 
 namespace t_loop_clip_test {
@@ -366,6 +371,167 @@ TEST_F(WorkMemory, PointsInsideAPolygon)
     EXPECT_EQ(m_a6gpinloop(kSquare.data(), 4, boxOf(kSquare).data(), 1.0, point), 0);
     EXPECT_DOUBLE_EQ(point[0], 5);
     EXPECT_DOUBLE_EQ(point[1], 0.001);
+}
+
+// A castle of seeded random teeth on a bar, counter-clockwise, its corners
+// on a grid of halves, the tops at few heights: the lines along the tops
+// and sides touch it at many vertices and run along many edges.
+Points castle(std::mt19937& random, int teeth)
+{
+    std::uniform_int_distribution<int> width(1, 4), top(2, 4);
+    std::vector<double> xs{0};
+    for (int k = 0; k < 2 * teeth; ++k) xs.push_back(xs.back() + 0.5 * width(random));
+    Points p = {0, 0, xs.back(), 0};
+    for (int k = 2 * teeth - 1; k >= 0; k -= 2) {
+        const double h = top(random);
+        p.insert(p.end(), {xs[size_t(k) + 1], h, xs[size_t(k)], h});
+        if (k > 1) p.insert(p.end(), {xs[size_t(k)], 1, xs[size_t(k) - 1], 1});
+    }
+    return p;
+}
+
+// A saw of seeded random teeth on a bar, counter-clockwise: its tips at
+// heights 2 and 3 on a grid of halves, so that the line y = 2 passes
+// through some tips (single vertices) and across the others' sides.
+Points saw(std::mt19937& random, int teeth)
+{
+    std::uniform_int_distribution<int> width(1, 4), tip(2, 3);
+    double x = 0;
+    std::vector<double> xs{0};
+    for (int k = 0; k < 2 * teeth; ++k) xs.push_back(x += 0.5 * width(random));
+    Points p = {0, 0, xs.back(), 0, xs.back(), 1};
+    for (int k = 2 * teeth - 1; k >= 1; k -= 2)
+        p.insert(p.end(), {xs[size_t(k)], double(tip(random)), xs[size_t(k) - 1], 1});
+    return p;
+}
+
+// One clipping, indexed or by full scans: status, count, the words written
+// and azerr.
+struct Clipped {
+    int32_t status, written, error;
+    std::vector<double> out;
+    bool operator==(const Clipped& o) const
+    {
+        return status == o.status && written == o.written && error == o.error &&
+               std::memcmp(out.data(), o.out.data(), out.size() * sizeof(double)) == 0;
+    }
+};
+
+template <class Clip>
+Clipped clipped(bool indexed, Clip clip)
+{
+    const int32_t before = m_a6lcrIndexed(indexed ? 1 : 0);
+    Clipped c{0, -7, 0, std::vector<double>(2000, -3.0)};
+    azerr = 0;
+    c.status = clip(c.out.data(), 2000, &c.written);
+    c.error = azerr;
+    m_a6lcrIndexed(before);
+    return c;
+}
+
+TEST_F(WorkMemory, IndexedLinePiecesAreTheFullScansWordForWord)
+{
+    std::mt19937 random(1666);
+    int32_t longest = 0;
+    for (int round = 0; round < 60; ++round) {
+        Points p = round % 4 < 2 ? castle(random, 10 + round / 2) : saw(random, 10 + round / 2);
+        // Every other one turned a quarter: its teeth stand along x.
+        if (round % 2 == 1)
+            for (size_t k = 0; k < p.size(); k += 2) p[k] = std::exchange(p[k + 1], -p[k]);
+        const auto box = boxOf(p);
+        const int32_t n = count(p);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << n << " points");
+        // Along the bar, the tops and between (the castle turned: the lines
+        // x = c); along the sides; and through pairs of corners (the
+        // general form, sorted along it).
+        for (const double c : {0.0, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 4.0005}) {
+            const auto clip = [&](double* out, int32_t room, int32_t* written) {
+                return round % 2 == 0 ? m_a6lcr2x(p.data(), n, box.data(), c, out, room, written)
+                                      : m_a6lcr2y(p.data(), n, box.data(), c, out, room, written);
+            };
+            const Clipped a = clipped(true, clip), b = clipped(false, clip);
+            EXPECT_TRUE(a == b) << "c = " << c;
+            longest = std::max(longest, a.written);
+        }
+        for (int32_t k = 0; k < n; k += 3) {
+            const double x = p[2 * size_t(k)], y = p[2 * size_t(k) + 1];
+            const auto clip = [&](double* out, int32_t room, int32_t* written) {
+                return round % 2 == 0 ? m_a6lcr2y(p.data(), n, box.data(), x, out, room, written)
+                                      : m_a6lcr2x(p.data(), n, box.data(), y, out, room, written);
+            };
+            EXPECT_TRUE(clipped(true, clip) == clipped(false, clip)) << "corner " << k;
+            const size_t j = size_t((k * 7 + 5) % n);
+            const Points line = {p[2 * size_t(k)], p[2 * size_t(k) + 1], p[2 * j], p[2 * j + 1]};
+            const auto slanted = [&](double* out, int32_t room, int32_t* written) {
+                return m_a6lcr2(p.data(), n, box.data(), line.data(), out, room, written);
+            };
+            EXPECT_TRUE(clipped(true, slanted) == clipped(false, slanted)) << "corners " << k << ", " << j;
+        }
+        // A list too short for the pieces: the same failure at the same piece.
+        const auto tight = [&](double* out, int32_t, int32_t* written) {
+            return round % 2 == 0 ? m_a6lcr2x(p.data(), n, box.data(), 1.0, out, 20, written)
+                                  : m_a6lcr2y(p.data(), n, box.data(), 1.0, out, 20, written);
+        };
+        const Clipped a = clipped(true, tight), b = clipped(false, tight);
+        EXPECT_EQ(a.status, 1);
+        EXPECT_TRUE(a == b);
+        if (HasFailure()) return;
+    }
+    EXPECT_GE(longest, 4 * 16) << "some lines had pieces enough for the index";
+}
+
+// The selection sort along a segment that m_a6sort did before: the same
+// order, ties and repeated points included.
+void selectionSorted(const double* segment, double* points, int32_t n, int dim)
+{
+    double d[3] = {0, 0, 0};
+    for (int k = 0; k < dim; ++k) d[k] = segment[dim + k] - segment[k];
+    int axis = d[0] * d[0] >= d[1] * d[1] ? 0 : 1;
+    if (dim == 3 && d[2] * d[2] > std::max(d[0] * d[0], d[1] * d[1])) axis = 2;
+    const bool ascending = d[axis] >= 0;
+    for (int32_t pos = n - 1; pos >= 1; --pos) {
+        int32_t best = 0;
+        for (int32_t i = 1; i <= pos; ++i) {
+            const double v = points[dim * i + axis], b = points[dim * best + axis];
+            if (ascending ? v >= b : v <= b) best = i;
+        }
+        for (int k = 0; k < dim; ++k) std::swap(points[dim * best + k], points[dim * pos + k]);
+    }
+}
+
+TEST(LineCrossings, SortedAlongASegmentAsTheSelectionSortDid)
+{
+    std::mt19937 random(1667);
+    std::uniform_int_distribution<int> grid(-20, 20), pick(0, 9);
+    const std::vector<std::vector<double>> segments = {{0, 0, 1, 0.2}, {1, 0.2, 0, 0},         {0, 0, 0.1, -1},
+                                                       {0, 1, 0, 0},   {0, 0, 0, 1, 0.5, 0.2}, {0, 0, 0, 0.1, 0.2, -1}};
+    for (int round = 0; round < 200; ++round) {
+        const std::vector<double>& segment = segments[size_t(round) % segments.size()];
+        const int dim = int(segment.size()) / 2;
+        const int32_t n = 5 + round % 60;
+        std::vector<double> points;
+        for (int32_t i = 0; i < n; ++i) {
+            const int kind = pick(random);
+            if (kind < 3 && i > 0) {
+                // A repeat of an earlier point, word for word.
+                const size_t from = size_t(std::uniform_int_distribution<int>(0, i - 1)(random));
+                for (int k = 0; k < dim; ++k) points.push_back(points[from * size_t(dim) + size_t(k)]);
+            } else if (kind == 3 && i > 0) {
+                // An earlier point's keys with another coordinate: a tie the
+                // selection sort settles by position.
+                const size_t from = size_t(std::uniform_int_distribution<int>(0, i - 1)(random));
+                for (int k = 0; k < dim; ++k) points.push_back(points[from * size_t(dim) + size_t(k)] + 0.25 * k);
+            } else if (kind == 4) {
+                for (int k = 0; k < dim; ++k) points.push_back(k == 0 ? -0.0 : 0.0);
+            } else {
+                for (int k = 0; k < dim; ++k) points.push_back(grid(random) * 0.5);
+            }
+        }
+        std::vector<double> ours = points, theirs = points;
+        (dim == 2 ? m_a6sort : m_a6sort3)(segment.data(), ours.data(), n);
+        selectionSorted(segment.data(), theirs.data(), n, dim);
+        ASSERT_EQ(std::memcmp(ours.data(), theirs.data(), ours.size() * sizeof(double)), 0) << "round " << round;
+    }
 }
 
 }  // namespace

@@ -49,9 +49,11 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
     return n;
 }
 
-// Puts into every plain face of out[from, *end) the vertices of the others
-// that lie inside one of its edges, so that faces meeting along a cut
-// share their edges vertex for vertex. 0; 1 no room for the grown faces.
+// Welds the vertices of the plain faces of out[from, *end) that lie within
+// e of each other (a face left with fewer than three corners goes) and puts
+// into every face the vertices of the others that lie inside one of its
+// edges, so that faces meeting along a cut share their edges vertex for
+// vertex. 0; 1 no room for the grown faces.
 int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
 {
     using P = std::array<double, 3>;
@@ -68,6 +70,32 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     if (faces.size() < 2) return 0;
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    // Vertices within e of an earlier one (in x order) become that one in
+    // every face: two faces that each snapped a pair of cut points their own
+    // way meet again.
+    std::vector<P> reps;
+    std::vector<size_t> repOf(vertices.size());
+    bool welded = false;
+    for (size_t v = 0; v < vertices.size(); ++v) {
+        const P& q = vertices[v];
+        size_t found = reps.size();
+        for (size_t r = reps.size(); r-- > 0 && reps[r][0] >= q[0] - e;) {
+            const double d[3] = {q[0] - reps[r][0], q[1] - reps[r][1], q[2] - reps[r][2]};
+            if (dot3(d, d) <= e * e) found = r;
+        }
+        if (found == reps.size()) reps.push_back(q);
+        else welded = true;
+        repOf[v] = found;
+    }
+    const std::vector<P> originals = welded ? vertices : std::vector<P>{};
+    const auto weldedPoint = [&](const double* q) {
+        const P key{q[0], q[1], q[2]};
+        return reps[repOf[size_t(std::lower_bound(originals.begin(), originals.end(), key) - originals.begin())]];
+    };
+    if (welded) {
+        vertices = reps;
+        std::sort(vertices.begin(), vertices.end());
+    }
     std::vector<double> result;
     result.reserve(size_t(*end - from));
     size_t next = 0;
@@ -81,11 +109,29 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         }
         ++next;
         const double* f = out + p;
-        const int32_t values = kv::db::highInt(f + 1), n = values / 3;
+        const int32_t values = kv::db::highInt(f + 1);
+        std::vector<double> corners(f + 2, f + 2 + values);
+        if (welded) {
+            corners.clear();
+            for (int32_t k = 0; k + 3 <= values; k += 3) {
+                const P q = weldedPoint(f + 2 + k);
+                if (corners.size() >= 3 && std::equal(q.begin(), q.end(), corners.end() - 3)) continue;
+                corners.insert(corners.end(), q.begin(), q.end());
+            }
+            while (corners.size() >= 6 && std::equal(corners.begin(), corners.begin() + 3, corners.end() - 3))
+                corners.resize(corners.size() - 3);
+            if (corners.size() < 9) {
+                grown = true;
+                p += words;
+                continue;
+            }
+        }
+        const bool moved = !std::equal(corners.begin(), corners.end(), f + 2, f + 2 + values);
+        const int32_t n = static_cast<int32_t>(corners.size() / 3);
         std::vector<double> points;
         for (int32_t i = 0; i < n; ++i) {
-            const double* a = f + 2 + 3 * i;
-            const double* b = f + 2 + 3 * ((i + 1) % n);
+            const double* a = corners.data() + 3 * i;
+            const double* b = corners.data() + 3 * ((i + 1) % n);
             points.insert(points.end(), a, a + 3);
             const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             const double len2 = dot3(d, d);
@@ -104,7 +150,7 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             std::sort(inside.begin(), inside.end());
             for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
         }
-        if (int32_t(points.size()) == values) {
+        if (int32_t(points.size()) == values && !moved) {
             result.insert(result.end(), f, f + words);
         } else {
             grown = true;

@@ -39,8 +39,27 @@ void append(avPieceList* list, const double** table, const double* record, const
     ++list->pieceCount;
 }
 
+// Whether a 2D point lies within e of the closed outline of n points.
+bool onOutline(const double* p, const double* outline, int32_t n, double e)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        const double* a = outline + 2 * k;
+        const double* b = outline + 2 * ((k + 1) % n);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], wx = p[0] - a[0], wy = p[1] - a[1];
+        const double len2 = dx * dx + dy * dy;
+        const double t = len2 > 0 ? std::clamp((wx * dx + wy * dy) / len2, 0.0, 1.0) : 0.0;
+        const double ox = wx - t * dx, oy = wy - t * dy;
+        if (ox * ox + oy * oy <= e * e) return true;
+    }
+    return false;
+}
+
 // Snaps segment ends within 3 eps of an earlier one (in x order) onto it.
-int32_t snapEnds(double* points, int32_t s, double e)
+// An end on the face's outline and one off it stay apart: the face beside
+// that edge computes the outline end too, and an end pulled off the outline
+// no longer reaches it, so the cut neither divides this face nor meets the
+// neighbour's split point (a near miss of two edges a few eps apart).
+int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, double e)
 {
     kv::WorkLevel level("avpl00");
     double* keys = nullptr;
@@ -53,13 +72,19 @@ int32_t snapEnds(double* points, int32_t s, double e)
     }
     if (m_k0qsd1a(keys, order, s, stack, 2 * s + 64) != 0) return 20;
     const double d = 3 * e;
+    // Whether each end (in sorted order) lies on the outline: -1 not yet known.
+    std::vector<signed char> on(size_t(s), -1);
+    const auto isOn = [&](int32_t k) {
+        if (on[size_t(k)] < 0) on[size_t(k)] = onOutline(static_cast<double*>(order[k]), outline, n, e) ? 1 : 0;
+        return on[size_t(k)] == 1;
+    };
     for (int32_t j = 0; j < s; ++j) {
         const double* pj = static_cast<double*>(order[j]);
         for (int32_t i = j + 1; i < s; ++i) {
             double* pi = static_cast<double*>(order[i]);
             if (keys[i] - keys[j] > d) break;
             const double dx = pi[0] - pj[0], dy = pi[1] - pj[1];
-            if (dx * dx + dy * dy < d * d) {
+            if (dx * dx + dy * dy < d * d && isOn(i) == isOn(j)) {
                 pi[0] = pj[0];
                 pi[1] = pj[1];
             }
@@ -129,7 +154,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
     m_a6tr32(frame, plain + 2, n, outline.data());
     m_a6tr32(frame, segments, s, points.data());
     if (s > 1)
-        if (snapEnds(points.data(), s, e) != 0) return kv::fail(20);
+        if (snapEnds(points.data(), s, outline.data(), n, e) != 0) return kv::fail(20);
     int32_t loops = 0;
     for (;;) {
         const int32_t st = m_a6ldv4(outline.data(), n, points.data(), s, out.data(), static_cast<int32_t>(out.size()),
