@@ -128,6 +128,12 @@ uint32_t u32(const unsigned char* p)
 double headerWord(int32_t code, int32_t count) { return kv::db::makeHeader(code, count); }
 
 void say(const char* text) { kv::jww::report(kBjJww, text); }
+// A message of the catalogue, its text as the catalogue holds it; failures
+// carry the failure's status.
+void tell(int32_t number, const char* text, int32_t value = 12)
+{
+    kv::jww::report(kBjJww, "BJWIMPJW", number, value, text);
+}
 
 // The number after a marker: leading blanks and a sign, then digits (and
 // for real numbers one point); none gives 0.
@@ -352,7 +358,8 @@ int32_t Import::begin(const char* name, int32_t length)
     buffer_.assign(kJwwFigureWords, 0.0);
     body_.assign(kJwwMinRecordRoom, 0);
     if (!heights_ || !pipes_) {
-        say(!heights_ ? "2.5D座標用バッファ取得に失敗しました。" : "Pipe座標用バッファ取得に失敗しました。");
+        if (!heights_) tell(12511, "2.5D座標用バッファ取得に失敗しました。");
+        else tell(12512, "Pipe座標用バッファ取得に失敗しました。");
         return 1;
     }
     heights_->count = heights_->used = heights_->spheres = 0;
@@ -383,7 +390,7 @@ int32_t Import::begin(const char* name, int32_t length)
 int32_t Import::header()
 {
     const int32_t r = bjwReadHeader(file_, header_.get());
-    if (r == 2) return say("JWWファイルではありません。"), 1;
+    if (r == 2) return tell(12502, "JWWファイルではありません。"), 1;
     if (r == 3) {
         char text[200];
         std::snprintf(text, sizeof text,
@@ -538,7 +545,7 @@ int32_t Import::ensureClass()
         return 0;
     }
     if (parts.abFindOrAddClass(prefix_.data(), int32_t(prefix_.size()), slot, &id) != 0 || id == 0) {
-        say("分類の作成に失敗しました。");
+        tell(12503, "分類の作成に失敗しました。");
         return 1;
     }
     class_ = id;
@@ -556,7 +563,7 @@ int32_t Import::partNameOf(uint32_t number, int32_t* id)
     const int32_t r = parts.abRegisterName(name, n, id);
     if (r == 2) parts.abFindName(name, n, id);
     if ((r != 0 && r != 2) || *id == 0) {
-        say("部品名の登録に失敗しました。");
+        tell(12504, "部品名の登録に失敗しました。");
         return 1;
     }
     return 0;
@@ -609,13 +616,13 @@ int32_t Import::fileFigure(int32_t g, int32_t l, bool oblique, int32_t matched, 
         const int32_t set = m_a4sf1(e.layer, kOwnerSide);
         if (set == 0 || m_a4ci(set, &kernel) != 0 || kernel == 0) {
             a7SetReadFrame(from, attributes);
-            say("図形カーネルの作成に失敗しました。（Ａ）");
+            tell(12505, "図形カーネルの作成に失敗しました。（Ａ）");
             return 1;
         }
         int32_t position = 0;
         if (a7WriteFigure(&figure, s, length_, &position) != 0 || figure == 0) {
             a7SetReadFrame(from, attributes);
-            say("図形の作成に失敗しました。（Ａ）");
+            tell(12506, "図形の作成に失敗しました。（Ａ）");
             return 1;
         }
         m_a4l(kernel, kKernelFigure, figure, 0);
@@ -800,13 +807,13 @@ int32_t Import::placeBlocks()
         if (b.owner != 0) {
             const int32_t set = m_a4sf1(e.layer, kOwnerSide);
             if (set == 0 || m_a4ci(set, &kernel) != 0 || kernel == 0)
-                return say("図形カーネルの作成に失敗しました。（Ｃ）"), 1;
+                return tell(12507, "図形カーネルの作成に失敗しました。（Ｃ）"), 1;
             int32_t from = 0, attributes = 0;
             a7GetReadFrame(&from, &attributes);
             a7SetReadFrame(0, attributes);
             const int32_t r = parts.abWritePartInstance(kind, b.partName, b.frame.values, 0, &figure);
             a7SetReadFrame(from, attributes);
-            if (r != 0 || figure == 0) return say("座標系の指定に失敗しました。（Ａ）"), 1;
+            if (r != 0 || figure == 0) return tell(12509, "座標系の指定に失敗しました。（Ａ）"), 1;
             m_a4l(kernel, kKernelFigure, figure, 0);
             m_a4l(kernel, kKernelPart, b.partName, kPartSide);
             m_a4l(b.owner, kOwnedSide, kernel, kOwnerSide);
@@ -818,10 +825,10 @@ int32_t Import::placeBlocks()
         a7SetReadFrame(system, attributes);
         a7SwapCoordSystem(system, &previous);
         b0NewCellEntry(e.cell, &kernel);
-        if (kernel == 0) return say("図形カーネルの作成に失敗しました。（Ｄ）"), 1;
+        if (kernel == 0) return tell(12508, "図形カーネルの作成に失敗しました。（Ｄ）"), 1;
         if (parts.abWritePartInstance(kind, b.partName, b.frame.values, 0, &figure) != 0 || figure == 0) {
             b4DeleteTree(&kernel, 1);
-            return say("座標系の指定に失敗しました。（Ｂ）"), 1;
+            return tell(12510, "座標系の指定に失敗しました。（Ｂ）"), 1;
         }
         if (b0FileInCell(kernel, figure) != 0) errors_ = true;
         m_a4l(kernel, kKernelPart, b.partName, kPartSide);
@@ -957,8 +964,8 @@ int32_t Import::finish()
         kv::materials::api().bcSetSysColor(1, rgb);
     }
     restore();
-    say(errors_ ? "ＪＷＷ入力で一部エラーが発生しましたがスキップしました。"
-                : "ＪＷＷファイルの取り込みが完了しました。");
+    if (errors_) tell(2508, "ＪＷＷ入力で一部エラーが発生しましたがスキップしました。", 1);
+    else tell(2504, "ＪＷＷファイルの取り込みが完了しました。", 0);
     if (undoBegun_) undo_end_plain();
     undoBegun_ = false;
     bjwFreeImages();

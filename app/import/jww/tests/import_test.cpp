@@ -15,6 +15,7 @@
 #include "db/kindstate.h"
 #include "db/kindtables.h"
 #include "db/sheetunits.h"
+#include "forms/messages.h"
 #include "graphics/agoptions.h"
 #include "graphics/solids.h"
 #include "hlwa4/record.h"
@@ -477,6 +478,48 @@ TEST_F(JwwImport, AHeightLayerLineBecomesAWallUpToItsSecondHeight)
     }
     EXPECT_TRUE(face) << "no face from z 0 to z 2400";
 }
+
+#ifdef KV_MESSAGE_SHIPPED
+TEST_F(JwwImport, TheCataloguedMessagesHoldTheTextsTheImportReports)
+{
+    const std::string catalogue = dir_.file("MESSAGE.KLV");
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    azmSetFiles(catalogue.c_str(), 0, dir_.file("MSGWK.TMP").c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    const auto text = [](int32_t number) {
+        char t[256] = {};
+        int32_t length = 0;
+        EXPECT_EQ(azmerd2(number, t, sizeof t, &length), 0) << number;
+        return std::string(t, size_t(std::clamp(length, 0, 256)));
+    };
+    Drawing foreign;
+    foreign.signature = "JwcData.";
+    struct Case {
+        int32_t number;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {2504, file(Drawing{}, 0, [](Records&) {})},
+        {2508, file(Drawing{}, 1, [](Records& r) { r.arcOf(Base{}, 0, 0, 0, 0, 1, 0, 1, 0); })},
+        {12502, file(foreign, 0, [](Records&) {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        gMessages.clear();
+        import(c.bytes);
+        ASSERT_FALSE(gMessages.empty());
+        EXPECT_EQ(gMessages.back(), text(c.number));
+    }
+    // The texts of the failures the drawing can refuse.
+    PartsApi api = kv::parts::api();
+    api.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
+    kv::lateTable<PartsApi>().install(&api);
+    gMessages.clear();
+    EXPECT_EQ(import(file(Drawing{}, 1, [](Records& r) { r.block(Base{}, 0, 0, 1); })), 12);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages.back(), text(12503));
+    azmClose("CANCEL");
+}
+#endif
 
 // The current sheet shown in a sheet window, for imports into a sheet.
 class JwwSheetImport : public JwwImport {
