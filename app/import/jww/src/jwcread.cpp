@@ -337,7 +337,9 @@ int32_t bj1red(int32_t file, const JwcHeader* h, int32_t with25d, int32_t layerS
                 heights->used += fields;
             }
         }
-        if (const int32_t r = f.skip(int64_t(kJwcPointSize) * h->points + kLayerNames + kGroupNames)) return r;
+        if (const int32_t r = f.skip(int64_t(kJwcPointSize) * h->points)) return r;
+        if (const int32_t r = f.read(flags->layerNames, kLayerNames)) return r;
+        if (const int32_t r = f.read(flags->groupNames, kGroupNames)) return r;
         return f.at() == size ? 0 : 2;
     };
     const int32_t r = pass();

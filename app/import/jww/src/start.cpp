@@ -4,6 +4,7 @@
 
 #include "jww/api.h"
 #include "jww/frame.h"
+#include "jww/jwclayers.h"
 #include "jww/jwwimport.h"
 #include "jww/options.h"
 
@@ -20,6 +21,7 @@ void start()
     KV_BIND(api, bjmInteractiveSet, bjmInteractiveSet);
     KV_BIND(api, bjwOptions, bjwOptionArray);
     KV_BIND(api, BJWIMPJW, BJWIMPJW);
+    KV_BIND(api, bjcOptions, bjcOptionArray);
     ::kv::lateTable<JwwApi>().install(&api);
 }
 

@@ -129,7 +129,11 @@ TEST_F(JwcRead, TheFirstPassReadsTheSwitchesAndRefusesWrongSizes)
         d.texts.resize(2);
         d.texts[0].content = "a";
         d.points.resize(1);
+        d.layerNames[0x2A] = "wall";
+        d.groupNames[15] = "sixteen bytes!!!";
         ASSERT_EQ(pass(d), 0);
+        EXPECT_EQ(std::string(flags_.layerNames[0x2A], 4), "wall");
+        EXPECT_EQ(std::string(flags_.groupNames[15], 16), "sixteen bytes!!!");
         EXPECT_EQ(flags_.groups[10], 0);
         EXPECT_EQ(flags_.groups[9], 1);
         EXPECT_EQ(flags_.layers[0x13], 0);

@@ -35,9 +35,12 @@ struct JwcHeader {
 };
 
 // Layer numbers: the high four bits the group, the low four the layer.
+// The switches (0 off) and the names as the file holds them.
 struct JwcLayerFlags {
     unsigned char groups[16];
     unsigned char layers[256];
+    char layerNames[256][8];
+    char groupNames[16][16];
 };
 
 // The height texts of the switched-on layers: per text its layer number,
@@ -78,8 +81,8 @@ struct JwcPoint {
 KV_EXPORT int32_t bjcPaperLength(int32_t code);
 // Reads the text header from the file's position 0; 0 or a status above.
 KV_EXPORT int32_t bjcReadHeader(int32_t file, JwcHeader* header);
-// The first pass from byte 800, back there at the end: the switches of the
-// groups and layers, and with the 2.5D option (with25d 1) the height texts
+// The first pass from byte 800, back there at the end: the switches and
+// names of the groups and layers, and with the 2.5D option (with25d 1) the height texts
 // of the layers that are on (layerState 1: the file's switches; 0: all).
 // 0 or a pass status.
 KV_EXPORT int32_t bj1red(int32_t file, const JwcHeader* header, int32_t with25d, int32_t layerState,

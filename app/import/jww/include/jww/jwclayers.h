@@ -1,0 +1,42 @@
+// The JWC import's options, its dialog, and the groups, layers and cells
+// its layers and auxiliary layers become in the drawing.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+#include "jww/jwcread.h"
+
+// The four int32 values of settings record 20047.
+struct JwcOptions {
+    int32_t conversion25d;  // 1 height texts, guide figures and the raise pass
+    int32_t layerState;     // 1 only the layers the file switches on
+    int32_t face;           // 1 faces between the heights, 0 expanded figures
+    int32_t spare;
+};
+
+// The auxiliary layers of a layer group.
+enum JwcAuxiliary : int32_t { kJwcVirtualPoints = 1, kJwcAuxTexts = 2, kJwcAuxLines = 3, kJwcAuxPoints = 4 };
+
+KV_BEGIN_C
+
+KV_EXPORT JwcOptions* bjcOptionValues(void);
+// The four values as one array (JwwApi.bjcOptions).
+KV_EXPORT int32_t* bjcOptionArray(void);
+// Back to the start values 1, 0, 0, 0.
+KV_EXPORT void bjcOptionsReset(void);
+
+// The tables of one import cleared, with the file's names (kept, may be
+// null: no names) they take their names from.
+KV_EXPORT void bjcLayersClear(const JwcLayerFlags* file);
+// The cell of JWC layer number `layer` (mode 0) or of auxiliary kind mode
+// 1-4 of its group, made on first use and its coordinate system made
+// current. 0; 5 the group cannot be made or its name is taken; 9 the layer
+// or the cell cannot be made.
+KV_EXPORT int32_t bjcLayerCell(int32_t mode, int32_t layer, int32_t* cell);
+// The height of a JWC layer from its "#lv" name (0 before its cell is made).
+KV_EXPORT double bjcLayerHeight(int32_t layer);
+// The flag of a record that could not become a figure.
+KV_EXPORT void bjcSkippedGet(int32_t* flag);
+KV_EXPORT void bjcSkippedSet(int32_t flag);
+
+KV_END_C
