@@ -25,6 +25,17 @@ KV_EXPORT int32_t* bjcOptionArray(void);
 // Back to the start values 1, 0, 0, 0.
 KV_EXPORT void bjcOptionsReset(void);
 
+// The JWC import dialog (sub-window 181): CANCEL, O K and OPTION. 0 O K,
+// -1 cancelled or closed, 1 (azerr 1) the window cannot be opened or
+// shown. The file name is not used.
+KV_EXPORT int32_t bjthin(const char* name, int32_t length);
+// The option window (sub-window 176): a radio button sets its option at the
+// click (the 2.5D and face panes disabled for a sheet target). Ends on 3 or
+// 15 (no event handed back: *window 0, *event none) or on 999 or an event
+// of another window (handed back in *window, *event); returns *event.
+// azerr 1 when it cannot be opened, 2 when it cannot be shown.
+KV_EXPORT int32_t bjcOptionWindow(int32_t* window, int32_t* event);
+
 // The tables of one import cleared, with the file's names (kept, may be
 // null: no names) they take their names from.
 KV_EXPORT void bjcLayersClear(const JwcLayerFlags* file);
