@@ -9,6 +9,8 @@
 
 namespace {
 
+using kv::db::EC;
+
 double floats(float low, float high)
 {
     double w;
@@ -38,7 +40,7 @@ void bjcPenColour(int32_t pen, double* out)
     const unsigned char* c = kRgb[pen >= 1 && pen <= 7 ? pen : 2];
     // int32 0 and red; green and blue.
     const float r = c[0] / 255.0f, g = c[1] / 255.0f, b = c[2] / 255.0f;
-    out[0] = kv::db::makeHeader(74, 2);
+    out[0] = kv::db::makeHeader(EC::Colour, 2);
     out[1] = floats(0.0f, r);
     std::memset(&out[1], 0, 4);
     out[2] = floats(g, b);
@@ -47,7 +49,7 @@ void bjcPenColour(int32_t pen, double* out)
 void bjcLineType(int32_t lineType, double* out)
 {
     static constexpr int32_t kWritten[10] = {1, 1, 3, 2, 6, 4, 4, 7, 7, 8};
-    out[0] = kv::db::makeHeader(73, 1);
+    out[0] = kv::db::makeHeader(EC::LineType, 1);
     out[1] = kv::db::intPair(kWritten[lineType >= 1 && lineType <= 9 ? lineType : 0], 0);
 }
 
