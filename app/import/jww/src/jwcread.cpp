@@ -216,6 +216,13 @@ int32_t bjcReadHeader(int32_t file, JwcHeader* h)
     return 0;
 }
 
+int32_t bjcSizesFit(int32_t file, const JwcHeader* h)
+{
+    int32_t size = 0;
+    if (m_aicGetFileSize(file, &size) != 0 || size < 0) return 1;
+    return h->textEnd >= h->textStart && int64_t(kJwcTextHeader) + bodyBytes(*h) == size ? 0 : 2;
+}
+
 int32_t bjcLayerOn(const JwcLayerFlags* flags, int32_t layerState, int32_t layer)
 {
     if (layerState == 0) return 1;
@@ -295,9 +302,9 @@ int32_t bj1red(int32_t file, const JwcHeader* h, int32_t with25d, int32_t layerS
     File f(file);
     if (heights) heights->count = heights->used = 0;
     std::memset(flags, 0, sizeof *flags);
+    if (const int32_t r = bjcSizesFit(file, h)) return r;
     int32_t size = 0;
-    if (m_aicGetFileSize(file, &size) != 0 || size < 0) return 1;
-    if (h->textEnd < h->textStart || int64_t(kJwcTextHeader) + bodyBytes(*h) != size) return 2;
+    m_aicGetFileSize(file, &size);
     if (f.seek(kJwcTextHeader) != 0) return 1;
     const auto pass = [&]() -> int32_t {
         if (const int32_t r = f.skip(kJwcVirtualBlock + kJwcStyleTable + (h->fLayout ? 64 : 32) + kReserved)) return r;

@@ -4,6 +4,21 @@
 #include <stdint.h>
 
 #include "hlwaz/export.h"
+#include "jww/jwcread.h"
+
+#ifdef __cplusplus
+inline constexpr int32_t kJwcRaiseRoom = 256;
+#endif
+
+// The guide figures of the raise pass, element ids: raise lines (pen 5
+// auxiliary lines), oblique lines (pen 6), base points (pen 5 points) and
+// reference points (pen 6), at most 256 each; a full list keeps no more and
+// says so once.
+struct JwcRaiseLists {
+    int32_t ids[4][256];
+    int32_t counts[4];
+    int32_t overflowShown[4];
+};
 
 KV_BEGIN_C
 
@@ -19,5 +34,14 @@ KV_EXPORT int32_t bjcSquareMetre(char* text, int32_t length);
 // In place: the middle dots (half-width and "・") at the end cut, up to the
 // first blank from the end; the characters before and after. The new length.
 KV_EXPORT int32_t bjcTrimDots(char* text, int32_t length, int32_t* before, int32_t* after);
+
+// The main pass from byte 800: every record of a layer that is on as a
+// figure in its cell (model: heights from the height texts, the guide
+// figures listed, the figures of texts without the V mark in the oblique
+// set). 0; 1 a read failed; 2 a block came short or bytes follow the names
+// (or the sizes do not fit the file); 14 no work buffer. A record that
+// cannot be stored sets the skipped-figure flag.
+KV_EXPORT int32_t bjdred(int32_t file, const JwcHeader* header, const JwcLayerFlags* flags, int32_t layerState,
+                         const JwcHeightTexts* heights, JwcRaiseLists* lists);
 
 KV_END_C

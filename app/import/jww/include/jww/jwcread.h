@@ -87,6 +87,9 @@ KV_EXPORT int32_t bjcReadHeader(int32_t file, JwcHeader* header);
 // 0 or a pass status.
 KV_EXPORT int32_t bj1red(int32_t file, const JwcHeader* header, int32_t with25d, int32_t layerState,
                          JwcLayerFlags* flags, JwcHeightTexts* heights);
+// Whether the blocks the header gives make up the open file exactly (the
+// text area not ending before its start): 0; 1 the size cannot be had; 2 no.
+KV_EXPORT int32_t bjcSizesFit(int32_t file, const JwcHeader* header);
 // Whether a layer number counts as switched on.
 KV_EXPORT int32_t bjcLayerOn(const JwcLayerFlags* flags, int32_t layerState, int32_t layer);
 // A height text (length bytes, up to a NUL) into at most 11 values, heights
