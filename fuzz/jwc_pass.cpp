@@ -1,6 +1,6 @@
-// Fuzz entry point: arbitrary bytes as a JWC file, its header and both
-// passes silently into a fresh drawing of the layer model (model and sheet
-// alike, with and without the 2.5D option). Damage must come back as a
+// Fuzz entry point: arbitrary bytes as a JWC file, its header, both passes
+// and the raise silently into a fresh drawing of the layer model (model and
+// sheet alike, with and without the 2.5D option). Damage must come back as a
 // status: no fault, stop or hang.
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (r != 0 && r != 1 && r != 2 && r != 14) std::abort();
                 for (int32_t k = 0; k < 4; ++k)
                     if (lists->counts[k] < 0 || lists->counts[k] > kJwcRaiseRoom) std::abort();
+                if (r == 0 && bjcOptionValues()->conversion25d == 1 && (pick & 1) == 0 && bjcRaise(lists.get()) != 0)
+                    std::abort();
             }
         }
         m_aiccls0(file);

@@ -400,4 +400,87 @@ TEST_F(JwcMainPass, SwitchedOffLayersAndDamagedFiles)
     }
 }
 
+TEST_F(JwcMainPass, TheRaisePassStandsLayersOnTheirLastRaiseLineAndDeletesTheGuides)
+{
+    const auto guide = [](float x1, float y1, float x2, float y2, uint8_t pen) {
+        jwctest::Line l;
+        l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2, l.lineType = 9, l.pen = pen;
+        return l;
+    };
+    const auto point = [](float x, float y, uint8_t pen) {
+        jwctest::Point p;
+        p.x = x, p.y = y, p.pen = pen;
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::vector<jwctest::Line> lines;
+        std::vector<jwctest::Point> points;
+        std::vector<double> want;  // the plain line afterwards
+    } cases[] = {
+        {"stood up", {guide(0, 0, 1000, 0, 5), line(0, 0, 0, 500)}, {}, {0, 0, 0, 0, 0, 500}},
+        // The first would put the line's x along y.
+        {"the later of two raise lines",
+         {guide(0, 0, 0, 1000, 5), guide(0, 0, 1000, 0, 5), line(100, 0, 100, 500)},
+         {point(0, 0, 6)},
+         {100, 0, 0, 100, 0, 500}},
+        // The base point by the second end makes it the first: the drawing's
+        // x runs from it along the line.
+        {"a base point nearer the second end",
+         {guide(0, 0, 1000, 0, 5), line(0, 0, 100, 500)},
+         {point(1000, 0, 5)},
+         {1000, 0, 0, 900, 0, 500}},
+        {"a reference point",
+         {guide(0, 0, 1000, 0, 5), line(0, 100, 0, 600)},
+         {point(0, 100, 6)},
+         {0, 0, 0, 0, 0, 500}},
+        {"an oblique line without a raise line",
+         {guide(0, 0, 0, 800, 6), line(0, 0, 0, 500)},
+         {},
+         {0, 0, 0, 0, 500, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        JwcFile d;
+        d.units = "297";
+        d.scale = 1;
+        d.paper = 4;  // one millimetre a unit
+        d.lines = c.lines;
+        d.points = c.points;
+        ASSERT_EQ(run(d), 0);
+        ASSERT_EQ(bjcRaise(&lists_), 0);
+        const auto f = figuresIn(3, "0", "JWC1_0");
+        ASSERT_EQ(f.size(), 1u) << "the guides are gone";
+        const size_t p = find(f[0], 6);
+        ASSERT_LT(p, f[0].size());
+        ASSERT_EQ(half(f[0][p], 1), 6);
+        for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(f[0][p + 1 + k], c.want[k], 1e-6) << k;
+    }
+    // A raise line alone has nothing to stand up and is deleted.
+    TearDown();
+    SetUp();
+    JwcFile d;
+    d.lines = {guide(0, 0, 1000, 0, 5)};
+    ASSERT_EQ(run(d), 0);
+    ASSERT_EQ(lists_.counts[0], 1);
+    ASSERT_EQ(bjcRaise(&lists_), 0);
+    EXPECT_TRUE(figuresIn(3, "0", "JWC1_0").empty());
+}
+
+TEST(JwcRaise, PointsAreOrderedByXThenY)
+{
+    const double a[3] = {1, 5, 0}, b[3] = {1, 6, 0}, c[3] = {0, 9, 0};
+    int32_t o = -1;
+    bjcComparePoints(a, b, &o);
+    EXPECT_EQ(o, 1);
+    bjcComparePoints(b, a, &o);
+    EXPECT_EQ(o, 2);
+    bjcComparePoints(a, c, &o);
+    EXPECT_EQ(o, 2);
+    bjcComparePoints(a, a, &o);
+    EXPECT_EQ(o, 0);
+}
+
 }  // namespace

@@ -44,4 +44,18 @@ KV_EXPORT int32_t bjcTrimDots(char* text, int32_t length, int32_t* before, int32
 KV_EXPORT int32_t bjdred(int32_t file, const JwcHeader* header, const JwcLayerFlags* flags, int32_t layerState,
                          const JwcHeightTexts* heights, JwcRaiseLists* lists);
 
+// The order of two points: 1 a before b, 2 after, 0 equal; by x, then y.
+KV_EXPORT int32_t bjcComparePoints(const double* a, const double* b, int32_t* out);
+// Among the count base points listed (element ids, negative ones removed)
+// those of the cell: the one nearest to the raise line (6 doubles) into out.
+// 0; 1 none.
+KV_EXPORT int32_t bjcNearestPoint(int32_t cell, const double* raiseLine, const int32_t* basePoints, int32_t count,
+                                  double* out);
+// The raise of the model after the main pass: per layer its last raise line
+// stands the layer up (its base point, else the first end; its reference
+// point, else the lowest corner of the layer's other figures: none, no
+// raise) and its last oblique line tilts it; then every guide figure is
+// deleted. 0.
+KV_EXPORT int32_t bjcRaise(JwcRaiseLists* lists);
+
 KV_END_C
