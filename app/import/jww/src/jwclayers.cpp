@@ -154,6 +154,17 @@ int32_t bjcLayerCell(int32_t mode, int32_t layer, int32_t* cell)
     return 0;
 }
 
+int32_t bjcCells(int32_t* out, int32_t max)
+{
+    int32_t n = 0;
+    for (const int32_t c : gTables.cells)
+        if (c != 0 && n < max) out[n++] = c;
+    for (const auto& kind : gTables.auxiliary)
+        for (const int32_t c : kind)
+            if (c != 0 && n < max) out[n++] = c;
+    return n;
+}
+
 double bjcLayerHeight(int32_t layer) { return layer >= 0 && layer < 256 ? gTables.heights[layer] : 0.0; }
 
 void bjcSkippedGet(int32_t* flag) { *flag = gTables.skipped; }

@@ -22,6 +22,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
+#include "jww/jwcimport.h"
 #include "jww/jwwimport.h"
 #include "jww/options.h"
 #include "jww/raise.h"
@@ -517,6 +518,12 @@ TEST_F(JwwImport, TheCataloguedMessagesHoldTheTextsTheImportReports)
     EXPECT_EQ(import(file(Drawing{}, 1, [](Records& r) { r.block(Base{}, 0, 0, 1); })), 12);
     ASSERT_FALSE(gMessages.empty());
     EXPECT_EQ(gMessages.back(), text(12503));
+    // The JWC import's: a file it cannot open, reported with the switch on.
+    gMessages.clear();
+    bjcInteractiveSet(1);
+    EXPECT_EQ(bjcadi("/nonexistent/x.jwc", -1), 12);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages.back(), text(12902));
     azmClose("CANCEL");
 }
 #endif

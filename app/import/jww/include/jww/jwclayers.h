@@ -44,6 +44,9 @@ KV_EXPORT void bjcLayersClear(const JwcLayerFlags* file);
 // current. 0; 5 the group cannot be made or its name is taken; 9 the layer
 // or the cell cannot be made.
 KV_EXPORT int32_t bjcLayerCell(int32_t mode, int32_t layer, int32_t* cell);
+// The cells made so far: those of the layers (group by group, layer by
+// layer), then the auxiliary ones (kind by kind); at most max. Their count.
+KV_EXPORT int32_t bjcCells(int32_t* out, int32_t max);
 // The height of a JWC layer from its "#lv" name (0 before its cell is made).
 KV_EXPORT double bjcLayerHeight(int32_t layer);
 // The flag of a record that could not become a figure.
