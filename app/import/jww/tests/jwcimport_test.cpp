@@ -10,6 +10,7 @@
 
 #include "db/altsets.h"
 #include "db/figureread.h"
+#include "db/kindstate.h"
 #include "db/kindtables.h"
 #include "graphics/agoptions.h"
 #include "graphics/solids.h"
