@@ -393,6 +393,45 @@ int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, in
     return 0;
 }
 
+int32_t b0LayerBoxExcept(int32_t cell, double* box, const int32_t* ids, int32_t count)
+{
+    if (typeOf(cell) != 2) return 1;
+    const std::vector<int32_t> left(ids, ids + std::max(count, 0));
+    const int32_t saved = azerr;
+    bool any = false;
+    std::vector<int32_t> batch(100);
+    std::vector<double> stream;
+    int32_t cursor = 0;
+    do {
+        int32_t got = 0;
+        m_a4sbh(cell, 4, batch.data(), int32_t(batch.size()), 1, &got, &cursor);
+        got = std::clamp(got, 0, int32_t(batch.size()));
+        for (int32_t i = 0; i < got; ++i) {
+            if (std::find(left.begin(), left.end(), batch[size_t(i)]) != left.end()) continue;
+            const int32_t figure = firstRelated(batch[size_t(i)], 5);
+            if (figure == 0) continue;
+            int32_t length = 0, at = 0;
+            stream.resize(4096);
+            int32_t r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+            while (r == 1 && stream.size() < (1u << 24)) {
+                stream.resize(stream.size() * 4);
+                at = 0;
+                r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+            }
+            double b[7] = {};
+            if (r != 0 || length < 1 || aggboxInit(stream.data(), length, b) != 0) continue;
+            for (int32_t k = 0; k < 3; ++k) {
+                box[k] = any ? std::min(box[k], b[1 + k]) : b[1 + k];
+                box[3 + k] = any ? std::max(box[3 + k], b[4 + k]) : b[4 + k];
+            }
+            any = true;
+        }
+        if (got == 0) break;
+    } while (cursor != 0);
+    azerr = saved;
+    return any ? 0 : 1;
+}
+
 int32_t b0DeleteCellList(const int32_t* ids, int32_t n)
 {
     if (n < 1) return 0;

@@ -131,6 +131,13 @@ void awSetViewCentreScale(int32_t n, double x, double y, double scale)
     awUpdateAttachedWins(n);
 }
 
+void awSetViewScale(int32_t n, double scale)
+{
+    if (!exists(n) || !(scale > 0)) return;
+    const auto& e = T().viewExtents[n - 1];
+    awSetViewCentreScale(n, (e[0] + e[2]) / 2, (e[1] + e[3]) / 2, scale);
+}
+
 int32_t awFitView(int32_t n)
 {
     if (!exists(n)) return kv::fail(1);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/kindstate.h"
+#include "forms/messages.h"
 #include "hlwa4/namedset.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -15,7 +16,9 @@
 #include "layers/model.h"
 #include "parts/api.h"
 #include "jww/options.h"
+#include "kvsys/debugout.h"
 #include "reader.h"
+#include "shell/script.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -187,6 +190,22 @@ void report(int32_t importer, const char* text)
     } else {
         m_azLogOut(text);
     }
+}
+
+void report(int32_t importer, const char* routine, int32_t number, int32_t value, const char* text)
+{
+    if (gFrame.sink) {
+        gFrame.sink(text);
+        return;
+    }
+    if (bjInteractive(importer) != 1) {
+        m_azLogOut(text);
+        return;
+    }
+    if (b1Trace())
+        kvsys::debugOutput("message " + std::string(routine) + " " + std::to_string(number) + " " +
+                           std::to_string(value) + "\n");
+    azmShowError(routine, number, value);
 }
 
 }  // namespace kv::jww

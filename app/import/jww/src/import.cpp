@@ -28,6 +28,7 @@
 #include "db/figurewrite.h"
 #include "db/projection.h"
 #include "db/readsettings.h"
+#include "db/sheetunits.h"
 #include "db/stream.h"
 #include "db/streamcheck.h"
 #include "edit/notice.h"
@@ -61,6 +62,9 @@
 #include "parts/api.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
+#include "view/fitzoom.h"
+#include "view/paperframe.h"
+#include "view/sheetmenu.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -124,6 +128,12 @@ uint32_t u32(const unsigned char* p)
 double headerWord(int32_t code, int32_t count) { return kv::db::makeHeader(code, count); }
 
 void say(const char* text) { kv::jww::report(kBjJww, text); }
+// A message of the catalogue, its text as the catalogue holds it; failures
+// carry the failure's status.
+void tell(int32_t number, const char* text, int32_t value = 12)
+{
+    kv::jww::report(kBjJww, "BJWIMPJW", number, value, text);
+}
 
 // The number after a marker: leading blanks and a sign, then digits (and
 // for real numbers one point); none gives 0.
@@ -186,6 +196,8 @@ private:
     bool join(int32_t words);
     int32_t placeBlocks();
     void raiseLayers();
+    void sheetFit();
+    void sheetTakeOver();
     bool roomFor(uint64_t records);
     int32_t skip(int32_t n);
     int32_t skipString();
@@ -198,6 +210,8 @@ private:
     std::string prefix_;
     double eps2_ = 0, scale_ = 1, levelFactor_ = 1000;
     double offset_[3] = {}, sheetOffset_[3] = {};
+    int32_t view_[7] = {};
+    bool takeOver_ = false;
     std::unique_ptr<JwwHeader> header_;
     std::unique_ptr<HeightPointTable> heights_;
     std::unique_ptr<PipePointTable> pipes_;
@@ -241,6 +255,62 @@ double Import::zLevel(int32_t g, int32_t l) const
     const LayerEntry& e = layers_[16 * g + l];
     if (e.lh && bjwOptionValues()->conversion25d == 1) return groups_[g].level * levelFactor_;
     return (groups_[g].level + e.level) * levelFactor_;
+}
+
+// The width of a JW paper code in millimetres; 0 for the codes without one.
+double jwPaperWidth(uint32_t code)
+{
+    static constexpr double kWidths[15] = {1189, 841,  594,  420,  297,   0,     0,     0,
+                                           1682, 2378, 3364, 4756, 10000, 50000, 100000};
+    return code < 15 ? kWidths[code] : 0;
+}
+
+void Import::sheetFit()
+{
+    // The sheet's scale and paper: taken over from the file or fitted to it.
+    if (cwReadSheetView(sheet_, view_) != 0 || view_[0] < 1) return;
+    const uint32_t code = header_->paper;
+    const int32_t handling = bjwOptionValues()->sheetScale;
+    if (handling == 1) {
+        view_[0] = scale_ < 1 ? 1 : int32_t(std::min(scale_, 2147483647.0));
+        view_[1] = code <= 4 ? int32_t(code) : 0;
+        takeOver_ = true;
+    }
+    double paper[2];
+    const int32_t saved = azerr;
+    const int32_t known = brPaperSize(view_[1], 1, paper);
+    azerr = saved;
+    if (known != 0) return;
+    const double s = view_[0];
+    if (handling == 2) scale_ = jwPaperWidth(code) > 0 ? s * (paper[0] / jwPaperWidth(code)) : s;
+    // Half the paper in whole millimetres: the JW origin on its centre.
+    sheetOffset_[0] = double(int32_t(paper[0]) / 2) * s / scale_;
+    sheetOffset_[1] = double(int32_t(paper[1]) / 2) * s / scale_;
+    std::copy(sheetOffset_, sheetOffset_ + 3, offset_);
+}
+
+void Import::sheetTakeOver()
+{
+    char name[80];
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    if (cwSheetName(sheet_, name, 50, &length) == 0 && length > 0) {
+        cwSetSheetParams(sheet_, view_);
+        // The paper frame is drawn for the paper and scale taken over.
+        int32_t sheet = sheet_;
+        m_cwSheetKernel_update(name, length, view_, 7, &sheet, 0);
+    }
+    if (win_ > 0) {
+        awSetViewScale(win_, cwGetSheetUnits() != 0 ? 1.0 / view_[0] : 1.0);
+        awLoadViewFromSheet(sheet_, win_);
+    }
+    int32_t layer = 0, cell = 0;
+    b0FindSheetLayer("ST.用紙枠", -1, &layer);
+    if (layer != 0) b0FindCell(1, layer, sheet_, &cell);
+    int32_t entry = 0;
+    if (cell != 0) b4FirstRelated(cell, 4, &entry);
+    if (entry != 0) b0ceModified(&entry, 1);
+    azerr = saved;
 }
 
 void Import::restore()
@@ -288,7 +358,8 @@ int32_t Import::begin(const char* name, int32_t length)
     buffer_.assign(kJwwFigureWords, 0.0);
     body_.assign(kJwwMinRecordRoom, 0);
     if (!heights_ || !pipes_) {
-        say(!heights_ ? "2.5D座標用バッファ取得に失敗しました。" : "Pipe座標用バッファ取得に失敗しました。");
+        if (!heights_) tell(12511, "2.5D座標用バッファ取得に失敗しました。");
+        else tell(12512, "Pipe座標用バッファ取得に失敗しました。");
         return 1;
     }
     heights_->count = heights_->used = heights_->spheres = 0;
@@ -319,7 +390,7 @@ int32_t Import::begin(const char* name, int32_t length)
 int32_t Import::header()
 {
     const int32_t r = bjwReadHeader(file_, header_.get());
-    if (r == 2) return say("JWWファイルではありません。"), 1;
+    if (r == 2) return tell(12502, "JWWファイルではありません。"), 1;
     if (r == 3) {
         char text[200];
         std::snprintf(text, sizeof text,
@@ -474,7 +545,7 @@ int32_t Import::ensureClass()
         return 0;
     }
     if (parts.abFindOrAddClass(prefix_.data(), int32_t(prefix_.size()), slot, &id) != 0 || id == 0) {
-        say("分類の作成に失敗しました。");
+        tell(12503, "分類の作成に失敗しました。");
         return 1;
     }
     class_ = id;
@@ -492,7 +563,7 @@ int32_t Import::partNameOf(uint32_t number, int32_t* id)
     const int32_t r = parts.abRegisterName(name, n, id);
     if (r == 2) parts.abFindName(name, n, id);
     if ((r != 0 && r != 2) || *id == 0) {
-        say("部品名の登録に失敗しました。");
+        tell(12504, "部品名の登録に失敗しました。");
         return 1;
     }
     return 0;
@@ -545,13 +616,13 @@ int32_t Import::fileFigure(int32_t g, int32_t l, bool oblique, int32_t matched, 
         const int32_t set = m_a4sf1(e.layer, kOwnerSide);
         if (set == 0 || m_a4ci(set, &kernel) != 0 || kernel == 0) {
             a7SetReadFrame(from, attributes);
-            say("図形カーネルの作成に失敗しました。（Ａ）");
+            tell(12505, "図形カーネルの作成に失敗しました。（Ａ）");
             return 1;
         }
         int32_t position = 0;
         if (a7WriteFigure(&figure, s, length_, &position) != 0 || figure == 0) {
             a7SetReadFrame(from, attributes);
-            say("図形の作成に失敗しました。（Ａ）");
+            tell(12506, "図形の作成に失敗しました。（Ａ）");
             return 1;
         }
         m_a4l(kernel, kKernelFigure, figure, 0);
@@ -736,13 +807,13 @@ int32_t Import::placeBlocks()
         if (b.owner != 0) {
             const int32_t set = m_a4sf1(e.layer, kOwnerSide);
             if (set == 0 || m_a4ci(set, &kernel) != 0 || kernel == 0)
-                return say("図形カーネルの作成に失敗しました。（Ｃ）"), 1;
+                return tell(12507, "図形カーネルの作成に失敗しました。（Ｃ）"), 1;
             int32_t from = 0, attributes = 0;
             a7GetReadFrame(&from, &attributes);
             a7SetReadFrame(0, attributes);
             const int32_t r = parts.abWritePartInstance(kind, b.partName, b.frame.values, 0, &figure);
             a7SetReadFrame(from, attributes);
-            if (r != 0 || figure == 0) return say("座標系の指定に失敗しました。（Ａ）"), 1;
+            if (r != 0 || figure == 0) return tell(12509, "座標系の指定に失敗しました。（Ａ）"), 1;
             m_a4l(kernel, kKernelFigure, figure, 0);
             m_a4l(kernel, kKernelPart, b.partName, kPartSide);
             m_a4l(b.owner, kOwnedSide, kernel, kOwnerSide);
@@ -754,10 +825,10 @@ int32_t Import::placeBlocks()
         a7SetReadFrame(system, attributes);
         a7SwapCoordSystem(system, &previous);
         b0NewCellEntry(e.cell, &kernel);
-        if (kernel == 0) return say("図形カーネルの作成に失敗しました。（Ｄ）"), 1;
+        if (kernel == 0) return tell(12508, "図形カーネルの作成に失敗しました。（Ｄ）"), 1;
         if (parts.abWritePartInstance(kind, b.partName, b.frame.values, 0, &figure) != 0 || figure == 0) {
             b4DeleteTree(&kernel, 1);
-            return say("座標系の指定に失敗しました。（Ｂ）"), 1;
+            return tell(12510, "座標系の指定に失敗しました。（Ｂ）"), 1;
         }
         if (b0FileInCell(kernel, figure) != 0) errors_ = true;
         m_a4l(kernel, kKernelPart, b.partName, kPartSide);
@@ -864,6 +935,7 @@ int32_t Import::finish()
             backBuffer_ = true;
         }
     }
+    if (takeOver_) sheetTakeOver();
     std::vector<int32_t> cells;
     for (const LayerEntry& e : layers_)
         if (e.cell != 0 && m_a4vc(e.cell) != 0) cells.push_back(e.cell);
@@ -892,8 +964,8 @@ int32_t Import::finish()
         kv::materials::api().bcSetSysColor(1, rgb);
     }
     restore();
-    say(errors_ ? "ＪＷＷ入力で一部エラーが発生しましたがスキップしました。"
-                : "ＪＷＷファイルの取り込みが完了しました。");
+    if (errors_) tell(2508, "ＪＷＷ入力で一部エラーが発生しましたがスキップしました。", 1);
+    else tell(2504, "ＪＷＷファイルの取り込みが完了しました。", 0);
     if (undoBegun_) undo_end_plain();
     undoBegun_ = false;
     bjwFreeImages();
@@ -928,31 +1000,7 @@ int32_t Import::run(const char* name, int32_t length)
         return fail();
     }
     if (header() != 0) return fail();
-    if (kind_ == 1 && bjwOptionValues()->sheetScale != 0) {
-        // The sheet's scale and paper: taken over from the file or fitted to it.
-        int32_t view[8] = {};
-        if (cwReadSheetView(sheet_, view) == 0) {
-            static constexpr double kWidths[5] = {1189, 841, 594, 420, 297}, kHeights[5] = {841, 594, 420, 297, 210};
-            int32_t s = view[0], p = std::clamp(view[1], 0, 4);
-            const uint32_t code = header_->paper;
-            if (bjwOptionValues()->sheetScale == 1) {
-                s = scale_ < 1 ? 1 : int32_t(scale_);
-                p = code <= 4 ? int32_t(code) : 0;
-                view[0] = s;
-                view[1] = p;
-                cwSetSheetParams(sheet_, view);
-            } else if (code <= 4) {
-                scale_ = s * (kWidths[p] / kWidths[code]);
-            } else {
-                scale_ = s;
-            }
-            if (s > 0 && scale_ > 0) {
-                sheetOffset_[0] = double(int32_t(kWidths[p]) / 2) * s / scale_;
-                sheetOffset_[1] = double(int32_t(kHeights[p]) / 2) * s / scale_;
-                std::copy(sheetOffset_, sheetOffset_ + 3, offset_);
-            }
-        }
-    }
+    if (kind_ == 1 && bjwOptionValues()->sheetScale != 0) sheetFit();
     if (!roomFor(0)) return fail();
     const int32_t start = m_aicqcur(file_);
     // The first pass only gathers 2.5D data; the lists are read twice.

@@ -4,6 +4,8 @@
 
 #include "jww/api.h"
 #include "jww/frame.h"
+#include "jww/jwcimport.h"
+#include "jww/jwclayers.h"
 #include "jww/jwwimport.h"
 #include "jww/options.h"
 
@@ -20,6 +22,8 @@ void start()
     KV_BIND(api, bjmInteractiveSet, bjmInteractiveSet);
     KV_BIND(api, bjwOptions, bjwOptionArray);
     KV_BIND(api, BJWIMPJW, BJWIMPJW);
+    KV_BIND(api, bjcOptions, bjcOptionArray);
+    KV_BIND(api, bjcadi, bjcadi);
     ::kv::lateTable<JwwApi>().install(&api);
 }
 

@@ -15,6 +15,7 @@
 #include "hlwaz/status.h"
 #include "jww/api.h"
 #include "jww/frame.h"
+#include "jww/jwclayers.h"
 #include "jww/options.h"
 #include "jww/start.h"
 #include "kvtest/shippedwindows.h"
@@ -328,6 +329,165 @@ TEST(JwwOptionRecord, TheNineValuesComeBackFromTheSavedRecord)
     EXPECT_EQ(cvLoadJwwOptions(record, used), 0);
     EXPECT_EQ(std::vector<int32_t>(bjwOptionArray(), bjwOptionArray() + 9), std::vector<int32_t>(values, values + 9));
     bjwOptionsReset();
+    kv::lateTable<JwwApi>().install(nullptr);
+}
+
+// The JWC dialog (181) and its option window (176) on the same scripted
+// input; the waits note whether 181 and 176 are open.
+class JwcDialog : public JwwDialog {
+protected:
+    void SetUp() override
+    {
+        JwwDialog::SetUp();
+        bjcOptionsReset();
+        bjSetImportTarget(kBjJwc, 3);
+        auto& io = jwwDialogIo();
+        io.wait = [](int32_t* source, int32_t* code) {
+            gScript->open.push_back({isOpen(181), isOpen(176)});
+            if (gScript->look) gScript->look();
+            if (gScript->steps.empty()) {
+                *source = 0, *code = 999;
+                return;
+            }
+            gScript->last = gScript->steps.front();
+            gScript->steps.pop_front();
+            *source = gScript->last.window;
+            *code = gScript->last.code;
+            myEventState().value = gScript->last.value;
+        };
+        io.control = [](kvui::Hwnd* h) { *h = jwcControl(gScript->last.a, gScript->last.b); };
+    }
+    void TearDown() override
+    {
+        bjcOptionsReset();
+        bjSetImportTarget(kBjJwc, 3);
+        JwwDialog::TearDown();
+    }
+    static kvui::Hwnd jwcControl(int32_t p, int32_t f)
+    {
+        kvui::Hwnd h = nullptr;
+        bxControlHandle(176, p, f, &h);
+        return h;
+    }
+    static Step jwcButton(int32_t column) { return {181, 1, column}; }
+    static Step jwcRadio(int32_t p, int32_t f) { return {176, 301, p, f}; }
+};
+
+TEST_F(JwcDialog, TheOptionPanesFollowTheTargetAndShowTheOptions)
+{
+    for (const int32_t target : {3, 1}) {
+        SCOPED_TRACE(target);
+        bjSetImportTarget(kBjJwc, target);
+        *bjcOptionValues() = {0, 1, 1, 0};
+        std::vector<int32_t> enabled, checked;
+        script = Script{};
+        script.look = [&] {
+            for (int32_t p : {2, 3, 4})
+                for (int32_t f : {2, 3}) {
+                    kvui::Hwnd h = jwcControl(p, f);
+                    int32_t on = -1;
+                    if (h) myButtonGetCheck(h, &on);
+                    enabled.push_back(h ? kvui::isWindowEnabled(h) : -1);
+                    checked.push_back(on);
+                }
+        };
+        int32_t window = 0, event = 0;
+        EXPECT_EQ(bjcOptionWindow(&window, &event), 999);
+        EXPECT_EQ(event, 999);
+        EXPECT_FALSE(isOpen(176));
+        const int32_t off = target == 1 ? 0 : 1;
+        EXPECT_EQ(enabled, (std::vector<int32_t>{off, off, 1, 1, off, off}));
+        // 2.5D off, only the file's layers, faces.
+        EXPECT_EQ(checked, (std::vector<int32_t>{0, 1, 0, 1, 0, 1}));
+    }
+}
+
+TEST_F(JwcDialog, ARadioButtonSetsItsOptionAndTheWindowEndsAsItsEventsSay)
+{
+    struct Click {
+        int32_t pane, field;
+        int32_t JwcOptions::*value;
+        int32_t before, after;
+    } clicks[] = {
+        {2, 3, &JwcOptions::conversion25d, 1, 0}, {2, 2, &JwcOptions::conversion25d, 0, 1},
+        {3, 3, &JwcOptions::layerState, 0, 1},    {3, 2, &JwcOptions::layerState, 1, 0},
+        {4, 3, &JwcOptions::face, 0, 1},          {4, 2, &JwcOptions::face, 1, 0},
+    };
+    for (const Click& c : clicks) {
+        bjcOptionsReset();
+        bjcOptionValues()->*c.value = c.before;
+        script = Script{};
+        script.steps = {jwcRadio(c.pane, c.field), {176, 15}};
+        int32_t window = 5, event = 5;
+        bjcOptionWindow(&window, &event);
+        EXPECT_EQ(window, 0);
+        EXPECT_EQ(event, -1);
+        EXPECT_EQ(bjcOptionValues()->*c.value, c.after) << c.pane << " " << c.field;
+    }
+    struct End {
+        Step step;
+        int32_t window, event;
+    } ends[] = {
+        {{176, 3}, 0, -1},
+        {{176, 15}, 0, -1},
+        {{181, 1, 2}, 181, 1},  // handed back
+        {{0, 999}, 0, 999},
+    };
+    for (const End& e : ends) {
+        script = Script{};
+        script.steps = {{176, 7}, e.step};
+        int32_t window = 0, event = 0;
+        EXPECT_EQ(bjcOptionWindow(&window, &event), e.event);
+        EXPECT_EQ(window, e.window);
+        EXPECT_EQ(event, e.event);
+        EXPECT_FALSE(isOpen(176));
+        for (const auto& o : script.open) EXPECT_TRUE(o[1]) << "the window was up while it waited";
+    }
+}
+
+TEST_F(JwcDialog, TheDialogEndsAsItsEventsSay)
+{
+    struct Case {
+        std::deque<Step> steps;
+        int32_t result;
+        size_t waits;
+    } cases[] = {
+        {{jwcButton(2)}, 0, 1},
+        {{jwcButton(1)}, -1, 1},
+        {{{181, 30, 0, 0, 27}}, -1, 1},  // Esc
+        {{{181, 3}}, -1, 1},
+        {{{181, 15}}, -1, 1},
+        {{{0, 999}}, -1, 1},
+        {{{178, 1, 2}, {181, 7}, jwcButton(2)}, 0, 3},
+        // The option window closed by its box: the dialog waits on; O K in
+        // the dialog while the options are up is taken at once; 999 there
+        // ends both.
+        {{jwcButton(3), {176, 15}, jwcButton(2)}, 0, 3},
+        {{jwcButton(3), jwcRadio(3, 3), jwcButton(2)}, 0, 3},
+        {{jwcButton(3), {0, 999}}, -1, 2},
+    };
+    for (const Case& c : cases) {
+        script = Script{};
+        script.steps = c.steps;
+        EXPECT_EQ(bjthin("a.jwc", 5), c.result) << script.open.size();
+        EXPECT_EQ(script.open.size(), c.waits);
+        for (const auto& o : script.open) EXPECT_TRUE(o[0]);
+        EXPECT_FALSE(isOpen(181));
+        EXPECT_FALSE(isOpen(176));
+    }
+    EXPECT_EQ(bjcOptionValues()->layerState, 1) << "the click in the options stayed";
+    bxDeleteWindowDef(181);
+    azerr = 0;
+    EXPECT_EQ(bjthin("a.jwc", 5), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
+// The four values are the importer's own store.
+TEST(JwcOptionRecord, TheFourValuesAreBoundAsTheImportersStore)
+{
+    kv::lateTable<JwwApi>().install(nullptr);
+    kv::jww::start();
+    EXPECT_EQ(kv::jww::api().bjcOptions(), bjcOptionArray());
     kv::lateTable<JwwApi>().install(nullptr);
 }
 

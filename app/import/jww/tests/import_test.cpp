@@ -14,22 +14,33 @@
 #include "db/figureread.h"
 #include "db/kindstate.h"
 #include "db/kindtables.h"
+#include "db/sheetunits.h"
+#include "forms/messages.h"
 #include "graphics/agoptions.h"
+#include "graphics/solids.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "jww/frame.h"
+#include "jww/jwcimport.h"
 #include "jww/jwwimport.h"
 #include "jww/options.h"
 #include "jww/raise.h"
 #include "kvtest/layerfixture.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "layers/current.h"
+#include "layers/sheet.h"
 #include "parts/api.h"
 #include "parts/content.h"
 #include "shell/config.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
+#include "view/outline.h"
+#include "view/paperframe.h"
+#include "view/sheetbind.h"
+#include "view/services.h"
+#include "view/table.h"
 #include "writer/jwwwriter.h"
 
 namespace {
@@ -46,6 +57,8 @@ protected:
         kvtest::LayerDrawing::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         agResetEngine();
+        // Walls are ruled surfaces, expanded by the band generators.
+        agStartBandGenerators();
         m_aiinit();
         gMessages.clear();
         gNames.clear();
@@ -425,6 +438,242 @@ TEST_F(JwwImport, AFigureFailingItsCheckIsSkippedAndReported)
               0);
     EXPECT_TRUE(said("ＪＷＷ入力で一部エラーが発生しましたがスキップしました。"));
     EXPECT_EQ(figures(cellOf("JWW1_0", "0")).size(), 1u);
+}
+
+TEST_F(JwwImport, AHeightLayerLineBecomesAWallUpToItsSecondHeight)
+{
+    // "#lh0,2.4": heights 0 and 2.4 m (level unit 0: times 1000).
+    Drawing d;
+    d.layerNames[0] = "#lh0,2.4";
+    ASSERT_EQ(import(file(d, 1, [](Records& r) { r.line(Base{}, 0, 0, 1000, 0); })), 0);
+    EXPECT_TRUE(said("ＪＷＷファイルの取り込みが完了しました。"));
+    const auto f = figures(cellOf("JWW1_0", "0_#lh0,2.4"));
+    ASSERT_EQ(f.size(), 1u);
+    const std::vector<double> s = read(f[0]);
+    // The pieces of the expanded wall, each a run of 3D points.
+    std::vector<std::vector<double>> pieces;
+    for (size_t k = 0; k < s.size();) {
+        const size_t end = k + 1 + size_t(std::max(count(s[k]), 0));
+        if (code(s[k]) == 35)
+            for (size_t p = k + 1; p < end;) {
+                const size_t n = size_t(std::max(count(s[p]), 0));
+                pieces.emplace_back(s.begin() + long(p) + 1, s.begin() + long(p + 1 + n));
+                p += 1 + n;
+            }
+        k = end;
+    }
+    ASSERT_FALSE(pieces.empty());
+    bool face = false;
+    for (const auto& piece : pieces) {
+        ASSERT_EQ(piece.size() % 3, 0u);
+        double low = 1e300, high = -1e300;
+        for (size_t p = 0; p < piece.size(); p += 3) {
+            EXPECT_EQ(piece[p + 1], 0.0);
+            EXPECT_TRUE(piece[p] == 0 || piece[p] == 1000) << piece[p];
+            low = std::min(low, piece[p + 2]);
+            high = std::max(high, piece[p + 2]);
+        }
+        EXPECT_GE(low, 0.0);
+        EXPECT_LE(high, 2400.0);
+        face = face || (piece.size() >= 12 && low == 0 && high == 2400);
+    }
+    EXPECT_TRUE(face) << "no face from z 0 to z 2400";
+}
+
+#ifdef KV_MESSAGE_SHIPPED
+TEST_F(JwwImport, TheCataloguedMessagesHoldTheTextsTheImportReports)
+{
+    const std::string catalogue = dir_.file("MESSAGE.KLV");
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    azmSetFiles(catalogue.c_str(), 0, dir_.file("MSGWK.TMP").c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    const auto text = [](int32_t number) {
+        char t[256] = {};
+        int32_t length = 0;
+        EXPECT_EQ(azmerd2(number, t, sizeof t, &length), 0) << number;
+        return std::string(t, size_t(std::clamp(length, 0, 256)));
+    };
+    Drawing foreign;
+    foreign.signature = "JwcData.";
+    struct Case {
+        int32_t number;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {2504, file(Drawing{}, 0, [](Records&) {})},
+        {2508, file(Drawing{}, 1, [](Records& r) { r.arcOf(Base{}, 0, 0, 0, 0, 1, 0, 1, 0); })},
+        {12502, file(foreign, 0, [](Records&) {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        gMessages.clear();
+        import(c.bytes);
+        ASSERT_FALSE(gMessages.empty());
+        EXPECT_EQ(gMessages.back(), text(c.number));
+    }
+    // The texts of the failures the drawing can refuse.
+    PartsApi api = kv::parts::api();
+    api.abFindOrAddClass = [](const char*, int32_t, int32_t, int32_t*) { return int32_t{1}; };
+    kv::lateTable<PartsApi>().install(&api);
+    gMessages.clear();
+    EXPECT_EQ(import(file(Drawing{}, 1, [](Records& r) { r.block(Base{}, 0, 0, 1); })), 12);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages.back(), text(12503));
+    // The JWC import's: a file it cannot open, reported with the switch on.
+    gMessages.clear();
+    bjcInteractiveSet(1);
+    EXPECT_EQ(bjcadi("/nonexistent/x.jwc", -1), 12);
+    ASSERT_FALSE(gMessages.empty());
+    EXPECT_EQ(gMessages.back(), text(12902));
+    azmClose("CANCEL");
+}
+#endif
+
+// The current sheet shown in a sheet window, for imports into a sheet.
+class JwwSheetImport : public JwwImport {
+protected:
+    bool withContent() const override { return true; }
+    void SetUp() override
+    {
+        JwwImport::SetUp();
+        ViewServices v{};
+        v.brPaperSize = brPaperSize;
+        v.cwReadSheetView = cwReadSheetView;
+        awSetViewServices(&v);
+        ViewWinDesc desc;
+        desc.kind = 1;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+        ASSERT_EQ(awRegisterWin(1, &desc), 0);
+        awCurWin = 1;
+    }
+    void TearDown() override
+    {
+        awCurWin = 0;
+        awUnregisterWin(1);
+        awSetViewServices(nullptr);
+        JwwImport::TearDown();
+    }
+    // A sheet of that scale and paper (landscape, no margins) made current.
+    void makeSheet(const char* name, int32_t scale, int32_t paper)
+    {
+        const int32_t p[7] = {scale, paper, 2, 0, 0, 0, 0};
+        ASSERT_EQ(cwSheetKernel_Create(name, -1, p, 7, &sheet_), 0);
+        int32_t index = 0, ids[20], n = 0, cursor = 0;
+        do {
+            b0SheetGroupListNext(ids, 20, &n, &cursor);
+            for (int32_t i = 0; i < n; ++i)
+                if (++index, ids[i] == sheet_) cursor = 0, n = 0;
+        } while (cursor != 0 && n > 0);
+        ASSERT_EQ(b0SetCurrent(1, 1, index), 0);
+        int32_t current = 0;
+        b0GetCurGroupId(1, &current);
+        ASSERT_EQ(current, sheet_);
+    }
+    int32_t sheetCellOf(const std::string& layer) const
+    {
+        int32_t l = 0, cell = 0;
+        b0FindLayerByName(1, layer.data(), int32_t(layer.size()), &l);
+        if (l != 0) b0FindCell(1, l, sheet_, &cell);
+        return cell;
+    }
+    // The first two coordinates of the first polyline of the first figure
+    // of a sheet layer.
+    std::vector<double> firstPoint(const std::string& layer) const
+    {
+        const auto f = figures(sheetCellOf(layer));
+        if (f.empty()) return {};
+        const std::vector<double> s = read(f[0]);
+        size_t p = at(s, 10006);
+        if (p == s.size()) p = at(s, 6);
+        if (p + 2 >= s.size()) return {};
+        return {s[p + 1], s[p + 2]};
+    }
+
+    int32_t sheet_ = 0;
+};
+
+TEST_F(JwwSheetImport, TheSheetTakesOverOrFitsTheFilesScaleAndPaper)
+{
+    struct Case {
+        int32_t handling, sheetScale, sheetPaper;
+        uint32_t filePaper;
+        double fileScale;
+        int32_t wantScale, wantPaper;
+        double x, y;  // where JW (10, 0) lands on the sheet
+    } cases[] = {
+        // A1 at 1/50 taken over: the JW origin on the A1 centre (420, 297) at 50.
+        {1, 100, 3, 1, 50, 50, 1, 21500, 14850},
+        // 3A has no sheet paper: A0, and a scale below 1 gives 1.
+        {1, 100, 3, 9, 0.5, 1, 0, 599, 420},
+        // A3 fitted to A1 at 1/100: read at 100 x 841 / 420.
+        {2, 100, 1, 3, 1, 100, 1, 42000 + 1000 * 841.0 / 420, 29700},
+        // 2A (1682 wide) fitted to B3 (515 x 364).
+        {2, 100, 14, 8, 1, 100, 14, 25700 + 1000 * 515.0 / 1682, 18200},
+        // A paper code without a width is read at the sheet's scale.
+        {2, 100, 1, 6, 20, 100, 1, 43000, 29700},
+        // No handling: the file's own scale, no offset.
+        {0, 100, 1, 1, 50, 100, 1, 500, 0},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string name = "S" + std::to_string(++n);
+        makeSheet(name.c_str(), c.sheetScale, c.sheetPaper);
+        bjwOptionValues()->sheetScale = c.handling;
+        Drawing d;
+        d.paper = c.filePaper;
+        d.scales[0] = c.fileScale;
+        ASSERT_EQ(import(file(d, 1, [](Records& r) { r.line(Base{}, 10, 0, 20, 0); })), 0);
+        int32_t view[7] = {};
+        ASSERT_EQ(cwReadSheetView(sheet_, view), 0);
+        EXPECT_EQ(view[0], c.wantScale);
+        EXPECT_EQ(view[1], c.wantPaper);
+        const std::string prefix = "ST" + std::to_string(n) + "_";
+        const std::vector<double> p = firstPoint(prefix + "0-0");
+        ASSERT_EQ(p.size(), 2u);
+        EXPECT_NEAR(p[0], c.x, 1e-6);
+        EXPECT_NEAR(p[1], c.y, 1e-6);
+    }
+}
+
+TEST_F(JwwSheetImport, ATakenOverPaperRedrawsTheSheetsFrame)
+{
+    // Sheets stored at full scale, as new drawings keep them.
+    const int32_t units = cwGetSheetUnits();
+    ASSERT_EQ(cwSetSheetUnits(1), 0);
+    makeSheet("S", 100, 3);
+    bjwOptionValues()->sheetScale = 1;
+    bjwOptionValues()->layerNaming = 2;
+    Drawing d;
+    d.paper = 1;
+    d.scales[0] = 50;
+    d.layerNames[16 * 2 + 0] = "A_通り芯";
+    gSlot = 3;
+    ASSERT_EQ(import(file(d, 1,
+                          [](Records& r) {
+                              Base b;
+                              b.group = 2;
+                              r.line(b, 0, 0, 1, 0);
+                          })),
+              0);
+    EXPECT_EQ(gSlot, 3);
+    // The paper frame is the A1 frame now.
+    const auto frame = figures(sheetCellOf("ST.用紙枠"));
+    ASSERT_EQ(frame.size(), 1u);
+    const double margins[4] = {};
+    double want[18];
+    int32_t words = 0;
+    ASSERT_EQ(awPaperFrameStream(1, 2, margins, 50, want, 18, &words), 0);
+    const std::vector<double> got = read(frame[0]);
+    ASSERT_EQ(got.size(), 18u);
+    for (size_t k = 0; k < 18; ++k) EXPECT_EQ(std::memcmp(&got[k], &want[k], 8), 0) << k;
+    // The window shows the sheet's new record at the sheet's scale.
+    int32_t record[7] = {}, bound = 0;
+    ASSERT_EQ(awGetSheetBinding(1, record, &bound), 0);
+    EXPECT_EQ(bound, sheet_);
+    EXPECT_EQ(record[0], 50);
+    EXPECT_EQ(record[1], 1);
+    EXPECT_DOUBLE_EQ(awGetViewScale(1), 1.0 / 50);
+    cwSetSheetUnits(units);
 }
 
 }  // namespace

@@ -219,4 +219,30 @@ TEST_F(JwwRaise, ObliqueSetGrowsAndIsDeleted)
     EXPECT_EQ(m_a4vc(record), 0);
 }
 
+TEST_F(JwwRaise, TheLayerBoxLeavesTheListedEntriesOut)
+{
+    double box[6] = {};
+    EXPECT_EQ(b0LayerBoxExcept(cell_, box, nullptr, 0), 1) << "an empty cell";
+    segment({1, 2, 3}, {4, 6, 5});
+    segment({-10, -20, -30}, {0, 0, 0});
+    int32_t entries[4] = {}, n = 0, cursor = 0;
+    m_a4sbh(cell_, 4, entries, 4, 1, &n, &cursor);
+    ASSERT_EQ(n, 2);
+    ASSERT_EQ(b0LayerBoxExcept(cell_, box, nullptr, 0), 0);
+    EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-10, -20, -30, 4, 6, 5}));
+    // The second segment listed: the first alone.
+    int32_t listed = 0;
+    for (const int32_t entry : {entries[0], entries[1]}) {
+        int32_t f = 0;
+        b4FirstRelated(entry, 5, &f);
+        if (ends(f)[0][0] == -10) listed = entry;
+    }
+    ASSERT_NE(listed, 0);
+    ASSERT_EQ(b0LayerBoxExcept(cell_, box, &listed, 1), 0);
+    EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{1, 2, 3, 4, 6, 5}));
+    const int32_t both[2] = {entries[0], entries[1]};
+    EXPECT_EQ(b0LayerBoxExcept(cell_, box, both, 2), 1);
+    EXPECT_EQ(b0LayerBoxExcept(0, box, nullptr, 0), 1) << "not a cell";
+}
+
 }  // namespace

@@ -55,6 +55,10 @@ KV_EXPORT int32_t b0LayerCoordSystem(int32_t cell, int32_t* system);
 // m_a4sbh, keeping in order those whose figure's box can be had and has its
 // lowest z at or above z; *kept the number kept. 0, 1 not a cell.
 KV_EXPORT int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, int32_t* kept, int32_t* cursor);
+// The box (lowest x, y, z, then highest) of the figures of the cell's
+// entries other than the count ids listed. 0; 1 not a cell, or no such
+// entry with a box.
+KV_EXPORT int32_t b0LayerBoxExcept(int32_t cell, double* box, const int32_t* ids, int32_t count);
 // Deletes the n records with everything they own, their elements taken off
 // the display first. 0, or b4DeleteTree's status.
 KV_EXPORT int32_t b0DeleteCellList(const int32_t* ids, int32_t n);

@@ -19,6 +19,9 @@ KV_EXPORT extern double awZoomUpperLimit;
 KV_EXPORT extern double awZoomLowerLimit;
 // The view moved to a centre (view coordinates) at a window scale.
 KV_EXPORT void awSetViewCentreScale(int32_t n, double x, double y, double scale);
+// The window scale of n, the centre of its view kept; nothing for no window
+// or a scale that is not positive.
+KV_EXPORT void awSetViewScale(int32_t n, double scale);
 // Mode 1 full rebuild, 2 redraw from the element index, else repaint.
 KV_EXPORT void awRefreshAfterView(int32_t n, int32_t mode);
 // Grid and work plane to the defaults of the window's function.

@@ -67,4 +67,8 @@ namespace kv::jww {
 using MessageSink = void (*)(const char* text);
 void setMessageSink(MessageSink sink);
 void report(int32_t importer, const char* text);
+// A message of the catalogue: its number and value shown from the catalogue
+// while the importer's switch is 1 (traced as "message ROUTINE N V"), its
+// text logged otherwise; the sink gets the text.
+void report(int32_t importer, const char* routine, int32_t number, int32_t value, const char* text);
 }  // namespace kv::jww

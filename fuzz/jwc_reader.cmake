@@ -1,0 +1,1 @@
+kv_fuzz(jwc_reader LINK kvjww)
