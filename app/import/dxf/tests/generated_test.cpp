@@ -255,7 +255,6 @@ PartsApi partsDouble()
         int32_t position = 0;
         *figure = 0;
         if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
-        m_a4l(part, 8, *figure, 0);
         return int32_t{0};
     };
     return p;
@@ -317,7 +316,7 @@ TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntityAndEachBlockIsAPartO
         const auto it = gParts.everyone.find(b);
         ASSERT_NE(it, gParts.everyone.end());
         int32_t ids[256] = {}, n = 0, cursor = 0;
-        m_a4sf(it->second, 5, ids, 256, &n, &cursor);
+        m_a4sf(it->second, 8, ids, 256, &n, &cursor);
         EXPECT_EQ(n, convertedOf(x.blocks, b));
     }
     // The layouts' own blocks may be registered too; any other name is not ezdxf's.
