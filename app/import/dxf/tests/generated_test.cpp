@@ -319,13 +319,8 @@ TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntityAndEachBlockIsAPartO
         m_a4sf(it->second, 8, ids, 256, &n, &cursor);
         EXPECT_EQ(n, convertedOf(x.blocks, b));
     }
-    // The layouts' own blocks may be registered too; any other name is not ezdxf's.
-    for (const auto& [name, id] : gParts.everyone) {
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (upper.find("MODEL_SPACE") == std::string::npos && upper.find("PAPER_SPACE") == std::string::npos)
-            EXPECT_EQ(blocks.count(name), 1u) << name;
-    }
+    // The layouts' own blocks are no parts; any other name is not ezdxf's.
+    for (const auto& [name, id] : gParts.everyone) EXPECT_EQ(blocks.count(name), 1u) << name;
 }
 
 std::vector<std::string> readableFiles()
