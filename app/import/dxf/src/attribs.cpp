@@ -1,4 +1,4 @@
-// The ATTDEF and ATTRIB converters: one text element each, its text
+// The TEXT, ATTDEF and ATTRIB converters: one text element each, its text
 // attribute carrying the font of the entity's style.
 #include <cmath>
 #include <cstring>
@@ -8,6 +8,8 @@
 #include "converters.h"
 #include "db/stream.h"
 #include "dxf/entities.h"
+#include "dxf/groups.h"
+#include "dxf/texts.h"
 #include "dxf/tables.h"
 #include "dxf/textcodes.h"
 #include "hlwa6/transform.h"
@@ -76,8 +78,17 @@ struct Attribute {
     std::string text;
 };
 
+// Where the single-line texts differ: the group of the text shown, that of
+// the vertical justification, and TEXT's own reading of the mirror flags
+// (bits) and of the codes.
+struct TextForm {
+    int32_t textGroup = 1;
+    int32_t verticalGroup = 74;
+    bool plainText = false;
+};
+
 int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
-                         int32_t attrCapacity, int32_t* attrCount, int32_t* layer, int32_t textGroup)
+                         int32_t attrCapacity, int32_t* attrCount, int32_t* layer, const TextForm& form)
 {
     *written = 0;
     if (capacity < 15 || attrCapacity < 14) return kv::fail(5);
@@ -136,7 +147,7 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
             continue;
         }
         const double v = number(value.data());
-        if (code == textGroup) {
+        if (code == form.textGroup) {
             a.text.assign(value.data(), std::min<size_t>(std::strlen(value.data()), kTextBytes));
         } else if (code == 10 || code == 20 || code == 30) {
             a.first[code / 10 - 1] = v * unit;
@@ -152,7 +163,7 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
             a.mirror = static_cast<int32_t>(v);
         } else if (code == 72) {
             a.h = static_cast<int32_t>(v);
-        } else if (code == 74) {
+        } else if (code == form.verticalGroup) {
             a.v = static_cast<int32_t>(v);
         }
     }
@@ -171,7 +182,18 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
         if (n > 0 &&
             m_aaConvUTF8toUTF16(a.text.data(), n, units.data(), static_cast<int32_t>(2 * kTextBytes), &count) != 0)
             return kv::fail(11);
-        if (bdMTextConvW(units.data(), count, reinterpret_cast<char16_t*>(text.data()), count, &textLength) != 0)
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        if ((form.plainText ? bdTextCodeConvW(units.data(), count, out, count, &textLength)
+                            : bdMTextConvW(units.data(), count, out, count, &textLength)) != 0)
+            return kv::fail(11);
+        wide = true;
+    } else if (escaped && form.plainText) {
+        // The symbols' codes first, then the others into UTF-16.
+        std::vector<char> coded(static_cast<size_t>(n) + 1, '\0');
+        int32_t codedLength = 0;
+        if (bdTextCodeConv(a.text.data(), n, coded.data(), n, &codedLength) != 0 ||
+            bdDxfTextToUtf16Ex(1, coded.data(), codedLength, text.data(), static_cast<int32_t>(text.size()) - 2,
+                               &textLength) != 0)
             return kv::fail(11);
         wide = true;
     } else if (escaped) {
@@ -185,10 +207,12 @@ int32_t convertAttribute(FILE* file, double* stream, int32_t capacity, int32_t* 
                             : m_aaChkYuukou(text.data(), textLength) != 0;
     if (textLength <= 0 || !shows) return kv::fail(11);
 
-    const double mirror[3] = {a.mirror == 2 ? -1.0 : 1.0, a.mirror == 4 ? -1.0 : 1.0, 1.0};
+    const bool mirrorX = form.plainText ? (a.mirror & 2) != 0 : a.mirror == 2;
+    const bool mirrorY = form.plainText ? (a.mirror & 4) != 0 : a.mirror == 4;
+    const double mirror[3] = {mirrorX ? -1.0 : 1.0, mirrorY ? -1.0 : 1.0, 1.0};
     double placement[12], ocs[12];
     if (bdOcsFrame(e.extrusion, a.rotation, mirror, placement, ocs) != 0) return kv::fail(29);
-    const bool atFirst = (a.h == 0 && a.v == 0) || a.h == 3 || a.h == 5 || a.h > 5;
+    const bool atFirst = (a.h == 0 && a.v == 0) || a.h < 0 || a.h == 3 || a.h == 5 || a.h > 5;
     double origin[3];
     m_a6tri3(ocs, atFirst ? a.first : a.second, 1, origin);
 
@@ -229,13 +253,20 @@ KV_BEGIN_C
 KV_EXPORT int32_t bdConvAttdef(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                                int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
 {
-    return convertAttribute(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, 2);
+    return convertAttribute(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, TextForm{2, 74});
 }
 
 KV_EXPORT int32_t bdConvAttrib(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                                int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
 {
-    return convertAttribute(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, 1);
+    return convertAttribute(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, TextForm{1, 74});
+}
+
+KV_EXPORT int32_t bdiTEXT(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                          int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    return convertAttribute(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer,
+                            TextForm{1, 73, true});
 }
 
 KV_END_C

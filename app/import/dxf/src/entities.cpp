@@ -19,6 +19,7 @@
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "dxf/texts.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
@@ -53,7 +54,7 @@ constexpr NameRow kNames[30] = {
     {"ARC", Kind::Convert, bdConvArc, true},
     {"TRACE", Kind::Convert, bdiTRACE, true},
     {"SOLID", Kind::Convert, bdiSOLID, false},
-    {"TEXT", Kind::Pending, nullptr, true},
+    {"TEXT", Kind::Convert, bdiTEXT, true},
     {"SHAPE", Kind::Pending, nullptr, true},
     {"INSERT", Kind::Insert, nullptr, false},
     {"ATTDEF", Kind::Attdef, bdConvAttdef, true},

@@ -1,4 +1,4 @@
-// ATTDEF and ATTRIB over small entity texts: the text each shows, its
+// TEXT, ATTDEF and ATTRIB over small entity texts: the text each shows, its
 // attribute words, frame and placement number, and the refusals.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "dxf/texts.h"
 #include "dxf_fixture.h"
+#include "hlwaz/codepage.h"
 
 namespace {
 
@@ -182,6 +184,74 @@ TEST_F(DxfAttribTexts, TheDispatcherConvertsThemOutsideBlocksAndPassesAttdefsInB
             inBlocks ? std::vector<std::string>{"VAL"} : std::vector<std::string>{"TAG", "VAL"};
         EXPECT_EQ(texts, expected);
     }
+}
+
+TEST_F(DxfAttribTexts, ATextIsPlacedByItsOwnJustificationGroupsAndMirrorBits)
+{
+    const struct {
+        const char* groups;
+        int32_t result;
+        int alignment;
+        double origin[3];
+        double xAxis[3], yAxis[3];
+        std::string text;
+    } rows[] = {
+        // Centre (72 1) and middle (73 2): at the second point; 74 is no TEXT group.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n1\n73\n2\n74\n3\n1\nB\n", 0, 5, {5, 6, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // Only a vertical justification still takes the second point.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n73\n3\n1\nB\n", 0, 1, {5, 6, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // Aligned and fitted: the first point, number 3.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n3\n1\nB\n", 0, 3, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n5\n73\n1\n1\nB\n", 0, 3, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // The generation flags are bits: 6 mirrors both axes.
+        {"71\n6\n1\nB\n", 0, 3, {0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, "B"},
+        {"71\n4\n1\nB\n", 0, 3, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, "B"},
+        {"1\n%%c100\n",
+         0,
+         3,
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         "\x83\xd3"
+         "100"},
+        {"1\n   \n", 11, 0, {}, {}, {}, ""},
+        {"7\nNOSUCH\n1\nB\n", 11, 0, {}, {}, {}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.groups);
+        const ConvertedText c = convert(bdiTEXT, row.groups);
+        ASSERT_EQ(c.result, row.result);
+        if (row.result != 0) {
+            EXPECT_TRUE(c.words.empty());
+            continue;
+        }
+        EXPECT_EQ(kv::db::headerCode16(&c.words[0]), 47);
+        EXPECT_EQ(byteAt(c.words, 2, 2), row.alignment);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c.words[6 + k], row.origin[k], 1e-12) << k;
+            EXPECT_NEAR(c.words[9 + k], row.xAxis[k], 1e-12) << k;
+            EXPECT_NEAR(c.words[12 + k], row.yAxis[k], 1e-12) << k;
+        }
+        EXPECT_EQ(textOf(c.words), row.text);
+    }
+    // The unknown style costs the warning; the dispatcher reads TEXT now.
+    EXPECT_EQ(bdGetWarning(), 1);
+    Stream f("0\nTEXT\n8\n0\n1\nWORD\n0\nEOF\n");
+    std::vector<double> stream(400);
+    int32_t attrs[200], count = 0, layer = 0, length = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 400, &length, attrs, 200, &count, &layer), 0);
+    EXPECT_EQ(textOf(std::vector<double>(stream.begin(), stream.begin() + length)), "WORD");
+}
+
+TEST_F(DxfAttribTexts, ATextOfAUtf8FileIsStoredAsUtf16WithItsCodes)
+{
+    bdImportState()->fileEncoding = AZ_TEXT_UTF8;
+    const ConvertedText c = convert(bdiTEXT, "1\n%%c100\n");
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(byteAt(c.words, 2, 0), 2 + 8);
+    const std::string t = textOf(c.words);
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(t.data()), 4), u"\u03c6100");
 }
 
 }  // namespace
