@@ -66,7 +66,7 @@ constexpr NameRow kNames[30] = {
     {"DIMENSION", Kind::Pending, nullptr, true},
     {"ENDSEC", Kind::Nothing, nullptr, true},
     {"ENDBLK", Kind::EndBlock, nullptr, true},
-    {"MTEXT", Kind::Pending, nullptr, true},
+    {"MTEXT", Kind::Convert, bdiMTEXT, true},
     {"LWPOLYLINE", Kind::Convert, bdiLPOL, true},
     {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
     {"HATCH", Kind::Pending, nullptr, false},

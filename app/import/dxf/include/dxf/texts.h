@@ -17,4 +17,17 @@ KV_BEGIN_C
 KV_EXPORT int32_t bdiTEXT(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
                           int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
 
+// MTEXT: a boxed text element of its joined chunks, formatting codes
+// converted, placed by its attachment point, its box measured. Results as
+// TEXT's.
+KV_EXPORT int32_t bdiMTEXT(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                           int32_t attrCapacity, int32_t* attrCount, int32_t* layer);
+
+// The four corners (lower left, lower right, upper right, upper left, in
+// world coordinates) of the box of a text element (47 or 44, 2D too): box
+// kind 0 plain (width both limits), 1 vertical box (its height kept), 2
+// horizontal box (its width kept, lines wrapped at width). 0; 1 the element
+// is damaged.
+KV_EXPORT int32_t agmojnRTwin(int32_t boxKind, double width, const double* element, double* corners);
+
 KV_END_C
