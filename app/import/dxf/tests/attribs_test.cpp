@@ -340,7 +340,7 @@ TEST(DxfTextBoxes, AVerticalTextsColumnsAndAPlainTextsBoxAreMeasuredInItsFrame)
     auto element = [](int direction, int code) {
         std::vector<double> w(14, 0.0);
         w[0] = kv::db::makeHeader(code, 13);
-        w[1] = kv::db::makeHeader(46, 4);
+        w[1] = kv::db::makeHeader(kv::db::EC::TextAttribute, 4);
         unsigned char head[8] = {2, static_cast<unsigned char>(direction), 5, 0};
         const float h = 4, wd = 2;
         std::memcpy(head + 4, &h, 4);
@@ -355,15 +355,15 @@ TEST(DxfTextBoxes, AVerticalTextsColumnsAndAPlainTextsBoxAreMeasuredInItsFrame)
     double c[12];
     // Horizontal, box kind 0 (a plain text) with width 0: each half-width
     // character (1 wide) a line of its own, the box 1 x (4 + 4).
-    ASSERT_EQ(agmojnRTwin(2, 0, element(0, 10047).data(), c), 0);
+    ASSERT_EQ(agmojnRTwin(2, 0, element(0, kv::db::to2DCode(kv::db::EC::Text)).data(), c), 0);
     // About the middle: local (-0.5, -4) to (0.5, 4); (u, v) lands on (10 - v, u).
     const double expected[12] = {14, -0.5, 0, 14, 0.5, 0, 6, 0.5, 0, 6, -0.5, 0};
     for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-12) << i;
     // Vertical: one column of two characters 8 long, 1 (W / 2) wide.
-    ASSERT_EQ(agmojnRTwin(0, 0, element(3, 10047).data(), c), 0);
+    ASSERT_EQ(agmojnRTwin(0, 0, element(3, kv::db::to2DCode(kv::db::EC::Text)).data(), c), 0);
     EXPECT_NEAR(std::hypot(c[3] - c[0], c[4] - c[1]), 1, 1e-12);
     EXPECT_NEAR(std::hypot(c[6] - c[3], c[7] - c[4]), 8, 1e-12);
-    std::vector<double> damaged = element(0, 10047);
+    std::vector<double> damaged = element(0, kv::db::to2DCode(kv::db::EC::Text));
     damaged[12] = kv::db::intPair(0, 900);
     EXPECT_EQ(agmojnRTwin(0, 0, damaged.data(), c), 1);
 }
