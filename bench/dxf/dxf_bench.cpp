@@ -419,7 +419,6 @@ const PartsApi& partsOfTheRun()
             int32_t position = 0;
             *figure = 0;
             if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
-            m_a4l(part, 8, *figure, 0);
             return int32_t{0};
         };
         return p;

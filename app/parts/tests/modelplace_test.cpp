@@ -15,7 +15,7 @@ namespace modelplace_test {
 
 class ModelPlacement : public partstest::PartContent {};
 
-TEST_F(ModelPlacement, AFigureOfThePlacementElementLinkedAsThePartsPlacement)
+TEST_F(ModelPlacement, AFigureOfThePlacementElementKeptOutOfThePartsContents)
 {
     const double frame[15] = {10, 20, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 1, 1};
     int32_t figure = -1;
@@ -27,8 +27,8 @@ TEST_F(ModelPlacement, AFigureOfThePlacementElementLinkedAsThePartsPlacement)
     out.resize(static_cast<size_t>(n));
     EXPECT_EQ(out, kvtest::ElementText::parse("(100 i:" + std::to_string(part_) +
                                               ":0  10 20 0  0 1 0  -1 0 0  0 0 1  2 1 1)"));
-    // The run's clean-up keeps a part that something places.
-    EXPECT_EQ(m_a4sf1(part_, 8), figure);
+    // Not among the part's contents, which every placement of it shows.
+    EXPECT_EQ(m_a4sf1(part_, 8), 0);
     int32_t none = -1;
     EXPECT_EQ(abPlacePartModel(0, frame, 0, &none), 1);
     EXPECT_EQ(none, 0);

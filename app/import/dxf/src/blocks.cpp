@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/delete.h"
 #include "db/figurewrite.h"
 #include "db/locate.h"
 #include "db/readsettings.h"
@@ -16,11 +17,13 @@
 #include "db/streamcheck.h"
 #include "db/transform.h"
 #include "dxf/entities.h"
+#include "edit/cells.h"
 #include "dxf/groups.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -38,7 +41,10 @@ constexpr int32_t kStreamWords = 300000;
 constexpr int32_t kAttrUnits = 200;
 constexpr int32_t kLongest = 255;
 constexpr int32_t kSheet = 1;
-constexpr int32_t kFigureOf = 5;  // 図形子
+constexpr int32_t kFigureOf = 5;       // 図形子
+constexpr int32_t kContents = 8;       // 付属子: the part's side
+constexpr int32_t kFilingFailed = -1;  // ends the block, the loss warned of
+constexpr int32_t kEntrySet = 7;       // 付属親: the layer's entry set, the member's part
 constexpr int32_t kAttrPush = 137;
 constexpr int32_t kAttrPull = 138;
 constexpr double kUp[3] = {0, 0, 1};
@@ -101,21 +107,11 @@ int32_t blockLayer(std::string name, int32_t* layer)
     }
 }
 
-// The first cell of a layer (a member with a group partner), 0 none.
-int32_t firstCell(int32_t layer)
-{
-    int32_t batch[64];
-    int32_t n = 0, cursor = 0;
-    do {
-        m_a4sgf(layer, batch, 64, &n, &cursor);
-        for (int32_t i = 0; i < std::clamp(n, 0, 64); ++i)
-            if (batch[i] > 0 && m_a4sf1(batch[i], 7) != 0) return batch[i];
-    } while (cursor != 0 && n > 0);
-    return 0;
-}
-
-// Files a stored figure on the layer of its entity and links it to the
-// part. 0; 3 or 19 the layer cannot be made.
+// Files a stored figure on the layer of its entity as a member of the
+// layer's entry set, the member held by the part among its contents: a
+// placement of the part shows each of them. 0; 3 or 19 the layer cannot be
+// made, 20 it has no entry set or no member, kFilingFailed the filing's
+// links cannot be made.
 int32_t fileFigure(int32_t part, int32_t figure, int32_t dxfLayer, const char* drawingName)
 {
     const DxfImportState& st = *bdImportState();
@@ -123,16 +119,22 @@ int32_t fileFigure(int32_t part, int32_t figure, int32_t dxfLayer, const char* d
     if (st.wipeOutLayer > 0 && dxfLayer == st.wipeOutLayer && st.layers) name = st.layers[dxfLayer].drawingName;
     int32_t layer = 0;
     if (const int32_t r = blockLayer(name, &layer); r != 0) return r;
-    const int32_t cell = firstCell(layer);
-    int32_t member = figure;
-    if (cell > 0) {
-        int32_t entry = 0;
-        b0NewCellEntry(cell, &entry);
-        if (entry > 0 && b0FileInCell(entry, figure) == 0) member = entry;
-    }
-    // A layer whose cells are not made yet still holds the part's figure
-    // through the part itself.
-    m_a4l(part, kFigureOf, member, 0);
+    const int32_t entries = m_a4sf1(layer, kEntrySet);
+    if (entries <= 0) return 20;
+    int32_t member = 0;
+    if (m_a4ci(entries, &member) != 0 || member <= 0) return 20;
+    // The member is in no group's cell: the links are its own.
+    m_a4l(member, kFigureOf, figure, 0);
+    if (b0lkzx(0, member, figure) != 0) return kFilingFailed;
+    m_a4l(part, kContents, member, kEntrySet);
+    return 0;
+}
+
+// The block's end after a filing that failed.
+int32_t endFiling(int32_t result)
+{
+    if (result != kFilingFailed) return kv::fail(result);
+    bdImportState()->warnings = 1;
     return 0;
 }
 
@@ -306,11 +308,13 @@ KV_EXPORT int32_t bdiBL(FILE* file)
         if (bdEntityLayerName(st.entityLayer, drawingName, &length) != 0) return kv::fail(19);
         if (r == 999) {
             if (part == 0) {
+                // Filed nowhere, the placement would be left behind.
+                if (words > 0) b4DeleteTree(&words, 1);
                 st.warnings = 1;
                 continue;
             }
             if (words == 0) continue;
-            if (const int32_t f = fileFigure(part, words, layer, drawingName); f != 0) return kv::fail(f);
+            if (const int32_t f = fileFigure(part, words, layer, drawingName); f != 0) return endFiling(f);
             continue;
         }
         if (words <= 1 || part == 0) {
@@ -341,7 +345,7 @@ KV_EXPORT int32_t bdiBL(FILE* file)
         } else if (a7WriteFigure(&figure, stream.data(), words, &position) != 0 || figure <= 0) {
             st.warnings = 1;
         } else if (const int32_t f = fileFigure(part, figure, layer, drawingName); f != 0) {
-            return kv::fail(f);
+            return endFiling(f);
         }
         if (r == 100) return 0;
     }

@@ -19,6 +19,7 @@
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "dxf/texts.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
@@ -53,7 +54,7 @@ constexpr NameRow kNames[30] = {
     {"ARC", Kind::Convert, bdConvArc, true},
     {"TRACE", Kind::Convert, bdiTRACE, true},
     {"SOLID", Kind::Convert, bdiSOLID, false},
-    {"TEXT", Kind::Pending, nullptr, true},
+    {"TEXT", Kind::Convert, bdiTEXT, true},
     {"SHAPE", Kind::Pending, nullptr, true},
     {"INSERT", Kind::Insert, nullptr, false},
     {"ATTDEF", Kind::Attdef, bdConvAttdef, true},
@@ -65,7 +66,7 @@ constexpr NameRow kNames[30] = {
     {"DIMENSION", Kind::Pending, nullptr, true},
     {"ENDSEC", Kind::Nothing, nullptr, true},
     {"ENDBLK", Kind::EndBlock, nullptr, true},
-    {"MTEXT", Kind::Pending, nullptr, true},
+    {"MTEXT", Kind::Convert, bdiMTEXT, true},
     {"LWPOLYLINE", Kind::Convert, bdiLPOL, true},
     {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
     {"HATCH", Kind::Pending, nullptr, false},
@@ -81,8 +82,6 @@ constexpr NameRow kNames[30] = {
 
 constexpr int32_t kFirstConverterCode = 510;
 constexpr int32_t kSet = 35;
-constexpr int32_t kFigureOf = 5;    // 図形子
-constexpr int32_t kCellMember = 2;  // the record type of a cell's member
 
 // Names the reader passes over knowingly: not drawable.
 bool quietName(const char* name) { return equalsText(name, "VIEWPORT"); }
@@ -145,56 +144,15 @@ bool appendDisplay(int32_t record, double* stream, int32_t capacity, int32_t* at
     return true;
 }
 
-// The figures of the part a model placement places, with the placement's
-// frame (origin and axes). false: no model placement.
-bool placedFigures(int32_t placement, double* frame, std::vector<int32_t>& figures)
-{
-    double w[32];
-    int32_t n = 0, cursor = 0;
-    if (a7ReadFigure(placement, w, 32, &n, &cursor) != 0 || cursor != 0 || n < 14) return false;
-    if (kv::db::headerCode16(w) != kv::db::EC::PointMember) return false;
-    const int32_t part = kv::db::lowInt(&w[1]);
-    if (part <= 0) return false;
-    std::memcpy(frame, w + 2, sizeof(double) * 12);
-    int32_t batch[256];
-    cursor = 0;
-    for (int32_t round = 0; round < 100000; ++round) {
-        int32_t got = 0;
-        m_a4sf(part, kFigureOf, batch, 256, &got, &cursor);
-        for (int32_t i = 0; i < std::clamp(got, 0, 256); ++i) {
-            // A cell member holds its figure one relation further.
-            const int32_t f = m_a4gcc(batch[i]) == kCellMember ? m_a4sf1(batch[i], kFigureOf) : batch[i];
-            if (f > 0) figures.push_back(f);
-        }
-        if (cursor == 0 || got <= 0) break;
-    }
-    return true;
-}
-
 // The placement's part in its display form at the placement, as one set of
-// plain figures with its faces gathered under their attributes. A block's
-// part holds each of its entities as a figure of its own, which the display
-// of the placement would show only the first of: such a part's figures are
-// each shown and taken to the placement. false: it cannot be read or
-// gathered (the display's temporary records released).
+// plain figures with its faces gathered under their attributes. false: it
+// cannot be read or gathered (the display's temporary records released).
 bool explode(int32_t placement, double* stream, int32_t capacity, int32_t* length)
 {
     *length = 0;
     if (capacity < 2) return false;
     int32_t at = 1;
-    double frame[12];
-    std::vector<int32_t> figures;
-    double toWorld[12];
-    if (placedFigures(placement, frame, figures) && figures.size() > 1 && m_a6tim3(frame, toWorld) == 0) {
-        for (const int32_t f : figures) {
-            const int32_t from = at;
-            if (!appendDisplay(f, stream, capacity, &at)) {
-                aoReleaseTempRecs();
-                return false;
-            }
-            a7TransformMatrix(toWorld, stream + from, at - from, stream + from);
-        }
-    } else if (!appendDisplay(placement, stream, capacity, &at)) {
+    if (!appendDisplay(placement, stream, capacity, &at)) {
         aoReleaseTempRecs();
         return false;
     }

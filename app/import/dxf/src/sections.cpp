@@ -247,6 +247,19 @@ KV_EXPORT int32_t bdObjectsScan(FILE* file)
     return r;
 }
 
+namespace {
+
+// The blocks of the model and paper spaces, which are no parts: "*" since
+// R13, "$" in R12 files.
+bool layoutBlock(const char* name)
+{
+    for (const char* space : {"MODEL_SPACE", "PAPER_SPACE"})
+        if ((name[0] == '*' || name[0] == '$') && strncasecmp(name + 1, space, 11) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 KV_EXPORT int32_t bdBlockNamesReg(FILE* file)
 {
     Reader in{file};
@@ -268,8 +281,7 @@ KV_EXPORT int32_t bdBlockNamesReg(FILE* file)
             bdDecodeUnicodeEscapes(name.data(), kValueSize, &length);
             kv::dxf::copyCut(name.data(), name.data(), 255);
             bool registered = false;
-            if (strncasecmp(name.data(), "*MODEL_SPACE", 12) != 0 &&
-                strncasecmp(name.data(), "*PAPER_SPACE", 12) != 0 && name[0] != '\0') {
+            if (!layoutBlock(name.data()) && name[0] != '\0') {
                 char field[256];
                 bdCopyName(name.data(), field, &length);
                 int32_t id = 0;

@@ -1,7 +1,8 @@
-// ATTDEF and ATTRIB over small entity texts: the text each shows, its
+// TEXT, MTEXT, ATTDEF and ATTRIB over small entity texts: the text each shows, its
 // attribute words, frame and placement number, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,7 +13,9 @@
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
+#include "dxf/texts.h"
 #include "dxf_fixture.h"
+#include "hlwaz/codepage.h"
 
 namespace {
 
@@ -182,6 +185,187 @@ TEST_F(DxfAttribTexts, TheDispatcherConvertsThemOutsideBlocksAndPassesAttdefsInB
             inBlocks ? std::vector<std::string>{"VAL"} : std::vector<std::string>{"TAG", "VAL"};
         EXPECT_EQ(texts, expected);
     }
+}
+
+TEST_F(DxfAttribTexts, ATextIsPlacedByItsOwnJustificationGroupsAndMirrorBits)
+{
+    const struct {
+        const char* groups;
+        int32_t result;
+        int alignment;
+        double origin[3];
+        double xAxis[3], yAxis[3];
+        std::string text;
+    } rows[] = {
+        // Centre (72 1) and middle (73 2): at the second point; 74 is no TEXT group.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n1\n73\n2\n74\n3\n1\nB\n", 0, 5, {5, 6, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // Only a vertical justification still takes the second point.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n73\n3\n1\nB\n", 0, 1, {5, 6, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // Aligned and fitted: the first point, number 3.
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n3\n1\nB\n", 0, 3, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        {"10\n1\n20\n1\n11\n5\n21\n6\n72\n5\n73\n1\n1\nB\n", 0, 3, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, "B"},
+        // The generation flags are bits: 6 mirrors both axes.
+        {"71\n6\n1\nB\n", 0, 3, {0, 0, 0}, {-1, 0, 0}, {0, -1, 0}, "B"},
+        {"71\n4\n1\nB\n", 0, 3, {0, 0, 0}, {1, 0, 0}, {0, -1, 0}, "B"},
+        {"1\n%%c100\n",
+         0,
+         3,
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         "\x83\xd3"
+         "100"},
+        {"1\n   \n", 11, 0, {}, {}, {}, ""},
+        {"7\nNOSUCH\n1\nB\n", 11, 0, {}, {}, {}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.groups);
+        const ConvertedText c = convert(bdiTEXT, row.groups);
+        ASSERT_EQ(c.result, row.result);
+        if (row.result != 0) {
+            EXPECT_TRUE(c.words.empty());
+            continue;
+        }
+        EXPECT_EQ(kv::db::headerCode16(&c.words[0]), 47);
+        EXPECT_EQ(byteAt(c.words, 2, 2), row.alignment);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(c.words[6 + k], row.origin[k], 1e-12) << k;
+            EXPECT_NEAR(c.words[9 + k], row.xAxis[k], 1e-12) << k;
+            EXPECT_NEAR(c.words[12 + k], row.yAxis[k], 1e-12) << k;
+        }
+        EXPECT_EQ(textOf(c.words), row.text);
+    }
+    // The unknown style costs the warning; the dispatcher reads TEXT now.
+    EXPECT_EQ(bdGetWarning(), 1);
+    Stream f("0\nTEXT\n8\n0\n1\nWORD\n0\nEOF\n");
+    std::vector<double> stream(400);
+    int32_t attrs[200], count = 0, layer = 0, length = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 400, &length, attrs, 200, &count, &layer), 0);
+    EXPECT_EQ(textOf(std::vector<double>(stream.begin(), stream.begin() + length)), "WORD");
+}
+
+TEST_F(DxfAttribTexts, ATextOfAUtf8FileIsStoredAsUtf16WithItsCodes)
+{
+    bdImportState()->fileEncoding = AZ_TEXT_UTF8;
+    const ConvertedText c = convert(bdiTEXT, "1\n%%c100\n");
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(byteAt(c.words, 2, 0), 2 + 8);
+    const std::string t = textOf(c.words);
+    ASSERT_EQ(t.size(), 8u);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(t.data()), 4), u"\u03c6100");
+}
+
+// An MTEXT's boxed text: the frame from word 6 (no font), then box width
+// and height, the alignment word and the text.
+struct Boxed {
+    int32_t result = -1;
+    std::vector<double> w;
+    int placement() const { return reinterpret_cast<const unsigned char*>(&w[2])[2]; }
+    float gap() const
+    {
+        float f = 0;
+        std::memcpy(&f, &w[4], 4);
+        return f;
+    }
+    int alignByte(int k) const { return reinterpret_cast<const unsigned char*>(&w[20])[k]; }
+    std::string text() const
+    {
+        return std::string(reinterpret_cast<const char*>(&w[21]), static_cast<size_t>(kv::db::highInt(&w[20])));
+    }
+};
+
+TEST_F(DxfAttribTexts, AnMTextIsABoxedTextOfItsChunksPlacedByItsAttachmentAndMeasured)
+{
+    const struct {
+        const char* groups;
+        int placement, horizontal, vertical, noWrap;
+        double boxWidth, boxHeight;
+        std::string text;
+    } rows[] = {
+        // Height 3: characters 4 high, 2 wide for half-width ones, line gap 1.
+        {"40\n3\n41\n100\n71\n5\n1\nABC\n", 5, 2, 2, 0, 100, 4, "ABC"},
+        {"40\n3\n41\n100\n71\n3\n1\nA\\PB\n", 7, 1, 0, 0, 100, 9, "A\r\nB"},
+        // Chunks join in file order; past the width of 5 the third character wraps.
+        {"40\n3\n41\n5\n3\nAB\n3\nC\n1\nD\n", 3, 0, 1, 0, 5, 9, "ABCD"},
+        // No reference width: every character a line of its own, the box as
+        // wide as given.
+        {"40\n3\n1\nAB\n", 3, 0, 1, 1, 0, 9, "AB"},
+        {"40\n3\n41\n100\n71\n12\n1\n{\\fArial;x}\n", 12, 0, 0, 0, 100, 4, "x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.groups);
+        const ConvertedText c = convert(bdiMTEXT, row.groups);
+        ASSERT_EQ(c.result, 0);
+        const Boxed b{c.result, c.words};
+        ASSERT_GE(b.w.size(), 22u);
+        EXPECT_EQ(kv::db::headerCode16(&b.w[0]), 44);
+        EXPECT_EQ(kv::db::headerCount(&b.w[0]), static_cast<int32_t>(b.w.size()) - 1);
+        EXPECT_EQ(b.placement(), row.placement);
+        EXPECT_FLOAT_EQ(b.gap(), 1.0f);
+        EXPECT_EQ(b.alignByte(0), row.horizontal);
+        EXPECT_EQ(b.alignByte(1), row.vertical);
+        EXPECT_EQ(b.alignByte(2), row.noWrap);
+        EXPECT_NEAR(b.w[18], row.boxWidth, 1e-9);
+        EXPECT_NEAR(b.w[19], row.boxHeight, 1e-9);
+        EXPECT_EQ(b.text(), row.text);
+    }
+}
+
+TEST_F(DxfAttribTexts, AnMTextsFrameFollowsItsDirectionOrItsRotationAndBlanksAreRefused)
+{
+    // A direction (0, 1, 0) turns the frame a quarter; a rotation without
+    // one turns it in the object frame.
+    for (const char* groups : {"10\n1\n20\n2\n11\n0\n21\n1\n1\nA\n", "10\n1\n20\n2\n50\n90\n1\nA\n"}) {
+        SCOPED_TRACE(groups);
+        const ConvertedText c = convert(bdiMTEXT, groups);
+        ASSERT_EQ(c.result, 0);
+        const double frame[12] = {1, 2, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1};
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(c.words[6 + i], frame[i], 1e-12) << i;
+    }
+    EXPECT_EQ(convert(bdiMTEXT, "1\n\\P  \n").result, 11);
+    EXPECT_EQ(convert(bdiMTEXT, "40\n3\n").result, 11);
+    EXPECT_EQ(convert(bdiMTEXT, "11\n0\n21\n0\n31\n1\n1\nA\n").result, 29);
+    Stream f("0\nMTEXT\n8\n0\n1\nWORD\n0\nEOF\n");
+    std::vector<double> stream(400);
+    int32_t attrs[200], count = 0, layer = 0, length = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 400, &length, attrs, 200, &count, &layer), 0);
+    EXPECT_EQ(kv::db::headerCode16(&stream[0]), 44);
+}
+
+TEST(DxfTextBoxes, AVerticalTextsColumnsAndAPlainTextsBoxAreMeasuredInItsFrame)
+{
+    // A 2D text element: character height 4, width 2, no spacing or gap,
+    // placement 5 (middle centre), frame at (10, 0) with the axes turned a
+    // quarter; two characters.
+    auto element = [](int direction, int code) {
+        std::vector<double> w(14, 0.0);
+        w[0] = kv::db::makeHeader(code, 13);
+        w[1] = kv::db::makeHeader(kv::db::EC::TextAttribute, 4);
+        unsigned char head[8] = {2, static_cast<unsigned char>(direction), 5, 0};
+        const float h = 4, wd = 2;
+        std::memcpy(head + 4, &h, 4);
+        std::memcpy(&w[2], head, 8);
+        std::memcpy(&w[3], &wd, 4);
+        const double frame[6] = {10, 0, 0, 1, -1, 0};
+        std::memcpy(&w[6], frame, sizeof frame);
+        w[12] = kv::db::intPair(0, 2);
+        std::memcpy(&w[13], "ab      ", 8);
+        return w;
+    };
+    double c[12];
+    // Horizontal, box kind 0 (a plain text) with width 0: each half-width
+    // character (1 wide) a line of its own, the box 1 x (4 + 4).
+    ASSERT_EQ(agmojnRTwin(2, 0, element(0, kv::db::to2DCode(kv::db::EC::Text)).data(), c), 0);
+    // About the middle: local (-0.5, -4) to (0.5, 4); (u, v) lands on (10 - v, u).
+    const double expected[12] = {14, -0.5, 0, 14, 0.5, 0, 6, 0.5, 0, 6, -0.5, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(c[i], expected[i], 1e-12) << i;
+    // Vertical: one column of two characters 8 long, 1 (W / 2) wide.
+    ASSERT_EQ(agmojnRTwin(0, 0, element(3, kv::db::to2DCode(kv::db::EC::Text)).data(), c), 0);
+    EXPECT_NEAR(std::hypot(c[3] - c[0], c[4] - c[1]), 1, 1e-12);
+    EXPECT_NEAR(std::hypot(c[6] - c[3], c[7] - c[4]), 8, 1e-12);
+    std::vector<double> damaged = element(0, kv::db::to2DCode(kv::db::EC::Text));
+    damaged[12] = kv::db::intPair(0, 900);
+    EXPECT_EQ(agmojnRTwin(0, 0, damaged.data(), c), 1);
 }
 
 }  // namespace

@@ -27,6 +27,9 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "parts/api.h"
+#include "parts/keys.h"
+#include "view/geometry.h"
+#include "view/members.h"
 
 namespace {
 
@@ -34,11 +37,12 @@ using dxftest::dxf;
 using dxftest::Stream;
 
 constexpr int32_t kFigureOf = 5;
+constexpr int32_t kContents = 8;
 
 int32_t gPart = 0;
 // What the placement double was handed.
 struct PlaceLog {
-    int32_t calls = 0, part = 0;
+    int32_t calls = 0, part = 0, placement = 0;
     double frame[15] = {};
 };
 PlaceLog gPlace;
@@ -63,8 +67,11 @@ protected:
             ++gPlace.calls;
             gPlace.part = part;
             std::memcpy(gPlace.frame, frame, sizeof gPlace.frame);
-            return m_a4cd(figure);
+            const int32_t r = m_a4cd(figure);
+            gPlace.placement = *figure;
+            return r;
         };
+        parts_.abgetk = abgetk;
         gPlace = PlaceLog{};
         kv::lateTable<PartsApi>().install(&parts_);
         bdImportState()->inBlocks = 1;
@@ -77,21 +84,19 @@ protected:
         dxftest::freshState();
         kvtest::LayerDrawing::TearDown();
     }
-    // The figures linked to the part, in their stored order.
+    // The figures of the part's contents, each held by a member that the
+    // part holds, in their stored order.
     static std::vector<std::vector<double>> partFigures()
     {
         std::vector<std::vector<double>> out;
         int32_t ids[64];
         int32_t n = 0, cursor = 0;
-        m_a4sf(gPart, kFigureOf, ids, 64, &n, &cursor);
+        m_a4sf(gPart, kContents, ids, 64, &n, &cursor);
         for (int32_t i = 0; i < n; ++i) {
             std::vector<double> words(1000);
             int32_t length = 0, at = 0;
-            // A cell entry holds the figure one relation further.
-            if (a7ReadFigure(ids[i], words.data(), 1000, &length, &at) != 0) {
-                at = 0;
-                if (a7ReadFigure(m_a4sf1(ids[i], kFigureOf), words.data(), 1000, &length, &at) != 0) continue;
-            }
+            EXPECT_EQ(m_a4sf1(ids[i], 7), gPart);
+            if (a7ReadFigure(m_a4sf1(ids[i], kFigureOf), words.data(), 1000, &length, &at) != 0) continue;
             words.resize(static_cast<size_t>(length));
             out.push_back(words);
         }
@@ -168,6 +173,20 @@ TEST_F(DxfBlocks, ALineIsMovedByMinusTheBasePointAndFiledOnItsLayer)
     const double expected[6] = {0, 0, 0, 10, 0, 0};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(e[1 + i], expected[i], 1e-9) << i;
     EXPECT_TRUE(layerNamed("WALL"));
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
+TEST_F(DxfBlocks, AnAttributeDefinitionIsNoFigureOfItsBlock)
+{
+    const std::string attdef = dxf({{0, "ATTDEF"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "V"}, {2, "TAG"}});
+    Stream f(block("DOOR", attdef + line("WALL", "0", "0", "0", "1", "0", "0") + attdef));
+    ASSERT_EQ(bdiBL(f), 0);
+    EXPECT_EQ(nextValue(f), "ENDSEC");
+    const auto figures = partFigures();
+    ASSERT_EQ(figures.size(), 1u);
+    const int32_t first = firstGeometry(figures[0]);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(kv::db::headerCode16(figures[0].data() + first), kv::db::EC::Segment);
     EXPECT_EQ(bdGetWarning(), 0);
 }
 
@@ -322,19 +341,26 @@ TEST_F(DxfBlocks, SheetInsertsAre2DPlacementElementsAndThoseAcrossTheSheetAreRef
     EXPECT_EQ(length, 0);
 }
 
-TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPart)
+TEST_F(DxfBlocks, ANestedInsertIsFiledAsAMemberOfTheOuterPartOrDeletedWhenNoPartTakesIt)
 {
     Stream f(block("DOOR", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}, {10, "1"}, {20, "2"}})));
     ASSERT_EQ(bdiBL(f), 0);
     EXPECT_EQ(gPlace.calls, 1);
     int32_t ids[8], n = 0, cursor = 0;
-    m_a4sf(gPart, kFigureOf, ids, 8, &n, &cursor);
-    EXPECT_EQ(n, 1);
+    m_a4sf(gPart, kContents, ids, 8, &n, &cursor);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(m_a4sf1(ids[0], kFigureOf), gPlace.placement);
     EXPECT_TRUE(layerNamed("WALL"));
+    // Inside a block no part takes, the placement is not left behind.
+    Stream window(block("WINDOW", dxf({{0, "INSERT"}, {8, "WALL"}, {2, "DOOR"}})));
+    ASSERT_EQ(bdiBL(window), 0);
+    EXPECT_EQ(gPlace.calls, 2);
+    EXPECT_EQ(m_a4vc(gPlace.placement), 0);
+    EXPECT_EQ(bdGetWarning(), 1);
 }
 
-// A placement as the parts library makes it: the placement element of the
-// part, the part's placement by relation 8.
+// A placement as the parts library makes it: a figure of the placement
+// element of the part.
 int32_t placeForReal(int32_t, const double* frame, int32_t part, int32_t* figure)
 {
     ++gPlace.calls;
@@ -345,8 +371,61 @@ int32_t placeForReal(int32_t, const double* frame, int32_t part, int32_t* figure
     int32_t position = 0;
     *figure = 0;
     if (a7WriteFigure(figure, w.data(), 17, &position) != 0) return 1;
-    m_a4l(part, 8, *figure, 0);
+    gPlace.placement = *figure;
     return 0;
+}
+
+// The segments of a stream as (x0, y0, z0, x1, y1, z1), sets entered,
+// sorted by their end's y, then x, descending.
+std::vector<std::vector<double>> segmentsOf(const double* w, int32_t length)
+{
+    std::vector<std::vector<double>> out;
+    for (int32_t p = 0; p < length;) {
+        const int32_t code = kv::db::headerCode16(w + p), count = kv::db::headerCount(w + p);
+        if (code == kv::db::EC::Set) {
+            ++p;
+            continue;
+        }
+        if (code == kv::db::EC::Segment && count == 6) out.emplace_back(w + p + 1, w + p + 7);
+        p += 1 + count;
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return a[4] != b[4] ? a[4] > b[4] : a[3] > b[3]; });
+    return out;
+}
+
+TEST_F(DxfBlocks, APlacementOfABlockShowsEachOfItsFiguresAtThePlacement)
+{
+    parts_.abPlacePartModel = placeForReal;
+    kv::lateTable<PartsApi>().install(&parts_);
+    // Three figures on two layers, one of them on the layer of another.
+    Stream blocks(block("DOOR", line("0", "0", "0", "0", "10", "0", "0") + line("WALL", "0", "0", "0", "0", "5", "0") +
+                                    line("WALL", "0", "0", "0", "-2", "0", "0")));
+    ASSERT_EQ(bdiBL(blocks), 0);
+    ASSERT_EQ(partFigures().size(), 3u);
+    DxfImportState& st = *bdImportState();
+    st.inBlocks = 0;
+    st.noTables = 1;
+    // A quarter turn at (100, 50), not exploded.
+    Stream f("0\nINSERT\n8\n0\n2\nDOOR\n10\n100\n20\n50\n50\n90\n0\nEOF\n");
+    std::vector<double> stream(300);
+    int32_t attrs[200], count = 0, placement = 0, layer = 0;
+    ASSERT_EQ(bdReadEntity(f, stream.data(), 300, &placement, attrs, 200, &count, &layer), 999);
+    ASSERT_GT(placement, 0);
+    std::vector<double> shown(3000);
+    int32_t at = 0, state = 0;
+    do {
+        int32_t viewFunc = 0, key = 0, written = 0;
+        ASSERT_EQ(aoElemGeom(placement, 5, &viewFunc, &key, shown.data() + at, 3000 - at, &written, &state), 0);
+        at += written;
+    } while (state != 0 && at < 3000);
+    aoReleaseTempRecs();
+    const auto segments = segmentsOf(shown.data(), at);
+    // (10, 0) turns to (0, 10), (0, 5) to (-5, 0), (-2, 0) to (0, -2).
+    const double expected[3][6] = {{100, 50, 0, 100, 60, 0}, {100, 50, 0, 95, 50, 0}, {100, 50, 0, 100, 48, 0}};
+    ASSERT_EQ(segments.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(segments[size_t(i)][size_t(k)], expected[i][k], 1e-9) << i << " " << k;
 }
 
 TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlacement)
@@ -382,7 +461,7 @@ TEST_F(DxfBlocks, AnExplodedInsertBringsItsBlockAtThePlacementAndLeavesNoPlaceme
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < 6; ++k) EXPECT_NEAR(segments[i][k], expected[i][k], 1e-9) << i << " " << k;
     // The placement went with the explosion.
-    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    EXPECT_EQ(m_a4vc(gPlace.placement), 0);
     EXPECT_EQ(bdGetWarning(), 0);
     length = 0;
     ASSERT_EQ(bdNextEntity(f, stream.data(), 3000, &length, attrs, 200, &count, &layer, &state), 0);
@@ -411,7 +490,7 @@ TEST_F(DxfBlocks, AnImportWithExplodedInsertsFilesTheBlocksFiguresInTheRunsLayer
     EXPECT_EQ(gPlace.calls, 2);
     EXPECT_EQ(bdGetWarning(), 0);
     // Both placements are gone; without tables the run's one layer holds two sets of one segment each.
-    EXPECT_EQ(m_a4sf1(gPart, 8), 0);
+    EXPECT_EQ(m_a4vc(gPlace.placement), 0);
     int32_t group = 0, layer = 0, cell = 0;
     b0ggni(3, "DXF1", -1, &group);
     b0FindLayerByName(3, "DEFAULT", -1, &layer);

@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFile
 
 // The kinds the import turns into one figure each; a placement (INSERT) is
 // one figure too.
-const char* const kConverted[] = {"LINE",   "POINT",   "TRACE",      "SOLID",    "3DFACE", "ARC",
-                                  "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE", "INSERT"};
+const char* const kConverted[] = {"LINE",    "POINT",      "TRACE",    "SOLID",  "3DFACE", "ARC",  "CIRCLE",
+                                  "ELLIPSE", "LWPOLYLINE", "POLYLINE", "INSERT", "TEXT",   "MTEXT"};
 
 // A parts library of the drawing's own records: each block name registered
 // once as a part record, placements as the library stores them.
@@ -255,7 +255,6 @@ PartsApi partsDouble()
         int32_t position = 0;
         *figure = 0;
         if (a7WriteFigure(figure, w, 17, &position) != 0) return int32_t{1};
-        m_a4l(part, 8, *figure, 0);
         return int32_t{0};
     };
     return p;
@@ -317,16 +316,11 @@ TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntityAndEachBlockIsAPartO
         const auto it = gParts.everyone.find(b);
         ASSERT_NE(it, gParts.everyone.end());
         int32_t ids[256] = {}, n = 0, cursor = 0;
-        m_a4sf(it->second, 5, ids, 256, &n, &cursor);
+        m_a4sf(it->second, 8, ids, 256, &n, &cursor);
         EXPECT_EQ(n, convertedOf(x.blocks, b));
     }
-    // The layouts' own blocks may be registered too; any other name is not ezdxf's.
-    for (const auto& [name, id] : gParts.everyone) {
-        std::string upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-        if (upper.find("MODEL_SPACE") == std::string::npos && upper.find("PAPER_SPACE") == std::string::npos)
-            EXPECT_EQ(blocks.count(name), 1u) << name;
-    }
+    // The layouts' own blocks are no parts; any other name is not ezdxf's.
+    for (const auto& [name, id] : gParts.everyone) EXPECT_EQ(blocks.count(name), 1u) << name;
 }
 
 std::vector<std::string> readableFiles()

@@ -202,6 +202,16 @@ TEST_F(DxfSections, BlockNamesSkipTheSpaces)
                                    {0, "BLOCK"},
                                    {2, "*PAPER_SPACE0"},
                                    {0, "ENDBLK"},
+                                   // R12's names of the same spaces; a "$" of its own is a block.
+                                   {0, "BLOCK"},
+                                   {2, "$Model_Space"},
+                                   {0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "$PAPER_SPACE"},
+                                   {0, "ENDBLK"},
+                                   {0, "BLOCK"},
+                                   {2, "$DOOR"},
+                                   {0, "ENDBLK"},
                                    {0, "BLOCK"},
                                    {2, "DOOR"},
                                    {3, "DOOR"},
@@ -213,7 +223,7 @@ TEST_F(DxfSections, BlockNamesSkipTheSpaces)
                                    {0, "ENDSEC"}});
     Stream f(bytes);
     ASSERT_EQ(bdBlockNamesReg(f), 0);
-    EXPECT_EQ(registered(), (std::vector<std::string>{"DOOR", "\x95\xC7"}));
+    EXPECT_EQ(registered(), (std::vector<std::string>{"$DOOR", "DOOR", "\x95\xC7"}));
     // Then the blocks are read over to the end of the section.
     Stream again(bytes + dxf({{0, "EOF"}}));
     ASSERT_EQ(bdBlocksIn(again), 0);
