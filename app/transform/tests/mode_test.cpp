@@ -371,9 +371,9 @@ TEST_F(Mode, APanelsAttributeBracketIsOneStepBack)
 {
     static const Words colour = parse("( 74 i:1:5 0 )");
     MaterialsApi materials{};
-    materials.bcPanelDispatch = [](int32_t*, int32_t* event, int32_t* buffer, int32_t, int32_t* count) {
+    materials.bcPanelDispatch = [](int32_t* window, int32_t*, int32_t* buffer, int32_t, int32_t* count) {
         *count = 0;
-        if (*event != 10) return int32_t{1};
+        if (*window != 120) return int32_t{1};  // the colour panel's window here
         std::memcpy(buffer, colour.data(), sizeof(double) * colour.size());
         *count = 2 * static_cast<int32_t>(colour.size());
         return int32_t{0};
