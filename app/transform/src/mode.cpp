@@ -1122,8 +1122,6 @@ extern "C" {
 const BqModeServices* bqModeServices(void) { return gServices; }
 void bqSetModeServices(const BqModeServices* services) { gServices = services ? services : &kRealServices; }
 
-int32_t bqbcchg(int32_t*, int32_t*) { return 1; }
-
 int32_t bqeditD(int32_t record, double* result, int32_t capacity, int32_t* resultLength, int32_t* source,
                 int32_t* event, double* point, int32_t* nextRecord)
 {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "dimedit/api.h"
 #include "hlwa6/tolerance.h"
+#include "hlwaz/providerapi.h"
 #include "kvtest/debugcapture.h"
+#include "materials/api.h"
+#include "parts/api.h"
 #include "mode_fixture.h"
 
 namespace mode_cases {
@@ -354,6 +358,43 @@ TEST_F(Mode, AReplacementPastTheStreamsRoomIsError11)
     s.events = {press(0, 1000, 39999), kQueued, key(13)};
     const Outcome o = edit(7);
     EXPECT_EQ(o.result, 11);
+}
+
+}  // namespace mode_cases
+
+namespace mode_cases {
+
+// A colour click of the material panel while an element of a placed part is
+// current: the bracket is one step, and the step back gives the stream
+// before the click.
+TEST_F(Mode, APanelsAttributeBracketIsOneStepBack)
+{
+    static const Words colour = parse("( 74 i:1:5 0 )");
+    MaterialsApi materials{};
+    materials.bcPanelDispatch = [](int32_t* window, int32_t*, int32_t* buffer, int32_t, int32_t* count) {
+        *count = 0;
+        if (*window != 120) return int32_t{1};  // the colour panel's window here
+        std::memcpy(buffer, colour.data(), sizeof(double) * colour.size());
+        *count = 2 * static_cast<int32_t>(colour.size());
+        return int32_t{0};
+    };
+    kv::lateTable<MaterialsApi>().install(&materials);
+    PartsApi parts{};
+    parts.abPlacedPartId = [](int32_t figure) { return figure == 7 ? int32_t{3} : int32_t{0}; };
+    kv::lateTable<PartsApi>().install(&parts);
+
+    const std::string part = std::string("( 35 ") + kPoint + " )";
+    figure(7, part);
+    s.events = {press(1, 2, 1), releaseAt(1, 2), Event{120, 10}, kRight, key(13)};
+    const Outcome o = edit(7);
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    kv::lateTable<PartsApi>().install(nullptr);
+    // The waits: the take, the pick, the release, after the click, after
+    // the step back.
+    ASSERT_EQ(s.streams.size(), 5u);
+    EXPECT_EQ(s.streams[3], parse(std::string("( 35 ( 137 i:3:0 ) ( 74 i:1:5 0 ) ") + kPoint + " ( 138 i:0:0 ) )"));
+    EXPECT_EQ(s.streams[4], parse(part));
+    EXPECT_EQ(o.result, 1);  // nothing left to deliver
 }
 
 }  // namespace mode_cases

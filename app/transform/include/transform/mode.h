@@ -57,7 +57,11 @@ KV_EXPORT int32_t bqIsTex038(int32_t record);
 KV_EXPORT int32_t bqIsTex038Stream(const double* stream, int32_t words);
 
 // An event of a sub-window the structure table and the parameter panel do
-// not take, for the material panels: 1 no panel took it.
+// not take, for the material panels: the records a panel click gives put
+// around each selected element of a placed part as an attribute bracket, or
+// merged into the bracket it sits in. 0 done or nothing to do; 1 no panel
+// took it; 2 refused (10116, the panel control put back); 3 no room in the
+// stream or the class table (everything as before the click).
 KV_EXPORT int32_t bqbcchg(int32_t* source, int32_t* event);
 
 // What the mode reads, builds and asks through, one table so that tests can
