@@ -30,6 +30,7 @@
 #include "internal.h"
 #include "parts/api.h"
 #include "parts/names.h"
+#include "parts/replace.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
@@ -139,11 +140,11 @@ constexpr CommandRow kCommands[] = {
     {105, 2, &later},  // delete a part
     {106, 1, &later},  // delete a class
     {107, 3, &later},  // decompose parts
-    {108, 2, &later},  // replace parts
+    {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
     {110, 0, &later},  // import generic parts
-    {111, 2, &later},
-    {112, 2, &later},
+    {111, 2, [] { abYOKI(1); }},
+    {112, 2, [] { abYOKI(2); }},
     {113, 1, &later},  // rename a class
     {114, 2, &later},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
