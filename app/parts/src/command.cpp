@@ -30,6 +30,7 @@
 #include "internal.h"
 #include "parts/api.h"
 #include "parts/names.h"
+#include "parts/register.h"
 #include "parts/replace.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
@@ -271,10 +272,21 @@ void abSetPartsOption(int32_t selector, int32_t value) { state().options[selecto
 void abSetPlacementVariant(int32_t value) { state().placementVariant = value; }
 int32_t abGetPlacementVariant(void) { return state().placementVariant; }
 
-// Registration comes with its own part of the library.
-void abRegisterMode1(void) { later(); }
-void abRegisterMode2(void) { later(); }
-void abRegisterMode4(void) { later(); }
+void abRegisterMode1(void)
+{
+    int32_t part = 0;
+    abycrt(1, nullptr, 0, &part);
+}
+void abRegisterMode2(void)
+{
+    int32_t part = 0;
+    abycrt(2, nullptr, 0, &part);
+}
+void abRegisterMode4(void)
+{
+    int32_t part = 0;
+    abycrt(4, nullptr, 0, &part);
+}
 
 int32_t abMakePartOfElements(const int32_t* keys, int32_t count, int32_t* part)
 {
