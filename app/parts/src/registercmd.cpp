@@ -34,6 +34,7 @@
 #include "shell/driver.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
+#include "window/events.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
                 b1Report(kRoutine, 10006, r);
                 return finish(105);
             }
-            if (window > 0 || event == 999 || event == 3) return finish(0);
+            if (window > 0 || event == 999 || event == kEvRightDown) return finish(0);
         }
         azmGuideSetShow(776);
         if (const int32_t r = abycrz(part, mode == 2 ? 2 : 1, keys, count, frame); r != 0) {

@@ -62,7 +62,7 @@ void resetHooks() { gHooks = kRealHooks; }
 
 bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
 
-int32_t codeOf(int32_t figure)
+int32_t placementCode(int32_t figure)
 {
     const int32_t code = m_a4gci2(figure);
     return code > kPlane2D ? code - kPlane2D : code;
@@ -75,19 +75,19 @@ bool is2D(int32_t figure) { return m_a4gci2(figure) > kPlane2D; }
 int32_t placedMember(int32_t figure)
 {
     if (!live(figure)) return 0;
-    const int32_t code = codeOf(figure);
+    const int32_t code = placementCode(figure);
     int32_t member = figure;
     if (code == kOptionMember) member = m_a4gd(figure, kWrappedWord);
     else if (code == kLineMember || code == kPitchMember) member = m_a4gd(figure, kPlacedWord);
     else if (code != kPointMember) return 0;
-    return live(member) && codeOf(member) == kPointMember ? member : 0;
+    return live(member) && placementCode(member) == kPointMember ? member : 0;
 }
 
 // Whether the selection flags accept the figure.
 bool accepted(int32_t figure, int32_t flags)
 {
     if (!live(figure)) return false;
-    switch (codeOf(figure)) {
+    switch (placementCode(figure)) {
     case kPointMember:
     case kOptionMember: {
         const int32_t member = placedMember(figure);
@@ -162,11 +162,11 @@ int32_t replacePlacements(int32_t mode, int32_t part, const int32_t* picks, int3
     int32_t changed = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t f = picks[i];
-        if (!live(f) || codeOf(f) == kOptionMember) continue;
+        if (!live(f) || placementCode(f) == kOptionMember) continue;
         const int32_t e = m_a4gokk(f);
         if (e != 0 && touched && std::find(touched->begin(), touched->end(), e) == touched->end())
             touched->push_back(e);
-        const int32_t member = mode == 0 ? (codeOf(f) == kPointMember ? f : 0) : placedMember(f);
+        const int32_t member = mode == 0 ? (placementCode(f) == kPointMember ? f : 0) : placedMember(f);
         if (member == 0) continue;
         const int32_t old = m_a4gd(member, kPartWord);
         if (!live(old) || old == part) continue;
@@ -322,7 +322,7 @@ int32_t abYOKI(int32_t mode)
         if (keptCount == 0) continue;
         if (event == kEvKey && myEventState().keyCode == kKeyEsc) event = kEvRightDown;
         if (event == 999 || event == kEvRightDown) return finish(0, false);
-        if (event == -1) continue;
+        if (event == kEvNone) continue;
         if (source == kListWindow || source == kClassList) {
             int32_t chosen = 0;
             const int32_t check = abReplacePointCheck;

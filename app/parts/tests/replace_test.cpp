@@ -192,12 +192,12 @@ protected:
         list->resize(static_cast<size_t>(n));
         return r;
     }
-    static constexpr int32_t kClick = 1, kBox = 4, kEnter = 13;
+    static constexpr int32_t kClick = kEvLeftDown, kBox = kEvLeftUp;
     static Step click(std::vector<int32_t> figures, int32_t shift = 0, int32_t window = 2)
     {
         return {-window, kClick, std::move(figures), shift};
     }
-    static Step enter() { return {-2, 30, {}, 0, kEnter}; }
+    static Step enter() { return {-2, kEvKey, {}, 0, kKeyEnter}; }
 };
 
 TEST_F(PartPicks, TheFlagsChooseWhichPlacementsCount)
