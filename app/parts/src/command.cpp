@@ -30,6 +30,8 @@
 #include "internal.h"
 #include "parts/api.h"
 #include "parts/names.h"
+#include "parts/register.h"
+#include "parts/replace.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
@@ -139,11 +141,11 @@ constexpr CommandRow kCommands[] = {
     {105, 2, &later},  // delete a part
     {106, 1, &later},  // delete a class
     {107, 3, &later},  // decompose parts
-    {108, 2, &later},  // replace parts
+    {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
     {110, 0, &later},  // import generic parts
-    {111, 2, &later},
-    {112, 2, &later},
+    {111, 2, [] { abYOKI(1); }},
+    {112, 2, [] { abYOKI(2); }},
     {113, 1, &later},  // rename a class
     {114, 2, &later},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
@@ -270,10 +272,21 @@ void abSetPartsOption(int32_t selector, int32_t value) { state().options[selecto
 void abSetPlacementVariant(int32_t value) { state().placementVariant = value; }
 int32_t abGetPlacementVariant(void) { return state().placementVariant; }
 
-// Registration comes with its own part of the library.
-void abRegisterMode1(void) { later(); }
-void abRegisterMode2(void) { later(); }
-void abRegisterMode4(void) { later(); }
+void abRegisterMode1(void)
+{
+    int32_t part = 0;
+    abycrt(1, nullptr, 0, &part);
+}
+void abRegisterMode2(void)
+{
+    int32_t part = 0;
+    abycrt(2, nullptr, 0, &part);
+}
+void abRegisterMode4(void)
+{
+    int32_t part = 0;
+    abycrt(4, nullptr, 0, &part);
+}
 
 int32_t abMakePartOfElements(const int32_t* keys, int32_t count, int32_t* part)
 {

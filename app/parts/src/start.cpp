@@ -16,6 +16,7 @@
 #include "parts/paramtable.h"
 #include "parts/pictures.h"
 #include "parts/placement.h"
+#include "parts/register.h"
 #include "parts/replace.h"
 #include "parts/slots.h"
 #include "shell/services.h"
@@ -97,6 +98,7 @@ void start()
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
     KV_BIND(api, placedPartTest, abPlacementNeedsOwnDisplay);
+    KV_BIND(api, abycrt, abycrt);
     KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
         if (kind < 1 || kind > 7) {
             *code = 0;

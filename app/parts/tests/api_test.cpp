@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 64);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 65);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");

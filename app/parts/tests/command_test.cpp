@@ -113,7 +113,7 @@ TEST_F(Loop, CommandsAreCheckedAndTheLoopGoesOnOrEnds)
     // Only reserved classes: the rename is refused and the next command runs;
     // decomposing needs a class with parts other than the textures.
     EXPECT_EQ(run("RENAME;DECOMP;REGIST;"),
-              (std::vector<Message>{{"abmain", 10111, 0, 1}, {"abmain", 10111, 0, 1}, {"abmain", 10025, 102, 1}}));
+              (std::vector<Message>{{"abmain", 10111, 0, 1}, {"abmain", 10111, 0, 1}, {"abycrt", 10001, 4011, 1}}));
     // An unlisted number ends the loop.
     EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 1}}));
     // A class with a part lets the rename through to its handler.
@@ -127,12 +127,12 @@ TEST_F(Loop, KeepingFramesIsOffForCommand115AndBackAfterIt)
 {
     program();
     abSetPartsOption(0, 1);
-    EXPECT_EQ(run("FRAMES;"), (std::vector<Message>{{"abmain", 10025, 115, 0}}));
+    EXPECT_EQ(run("FRAMES;"), (std::vector<Message>{{"abycrt", 10001, 4011, 0}}));
     int32_t keep = 0;
     abGetPartsOption(0, &keep);
     EXPECT_EQ(keep, 1);
     abSetPartsOption(0, 0);
-    EXPECT_EQ(run("FRAMES;"), (std::vector<Message>{{"abmain", 10025, 115, 0}}));
+    EXPECT_EQ(run("FRAMES;"), (std::vector<Message>{{"abycrt", 10001, 4011, 0}}));
     abGetPartsOption(0, &keep);
     EXPECT_EQ(keep, 0);
 }

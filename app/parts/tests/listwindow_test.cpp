@@ -19,6 +19,7 @@
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/register.h"
 #include "parts/slots.h"
 #include "parts/start.h"
 #include "parts_fixture.h"
@@ -529,6 +530,11 @@ TEST_F(PartsList, MakingAPartOfElementsRegistersTheEditorsKeysInTheElementMode)
 {
     const PartsApi saved = kv::parts::api();
     PartsApi p = saved;
+    kv::lateTable<PartsApi>().install(&p);
+    kv::parts::start();
+    // The start binds the registration, tested on its own; here only what
+    // the edit command hands it.
+    p = kv::parts::api();
     p.abycrt = [](int32_t mode, const int32_t* keys, int32_t count, int32_t* part) -> int32_t {
         Registration& r = registration();
         r.mode = mode;
@@ -538,7 +544,6 @@ TEST_F(PartsList, MakingAPartOfElementsRegistersTheEditorsKeysInTheElementMode)
         return r.status;
     };
     kv::lateTable<PartsApi>().install(&p);
-    kv::parts::start();
     registration() = {};
     registration().part = 77;
     const int32_t keys[3] = {11, 12, 13};
@@ -553,11 +558,6 @@ TEST_F(PartsList, MakingAPartOfElementsRegistersTheEditorsKeysInTheElementMode)
     EXPECT_EQ(kv::parts::api().abMakePart(keys, 1, &part), 150);
     EXPECT_EQ(part, 0);
     EXPECT_EQ(registration().count, 1);
-    // Until registration is built: 1 and no part.
-    kv::lateTable<PartsApi>().install(nullptr);
-    kv::parts::start();
-    EXPECT_EQ(kv::parts::api().abMakePart(keys, 3, &part), 1);
-    EXPECT_EQ(part, 0);
     kv::lateTable<PartsApi>().install(&saved);
     setShellServices(nullptr);
 }

@@ -29,10 +29,15 @@
 #include "parts/names.h"
 #include "parts/panels.h"
 #include "parts/pictures.h"
+#include "parts/replace.h"
 #include "parts/slots.h"
 #include "parts_fixture.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
+#include "shell/undo.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "window/frames.h"
 #include <unistd.h>
 
@@ -427,6 +432,85 @@ TEST_F(ShippedList, TheTitleOfThePlacementListAsksForAFileWhenNoneIsOpenAndShows
     EXPECT_TRUE(asked.empty());
     setFileDialogBackend(previous);
     abCloseDbSlot(1, "CANCEL");
+}
+
+// The replace command's loop: a scripted pick, then the list's choice.
+namespace replacing {
+int32_t gStep = 0, gPoint = 0, gFirst = 0, gSecond = 0;
+int32_t pick(int32_t* window, int32_t* event, int32_t* buffer, int32_t, int32_t* count)
+{
+    *count = 0;
+    switch (gStep++) {
+    case 0:  // the placement picked in a model window
+    case 2:  // picked again after the first replacement: the same pick
+        *window = -2;
+        *event = 1;
+        buffer[(*count)++] = gPoint;
+        return 0;
+    case 1:
+    case 3:  // the list's choice arrives as an event of another window
+        abCurrentPart = gStep == 2 ? gFirst : gSecond;
+        std::memset(abCurrentPartName, ' ', sizeof abCurrentPartName);
+        abCurrentPartName[0] = gStep == 2 ? 'B' : 'C';
+        *window = 9;
+        *event = 16;
+        return 0;
+    default:
+        *window = 0;
+        *event = 999;
+        return 0;
+    }
+}
+int32_t noShift() { return 0; }
+int32_t model(int32_t) { return 3; }
+}  // namespace replacing
+
+TEST_F(ShippedList, TheReplaceCommandGivesThePickedPlacementTheChosenPartOneStepAChoice)
+{
+    kvtest::TempDir temp;
+    partstest::useTemporaryFolder(temp);
+    ASSERT_EQ(undo_open(), 0);
+    const int32_t a = parts_[0], b = parts_[1], c = parts_[2];
+    int32_t point = 0, e = 0;
+    ASSERT_EQ(m_a4cd(&point), 0);
+    m_a4pci2(point, 100);
+    for (int32_t w = 1; w <= 6; ++w) m_a4pd(point, w, w == 5 ? a : 0);
+    ASSERT_EQ(m_a4ck(&e), 0);
+    m_a4l(e, 5, point, 0);
+    m_a4l(e, 21, a, 20);
+    static const kv::parts::PickHooks hooks{&replacing::pick, &replacing::noShift, &replacing::model};
+    kv::parts::setPickHooks(&hooks);
+    replacing::gStep = 0;
+    replacing::gPoint = point;
+    replacing::gFirst = b;
+    replacing::gSecond = c;
+    int32_t before = 0;
+    m_a2qvcb(&before);
+    const int32_t steps = undo_step_number();
+    const int32_t r = abYOKI(0);
+    kv::parts::setPickHooks(nullptr);
+    EXPECT_EQ(r, 1) << "ended by event 999";
+    EXPECT_EQ(replacing::gStep, 5) << "every step of the script taken";
+    EXPECT_EQ(m_a4gd(point, 5), c) << "B, then C at once on the same picks";
+    int32_t n = 0, cursor = 0, linked[4] = {};
+    m_a4sf(e, 21, linked, 4, &n, &cursor);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(linked[0], c);
+    char caption[64] = {};
+    const int32_t length = undo_step_caption(caption, 64);
+    EXPECT_EQ(std::string(caption, static_cast<size_t>(std::max(length, 0))), "部品置換");
+    // The list's pictures take steps of their own; the last replacement is
+    // one step, which goes back to the first one's part.
+    EXPECT_GT(undo_step_number(), steps);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(m_a4gd(point, 5), b) << "each choice its own step";
+    EXPECT_EQ(abCurrentPart, 0) << "a choice is used once";
+    int32_t after = 0;
+    m_a2qvcb(&after);
+    EXPECT_EQ(after, before);
+    undo_off();
+    undo_on();
+    undo_release_state_blocks();
 }
 
 }  // namespace listwindows_test

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "content_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "window/events.h"
 
 namespace replace_test {
 
@@ -126,6 +129,209 @@ TEST_F(PartKinds, APartReplacesAnotherOfItsOwnKindWithTheSameParameters)
     ASSERT_EQ(abGetParamHeader(ab2, &r, w, w + 1, w + 2, w + 3, w + 4, w + 5), 0);
     m_a4pdsz(r, 10);
     EXPECT_EQ(ABBUFU(ab, ab2), 1);
+}
+
+// A scripted pick loop: each step one event with the figures picked and
+// whether Shift is held.
+struct Step {
+    int32_t source, event;
+    std::vector<int32_t> figures;
+    int32_t shift = 0;
+    int32_t key = 0;
+};
+std::deque<Step>& script()
+{
+    static std::deque<Step> steps;
+    return steps;
+}
+int32_t gShift = 0;
+int32_t gOfferedRoom = -1;
+int32_t scriptedPick(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    gOfferedRoom = capacity;
+    if (script().empty()) {
+        *window = 0;
+        *event = 999;
+        return 0;
+    }
+    const Step s = script().front();
+    script().pop_front();
+    *window = s.source;
+    *event = s.event;
+    gShift = s.shift;
+    myEventState().keyCode = s.key;
+    for (const int32_t f : s.figures) buffer[(*count)++] = f;
+    return 0;
+}
+int32_t scriptedShift() { return gShift; }
+// Window 1 a sheet, every other a model window.
+int32_t scriptedKind(int32_t window) { return window == 1 ? 1 : 3; }
+
+class PartPicks : public PartKinds {
+protected:
+    void SetUp() override
+    {
+        PartKinds::SetUp();
+        script().clear();
+        static const kv::parts::PickHooks hooks{&scriptedPick, &scriptedShift, &scriptedKind};
+        kv::parts::setPickHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        kv::parts::setPickHooks(nullptr);
+        script().clear();
+        PartKinds::TearDown();
+    }
+    // The selection the script leaves: the result, and the list.
+    int32_t select(int32_t flags, std::vector<int32_t>* list, int32_t capacity = 100)
+    {
+        list->assign(static_cast<size_t>(capacity), 0);
+        int32_t source = 0, event = 0, n = 0;
+        const int32_t r = abysen(&source, &event, flags, list->data(), capacity, &n);
+        list->resize(static_cast<size_t>(n));
+        return r;
+    }
+    static constexpr int32_t kClick = kEvLeftDown, kBox = kEvLeftUp;
+    static Step click(std::vector<int32_t> figures, int32_t shift = 0, int32_t window = 2)
+    {
+        return {-window, kClick, std::move(figures), shift};
+    }
+    static Step enter() { return {-2, kEvKey, {}, 0, kKeyEnter}; }
+};
+
+TEST_F(PartPicks, TheFlagsChooseWhichPlacementsCount)
+{
+    const int32_t plain = newPart("plain"), parametric = newPart("param");
+    giveParams(parametric);
+    const int32_t a = pointMember(plain), b = pointMember(parametric), option = figure(115, {0, pointMember(plain)});
+    const int32_t line = figure(159, {0, 0, 0, 0, 0, 0, pointMember(plain)}), pitch = figure(132, {});
+    const int32_t other = figure(6, {});
+    struct Case {
+        const char* what;
+        int32_t flags;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {"plain members and their option members", 2, {a, option}},
+        {"parametric members", 4, {b}},
+        {"both, as the replace command's first mode", 6, {a, b, option}},
+        {"line members", 8, {line}},
+        {"pitch members", 16, {pitch}},
+        {"nothing another figure is", 1 << 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script() = {click({other, option, line, b, pitch, a}), enter()};
+        std::vector<int32_t> list;
+        EXPECT_EQ(select(c.flags, &list), 0);
+        std::vector<int32_t> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(list, expected);
+    }
+}
+
+TEST_F(PartPicks, AClickStartsAfreshShiftTogglesAndAShiftBoxOnlyAdds)
+{
+    const int32_t a = pointMember(part_), b = pointMember(part_), c = pointMember(part_);
+    std::vector<int32_t> list;
+    script() = {click({a, b}), click({c}), enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{c}) << "a click without Shift is a new selection";
+
+    script() = {click({a, b}), click({a, c}, 1), enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, (std::vector<int32_t>{b, c})) << "Shift takes a picked one out and puts a new one in";
+
+    script() = {click({a}), {-2, kBox, {a, b}, 1}, enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, (std::vector<int32_t>{a, b})) << "a box with Shift keeps what it meets again";
+}
+
+TEST_F(PartPicks, HowTheSelectionEnds)
+{
+    const int32_t a = pointMember(part_), flat = pointMember(part_, 0, 10100);
+    std::vector<int32_t> list;
+    script() = {click({a}), {-2, 7, {}}};
+    EXPECT_EQ(select(2, &list), 0) << "a double click";
+    EXPECT_EQ(list.size(), 1u);
+
+    script() = {click({a}), {-2, 3, {}}, {-2, 3, {}}};
+    EXPECT_EQ(select(2, &list), 2) << "a right click empties, a second cancels";
+    EXPECT_TRUE(list.empty());
+
+    script() = {click({a}), {-2, 30, {}, 0, 27}, {-2, 30, {}, 0, 27}};
+    EXPECT_EQ(select(2, &list), 2) << "Esc is a cancel";
+
+    script() = {click({a}), {0, 999, {}}};
+    EXPECT_EQ(select(2, &list), 1);
+
+    script() = {click({a}), {9, 16, {}}};
+    int32_t source = 0, event = 0, n = 0;
+    std::vector<int32_t> room(10);
+    EXPECT_EQ(abysen(&source, &event, 2, room.data(), 10, &n), 0) << "another window's event ends it";
+    EXPECT_EQ(source, 9);
+    EXPECT_EQ(event, 16);
+    EXPECT_EQ(n, 1);
+
+    script() = {click({a, flat}, 0, 1), enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{flat}) << "a sheet window picks only 2D figures";
+}
+
+TEST_F(PartPicks, AFullListIsReportedAndThePickIsOfferedOnlyTheRoomLeft)
+{
+    const int32_t a = pointMember(part_), b = pointMember(part_), c = pointMember(part_);
+    std::vector<int32_t> list;
+    script() = {click({a, b}), click({c}, 1)};
+    EXPECT_EQ(select(2, &list, 2), 99);
+    EXPECT_EQ(gOfferedRoom, 0);
+
+    script() = {click({a}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_TRUE(list.empty()) << "element mode: a member without an element gives nothing";
+    const int32_t e = element({b});
+    script() = {click({b}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{e});
+}
+
+TEST_F(PartPicks, AReplacementGivesTheMemberTheNewPartAndLeavesOptionMembers)
+{
+    const int32_t old = newPart("old"), fresh = newPart("new"), parametric = newPart("param");
+    giveParams(parametric);
+    const int32_t point = pointMember(old), e = element({point});
+    m_a4l(e, 21, old, 20);
+    const int32_t wrapped = pointMember(old), option = figure(115, {0, wrapped, 7}), eo = element({option});
+    const int32_t inner = pointMember(old);
+    const int32_t line = figure(159, {1, 2, 3, 4, 5, 6, inner}), el = element({line});
+    const int32_t refused = pointMember(old), er = element({refused});
+
+    std::vector<int32_t> touched;
+    const int32_t picks[] = {point, option};
+    EXPECT_EQ(kv::parts::replacePlacements(0, fresh, picks, 2, &touched), 1);
+    EXPECT_EQ(m_a4gd(point, 5), fresh);
+    EXPECT_EQ(related(e, 21), std::vector<int32_t>{fresh});
+    const std::vector<int32_t> placements = related(fresh, 20);
+    EXPECT_EQ(std::count(placements.begin(), placements.end(), e), 1);
+    EXPECT_TRUE(related(old, 20).empty()) << "the old part no longer lists the element";
+    EXPECT_EQ(m_a4gd(wrapped, 5), old) << "an option member is left as it is";
+    EXPECT_EQ(touched, std::vector<int32_t>{e});
+
+    // The line member's point member gets the part; the line member's words stay.
+    touched.clear();
+    EXPECT_EQ(kv::parts::replacePlacements(1, fresh, &line, 1, &touched), 1);
+    EXPECT_EQ(m_a4gd(inner, 5), fresh);
+    for (int32_t w = 1; w <= 6; ++w) EXPECT_EQ(m_a4gd(line, w), w);
+    EXPECT_EQ(m_a4gd(line, 7), inner);
+    EXPECT_EQ(touched, std::vector<int32_t>{el});
+
+    // An ordinary part is not replaced by a parametric one; its element is still noticed.
+    touched.clear();
+    EXPECT_EQ(kv::parts::replacePlacements(0, parametric, &refused, 1, &touched), 0);
+    EXPECT_EQ(m_a4gd(refused, 5), old);
+    EXPECT_EQ(touched, std::vector<int32_t>{er});
+    (void)eo;
 }
 
 }  // namespace replace_test

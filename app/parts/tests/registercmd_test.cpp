@@ -1,0 +1,162 @@
+// Registering elements as parts through the dialog: one undo step a part,
+// an overwrite refused when the elements place the part itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content_fixture.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "parts/content.h"
+#include "parts/current.h"
+#include "parts/names.h"
+#include "parts/pictures.h"
+#include "parts/register.h"
+#include "shell/undo.h"
+
+namespace registercmd_test {
+
+constexpr int32_t kAttached = 8;
+
+// What the scripted user answers: the selections one after another (an
+// empty one ends the selection with a cancel), the dialog's names.
+struct Answers {
+    std::vector<std::vector<int32_t>> selections;
+    std::string cls = "家具", name = "机";
+    int32_t dialogs = 0;
+};
+Answers& answers()
+{
+    static Answers a;
+    return a;
+}
+
+int32_t select(int32_t* keys, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    auto& s = answers().selections;
+    if (s.empty()) return 2;
+    const std::vector<int32_t> next = s.front();
+    s.erase(s.begin());
+    if (next.empty()) return 2;
+    for (const int32_t k : next)
+        if (*count < capacity) keys[(*count)++] = k;
+    return 0;
+}
+
+int32_t dialog(const int32_t*, int32_t, double* frame, char* cls, int32_t* clsLength, char* name, int32_t* nameLength)
+{
+    ++answers().dialogs;
+    const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(frame, at, sizeof at);
+    std::memcpy(cls, answers().cls.data(), answers().cls.size());
+    *clsLength = static_cast<int32_t>(answers().cls.size());
+    std::memcpy(name, answers().name.data(), answers().name.size());
+    *nameLength = static_cast<int32_t>(answers().name.size());
+    return 0;
+}
+
+int32_t noName(char*, int32_t, int32_t*, int32_t* length)
+{
+    *length = 0;
+    return 0;
+}
+int32_t noFrame(double*, int32_t*, int32_t*) { return 0; }
+
+class Registering : public partstest::PartContent {
+protected:
+    void SetUp() override
+    {
+        PartContent::SetUp();
+        abMakeIntoPart = 0;
+        answers() = {};
+        static const kv::parts::RegisterHooks hooks{&noName, &select, &dialog, &noFrame};
+        kv::parts::setRegisterHooks(&hooks);
+    }
+    void TearDown() override
+    {
+        kv::parts::setRegisterHooks(nullptr);
+        PartContent::TearDown();
+    }
+    static std::string caption()
+    {
+        char text[64] = {};
+        const int32_t n = undo_step_caption(text, 64);
+        return std::string(text, static_cast<size_t>(std::max(n, 0)));
+    }
+    static int32_t find(const std::string& name)
+    {
+        int32_t id = 0;
+        abFindName(name.data(), static_cast<int32_t>(name.size()), &id);
+        return id;
+    }
+};
+
+TEST_F(Registering, TheDialogsNameBecomesAPartHoldingTheSelectionInOneStepAndTheLoopAsksAgain)
+{
+    const auto keys = elements(4, 4);
+    ASSERT_EQ(keys.size(), 3u);
+    answers().selections = {keys, {}};
+    int32_t before = 0, after = 0, part = -1;
+    m_a2qvcb(&before);
+    EXPECT_EQ(abycrt(4, nullptr, 0, &part), 0);
+    const int32_t made = find("机");
+    ASSERT_GT(made, 0);
+    EXPECT_EQ(related(made, kAttached).size(), 3u) << "each element attached";
+    EXPECT_EQ(caption(), "部品化");
+    EXPECT_EQ(answers().dialogs, 1) << "the second selection was cancelled";
+    EXPECT_EQ(part, -1) << "mode 4 hands back no part for internal parts";
+    EXPECT_EQ(abHiddenPart, 1);
+    EXPECT_EQ(abCurrentPart, 0);
+    m_a2qvcb(&after);
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(find("机"), 0) << "one step undoes the part";
+}
+
+TEST_F(Registering, TheEditCommandsModeRunsOncePassingThePartBack)
+{
+    const auto keys = elements(4, 4);
+    int32_t part = 0;
+    EXPECT_EQ(abycrt(3, keys.data(), 2, &part), 0);
+    EXPECT_EQ(part, find("机"));
+    EXPECT_EQ(related(part, kAttached).size(), 2u);
+    EXPECT_EQ(answers().dialogs, 1);
+}
+
+TEST_F(Registering, AnOverwriteByElementsPlacingThePartItselfIsRefusedAndLeavesIt)
+{
+    auto keys = elements(4, 4);
+    int32_t part = 0;
+    answers().cls = "分類1";
+    answers().name = "P1";
+    ASSERT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    ASSERT_EQ(part, part_) << "the existing part overwritten";
+    const std::vector<int32_t> content = related(part_, kAttached);
+    ASSERT_EQ(content.size(), 1u);
+    // An element placing P1 among the new content.
+    int32_t placing = 0;
+    ASSERT_EQ(m_a4ck(&placing), 0);
+    m_a4l(placing, 21, part_, 20);
+    const std::vector<int32_t> picked = {keys[1], placing};
+    part = 0;
+    EXPECT_EQ(abycrt(3, picked.data(), 2, &part), 150);
+    EXPECT_EQ(related(part_, kAttached), content);
+}
+
+TEST_F(Registering, AParametricPartIsNotOverwritten)
+{
+    partstest::intParamRecord(part_, {"A"}, {1});
+    const auto keys = elements(4, 4);
+    answers().cls = "分類1";
+    answers().name = "P1";
+    int32_t part = 0;
+    EXPECT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    EXPECT_EQ(part, 0);
+    EXPECT_TRUE(related(part_, kAttached).empty());
+}
+
+}  // namespace registercmd_test
