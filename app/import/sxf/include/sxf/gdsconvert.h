@@ -1,0 +1,46 @@
+// GDSII elements as one-element streams: BOUNDARY and BOX as closed
+// polylines, PATH as its outline, TEXT as a text with its attribute record,
+// SREF as a point member of the referenced structure's part and AREF as
+// the array element around one. 3D for a model import, 2D (codes + 10000,
+// two values a point) for a sheet import.
+#pragma once
+#include <stdint.h>
+
+extern "C" {
+
+// The dimension the converters write: 3 (the start value) or 2.
+void blDimensionSet(int32_t dimension);
+int32_t blDimensionGet(void);
+
+// Each converter reads from *pos (the record after the element's start)
+// to its ENDEL within an image of size bytes and writes the element at the
+// start of out (capacity 8-byte words); *length its words, *layer and
+// *datatype the element's values (0 when absent). Results: 0; 1 out too
+// small; 2 no work memory for the values or points; 3 malformed (points,
+// an open BOUNDARY, an AREF name over 400 bytes, damaged records); 4
+// incomplete (no XY, SNAME or STRING, a zero column or row count, the
+// structure ending before ENDEL); 5 a PATH outline refused; 11 SREF, AREF:
+// no part of that name, nothing written.
+int32_t bliBoundary(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity,
+                    int32_t* length, int32_t* layer, int32_t* datatype);
+int32_t bliBox(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity, int32_t* length,
+               int32_t* layer, int32_t* datatype);
+int32_t bliPath(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity, int32_t* length,
+                int32_t* layer, int32_t* datatype);
+int32_t blitxt(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity, int32_t* length,
+               int32_t* layer, int32_t* datatype);
+int32_t bliSref(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity, int32_t* length,
+                int32_t* layer, int32_t* datatype);
+int32_t bliAref(const unsigned char* image, int32_t size, int32_t* pos, double* out, int32_t capacity, int32_t* length,
+                int32_t* layer, int32_t* datatype);
+
+// The array element of part for columns x rows at the three points
+// (x, y each), angle in radians, magnification and reflection: 31 words in
+// 3D, 20 in 2D. 0, or 1 when capacity is short.
+int32_t bliArefMake(int32_t part, const int32_t* points, int32_t columns, int32_t rows, double angle,
+                    double magnification, int32_t reflected, double* out, int32_t capacity, int32_t* length);
+
+// The placement code (1 to 9) of a PRESENTATION word's low byte.
+int32_t blTextPlacement(int32_t lowByte);
+
+}  // extern "C"
