@@ -1,11 +1,13 @@
 // Fuzz entry point: arbitrary bytes as a GDSII image through the record
 // loop with a small growing value array, then the structure table and its
-// listing. Damage gives a status, never a crash or a read past the image.
+// listing, and every structure's elements through their converters (3D and
+// 2D). Damage gives a status, never a crash or a read past the image.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "hlwad/stacks.h"
+#include "sxf/gdsconvert.h"
 #include "sxf/gdsread.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -41,6 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<int32_t> depth(static_cast<size_t>(total)), uses(depth), offsets(depth);
         int32_t rows = 0;
         blStructWalk(table.data(), top, depth.data(), uses.data(), offsets.data(), total, &rows);
+        std::vector<double> out(4000);
+        for (const int32_t dimension : {3, 2}) {
+            blDimensionSet(dimension);
+            for (int32_t entry = 0; entry < total; entry += table[static_cast<size_t>(entry) + 1]) {
+                int32_t pos = table[static_cast<size_t>(entry) + 4];
+                pos += static_cast<int32_t>(blUint16(image.data() + pos));
+                for (int32_t guard = 0; guard < 100000; ++guard) {
+                    int32_t length = 0, layer = 0, datatype = 0;
+                    if (blElement(image.data(), n, &pos, out.data(), 4000, &length, &layer, &datatype) != 0) break;
+                    for (int32_t i = 0; i < length; ++i) sum += static_cast<int64_t>(out[static_cast<size_t>(i)] != 0);
+                }
+            }
+        }
+        blDimensionSet(3);
     }
     return sum == 42 ? 0 : 0;
 }
