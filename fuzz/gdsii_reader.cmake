@@ -1,0 +1,1 @@
+kv_fuzz(gdsii_reader LINK kvsxf)
