@@ -20,15 +20,12 @@ void store32(uint8_t* p, int32_t v)
 
 struct Dib {
     int32_t width = 0, height = 0, bits = 0, rowBytes = 0;
-    int32_t pixels = 0;   // offset of the bottom row
+    int32_t pixels = 0;  // offset of the bottom row
     const uint8_t* base = nullptr;
     const uint8_t* row(int32_t fromBottom) const { return base + pixels + int64_t(fromBottom) * rowBytes; }
 };
 
-int32_t rowBytesOf(int32_t width, int32_t bits)
-{
-    return static_cast<int32_t>((int64_t(width) * bits + 31) / 32 * 4);
-}
+int32_t rowBytesOf(int32_t width, int32_t bits) { return static_cast<int32_t>((int64_t(width) * bits + 31) / 32 * 4); }
 
 // The layout of a bottom-up DIB whose rows lie within bytes.
 bool parse(const uint8_t* dib, int32_t bytes, Dib* d)
@@ -119,8 +116,8 @@ int32_t biDibInfo(const uint8_t* dib, int32_t bytes, int32_t* width, int32_t* he
     return 0;
 }
 
-int32_t biCutDib(const uint8_t* dib, int32_t bytes, int32_t x, int32_t y, int32_t width, int32_t height,
-                 uint8_t* out, int32_t capacity, int32_t* outBytes)
+int32_t biCutDib(const uint8_t* dib, int32_t bytes, int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out,
+                 int32_t capacity, int32_t* outBytes)
 {
     if (outBytes) *outBytes = 0;
     Dib d;
@@ -129,7 +126,8 @@ int32_t biCutDib(const uint8_t* dib, int32_t bytes, int32_t x, int32_t y, int32_
     const int64_t total = d.pixels + int64_t(row) * height;
     if (!out || !outBytes || total > capacity) return 1;
     std::memcpy(out, dib, static_cast<size_t>(d.pixels));
-    for (int32_t r = 0; r < height; ++r) cutRow(d, x, width, d.height - y - height + r, out + d.pixels + r * int64_t(row), row);
+    for (int32_t r = 0; r < height; ++r)
+        cutRow(d, x, width, d.height - y - height + r, out + d.pixels + r * int64_t(row), row);
     store32(out + 4, width);
     store32(out + 8, height);
     store32(out + 20, row * height);
@@ -160,8 +158,8 @@ int32_t biCutDibToCanvas(const uint8_t* dib, int32_t bytes, int32_t x, int32_t y
     return 0;
 }
 
-int32_t biCopyDibBlock(const uint8_t* source, int32_t sourceBytes, int32_t x, int32_t y, int32_t width,
-                       int32_t rows, uint8_t* destination, int32_t destinationBytes)
+int32_t biCopyDibBlock(const uint8_t* source, int32_t sourceBytes, int32_t x, int32_t y, int32_t width, int32_t rows,
+                       uint8_t* destination, int32_t destinationBytes)
 {
     Dib s, t;
     if (!parse(source, sourceBytes, &s) || !parse(destination, destinationBytes, &t)) return 2;

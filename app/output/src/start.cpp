@@ -4,6 +4,7 @@
 #include "output/api.h"
 #include "output/dibblocks.h"
 #include "output/jpegpic.h"
+#include "output/piccode.h"
 #include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
@@ -32,6 +33,8 @@ void start()
     KV_BIND(table, biExpandPalette, expandPaletteRow);
     KV_BIND(table, biPackPartPixels, packPixelBytes);
     KV_BIND(table, expandPixels, unpackPixelBytes);
+    KV_BIND(table, codedToBitmap, biUnpackPicture);
+    KV_BIND(table, runLengthToBitmap, biUnpackAcpPicture);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

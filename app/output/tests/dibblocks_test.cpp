@@ -76,7 +76,7 @@ TEST(RunPacking, UnpackingStopsAtTheCapacityAndAtACutMarker)
     Bytes out(80, 0xCC);
     int32_t n = 0;
     EXPECT_EQ(biRunUnpack(packed.data(), 5, out.data(), 50, &n), 0);
-    EXPECT_EQ(n, 2);   // the run of 72 would not fit
+    EXPECT_EQ(n, 2);  // the run of 72 would not fit
     EXPECT_EQ(out[2], 0xCC);
     EXPECT_EQ(biRunUnpack(packed.data(), 4, out.data(), 80, &n), 0);
     EXPECT_EQ(n, 74);
@@ -125,13 +125,14 @@ TEST(DibCuts, OneBitRowsShiftByTheirStartingBit)
     for (const Case& c : cases) {
         Bytes out(200, 0xCC);
         int32_t n = 0;
-        ASSERT_EQ(biCutDib(dib.data(), int32_t(dib.size()), c.x, 0, c.width, 2, out.data(), int32_t(out.size()), &n), 0);
+        ASSERT_EQ(biCutDib(dib.data(), int32_t(dib.size()), c.x, 0, c.width, 2, out.data(), int32_t(out.size()), &n),
+                  0);
         const int32_t width = std::min(c.width, 32 - c.x);
         EXPECT_EQ(n, 48 + 8);
         EXPECT_EQ(head(out, 4), width);
         EXPECT_EQ(head(out, 20), 8);
         EXPECT_EQ(Bytes(out.begin() + 48, out.begin() + 52), c.row) << c.x;
-        EXPECT_TRUE(std::equal(dib.begin() + 40, dib.begin() + 48, out.begin() + 40));   // the table
+        EXPECT_TRUE(std::equal(dib.begin() + 40, dib.begin() + 48, out.begin() + 40));  // the table
     }
 }
 
@@ -170,9 +171,8 @@ TEST(DibCuts, ACanvasHoldsTheCutAtItsTopLeft)
     EXPECT_EQ(head(out, 4), 3);
     EXPECT_EQ(head(out, 8), 4);
     const Bytes expected = {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // bottom rows: canvas only
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0,   // the picture's bottom row
+        0,  0,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0,                                      // bottom rows: canvas only
+        0,  0,  0,  0,  0,  0,  0,  0,  0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0,  // the picture's bottom row
         17, 18, 19, 20, 21, 22, 23, 24, 0, 0, 0, 0,
     };
     EXPECT_EQ(Bytes(out.begin() + 40, out.begin() + 88), expected);
@@ -188,8 +188,8 @@ TEST(DibBlocks, RowsAreCopiedIntoTheTopOfTheDestination)
     // Two rows from the top of the source, from pixel 1, two pixels wide.
     ASSERT_EQ(biCopyDibBlock(src.data(), int32_t(src.size()), 1, 0, 2, 2, dst.data(), int32_t(dst.size())), 0);
     const uint8_t* px = dst.data() + 40;
-    EXPECT_EQ(Bytes(px + 24, px + 30), (Bytes{19, 20, 21, 22, 23, 24}));   // row 2 <- source row 1
-    EXPECT_EQ(Bytes(px + 36, px + 42), (Bytes{35, 36, 37, 38, 39, 40}));   // row 3 <- source row 2
+    EXPECT_EQ(Bytes(px + 24, px + 30), (Bytes{19, 20, 21, 22, 23, 24}));  // row 2 <- source row 1
+    EXPECT_EQ(Bytes(px + 36, px + 42), (Bytes{35, 36, 37, 38, 39, 40}));  // row 3 <- source row 2
     EXPECT_EQ(px[30], 0xEE);
     EXPECT_EQ(px[23], 0xEE);
 
