@@ -26,6 +26,7 @@
 #include "kvui/printer.h"
 #include "graphics/render.h"
 #include "materials/api.h"
+#include "output/acp.h"
 #include "output/bandplay.h"
 #include "output/jobfolder.h"
 #include "output/printprep.h"
@@ -280,6 +281,25 @@ std::vector<uint8_t> readBand(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
+    const bool cpc = path.ends_with(".cpc"), acp = path.ends_with(".acp");
+    if (cpc || acp) {
+        // The file's first word is the band's size; the readers check it.
+        uint8_t head[4] = {};
+        if (!in.read(reinterpret_cast<char*>(head), 4)) return {};
+        const int32_t size =
+            int32_t(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 | uint32_t(head[3]) << 24);
+        if (size <= 40 || size > (1 << 30)) return {};
+        std::vector<uint8_t> dib(static_cast<size_t>(size));
+        int32_t n = 0;
+        const int32_t st =
+            cpc ? brReadCpcBand(path.c_str(), dib.data(), size, &n) : brReadAcpBand(path.c_str(), dib.data(), size, &n);
+        if (st != 0) return {};
+        dib.resize(static_cast<size_t>(n));
+        kvimage::DibLayout l;
+        if (!kvimage::dibLayout(dib.data(), dib.size(), &l) || l.bits != 24 || l.topDown || l.headerBytes != 40)
+            return {};
+        return dib;
+    }
     const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     kvimage::Bytes dib;
     if (kvimage::decode(file.data(), file.size(), &dib) != kvimage::Status::ok) return {};
@@ -403,8 +423,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         j.device[1] = kvui::GetDeviceCaps(dc, kvui::VERTRES);
     }
     const int32_t method = set.brPrintMethod;
-    // Band kinds 2 and 3 are kept as lossless BMP bands.
-    const char* kind = set.brBandKind == 1 ? "jpg" : "bmp";
+    const char* kind = set.brBandKind == 1 ? "jpg" : set.brBandKind == 2 ? "cpc" : set.brBandKind == 3 ? "acp" : "bmp";
 
     std::string name = docName();
     // A sheet shown in the window names the document.
@@ -569,8 +588,12 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
                     render(e);
                     if (cancelled(band)) break;
                     const std::string path = folder.band(band, kind);
-                    if (awSaveWinImageAs(drawn, m, m, tw, th, path.c_str(), -1, info, set.brBandKind == 1 ? 1 : 0) !=
-                        0) {
+                    const int32_t written = set.brBandKind == 2 ? brWriteCpcBand(drawn, m, m, tw, th, path.c_str())
+                                            : set.brBandKind == 3
+                                                ? brWriteAcpBand(drawn, m, m, tw, th, path.c_str())
+                                                : awSaveWinImageAs(drawn, m, m, tw, th, path.c_str(), -1, info,
+                                                                   set.brBandKind == 1 ? 1 : 0);
+                    if (written != 0) {
                         j.st = 8;
                         break;
                     }

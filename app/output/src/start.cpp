@@ -2,7 +2,9 @@
 #include "output/start.h"
 
 #include "output/api.h"
+#include "output/dibblocks.h"
 #include "output/jpegpic.h"
+#include "output/piccode.h"
 #include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
@@ -26,6 +28,13 @@ void start()
     KV_BIND(table, aoPrintDraw, aoPrintDraw);
     KV_BIND(table, brPdfCommand, brPdfCommand);
     KV_BIND(table, brPrintCommand, brPrintCommand);
+    KV_BIND(table, biCutDib, cutDibFromBottom);
+    KV_BIND(table, biCutDibToCanvas, biCutDibToCanvas);
+    KV_BIND(table, biExpandPalette, expandPaletteRow);
+    KV_BIND(table, biPackPartPixels, packPixelBytes);
+    KV_BIND(table, expandPixels, unpackPixelBytes);
+    KV_BIND(table, codedToBitmap, biUnpackPicture);
+    KV_BIND(table, runLengthToBitmap, biUnpackAcpPicture);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

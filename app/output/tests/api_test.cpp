@@ -14,15 +14,17 @@ namespace {
 
 TEST(OutputApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(OutputApi, 41, KV_OUTPUT_API); }
 
-TEST(OutputApi, TheStartBindsTheJpegPairAndTheJobValuesAndLeavesTheRestOnTheirDefaults)
+TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
 {
     kv::lateTable<OutputApi>().install(nullptr);
     kv::output::start();
     std::vector<std::string> unbound;
     for (const auto& e : kv::lateTable<OutputApi>().unbound()) unbound.emplace_back(e.name);
-    const char* const bound[] = {"biBmpToJpeg",    "biJpegToBmp2", "biJpegToBmp",  "brPrinting",     "printMode",
-                                 "outputMode",     "printMethod",  "printWindow",  "outputRefScale", "brPrintState",
-                                 "aoPrintPrepare", "aoPrintDraw",  "brPdfCommand", "brPrintCommand"};
+    const char* const bound[] = {
+        "biBmpToJpeg",  "biJpegToBmp2",   "biJpegToBmp",      "brPrinting",       "printMode",       "outputMode",
+        "printMethod",  "printWindow",    "outputRefScale",   "brPrintState",     "aoPrintPrepare",  "aoPrintDraw",
+        "brPdfCommand", "brPrintCommand", "biCutDib",         "biCutDibToCanvas", "biExpandPalette", "biPackPartPixels",
+        "expandPixels", "codedToBitmap",  "runLengthToBitmap"};
     EXPECT_EQ(unbound.size() + std::size(bound), kv::lateTable<OutputApi>().size());
     for (const char* bound : bound) EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
     kv::lateTable<OutputApi>().install(nullptr);

@@ -417,6 +417,38 @@ TEST_F(Job, EveryMethodPutsTheSceneAtItsPlaceOnThePageDevice)
     EXPECT_EQ(folders(), 0);
 }
 
+TEST_F(Job, CompactBandsArePrintedAsTheScene)
+{
+    ASSERT_EQ(planWindow(), 1);
+    scene = {{-900, 400, -500, 700, 1, 0, 0}, {400, -700, 900, -400, 0, 0, 1}};
+    const double area[4] = {-1000, -707, 1000, 707};
+    for (const auto& [bandKind, extension] : {std::pair{2, ".cpc"}, {3, ".acp"}}) {
+        brPrintSettings()->brPrintMethod = 0;
+        brPrintSettings()->brBandKind = bandKind;
+        bool seen = false;
+        printServices().progressStep = [&, ext = std::string(extension)](int32_t position) {
+            if (position > 0) seen = seen || std::filesystem::exists(lastPrintJob().folder + "/tmp0" + ext);
+            return 0;
+        };
+        Sink sink;
+        kvui::HDC dc = pageDevice(sink);
+        brPrintScale = 0.21;
+        EXPECT_EQ(brpout(1, dc, area), 0) << bandKind;
+        EXPECT_TRUE(seen) << bandKind;
+        ASSERT_EQ(sink.pages, 1) << bandKind;
+        auto f = [&](double vx, double vy) {
+            return std::pair<double, double>{(vx - area[0]) / (area[2] - area[0]),
+                                             (area[3] - vy) / (area[3] - area[1])};
+        };
+        auto [rx, ry] = f(-700, 550);
+        auto [bx, by] = f(650, -550);
+        EXPECT_EQ(rgbAt(sink.page, rx, ry), 0xFF0000u) << bandKind;
+        EXPECT_EQ(rgbAt(sink.page, bx, by), 0x0000FFu) << bandKind;
+        kvui::DeleteDC(dc);
+    }
+    EXPECT_EQ(folders(), 0);
+}
+
 TEST_F(Job, APickedSquareIsPrintedSquareAtThePrintScale)
 {
     ASSERT_EQ(planWindow(), 1);

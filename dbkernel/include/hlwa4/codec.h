@@ -23,4 +23,13 @@ KV_BEGIN_C
 KV_EXPORT void m_cpxcprs_(const int32_t* method, const int32_t* direction, const int32_t* length,
                           const void* input, void* output, int32_t* output_length);
 
+// The bounded expander: input (length bytes) coded with method expanded
+// into output, which holds capacity bytes. Returns 0 with *produced the
+// plain bytes, or 1 (nothing usable in output, *produced = 0) for an
+// unknown method, a damaged stream or one that expands past capacity. A
+// stream's claimed plain length is checked against capacity before any
+// memory is taken for it. No status is stored in azerr.
+KV_EXPORT int32_t m_cpxexpand(int32_t method, const void* input, int32_t length, void* output, int32_t capacity,
+                              int32_t* produced);
+
 KV_END_C

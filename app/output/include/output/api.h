@@ -136,7 +136,13 @@ struct BrPrintState {
       "failed (message shown); 0 while not built, nothing done")                                                      \
     X(int32_t, brPrintCommand, (int32_t argument), 0,                                                                 \
       "command 408: the same page printed through the spooler; 0, 1 failed (message shown); 0 while not built, "      \
-      "nothing done")
+      "nothing done")                                                                                                 \
+    X(int32_t, biCutDibToCanvas,                                                                                      \
+      (const uint8_t* dib, int32_t bytes, int32_t x, int32_t y, int32_t width, int32_t height, int32_t canvasWidth,   \
+       int32_t canvasHeight, uint8_t* out, int32_t capacity, int32_t* outBytes),                                      \
+      2,                                                                                                              \
+      "the rectangle (x, y from the top row) of a 16-, 24- or 32-bit packed DIB at the top left of a zero canvas "    \
+      "into out, *outBytes its size; 0, 1 capacity, 2 depth or rectangle (and while not built)")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

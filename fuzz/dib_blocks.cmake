@@ -1,0 +1,1 @@
+kv_fuzz(dib_blocks LINK kvoutput)
