@@ -10,11 +10,11 @@
 #include <cstring>
 
 #include "hlwa4/fileio.h"
+#include "hlwa6/tolerance.h"
 
 namespace {
 
 constexpr int32_t kNoRoom = 5, kShortRead = 10;
-constexpr double kPi = 3.14159265358979323846;
 
 const MpxTables* gTables = nullptr;
 int32_t gIncomplete = 0;
@@ -28,7 +28,7 @@ double f64(const unsigned char* p)
 }
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 double at(const MpxRecord& r, int32_t offset) { return f64(r.bytes + offset); }
-double radians(double degrees) { return degrees / 180.0 * kPi; }
+double radians(double degrees) { return m_a6fdr(degrees); }
 
 double pair(int32_t low, int32_t high)
 {
