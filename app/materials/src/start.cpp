@@ -110,6 +110,7 @@ void start()
     KV_BIND(api, cvLoadPovExtra3, [](const int64_t* r, int32_t units) { traced(cvLoadJwwOptions(r, units), 20048); });
     KV_BIND(api, cvLoadPovExtra4, [](const int64_t* r, int32_t units) { traced(cvLoadImportExtra(r, units), 20050); });
     KV_BIND(api, bcMatchLineBits, bcMatchLineBits);
+    KV_BIND(api, bcLineTypeMatch, bcLineTypeMatch);
     // The texture library, its images and the figures' links to it.
     KV_BIND(api, bcSelectTexDb, bcSelectTexDb);
     KV_BIND(api, bcTexRecordByName, [](const char* name, int32_t length, int32_t create, int32_t* record) {

@@ -271,7 +271,9 @@ struct LineTypeStipple;
       "too long")                                                                                                      \
     X(int32_t, bcGetTexImage, (int32_t texture, double* buffer, int32_t capacity, int32_t* words), (*words = 0, 1),    \
       "a texture's image decoded into buffer (capacity words) as a plain image element; 0, 1-6 failures")              \
-    X(int32_t, bcTexImageWords, (int32_t texture), 0, "the words bcGetTexImage needs for a texture; 0 no image")
+    X(int32_t, bcTexImageWords, (int32_t texture), 0, "the words bcGetTexImage needs for a texture; 0 no image")       \
+    X(int32_t, bcLineTypeMatch, (int32_t n, const float* values, int32_t* out), (*out = 0, n < 1 ? 2 : 0),             \
+      "*out the line type whose dash pattern matches n lengths (1 for one, 0 none); 0, 2 n < 1")
 
 KV_PROVIDER_API(MaterialsApi, KV_MATERIALS_API);
 

@@ -1,0 +1,126 @@
+// Test helper: MPX drawing files made from a description, in the layout the
+// reader expects (the 8192-byte header, then the four tables and the entity
+// records, each of 64 bytes).
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace mpxtest {
+
+using Record = std::vector<unsigned char>;  // 64 bytes
+
+inline void put16(Record& r, int at, uint16_t v)
+{
+    r[size_t(at)] = uint8_t(v);
+    r[size_t(at) + 1] = uint8_t(v >> 8);
+}
+inline void put32(Record& r, int at, int32_t v) { std::memcpy(r.data() + at, &v, 4); }
+inline void putDouble(Record& r, int at, double v) { std::memcpy(r.data() + at, &v, 8); }
+
+// A head record: kind, layer, pen, line type, width and record count.
+inline Record head(uint8_t kind, uint8_t layer = 1, uint8_t pen = 0, uint8_t lineType = 0, uint8_t width = 0,
+                   uint16_t count = 1)
+{
+    Record r(64, 0);
+    r[0] = kind;
+    r[2] = layer;
+    r[4] = pen;
+    r[5] = lineType;
+    r[6] = width;
+    put16(r, 8, count);
+    return r;
+}
+// A record of doubles from offset 16 on.
+inline Record doubles(Record r, std::initializer_list<double> values)
+{
+    int at = 16;
+    for (const double v : values) putDouble(r, at, v), at += 8;
+    return r;
+}
+inline Record plain() { return Record(64, 0); }
+
+struct Layer {
+    int16_t pen = 0, lineType = 0, width = 0;
+    uint8_t kept = 0;
+};
+struct Pen {
+    uint16_t width = 0;  // hundredths
+    uint8_t red = 0, green = 0, blue = 0;
+};
+struct LineType {
+    int16_t kind = 0;
+    std::vector<uint16_t> lengths;  // hundredths, at most 14 written
+};
+
+struct Drawing {
+    uint16_t minor = 0, major = 0;
+    int32_t micro = 0;
+    double plotScale = 1.0, habaHankaku = 0.0;
+    int32_t bWidthcolor = 0;
+    std::vector<Layer> layers;
+    std::vector<Pen> pens;
+    std::vector<LineType> lineTypes;
+    std::vector<uint16_t> widths;  // hundredths
+    std::vector<Record> entities;  // the end record is added unless noEnd
+    bool noEnd = false;
+    // Counts written in place of the tables' sizes (kSize: the size).
+    static constexpr int32_t kSize = INT32_MIN;
+    int32_t layerCount = kSize, penCount = kSize, lineTypeCount = kSize, widthCount = kSize;
+};
+
+inline std::vector<unsigned char> file(const Drawing& d)
+{
+    std::vector<unsigned char> out(8192, 0);
+    const auto at32 = [&](int at, int32_t v) { std::memcpy(out.data() + at, &v, 4); };
+    const auto atDouble = [&](int at, double v) { std::memcpy(out.data() + at, &v, 8); };
+    out[32] = uint8_t(d.minor), out[33] = uint8_t(d.minor >> 8);
+    out[34] = uint8_t(d.major), out[35] = uint8_t(d.major >> 8);
+    at32(84, d.micro);
+    atDouble(376, d.plotScale);
+    atDouble(440, d.habaHankaku);
+    at32(512, d.bWidthcolor);
+    const auto count = [](int32_t given, size_t size) { return given != Drawing::kSize ? given : int32_t(size); };
+    at32(92, count(d.layerCount, d.layers.size()));
+    at32(96, count(d.penCount, d.pens.size()));
+    at32(100, count(d.lineTypeCount, d.lineTypes.size()));
+    at32(104, count(d.widthCount, d.widths.size()));
+    const auto append = [&](const Record& r) { out.insert(out.end(), r.begin(), r.end()); };
+    at32(40, int32_t(out.size()));
+    for (const Layer& l : d.layers) {
+        Record r = plain();
+        r[1] = l.kept;
+        put16(r, 4, uint16_t(l.pen));
+        put16(r, 6, uint16_t(l.lineType));
+        put16(r, 8, uint16_t(l.width));
+        append(r);
+    }
+    at32(44, int32_t(out.size()));
+    for (const Pen& p : d.pens) {
+        Record r = plain();
+        put16(r, 2, p.width);
+        r[8] = p.red, r[9] = p.green, r[10] = p.blue;
+        append(r);
+    }
+    at32(48, int32_t(out.size()));
+    for (const LineType& t : d.lineTypes) {
+        Record r = plain();
+        put16(r, 2, uint16_t(t.kind));
+        for (size_t i = 0; i < t.lengths.size() && i < 14; ++i) put16(r, 4 + 2 * int(i), t.lengths[i]);
+        append(r);
+    }
+    at32(52, int32_t(out.size()));
+    for (const uint16_t w : d.widths) {
+        Record r = plain();
+        put16(r, 2, w);
+        append(r);
+    }
+    at32(36, int32_t(out.size()));
+    for (const Record& r : d.entities) append(r);
+    if (!d.noEnd) append(head(255, 0));
+    return out;
+}
+
+}  // namespace mpxtest

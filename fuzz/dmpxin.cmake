@@ -1,0 +1,1 @@
+kv_fuzz(dmpxin LINK kvjww)

@@ -1,0 +1,1 @@
+kv_fuzz(mpx_reader LINK kvjww)
