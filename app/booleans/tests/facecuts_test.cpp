@@ -142,6 +142,29 @@ TEST_F(Pieces, AnEndOnTheOutlineIsNotSnappedOffIt)
     }
 }
 
+TEST_F(Pieces, AnEndOffThePlaneIsSnappedOntoTheOneInIt)
+{
+    // A cut from the left edge to (5, 5) in the face's plane, and one from
+    // 2.5 eps beside that end to the top edge, lying 0.3 eps above the
+    // plane (where another face's clipping put it on its own edge). The
+    // off-plane end comes first in x order, yet the end in the plane stays:
+    // the face crossing both computed that one.
+    ASSERT_EQ(divide({0, 5, 0, 5, 5, 0, 4.9995, 5.0024, 0.0003, 5, 10, 0.0003}, square), 0);
+    ASSERT_EQ(list.pieceCount, 2);
+    bool kept = false;
+    std::vector<double> areas;
+    for (int32_t i = 0; i < 2; ++i) {
+        const double* p = column(i, avPiecePlain);
+        areas.push_back(std::fabs(areaOf(p)));
+        for (int32_t k = 0; k < kvtest::highHalf(p[1]); k += 3)
+            kept = kept || (std::fabs(p[2 + k] - 5) < 1e-12 && std::fabs(p[3 + k] - 5) < 1e-12);
+    }
+    EXPECT_TRUE(kept) << "a piece keeps the end (5, 5)";
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 25, 0.01);
+    EXPECT_NEAR(areas[1], 75, 0.01);
+}
+
 TEST_F(Pieces, TextureValuesAreCarriedOntoTheNewVertices)
 {
     // Kind 15: point, normal, u v; u = x / 10, v = y / 10.

@@ -12,6 +12,7 @@
 
 #include "booleans/driver.h"
 #include "engines_internal.h"
+#include "hlwa6/transform.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "solid/measure.h"
@@ -278,6 +279,82 @@ int32_t Engine::holeCheck()
     return 0;
 }
 
+// A piece of B that lies within eps of a face of A is put on it (classes 3
+// and 2), and the selections take such regions from A's pieces alone. Where
+// the faces lie a fraction of eps apart and nothing crossing A's face ran
+// along B's outline, A's face was not divided there, and B's piece would
+// leave a hole: it then takes the side of A's face that it lies on.
+void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tableA, Figure& B, avPieceList& lb,
+                      const double** tableB)
+{
+    const double e = eps();
+    std::vector<int32_t> cls(size_t(lb.pieceCount), 0);
+    for (int32_t p = 0; p < lb.pieceCount; ++p)
+        cls[size_t(p)] = p < lb.insideEnd ? 1 : p < lb.oppositeEnd ? 3 : p < lb.sameEnd ? 2 : 0;
+    bool changed = false;
+    for (int32_t p = lb.insideEnd; p < lb.sameEnd; ++p) {
+        const double* plain = pieceAt(tableB, p, avPiecePlain);
+        const double* frame = pieceAt(tableB, p, avPieceFrame);
+        const Face f = readFace(plain);
+        if (f.n < 3 || !frame) continue;
+        std::vector<double> flat(size_t(2 * f.n));
+        m_a6tr32(frame, f.points, f.n, flat.data());
+        double best = -1, q[3] = {flat[0], flat[1], 0};
+        for (int32_t i = 1; i + 1 < f.n; ++i) {
+            const double *a = flat.data(), *b = a + 2 * i, *c = b + 2;
+            const double area = std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+            if (area > best) best = area, q[0] = (a[0] + b[0] + c[0]) / 3, q[1] = (a[1] + b[1] + c[1]) / 3;
+        }
+        double q3[3];
+        m_a6tri23(frame, q, 1, q3);
+        int32_t r = -2;
+        const double* on = nullptr;
+        {
+            StatusKeeper keep;
+            if (avvcpt(q3, &A.set, A.plain, A.boxes, A.frames, &r, &on) != 0 || r != -1 || !on) continue;
+        }
+        bool carried = false;
+        for (int32_t k = la.insideEnd; k < la.sameEnd && !carried; ++k) {
+            const double* face = pieceAt(tableA, k, avPiecePlain);
+            int32_t c = 1;
+            const double* hit = nullptr;
+            StatusKeeper keep;
+            if (avPointFaceList(q3, &face, 1, &c, &hit) == 0 && c == -1) carried = true;
+        }
+        if (carried) continue;
+        const Face o = readFace(on);
+        bool front = false, behind = false;
+        for (int32_t i = 0; i < f.n; ++i) {
+            const double v[3] = {f.points[3 * i] - o.points[0], f.points[3 * i + 1] - o.points[1],
+                                 f.points[3 * i + 2] - o.points[2]};
+            const double d = dot3(o.normal, v);
+            if (d > e / 1000) front = true;
+            else if (d < -e / 1000) behind = true;
+            else front = behind = true;
+        }
+        if (front == behind) continue;
+        cls[size_t(p)] = behind ? 1 : 0;
+        changed = true;
+    }
+    if (!changed) return;
+    std::vector<const double*> rows(tableB, tableB + int64_t{avPieceWords} * lb.pieceCount);
+    int32_t at = 0;
+    int32_t ends[4] = {};
+    const int32_t order[4] = {1, 3, 2, 0};
+    for (int32_t g = 0; g < 4; ++g) {
+        for (int32_t p = 0; p < lb.pieceCount; ++p)
+            if (cls[size_t(p)] == order[g]) {
+                std::copy(rows.begin() + int64_t{avPieceWords} * p, rows.begin() + int64_t{avPieceWords} * (p + 1),
+                          tableB + int64_t{avPieceWords} * at);
+                ++at;
+            }
+        ends[g] = at;
+    }
+    lb.insideEnd = ends[0];
+    lb.oppositeEnd = ends[1];
+    lb.sameEnd = ends[2];
+}
+
 // The first answer inside or outside among the vertices of the set's first
 // plain face against the other.
 int32_t firstAnswer(const Figure& f, Figure& other)
@@ -501,6 +578,7 @@ int32_t Engine::run(int32_t* written)
                                        A.frames, &heap.b, tableB_);
             st != 0)
             return st;
+        if (classA_ == 3 && classB_ == 3) regroupUncarried(A, heap.a, tableA_, B, heap.b, tableB_);
         if (classA_ == 3) {
             if (int32_t st = avInOutFaces(&B.set, B.faces, B.plain, B.boxes, B.contexts, B.frames, &A.set, A.plain,
                                           A.boxes, A.frames);

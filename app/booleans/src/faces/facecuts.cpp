@@ -59,7 +59,12 @@ bool onOutline(const double* p, const double* outline, int32_t n, double e)
 // that edge computes the outline end too, and an end pulled off the outline
 // no longer reaches it, so the cut neither divides this face nor meets the
 // neighbour's split point (a near miss of two edges a few eps apart).
-int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, double e)
+// An end off the face's plane (offPlane) is first snapped onto the nearest
+// end in it: such an end is where another face's clipping put a cut that
+// ran within eps along its own edge, while the end in the plane is the one
+// the face that crosses both computed too, and the one it keeps.
+int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, double e,
+                 const std::vector<char>& offPlane)
 {
     kv::WorkLevel level("avpl00");
     double* keys = nullptr;
@@ -78,6 +83,23 @@ int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, do
         if (on[size_t(k)] < 0) on[size_t(k)] = onOutline(static_cast<double*>(order[k]), outline, n, e) ? 1 : 0;
         return on[size_t(k)] == 1;
     };
+    const auto index = [&](int32_t k) { return (static_cast<double*>(order[k]) - points) / 2; };
+    for (int32_t i = 0; i < s; ++i) {
+        if (!offPlane[size_t(index(i))]) continue;
+        double* pi = static_cast<double*>(order[i]);
+        int32_t best = -1;
+        double nearest = d * d;
+        for (int32_t step : {-1, 1})
+            for (int32_t j = i + step; j >= 0 && j < s && std::fabs(keys[j] - keys[i]) <= d; j += step) {
+                if (offPlane[size_t(index(j))]) continue;
+                const double* pj = static_cast<double*>(order[j]);
+                const double dx = pi[0] - pj[0], dy = pi[1] - pj[1];
+                if (dx * dx + dy * dy < nearest && isOn(i) == isOn(j)) nearest = dx * dx + dy * dy, best = j;
+            }
+        if (best < 0) continue;
+        pi[0] = static_cast<double*>(order[best])[0];
+        pi[1] = static_cast<double*>(order[best])[1];
+    }
     for (int32_t j = 0; j < s; ++j) {
         const double* pj = static_cast<double*>(order[j]);
         for (int32_t i = j + 1; i < s; ++i) {
@@ -153,8 +175,16 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
     }
     m_a6tr32(frame, plain + 2, n, outline.data());
     m_a6tr32(frame, segments, s, points.data());
-    if (s > 1)
-        if (snapEnds(points.data(), s, outline.data(), n, e) != 0) return kv::fail(20);
+    if (s > 1) {
+        // Off the plane: further from it than rounding, well inside eps.
+        std::vector<char> offPlane(size_t(s), 0);
+        for (int32_t i = 0; i < s; ++i) {
+            const double* q = segments + 3 * i;
+            const double w[3] = {q[0] - plain[2], q[1] - plain[3], q[2] - plain[4]};
+            offPlane[size_t(i)] = std::fabs(dot3(normal, w)) > e / 1000;
+        }
+        if (snapEnds(points.data(), s, outline.data(), n, e, offPlane) != 0) return kv::fail(20);
+    }
     int32_t loops = 0;
     for (;;) {
         const int32_t st = m_a6ldv4(outline.data(), n, points.data(), s, out.data(), static_cast<int32_t>(out.size()),
