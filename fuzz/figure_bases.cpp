@@ -63,6 +63,10 @@ int32_t next(int32_t* source, int32_t* code, double* p, int32_t* keys, int32_t c
 bool setup()
 {
     m_adinit();
+    // The text-box switch hands a text to the parts library's interactive
+    // placement, which reads the real point input; the scripted hooks here
+    // model the box placement the switch off takes.
+    TextBoxSwitch = 0;
     kv::figgen::Hooks h{};
     h.pick = next;
     h.pickNoAux = next;
