@@ -16,7 +16,8 @@ constexpr int32_t kFigureClass = 10;
 // the placement's own values follow from word 37.
 constexpr int32_t kPartWord = 5, kValuesWord = 6, kWrappedWord = 2;
 
-int32_t codeOf(int32_t figure)
+// The kind a figure record stores in its second integer field, 2D or 3D alike.
+int32_t storedKind(int32_t figure)
 {
     const int32_t code = m_a4gci2(figure);
     return code > kPlane2D ? code - kPlane2D : code;
@@ -28,11 +29,11 @@ bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
 int32_t pointMemberOf(int32_t figure)
 {
     if (!live(figure)) return 0;
-    const int32_t code = codeOf(figure);
+    const int32_t code = storedKind(figure);
     if (code == kPointMember) return figure;
     if (code != kOptionMember) return 0;
     const int32_t wrapped = m_a4gd(figure, kWrappedWord);
-    return live(wrapped) && codeOf(wrapped) == kPointMember ? wrapped : 0;
+    return live(wrapped) && storedKind(wrapped) == kPointMember ? wrapped : 0;
 }
 
 // The point member met last among the element's figures, when every one is
