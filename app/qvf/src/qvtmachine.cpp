@@ -437,10 +437,36 @@ double distance(const double* a, const double* b, int32_t n)
 
 QvtMachine::QvtMachine(double* area, int32_t capacity) : area_(area), capacity_(std::max(capacity, 0)) {}
 
-void QvtMachine::setLo(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
-void QvtMachine::setHi(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
-void QvtMachine::setLoF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
-void QvtMachine::setHiF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
+// A word one half of which is set by a single field is cleared first: the
+// caller's area holds whatever an earlier call left there.
+void QvtMachine::half(int32_t k, bool clear)
+{
+    const auto at = static_cast<size_t>(k);
+    if (at >= halves_.size()) halves_.resize(at + 1, 0);
+    if (halves_[at]) return;
+    halves_[at] = 1;
+    if (clear) area_[k] = 0.0;
+}
+void QvtMachine::setLo(int32_t k, int32_t v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4);
+}
+void QvtMachine::setHi(int32_t k, int32_t v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4);
+}
+void QvtMachine::setLoF(int32_t k, float v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4);
+}
+void QvtMachine::setHiF(int32_t k, float v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4);
+}
 int32_t QvtMachine::lo(int32_t k) const
 {
     int32_t v = 0;
@@ -702,6 +728,7 @@ int32_t QvtMachine::rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, 
         w = &r.s[static_cast<size_t>(k)];
     } else {
         if (!room(int64_t{r.head} + k + 1)) return kRoom;
+        half(r.head + k, true);
         w = area_ + r.head + k;
     }
     std::memcpy(reinterpret_cast<char*>(w) + (high ? 4 : 0), &x, 4);
@@ -1772,6 +1799,8 @@ int32_t QvtMachine::element(Open& r, const QvtCommand& c, bool* known)
     if (attribute(code)) {
         const int32_t k = r.head + 1;
         if (!room(int64_t{k} + 2)) return kRoom;
+        // Fields set halves of W1 and W2: nothing of the caller's area stays.
+        if (r.flags == 0) area_[k] = area_[k + 1] = 0.0;
         auto one = [&](auto&& take) {
             if (count != 1) return kBadValues;
             return take(c.values[0]) ? 0 : kBadValues;
