@@ -76,7 +76,7 @@ int32_t scanNumber(const char* text, int32_t length, int32_t& p, int32_t& kind, 
             realValue = whole;
         }
     }
-    if (kind == 3 && p - start < 400) {
+    if (kind == 3 && std::isfinite(realValue) && p - start < 400) {
         char digits[400];
         std::memcpy(digits, text + start, static_cast<size_t>(p - start));
         digits[p - start] = '\0';
