@@ -145,22 +145,10 @@ public:
 
     int32_t run(int32_t* words)
     {
-        int32_t index = 0;
-        if (findProgram("CETIN", &index) != 0 || pushProgram(index) != 0) return 5;
-        pushed_ = true;
-        if (acDeclareLocal() != 0) return 4;
-        local_ = true;
-        if (acOpenLocalLevel() != 0) return 4;
-        open_ = true;
         machine_.setPartSkip(importState().partSkip);
         const bool convert = g_encoding == 2 || g_encoding == 3;
         bool first = m_aiftel(stream_) == 0;
         for (;;) {
-            acCloseLocalLevel();
-            if (acOpenLocalLevel() != 0) {
-                open_ = false;
-                return 4;
-            }
             char buffer[kQvtLineBytes + 1] = {};
             int32_t length = 0;
             const int32_t r = m_aifgetsNCR(stream_, buffer, static_cast<int32_t>(kQvtLineBytes), &length);
@@ -178,6 +166,9 @@ public:
             std::string text;
             if (!qvtCommandText(line.data(), line.size(), &text)) continue;
             if (notFiniteWord(text)) return kDamaged;
+            // The program is taken up at the first command, so that an empty
+            // text or one of comments only is read without a program store.
+            if (const int32_t r = enter(); r != 0) return r;
             closesApart(&text);
             acQueueCommandText(text.data(), static_cast<int32_t>(text.size()));
             for (;;) {
@@ -209,6 +200,25 @@ public:
     }
 
 private:
+    // The program pushed and its locals declared once a call; a fresh local
+    // level for each line after that.
+    int32_t enter()
+    {
+        if (!pushed_) {
+            int32_t index = 0;
+            if (findProgram("CETIN", &index) != 0 || pushProgram(index) != 0) return 5;
+            pushed_ = true;
+            if (acDeclareLocal() != 0) return 4;
+            local_ = true;
+        } else if (open_) {
+            acCloseLocalLevel();
+            open_ = false;
+        }
+        if (acOpenLocalLevel() != 0) return 4;
+        open_ = true;
+        return 0;
+    }
+
     // The rest of a line's queued text goes with the error.
     int32_t drain(int32_t result)
     {
