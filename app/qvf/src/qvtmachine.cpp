@@ -693,7 +693,10 @@ int32_t QvtMachine::defaultRule(Open* r, const QvtCommand& c)
         if (!room(int64_t{pos_ / 2} + words)) return kRoom;
         auto* to = reinterpret_cast<char*>(area_ + pos_ / 2);
         std::memset(to, 0, static_cast<size_t>(words) * 8);
-        std::memcpy(to, c.values[0].text.data(), std::min<size_t>(c.values[0].text.size(), static_cast<size_t>(bytes)));
+        const size_t given = std::min<size_t>(c.values[0].text.size(), static_cast<size_t>(bytes));
+        std::memcpy(to, c.values[0].text.data(), given);
+        // Padded with blanks to the word's end.
+        std::memset(to + bytes, ' ', static_cast<size_t>(words * 8 - bytes));
         pos_ += 2 * words;
         return 0;
     }
@@ -769,10 +772,13 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
     } else {
         if (!room(int64_t{r.head} + from + words) || !room(int64_t{r.head} + countWord + 1)) return kRoom;
         base = reinterpret_cast<char*>(area_ + r.head + from);
-        // The words the text grows into start zero, so its padding is.
+        // The words the text grows into start zero.
         for (int64_t k = (int64_t{before} + offset + 7) / 8; k < words; ++k) area_[r.head + from + k] = 0.0;
     }
     std::memcpy(base + offset + before, add.data(), add.size());
+    // The rest of the last word is padded with blanks, as stored records
+    // are; an internal file's bytes with zeros.
+    std::memset(base + offset + bytes, r.handler == 30035 ? 0 : ' ', static_cast<size_t>(words * 8 - offset - bytes));
     const auto n = static_cast<int32_t>(bytes);
     std::memcpy(half(scratch ? &r.s[static_cast<size_t>(countWord)] : area_ + r.head + countWord), &n, 4);
     ++textLines_;
@@ -852,7 +858,15 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
     case 30024:
     case 30026:
     case 30108:
-        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 47) {
+            r.flags |= 0x100;
+            return rawInto(r, c, 1, false);
+        }
+        if (n == 115 && (r.flags & 0x100) == 0) {
+            // Without an id (a schema's delete has none) W1.lo is zero.
+            if (!room(int64_t{r.head} + 2)) return kRoom;
+            setLo(r.head + 1, 0);
+        }
         return named(115, 1);
     case 30012:
     case 30030:
@@ -887,14 +901,24 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
     case 30013: return raws({{130, 1, false}, {131, 1, true}});
     case 30015:
     case 30029:
-        if (n == 122) return text(r, c, false, 2, true, 3);
+        if (n == 122) {
+            if (code == 30015) {
+                if (!room(int64_t{r.head} + 3)) return kRoom;
+                setLo(r.head + 2, 0);
+            }
+            return text(r, c, false, 2, true, 3);
+        }
         if (code == 30029 && n == 41) return rawInto(r, c, 2, false);
         return raws({{47, 1, false}, {39, 1, true}});
     case 30010:
-        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 47) {
+            r.flags |= 0x100;
+            return rawInto(r, c, 1, false);
+        }
         if (n == 119) {
             if (!room(int64_t{r.head} + 2)) return kRoom;
-            setLo(r.head + 1, 0);
+            // The writer gives the id before the path: it stays.
+            if ((r.flags & 0x100) == 0) setLo(r.head + 1, 0);
             return text(r, c, false, 1, true, 2);
         }
         if (n == 118) {

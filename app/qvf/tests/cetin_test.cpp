@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,9 +211,10 @@ TEST_F(Cetin, WriterTextComesBack)
         {word(6, 6), 0.0, 0.0, 1.5, -2.25, 1e-7, 3e12},
         {word(5, 6), -1, 1, 2, 2, 0.1, 1.0 / 3.0},
         {word(3, 6), 1, 2, 3, 0, 0, 1},
-        // A text attribute: four bytes, singles, a font name.
+        // A text attribute: four bytes, singles, a font name padded with
+        // blanks as stored records are.
         {word(46, 5), word(0x00000100, 0x40600000), word(0x40400000, 0x3f000000), word(0, 0), word(0, 4),
-         word(0x746f674d, 0)},
+         word(0x746f674d, 0x20202020)},
     };
     for (const auto& words : cases) {
         for (int mode = 0; mode < 2; ++mode) {
@@ -227,5 +231,113 @@ TEST_F(Cetin, WriterTextComesBack)
         }
     }
 }
+
+
+#ifdef KV_QVT_GOLDEN
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Words equal bit for bit, or as printed reals read back: doubles within
+// 1e-15 relative, a word of two singles within 1e-7 each.
+bool sameWord(double a, double b)
+{
+    if (std::memcmp(&a, &b, 8) == 0) return true;
+    if (std::isfinite(a) && std::isfinite(b) && std::fabs(a - b) <= 1e-15 * std::max(std::fabs(a), std::fabs(b)))
+        return true;
+    float fa[2], fb[2];
+    std::memcpy(fa, &a, 8);
+    std::memcpy(fb, &b, 8);
+    for (int i = 0; i < 2; ++i) {
+        if (std::memcmp(&fa[i], &fb[i], 4) == 0) continue;
+        if (!std::isfinite(fa[i]) || !std::isfinite(fb[i]) ||
+            std::fabs(fa[i] - fb[i]) > 1e-7f * std::max(std::fabs(fa[i]), std::fabs(fb[i])))
+            return false;
+    }
+    return true;
+}
+
+// The golden binary words in the form the text comes back in: a comment
+// record (39999) is written without its words; 30017's W2.hi counts the
+// words appended after W2; an internal file's bytes are zero padded; an
+// empty attribute bracket in a figure closes as one word of 0 enclosed.
+std::vector<double> asReadBack(const std::vector<double>& in)
+{
+    std::vector<double> out;
+    for (size_t p = 0; p < in.size();) {
+        const int32_t code = lo(in[p]), count = hi(in[p]);
+        const size_t next = std::min(in.size(), p + 1 + static_cast<size_t>(std::max(count, 0)));
+        if (code == 39999) {
+            out.push_back(word(code, 0));
+            p = next;
+            continue;
+        }
+        if (code == 30104 && count >= 1) {
+            std::vector<double> figure;
+            for (size_t q = p + 2; q < next;) {
+                const int32_t inner = lo(in[q]), n = hi(in[q]);
+                const size_t after = std::min(next, q + 1 + static_cast<size_t>(std::max(n, 0)));
+                if ((inner == 137 || inner == 138) && n == 0) {
+                    figure.push_back(word(inner, 1));
+                    figure.push_back(0.0);
+                } else {
+                    figure.insert(figure.end(), in.begin() + static_cast<std::ptrdiff_t>(q),
+                                  in.begin() + static_cast<std::ptrdiff_t>(after));
+                }
+                q = after;
+            }
+            const auto words = static_cast<int32_t>(figure.size());
+            out.push_back(word(code, words + 1));
+            out.push_back(word(lo(in[p + 1]), words));
+            out.insert(out.end(), figure.begin(), figure.end());
+            p = next;
+            continue;
+        }
+        const size_t at = out.size();
+        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p), in.begin() + static_cast<std::ptrdiff_t>(next));
+        if (code == 30017 && count >= 2) out[at + 2] = word(lo(out[at + 2]), count - 2);
+        if (code == 30035 && count >= 2) {
+            const int32_t bytes = lo(out[at + 2]);
+            auto* text = reinterpret_cast<char*>(&out[at + 3]);
+            const size_t words = std::min<size_t>(static_cast<size_t>(count - 2), static_cast<size_t>(bytes + 7) / 8);
+            for (size_t b = static_cast<size_t>(bytes); b < words * 8; ++b) text[b] = 0;
+        }
+        p = next;
+    }
+    return out;
+}
+
+// The writer's golden text files read back as the words of their binary
+// twins.
+TEST_F(Cetin, GoldenTextFilesReadBackAsTheirBinaryWords)
+{
+    struct Golden {
+        const char* text;
+        const char* binary;
+        int32_t encoding;
+    };
+    for (const Golden& g : {Golden{"control-records.qvt", "control-records.qvb", 0},
+                            Golden{"control-records-utf8.qvt", "control-records.qvb", 3},
+                            Golden{"element-records.qvt", "element-records.qvb", 0}}) {
+        SCOPED_TRACE(g.text);
+        kv::qvf::qvtSetEncoding(g.encoding);
+        const std::string bytes = slurp(std::string(KV_QVT_GOLDEN) + "/" + g.binary);
+        ASSERT_EQ(bytes.size() % 8, 0u);
+        std::vector<double> golden(bytes.size() / 8);
+        std::memcpy(golden.data(), bytes.data(), bytes.size());
+        const std::vector<double> expected = asReadBack(golden);
+        std::vector<double> words;
+        ASSERT_EQ(readAll(slurp(std::string(KV_QVT_GOLDEN) + "/" + g.text), &words), 0);
+        ASSERT_EQ(words.size(), expected.size());
+        for (size_t i = 0; i < words.size(); ++i)
+            EXPECT_TRUE(sameWord(words[i], expected[i]))
+                << "word " << i << ": " << lo(words[i]) << "," << hi(words[i]) << " for " << lo(expected[i]) << ","
+                << hi(expected[i]);
+    }
+}
+
+#endif
 
 }  // namespace cetin_test
