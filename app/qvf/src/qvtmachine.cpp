@@ -229,8 +229,9 @@ constexpr Row kLength2[] = {S(95, 0, kD, 2),        S(90, 2, kD, 2),  S(91, 4, k
                             S(84, 6, kD),           S(11, 7, kR),     S(59, 7, Form::SinglePair, 2),
                             S(20, 8, kR, 1, true),  S(103, 9, kD, 2), S(22, 11, kR),
                             S(33, 11, kR, 1, true), S(74, 12, kD)};
+// The light type (128) is kept as the integer the writer prints.
 constexpr Row kLight2[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3),        W(92, 10, kD, 3),
-                           W(78, 13, kD),   W(128, 23, kF),  W(26, 23, kR, 1, true), W(66, 24, kD),
+                           W(78, 13, kD),   W(128, 23, kR),  W(26, 23, kR, 1, true), W(66, 24, kD),
                            W(61, 25, kD),   W(96, 26, kD, 3)};
 constexpr Row kPointed[] = {
     S(95, 0, kD, 3),        S(90, 3, kD, 3),   S(91, 6, kD, 3),   S(92, 9, kD, 3),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +339,93 @@ TEST_F(Cetin, GoldenTextFilesReadBackAsTheirBinaryWords)
     }
 }
 
+
+double wordF(int32_t a, float b)
+{
+    double w;
+    std::memcpy(&w, &a, 4);
+    std::memcpy(reinterpret_cast<char*>(&w) + 4, &b, 4);
+    return w;
+}
+
+double wordFF(float a, float b)
+{
+    double w;
+    std::memcpy(&w, &a, 4);
+    std::memcpy(reinterpret_cast<char*>(&w) + 4, &b, 4);
+    return w;
+}
+
+// Records of the bound labels the golden files do not hold come back from
+// the writer's text word for word, with tabs and name comments or without.
+TEST_F(Cetin, RecordsOfEveryFieldLabelComeBack)
+{
+    const std::vector<double> axes = {1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto with = [&](int32_t code, std::vector<double> fields, bool axesFirst = true) {
+        std::vector<double> r = axesFirst ? axes : std::vector<double>{};
+        r.insert(r.end(), fields.begin(), fields.end());
+        r.insert(r.begin(), word(code, static_cast<int32_t>(r.size())));
+        return r;
+    };
+    const std::vector<std::pair<const char*, std::vector<double>>> cases = {
+        {"cylinder", with(117, {2, 3, 0.5, -0.5})},
+        {"sphere", with(119, {4, 0.25, 0.75, 0.01})},
+        {"cone", with(121, {2, 3, 0.5, 0.25, 0.1, 0.2})},
+        {"sweep", with(104, {0, 0, 1, 2.5}, false)},
+        {"revolution", with(20, {0, 0, 0, 0, 0, 1, 1.5, 0.01}, false)},
+        {"taper", with(105, {1, 2, 3, 0, 1, 0}, false)},
+        {"helix", with(109, {1, 0, 0, 0, 0, 1, 1, 2, 3}, false)},
+        {"scaled", with(116, {1.25}, false)},
+        {"light", with(83, {word(1, 2), 3.5, 4.5, 1, 2, 3, 1, 0, 0, 0, 1, 0, 0, 0, 1}, false)},
+        {"frame", with(45, {0, 0, 10, 20, 0.5, 0.25})},
+        {"path", with(53, {word(2, 2), word(1, 1), 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, false)},
+        {"spline", with(16, {0.01, word(4, 0), 0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0}, false)},
+        {"image", with(135, {word(2, 1), word(1, 0), word(7, 8)}, false)},
+        {"polygon", with(124, {5, 0, 0, 0, 0, 0, 5, 0, 0, 1, 6}, false)},
+        {"light source",
+         with(111, {100, wordF(1, 0.5f), wordFF(0.25f, 1), 0.75, wordF(2, 1), wordFF(1, 1), 0.5, wordF(3, 0),
+                    wordFF(0, 0), 0.25, word(2, 1), 0.5, 2, 1, 0.5, 0.25, word(9, 0)})},
+    };
+    for (const auto& [name, words] : cases) {
+        for (int mode = 0; mode < 2; ++mode) {
+            const std::string text = render(words, mode, mode);
+            SCOPED_TRACE(std::string(name) + "\n" + kv::codepage::sjisToUtf8(text));
+            std::vector<double> back;
+            ASSERT_EQ(readAll(text, &back), 0);
+            ASSERT_EQ(back.size(), words.size());
+            for (size_t i = 0; i < words.size(); ++i)
+                EXPECT_TRUE(sameWord(back[i], words[i]))
+                    << "word " << i << ": " << lo(back[i]) << "," << hi(back[i]) << " for " << lo(words[i]) << ","
+                    << hi(words[i]);
+        }
+    }
+}
+#endif
+
+#ifdef KV_CL_SOURCE
+// Every label of the writer's golden text is a command of the program
+// "CETIN"; a label left unbound is named.
+TEST_F(Cetin, EveryLabelOfTheWritersTextIsBound)
+{
+    std::set<std::string> bound;
+    std::istringstream source(slurp(KV_CL_SOURCE));
+    for (std::string line; std::getline(source, line);) {
+        std::istringstream words(line);
+        std::string program, label;
+        if (words >> program >> label && program == "CETIN") bound.insert(kv::codepage::utf8ToSjis(label));
+    }
+    ASSERT_GT(bound.size(), 100u);
+    for (const char* name : {"control-records.qvt", "element-records.qvt"}) {
+        std::istringstream text(slurp(std::string(KV_QVT_GOLDEN) + "/" + name));
+        for (std::string line; std::getline(text, line);) {
+            const size_t from = line.find_first_not_of('\t');
+            if (from == std::string::npos) continue;
+            std::string label = line.substr(from, line.find_first_of(" \r", from) - from);
+            if (label.empty() || label[0] == '}') continue;
+            EXPECT_TRUE(bound.count(label)) << name << ": " << kv::codepage::sjisToUtf8(label);
+        }
+    }
+}
 #endif
 
 }  // namespace cetin_test
