@@ -233,7 +233,6 @@ TEST_F(Cetin, WriterTextComesBack)
     }
 }
 
-
 #ifdef KV_QVT_GOLDEN
 std::string slurp(const std::string& path)
 {
@@ -297,7 +296,8 @@ std::vector<double> asReadBack(const std::vector<double>& in)
             continue;
         }
         const size_t at = out.size();
-        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p), in.begin() + static_cast<std::ptrdiff_t>(next));
+        out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p),
+                   in.begin() + static_cast<std::ptrdiff_t>(next));
         if (code == 30017 && count >= 2) out[at + 2] = word(lo(out[at + 2]), count - 2);
         if (code == 30035 && count >= 2) {
             const int32_t bytes = lo(out[at + 2]);
@@ -333,12 +333,10 @@ TEST_F(Cetin, GoldenTextFilesReadBackAsTheirBinaryWords)
         ASSERT_EQ(readAll(slurp(std::string(KV_QVT_GOLDEN) + "/" + g.text), &words), 0);
         ASSERT_EQ(words.size(), expected.size());
         for (size_t i = 0; i < words.size(); ++i)
-            EXPECT_TRUE(sameWord(words[i], expected[i]))
-                << "word " << i << ": " << lo(words[i]) << "," << hi(words[i]) << " for " << lo(expected[i]) << ","
-                << hi(expected[i]);
+            EXPECT_TRUE(sameWord(words[i], expected[i])) << "word " << i << ": " << lo(words[i]) << "," << hi(words[i])
+                                                         << " for " << lo(expected[i]) << "," << hi(expected[i]);
     }
 }
-
 
 double wordF(int32_t a, float b)
 {
@@ -382,9 +380,8 @@ TEST_F(Cetin, RecordsOfEveryFieldLabelComeBack)
         {"spline", with(16, {0.01, word(4, 0), 0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0}, false)},
         {"image", with(135, {word(2, 1), word(1, 0), word(7, 8)}, false)},
         {"polygon", with(124, {5, 0, 0, 0, 0, 0, 5, 0, 0, 1, 6}, false)},
-        {"light source",
-         with(111, {100, wordF(1, 0.5f), wordFF(0.25f, 1), 0.75, wordF(2, 1), wordFF(1, 1), 0.5, wordF(3, 0),
-                    wordFF(0, 0), 0.25, word(2, 1), 0.5, 2, 1, 0.5, 0.25, word(9, 0)})},
+        {"light source", with(111, {100, wordF(1, 0.5f), wordFF(0.25f, 1), 0.75, wordF(2, 1), wordFF(1, 1), 0.5,
+                                    wordF(3, 0), wordFF(0, 0), 0.25, word(2, 1), 0.5, 2, 1, 0.5, 0.25, word(9, 0)})},
     };
     for (const auto& [name, words] : cases) {
         for (int mode = 0; mode < 2; ++mode) {
@@ -394,9 +391,8 @@ TEST_F(Cetin, RecordsOfEveryFieldLabelComeBack)
             ASSERT_EQ(readAll(text, &back), 0);
             ASSERT_EQ(back.size(), words.size());
             for (size_t i = 0; i < words.size(); ++i)
-                EXPECT_TRUE(sameWord(back[i], words[i]))
-                    << "word " << i << ": " << lo(back[i]) << "," << hi(back[i]) << " for " << lo(words[i]) << ","
-                    << hi(words[i]);
+                EXPECT_TRUE(sameWord(back[i], words[i])) << "word " << i << ": " << lo(back[i]) << "," << hi(back[i])
+                                                         << " for " << lo(words[i]) << "," << hi(words[i]);
         }
     }
 }
