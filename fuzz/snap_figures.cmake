@@ -1,1 +1,7 @@
-kv_fuzz(snap_figures LINK kvview)
+kv_fuzz(snap_figures LINK kvview kvqvf)
+if(TARGET fuzz_snap_figures)
+  target_compile_definitions(fuzz_snap_figures PRIVATE KV_CL_SHIPPED_STORE="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/B1MAIN.DAT")
+  if(TARGET kv_data_cmdlang)
+    add_dependencies(fuzz_snap_figures kv_data_cmdlang)
+  endif()
+endif()

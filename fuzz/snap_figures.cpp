@@ -1,7 +1,7 @@
-// Fuzz entry point: a snap figure file as QVT text. The input is read both
-// from memory and from a file by the display's QVT reader, call after call
-// into a buffer of exactly the room given, as the start-up loads a figure,
-// and then as the one figure file of a folder through aoiset.
+// Fuzz entry point: a snap figure file as QVT text. The input is read by the
+// QVT text reader with the shipped program store, call after call into a
+// buffer of exactly the room given, as the start-up loads a figure, and then
+// as the one figure file of a folder through aoiset.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,24 +11,42 @@
 #include <unistd.h>
 
 #include "tempfile.h"
-#include "view/qvtread.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/latebound.h"
+#include "qvf/api.h"
+#include "qvf/qvtread.h"
 #include "view/snapfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20)) return 0;
-    const char* text = reinterpret_cast<const char*>(data);
+    static const bool ready = [] {
+        m_adinit();
+        if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) __builtin_trap();
+        static QvfApi q = kv::qvf::api();
+        q.CETIN = CETIN;
+        kv::lateTable<QvfApi>().install(&q);
+        return true;
+    }();
+    (void)ready;
+    acResetLevels();
+    acResetProgramStack();
     std::vector<double> room(kSnapFigureWords);
-    size_t pos = 0;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    FILE* f = size ? fmemopen(text.data(), size, "r") : nullptr;
     int32_t have = 0;
-    for (;;) {
+    for (int calls = 0; f && calls < kSnapFigureWords + 1; ++calls) {
         int32_t got = 0;
-        const size_t before = pos;
-        const int32_t st = kvview::qvtReadText(text, size, &pos, room.data() + have, kSnapFigureWords - have, &got);
+        const long before = std::ftell(f);
+        const int32_t st = CETIN(f, room.data() + have, kSnapFigureWords - have, &got);
         if (st != 0 || got == 0) break;
-        if (got < 1 || got > kSnapFigureWords - have || pos <= before) __builtin_trap();
+        if (got < 1 || got > kSnapFigureWords - have || std::ftell(f) <= before) __builtin_trap();
         have += got;
     }
+    if (f) std::fclose(f);
 
     std::string dir = "/tmp/kvsnapfuzz-XXXXXX";
     if (!mkdtemp(dir.data())) return 0;

@@ -25,9 +25,12 @@
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "cmdlang/programs.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/diag.h"
+#include "hlwcn/qvt.h"
 #include "hlwaz/libreset.h"
+#include "qvf/qvtread.h"
 #include "hlwaz/status.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvfbuild.h"
@@ -345,6 +348,59 @@ void WriterOf100000PreparedRecords(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 BENCHMARK(WriterOf100000PreparedRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text form: 100,000 segment records rendered by the writer, and the
+// same text read back one record per call by the QVT text reader.
+std::vector<double> segmentRecords()
+{
+    std::vector<double> words;
+    words.reserve(700000);
+    for (int32_t i = 0; i < 100000; ++i) {
+        const int32_t head[2] = {5, 6};
+        double h;
+        std::memcpy(&h, head, 8);
+        words.push_back(h);
+        for (double v : {i * 1.5, 0.25, 0.0, i * 1.5 + 10.0, 3.125, 0.0}) words.push_back(v);
+    }
+    return words;
+}
+
+std::string renderText(const std::vector<double>& words)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&buffer, &size);
+    m_cdtini(1, 1);
+    if (m_cdtout(f, words.data(), static_cast<int32_t>(words.size())) != 0) std::abort();
+    std::fclose(f);
+    std::string out(buffer, size);
+    std::free(buffer);
+    return out;
+}
+
+void QvtWriteOf100000Segments(benchmark::State& state)
+{
+    const std::vector<double> words = segmentRecords();
+    for (auto _ : state) benchmark::DoNotOptimize(renderText(words).size());
+}
+BENCHMARK(QvtWriteOf100000Segments)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void QvtReadOf100000Segments(benchmark::State& state)
+{
+    m_adinit();
+    if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) std::abort();
+    std::string text = renderText(segmentRecords());
+    std::vector<double> area(1000);
+    for (auto _ : state) {
+        FILE* f = fmemopen(text.data(), text.size(), "r");
+        int32_t records = 0, got = 0;
+        while (CETIN(f, area.data(), 1000, &got) == 0 && got > 0) ++records;
+        std::fclose(f);
+        if (records != 100000) std::abort();
+    }
+    m_adterm();
+}
+BENCHMARK(QvtReadOf100000Segments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // The readers never change the text. A Shift-JIS lead byte with a byte after
 // it forms one character whose bytes never count as blanks or delimiters.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include "cmdlang/compiler.h"
 #include "hlwaz/sjis.h"
@@ -63,6 +64,23 @@ int32_t scanNumber(const char* text, int32_t length, int32_t& p, int32_t& kind, 
         if (kind == 1) realValue = static_cast<double>(intValue);
         kind = 3;
         realValue *= std::pow(10.0, static_cast<double>(sign) * exponent);
+    }
+    // Whole numbers past the 32-bit range are reals; reals are read
+    // correctly rounded, so that a value printed with 16 or 17 digits comes
+    // back as it was written.
+    if (kind == 1 && p - start > 9) {
+        double whole = 0;
+        for (int32_t i = start; i < p; ++i) whole = whole * 10 + (text[i] - '0');
+        if (whole > 2147483648.0) {
+            kind = 3;
+            realValue = whole;
+        }
+    }
+    if (kind == 3 && std::isfinite(realValue) && p - start < 400) {
+        char digits[400];
+        std::memcpy(digits, text + start, static_cast<size_t>(p - start));
+        digits[p - start] = '\0';
+        realValue = std::strtod(digits, nullptr);
     }
     return 0;
 }

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include "cmdlang/programs.h"
 #include "hlwa4/fileio.h"
 #include "hlwa4/fileutil.h"
 #include "hlwad/worklevel.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "state.h"
 
@@ -142,13 +144,29 @@ int32_t actset(const char* name, int32_t length)
     std::memset(current, ' ', 8);
     int32_t status = 0;
     for (;;) {
-        char buffer[81] = {};
-        int32_t lineLength = 0;
-        const int32_t r = m_aifgetsNCR(stream, buffer, 80, &lineLength);
+        // The source is UTF-8; the store holds Shift-JIS, whose double-byte
+        // characters take the columns they show in.
+        char raw[256] = {};
+        int32_t rawLength = 0;
+        const int32_t r = m_aifgetsNCR(stream, raw, sizeof raw, &rawLength);
         if (r == 1) break;
         if (r != 0) {
             status = 3;
             break;
+        }
+        char buffer[81] = {};
+        int32_t lineLength = std::clamp<int32_t>(rawLength, 0, 80);
+        const std::string_view text(raw, static_cast<size_t>(std::clamp<int32_t>(rawLength, 0, sizeof raw - 1)));
+        if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            const std::string sjis = kv::codepage::utf8ToSjis(text);
+            if (sjis.empty()) {
+                status = 3;
+                break;
+            }
+            lineLength = static_cast<int32_t>(std::min<size_t>(sjis.size(), 80));
+            std::memcpy(buffer, sjis.data(), static_cast<size_t>(lineLength));
+        } else {
+            std::memcpy(buffer, raw, static_cast<size_t>(lineLength));
         }
         if (s.programCount >= kClProgramCapacity || s.commandCount >= kClCommandCapacity) {
             status = 6;

@@ -317,6 +317,44 @@ TEST(NumberReader, LiteralsOfEveryForm)
     }
 }
 
+// What a value printed with 16 or 17 digits reads back as: the double
+// written, bit for bit, and whole numbers past 32 bits as reals.
+TEST(NumberReader, PrintedDoublesComeBackExactly)
+{
+    struct Case {
+        const char* text;
+        int32_t kind;
+        double value;
+    };
+    const Case cases[] = {
+        {"0.1;", 3, 0.1},
+        {"0.3333333333333333;", 3, 1.0 / 3.0},
+        {"1.0000000000000002;", 3, 1.0000000000000002},
+        {"1E-07;", 3, 1e-7},
+        {"1.234567890123457E+300;", 3, 1.234567890123457e300},
+        {"3000000000000;", 3, 3e12},
+        {"2147483647;", 1, 2147483647},
+    };
+    for (const auto& c : cases) {
+        int32_t position = 0, kind = 0;
+        unsigned char value[8];
+        char delimiter = 0;
+        ASSERT_EQ(acScanNumber(c.text, static_cast<int32_t>(std::strlen(c.text)), &position, &kind, value, &delimiter),
+                  0)
+            << c.text;
+        EXPECT_EQ(kind, c.kind) << c.text;
+        if (kind == 1) {
+            int32_t v;
+            std::memcpy(&v, value, 4);
+            EXPECT_EQ(v, static_cast<int32_t>(c.value)) << c.text;
+        } else {
+            double v;
+            std::memcpy(&v, value, 8);
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
 TEST(QuotedText, DoubledQuotesAndMatchingClose)
 {
     struct Case { const char* text; int32_t status; const char* out; };

@@ -185,4 +185,30 @@ TEST_F(ProgramStore, ProgramsFollowTheSourceLines)
     EXPECT_EQ(actset(source.c_str(), -1), 6);
 }
 
+// The source is UTF-8; a double-byte character takes the two columns it
+// shows in, and the store holds its Shift-JIS bytes.
+TEST_F(ProgramStore, DoubleByteCommandWordsAreStoredInShiftJis)
+{
+    kvtest::TempDir dir;
+    const std::string source = dir.file("p.src");
+    write(source, {reinterpret_cast<const char*>(u8"QREAD    中心点   104   READER"),
+                   reinterpret_cast<const char*>(u8"QREAD    X軸v     90"), line("QREAD", "}", "2"),
+                   line("QREAD", "PMT", "1")});
+    ASSERT_EQ(actset(source.c_str(), -1), 0);
+    const ClProgramStore* s = acProgramStore();
+    ASSERT_EQ(s->programCount, 1);
+    EXPECT_EQ(field(s->titles[0], 6), "READER");
+    // Sorted by their bytes: "PMT", "X軸v", "}", then the Shift-JIS word.
+    const std::vector<Entry> got = commandsOf(1);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].name, "PMT     ");
+    EXPECT_EQ(got[0].number, 1);
+    EXPECT_EQ(got[1].name, "X\x8e\xb2v    ");
+    EXPECT_EQ(got[1].number, 90);
+    EXPECT_EQ(got[2].name, "}       ");
+    EXPECT_EQ(got[2].number, 2);
+    EXPECT_EQ(got[3].name, "\x92\x86\x90\x53\x93\x5f  ");
+    EXPECT_EQ(got[3].number, 104);
+}
+
 }  // namespace

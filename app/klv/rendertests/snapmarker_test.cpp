@@ -12,6 +12,10 @@
 #include "displayjournal.h"
 #include "edit/start.h"
 #include "layers/start.h"
+#include "cmdlang/programs.h"
+#include "hlwaz/latebound.h"
+#include "qvf/api.h"
+#include "qvf/qvtread.h"
 #include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "hlwaz/status.h"
@@ -48,6 +52,13 @@ protected:
         klvstart::bindDisplayJournal();
         kv::layers::start();
         kv::edit::start();
+        // The figures are QVT text, read by the program "CETIN" of the
+        // compiled store.
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+        saved_ = kv::qvf::api();
+        QvfApi q = saved_;
+        q.CETIN = CETIN;
+        kv::lateTable<QvfApi>().install(&q);
     }
     void SetUp() override
     {
@@ -57,9 +68,11 @@ protected:
     void TearDown() override
     {
         aoisetFree();
+        kv::lateTable<QvfApi>().install(&saved_);
         kvview::overlayReset();
         DrawingWindows::TearDown();
     }
+    QvfApi saved_{};
 };
 
 // snap-marker.png, checked by eye: on black, a white line along X from a

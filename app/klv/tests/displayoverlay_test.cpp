@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <string>
 
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
 #include "displayoverlay.h"
+#include "hlwad/stacks.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "input/services.h"
+#include "qvf/api.h"
+#include "qvf/qvtread.h"
 #include "shell/services.h"
 #include "view/services.h"
 #include "view/snapfig.h"
@@ -60,6 +66,16 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
 {
     klvstart::bindDisplayOverlay();
+    // The figures are QVT text, read by the program "CETIN" of the compiled
+    // store, with the work stacks it takes its levels from.
+    m_adinit();
+    acResetLevels();
+    acResetProgramStack();
+    ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    const QvfApi saved = kv::qvf::api();
+    QvfApi q = saved;
+    q.CETIN = CETIN;
+    kv::lateTable<QvfApi>().install(&q);
     azerr = 0;
     EXPECT_EQ(shellServices().aoiset(), 0);
     EXPECT_EQ(azerr, 0);
@@ -73,6 +89,8 @@ TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
     int32_t words = 0;
     EXPECT_EQ(aoSnapFigure(1, &words), nullptr);
     EXPECT_EQ(awViewServices().snapSymbolsOn(), 0);
+    kv::lateTable<QvfApi>().install(&saved);
+    m_adterm();
 }
 
 }  // namespace

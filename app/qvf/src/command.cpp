@@ -25,13 +25,13 @@
 #include "parts/api.h"
 #include "qvf/api.h"
 #include "qvf/import.h"
+#include "qvf/qvtread.h"
 #include "qvf/worklists.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/progress.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
-#include "view/qvtread.h"
 #include "view/table.h"
 #include "window/modal.h"
 
@@ -92,6 +92,7 @@ public:
         text_ = text;
         azerr = 0;
         if (text) {
+            qvtSetEncoding(m_aiGetFileEncoding(path, static_cast<int32_t>(std::strlen(path))));
             if (m_aifopn(&stream_, path, "r") != 0 || !stream_) return failOpen();
         } else {
             if (m_aicopn(path, "I", "INTO", &number_) != 0 || number_ <= 0) {
@@ -121,6 +122,8 @@ public:
     {
         if (number_ > 0) m_aiccls(number_);
         if (stream_) m_aifcls(stream_);
+        // The snap figures and the hatch table are Shift-JIS whatever this file was.
+        if (text_) qvtSetEncoding(0);
         number_ = 0;
         stream_ = nullptr;
     }
@@ -160,8 +163,7 @@ private:
             const int32_t at = m_aiftel(stream_);
             int32_t n = 0;
             azerr = 0;
-            const int32_t r = q.qvtRead ? q.qvtRead(stream_, area.words(), area.usable(), &n)
-                                        : aoQvtRead(stream_, area.words(), area.usable(), &n);
+            const int32_t r = q.CETIN ? q.CETIN(stream_, area.words(), area.usable(), &n) : 2000;
             if (r == 1) {
                 if (!area.grow(kArea)) return 1;
                 m_aifsek(stream_, at, 0);

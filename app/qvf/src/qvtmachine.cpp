@@ -229,8 +229,9 @@ constexpr Row kLength2[] = {S(95, 0, kD, 2),        S(90, 2, kD, 2),  S(91, 4, k
                             S(84, 6, kD),           S(11, 7, kR),     S(59, 7, Form::SinglePair, 2),
                             S(20, 8, kR, 1, true),  S(103, 9, kD, 2), S(22, 11, kR),
                             S(33, 11, kR, 1, true), S(74, 12, kD)};
+// The light type (128) is kept as the integer the writer prints.
 constexpr Row kLight2[] = {W(95, 1, kD, 3), W(90, 4, kD, 3), W(91, 7, kD, 3),        W(92, 10, kD, 3),
-                           W(78, 13, kD),   W(128, 23, kF),  W(26, 23, kR, 1, true), W(66, 24, kD),
+                           W(78, 13, kD),   W(128, 23, kR),  W(26, 23, kR, 1, true), W(66, 24, kD),
                            W(61, 25, kD),   W(96, 26, kD, 3)};
 constexpr Row kPointed[] = {
     S(95, 0, kD, 3),        S(90, 3, kD, 3),   S(91, 6, kD, 3),   S(92, 9, kD, 3),
@@ -437,10 +438,36 @@ double distance(const double* a, const double* b, int32_t n)
 
 QvtMachine::QvtMachine(double* area, int32_t capacity) : area_(area), capacity_(std::max(capacity, 0)) {}
 
-void QvtMachine::setLo(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
-void QvtMachine::setHi(int32_t k, int32_t v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
-void QvtMachine::setLoF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4); }
-void QvtMachine::setHiF(int32_t k, float v) { std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4); }
+// A word one half of which is set by a single field is cleared first: the
+// caller's area holds whatever an earlier call left there.
+void QvtMachine::half(int32_t k, bool clear)
+{
+    const auto at = static_cast<size_t>(k);
+    if (at >= halves_.size()) halves_.resize(at + 1, 0);
+    if (halves_[at]) return;
+    halves_[at] = 1;
+    if (clear) area_[k] = 0.0;
+}
+void QvtMachine::setLo(int32_t k, int32_t v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4);
+}
+void QvtMachine::setHi(int32_t k, int32_t v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4);
+}
+void QvtMachine::setLoF(int32_t k, float v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k), &v, 4);
+}
+void QvtMachine::setHiF(int32_t k, float v)
+{
+    half(k, false);
+    std::memcpy(reinterpret_cast<char*>(area_ + k) + 4, &v, 4);
+}
 int32_t QvtMachine::lo(int32_t k) const
 {
     int32_t v = 0;
@@ -667,7 +694,10 @@ int32_t QvtMachine::defaultRule(Open* r, const QvtCommand& c)
         if (!room(int64_t{pos_ / 2} + words)) return kRoom;
         auto* to = reinterpret_cast<char*>(area_ + pos_ / 2);
         std::memset(to, 0, static_cast<size_t>(words) * 8);
-        std::memcpy(to, c.values[0].text.data(), std::min<size_t>(c.values[0].text.size(), static_cast<size_t>(bytes)));
+        const size_t given = std::min<size_t>(c.values[0].text.size(), static_cast<size_t>(bytes));
+        std::memcpy(to, c.values[0].text.data(), given);
+        // Padded with blanks to the word's end.
+        std::memset(to + bytes, ' ', static_cast<size_t>(words * 8 - bytes));
         pos_ += 2 * words;
         return 0;
     }
@@ -702,6 +732,7 @@ int32_t QvtMachine::rawInto(Open& r, const QvtCommand& c, int32_t k, bool high, 
         w = &r.s[static_cast<size_t>(k)];
     } else {
         if (!room(int64_t{r.head} + k + 1)) return kRoom;
+        half(r.head + k, true);
         w = area_ + r.head + k;
     }
     std::memcpy(reinterpret_cast<char*>(w) + (high ? 4 : 0), &x, 4);
@@ -742,10 +773,13 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
     } else {
         if (!room(int64_t{r.head} + from + words) || !room(int64_t{r.head} + countWord + 1)) return kRoom;
         base = reinterpret_cast<char*>(area_ + r.head + from);
-        // The words the text grows into start zero, so its padding is.
+        // The words the text grows into start zero.
         for (int64_t k = (int64_t{before} + offset + 7) / 8; k < words; ++k) area_[r.head + from + k] = 0.0;
     }
     std::memcpy(base + offset + before, add.data(), add.size());
+    // The rest of the last word is padded with blanks, as stored records
+    // are; an internal file's bytes with zeros.
+    std::memset(base + offset + bytes, r.handler == 30035 ? 0 : ' ', static_cast<size_t>(words * 8 - offset - bytes));
     const auto n = static_cast<int32_t>(bytes);
     std::memcpy(half(scratch ? &r.s[static_cast<size_t>(countWord)] : area_ + r.head + countWord), &n, 4);
     ++textLines_;
@@ -825,7 +859,15 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
     case 30024:
     case 30026:
     case 30108:
-        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 47) {
+            r.flags |= 0x100;
+            return rawInto(r, c, 1, false);
+        }
+        if (n == 115 && (r.flags & 0x100) == 0) {
+            // Without an id (a schema's delete has none) W1.lo is zero.
+            if (!room(int64_t{r.head} + 2)) return kRoom;
+            setLo(r.head + 1, 0);
+        }
         return named(115, 1);
     case 30012:
     case 30030:
@@ -860,14 +902,24 @@ int32_t QvtMachine::structure(Open& r, const QvtCommand& c, bool* known)
     case 30013: return raws({{130, 1, false}, {131, 1, true}});
     case 30015:
     case 30029:
-        if (n == 122) return text(r, c, false, 2, true, 3);
+        if (n == 122) {
+            if (code == 30015) {
+                if (!room(int64_t{r.head} + 3)) return kRoom;
+                setLo(r.head + 2, 0);
+            }
+            return text(r, c, false, 2, true, 3);
+        }
         if (code == 30029 && n == 41) return rawInto(r, c, 2, false);
         return raws({{47, 1, false}, {39, 1, true}});
     case 30010:
-        if (n == 47) return rawInto(r, c, 1, false);
+        if (n == 47) {
+            r.flags |= 0x100;
+            return rawInto(r, c, 1, false);
+        }
         if (n == 119) {
             if (!room(int64_t{r.head} + 2)) return kRoom;
-            setLo(r.head + 1, 0);
+            // The writer gives the id before the path: it stays.
+            if ((r.flags & 0x100) == 0) setLo(r.head + 1, 0);
             return text(r, c, false, 1, true, 2);
         }
         if (n == 118) {
@@ -1772,6 +1824,8 @@ int32_t QvtMachine::element(Open& r, const QvtCommand& c, bool* known)
     if (attribute(code)) {
         const int32_t k = r.head + 1;
         if (!room(int64_t{k} + 2)) return kRoom;
+        // Fields set halves of W1 and W2: nothing of the caller's area stays.
+        if (r.flags == 0) area_[k] = area_[k + 1] = 0.0;
         auto one = [&](auto&& take) {
             if (count != 1) return kBadValues;
             return take(c.values[0]) ? 0 : kBadValues;

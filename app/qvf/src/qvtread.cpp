@@ -2,8 +2,21 @@
 #include "qvf/qvtread.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
 
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
+#include "cmdlang/varstore.h"
+#include "hlwa4/fileutil.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
+#include "hlwaz/status.h"
+#include "qvf/qvtmachine.h"
+#include "qvf/worklists.h"
 
 namespace kv::qvf {
 
@@ -46,3 +59,203 @@ std::u16string qvtUtf16Text(const char16_t* line, size_t units)
 }
 
 }  // namespace kv::qvf
+
+namespace kv::qvf {
+namespace {
+
+int32_t g_encoding = 0;
+
+constexpr int32_t kDamaged = 2000;
+
+// A word INF or NAN outside quotes: what the writer prints for a value
+// that is not finite, which the command language would take for a name.
+bool notFiniteWord(const std::string& text)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (m_aaachk(&text[i]) == 3) {
+            ++i;
+            continue;
+        }
+        if (c == '\'') quoted = !quoted;
+        if (quoted || i + 3 > text.size()) continue;
+        const bool start = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
+        const bool end = i + 3 == text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 3]));
+        if (!start || !end) continue;
+        std::string w = text.substr(i, 3);
+        for (char& x : w) x = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
+        if (w == "INF" || w == "NAN") return true;
+    }
+    return false;
+}
+
+// A "}" run into the next word ("}PMT") still closes its record: it is
+// ended like a statement of its own.
+void closesApart(std::string* text)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (m_aaachk(text->data() + i) == 3) {
+            ++i;
+            continue;
+        }
+        if (c == '\'') quoted = !quoted;
+        if (c != '}' || quoted || i + 1 >= text->size()) continue;
+        const char next = (*text)[i + 1];
+        if (next != ';' && next != ' ' && next != '\t') text->insert(i + 1, 1, ';');
+    }
+}
+
+// The values the interpreter delivered; false for a kind no field takes or
+// a value that is not finite.
+bool values(int32_t count, void** addresses, const int32_t* kinds, const std::u16string& wideLine, QvtCommand* c)
+{
+    c->values.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t k = kinds[i];
+        if (k == 1) {
+            int32_t v = 0;
+            std::memcpy(&v, addresses[i], 4);
+            c->values.push_back(QvtValue::integer(v));
+        } else if (k == 2) {
+            float v = 0;
+            std::memcpy(&v, addresses[i], 4);
+            if (!std::isfinite(v)) return false;
+            c->values.push_back(QvtValue::single(v));
+        } else if (k == 3) {
+            double v = 0;
+            std::memcpy(&v, addresses[i], 8);
+            if (!std::isfinite(v)) return false;
+            c->values.push_back(QvtValue::real(v));
+        } else if (k <= 0) {
+            std::string s(static_cast<const char*>(addresses[i]), static_cast<size_t>(-k));
+            c->values.push_back(QvtValue::string(std::move(s), qvtUtf16Text(wideLine.data(), wideLine.size())));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+class Call {
+public:
+    Call(FILE* stream, double* area, int32_t capacity) : stream_(stream), machine_(area, capacity) {}
+
+    int32_t run(int32_t* words)
+    {
+        machine_.setPartSkip(importState().partSkip);
+        const bool convert = g_encoding == 2 || g_encoding == 3;
+        bool first = m_aiftel(stream_) == 0;
+        for (;;) {
+            char buffer[kQvtLineBytes + 1] = {};
+            int32_t length = 0;
+            const int32_t r = m_aifgetsNCR(stream_, buffer, static_cast<int32_t>(kQvtLineBytes), &length);
+            if (r == 1) break;
+            if (r != 0) return 2000 + r;
+            std::string line(buffer, static_cast<size_t>(std::clamp<int32_t>(length, 0, kQvtLineBytes)));
+            if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0 && g_encoding == 2) line.erase(0, 3);
+            first = false;
+            std::u16string wide;
+            if (convert) {
+                wide = kv::codepage::utf8ToUtf16(line);
+                line = kv::codepage::utf16ToSjis(wide);
+                if (line.size() > kQvtLineBytes) line.resize(kQvtLineBytes);
+            }
+            std::string text;
+            if (!qvtCommandText(line.data(), line.size(), &text)) continue;
+            if (notFiniteWord(text)) return kDamaged;
+            // The program is taken up at the first command, so that an empty
+            // text or one of comments only is read without a program store.
+            if (const int32_t r = enter(); r != 0) return r;
+            closesApart(&text);
+            acQueueCommandText(text.data(), static_cast<int32_t>(text.size()));
+            for (;;) {
+                QvtCommand c;
+                int32_t count = 0;
+                void* addresses[50] = {};
+                int32_t kinds[50] = {};
+                const int32_t s = nextCommand(&c.number, &count, addresses, kinds);
+                if (s == 3) break;
+                // Nothing may follow the close of the top-level record.
+                if (machine_.done()) return drain(kDamaged);
+                if (s != 0) return 3000 + s;
+                if (!values(count, addresses, kinds, wide, &c)) return drain(kDamaged);
+                const int32_t m = machine_.command(c);
+                if (m != 0) return drain(m);
+            }
+            if (machine_.done()) break;
+        }
+        if (machine_.depth() > 0) return kDamaged;
+        *words = machine_.words();
+        return 0;
+    }
+
+    ~Call()
+    {
+        if (open_) acCloseLocalLevel();
+        if (local_) acDeclareCommon();
+        if (pushed_) pullProgram();
+    }
+
+private:
+    // The program pushed and its locals declared once a call; a fresh local
+    // level for each line after that.
+    int32_t enter()
+    {
+        if (!pushed_) {
+            int32_t index = 0;
+            if (findProgram("CETIN", &index) != 0 || pushProgram(index) != 0) return 5;
+            pushed_ = true;
+            if (acDeclareLocal() != 0) return 4;
+            local_ = true;
+        } else if (open_) {
+            acCloseLocalLevel();
+            open_ = false;
+        }
+        if (acOpenLocalLevel() != 0) return 4;
+        open_ = true;
+        return 0;
+    }
+
+    // The rest of a line's queued text goes with the error.
+    int32_t drain(int32_t result)
+    {
+        for (int32_t guard = 0; guard < 100000; ++guard) {
+            int32_t number = 0, count = 0, kinds[50] = {};
+            void* addresses[50] = {};
+            if (nextCommand(&number, &count, addresses, kinds) != 0) break;
+        }
+        return result;
+    }
+
+    FILE* stream_;
+    QvtMachine machine_;
+    bool pushed_ = false, local_ = false, open_ = false;
+};
+
+}  // namespace
+
+void qvtSetEncoding(int32_t code) { g_encoding = code; }
+int32_t qvtEncoding() { return g_encoding; }
+
+}  // namespace kv::qvf
+
+KV_BEGIN_C
+
+int32_t CETIN(FILE* stream, double* area, int32_t capacity, int32_t* words)
+{
+    kv::WorkLevel level("CETIN");
+    int32_t n = 0;
+    int32_t r = 0;
+    {
+        kv::qvf::Call call(stream, area, capacity < 0 ? 0 : capacity);
+        r = call.run(&n);
+    }
+    if (r == 0) *words = n;
+    azerr = r;
+    return r;
+}
+
+KV_END_C

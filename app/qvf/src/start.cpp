@@ -6,6 +6,7 @@
 #include "qvf/api.h"
 #include "qvf/export.h"
 #include "qvf/import.h"
+#include "qvf/qvtread.h"
 #include "qvf/worklists.h"
 
 namespace kv::qvf {
@@ -29,6 +30,7 @@ void start()
     KV_BIND(api, ceofil, ceofil);
     KV_BIND(api, ceoker, ceoker);
     KV_BIND(api, ceoUni, ceoUni);
+    KV_BIND(api, CETIN, CETIN);
     kv::lateTable<QvfApi>().install(&api);
 }
 

@@ -9,6 +9,7 @@
 #include "qvf/export.h"
 #include "qvf/start.h"
 #include "qvf/import.h"
+#include "qvf/qvtread.h"
 #include "qvf/worklists.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(QvfApi, StartBindsTheWorkStateTheImportAndTheExport)
     EXPECT_EQ(q.ceofil, &ceofil);
     EXPECT_EQ(q.ceoker, &ceoker);
     EXPECT_EQ(q.ceoUni, &ceoUni);
-    EXPECT_EQ(q.qvtRead, nullptr);
+    EXPECT_EQ(q.CETIN, &CETIN);
     kv::lateTable<QvfApi>().install(nullptr);
 }
 

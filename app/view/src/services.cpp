@@ -13,7 +13,6 @@
 #include "db/coordsys.h"
 #include "hlwaz/latebound.h"
 #include "view/defaultlight.h"
-#include "view/qvtread.h"
 
 namespace {
 

@@ -22,6 +22,12 @@
 #include "view/services.h"
 #include "view/snapfig.h"
 #include "view/table.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
+#include "hlwaz/latebound.h"
+#include "qvf/api.h"
+#include "qvf/qvtread.h"
 #include "view/transform.h"
 
 namespace display_overlay_test {
@@ -46,6 +52,24 @@ std::vector<DisplayOverlayItem> itemsOf(int32_t id)
     for (const auto& it : kvview::overlayItems())
         if (it.id == id) out.push_back(it);
     return out;
+}
+
+// The shipped snap figures, read by the QVT text reader with the shipped
+// program store.
+int32_t loadShippedSnapFigures()
+{
+    acResetLevels();
+    acResetProgramStack();
+    if (acLoadProgramStore(KV_CL_SHIPPED_STORE, -1) != 0) return -1;
+    QvfApi q = kv::qvf::api();
+    q.CETIN = CETIN;
+    kv::lateTable<QvfApi>().install(&q);
+    kvview::setSnapFolder(KV_SNAP_SOURCE);
+    azerr = 0;
+    const int32_t r = aoiset();
+    kvview::setSnapFolder("");
+    kv::lateTable<QvfApi>().install(nullptr);
+    return r == 0 ? azerr : r;
 }
 
 class DisplayOverlays : public creation_fixture::Windows {
@@ -316,9 +340,7 @@ TEST_F(DisplayOverlays, AorclrIsScreenOnlyAndTwinMarksAll)
 #ifdef KV_SNAP_SOURCE
 TEST_F(DisplayOverlays, SnapMarkersSkipWindowsBeyondTheirDepth)
 {
-    kvview::setSnapFolder(KV_SNAP_SOURCE);
-    ASSERT_EQ(aoiset(), 0);
-    kvview::setSnapFolder("");
+    ASSERT_EQ(loadShippedSnapFigures(), 0);
     const double p[3] = {100, 200, 0};
     int32_t id = 0;
     EXPECT_EQ(aoSnapMarkAll(p, 1, &id), 0);
@@ -365,9 +387,7 @@ TEST_F(DisplayOverlays, WindowOneTakesAMarkerWhileItIsShown)
     // Window 1 is the first slot's model master; shown, it is the user's
     // first view and shows the snap like the others, hidden it does not.
     ASSERT_EQ(make(1, 1), 0);
-    kvview::setSnapFolder(KV_SNAP_SOURCE);
-    ASSERT_EQ(aoiset(), 0);
-    kvview::setSnapFolder("");
+    ASSERT_EQ(loadShippedSnapFigures(), 0);
     const double p[3] = {100, 200, 0};
     auto windows = [](int32_t id) {
         std::vector<int32_t> w;

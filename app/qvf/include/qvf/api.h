@@ -41,9 +41,9 @@
     X(int32_t, ceMapPacked, (int32_t value), value,                                                                   \
       "the running import's translation of a packed value; the value itself while not built")                         \
     /* ---- the QVT text reader ---- */                                                                               \
-    X(int32_t, qvtRead, (FILE * file, double* out, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,               \
-      "CETIN: the next top-level record of file into out (at most capacity 8-byte words, *words of them; 0 words "    \
-      "at the end); 0; null while not built: the display reads with its own reader")                                  \
+    X(int32_t, CETIN, (FILE * file, double* out, int32_t capacity, int32_t* words), KV_PROVIDER_NULL,                 \
+      "the next top-level record of a QVT text stream into out (at most capacity 8-byte words, *words of them; 0 "    \
+      "words at the end); 0, 1 the area is too small, else the text is refused; null while not built")                \
     /* ---- the part target of a drawing registered as a part ---- */                                                 \
     X(int32_t, ceImportPartTarget,                                                                                    \
       (const char* className, int32_t classLength, const char* partName, int32_t partLength), 3,                      \

@@ -106,6 +106,7 @@ private:
 
     // Words of the area: k from the area's start.
     bool room(int64_t end) const { return end <= capacity_; }
+    void half(int32_t k, bool clear);
     void setLo(int32_t k, int32_t v);
     void setHi(int32_t k, int32_t v);
     void setLoF(int32_t k, float v);
@@ -140,6 +141,8 @@ private:
     // The text attribute byte the last text attribute record set.
     int32_t textAttribute_ = 0;
     std::vector<Open> open_;
+    // Words a half of which was written in this machine's run.
+    std::vector<uint8_t> halves_;
 };
 
 }  // namespace kv::qvf

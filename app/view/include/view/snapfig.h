@@ -12,7 +12,7 @@ extern "C" {
 
 enum { kSnapFigureSlots = 8, kSnapFigureWords = 10000 };
 
-// Loads every figure through the QVT reader (QvfApi::qvtRead, the display's own reader while it is null). Always
+// Loads every figure through the QVT reader (QvfApi::CETIN; none while it is null). Always
 // 0; azerr is left at 1 (no work buffer), 2 (no memory for a figure; the
 // later slots are not loaded) or 3 (a file's text is bad or longer than
 // 10,000 words; loading stops there). A missing file, or a path longer than

@@ -15,7 +15,6 @@
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
 #include "qvf/api.h"
-#include "view/qvtread.h"
 #include "view/services.h"
 
 namespace {
@@ -79,7 +78,12 @@ int32_t aoiset(void)
             continue;
         }
         int32_t have = 0;
-        const auto read = kv::qvf::api().qvtRead ? kv::qvf::api().qvtRead : aoQvtRead;
+        const auto read = kv::qvf::api().CETIN;
+        if (!read) {
+            m_aifcls(f);
+            kv::fail(3);
+            return 0;
+        }
         for (;;) {
             int32_t got = 0;
             if (read(f, buffer.data() + have, kSnapFigureWords - have, &got) != 0) {

@@ -1,0 +1,7 @@
+kv_fuzz(qvt_text LINK kvqvf)
+if(TARGET fuzz_qvt_text)
+  target_compile_definitions(fuzz_qvt_text PRIVATE KV_CL_SHIPPED_STORE="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/B1MAIN.DAT")
+  if(TARGET kv_data_cmdlang)
+    add_dependencies(fuzz_qvt_text kv_data_cmdlang)
+  endif()
+endif()
