@@ -1,0 +1,97 @@
+// The GDSII import's steps around the structure conversion.
+#include "sxf/gdsimport.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "db/relations.h"
+#include "hlwa4/relation.h"
+#include "hlwad/worklevel.h"
+#include "parts/api.h"
+#include "sxf/gdsread.h"
+
+namespace {
+
+constexpr int32_t kGrowth = 10000;
+constexpr int32_t kOwnedSide = 8;    // "付属子"
+constexpr int32_t kFigureChild = 5;  // "図形子"
+constexpr int32_t kPartsDbOf = 20;   // "部品ＤＢ親"
+constexpr int32_t kRelationFlags = 3;
+constexpr int32_t kFollowDelete = 2;
+
+// The STRNAME text of the table entry at e.
+bool structureName(const unsigned char* image, int32_t size, const int32_t* table, int32_t e, const char** text,
+                   int32_t* length)
+{
+    int32_t pos = table[e + 4], type = 0, kind = 0, count = 0, values[1];
+    if (blRecRead(image, size, &pos, &type, &kind, values, 1, &count, text, length) != 0) return false;
+    return type == 6 && *text != nullptr;
+}
+
+bool members(int32_t cls, std::vector<int32_t>& ids)
+{
+    try {
+        for (int32_t room = kGrowth;; room += kGrowth) {
+            ids.assign(static_cast<size_t>(room), 0);
+            int32_t n = 0;
+            kv::parts::api().abGetOwnerSet(cls, ids.data(), room, &n, 0);
+            if (n < room) {
+                ids.resize(static_cast<size_t>(std::max(n, 0)));
+                return true;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t blRegisterParts(const unsigned char* image, int32_t size, const int32_t* table, int32_t totalWords)
+{
+    for (int32_t e = 0; e < totalWords; e += table[e + 1]) {
+        if (table[e + 1] < 5) return 12;  // a damaged table would never end
+        const char* text = nullptr;
+        int32_t length = 0, id = 0;
+        if (!structureName(image, size, table, e, &text, &length)) return 12;
+        if (const int32_t r = kv::parts::api().abRegisterName(text, length, &id)) return r;
+    }
+    return 0;
+}
+
+int32_t blbudel(int32_t classId)
+{
+    kv::WorkLevel level("blbudel");
+    std::vector<int32_t> ids;
+    if (!members(classId, ids)) return 1;
+    int32_t saved = 0;
+    b4RelFlagGet(kRelationFlags, kPartsDbOf, &saved);
+    b4RelFlagSet(kRelationFlags, kPartsDbOf, kFollowDelete);
+    int32_t failed = 0;
+    // A deletion can leave another part unreferenced: passes until one
+    // deletes nothing.
+    for (bool deleted = true; deleted;) {
+        deleted = false;
+        for (auto it = ids.begin(); it != ids.end();) {
+            const int32_t part = *it;
+            if (part <= 0 || m_a4sf1(part, kOwnedSide) != 0 || m_a4sf1(part, kFigureChild) != 0) {
+                ++it;
+                continue;
+            }
+            if (kv::parts::api().abDeleteKey(part) == 0) {
+                deleted = true;
+                it = ids.erase(it);
+            } else {
+                failed = part;
+                ++it;
+            }
+        }
+    }
+    b4RelFlagSet(kRelationFlags, kPartsDbOf, saved);
+    return failed;
+}
+
+}  // extern "C"
