@@ -2,14 +2,21 @@
 // of the import, and the removal of the parts that came out empty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "db/figurewrite.h"
 #include "db/relations.h"
 #include "gdswriter.h"
 #include "hlwa4/relation.h"
+#include "jww/frame.h"
+#include "layers/current.h"
+#include "layers/model.h"
 #include "importfixture.h"
 #include "partsdouble.h"
 #include "sxf/gdsconvert.h"
@@ -133,6 +140,125 @@ TEST_F(GdsImportSteps, EmptyUnreferencedPartsAreDeleted)
     refuse = d;
     EXPECT_EQ(blbudel(99), d);
     EXPECT_TRUE(deleted.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Placements the double's parts library wrote: kind, part, values.
+struct Placed {
+    int32_t kind, part;
+    std::vector<double> values;
+};
+std::vector<Placed> g_placed;
+int32_t g_refusePlacing = 0;
+
+class GdsPlacement : public GdsImportSteps {
+protected:
+    void SetUp() override
+    {
+        GdsImportSteps::SetUp();
+        g_placed.clear();
+        g_refusePlacing = 0;
+        static PartsApi p;
+        p = kv::parts::api();
+        p.abWritePartInstance = [](int32_t kind, int32_t part, const double* values, int32_t count,
+                                   int32_t* figure) -> int32_t {
+            if (part == g_refusePlacing) return 1;
+            g_placed.push_back({kind, part, std::vector<double>(values, values + count)});
+            *figure = 1000 + static_cast<int32_t>(g_placed.size());
+            return 0;
+        };
+        kv::lateTable<PartsApi>().install(&p);
+        // Tops T, U and V, in table order; W is only referenced.
+        Gds g;
+        g.header().begin("W").end();
+        for (const char* top : {"T", "U", "V"}) g.begin(top).sref("W").end();
+        g.endlib();
+        image = g.bytes;
+        ASSERT_EQ(buildTable(), 0);
+        int32_t structures = 0;
+        ASSERT_EQ(blStructTable(image.data(), static_cast<int64_t>(image.size()), table.data(), 256, &total, &top,
+                                &structures),
+                  0);
+        for (const char* name : {"T", "U", "V", "W"}) sxftest::g_names.parts[{0, name}] = sxftest::newNamesRecord();
+    }
+    int32_t place(int32_t* ids, int32_t capacity, int32_t* count, int32_t* cursor)
+    {
+        return blPlaceTops(ids, capacity, count, image.data(), static_cast<int32_t>(image.size()), table.data(), top,
+                           cursor);
+    }
+    int32_t top = 0;
+};
+
+TEST_F(GdsPlacement, TopsArePlacedOnceEachInBatches)
+{
+    const int32_t t = sxftest::g_names.parts[{0, "T"}], u = sxftest::g_names.parts[{0, "U"}],
+                  v = sxftest::g_names.parts[{0, "V"}];
+    int32_t ids[2] = {}, count = 0, cursor = 0;
+    ASSERT_EQ(place(ids, 2, &count, &cursor), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_GT(cursor, 0);
+    ASSERT_EQ(place(ids, 2, &count, &cursor), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(cursor, 0);
+    ASSERT_EQ(g_placed.size(), 3u);
+    EXPECT_EQ(g_placed[0].part, t);
+    EXPECT_EQ(g_placed[1].part, u);
+    EXPECT_EQ(g_placed[2].part, v);
+    const std::vector<double> identity3{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    EXPECT_EQ(g_placed[0].kind, 1);
+    EXPECT_EQ(g_placed[0].values, identity3);
+
+    // A sheet import places 2D frames; a failed placement is skipped.
+    g_placed.clear();
+    blTargetSet(1, "ST1");
+    g_refusePlacing = u;
+    int32_t all[10] = {};
+    ASSERT_EQ(place(all, 10, &count, &cursor), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(g_placed.size(), 2u);
+    EXPECT_EQ(g_placed[1].part, v);
+    EXPECT_EQ(g_placed[0].kind, 2);
+    EXPECT_EQ(g_placed[0].values, (std::vector<double>{0, 0, 1, 0, 0, 1, 1, 1}));
+
+    EXPECT_EQ(place(all, 0, &count, &cursor), 1);
+    sxftest::g_names.parts.erase({0, "U"});
+    EXPECT_EQ(place(all, 10, &count, &cursor), 11);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(GdsPlacement, TheCellIsInANewModelGroupOrTheCurrentSheetGroup)
+{
+    std::snprintf(bjModelPrefix(kBjGds), 41, "%s", "GDS7");
+    int32_t layer = 0, set = 0;
+    ASSERT_EQ(blLayer(0, 0, &layer, &set), 0);
+    int32_t cell = 0;
+    ASSERT_EQ(blPlaceCell(layer, &cell), 0);
+    ASSERT_NE(cell, 0);
+    const int32_t group = blPlaceGroup();
+    int32_t current = 0, again = 0;
+    b0GetCurGroupId(3, &current);
+    EXPECT_EQ(current, group);
+    b0FindCell(3, layer, group, &again);
+    EXPECT_EQ(again, cell);
+
+    // A figure filed under the cell; no cell, no entry.
+    double square[13] = {};
+    const int32_t head[2] = {8, 12};
+    std::memcpy(square, head, sizeof head);
+    const double xy[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0};
+    std::copy(xy, xy + 12, square + 1);
+    int32_t figure = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, square, 13, &position), 0);
+    EXPECT_EQ(bdRelD(cell, &figure, 1), 0);
+    EXPECT_EQ(bdRelD(0, &figure, 1), 10);
+
+    blTargetSet(1, "ST1");
+    ASSERT_EQ(blLayer(0, 0, &layer, &set), 0);
+    ASSERT_EQ(blPlaceCell(layer, &cell), 0);
+    EXPECT_EQ(blPlaceGroup(), sheet);
 }
 
 }  // namespace

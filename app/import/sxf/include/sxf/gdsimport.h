@@ -15,4 +15,21 @@ int32_t blRegisterParts(const unsigned char* image, int32_t size, const int32_t*
 // deletion failed (1 when no work memory).
 int32_t blbudel(int32_t classId);
 
+// The group that receives the top structures (a new model group named by
+// the model prefix, made current, or the sheet's current group) and the
+// cell of layer in it, made when missing. 0, 1 no group, 3 no cell.
+int32_t blPlaceCell(int32_t layer, int32_t* cell);
+// The group blPlaceCell chose; 0 before.
+int32_t blPlaceGroup(void);
+// Places the top structures from *cursor (a word offset into the table's
+// top part, 0 the first) once each at the origin until ids holds capacity;
+// *cursor is the next entry then, 0 at the end. A placement that fails is
+// skipped. 0, 1 capacity below 1, 11 (*count 0) a name without a part, 12 a
+// STRNAME record that cannot be read.
+int32_t blPlaceTops(int32_t* ids, int32_t capacity, int32_t* count, const unsigned char* image, int32_t size,
+                    const int32_t* table, int32_t topWords, int32_t* cursor);
+// Files each placed figure under a new entry of the cell. 0, 10 no entry,
+// else the filing's status.
+int32_t bdRelD(int32_t cell, const int32_t* ids, int32_t count);
+
 }  // extern "C"
