@@ -13,6 +13,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "materials/api.h"
 #include "parts/api.h"
 #include "sxf/gdsconvert.h"
 #include "sxf/gdsread.h"
@@ -61,6 +62,16 @@ bool members(int32_t cls, std::vector<int32_t>& ids)
 }  // namespace
 
 extern "C" {
+
+int32_t blPrepare(void)
+{
+    blStatusSet(0);
+    const bool sheet = bjImportTarget(kBjGds) == kSheet;
+    // Texts and faces of the import may look up the texture library.
+    kv::materials::api().bcSelectTexDb();
+    kv::parts::api().abSetDbSlot(sheet ? 4 : 1);
+    return blclr1() == 0 ? 0 : -1;
+}
 
 int32_t blRegisterParts(const unsigned char* image, int32_t size, const int32_t* table, int32_t totalWords)
 {

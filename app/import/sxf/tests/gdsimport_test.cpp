@@ -63,6 +63,30 @@ std::set<std::string> partNames()
     return names;
 }
 
+TEST_F(GdsImportSteps, PreparingPicksTheSlotAndTheFreePrefix)
+{
+    struct Case {
+        int32_t target, slot;
+        const char* model;
+        const char* sheet;
+    } cases[] = {{3, 1, "GDS1", ""}, {1, 4, "STGDS1", "ST1"}};
+    for (const auto& c : cases) {
+        blStatusSet(3);
+        bjSetImportTarget(kBjGds, c.target);
+        ASSERT_EQ(blPrepare(), 0) << c.target;
+        EXPECT_EQ(blStatusGet(), 0);
+        EXPECT_EQ(sxftest::g_names.slot, c.slot);
+        EXPECT_STREQ(bjModelPrefix(kBjGds), c.model);
+        if (c.target == 1) EXPECT_STREQ(bjSheetPrefix(kBjGds), c.sheet);
+    }
+    // A class of the next number already there moves the prefix on.
+    bjSetImportTarget(kBjGds, 3);
+    sxftest::g_names.classes["GDS1"] = sxftest::newNamesRecord();
+    ASSERT_EQ(blPrepare(), 0);
+    EXPECT_STREQ(bjModelPrefix(kBjGds), "GDS2");
+    bjSetImportTarget(kBjGds, 3);
+}
+
 TEST_F(GdsImportSteps, EveryStructureIsNamedAsAPart)
 {
     // T places A, A places C twice, B stands alone: T and B are the tops.

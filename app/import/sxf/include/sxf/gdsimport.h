@@ -6,6 +6,11 @@
 
 extern "C" {
 
+// Readies an import of the target kind bjImportTarget(kBjGds) names: the
+// status bits cleared, the texture library's class there, parts-database
+// slot 1 (model) or 4 (sheet) current, the free prefixes found. 0, or -1
+// when no free prefix is found.
+int32_t blPrepare(void);
 // Registers the STRNAME text of every entry of the structure table (total
 // words) as a part name, found or made, in table order. 0, or the first
 // registration's failure code; 12 when a STRNAME record cannot be read.
