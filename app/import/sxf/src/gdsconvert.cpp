@@ -452,10 +452,24 @@ int32_t bliArefMake(int32_t part, const int32_t* points, int32_t columns, int32_
     double* w = out;
     putPair(w++, code(kArray), total - 1);
     w = pointMember(w, part, 0.0, 0.0, angle, magnification, reflected != 0);
-    for (int i = 0; i < g_dimension; ++i) *w++ = 0.0;
+    // The element tables take the three points as directions, which must not
+    // be zero; the copies depend only on the points' differences from the
+    // base point, so all four move along x together when a point lies on
+    // the origin.
+    double x[3], y[3], shift = 0.0;
+    bool onOrigin = false;
     for (int i = 0; i < 3; ++i) {
-        *w++ = points[2 * i] * kScale;
-        *w++ = points[2 * i + 1] * kScale;
+        x[i] = points[2 * i] * kScale;
+        y[i] = points[2 * i + 1] * kScale;
+        onOrigin |= x[i] == 0.0 && y[i] == 0.0;
+        shift = std::max(shift, std::fabs(x[i]));
+    }
+    shift = onOrigin ? shift + 1.0 : 0.0;
+    *w++ = shift;
+    for (int i = 1; i < g_dimension; ++i) *w++ = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        *w++ = x[i] + shift;
+        *w++ = y[i];
         if (three) *w++ = 0.0;
     }
     putPair(w++, columns, rows);

@@ -108,7 +108,7 @@ bool repair(double* stream, int32_t* length)
 extern "C" {
 
 int32_t blStatusGet(void) { return g_status; }
-void blStatusSet(int32_t bits) { g_status = bits; }
+void blStatusSet(int32_t bits) { g_status = bits == 0 ? 0 : g_status | bits; }
 
 void blTargetSet(int32_t kind, const char* prefix)
 {

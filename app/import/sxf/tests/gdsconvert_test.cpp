@@ -272,6 +272,39 @@ TEST_F(GdsConvert, ArraysWrapAPointMember)
     EXPECT_EQ(convert(bliAref, longName), 3);
 }
 
+// An array on the origin keeps its copies where they were (the offsets of
+// the three points from the base point) with none of its points zero.
+TEST_F(GdsConvert, ArraysOnTheOriginKeepTheirCopies)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> xy;
+    } cases[] = {
+        {"reference point", {0, 0, 20, 0, 0, 30}},
+        {"column end", {-20, 0, 0, 0, -20, 30}},
+        {"row end, negative x", {-7, -30, 13, -30, 0, 0}},
+    };
+    for (const int dim : {3, 2}) {
+        blDimensionSet(dim);
+        for (const auto& c : cases) {
+            Gds g;
+            g.none(11).ascii(18, "C").i16(19, {2, 3}).i32(16, c.xy).none(17);
+            ASSERT_EQ(convert(bliAref, g), 0) << c.what;
+            const int32_t tail = dim == 3 ? 18 : 11;
+            const double* base = out.data() + tail;
+            for (int p = 0; p < 3; ++p) {
+                const double* at = base + dim * (p + 1);
+                double norm = 0;
+                for (int k = 0; k < dim; ++k) norm += at[k] * at[k];
+                EXPECT_GE(norm, 1.0) << c.what << " point " << p << " dim " << dim;
+                EXPECT_EQ(at[0] - base[0], c.xy[size_t(2 * p)]) << c.what << " dim " << dim;
+                EXPECT_EQ(at[1] - base[1], c.xy[size_t(2 * p + 1)]) << c.what << " dim " << dim;
+                if (dim == 3) EXPECT_EQ(at[2] - base[2], 0.0);
+            }
+        }
+    }
+}
+
 TEST_F(GdsConvert, PathsGoThroughTheOutline)
 {
     Gds one;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,3 +193,123 @@ TEST(GdsLayerTable, GrowsInStepsOf64)
 }
 
 }  // namespace
+
+// An array reference becomes one figure of the array element whatever its
+// reference point and spacing, the origin and axis-aligned spacings included.
+TEST_F(GdsStructure, ArraysMakeAFigureEach)
+{
+    struct Case {
+        const char* what;
+        int cols, rows;
+        std::vector<int32_t> points;
+    } cases[] = {
+        {"apart from the origin", 2, 3, {100000, 0, 130000, 0, 100000, 45000}},
+        {"at the origin", 2, 3, {0, 0, 20, 0, 0, 30}},
+        {"one column", 1, 4, {5, 5, 5, 5, 5, 45}},
+        {"one row along y", 3, 1, {0, 0, 0, 30, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        blStatusSet(0);
+        const int32_t of = sxftest::newNamesRecord();
+        ASSERT_EQ(run(Gds().aref("C", c.cols, c.rows, c.points), of), 0) << c.what;
+        EXPECT_EQ(blStatusGet(), 0) << c.what;
+        const auto f = figuresOfPart(of);
+        ASSERT_EQ(f.size(), 1u) << c.what;
+        EXPECT_EQ(f[0].code, 158) << c.what;
+        EXPECT_EQ(f[0].words, 31) << c.what;
+    }
+}
+
+// Libraries written by gdspy: every structure converted into its own part,
+// its array references each one figure of the array element.
+class GdsLibraryStructures : public GdsStructure {
+protected:
+    struct Converted {
+        int32_t figures = 0, references = 0, arrays = 0, refRecords = 0, arefRecords = 0;
+    };
+    std::map<std::string, Converted> convertAll(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const int32_t size = static_cast<int32_t>(image.size());
+        std::vector<int32_t> table(4096);
+        int32_t total = 0, top = 0, structures = 0;
+        EXPECT_EQ(blStructTable(image.data(), size, table.data(), 4096, &total, &top, &structures), 0) << path;
+        // Every structure's part first: references find their part by name.
+        std::vector<std::pair<std::string, int32_t>> starts;
+        for (int32_t e = 0; e < total; e += table[size_t(e) + 1]) {
+            int32_t pos = table[size_t(e) + 4], type = 0, kind = 0, count = 0, length = 0, values[1];
+            const char* text = nullptr;
+            EXPECT_EQ(blRecRead(image.data(), size, &pos, &type, &kind, values, 1, &count, &text, &length), 0);
+            const std::string name(text, size_t(length));
+            sxftest::g_names.parts[{0, name}] = sxftest::newNamesRecord();
+            starts.emplace_back(name, pos);
+        }
+        std::map<std::string, Converted> out;
+        for (const auto& [name, start] : starts) {
+            Converted& c = out[name];
+            // The AREF records up to the structure's end, counted on the raw records.
+            for (int32_t pos = start;;) {
+                int32_t type = 0, kind = 0, count = 0, length = 0, values[1];
+                const char* text = nullptr;
+                int32_t at = pos;
+                const int32_t r = blRecRead(image.data(), size, &pos, &type, &kind, values, 1, &count, &text, &length);
+                if (r == 5) {  // too many values for the probe: step over the record
+                    pos = at + ((image[size_t(at)] << 8) | image[size_t(at) + 1]);
+                    type = image[size_t(at) + 2];
+                } else if (r != 0) {
+                    break;
+                }
+                if (type == 7) break;
+                if (type == 10 || type == 11) ++c.refRecords;
+                if (type == 11) ++c.arefRecords;
+            }
+            const int32_t part = sxftest::g_names.parts[{0, name}];
+            EXPECT_EQ(bliCrC(image.data(), size, start, part), 0) << name;
+            for (const auto& f : figuresOfPart(part)) {
+                ++c.figures;
+                if (f.code == 100 || f.code == 158) ++c.references;
+                if (f.code == 158) ++c.arrays;
+            }
+        }
+        return out;
+    }
+};
+
+TEST_F(GdsLibraryStructures, PhotonicsArraysBecomeFigures)
+{
+    auto parts = convertAll(std::string(KV_TEST_DATA) + "/gds/photonics.gds");
+    ASSERT_EQ(parts.size(), 7u);
+    int32_t arrays = 0;
+    for (const auto& [name, c] : parts) {
+        EXPECT_EQ(c.arrays, c.arefRecords) << name;
+        EXPECT_EQ(c.references, c.refRecords) << name;
+        arrays += c.arrays;
+    }
+    EXPECT_GT(arrays, 0);
+    EXPECT_EQ(parts["Negative"].references, 10);
+    EXPECT_EQ(parts["Negative"].arrays, 2);
+    EXPECT_EQ(parts["Positive"].figures, 3);
+    for (const char* one : {"NRing", "NGrat", "NTaper", "PGrat", "PTaper"}) EXPECT_EQ(parts[one].figures, 1) << one;
+}
+
+TEST_F(GdsLibraryStructures, AbcArrayInBBecomesAFigure)
+{
+    std::string python;
+    for (const char* candidate : {"/usr/bin/python3", "python3"})
+        if (std::system((std::string(candidate) + " -c 'import gdspy' >/dev/null 2>&1").c_str()) == 0) {
+            python = candidate;
+            break;
+        }
+    if (python.empty()) GTEST_SKIP() << "python3-gdspy is not installed (scripts/install-deps)";
+    const std::string out = testing::TempDir() + "abc-structures.gds";
+    ASSERT_EQ(std::system((python + " " + KV_TEST_DATA + "/gds/abc.py " + out).c_str()), 0);
+    auto parts = convertAll(out);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts["A"].figures, 4);
+    EXPECT_EQ(parts["B"].figures, 3);
+    EXPECT_EQ(parts["B"].arrays, 1);
+    EXPECT_EQ(parts["A"].references, 2);
+    EXPECT_EQ(parts["C"].figures, 1);
+    EXPECT_EQ(blStatusGet(), 0);
+}

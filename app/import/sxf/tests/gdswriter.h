@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gdstest {
@@ -98,7 +99,11 @@ struct Gds {
     }
     Gds& aref(const std::string& name, int cols, int rows)
     {
-        return none(11).ascii(18, name).i16(19, {cols, rows}).i32(16, {0, 0, 10 * cols, 0, 0, 10 * rows}).none(17);
+        return aref(name, cols, rows, {0, 0, 10 * cols, 0, 0, 10 * rows});
+    }
+    Gds& aref(const std::string& name, int cols, int rows, std::vector<int32_t> points)
+    {
+        return none(11).ascii(18, name).i16(19, {cols, rows}).i32(16, std::move(points)).none(17);
     }
     const unsigned char* data() const { return bytes.data(); }
     int32_t size() const { return static_cast<int32_t>(bytes.size()); }

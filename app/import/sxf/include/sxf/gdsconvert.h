@@ -44,7 +44,7 @@ int32_t bliArefMake(int32_t part, const int32_t* points, int32_t columns, int32_
 int32_t blTextPlacement(int32_t lowByte);
 
 // The import's status bits: 1 an element was lost, 2 pieces of a repaired
-// face were dropped.
+// face were dropped. Setting 0 clears them; other bits are added.
 int32_t blStatusGet(void);
 void blStatusSet(int32_t bits);
 
