@@ -128,12 +128,12 @@ protected:
         s.events.push_back(at(kEvLeftUp, b));
     }
     // The editor entered by a press at p (or by none: it waits first).
-    int32_t run(const P* entering)
+    int32_t run(const P* entering, BqEditorFn editor = bqh039)
     {
         source = entering ? -1 : 0, event = entering ? kEvLeftDown : -1;
         if (entering) std::memcpy(point, entering->data(), sizeof point);
         picked = bqClassTable.pickIds[0];
-        const int32_t r = bqh039(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
+        const int32_t r = editor(bqEditState.stream, bqEditState.streamCapacity, &bqEditState.streamLength, 0,
                                  bqClassTable.pickIds[0], &source, &event, point, &picked);
         EXPECT_FALSE(isOpen(295));
         EXPECT_EQ(bqNoFaceCheck, 0);
@@ -397,6 +397,75 @@ TEST_F(FaceEditors, AClickWithoutAMoveIsNoAction)
     EXPECT_EQ(run(&press), 0);
     EXPECT_EQ(edited(), before);
     EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+using HatchEditors = FaceEditors;
+constexpr const char* kHatching = "( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 )";
+
+// A press on the base point mark drags B, the direction kept; a press
+// elsewhere (or of another snap state) turns v towards the pointer, B kept;
+// a press the snap gave no point state for is ignored.
+TEST_F(HatchEditors, TheBasePointMarkMovesBAndTheArrowTurnsV)
+{
+    struct Case {
+        const char* what;
+        int32_t snap;
+        P press, release;
+        std::vector<double> baseAndDirection;
+    };
+    const Case cases[] = {
+        {"the base point", 1, {2, 3, 0}, {5, 7, 0}, {5, 7, 0, 1, 0, 0}},
+        {"the arrow", 1, {8, 3, 0}, {6, 6, 0}, {2, 3, 0, 0.8, 0.6, 0}},
+        {"the arrow by state 2", 2, {2, 3, 0}, {2, 1, 0}, {2, 3, 0, 0, -1, 0}},
+        {"the arrow by state 3", 3, {2, 3, 0}, {2, 1, 0}, {2, 3, 0, 0, -1, 0}},
+        {"no point state", 5, {2, 3, 0}, {5, 7, 0}, {2, 3, 0, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(kvtest::ElementText::parse(kHatching), 100);
+        Words expected = edited();
+        std::copy(c.baseAndDirection.begin(), c.baseAndDirection.end(), expected.begin() + 13);
+        aqSetLastSnapKind(c.snap);
+        s.events.clear();
+        drag(c.press, c.release, false);
+        EXPECT_EQ(run(&c.press, bqh130), 0);
+        const Words w = edited();
+        ASSERT_EQ(w.size(), expected.size());
+        for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], expected[i], 1e-12) << "word " << i;
+        EXPECT_EQ(bqEditState.undoCount, c.snap == 5 ? 0 : 1);
+    }
+}
+
+// A 2D hatching keeps its base point and direction in two words each.
+TEST_F(HatchEditors, AFlatHatchingMovesInTwoWords)
+{
+    editing(kvtest::ElementText::parse("( 10130 i:0:0 ( 10026 i:10008:6 0 0 10 0 0 10 ) 2 3 1 0 )"), 100);
+    Words expected = edited();
+    expected[10] = 5, expected[11] = 7;
+    aqSetLastSnapKind(1);
+    const P press{2, 3, 0};
+    drag(press, {5, 7, 0}, false);
+    EXPECT_EQ(run(&press, bqh130), 0);
+    EXPECT_EQ(edited(), expected);
+}
+
+// Without the boundary's plane the editor does not start; an event of a
+// window no panel takes ends it, nothing changed.
+TEST_F(HatchEditors, NoPlaneAndForeignEventsChangeNothing)
+{
+    editing(kvtest::ElementText::parse("( 130 i:0:0 ( 6 0 0 0 1 0 0 ) 2 3 0 1 0 0 )"), 100, false);
+    const Words before = edited();
+    const P press{2, 3, 0};
+    drag(press, {5, 7, 0}, false);
+    EXPECT_EQ(run(&press, bqh130), 14);
+    EXPECT_EQ(edited(), before);
+
+    editing(kvtest::ElementText::parse(kHatching), 100);
+    const Words hatching = edited();
+    s.events = {Event{77, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr, bqh130), 0);
+    EXPECT_EQ(edited(), hatching);
+    EXPECT_TRUE(s.events.empty());
 }
 
 }  // namespace face_cases

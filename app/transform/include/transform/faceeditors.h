@@ -49,6 +49,15 @@ KV_EXPORT int32_t bqt039(const double* point, int32_t mode, const double* stream
 KV_EXPORT int32_t bqh039(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// Hatchings, user hatchings and pattern hatchings (130, 134, 136 and their
+// 2D forms): the base point mark or the direction arrow dragged, the
+// pattern changed in the hatch settings panel (52, left open for the mode
+// to close). 0; 14 (azerr 14) no scratch array or no plane of the boundary;
+// 5 a pattern change rebuilt the element into another kind (the change
+// stays, the undo copy is recorded, the mode rebuilds its table).
+KV_EXPORT int32_t bqh130(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
 // Where bqh039 takes its blocks from (tests refuse them); null restores
 // the heap.
 KV_EXPORT void bqSetGrabBlocks(void* (*take)(size_t bytes), void (*give)(void* block));
