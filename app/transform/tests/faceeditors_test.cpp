@@ -16,6 +16,7 @@
 #include "graphics/expand.h"
 #include "graphics/services.h"
 #include "hlwa6/plane.h"
+#include "hlwaz/status.h"
 #include "input/feedback.h"
 #include "mode_fixture.h"
 #include "transform/classwalk.h"
@@ -397,6 +398,41 @@ TEST_F(FaceEditors, AClickWithoutAMoveIsNoAction)
     EXPECT_EQ(run(&press), 0);
     EXPECT_EQ(edited(), before);
     EXPECT_EQ(bqEditState.undoCount, 0);
+}
+
+// The finder on its own: an edge that closes a face's point list is named
+// by the segment from its last point (the higher offset), an inner edge by
+// the segment from its first; a list too short fails with every count 0.
+TEST_F(FaceEditors, TheFinderNamesEdgesByTheirSegmentsAndRefusesFullLists)
+{
+    editing(kvtest::ElementText::parse(box()), 100);
+    std::vector<int32_t> faces(16), points(16), entries(16);
+    int32_t nf = 0, np = 0, ne = 0;
+    const double bottomFront[3] = {5, 0, 0};
+    ASSERT_EQ(bqt039(bottomFront, 2, bqEditState.stream, 0, faces.data(), 16, &nf, points.data(), &np, entries.data(),
+                     16, &ne),
+              0);
+    entries.resize(size_t(ne));
+    std::sort(entries.begin(), entries.end());
+    // Bottom face: (10, 0, 0) at 12 back to the first point; front face:
+    // (0, 0, 0) at 43 on to (10, 0, 0).
+    EXPECT_EQ(entries, (std::vector<int32_t>{rowOf(12, 5), rowOf(43, 5)}));
+
+    const double corner[3] = {10, 10, 10};
+    ASSERT_EQ(
+        bqt039(corner, 1, bqEditState.stream, 0, faces.data(), 16, &nf, points.data(), &np, entries.data(), 16, &ne),
+        0);
+    EXPECT_EQ(np, 3) << "one copy in each of three faces";
+    EXPECT_EQ(nf, 3);
+    azerr = 0;
+    EXPECT_EQ(
+        bqt039(corner, 1, bqEditState.stream, 0, faces.data(), 2, &nf, points.data(), &np, entries.data(), 16, &ne), 1);
+    EXPECT_EQ(azerr, 1);
+    EXPECT_EQ(nf + np + ne, 0);
+    EXPECT_EQ(
+        bqt039(corner, 1, bqEditState.stream, 0, faces.data(), 16, &nf, points.data(), &np, entries.data(), 1, &ne), 1)
+        << "the entry list full";
+    EXPECT_EQ(nf + np + ne, 0);
 }
 
 using HatchEditors = FaceEditors;
