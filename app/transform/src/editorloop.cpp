@@ -218,10 +218,13 @@ int32_t HandleLoop::run()
         case Next::Wait: {
             *c_.pickedId = 0;
             int32_t keysHit[1] = {}, count = 0;
-            if (asking(1, [&] { return in.pickSnap(c_.source, c_.event, c_.point, keysHit, 1, &count); }) != 0) break;
+            if (asking(pickState(), [&] { return in.pickSnap(c_.source, c_.event, c_.point, keysHit, 1, &count); }) !=
+                0)
+                break;
             *c_.pickedId = count > 0 ? keysHit[0] : 0;
             const int32_t ev = *c_.event, src = *c_.source;
             if (ev == kEnd || ev == kEvRightDown) return result_;
+            if (ev == kEvClose && src <= 0 && ownEvent(&step)) break;
             if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);
@@ -251,7 +254,7 @@ int32_t HandleLoop::run()
                 else if (r == 2) bqCloseEntryPanel();
                 break;
             }
-            if (src > 0 && ownEvent()) break;
+            if (src > 0 && ownEvent(&step)) break;
             if (src > 0 && ev != kEvKey) return result_;
             if (src <= 0 && ev == kEvLeftDown) {
                 if (count > 0 && *c_.pickedId == c_.pickId) pressNow = true;

@@ -131,8 +131,12 @@ protected:
     virtual bool typedAllowed() const { return true; }
     // Where a typed point goes: Update runs one step and finishes.
     virtual Next typed(const double* entered);
-    // An event of a sub-window other than the panels: true when taken.
-    virtual bool ownEvent() { return false; }
+    // An event of a sub-window other than the panels (and a window close
+    // from anywhere): true when taken, *next where the loop goes (Wait
+    // unless changed).
+    virtual bool ownEvent(Next* /*next*/) { return false; }
+    // The point input's state while the wait loop picks.
+    virtual int32_t pickState() const { return 1; }
     // Editors without parameter keys take the parameter panel's events and
     // change nothing.
     virtual bool hasParamKeys() const { return true; }

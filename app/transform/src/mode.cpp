@@ -47,11 +47,13 @@
 #include "solid/construct.h"
 #include "solid/streamcopy.h"
 #include "transform/change.h"
+#include "figset/hatchpanel.h"
 #include "transform/classwalk.h"
 #include "transform/context.h"
 #include "transform/convert.h"
 #include "transform/curveeditors.h"
 #include "transform/shapeeditors.h"
+#include "transform/faceeditors.h"
 #include "transform/highlight.h"
 #include "transform/panels.h"
 #include "transform/state.h"
@@ -97,8 +99,8 @@ int32_t dim149(double* s, int32_t c, int32_t* l, int32_t w, int32_t p, int32_t* 
 
 // Each later editor adds its row.
 constexpr EditorRow kEditors[] = {
-    {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016},
-    {3017, bqh017}, {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3105, bqh105}, {3124, bqh124},
+    {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016}, {3017, bqh017},
+    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3105, bqh105}, {3124, bqh124}, {3130, bqh130},
     {3140, dim140}, {3141, dim141}, {3142, dim142}, {3148, bqh148}, {3149, dim149},
 };
 
@@ -630,6 +632,8 @@ Step ModeLoop::dispatch()
     if (!editor) return Step::Wait;
     const int32_t r =
         editor(st.stream, kWords, &st.streamLength, t.words[e], t.pickIds[e], source_, event_, point_, &pickedId_);
+    // The hatching editor leaves its settings panel open for the mode to close.
+    if (cls == 3130) apHatchPanelClose();
     if (cls == 3140 || cls == 3149) {
         if (r == -1) {
             bqyodl();
