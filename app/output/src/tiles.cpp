@@ -10,13 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "db/coordsys.h"
+#include "db/imagefigure.h"
 #include "forms/imageread.h"
+#include "input/height.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/status.h"
 #include "materials/api.h"
+#include "output/dibblocks.h"
 #include "output/piccode.h"
+#include "view/capture.h"
+#include "view/outline.h"
 #include "view/table.h"
+#include "view/transform.h"
+#include "window/tables.h"
 #include "window/process_host.h"
 
 namespace {
@@ -194,6 +202,9 @@ bool readFile(const std::string& path, std::vector<uint8_t>* bytes)
     return ok;
 }
 
+constexpr double kPerspectiveScale = 0.005;
+constexpr int32_t kPlacedTileIds = 1000;
+
 }  // namespace
 
 namespace kv::output {
@@ -336,4 +347,69 @@ int32_t biImageToTexture(int32_t dimension, const char* path, const char* textur
     return azerr = 0;
 }
 
+int32_t biPlaceImage(const char* texture, const double* image, int32_t words, int32_t window, double* out,
+                     int32_t capacity, int32_t* length)
+{
+    if (!texture || !image || words < 6 || !out || !length) return kv::fail(2);
+    int32_t w = 0, h = 0, bits = 0, size = 0;
+    if (const int32_t s = biDibInfo(reinterpret_cast<const uint8_t*>(image + 1), (words - 1) * 8, &w, &h, &bits, &size))
+        return kv::fail(s * 1000 + 1);
+    int32_t rect[4] = {};
+    awGetWinPixelRect(window, rect);
+    // Rows may count either way: the area's sides are what matter.
+    const int32_t areaW = std::abs(rect[2] - rect[0]), areaH = std::abs(rect[3] - rect[1]);
+    if (window <= 0 || areaW <= 0 || areaH <= 0) return kv::fail(1006);
+    // The picture's size on screen, in millimetres, at its own pixel size.
+    double px = 0, py = 0;
+    myPixelSize(&px, &py);
+    const double aspect = double(w) / h;
+    double sw = w * px, sh = sw / aspect;
+    if (sh > h * py) {
+        sh = h * py;
+        sw = sh * aspect;
+    }
+    const bool perspective = awGetProjection(window) == 2;
+    const double scale = perspective ? kPerspectiveScale : awGetViewScale(window);
+    if (!(scale != 0) || !std::isfinite(scale)) return kv::fail(7);
+    const double W = sw / scale, H = sh / scale;
+    if (!(W > 0) || !(H > 0) || !std::isfinite(W) || !std::isfinite(H)) return kv::fail(7);
+    // The area's centre on the work plane is the picture's centre.
+    const int32_t centre[2] = {areaW / 2, areaH / 2};
+    double view[3], model[3], onPlane[3];
+    awPixelsToView(window, centre, 1, view);
+    awViewToModel(window, view, 1, a7CurrentCoordSystem(), model);
+    const int32_t saved = azerr;
+    aqWorkPlanePoint(window, model, 1, onPlane);
+    azerr = saved;
+    double frame[12];
+    awGetWorkPlane(window, frame);
+    for (int k = 0; k < 3; ++k) frame[k] = onPlane[k] - W / 2 * frame[3 + k] - H / 2 * frame[6 + k];
+    double inverse[12];
+    if (!kv::output::invertFrame(frame, inverse)) return kv::fail(2);
+    std::vector<int32_t> ids(kPlacedTileIds, 0);
+    int32_t count = 0;
+    // The window given decides the figure's dimension, as the current one would.
+    int32_t kind = 0;
+    awGetWinKind(window, &kind);
+    return biTextureTiles(kind == 1 || kind == 2 ? 1 : 3, image, words, w, h, texture, inverse, W, H, out, capacity,
+                          length, ids.data(), kPlacedTileIds, &count);
+}
+
 }  // extern "C"
+
+namespace kv::output {
+
+int32_t placeImageInWindow(double* image, int32_t words, int32_t window, double* out, int32_t capacity, int32_t* length)
+{
+    std::vector<std::string> names;
+    const MaterialsApi& materials = kv::materials::api();
+    char name[32];
+    for (int32_t i = 0;; ++i) {
+        const int32_t n = materials.textureName(i, name, int32_t(sizeof name) - 8);
+        if (n < 0) break;
+        names.emplace_back(name, size_t(std::clamp(n, 0, int32_t(sizeof name) - 8)));
+    }
+    return biPlaceImage(kv::db::nextTextureName(names).c_str(), image, words, window, out, capacity, length);
+}
+
+}  // namespace kv::output

@@ -26,7 +26,7 @@ TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
                                  "brPdfCommand",      "brPrintCommand",   "biCutDib",       "biCutDibToCanvas",
                                  "biExpandPalette",   "biPackPartPixels", "expandPixels",   "codedToBitmap",
                                  "runLengthToBitmap", "bixtob",           "biTextureTiles", "biStoreTexturePicture",
-                                 "biImageToTexture"};
+                                 "biImageToTexture",  "biPlaceImage",     "buildImagePlane"};
     EXPECT_EQ(unbound.size() + std::size(bound), kv::lateTable<OutputApi>().size());
     for (const char* bound : bound) EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
     kv::lateTable<OutputApi>().install(nullptr);

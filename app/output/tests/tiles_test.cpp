@@ -17,7 +17,9 @@
 #include "output/api.h"
 #include "output/piccode.h"
 #include "output/start.h"
+#include "view/table.h"
 #include "window/process_host.h"
+#include "window/tables.h"
 
 namespace tiles_test {
 
@@ -387,6 +389,34 @@ TEST_F(Tiles, AnImageFileBecomesTilesAndKeepsItsBytes)
     EXPECT_NE(biImageToTexture(3, (dir_ / "none.jpg").string().c_str(), "tex1", frame, 10, 10, s.data(), 400, &length,
                                ids, 8, &count),
               0);
+}
+
+TEST_F(Tiles, APastedPictureIsCentredInTheWindowAtItsScreenSize)
+{
+    ViewWinDesc desc;
+    desc.kind = 2;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+    ASSERT_EQ(awRegisterWin(1, &desc), 0);
+    kv::view::table().clientRect[0] = {0, 0, 400, 300};
+    const Words image = picture(100, 40, 24);
+    Words s(200);
+    int32_t length = 0;
+    kv::view::table().viewScale[0] = 0;
+    EXPECT_EQ(biPlaceImage("tex1", image.data(), int32_t(image.size()), 1, s.data(), 200, &length), 7);
+    EXPECT_EQ(lib.registered, 0);
+
+    kv::view::table().viewScale[0] = 0.5;
+    ASSERT_EQ(biPlaceImage("tex1", image.data(), int32_t(image.size()), 1, s.data(), 200, &length), 0);
+    EXPECT_EQ(lib.registered, 1);
+    ASSERT_EQ(length, 48);  // a drawing window: 2D
+    double px = 0, py = 0;
+    myPixelSize(&px, &py);
+    // Corners (x, yTop), (x, yTop - rowH), (x + colW, yTop - rowH): the picture's width and height on screen.
+    const double* face = &s[34];
+    EXPECT_NEAR(face[6] - face[2], 100 * px / 0.5, 1e-9);
+    EXPECT_NEAR(face[3] - face[5], 40 * px / 0.5, 1e-9);
+    awUnregisterWin(1);
+    EXPECT_EQ(biPlaceImage("tex1", image.data(), int32_t(image.size()), 1, s.data(), 200, &length), 1006);
 }
 
 TEST_F(Tiles, TheStartBindsThePlacementEntries)

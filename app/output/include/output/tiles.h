@@ -46,9 +46,20 @@ KV_EXPORT int32_t biStoreTexturePicture(const double* image, int32_t words, cons
 KV_EXPORT int32_t biImageToTexture(int32_t dimension, const char* path, const char* texture, const double* frame,
                                    double width, double height, double* out, int32_t capacity, int32_t* length,
                                    int32_t* ids, int32_t idCapacity, int32_t* idCount);
+// The picture at its screen size, centred in the window's drawing area on
+// its work plane, as biTextureTiles' stream (dimension from the window).
+// 0; s * 1000 + 1 not a picture; 1006 the window has no drawing area; 7
+// its scale is 0 (nothing registered); biTextureTiles' statuses.
+KV_EXPORT int32_t biPlaceImage(const char* texture, const double* image, int32_t words, int32_t window, double* out,
+                               int32_t capacity, int32_t* length);
 }  // extern "C"
 
 namespace kv::output {
+
+// biPlaceImage under the texture name the image paste gives its picture:
+// the first "tex<n>" that no texture of the library starts with.
+int32_t placeImageInWindow(double* image, int32_t words, int32_t window, double* out, int32_t capacity,
+                           int32_t* length);
 
 // The frame whose world-to-local map carries local points as the frame
 // does; false when its axes are degenerate.
