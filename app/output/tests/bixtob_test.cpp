@@ -8,8 +8,10 @@
 
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
+#include "output/api.h"
 #include "output/jpegpic.h"
 #include "output/piccode.h"
+#include "output/start.h"
 
 namespace bixtob_test {
 
@@ -225,6 +227,31 @@ TEST_F(Bixtob, FailuresComposeTheirStepAndWriteNothingPastTheCapacity)
     std::memcpy(reinterpret_cast<uint8_t*>(huge.data() + 1) + 4, &side, 4);
     std::memcpy(reinterpret_cast<uint8_t*>(huge.data() + 1) + 8, &side, 4);
     EXPECT_EQ(bixtob(3, huge.data(), out.data(), int32_t(out.size()), &words), 3);
+}
+
+TEST_F(Bixtob, APartPictureThatDoesNotShrinkStaysPlainInItsBuffer)
+{
+    kv::lateTable<OutputApi>().install(nullptr);
+    kv::output::start();
+    Words noise = picture(64, 64, 24);
+    uint32_t x = 12345;
+    auto* bytes = reinterpret_cast<uint8_t*>(noise.data() + 1) + 40;
+    for (size_t i = 0; i < 64 * 64 * 3; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = uint8_t(x >> 24);
+    }
+    Words buffer = noise;
+    int32_t words = int32_t(noise.size());
+    EXPECT_EQ(kv::output::api().bixtob(2, buffer.data(), int32_t(buffer.size()), &words), 0);
+    EXPECT_EQ(std::memcmp(buffer.data(), noise.data(), noise.size() * 8), 0);
+    // With room to spare it is packed.
+    const Words plain = picture(64, 64, 24);
+    buffer = plain;
+    words = int32_t(plain.size());
+    EXPECT_EQ(kv::output::api().bixtob(2, buffer.data(), int32_t(buffer.size()), &words), 0);
+    EXPECT_EQ(kindOf(buffer), -2);
+    EXPECT_LT(words, int32_t(plain.size()));
+    kv::lateTable<OutputApi>().install(nullptr);
 }
 
 }  // namespace bixtob_test
