@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/stream.h"
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
 #include "materials/api.h"
@@ -58,8 +59,6 @@ int32_t i32(const void* p)
     std::memcpy(&v, p, 4);
     return v;
 }
-int32_t codeOf(double w) { return i32(&w); }
-int32_t countOf(double w) { return i32(reinterpret_cast<const uint8_t*>(&w) + 4); }
 
 Words picture(int32_t width, int32_t height, int32_t bits)
 {
@@ -186,10 +185,10 @@ std::vector<int32_t> codes(const Words& s)
 {
     std::vector<int32_t> c;
     for (size_t i = 0; i < s.size();) {
-        const int32_t code = codeOf(s[i]);
+        const int32_t code = kv::db::headerCode16(&s[i]);
         c.push_back(code);
         // The polyface holds the tiles: step into it.
-        i += code == 38 || code == 10038 ? 1 : size_t(countOf(s[i])) + 1;
+        i += code == 38 || code == 10038 ? 1 : size_t(kv::db::headerCount(&s[i])) + 1;
     }
     return c;
 }
@@ -204,16 +203,16 @@ TEST_F(Tiles, ASmallPictureGetsOneHalvedTileCoveringIt)
     EXPECT_EQ(lib.th, 64);
     ASSERT_EQ(s.size(), 55u);
     EXPECT_EQ(codes(s), (std::vector<int32_t>{137, 74, 84, 38, 137, 82, 83, 25, 138, 138}));
-    EXPECT_EQ(countOf(s[13]), 39);
+    EXPECT_EQ(kv::db::headerCount(&s[13]), 39);
     EXPECT_EQ(i32(&s[17]), 101);     // the tile's texture
     const double* mapping = &s[18];  // 83: size, then the frame
     EXPECT_EQ(std::vector<double>(mapping + 2, mapping + 4), (std::vector<double>{128, 64}));
     EXPECT_EQ(std::vector<double>(mapping + 4, mapping + 16),
               (std::vector<double>{0, -24, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
     const double* face = &s[34];
-    EXPECT_EQ(codeOf(face[0]), 25);
-    EXPECT_EQ(codeOf(face[1]), 8);
-    EXPECT_EQ(countOf(face[1]), 12);
+    EXPECT_EQ(kv::db::headerCode16(&face[0]), 25);
+    EXPECT_EQ(kv::db::headerCode16(&face[1]), 8);
+    EXPECT_EQ(kv::db::headerCount(&face[1]), 12);
     EXPECT_EQ(std::vector<double>(face + 2, face + 17),
               (std::vector<double>{0, 40, 0, 0, 0, 0, 100, 0, 0, 100, 40, 0, 0, 0, 1}));
     // White, so that the texture shows its own colours.
@@ -240,7 +239,7 @@ TEST_F(Tiles, ALargePictureIsCutIntoFullTilesWithShortLastColumnAndRow)
         const double* tile = &s[14 + 39 * size_t(t)];
         EXPECT_EQ(i32(&tile[3]), 101 + t);
         const double* face = tile + 20;
-        ASSERT_EQ(codeOf(face[0]), 25);
+        ASSERT_EQ(kv::db::headerCode16(&face[0]), 25);
         EXPECT_EQ(face[2], expected[t].left) << t;
         EXPECT_EQ(face[3], expected[t].top) << t;
         EXPECT_EQ(face[8], expected[t].right) << t;
@@ -260,9 +259,9 @@ TEST_F(Tiles, TwoDimensionalStreamsDropTheNormal)
         ASSERT_EQ(tiles(dimension, 100, 40, &s, 1000, &count), 0);
         ASSERT_EQ(s.size(), 48u);
         EXPECT_EQ(codes(s), (std::vector<int32_t>{137, 74, 84, 10038, 137, 82, 83, 10026, 138, 138}));
-        EXPECT_EQ(countOf(s[13]), 32);
+        EXPECT_EQ(kv::db::headerCount(&s[13]), 32);
         const double* face = &s[34];
-        EXPECT_EQ(codeOf(face[1]), 10008);
+        EXPECT_EQ(kv::db::headerCode16(&face[1]), 10008);
         EXPECT_EQ(std::vector<double>(face + 2, face + 10), (std::vector<double>{0, 40, 0, 0, 100, 0, 100, 40}));
     }
 }
@@ -340,7 +339,7 @@ TEST_F(Tiles, StoredPicturesKeepTheFileBytesWhereTheyFit)
     ASSERT_EQ(biStoreTexturePicture(rgb.data(), int32_t(rgb.size()), jpgPath.c_str(), "tex1"), 0);
     const Words& inside = lib.images[7];
     EXPECT_EQ(i32(reinterpret_cast<const uint8_t*>(&inside[1]) + 16), -1);
-    EXPECT_EQ(countOf(inside[0]), (size + 7) / 8 + 6);
+    EXPECT_EQ(kv::db::headerCount(&inside[0]), (size + 7) / 8 + 6);
     // The element decodes to the picture's sides.
     Words back(rgb.size());
     int32_t words = 0;
