@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -95,6 +96,19 @@ void PackPictureKind2(benchmark::State& state)
     }
 }
 BENCHMARK(PackPictureKind2)->Unit(benchmark::kMillisecond);
+
+// The dispatcher's own share: the same packing in the element's own buffer.
+void BixtobMode2(benchmark::State& state)
+{
+    const auto& e = element();
+    std::vector<double> buffer(e.size() + 16);
+    for (auto _ : state) {
+        std::copy(e.begin(), e.end(), buffer.begin());
+        int32_t words = 0;
+        benchmark::DoNotOptimize(bixtob(2, buffer.data(), buffer.data(), int32_t(buffer.size()), &words));
+    }
+}
+BENCHMARK(BixtobMode2)->Unit(benchmark::kMillisecond);
 
 void KernelMethod2Alone(benchmark::State& state)
 {

@@ -8,8 +8,21 @@
 #include "output/printcmd.h"
 #include "output/printprep.h"
 #include "output/printsettings.h"
+#include "output/tiles.h"
 
 namespace kv::output {
+
+namespace {
+
+// A part picture packed in its own buffer; one that the packing would not
+// fit stays plain, as the caller expects of a picture it cannot shrink.
+int32_t packInPlace(int32_t mode, double* element, int32_t capacity, int32_t* words)
+{
+    const int32_t r = bixtob(mode, element, element, capacity, words);
+    return mode >= 1 && r == 2000 + mode + 2 ? 0 : r;
+}
+
+}  // namespace
 
 void start()
 {
@@ -35,6 +48,12 @@ void start()
     KV_BIND(table, expandPixels, unpackPixelBytes);
     KV_BIND(table, codedToBitmap, biUnpackPicture);
     KV_BIND(table, runLengthToBitmap, biUnpackAcpPicture);
+    KV_BIND(table, bixtob, packInPlace);
+    KV_BIND(table, biTextureTiles, biTextureTiles);
+    KV_BIND(table, biStoreTexturePicture, biStoreTexturePicture);
+    KV_BIND(table, biImageToTexture, biImageToTexture);
+    KV_BIND(table, biPlaceImage, biPlaceImage);
+    KV_BIND(table, buildImagePlane, placeImageInWindow);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

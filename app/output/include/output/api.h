@@ -142,7 +142,13 @@ struct BrPrintState {
        int32_t canvasHeight, uint8_t* out, int32_t capacity, int32_t* outBytes),                                      \
       2,                                                                                                              \
       "the rectangle (x, y from the top row) of a 16-, 24- or 32-bit packed DIB at the top left of a zero canvas "    \
-      "into out, *outBytes its size; 0, 1 capacity, 2 depth or rectangle (and while not built)")
+      "into out, *outBytes its size; 0, 1 capacity, 2 depth or rectangle (and while not built)")                      \
+    X(int32_t, biPlaceImage,                                                                                          \
+      (const char* texture, const double* image, int32_t words, int32_t window, double* stream, int32_t capacity,     \
+       int32_t* length),                                                                                              \
+      2,                                                                                                              \
+      "the picture registered under the texture's name and its tiles placed at the centre of the window at its "      \
+      "screen size, *length the stream's words; 0, 7 a scale of 0, s * 1000 + 3 not registered; 2 while not built")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

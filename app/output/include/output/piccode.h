@@ -36,3 +36,32 @@ KV_EXPORT int32_t biPackPicture(const double* source, int32_t sourceWords, doubl
 KV_EXPORT int32_t biPackAcpPicture(const double* source, int32_t sourceWords, double* destination, int32_t capacity,
                                    int32_t* words);
 }  // extern "C"
+
+extern "C" {
+// Any coded picture decoded to a plain one (mode 0 or below), or a picture
+// coded as kind -1, -2 or -3 (modes 1 to 3); source and destination may be
+// one buffer. A source that is no picture, a plain source in mode 0 and a
+// source of the asked kind need no work: 0 with the destination and *words
+// untouched. Kind -5 reads its bytes from the drawing's internal file named
+// in word 7 and decodes them as kind -1 (extension "jpg") or -4. 0; 1 the
+// capacity is too small; 2 an unknown kind or mode, or a damaged element;
+// 3 no memory; 6 the internal file's length is not word 6's; else a
+// converter's status s as s * 1000 + 3 (kind -1 and mode 1), 4 (-2), 5
+// (-3), 6 (-4), 7 (the internal file's read), 13 (-5 "jpg"), 16 (other
+// -5). *words 0 on every failure.
+KV_EXPORT int32_t bixtob(int32_t mode, const double* source, double* destination, int32_t capacity, int32_t* words);
+}  // extern "C"
+
+namespace kv::output {
+
+// The drawing's internal files as the picture routines reach them; tests
+// put a double in their place (nullptr gives the drawing's own back).
+struct PictureFiles {
+    int32_t (*create)(const char* name, int32_t length, int32_t* number);
+    int32_t (*read)(int32_t number, int32_t* buffer, int32_t capacity, int32_t* size);
+    int32_t (*write)(int32_t number, const int32_t* data, int32_t size);
+};
+const PictureFiles& pictureFiles();
+void setPictureFiles(const PictureFiles* files);
+
+}  // namespace kv::output

@@ -1,0 +1,1 @@
+kv_fuzz(picture_kinds LINK kvoutput)
