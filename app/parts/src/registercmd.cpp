@@ -21,6 +21,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "parts/command.h"
 #include "parts/content.h"
 #include "parts/current.h"
@@ -249,12 +250,23 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
                 if (count > 0) break;
             }
         }
-        if (overwrite && placesItself(part, keys, count, list)) {
-            b1Report(kRoutine, 10017, 0);
-            undo_abort();
-            open = false;
-            if (mode == 3) return finish(150);
-            continue;
+        if (overwrite) {
+            int32_t refusal = 0, value = 0;
+            if (placesItself(part, keys, count, list)) {
+                refusal = 10017;
+            } else if (abIsPartUsed(part, 0) == 1) {
+                // Placements already hold the part: each element must give its points.
+                for (int32_t i = 0; i < count && refusal == 0; ++i) {
+                    if (kv::materials::api().apcpts(keys[i], 0) == 1) refusal = 21017, value = 1;
+                }
+            }
+            if (refusal != 0) {
+                b1Report(kRoutine, refusal, value);
+                undo_abort();
+                open = false;
+                if (mode == 3) return finish(150);
+                continue;
+            }
         }
         if (overwrite) {
             if (deleteOldContent(part) != 0) {

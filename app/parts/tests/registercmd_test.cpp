@@ -2,6 +2,7 @@
 // an overwrite refused when the elements place the part itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "materials/api.h"
 #include "parts/content.h"
 #include "parts/current.h"
 #include "parts/names.h"
@@ -145,6 +147,53 @@ TEST_F(Registering, AnOverwriteByElementsPlacingThePartItselfIsRefusedAndLeavesI
     part = 0;
     EXPECT_EQ(abycrt(3, picked.data(), 2, &part), 150);
     EXPECT_EQ(related(part_, kAttached), content);
+}
+
+// The figures whose points the check refuses.
+std::vector<int32_t>& refusedPoints()
+{
+    static std::vector<int32_t> r;
+    return r;
+}
+
+TEST_F(Registering, APlacedPartTakesNewContentOnlyWhenEveryElementGivesItsPoints)
+{
+    struct Restore {
+        MaterialsApi saved = kv::materials::api();
+        ~Restore() { kv::lateTable<MaterialsApi>().install(&saved); }
+    } restore;
+    MaterialsApi m = restore.saved;
+    m.apcpts = [](int32_t figure, int32_t) -> int32_t {
+        const auto& r = refusedPoints();
+        return std::find(r.begin(), r.end(), figure) != r.end() ? 1 : 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    const auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 3u);
+    answers().cls = "分類1";
+    answers().name = "P1";
+    // Unplaced: the check does not run.
+    refusedPoints() = {keys[0]};
+    int32_t part = 0;
+    ASSERT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    ASSERT_EQ(part, part_);
+    const std::vector<int32_t> content = related(part_, kAttached);
+    // A placement of P1 elsewhere in the drawing.
+    int32_t placed = 0;
+    ASSERT_EQ(m_a4ck(&placed), 0);
+    m_a4pdsz(placed, 2);
+    m_a4pd(placed, 1, 1);
+    m_a4l(placed, 21, part_, 20);
+    refusedPoints() = {keys[2]};
+    const std::vector<int32_t> two = {keys[1], keys[2]};
+    part = 0;
+    EXPECT_EQ(abycrt(3, two.data(), 2, &part), 150);
+    EXPECT_EQ(related(part_, kAttached), content) << "the refused content leaves the part as it was";
+    // Elements that all give their points are taken.
+    part = 0;
+    EXPECT_EQ(abycrt(3, &keys[1], 1, &part), 0);
+    EXPECT_EQ(part, part_);
+    EXPECT_NE(related(part_, kAttached), content);
 }
 
 TEST_F(Registering, AParametricPartIsNotOverwritten)
