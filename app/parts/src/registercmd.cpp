@@ -41,9 +41,10 @@ namespace {
 
 constexpr const char* kRoutine = "abycrt";
 constexpr int32_t kWords = 300000;
-// What an overwrite deletes of the old part: its picture, box figure and
-// frame records.
-constexpr int32_t kOldContent[] = {40, 13, 30};
+// What an overwrite deletes of the old part, in this order: its picture
+// (メニューIMG), its menu records (メニュー), its box figure and its frame
+// records.
+constexpr int32_t kOldContent[] = {40, 32, 13, 30};
 
 int32_t realSelect(int32_t* keys, int32_t capacity, int32_t* count)
 {

@@ -129,6 +129,23 @@ TEST_F(Registering, TheEditCommandsModeRunsOncePassingThePartBack)
     EXPECT_EQ(answers().dialogs, 1);
 }
 
+TEST_F(Registering, AnOverwriteDeletesTheOldPartsMenuRecords)
+{
+    const auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 2u);
+    int32_t menu = 0;
+    ASSERT_EQ(m_a4cd(&menu), 0);
+    m_a4l(part_, 32, menu, 0);
+    answers().cls = "分類1";
+    answers().name = "P1";
+    int32_t part = 0;
+    ASSERT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    ASSERT_EQ(part, part_);
+    EXPECT_EQ(m_a4vc(menu), 0);
+    EXPECT_EQ(m_a4sfn(part_, 32), 0);
+    EXPECT_EQ(related(part_, kAttached).size(), 1u);
+}
+
 TEST_F(Registering, AnOverwriteByElementsPlacingThePartItselfIsRefusedAndLeavesIt)
 {
     auto keys = elements(4, 4);
