@@ -21,6 +21,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "internal.h"
 #include "materials/api.h"
 #include "parts/command.h"
 #include "parts/content.h"
@@ -36,6 +37,7 @@
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "window/events.h"
+#include "window/modal.h"
 
 namespace {
 
@@ -119,6 +121,9 @@ extern "C" {
 int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* partOut)
 {
     if (mode < 1 || mode > 4) return kv::fail(1);
+    kv::parts::ReadFrameScope readFrame;
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
     kv::WorkLevel level(kRoutine);
     int32_t before = 0;
     m_a2qvcb(&before);
@@ -135,6 +140,8 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         azmGuideSet(777);
         if (mode == 1) bxCloseWindow(15);
         abCloseInputWindows();
+        readFrame.restore();
+        mySetCursorShape(cursor);
         int32_t previous = 0;
         m_a2xvcb(before, &previous);
         azerr = status;
@@ -172,6 +179,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         int32_t nameLength = 0, count = 0;
         double frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
         if (named) {
+            readFrame.restore();
             azmGuideSet(800);
             int32_t flag = 0;
             const int32_t r = gHooks.nameInput(name, 24, &flag, &nameLength);
@@ -287,6 +295,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
             if (window > 0 || event == 999 || event == kEvRightDown) return finish(0);
         }
         azmGuideSetShow(776);
+        mySetCursorShape(1);
         if (const int32_t r = abycrz(part, mode == 2 ? 2 : 1, keys, count, frame); r != 0) {
             b1Report(kRoutine, r == 13 ? 10026 : 10004, r);
             return finish(r);
@@ -297,6 +306,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         }
         undo_end_plain();
         open = false;
+        mySetCursorShape(cursor);
         clearCurrent();
         if (named) abShowPartsList(-3, 1);
         if (mode == 3 || kindBefore == 2) {

@@ -10,6 +10,7 @@
 #include "content_fixture.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
+#include "db/readsettings.h"
 #include "hlwa4/relation.h"
 #include "materials/api.h"
 #include "parts/content.h"
@@ -18,6 +19,7 @@
 #include "parts/pictures.h"
 #include "parts/register.h"
 #include "shell/undo.h"
+#include "window/modal.h"
 
 namespace registercmd_test {
 
@@ -29,6 +31,7 @@ struct Answers {
     std::vector<std::vector<int32_t>> selections;
     std::string cls = "家具", name = "机";
     int32_t dialogs = 0;
+    int32_t disturb = 0;  // a read frame the dialog leaves set
 };
 Answers& answers()
 {
@@ -52,6 +55,11 @@ int32_t select(int32_t* keys, int32_t capacity, int32_t* count)
 int32_t dialog(const int32_t*, int32_t, double* frame, char* cls, int32_t* clsLength, char* name, int32_t* nameLength)
 {
     ++answers().dialogs;
+    // Whatever the dialog leaves behind, the command gives back.
+    if (answers().disturb) {
+        a7SetReadFrame(answers().disturb, 0);
+        mySetCursorShape(3);
+    }
     const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::memcpy(frame, at, sizeof at);
     std::memcpy(cls, answers().cls.data(), answers().cls.size());
@@ -117,6 +125,27 @@ TEST_F(Registering, TheDialogsNameBecomesAPartHoldingTheSelectionInOneStepAndThe
     EXPECT_EQ(after, before);
     ASSERT_EQ(undo_back(1), 0);
     EXPECT_EQ(find("机"), 0) << "one step undoes the part";
+}
+
+TEST_F(Registering, TheReadFrameAndCursorAreGivenBack)
+{
+    const auto keys = elements(4, 4);
+    int32_t frame = 0;
+    ASSERT_EQ(m_a4cd(&frame), 0);
+    answers().disturb = frame;
+    int32_t targetBefore = 0, attrBefore = 0, cursorBefore = 0;
+    a7GetReadFrame(&targetBefore, &attrBefore);
+    myGetCursorShape(&cursorBefore);
+    ASSERT_NE(cursorBefore, 3);
+    int32_t part = 0;
+    EXPECT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    EXPECT_NE(part, 0);
+    int32_t target = -1, attr = -1, cursor = -1;
+    a7GetReadFrame(&target, &attr);
+    myGetCursorShape(&cursor);
+    EXPECT_EQ(target, targetBefore);
+    EXPECT_EQ(attr, attrBefore);
+    EXPECT_EQ(cursor, cursorBefore);
 }
 
 TEST_F(Registering, TheEditCommandsModeRunsOncePassingThePartBack)
