@@ -296,6 +296,24 @@ TEST_F(PartPicks, AFullListIsReportedAndThePickIsOfferedOnlyTheRoomLeft)
     EXPECT_EQ(list, std::vector<int32_t>{e});
 }
 
+TEST_F(PartPicks, AnElementPickedBringsTheElementsItCarries)
+{
+    const int32_t a = pointMember(part_), b = pointMember(part_), c = pointMember(part_);
+    const int32_t owner = element({a}), carried = element({b}), alone = element({c});
+    m_a4l(owner, 8, carried, 7);
+    std::vector<int32_t> list;
+    script() = {click({a}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_EQ(list, (std::vector<int32_t>{owner, carried}));
+    script() = {click({c}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{alone});
+    // No room for what it carries: the picked element alone.
+    script() = {click({a}), enter()};
+    EXPECT_EQ(select(3, &list, 1), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{owner});
+}
+
 TEST_F(PartPicks, AReplacementGivesTheMemberTheNewPartAndLeavesOptionMembers)
 {
     const int32_t old = newPart("old"), fresh = newPart("new"), parametric = newPart("param");
