@@ -11,6 +11,7 @@
 #include "content_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "parts/copy.h"
 #include "window/events.h"
 
 namespace replace_test {
@@ -312,6 +313,31 @@ TEST_F(PartPicks, AnElementPickedBringsTheElementsItCarries)
     script() = {click({a}), enter()};
     EXPECT_EQ(select(3, &list, 1), 0);
     EXPECT_EQ(list, std::vector<int32_t>{owner});
+}
+
+TEST_F(PartPicks, TheFigureReferringToANestedPartIsFoundThroughTheRecordsRelations)
+{
+    const int32_t other = newPart("other");
+    const int32_t before = pointMember(other), placing = pointMember(part_);
+    const int32_t e = element({before, placing});
+    struct Case {
+        int32_t relation, referenced, status, found;
+    } const cases[] = {
+        {0, part_, 0, placing},  // every relation searched
+        {5, part_, 0, placing},  // the figures' relation
+        {0, other, 0, before},   // the first figure that refers
+        {6, part_, 1, 0},        // nothing through another relation
+        {0, e, 1, 0},            // a record no figure refers to
+        {-1, part_, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t found = -1;
+        EXPECT_EQ(abFindKeyedRef(e, c.relation, c.referenced, &found), c.status) << c.relation;
+        EXPECT_EQ(found, c.found) << c.relation;
+    }
+    int32_t found = -1;
+    EXPECT_EQ(abFindKeyedRef(0, 0, part_, &found), 1) << "no record";
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(PartPicks, AReplacementGivesTheMemberTheNewPartAndLeavesOptionMembers)
