@@ -12,6 +12,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "parts/copy.h"
+#include "parts/names.h"
 #include "window/events.h"
 
 namespace replace_test {
@@ -338,6 +339,28 @@ TEST_F(PartPicks, TheFigureReferringToANestedPartIsFoundThroughTheRecordsRelatio
     int32_t found = -1;
     EXPECT_EQ(abFindKeyedRef(0, 0, part_, &found), 1) << "no record";
     EXPECT_EQ(found, 0);
+}
+
+TEST_F(PartPicks, ClearingAPartDeletesItsContentAndKeepsItsNestedPartsAndEntry)
+{
+    const int32_t nested = newPart("nested");
+    int32_t contained = 0, inner = 0;
+    ASSERT_EQ(m_a4ck(&contained), 0);
+    ASSERT_EQ(m_a4ck(&inner), 0);
+    m_a4l(part_, 8, contained, 7);
+    m_a4l(contained, 8, inner, 7);
+    m_a4l(part_, 21, nested, 20);
+    EXPECT_EQ(abClearPart(part_), 0);
+    EXPECT_EQ(m_a4vc(contained), 0);
+    EXPECT_EQ(m_a4vc(inner), 0) << "with what it contains";
+    EXPECT_EQ(m_a4sfn(part_, 8), 0);
+    EXPECT_EQ(m_a4sfn(part_, 21), 0);
+    EXPECT_EQ(m_a4vc(nested), 1) << "a nested part is only unlinked";
+    EXPECT_EQ(m_a4sfn(nested, 20), 0);
+    int32_t found = 0;
+    EXPECT_EQ(abFindName("P1", 2, &found), 0);
+    EXPECT_EQ(found, part_);
+    EXPECT_EQ(abClearPart(0), 2);
 }
 
 TEST_F(PartPicks, AReplacementGivesTheMemberTheNewPartAndLeavesOptionMembers)

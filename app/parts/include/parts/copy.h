@@ -12,4 +12,11 @@ KV_BEGIN_C
 // referenced record; *found 0 when none. 0 found, 1 not.
 KV_EXPORT int32_t abFindKeyedRef(int32_t record, int32_t relation, int32_t referenced, int32_t* found);
 
+// Empties a part of the current slot's kind (1 the drawing, 2 the file)
+// before it is filled again: what it owns and contains is deleted, its
+// nested parts only unlinked; the entry, its name and class stay. 0; 1 the
+// owning relations not listed; 2 no such part or database; the deletion's.
+KV_EXPORT int32_t abClearPartIn(int32_t kind, int32_t part);
+KV_EXPORT int32_t abClearPart(int32_t part);
+
 KV_END_C
