@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/tempdir.h"
