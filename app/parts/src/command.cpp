@@ -6,6 +6,7 @@
 //    number and the loop goes on; a number the table does not list ends it.
 //  - The options a command changes for its handler are given back after it.
 #include "parts/command.h"
+#include "parts/dbdelete.h"
 
 #include <algorithm>
 #include <array>
@@ -153,8 +154,8 @@ constexpr CommandRow kCommands[] = {
     {117, 0, &abRegisterMode4},
     {201, 0, &later},  // rename a part of the file
     {202, 0, &later},  // move a part of the file to another class
-    {203, 0, [] { writeSession(&later); }},
-    {204, 0, [] { writeSession(&later); }},
+    {203, 0, [] { writeSession([] { abDeleteDbPart(); }); }},
+    {204, 0, [] { writeSession([] { abDeleteDbClass(); }); }},
     {205, 0, &later},  // copy an internal part into the file
     {206, 0, &writeBack},
     {207, 0, [] { writeSession(&genericPart); }},

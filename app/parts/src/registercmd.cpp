@@ -21,6 +21,8 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
+#include "internal.h"
+#include "materials/api.h"
 #include "parts/command.h"
 #include "parts/content.h"
 #include "parts/current.h"
@@ -35,14 +37,16 @@
 #include "shell/undo.h"
 #include "view/drawmode.h"
 #include "window/events.h"
+#include "window/modal.h"
 
 namespace {
 
 constexpr const char* kRoutine = "abycrt";
 constexpr int32_t kWords = 300000;
-// What an overwrite deletes of the old part: its picture, box figure and
-// frame records.
-constexpr int32_t kOldContent[] = {40, 13, 30};
+// What an overwrite deletes of the old part, in this order: its picture
+// (メニューIMG), its menu records (メニュー), its box figure and its frame
+// records.
+constexpr int32_t kOldContent[] = {40, 32, 13, 30};
 
 int32_t realSelect(int32_t* keys, int32_t capacity, int32_t* count)
 {
@@ -117,6 +121,9 @@ extern "C" {
 int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* partOut)
 {
     if (mode < 1 || mode > 4) return kv::fail(1);
+    kv::parts::ReadFrameScope readFrame;
+    int32_t cursor = 0;
+    myGetCursorShape(&cursor);
     kv::WorkLevel level(kRoutine);
     int32_t before = 0;
     m_a2qvcb(&before);
@@ -133,6 +140,8 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         azmGuideSet(777);
         if (mode == 1) bxCloseWindow(15);
         abCloseInputWindows();
+        readFrame.restore();
+        mySetCursorShape(cursor);
         int32_t previous = 0;
         m_a2xvcb(before, &previous);
         azerr = status;
@@ -170,6 +179,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         int32_t nameLength = 0, count = 0;
         double frame[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
         if (named) {
+            readFrame.restore();
             azmGuideSet(800);
             int32_t flag = 0;
             const int32_t r = gHooks.nameInput(name, 24, &flag, &nameLength);
@@ -249,12 +259,23 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
                 if (count > 0) break;
             }
         }
-        if (overwrite && placesItself(part, keys, count, list)) {
-            b1Report(kRoutine, 10017, 0);
-            undo_abort();
-            open = false;
-            if (mode == 3) return finish(150);
-            continue;
+        if (overwrite) {
+            int32_t refusal = 0, value = 0;
+            if (placesItself(part, keys, count, list)) {
+                refusal = 10017;
+            } else if (abIsPartUsed(part, 0) == 1) {
+                // Placements already hold the part: each element must give its points.
+                for (int32_t i = 0; i < count && refusal == 0; ++i) {
+                    if (kv::materials::api().apcpts(keys[i], 0) == 1) refusal = 21017, value = 1;
+                }
+            }
+            if (refusal != 0) {
+                b1Report(kRoutine, refusal, value);
+                undo_abort();
+                open = false;
+                if (mode == 3) return finish(150);
+                continue;
+            }
         }
         if (overwrite) {
             if (deleteOldContent(part) != 0) {
@@ -274,6 +295,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
             if (window > 0 || event == 999 || event == kEvRightDown) return finish(0);
         }
         azmGuideSetShow(776);
+        mySetCursorShape(1);
         if (const int32_t r = abycrz(part, mode == 2 ? 2 : 1, keys, count, frame); r != 0) {
             b1Report(kRoutine, r == 13 ? 10026 : 10004, r);
             return finish(r);
@@ -284,6 +306,7 @@ int32_t abycrt(int32_t mode, const int32_t* given, int32_t givenCount, int32_t* 
         }
         undo_end_plain();
         open = false;
+        mySetCursorShape(cursor);
         clearCurrent();
         if (named) abShowPartsList(-3, 1);
         if (mode == 3 || kindBefore == 2) {

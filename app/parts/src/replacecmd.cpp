@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "db/copyops.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
 #include "forms/guidance.h"
@@ -135,6 +136,17 @@ int32_t sortPicks(int32_t window, int32_t flags, int32_t* picks, int32_t n, int3
         const int32_t e = m_a4gokk(picks[i]);
         if (e == 0 || std::find(picks, picks + kept, e) != picks + kept) continue;
         if (kept < room) picks[kept++] = e;
+    }
+    // The elements bring along what a copy of them would: picking one
+    // element of a compound picks the whole compound.
+    if (kept > 0 && room > kept) {
+        std::vector<int32_t> reach(static_cast<size_t>(room));
+        int32_t got = 0;
+        const int32_t r = b4CollectEntities(1, picks, kept, reach.data(), room, &got);
+        if ((r == 0 || r == 3) && got >= kept) {
+            std::copy(reach.begin(), reach.begin() + std::min(got, room), picks);
+            kept = std::min(got, room);
+        }
     }
     return kept;
 }

@@ -4,6 +4,7 @@
 
 #include "parts/api.h"
 #include "parts/command.h"
+#include "parts/copy.h"
 #include "parts/content.h"
 #include "parts/current.h"
 #include "parts/expandscale.h"
@@ -88,6 +89,7 @@ void start()
     KV_BIND(api, hasSubParts, abHasSubParts);
     KV_BIND(api, partInRange, abInRangeTest);
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
+    KV_BIND(api, abFindPartRef, abFindKeyedRef);
     KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);
     KV_BIND(api, abFindClass, abFindClass);
     KV_BIND(api, abSetPartSize, abSetPartSize);

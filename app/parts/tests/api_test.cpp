@@ -16,13 +16,14 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 65);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 66);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
         EXPECT_NE(e.name, "partKeyTest");
         EXPECT_NE(e.name, "abSelectPlacedPart");
         EXPECT_NE(e.name, "abFindClass");
+        EXPECT_NE(e.name, "abFindPartRef");
         EXPECT_NE(e.name, "abSetPartSize");
         EXPECT_NE(e.name, "ABYINH");
         EXPECT_NE(e.name, "abgimg");

@@ -2,6 +2,7 @@
 // an overwrite refused when the elements place the part itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,13 +10,16 @@
 #include "content_fixture.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
+#include "db/readsettings.h"
 #include "hlwa4/relation.h"
+#include "materials/api.h"
 #include "parts/content.h"
 #include "parts/current.h"
 #include "parts/names.h"
 #include "parts/pictures.h"
 #include "parts/register.h"
 #include "shell/undo.h"
+#include "window/modal.h"
 
 namespace registercmd_test {
 
@@ -27,6 +31,7 @@ struct Answers {
     std::vector<std::vector<int32_t>> selections;
     std::string cls = "家具", name = "机";
     int32_t dialogs = 0;
+    int32_t disturb = 0;  // a read frame the dialog leaves set
 };
 Answers& answers()
 {
@@ -50,6 +55,11 @@ int32_t select(int32_t* keys, int32_t capacity, int32_t* count)
 int32_t dialog(const int32_t*, int32_t, double* frame, char* cls, int32_t* clsLength, char* name, int32_t* nameLength)
 {
     ++answers().dialogs;
+    // Whatever the dialog leaves behind, the command gives back.
+    if (answers().disturb) {
+        a7SetReadFrame(answers().disturb, 0);
+        mySetCursorShape(3);
+    }
     const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     std::memcpy(frame, at, sizeof at);
     std::memcpy(cls, answers().cls.data(), answers().cls.size());
@@ -117,6 +127,27 @@ TEST_F(Registering, TheDialogsNameBecomesAPartHoldingTheSelectionInOneStepAndThe
     EXPECT_EQ(find("机"), 0) << "one step undoes the part";
 }
 
+TEST_F(Registering, TheReadFrameAndCursorAreGivenBack)
+{
+    const auto keys = elements(4, 4);
+    int32_t frame = 0;
+    ASSERT_EQ(m_a4cd(&frame), 0);
+    answers().disturb = frame;
+    int32_t targetBefore = 0, attrBefore = 0, cursorBefore = 0;
+    a7GetReadFrame(&targetBefore, &attrBefore);
+    myGetCursorShape(&cursorBefore);
+    ASSERT_NE(cursorBefore, 3);
+    int32_t part = 0;
+    EXPECT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    EXPECT_NE(part, 0);
+    int32_t target = -1, attr = -1, cursor = -1;
+    a7GetReadFrame(&target, &attr);
+    myGetCursorShape(&cursor);
+    EXPECT_EQ(target, targetBefore);
+    EXPECT_EQ(attr, attrBefore);
+    EXPECT_EQ(cursor, cursorBefore);
+}
+
 TEST_F(Registering, TheEditCommandsModeRunsOncePassingThePartBack)
 {
     const auto keys = elements(4, 4);
@@ -125,6 +156,23 @@ TEST_F(Registering, TheEditCommandsModeRunsOncePassingThePartBack)
     EXPECT_EQ(part, find("机"));
     EXPECT_EQ(related(part, kAttached).size(), 2u);
     EXPECT_EQ(answers().dialogs, 1);
+}
+
+TEST_F(Registering, AnOverwriteDeletesTheOldPartsMenuRecords)
+{
+    const auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 2u);
+    int32_t menu = 0;
+    ASSERT_EQ(m_a4cd(&menu), 0);
+    m_a4l(part_, 32, menu, 0);
+    answers().cls = "分類1";
+    answers().name = "P1";
+    int32_t part = 0;
+    ASSERT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    ASSERT_EQ(part, part_);
+    EXPECT_EQ(m_a4vc(menu), 0);
+    EXPECT_EQ(m_a4sfn(part_, 32), 0);
+    EXPECT_EQ(related(part_, kAttached).size(), 1u);
 }
 
 TEST_F(Registering, AnOverwriteByElementsPlacingThePartItselfIsRefusedAndLeavesIt)
@@ -145,6 +193,53 @@ TEST_F(Registering, AnOverwriteByElementsPlacingThePartItselfIsRefusedAndLeavesI
     part = 0;
     EXPECT_EQ(abycrt(3, picked.data(), 2, &part), 150);
     EXPECT_EQ(related(part_, kAttached), content);
+}
+
+// The figures whose points the check refuses.
+std::vector<int32_t>& refusedPoints()
+{
+    static std::vector<int32_t> r;
+    return r;
+}
+
+TEST_F(Registering, APlacedPartTakesNewContentOnlyWhenEveryElementGivesItsPoints)
+{
+    struct Restore {
+        MaterialsApi saved = kv::materials::api();
+        ~Restore() { kv::lateTable<MaterialsApi>().install(&saved); }
+    } restore;
+    MaterialsApi m = restore.saved;
+    m.apcpts = [](int32_t figure, int32_t) -> int32_t {
+        const auto& r = refusedPoints();
+        return std::find(r.begin(), r.end(), figure) != r.end() ? 1 : 0;
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
+    const auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 3u);
+    answers().cls = "分類1";
+    answers().name = "P1";
+    // Unplaced: the check does not run.
+    refusedPoints() = {keys[0]};
+    int32_t part = 0;
+    ASSERT_EQ(abycrt(3, keys.data(), 1, &part), 0);
+    ASSERT_EQ(part, part_);
+    const std::vector<int32_t> content = related(part_, kAttached);
+    // A placement of P1 elsewhere in the drawing.
+    int32_t placed = 0;
+    ASSERT_EQ(m_a4ck(&placed), 0);
+    m_a4pdsz(placed, 2);
+    m_a4pd(placed, 1, 1);
+    m_a4l(placed, 21, part_, 20);
+    refusedPoints() = {keys[2]};
+    const std::vector<int32_t> two = {keys[1], keys[2]};
+    part = 0;
+    EXPECT_EQ(abycrt(3, two.data(), 2, &part), 150);
+    EXPECT_EQ(related(part_, kAttached), content) << "the refused content leaves the part as it was";
+    // Elements that all give their points are taken.
+    part = 0;
+    EXPECT_EQ(abycrt(3, &keys[1], 1, &part), 0);
+    EXPECT_EQ(part, part_);
+    EXPECT_NE(related(part_, kAttached), content);
 }
 
 TEST_F(Registering, AParametricPartIsNotOverwritten)

@@ -11,6 +11,8 @@
 #include "content_fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "parts/copy.h"
+#include "parts/names.h"
 #include "window/events.h"
 
 namespace replace_test {
@@ -294,6 +296,71 @@ TEST_F(PartPicks, AFullListIsReportedAndThePickIsOfferedOnlyTheRoomLeft)
     script() = {click({b}), enter()};
     EXPECT_EQ(select(3, &list), 0);
     EXPECT_EQ(list, std::vector<int32_t>{e});
+}
+
+TEST_F(PartPicks, AnElementPickedBringsTheElementsItCarries)
+{
+    const int32_t a = pointMember(part_), b = pointMember(part_), c = pointMember(part_);
+    const int32_t owner = element({a}), carried = element({b}), alone = element({c});
+    m_a4l(owner, 8, carried, 7);
+    std::vector<int32_t> list;
+    script() = {click({a}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_EQ(list, (std::vector<int32_t>{owner, carried}));
+    script() = {click({c}), enter()};
+    EXPECT_EQ(select(3, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{alone});
+    // No room for what it carries: the picked element alone.
+    script() = {click({a}), enter()};
+    EXPECT_EQ(select(3, &list, 1), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{owner});
+}
+
+TEST_F(PartPicks, TheFigureReferringToANestedPartIsFoundThroughTheRecordsRelations)
+{
+    const int32_t other = newPart("other");
+    const int32_t before = pointMember(other), placing = pointMember(part_);
+    const int32_t e = element({before, placing});
+    struct Case {
+        int32_t relation, referenced, status, found;
+    } const cases[] = {
+        {0, part_, 0, placing},  // every relation searched
+        {5, part_, 0, placing},  // the figures' relation
+        {0, other, 0, before},   // the first figure that refers
+        {6, part_, 1, 0},        // nothing through another relation
+        {0, e, 1, 0},            // a record no figure refers to
+        {-1, part_, 1, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t found = -1;
+        EXPECT_EQ(abFindKeyedRef(e, c.relation, c.referenced, &found), c.status) << c.relation;
+        EXPECT_EQ(found, c.found) << c.relation;
+    }
+    int32_t found = -1;
+    EXPECT_EQ(abFindKeyedRef(0, 0, part_, &found), 1) << "no record";
+    EXPECT_EQ(found, 0);
+}
+
+TEST_F(PartPicks, ClearingAPartDeletesItsContentAndKeepsItsNestedPartsAndEntry)
+{
+    const int32_t nested = newPart("nested");
+    int32_t contained = 0, inner = 0;
+    ASSERT_EQ(m_a4ck(&contained), 0);
+    ASSERT_EQ(m_a4ck(&inner), 0);
+    m_a4l(part_, 8, contained, 7);
+    m_a4l(contained, 8, inner, 7);
+    m_a4l(part_, 21, nested, 20);
+    EXPECT_EQ(abClearPart(part_), 0);
+    EXPECT_EQ(m_a4vc(contained), 0);
+    EXPECT_EQ(m_a4vc(inner), 0) << "with what it contains";
+    EXPECT_EQ(m_a4sfn(part_, 8), 0);
+    EXPECT_EQ(m_a4sfn(part_, 21), 0);
+    EXPECT_EQ(m_a4vc(nested), 1) << "a nested part is only unlinked";
+    EXPECT_EQ(m_a4sfn(nested, 20), 0);
+    int32_t found = 0;
+    EXPECT_EQ(abFindName("P1", 2, &found), 0);
+    EXPECT_EQ(found, part_);
+    EXPECT_EQ(abClearPart(0), 2);
 }
 
 TEST_F(PartPicks, AReplacementGivesTheMemberTheNewPartAndLeavesOptionMembers)
