@@ -335,6 +335,9 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     ASSERT_TRUE(within(15000, [&] { return fs::exists(saved) && fs::file_size(saved) > 0; }))
         << "the typed path did not save\n"
         << house.out().all();
+    // The file is written before the dialog has gone: a menu key sooner
+    // would reach the dialog.
+    ASSERT_TRUE(within(15000, [&] { return screen.windowsNamed(title).empty(); })) << house.out().all();
 
     // Closed: the views go.
     ASSERT_TRUE(house.choose("f", {{utf8(u8"ファイル"), utf8(u8"閉じる")}}));
