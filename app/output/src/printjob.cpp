@@ -472,7 +472,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     }
 
     JobFolder folder(printConfigValue("TEMPORARY").empty() ? fs::temp_directory_path(ec).string()
-                                                      : printConfigValue("TEMPORARY"));
+                                                           : printConfigValue("TEMPORARY"));
     gReport.folder = folder.path();
 
     set.brResolutionFactor *= set.brResolutionMultiplier;
