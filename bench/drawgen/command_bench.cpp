@@ -70,40 +70,6 @@ int32_t bits(float f)
     return i;
 }
 
-bool openWindow(int32_t n, int32_t kind, int32_t func)
-{
-    static kvui::Hwnd main = nullptr;
-    if (!main) {
-        if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) != 1) return false;
-        myCreateFrame(&main, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
-        if (!main) return false;
-        kvui::showWindow(main, kvui::SW_SHOWNORMAL);
-    }
-    kvui::Hwnd child = nullptr;
-    myCreateFrame(&child, 10, 10, 440, 360, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (!child) return false;
-    kvui::showWindow(child, kvui::SW_SHOWNORMAL);
-    mySetCanvasNoBackBuffer(1);
-    kvui::Hwnd canvas = nullptr;
-    myCreateCanvas(child, &canvas, 0, 0, 400, 300, 1, 0, 0);
-    if (!canvas) return false;
-    kvui::showWindow(canvas, kvui::SW_SHOWNORMAL);
-    kvui::HDC dc = kvui::GetDC(canvas);
-    if (!dc || ajwPixelFormatNew(dc) != 0) return false;
-    ViewWinDesc desc;
-    desc.kind = kind;
-    desc.func = func;
-    desc.width = 400;
-    desc.height = 300;
-    desc.drawingSlot = 1;
-    ajwCreateContext(dc, &desc.context);
-    if (!desc.context) return false;
-    desc.frame = child;
-    desc.canvas = canvas;
-    desc.dc = dc;
-    return awRegisterWin(n, &desc) == 0;
-}
-
 int32_t next(int32_t* window, int32_t* event)
 {
     *window = 160;
@@ -138,7 +104,7 @@ private:
         const std::string temp = dir_.file("TMP") + "/";
         std::filesystem::create_directory(dir_.file("TMP"));
         b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
-        if (!openWindow(kPlan, 3, 1) || !openWindow(kDrawing, 2, 11)) return;
+        if (!openWindow(kPlan, 3, 1, 1) || !openWindow(kDrawing, 2, 11, 1)) return;
         bxInstallToolkitServices();
         windows_.open(dir_, KV_WINDOWS_SHIPPED);
         m_a1SetSlotCount(200);
@@ -187,23 +153,7 @@ private:
 
     static void bindEngine()
     {
-        GraphicsServices s = graphicsServices();
-        s.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&s);
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        g.agstol2d = agstol2d;
-        g.agCoordSysAxes3 = agCoordSysAxes3;
-        g.agCoordSysAxes2 = agCoordSysAxes2;
-        agSetGenerators(&g);
-        agStartSolidGenerators();
-        bindSolidServices();
-        m_a6z7es(0.001);
-        ViewServices v = awViewServices();
-        v.elemBoxWin = aoStoredBoxWin;
-        v.elemBoxShown = aoStoredBoxShown;
-        v.elemViewBox = aqElemViewBox;
+        ViewServices v = drawgenbench::bindEngine();
         v.drawingOpen = [] { return int32_t{1}; };
         awSetViewServices(&v);
         FigureServices f = kv::db::figureServices();

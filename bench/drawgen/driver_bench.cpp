@@ -64,38 +64,6 @@ int32_t bits(float f)
     return i;
 }
 
-// A plan window with a GL canvas in an MDI child of a headless main frame.
-bool openPlan(int32_t n)
-{
-    kvui::Hwnd main = nullptr;
-    if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) != 1) return false;
-    myCreateFrame(&main, 0, 0, 900, 700, -1, 1, 1, 1, 1, 0, 0);
-    if (!main) return false;
-    kvui::showWindow(main, kvui::SW_SHOWNORMAL);
-    kvui::Hwnd child = nullptr;
-    myCreateFrame(&child, 10, 10, 440, 360, kKindMdi, 1, 1, 1, 1, 0, 0);
-    if (!child) return false;
-    kvui::showWindow(child, kvui::SW_SHOWNORMAL);
-    mySetCanvasNoBackBuffer(1);
-    kvui::Hwnd canvas = nullptr;
-    myCreateCanvas(child, &canvas, 0, 0, 400, 300, 1, 0, 0);
-    if (!canvas) return false;
-    kvui::showWindow(canvas, kvui::SW_SHOWNORMAL);
-    kvui::HDC dc = kvui::GetDC(canvas);
-    if (!dc || ajwPixelFormatNew(dc) != 0) return false;
-    ViewWinDesc desc;
-    desc.kind = 3;
-    desc.func = 1;
-    desc.width = 400;
-    desc.height = 300;
-    ajwCreateContext(dc, &desc.context);
-    if (!desc.context) return false;
-    desc.frame = child;
-    desc.canvas = canvas;
-    desc.dc = dc;
-    return awRegisterWin(n, &desc) == 0;
-}
-
 // The pass's row arguments for the scene's cells: one cell a row, hidden,
 // nothing kept in 3D, blank names.
 struct Rows {
@@ -137,7 +105,7 @@ private:
     {
         m_adinit();
         ajwSetGlServices(nullptr);
-        if (!openPlan(kSource)) return;
+        if (!openWindow(kSource, 3, 1, 0)) return;
         if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return;
         bindEngine();
         dir_ = (std::filesystem::temp_directory_path() / "kv_driver_bench").string();
@@ -177,23 +145,7 @@ private:
 
     static void bindEngine()
     {
-        GraphicsServices s = graphicsServices();
-        s.a8StrideOf = a8StrideOf;
-        setGraphicsServices(&s);
-        AgGenerators g = agGenerators();
-        g.agOutlineToPointElement = agOutlineToPointElement;
-        g.agOutlineToPointElement2d = agOutlineToPointElement2d;
-        g.agstol2d = agstol2d;
-        g.agCoordSysAxes3 = agCoordSysAxes3;
-        g.agCoordSysAxes2 = agCoordSysAxes2;
-        agSetGenerators(&g);
-        agStartSolidGenerators();
-        bindSolidServices();
-        m_a6z7es(0.001);
-        ViewServices v = awViewServices();
-        v.elemBoxWin = aoStoredBoxWin;
-        v.elemBoxShown = aoStoredBoxShown;
-        v.elemViewBox = aqElemViewBox;
+        ViewServices v = drawgenbench::bindEngine();
         v.displayJournalAppend = [](int32_t, const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&v);
     }

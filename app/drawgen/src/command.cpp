@@ -18,6 +18,7 @@
 #include "drawgen/commands.h"
 #include "drawgen/driver.h"
 #include "drawgen/registry.h"
+#include "driver_internal.h"
 #include "forms/guidance.h"
 #include "forms/messages.h"
 #include "hlwa4/database.h"
@@ -51,6 +52,9 @@
 
 namespace {
 
+using kv::drawgen::currentDb;
+using kv::drawgen::selectDb;
+
 constexpr int32_t kNameBytes = 40, kNameWords = kNameBytes / 4, kPanelName = 38;
 constexpr int32_t kStreamWords = 100000, kStreamGrowth = 50000;
 constexpr int32_t kNoRows = 34, kFailed = 10100;
@@ -61,19 +65,6 @@ constexpr int32_t kSetNameBytes = 20;
 
 int32_t gAutoFit = 2;
 kv::drawgen::RowPassFn gRowPass = nullptr;
-
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
-
-void selectDb(int32_t db)
-{
-    int32_t previous = 0;
-    if (db != 0 && db != currentDb()) m_a2xvcb(db, &previous);
-}
 
 int32_t typeOf(int32_t record) { return record > 0 ? m_a4gcc(record) : 0; }
 
@@ -217,17 +208,8 @@ int32_t Command::frame()
         if (got == 24) std::memcpy(matrix, words, sizeof matrix);
     }
     matrix[2] = 0;
-    int32_t csSet = 0;
-    const int32_t saved = azerr;
-    m_a5iqsi("座標系", 6, &csSet);
-    if (csSet == 0) m_a5cs("座標系", 6, 2, &csSet);
-    azerr = saved;
     int32_t record = 0;
-    if (csSet == 0 || m_a4ci(csSet, &record) != 0 || record == 0) return 22;
-    if (a7NewCoordSystem(0, matrix, &frameFigure_) != 0 || frameFigure_ == 0) return 22;
-    m_a4l(record, 5, frameFigure_, 0);
-    m_a4l(drawing_, 10, record, 9);
-    return 0;
+    return b0NewFrameEntry(drawing_, 0, matrix, &record, &frameFigure_) == 0 ? 0 : 22;
 }
 
 int32_t Command::writePiece(int32_t row, double* words, int32_t n, int32_t* figure, int32_t* position, bool last)

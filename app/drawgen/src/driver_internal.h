@@ -55,16 +55,29 @@ inline void selectDb(int32_t db)
     if (db != 0 && db != currentDb()) m_a2xvcb(db, &previous);
 }
 
-// A database selected for a scope.
+// A database selected for a scope; the caller's is given back only when the
+// selection changed it.
 class SelectDb {
 public:
-    explicit SelectDb(int32_t db) : previous_(currentDb()) { selectDb(db); }
-    ~SelectDb() { selectDb(previous_); }
+    explicit SelectDb(int32_t db) : previous_(currentDb())
+    {
+        if (db == 0 || db == previous_) return;
+        int32_t p = 0;
+        m_a2xvcb(db, &p);
+        changed_ = true;
+    }
+    ~SelectDb()
+    {
+        if (!changed_) return;
+        int32_t p = 0;
+        m_a2xvcb(previous_, &p);
+    }
     SelectDb(const SelectDb&) = delete;
     SelectDb& operator=(const SelectDb&) = delete;
 
 private:
     int32_t previous_;
+    bool changed_ = false;
 };
 
 // Frozen measured values recomputed, so that a copy shows what the model shows.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver_internal.h"
 #include "hlwa4/database.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
@@ -28,38 +29,8 @@ BzRegistryState gRegistry{};
 void resetState() { gRegistry = BzRegistryState{}; }
 const kv::LibraryResetRegistration kReset("kvdrawgen registry", 6, &resetState);
 
-// Selects db while alive and gives the caller's database back.
-class SelectDb {
-public:
-    explicit SelectDb(int32_t db)
-    {
-        m_a2qvcb(&previous_);
-        if (db != 0 && db != previous_) {
-            int32_t p = 0;
-            m_a2xvcb(db, &p);
-            changed_ = true;
-        }
-    }
-    ~SelectDb()
-    {
-        if (!changed_) return;
-        int32_t p = 0;
-        m_a2xvcb(previous_, &p);
-    }
-    SelectDb(const SelectDb&) = delete;
-    SelectDb& operator=(const SelectDb&) = delete;
-
-private:
-    int32_t previous_ = 0;
-    bool changed_ = false;
-};
-
-int32_t currentDb()
-{
-    int32_t db = 0;
-    m_a2qvcb(&db);
-    return db;
-}
+using kv::drawgen::currentDb;
+using kv::drawgen::SelectDb;
 
 // The registry's database now: the recorded slot's, or for a program with
 // no slot (tools and tests) the database current when it was set up.

@@ -25,6 +25,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/database.h"
+#include "kvtest/layerstore.h"
 #include "kvtest/shippedwindows.h"
 #include "kvtest/streambuilder.h"
 #include "kvtest/tempdir.h"
@@ -156,20 +157,7 @@ protected:
     // The layer model's entries of the figure store, as klv binds them.
     static void bindFigureStore()
     {
-        FigureServices f = kv::db::figureServices();
-        f.newGroup = [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {
-            return b0NewGroup(kind, 1, name, length, values, record);
-        };
-        f.newLayer = [](int32_t kind, const char* name, int32_t length, int32_t* record) {
-            return b0NewLayer(kind, 1, name, length, record);
-        };
-        f.layerExcluded = b0IsExcludedModelLayer;
-        f.setCurrentLayerGroup = [](int32_t kind, int32_t layer, int32_t group) { b0SetCurrent(kind, layer, group); };
-        f.initKindRoots = [] {
-            B0INITTwin();
-            b0InitSheetSets();
-        };
-        f.currentKind = b0CurKind;
+        FigureServices f = kvtest::layerFigureServices();
         kv::db::setFigureServices(&f);
     }
     void TearDown() override

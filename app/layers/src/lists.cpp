@@ -186,6 +186,22 @@ int32_t b0ModelNewLayerUnlisted(const char* name, int32_t length, int32_t* id)
     return b0NewLayer(3, 1, name, length, id);
 }
 
+int32_t b0NewFrameEntry(int32_t owner, int32_t base, const double* frame, int32_t* entry, int32_t* figure)
+{
+    *entry = 0;
+    *figure = 0;
+    int32_t csSet = 0;
+    const int32_t saved = azerr;
+    m_a5iqsi("座標系", 6, &csSet);
+    if (csSet == 0) m_a5cs("座標系", 6, 2, &csSet);
+    azerr = saved;
+    if (!isNamedSet(csSet) || m_a4ci(csSet, entry) != 0 || *entry == 0) return kv::fail(1);
+    m_a4l(owner, 10, *entry, 9);
+    if (a7NewCoordSystem(base, frame, figure) != 0 || *figure == 0) return kv::fail(2);
+    m_a4l(*entry, 5, *figure, 0);
+    return 0;
+}
+
 int32_t b0NewGroup(int32_t kind, int32_t mode, const char* name, int32_t length, const double* values, int32_t* id)
 {
     *id = 0;
@@ -218,17 +234,9 @@ int32_t b0NewGroup(int32_t kind, int32_t mode, const char* name, int32_t length,
 
     const double z = k == kKindModel && values ? values[1] : 0.0;
     const double frame[12] = {0, 0, z, 1, 0, 0, 0, 1, 0, 0, 0, 1};
-    int32_t csSet = 0;
-    const int32_t saved = azerr;
-    m_a5iqsi("座標系", 6, &csSet);
-    if (csSet == 0) m_a5cs("座標系", 6, 2, &csSet);
-    azerr = saved;
     int32_t entry = 0, figure = 0, work = 0;
-    if (!isNamedSet(csSet) || m_a4ci(csSet, &entry) != 0 || entry == 0) return undo(5);
-    m_a4l(group, 10, entry, 9);
     a7GetWorkFrame(&work);
-    if (a7NewCoordSystem(work, frame, &figure) != 0 || figure == 0) return undo(5);
-    m_a4l(entry, 5, figure, 0);
+    if (b0NewFrameEntry(group, work, frame, &entry, &figure) != 0) return undo(5);
 
     if (k == kKindModel) {
         int32_t floor = 0;

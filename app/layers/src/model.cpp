@@ -138,6 +138,23 @@ bool rebuildDrawingLists(LayerGroupBlock& b)
     return true;
 }
 
+// The box of the entry's figure, read into stream (grown up to 2^24 words);
+// false for an entry without a figure or a figure that cannot be read whole.
+bool entryFigureBox(int32_t entry, std::vector<double>& stream, double* box)
+{
+    const int32_t figure = firstRelated(entry, 5);
+    if (figure == 0) return false;
+    int32_t length = 0, at = 0;
+    stream.resize(4096);
+    int32_t r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+    while (r == 1 && stream.size() < (1u << 24)) {
+        stream.resize(stream.size() * 4);
+        at = 0;
+        r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
+    }
+    return r == 0 && length >= 1 && aggboxInit(stream.data(), length, box) == 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -373,21 +390,8 @@ int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, in
     const int32_t saved = azerr;
     std::vector<double> stream;
     for (int32_t i = 0; i < got; ++i) {
-        const int32_t figure = firstRelated(ids[i], 5);
-        if (figure == 0) continue;
-        int32_t length = 0, at = 0;
-        stream.resize(4096);
-        int32_t r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
-        while (r == 1 && stream.size() < (1u << 24)) {
-            stream.resize(stream.size() * 4);
-            at = 0;
-            r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
-        }
         double box[7] = {};
-        // A figure read in pieces is judged by the pieces read so far: its
-        // box only grows.
-        if (r != 0 || length < 1 || aggboxInit(stream.data(), length, box) != 0) continue;
-        if (box[3] >= z) ids[(*kept)++] = ids[i];
+        if (entryFigureBox(ids[i], stream, box) && box[3] >= z) ids[(*kept)++] = ids[i];
     }
     azerr = saved;
     return 0;
@@ -396,7 +400,8 @@ int32_t b0LayerFigsAtOrAbove(int32_t cell, double z, int32_t* ids, int32_t n, in
 int32_t b0LayerBoxExcept(int32_t cell, double* box, const int32_t* ids, int32_t count)
 {
     if (typeOf(cell) != 2) return 1;
-    const std::vector<int32_t> left(ids, ids + std::max(count, 0));
+    std::vector<int32_t> left(ids, ids + std::max(count, 0));
+    std::sort(left.begin(), left.end());
     const int32_t saved = azerr;
     bool any = false;
     std::vector<int32_t> batch(100);
@@ -407,19 +412,9 @@ int32_t b0LayerBoxExcept(int32_t cell, double* box, const int32_t* ids, int32_t 
         m_a4sbh(cell, 4, batch.data(), int32_t(batch.size()), 1, &got, &cursor);
         got = std::clamp(got, 0, int32_t(batch.size()));
         for (int32_t i = 0; i < got; ++i) {
-            if (std::find(left.begin(), left.end(), batch[size_t(i)]) != left.end()) continue;
-            const int32_t figure = firstRelated(batch[size_t(i)], 5);
-            if (figure == 0) continue;
-            int32_t length = 0, at = 0;
-            stream.resize(4096);
-            int32_t r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
-            while (r == 1 && stream.size() < (1u << 24)) {
-                stream.resize(stream.size() * 4);
-                at = 0;
-                r = a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at);
-            }
+            if (std::binary_search(left.begin(), left.end(), batch[size_t(i)])) continue;
             double b[7] = {};
-            if (r != 0 || length < 1 || aggboxInit(stream.data(), length, b) != 0) continue;
+            if (!entryFigureBox(batch[size_t(i)], stream, b)) continue;
             for (int32_t k = 0; k < 3; ++k) {
                 box[k] = any ? std::min(box[k], b[1 + k]) : b[1 + k];
                 box[3 + k] = any ? std::max(box[3 + k], b[4 + k]) : b[4 + k];

@@ -95,28 +95,6 @@ void setKey(const char* key, int32_t value)
     b1SetConfigValue(key, static_cast<int32_t>(std::strlen(key)), v.c_str(), static_cast<int32_t>(v.size()));
 }
 
-std::string configValue(const char* key)
-{
-    char text[1025] = {};
-    int32_t length = 0;
-    if (system_file_path(key, static_cast<int32_t>(std::strlen(key)), text, 1024, &length) != 0 || length <= 0)
-        return {};
-    std::string s(text, static_cast<size_t>(length));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-std::string docName()
-{
-    const char* f = b1ConfigTable().settingsFile;
-    std::string s(f, strnlen(f, sizeof b1ConfigTable().settingsFile));
-    const size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos) s.erase(0, slash + 1);
-    const size_t dot = s.find('.');
-    if (dot != std::string::npos) s.erase(dot);
-    return s.empty() ? "KLV" : s;
-}
-
 // The window and the rectangle of it the job prints; false (message shown
 // for no window) when there is none.
 bool target(int32_t argument, int32_t* window, int32_t* rect)
@@ -269,7 +247,7 @@ int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& de
     if (r != 0 || !page) return r == 10 ? 0 : 1;
     if (printCommandHooks().pageSeen) printCommandHooks().pageSeen(*page);
     // The page goes to the spooler from a job folder of its own.
-    std::string tmp = configValue("TEMPORARY");
+    std::string tmp = printConfigValue("TEMPORARY");
     std::error_code ec;
     if (tmp.empty()) tmp = std::filesystem::temp_directory_path(ec).string();
     JobFolder folder(tmp);
@@ -278,7 +256,7 @@ int32_t brPrintWindow(int32_t window, const int32_t* rect, const std::string& de
         return 1;
     }
     const PrintPageResult sent =
-        brPrintPage(*page, s.brPaperIndex, widthMm, heightMm, destination, docName(), folder.path());
+        brPrintPage(*page, s.brPaperIndex, widthMm, heightMm, destination, printDocName(), folder.path());
     if (sent.status == 5) {
         printJobHooks().message("印刷エラー(StartDoc)。印刷に失敗しました。st = 5\n" + sent.error);
         return 1;
@@ -307,10 +285,10 @@ int32_t brPdfCommand(int32_t argument)
     int32_t window = 0, rect[4] = {};
     if (!target(argument, &window, rect)) return window == 0 ? 1 : 0;
     if (!brPrintPanel(false, &gChoice)) return 0;
-    std::string folder = configValue("PDFFILE");
+    std::string folder = printConfigValue("PDFFILE");
     std::error_code ec;
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    const std::string initial = docName() + ".pdf";
+    const std::string initial = printDocName() + ".pdf";
     char chosen[1024] = {};
     int32_t length = 0;
     if (saveFileDialogDefault(29, 0, folder.empty() ? nullptr : folder.c_str(), initial.c_str(), chosen,

@@ -82,29 +82,6 @@ PrintJobHooks defaultHooks()
     return h;
 }
 
-std::string configValue(const char* key)
-{
-    char text[1025] = {};
-    int32_t length = 0;
-    if (system_file_path(key, static_cast<int32_t>(std::strlen(key)), text, 1024, &length) != 0 || length <= 0)
-        return {};
-    std::string s(text, static_cast<size_t>(length));
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
-// The settings file's name up to its first ".".
-std::string docName()
-{
-    const char* f = b1ConfigTable().settingsFile;
-    std::string s(f, strnlen(f, sizeof b1ConfigTable().settingsFile));
-    const size_t slash = s.find_last_of("/\\");
-    if (slash != std::string::npos) s.erase(0, slash + 1);
-    const size_t dot = s.find('.');
-    if (dot != std::string::npos) s.erase(dot);
-    return s.empty() ? "KLV" : s;
-}
-
 std::string failureText(int32_t st, int32_t lastError, const std::string& systemText)
 {
     std::string t;
@@ -189,6 +166,28 @@ struct Job {
 };
 
 }  // namespace
+
+std::string printConfigValue(const char* key)
+{
+    char text[1025] = {};
+    int32_t length = 0;
+    if (system_file_path(key, static_cast<int32_t>(std::strlen(key)), text, 1024, &length) != 0 || length <= 0)
+        return {};
+    std::string s(text, static_cast<size_t>(length));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+std::string printDocName()
+{
+    const char* f = b1ConfigTable().settingsFile;
+    std::string s(f, strnlen(f, sizeof b1ConfigTable().settingsFile));
+    const size_t slash = s.find_last_of("/\\");
+    if (slash != std::string::npos) s.erase(0, slash + 1);
+    const size_t dot = s.find('.');
+    if (dot != std::string::npos) s.erase(dot);
+    return s.empty() ? "KLV" : s;
+}
 
 PrintJobHooks& printJobHooks()
 {
@@ -392,7 +391,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path startFolder = fs::current_path(ec);
-    if (const std::string out = configValue("PDFFILE"); !out.empty()) {
+    if (const std::string out = printConfigValue("PDFFILE"); !out.empty()) {
         fs::create_directories(out, ec);
         if (fs::is_directory(out, ec)) fs::current_path(out, ec);
     }
@@ -425,7 +424,7 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
     const int32_t method = set.brPrintMethod;
     const char* kind = set.brBandKind == 1 ? "jpg" : set.brBandKind == 2 ? "cpc" : set.brBandKind == 3 ? "acp" : "bmp";
 
-    std::string name = docName();
+    std::string name = printDocName();
     // A sheet shown in the window names the document.
     if (const int32_t sheet = awGetSheetNo(window); sheet != 0 && awViewServices().sheetName) {
         char text[260] = {};
@@ -472,8 +471,8 @@ extern "C" int32_t brpout(int32_t window, kvui::HDC dc, const double* area)
         deferred.push_back(w);
     }
 
-    JobFolder folder(configValue("TEMPORARY").empty() ? fs::temp_directory_path(ec).string()
-                                                      : configValue("TEMPORARY"));
+    JobFolder folder(printConfigValue("TEMPORARY").empty() ? fs::temp_directory_path(ec).string()
+                                                           : printConfigValue("TEMPORARY"));
     gReport.folder = folder.path();
 
     set.brResolutionFactor *= set.brResolutionMultiplier;

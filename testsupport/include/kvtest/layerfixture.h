@@ -29,6 +29,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/database.h"
 #include "kvtest/fresh.h"
+#include "kvtest/layerstore.h"
 #include "kvtest/tempdir.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -66,20 +67,7 @@ protected:
 
     static void bindFigureStore()
     {
-        FigureServices f = kv::db::figureServices();
-        f.newGroup = [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {
-            return b0NewGroup(kind, 1, name, length, values, record);
-        };
-        f.newLayer = [](int32_t kind, const char* name, int32_t length, int32_t* record) {
-            return b0NewLayer(kind, 1, name, length, record);
-        };
-        f.layerExcluded = b0IsExcludedModelLayer;
-        f.setCurrentLayerGroup = [](int32_t kind, int32_t layer, int32_t group) { b0SetCurrent(kind, layer, group); };
-        f.initKindRoots = [] {
-            B0INITTwin();
-            b0InitSheetSets();
-        };
-        f.currentKind = b0CurKind;
+        FigureServices f = kvtest::layerFigureServices();
         f.attributeRecord = attributeRecord;
         kv::db::setFigureServices(&f);
     }

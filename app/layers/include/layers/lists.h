@@ -39,6 +39,11 @@ KV_EXPORT int32_t b0ModelNewLayerUnlisted(const char* name, int32_t length, int3
 // left behind on a failure.
 KV_EXPORT int32_t b0NewGroup(int32_t kind, int32_t mode, const char* name, int32_t length, const double* values,
                              int32_t* id);
+// A coordinate entry of the set "座標系" (made when missing) linked to the
+// group or drawing owner, carrying a new frame figure on the base frame
+// (0: the world). 0; 1 no set or entry, 2 no frame figure (the entry stays
+// linked to the owner, which the caller deletes).
+KV_EXPORT int32_t b0NewFrameEntry(int32_t owner, int32_t base, const double* frame, int32_t* entry, int32_t* figure);
 KV_EXPORT int32_t b0DrawingGroupNew(const char* name, int32_t length, const double* values, int32_t* id);
 KV_EXPORT int32_t b0SheetGroupNew(const char* name, int32_t length, const double* values, int32_t* id);
 KV_EXPORT int32_t b0ModelGroupNew(const char* name, int32_t length, const double* values, int32_t* id);

@@ -70,6 +70,13 @@ struct PrintJobReport {
 };
 const PrintJobReport& lastPrintJob();
 
+// The configuration's value of the key without its trailing blanks; empty
+// when the key is not set.
+std::string printConfigValue(const char* key);
+// The document's name: the settings file's name up to its first ".", "KLV"
+// when that is empty.
+std::string printDocName();
+
 // A transfer of lines onto a device retried while short: three attempts a
 // round with a 5 s pause before each retry, then the busy prompt (x, y,
 // expected, got); true when complete, false when the user cancelled.
