@@ -874,6 +874,17 @@ int32_t bhAssemble(int32_t state, const double* stream, int32_t words, const BhP
     return r;
 }
 
+int32_t bhReadPiece(BhRemainderArea* area, const BhPieceList* list, int32_t i, double* out, int32_t capacity)
+{
+    if (i < 0 || i >= list->count || list->length[i] < 0) return kv::fail(2);
+    if (list->length[i] > capacity) return kv::fail(1);
+    return readPiece(area, *list, i, out);
+}
+
+int32_t bhFacePlane(const double* face, double* plane) { return occluderPlane(face, plane) ? 0 : kv::fail(2); }
+
+int32_t bhPollInterrupt(int32_t count) { return interruptPoll(count) != 0 ? 1 : 0; }
+
 void bhSetInterruptPoll(BhInterruptPoll poll) { interruptPoll = poll ? poll : bxInterruptPoll; }
 
 KV_END_C

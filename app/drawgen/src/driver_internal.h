@@ -1,9 +1,14 @@
 // Helpers the driver's filter and its row pass share.
 #pragma once
 #include <cstdint>
+#include <new>
+#include <vector>
 
+#include "db/figureread.h"
+#include "db/relations.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/database.h"
+#include "hlwa6/tolerance.h"
 
 namespace kv::drawgen {
 
@@ -79,6 +84,67 @@ private:
     int32_t previous_;
     bool changed_ = false;
 };
+
+// The kernel's length tolerance, put back on every exit.
+class EpsGuard {
+public:
+    EpsGuard() { m_a6z7eg(&saved_); }
+    ~EpsGuard() { m_a6z7es(saved_); }
+    EpsGuard(const EpsGuard&) = delete;
+    EpsGuard& operator=(const EpsGuard&) = delete;
+    double eps() const { return saved_; }
+
+private:
+    double saved_ = 0;
+};
+
+// The delete-follow flag of relation 8 (attachment child) cleared for a
+// scope: deleting an element's owner must not take the openings attached to
+// it.
+class DeleteFollowGuard {
+public:
+    DeleteFollowGuard()
+    {
+        b4RelFlagGet(kDeleteFollowFlag, kAttachmentRelation, &saved_);
+        b4RelFlagSet(kDeleteFollowFlag, kAttachmentRelation, 0);
+    }
+    ~DeleteFollowGuard() { b4RelFlagSet(kDeleteFollowFlag, kAttachmentRelation, saved_); }
+    DeleteFollowGuard(const DeleteFollowGuard&) = delete;
+    DeleteFollowGuard& operator=(const DeleteFollowGuard&) = delete;
+
+private:
+    static constexpr int32_t kDeleteFollowFlag = 3, kAttachmentRelation = 8;
+    int32_t saved_ = 0;
+};
+
+// A figure read whole: the buffer (at least 150000 words) grows by 50000
+// while the store says it is too small; the parts of a composite are
+// appended. 0; -3 no memory; the store's failure.
+inline int32_t readWhole(int32_t figure, std::vector<double>& buf, int32_t* words)
+{
+    constexpr size_t kStart = 150000, kGrowth = 50000;
+    *words = 0;
+    try {
+        if (buf.size() < kStart) buf.resize(kStart);
+        for (;;) {
+            int32_t cursor = 0, total = 0, r = 0;
+            do {
+                int32_t got = 0;
+                const int32_t room = static_cast<int32_t>(buf.size()) - total;
+                r = room > 0 ? a7ReadFigure(figure, buf.data() + total, room, &got, &cursor) : 1;
+                if (r == 0) total += got;
+            } while (r == 0 && cursor != 0);
+            if (r == 0) {
+                *words = total;
+                return 0;
+            }
+            if (r != 1) return r;
+            buf.resize(buf.size() + kGrowth);
+        }
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
+}
 
 // Frozen measured values recomputed, so that a copy shows what the model shows.
 void recomputeDimension(double* element);

@@ -14,6 +14,7 @@
 #include "db/relations.h"
 #include "db/stream.h"
 #include "drawgen/project2d.h"
+#include "driver_internal.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
@@ -33,6 +34,9 @@ int32_t bzProgressPos = 0;
 
 namespace {
 
+using kv::drawgen::DeleteFollowGuard;
+using kv::drawgen::EpsGuard;
+using kv::drawgen::readWhole;
 using Words = std::vector<double>;
 
 constexpr int32_t kGroupWords = 5;
@@ -41,8 +45,6 @@ constexpr int32_t kFigureStart = 150000;
 constexpr int32_t kFigureGrowth = 50000;
 constexpr int32_t kFigureChild = 5;
 constexpr int32_t kBoxChild = 13;
-constexpr int32_t kAttachmentChild = 8;
-constexpr int32_t kDeleteFollow = 3;
 constexpr int32_t kOption16 = 16;
 constexpr int32_t kInterrupted = 9999;
 constexpr int32_t kElementsRemoved = 9990;
@@ -64,27 +66,6 @@ void resetState()
 const kv::LibraryResetRegistration kReset("kvdrawgen pass", 6, &resetState);
 
 // One guard per saved setting, each put back on every exit.
-class EpsGuard {
-public:
-    EpsGuard() { m_a6z7eg(&saved_); }
-    ~EpsGuard() { m_a6z7es(saved_); }
-    double eps() const { return saved_; }
-
-private:
-    double saved_ = 0;
-};
-class DeleteFollowGuard {
-public:
-    DeleteFollowGuard()
-    {
-        b4RelFlagGet(kDeleteFollow, kAttachmentChild, &saved_);
-        b4RelFlagSet(kDeleteFollow, kAttachmentChild, 0);
-    }
-    ~DeleteFollowGuard() { b4RelFlagSet(kDeleteFollow, kAttachmentChild, saved_); }
-
-private:
-    int32_t saved_ = 0;
-};
 class SkipCheckGuard {
 public:
     SkipCheckGuard() { a7GetSkipCheck(&saved_); }
@@ -114,33 +95,6 @@ public:
 private:
     int32_t saved_;
 };
-
-// A figure read whole: the buffer grows by 50000 words while the store says
-// it is too small; the parts of a composite are appended.
-int32_t readWhole(int32_t figure, Words& buf, int32_t* words)
-{
-    *words = 0;
-    try {
-        if (buf.size() < static_cast<size_t>(kFigureStart)) buf.resize(kFigureStart);
-        for (;;) {
-            int32_t cursor = 0, total = 0, r = 0;
-            do {
-                int32_t got = 0;
-                const int32_t room = static_cast<int32_t>(buf.size()) - total;
-                r = room > 0 ? a7ReadFigure(figure, buf.data() + total, room, &got, &cursor) : 1;
-                if (r == 0) total += got;
-            } while (r == 0 && cursor != 0);
-            if (r == 0) {
-                *words = total;
-                return 0;
-            }
-            if (r != 1) return r;
-            buf.resize(buf.size() + kFigureGrowth);
-        }
-    } catch (const std::bad_alloc&) {
-        return -3;
-    }
-}
 
 bool isAttribute(int32_t code) { return (code >= 70 && code <= 99) || code == 137 || code == 138; }
 

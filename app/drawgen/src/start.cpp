@@ -5,8 +5,19 @@
 #include "drawgen/commands.h"
 #include "drawgen/project2d.h"
 #include "drawgen/registry.h"
+#include "drawgen/shadows.h"
 
 namespace kv::drawgen {
+namespace {
+
+double shadowOffset()
+{
+    double d = 0;
+    bhShadowOffsetGet(&d);
+    return d;
+}
+
+}  // namespace
 
 void start()
 {
@@ -16,6 +27,10 @@ void start()
     KV_BIND(table, bzCloseWorkKeyFiles, bzRegistryClose);
     KV_BIND(table, b0DrawingKeyFile, bzRegistryKeyFile);
     KV_BIND(table, bzzhyo, ::bzzhyo);
+    KV_BIND(table, bhSettingsSave, bhShadowOffsetSave);
+    KV_BIND(table, bhSettingsLoad, bhShadowOffsetLoad);
+    KV_BIND(table, bhGetShadowOffset, shadowOffset);
+    KV_BIND(table, bhSetShadowOffset, bhShadowOffsetSet);
     ::kv::lateTable<DrawGenApi>().install(&table);
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/stream.h"
 #include "drawgen/api.h"
+#include "drawgen/shadows.h"
 #include "drawgen/start.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/libreset.h"
@@ -49,9 +50,15 @@ TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMoveTheRegistryAndTheDrawingComman
 {
     kv::drawgen::start();
     const std::vector<std::string> names = kv::lateNames(kv::lateTable<DrawGenApi>().unbound());
-    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile", "bzzhyo"})
+    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile", "bzzhyo",
+                              "bhSettingsSave", "bhSettingsLoad", "bhGetShadowOffset", "bhSetShadowOffset"})
         EXPECT_EQ(std::count(names.begin(), names.end(), bound), 0) << bound;
     EXPECT_EQ(std::count(names.begin(), names.end(), "BZSHYO"), 1) << "the rest waits";
+    // The offset the rendering panel reads is the shadow pass's own.
+    api().bhSetShadowOffset(2.5);
+    double offset = 0;
+    bhShadowOffsetGet(&offset);
+    EXPECT_EQ(offset, 2.5);
     // A 2D half circle whose end moves up its diameter's side stays a half circle of radius 10.
     double arc[9] = {kv::db::makeHeader(kv::db::to2DCode(kv::db::EC::Arc), 8), -10, 0, 10, 0, 0, 0, -10, 0.01};
     const double to[2] = {-10, 20};

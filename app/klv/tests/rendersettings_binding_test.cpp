@@ -1,6 +1,6 @@
 // The rendering settings bound at start-up: the toolkit entries of the
-// dialog leave their defaults, the shadow offset stays on its kept value
-// until the shadow pass is built, and command 5 without a window runs on the
+// dialog leave their defaults, the shadow offset is the shadow pass's own and
+// travels with the settings, and command 5 without a window runs on the
 // current window (none open: the event comes back -1).
 #include <gtest/gtest.h>
 
@@ -8,6 +8,10 @@
 #include <string>
 
 #include "drawgen/api.h"
+#include "drawgen/shadows.h"
+#include "drawgen/start.h"
+#include "hlwaz/libreset.h"
+#include "shell/envrec.h"
 #include "hlwaz/latebound.h"
 #include "services.h"
 #include "view/services.h"
@@ -37,6 +41,24 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
     EXPECT_EQ(kv::view::runCommand(5, 0, &source, &event, point, nullptr, nullptr, 0), 0);
     EXPECT_EQ(event, -1);
     EXPECT_EQ(viewBusy, 0);
+}
+
+TEST(RenderSettingsBinding, TheShadowOffsetIsTheShadowPassesAndTravelsWithTheSettings)
+{
+    kv::drawgen::start();
+    kv::drawgen::api().bhSetShadowOffset(2.5);
+    EXPECT_EQ(ShadowOffset, 2.5);
+    std::vector<int64_t> saved(20000);
+    int32_t count = 0;
+    ASSERT_EQ(b1GlobalSave(saved.data(), 20000, &count), 0);
+    kv::drawgen::api().bhSetShadowOffset(5.0);
+    int32_t at = 0;
+    for (; at + 1 < count; at += static_cast<int32_t>(saved[static_cast<size_t>(at)] >> 32) + 1)
+        if ((saved[static_cast<size_t>(at)] & 0xffffffff) == 20027) break;
+    ASSERT_LT(at + 1, count) << "the global save carries the offset's record";
+    kv::drawgen::api().bhSettingsLoad(saved.data() + at, count - at);
+    EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 2.5);
+    kv::resetLibraries();
 }
 
 }  // namespace

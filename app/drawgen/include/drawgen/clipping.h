@@ -101,6 +101,20 @@ KV_EXPORT int32_t bhin3(int32_t counter, double eps2, struct BhPieceList* list, 
 KV_EXPORT int32_t bhAssemble(int32_t state, const double* stream, int32_t words, const struct BhPieceList* list,
                              struct BhRemainderArea* area, double** out, int32_t* capacity, int32_t* outWords);
 
+// The current words of piece i (its remainder when it has one, else its
+// own) into out, capacity words. 0; 1 out too small; 2 the remainder cannot
+// be read.
+KV_EXPORT int32_t bhReadPiece(struct BhRemainderArea* area, const struct BhPieceList* list, int32_t i, double* out,
+                              int32_t capacity);
+
+// The plane of a face (25 and 65: its first vertex and stored normal; 26:
+// fitted) as a point and unit normal. 0; 2 no plane.
+KV_EXPORT int32_t bhFacePlane(const double* face, double* plane);
+
+// One poll of the interrupt service in force (the count shown); 1 when the
+// user asked to stop.
+KV_EXPORT int32_t bhPollInterrupt(int32_t count);
+
 // The interrupt poll bhin3 calls (the count shown, 1 when the user asked to
 // stop). Null puts the screen toolkit's bxInterruptPoll back.
 typedef int32_t (*BhInterruptPoll)(int32_t count);

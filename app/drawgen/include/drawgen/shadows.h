@@ -1,0 +1,36 @@
+// Shadows: the offset by which a shadow is lifted off the face it falls on
+// (kept with the settings as record 20027), the shadow pass over a light
+// view's box buffer, and the shadow command with its panel (sub-window 161).
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// The distance a shadow face is moved along its normal; 5.0 at start.
+KV_EXPORT extern double ShadowOffset;
+
+KV_EXPORT void bhShadowOffsetGet(double* value);
+// No check here: the panels that call it accept only values above 0.
+KV_EXPORT void bhShadowOffsetSet(double value);
+// The settings record (tag 20027, count 1, the offset) at buffer; *used 2.
+// 0; 1 (azerr 1, nothing written, *used 0) with a capacity below 2 words.
+KV_EXPORT int32_t bhShadowOffsetSave(int64_t* buffer, int32_t capacity, int32_t* used);
+// Walks the settings records (tag, count, count words) of the given words;
+// each record 20027 with a count of at least 1 sets the offset, the last
+// one winning. The walk ends at a record running past the words.
+KV_EXPORT void bhShadowOffsetLoad(const int64_t* records, int32_t words);
+
+// Leaves in the work drawing only shadow figures: for every face of a
+// receiving group's elements that faces the light (+z of the box buffer's
+// view), the parts other faces hide from the light, lifted off the face by
+// the offset; elements wholly in shadow keep their whole figure (several
+// elements become one set in black material); everything else goes with
+// its owner. The groups' fourth word is the role: 0 none, 1 casts, 2
+// receives, other both. 0; 3 work memory; 9999 interrupted; 9990 some
+// elements failed and count as wholly in shadow; callee code x 1000 + 4
+// store or material change, + 6 delete. Also left in azerr.
+KV_EXPORT int32_t bhShadowPass(void);
+
+KV_END_C
