@@ -17,6 +17,7 @@
 #include "db/kindtables.h"
 #include "db/relations.h"
 #include "drawgen/pass.h"
+#include "drawgen/shadows.h"
 #include "drawgen_bench.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
@@ -185,5 +186,91 @@ void BM_BruteForceReference(benchmark::State& state)
     state.counters["squares"] = kSquares;
 }
 BENCHMARK(BM_BruteForceReference)->Unit(benchmark::kMillisecond);
+
+// 500 random boxes' tops standing over a plane, as the shadow command puts
+// them in its light view: the plane receives (role 2), the boxes cast and
+// receive (role 3).
+constexpr int32_t kBoxes = 500;
+
+const std::vector<Square>& boxTops()
+{
+    static const std::vector<Square> all = [] {
+        std::mt19937 rng(500);
+        std::uniform_int_distribution<int> pos(0, 950), side(10, 50), height(10, 500);
+        std::vector<Square> v;
+        for (int32_t i = 0; i < kBoxes; ++i) {
+            const double x = 0.1 * pos(rng), y = 0.1 * pos(rng), s = 0.1 * side(rng);
+            v.push_back({x, y, x + s, y + s, 0.1 * height(rng)});
+        }
+        return v;
+    }();
+    return all;
+}
+
+void fillShadowScene(std::vector<int32_t>& buf, std::vector<int32_t>& owners)
+{
+    std::vector<Square> all{{0, 0, 100, 100, 0}};
+    const std::vector<Square>& tops = boxTops();
+    all.insert(all.end(), tops.begin(), tops.end());
+    buf.assign(10 + 11 * all.size() + 8, 0);
+    owners.assign(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::vector<double> w = stream(all[i]);
+        int32_t figure = 0, position = 0;
+        m_a4ck(&owners[i]);
+        a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position);
+        m_a4l(owners[i], 5, figure, 0);
+        int32_t* rec = buf.data() + 10 + 11 * i;
+        rec[0] = figure;
+        const float box[6] = {static_cast<float>(all[i].x0), static_cast<float>(all[i].y0),
+                              static_cast<float>(all[i].z),  static_cast<float>(all[i].x1),
+                              static_cast<float>(all[i].y1), static_cast<float>(all[i].z)};
+        std::memcpy(rec + 1, box, sizeof box);
+        rec[8] = 2;
+    }
+    const int32_t groups[10] = {1, 11, 1, 2, 11, 2, 22, 1, 3, static_cast<int32_t>(11 * tops.size())};
+    std::memcpy(buf.data(), groups, sizeof groups);
+    aoBoxBuf = buf.data();
+    aoBoxCtl[0] = static_cast<int32_t>(buf.size());
+    aoBoxCtl[1] = 1;
+    aoBoxCtl[2] = aoBoxCtl[3] = 10;
+    aoBoxCtl[4] = 11;
+    aoBoxCtl[5] = static_cast<int32_t>(11 + 11 * all.size());
+}
+
+void BM_ShadowPass(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no drawing");
+    std::vector<int32_t> buf, owners;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillShadowScene(buf, owners);
+        state.ResumeTiming();
+        if (bhShadowPass() != 0) return state.SkipWithError("the pass failed");
+        state.PauseTiming();
+        clear(owners);
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = kBoxes;
+}
+BENCHMARK(BM_ShadowPass)->Unit(benchmark::kMillisecond);
+
+// The occlusion pass over the same buffer, for scale.
+void BM_OcclusionPassOverTheShadowScene(benchmark::State& state)
+{
+    if (!ready()) return state.SkipWithError("no drawing");
+    std::vector<int32_t> buf, owners;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillShadowScene(buf, owners);
+        state.ResumeTiming();
+        if (bhin0(0) != 0) return state.SkipWithError("the pass failed");
+        state.PauseTiming();
+        clear(owners);
+        state.ResumeTiming();
+    }
+    state.counters["boxes"] = kBoxes;
+}
+BENCHMARK(BM_OcclusionPassOverTheShadowScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace

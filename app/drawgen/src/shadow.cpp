@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -98,12 +99,103 @@ struct Element {
 bool receives(int32_t role) { return role > 1; }
 bool casts(int32_t role) { return role != 0 && role != 2; }
 
+// The casters' x-y boxes bucketed on a grid, so that a receiver meets only
+// the casters near it; candidates come back in buffer order.
+class CasterGrid {
+public:
+    void build(const std::vector<Element>& elements)
+    {
+        std::vector<int32_t> casters;
+        lo_[0] = lo_[1] = std::numeric_limits<double>::max();
+        hi_[0] = hi_[1] = std::numeric_limits<double>::lowest();
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (!casts(elements[i].role())) continue;
+            casters.push_back(static_cast<int32_t>(i));
+            const float* b = elements[i].box();
+            if (!finite(b)) continue;
+            for (int k = 0; k < 2; ++k) {
+                lo_[k] = std::min(lo_[k], static_cast<double>(b[k]));
+                hi_[k] = std::max(hi_[k], static_cast<double>(b[3 + k]));
+            }
+        }
+        side_ = static_cast<int32_t>(std::clamp(std::ceil(std::sqrt(static_cast<double>(casters.size()))), 1.0, 512.0));
+        cells_.assign(static_cast<size_t>(side_) * side_, {});
+        everywhere_.clear();
+        for (const int32_t i : casters) {
+            const float* b = elements[static_cast<size_t>(i)].box();
+            if (!finite(b)) {
+                everywhere_.push_back(i);
+                continue;
+            }
+            const Range r = range(b[0], b[1], b[3], b[4]);
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) cells_[static_cast<size_t>(y) * side_ + x].push_back(i);
+        }
+        seen_.assign(elements.size(), 0);
+    }
+
+    // The casters whose cells the box meets, each once, in buffer order.
+    void near(const float* b, std::vector<int32_t>& out)
+    {
+        out = everywhere_;
+        ++stamp_;
+        if (!finite(b)) {
+            for (const auto& cell : cells_) take(cell, out);
+        } else if (!cells_.empty()) {
+            const Range r = range(b[0], b[1], b[3], b[4]);
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) take(cells_[static_cast<size_t>(y) * side_ + x], out);
+        }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    struct Range {
+        int32_t x0, y0, x1, y1;
+    };
+    static bool finite(const float* b)
+    {
+        return std::isfinite(b[0]) && std::isfinite(b[1]) && std::isfinite(b[3]) && std::isfinite(b[4]);
+    }
+    int32_t cell(double v, int k) const
+    {
+        const double span = hi_[k] - lo_[k];
+        if (!(span > 0)) return 0;
+        const double at = std::floor((v - lo_[k]) / span * side_);
+        return static_cast<int32_t>(std::clamp(at, 0.0, static_cast<double>(side_ - 1)));
+    }
+    Range range(double x0, double y0, double x1, double y1) const
+    {
+        return {cell(x0, 0), cell(y0, 1), cell(x1, 0), cell(y1, 1)};
+    }
+    void take(const std::vector<int32_t>& cell, std::vector<int32_t>& out)
+    {
+        for (const int32_t i : cell)
+            if (seen_[static_cast<size_t>(i)] != stamp_) {
+                seen_[static_cast<size_t>(i)] = stamp_;
+                out.push_back(i);
+            }
+    }
+
+    double lo_[2] = {}, hi_[2] = {};
+    int32_t side_ = 1;
+    std::vector<std::vector<int32_t>> cells_;
+    std::vector<int32_t> everywhere_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+};
+
 class ShadowPass {
 public:
     int32_t run()
     {
         if (aoBoxBuf == nullptr) return 0;
         if (const int32_t r = collect()) return r;
+        try {
+            grid_.build(elements_);
+        } catch (const std::bad_alloc&) {
+            return 3;
+        }
         int32_t groupNo = 0;
         const int32_t* lastGroup = nullptr;
         for (Element& e : elements_) {
@@ -226,8 +318,14 @@ private:
             shadowed = changed != 0;
         }
         const float* rb = e.box();
-        for (Element& c : elements_) {
-            if (&c == &e || c.rec[0] <= 0 || !casts(c.role())) continue;
+        try {
+            grid_.near(rb, near_);
+        } catch (const std::bad_alloc&) {
+            return 3;
+        }
+        for (const int32_t k : near_) {
+            Element& c = elements_[static_cast<size_t>(k)];
+            if (&c == &e || c.rec[0] <= 0) continue;
             if (bhPollInterrupt(groupNo) != 0) return kInterrupted;
             const float* cb = c.box();
             if (!(rb[0] <= cb[3] && cb[0] <= rb[3] && rb[1] <= cb[4] && cb[1] <= rb[4])) continue;
@@ -399,6 +497,8 @@ private:
     }
 
     std::vector<Element> elements_;
+    CasterGrid grid_;
+    std::vector<int32_t> near_;
     std::vector<const double*> address_;
     std::vector<int32_t> length_, handle_;
     std::vector<double> box_;

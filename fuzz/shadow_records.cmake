@@ -1,0 +1,7 @@
+kv_fuzz(shadow_records LINK kvdrawgen)
+if(TARGET fuzz_shadow_records)
+  target_compile_definitions(fuzz_shadow_records PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_shadow_records kv_data_kindtables)
+  endif()
+endif()
