@@ -9,6 +9,7 @@
 
 #include "drawgen/commands.h"
 #include "drawgen/registry.h"
+#include "panel_internal.h"
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
@@ -28,44 +29,15 @@
 
 namespace {
 
+using kv::drawgen::markText;
+using kv::drawgen::trimmed;
+
 constexpr int32_t kPanel = 160, kNames = 163;
 constexpr int32_t kEnd = 999;
 constexpr int32_t kNameBytes = 40, kMaxName = 60;
 constexpr int32_t kGuideName = 932, kRegistered = 33;
 
-int32_t nextEvent(int32_t* subWindow, int32_t* eventCode)
-{
-    double point[3] = {};
-    for (;;) {
-        const int32_t r = aqPoint(subWindow, eventCode, point);
-        if (r == 0) return 0;
-        if (b1InputEnded()) {
-            *eventCode = kEnd;
-            return 0;
-        }
-    }
-}
-
-int32_t keyIn(int32_t subWindow, int32_t pane, int32_t field, const char* initial, int32_t initialLength, char* buffer,
-              int32_t capacity, int32_t* length)
-{
-    int32_t n = 0, code = 0;
-    return bxKeyInCell(subWindow, pane, field, 1, 1, initial, initialLength, buffer, capacity, length, &n, &code);
-}
-
-const kv::drawgen::PanelInput kOwnInput{nextEvent, bxEventCell, keyIn};
-const kv::drawgen::PanelInput* gInput = &kOwnInput;
-
-std::string trimmed(const char* text, size_t length)
-{
-    std::string s(text, length);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-}
-
 bool startsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
-
-const char* markText(int32_t mark) { return mark == 1 ? "○" : mark == 0 ? "×" : "－"; }
 
 class Panel {
 public:
@@ -249,7 +221,7 @@ Panel::Typed Panel::keyInOnce(std::string* typed) const
     char text[kMaxName + 1] = {};
     int32_t length = 0;
     const int32_t r =
-        gInput->keyIn(kPanel, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), text, capacity_, &length);
+        kv::drawgen::panelInput().keyIn(kPanel, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), text, capacity_, &length);
     if (r != 0) return Typed::Cancelled;
     *typed = trimmed(text, static_cast<size_t>(std::clamp(length, 0, capacity_)));
     return typed->empty() ? Typed::Empty : Typed::Name;
@@ -326,7 +298,7 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
         return 1;
     };
     for (;;) {
-        if (const int32_t r = gInput->next(subWindow, eventCode); r != 0) return kv::fail(r);
+        if (const int32_t r = kv::drawgen::panelInput().next(subWindow, eventCode); r != 0) return kv::fail(r);
         bxEscapeAsCancel(*subWindow, eventCode);
         const int32_t w = *subWindow, ev = *eventCode;
         if (ev == kEnd) return 0;
@@ -344,7 +316,7 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
         }
         if (ev != kEvLeftDown && ev != kEvRightDown && ev != kEvLeftDouble) continue;
         int32_t n = 0, pane = 0, field = 0, row = 0, column = 0;
-        gInput->cell(&n, &pane, &field, &row, &column);
+        kv::drawgen::panelInput().cell(&n, &pane, &field, &row, &column);
         if (pane != 1) continue;
         const int32_t shown = std::min(lines_, rows_ - top_);
         if (field == 1) {
@@ -405,11 +377,6 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
 
 }  // namespace
 
-namespace kv::drawgen {
-
-void setPanelInput(const PanelInput* input) { gInput = input ? input : &kOwnInput; }
-
-}  // namespace kv::drawgen
 
 int32_t BZZSET(int32_t viewType, const char* names, int32_t nameStride, int32_t* marks2, int32_t* marks1, int32_t rows,
                char* drawingName, int32_t nameCapacity, int32_t* subWindow, int32_t* eventCode)

@@ -13,6 +13,7 @@
 #include "../../ui/forms/tests/toolkit_fixture.h"
 #include "drawgen/commands.h"
 #include "drawgen/registry.h"
+#include "drawgen/shadows.h"
 #include "hlwa4/keyfile.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -20,6 +21,8 @@
 #include "kvtest/database.h"
 #include "kvtest/shippedwindows.h"
 #include "kvtest/tempdir.h"
+#include "layers/lists.h"
+#include "layers/model.h"
 #include "shell/driver.h"
 #include "window/frames.h"
 
@@ -292,6 +295,124 @@ TEST_F(Panel, WaysOut)
         EXPECT_EQ(event_, c.event);
         EXPECT_FALSE(open(160));
         EXPECT_FALSE(open(163));
+    }
+}
+
+// The shadow panel (sub-window 161) on the same scripted input: typed
+// numbers come from the same queue as typed names.
+int32_t keyNumber(int32_t w, int32_t p, int32_t f, const char* initial, int32_t n, char* buffer, int32_t capacity,
+                  int32_t* length)
+{
+    return keyIn(w, p, f, initial, n, buffer, capacity, length);
+}
+const kv::drawgen::PanelInput kScriptedNumbers{next, cell, keyIn, keyNumber};
+
+class ShadowSettings : public Panel {
+protected:
+    void SetUp() override
+    {
+        Panel::SetUp();
+        kv::drawgen::setPanelInput(&kScriptedNumbers);
+        bhShadowOffsetSet(5.0);
+    }
+    int32_t runShadow(const char* proposed = "影1")
+    {
+        std::memset(name_, ' ', 40);
+        std::memcpy(name_, proposed, std::strlen(proposed));
+        length_ = 0;
+        window_ = 0;
+        event_ = 0;
+        casts_ = keep_;
+        receives_ = hidden_;
+        return BZSSET(names_.data(), 40, receives_.data(), casts_.data(), static_cast<int32_t>(casts_.size()), name_,
+                      40, &length_, &window_, &event_);
+    }
+    std::string group() const { return std::string(name_, static_cast<size_t>(length_)); }
+    std::vector<int32_t> casts_, receives_;
+    int32_t length_ = 0;
+};
+
+TEST_F(ShadowSettings, TheOffsetCellTakesOnlyPositiveNumbers)
+{
+    rows({"壁", "床"});
+    gScript.steps = {press(7, 1, 1, 161), press(6, 1, 1, 161)};
+    gScript.typed = {"0", "1a", "2.5"};
+    ASSERT_EQ(runShadow(), 0);
+    EXPECT_EQ(messages(), (std::vector<std::pair<int32_t, int32_t>>{{4001, 1}, {32, 1}}));
+    double offset = 0;
+    bhShadowOffsetGet(&offset);
+    EXPECT_EQ(offset, 2.5);
+    EXPECT_EQ(gScript.keyIns, 3) << "asked again after each refusal";
+    EXPECT_EQ(group(), "影1");
+    EXPECT_EQ(event_, -1);
+    EXPECT_FALSE(open(161));
+
+    // A cancelled key-in keeps the value.
+    messages().clear();
+    gScript.steps = {press(7, 1, 1, 161), press(6, 1, 1, 161)};
+    gScript.typed = {"\x1b"};
+    ASSERT_EQ(runShadow(), 0);
+    bhShadowOffsetGet(&offset);
+    EXPECT_EQ(offset, 2.5);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ShadowSettings, MarksSwitchByHeadingRowAndCell)
+{
+    rows({"壁", "床", "柱"});
+    keep_ = {1, 1, 1};
+    hidden_ = {1, 1, 1};
+    // Casts heading on ○: every casts mark ×; 床's row: casts back to ○ (its
+    // receives already ○); 柱's receives cell: ×.
+    gScript.steps = {press(3, 1, 1, 161), press(4, 2, 1, 161), press(5, 3, 2, 161), press(6, 1, 1, 161)};
+    ASSERT_EQ(runShadow(), 0);
+    EXPECT_EQ(casts_, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(receives_, (std::vector<int32_t>{1, 1, 0}));
+    // A row of × both ways: its press makes both ○; again, both ×.
+    keep_ = {0};
+    hidden_ = {0};
+    rows({"壁"});
+    keep_ = {0};
+    hidden_ = {0};
+    gScript.steps = {press(4, 1, 1, 161), press(6, 1, 1, 161)};
+    ASSERT_EQ(runShadow(), 0);
+    EXPECT_EQ(casts_, (std::vector<int32_t>{1}));
+    EXPECT_EQ(receives_, (std::vector<int32_t>{1}));
+}
+
+extern "C" void B0INIT(void);
+
+TEST_F(ShadowSettings, AGroupNameInUseIsRefusedAndTheWaysOutCancel)
+{
+    B0INIT();
+    int32_t taken = 0;
+    ASSERT_EQ(b0ModelGroupNew("影1", static_cast<int32_t>(std::strlen("影1")), nullptr, &taken), 0);
+    rows({"壁"});
+    // Accepting the proposed name in use asks again; 影2 is taken.
+    gScript.steps = {press(6, 1, 1, 161)};
+    gScript.typed = {"影2"};
+    ASSERT_EQ(runShadow("影1"), 0);
+    EXPECT_EQ(group(), "影2");
+    EXPECT_EQ(messages(), (std::vector<std::pair<int32_t, int32_t>>{{10138, 1}}));
+
+    struct Out {
+        const char* what;
+        std::vector<Step> steps;
+        int32_t result, window, event;
+    };
+    const Out outs[] = {
+        {"the cancel button", {press(6, 2, 1, 161)}, 1, 161, -1},
+        {"the close box", {{161, 15}}, 1, 161, -1},
+        {"a right press elsewhere", {{0, 3}}, 1, 0, -1},
+        {"a press in a view window waits", {{401, 1}, press(6, 1, 1, 161)}, 0, 161, -1},
+        {"another window's event is left for the caller", {{94, 1}}, 0, 94, 1},
+    };
+    for (const Out& o : outs) {
+        gScript.steps = std::deque<Step>(o.steps.begin(), o.steps.end());
+        EXPECT_EQ(runShadow("影3"), o.result) << o.what;
+        EXPECT_EQ(window_, o.window) << o.what;
+        EXPECT_EQ(event_, o.event) << o.what;
+        EXPECT_FALSE(open(161)) << o.what;
     }
 }
 

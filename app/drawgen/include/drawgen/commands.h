@@ -73,6 +73,10 @@ struct PanelInput {
     void (*cell)(int32_t* subWindow, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
     int32_t (*keyIn)(int32_t subWindow, int32_t pane, int32_t field, const char* initial, int32_t initialLength,
                      char* buffer, int32_t capacity, int32_t* length);
+    // A number typed into a cell (0 taken, 1 cancelled); null takes the
+    // program's own.
+    int32_t (*keyNumber)(int32_t subWindow, int32_t pane, int32_t field, const char* initial, int32_t initialLength,
+                         char* buffer, int32_t capacity, int32_t* length) = nullptr;
 };
 // nullptr puts the program's own back.
 void setPanelInput(const PanelInput* input);

@@ -33,4 +33,17 @@ KV_EXPORT void bhShadowOffsetLoad(const int64_t* records, int32_t words);
 // store or material change, + 6 delete. Also left in azerr.
 KV_EXPORT int32_t bhShadowPass(void);
 
+// The shadow settings panel (sub-window 161). names: rows names of
+// nameStride bytes; marks1 the casts marks (column 1), marks2 the receives
+// marks (column 2), 1 ○ or 0 ×, read and written; groupName holds the
+// proposed name and receives the chosen one (capacity bytes, at most 40
+// used, blank-padded; *groupNameLength its length); a name some model group
+// has is refused (message 10138). The offset cell sets the shadow offset.
+// 0 accepted (*eventCode -1) or left through another window's event (both
+// event words kept); 1 cancelled (*eventCode -1); else the callee's azerr x
+// 1000 + 4 the sub-window cannot be opened, + 5 a cell cannot be drawn.
+KV_EXPORT int32_t BZSSET(const char* names, int32_t nameStride, int32_t* marks2, int32_t* marks1, int32_t rows,
+                         char* groupName, int32_t capacity, int32_t* groupNameLength, int32_t* subWindow,
+                         int32_t* eventCode);
+
 KV_END_C
