@@ -276,8 +276,8 @@ TEST_F(GdsPlacement, TheCellIsInANewModelGroupOrTheCurrentSheetGroup)
     std::copy(xy, xy + 12, square + 1);
     int32_t figure = 0, position = 0;
     ASSERT_EQ(a7WriteFigure(&figure, square, 13, &position), 0);
-    EXPECT_EQ(bdRelD(cell, &figure, 1), 0);
-    EXPECT_EQ(bdRelD(0, &figure, 1), 10);
+    EXPECT_EQ(kv::sxf::bdRelD(cell, &figure, 1), 0);
+    EXPECT_EQ(kv::sxf::bdRelD(0, &figure, 1), 10);
 
     blTargetSet(1, "ST1");
     ASSERT_EQ(blLayer(0, 0, &layer, &set), 0);
