@@ -127,6 +127,25 @@ struct Run {
     bool redrawHeld = false;  // suspended by this run
 };
 
+// The import's class with the parts registered in it, removed after a
+// failure: the parts library does not follow the drawing's undo.
+void dropClass()
+{
+    const int32_t cls = *blGdsClass();
+    if (cls == 0) return;
+    const PartsApi& parts = kv::parts::api();
+    constexpr int32_t kBatch = 64;
+    for (bool gone = true; gone;) {
+        int32_t ids[kBatch] = {}, count = 0;
+        parts.abGetOwnerSet(cls, ids, kBatch, &count, 0);
+        gone = false;
+        for (int32_t i = 0; i < count && i < kBatch; ++i) gone = parts.abDeleteKey(ids[i]) == 0 || gone;
+    }
+    const char* name = bjModelPrefix(kBjGds);
+    parts.abRemoveCurrentName(name, m_aalen(name, 40));
+    *blGdsClass() = 0;
+}
+
 int32_t leave(Run& run, int32_t status, bool failed)
 {
     if (run.progress) b1ProgressEnd();
@@ -146,6 +165,7 @@ int32_t leave(Run& run, int32_t status, bool failed)
     run.file = 0;
     blLayerTableFree();
     if (run.undoBegun) {
+        if (failed) dropClass();
         if (failed) undo_abort();
         else undo_end_plain();
     }
@@ -396,6 +416,7 @@ int32_t bltxfi(const char* name, int32_t length, int32_t* warnings)
     }
     // Step 10.
     const char* className = bjModelPrefix(kBjGds);
+    *blGdsClass() = 0;
     int32_t cls = 0;
     if (parts.abAddClassName(className, m_aalen(className, 40), &cls) != 0) cls = 0;
     *blGdsClass() = cls;

@@ -279,7 +279,7 @@ TEST_F(GdsCommand, EmptyStructuresAreDroppedAndAClassLeftEmptyGoes)
     EXPECT_EQ(*blGdsClass(), 0);
 }
 
-TEST_F(GdsCommand, NothingChangesUnlessTheChooserSaysOk)
+TEST_F(GdsCommand, NothingChangesUnlessTheImportCompletes)
 {
     Gds ring;
     ring.header().begin("A").sref("B").end().begin("B").sref("A").end().endlib();
@@ -291,6 +291,11 @@ TEST_F(GdsCommand, NothingChangesUnlessTheChooserSaysOk)
     noUnits.begin("A").box(1, 0, 0, 1, 1).end().endlib();
     Gds cycle;
     cycle.header().begin("A").sref("A").end().begin("T").sref("A").end().endlib();
+    // A BOUNDARY of three points cannot be converted: the import fails
+    // after the parts were registered.
+    Gds three;
+    three.header().begin("C").box(1, 0, 0, 1, 1).end().begin("T").sref("C");
+    three.none(8).i16(13, {1}).i16(14, {0}).i32(16, {0, 0, 5, 0, 0, 0}).none(17).end().endlib();
     struct Case {
         const char* what;
         std::string path;
@@ -302,6 +307,7 @@ TEST_F(GdsCommand, NothingChangesUnlessTheChooserSaysOk)
         {"a file cut inside a structure", save(cut, "cut.gds"), 0, 12, 0, {{13304, 12}}},
         {"no UNITS record", save(noUnits, "nounits.gds"), 0, 12, 0, {{13304, 12}}},
         {"a reference cycle", save(cycle, "cycle.gds"), 0, 12, 0, {{13304, 12}}},
+        {"an element not converted", save(three, "three.gds"), 0, 2, 1, {{13304, 2}}},
         {"no such file", dir_.file("none.gds"), 0, 12, 0, {{13304, 12}}},
         {"a name too long", std::string(300, 'a'), 0, 0, 0, {}},
     };
