@@ -207,13 +207,7 @@ struct Listing {
 
 std::string rowName(const Listing& l, int32_t row)
 {
-    const char* text = nullptr;
-    int32_t length = 0;
-    std::string s(static_cast<size_t>(std::max(l.depth[row] - 1, 0)) * 2, ' ');
-    if (structureName(l.image, l.size, l.table, l.offsets[row], &text, &length))
-        s.append(text, static_cast<size_t>(length));
-    if (l.uses[row] > 1) s += "(" + std::to_string(l.uses[row]) + ")";
-    return s;
+    return kv::sxf::gdsRowText(l.image, l.size, l.table, l.depth, l.uses, l.offsets, row);
 }
 
 void cell(int32_t column, int32_t row, const std::string& text)
@@ -249,6 +243,17 @@ int32_t pointWait(int32_t* window, int32_t* event)
 }  // namespace
 
 namespace kv::sxf {
+
+std::string gdsRowText(const unsigned char* image, int32_t size, const int32_t* table, const int32_t* depth,
+                       const int32_t* uses, const int32_t* offsets, int32_t row)
+{
+    const char* text = nullptr;
+    int32_t length = 0;
+    std::string s(static_cast<size_t>(std::max(depth[row] - 1, 0)) * 2, ' ');
+    if (structureName(image, size, table, offsets[row], &text, &length)) s.append(text, static_cast<size_t>(length));
+    if (uses[row] > 1) s += "(" + std::to_string(uses[row]) + ")";
+    return s;
+}
 
 void setGdsMessageSink(GdsMessageSink sink) { g_sink = sink; }
 void setGdsChooser(GdsChooser chooser) { g_chooser = chooser; }

@@ -5,6 +5,8 @@
 #pragma once
 #include <stdint.h>
 
+#include <string>
+
 extern "C" {
 
 // Readies an import of the target kind bjImportTarget(kBjGds) names: the
@@ -60,6 +62,11 @@ namespace kv::sxf {
 // else the filing's status. C++ linkage: the DXF import's own routine of
 // this name files its batches by layer.
 int32_t bdRelD(int32_t cell, const int32_t* ids, int32_t count);
+
+// The chooser's name of a listing row: the STRNAME text indented by two
+// blanks a level below the top, then "(n)" for a use count n above 1.
+std::string gdsRowText(const unsigned char* image, int32_t size, const int32_t* table, const int32_t* depth,
+                       const int32_t* uses, const int32_t* offsets, int32_t row);
 
 // Test seams: where the import's messages go (null: the message reporter),
 // the chooser bltxfi shows (null: blicel) and the chooser's event wait
