@@ -77,7 +77,9 @@ TEST_F(GdsImportSteps, PreparingPicksTheSlotAndTheFreePrefix)
         EXPECT_EQ(blStatusGet(), 0);
         EXPECT_EQ(sxftest::g_names.slot, c.slot);
         EXPECT_STREQ(bjModelPrefix(kBjGds), c.model);
-        if (c.target == 1) EXPECT_STREQ(bjSheetPrefix(kBjGds), c.sheet);
+        if (c.target == 1) {
+            EXPECT_STREQ(bjSheetPrefix(kBjGds), c.sheet);
+        }
     }
     // A class of the next number already there moves the prefix on.
     bjSetImportTarget(kBjGds, 3);
