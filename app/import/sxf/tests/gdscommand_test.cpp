@@ -330,6 +330,28 @@ TEST_F(GdsCommand, NothingChangesUnlessTheImportCompletes)
     }
 }
 
+TEST_F(GdsCommand, ARefusedRegistrationFailsWithStatus2)
+{
+    // The parts library refuses the name of B: nothing of the import stays.
+    static PartsApi p;
+    p = kv::parts::api();
+    static int32_t (*const registerName)(const char*, int32_t, int32_t*) = p.abRegisterName;
+    p.abRegisterName = [](const char* name, int32_t length, int32_t* id) -> int32_t {
+        if (std::string(name, static_cast<size_t>(length)) == "B") return 7;
+        return registerName(name, length, id);
+    };
+    kv::lateTable<PartsApi>().install(&p);
+    Gds g;
+    g.header().begin("A").box(1, 0, 0, 1, 1).end().begin("B").box(1, 0, 0, 2, 2).end().endlib();
+    const int32_t steps = undoSteps();
+    EXPECT_EQ(import(save(g)), 2);
+    EXPECT_EQ(azerr, 2);
+    EXPECT_EQ(g_messages, (std::vector<std::pair<int32_t, int32_t>>{{13304, 2}}));
+    EXPECT_TRUE(g_names.classes.empty());
+    EXPECT_TRUE(g_names.parts.empty());
+    EXPECT_EQ(undoSteps(), steps);
+}
+
 TEST_F(GdsCommand, AbcWrittenByGdspy)
 {
     std::string python;
