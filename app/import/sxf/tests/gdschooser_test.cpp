@@ -16,6 +16,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/shippedwindows.h"
 #include "kvui/headless.h"
+#include "kvui/scrollbar.h"
 #include "sxf/gdsimport.h"
 #include "sxf/gdsread.h"
 #include "window/events.h"
@@ -24,6 +25,11 @@
 namespace {
 
 std::vector<std::pair<int32_t, int32_t>> g_messages;
+// Scroll codes given as events of the list's bar before the scripted
+// clicks, and the bar's position seen at each wait after the first.
+std::vector<int32_t> g_scrolls;
+std::vector<int32_t> g_positions;
+size_t g_served = 0;
 
 class GdsChooser : public kvforms_test::ToolkitTest {
 protected:
@@ -109,6 +115,37 @@ TEST_F(GdsChooser, RowsAreIndentedByLevelWithTheirUseCounts)
                                             depth.data(), uses.data(), offsets.data(), r));
     EXPECT_EQ(names, (std::vector<std::string>{"Negative", "  NRing(8)", "  NTaper", "  NGrat", "Positive", "  PTaper",
                                                "  PGrat"}));
+}
+
+TEST_F(GdsChooser, TheBarScrollsALongListingWithinItsRows)
+{
+    // Thirty rows (the seven of the listing over and over), twelve shown.
+    std::vector<int32_t> d(30), u(30), o(30);
+    for (size_t r = 0; r < 30; ++r) {
+        d[r] = depth[r % 7], u[r] = uses[r % 7], o[r] = offsets[r % 7];
+    }
+    g_scrolls = {kvui::SB_BOTTOM, kvui::SB_LINEUP, kvui::SB_TOP};
+    g_positions.clear();
+    g_served = 0;
+    kv::sxf::setGdsChooserWait([](int32_t* window, int32_t* event) -> int32_t {
+        kvui::Hwnd bar = nullptr;
+        bxControlHandle(180, 2, 3, &bar);
+        g_positions.push_back(bar ? kvui::getScrollPos(bar, kvui::SB_CTL) : -1);
+        if (g_served < g_scrolls.size()) {
+            myEventState().control = bar;
+            myEventState().wParam = static_cast<kvui::WParam>(g_scrolls[g_served++]);
+            *window = 180;
+            *event = kEvScroll;
+            return 0;
+        }
+        return waitEvent(window, event);
+    });
+    click(7, 1, 1);
+    const std::string name = "photonics.gds";
+    EXPECT_EQ(blicel(name.c_str(), -1, image.data(), static_cast<int32_t>(image.size()), table.data(), d.data(),
+                     u.data(), o.data(), 30),
+              -1);
+    EXPECT_EQ(g_positions, (std::vector<int32_t>{0, 18, 17, 0}));
 }
 
 TEST_F(GdsChooser, OkAcceptsAListingAndRowsSelectNothing)
