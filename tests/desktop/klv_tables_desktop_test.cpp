@@ -10,7 +10,7 @@
 //
 // The rotation display on a solid (a user library files it before the
 // four-window layout opens): the strip button 回転表示 of the axonometric
-// window opens the rotation table (180); a click in the window starts the
+// window opens the rotation table (188); a click in the window starts the
 // turning; the menu bar still drops 表示 down while it turns; a right click
 // stops it and a second one ends the display and takes the table away.
 //
@@ -34,7 +34,7 @@ using klvtest::Shown;
 using klvtest::takeReport;
 using klvtest::within;
 
-constexpr int kMain = 151, kTable = 290, kPad = 60, kRotateTable = 180;
+constexpr int kMain = 151, kTable = 290, kPad = 60, kRotateTable = 188;
 
 // Reads what reports have come, without waiting.
 void readWaiting(klvtest::LineReader& out, std::map<int, Shown>& shown)

@@ -173,6 +173,10 @@ int32_t blPlaceTops(int32_t* ids, int32_t capacity, int32_t* count, const unsign
     return 0;
 }
 
+}  // extern "C"
+
+namespace kv::sxf {
+
 int32_t bdRelD(int32_t cell, const int32_t* ids, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
@@ -184,4 +188,4 @@ int32_t bdRelD(int32_t cell, const int32_t* ids, int32_t count)
     return 0;
 }
 
-}  // extern "C"
+}  // namespace kv::sxf

@@ -4,6 +4,7 @@
 
 #include "jww/frame.h"
 #include "sxf/api.h"
+#include "sxf/gdsimport.h"
 #include "sxf/options.h"
 #include "sxf/sxfimport.h"
 
@@ -17,6 +18,7 @@ void start()
     KV_BIND(table, bkPutSxfSettings, ::bkPutSxfSettings);
     KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
     KV_BIND(table, bktxfi, ::bktxfi);
+    KV_BIND(table, bltxfi, ::bltxfi);
     kv::lateTable<SxfApi>().install(&table);
 }
 

@@ -9,11 +9,11 @@ namespace {
 
 TEST(SxfApi, EveryEntryIsNeutralAndListedAsUnbound) { KVTEST_EXPECT_NEUTRAL(SxfApi, 46, KV_SXF_API); }
 
-TEST(SxfApi, TheStartBindsTheImportTheOptionsAndTheSettingsRecord)
+TEST(SxfApi, TheStartBindsTheImportsTheOptionsAndTheSettingsRecord)
 {
     kv::lateTable<SxfApi>().install(nullptr);
     kv::sxf::start();
-    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size() - 5);
+    EXPECT_EQ(kv::lateTable<SxfApi>().unbound().size(), kv::lateTable<SxfApi>().size() - 6);
     kv::lateTable<SxfApi>().install(nullptr);
 }
 

@@ -299,7 +299,9 @@ TEST_F(GdsConvert, ArraysOnTheOriginKeepTheirCopies)
                 EXPECT_GE(norm, 1.0) << c.what << " point " << p << " dim " << dim;
                 EXPECT_EQ(at[0] - base[0], c.xy[size_t(2 * p)]) << c.what << " dim " << dim;
                 EXPECT_EQ(at[1] - base[1], c.xy[size_t(2 * p + 1)]) << c.what << " dim " << dim;
-                if (dim == 3) EXPECT_EQ(at[2] - base[2], 0.0);
+                if (dim == 3) {
+                    EXPECT_EQ(at[2] - base[2], 0.0);
+                }
             }
         }
     }

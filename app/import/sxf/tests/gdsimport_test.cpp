@@ -77,7 +77,9 @@ TEST_F(GdsImportSteps, PreparingPicksTheSlotAndTheFreePrefix)
         EXPECT_EQ(blStatusGet(), 0);
         EXPECT_EQ(sxftest::g_names.slot, c.slot);
         EXPECT_STREQ(bjModelPrefix(kBjGds), c.model);
-        if (c.target == 1) EXPECT_STREQ(bjSheetPrefix(kBjGds), c.sheet);
+        if (c.target == 1) {
+            EXPECT_STREQ(bjSheetPrefix(kBjGds), c.sheet);
+        }
     }
     // A class of the next number already there moves the prefix on.
     bjSetImportTarget(kBjGds, 3);
@@ -276,8 +278,8 @@ TEST_F(GdsPlacement, TheCellIsInANewModelGroupOrTheCurrentSheetGroup)
     std::copy(xy, xy + 12, square + 1);
     int32_t figure = 0, position = 0;
     ASSERT_EQ(a7WriteFigure(&figure, square, 13, &position), 0);
-    EXPECT_EQ(bdRelD(cell, &figure, 1), 0);
-    EXPECT_EQ(bdRelD(0, &figure, 1), 10);
+    EXPECT_EQ(kv::sxf::bdRelD(cell, &figure, 1), 0);
+    EXPECT_EQ(kv::sxf::bdRelD(0, &figure, 1), 10);
 
     blTargetSet(1, "ST1");
     ASSERT_EQ(blLayer(0, 0, &layer, &set), 0);

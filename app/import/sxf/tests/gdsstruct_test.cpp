@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         SxfDrawing::SetUp();
+        sxftest::installFigureChecks();
         sxftest::installPartsNames();
         part = sxftest::newNamesRecord();
         sxftest::g_names.parts[{0, "C"}] = sxftest::newNamesRecord();
@@ -289,6 +290,7 @@ TEST_F(GdsLibraryStructures, PhotonicsArraysBecomeFigures)
     EXPECT_GT(arrays, 0);
     EXPECT_EQ(parts["Negative"].references, 10);
     EXPECT_EQ(parts["Negative"].arrays, 2);
+    EXPECT_EQ(parts["Negative"].figures, 11);  // the 8 paths gathered on their layer
     EXPECT_EQ(parts["Positive"].figures, 3);
     for (const char* one : {"NRing", "NGrat", "NTaper", "PGrat", "PTaper"}) EXPECT_EQ(parts[one].figures, 1) << one;
 }

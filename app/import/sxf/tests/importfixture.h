@@ -13,6 +13,9 @@
 #include "db/figureread.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
+#include "db/services.h"
+#include "graphics/agoptions.h"
+#include "graphics/expand.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/log.h"
 #include "hlwaz/status.h"
@@ -21,6 +24,8 @@
 #include "layers/model.h"
 #include "layers/sheet.h"
 #include "sfc/records.h"
+#include "solid/measure.h"
+#include "solid/solidtables.h"
 #include "sfc/sxflib.h"
 #include "sxf/state.h"
 #include "sxf/tables.h"
@@ -29,6 +34,19 @@
 #include "writer/writer.h"
 
 namespace sxftest {
+
+// The figure store's geometric checks as the program binds them: faces
+// are measured and tested for planarity (the fixture's reset drops them).
+inline void installFigureChecks()
+{
+    FigureServices f = kv::db::figureServices();
+    f.outlineArea2d = a6lgs2;
+    f.outlineArea3d = a6lgs3;
+    f.planeCheck = a8PlChk;
+    f.expand = agExpand;
+    f.intOption = agGetIntOption;
+    kv::db::setFigureServices(&f);
+}
 
 class SxfDrawing : public kvtest::LayerDrawing {
 protected:

@@ -47,7 +47,7 @@ KV_EXPORT extern int32_t rotateTableWin;
 
 namespace kv::view {
 // The sub-window number the table is defined under.
-constexpr int32_t kRotateTable = 180;
+constexpr int32_t kRotateTable = 188;
 // One animation step of window n about the line through pivot along axis
 // by degrees; the eye or target placed again at distance (mode 0 target
 // fixed, 1 eye fixed).
