@@ -117,15 +117,15 @@ private:
     int32_t saved_ = 0;
 };
 
-// A figure read whole: the buffer (at least 150000 words) grows by 50000
+// A figure read whole: the buffer (at least start words) grows by growth
 // while the store says it is too small; the parts of a composite are
 // appended. 0; -3 no memory; the store's failure.
-inline int32_t readWhole(int32_t figure, std::vector<double>& buf, int32_t* words)
+inline int32_t readWhole(int32_t figure, std::vector<double>& buf, int32_t* words, size_t start = 150000,
+                         size_t growth = 50000)
 {
-    constexpr size_t kStart = 150000, kGrowth = 50000;
     *words = 0;
     try {
-        if (buf.size() < kStart) buf.resize(kStart);
+        if (buf.size() < start) buf.resize(start);
         for (;;) {
             int32_t cursor = 0, total = 0, r = 0;
             do {
@@ -139,7 +139,7 @@ inline int32_t readWhole(int32_t figure, std::vector<double>& buf, int32_t* word
                 return 0;
             }
             if (r != 1) return r;
-            buf.resize(buf.size() + kGrowth);
+            buf.resize(buf.size() + growth);
         }
     } catch (const std::bad_alloc&) {
         return -3;

@@ -15,6 +15,7 @@
 #include "db/stream.h"
 #include "drawgen/pass.h"
 #include "drawgen/project2d.h"
+#include "driver_internal.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/loop.h"
@@ -59,27 +60,8 @@ int32_t words1(const double* h) { return headerCount(h) + 1; }
 // Reads a figure whole, growing the buffer while the store asks for room.
 int32_t readWhole(int32_t figure, Words& buf, int32_t* words)
 {
-    *words = 0;
-    try {
-        if (buf.size() < static_cast<size_t>(kBuffer)) buf.resize(kBuffer);
-        for (;;) {
-            int32_t cursor = 0, total = 0, r = 0;
-            do {
-                int32_t got = 0;
-                const int32_t room = static_cast<int32_t>(buf.size()) - total;
-                r = room > 0 ? a7ReadFigure(figure, buf.data() + total, room, &got, &cursor) : 1;
-                if (r == 0) total += got;
-            } while (r == 0 && cursor != 0);
-            if (r == 0) {
-                *words = total;
-                return 0;
-            }
-            if (r != 1) return r;
-            buf.resize(buf.size() + kBuffer);
-        }
-    } catch (const std::bad_alloc&) {
-        return 3;
-    }
+    const int32_t r = kv::drawgen::readWhole(figure, buf, words, kBuffer, kBuffer);
+    return r == -3 ? 3 : r;
 }
 
 std::vector<int32_t> partners(int32_t a, int32_t relation)
