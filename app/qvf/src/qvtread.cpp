@@ -31,6 +31,12 @@ bool qvtCommandText(const char* line, size_t length, std::string* text)
     while (end < n) {
         char& c = (*text)[end];
         if (m_aaachk(&c) == 3) {
+            // The writer puts a full-width blank between some labels and
+            // their values; outside a text it parts them as a blank does.
+            if (!quoted && end + 1 < n && c == '\x81' && (*text)[end + 1] == '\x40') {
+                c = ' ';
+                (*text)[end + 1] = ' ';
+            }
             end = std::min(end + 2, n);
             continue;
         }
