@@ -110,6 +110,13 @@ constexpr Row kText[] = {W(94, 1, kD, 3),        W(89, 4, kD, 3),
                          W(13, 10, kR, 1, true), W(29, 11, kR),
                          W(52, 11, kF, 1, true), W(53, 12, kF),
                          W(54, 12, kF, 1, true), W(114, 13, Form::Text, 1, true, 0, true)};
+// The 2D text takes the 3D text's rules with two axes: the default rules
+// would want three values for each of its points.
+constexpr Row kText2[] = {W(94, 1, kD, 2),       W(89, 3, kD, 2),
+                          W(88, 5, kD, 2),       W(23, 7, kR),
+                          W(13, 7, kR, 1, true), W(29, 8, kR),
+                          W(52, 8, kF, 1, true), W(53, 9, kF),
+                          W(54, 9, kF, 1, true), W(114, 10, Form::Text, 1, true, 0, true)};
 constexpr Row kLine[] = {W(10, 1, kR), W(114, 1, Form::Text, 1, true)};
 constexpr Row kFrame[] = {W(95, 1, kD, 3),  W(90, 4, kD, 3),   W(91, 7, kD, 3),
                           W(92, 10, kD, 3), W(108, 13, kD, 4), W(86, 17, kD, 2)};
@@ -295,6 +302,7 @@ Table tableOf(int32_t code)
     case 41:
     case 159: return of(kBox);
     case 42: return of(kText);
+    case 10042: return of(kText2);
     case 43: return of(kLine);
     case 45: return of(kFrame);
     case 46:
@@ -758,7 +766,12 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
         before = std::max(before, 0);
     }
     std::string add = textLines_ > 0 ? "\r\n" + line : line;
-    if ((textAttribute_ & 8) != 0 && !c.values[0].wide.empty()) {
+    // Only the texts the writer writes from UTF-16 (boxed texts, new texts
+    // and dimension labels) are kept in UTF-16; names and the other texts
+    // are Shift-JIS whatever the attribute says.
+    const int32_t code = r.handler % 10000;
+    const bool wideField = c.number == 114 && (code == 44 || code == 47 || code == 149);
+    if ((textAttribute_ & 8) != 0 && wideField && !c.values[0].wide.empty()) {
         // The text kept in UTF-16, its lines joined by a UTF-16 line break.
         const std::u16string wide = textLines_ > 0 ? u"\r\n" + c.values[0].wide : c.values[0].wide;
         add.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
@@ -1292,6 +1305,8 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
                 return kBadValues;
             align();
             if (const int32_t st = append4(v); st != 0) return st;
+            // Without its total the close counts the values, whatever the face size.
+            if (count == 1) r.flags |= 1;
             r.items = m;
             return append4(m);
         }
@@ -1394,16 +1409,10 @@ int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
         if (count != 2) return kBadValues;
         double* w = at(row->word);
         if (!w) return kRoom;
+        // Both values as they are: the writer prints a memo picture's pair
+        // (51) as two integers, as it does a memo text's (50).
         int32_t a = 0, b = 0;
-        float f = 0;
-        if (!asRaw(c.values[0], &a)) return kBadValues;
-        // A symbol's second value is a single.
-        if (r.handler == 51) {
-            if (!asFloat(c.values[1], &f)) return kBadValues;
-            std::memcpy(&b, &f, 4);
-        } else if (!asRaw(c.values[1], &b)) {
-            return kBadValues;
-        }
+        if (!asRaw(c.values[0], &a) || !asRaw(c.values[1], &b)) return kBadValues;
         put4(w, false, a);
         put4(w, true, b);
         return 0;
@@ -1612,6 +1621,7 @@ int32_t QvtMachine::closeTabled(Open& r)
     case 41:
     case 159: return scratchRecord(3);
     case 42: return fixed(textCount(13, false) + 13);
+    case 10042: return fixed(textCount(10, false) + 10);
     case 43: return fixed(textCount(1, false) + 1);
     case 45: return fixed(18);
     case 46:
@@ -1693,12 +1703,13 @@ int32_t QvtMachine::closeTabled(Open& r)
         return finish(r, 16 + nested);
     }
     case 213: {
-        // Without a count of values a face, the index word counts them all.
+        // Faces of varying size, or an index word given without its total:
+        // the index word counts the values behind it.
         const int32_t values = pos_;
         align();
         const int32_t words = written(r);
         const int32_t k = words >= 1 ? r.head + 2 + std::max(hi(r.head + 1), 0) : 0;
-        if (k > r.head && k < pos_ / 2 && hi(k) == 0) setLo(k, values - 2 * (k + 1));
+        if (k > r.head && k < pos_ / 2 && (hi(k) == 0 || (r.flags & 1) != 0)) setLo(k, values - 2 * (k + 1));
         r.items = 0;
         return finish(r, words);
     }

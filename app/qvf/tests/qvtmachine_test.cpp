@@ -191,7 +191,7 @@ TEST(QvtMachine, ATextIsKeptInUtf16WhenTheTextAttributeAsks)
                               QvtValue::integer(0)}}),
                   0);
         ASSERT_EQ(m.command({2, {}}), 0);
-        ASSERT_EQ(m.command({1, {QvtValue::integer(43)}}), 0);
+        ASSERT_EQ(m.command({1, {QvtValue::integer(47)}}), 0);
         ASSERT_EQ(m.command({114, {QvtValue::string("ab", u"ab")}}), 0);
         ASSERT_EQ(m.command({114, {QvtValue::string("c", u"c")}}), 0);
         ASSERT_EQ(m.command({2, {}}), 0);
@@ -199,11 +199,12 @@ TEST(QvtMachine, ATextIsKeptInUtf16WhenTheTextAttributeAsks)
         const std::string bytes = attribute != 0
                                       ? std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)
                                       : std::string("ab\r\nc");
-        // The text attribute record takes five words; the text's follows.
+        // The text attribute record takes five words; the new text's count
+        // follows its head and twelve words of axes.
         int32_t count = 0;
-        std::memcpy(&count, reinterpret_cast<const char*>(area.data() + 6) + 4, 4);
+        std::memcpy(&count, reinterpret_cast<const char*>(area.data() + 18) + 4, 4);
         ASSERT_EQ(count, static_cast<int32_t>(bytes.size()));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data() + 7), bytes.size()), bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data() + 19), bytes.size()), bytes);
     }
 }
 
