@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "graphics/agoptions.h"
 #include "graphics/curves.h"
@@ -28,10 +29,13 @@ bool asDouble(const QvtValue& v, double* out)
     return true;
 }
 
+// A value past the range of a single would be stored as one that is not
+// finite: refused like one.
 bool asFloat(const QvtValue& v, float* out)
 {
     double d = 0;
     if (!asDouble(v, &d)) return false;
+    if (v.kind != 2 && std::fabs(d) > std::numeric_limits<float>::max()) return false;
     *out = v.kind == 2 ? v.f : static_cast<float>(d);
     return true;
 }
