@@ -276,6 +276,13 @@ constexpr Row kBoxed2[] = {S(95, 0, kD, 2),
                            S(114, 8, Form::Text, 1, true)};
 constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, kD, 3),          S(90, 3, kD, 3),
                                S(91, 6, kD, 3), S(92, 9, kD, 3),       S(127, 12, Form::Raw2, 2)};
+// The 2D memo text and picture: their fields ahead of and behind the record
+// they hold (the text content at W3, the picture at W8).
+constexpr Row kPlacedText2[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),
+                                S(95, 0, kD, 2, false, 1), S(90, 2, kD, 2, false, 1),
+                                S(91, 4, kD, 2, false, 1), S(127, 6, Form::Raw2, 2, false, 1)};
+constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1), W(95, 2, kD, 2, false, 1),
+                              W(90, 4, kD, 2, false, 1), W(91, 6, kD, 2, false, 1)};
 constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
 constexpr Row kPolyface[] = {W(147, 0, Form::AppendRaw, 0), W(148, 0, Form::AppendRaw, 0)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
@@ -357,6 +364,8 @@ Table tableOf(int32_t code)
     case 44: return of(kBoxed);
     case 10044: return of(kBoxed2);
     case 50: return of(kPlacedText);
+    case 10050: return of(kPlacedText2);
+    case 10051: return of(kPicture2D);
     case 133: return of(kNormalled);
     case 213: return of(kPolyface);
     case 16:
@@ -404,6 +413,7 @@ int32_t reserved(int32_t code)
     case 16:
     case 17:
     case 50:
+    case 10050:
     case 53:
     case 135:
     case 10016:
@@ -411,6 +421,7 @@ int32_t reserved(int32_t code)
     case 30017:
     case 30107: return 2;
     case 51: return 13;
+    case 10051: return 7;
     case 61:
     case 62: return 6;
     case 100: return 16;
@@ -1705,6 +1716,25 @@ int32_t QvtMachine::closeTabled(Open& r)
         r.s.resize(std::max<size_t>(r.s.size(), 13), 0.0);
         std::memcpy(area_ + at, r.s.data(), sizeof(double) * 13);
         return finish(r, 16 + nested);
+    }
+    case 10050:
+    case 10051: {
+        // The record they hold begins at W3 or W8; without it they have no
+        // size. Given nothing at all they close empty, as the writer writes
+        // them.
+        align();
+        const int32_t first = code == 10050 ? 3 : 8;
+        if (written(r) < first) {
+            if (r.flags == 0) return finish(r, 0);
+            return kBadValues;
+        }
+        const int32_t nested = std::max(hi(r.head + first), 0);
+        if (code == 10051) return fixed(8 + nested);
+        const int32_t at = r.head + 4 + nested;
+        if (!room(int64_t{at} + 7)) return kRoom;
+        r.s.resize(std::max<size_t>(r.s.size(), 7), 0.0);
+        std::memcpy(area_ + at, r.s.data(), sizeof(double) * 7);
+        return finish(r, 10 + nested);
     }
     case 213: {
         // Faces of varying size, or an index word given without its total:

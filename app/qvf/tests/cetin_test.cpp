@@ -588,6 +588,11 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
     add(rec(10044, Rec().r(p2).d(a2).d({10, 5}).ii(bytes3, 2).bytes("AB")));
     add(rec(10046, Rec().ii(0x00000100, 0x40600000).ii(0x40400000, 0x3f000000).ii(0, 0).ii(0, 4).bytes("Mogu")));
     add(rec(10047, Rec().r(p2).d(a2).ii(0, 2).bytes("AB")));
+    // The writer has no 2D form of the memo records: their blocks come
+    // empty and read back as empty records.
+    out.push_back({rec(10050, Rec().ii(100, 50).ii(0, 0).r(rec(43, Rec().ii(7, 2).bytes("xy"))).d(a2).ii(9, 10)),
+                   Rec().ii(10050, 0)});
+    out.push_back({rec(10051, Rec().ii(100, 50).d(a2).r(rec(110, Rec().ii(1, 2)))), Rec().ii(10051, 0)});
     add(rec(10100, Rec().ii(12, 1).d(a2).d({1, 1}).ii(5, 6)));
     add(rec(10107, Rec().r(p2).d({1, 0, 1, 2})));
     add(rec(10115, Rec().r(p2).ii(5, 6)));
