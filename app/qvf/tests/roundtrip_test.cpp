@@ -543,3 +543,67 @@ TEST_F(ImportForms, TheSameDrawingAsBinaryAndAsTextImportsAlike)
 }
 
 }  // namespace roundtrip_test
+
+namespace roundtrip_test {
+
+// The hatch table's loader reads its source, Shift-JIS QVT text of
+// hatchings without boundary points, a record a call into a 2000-word area
+// and takes the kind from W1.hi and the line families from W10 on. After
+// the import of a UTF-8 file the source is still read as Shift-JIS.
+TEST_F(ImportForms, TheHatchTableSourceReadsAsItsLoaderTakesItAfterAUtf8Import)
+{
+    const std::vector<double> words = emit({draw("L1", "G1", 0), draw("L2", "G2", 700)});
+    const std::string utf8 = dir_.file("utf8.qvt");
+    FILE* f = std::fopen(utf8.c_str(), "wb");
+    m_cdosparam(1, 1);
+    EXPECT_EQ(m_cdtout(f, words.data(), static_cast<int32_t>(words.size())), 0);
+    m_cdosparam(1, 0);
+    std::fclose(f);
+    ASSERT_EQ(importFresh(utf8).size(), 2u);
+    const std::string family = "角度 45\n原点 0,0.5\n間隔 0,3\n線幅 0.13\n";
+    // Narrow literals are Shift-JIS here.
+    const std::string source =
+        std::string("PMT 130{\n単位系 0\nPMT 8{\n}\n座標原点 0,0,0\n座標X軸v 1,0,0\n拡大率 1,1\n" + family + "}\n" +
+                    "PMT 136{\nコード 4\n単位系 3\nPMT 8{\n}\n座標原点 0,0,0\n座標X軸v 1,0,0\n拡大率 1,1\n" + family +
+                    family + "}\n");
+    const std::string path = dir_.file("hatching.src");
+    std::ofstream(path, std::ios::binary) << source;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::vector<double>> records;
+    std::vector<double> area(2000);
+    for (int guard = 0; guard < 10; ++guard) {
+        int32_t got = -1;
+        ASSERT_EQ(CETIN(in, area.data(), 2000, &got), 0);
+        if (got == 0) break;
+        records.emplace_back(area.begin(), area.begin() + got);
+    }
+    std::fclose(in);
+    ASSERT_EQ(records.size(), 2u);
+    const struct {
+        int32_t kind;
+        size_t lines;
+    } want[] = {{0, 1}, {3, 2}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<double>& r = records[k];
+        int32_t h[2];
+        std::memcpy(h, &r[1], 8);
+        EXPECT_EQ(h[1], want[k].kind);
+        // The loader's block: the words from W9, the first holding the
+        // serial and kind, then six words a line family.
+        ASSERT_EQ((r.size() - 9 - 1) % 6, 0u);
+        EXPECT_EQ((r.size() - 9 - 1) / 6, want[k].lines);
+        for (size_t line = 0; line < want[k].lines; ++line) {
+            const double* family = &r[10 + 6 * line];
+            EXPECT_EQ(family[0], 45.0);
+            EXPECT_EQ(family[2], 0.5);
+            EXPECT_EQ(family[4], 3.0);
+            float width = 0;
+            std::memcpy(&width, &family[5], 4);
+            EXPECT_EQ(width, 0.13f);
+        }
+    }
+}
+
+}  // namespace roundtrip_test
