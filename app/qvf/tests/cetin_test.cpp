@@ -174,6 +174,18 @@ TEST_F(Cetin, DamagedTextIsRefused)
     }
 }
 
+// A text past its field's limit cannot be read by growing the area: 2001,
+// never the 1 the importer answers with a larger area.
+TEST_F(Cetin, ATextPastItsFieldsLimitIs2001)
+{
+    std::string text = "PMT 47{\n";
+    const std::string line = "文字列 '" + std::string(250, 'a') + "'\n";
+    for (int i = 0; i < 9600; ++i) text += line;  // 9600 x 252 bytes: past 299988 words
+    text += "}\n";
+    std::vector<double> words;
+    EXPECT_EQ(readAll(text, &words, 1000), 2001);
+}
+
 TEST_F(Cetin, ACircleGetsItsStartNormalAndRoughness)
 {
     std::vector<double> w;
