@@ -18,6 +18,7 @@
 #include "cmdlang/programstack.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/codepage.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvt.h"
@@ -708,28 +709,49 @@ TEST_F(Cetin, Utf16TextsUnderTextAttributeBit3ComeBackFromUtf8)
 #endif
 
 #ifdef KV_CL_SOURCE
-// Every label of the writer's golden text is a command of the program
-// "CETIN"; a label left unbound is named.
+// The labels of a Shift-JIS text that the program "CETIN" does not bind:
+// each line's first word, up to a blank or a full-width blank.
+std::set<std::string> unboundLabels(const std::string& sjis)
+{
+    static const std::set<std::string> bound = [] {
+        std::set<std::string> out;
+        std::istringstream source(slurp(KV_CL_SOURCE));
+        for (std::string line; std::getline(source, line);) {
+            std::istringstream words(line);
+            std::string program, label;
+            if (words >> program >> label && program == "CETIN") out.insert(kv::codepage::utf8ToSjis(label));
+        }
+        return out;
+    }();
+    EXPECT_GT(bound.size(), 100u);
+    std::set<std::string> out;
+    std::istringstream text(sjis);
+    for (std::string line; std::getline(text, line);) {
+        size_t from = line.find_first_not_of('\t'), to = from;
+        if (from == std::string::npos) continue;
+        while (to < line.size() && line[to] != ' ' && line[to] != '\r') {
+            if (line.compare(to, 2, "\x81\x40") == 0) break;
+            to += m_aaachk(&line[to]) == 3 ? 2 : 1;
+        }
+        const std::string label = line.substr(from, to - from);
+        if (!label.empty() && label[0] != '}' && !bound.count(label)) out.insert(label);
+    }
+    return out;
+}
+
+// Every label of the writer's golden texts and of its text of every code
+// is a command of the program "CETIN"; a label left unbound is named.
 TEST_F(Cetin, EveryLabelOfTheWritersTextIsBound)
 {
-    std::set<std::string> bound;
-    std::istringstream source(slurp(KV_CL_SOURCE));
-    for (std::string line; std::getline(source, line);) {
-        std::istringstream words(line);
-        std::string program, label;
-        if (words >> program >> label && program == "CETIN") bound.insert(kv::codepage::utf8ToSjis(label));
-    }
-    ASSERT_GT(bound.size(), 100u);
-    for (const char* name : {"control-records.qvt", "element-records.qvt"}) {
-        std::istringstream text(slurp(std::string(KV_QVT_GOLDEN) + "/" + name));
-        for (std::string line; std::getline(text, line);) {
-            const size_t from = line.find_first_not_of('\t');
-            if (from == std::string::npos) continue;
-            std::string label = line.substr(from, line.find_first_of(" \r", from) - from);
-            if (label.empty() || label[0] == '}') continue;
-            EXPECT_TRUE(bound.count(label)) << name << ": " << kv::codepage::sjisToUtf8(label);
-        }
-    }
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const char* name : {"control-records.qvt", "element-records.qvt"})
+        texts.push_back({name, slurp(std::string(KV_QVT_GOLDEN) + "/" + name)});
+    std::vector<double> stream;
+    for (const auto& [record, back] : everyElementCode()) stream.insert(stream.end(), record.v.begin(), record.v.end());
+    texts.push_back({"every code", render(stream, 1, 1)});
+    for (const auto& [name, text] : texts)
+        for (const std::string& label : unboundLabels(text))
+            ADD_FAILURE() << name << ": " << kv::codepage::sjisToUtf8(label);
 }
 #endif
 
