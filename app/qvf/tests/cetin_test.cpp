@@ -568,6 +568,24 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
                      .r(arc)));
     add(rec(132, Rec().ii(7, bytes3).r(line).r(line).d({2, 0.5, 0.25})));
     add(rec(134, Rec().ii(12, 0).r(line).d({0, 0, 0, 1, 0, 0, 2})));
+    // A set member: its base figure, its normal, then a pitch member entry.
+    add(rec(133, Rec().r(line).d({0, 0, 1}).r(rec(132, Rec().ii(7, bytes3).r(arc).d({2, 0.5, 0.25})))));
+    add(rec(83, Rec().ii(1, 2).d({3.5, 4.5}).d(a3)));
+    add(rec(111, Rec()
+                     .d(a3)
+                     .d({100})
+                     .iF(1, 0.5f)
+                     .ff(0.25f, 1)
+                     .d({0.75})
+                     .iF(2, 1)
+                     .ff(1, 1)
+                     .d({0.5})
+                     .iF(3, 0)
+                     .ff(0, 0)
+                     .d({0.25})
+                     .ii(2, 1)
+                     .d({0.5, 2, 1, 0.5, 0.25})
+                     .ii(9, 0)));
     add(rec(135, Rec().ii(2, 1).ii(1, 0).ii(7, 8)));
     add(rec(140, Rec().r(line).d(a3).r(style).d({0, 0, 0, 1, 0, 0, 0, 1, 0}).r(item3).r(item3)));
     add(rec(141, Rec().r(line).d(a3).r(style).d({0, 0, 0}).ii(1, 2).r(arc).r(line).ii(1, 0).d({45})));
