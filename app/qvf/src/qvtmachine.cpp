@@ -1289,6 +1289,9 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
         if (count != 2) return kBadValues;
         int32_t a = 0, b = 0;
         if (!asRaw(c.values[0], &a) || !asRaw(c.values[1], &b)) return kBadValues;
+        // The pairs are collected in the scratch words: past them no larger
+        // area can help.
+        if (base + r.items + 1 > kScratchWords) return kLimit;
         r.s.resize(std::max(r.s.size(), static_cast<size_t>(base + r.items + 1)), 0.0);
         double& pair = r.s[static_cast<size_t>(base + r.items)];
         std::memcpy(&pair, &a, 4);

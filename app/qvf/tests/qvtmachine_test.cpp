@@ -148,6 +148,20 @@ TEST(QvtMachine, ATextPastItsLimitIsNotAnswerTooSmall)
     EXPECT_EQ(m.command({115, {QvtValue::string(std::string(299986 * 8, 'a'))}}), 2001);
 }
 
+// A boxed text's pairs past the scratch words: refused as past a limit, not
+// as an area too small, however large the area.
+TEST(QvtMachine, BoxedTextPairsPastTheScratchWordsAreNotAnswerTooSmall)
+{
+    std::vector<double> area(700000, 0.0);
+    QvtMachine m(area.data(), static_cast<int32_t>(area.size()));
+    ASSERT_EQ(m.command({1, {QvtValue::integer(44)}}), 0);
+    const QvtCommand pair{47, {QvtValue::integer(1), QvtValue::integer(2)}};
+    int32_t given = 0, r = 0;
+    while ((r = m.command(pair)) == 0 && given < QvtMachine::kScratchWords) ++given;
+    EXPECT_EQ(r, 2001);
+    EXPECT_EQ(given, QvtMachine::kScratchWords - 15);
+}
+
 // Points given without control-point field 38 are where the open spline
 // passes: the record becomes the curve routine's own element for them.
 TEST(QvtMachine, AnOpenSplineThroughItsPointsIsTheInterpolatingElement)
