@@ -625,6 +625,7 @@ std::vector<std::pair<Rec, Rec>> everyElementCode()
                    Rec().ii(10050, 0)});
     out.push_back({rec(10051, Rec().ii(100, 50).d(a2).r(rec(110, Rec().ii(1, 2)))), Rec().ii(10051, 0)});
     add(rec(10100, Rec().ii(12, 1).d(a2).d({1, 1}).ii(5, 6)));
+    add(rec(10100, Rec().ii(12, 2).d(a2).d({1, 1}).d({0.5, 2.5})));
     add(rec(10107, Rec().r(p2).d({1, 0, 1, 2})));
     add(rec(10115, Rec().r(p2).ii(5, 6)));
     add(rec(10124, {5, 0, 0, 0, 5, 6}));
