@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "graphics/agoptions.h"
 #include "graphics/curves.h"
@@ -28,10 +29,13 @@ bool asDouble(const QvtValue& v, double* out)
     return true;
 }
 
+// A value past the range of a single would be stored as one that is not
+// finite: refused like one.
 bool asFloat(const QvtValue& v, float* out)
 {
     double d = 0;
     if (!asDouble(v, &d)) return false;
+    if (v.kind != 2 && std::fabs(d) > std::numeric_limits<float>::max()) return false;
     *out = v.kind == 2 ? v.f : static_cast<float>(d);
     return true;
 }
@@ -110,6 +114,13 @@ constexpr Row kText[] = {W(94, 1, kD, 3),        W(89, 4, kD, 3),
                          W(13, 10, kR, 1, true), W(29, 11, kR),
                          W(52, 11, kF, 1, true), W(53, 12, kF),
                          W(54, 12, kF, 1, true), W(114, 13, Form::Text, 1, true, 0, true)};
+// The 2D text takes the 3D text's rules with two axes: the default rules
+// would want three values for each of its points.
+constexpr Row kText2[] = {W(94, 1, kD, 2),       W(89, 3, kD, 2),
+                          W(88, 5, kD, 2),       W(23, 7, kR),
+                          W(13, 7, kR, 1, true), W(29, 8, kR),
+                          W(52, 8, kF, 1, true), W(53, 9, kF),
+                          W(54, 9, kF, 1, true), W(114, 10, Form::Text, 1, true, 0, true)};
 constexpr Row kLine[] = {W(10, 1, kR), W(114, 1, Form::Text, 1, true)};
 constexpr Row kFrame[] = {W(95, 1, kD, 3),  W(90, 4, kD, 3),   W(91, 7, kD, 3),
                           W(92, 10, kD, 3), W(108, 13, kD, 4), W(86, 17, kD, 2)};
@@ -265,6 +276,13 @@ constexpr Row kBoxed2[] = {S(95, 0, kD, 2),
                            S(114, 8, Form::Text, 1, true)};
 constexpr Row kPlacedText[] = {W(14, 1, kR),    W(69, 1, kR, 1, true), S(95, 0, kD, 3),          S(90, 3, kD, 3),
                                S(91, 6, kD, 3), S(92, 9, kD, 3),       S(127, 12, Form::Raw2, 2)};
+// The 2D memo text and picture: their fields ahead of and behind the record
+// they hold (the text content at W3, the picture at W8).
+constexpr Row kPlacedText2[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1),
+                                S(95, 0, kD, 2, false, 1), S(90, 2, kD, 2, false, 1),
+                                S(91, 4, kD, 2, false, 1), S(127, 6, Form::Raw2, 2, false, 1)};
+constexpr Row kPicture2D[] = {W(14, 1, kR, 1, false, 1), W(69, 1, kR, 1, true, 1), W(95, 2, kD, 2, false, 1),
+                              W(90, 4, kD, 2, false, 1), W(91, 6, kD, 2, false, 1)};
 constexpr Row kNormalled[] = {W(112, 0, kD, 3)};
 constexpr Row kPolyface[] = {W(147, 0, Form::AppendRaw, 0), W(148, 0, Form::AppendRaw, 0)};
 constexpr Row kLabel[] = {S(124, 0, Form::Bytes, 4), S(114, 0, Form::Text, 1, true)};
@@ -295,6 +313,7 @@ Table tableOf(int32_t code)
     case 41:
     case 159: return of(kBox);
     case 42: return of(kText);
+    case 10042: return of(kText2);
     case 43: return of(kLine);
     case 45: return of(kFrame);
     case 46:
@@ -345,6 +364,8 @@ Table tableOf(int32_t code)
     case 44: return of(kBoxed);
     case 10044: return of(kBoxed2);
     case 50: return of(kPlacedText);
+    case 10050: return of(kPlacedText2);
+    case 10051: return of(kPicture2D);
     case 133: return of(kNormalled);
     case 213: return of(kPolyface);
     case 16:
@@ -392,6 +413,7 @@ int32_t reserved(int32_t code)
     case 16:
     case 17:
     case 50:
+    case 10050:
     case 53:
     case 135:
     case 10016:
@@ -399,6 +421,7 @@ int32_t reserved(int32_t code)
     case 30017:
     case 30107: return 2;
     case 51: return 13;
+    case 10051: return 7;
     case 61:
     case 62: return 6;
     case 100: return 16;
@@ -758,7 +781,12 @@ int32_t QvtMachine::text(Open& r, const QvtCommand& c, bool scratch, int32_t cou
         before = std::max(before, 0);
     }
     std::string add = textLines_ > 0 ? "\r\n" + line : line;
-    if ((textAttribute_ & 8) != 0 && !c.values[0].wide.empty()) {
+    // Only the texts the writer writes from UTF-16 (boxed texts, new texts
+    // and dimension labels) are kept in UTF-16; names and the other texts
+    // are Shift-JIS whatever the attribute says.
+    const int32_t code = r.handler % 10000;
+    const bool wideField = c.number == 114 && (code == 44 || code == 47 || code == 149);
+    if ((textAttribute_ & 8) != 0 && wideField && !c.values[0].wide.empty()) {
         // The text kept in UTF-16, its lines joined by a UTF-16 line break.
         const std::u16string wide = textLines_ > 0 ? u"\r\n" + c.values[0].wide : c.values[0].wide;
         add.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(char16_t));
@@ -1261,6 +1289,9 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
         if (count != 2) return kBadValues;
         int32_t a = 0, b = 0;
         if (!asRaw(c.values[0], &a) || !asRaw(c.values[1], &b)) return kBadValues;
+        // The pairs are collected in the scratch words: past them no larger
+        // area can help.
+        if (base + r.items + 1 > kScratchWords) return kLimit;
         r.s.resize(std::max(r.s.size(), static_cast<size_t>(base + r.items + 1)), 0.0);
         double& pair = r.s[static_cast<size_t>(base + r.items)];
         std::memcpy(&pair, &a, 4);
@@ -1292,6 +1323,8 @@ int32_t QvtMachine::specialField(Open& r, const QvtCommand& c, bool* known)
                 return kBadValues;
             align();
             if (const int32_t st = append4(v); st != 0) return st;
+            // Without its total the close counts the values, whatever the face size.
+            if (count == 1) r.flags |= 1;
             r.items = m;
             return append4(m);
         }
@@ -1394,16 +1427,10 @@ int32_t QvtMachine::tabledField(Open& r, const QvtCommand& c, bool* known)
         if (count != 2) return kBadValues;
         double* w = at(row->word);
         if (!w) return kRoom;
+        // Both values as they are: the writer prints a memo picture's pair
+        // (51) as two integers, as it does a memo text's (50).
         int32_t a = 0, b = 0;
-        float f = 0;
-        if (!asRaw(c.values[0], &a)) return kBadValues;
-        // A symbol's second value is a single.
-        if (r.handler == 51) {
-            if (!asFloat(c.values[1], &f)) return kBadValues;
-            std::memcpy(&b, &f, 4);
-        } else if (!asRaw(c.values[1], &b)) {
-            return kBadValues;
-        }
+        if (!asRaw(c.values[0], &a) || !asRaw(c.values[1], &b)) return kBadValues;
         put4(w, false, a);
         put4(w, true, b);
         return 0;
@@ -1612,6 +1639,7 @@ int32_t QvtMachine::closeTabled(Open& r)
     case 41:
     case 159: return scratchRecord(3);
     case 42: return fixed(textCount(13, false) + 13);
+    case 10042: return fixed(textCount(10, false) + 10);
     case 43: return fixed(textCount(1, false) + 1);
     case 45: return fixed(18);
     case 46:
@@ -1692,13 +1720,33 @@ int32_t QvtMachine::closeTabled(Open& r)
         std::memcpy(area_ + at, r.s.data(), sizeof(double) * 13);
         return finish(r, 16 + nested);
     }
+    case 10050:
+    case 10051: {
+        // The record they hold begins at W3 or W8; without it they have no
+        // size. Given nothing at all they close empty, as the writer writes
+        // them.
+        align();
+        const int32_t first = code == 10050 ? 3 : 8;
+        if (written(r) < first) {
+            if (r.flags == 0) return finish(r, 0);
+            return kBadValues;
+        }
+        const int32_t nested = std::max(hi(r.head + first), 0);
+        if (code == 10051) return fixed(8 + nested);
+        const int32_t at = r.head + 4 + nested;
+        if (!room(int64_t{at} + 7)) return kRoom;
+        r.s.resize(std::max<size_t>(r.s.size(), 7), 0.0);
+        std::memcpy(area_ + at, r.s.data(), sizeof(double) * 7);
+        return finish(r, 10 + nested);
+    }
     case 213: {
-        // Without a count of values a face, the index word counts them all.
+        // Faces of varying size, or an index word given without its total:
+        // the index word counts the values behind it.
         const int32_t values = pos_;
         align();
         const int32_t words = written(r);
         const int32_t k = words >= 1 ? r.head + 2 + std::max(hi(r.head + 1), 0) : 0;
-        if (k > r.head && k < pos_ / 2 && hi(k) == 0) setLo(k, values - 2 * (k + 1));
+        if (k > r.head && k < pos_ / 2 && (hi(k) == 0 || (r.flags & 1) != 0)) setLo(k, values - 2 * (k + 1));
         r.items = 0;
         return finish(r, words);
     }

@@ -31,6 +31,12 @@ bool qvtCommandText(const char* line, size_t length, std::string* text)
     while (end < n) {
         char& c = (*text)[end];
         if (m_aaachk(&c) == 3) {
+            // The writer puts a full-width blank between some labels and
+            // their values; outside a text it parts them as a blank does.
+            if (!quoted && end + 1 < n && c == '\x81' && (*text)[end + 1] == '\x40') {
+                c = ' ';
+                (*text)[end + 1] = ' ';
+            }
             end = std::min(end + 2, n);
             continue;
         }
@@ -67,25 +73,80 @@ int32_t g_encoding = 0;
 
 constexpr int32_t kDamaged = 2000;
 
-// A word INF or NAN outside quotes: what the writer prints for a value
-// that is not finite, which the command language would take for a name.
-bool notFiniteWord(const std::string& text)
+// Whether a value of the line is neither a number nor a quoted text. The
+// command language would take such a word for a name and hand back what the
+// name holds: INF and NAN, which the writer prints for a value that is not
+// finite, or a number with a lower-case exponent ("1e999") would come back
+// as some other value.
+bool nameAmongValues(const std::string& t)
 {
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (m_aaachk(&text[i]) == 3) {
-            ++i;
+    const size_t n = t.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    auto digit = [&](size_t k) { return k < n && t[k] >= '0' && t[k] <= '9'; };
+    // From the opening of a comment or a quoted text to behind its end.
+    auto skipComment = [&](size_t k) {
+        const size_t e = t.find("*/", k + 2);
+        return e == std::string::npos ? n : e + 2;
+    };
+    auto skipQuoted = [&](size_t k) {
+        const char q = t[k];
+        for (++k; k < n; ++k) {
+            if (m_aaachk(&t[k]) == 3 && k + 1 < n) {
+                ++k;
+                continue;
+            }
+            if (t[k] != q) continue;
+            if (k + 1 < n && t[k + 1] == q) {
+                ++k;
+                continue;
+            }
+            return k + 1;
+        }
+        return n;
+    };
+    size_t i = 0;
+    while (i < n) {
+        while (i < n && (blank(t[i]) || t[i] == ';')) ++i;
+        if (i >= n) break;
+        if (t.compare(i, 2, "/*") == 0) {
+            i = skipComment(i);
             continue;
         }
-        if (c == '\'') quoted = !quoted;
-        if (quoted || i + 3 > text.size()) continue;
-        const bool start = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
-        const bool end = i + 3 == text.size() || !std::isalnum(static_cast<unsigned char>(text[i + 3]));
-        if (!start || !end) continue;
-        std::string w = text.substr(i, 3);
-        for (char& x : w) x = static_cast<char>(std::toupper(static_cast<unsigned char>(x)));
-        if (w == "INF" || w == "NAN") return true;
+        // The statement's label, then its values up to its end.
+        while (i < n && !blank(t[i]) && t[i] != ';') i += m_aaachk(&t[i]) == 3 && i + 1 < n ? 2 : 1;
+        while (i < n && t[i] != ';') {
+            const char c = t[i];
+            if (blank(c) || c == ',') {
+                ++i;
+                continue;
+            }
+            if (c == '\'' || c == '"') {
+                i = skipQuoted(i);
+                continue;
+            }
+            if (t.compare(i, 2, "/*") == 0) {
+                i = skipComment(i);
+                continue;
+            }
+            size_t j = i + (c == '-' || c == '+' ? 1 : 0);
+            size_t digits = 0;
+            if (t.compare(j, 2, "0x") == 0) {
+                for (j += 2; digit(j) || (j < n && t[j] >= 'A' && t[j] <= 'F'); ++j) ++digits;
+            } else {
+                for (; digit(j); ++j) ++digits;
+                if (j < n && t[j] == '.')
+                    for (++j; digit(j); ++j) ++digits;
+                if (digits > 0 && j < n && t[j] == 'E') {
+                    ++j;
+                    if (j < n && (t[j] == '+' || t[j] == '-')) ++j;
+                    if (!digit(j)) return true;
+                    while (digit(j)) ++j;
+                }
+            }
+            if (digits == 0) return true;
+            if (j < n && !blank(t[j]) && t[j] != ',' && t[j] != ';' && t[j] != '/') return true;
+            i = j;
+        }
     }
     return false;
 }
@@ -165,7 +226,7 @@ public:
             }
             std::string text;
             if (!qvtCommandText(line.data(), line.size(), &text)) continue;
-            if (notFiniteWord(text)) return kDamaged;
+            if (nameAmongValues(text)) return kDamaged;
             // The program is taken up at the first command, so that an empty
             // text or one of comments only is read without a program store.
             if (const int32_t r = enter(); r != 0) return r;

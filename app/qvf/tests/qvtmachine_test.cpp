@@ -148,6 +148,20 @@ TEST(QvtMachine, ATextPastItsLimitIsNotAnswerTooSmall)
     EXPECT_EQ(m.command({115, {QvtValue::string(std::string(299986 * 8, 'a'))}}), 2001);
 }
 
+// A boxed text's pairs past the scratch words: refused as past a limit, not
+// as an area too small, however large the area.
+TEST(QvtMachine, BoxedTextPairsPastTheScratchWordsAreNotAnswerTooSmall)
+{
+    std::vector<double> area(700000, 0.0);
+    QvtMachine m(area.data(), static_cast<int32_t>(area.size()));
+    ASSERT_EQ(m.command({1, {QvtValue::integer(44)}}), 0);
+    const QvtCommand pair{47, {QvtValue::integer(1), QvtValue::integer(2)}};
+    int32_t given = 0, r = 0;
+    while ((r = m.command(pair)) == 0 && given < QvtMachine::kScratchWords) ++given;
+    EXPECT_EQ(r, 2001);
+    EXPECT_EQ(given, QvtMachine::kScratchWords - 15);
+}
+
 // Points given without control-point field 38 are where the open spline
 // passes: the record becomes the curve routine's own element for them.
 TEST(QvtMachine, AnOpenSplineThroughItsPointsIsTheInterpolatingElement)
@@ -191,7 +205,7 @@ TEST(QvtMachine, ATextIsKeptInUtf16WhenTheTextAttributeAsks)
                               QvtValue::integer(0)}}),
                   0);
         ASSERT_EQ(m.command({2, {}}), 0);
-        ASSERT_EQ(m.command({1, {QvtValue::integer(43)}}), 0);
+        ASSERT_EQ(m.command({1, {QvtValue::integer(47)}}), 0);
         ASSERT_EQ(m.command({114, {QvtValue::string("ab", u"ab")}}), 0);
         ASSERT_EQ(m.command({114, {QvtValue::string("c", u"c")}}), 0);
         ASSERT_EQ(m.command({2, {}}), 0);
@@ -199,11 +213,12 @@ TEST(QvtMachine, ATextIsKeptInUtf16WhenTheTextAttributeAsks)
         const std::string bytes = attribute != 0
                                       ? std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)
                                       : std::string("ab\r\nc");
-        // The text attribute record takes five words; the text's follows.
+        // The text attribute record takes five words; the new text's count
+        // follows its head and twelve words of axes.
         int32_t count = 0;
-        std::memcpy(&count, reinterpret_cast<const char*>(area.data() + 6) + 4, 4);
+        std::memcpy(&count, reinterpret_cast<const char*>(area.data() + 18) + 4, 4);
         ASSERT_EQ(count, static_cast<int32_t>(bytes.size()));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data() + 7), bytes.size()), bytes);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(area.data() + 19), bytes.size()), bytes);
     }
 }
 

@@ -25,6 +25,18 @@ TEST(QvtLine, CommentsBracesQuotesAndDoubleByteCharacters)
         // '{' as the second byte of a double-byte character stays.
         {"\x83{ 1{", true, "\x83{ 1;"},
         {"'it''s{' {", true, "'it''s{' ;"},
+        // A full-width blank parts a label from its values, but not in a text.
+        {"\x8e\xb2\x93\x5f"
+         "1\x81\x40"
+         "0,0,0 ",
+         true,
+         "\x8e\xb2\x93\x5f"
+         "1  0,0,0 "},
+        {"'a\x81\x40"
+         "b' \x81\x40",
+         true,
+         "'a\x81\x40"
+         "b'   "},
         {"}", true, "}"},
         {"PMT 5{ /* 30008 */\nrest", true, "PMT 5; /* 30008 */"},
         {std::string("PMT 5{\0x", 8), true, "PMT 5;"},

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "attributes/items.h"
 #include "attributes/values.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/kindtables.h"
@@ -20,8 +26,11 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "hlwad/stacks.h"
+#include "hlwaz/diag.h"
 #include "hlwcn/qvf.h"
 #include "hlwcn/qvfbuild.h"
+#include "hlwcn/qvt.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "graphics/expand.h"
@@ -35,6 +44,7 @@
 #include "solid/measure.h"
 #include "solid/solidtables.h"
 #include "qvf/import.h"
+#include "qvf/qvtread.h"
 #include "qvf/worklists.h"
 #include "qvf_fixture.h"
 #include "kvtest/streambuilder.h"
@@ -150,9 +160,9 @@ protected:
         return out;
     }
     // A fresh drawing of the layer model, made current.
-    void makeFresh()
+    void makeFresh(const std::string& name = "fresh")
     {
-        fresh_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("fresh"));
+        fresh_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file(name));
         // Each open drawing has its own slot of frames, as in the program.
         static int32_t freshDb = 0;
         freshDb = fresh_->id();
@@ -377,6 +387,223 @@ TEST_F(RoundTrip, ATexturedFaceBringsItsTextureAndPictureIntoTheFreshDrawing)
     ASSERT_GT(arrived, 0);
     EXPECT_EQ(textureImage(arrived), stored);
     EXPECT_EQ(textureOf(figureWords(copy)), arrived);
+}
+
+}  // namespace roundtrip_test
+
+namespace roundtrip_test {
+
+// What an import made of a drawing: per layer and group, the objects of
+// their cell with their figure's words and their values.
+struct Filed {
+    std::string layer, group;
+    std::vector<std::vector<double>> figures;
+    std::vector<std::vector<Value>> values;
+};
+
+class ImportForms : public RoundTrip {
+protected:
+    void SetUp() override
+    {
+        RoundTrip::SetUp();
+        m_adinit();
+        acResetLevels();
+        acResetProgramStack();
+        ASSERT_EQ(acLoadProgramStore(KV_CL_SHIPPED_STORE, -1), 0);
+        channel_ = m_azsoflg(9);
+    }
+    void TearDown() override
+    {
+        m_azsoflg(channel_);
+        kv::qvf::qvtSetEncoding(0);
+        m_adterm();
+        RoundTrip::TearDown();
+    }
+    // The file read into a fresh drawing by the import command; what it filed.
+    std::vector<Filed> importFresh(const std::string& path)
+    {
+        if (fresh_) {
+            select(fresh_->id());
+            fresh_.reset();
+            select(drawing_);
+        }
+        makeFresh("fresh" + std::to_string(++imports_));
+        testing::internal::CaptureStdout();
+        const int32_t r = ceifil(path.c_str(), static_cast<int32_t>(path.size()));
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, 0) << path;
+        std::vector<Filed> out;
+        for (const auto& [layer, group] : {std::pair{"L1", "G1"}, std::pair{"L2", "G2"}}) {
+            Filed f{layer, group, {}, {}};
+            int32_t l = 0, g = 0, cell = 0;
+            b0FindLayerByName(3, layer, -1, &l);
+            b0ModelGroupByName(group, len(group), &g);
+            if (l > 0 && g > 0) b0FindCell(3, l, g, &cell);
+            EXPECT_GT(cell, 0) << layer << " " << group;
+            int32_t ids[16] = {}, n = 0, cursor = 0;
+            if (cell > 0) m_a4sfh(cell, 4, ids, 16, 1, &n, &cursor);
+            for (int32_t i = 0; i < n; ++i) {
+                f.figures.push_back(figureWords(m_a4sf1(ids[i], 5)));
+                f.values.push_back(values(ids[i]));
+            }
+            out.push_back(std::move(f));
+        }
+        return out;
+    }
+    // The definition of an item: its type and its sub-items.
+    static std::string definition(const char* name)
+    {
+        int32_t id = 0, type = 0;
+        if (arFindItemByName(name, len(name), &id, &type) != 0) return "none";
+        std::string out = std::to_string(type);
+        for (int32_t k = 1; k <= 8; ++k) {
+            char sub[32];
+            int32_t length = 0, subType = 0, subSize = 0;
+            if (arSubItemGet(id, k, sub, 32, &length, &subType, &subSize) != 0) break;
+            out += "|" + std::string(sub, static_cast<size_t>(std::max(length, 0))) + ":" + std::to_string(subType) +
+                   ":" + std::to_string(subSize);
+        }
+        return out;
+    }
+    int32_t channel_ = 0;
+    int imports_ = 0;
+};
+
+// Figure words equal bit for bit or as printed doubles read back.
+bool sameFigure(const std::vector<double>& a, const std::vector<double>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], 8) != 0 && !(std::fabs(a[i] - b[i]) <= 1e-15 * std::fabs(a[i]))) return false;
+    return true;
+}
+
+// The same drawing written as a QVB file and as a QVT file (Shift-JIS with
+// tabs and names, and UTF-8 plain) imports into fresh drawings alike: the
+// same layers, groups and cells, figure words within the rounding of the
+// text, item definitions and values.
+TEST_F(ImportForms, TheSameDrawingAsBinaryAndAsTextImportsAlike)
+{
+    int32_t count = 0, size = 0, n = 0;
+    ASSERT_EQ(arDefineNew("数量", len("数量"), 3, &count), 0);
+    ASSERT_EQ(arDefineNew("寸法", len("寸法"), 21, &size), 0);
+    ASSERT_EQ(arstpv(size, "幅", len("幅"), 1, 4, &n), 0);
+    ASSERT_EQ(arstpv(size, "名前", len("名前"), 4, 8, &n), 0);
+    const int32_t a = draw("L1", "G1", 1.0 / 3.0), b = draw("L2", "G2", 700.1), c = draw("L1", "G1", 1e-7);
+    int32_t record = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(m_a4gokk(a), &record), 0);
+    const int32_t seven = 7;
+    ASSERT_EQ(arpvlp(record, 1, count, 0, &seven, 4), 0);
+    char dims[12] = {};
+    const int32_t width = 1200;
+    std::memcpy(dims, &width, 4);
+    std::memcpy(dims + 4, "door", 4);
+    ASSERT_EQ(arpvlp(record, 1, size, 0, dims, 12), 0);
+    const std::vector<double> words = emit({a, b, c});
+    ASSERT_FALSE(words.empty());
+
+    const std::string binary = dir_.file("drawing.qvb");
+    {
+        std::ofstream out(binary, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(words.size() * 8));
+    }
+    auto text = [&](const char* name, int utf8, int tabs) {
+        const std::string path = dir_.file(name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        m_cdosparam(1, utf8);
+        m_cdtini(tabs, tabs);
+        EXPECT_EQ(m_cdtout(f, words.data(), static_cast<int32_t>(words.size())), 0);
+        m_cdtini(0, 0);
+        m_cdosparam(1, 0);
+        std::fclose(f);
+        return path;
+    };
+    const std::string sjis = text("drawing.qvt", 0, 1), utf8 = text("utf8.qvt", 1, 0);
+
+    const std::vector<Filed> fromBinary = importFresh(binary);
+    const std::string defined[2] = {definition("数量"), definition("寸法")};
+    EXPECT_EQ(defined[1], "21|幅:1:4|名前:4:8");
+    ASSERT_EQ(fromBinary.size(), 2u);
+    EXPECT_EQ(fromBinary[0].figures.size(), 2u);
+    EXPECT_EQ(fromBinary[1].figures.size(), 1u);
+    for (const std::string& path : {sjis, utf8}) {
+        SCOPED_TRACE(path);
+        const std::vector<Filed> fromText = importFresh(path);
+        EXPECT_EQ(definition("数量"), defined[0]);
+        EXPECT_EQ(definition("寸法"), defined[1]);
+        ASSERT_EQ(fromText.size(), fromBinary.size());
+        for (size_t i = 0; i < fromText.size(); ++i) {
+            SCOPED_TRACE(fromText[i].layer + " " + fromText[i].group);
+            ASSERT_EQ(fromText[i].figures.size(), fromBinary[i].figures.size());
+            for (size_t k = 0; k < fromText[i].figures.size(); ++k)
+                EXPECT_TRUE(sameFigure(fromText[i].figures[k], fromBinary[i].figures[k])) << k;
+            EXPECT_EQ(fromText[i].values, fromBinary[i].values);
+        }
+    }
+}
+
+}  // namespace roundtrip_test
+
+namespace roundtrip_test {
+
+// The hatch table's loader reads its source, Shift-JIS QVT text of
+// hatchings without boundary points, a record a call into a 2000-word area
+// and takes the kind from W1.hi and the line families from W10 on. After
+// the import of a UTF-8 file the source is still read as Shift-JIS.
+TEST_F(ImportForms, TheHatchTableSourceReadsAsItsLoaderTakesItAfterAUtf8Import)
+{
+    const std::vector<double> words = emit({draw("L1", "G1", 0), draw("L2", "G2", 700)});
+    const std::string utf8 = dir_.file("utf8.qvt");
+    FILE* f = std::fopen(utf8.c_str(), "wb");
+    m_cdosparam(1, 1);
+    EXPECT_EQ(m_cdtout(f, words.data(), static_cast<int32_t>(words.size())), 0);
+    m_cdosparam(1, 0);
+    std::fclose(f);
+    ASSERT_EQ(importFresh(utf8).size(), 2u);
+    const std::string family = "角度 45\n原点 0,0.5\n間隔 0,3\n線幅 0.13\n";
+    // Narrow literals are Shift-JIS here.
+    const std::string source =
+        std::string("PMT 130{\n単位系 0\nPMT 8{\n}\n座標原点 0,0,0\n座標X軸v 1,0,0\n拡大率 1,1\n" + family + "}\n" +
+                    "PMT 136{\nコード 4\n単位系 3\nPMT 8{\n}\n座標原点 0,0,0\n座標X軸v 1,0,0\n拡大率 1,1\n" + family +
+                    family + "}\n");
+    const std::string path = dir_.file("hatching.src");
+    std::ofstream(path, std::ios::binary) << source;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<std::vector<double>> records;
+    std::vector<double> area(2000);
+    for (int guard = 0; guard < 10; ++guard) {
+        int32_t got = -1;
+        ASSERT_EQ(CETIN(in, area.data(), 2000, &got), 0);
+        if (got == 0) break;
+        records.emplace_back(area.begin(), area.begin() + got);
+    }
+    std::fclose(in);
+    ASSERT_EQ(records.size(), 2u);
+    const struct {
+        int32_t kind;
+        size_t lines;
+    } want[] = {{0, 1}, {3, 2}};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<double>& r = records[k];
+        int32_t h[2];
+        std::memcpy(h, &r[1], 8);
+        EXPECT_EQ(h[1], want[k].kind);
+        // The loader's block: the words from W9, the first holding the
+        // serial and kind, then six words a line family.
+        ASSERT_EQ((r.size() - 9 - 1) % 6, 0u);
+        EXPECT_EQ((r.size() - 9 - 1) / 6, want[k].lines);
+        for (size_t line = 0; line < want[k].lines; ++line) {
+            const double* family = &r[10 + 6 * line];
+            EXPECT_EQ(family[0], 45.0);
+            EXPECT_EQ(family[2], 0.5);
+            EXPECT_EQ(family[4], 3.0);
+            float width = 0;
+            std::memcpy(&width, &family[5], 4);
+            EXPECT_EQ(width, 0.13f);
+        }
+    }
 }
 
 }  // namespace roundtrip_test

@@ -182,7 +182,7 @@ TEST_F(QvtRead, DamageAndRoom)
         {"PMT 10006{\r\n点 1,2\r\n", 2000},                                                 // block left open
         {"PMT 10006{\r\n点 1,2,3\r\n}\r\n", 2000},                                          // three values in 2D
         {"PMT 10006{\r\n点 nan,2\r\n}\r\n", 2000},                                          // not finite
-        {"PMT 42{\r\n位置 1,2,3\r\n}\r\n", 3002},                                           // a label no program binds
+        {"PMT 42{\r\n未知 1,2,3\r\n}\r\n", 3002},                                           // a label no program binds
         {"点 1,2\r\n", 2000},                                                               // a field outside any block
         {"PMT x{\r\n}\r\n", 2000},                                                          // bad code
         {std::string("PMT 10005{\r\n点 ") + std::string(5000, '1') + ",2\r\n}\r\n", 3004},  // number too long

@@ -18,7 +18,8 @@ inline constexpr size_t kQvtLineBytes = 1024;
 // The command text of one line (Shift-JIS): false for a comment line, whose
 // first two bytes are '/' (neither a lead byte). Within the first 1024 bytes
 // the text ends at a line feed or NUL; a '{' outside single quotes stands for
-// ';', so that a record opener "PMT code{" is a command; the bytes of a
+// ';', so that a record opener "PMT code{" is a command, and a full-width
+// blank outside quotes becomes two blanks; the bytes of any other
 // double-byte character are never taken for either.
 bool qvtCommandText(const char* line, size_t length, std::string* text);
 
