@@ -10,7 +10,7 @@
 #include "drawgen/api.h"
 #include "drawgen/shadows.h"
 #include "drawgen/start.h"
-#include "hlwaz/libreset.h"
+#include "kvtest/fresh.h"
 #include "shell/envrec.h"
 #include "hlwaz/latebound.h"
 #include "services.h"
@@ -26,7 +26,9 @@ bool onDefault(const std::vector<std::string>& names, const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
+class RenderSettingsBinding : public kvtest::Fresh {};
+
+TEST_F(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
 {
     kv::view::start();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
@@ -35,7 +37,8 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
         EXPECT_FALSE(onDefault(view, name)) << name;
     EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 5.0);
 
-    kv::view::resetAll();
+    kvtest::resetAll();
+    kv::view::start();
     int32_t source = 0, event = 0;
     double point[3] = {};
     EXPECT_EQ(kv::view::runCommand(5, 0, &source, &event, point, nullptr, nullptr, 0), 0);
@@ -43,7 +46,7 @@ TEST(RenderSettingsBinding, EntriesLeaveTheirDefaultsAndCommandFiveNeedsAWindow)
     EXPECT_EQ(viewBusy, 0);
 }
 
-TEST(RenderSettingsBinding, TheShadowOffsetIsTheShadowPassesAndTravelsWithTheSettings)
+TEST_F(RenderSettingsBinding, TheShadowOffsetIsTheShadowPassesAndTravelsWithTheSettings)
 {
     kv::drawgen::start();
     kv::drawgen::api().bhSetShadowOffset(2.5);
@@ -58,7 +61,6 @@ TEST(RenderSettingsBinding, TheShadowOffsetIsTheShadowPassesAndTravelsWithTheSet
     ASSERT_LT(at + 1, count) << "the global save carries the offset's record";
     kv::drawgen::api().bhSettingsLoad(saved.data() + at, count - at);
     EXPECT_EQ(kv::drawgen::api().bhGetShadowOffset(), 2.5);
-    kv::resetLibraries();
 }
 
 }  // namespace
