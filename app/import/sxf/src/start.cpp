@@ -5,6 +5,7 @@
 #include "jww/frame.h"
 #include "sxf/api.h"
 #include "sxf/options.h"
+#include "sxf/plyimport.h"
 #include "sxf/sxfimport.h"
 
 namespace kv::sxf {
@@ -17,6 +18,9 @@ void start()
     KV_BIND(table, bkPutSxfSettings, ::bkPutSxfSettings);
     KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
     KV_BIND(table, bktxfi, ::bktxfi);
+    KV_BIND(table, BLPTXFI, ::BLPTXFI);
+    KV_BIND(table, blpInteractiveGet, ::blpInteractiveGet);
+    KV_BIND(table, blpInteractiveSet, ::blpInteractiveSet);
     kv::lateTable<SxfApi>().install(&table);
 }
 
