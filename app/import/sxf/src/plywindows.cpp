@@ -126,6 +126,10 @@ int32_t blpOptionWindow(int32_t* window, int32_t* event)
     const PlyImportOptions saved = blpOptions();
     *window = 0;
     *event = kNone;
+    // Beside the import window, so that its cells stay in reach.
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxWindowRect(kImport, &x, &y, &w, &h);
+    if (w > 0 && h > 0) bxMoveWindow(kOptions, x + w + 16, y);
     if (bxOpenWindow(kOptions) != 0) {
         bxCloseWindow(kOptions);
         return 1;
