@@ -9,6 +9,7 @@
 #include "sxf/plyfigures.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -77,9 +78,10 @@ int32_t blpPointFigures(const float* positions, const uint32_t* colours, int32_t
             lo[c] = std::min(lo[c], positions[3 * i + c]);
             hi[c] = std::max(hi[c], positions[3 * i + c]);
         }
+    // Points near the largest floats keep a finite box.
     for (int32_t c = 0; c < 2; ++c) {
-        lo[c] -= tolerance;
-        hi[c] += tolerance;
+        lo[c] = std::max(lo[c] - tolerance, -FLT_MAX);
+        hi[c] = std::min(hi[c] + tolerance, FLT_MAX);
     }
     const int32_t depth = kv::sxf::blpGridDepth(n);
     const int32_t cells = 1 << depth;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -136,6 +137,15 @@ double valueAt(const unsigned char* p, int32_t type, bool swap)
     }
     default: return 0;
     }
+}
+
+// A value as a float times factor; false when it is not finite or lies
+// past what a float holds (a cast of it would not be defined).
+bool scaled(double v, float factor, float* out)
+{
+    if (!(std::fabs(v) <= FLT_MAX)) return false;
+    *out = static_cast<float>(v) * factor;
+    return std::isfinite(*out);
 }
 
 template <typename T>
@@ -382,13 +392,12 @@ int32_t PlyReader::asciiVertices(double scale, PlyMesh* mesh, int32_t* message)
             integers[static_cast<size_t>(p)] = i;
         }
         for (int32_t c = 0; c < 3; ++c) {
-            const float x = static_cast<float>(values[static_cast<size_t>(header_.vertexAt[kPlyX + c])]) * factor;
-            if (!std::isfinite(x)) return *message = 13801, 4;
-            mesh->positions[static_cast<size_t>(3 * v + c)] = x;
-            if (mesh->normals.empty()) continue;
-            const float nv = static_cast<float>(values[static_cast<size_t>(header_.vertexAt[kPlyNx + c])]);
-            if (!std::isfinite(nv)) return *message = 13801, 4;
-            mesh->normals[static_cast<size_t>(3 * v + c)] = nv;
+            const size_t at = static_cast<size_t>(3 * v + c);
+            if (!scaled(values[static_cast<size_t>(header_.vertexAt[kPlyX + c])], factor, &mesh->positions[at]))
+                return *message = 13801, 4;
+            if (!mesh->normals.empty() &&
+                !scaled(values[static_cast<size_t>(header_.vertexAt[kPlyNx + c])], 1.0f, &mesh->normals[at]))
+                return *message = 13801, 4;
         }
         if (!mesh->colours.empty()) {
             unsigned char rgba[4] = {0, 0, 0, 255};
@@ -448,15 +457,12 @@ int32_t PlyReader::binaryVertices(double scale, PlyMesh* mesh, int32_t* message)
             const unsigned char* rec = block.data() + i * record;
             const int64_t v = v0 + i;
             for (int32_t c = 0; c < 3; ++c) {
-                const float x =
-                    static_cast<float>(valueAt(rec + offset[kPlyX + c], header_.vertexType[kPlyX + c], swap)) * factor;
-                if (!std::isfinite(x)) return *message = 13801, 4;
-                mesh->positions[static_cast<size_t>(3 * v + c)] = x;
+                const size_t at = static_cast<size_t>(3 * v + c);
+                const double x = valueAt(rec + offset[kPlyX + c], header_.vertexType[kPlyX + c], swap);
+                if (!scaled(x, factor, &mesh->positions[at])) return *message = 13801, 4;
                 if (mesh->normals.empty()) continue;
-                const float nv =
-                    static_cast<float>(valueAt(rec + offset[kPlyNx + c], header_.vertexType[kPlyNx + c], swap));
-                if (!std::isfinite(nv)) return *message = 13801, 4;
-                mesh->normals[static_cast<size_t>(3 * v + c)] = nv;
+                const double nv = valueAt(rec + offset[kPlyNx + c], header_.vertexType[kPlyNx + c], swap);
+                if (!scaled(nv, 1.0f, &mesh->normals[at])) return *message = 13801, 4;
             }
             if (!mesh->colours.empty()) {
                 unsigned char rgba[4] = {0, 0, 0, 255};
@@ -547,7 +553,15 @@ int32_t PlyReader::binaryFaces(PlyMesh* mesh, int32_t* message)
     const int64_t m = header_.faceCount, n = header_.vertexCount, start = position_;
     // The first record piece by piece: it fixes k, the record length and
     // where the counts and the indices lie.
-    int64_t length = 0, countAt = -1, indicesAt = -1, texCountAt = -1, texCount = 0;
+    int64_t length = 0, countAt = -1, indicesAt = -1;
+    // The other lists' counts: a record whose count differs from the first
+    // record's has another length.
+    struct List {
+        int64_t at;
+        int32_t type;
+        double count;
+    };
+    std::vector<List> lists;
     int32_t k = 0;
     unsigned char bytes[8];
     for (const FaceProperty& p : faceProperties_) {
@@ -562,14 +576,13 @@ int32_t PlyReader::binaryFaces(PlyMesh* mesh, int32_t* message)
         if (const int32_t r = readBytes(bytes, countSize)) return r;
         const double count = valueAt(bytes, p.countType, swap);
         if (p.kind == 1) {
-            if (count < 3 || count > 1 << 20) return *message = 13804, 4;
+            if (!(count >= 3 && count <= 1 << 20)) return *message = 13804, 4;
             k = static_cast<int32_t>(count);
             countAt = length;
             indicesAt = length + countSize;
         } else {
-            if (count < 0 || count > 1 << 20) return *message = 13801, 4;
-            texCountAt = length;
-            texCount = static_cast<int64_t>(count);
+            if (!(count >= 0 && count <= 1 << 20)) return *message = 13801, 4;
+            lists.push_back({length, p.countType, count});
         }
         const int64_t values = static_cast<int64_t>(count) * valueSize;
         if (values > remainingBytes()) return 2;
@@ -590,8 +603,6 @@ int32_t PlyReader::binaryFaces(PlyMesh* mesh, int32_t* message)
     } catch (const std::bad_alloc&) {
         return 12;
     }
-    const FaceProperty* texcoord =
-        header_.texcoordAt >= 0 ? &faceProperties_[static_cast<size_t>(header_.texcoordAt)] : nullptr;
     for (int64_t f0 = 0; f0 < m; f0 += perBlock) {
         const int64_t count = std::min(perBlock, m - f0);
         if (const int32_t r = readBytes(block.data(), count * length)) return r;
@@ -599,8 +610,8 @@ int32_t PlyReader::binaryFaces(PlyMesh* mesh, int32_t* message)
             const unsigned char* rec = block.data() + i * length;
             // A record of another length would shift every one after it.
             if (valueAt(rec + countAt, header_.indexCountType, swap) != k) return *message = 13804, 4;
-            if (texcoord && valueAt(rec + texCountAt, texcoord->countType, swap) != static_cast<double>(texCount))
-                return *message = 13804, 4;
+            for (const List& l : lists)
+                if (valueAt(rec + l.at, l.type, swap) != l.count) return *message = 13804, 4;
             for (int32_t j = 0; j < k; ++j) {
                 const double index = valueAt(rec + indicesAt + 4 * j, header_.indexType, swap);
                 if (index < 0 || index >= static_cast<double>(n)) return *message = 13804, 4;

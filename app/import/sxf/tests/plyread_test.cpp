@@ -3,6 +3,7 @@
 // properties stepped over, and damaged files refused with their status.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -215,6 +216,35 @@ TEST_F(PlyRead, DamagedRecordsAreRefused)
         {"binary cut in a record", binary(3, {0, 1, 2}, true), 2, 0},
         {"binary index past the vertices", binary(3, {0, 1, 3}, false), 4, 13804},
         {"binary count of a cut face", binary(200, {0, 1, 2}, false), 2, 0},
+        {"binary position past a float",
+         Binary(false)
+             .header("element vertex 1\nproperty double x\nproperty double y\nproperty double z\n")
+             .d(1e300)
+             .d(0)
+             .d(0)
+             .bytes(),
+         4, 13801},
+        {"binary list count not a number",
+         Binary(true)
+             .header("element vertex 3\n" + kXyz +
+                     "element face 1\nproperty list float int vertex_index\n"
+                     "property list uchar int vertex_indices\n")
+             .f(0)
+             .f(0)
+             .f(0)
+             .f(1)
+             .f(0)
+             .f(0)
+             .f(0)
+             .f(1)
+             .f(0)
+             .f(NAN)
+             .uc(3)
+             .i(0)
+             .i(1)
+             .i(2)
+             .bytes(),
+         4, 13801},
         {"binary vertices cut", Binary(true).header("element vertex 2\n" + kXyz).f(1).f(2).f(3).f(4).bytes(), 2, 0},
         {"counts past the data", Binary(false).header("element vertex 100000000\n" + kXyz).f(1).bytes(), 2, 0},
         {"counts past what is held", "ply\nformat ascii 1.0\nelement vertex 3000000000\n" + kXyz + "end_header\n", 12,
