@@ -15,6 +15,7 @@
 #include "jww/frame.h"
 #include "kvtest/shippedwindows.h"
 #include "kvui/window.h"
+#include "kvui/winconst.h"
 #include "sxf/plyimport.h"
 #include "sxf/plywindows.h"
 #include "window/controls.h"
@@ -138,12 +139,14 @@ TEST_F(PlyWindows, TheWindowsShowTheOptionsAndTheBoxesAreReadOnLeaving)
         for (int32_t f = 2; f <= 7; ++f) shown.push_back(checkOf(2, f));
         shown.push_back(checkOf(3, 2));
         shown.push_back(checkOf(3, 3));
+        // The heading's text is centred.
+        shown.push_back(kvui::getWindowLong(optionControl(1, 1), kvui::GWL_STYLE) & 3);
         myButtonSetCheck(optionControl(3, 3), 0);
     };
     // O K while the option window is up: the boxes are read and the import
     // starts without another wait.
     EXPECT_EQ(importWindow(), 0);
-    EXPECT_EQ(shown, (std::vector<int32_t>{0, 0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 0, 0, 0, 1, 0, 0, 1, 1}));
     EXPECT_EQ(o.useColours, 0);
     EXPECT_EQ(o.useNormals, 1);
     EXPECT_EQ(o.unitChoice, 4);
