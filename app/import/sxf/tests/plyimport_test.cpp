@@ -22,7 +22,9 @@
 #include "layers/lists.h"
 #include "layers/model.h"
 #include "plyfiles.h"
+#include "hlwaz/log.h"
 #include "shell/config.h"
+#include "shell/dialogs.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "sxf/plyfigures.h"
@@ -362,6 +364,36 @@ TEST_F(PlyImport, ASheetWindowIsRefused)
     t.frameWnd[4] = nullptr;
     EXPECT_EQ(group("PLY1"), 0);
     EXPECT_TRUE(said(13801));
+}
+
+// Without a sink: silent, the messages go to the log; the file dialog
+// cancelled, and a window that cannot be shown, end quietly.
+TEST_F(PlyImport, SilentMessagesAreLoggedAndCancelsChangeNothing)
+{
+    kv::jww::setMessageSink(nullptr);
+    const std::string log = dir_.file("ply.log");
+    ASSERT_EQ(m_azLogFileOpen(log.c_str(), 1), 0);
+    m_azLogSetFlg(1);
+    EXPECT_EQ(import("ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                     "property float z\nelement face 1\nproperty list uchar int vertex_index\nend_header\n"
+                     "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"),
+              4);
+    m_azLogFileClose();
+    const std::string text = plytest::load(log);
+    EXPECT_NE(text.find("BLPTXFI 13804 ="), std::string::npos) << text;
+    EXPECT_NE(text.find("BLPTXFI 13801 = 4"), std::string::npos) << text;
+
+    const int32_t before = undoSteps();
+    const FileDialogBackend kept = setFileDialogBackend([](const FileDialogRequest&) { return FileDialogAnswer{}; });
+    EXPECT_EQ(BLPTXFI("", 0), 0);
+    setFileDialogBackend(kept);
+    const std::string cube = dir_.file("cube.ply");
+    ASSERT_TRUE(plytest::save(cube, plytest::cubeText()));
+    // Interactive, the import window cannot be opened here: a quiet end.
+    blpInteractiveSet(1);
+    EXPECT_EQ(BLPTXFI(cube.c_str(), -1), 0);
+    EXPECT_EQ(group("PLY1"), 0);
+    EXPECT_EQ(undoSteps(), before);
 }
 
 // A part whose figure outgrows the 300000-word buffer: the walk starts
