@@ -100,4 +100,29 @@ TEST_F(Drops, UnknownKindsAreSkippedAndNoDropIsNothing)
     EXPECT_EQ(dropLog(), (std::vector<std::string>{"dxf b.dxf", "free"}));
 }
 
+// The PLY import runs with its own switch off, not the DXF import's.
+TEST_F(Drops, APlyFileIsImportedWithItsOwnSwitchOff)
+{
+    static int32_t ply = 1, dxfDialog = 1;
+    ply = 1, dxfDialog = 1;
+    SxfApi sxf = kv::sxf::api();
+    sxf.blpInteractiveGet = [](int32_t* on) { *on = ply; };
+    sxf.blpInteractiveSet = [](int32_t on) { ply = on; };
+    sxf.BLPTXFI = [](const char* p, int32_t n) {
+        dropLog().push_back("ply " + std::string(p, static_cast<size_t>(n)) + " switch " + std::to_string(ply) +
+                            " dxf " + std::to_string(dxfDialog));
+        return 0;
+    };
+    kv::lateTable<SxfApi>().install(&sxf);
+    DxfApi dxf = kv::dxf::api();
+    dxf.bdGetShowDialog = [](int32_t* on) { *on = dxfDialog; };
+    dxf.bdSetShowDialog = [](int32_t on) { dxfDialog = on; };
+    kv::lateTable<DxfApi>().install(&dxf);
+    dropped() = {"mesh.ply"};
+    EXPECT_EQ(b1DropFiles(), 0);
+    EXPECT_EQ(dropLog(), (std::vector<std::string>{"ply mesh.ply switch 0 dxf 1", "free"}));
+    EXPECT_EQ(ply, 1);
+    EXPECT_EQ(dxfDialog, 1);
+}
+
 }  // namespace kvshell_drops_test

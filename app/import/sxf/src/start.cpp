@@ -6,6 +6,7 @@
 #include "sxf/api.h"
 #include "sxf/gdsimport.h"
 #include "sxf/options.h"
+#include "sxf/plyimport.h"
 #include "sxf/sxfimport.h"
 
 namespace kv::sxf {
@@ -19,6 +20,9 @@ void start()
     KV_BIND(table, bkLoadSxfSettings, ::bkLoadSxfSettings);
     KV_BIND(table, bktxfi, ::bktxfi);
     KV_BIND(table, bltxfi, ::bltxfi);
+    KV_BIND(table, BLPTXFI, ::BLPTXFI);
+    KV_BIND(table, blpInteractiveGet, ::blpInteractiveGet);
+    KV_BIND(table, blpInteractiveSet, ::blpInteractiveSet);
     kv::lateTable<SxfApi>().install(&table);
 }
 

@@ -1,0 +1,7 @@
+kv_fuzz(ply_import LINK kvsxf)
+if(TARGET fuzz_ply_import)
+  target_compile_definitions(fuzz_ply_import PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_ply_import kv_data_kindtables)
+  endif()
+endif()
