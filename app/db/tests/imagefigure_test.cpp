@@ -91,7 +91,7 @@ MaterialsApi materialDoubles()
         std::memcpy(name, t.data(), std::min<size_t>(t.size(), size_t(room)));
         return static_cast<int32_t>(t.size());
     };
-    m.textureDialog = [](const double*, int32_t, const char* name, int32_t* answer) {
+    m.textureDialog = [](double*, int32_t, const char* name, int32_t* answer) {
         gPics.log.push_back(std::string("dialog ") + name);
         *answer = gPics.answer;
         return int32_t{0};

@@ -49,7 +49,7 @@ protected:
         kv::db::setFigureServices(&s);
         // The dialog is cancelled: the paste ends there, having shown the picture.
         MaterialsApi m = kv::materials::api();
-        m.textureDialog = [](const double* image, int32_t words, const char*, int32_t* answer) {
+        m.textureDialog = [](double* image, int32_t words, const char*, int32_t* answer) {
             gShown.assign(image, image + words);
             *answer = 0;
             return int32_t{0};

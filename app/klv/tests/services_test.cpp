@@ -624,6 +624,9 @@ namespace klvshellupgrade {
 
 TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesComments)
 {
+    // The shell's table as its own start leaves it: a whole start earlier in
+    // the run binds the edit commands' pick loop into it.
+    setShellServices(nullptr);
     m_adinit();
     klvstart::bindShell();
     EXPECT_EQ(shellServices().awEnumWins10, &awEnumWins10);
@@ -640,12 +643,21 @@ TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesCom
     ASSERT_TRUE(kv::shell::readDbVersion(&version));
     EXPECT_EQ(version, 21);
 
-    // With comments, the picks end at once until the pick loop is bound.
+    // With comments, the picks end at once: no input follows them (the
+    // point input a whole start binds would wait for events otherwise).
     int32_t set = 0;
     m_a5cs("@@コメント", -1, 2, &set);
     ASSERT_NE(set, 0);
+    ShellServices ended = shellServices();
+    ended.aqPoint = [](int32_t* source, int32_t* code) {
+        *source = 0;
+        *code = 999;
+        return int32_t{0};
+    };
+    setShellServices(&ended);
     EXPECT_EQ(shellServices().runTool(133, &event, &pick, 0, nullptr, nullptr), 0);
     EXPECT_EQ(event, 999);
+    setShellServices(nullptr);
 }
 
 }  // namespace klvshellupgrade

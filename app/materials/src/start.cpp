@@ -1,5 +1,6 @@
 // What the materials subsystem installs at start-up.
 #include "materials/api.h"
+#include "materials/teximagedialog.h"
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
@@ -150,6 +151,10 @@ void start()
         return bcRedrawImage24(stream, room, length, 0, 0, w, h < 0 ? -h : h, width, height);
     });
     KV_BIND(api, textureName, bcTexNameAt);
+    // The image paste shows its picture in plain mode.
+    KV_BIND(api, textureDialog, [](double* element, int32_t words, const char*, int32_t* answer) {
+        return BCZIOP(0, element, words, answer);
+    });
     KV_BIND(api, storeTexture, [](const char* name, const double* element, int32_t words, const char*) {
         return bcStoreTexture(name, element, words);
     });

@@ -599,8 +599,13 @@ int32_t bcStoreTexture(const char* name, const double* element, int32_t words)
     if (!name || bcSelectTexDb() != 0) return kv::fail(1);
     const int32_t length = cutName(name, static_cast<int32_t>(std::strlen(name)), kTexNameBytes);
     const bool step = undo_begin(kUndoCaption) == 0;
+    // The image paste registers its picture's tiles under the name before
+    // it stores the picture: the texture is then the one it made.
     int32_t id = 0;
-    if (bcAddTexName(1, name, length, &id) != 0 || bcPutTexImage(1, id, element, words) != 0) {
+    const int32_t saved = azerr;
+    bcFindTexName(1, name, length, &id);
+    azerr = saved;
+    if ((id == 0 && bcAddTexName(1, name, length, &id) != 0) || bcPutTexImage(1, id, element, words) != 0) {
         if (step) undo_abort();
         return kv::fail(1);
     }

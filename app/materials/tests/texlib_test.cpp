@@ -258,6 +258,31 @@ TEST_F(TexLib, TilesAreNamedFromTheBaseAndClippedAtTheEdges)
     EXPECT_EQ(find(long22), 0);
 }
 
+TEST_F(TexLib, APictureStoredUnderItsTilesNameGoesIntoThatTexture)
+{
+    // The image paste registers the tiles first, then stores the picture
+    // under the same name: before, the store refused the taken name.
+    const std::vector<double> img = picture(100, 100);
+    int32_t ids[4] = {}, n = 0;
+    ASSERT_EQ(bcTexTilesByRef(img.data(), "tex1", 4, 64, 64, ids, 4, &n), 0);
+    const int32_t base = find("tex1");
+    ASSERT_GT(base, 0);
+    const std::vector<double> other = picture(20, 10);
+    ASSERT_EQ(bcStoreTexture("tex1", other.data(), int32_t(other.size())), 0);
+    EXPECT_EQ(find("tex1"), base);
+    int32_t count = 0;
+    bcTexCountTop(1, &count);
+    EXPECT_EQ(count, 1);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(bcTexImagePixelSize(base, &w, &h), 0);
+    EXPECT_EQ(w, 20);
+    EXPECT_EQ(h, 10);
+    // A new name is a new texture.
+    ASSERT_EQ(bcStoreTexture("tex2", other.data(), int32_t(other.size())), 0);
+    EXPECT_GT(find("tex2"), 0);
+    EXPECT_NE(find("tex2"), base);
+}
+
 TEST_F(TexLib, ATileIsCutFromItsSourceDecodedOnceForManyTiles)
 {
     const std::vector<double> img = picture(100, 100);

@@ -53,6 +53,7 @@ void start()
     KV_BIND(table, biStoreTexturePicture, biStoreTexturePicture);
     KV_BIND(table, biImageToTexture, biImageToTexture);
     KV_BIND(table, biPlaceImage, biPlaceImage);
+    KV_BIND(table, biPlaceImageFile, biPlaceImageFile);
     KV_BIND(table, buildImagePlane, placeImageInWindow);
     ::kv::lateTable<OutputApi>().install(&table);
 }

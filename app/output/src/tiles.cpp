@@ -20,12 +20,15 @@
 #include "materials/api.h"
 #include "output/dibblocks.h"
 #include "output/piccode.h"
+#include "kvimage/pixels.h"
 #include "view/capture.h"
 #include "view/outline.h"
 #include "view/table.h"
 #include "view/transform.h"
 #include "window/tables.h"
+#include "window/gditext.h"
 #include "window/process_host.h"
+#include "window/wrappers.h"
 
 namespace {
 
@@ -205,6 +208,95 @@ bool readFile(const std::string& path, std::vector<uint8_t>* bytes)
 constexpr double kPerspectiveScale = 0.005;
 constexpr int32_t kPlacedTileIds = 1000;
 
+// The frame's inverse and the size in model units of a w x h picture placed
+// at the centre of the window's drawing area on its work plane. A picture
+// of an image file is fitted into 80 % of the area and keeps the world's
+// axes; a pasted one keeps its own pixel size on screen and the plane's
+// axes. 0; 1006 no drawing area; 7 a scale of 0; 2 a degenerate frame.
+int32_t placement(int32_t window, int32_t w, int32_t h, bool fitted, double* inverse, double* W, double* H)
+{
+    int32_t rect[4] = {};
+    awGetWinPixelRect(window, rect);
+    // Rows may count either way: the area's sides are what matter.
+    const int32_t areaW = std::abs(rect[2] - rect[0]), areaH = std::abs(rect[3] - rect[1]);
+    if (window <= 0 || areaW <= 0 || areaH <= 0) return 1006;
+    const int32_t sideW = fitted ? static_cast<int32_t>(areaW * 0.8) : w;
+    const int32_t sideH = fitted ? static_cast<int32_t>(areaH * 0.8) : h;
+    // The picture's size on screen, in millimetres.
+    double px = 0, py = 0;
+    myPixelSize(&px, &py);
+    const double aspect = double(w) / h;
+    double sw = sideW * px, sh = sw / aspect;
+    if (sh > sideH * py) {
+        sh = sideH * py;
+        sw = sh * aspect;
+    }
+    const bool perspective = awGetProjection(window) == 2;
+    const double scale = perspective ? kPerspectiveScale : awGetViewScale(window);
+    if (!(scale != 0) || !std::isfinite(scale)) return 7;
+    *W = sw / scale;
+    *H = sh / scale;
+    if (!(*W > 0) || !(*H > 0) || !std::isfinite(*W) || !std::isfinite(*H)) return 7;
+    // The area's centre on the work plane is the picture's centre.
+    const int32_t centre[2] = {areaW / 2, areaH / 2};
+    double view[3], model[3], onPlane[3];
+    awPixelsToView(window, centre, 1, view);
+    awViewToModel(window, view, 1, a7CurrentCoordSystem(), model);
+    const int32_t saved = azerr;
+    aqWorkPlanePoint(window, model, 1, onPlane);
+    azerr = saved;
+    double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (!fitted) awGetWorkPlane(window, frame);
+    for (int k = 0; k < 3; ++k) frame[k] = onPlane[k] - *W / 2 * frame[3 + k] - *H / 2 * frame[6 + k];
+    return kv::output::invertFrame(frame, inverse) ? 0 : 2;
+}
+
+// A picture element of words words at the head of a fresh buffer.
+bool allocate(std::vector<double>* image, int64_t words)
+{
+    if (words < 7 || words > INT32_MAX / 2) return false;
+    try {
+        image->assign(static_cast<size_t>(words), 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// The clipboard's bitmap as a 24-bit picture element. 0; 1002 no bitmap or
+// no memory; 1007 it does not convert.
+int32_t pastedPicture(std::vector<double>* image, int32_t* words)
+{
+    int32_t width = 0, height = 0, depth = 0, size = 0;
+    ajwClipboardBitmapInfo(&width, &height, &depth);
+    if (width <= 0 || height <= 0) return 1002;
+    ajwDibSize(32, width, height, &size);
+    if (size <= 0 || !allocate(image, 1 + (int64_t{size} + 7) / 8)) return 1002;
+    if (ajwPasteBitmap(width, height, image->data() + 1, size) != 0) return 1002;
+    // The paste is 32 bits whatever the clipboard held: an alpha it never had
+    // would make the texture clear.
+    const kvimage::Bytes plain = kvimage::to24(reinterpret_cast<const uint8_t*>(image->data() + 1), size_t(size));
+    if (plain.empty() || plain.size() > size_t(size)) return 1007;
+    std::fill(image->begin(), image->end(), 0.0);
+    std::memcpy(image->data() + 1, plain.data(), plain.size());
+    *words = static_cast<int32_t>(1 + (plain.size() + 7) / 8);
+    (*image)[0] = pair(110, *words - 1);
+    return 0;
+}
+
+// The picture element of an image file, with room to keep the file's bytes.
+// 0; s * 1000 + 2 its size or memory; s * 1000 + 5 it does not read.
+int32_t filePicture(const char* path, std::vector<double>* image, int32_t* words)
+{
+    int32_t w = 0, h = 0, bits = 0, row = 0, dibBytes = 0;
+    if (const int32_t s = biImageInfo(path, nullptr, &w, &h, &bits, &row, &dibBytes); s != 0) return s * 1000 + 2;
+    if (dibBytes <= 0 || !allocate(image, 1 + (int64_t{dibBytes} + 64 + 7) / 8)) return 3002;
+    if (const int32_t s = biReadImage(path, image->data(), static_cast<int32_t>(image->size()), words); s != 0)
+        return s * 1000 + 5;
+    if (*words < 6 || *words > static_cast<int32_t>(image->size())) return 3005;
+    return 0;
+}
+
 }  // namespace
 
 namespace kv::output {
@@ -354,38 +446,8 @@ int32_t biPlaceImage(const char* texture, const double* image, int32_t words, in
     int32_t w = 0, h = 0, bits = 0, size = 0;
     if (const int32_t s = biDibInfo(reinterpret_cast<const uint8_t*>(image + 1), (words - 1) * 8, &w, &h, &bits, &size))
         return kv::fail(s * 1000 + 1);
-    int32_t rect[4] = {};
-    awGetWinPixelRect(window, rect);
-    // Rows may count either way: the area's sides are what matter.
-    const int32_t areaW = std::abs(rect[2] - rect[0]), areaH = std::abs(rect[3] - rect[1]);
-    if (window <= 0 || areaW <= 0 || areaH <= 0) return kv::fail(1006);
-    // The picture's size on screen, in millimetres, at its own pixel size.
-    double px = 0, py = 0;
-    myPixelSize(&px, &py);
-    const double aspect = double(w) / h;
-    double sw = w * px, sh = sw / aspect;
-    if (sh > h * py) {
-        sh = h * py;
-        sw = sh * aspect;
-    }
-    const bool perspective = awGetProjection(window) == 2;
-    const double scale = perspective ? kPerspectiveScale : awGetViewScale(window);
-    if (!(scale != 0) || !std::isfinite(scale)) return kv::fail(7);
-    const double W = sw / scale, H = sh / scale;
-    if (!(W > 0) || !(H > 0) || !std::isfinite(W) || !std::isfinite(H)) return kv::fail(7);
-    // The area's centre on the work plane is the picture's centre.
-    const int32_t centre[2] = {areaW / 2, areaH / 2};
-    double view[3], model[3], onPlane[3];
-    awPixelsToView(window, centre, 1, view);
-    awViewToModel(window, view, 1, a7CurrentCoordSystem(), model);
-    const int32_t saved = azerr;
-    aqWorkPlanePoint(window, model, 1, onPlane);
-    azerr = saved;
-    double frame[12];
-    awGetWorkPlane(window, frame);
-    for (int k = 0; k < 3; ++k) frame[k] = onPlane[k] - W / 2 * frame[3 + k] - H / 2 * frame[6 + k];
-    double inverse[12];
-    if (!kv::output::invertFrame(frame, inverse)) return kv::fail(2);
+    double inverse[12], W = 0, H = 0;
+    if (const int32_t s = placement(window, w, h, false, inverse, &W, &H)) return kv::fail(s);
     std::vector<int32_t> ids(kPlacedTileIds, 0);
     int32_t count = 0;
     // The window given decides the figure's dimension, as the current one would.
@@ -393,6 +455,32 @@ int32_t biPlaceImage(const char* texture, const double* image, int32_t words, in
     awGetWinKind(window, &kind);
     return biTextureTiles(kind == 1 || kind == 2 ? 1 : 3, image, words, w, h, texture, inverse, W, H, out, capacity,
                           length, ids.data(), kPlacedTileIds, &count);
+}
+
+int32_t biPlaceImageFile(const char* path, const char* texture, double* out, int32_t capacity, int32_t* length)
+{
+    if (!path || !texture || !out || !length) return kv::fail(2);
+    const bool clipboard = path[0] == ' ';
+    std::vector<double> image;
+    int32_t words = 0;
+    if (const int32_t s = clipboard ? pastedPicture(&image, &words) : filePicture(path, &image, &words))
+        return kv::fail(s);
+    int32_t w = 0, h = 0, bits = 0, size = 0;
+    if (biDibInfo(reinterpret_cast<const uint8_t*>(image.data() + 1), (words - 1) * 8, &w, &h, &bits, &size) != 0)
+        return kv::fail(clipboard ? 1007 : 3005);
+    int32_t window = 0;
+    awGetCurWin(&window);
+    double inverse[12], W = 0, H = 0;
+    if (const int32_t s = placement(window, w, h, true, inverse, &W, &H)) return kv::fail(s);
+    std::vector<int32_t> ids(kPlacedTileIds, 0);
+    int32_t count = 0;
+    if (const int32_t s = biTextureTiles(0, image.data(), words, w, h, texture, inverse, W, H, out, capacity, length,
+                                         ids.data(), kPlacedTileIds, &count))
+        return s;
+    // A pasted picture has no file whose bytes it could keep.
+    if (const int32_t s = biStoreTexturePicture(image.data(), words, clipboard ? "" : path, texture))
+        return kv::fail(s * 1000 + 9);
+    return azerr = 0;
 }
 
 }  // extern "C"

@@ -20,13 +20,13 @@ TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
     kv::output::start();
     std::vector<std::string> unbound;
     for (const auto& e : kv::lateTable<OutputApi>().unbound()) unbound.emplace_back(e.name);
-    const char* const bound[] = {"biBmpToJpeg",       "biJpegToBmp2",     "biJpegToBmp",    "brPrinting",
-                                 "printMode",         "outputMode",       "printMethod",    "printWindow",
-                                 "outputRefScale",    "brPrintState",     "aoPrintPrepare", "aoPrintDraw",
-                                 "brPdfCommand",      "brPrintCommand",   "biCutDib",       "biCutDibToCanvas",
-                                 "biExpandPalette",   "biPackPartPixels", "expandPixels",   "codedToBitmap",
-                                 "runLengthToBitmap", "bixtob",           "biTextureTiles", "biStoreTexturePicture",
-                                 "biImageToTexture",  "biPlaceImage",     "buildImagePlane"};
+    const char* const bound[] = {"biBmpToJpeg",       "biJpegToBmp2",     "biJpegToBmp",     "brPrinting",
+                                 "printMode",         "outputMode",       "printMethod",     "printWindow",
+                                 "outputRefScale",    "brPrintState",     "aoPrintPrepare",  "aoPrintDraw",
+                                 "brPdfCommand",      "brPrintCommand",   "biCutDib",        "biCutDibToCanvas",
+                                 "biExpandPalette",   "biPackPartPixels", "expandPixels",    "codedToBitmap",
+                                 "runLengthToBitmap", "bixtob",           "biTextureTiles",  "biStoreTexturePicture",
+                                 "biImageToTexture",  "biPlaceImage",     "buildImagePlane", "biPlaceImageFile"};
     EXPECT_EQ(unbound.size() + std::size(bound), kv::lateTable<OutputApi>().size());
     for (const char* bound : bound) EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
     kv::lateTable<OutputApi>().install(nullptr);

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "db/services.h"
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
 #include "output/api.h"
@@ -251,6 +252,27 @@ TEST_F(Bixtob, APartPictureThatDoesNotShrinkStaysPlainInItsBuffer)
     EXPECT_EQ(kv::output::api().bixtob(2, buffer.data(), int32_t(buffer.size()), &words), 0);
     EXPECT_EQ(kindOf(buffer), -2);
     EXPECT_LT(words, int32_t(plain.size()));
+    kv::lateTable<OutputApi>().install(nullptr);
+}
+
+TEST_F(Bixtob, APartPicturePackedForStorageIsReadBackInPlaceAsBeforeCoding)
+{
+    // The parts library packs its pictures through the table; the figure
+    // store expands them in the buffer they were read into.
+    kv::lateTable<OutputApi>().install(nullptr);
+    kv::output::start();
+    for (const int32_t bits : {8, 24, 32}) {
+        const Words plain = picture(48, 40, bits);
+        Words buffer = plain;
+        int32_t words = int32_t(plain.size());
+        ASSERT_EQ(kv::output::api().bixtob(2, buffer.data(), int32_t(buffer.size()), &words), 0) << bits;
+        ASSERT_EQ(kindOf(buffer), -2) << bits;
+        int32_t n = 0;
+        ASSERT_EQ(kv::db::serviceExpandPicture(-2, buffer.data(), words, buffer.data(), int32_t(buffer.size()), &n), 0)
+            << bits;
+        ASSERT_EQ(n, int32_t(plain.size())) << bits;
+        EXPECT_EQ(std::memcmp(buffer.data(), plain.data(), plain.size() * 8), 0) << bits;
+    }
     kv::lateTable<OutputApi>().install(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,11 +15,14 @@
 #include "db/stream.h"
 #include "kvimage/codec.h"
 #include "kvimage/pixels.h"
+#include "kvui/clipboard.h"
 #include "materials/api.h"
 #include "output/api.h"
 #include "output/piccode.h"
 #include "output/start.h"
+#include "db/coordsys.h"
 #include "view/table.h"
+#include "view/transform.h"
 #include "window/process_host.h"
 #include "window/tables.h"
 
@@ -416,6 +420,117 @@ TEST_F(Tiles, APastedPictureIsCentredInTheWindowAtItsScreenSize)
     EXPECT_NEAR(face[3] - face[5], 40 * px / 0.5, 1e-9);
     awUnregisterWin(1);
     EXPECT_EQ(biPlaceImage("tex1", image.data(), int32_t(image.size()), 1, s.data(), 200, &length), 1006);
+}
+
+// A 400 x 300 drawing window made current at the given scale.
+void drawingWindow(double scale)
+{
+    ViewWinDesc desc;
+    desc.kind = 2;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+    ASSERT_EQ(awRegisterWin(1, &desc), 0);
+    kv::view::table().clientRect[0] = {0, 0, 400, 300};
+    kv::view::table().viewScale[0] = scale;
+    awCurWin = 1;
+}
+
+// The model point under the drawing area's centre pixel.
+void areaCentre(double* model)
+{
+    const int32_t centre[2] = {200, 150};
+    double view[3];
+    awPixelsToView(1, centre, 1, view);
+    awViewToModel(1, view, 1, a7CurrentCoordSystem(), model);
+}
+
+TEST_F(Tiles, AnImageFileIsFittedIntoTheCurrentWindowAndKeptWithItsTexture)
+{
+    drawingWindow(0.5);
+    const Words image = picture(1000, 600, 24);
+    const std::string path = bmp("wall.bmp", image);
+    Words s(400);
+    int32_t length = 0;
+    ASSERT_EQ(biPlaceImageFile(path.c_str(), "tex1", s.data(), 400, &length), 0);
+    EXPECT_EQ(length, 144);  // four 2D tiles
+    EXPECT_EQ(lib.registered, 1);
+    EXPECT_EQ(lib.tw, 512);
+    // 80 % of 400 x 300 is 320 x 240 pixels: the width limits a 5:3 picture.
+    double px = 0, py = 0;
+    myPixelSize(&px, &py);
+    const double W = 320 * px / 0.5, H = W * 0.6;
+    // The top-left tile's first corner and the bottom-right tile's third.
+    const double* first = &s[34];
+    const double* last = &s[length - 14];
+    double centre[3];
+    areaCentre(centre);
+    EXPECT_NEAR(first[2], centre[0] - W / 2, 1e-6);
+    EXPECT_NEAR(first[3], centre[1] + H / 2, 1e-6);
+    EXPECT_NEAR(last[6], centre[0] + W / 2, 1e-6);
+    EXPECT_NEAR(last[7], centre[1] - H / 2, 1e-6);
+    // A 24-bit BMP is kept as it was read.
+    ASSERT_EQ(lib.images.count(100), 1u);
+    const Words& kept = lib.images[100];
+    ASSERT_GE(kept.size(), image.size());
+    EXPECT_TRUE(std::equal(image.begin() + 1, image.end(), kept.begin() + 1));
+    awUnregisterWin(1);
+    awCurWin = 0;
+}
+
+TEST_F(Tiles, AnImageFileKeepsItsOwnBytesAndFailuresRegisterNothing)
+{
+    drawingWindow(0.5);
+    const std::string path = jpeg("wall.jpg", picture(100, 40, 24));
+    Words s(200);
+    int32_t length = 0;
+    ASSERT_EQ(biPlaceImageFile(path.c_str(), "tex1", s.data(), 200, &length), 0);
+    EXPECT_EQ(length, 48);
+    ASSERT_EQ(lib.images.count(100), 1u);
+    EXPECT_EQ(i32(reinterpret_cast<const uint8_t*>(&lib.images[100][1]) + 16), -5);
+    ASSERT_EQ(fileNames.size(), 1u);
+    EXPECT_EQ(fileNames[0], "tex1");
+
+    lib = Library{};
+    EXPECT_EQ(biPlaceImageFile((dir_ / "none.jpg").string().c_str(), "tex1", s.data(), 200, &length) % 1000, 2);
+    kv::view::table().viewScale[0] = 0;
+    EXPECT_EQ(biPlaceImageFile(path.c_str(), "tex1", s.data(), 200, &length), 7);
+    kv::view::table().viewScale[0] = 0.5;
+    EXPECT_EQ(biPlaceImageFile(path.c_str(), "tex1", s.data(), 47, &length), 1);
+    EXPECT_EQ(lib.registered, 1);
+    EXPECT_EQ(lib.deleted, std::vector<std::string>{"tex1"});
+    awUnregisterWin(1);
+    awCurWin = 0;
+    lib.registered = 0;
+    EXPECT_EQ(biPlaceImageFile(path.c_str(), "tex1", s.data(), 200, &length), 1006);
+    EXPECT_EQ(lib.registered, 0);
+}
+
+TEST_F(Tiles, TheClipboardsBitmapIsPlacedAsAPlainPicture)
+{
+    drawingWindow(0.5);
+    kvui::resetClipboard();
+    Words s(200);
+    int32_t length = 0;
+    EXPECT_EQ(biPlaceImageFile(" ", "tex1", s.data(), 200, &length), 1002);
+    EXPECT_EQ(lib.registered, 0);
+
+    // A 32-bit bitmap whose alpha is 0 throughout would be a clear texture.
+    kvimage::Bytes dib = kvimage::newDib(100, 40, 32);
+    kvimage::DibLayout l;
+    ASSERT_TRUE(kvimage::dibLayout(dib.data(), dib.size(), &l));
+    for (size_t i = l.pixelsAt; i < dib.size(); i += 4) dib[i] = dib[i + 1] = dib[i + 2] = 200, dib[i + 3] = 0;
+    ASSERT_TRUE(kvui::putClipboardData(nullptr, kvui::CF_DIB, dib.data(), dib.size()));
+    ASSERT_EQ(biPlaceImageFile(" ", "tex1", s.data(), 200, &length), 0);
+    EXPECT_EQ(length, 48);
+    ASSERT_EQ(lib.images.count(100), 1u);
+    const auto* kept = reinterpret_cast<const uint8_t*>(&lib.images[100][1]);
+    EXPECT_EQ(i32(kept + 4), 100);
+    EXPECT_EQ(i32(kept + 8), 40);
+    EXPECT_EQ(kept[14], 24);
+    EXPECT_EQ(i32(kept + 16), 0);
+    EXPECT_TRUE(fileNames.empty());
+    kvui::resetClipboard();
+    awUnregisterWin(1);
+    awCurWin = 0;
 }
 
 TEST_F(Tiles, TheStartBindsThePlacementEntries)

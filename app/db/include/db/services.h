@@ -412,7 +412,7 @@ int32_t serviceImageFileInfo(const char* file, int32_t* width, int32_t* height, 
 int32_t serviceReadImageFile(const char* file, double* element, int32_t words);
 int32_t serviceCurrentViewWindow();
 int32_t serviceTextureName(int32_t i, char* name, int32_t room);
-int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer);
+int32_t serviceTextureDialog(double* element, int32_t words, const char* name, int32_t* answer);
 int32_t serviceBuildImagePlane(double* element, int32_t words, int32_t window, double* stream, int32_t room,
                                int32_t* length);
 int32_t serviceStoreTexture(const char* name, const double* element, int32_t words, const char* file);

@@ -628,7 +628,7 @@ int32_t serviceTextureName(int32_t i, char* name, int32_t room)
     return kv::materials::api().textureName(i, name, room);
 }
 
-int32_t serviceTextureDialog(const double* element, int32_t words, const char* name, int32_t* answer)
+int32_t serviceTextureDialog(double* element, int32_t words, const char* name, int32_t* answer)
 {
     *answer = 0;
     return kv::materials::api().textureDialog(element, words, name, answer);

@@ -182,8 +182,9 @@ struct LineTypeStipple;
       "marks the pixels of a 32-bit DIB within tolerance of a colour transparent")                                     \
     X(int32_t, textureName, (int32_t i, char* name, int32_t room), -1,                                                 \
       "texture i (from 0) of the texture library, made current: its name's length, -1 past the last")                  \
-    X(int32_t, textureDialog, (const double* element, int32_t words, const char* name, int32_t* answer),               \
-      (*answer = 0, 1), "the texture image dialog on an image; 0 with *answer (0 cancelled, negative no file)")        \
+    X(int32_t, textureDialog, (double* element, int32_t words, const char* name, int32_t* answer), (*answer = 0, 1),   \
+      "the image dialog on an image, written back into its buffer of words words; 0 with *answer (0 cancelled, "       \
+      "negative changed: no file)")                                                                                    \
     X(int32_t, storeTexture, (const char* name, const double* element, int32_t words, const char* file), 1,            \
       "stores a texture with its image and file name, the browser refreshed; 0, 1 failure")                            \
     X(int32_t, streamReferences, (const double* stream, int32_t length, int32_t* ids, int32_t room, int32_t* n),       \

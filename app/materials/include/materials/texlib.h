@@ -62,7 +62,8 @@ KV_EXPORT int32_t bcmget(const char* path, int32_t* record, int32_t capacity, in
 KV_EXPORT int32_t bcmput(const char* path, const int32_t* record, int32_t length);
 // Texture i (from 0) of the library: its name's length, -1 past the last.
 KV_EXPORT int32_t bcTexNameAt(int32_t i, char* name, int32_t room);
-// A texture of the name stored with its image in one undo step. 0, 1.
+// A texture of the name stored with its image in one undo step (the
+// texture of that name given the image when there is one). 0, 1.
 KV_EXPORT int32_t bcStoreTexture(const char* name, const double* element, int32_t words);
 // The name a file gives a texture: its base without the extension, UTF-8
 // turned to Shift-JIS (unconvertible characters "_"), cut to 24 bytes

@@ -148,7 +148,12 @@ struct BrPrintState {
        int32_t* length),                                                                                              \
       2,                                                                                                              \
       "the picture registered under the texture's name and its tiles placed at the centre of the window at its "      \
-      "screen size, *length the stream's words; 0, 7 a scale of 0, s * 1000 + 3 not registered; 2 while not built")
+      "screen size, *length the stream's words; 0, 7 a scale of 0, s * 1000 + 3 not registered; 2 while not built")   \
+    X(int32_t, biPlaceImageFile,                                                                                      \
+      (const char* path, const char* texture, double* stream, int32_t capacity, int32_t* length), 2,                  \
+      "the picture of an image file (the clipboard's for a path beginning with a blank) registered under the "        \
+      "texture's name, fitted into the current window and kept with its file's bytes, *length the stream's words; "   \
+      "0, 7 a scale of 0, s * 1000 + 3 not registered; 2 while not built")
 
 KV_PROVIDER_API(OutputApi, KV_OUTPUT_API);
 

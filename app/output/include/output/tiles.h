@@ -52,6 +52,16 @@ KV_EXPORT int32_t biImageToTexture(int32_t dimension, const char* path, const ch
 // its scale is 0 (nothing registered); biTextureTiles' statuses.
 KV_EXPORT int32_t biPlaceImage(const char* texture, const double* image, int32_t words, int32_t window, double* out,
                                int32_t capacity, int32_t* length);
+// The picture of an image file, or of the clipboard when the path begins
+// with a blank, fitted into 80 % of the current window's drawing area and
+// centred on its work plane with the world's axes, as biTextureTiles'
+// stream, and kept with its texture (the file's bytes with it). 0; s * 1000
+// + 2 the file's size or memory, 1002 no clipboard bitmap; s * 1000 + 5 the
+// file does not read; 1006 no drawing area; 7 a scale of 0; 1007 the
+// clipboard's bitmap does not convert; biTextureTiles' statuses; s * 1000 +
+// 9 the picture is not kept.
+KV_EXPORT int32_t biPlaceImageFile(const char* path, const char* texture, double* out, int32_t capacity,
+                                   int32_t* length);
 }  // extern "C"
 
 namespace kv::output {

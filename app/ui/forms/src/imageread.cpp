@@ -101,6 +101,11 @@ int32_t setNeeded(int32_t* wordsNeeded, int64_t words) {
     return 0;
 }
 
+// The bytes from written up to the end of the words counted set to 0.
+void clearTail(double* buffer, int64_t written, int64_t words) {
+    if (written < words * 8) std::memset(reinterpret_cast<uint8_t*>(buffer) + written, 0, size_t(words * 8 - written));
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,7 +151,10 @@ KV_EXPORT int32_t biLoadWithIK(const char* path, double* buffer, int32_t capacit
     int32_t status = 0;
     setNeeded(wordsNeeded, needed);
     if (capacity < needed || !buffer) status = 1;
-    else std::memcpy(buffer, block, static_cast<size_t>(size));
+    else {
+        std::memcpy(buffer, block, static_cast<size_t>(size));
+        clearTail(buffer, size, needed);
+    }
     if (ik.freeMemory()) ik.freeMemory()(block);
     return status ? kv::fail(status) : 0;
 }
@@ -170,6 +178,9 @@ KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capaci
             auto* bytes = reinterpret_cast<char*>(buffer);
             std::memcpy(bytes, &h, 40);
             if (!f.read(kFileHeader + 40, bytes + 40, rest)) return kv::fail(3);
+            // The words counted for the file header hold no pixels: cleared,
+            // so that what the caller's buffer held before is not kept with them.
+            clearTail(buffer, 40 + rest, (size + 7) / 8);
             return 0;
         }
     }
@@ -195,6 +206,7 @@ KV_EXPORT int32_t biReadPicFile(const char* path, double* buffer, int32_t capaci
     const int32_t saved = azerr;
     if (biJpeg2Bitmap(bytes.data(), static_cast<int32_t>(bytes.size()), reinterpret_cast<uint8_t*>(buffer) + 40, &n) ==
         0) {
+        clearTail(buffer, 40 + int64_t{n}, (int64_t{n} + 7) / 8 + 5);
         setNeeded(wordsNeeded, (int64_t{n} + 7) / 8 + 5);
         return 0;
     }

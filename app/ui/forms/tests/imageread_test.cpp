@@ -58,6 +58,9 @@ TEST_F(ImageRead, AnUncompressedBmpIsTheFileFromByte14) {
     ASSERT_EQ(biReadPicFile(path.c_str(), words.data(), 200, &needed), 0);
     EXPECT_EQ(needed, 125);
     EXPECT_EQ(std::memcmp(words.data(), file.data() + 14, file.size() - 14), 0);
+    // The words counted past the pixels hold nothing of the buffer's former content.
+    const auto* tail = reinterpret_cast<const uint8_t*>(words.data());
+    for (size_t i = file.size() - 14; i < size_t(needed) * 8; ++i) EXPECT_EQ(tail[i], 0) << i;
     int32_t total = 0;
     ASSERT_EQ(biReadImage(path.c_str(), words.data(), 200, &total), 0);
     EXPECT_EQ(total, 126);
