@@ -228,7 +228,7 @@ int32_t HandleLoop::run()
             if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);
-                if (key == kKeyEnter || key == kKeyEsc) return result_;
+                if (key == kKeyEnter || key == kKeyEsc || keyTaken(key)) return result_;
                 break;
             }
             if (src == kParamPanel && !hasParamKeys()) break;

@@ -142,6 +142,8 @@ protected:
     virtual bool hasParamKeys() const { return true; }
     // Right after the keys were registered.
     virtual void keysRegistered() {}
+    // A key other than Enter and Esc while waiting: true leaves with result_.
+    virtual bool keyTaken(int32_t /*key*/) { return false; }
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();

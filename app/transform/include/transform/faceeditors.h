@@ -58,6 +58,17 @@ KV_EXPORT int32_t bqh039(double* stream, int32_t capacity, int32_t* length, int3
 KV_EXPORT int32_t bqh130(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// The texture frame of a material bracket (the push at wordIndex, its
+// first texture-coordinate record of 15 words): the origin, the axes turned
+// in or out of the texture plane by their lines and ends, the tile resized
+// by its far corner and sides. After each action the mapping of the
+// elements the bracket governs is recomputed and the material panels show
+// the record. 0; 10 no such record (nothing done); 21 the Delete key (the
+// mode deletes the bracket); with 10 and 21 event -1, source 0. figure: the
+// record of the figure under edit.
+KV_EXPORT int32_t bqh083(int32_t figure, double* stream, int32_t capacity, int32_t* length, int32_t wordIndex,
+                         int32_t pickId, int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
 // Where bqh039 takes its blocks from (tests refuse them); null restores
 // the heap.
 KV_EXPORT void bqSetGrabBlocks(void* (*take)(size_t bytes), void (*give)(void* block));
