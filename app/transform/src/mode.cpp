@@ -1176,5 +1176,6 @@ void resetModeRecords()
     bqSmoothAngle = 0;
     gServices = &kRealServices;
     bqSetInput(nullptr);
+    bqSetHatchPanel(nullptr);
 }
 }  // namespace kv::transform
