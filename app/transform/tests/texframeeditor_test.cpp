@@ -274,7 +274,7 @@ TEST_F(TexFrameEditor, TypedOffsetsDeleteAndForeignElements)
     EXPECT_EQ(event, -1);
     EXPECT_EQ(source, 0);
 
-    for (const std::string text :
+    for (const std::string& text :
          {std::string("( 137 i:3:0 ) ( 74 i:1:5 0 ) ") + kFace + " ( 138 i:0:0 )",
           std::string("( 137 i:6:0 ) ( 83 i:1:0 1000 500 0 0 ) ") + kFace + " ( 138 i:0:0 )", kFace}) {
         SCOPED_TRACE(text);
