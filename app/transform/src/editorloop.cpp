@@ -231,7 +231,7 @@ int32_t HandleLoop::run()
                 if (key == kKeyEnter || key == kKeyEsc || keyTaken(key)) return result_;
                 break;
             }
-            if (src == kParamPanel && !hasParamKeys()) break;
+            if (src == kParamPanel && !takesParamPanel()) break;
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();

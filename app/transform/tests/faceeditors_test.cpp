@@ -438,6 +438,35 @@ TEST_F(FaceEditors, TheFinderNamesEdgesByTheirSegmentsAndRefusesFullLists)
     EXPECT_EQ(nf + np + ne, 0);
 }
 
+// A change of the whole figure in the parameter panel is one action: the
+// figure repaired and written back, the stream before it the undo copy; a
+// panel event that changes nothing is no action.
+TEST_F(FaceEditors, AParameterPanelChangeIsOneRepairedAction)
+{
+    editing(kvtest::ElementText::parse(box()), 100);
+    const Words before = edited();
+    // The top face raised to z = 12, its five points.
+    s.paramEdit = [](double* stream, int32_t) {
+        for (int32_t w : {25, 28, 31, 34, 37}) stream[w] = 12;
+        return true;
+    };
+    s.events = {Event{290, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr), 0);
+    const auto top = faces()[1];
+    ASSERT_EQ(top.size(), 5u);
+    for (const P& p : top) EXPECT_EQ(p[2], 12);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+
+    editing(kvtest::ElementText::parse(box()), 100);
+    s.paramEdit = [](double*, int32_t) { return false; };
+    s.events = {Event{290, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    s.paramEdit = nullptr;
+}
+
 using HatchEditors = FaceEditors;
 constexpr const char* kHatching = "( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 )";
 
