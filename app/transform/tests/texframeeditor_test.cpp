@@ -301,4 +301,72 @@ TEST_F(TexFrameEditor, TheModesRowOfTheBracketIsThisEditor)
               21);
 }
 
+// The mode over a set holding a bracket: the table shown by its command,
+// the set opened and the bracket chosen in it by real clicks in window 94,
+// the origin dragged, Delete; the rest of the input is scripted.
+class TexFrameInTheMode : public TexFrameEditor {
+protected:
+    void SetUp() override
+    {
+        TexFrameEditor::SetUp();
+        self = this;
+        input_ = *bqInput();
+        input_.pickSnap = [](int32_t* source, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                             int32_t* count) {
+            auto& events = transformtest::script->events;
+            if (events.empty() || events.front().source != kTableWindow)
+                return transformtest::popEvent(source, event, point, keys, capacity, count);
+            const Event e = events.front();
+            events.pop_front();
+            self->clickCell(kTableWindow, 1, 1, e.row, e.key);
+            *source = kTableWindow;
+            waitFor(kTableWindow, event);
+            *count = 0;
+            return int32_t{0};
+        };
+        bqSetInput(&input_);
+    }
+    void TearDown() override
+    {
+        self = nullptr;
+        TexFrameEditor::TearDown();
+    }
+    static Event tableClick(int32_t row, int32_t column)
+    {
+        Event e{kTableWindow, kEvLeftDown};
+        e.row = row, e.key = column;
+        return e;
+    }
+    static constexpr int32_t kTableWindow = 94;
+    static inline TexFrameInTheMode* self = nullptr;
+    BqInput input_{};
+};
+
+TEST_F(TexFrameInTheMode, TheBracketChosenInTheTableIsEditedAndDeleted)
+{
+    const std::string held = kFace + " " + kLine;
+    figure(7, std::string("( 35 ( 137 i:16:0 ) ") + kRecord + " " + held + " ( 138 i:0:0 ) )");
+    // The table's command; the set's connector (row 2, under the heading)
+    // opens it; the bracket, its first member, chosen by its name.
+    s.commands = {{0, 7}};
+    s.events = {Event{0, 999},
+                tableClick(2, 1),
+                tableClick(3, 4),
+                at(kEvLeftDown, {0, 0, 0}, 1),
+                at(kEvLeftUp, {300, 200, 0}),
+                transformtest::key(127),
+                transformtest::key(13)};
+    selectedCount = 0;
+    state = Seen{};
+    const Outcome o = edit(7);
+    EXPECT_EQ(o.result, 0);
+    // The drag finished in this editor: its two mappings come last (the
+    // choice in the table showed the bracket's material first).
+    ASSERT_GE(state.mapped.size(), 2u);
+    EXPECT_EQ(state.mapped[state.mapped.size() - 2], kvtest::ElementText::parse(kFace));
+    EXPECT_EQ(state.mapped.back(), kvtest::ElementText::parse(kLine));
+    EXPECT_EQ(o.stream, kvtest::ElementText::parse("( 35 " + held + " )"));
+    EXPECT_TRUE(s.events.empty()) << s.events.size() << " left";
+}
+
 }  // namespace texframe_cases
