@@ -1,11 +1,13 @@
 // Fuzz entry point: the per-kind editors of Bezier and NURBS curves, turned
-// figures' axes, circles, polygons and spheres, and heights, widths and
-// sweep directions, over an arbitrary stream. The first byte picks the
-// pressed word of the element and the drag's way; the rest is the stream.
+// figures' axes, circles, polygons and spheres, heights, widths and sweep
+// directions, and texture frames of material brackets, over an arbitrary
+// stream. The first byte picks the pressed word of the element and the
+// drag's way; the rest is the stream.
 // Each editor runs on the first elements of its classes that the mode would
 // hand it (the element whole inside the stream, its least count held), with
 // the input scripted: the press, one move, the release, Enter. Nothing may
 // be read or written outside the stream's room, and the length stays in it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +79,8 @@ const BqDisplay kDisplay{
 
 bool edited(int32_t cls)
 {
-    return cls == 3016 || cls == 3017 || cls == 3018 || cls == 3019 || cls == 3029 || cls == 3105 || cls == 3124;
+    return cls == 3016 || cls == 3017 || cls == 3018 || cls == 3019 || cls == 3029 || cls == 3083 || cls == 3105 ||
+           cls == 3124;
 }
 
 int32_t lowOf(const double* w)
@@ -118,7 +121,10 @@ void editRow(const kvfuzz::WordInput& input, int32_t row, int32_t cls)
     const double* e = stream.data() + at;
     // The press on one of the element's words taken as a point, the drop
     // beside it.
-    const int32_t m = highOf(e);
+    int32_t m = highOf(e);
+    // A bracket's push: the press lands on the records it encloses.
+    if (cls == 3083 && m == 1 && at + 1 < input.words)
+        m = static_cast<int32_t>(std::min<int64_t>(1 + std::max(lowOf(e + 1), 0), int64_t{input.words} - at - 1));
     const int32_t word = 1 + (input.which & 15) % (m > 0 ? m : 1);
     Step press{kEvLeftDown, {0, 0, 0}};
     for (int k = 0; k < 3 && word + k <= m; ++k) press.p[k] = e[word + k];

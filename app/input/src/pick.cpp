@@ -65,6 +65,12 @@ bool isDimension(int32_t code)
     const int32_t base = code % 10000;
     return (base >= 140 && base <= 143) || base == 149;
 }
+// Hatchings come as their records too: measured as drawn, boundary and lines.
+bool isHatching(int32_t code)
+{
+    const int32_t base = code % 10000;
+    return base == 130 || base == 134 || base == 136;
+}
 bool isContainer(int32_t code)
 {
     return code == 22 || code == 23 || code == 35 || code == 38 || code == 39;
@@ -144,7 +150,7 @@ bool viewPrimitives(int32_t window, const double* e, int32_t words, std::vector<
 {
     out.clear();
     const int32_t code = codeOf(e);
-    if (isCurve(code) || isDimension(code)) {
+    if (isCurve(code) || isDimension(code) || isHatching(code)) {
         // One expansion area for every element: zeroing one per element
         // cost more than the measuring.
         static std::vector<double> expanded(kExpandWords);

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "graphics/agoptions.h"
+#include "graphics/generators.h"
+#include "graphics/hatching.h"
+#include "graphics/services.h"
 #include "graphics/viewproject.h"
 #include "hlwa4/record.h"
 #include "input_fixture.h"
@@ -154,6 +158,44 @@ TEST_F(Pick, VerticesComeBeforeEdgesAndEdgesBeforeFaces)
     gElements[203] = {7, face};
     buildBoxes({7});
     EXPECT_EQ(pick(), (std::vector<int32_t>{201, 202, 203}));
+}
+
+// A hatching is measured as it is drawn: a click on its boundary's edge
+// (all a hatching of no pattern draws) takes it; a click far from the
+// boundary does not. The hatching as the hatching command stores it: its
+// pattern word, its boundary face with the normal, B, v and the scales.
+TEST_F(Pick, AHatchingIsHitOnItsBoundary)
+{
+    const AgGenerators saved = agGenerators();
+    const GraphicsServices services = graphicsServices();
+    agStartHatchGenerators();
+    const auto hatching = [&](double dy) {
+        const auto a = m(-5, dy), b = m(5, dy), c = m(5, dy + 10), d = m(-5, dy + 10);
+        std::vector<double> h{snapWord(130, 28), snapWord(1, 2), snapWord(25, 19), snapWord(8, 15)};
+        for (const auto& q : {a, b, c, d, a}) h.insert(h.end(), q.begin(), q.end());
+        // The face's normal: the view's points need not lie in the XY plane.
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (const double w : n) h.push_back(w / len);
+        h.insert(h.end(), a.begin(), a.end());  // the base point, v along the first side
+        const double side = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (const double w : u) h.push_back(w / side);
+        const float scales[2] = {1.0f, 1.0f};
+        double w = 0;
+        std::memcpy(&w, scales, sizeof w);
+        h.push_back(w);
+        return h;
+    };
+    gElements[204] = {7, hatching(0)};
+    buildBoxes({7});
+    EXPECT_EQ(pick(), std::vector<int32_t>{204});
+
+    gElements[204] = {7, hatching(30)};
+    buildBoxes({7});
+    EXPECT_TRUE(pick().empty());
+    agSetGenerators(&saved);
+    setGraphicsServices(&services);
 }
 
 // While the geometry is read, texts are expanded, engine option 1 is 0 and

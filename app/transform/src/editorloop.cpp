@@ -228,10 +228,10 @@ int32_t HandleLoop::run()
             if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);
-                if (key == kKeyEnter || key == kKeyEsc) return result_;
+                if (key == kKeyEnter || key == kKeyEsc || keyTaken(key)) return result_;
                 break;
             }
-            if (src == kParamPanel && !hasParamKeys()) break;
+            if (src == kParamPanel && !takesParamPanel()) break;
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();

@@ -138,10 +138,14 @@ protected:
     // The point input's state while the wait loop picks.
     virtual int32_t pickState() const { return 1; }
     // Editors without parameter keys take the parameter panel's events and
-    // change nothing.
+    // change nothing, unless they take the panel's changes of the whole
+    // element (index -1) all the same.
     virtual bool hasParamKeys() const { return true; }
+    virtual bool takesParamPanel() const { return hasParamKeys(); }
     // Right after the keys were registered.
     virtual void keysRegistered() {}
+    // A key other than Enter and Esc while waiting: true leaves with result_.
+    virtual bool keyTaken(int32_t /*key*/) { return false; }
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();

@@ -90,8 +90,9 @@ bool HatchEditor::setup()
             return false;
         }
     }
-    if (code() == kUserHatching) apUserHatchPanelOpen(2, el(), words());
-    else apHatchPanelOpen(el(), words());
+    const BqHatchPanel& panel = *bqHatchPanel();
+    if (code() == kUserHatching) panel.openUser(2, el(), words());
+    else panel.open(el(), words());
     int32_t window = 0;
     awGetCurWin(&window);
     const double scale = awGetProjection(window) == 2 ? kPerspectiveScale : awGetViewScale(window);
@@ -187,11 +188,12 @@ void HatchEditor::cancelled()
 bool HatchEditor::patternChanged(Next* next)
 {
     int32_t size = 0;
-    if (apHatchNewLength(el(), &size) != 0 || size <= 0 || size > kScratchWords) return false;
+    const BqHatchPanel& panel = *bqHatchPanel();
+    if (panel.newLength(el(), &size) != 0 || size <= 0 || size > kScratchWords) return false;
     // The rebuild renames the record it reads: it reads a copy.
     std::vector<double> record(el(), el() + words());
     int32_t built = 0;
-    if (apHatchRebuild(record.data(), scratch_, kScratchWords, &built) != 0 || built <= 0) return false;
+    if (panel.rebuild(record.data(), scratch_, kScratchWords, &built) != 0 || built <= 0) return false;
     startAction();
     const int32_t r = bqbchg(c_.stream, c_.capacity, c_.length, c_.wordIndex, scratch_, built);
     if (r == 1) {
@@ -220,7 +222,7 @@ bool HatchEditor::ownEvent(Next* next)
             const int32_t d = axes_;
             int32_t id = lowOf(el() + 1), outcome = 0;
             double scale = direction()[d];
-            apuhtinp(c_.source, c_.event, &id, &scale, &outcome);
+            bqHatchPanel()->userInput(c_.source, c_.event, &id, &scale, &outcome);
             if (*c_.event == kEnd) {
                 *next = Next::Leave;
                 return true;
@@ -237,7 +239,7 @@ bool HatchEditor::ownEvent(Next* next)
             return true;
         }
         int32_t changed = 0;
-        m_aphtinp(c_.source, c_.event, &changed);
+        bqHatchPanel()->input(c_.source, c_.event, &changed);
         if (*c_.event == kEnd) {
             *next = Next::Leave;
             return true;
@@ -252,6 +254,15 @@ bool HatchEditor::ownEvent(Next* next)
 
 }  // namespace
 }  // namespace kv::transform
+
+namespace {
+constexpr BqHatchPanel kSettingsPanel{apHatchPanelOpen, apUserHatchPanelOpen, m_aphtinp,
+                                      apuhtinp,         apHatchNewLength,     apHatchRebuild};
+const BqHatchPanel* gHatchPanel = &kSettingsPanel;
+}  // namespace
+
+extern "C" const BqHatchPanel* bqHatchPanel(void) { return gHatchPanel; }
+extern "C" void bqSetHatchPanel(const BqHatchPanel* panel) { gHatchPanel = panel ? panel : &kSettingsPanel; }
 
 extern "C" int32_t bqh130(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                           int32_t* source, int32_t* event, double* point, int32_t* pickedId)

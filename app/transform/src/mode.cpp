@@ -97,11 +97,17 @@ int32_t dim149(double* s, int32_t c, int32_t* l, int32_t w, int32_t p, int32_t* 
     return kv::dimedit::api().bqh149(s, c, l, w, p, so, e, pt, pi);
 }
 
+// The texture frame editor takes the figure under edit first.
+int32_t tex083(double* s, int32_t c, int32_t* l, int32_t w, int32_t p, int32_t* so, int32_t* e, double* pt, int32_t* pi)
+{
+    return bqh083(bqEditState.editedRecord, s, c, l, w, p, so, e, pt, pi);
+}
+
 // Each later editor adds its row.
 constexpr EditorRow kEditors[] = {
     {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016}, {3017, bqh017},
-    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3105, bqh105}, {3124, bqh124}, {3130, bqh130},
-    {3140, dim140}, {3141, dim141}, {3142, dim142}, {3148, bqh148}, {3149, dim149},
+    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3083, tex083}, {3105, bqh105}, {3124, bqh124},
+    {3130, bqh130}, {3140, dim140}, {3141, dim141}, {3142, dim142}, {3148, bqh148}, {3149, dim149},
 };
 
 // The parts of a stream's first element that the first entry steps past.
@@ -1170,5 +1176,6 @@ void resetModeRecords()
     bqSmoothAngle = 0;
     gServices = &kRealServices;
     bqSetInput(nullptr);
+    bqSetHatchPanel(nullptr);
 }
 }  // namespace kv::transform

@@ -196,6 +196,9 @@ private:
     Next finish() override;
     void cancelled() override;
     bool hasParamKeys() const override { return false; }
+    // A change of the whole figure in the parameter panel is repaired and
+    // written back as one action.
+    bool takesParamPanel() const override { return true; }
     bool typedAllowed() const override { return lists_.grabbedCount > 0; }
 
     bool grab();

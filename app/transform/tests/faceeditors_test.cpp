@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <algorithm>
 #include <string>
@@ -32,6 +33,8 @@ namespace face_cases {
 using transformtest::Event;
 using transformtest::Words;
 using P = std::vector<double>;
+
+void setLowWord(double* w, int32_t v) { std::memcpy(w, &v, 4); }
 
 int32_t highWord(const double* w)
 {
@@ -435,6 +438,35 @@ TEST_F(FaceEditors, TheFinderNamesEdgesByTheirSegmentsAndRefusesFullLists)
     EXPECT_EQ(nf + np + ne, 0);
 }
 
+// A change of the whole figure in the parameter panel is one action: the
+// figure repaired and written back, the stream before it the undo copy; a
+// panel event that changes nothing is no action.
+TEST_F(FaceEditors, AParameterPanelChangeIsOneRepairedAction)
+{
+    editing(kvtest::ElementText::parse(box()), 100);
+    const Words before = edited();
+    // The top face raised to z = 12, its five points.
+    s.paramEdit = [](double* stream, int32_t) {
+        for (int32_t w : {25, 28, 31, 34, 37}) stream[w] = 12;
+        return true;
+    };
+    s.events = {Event{290, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr), 0);
+    const auto top = faces()[1];
+    ASSERT_EQ(top.size(), 5u);
+    for (const P& p : top) EXPECT_EQ(p[2], 12);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+
+    editing(kvtest::ElementText::parse(box()), 100);
+    s.paramEdit = [](double*, int32_t) { return false; };
+    s.events = {Event{290, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    s.paramEdit = nullptr;
+}
+
 using HatchEditors = FaceEditors;
 constexpr const char* kHatching = "( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 )";
 
@@ -502,6 +534,134 @@ TEST_F(HatchEditors, NoPlaneAndForeignEventsChangeNothing)
     EXPECT_EQ(run(nullptr, bqh130), 0);
     EXPECT_EQ(edited(), hatching);
     EXPECT_TRUE(s.events.empty());
+}
+
+// What the hatch settings panel answers: each event of window 52 (or a
+// close) takes the next answer; the rebuild writes gRebuilt.
+struct PanelAnswer {
+    int32_t changed = 0;          // the pattern variant
+    int32_t outcome = 0, id = 0;  // the user-hatch variant
+    double scale = 0;
+};
+std::deque<PanelAnswer> gPanelAnswers;
+std::vector<int32_t> gPanelEvents;
+Words gRebuilt;  // what the rebuild writes
+int32_t gRebuilds = 0;
+
+PanelAnswer nextAnswer(const int32_t* event)
+{
+    gPanelEvents.push_back(*event);
+    if (gPanelAnswers.empty()) return {};
+    const PanelAnswer a = gPanelAnswers.front();
+    gPanelAnswers.pop_front();
+    return a;
+}
+
+const BqHatchPanel kAnsweringPanel{
+    [](const double*, int32_t) { return int32_t{0}; },
+    [](int32_t, const double*, int32_t) { return int32_t{0}; },
+    [](int32_t*, int32_t* event, int32_t* changed) {
+        *changed = nextAnswer(event).changed;
+        return int32_t{0};
+    },
+    [](int32_t*, int32_t* event, int32_t* id, double* scale, int32_t* outcome) {
+        const PanelAnswer a = nextAnswer(event);
+        *outcome = a.outcome;
+        if (a.outcome == 2) *id = a.id, *scale = a.scale;
+        return int32_t{0};
+    },
+    [](const double*, int32_t* size) {
+        *size = static_cast<int32_t>(gRebuilt.size());
+        return int32_t{0};
+    },
+    [](double*, double* out, int32_t capacity, int32_t* words) {
+        ++gRebuilds;
+        if (static_cast<int32_t>(gRebuilt.size()) > capacity) return int32_t{1};
+        std::copy(gRebuilt.begin(), gRebuilt.end(), out);
+        *words = static_cast<int32_t>(gRebuilt.size());
+        return int32_t{0};
+    },
+};
+
+class HatchPanelEditors : public FaceEditors {
+protected:
+    void SetUp() override
+    {
+        FaceEditors::SetUp();
+        gPanelAnswers.clear();
+        gPanelEvents.clear();
+        gRebuilt.clear();
+        gRebuilds = 0;
+        bqSetHatchPanel(&kAnsweringPanel);
+    }
+    void TearDown() override
+    {
+        bqSetHatchPanel(nullptr);
+        FaceEditors::TearDown();
+    }
+};
+
+// A pattern from the panel rebuilds the hatching: into another kind (136,
+// one word longer) the element is replaced, the point after it moved on, one
+// undo step recorded and the mode told to walk again (5); into the same kind
+// the change is one finished action and the editor waits on.
+TEST_F(HatchPanelEditors, APatternFromThePanelRebuildsTheHatchingAsOneStep)
+{
+    const std::string after = " ( 2 7 8 9 )";
+    editing(kvtest::ElementText::parse(std::string(kHatching) + after), 100);
+    const Words before = edited();
+    gRebuilt = kvtest::ElementText::parse("( 136 i:3:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 f:1:1 )");
+    gPanelAnswers = {PanelAnswer{1}};
+    s.events = {Event{52, kEvLeftDown}, Event{52, kEvLeftUp}};
+    EXPECT_EQ(run(nullptr, bqh130), 5);
+    Words expected = gRebuilt;
+    const Words point = kvtest::ElementText::parse(after);
+    expected.insert(expected.end(), point.begin(), point.end());
+    EXPECT_EQ(edited(), expected);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(Words(undo.begin(), undo.begin() + bqEditState.undoLength), before);
+    EXPECT_EQ(s.events.size(), 1u) << "the mode walks again before the next event";
+
+    // The same kind: the words replaced in place, the editor goes on.
+    editing(kvtest::ElementText::parse(kHatching), 100);
+    gRebuilt = kvtest::ElementText::parse("( 130 i:0:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 0 1 0 )");
+    gPanelAnswers = {PanelAnswer{1}};
+    s.events = {Event{52, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr, bqh130), 0);
+    EXPECT_EQ(edited(), gRebuilt);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(gRebuilds, 2);
+}
+
+// Another user hatch chosen (outcome 2) changes only the id and the scale
+// words, as one step; an answer of no choice changes nothing.
+TEST_F(HatchPanelEditors, AnotherUserHatchChangesOnlyItsIdAndScale)
+{
+    const char* user = "( 134 i:5:0 ( 26 i:8:9 0 0 0 10 0 0 0 10 0 ) 2 3 0 1 0 0 1.5 )";
+    editing(kvtest::ElementText::parse(user), 100);
+    Words expected = edited();
+    setLowWord(&expected[1], 8);
+    expected.back() = 2.5;
+    gPanelAnswers = {PanelAnswer{0, 1}, PanelAnswer{0, 2, 8, 2.5}};
+    s.events = {Event{52, kEvLeftDown}, Event{52, kEvLeftDown}};
+    EXPECT_EQ(run(nullptr, bqh130), 0);
+    EXPECT_EQ(edited(), expected);
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    EXPECT_EQ(gRebuilds, 0);
+}
+
+// A window closed (15) goes to the panel, which answers nothing changed; a
+// window activated (17) is passed over; the editor waits through both.
+TEST_F(HatchPanelEditors, ClosesAndActivationsChangeNothing)
+{
+    editing(kvtest::ElementText::parse(kHatching), 100);
+    const Words before = edited();
+    s.events = {Event{0, kEvClose}, Event{52, kEvClose}, Event{77, kEvActivated}, transformtest::key(13)};
+    EXPECT_EQ(run(nullptr, bqh130), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(gPanelEvents, (std::vector<int32_t>{kEvClose, kEvClose}));
+    EXPECT_TRUE(s.events.empty()) << "Enter, after them, ended the editor";
+    EXPECT_EQ(bqEditState.undoCount, 0);
 }
 
 }  // namespace face_cases

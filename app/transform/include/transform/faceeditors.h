@@ -58,6 +58,33 @@ KV_EXPORT int32_t bqh039(double* stream, int32_t capacity, int32_t* length, int3
 KV_EXPORT int32_t bqh130(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// The texture frame of a material bracket (the push at wordIndex, its
+// first texture-coordinate record of 15 words): the origin, the axes turned
+// in or out of the texture plane by their lines and ends, the tile resized
+// by its far corner and sides. After each action the mapping of the
+// elements the bracket governs is recomputed and the material panels show
+// the record. 0; 10 no such record (nothing done); 21 the Delete key (the
+// mode deletes the bracket); with 10 and 21 event -1, source 0. figure: the
+// record of the figure under edit.
+KV_EXPORT int32_t bqh083(int32_t figure, double* stream, int32_t capacity, int32_t* length, int32_t wordIndex,
+                         int32_t pickId, int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// The hatch settings panel (52) as bqh130 reaches it, one table so that
+// tests can answer for the panel. Defaults: apHatchPanelOpen,
+// apUserHatchPanelOpen, m_aphtinp, apuhtinp, apHatchNewLength,
+// apHatchRebuild.
+struct BqHatchPanel {
+    int32_t (*open)(const double* stream, int32_t words);
+    int32_t (*openUser)(int32_t mode, const double* stream, int32_t words);
+    int32_t (*input)(int32_t* window, int32_t* event, int32_t* changed);
+    int32_t (*userInput)(int32_t* window, int32_t* event, int32_t* id, double* scale, int32_t* outcome);
+    int32_t (*newLength)(const double* record, int32_t* size);
+    int32_t (*rebuild)(double* record, double* out, int32_t capacity, int32_t* words);
+};
+KV_EXPORT const struct BqHatchPanel* bqHatchPanel(void);
+// nullptr restores the defaults.
+KV_EXPORT void bqSetHatchPanel(const struct BqHatchPanel* panel);
+
 // Where bqh039 takes its blocks from (tests refuse them); null restores
 // the heap.
 KV_EXPORT void bqSetGrabBlocks(void* (*take)(size_t bytes), void (*give)(void* block));
