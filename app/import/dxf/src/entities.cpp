@@ -15,6 +15,7 @@
 #include "dxf/attributes.h"
 #include "dxf/blocks.h"
 #include "dxf/curves.h"
+#include "dxf/dimensions.h"
 #include "dxf/groups.h"
 #include "dxf/polylines.h"
 #include "dxf/state.h"
@@ -63,7 +64,7 @@ constexpr NameRow kNames[30] = {
     {"VERTEX", Kind::Vertex, nullptr, true},
     {"SEQEND", Kind::Nothing, nullptr, true},
     {"3DFACE", Kind::Convert, bdConv3dFace, true},
-    {"DIMENSION", Kind::Pending, nullptr, true},
+    {"DIMENSION", Kind::Convert, bdiDim, true},
     {"ENDSEC", Kind::Nothing, nullptr, true},
     {"ENDBLK", Kind::EndBlock, nullptr, true},
     {"MTEXT", Kind::Convert, bdiMTEXT, true},

@@ -162,6 +162,30 @@ TEST_F(DxfDispatch, EntityLoop)
     EXPECT_EQ(state, 0);
 }
 
+// An entity the import cannot take is dropped with the run's warning and
+// the loop delivers the next one.
+TEST_F(DxfDispatch, AnUnconvertibleAnnotationIsDroppedAndTheLoopGoesOn)
+{
+    DxfImportState* st = bdImportState();
+    st->counts.layer = 1;
+    ASSERT_EQ(bdAllocTables(), 0);
+    std::snprintf(st->layers[0].dxfName, 256, "A");
+    st->layerCount = 1;
+    const char* const dropped[] = {
+        "0\nDIMENSION\n8\nA\n2\n*D7\n70\n1\n",  // its block is not in the file
+    };
+    for (const char* entity : dropped) {
+        SCOPED_TRACE(entity);
+        bdSetWarning(0);
+        dxftest::Stream f(std::string(entity) + "0\nPOINT\n8\nA\n10\n1\n20\n2\n0\nEOF\n");
+        int32_t length = 0, layer = 0, state = 0;
+        ASSERT_EQ(bdNextEntity(f, stream_.data(), 300, &length, attrs_, 200, &count_, &layer, &state), 0);
+        EXPECT_EQ(length, 4);
+        EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::Point);
+        EXPECT_EQ(bdGetWarning(), 1);
+    }
+}
+
 // A 3DFACE of corners (x, y, z) each; a triangle repeats its third corner.
 std::string face(const char* layer, std::vector<std::array<double, 3>> c, const char* colour = "1")
 {

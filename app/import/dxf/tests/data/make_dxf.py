@@ -144,6 +144,22 @@ KINDS = [
 ]
 
 
+def dimensions_file(path):
+    """Dimensions the converter's tests pick by their layer: a rotated one of
+    3000, one turned by -90 degrees, an aligned one and an ordinate one."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for name in ("LIN", "DOWN", "ALN", "ORD"):
+        doc.layers.add(name)
+    msp.add_linear_dim(base=(0, 1000), p1=(0, 0), p2=(3000, 0), dxfattribs={"layer": "LIN"}).render()
+    msp.add_linear_dim(base=(500, 0), p1=(0, 0), p2=(0, 2000), angle=-90, dxfattribs={"layer": "DOWN"}).render()
+    aligned = msp.add_aligned_dim(p1=(0, 0), p2=(300, 400), distance=50, dxfattribs={"layer": "ALN"})
+    aligned.render()
+    aligned.dimension.dxf.dimtype = 1 | 32
+    msp.add_ordinate_x_dim(feature_location=(10, 10), offset=(5, 5), dxfattribs={"layer": "ORD"}).render()
+    doc.saveas(path)
+
+
 def hexname(name):
     # ezdxf leaves backslash-U+ codes in names it reads from a cp1252 or cp932
     # file (and writes them in lower case, which its own decoder skips).
@@ -203,6 +219,7 @@ def main():
             write_expect(ezdxf.readfile(name + ".dxf"), name + ".expect")
     if expect_only:
         return 0
+    dimensions_file(os.path.join(OUT, "..", "dimensions.dxf"))
     doc = new_doc("R2000", None)
     kind_line(doc, doc.modelspace())
     doc.saveas(os.path.join(OUT, "r2000_binary.dxf"), fmt="bin")
