@@ -172,7 +172,8 @@ TEST_F(DxfDispatch, AnUnconvertibleAnnotationIsDroppedAndTheLoopGoesOn)
     std::snprintf(st->layers[0].dxfName, 256, "A");
     st->layerCount = 1;
     const char* const dropped[] = {
-        "0\nDIMENSION\n8\nA\n2\n*D7\n70\n1\n",  // its block is not in the file
+        "0\nDIMENSION\n8\nA\n2\n*D7\n70\n1\n",                                // its block is not in the file
+        "0\nHATCH\n8\nA\n70\n1\n91\n1\n92\n7\n93\n3\n10\n0\n20\n0\n97\n0\n",  // vertices short of 93
     };
     for (const char* entity : dropped) {
         SCOPED_TRACE(entity);

@@ -13,6 +13,7 @@
 #include "db/stream.h"
 #include "dxf/curves.h"
 #include "dxf/dimensions.h"
+#include "dxf/hatches.h"
 #include "dxf/entities.h"
 #include "dxf/polylines.h"
 #include "dxf/groups.h"
@@ -71,6 +72,13 @@ bool isHeader(double expected)
     return code > 0 && code < 20000 && kv::db::highInt(&expected) > 0 && kv::db::highInt(&expected) < 1000;
 }
 
+int32_t hatchConverter(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                       int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    int32_t pass = 0;
+    return bdiHAT(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, &pass);
+}
+
 // Every case of a case file through its entity's converter.
 void runCaseFile(const char* name, size_t atLeast)
 {
@@ -78,6 +86,7 @@ void runCaseFile(const char* name, size_t atLeast)
         {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
         {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},    {"CIRCLE", bdConvCircle},
         {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},  {"POLYLINE", bdiPOLY}, {"DIMENSION", bdiDim},
+        {"HATCH", hatchConverter},
     };
     const auto blocks = dxftest::caseBlocks(name);
     ASSERT_GE(blocks.size(), atLeast);
