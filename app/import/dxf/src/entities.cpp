@@ -3,6 +3,7 @@
 #include "dxf/entities.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "dxf/dimensions.h"
 #include "dxf/groups.h"
 #include "dxf/hatches.h"
+#include "dxf/images.h"
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
@@ -40,7 +42,7 @@ using kv::dxf::kValueSize;
 
 // How a position is read: a converter of its own, over without a trace, or
 // over with the run's warning (no converter for it yet).
-enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Hatch, Pending };
+enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Hatch, Image, Pending };
 
 struct NameRow {
     const char* name;
@@ -77,8 +79,8 @@ constexpr NameRow kNames[30] = {
     {"LEADER", Kind::Pending, nullptr, true},
     {"MLINE", Kind::Pending, nullptr, true},
     {"", Kind::Nothing, nullptr, true},
-    {"IMAGE", Kind::Pending, nullptr, false},
-    {"WIPEOUT", Kind::Pending, nullptr, false},
+    {"IMAGE", Kind::Image, nullptr, false},
+    {"WIPEOUT", Kind::Image, nullptr, false},
     {"MESH", Kind::Pending, nullptr, true},
 };
 
@@ -272,6 +274,30 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
             if (r == 29) return kv::fail(29);
             return kv::fail(kFirstConverterCode + pos);
         }
+        if (kind == Kind::Image) {
+            const bool wipeout = equalsText(value, "WIPEOUT");
+            int32_t written = 0;
+            const int32_t r = m_bicmen2(file, wipeout ? 1 : 0, stream + *length, capacity, &written, attrs,
+                                        attrCapacity, attrCount, layer);
+            if (r == 0) {
+                if (wipeout && st->options.wipeOutOwnLayer == 0) {
+                    // Wipeouts gather on their own layer, without attributes.
+                    st->wipeOutLayer = std::abs(st->wipeOutLayer);
+                    *layer = st->wipeOutLayer;
+                    *attrCount = 0;
+                } else if (bdBlockLayerAttrs(*layer, attrs, attrCapacity, attrCount) != 0) {
+                    return kv::fail(1);
+                }
+                *length += written;
+                return 0;
+            }
+            *attrCount = 0;
+            if (r == 10) return kv::fail(4);
+            if (bdSkipEntity(file) != 0) return kv::fail(4);
+            if (r == 5) return kv::fail(*length > 0 ? 1 : 29);
+            if (r == 29) return kv::fail(29);
+            return kv::fail(kFirstConverterCode + pos);
+        }
         switch (kind) {
         case Kind::Vertex: return kv::fail(6);
         case Kind::EndBlock:
@@ -282,6 +308,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         case Kind::Insert:
         case Kind::Attdef:
         case Kind::Hatch:
+        case Kind::Image:
             if (bdSkipEntity(file) != 0) return kv::fail(5);
             if (equalsText(value, "ENDSEC")) st->outsideEntities = 1;
             if (kind == Kind::Pending && st->outsideEntities == 0 && !quietName(value)) bdSetWarning(1);

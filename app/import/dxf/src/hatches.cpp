@@ -74,17 +74,6 @@ void world(const double* ocs, double x, double y, double z, double* out)
 
 bool isCurve(int32_t code) { return code == EC::Circle || code == EC::Ellipse; }
 
-// The largest count the rest of the file could fill: a group takes at
-// least four bytes.
-int32_t roomOfFile(FILE* file)
-{
-    const long at = std::ftell(file);
-    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-    const long end = std::ftell(file);
-    std::fseek(file, at, SEEK_SET);
-    return static_cast<int32_t>(std::min<long>((end - at) / 4, 1 << 28));
-}
-
 int32_t countOf(const char* value, int32_t room, Hatch& h)
 {
     const long n = std::strtol(value, nullptr, 10);
@@ -100,7 +89,7 @@ int32_t readHatch(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* att
                   Hatch& h)
 {
     const double unit = bdImportState()->unitScale;
-    const int32_t room = roomOfFile(file);
+    const int32_t room = groupsLeft(file);
     Part part = Part::Head;
     auto path = [&]() -> Path& { return h.paths.back(); };
     auto pathEnds = [&](int32_t code) {

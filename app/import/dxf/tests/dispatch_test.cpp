@@ -187,6 +187,32 @@ TEST_F(DxfDispatch, AnUnconvertibleAnnotationIsDroppedAndTheLoopGoesOn)
     }
 }
 
+// A wipeout goes on the "%&WipeOut" entry without attributes unless it
+// keeps its own layer.
+TEST_F(DxfDispatch, AWipeoutGoesOnTheWipeoutLayerUnlessItKeepsItsOwn)
+{
+    DxfImportState* st = bdImportState();
+    st->counts.layer = 3;
+    ASSERT_EQ(bdAllocTables(), 0);
+    std::snprintf(st->layers[0].dxfName, 256, "0");
+    std::snprintf(st->layers[1].dxfName, 256, "A");
+    st->layerCount = 2;
+    st->wipeOutLayer = -2;
+    const std::string wipeout = "0\nWIPEOUT\n8\nA\n62\n1\n13\n1\n23\n1\n71\n1\n91\n2\n14\n-0.5\n24\n-0.5\n14\n0.5\n24\n"
+                                "0.5\n0\nEOF\n";
+    for (int32_t own : {0, 1}) {
+        SCOPED_TRACE(own);
+        st->options.wipeOutOwnLayer = own;
+        dxftest::Stream f(wipeout);
+        const Read r = next(f);
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::Face);
+        EXPECT_EQ(r.layer, own == 0 ? 2 : 1);
+        EXPECT_EQ(count_, own == 0 ? 0 : 6);
+        EXPECT_EQ(st->wipeOutLayer, 2);
+    }
+}
+
 // A 3DFACE of corners (x, y, z) each; a triangle repeats its third corner.
 std::string face(const char* layer, std::vector<std::array<double, 3>> c, const char* colour = "1")
 {

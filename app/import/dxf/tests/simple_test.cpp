@@ -14,6 +14,7 @@
 #include "dxf/curves.h"
 #include "dxf/dimensions.h"
 #include "dxf/hatches.h"
+#include "dxf/images.h"
 #include "dxf/entities.h"
 #include "dxf/polylines.h"
 #include "dxf/groups.h"
@@ -79,14 +80,20 @@ int32_t hatchConverter(FILE* file, double* stream, int32_t capacity, int32_t* wr
     return bdiHAT(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, &pass);
 }
 
+int32_t wipeoutConverter(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                         int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    return m_bicmen2(file, 1, stream, capacity, written, attrs, attrCapacity, attrCount, layer);
+}
+
 // Every case of a case file through its entity's converter.
 void runCaseFile(const char* name, size_t atLeast)
 {
     const std::map<std::string, DxfConverter> converters = {
-        {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
-        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},    {"CIRCLE", bdConvCircle},
-        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},  {"POLYLINE", bdiPOLY}, {"DIMENSION", bdiDim},
-        {"HATCH", hatchConverter},
+        {"LINE", bdiLINE},          {"POINT", bdiPOINT},           {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
+        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace},      {"ARC", bdConvArc},    {"CIRCLE", bdConvCircle},
+        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},       {"POLYLINE", bdiPOLY}, {"DIMENSION", bdiDim},
+        {"HATCH", hatchConverter},  {"WIPEOUT", wipeoutConverter},
     };
     const auto blocks = dxftest::caseBlocks(name);
     ASSERT_GE(blocks.size(), atLeast);
