@@ -20,6 +20,7 @@
 #include "dxf/groups.h"
 #include "dxf/hatches.h"
 #include "dxf/images.h"
+#include "dxf/multilines.h"
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
@@ -76,12 +77,12 @@ constexpr NameRow kNames[30] = {
     {"HATCH", Kind::Hatch, nullptr, false},
     {"", Kind::Convert, bdiHalfLine, true},
     {"", Kind::Nothing, nullptr, true},
-    {"LEADER", Kind::Pending, nullptr, true},
-    {"MLINE", Kind::Pending, nullptr, true},
+    {"LEADER", Kind::Convert, bdiLEADER, true},
+    {"MLINE", Kind::Convert, bdiMLN, true},
     {"", Kind::Nothing, nullptr, true},
     {"IMAGE", Kind::Image, nullptr, false},
     {"WIPEOUT", Kind::Image, nullptr, false},
-    {"MESH", Kind::Pending, nullptr, true},
+    {"MESH", Kind::Convert, bdiMESH, true},
 };
 
 constexpr int32_t kFirstConverterCode = 510;

@@ -174,6 +174,8 @@ TEST_F(DxfDispatch, AnUnconvertibleAnnotationIsDroppedAndTheLoopGoesOn)
     const char* const dropped[] = {
         "0\nDIMENSION\n8\nA\n2\n*D7\n70\n1\n",                                // its block is not in the file
         "0\nHATCH\n8\nA\n70\n1\n91\n1\n92\n7\n93\n3\n10\n0\n20\n0\n97\n0\n",  // vertices short of 93
+        "0\nMESH\n8\nA\n92\n-8\n10\n0\n20\n0\n30\n0\n",                       // a negative count
+        "0\nMLINE\n8\nA\n72\n5\n73\n1\n11\n0\n21\n0\n",                       // vertices short of 72
     };
     for (const char* entity : dropped) {
         SCOPED_TRACE(entity);

@@ -15,6 +15,7 @@
 #include "dxf/dimensions.h"
 #include "dxf/hatches.h"
 #include "dxf/images.h"
+#include "dxf/multilines.h"
 #include "dxf/entities.h"
 #include "dxf/polylines.h"
 #include "dxf/groups.h"
@@ -93,7 +94,8 @@ void runCaseFile(const char* name, size_t atLeast)
         {"LINE", bdiLINE},          {"POINT", bdiPOINT},           {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
         {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace},      {"ARC", bdConvArc},    {"CIRCLE", bdConvCircle},
         {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},       {"POLYLINE", bdiPOLY}, {"DIMENSION", bdiDim},
-        {"HATCH", hatchConverter},  {"WIPEOUT", wipeoutConverter},
+        {"HATCH", hatchConverter},  {"WIPEOUT", wipeoutConverter}, {"MLINE", bdiMLN},     {"LEADER", bdiLEADER},
+        {"MESH", bdiMESH},
     };
     const auto blocks = dxftest::caseBlocks(name);
     ASSERT_GE(blocks.size(), atLeast);
