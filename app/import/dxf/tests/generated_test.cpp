@@ -190,9 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFile
 
 // The kinds the import turns into one figure each; a placement (INSERT) is
 // one figure too.
-const char* const kConverted[] = {"LINE",   "POINT",  "TRACE",   "SOLID",      "3DFACE",
-                                  "ARC",    "CIRCLE", "ELLIPSE", "LWPOLYLINE", "POLYLINE",
-                                  "INSERT", "TEXT",   "MTEXT",   "DIMENSION",  "HATCH"};
+const char* const kConverted[] = {"LINE",   "POINT",     "TRACE",      "SOLID",    "3DFACE", "ARC",
+                                  "CIRCLE", "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "INSERT", "TEXT",
+                                  "MTEXT",  "DIMENSION", "HATCH",      "LEADER",   "MLINE",  "MESH"};
 
 // A parts library of the drawing's own records: each block name registered
 // once as a part record, placements as the library stores them.
