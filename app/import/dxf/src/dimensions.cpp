@@ -71,14 +71,28 @@ int32_t build(const Dimension& d, const double* geometry, int32_t words, double*
     };
     double points[12] = {};
     *outWords = 0;
+    // The builders take P10 where the second extension line meets the
+    // dimension line; writers that give any point of the dimension line
+    // (ezdxf) are brought to that one, which names the same line.
+    auto onSecondExtension = [&](double dx, double dy) {
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0)) return;
+        const double n[2] = {-dy / length, dx / length};
+        const double t = (xy[0][0] - xy[4][0]) * n[0] + (xy[0][1] - xy[4][1]) * n[1];
+        xy[0][0] = xy[4][0] + t * n[0];
+        xy[0][1] = xy[4][1] + t * n[1];
+    };
     switch (d.type) {
     case 0: {
-        pick({13, 14, 10, 11}, points);
         double a = d.angle;
         while (a < 0) a += 360;
-        return m_a8RST(geometry, words, points, a * M_PI / 180, d.measurement, out, kScratch, outWords);
+        const double r = a * M_PI / 180;
+        onSecondExtension(std::cos(r), std::sin(r));
+        pick({13, 14, 10, 11}, points);
+        return m_a8RST(geometry, words, points, r, d.measurement, out, kScratch, outWords);
     }
     case 1:
+        onSecondExtension(xy[4][0] - xy[3][0], xy[4][1] - xy[3][1]);
         pick({13, 14, 10, 11}, points);
         return m_a8RST(geometry, words, points, -1, d.measurement, out, kScratch, outWords);
     case 2: pick({13, 14, 15, 10, 16, 11}, points); return m_a8RSTAgl(geometry, words, points, out, kScratch, outWords);

@@ -418,6 +418,13 @@ TEST_F(DimensionFile, DimensionsBecomeNativeDimensionRecordsOfTheirPointsAndDire
     EXPECT_NEAR(w[25], 3000, 1e-9);
     EXPECT_NEAR(w[14], 1, 1e-12);
     EXPECT_NEAR(w[15], 0, 1e-12);
+    // ezdxf's P10 (0, 1000) is a point of the dimension line; the record's
+    // is where the second extension line meets it, and the extension lines
+    // stand square to the dimension line.
+    EXPECT_NEAR(w[12], 3000, 1e-9);
+    EXPECT_NEAR(w[13], 1000, 1e-9);
+    EXPECT_NEAR(w[16], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(w[17]), 1, 1e-12);
     // -90 degrees is 270: the line runs down, not up as 90 would.
     const LinearRecord down = linearRecord(figuresOn("DOWN"));
     ASSERT_GE(down.e, 0);

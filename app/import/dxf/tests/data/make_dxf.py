@@ -146,8 +146,10 @@ def kind_annotation(doc, msp):
 
 def annotated_file(path):
     """The drawing of the import's user case: a room with an ANSI31 hatch,
-    a TEXT and a two-line MTEXT, a linear dimension and a LEADER."""
+    a TEXT and a two-line MTEXT, a linear dimension and a LEADER. The texts'
+    style has a TrueType font, as Japanese drawings' styles do."""
     doc = ezdxf.new("R2007")
+    doc.styles.get("Standard").dxf.font = "MS Gothic.ttf"
     msp = doc.modelspace()
     doc.layers.add("ROOM", color=7)
     doc.layers.add("HATCH", color=8)
