@@ -74,7 +74,7 @@ void world(const double* ocs, double x, double y, double z, double* out)
 
 bool isCurve(int32_t code) { return code == EC::Circle || code == EC::Ellipse; }
 
-int32_t countOf(const char* value, int32_t room, Hatch& h)
+int32_t hatchCount(const char* value, int32_t room, Hatch& h)
 {
     const long n = std::strtol(value, nullptr, 10);
     if (n < 0 || n > room) {
@@ -110,7 +110,7 @@ int32_t readHatch(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* att
                                   if (code == 72) return;
                                   if (code == 73) p.closed = std::atoi(value);
                                   else if (code == 93) {
-                                      if (p.count < 0) p.count = countOf(value, room, h);
+                                      if (p.count < 0) p.count = hatchCount(value, room, h);
                                   } else if (code == 10) {
                                       p.overflow = static_cast<int32_t>(p.x.size()) >= p.count;
                                       if (p.overflow) {
@@ -131,7 +131,7 @@ int32_t readHatch(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* att
                               } else {
                                   Path& p = path();
                                   if (code == 93) {
-                                      if (p.count < 0) p.count = countOf(value, room, h);
+                                      if (p.count < 0) p.count = hatchCount(value, room, h);
                                       return;
                                   }
                                   if (code == 72) {
@@ -186,7 +186,7 @@ int32_t readHatch(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* att
                               break;
                           case 98: part = Part::Seeds; break;
                           case 78:
-                              if (h.patternCount < 0) h.patternCount = countOf(value, room, h);
+                              if (h.patternCount < 0) h.patternCount = hatchCount(value, room, h);
                               part = Part::Pattern;
                               break;
                           case 53:
@@ -206,7 +206,7 @@ int32_t readHatch(FILE* file, int32_t* attrs, int32_t attrCapacity, int32_t* att
                               else if (code == 44) l.base[1] = v * unit;
                               else if (code == 45) l.offset[0] = v * unit;
                               else if (code == 46) l.offset[1] = v * unit;
-                              else if (code == 79) l.dashCount = countOf(value, room, h);
+                              else if (code == 79) l.dashCount = hatchCount(value, room, h);
                               else if (code == 49) {
                                   if (static_cast<int32_t>(l.dashes.size()) < l.dashCount) l.dashes.push_back(v * unit);
                                   else h.extra = true;

@@ -51,7 +51,7 @@ protected:
             gRegistered.push_back(r);
             gKeys.insert(texture);
             if (capacity < 2) return int32_t{5};
-            out[0] = kv::db::makeHeader(110, 1);
+            out[0] = kv::db::makeHeader(kv::db::EC::Bitmap, 1);
             out[1] = 0;
             *length = 2;
             *idCount = 0;
