@@ -75,6 +75,12 @@ const PartsApi& partsOfTheDrawing()
             partNames()[n] = *id;
             return int32_t{0};
         };
+        // A part's keys are its contents: a dimension reads its block through them.
+        p.abgetk = [](int32_t figure, int32_t* keys, int32_t capacity, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            m_a4sf(figure, 8, keys, capacity, count, cursor);
+            return int32_t{0};
+        };
         p.abFindName = [](const char* name, int32_t length, int32_t* id) {
             const auto it = partNames().find(trimmed(name, length));
             *id = it == partNames().end() ? 0 : it->second;

@@ -13,10 +13,13 @@
 // library of the drawing's own records); each beside ezdxf's reader of the same file (ezdxf.readfile and a walk
 // of the model space, timed inside a helper run of /usr/bin/python3 and
 // reported as manual time; skipped with its reason when python3-ezdxf is
-// missing). Both report MB/s; the goal is the import at twice ezdxf's.
+// missing); and an R2000 file of texts, hatches, leaders, multilines, meshes
+// and dimensions of one block among lines. Both report MB/s; the goal is the
+// import at twice ezdxf's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -198,13 +201,76 @@ void entity(std::string& s, int32_t i, bool r2000, bool blocks = false)
     }
 }
 
-// The sample of the import in one of its forms, written once a run.
-const std::string& importFile(bool r2000, bool blocks = false)
+// One annotation in turn of eight kinds (a LINE among them), R2000 form:
+// texts, a solid hatch of one polyline path, a leader with its hook, a
+// multiline of two lines, a mesh of one quadrilateral and a dimension of
+// the block *D0.
+void annotation(std::string& s, int32_t i)
 {
-    static std::string names[3];
-    std::string& name = names[blocks ? 2 : r2000 ? 1 : 0];
+    static const char* kinds[8] = {"LINE", "TEXT", "MTEXT", "HATCH", "LEADER", "MLINE", "MESH", "DIMENSION"};
+    const int32_t k = i % 8;
+    const double x = (i % 1000) * 10.0, y = (i / 1000) * 10.0;
+    put(s, 0, kinds[k]);
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", 0x400 + i);
+    put(s, 5, handle);
+    put(s, 100, "AcDbEntity");
+    put(s, 8, layerName(i % kLayers));
+    static const char* classes[8] = {"AcDbLine",   "AcDbText",  "AcDbMText",    "AcDbHatch",
+                                     "AcDbLeader", "AcDbMline", "AcDbSubDMesh", "AcDbDimension"};
+    put(s, 100, classes[k]);
+    auto point = [&](int32_t code, double px, double py) {
+        put(s, code, num(px));
+        put(s, code + 10, num(py));
+        put(s, code + 20, num(0));
+    };
+    switch (k) {
+    case 0: point(10, x, y), point(11, x + 6, y + 4); break;
+    case 1: point(10, x, y), put(s, 40, num(2.5)), put(s, 1, "\x95\x94\x89\xae A-" + std::to_string(i)); break;
+    case 2:
+        point(10, x, y), put(s, 40, num(2)), put(s, 41, num(20)), put(s, 71, "5"), put(s, 1, "line one\\Pline two");
+        break;
+    case 3:
+        put(s, 2, "SOLID"), put(s, 70, "1"), put(s, 91, "1"), put(s, 92, "7"), put(s, 72, "0"), put(s, 73, "1");
+        put(s, 93, "4");
+        for (const auto& [px, py] : {std::pair{x, y}, {x + 6, y}, {x + 6, y + 4}, {x, y + 4}})
+            put(s, 10, num(px)), put(s, 20, num(py));
+        put(s, 97, "0"), put(s, 75, "0"), put(s, 76, "1"), put(s, 98, "0");
+        break;
+    case 4: point(10, x, y), point(10, x + 4, y + 4), put(s, 41, num(2)); break;
+    case 5:
+        put(s, 40, num(1)), put(s, 71, "0"), put(s, 72, "2"), put(s, 73, "2");
+        for (int32_t v = 0; v < 2; ++v) {
+            point(11, x + 6 * v, y), point(12, 1, 0), point(13, 0, 1);
+            for (const double offset : {0.5, -0.5})
+                put(s, 74, "2"), put(s, 41, num(offset)), put(s, 41, num(0)), put(s, 75, "0");
+        }
+        break;
+    case 6:
+        put(s, 71, "2"), put(s, 72, "0"), put(s, 91, "0"), put(s, 92, "4");
+        for (const auto& [px, py] : {std::pair{x, y}, {x + 6, y}, {x + 6, y + 4}, {x, y + 4}}) point(10, px, py);
+        put(s, 93, "5"), put(s, 90, "4");
+        for (int32_t v = 0; v < 4; ++v) put(s, 90, std::to_string(v));
+        put(s, 94, "0"), put(s, 95, "0"), put(s, 90, "0");
+        break;
+    default:
+        put(s, 2, "*D0"), point(10, x + 6, y + 3), point(11, x + 3, y + 3.5), put(s, 70, "32");
+        put(s, 100, "AcDbAlignedDimension"), point(13, x, y), point(14, x + 6, y), put(s, 50, num(0));
+        put(s, 100, "AcDbRotatedDimension");
+        break;
+    }
+}
+
+// The sample of the import in one of its forms, written once a run.
+const std::string& importFile(bool r2000, bool blocks = false, bool annotations = false)
+{
+    static std::string names[4];
+    std::string& name = names[annotations ? 3 : blocks ? 2 : r2000 ? 1 : 0];
     if (!name.empty()) return name;
-    name = kvbench::root() + (blocks ? "/import_blocks.dxf" : r2000 ? "/import_r2000.dxf" : "/import_r12.dxf");
+    name = kvbench::root() + (annotations ? "/import_annotations.dxf"
+                              : blocks    ? "/import_blocks.dxf"
+                              : r2000     ? "/import_r2000.dxf"
+                                          : "/import_r12.dxf");
     std::string s;
     s.reserve(32u << 20);
     put(s, 0, "SECTION");
@@ -253,12 +319,30 @@ const std::string& importFile(bool r2000, bool blocks = false)
         put(s, 0, "ENDBLK");
         put(s, 8, "0");
     }
+    if (annotations) {
+        // The drawn lines and text of a dimension of 6.
+        put(s, 0, "BLOCK");
+        put(s, 8, "0");
+        put(s, 2, "*D0");
+        put(s, 70, "1");
+        for (const char* code : {"10", "20", "30"}) put(s, std::atoi(code), "0.0");
+        for (const auto& [x0, y0, x1, y1] :
+             {std::array{0.0, 3.0, 6.0, 3.0}, {0.0, 0.0, 0.0, 3.5}, {6.0, 0.0, 6.0, 3.5}}) {
+            put(s, 0, "LINE"), put(s, 8, "0"), put(s, 10, num(x0)), put(s, 20, num(y0)), put(s, 11, num(x1));
+            put(s, 21, num(y1));
+        }
+        put(s, 0, "TEXT"), put(s, 8, "0"), put(s, 10, num(2.5)), put(s, 20, num(3.2)), put(s, 40, num(1));
+        put(s, 1, "6");
+        put(s, 0, "ENDBLK");
+        put(s, 8, "0");
+    }
     put(s, 0, "ENDSEC");
     put(s, 0, "SECTION");
     put(s, 2, "ENTITIES");
     const size_t head = s.size();
     for (int32_t i = 0; i < kEntities; ++i) {
-        entity(s, i, r2000, blocks);
+        if (annotations) annotation(s, i);
+        else entity(s, i, r2000, blocks);
         // Comment groups pad each entity to its share of the 30 MB.
         const size_t goal = head + (30u << 20) / kEntities * static_cast<size_t>(i + 1);
         if (s.size() + 12 < goal) put(s, 999, std::string(goal - s.size() - 12, 'x'));
@@ -411,6 +495,12 @@ const PartsApi& partsOfTheRun()
             std::memcpy(text, it->second.data(), static_cast<size_t>(*length));
             return int32_t{0};
         };
+        // A part's keys are its contents: a dimension reads its block through them.
+        p.abgetk = [](int32_t figure, int32_t* keys, int32_t capacity, int32_t* count, int32_t* cursor) {
+            *count = 0;
+            m_a4sf(figure, 8, keys, capacity, count, cursor);
+            return int32_t{0};
+        };
         p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
             double w[17];
             w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
@@ -426,15 +516,15 @@ const PartsApi& partsOfTheRun()
     return table;
 }
 
-void importInto(benchmark::State& state, bool r2000, bool blocks = false)
+void importInto(benchmark::State& state, bool r2000, bool blocks = false, bool annotations = false)
 {
-    const std::string& path = importFile(r2000, blocks);
+    const std::string& path = importFile(r2000, blocks, annotations);
     for (auto _ : state) {
         state.PauseTiming();
         {
             FreshDrawing d;
             gParts = PartsOfTheRun{};
-            kv::lateTable<PartsApi>().install(blocks ? &partsOfTheRun() : nullptr);
+            kv::lateTable<PartsApi>().install(blocks || annotations ? &partsOfTheRun() : nullptr);
             state.ResumeTiming();
             if (bdtxfi(path.c_str(), static_cast<int32_t>(path.size())) != 0) {
                 state.SkipWithError("import failed");
@@ -443,6 +533,8 @@ void importInto(benchmark::State& state, bool r2000, bool blocks = false)
             state.PauseTiming();
             if (firstLayerFigures() != kEntities / kLayers) state.SkipWithError("figures missing");
             if (blocks && gParts.byName.size() != static_cast<size_t>(kBlocks)) state.SkipWithError("parts missing");
+            if (annotations && gParts.byName.size() != static_cast<size_t>(kBlocks) + 1)
+                state.SkipWithError("parts missing");
             kv::lateTable<PartsApi>().install(nullptr);
         }
         state.ResumeTiming();
@@ -468,9 +560,9 @@ double ezdxfSeconds(const std::string& path)
     return seconds;
 }
 
-void ezdxfRead(benchmark::State& state, bool r2000, bool blocks = false)
+void ezdxfRead(benchmark::State& state, bool r2000, bool blocks = false, bool annotations = false)
 {
-    const std::string& path = importFile(r2000, blocks);
+    const std::string& path = importFile(r2000, blocks, annotations);
     for (auto _ : state) {
         const double seconds = ezdxfSeconds(path);
         if (seconds < 0) {
@@ -489,6 +581,8 @@ void BM_EzdxfR2000(benchmark::State& state) { ezdxfRead(state, true); }
 void BM_EzdxfR12Cp932(benchmark::State& state) { ezdxfRead(state, false); }
 void BM_ImportBlocksR2000(benchmark::State& state) { importInto(state, true, true); }
 void BM_EzdxfBlocksR2000(benchmark::State& state) { ezdxfRead(state, true, true); }
+void BM_ImportAnnotationsR2000(benchmark::State& state) { importInto(state, true, false, true); }
+void BM_EzdxfAnnotationsR2000(benchmark::State& state) { ezdxfRead(state, true, false, true); }
 
 BENCHMARK(BM_ImportR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -496,5 +590,7 @@ BENCHMARK(BM_ImportR12Cp932)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfR12Cp932)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ImportBlocksR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfBlocksR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ImportAnnotationsR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EzdxfAnnotationsR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "dxf/texts.h"
 #include "dxf/tables.h"
 #include "dxf/textcodes.h"
+#include "graphics/agoptions.h"
+#include "graphics/text.h"
 #include "hlwa6/transform.h"
 #include "hlwaz/codepage.h"
 #include "hlwaz/textfield.h"
@@ -336,9 +338,26 @@ KV_EXPORT int32_t agmojnRTwin(int32_t boxKind, double width, const double* eleme
     const int32_t lengthAt = frameAt + frameWords + (boxed ? 2 : 0);
     if (lengthAt + 1 > count + 1) return kv::fail(1);
     if (!boxed) boxKind = 0;
-    const int32_t n = kv::db::highInt(element + lengthAt);
+    int32_t n = kv::db::highInt(element + lengthAt);
     if (n < 0 || (n + 7) / 8 > count - lengthAt) return kv::fail(1);
     const auto* text = reinterpret_cast<const unsigned char*>(element + lengthAt + 1);
+    // The text as the expansion shows it: its date and time macros
+    // replaced when the expansion replaces them (Shift-JIS texts only).
+    std::vector<char> expanded;
+    int32_t macros = 0;
+    agGetIntOption(24, &macros);
+    if (macros == 1 && !wide) {
+        expanded.resize(static_cast<size_t>(4 * n + 300));
+        int32_t length = 0;
+        const int32_t saved = azerr;
+        if (agTextMacros(reinterpret_cast<const char*>(text), n, expanded.data(), static_cast<int32_t>(expanded.size()),
+                         &length) == 0 &&
+            length >= 0 && length <= static_cast<int32_t>(expanded.size())) {
+            text = reinterpret_cast<const unsigned char*>(expanded.data());
+            n = length;
+        }
+        azerr = saved;
+    }
 
     double L = W, C = H;
     if (boxKind == 0 || boxKind == 2) L = width;

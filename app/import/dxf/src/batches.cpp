@@ -106,7 +106,8 @@ bool onSheet(double* stream, int32_t* length, std::vector<double>& spare)
 {
     int32_t across = 0;
     a8NormalCheck(0, kUp, stream, *length, &across);
-    if (across != 0) return false;
+    // Only an element whose plane stands across the sheet is refused.
+    if ((across & 1) != 0) return false;
     const int32_t first = a7FirstElement(stream, *length);
     if (first <= 0 || first > 10000) return true;
     std::copy(stream, stream + *length, spare.begin());

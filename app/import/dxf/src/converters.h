@@ -66,6 +66,18 @@ inline int32_t objectFrame(const double* extrusion, double* ocs)
     return bdOcsFrame(extrusion, 0, mirror, placement, ocs);
 }
 
+// The largest count the rest of the file could fill: a group takes at
+// least four bytes. Counts of outside data are checked against it before
+// anything is allocated for them.
+inline int32_t groupsLeft(FILE* file)
+{
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, at, SEEK_SET);
+    return static_cast<int32_t>(end - at < 0 ? 0 : (end - at) / 4 > (1L << 28) ? (1L << 28) : (end - at) / 4);
+}
+
 struct Entity {
     double extrusion[3] = {0, 0, 1};
     bool visible = true;

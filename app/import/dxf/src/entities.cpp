@@ -3,6 +3,7 @@
 #include "dxf/entities.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "dxf/attributes.h"
 #include "dxf/blocks.h"
 #include "dxf/curves.h"
+#include "dxf/dimensions.h"
 #include "dxf/groups.h"
+#include "dxf/hatches.h"
+#include "dxf/images.h"
+#include "dxf/multilines.h"
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
@@ -38,7 +43,7 @@ using kv::dxf::kValueSize;
 
 // How a position is read: a converter of its own, over without a trace, or
 // over with the run's warning (no converter for it yet).
-enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Pending };
+enum class Kind { Convert, Nothing, EndBlock, Vertex, Insert, Attdef, Hatch, Image, Pending };
 
 struct NameRow {
     const char* name;
@@ -63,21 +68,21 @@ constexpr NameRow kNames[30] = {
     {"VERTEX", Kind::Vertex, nullptr, true},
     {"SEQEND", Kind::Nothing, nullptr, true},
     {"3DFACE", Kind::Convert, bdConv3dFace, true},
-    {"DIMENSION", Kind::Pending, nullptr, true},
+    {"DIMENSION", Kind::Convert, bdiDim, true},
     {"ENDSEC", Kind::Nothing, nullptr, true},
     {"ENDBLK", Kind::EndBlock, nullptr, true},
     {"MTEXT", Kind::Convert, bdiMTEXT, true},
     {"LWPOLYLINE", Kind::Convert, bdiLPOL, true},
     {"ELLIPSE", Kind::Convert, bdConvEllipse, true},
-    {"HATCH", Kind::Pending, nullptr, false},
+    {"HATCH", Kind::Hatch, nullptr, false},
     {"", Kind::Convert, bdiHalfLine, true},
     {"", Kind::Nothing, nullptr, true},
-    {"LEADER", Kind::Pending, nullptr, true},
-    {"MLINE", Kind::Pending, nullptr, true},
+    {"LEADER", Kind::Convert, bdiLEADER, true},
+    {"MLINE", Kind::Convert, bdiMLN, true},
     {"", Kind::Nothing, nullptr, true},
-    {"IMAGE", Kind::Pending, nullptr, false},
-    {"WIPEOUT", Kind::Pending, nullptr, false},
-    {"MESH", Kind::Pending, nullptr, true},
+    {"IMAGE", Kind::Image, nullptr, false},
+    {"WIPEOUT", Kind::Image, nullptr, false},
+    {"MESH", Kind::Convert, bdiMESH, true},
 };
 
 constexpr int32_t kFirstConverterCode = 510;
@@ -209,6 +214,7 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
     Gathering g;
     for (;;) {
         int32_t code = 0;
+        const int32_t groupAt = m_aiftel(file);
         if (bdReadGroup(file, &code, value, kValueSize) != 0) {
             if (g.count > 0) return endGathering(file, g, stream, length, attrs, attrCount, layer);
             return kv::fail(4);
@@ -249,6 +255,50 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
             if (r == 29) return kv::fail(29);
             return kv::fail(kFirstConverterCode + pos);
         }
+        if (kind == Kind::Hatch) {
+            // Each pass one boundary path: while paths are left the same
+            // HATCH is read again by the next call.
+            int32_t written = 0;
+            const int32_t r = bdiHAT(file, stream + *length, capacity, &written, attrs, attrCapacity, attrCount, layer,
+                                     &st->hatchPass);
+            if (r == 0) {
+                if (st->hatchPass != 0) m_aifsek(file, groupAt, SEEK_SET);
+                if (bdBlockLayerAttrs(*layer, attrs, attrCapacity, attrCount) != 0) return kv::fail(1);
+                *length += written;
+                return 0;
+            }
+            st->hatchPass = 0;
+            *attrCount = 0;
+            if (r == 10) return kv::fail(4);
+            if (bdSkipEntity(file) != 0) return kv::fail(4);
+            if (r == 5) return kv::fail(*length > 0 ? 1 : 29);
+            if (r == 29) return kv::fail(29);
+            return kv::fail(kFirstConverterCode + pos);
+        }
+        if (kind == Kind::Image) {
+            const bool wipeout = equalsText(value, "WIPEOUT");
+            int32_t written = 0;
+            const int32_t r = m_bicmen2(file, wipeout ? 1 : 0, stream + *length, capacity, &written, attrs,
+                                        attrCapacity, attrCount, layer);
+            if (r == 0) {
+                if (wipeout && st->options.wipeOutOwnLayer == 0) {
+                    // Wipeouts gather on their own layer, without attributes.
+                    st->wipeOutLayer = std::abs(st->wipeOutLayer);
+                    *layer = st->wipeOutLayer;
+                    *attrCount = 0;
+                } else if (bdBlockLayerAttrs(*layer, attrs, attrCapacity, attrCount) != 0) {
+                    return kv::fail(1);
+                }
+                *length += written;
+                return 0;
+            }
+            *attrCount = 0;
+            if (r == 10) return kv::fail(4);
+            if (bdSkipEntity(file) != 0) return kv::fail(4);
+            if (r == 5) return kv::fail(*length > 0 ? 1 : 29);
+            if (r == 29) return kv::fail(29);
+            return kv::fail(kFirstConverterCode + pos);
+        }
         switch (kind) {
         case Kind::Vertex: return kv::fail(6);
         case Kind::EndBlock:
@@ -258,6 +308,8 @@ KV_EXPORT int32_t bdReadEntity(FILE* file, double* stream, int32_t capacity, int
         case Kind::Nothing:
         case Kind::Insert:
         case Kind::Attdef:
+        case Kind::Hatch:
+        case Kind::Image:
             if (bdSkipEntity(file) != 0) return kv::fail(5);
             if (equalsText(value, "ENDSEC")) st->outsideEntities = 1;
             if (kind == Kind::Pending && st->outsideEntities == 0 && !quietName(value)) bdSetWarning(1);

@@ -37,7 +37,7 @@ int32_t sheetPlacement(int32_t part, const double* values, int32_t* figure)
     std::memcpy(element + 2, values, sizeof(double) * 15);
     int32_t across = 0;
     a8NormalCheck(0, kUp, element, 17, &across);
-    if (across != 0) return 13;
+    if ((across & 1) != 0) return 13;
     double flat[32] = {};
     int32_t words = 0;
     if (a7StreamTo2D(kSheetFrame, element, 17, flat, 32, &words) != 0) return 13;

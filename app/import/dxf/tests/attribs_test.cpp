@@ -15,6 +15,7 @@
 #include "dxf/tables.h"
 #include "dxf/texts.h"
 #include "dxf_fixture.h"
+#include "graphics/agoptions.h"
 #include "hlwaz/codepage.h"
 
 namespace {
@@ -366,6 +367,21 @@ TEST(DxfTextBoxes, AVerticalTextsColumnsAndAPlainTextsBoxAreMeasuredInItsFrame)
     std::vector<double> damaged = element(0, kv::db::to2DCode(kv::db::EC::Text));
     damaged[12] = kv::db::intPair(0, 900);
     EXPECT_EQ(agmojnRTwin(0, 0, damaged.data(), c), 1);
+
+    // "%N" is two half-width characters; with the expansion's text macros on
+    // it is shown as 午前 or 午後, two full-width ones: each a line of its own
+    // in a plain box of width 0, 1 wide, or 2.
+    std::vector<double> macro = element(0, kv::db::to2DCode(kv::db::EC::Text));
+    std::memcpy(&macro[13], "%N      ", 8);
+    int32_t saved = 0;
+    agGetIntOption(24, &saved);
+    for (int32_t option : {0, 1}) {
+        SCOPED_TRACE(option);
+        agSetIntOption(24, option);
+        ASSERT_EQ(agmojnRTwin(0, 0, macro.data(), c), 0);
+        EXPECT_NEAR(std::hypot(c[3] - c[0], c[4] - c[1]), option == 1 ? 2 : 1, 1e-12);
+    }
+    agSetIntOption(24, saved);
 }
 
 }  // namespace

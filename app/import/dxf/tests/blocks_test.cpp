@@ -235,6 +235,38 @@ TEST_F(DxfBlocks, SheetRunsTakeFlatFiguresIn2DAndDropThoseAcrossTheSheet)
     EXPECT_EQ(bdGetWarning(), 1);
 }
 
+// Planar figures lying in the sheet (a circle, a solid fill's face) are
+// the sheet's own: taken in their 2D form, not refused.
+TEST_F(DxfBlocks, SheetRunsKeepPlanarFiguresLyingInTheSheet)
+{
+    bdImportState()->targetKind = 1;
+    const std::string circle = dxf({{0, "CIRCLE"}, {8, "WALL"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"}});
+    const std::string hatch = dxf({{0, "HATCH"},
+                                   {8, "WALL"},
+                                   {70, "1"},
+                                   {91, "1"},
+                                   {92, "7"},
+                                   {73, "1"},
+                                   {93, "3"},
+                                   {10, "0"},
+                                   {20, "0"},
+                                   {10, "4"},
+                                   {20, "0"},
+                                   {10, "4"},
+                                   {20, "3"},
+                                   {97, "0"}});
+    Stream f(block("DOOR", circle + hatch));
+    ASSERT_EQ(bdiBL(f), 0);
+    const auto figures = partFigures();
+    ASSERT_EQ(figures.size(), 2u);
+    for (const auto& figure : figures) {
+        const int32_t first = firstGeometry(figure);
+        ASSERT_GE(first, 0);
+        EXPECT_GT(kv::db::headerCode16(figure.data() + first), kv::db::EC::Plane2D);
+    }
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
 TEST_F(DxfBlocks, TheReadFrameIsPutBackOnEveryExit)
 {
     const std::string texts[] = {

@@ -162,6 +162,59 @@ TEST_F(DxfDispatch, EntityLoop)
     EXPECT_EQ(state, 0);
 }
 
+// An entity the import cannot take is dropped with the run's warning and
+// the loop delivers the next one.
+TEST_F(DxfDispatch, AnUnconvertibleAnnotationIsDroppedAndTheLoopGoesOn)
+{
+    DxfImportState* st = bdImportState();
+    st->counts.layer = 1;
+    ASSERT_EQ(bdAllocTables(), 0);
+    std::snprintf(st->layers[0].dxfName, 256, "A");
+    st->layerCount = 1;
+    const char* const dropped[] = {
+        "0\nDIMENSION\n8\nA\n2\n*D7\n70\n1\n",                                // its block is not in the file
+        "0\nHATCH\n8\nA\n70\n1\n91\n1\n92\n7\n93\n3\n10\n0\n20\n0\n97\n0\n",  // vertices short of 93
+        "0\nMESH\n8\nA\n92\n-8\n10\n0\n20\n0\n30\n0\n",                       // a negative count
+        "0\nMLINE\n8\nA\n72\n5\n73\n1\n11\n0\n21\n0\n",                       // vertices short of 72
+    };
+    for (const char* entity : dropped) {
+        SCOPED_TRACE(entity);
+        bdSetWarning(0);
+        dxftest::Stream f(std::string(entity) + "0\nPOINT\n8\nA\n10\n1\n20\n2\n0\nEOF\n");
+        int32_t length = 0, layer = 0, state = 0;
+        ASSERT_EQ(bdNextEntity(f, stream_.data(), 300, &length, attrs_, 200, &count_, &layer, &state), 0);
+        EXPECT_EQ(length, 4);
+        EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::Point);
+        EXPECT_EQ(bdGetWarning(), 1);
+    }
+}
+
+// A wipeout goes on the "%&WipeOut" entry without attributes unless it
+// keeps its own layer.
+TEST_F(DxfDispatch, AWipeoutGoesOnTheWipeoutLayerUnlessItKeepsItsOwn)
+{
+    DxfImportState* st = bdImportState();
+    st->counts.layer = 3;
+    ASSERT_EQ(bdAllocTables(), 0);
+    std::snprintf(st->layers[0].dxfName, 256, "0");
+    std::snprintf(st->layers[1].dxfName, 256, "A");
+    st->layerCount = 2;
+    st->wipeOutLayer = -2;
+    const std::string wipeout = "0\nWIPEOUT\n8\nA\n62\n1\n13\n1\n23\n1\n71\n1\n91\n2\n14\n-0.5\n24\n-0.5\n14\n0.5\n24\n"
+                                "0.5\n0\nEOF\n";
+    for (int32_t own : {0, 1}) {
+        SCOPED_TRACE(own);
+        st->options.wipeOutOwnLayer = own;
+        dxftest::Stream f(wipeout);
+        const Read r = next(f);
+        ASSERT_EQ(r.result, 0);
+        EXPECT_EQ(kv::db::headerCode32(&stream_[0]), kv::db::EC::Face);
+        EXPECT_EQ(r.layer, own == 0 ? 2 : 1);
+        EXPECT_EQ(count_, own == 0 ? 0 : 6);
+        EXPECT_EQ(st->wipeOutLayer, 2);
+    }
+}
+
 // A 3DFACE of corners (x, y, z) each; a triangle repeats its third corner.
 std::string face(const char* layer, std::vector<std::array<double, 3>> c, const char* colour = "1")
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "db/figureread.h"
 #include "db/figurewrite.h"
+#include "db/projection.h"
+#include "db/transform.h"
 #include "db/stream.h"
 #include "dxf/attributes.h"
 #include "dxf/groups.h"
@@ -186,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(Ezdxf, GeneratedFile, ::testing::ValuesIn(generatedFile
 
 // The kinds the import turns into one figure each; a placement (INSERT) is
 // one figure too.
-const char* const kConverted[] = {"LINE",    "POINT",      "TRACE",    "SOLID",  "3DFACE", "ARC",  "CIRCLE",
-                                  "ELLIPSE", "LWPOLYLINE", "POLYLINE", "INSERT", "TEXT",   "MTEXT"};
+const char* const kConverted[] = {"LINE",   "POINT",     "TRACE",      "SOLID",    "3DFACE", "ARC",
+                                  "CIRCLE", "ELLIPSE",   "LWPOLYLINE", "POLYLINE", "INSERT", "TEXT",
+                                  "MTEXT",  "DIMENSION", "HATCH",      "LEADER",   "MLINE",  "MESH"};
 
 // A parts library of the drawing's own records: each block name registered
 // once as a part record, placements as the library stores them.
@@ -247,6 +252,12 @@ PartsApi partsDouble()
             }
         return int32_t{0};
     };
+    // A part's keys are its contents, as the library lists them.
+    p.abgetk = [](int32_t figure, int32_t* keys, int32_t capacity, int32_t* count, int32_t* cursor) {
+        *count = 0;
+        m_a4sf(figure, 8, keys, capacity, count, cursor);
+        return int32_t{0};
+    };
     p.abPlacePartModel = [](int32_t, const double* frame, int32_t part, int32_t* figure) {
         double w[17];
         w[0] = kv::db::makeHeader(kv::db::EC::PointMember, 16);
@@ -260,7 +271,8 @@ PartsApi partsDouble()
     return p;
 }
 
-class ImportedFile : public kvtest::LayerDrawing, public ::testing::WithParamInterface<std::string> {
+// A drawing with the parts double installed, for whole imports.
+class PartsDrawing : public kvtest::LayerDrawing {
 protected:
     bool withContent() const override { return false; }
     void SetUp() override
@@ -280,8 +292,45 @@ protected:
         dxftest::freshState();
         kvtest::LayerDrawing::TearDown();
     }
+    // The figures the run filed on a layer of the file.
+    std::vector<std::vector<double>> figuresOn(const std::string& name)
+    {
+        std::vector<std::vector<double>> out;
+        int32_t group = 0, layer = 0, cell = 0;
+        b0ggni(3, "DXF1", -1, &group);
+        b0FindLayerByName(3, name.c_str(), static_cast<int32_t>(name.size()), &layer);
+        if (group <= 0 || layer <= 0) return out;
+        b0FindCell(3, layer, group, &cell);
+        if (cell <= 0) return out;
+        int32_t ids[256] = {}, n = 0, cursor = 0;
+        m_a4sf(cell, 4, ids, 256, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            std::vector<double> words(400000);
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(m_a4sf1(ids[i], 5), words.data(), 400000, &length, &at) != 0) continue;
+            words.resize(static_cast<size_t>(length));
+            out.push_back(words);
+        }
+        return out;
+    }
     PartsApi parts_{};
 };
+
+class ImportedFile : public PartsDrawing, public ::testing::WithParamInterface<std::string> {};
+
+// The first element of a code anywhere in a figure, sets and brackets
+// walked into; -1 none.
+int32_t findCode(const std::vector<double>& w, int32_t code)
+{
+    for (size_t p = 0; p < w.size();) {
+        const int32_t c = kv::db::headerCode32(&w[p]), n = kv::db::headerCount(&w[p]);
+        if (c == code) return static_cast<int32_t>(p);
+        if (n < 0) return -1;
+        if (kv::db::kindOf(c) == kv::db::EC::Set) ++p;
+        else p += static_cast<size_t>(n) + 1;
+    }
+    return -1;
+}
 
 int32_t convertedOf(const std::map<std::pair<std::string, std::string>, int32_t>& counts, const std::string& owner)
 {
@@ -332,6 +381,62 @@ std::vector<std::string> readableFiles()
 
 INSTANTIATE_TEST_SUITE_P(Ezdxf, ImportedFile, ::testing::ValuesIn(readableFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// A dimension's record of the builders, back in its plane form: its words
+// and the words of its value text's attributes (e).
+struct LinearRecord {
+    std::vector<double> w;
+    int32_t e = -1;
+};
+LinearRecord linearRecord(const std::vector<std::vector<double>>& figures)
+{
+    LinearRecord r;
+    if (figures.size() != 1) return r;
+    const int32_t at = findCode(figures[0], 140);
+    if (at < 0) return r;
+    const double identity[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    r.w.resize(2000);
+    int32_t words = 0;
+    if (a7DimTo2d(identity, &figures[0][static_cast<size_t>(at)], r.w.data(), 2000, &words) != 0) return r;
+    r.w.resize(static_cast<size_t>(words));
+    r.e = kv::db::headerCount(r.w.data()) - 31;
+    return r;
+}
+
+using DimensionFile = PartsDrawing;
+
+// Rendered by ezdxf: a rotated dimension of 3000, one turned by -90
+// degrees, an aligned one (type 33) and an ordinate one.
+TEST_F(DimensionFile, DimensionsBecomeNativeDimensionRecordsOfTheirPointsAndDirections)
+{
+    ASSERT_EQ(bdtxfi((std::string(KV_DXF_TEST_DATA) + "/dimensions.dxf").c_str(), -1), 0);
+    const LinearRecord lin = linearRecord(figuresOn("LIN"));
+    ASSERT_GE(lin.e, 0);
+    const double* w = lin.w.data() + lin.e;
+    // The two origins 3000 apart along the dimension line (1, 0).
+    EXPECT_NEAR(w[18], 0, 1e-9);
+    EXPECT_NEAR(w[25], 3000, 1e-9);
+    EXPECT_NEAR(w[14], 1, 1e-12);
+    EXPECT_NEAR(w[15], 0, 1e-12);
+    // ezdxf's P10 (0, 1000) is a point of the dimension line; the record's
+    // is where the second extension line meets it, and the extension lines
+    // stand square to the dimension line.
+    EXPECT_NEAR(w[12], 3000, 1e-9);
+    EXPECT_NEAR(w[13], 1000, 1e-9);
+    EXPECT_NEAR(w[16], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(w[17]), 1, 1e-12);
+    // -90 degrees is 270: the line runs down, not up as 90 would.
+    const LinearRecord down = linearRecord(figuresOn("DOWN"));
+    ASSERT_GE(down.e, 0);
+    EXPECT_NEAR(down.w[static_cast<size_t>(down.e + 14)], 0, 1e-9);
+    EXPECT_NEAR(down.w[static_cast<size_t>(down.e + 15)], -1, 1e-9);
+    // Type 33 is aligned: the line follows its points (300, 400).
+    const LinearRecord aligned = linearRecord(figuresOn("ALN"));
+    ASSERT_GE(aligned.e, 0);
+    EXPECT_NEAR(std::fabs(aligned.w[static_cast<size_t>(aligned.e + 14)]), 0.6, 1e-6);
+    EXPECT_NEAR(std::fabs(aligned.w[static_cast<size_t>(aligned.e + 15)]), 0.8, 1e-6);
+    EXPECT_TRUE(figuresOn("ORD").empty());
+}
 
 TEST(GeneratedFiles, EveryVersionAndTheBinaryFormAreThere)
 {

@@ -1,5 +1,6 @@
 // Polygon meshes of POLYLINEs: the mesh element of their counts and
-// densities, and the meshes whose vertices do not match their counts.
+// densities, and the meshes whose vertices do not match their counts; MESH
+// entities as polyfaces of their vertex and face lists.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "db/stream.h"
 #include "dxf/groups.h"
+#include "dxf/multilines.h"
 #include "dxf/polylines.h"
 #include "dxf/state.h"
 #include "dxf_fixture.h"
@@ -109,6 +111,96 @@ TEST(DxfMeshSizes, ASizeTheVerticesDoNotMatchIsRefused)
     EXPECT_EQ(bdmmsh(0, v, &length, 18, 2, 3), 1);
     length = 18;
     EXPECT_EQ(bdmmsh(4, v, &length, 18, 2, 3), 1);
+}
+
+// A unit cube of 8 vertices and 6 quadrilaterals; bad, when given, replaces
+// the first index of the last face.
+std::string cube(const char* bad = nullptr, const char* listCount = "30")
+{
+    std::string s = "8\n0\n71\n2\n72\n0\n91\n0\n92\n8\n";
+    for (int i = 0; i < 8; ++i)
+        s += "10\n" + std::to_string(i & 1) + "\n20\n" + std::to_string((i >> 1) & 1) + "\n30\n" +
+             std::to_string(i >> 2) + "\n";
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    s += std::string("93\n") + listCount + "\n";
+    for (int f = 0; f < 6; ++f) {
+        s += "90\n4\n";
+        for (int k = 0; k < 4; ++k)
+            s += "90\n" + (f == 5 && k == 0 && bad ? std::string(bad) : std::to_string(faces[f][k])) + "\n";
+    }
+    return s + "94\n1\n90\n0\n90\n1\n95\n0\n";
+}
+
+struct MeshRead {
+    int32_t result = -1, written = 0;
+    std::vector<double> w = std::vector<double>(200, 0.0);
+};
+
+MeshRead readMesh(const std::string& groups)
+{
+    Stream f(groups + "0\nEOF\n");
+    MeshRead m;
+    int32_t attrs[200], count = 0, layer = 0;
+    m.result = bdiMESH(f, m.w.data(), 200, &m.written, attrs, 200, &count, &layer);
+    return m;
+}
+
+std::vector<int32_t> faceList(const MeshRead& m)
+{
+    const double* tail = &m.w[2 + 24];
+    const int32_t n = kv::db::lowInt(tail);
+    std::vector<int32_t> v;
+    for (int32_t i = 0; i < n; ++i)
+        v.push_back(i % 2 == 0 ? kv::db::lowInt(tail + 1 + i / 2) : kv::db::highInt(tail + 1 + i / 2));
+    return v;
+}
+
+TEST(DxfMeshEntity, ACubeIsAPolyfaceOfItsVerticesAndItsFaceListAsGiven)
+{
+    dxftest::freshState();
+    const MeshRead m = readMesh(cube());
+    ASSERT_EQ(m.result, 0);
+    EXPECT_EQ(m.written, 24 + 3 + 15);
+    EXPECT_EQ(kv::db::headerCode32(&m.w[0]), 213);
+    EXPECT_EQ(kv::db::headerCount(&m.w[0]), m.written - 1);
+    EXPECT_EQ(kv::db::headerCode32(&m.w[1]), 214);
+    EXPECT_EQ(kv::db::headerCount(&m.w[1]), 24);
+    EXPECT_DOUBLE_EQ(m.w[2 + 3 * 7 + 2], 1);  // vertex 7 is (1, 1, 1)
+    EXPECT_EQ(kv::db::highInt(&m.w[26]), 0);
+    const std::vector<int32_t> list = faceList(m);
+    ASSERT_EQ(list.size(), 30u);
+    EXPECT_EQ(std::vector<int32_t>(list.begin(), list.begin() + 5), (std::vector<int32_t>{4, 0, 2, 3, 1}));
+    EXPECT_EQ(std::vector<int32_t>(list.end() - 5, list.end()), (std::vector<int32_t>{4, 1, 3, 7, 5}));
+    EXPECT_EQ(bdGetWarning(), 0);
+}
+
+TEST(DxfMeshEntity, BadIndicesDropTheirFaceAndBadCountsTheMesh)
+{
+    for (const char* bad : {"8", "-1"}) {
+        SCOPED_TRACE(bad);
+        dxftest::freshState();
+        const MeshRead m = readMesh(cube(bad));
+        ASSERT_EQ(m.result, 0);
+        EXPECT_EQ(faceList(m).size(), 25u);
+        EXPECT_EQ(bdGetWarning(), 1);
+    }
+    // Values beyond group 93 are ignored with the warning.
+    dxftest::freshState();
+    const MeshRead shorter = readMesh(cube(nullptr, "25"));
+    ASSERT_EQ(shorter.result, 0);
+    EXPECT_EQ(faceList(shorter).size(), 25u);
+    EXPECT_EQ(bdGetWarning(), 1);
+    // More values promised than given, a negative count or one past the
+    // file's size drop the mesh.
+    for (const char* count : {"31", "-4", "2000000000"}) {
+        SCOPED_TRACE(count);
+        dxftest::freshState();
+        EXPECT_EQ(readMesh(cube(nullptr, count)).result, 29);
+    }
+    dxftest::freshState();
+    std::string fewer = cube();
+    fewer.replace(fewer.find("92\n8\n"), 6, "92\n9\n");
+    EXPECT_EQ(readMesh(fewer).result, 29);
 }
 
 }  // namespace

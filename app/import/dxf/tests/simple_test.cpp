@@ -2,6 +2,7 @@
 // dispatcher needs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -11,6 +12,10 @@
 
 #include "db/stream.h"
 #include "dxf/curves.h"
+#include "dxf/dimensions.h"
+#include "dxf/hatches.h"
+#include "dxf/images.h"
+#include "dxf/multilines.h"
 #include "dxf/entities.h"
 #include "dxf/polylines.h"
 #include "dxf/groups.h"
@@ -69,14 +74,31 @@ bool isHeader(double expected)
     return code > 0 && code < 20000 && kv::db::highInt(&expected) > 0 && kv::db::highInt(&expected) < 1000;
 }
 
-TEST_F(DxfSimple, CaseFile)
+int32_t hatchConverter(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                       int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    int32_t pass = 0;
+    return bdiHAT(file, stream, capacity, written, attrs, attrCapacity, attrCount, layer, &pass);
+}
+
+int32_t wipeoutConverter(FILE* file, double* stream, int32_t capacity, int32_t* written, int32_t* attrs,
+                         int32_t attrCapacity, int32_t* attrCount, int32_t* layer)
+{
+    return m_bicmen2(file, 1, stream, capacity, written, attrs, attrCapacity, attrCount, layer);
+}
+
+// Every case of a case file through its entity's converter.
+void runCaseFile(const char* name, size_t atLeast)
 {
     const std::map<std::string, DxfConverter> converters = {
-        {"LINE", bdiLINE},          {"POINT", bdiPOINT},      {"TRACE", bdiTRACE},  {"SOLID", bdiSOLID},
-        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace}, {"ARC", bdConvArc},   {"CIRCLE", bdConvCircle},
-        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},  {"POLYLINE", bdiPOLY}};
-    const auto blocks = dxftest::caseBlocks("simple.cases");
-    ASSERT_GE(blocks.size(), 15u);
+        {"LINE", bdiLINE},          {"POINT", bdiPOINT},           {"TRACE", bdiTRACE},   {"SOLID", bdiSOLID},
+        {"HALF", bdiHalfLine},      {"3DFACE", bdConv3dFace},      {"ARC", bdConvArc},    {"CIRCLE", bdConvCircle},
+        {"ELLIPSE", bdConvEllipse}, {"LWPOLYLINE", bdiLPOL},       {"POLYLINE", bdiPOLY}, {"DIMENSION", bdiDim},
+        {"HATCH", hatchConverter},  {"WIPEOUT", wipeoutConverter}, {"MLINE", bdiMLN},     {"LEADER", bdiLEADER},
+        {"MESH", bdiMESH},
+    };
+    const auto blocks = dxftest::caseBlocks(name);
+    ASSERT_GE(blocks.size(), atLeast);
     for (const auto& block : blocks) {
         ASSERT_EQ(block.size(), 3u);
         SCOPED_TRACE(block[0] + " / " + block[1]);
@@ -104,7 +126,7 @@ TEST_F(DxfSimple, CaseFile)
         expect >> word >> result >> words;
         const std::vector<double> want = expectedWords(expect);
 
-        std::vector<double> stream(300, -7.0);
+        std::vector<double> stream(static_cast<size_t>(std::max(capacity, 300)), -7.0);
         int32_t attrs[64] = {}, attrCount = -1, layer = 0, written = -1;
         const int32_t r = converters.at(name)(file, stream.data(), capacity, &written, attrs, 64, &attrCount, &layer);
         EXPECT_EQ(r, result);
@@ -127,6 +149,10 @@ TEST_F(DxfSimple, CaseFile)
         }
     }
 }
+
+TEST_F(DxfSimple, CaseFile) { runCaseFile("simple.cases", 15); }
+
+TEST_F(DxfSimple, AnnotationCaseFile) { runCaseFile("annotations.cases", 2); }
 
 // The file ends inside the entity: 10, whatever the converter.
 TEST_F(DxfSimple, EndOfFileInsideTheEntity)

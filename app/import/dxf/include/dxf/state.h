@@ -97,6 +97,11 @@ struct DxfImportState {
     // OBJECTS entries are read over without a warning.
     int32_t outsideEntities = 0;
 
+    // The boundary paths a HATCH read again has already made into faces.
+    int32_t hatchPass = 0;
+    // 1 once an IMAGE went in: sheet targets file it as a picture.
+    int32_t imageFlag = 0;
+
     R12WidthTable* widths = nullptr;
     FontMap* fonts = nullptr;
 

@@ -133,6 +133,41 @@ def kind_image(doc, msp):
     msp.add_image(plan, insert=(10, 0), size_in_units=(1, 2), rotation=30, dxfattribs={"layer": "WALL"})
 
 
+def kind_annotation(doc, msp):
+    msp.add_mline([(0, 0), (10, 0), (10, 8)], dxfattribs={"layer": "WALL"})
+    msp.add_leader([(0, 0), (5, 5), (9, 5)], dxfattribs={"layer": "WALL"})
+    cube = [(0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0), (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)]
+    mesh = msp.add_mesh(dxfattribs={"layer": "WALL"})
+    with mesh.edit_data() as data:
+        data.vertices = cube
+        data.faces = [(0, 3, 2, 1), (4, 5, 6, 7), (0, 1, 5, 4), (1, 2, 6, 5), (2, 3, 7, 6), (3, 0, 4, 7)]
+    msp.add_wipeout([(20, 0), (30, 0), (30, 5), (20, 5)], dxfattribs={"layer": cafe()})
+
+
+def annotated_file(path):
+    """The drawing of the import's user case: a room with an ANSI31 hatch,
+    a TEXT and a two-line MTEXT, a linear dimension and a LEADER. The texts'
+    style has a TrueType font, as Japanese drawings' styles do."""
+    doc = ezdxf.new("R2007")
+    doc.styles.get("Standard").dxf.font = "MS Gothic.ttf"
+    msp = doc.modelspace()
+    doc.layers.add("ROOM", color=7)
+    doc.layers.add("HATCH", color=8)
+    doc.layers.add("NOTE", color=1)
+    doc.layers.add("DIM", color=3)
+    room = [(0, 0), (4000, 0), (4000, 3000), (0, 3000)]
+    msp.add_lwpolyline(room, close=True, dxfattribs={"layer": "ROOM"})
+    hatch = msp.add_hatch(dxfattribs={"layer": "HATCH"})
+    hatch.set_pattern_fill("ANSI31", scale=20)
+    hatch.paths.add_polyline_path([(500, 500), (1500, 500), (1500, 1500), (500, 1500)], is_closed=True)
+    msp.add_text("\u90e8\u5c4b", dxfattribs={"layer": "NOTE", "height": 250, "insert": (2200, 1800)})
+    msp.add_mtext("first line\\Psecond line", dxfattribs={"layer": "NOTE", "char_height": 150,
+                                                             "insert": (2200, 1200)})
+    msp.add_linear_dim(base=(0, -600), p1=(0, 0), p2=(4000, 0), dxfattribs={"layer": "DIM"}).render()
+    msp.add_leader([(3500, 2500), (3000, 3500), (2600, 3500)], dxfattribs={"layer": "NOTE"})
+    doc.saveas(path)
+
+
 # (name, builder, needs R2000 or later)
 KINDS = [
     ("line", kind_line, False),
@@ -141,7 +176,24 @@ KINDS = [
     ("dimension", kind_dimension, False),
     ("hatch", kind_hatch, True),
     ("image", kind_image, True),
+    ("annotation", kind_annotation, True),
 ]
+
+
+def dimensions_file(path):
+    """Dimensions the converter's tests pick by their layer: a rotated one of
+    3000, one turned by -90 degrees, an aligned one and an ordinate one."""
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    for name in ("LIN", "DOWN", "ALN", "ORD"):
+        doc.layers.add(name)
+    msp.add_linear_dim(base=(0, 1000), p1=(0, 0), p2=(3000, 0), dxfattribs={"layer": "LIN"}).render()
+    msp.add_linear_dim(base=(500, 0), p1=(0, 0), p2=(0, 2000), angle=-90, dxfattribs={"layer": "DOWN"}).render()
+    aligned = msp.add_aligned_dim(p1=(0, 0), p2=(300, 400), distance=50, dxfattribs={"layer": "ALN"})
+    aligned.render()
+    aligned.dimension.dxf.dimtype = 1 | 32
+    msp.add_ordinate_x_dim(feature_location=(10, 10), offset=(5, 5), dxfattribs={"layer": "ORD"}).render()
+    doc.saveas(path)
 
 
 def hexname(name):
@@ -187,9 +239,13 @@ def write_expect(doc, path):
 
 def main():
     expect_only = "--expect-only" in sys.argv[1:]
+    # --kind NAME writes that kind's files alone (and the named files).
+    only = sys.argv[sys.argv.index("--kind") + 1] if "--kind" in sys.argv[1:-1] else None
     os.makedirs(OUT, exist_ok=True)
     for stem, version, encoding in VERSIONS:
         for kind, build, modern in KINDS:
+            if only and kind != only:
+                continue
             if modern and version == "R12":
                 continue
             name = os.path.join(OUT, "%s_%s" % (stem, kind))
@@ -203,6 +259,12 @@ def main():
             write_expect(ezdxf.readfile(name + ".dxf"), name + ".expect")
     if expect_only:
         return 0
+    if only:
+        dimensions_file(os.path.join(OUT, "..", "dimensions.dxf"))
+        annotated_file(os.path.join(OUT, "..", "annotated2007_utf8.dxf"))
+        return 0
+    dimensions_file(os.path.join(OUT, "..", "dimensions.dxf"))
+    annotated_file(os.path.join(OUT, "..", "annotated2007_utf8.dxf"))
     doc = new_doc("R2000", None)
     kind_line(doc, doc.modelspace())
     doc.saveas(os.path.join(OUT, "r2000_binary.dxf"), fmt="bin")
