@@ -41,6 +41,56 @@ inline Record doubles(Record r, std::initializer_list<double> values)
     return r;
 }
 inline Record plain() { return Record(64, 0); }
+// A record whose first byte is kind (a sub-record of a dimension or a
+// member), doubles from offset 16 on.
+inline Record sub(uint8_t kind, std::initializer_list<double> values)
+{
+    Record r = plain();
+    r[0] = kind;
+    return doubles(r, values);
+}
+
+// A text group ("TEXT" 5, "NUMTEXT" 20, or a dimension's text 0x14): the
+// head, records 2 and 3, then the string in pieces of 48 bytes (at least
+// one record).
+struct Text {
+    uint8_t kind = 5, layer = 1, pen = 0, lineType = 0, width = 0;
+    double x = 0, y = 0, s1 = 1, s2 = 2, s3 = 3;
+    uint8_t fontGiven = 0, paper = 0, vertical = 0, byte10 = 0, dimensionByte = 0;
+    int32_t declared = -1;  // record 2's total length; -1: the string's
+    uint16_t alignment = 0;
+    double boxWidth = 0, boxHeight = 0, angle = 0, number = 0;
+    std::string font, text;
+    int32_t count = -1;  // the head's record count; -1: as the records
+};
+inline std::vector<Record> text(const Text& t)
+{
+    std::vector<Record> out;
+    Record h = doubles(head(t.kind, t.layer, t.pen, t.lineType, t.width), {t.x, t.y});
+    putDouble(h, 40, t.s1), putDouble(h, 48, t.s2), putDouble(h, 56, t.s3);
+    Record r2 = plain();
+    r2[8] = t.fontGiven, r2[12] = t.paper, r2[13] = t.vertical;
+    put16(r2, 16, uint16_t(t.declared >= 0 ? t.declared : int32_t(t.text.size())));
+    put16(r2, 18, t.alignment);
+    putDouble(r2, 32, t.boxWidth), putDouble(r2, 40, t.boxHeight);
+    Record r3 = plain();
+    r3[10] = t.byte10;
+    putDouble(r3, 16, t.angle);
+    std::memcpy(r3.data() + 32, t.font.data(), t.font.size() < 32 ? t.font.size() : 32);
+    std::vector<Record> pieces;
+    for (size_t at = 0; at < t.text.size() || pieces.empty(); at += 48) {
+        Record p = plain();
+        const size_t n = t.text.size() > at ? (t.text.size() - at < 48 ? t.text.size() - at : 48) : 0;
+        std::memcpy(p.data() + 16, t.text.data() + at, n);
+        pieces.push_back(p);
+    }
+    pieces[0][5] = t.dimensionByte;
+    putDouble(pieces[0], 8, t.number);
+    put16(h, 8, uint16_t(t.count >= 0 ? t.count : int32_t(3 + pieces.size())));
+    out = {h, r2, r3};
+    out.insert(out.end(), pieces.begin(), pieces.end());
+    return out;
+}
 
 struct Layer {
     int16_t pen = 0, lineType = 0, width = 0;
