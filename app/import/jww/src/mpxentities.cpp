@@ -6,6 +6,7 @@
 //    record follows; every read stops at the end of the file.
 #include "jww/mpxentities.h"
 
+#include "jww/mpxhatch.h"
 #include "jww/mpxtexts.h"
 
 #include <cmath>
@@ -314,8 +315,9 @@ struct Dispatch {
     Converter convert;
 };
 constexpr Dispatch kDispatch[] = {
-    {1, bjmPoint},     {2, bjmLine},        {3, bjmCircle},  {4, bjmCircle}, {7, bjmEllipse}, {8, bjmEllipse},
-    {10, bjmPolyline}, {18, bjmPolyline3D}, {19, bjmLine3D}, {5, bjmText},   {20, bjmText},   {26, bjmDimension},
+    {1, bjmPoint},   {2, bjmLine},       {3, bjmCircle},      {4, bjmCircle},  {7, bjmEllipse},
+    {8, bjmEllipse}, {10, bjmPolyline},  {18, bjmPolyline3D}, {19, bjmLine3D}, {5, bjmText},
+    {20, bjmText},   {26, bjmDimension}, {48, bjmpackage},
 };
 
 }  // namespace
@@ -336,6 +338,11 @@ int32_t bjmReadEntity(int32_t file, double* stream, int32_t capacity, int32_t* w
             if (bjmSkipGroup(file, &head) != 0) return 5;
             continue;
         }
+        if (kind == 12 || kind == 13) {
+            const int32_t noted = kind == 12 ? bjmNoteBoundary(file, &head) : bjmNoteHatch(file, &head);
+            if (noted != 0) return 5;
+            continue;
+        }
         Converter convert = nullptr;
         for (const Dispatch& d : kDispatch)
             if (d.kind == kind) convert = d.convert;
@@ -350,6 +357,8 @@ int32_t bjmReadEntity(int32_t file, double* stream, int32_t capacity, int32_t* w
         if (r == kNoRoom) return 1;
         if (r == 11) return 11;
         if (r != 0) return 5;
+        // A package that gives no figure: its members are what follows.
+        if (kind == 48 && *words == 0) continue;
         if (*words > 0 && *layerIndex < 0) {
             // A layer past the layer table: the entity is dropped.
             gIncomplete = 1;

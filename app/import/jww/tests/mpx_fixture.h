@@ -11,6 +11,7 @@
 
 #include "file_fixture.h"
 #include "jww/mpxentities.h"
+#include "jww/mpxhatch.h"
 #include "jww/mpxread.h"
 #include "jww/mpxtexts.h"
 #include "writer/mpxwriter.h"
@@ -46,10 +47,11 @@ protected:
     void TearDown() override
     {
         bjmUseTables(nullptr);
+        bjmUseHatchLinks(nullptr, 0);
         jwwtest::FileTest::TearDown();
     }
     // The drawing's tables read (a line of layer 1 added last, so that the
-    // layer holds an entity), then one entity.
+    // layer holds an entity), the hatch-link table made, then one entity.
     int32_t first(Drawing d, int32_t capacity = kMpxStreamWords)
     {
         if (d.layers.empty()) d.layers.resize(3);
@@ -57,6 +59,8 @@ protected:
         file_number_ = open(mpxtest::file(d), "t.mpx");
         EXPECT_EQ(bjmReadTables(file_number_, 3, "ST1", tables_.get()), 0);
         bjmUseTables(tables_.get());
+        links_.assign(size_t(tables_->kindCounts[13]) + 1, MpxHatchLink{});
+        bjmUseHatchLinks(links_.data(), tables_->kindCounts[13]);
         stream_.assign(size_t(capacity), 0.0);
         return next();
     }
@@ -76,6 +80,7 @@ protected:
         to.insert(to.end(), more.begin(), more.end());
     }
     std::unique_ptr<MpxTables> tables_ = std::make_unique<MpxTables>();
+    std::vector<MpxHatchLink> links_;
     std::vector<double> stream_;
     int32_t file_number_ = 0, words_ = 0, units_ = 0, layer_ = 0;
     int32_t attrs_[kMpxAttrUnits] = {};
