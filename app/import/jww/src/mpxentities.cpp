@@ -8,6 +8,7 @@
 
 #include "jww/mpxhatch.h"
 #include "jww/mpxtexts.h"
+#include "jww/mpximport.h"
 
 #include <cmath>
 #include <cstring>

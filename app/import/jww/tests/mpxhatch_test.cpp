@@ -21,35 +21,9 @@ using mpxtest::Record;
 int32_t gHatchIndex = 0, gHatchAnswer = 0;
 std::vector<double> gHatchAsked;
 
-// A square boundary of four line members: its "EXTPOLY" group (6 records).
-std::vector<Record> boundary(uint16_t packageKey, uint16_t hatchKey, double size = 1)
-{
-    Record h = head(12, 1, 0, 0, 0, 6);
-    mpxtest::put16(h, 20, packageKey);
-    mpxtest::put16(h, 28, hatchKey);
-    return {h,
-            head(10, 1, 0, 0, 0, 5),
-            doubles(head(2, 1), {0, 0, size, 0}),
-            doubles(head(2, 1), {size, 0, size, size}),
-            doubles(head(2, 1), {size, size, 0, size}),
-            doubles(head(2, 1), {0, size, 0, 0})};
-}
-// A "HATCH" group of one hatch line.
-std::vector<Record> hatch(uint16_t hatchKey, uint8_t pen, uint8_t lineType, uint8_t width, uint8_t layer = 2)
-{
-    Record h = head(13, layer, 0, 0, 0, 2);
-    mpxtest::put16(h, 18, hatchKey);
-    Record line = doubles(mpxtest::plain(), {1, 2, 0.5, 45});
-    line[4] = pen, line[5] = lineType, line[6] = width;
-    return {h, line};
-}
-Record package(uint8_t kind, uint16_t key, uint16_t count)
-{
-    Record h = head(48, 1, 0, 0, 0, count);
-    h[16] = kind;
-    mpxtest::put16(h, 20, key);
-    return h;
-}
+using mpxtest::boundary;
+using mpxtest::hatch;
+using mpxtest::package;
 
 class MpxHatch : public mpxtest::ConverterTest {
 protected:

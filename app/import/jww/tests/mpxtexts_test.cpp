@@ -205,30 +205,7 @@ TEST_F(MpxTexts, AJoinedTextPastItsBufferIsRefused)
     EXPECT_EQ(high32(stream_[size_t(1 + attrWords() + 14)]), 4096);
 }
 
-// A dimension group: the head, its sub-records and one text.
-struct Dim {
-    uint8_t kind = 1, flags = 0, arrowKind = 1, variant = 1, position = 0;
-    double value = 0.25, rotation = 0;
-    std::vector<Record> subs = {sub('A', {0, 0, 10, 0}), sub('C', {0, -5, 1, 2}), sub('C', {10, -5, 1, 2}),
-                                sub('D', {3, 1})};
-    bool text = true;
-    mpxtest::Text t;
-    Dim() { t.kind = 0x14, t.x = 5, t.y = 1, t.text = "10", t.dimensionByte = 9, t.number = 10; }
-    std::vector<Record> records() const
-    {
-        std::vector<Record> all = subs;
-        if (text) {
-            const std::vector<Record> r = mpxtest::text(t);
-            all.insert(all.end(), r.begin(), r.end());
-        }
-        Record h = head(26, 1, 0, 0, 0, uint16_t(1 + all.size()));
-        h[16] = kind, h[17] = flags, h[19] = arrowKind, h[20] = variant, h[23] = position;
-        mpxtest::putDouble(h, 40, value);
-        mpxtest::putDouble(h, 48, rotation);
-        all.insert(all.begin(), h);
-        return all;
-    }
-};
+using Dim = mpxtest::Dimension;
 
 TEST_F(MpxTexts, ADimensionIsItsLinearDimensionWithItsText)
 {

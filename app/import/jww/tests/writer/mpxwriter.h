@@ -92,6 +92,61 @@ inline std::vector<Record> text(const Text& t)
     return out;
 }
 
+// A square boundary of four line members: its "EXTPOLY" group (6 records).
+inline std::vector<Record> boundary(uint16_t packageKey, uint16_t hatchKey, double size = 1)
+{
+    Record h = head(12, 1, 0, 0, 0, 6);
+    mpxtest::put16(h, 20, packageKey);
+    mpxtest::put16(h, 28, hatchKey);
+    return {h,
+            head(10, 1, 0, 0, 0, 5),
+            doubles(head(2, 1), {0, 0, size, 0}),
+            doubles(head(2, 1), {size, 0, size, size}),
+            doubles(head(2, 1), {size, size, 0, size}),
+            doubles(head(2, 1), {0, size, 0, 0})};
+}
+// A "HATCH" group of one hatch line.
+inline std::vector<Record> hatch(uint16_t hatchKey, uint8_t pen, uint8_t lineType, uint8_t width, uint8_t layer = 2)
+{
+    Record h = head(13, layer, 0, 0, 0, 2);
+    mpxtest::put16(h, 18, hatchKey);
+    Record line = doubles(mpxtest::plain(), {1, 2, 0.5, 45});
+    line[4] = pen, line[5] = lineType, line[6] = width;
+    return {h, line};
+}
+inline Record package(uint8_t kind, uint16_t key, uint16_t count)
+{
+    Record h = head(48, 1, 0, 0, 0, count);
+    h[16] = kind;
+    mpxtest::put16(h, 20, key);
+    return h;
+}
+
+// A dimension group: the head, its sub-records and one text.
+struct Dimension {
+    uint8_t kind = 1, flags = 0, arrowKind = 1, variant = 1, position = 0;
+    double value = 0.25, rotation = 0;
+    std::vector<Record> subs = {sub('A', {0, 0, 10, 0}), sub('C', {0, -5, 1, 2}), sub('C', {10, -5, 1, 2}),
+                                sub('D', {3, 1})};
+    bool text = true;
+    mpxtest::Text t;
+    Dimension() { t.kind = 0x14, t.x = 5, t.y = 1, t.text = "10", t.dimensionByte = 9, t.number = 10; }
+    std::vector<Record> records() const
+    {
+        std::vector<Record> all = subs;
+        if (text) {
+            const std::vector<Record> r = mpxtest::text(t);
+            all.insert(all.end(), r.begin(), r.end());
+        }
+        Record h = head(26, 1, 0, 0, 0, uint16_t(1 + all.size()));
+        h[16] = kind, h[17] = flags, h[19] = arrowKind, h[20] = variant, h[23] = position;
+        mpxtest::putDouble(h, 40, value);
+        mpxtest::putDouble(h, 48, rotation);
+        all.insert(all.begin(), h);
+        return all;
+    }
+};
+
 struct Layer {
     int16_t pen = 0, lineType = 0, width = 0;
     uint8_t kept = 0;
