@@ -19,6 +19,12 @@ inline void put16(Record& r, int at, uint16_t v)
 }
 inline void put32(Record& r, int at, int32_t v) { std::memcpy(r.data() + at, &v, 4); }
 inline void putDouble(Record& r, int at, double v) { std::memcpy(r.data() + at, &v, 8); }
+inline double at(const Record& r, int offset)
+{
+    double v;
+    std::memcpy(&v, r.data() + offset, 8);
+    return v;
+}
 
 // A head record: kind, layer, pen, line type, width and record count.
 inline Record head(uint8_t kind, uint8_t layer = 1, uint8_t pen = 0, uint8_t lineType = 0, uint8_t width = 0,
