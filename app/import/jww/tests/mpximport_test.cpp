@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "db/altsets.h"
 #include "db/figureread.h"
+#include "db/kindstate.h"
 #include "db/kindtables.h"
 #include "db/services.h"
 #include "forms/guidance.h"
