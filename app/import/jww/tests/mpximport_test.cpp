@@ -12,6 +12,7 @@
 
 #include "db/altsets.h"
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/kindstate.h"
 #include "db/kindtables.h"
 #include "db/services.h"
@@ -380,6 +381,29 @@ TEST_F(MpxImport, ItIsLeftBeforeReadingOrRefusesWhatItCannotOpen)
     EXPECT_EQ(import(plan()), 0);
     EXPECT_EQ(b0ModelGroupCount(), groups);
     EXPECT_TRUE(gMpxSaid.empty());
+}
+
+TEST_F(MpxImport, AFigureWithoutItsLayerCellIsDeletedNotLinked)
+{
+    // A figure stored as a batch stores it, its layer's cell unknown (0),
+    // and one past the layer count: neither is linked, both are deleted and
+    // the import is incomplete; the program goes on.
+    const double line[7] = {0, 0, 0, 0, 1, 0, 0};
+    std::vector<double> s(line, line + 7);
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&s[0], header, 8);
+    int32_t figures[2] = {}, at = 0;
+    ASSERT_EQ(a7WriteFigure(&figures[0], s.data(), 7, &at), 0);
+    ASSERT_EQ(a7WriteFigure(&figures[1], s.data(), 7, &at), 0);
+    const int32_t cells[1] = {0};
+    const int32_t layers[2] = {0, 5};
+    bjmIncompleteSet(0);
+    bjmLinkLayers(cells, 1, figures, layers, 2);
+    int32_t incomplete = 0;
+    bjmIncompleteGet(&incomplete);
+    EXPECT_EQ(incomplete, 1);
+    EXPECT_EQ(m_a4vc(figures[0]), 0);
+    EXPECT_EQ(m_a4vc(figures[1]), 0);
 }
 
 // The scratch drawing with its sheet.
