@@ -1,5 +1,5 @@
 // The MPX import's option dialog: the layers of the file listed in
-// sub-window 187 ("ＭＰＸ入力") to be marked for import ("○") or not ("×")
+// sub-window 186 ("ＭＰＸ入力") to be marked for import ("○") or not ("×")
 // and renamed, before anything is written to the drawing. Its input comes
 // through the JWW dialog's (kv::jww::jwwDialogIo), which tests script.
 #pragma once
@@ -9,7 +9,7 @@
 #include "jww/mpxread.h"
 
 #ifdef __cplusplus
-inline constexpr int32_t kMpxDialogWindow = 187;
+inline constexpr int32_t kMpxDialogWindow = 186;
 #endif
 
 KV_BEGIN_C
