@@ -124,6 +124,10 @@ TEST_F(MpxTexts, DirectionsAlignmentsAndSizesFollowRecordsTwoAndThree)
     EXPECT_EQ(floatOf(stream_[2], 1), 5.0f);
     EXPECT_EQ(floatOf(stream_[3], 0), 2.5f);
     EXPECT_EQ(floatOf(stream_[3], 1), 1.0f);
+    // A plot scale of 0 leaves them as stored rather than infinite.
+    ASSERT_EQ(text(t, 0.0, 0.0), 0);
+    EXPECT_EQ(floatOf(stream_[2], 1), 500.0f);
+    EXPECT_EQ(floatOf(stream_[3], 0), 250.0f);
 }
 
 TEST_F(MpxTexts, FontNamesComeFromTheTextOrTheFontMap)
@@ -175,6 +179,18 @@ TEST_F(MpxTexts, FontNamesComeFromTheTextOrTheFontMap)
 
 TEST_F(MpxTexts, BlankTextsAreDroppedAndReadingGoesOn)
 {
+    // Control bytes only: not blank as stored, nothing left once widened.
+    {
+        mpxtest::Text t;
+        t.text = "\x01\x02";
+        std::vector<Record> records = mpxtest::text(t);
+        records.push_back(doubles(head(2, 1), {1, 2, 3, 4}));
+        mpxtest::Drawing d = with(records);
+        d.habaHankaku = 1.0;
+        ASSERT_EQ(first(d), 11);
+        ASSERT_EQ(next(), 0);
+        EXPECT_EQ(low32(stream_[0]), 5);
+    }
     for (const std::string& blank : {std::string(), std::string("  \t \r\n"), std::string("\x81\x40 \x81\x40")}) {
         mpxtest::Text t;
         t.text = blank;
