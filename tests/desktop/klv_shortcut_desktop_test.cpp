@@ -90,9 +90,9 @@ TEST(KlvShortcutDesktop, TheDialogGivesCtrlQToTheEndItemAndCtrlQThenEndsTheSessi
         return steady >= 8;
     })) << "the dialog's list does not hold still";
     // Opens "ファイル": NEW, 開く, SAVE, SAVEAS, PRINTOUT, PDFOUT, QVFIN, QVFOUT, DXFIN,
-    // JWWIN, JWCIN, SXFIN, GDSIN, PLYIN, CLOSE, 終了.
+    // JWWIN, JWCIN, MPXIN, SXFIN, GDSIN, PLYIN, CLOSE, 終了.
     ASSERT_TRUE(treeCell(1, 1));
-    ASSERT_TRUE(treeCell(17, 3));                                          // 終了
+    ASSERT_TRUE(treeCell(18, 3));                                          // 終了
     ASSERT_TRUE(click(buttons.x + 47, buttons.y + tree.height / 2 + 12));  // "追加"
     ASSERT_TRUE(changes(empty)) << "no row was added";
     const auto added = grabCell();

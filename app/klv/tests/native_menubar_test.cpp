@@ -108,8 +108,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
     const std::map<std::string, Texts> wanted = {
         {"ファイル",
          {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "印刷...", "PDF出力...", "QVF読み込み...",
-          "QVF書き出し...", "DXF読み込み...", "JWW読み込み...", "JWC読み込み...", "SXF読み込み...", "GDS読み込み...",
-          "PLY読み込み...", "閉じる", "終了"}},
+          "QVF書き出し...", "DXF読み込み...", "JWW読み込み...", "JWC読み込み...", "MPX読み込み...", "SXF読み込み...",
+          "GDS読み込み...", "PLY読み込み...", "閉じる", "終了"}},
         {"編集", {"元に戻す",
                   "やり直し",
                   "",

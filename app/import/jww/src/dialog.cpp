@@ -13,6 +13,7 @@
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
+#include "forms/keyin.h"
 #include "forms/lists.h"
 #include "forms/opening.h"
 #include "hlwad/worklevel.h"
@@ -47,6 +48,11 @@ JwwDialogIo defaults()
         bxEventCell(n, p, f, row, column);
     };
     io.control = [](kvui::Hwnd* handle) { myEventControl(handle); };
+    io.keyIn = [](int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
+                  int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) {
+        int32_t outN = 0, outCode = 0;
+        return bxKeyInCell(n, p, f, row, column, initial, initialLength, buffer, capacity, length, &outN, &outCode);
+    };
     return io;
 }
 

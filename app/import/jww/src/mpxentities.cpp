@@ -6,59 +6,28 @@
 //    record follows; every read stops at the end of the file.
 #include "jww/mpxentities.h"
 
+#include "jww/mpxhatch.h"
+#include "jww/mpxtexts.h"
+#include "jww/mpximport.h"
+
 #include <cmath>
 #include <cstring>
 
 #include "hlwa4/fileio.h"
 #include "hlwa6/tolerance.h"
+#include "mpxinternal.h"
 
+namespace kv::jww::mpx {
 namespace {
-
-constexpr int32_t kNoRoom = 5, kShortRead = 10;
-
 const MpxTables* gTables = nullptr;
+const MpxFontMap* gFonts = nullptr;
 int32_t gIncomplete = 0;
 int32_t gCurrent = 0;
+}  // namespace
 
-double f64(const unsigned char* p)
-{
-    double v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-double at(const MpxRecord& r, int32_t offset) { return f64(r.bytes + offset); }
-double radians(double degrees) { return m_a6fdr(degrees); }
-
-double pair(int32_t low, int32_t high)
-{
-    double w;
-    std::memcpy(&w, &low, 4);
-    std::memcpy(reinterpret_cast<char*>(&w) + 4, &high, 4);
-    return w;
-}
-int32_t floatBits(float f)
-{
-    int32_t v;
-    std::memcpy(&v, &f, 4);
-    return v;
-}
-
-int32_t groupCount(const MpxRecord* r)
-{
-    const int32_t n = u16(r->bytes + 8);
-    return n == 0 ? 1 : n;
-}
-
-// A stream being written: words past the capacity are refused.
-struct Out {
-    double* words;
-    int32_t capacity, used = 0;
-    bool fits(int32_t n) const { return used + n <= capacity; }
-    void put(double v) { words[used++] = v; }
-    void header(int32_t code, int32_t count) { put(pair(code, count)); }
-    void point(double x, double y, double z = 0.0) { put(x), put(y), put(z); }
-};
+const MpxTables* tables() { return gTables; }
+const MpxFontMap* fonts() { return gFonts; }
+void markIncomplete() { gIncomplete = 1; }
 
 int32_t layerOf(const MpxRecord* head)
 {
@@ -66,7 +35,6 @@ int32_t layerOf(const MpxRecord* head)
     return gTables->layerMap[head->bytes[2]];
 }
 
-// The shared end of every converter: the layer index and the attributes.
 int32_t finish(const MpxRecord* head, const Out& out, int32_t* words, int32_t* attrs, int32_t attrCapacity,
                int32_t* attrUnits, int32_t* layerIndex)
 {
@@ -76,6 +44,14 @@ int32_t finish(const MpxRecord* head, const Out& out, int32_t* words, int32_t* a
     if (out.used == 0) return 0;
     return bjmEntityAttrs(head, attrs, attrCapacity, attrUnits) == 0 ? 0 : kNoRoom;
 }
+
+}  // namespace kv::jww::mpx
+
+using namespace kv::jww::mpx;
+
+namespace {
+
+double radians(double degrees) { return m_a6fdr(degrees); }
 
 void arcWords(Out& o, double cx, double cy, double r, double a, double b)
 {
@@ -93,6 +69,7 @@ void arcWords(Out& o, double cx, double cy, double r, double a, double b)
 void bjmUseTables(const MpxTables* tables)
 {
     gTables = tables;
+    gFonts = nullptr;
     gIncomplete = 0;
     gCurrent = 0;
 }
@@ -339,8 +316,9 @@ struct Dispatch {
     Converter convert;
 };
 constexpr Dispatch kDispatch[] = {
-    {1, bjmPoint},   {2, bjmLine},      {3, bjmCircle},      {4, bjmCircle},  {7, bjmEllipse},
-    {8, bjmEllipse}, {10, bjmPolyline}, {18, bjmPolyline3D}, {19, bjmLine3D},
+    {1, bjmPoint},   {2, bjmLine},       {3, bjmCircle},      {4, bjmCircle},  {7, bjmEllipse},
+    {8, bjmEllipse}, {10, bjmPolyline},  {18, bjmPolyline3D}, {19, bjmLine3D}, {5, bjmText},
+    {20, bjmText},   {26, bjmDimension}, {48, bjmpackage},
 };
 
 }  // namespace
@@ -361,19 +339,27 @@ int32_t bjmReadEntity(int32_t file, double* stream, int32_t capacity, int32_t* w
             if (bjmSkipGroup(file, &head) != 0) return 5;
             continue;
         }
+        if (kind == 12 || kind == 13) {
+            const int32_t noted = kind == 12 ? bjmNoteBoundary(file, &head) : bjmNoteHatch(file, &head);
+            if (noted != 0) return 5;
+            continue;
+        }
         Converter convert = nullptr;
         for (const Dispatch& d : kDispatch)
             if (d.kind == kind) convert = d.convert;
         if (!convert) {
-            // Kinds without a converter here are passed over by their record
-            // count, and the import is then incomplete.
+            // Unknown kinds are passed over by their record count, and the
+            // import is then incomplete.
             gIncomplete = 1;
             if (bjmSkipGroup(file, &head) != 0) return 5;
             continue;
         }
         const int32_t r = convert(file, stream, capacity, words, attrs, attrCapacity, attrUnits, layerIndex, &head);
         if (r == kNoRoom) return 1;
+        if (r == 11) return 11;
         if (r != 0) return 5;
+        // A package that gives no figure: its members are what follows.
+        if (kind == 48 && *words == 0) continue;
         if (*words > 0 && *layerIndex < 0) {
             // A layer past the layer table: the entity is dropped.
             gIncomplete = 1;
@@ -383,3 +369,8 @@ int32_t bjmReadEntity(int32_t file, double* stream, int32_t capacity, int32_t* w
         return 0;
     }
 }
+
+void bjmUseFonts(const MpxFontMap* fonts) { gFonts = fonts; }
+
+void bjmIncompleteGet(int32_t* on) { *on = gIncomplete; }
+void bjmIncompleteSet(int32_t on) { gIncomplete = on != 0 ? 1 : 0; }

@@ -7,6 +7,7 @@
 #include "jww/jwcimport.h"
 #include "jww/jwclayers.h"
 #include "jww/jwwimport.h"
+#include "jww/mpximport.h"
 #include "jww/options.h"
 
 namespace kv::jww {
@@ -24,6 +25,7 @@ void start()
     KV_BIND(api, BJWIMPJW, BJWIMPJW);
     KV_BIND(api, bjcOptions, bjcOptionArray);
     KV_BIND(api, bjcadi, bjcadi);
+    KV_BIND(api, bjmtxfi, bjmtxfi);
     ::kv::lateTable<JwwApi>().install(&api);
 }
 

@@ -9,6 +9,12 @@
 //   count layers|pens|linetypes|widths N   (a header count as it stands)
 //   record KIND LAYER PEN LINETYPE WIDTH COUNT [DOUBLE...]   (doubles from byte 16)
 //   byte AT VALUE | u16 AT VALUE      (a field of the last record)
+//   text LAYER X Y SIZE STRING        (a "TEXT" group, the string without blanks)
+//   dimension LAYER X1 Y1 X2 Y2 SIZE STRING   (a linear "DIM" with two
+//                                     extension points 10 sizes below, its
+//                                     text of that size above)
+//   hatch LAYER KEY X Y SIZE SPACING ANGLE   (a square boundary, its hatch
+//                                     lines and their hatch package)
 //   repeat N STATEMENT                (one record statement N times)
 //   noend                             (no end record)
 //
@@ -35,8 +41,12 @@ std::vector<std::string> words(const std::string& line)
     return w;
 }
 
+double real(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+
 struct Writer {
     mpxtest::Drawing d;
+
+    void add(const std::vector<mpxtest::Record>& r) { d.entities.insert(d.entities.end(), r.begin(), r.end()); }
 
     // 0 done, 1 unknown statement or missing operands.
     int statement(const std::vector<std::string>& w)
@@ -79,6 +89,43 @@ struct Writer {
             if (at < 0 || at > (k == "byte" ? 63 : 62)) return 1;
             if (k == "byte") d.entities.back()[size_t(at)] = uint8_t(whole(w[2]));
             else mpxtest::put16(d.entities.back(), int(at), uint16_t(whole(w[2])));
+        } else if (k == "text" && need(5)) {
+            mpxtest::Text t;
+            t.layer = uint8_t(whole(w[1]));
+            t.x = real(w[2]), t.y = real(w[3]);
+            t.s1 = t.s2 = t.s3 = real(w[4]);
+            t.text = w[5];
+            add(mpxtest::text(t));
+        } else if (k == "dimension" && need(7)) {
+            mpxtest::Dimension dim;
+            const double x1 = real(w[2]), y1 = real(w[3]), x2 = real(w[4]), y2 = real(w[5]), size = real(w[6]);
+            dim.subs = {mpxtest::sub('A', {x1, y1, x2, y2}), mpxtest::sub('C', {x1, y1 - 10 * size, size, size}),
+                        mpxtest::sub('C', {x2, y2 - 10 * size, size, size}), mpxtest::sub('D', {size, size})};
+            dim.t.x = (x1 + x2) / 2, dim.t.y = (y1 + y2) / 2 + size, dim.t.text = w[7];
+            dim.t.s1 = dim.t.s2 = dim.t.s3 = size;
+            std::vector<mpxtest::Record> r = dim.records();
+            r[0][2] = uint8_t(whole(w[1]));
+            add(r);
+        } else if (k == "hatch" && need(7)) {
+            const auto layer = uint8_t(whole(w[1]));
+            const auto key = uint16_t(whole(w[2]));
+            const double x = real(w[3]), y = real(w[4]), size = real(w[5]);
+            std::vector<mpxtest::Record> b = mpxtest::boundary(key, key, size);
+            for (size_t i = 2; i < b.size(); ++i) {
+                mpxtest::putDouble(b[i], 16, mpxtest::at(b[i], 16) + x),
+                    mpxtest::putDouble(b[i], 24, mpxtest::at(b[i], 24) + y);
+                mpxtest::putDouble(b[i], 32, mpxtest::at(b[i], 32) + x),
+                    mpxtest::putDouble(b[i], 40, mpxtest::at(b[i], 40) + y);
+            }
+            for (mpxtest::Record& r : b) r[2] = layer;
+            add(b);
+            std::vector<mpxtest::Record> h = mpxtest::hatch(key, 0, 0, 0, layer);
+            mpxtest::putDouble(h[1], 16, x), mpxtest::putDouble(h[1], 24, y);
+            mpxtest::putDouble(h[1], 32, real(w[6])), mpxtest::putDouble(h[1], 40, real(w[7]));
+            add(h);
+            mpxtest::Record p = mpxtest::package(5, key, 1);
+            p[2] = layer;
+            d.entities.push_back(p);
         } else if (k == "repeat" && need(2)) {
             const std::vector<std::string> rest(w.begin() + 2, w.end());
             for (long i = 0; i < whole(w[1]); ++i)

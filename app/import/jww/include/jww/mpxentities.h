@@ -33,11 +33,12 @@ KV_EXPORT int32_t bjmReadRecord(int32_t file, MpxRecord* record);
 // Reads records from the file's position until one entity is converted.
 // -1 the end record; 0 converted (*words may be 0: nothing to store, or a
 // layer outside the table, which also sets the incomplete flag); 1 no
-// room; 5 any other failure.
+// room; 5 any other failure; 11 an empty or blank text (read on).
 KV_EXPORT int32_t bjmReadEntity(int32_t file, double* stream, int32_t capacity, int32_t* words, int32_t* attrs,
                                 int32_t attrCapacity, int32_t* attrUnits, int32_t* layerIndex);
 
-// The converters: the arguments of bjmReadEntity and the head record.
+// The converters: the arguments of bjmReadEntity and the head record (the
+// macro declares the other converters of the MPX import too).
 #define KV_MPX_CONVERTER(name)                                                                             \
     KV_EXPORT int32_t name(int32_t file, double* stream, int32_t capacity, int32_t* words, int32_t* attrs, \
                            int32_t attrCapacity, int32_t* attrUnits, int32_t* layerIndex, const MpxRecord* head)
@@ -48,7 +49,6 @@ KV_MPX_CONVERTER(bjmCircle);
 KV_MPX_CONVERTER(bjmEllipse);
 KV_MPX_CONVERTER(bjmPolyline);
 KV_MPX_CONVERTER(bjmPolyline3D);
-#undef KV_MPX_CONVERTER
 // Reads and discards the group's further records. 0; 10 short.
 KV_EXPORT int32_t bjmSkipGroup(int32_t file, const MpxRecord* head);
 

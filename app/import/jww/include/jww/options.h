@@ -54,6 +54,10 @@ struct JwwDialogIo {
     void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
     // The control the last control event came from.
     void (*control)(kvui::Hwnd* handle) = nullptr;
+    // A key-in in a cell (the MPX layer dialog's names): 0 accepted, else
+    // cancelled; the text into buffer (capacity bytes), *length.
+    int32_t (*keyIn)(int32_t n, int32_t p, int32_t f, int32_t row, int32_t column, const char* initial,
+                     int32_t initialLength, char* buffer, int32_t capacity, int32_t* length) = nullptr;
 };
 JwwDialogIo& jwwDialogIo();
 void resetJwwDialogIo();

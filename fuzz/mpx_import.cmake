@@ -1,0 +1,7 @@
+kv_fuzz(mpx_import LINK kvjww kvparts)
+if(TARGET fuzz_mpx_import)
+  target_compile_definitions(fuzz_mpx_import PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_mpx_import kv_data_kindtables)
+  endif()
+endif()
