@@ -96,8 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(rec + 1, box, sizeof box);
         rec[8] = 2;
     }
-    const int32_t groups[10] = {1, 11, 1, flags & 3, static_cast<int32_t>(11 * first),
-                                2, static_cast<int32_t>(11 + 11 * first), 1, (flags >> 2) & 3,
+    const int32_t groups[10] = {1,
+                                11,
+                                1,
+                                flags & 3,
+                                static_cast<int32_t>(11 * first),
+                                2,
+                                static_cast<int32_t>(11 + 11 * first),
+                                1,
+                                (flags >> 2) & 3,
                                 static_cast<int32_t>(11 * (n - first))};
     std::memcpy(buf.data(), groups, sizeof groups);
     aoBoxBuf = buf.data();

@@ -220,8 +220,8 @@ Panel::Typed Panel::keyInOnce(std::string* typed) const
     azmGuideSetShow(kGuideName);
     char text[kMaxName + 1] = {};
     int32_t length = 0;
-    const int32_t r =
-        kv::drawgen::panelInput().keyIn(kPanel, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), text, capacity_, &length);
+    const int32_t r = kv::drawgen::panelInput().keyIn(kPanel, 1, 1, name_.data(), static_cast<int32_t>(name_.size()),
+                                                      text, capacity_, &length);
     if (r != 0) return Typed::Cancelled;
     *typed = trimmed(text, static_cast<size_t>(std::clamp(length, 0, capacity_)));
     return typed->empty() ? Typed::Empty : Typed::Name;
@@ -376,7 +376,6 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
 }
 
 }  // namespace
-
 
 int32_t BZZSET(int32_t viewType, const char* names, int32_t nameStride, int32_t* marks2, int32_t* marks1, int32_t rows,
                char* drawingName, int32_t nameCapacity, int32_t* subWindow, int32_t* eventCode)

@@ -78,8 +78,8 @@ void lift(double* s, int32_t n, double d)
         if (isFace(headerCode16(f)) && count >= 5) {
             const int32_t values = headerCount(f + 1);
             int32_t dim = 0, stride = 0;
-            if (values >= 3 && values + 4 <= count && a8StrideOf(headerCode16(f + 1), &dim, &stride) == 0 &&
-                dim == 3 && stride >= 3) {
+            if (values >= 3 && values + 4 <= count && a8StrideOf(headerCode16(f + 1), &dim, &stride) == 0 && dim == 3 &&
+                stride >= 3) {
                 const double* normal = f + count - 2;
                 for (int32_t v = 0; v + stride <= values; v += stride)
                     for (int k = 0; k < 3; ++k) f[2 + v + k] += d * normal[k];
@@ -271,10 +271,8 @@ private:
                 if (bhFacePlane(h, plane) == 0 && aggboxInit(h, words, fb) == 0) {
                     std::copy(fb + 1, fb + 7, b);
                     const double nz = plane[5];
-                    if (nz < -1e-5)
-                        length_[count] = azimin;
-                    else if (!(nz * nz * 10000 < 1e-10))
-                        length_[count] = words;
+                    if (nz < -1e-5) length_[count] = azimin;
+                    else if (!(nz * nz * 10000 < 1e-10)) length_[count] = words;
                 }
             } else {
                 length_[count] = 0;
@@ -282,8 +280,13 @@ private:
             ++count;
             p += words;
         }
-        list_ = BhPieceList{address_.data(), length_.data(), handle_.data(), box_.data(),
-                            static_cast<int32_t>(address_.size()), count, 0};
+        list_ = BhPieceList{address_.data(),
+                            length_.data(),
+                            handle_.data(),
+                            box_.data(),
+                            static_cast<int32_t>(address_.size()),
+                            count,
+                            0};
         return 0;
     }
 

@@ -49,7 +49,6 @@ protected:
         EXPECT_EQ(children(owners_[i].owner, 5), std::vector<int32_t>{id});
         return faceArea(read(id));
     }
-
 };
 
 Words sq(const Square& s) { return words(squareStream(s)); }

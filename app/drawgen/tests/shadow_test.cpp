@@ -78,10 +78,8 @@ struct Patch {
 
 void addPatch(SB& b, const Patch& s, double nz = 1)
 {
-    if (nz > 0)
-        b.faceN(25, 8, {s.x0, s.y0, s.z, s.x1, s.y0, s.z, s.x1, s.y1, s.z, s.x0, s.y1, s.z}, {0, 0, 1});
-    else
-        b.faceN(25, 8, {s.x0, s.y0, s.z, s.x0, s.y1, s.z, s.x1, s.y1, s.z, s.x1, s.y0, s.z}, {0, 0, -1});
+    if (nz > 0) b.faceN(25, 8, {s.x0, s.y0, s.z, s.x1, s.y0, s.z, s.x1, s.y1, s.z, s.x0, s.y1, s.z}, {0, 0, 1});
+    else b.faceN(25, 8, {s.x0, s.y0, s.z, s.x0, s.y1, s.z, s.x1, s.y1, s.z, s.x1, s.y0, s.z}, {0, 0, -1});
 }
 Words patch(const Patch& s, double nz = 1)
 {
@@ -258,7 +256,8 @@ TEST_F(ShadowPassTest, TheToleranceAndTheAttachmentFlagComeBackOnEveryEnd)
     EXPECT_TRUE(unchanged());
 
     bhSetInterruptPoll([](int32_t count) { return count >= 2 ? 1 : 0; });
-    fill({role(2, {patch({0, 0, 10, 10, 0})}), role(3, {patch({20, 0, 30, 10, 0})}), role(1, {patch({2, 2, 4, 4, 5})})});
+    fill(
+        {role(2, {patch({0, 0, 10, 10, 0})}), role(3, {patch({20, 0, 30, 10, 0})}), role(1, {patch({2, 2, 4, 4, 5})})});
     EXPECT_EQ(bhShadowPass(), 9999) << "stopped at the second receiving group";
     EXPECT_EQ(azerr, 9999);
     EXPECT_TRUE(unchanged());
