@@ -30,6 +30,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "parts/api.h"
+#include "parts/copy.h"
 #include "parts/names.h"
 #include "parts/register.h"
 #include "parts/replace.h"
@@ -144,7 +145,7 @@ constexpr CommandRow kCommands[] = {
     {107, 3, &later},  // decompose parts
     {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
-    {110, 0, &later},  // import generic parts
+    {110, 0, [] { ABYCHM(); }},
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
     {113, 1, &later},  // rename a class
