@@ -46,6 +46,7 @@ struct CopyRun {
     // Records the copy made in the parts-database file, deleted when it fails.
     std::vector<int32_t> madeInFile;
     std::vector<int32_t> setsInFile;
+    std::vector<int32_t> classesInFile;
 };
 CopyRun& run()
 {
@@ -66,10 +67,12 @@ int32_t kindDb(int32_t kind)
     return db;
 }
 
+// The class open in the kind; the directory itself, open once its class
+// was closed, is none.
 int32_t openItemOf(int32_t kind)
 {
     const PartsDirCache* c = dirCache(kind, abGetDbSlot());
-    return c ? c->openItem : 0;
+    return c && c->openItem != c->directory ? c->openItem : 0;
 }
 
 std::string_view trimmed(const char* text, int32_t length)
@@ -107,7 +110,7 @@ bool step(int32_t position)
 void undoFileWrites()
 {
     CopyRun& r = run();
-    if (r.madeInFile.empty() && r.setsInFile.empty()) return;
+    if (r.madeInFile.empty() && r.setsInFile.empty() && r.classesInFile.empty()) return;
     const int32_t db = kindDb(2);
     for (auto it = r.madeInFile.rbegin(); it != r.madeInFile.rend(); ++it) {
         int32_t cls = 0;
@@ -118,6 +121,12 @@ void undoFileWrites()
         }
         if (cls > 0 && abOpenItemInSlot(2, cls, abGetDbSlot()) == 0) abdelk(2, *it);
     }
+    for (auto it = r.classesInFile.rbegin(); it != r.classesInFile.rend(); ++it) {
+        abCloseOpenItem(2, abGetDbSlot());
+        abSetKeepGlobalIndex(1);
+        abdelk(2, *it);
+        abSetKeepGlobalIndex(0);
+    }
     {
         DbScope scope(db);
         for (auto it = r.setsInFile.rbegin(); it != r.setsInFile.rend(); ++it)
@@ -125,6 +134,7 @@ void undoFileWrites()
     }
     r.madeInFile.clear();
     r.setsInFile.clear();
+    r.classesInFile.clear();
 }
 
 // Whether the register holds the part (by absolute value, newest first).
@@ -286,10 +296,16 @@ int32_t copyBody(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, 
     if (name.empty()) return 13;
     // Step 3: the target part found or made.
     if (*tp == 0) {
-        int32_t tcls = 0;
+        int32_t tcls = 0, known = 0;
+        if (tk == 2) {
+            const int32_t saved = azerr;
+            abFindClassId(2, clsName.data(), static_cast<int32_t>(clsName.size()), &known);
+            azerr = saved;
+        }
         if (abFindOrAddEntry(1, tk, clsName.data(), static_cast<int32_t>(clsName.size()), slot, &tcls) != 0 ||
             tcls == 0)
             return 13;
+        if (tk == 2 && known == 0) run().classesInFile.push_back(tcls);
         int32_t id = 0;
         const int32_t saved = azerr;
         abFindNameIn(tk, name.data(), static_cast<int32_t>(name.size()), &id);
@@ -409,6 +425,7 @@ int32_t copyOne(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, i
         r.ownsProgress = b1ProgressBegin(kCaption, -1, 0, 10, 1) == 0;
         r.madeInFile.clear();
         r.setsInFile.clear();
+        r.classesInFile.clear();
     }
     r.chain.emplace_back(sp, *tp);
     int32_t status = copyBody(mode, sk, sp, tk, tp, textured, reg, capacity, count);
@@ -417,6 +434,7 @@ int32_t copyOne(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, i
         if (status != 0 && tk == 2) undoFileWrites();
         r.madeInFile.clear();
         r.setsInFile.clear();
+        r.classesInFile.clear();
         if (r.ownsProgress) b1ProgressEnd();
         r.ownsProgress = false;
         r.busy = 0;

@@ -161,7 +161,8 @@ int32_t ABYCHM(void)
         abResetSelection();
         return kv::fail(status);
     };
-    if (const int32_t r = abShowSideList(2); r != 0) return failed(10001, r);
+    const CopyHooks* h = copyHooks();
+    if (const int32_t r = h && h->showList ? h->showList(2) : abShowSideList(2); r != 0) return failed(10001, r);
     for (;;) {
         char name[kNameField + 1] = {};
         int32_t flag = 0, length = 0;

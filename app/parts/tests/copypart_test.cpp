@@ -32,7 +32,7 @@ struct Script {
     std::vector<int32_t> answers;
     int32_t asked = 0;
     int32_t interruptAt = 0;
-    int32_t failInto = 0;
+    int32_t failInto = 0, failAfter = 0, graphs = 0;
     std::vector<std::pair<int32_t, int32_t>> reports;
 };
 Script& script()
@@ -42,7 +42,11 @@ Script& script()
 }
 
 bool interrupted(int32_t position) { return script().interruptAt != 0 && position >= script().interruptAt; }
-bool failGraph(int32_t kind) { return script().failInto == kind; }
+bool failGraph(int32_t kind)
+{
+    Script& s = script();
+    return s.failInto == kind && ++s.graphs > s.failAfter;
+}
 int32_t overwrite()
 {
     ++script().asked;
@@ -64,6 +68,7 @@ int32_t input(char* out, int32_t size, int32_t* flag, int32_t* length)
     std::memcpy(out, next.data(), static_cast<size_t>(*length));
     return 0;
 }
+int32_t showList(int32_t) { return 0; }
 void sink(const char*, int32_t number, int32_t value) { script().reports.emplace_back(number, value); }
 
 int32_t len(const char* t) { return static_cast<int32_t>(std::strlen(t)); }
@@ -86,7 +91,7 @@ protected:
         ASSERT_EQ(undo_open(), 0);
         ASSERT_EQ(abSelectDbSlot(1), 0);
         script() = {};
-        static const kv::parts::CopyHooks hooks{&interrupted, &failGraph, &overwrite, &input};
+        static const kv::parts::CopyHooks hooks{&interrupted, &failGraph, &overwrite, &input, &showList};
         kv::parts::setCopyHooks(&hooks);
         b1SetMessageSink(&sink);
         const std::string file = files.file("LIB.klv3");
@@ -138,6 +143,21 @@ protected:
         int32_t c = 0, p = 0;
         EXPECT_EQ(abFindOrAddEntry(1, 1, cls, -1, 1, &c), 0);
         EXPECT_EQ(abRegisterName(name, len(name), &p), 0);
+        fill(p, nests, marker);
+        return p;
+    }
+    // The same in the file.
+    int32_t filePart(const char* cls, const char* name, const std::vector<int32_t>& nests = {}, int32_t marker = 7)
+    {
+        int32_t c = 0, p = 0;
+        EXPECT_EQ(abFindOrAddLibraryClass(cls, -1, 1, &c), 0);
+        EXPECT_EQ(abRegisterLibraryName(name, len(name), &p), 0);
+        In file(fileDb_);
+        fill(p, nests, marker);
+        return p;
+    }
+    static void fill(int32_t p, const std::vector<int32_t>& nests, int32_t marker)
+    {
         int32_t e = 0;
         EXPECT_EQ(m_a4ck(&e), 0);
         m_a4l(p, kContained, e, 7);
@@ -157,7 +177,20 @@ protected:
         }
         m_a4pci1(p, 0);
         m_a4pci3(p, 1);
-        return p;
+    }
+    // The records of the file's part set, for "the file as before".
+    int32_t fileParts()
+    {
+        In file(fileDb_);
+        const PartsDirCache* c = kv::parts::dirCache(2, 1);
+        if (!c || c->partSet <= 0) return -1;
+        std::vector<int32_t> ids(1000);
+        int32_t n = 0, cursor = 0, total = 0;
+        do {
+            m_a4sg(c->partSet, ids.data(), 1000, &n, &cursor);
+            total += std::max(n, 0);
+        } while (cursor != 0 && n > 0);
+        return total;
     }
     // A part looked up by class and name in the kind.
     static int32_t find(int32_t kind, const char* cls, const char* name)
@@ -223,6 +256,170 @@ TEST_F(PartCopy, APartGoesIntoTheFileWithItsContentAndItsNestedPartOnce)
     for (int32_t n : c.nested) EXPECT_EQ(n, bCopy);
     EXPECT_EQ(content(bCopy).marker, 3);
     EXPECT_EQ(b1ProgressDepth(), 0) << "no progress window left";
+}
+
+TEST_F(PartCopy, IntoTheDrawingEachNestedPartIsOverwrittenOnceThroughTheRegister)
+{
+    const int32_t b = filePart("家具", "脚", {}, 3);
+    const int32_t a = filePart("家具", "椅子A", {b, b}, 5);
+    // The drawing holds an older 脚.
+    const int32_t oldLeg = drawingPart("家具", "脚", {}, 1);
+    std::vector<int32_t> reg(10);
+    int32_t count = 0, copy = 0;
+    ASSERT_EQ(abCopyPart(1, 2, a, 1, &copy, reg.data(), 10, &count), 0);
+    reg.resize(size_t(count));
+    EXPECT_EQ(reg, (std::vector<int32_t>{-copy, oldLeg})) << "made, then overwritten once";
+    EXPECT_EQ(content(oldLeg).marker, 3) << "overwritten with the file's content";
+    const Content c = content(copy);
+    EXPECT_EQ(c.marker, 5);
+    EXPECT_EQ(c.placed, (std::vector<int32_t>{oldLeg, oldLeg}));
+    EXPECT_EQ(find(1, "家具", "椅子A"), copy);
+}
+
+TEST_F(PartCopy, ThePartsClassAndTheRegisterRefuseTheCopy)
+{
+    // No class link and no open class.
+    const int32_t orphan = filePart("家具", "孤児");
+    {
+        In file(fileDb_);
+        const int32_t cls = m_a4sf1(orphan, kClassOf);
+        m_a4d(cls, 16, orphan, kClassOf);
+    }
+    ASSERT_EQ(abCloseOpenItem(2, 1), 0);
+    int32_t copy = 0, textured = 0;
+    EXPECT_EQ(abychn(0, 2, orphan, 1, &copy, &textured, nullptr, 0, nullptr), 11);
+    // The open class stands in for a missing link.
+    int32_t shelves = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("棚", -1, 1, &shelves), 0);
+    EXPECT_EQ(abychn(0, 2, orphan, 1, &copy, &textured, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(find(1, "棚", "孤児"), copy);
+
+    const int32_t nameless = filePart("名無し", "台");
+    {
+        In file(fileDb_);
+        m_a5dnam(m_a4sf1(nameless, kClassOf));
+    }
+    copy = 0;
+    EXPECT_EQ(abychn(0, 2, nameless, 1, &copy, &textured, nullptr, 0, nullptr), 12);
+
+    const int32_t stool = filePart("家具", "スツール");
+    int32_t full[1] = {99999};
+    int32_t count = 1;
+    copy = 0;
+    EXPECT_EQ(abychn(1, 2, stool, 1, &copy, &textured, full, 1, &count), 17);
+    EXPECT_EQ(find(1, "家具", "スツール"), 0);
+    EXPECT_EQ(b1ProgressDepth(), 0);
+}
+
+TEST_F(PartCopy, AnInterruptOrAFailureIntoTheFileLeavesTheFileAsItWas)
+{
+    const int32_t b = drawingPart("家具", "脚");
+    const int32_t a = drawingPart("家具", "椅子A", {b});
+    const int32_t before = fileParts();
+    struct Case {
+        const char* what;
+        int32_t interruptAt, failAfter, status;
+    };
+    const Case cases[] = {
+        {"interrupted at the first step", 1, 0, 99},
+        {"interrupted at the nested part's graph", 0, 0, 14},
+        {"the nested part's graph copy fails", 0, 1, 14},
+        {"interrupted after the graph", 5, 0, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script().interruptAt = c.interruptAt;
+        script().failInto = c.interruptAt == 0 ? 2 : 0;
+        script().failAfter = c.failAfter;
+        script().graphs = 0;
+        int32_t copy = 0;
+        EXPECT_EQ(abCopyToDb(a, &copy), c.status);
+        EXPECT_EQ(fileParts(), before);
+        In file(fileDb_);
+        int32_t cls = 0;
+        abFindLibraryClass("家具", len("家具"), &cls);
+        EXPECT_EQ(cls, 0) << "the class made for the copy went too";
+        EXPECT_EQ(b1ProgressDepth(), 0) << "no progress window left";
+    }
+    script() = {};
+    int32_t copy = 0;
+    EXPECT_EQ(abCopyToDb(a, &copy), 0) << "and the copy can be made again";
+    EXPECT_EQ(fileParts(), before + 3) << "the class and the two parts";
+}
+
+TEST_F(PartCopy, AnInternalPartIsKeptOrOverwrittenOnTheAnswer)
+{
+    const int32_t dbPart = filePart("家具", "椅子", {}, 9);
+    const int32_t internal = drawingPart("家具", "椅子", {}, 1);
+    script().answers = {2, 1};
+    int32_t result = 0;
+    EXPECT_EQ(abImportOnePart(dbPart, &result), 0);
+    EXPECT_EQ(result, -internal);
+    EXPECT_EQ(content(internal).marker, 1) << "No leaves it untouched";
+    EXPECT_EQ(abImportOnePart(dbPart, &result), 0);
+    EXPECT_EQ(result, internal);
+    EXPECT_EQ(content(internal).marker, 9);
+    EXPECT_EQ(script().asked, 2);
+    // A part the drawing lacks is copied without a question.
+    const int32_t desk = filePart("机類", "机", {}, 4);
+    EXPECT_EQ(abImportOnePart(desk, &result), 0);
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(find(1, "机類", "机"), result);
+    EXPECT_EQ(script().asked, 2);
+}
+
+TEST_F(PartCopy, APartIsFoundInTheDrawingOrImportedFromTheFile)
+{
+    const int32_t internal = drawingPart("家具", "椅子");
+    filePart("家具", "机", {}, 4);
+    struct Case {
+        const char* name;
+        int32_t status;
+    };
+    int32_t part = 0;
+    EXPECT_EQ(abFindOrImportPart("椅子", len("椅子"), &part), 0);
+    EXPECT_EQ(part, internal);
+    EXPECT_EQ(abFindOrImportPart("机", len("机"), &part), 0);
+    EXPECT_NE(part, 0);
+    EXPECT_EQ(content(part).marker, 4);
+    EXPECT_EQ(abFindOrImportPart("本棚", len("本棚"), &part), 1);
+    EXPECT_EQ(part, 0);
+}
+
+TEST_F(PartCopy, TheImportCommandCopiesInOneUndoStepAPart)
+{
+    const int32_t b = filePart("家具", "脚", {}, 3);
+    filePart("家具", "椅子A", {b}, 5);
+    script().names = {"椅子A"};
+    EXPECT_EQ(ABYCHM(), 0);
+    const int32_t copy = find(1, "家具", "椅子A");
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(find(1, "家具", "脚"), 0);
+    EXPECT_EQ(content(copy).marker, 5);
+    char caption[64] = {};
+    const int32_t n = undo_step_caption(caption, 64);
+    EXPECT_EQ(std::string(caption, size_t(std::max(n, 0))), "汎用部品取込");
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(find(1, "家具", "椅子A"), 0) << "undo takes the part and its nested part back";
+    EXPECT_EQ(find(1, "家具", "脚"), 0);
+    script().names = {"本棚"};
+    EXPECT_EQ(ABYCHM(), 0);
+    EXPECT_EQ(script().reports, (std::vector<std::pair<int32_t, int32_t>>{{1, 0}}));
+}
+
+}  // namespace copypart_test
+namespace copypart_test {
+
+TEST_F(PartCopy, TheClassIndexStaysOpenWhenAClassIsOpenedAfterTheOpenItemWasClosed)
+{
+    int32_t cls = 0, p = 0, again = 0;
+    ASSERT_EQ(abFindOrAddLibraryClass("家具", -1, 1, &cls), 0);
+    ASSERT_EQ(abCloseOpenItem(2, 1), 0);
+    ASSERT_EQ(abFindOrAddLibraryClass("棚", -1, 1, &cls), 0);
+    ASSERT_EQ(abRegisterLibraryName("x", 1, &p), 0);
+    // It closed the class index with the directory's open item: the next lookup stopped the program.
+    abFindClassId(2, "家具", -1, &again);
+    EXPECT_NE(again, 0);
 }
 
 }  // namespace copypart_test

@@ -92,12 +92,14 @@ KV_END_C
 namespace kv::parts {
 // Test seams of the copy: an interrupt at a progress position, a graph copy
 // that fails into the kind; the user's answer to the overwrite question
-// (1 yes) and the names the import command is given (as ABYINH).
+// (1 yes), the names the import command is given (as ABYINH) and its side
+// list (as abShowSideList).
 struct CopyHooks {
     bool (*interrupted)(int32_t position);
     bool (*failGraph)(int32_t targetKind);
     int32_t (*overwrite)();
     int32_t (*input)(char* name, int32_t size, int32_t* flag, int32_t* length);
+    int32_t (*showList)(int32_t kind);
 };
 void setCopyHooks(const CopyHooks* hooks);
 const CopyHooks* copyHooks();
