@@ -100,8 +100,8 @@ struct Item {
     bool known = false;
 };
 
-// A user item's name and kind in the current database (its definition
-// record: word 2 the kind); unknown when the attribute items cannot say.
+// An item's name and kind in the current database; unknown when the
+// attribute items cannot say.
 Item itemOf(int32_t id)
 {
     const AttributesApi& a = kv::attributes::api();
@@ -110,8 +110,10 @@ Item itemOf(int32_t id)
     int32_t length = 0;
     if (a.attributeName(id, name.data(), kNameLimit, &length) != 0 || length <= 0) return it;
     it.name.assign(name.data(), static_cast<size_t>(std::min(length, kNameLimit)));
-    if (const int32_t def = a.arItemDefFind(id); validRecord(def) && m_a4gdsz(def) >= 2) it.kind = m_a4gd(def, 2);
-    it.known = true;
+    int32_t found = 0, kind = 0;
+    a.arFindItemByName(it.name.data(), static_cast<int32_t>(it.name.size()), &found, &kind);
+    it.kind = found == id ? kind : 0;
+    it.known = found == id;
     return it;
 }
 
@@ -120,7 +122,7 @@ int32_t targetItem(int32_t id, const Item& source, int32_t* out, bool* made)
 {
     const AttributesApi& a = kv::attributes::api();
     *made = false;
-    if (id >= kFixedLow && id <= kFixedHigh && validRecord(a.arItemDefFind(id))) {
+    if (id >= kFixedLow && id <= kFixedHigh && a.arItemDefFind(id) != 0) {
         *out = id;
         return 0;
     }
@@ -226,12 +228,15 @@ int32_t abycsk(int32_t sourceDb, int32_t targetDb, int32_t sourceSet, int32_t* t
         }
         if (!attrs.empty()) {
             int32_t a = m_a4sf1(set, kSetAttrs);
-            if (!validRecord(a)) {
-                if (m_a4cwk(&a) != 0 || a == 0) return kv::fail(160);
-                m_a4l(set, kSetAttrs, a, 0);
+            const bool fresh = !validRecord(a);
+            // A record with a default owner relation, as the materials keep them.
+            if (fresh && (m_a4crkk(&a) != 0 || a == 0)) return kv::fail(160);
+            m_a4pdsz(a, 0);
+            if (m_a4pdn(a, 1, static_cast<int32_t>(attrs.size()), attrs.data()) != 0) {
+                if (fresh) m_a4finf(a);
+                return kv::fail(160);
             }
-            m_a4pdsz(a, static_cast<int32_t>(attrs.size()));
-            if (m_a4pdn(a, 1, static_cast<int32_t>(attrs.size()), attrs.data()) != 0) return kv::fail(160);
+            if (fresh) m_a4l(set, kSetAttrs, a, 0);
         }
     }
     *targetSet = set;

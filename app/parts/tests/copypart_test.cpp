@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
 #include "content_fixture.h"
+#include <map>
 #include "hlwa4/recordlayer.h"
 #include "shell/slots.h"
 #include "hlwa4/database.h"
@@ -420,6 +422,206 @@ TEST_F(PartCopy, TheClassIndexStaysOpenWhenAClassIsOpenedAfterTheOpenItemWasClos
     // It closed the class index with the directory's open item: the next lookup stopped the program.
     abFindClassId(2, "家具", -1, &again);
     EXPECT_NE(again, 0);
+}
+
+}  // namespace copypart_test
+
+namespace copypart_test {
+
+// The attribute items of each database, as the attributes subsystem keeps them.
+struct Items {
+    struct Item {
+        int32_t id;
+        std::string name;
+        int32_t kind;
+    };
+    std::map<int32_t, std::vector<Item>> byDb;
+    int32_t next = 500;
+    std::vector<Item>& here()
+    {
+        int32_t db = 0;
+        m_a2qvcb(&db);
+        return byDb[db];
+    }
+};
+Items& items()
+{
+    static Items i;
+    return i;
+}
+
+class SharedData : public PartCopy {
+protected:
+    void SetUp() override
+    {
+        PartCopy::SetUp();
+        items() = {};
+        AttributesApi a = kv::attributes::api();
+        KV_BIND(a, attributeName, [](int32_t id, char* buffer, int32_t capacity, int32_t* length) {
+            for (const auto& it : items().here())
+                if (it.id == id) {
+                    *length = std::min(capacity, int32_t(it.name.size()));
+                    std::memcpy(buffer, it.name.data(), size_t(*length));
+                    return int32_t{0};
+                }
+            return int32_t{1};
+        });
+        KV_BIND(a, arItemDefFind, [](int32_t id) {
+            for (const auto& it : items().here())
+                if (it.id == id) return id;
+            return int32_t{0};
+        });
+        KV_BIND(a, arFindItemByName, [](const char* name, int32_t length, int32_t* id, int32_t* type) {
+            *id = *type = 0;
+            for (const auto& it : items().here())
+                if (it.name == std::string(name, size_t(length))) {
+                    *id = it.id;
+                    *type = it.kind;
+                }
+            return int32_t{0};
+        });
+        KV_BIND(a, arDefineNew, [](const char* name, int32_t length, int32_t type, int32_t* id) {
+            *id = ++items().next;
+            items().here().push_back({*id, std::string(name, size_t(length)), type});
+            return int32_t{0};
+        });
+        KV_BIND(a, artpvl, [](const char* name, int32_t length, int32_t type, int32_t* id) {
+            items().here().push_back({*id, std::string(name, size_t(length)), type});
+            return int32_t{0};
+        });
+        attributes_ = a;
+        kv::lateTable<AttributesApi>().install(&attributes_);
+    }
+    void TearDown() override
+    {
+        kv::lateTable<AttributesApi>().install(nullptr);
+        PartCopy::TearDown();
+    }
+    // An attribute record on the part's element: entries of item, 4 value bytes, value.
+    static int32_t attributes(int32_t part, const std::vector<std::pair<int32_t, int32_t>>& entries)
+    {
+        const int32_t e = related(part, kContained).front();
+        int32_t r = 0;
+        EXPECT_EQ(m_a4cd(&r), 0);
+        std::vector<int32_t> w;
+        for (const auto& [item, value] : entries) w.insert(w.end(), {item, 4, value});
+        m_a4pdsz(r, int32_t(w.size()));
+        m_a4pdn(r, 1, int32_t(w.size()), w.data());
+        m_a4l(e, 6, r, 0);
+        return r;
+    }
+    static std::vector<int32_t> words(int32_t record)
+    {
+        std::vector<int32_t> w(size_t(std::max(m_a4gdsz(record), 0)));
+        int32_t got = 0;
+        if (!w.empty()) m_a4gdn(record, 1, int32_t(w.size()), w.data(), &got);
+        return w;
+    }
+    AttributesApi attributes_{};
+};
+
+TEST_F(SharedData, AttributeItemsAreMatchedByNameKindAndFixedNumber)
+{
+    const int32_t part = drawingPart("家具", "椅子");
+    attributes(part, {{100, 11}, {48500, 22}, {101, 33}, {102, 44}});
+    int32_t drawing = 0;
+    m_a2qvcb(&drawing);
+    items().byDb[drawing] = {{100, "色", 1}, {48500, "固定", 2}, {101, "材質", 4}, {102, "新規", 1}};
+    // In the file "色" is another kind, and so is "色x"; 48500 has another name; "材質" matches.
+    items().byDb[fileDb_] = {{7, "色", 3}, {8, "色x", 3}, {48500, "別名", 2}, {9, "材質", 4}};
+    int32_t copy = 0;
+    ASSERT_EQ(abCopyToDb(part, &copy), 0);
+    In file(fileDb_);
+    const int32_t e = related(copy, kContained).front();
+    const auto attrs = related(e, 6);
+    ASSERT_EQ(attrs.size(), 1u);
+    const auto& catalogue = items().byDb[fileDb_];
+    auto idOf = [&](const std::string& name) {
+        for (const auto& it : catalogue)
+            if (it.name == name) return it.id;
+        return int32_t{-1};
+    };
+    EXPECT_NE(idOf("色xx"), -1) << "a new item named with \"xx\"";
+    EXPECT_NE(idOf("新規"), -1);
+    EXPECT_EQ(words(attrs[0]), (std::vector<int32_t>{idOf("色xx"), 4, 11, 48500, 4, 22, 9, 4, 33, idOf("新規"), 4,
+                                                      44}));
+}
+
+TEST_F(SharedData, ALayersSetIsMadeOnceForTwoPartsAndHoldsTheirCopies)
+{
+    int32_t layer = 0;
+    m_a5cs("LAYER1", 6, 10, &layer);
+    ASSERT_NE(layer, 0);
+    std::vector<int32_t> parts;
+    for (const char* name : {"椅子", "机"}) {
+        const int32_t p = drawingPart("家具", name);
+        int32_t f = 0;
+        ASSERT_EQ(m_a4ci(layer, &f), 0);
+        m_a4pci2(f, 6);
+        m_a4l(related(p, kContained).front(), 5, f, 0);
+        parts.push_back(p);
+    }
+    int32_t before = 0;
+    {
+        In file(fileDb_);
+        m_a5gsn(&before);
+    }
+    std::vector<int32_t> copies;
+    for (int32_t p : parts) {
+        int32_t copy = 0;
+        ASSERT_EQ(abCopyToDb(p, &copy), 0);
+        copies.push_back(copy);
+    }
+    In file(fileDb_);
+    int32_t after = 0, set = 0;
+    m_a5gsn(&after);
+    EXPECT_EQ(after, before + 1);
+    m_a5iqsi("LAYER1", 6, &set);
+    ASSERT_NE(set, 0);
+    for (int32_t c : copies) {
+        const auto figures = related(related(c, kContained).front(), 5);
+        EXPECT_EQ(std::count_if(figures.begin(), figures.end(), [&](int32_t f) { return m_a4gsop(f) == set; }), 1);
+    }
+}
+
+TEST_F(SharedData, ASetIsMadeInTheTargetWithItsPartnerAndAttributesOrRefused)
+{
+    int32_t drawing = 0;
+    m_a2qvcb(&drawing);
+    int32_t base = 0, partner = 0, attrSet = 0, orphan = 0, free = 0, attrs = 0;
+    m_a5cs("WALLS", 5, 2, &base);
+    m_a5cs("WALLS2", 6, 2, &partner);
+    m_a4l(base, 8, partner, 7);
+    ASSERT_EQ(m_a4crkk(&attrs), 0);
+    const int32_t data[3] = {4, 5, 6};
+    m_a4pdn(attrs, 1, 3, data);
+    m_a4l(base, 9, attrs, 0);
+    m_a5cs("abWALLSwxyz", 11, 10, &attrSet);
+    m_a5cs("abNONEwxyz", 10, 10, &orphan);
+    m_a5cs("%&置換文字", -1, 10, &free);
+    int32_t made = 0;
+    EXPECT_EQ(abycsk(drawing, fileDb_, base, &made), 0);
+    {
+        In file(fileDb_);
+        ASSERT_NE(made, 0);
+        int32_t p = 0;
+        m_a5iqsi("WALLS2", 6, &p);
+        EXPECT_NE(p, 0);
+        EXPECT_EQ(m_a4sf1(made, 8), p) << "linked to its partner";
+        EXPECT_EQ(words(m_a4sf1(made, 9)), (std::vector<int32_t>{4, 5, 6})) << "its attribute record";
+    }
+    int32_t again = 0;
+    EXPECT_EQ(abycsk(drawing, fileDb_, base, &again), 0);
+    EXPECT_EQ(again, made) << "found the second time";
+    int32_t wrapped = 0;
+    EXPECT_EQ(abycsk(drawing, fileDb_, attrSet, &wrapped), 0);
+    {
+        In file(fileDb_);
+        EXPECT_EQ(m_a4sf1(made, 6), wrapped) << "an attribute set hangs from its base";
+    }
+    EXPECT_EQ(abycsk(drawing, fileDb_, orphan, &wrapped), 160) << "no base";
+    EXPECT_EQ(abycsk(drawing, fileDb_, free, &wrapped), 0) << "needs none";
+    EXPECT_EQ(abycsk(drawing, fileDb_, attrs, &wrapped), 160) << "not a set";
 }
 
 }  // namespace copypart_test
