@@ -303,7 +303,22 @@ void abRegisterGenericPart(int32_t* first, int32_t* second)
     const int32_t kind = abGetPartsKind();
     abSetPartsKind(2);
     undo_begin("汎用部品登録");
-    abRegisterMode4();
+    int32_t part = 0;
+    const int32_t made = abycrt(4, nullptr, 0, &part);
+    // The new part goes into the chosen parts-database file.
+    char file[261] = {};
+    int32_t length = 0;
+    abChosenDbName(file, 259, &length);
+    while (length > 0 && file[length - 1] == ' ') --length;
+    if (made == 0 && part > 0 && length > 0) {
+        const int32_t slot = abGetDbSlot();
+        if (abOpenDbSlot(slot, file, length, 2) == 0) {
+            int32_t copy = 0;
+            if (abCopyToDb(part, &copy) == 0 && (kv::parts::writeSessionFlags() & 1) != 0)
+                kv::parts::markLibraryChanged();
+            *first = copy;
+        }
+    }
     // The drawing is left as it was.
     undo_abort();
     abSetPartsKind(kind);

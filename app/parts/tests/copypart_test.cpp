@@ -18,7 +18,9 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "kvtest/tempdir.h"
+#include "parts/content.h"
 #include "parts/copy.h"
+#include "parts/current.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
@@ -386,6 +388,26 @@ TEST_F(PartCopy, APartIsFoundInTheDrawingOrImportedFromTheFile)
     EXPECT_EQ(content(part).marker, 4);
     EXPECT_EQ(abFindOrImportPart("本棚", len("本棚"), &part), 1);
     EXPECT_EQ(part, 0);
+}
+
+TEST_F(PartCopy, APlacementOfAFilePartPlacesItsCopyInTheDrawing)
+{
+    const int32_t dbPart = filePart("家具", "机", {}, 4);
+    abCurrentPart = -dbPart;
+    std::memset(abCurrentPartName, ' ', sizeof abCurrentPartName);
+    std::memcpy(abCurrentPartName, "机", std::strlen("机"));
+    double values[15] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    std::vector<double> out(100);
+    int32_t n = 0;
+    ASSERT_EQ(abBuildPlacement(values, out.data(), 100, &n), 0);
+    const int32_t copy = find(1, "家具", "机");
+    ASSERT_NE(copy, 0);
+    int32_t head[2];
+    std::memcpy(head, &out[1], sizeof head);
+    EXPECT_EQ(head[0], copy) << "the member places the drawing's copy";
+    EXPECT_EQ(abBuildPlacement(values, out.data(), 100, &n), 0);
+    EXPECT_EQ(find(1, "家具", "机"), copy) << "and reuses it the next time";
+    abCurrentPart = 0;
 }
 
 TEST_F(PartCopy, TheImportCommandCopiesInOneUndoStepAPart)
