@@ -38,7 +38,7 @@ constexpr char kCaption[] = "部品をコピーしています...";
 constexpr std::string_view kTexture = "テクスチャー", kHatching = "ハッチング";
 
 struct CopyRun {
-    int32_t busy = 0;          // the outermost copy runs
+    int32_t busy = 0;  // the outermost copy runs
     bool ownsProgress = false;
     // The source parts being copied on the way down, with their targets:
     // a part met again inside itself takes the target already made.
@@ -183,8 +183,8 @@ void link(int32_t from, int32_t relation, int32_t to, int32_t back)
 }
 
 // Copies a far-end part and gives back its copy and whether it is a texture.
-int32_t copyNested(int32_t mode, int32_t sk, int32_t far, int32_t tk, int32_t* textured, int32_t* reg,
-                   int32_t capacity, int32_t* count, int32_t* copy, bool* texture)
+int32_t copyNested(int32_t mode, int32_t sk, int32_t far, int32_t tk, int32_t* textured, int32_t* reg, int32_t capacity,
+                   int32_t* count, int32_t* copy, bool* texture)
 {
     const int32_t sdb = kindDb(sk);
     std::string cls;
@@ -514,8 +514,8 @@ int32_t abychx(int32_t sourceKind, int32_t sourcePart, int32_t targetKind, int32
     std::vector<int32_t> reg(static_cast<size_t>(n) + 2);
     int32_t count = 0;
     if (*targetPart != 0) reg[static_cast<size_t>(count++)] = *targetPart;
-    const int32_t r =
-        abCopyPart(1, sourceKind, sourcePart, targetKind, targetPart, reg.data(), static_cast<int32_t>(reg.size()), &count);
+    const int32_t r = abCopyPart(1, sourceKind, sourcePart, targetKind, targetPart, reg.data(),
+                                 static_cast<int32_t>(reg.size()), &count);
     if (r != 0) return kv::fail(r);
     if (targetKind == 1) {
         int32_t texture = 0;

@@ -316,8 +316,8 @@ int32_t abCopyAttrItems(int32_t sourceDb, int32_t targetDb, int32_t record)
             const AttributesApi& a = kv::attributes::api();
             for (const SubItem& s : subs) {
                 int32_t number = 0;
-                const int32_t r = a.arstpv(target, s.name.data(), static_cast<int32_t>(s.name.size()), s.type, s.size,
-                                           &number);
+                const int32_t r =
+                    a.arstpv(target, s.name.data(), static_cast<int32_t>(s.name.size()), s.type, s.size, &number);
                 if ((r != 0 && r != 1) || number != s.number) return kv::fail(1);
             }
         }
@@ -409,7 +409,8 @@ int32_t abycbb(int32_t mode, int32_t sourceKind, int32_t targetKind, int32_t tar
     int32_t copy = 0, member = 0;
     b4IntFileFindName(name.data(), static_cast<int32_t>(name.size()), &copy, &member);
     if (copy == 0) {
-        if (b4IntFileCreate(name.data(), static_cast<int32_t>(name.size()), &copy) != 0 || copy <= 0) return kv::fail(2);
+        if (b4IntFileCreate(name.data(), static_cast<int32_t>(name.size()), &copy) != 0 || copy <= 0)
+            return kv::fail(2);
         if (b4IntFileWrite(copy, data.data(), static_cast<int32_t>(data.size())) != 0) return kv::fail(2);
     } else if (mode == 1) {
         if (b4IntFileWrite(copy, data.data(), static_cast<int32_t>(data.size())) != 0) return kv::fail(2);

@@ -565,8 +565,8 @@ TEST_F(SharedData, AttributeItemsAreMatchedByNameKindAndFixedNumber)
     };
     EXPECT_NE(idOf("色xx"), -1) << "a new item named with \"xx\"";
     EXPECT_NE(idOf("新規"), -1);
-    EXPECT_EQ(words(attrs[0]), (std::vector<int32_t>{idOf("色xx"), 4, 11, 48500, 4, 22, 9, 4, 33, idOf("新規"), 4,
-                                                      44}));
+    EXPECT_EQ(words(attrs[0]),
+              (std::vector<int32_t>{idOf("色xx"), 4, 11, 48500, 4, 22, 9, 4, 33, idOf("新規"), 4, 44}));
 }
 
 TEST_F(SharedData, ALayersSetIsMadeOnceForTwoPartsAndHoldsTheirCopies)

@@ -29,8 +29,8 @@ KV_EXPORT int32_t abClearPart(int32_t part);
 // 13 the name not registered, 14 the graph copy failed, 16 work memory or
 // part keys, 17 the register full, 99 interrupted; the shared data's. A
 // failed copy into the file deletes what it wrote there first.
-KV_EXPORT int32_t abychn(int32_t mode, int32_t sourceKind, int32_t sourcePart, int32_t targetKind,
-                         int32_t* targetPart, int32_t* textured, int32_t* reg, int32_t capacity, int32_t* count);
+KV_EXPORT int32_t abychn(int32_t mode, int32_t sourceKind, int32_t sourcePart, int32_t targetKind, int32_t* targetPart,
+                         int32_t* textured, int32_t* reg, int32_t capacity, int32_t* count);
 // abychn with the relation flags of a part copy: nested parts (21) handed
 // back as links to follow, the class link (15) not copied; the open items
 // of both kinds kept.
