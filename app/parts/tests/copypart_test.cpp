@@ -280,6 +280,25 @@ TEST_F(PartCopy, IntoTheDrawingEachNestedPartIsOverwrittenOnceThroughTheRegister
     EXPECT_EQ(find(1, "家具", "椅子A"), copy);
 }
 
+TEST_F(PartCopy, APartWhoseNestedPartLeadsBackToItIsCopiedOnce)
+{
+    const int32_t b = filePart("家具", "脚", {}, 3);
+    const int32_t a = filePart("家具", "椅子A", {b}, 5);
+    {
+        In file(fileDb_);
+        m_a4l(b, kNested, a, kPlacedIn);
+    }
+    for (int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        int32_t copy = 0, count = 0;
+        ASSERT_EQ(abCopyPart(mode, 2, a, 1, &copy, nullptr, 0, &count), 0);
+        const int32_t bCopy = find(1, "家具", "脚");
+        EXPECT_EQ(find(1, "家具", "椅子A"), copy);
+        EXPECT_EQ(related(bCopy, kNested), std::vector<int32_t>{copy}) << "the way back leads to the copy";
+        EXPECT_EQ(content(copy).placed, std::vector<int32_t>{bCopy});
+    }
+}
+
 TEST_F(PartCopy, ThePartsClassAndTheRegisterRefuseTheCopy)
 {
     // No class link and no open class.
