@@ -51,7 +51,8 @@
 #include "window/modal.h"
 
 extern "C" {
-int32_t abMakeIntoPart = 1;
+// Off in a new drawing: registered figures stay, the part holds copies.
+int32_t abMakeIntoPart = 0;
 }
 
 using namespace kv::parts;
@@ -267,7 +268,7 @@ int32_t redisplayList(const int32_t* words, int32_t count)
 
 int32_t releaseList(const int32_t*, int32_t) { return 0; }
 
-void resetContent() { abMakeIntoPart = 1; }
+void resetContent() { abMakeIntoPart = 0; }
 
 }  // namespace
 
