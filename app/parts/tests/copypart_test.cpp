@@ -10,6 +10,7 @@
 
 #include "attributes/api.h"
 #include "content_fixture.h"
+#include "db/intfile.h"
 #include <map>
 #include "hlwa4/recordlayer.h"
 #include "shell/slots.h"
@@ -663,6 +664,55 @@ TEST_F(SharedData, ASetIsMadeInTheTargetWithItsPartnerAndAttributesOrRefused)
     EXPECT_EQ(abycsk(drawing, fileDb_, orphan, &wrapped), 160) << "no base";
     EXPECT_EQ(abycsk(drawing, fileDb_, free, &wrapped), 0) << "needs none";
     EXPECT_EQ(abycsk(drawing, fileDb_, attrs, &wrapped), 160) << "not a set";
+}
+
+// A part's picture kept in the store of internal files goes along into the
+// target's store; a bitmap reference (189) takes none.
+TEST_F(SharedData, APicturesFileGoesAlongAndABitmapReferenceTakesNone)
+{
+    struct Case {
+        const char* what;
+        int32_t code;
+        bool carried;
+    };
+    const Case cases[] = {{"a stored bitmap", 110, true}, {"a bitmap reference", 189, false}};
+    int32_t k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string partName = "絵" + std::to_string(k), fileName = "tex" + std::to_string(k++) + ".bmp";
+        const int32_t part = drawingPart("家具", partName.c_str());
+        ASSERT_EQ(b4IntFileSelect(), 0);
+        int32_t number = 0;
+        ASSERT_EQ(b4IntFileCreate(fileName.data(), int32_t(fileName.size()), &number), 0);
+        const int32_t data[3] = {7, 8, 9};
+        ASSERT_EQ(b4IntFileWrite(number, data, 3), 0);
+        // The filed form: header at word 5, the payload from word 7; its
+        // first word the offset (12 bytes) of the file number, word 11 the
+        // store mark.
+        int32_t f = 0;
+        ASSERT_EQ(m_a4cd(&f), 0);
+        m_a4pci2(f, 48);
+        const int32_t words[] = {0, 0, 0, 0, c.code, 8, 12, 0, 0, 0, -5, number};
+        m_a4pdn(f, 1, 12, words);
+        m_a4l(part, 5, f, 0);
+        int32_t copy = 0;
+        ASSERT_EQ(abCopyToDb(part, &copy), 0);
+        In file(fileDb_);
+        ASSERT_EQ(b4IntFileSelect(), 0);
+        int32_t there = 0, member = 0;
+        b4IntFileFindName(fileName.data(), int32_t(fileName.size()), &there, &member);
+        const int32_t figure = m_a4sf1(copy, 5);
+        ASSERT_NE(figure, 0);
+        if (c.carried) {
+            ASSERT_NE(there, 0);
+            EXPECT_EQ(m_a4gd(figure, 12), there) << "the copy names the file's own number";
+            int32_t read[3] = {}, size = 0;
+            EXPECT_EQ(b4IntFileRead(there, read, 3, &size), 0);
+            EXPECT_EQ(std::vector<int32_t>(read, read + 3), (std::vector<int32_t>{7, 8, 9}));
+        } else {
+            EXPECT_EQ(there, 0);
+        }
+    }
 }
 
 }  // namespace copypart_test

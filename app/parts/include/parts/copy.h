@@ -19,6 +19,14 @@ KV_EXPORT int32_t abFindKeyedRef(int32_t record, int32_t relation, int32_t refer
 KV_EXPORT int32_t abClearPartIn(int32_t kind, int32_t part);
 KV_EXPORT int32_t abClearPart(int32_t part);
 
+// The copy runs on the record copy of db/copyops.h and db/copyqueue.h: the
+// graph copy into the target entry is b4CopyEntity with a5CopySetDbs, the
+// nested parts come back under b4RelHandleGet(5, 21), a member reference is
+// moved with a7SetMemberRef, option banks are b4OptBank/b4OptBankLoad/
+// b4OptBankTerm. Not done: a colour map from the source, the record-copy
+// check and the set bracket of the file (no routine of this program holds
+// them yet).
+//
 // Copies one part of the current slot from one kind to the other (1 the
 // drawing, 2 the file) with its figures, what they own, its nested parts
 // and the shared data they refer to. Mode 0 reuses a target part of the
