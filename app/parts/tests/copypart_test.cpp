@@ -11,6 +11,7 @@
 #include "attributes/api.h"
 #include "content_fixture.h"
 #include "db/intfile.h"
+#include "db/options.h"
 #include <map>
 #include "hlwa4/recordlayer.h"
 #include "shell/slots.h"
@@ -713,6 +714,58 @@ TEST_F(SharedData, APicturesFileGoesAlongAndABitmapReferenceTakesNone)
             EXPECT_EQ(there, 0);
         }
     }
+}
+
+// The option tables the part's keyed sets test are made in the file's bank
+// and written into the file; one already there is left as it is.
+TEST_F(SharedData, TheOptionTablesAPartTestsAreWrittenIntoTheFile)
+{
+    const int32_t part = drawingPart("家具", "窓");
+    const int32_t e = related(part, kContained).front();
+    int32_t shown = 0, other = 0, keyed = 0;
+    ASSERT_EQ(m_a4cd(&shown), 0);
+    ASSERT_EQ(m_a4cd(&other), 0);
+    ASSERT_EQ(m_a4cd(&keyed), 0);
+    m_a4pci1(keyed, 2);
+    m_a4pci2(keyed, 3);
+    const int32_t conditions[] = {2, 7, 1, 0, 2, 8, 2, 0};
+    m_a4pdn(keyed, 1, 8, conditions);
+    m_a4l(keyed, 4, shown, 0);
+    m_a4l(keyed, 8, other, 0);
+    m_a4l(e, 5, keyed, 0);
+    b4OptBank(1);
+    ASSERT_EQ(b4OptCreate(7, "開閉", len("開閉")), 0);
+    ASSERT_EQ(b4OptKeyAdd(7, 1, "開", len("開")), 0);
+    ASSERT_EQ(b4OptKeyAdd(7, 2, "閉", len("閉")), 0);
+    ASSERT_EQ(b4OptCreate(8, "色", len("色")), 0);
+    {
+        // The file has its own table 8.
+        In file(fileDb_);
+        ASSERT_EQ(b4OptBankLoad(2), 0);
+        ASSERT_EQ(b4OptCreate(8, "ファイルの", len("ファイルの")), 0);
+        b4OptBankTerm(2, 3);
+        b4OptBank(1);
+    }
+    int32_t copy = 0;
+    ASSERT_EQ(abCopyToDb(part, &copy), 0);
+    In file(fileDb_);
+    ASSERT_EQ(b4OptBankLoad(2), 0);
+    auto name = [](int32_t option) {
+        char b[64] = {};
+        int32_t n = 0;
+        return b4OptName(option, b, 64, &n) == 0 ? std::string(b, size_t(n)) : std::string("-");
+    };
+    auto text = [](int32_t option, int32_t key) {
+        char b[64] = {};
+        int32_t n = 0;
+        return b4OptKeyText(option, key, b, 64, &n) == 0 ? std::string(b, size_t(n)) : std::string("-");
+    };
+    EXPECT_EQ(name(7), "開閉");
+    EXPECT_EQ(text(7, 1), "開");
+    EXPECT_EQ(text(7, 2), "閉");
+    EXPECT_EQ(name(8), "ファイルの") << "the file's own table stays";
+    b4OptBankTerm(2, 2);
+    b4OptBank(1);
 }
 
 }  // namespace copypart_test
