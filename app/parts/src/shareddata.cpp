@@ -14,6 +14,7 @@
 #include "fittings/api.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "internal.h"
@@ -266,7 +267,8 @@ int32_t abCopyRecordSets(int32_t sourceKind, const int32_t* records, int32_t cou
                 take(a);
                 if (cursor == 0) break;
             }
-            if (m_a4gdsz(r) >= kSubst) take(m_a4sf1(r, kSubst));
+            // Named slots hold any relation whatever the data size.
+            if (m_a4qrmod() == 1 || m_a4gdsz(r) >= kSubst) take(m_a4sf1(r, kSubst));
         }
     }
     for (int32_t s : sets) {
