@@ -23,6 +23,7 @@
 #include "parts/content.h"
 #include "parts/copy.h"
 #include "parts/current.h"
+#include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "shell/driver.h"
@@ -429,6 +430,23 @@ TEST_F(PartCopy, APlacementOfAFilePartPlacesItsCopyInTheDrawing)
     EXPECT_EQ(abBuildPlacement(values, out.data(), 100, &n), 0);
     EXPECT_EQ(find(1, "家具", "机"), copy) << "and reuses it the next time";
     abCurrentPart = 0;
+}
+
+TEST_F(PartCopy, TheSideListOfTheFileOpensTheFileTheSlotNames)
+{
+    filePart("家具", "机");
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    ASSERT_EQ(abGetDbSlotDb(1), 0);
+    const std::string file = files.file("LIB.klv3");
+    ASSERT_EQ(abSetDbSlotName(1, file.data(), int32_t(file.size())), 0);
+    abSetPartsKind(1);
+    abShowSideList(2);
+    EXPECT_EQ(abGetPartsKind(), 2);
+    fileDb_ = abGetDbSlotDb(1);
+    ASSERT_NE(fileDb_, 0) << "the file the slot names is open";
+    int32_t found = 0;
+    abFindLibraryClass("家具", len("家具"), &found);
+    EXPECT_NE(found, 0);
 }
 
 TEST_F(PartCopy, TheImportCommandCopiesInOneUndoStepAPart)
