@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/altsets.h"
 #include "db/copyops.h"
 #include "db/copyqueue.h"
 #include "db/delete.h"
@@ -270,6 +271,61 @@ std::vector<int32_t> takeDeferred(int32_t sdb, int32_t tdb)
     return words;
 }
 
+// The records the part entry holds through the relations a copy follows,
+// copied with what they own into the target and linked to the target entry
+// as the source entry holds them. The source's own links are only read: a
+// file is never written by a copy out of it, and a damaged link there ends
+// the copy with a status instead of a stop. 0; 1 a relation of an unknown
+// kind; the record copy's status.
+int32_t copyGraph(int32_t sdb, int32_t tdb, int32_t sp, int32_t tp)
+{
+    struct Held {
+        int32_t record, relation;
+    };
+    std::vector<Held> held;
+    std::vector<int32_t> relations(100);
+    int32_t n = 0, cursor = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (b4RelSlots(sp, relations.data(), 100, &n, &cursor) != 0) return 1;
+        for (int32_t i = 0; i < std::clamp(n, 0, 100); ++i) {
+            const int32_t r = relations[static_cast<size_t>(i)];
+            if (r < 1 || r > 100 || kv::db::relFlag(1, r) == 0) continue;
+            const int32_t kind = kv::db::relKind(r);
+            if (kind == kv::db::kRelForward || kind == kv::db::kRelBackward || kind == kv::db::kRelNone) continue;
+            if (kind > kv::db::kRelChain) return 1;
+            std::vector<int32_t> ids(100);
+            int32_t got = 0, at = 0;
+            for (int inner = 0; inner < 100000; ++inner) {
+                if (kind == kv::db::kRelPlain) m_a4sf(sp, r, ids.data(), 100, &got, &at);
+                else if (kind == kv::db::kRelPairList) m_a4sbp(sp, r, ids.data(), 100, &got, &at);
+                else m_a4sfh(sp, r, ids.data(), 100, kv::db::relPartner(r), &got, &at);
+                for (int32_t k = 0; k < std::clamp(got, 0, 100); ++k)
+                    if (const int32_t x = ids[static_cast<size_t>(k)]; validRecord(x)) held.push_back({x, r});
+                if (at == 0 || got <= 0) break;
+            }
+        }
+        if (cursor == 0 || n <= 0) break;
+    }
+    if (held.empty()) return 0;
+    std::vector<int32_t> ids, copies(held.size());
+    for (const Held& h : held) ids.push_back(h.record);
+    a5CopySetDbs(sdb, tdb);
+    const int32_t r = b4CopyWithOwned(ids.data(), static_cast<int32_t>(ids.size()), copies.data());
+    if (r != 0) return r;
+    DbScope target(tdb);
+    if (!validRecord(tp)) return 1;
+    for (size_t i = 0; i < held.size(); ++i) {
+        const int32_t c = copies[i], rel = held[i].relation, partner = kv::db::relPartner(rel);
+        if (!validRecord(c)) return 1;
+        switch (kv::db::relKind(rel)) {
+        case kv::db::kRelPlain: m_a4l(tp, rel, c, partner); break;
+        case kv::db::kRelPairList: m_a4lh(c, partner, tp, rel); break;
+        default: m_a4lh(tp, rel, c, partner); break;
+        }
+    }
+    return 0;
+}
+
 int32_t copyBody(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, int32_t* textured, int32_t* reg,
                  int32_t capacity, int32_t* count)
 {
@@ -366,9 +422,7 @@ int32_t copyBody(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, 
         }
         DbScope scope(sdb);
         if (m_a4qrmod() != layout) return 14;
-        a5CopySetDbs(sdb, tdb);
-        int32_t target = *tp;
-        graph = b4CopyEntity(sp, &target);
+        graph = copyGraph(sdb, tdb, sp, *tp);
     }
     const std::vector<int32_t> quads = takeDeferred(sdb, tdb);
     if (graph != 0) return 14;
