@@ -46,8 +46,8 @@ fs::path makeDrawing(const fs::path& folder, std::string* why)
            << utf8(u8"choose 部品|部品化\nclick 401 40 70\nkey 401 13\nclick 23:1 106 78\n")
            << utf8(u8"choose 部品|部品化\nclick 401 320 70\nkey 401 13\nclick 23:1 106 78\n")
            << utf8(u8"choose 作図|部品配置\nclick 3:1 34 79\nclick 401 200 190\nclick 401 300 190\n")
-           << utf8(u8"choose 部品|部品置換\nclick 401 300 170\nkey 401 13\nclick 3:1 102 79\n")
-           << "file " << drawing.string() << "\n"
+           << utf8(u8"choose 部品|部品置換\nclick 401 300 170\nkey 401 13\nclick 3:1 102 79\n") << "file "
+           << drawing.string() << "\n"
            << utf8(u8"choose ファイル|名前を付けて保存\n");
     script.close();
     const fs::path output = folder / "make-output.txt";
