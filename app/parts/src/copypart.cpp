@@ -198,8 +198,10 @@ int32_t copyNested(int32_t mode, int32_t sk, int32_t far, int32_t tk, int32_t* t
     const int32_t slot = abGetDbSlot();
     *copy = 0;
     int32_t r = 0;
+    const int32_t sourceDb = kindDb(sk), targetDb = kindDb(tk);
+    bool viaSlot1 = false;
     if (shared && slot == 4) {
-        // Textures and hatchings are kept with the 3D parts.
+        // Textures and hatchings are kept with the 3D parts, in slot 1.
         SlotScope scope(1);
         abSetDbSlot(1);
         const PartsDirCache* c = dirCache(sk, 1);
@@ -213,10 +215,14 @@ int32_t copyNested(int32_t mode, int32_t sk, int32_t far, int32_t tk, int32_t* t
                 abOpenDbSlot(1, file, length, 2);
             }
         }
-        r = copyOne(mode, sk, far, tk, copy, textured, reg, capacity, count);
-    } else {
-        r = copyOne(mode, sk, far, tk, copy, textured, reg, capacity, count);
+        // Only where slot 1 holds the same databases: the far end is read,
+        // and its copy linked, there.
+        if (kindDb(sk) == sourceDb && kindDb(tk) == targetDb) {
+            viaSlot1 = true;
+            r = copyOne(mode, sk, far, tk, copy, textured, reg, capacity, count);
+        }
     }
+    if (!viaSlot1) r = copyOne(mode, sk, far, tk, copy, textured, reg, capacity, count);
     if (r != 0) return r;
     DbScope scope(kindDb(tk));
     *texture = classNameOf(*copy) == kTexture;
