@@ -302,6 +302,38 @@ TEST_F(PartCopy, APartWhoseNestedPartLeadsBackToItIsCopiedOnce)
     }
 }
 
+// A texture a 2D part of slot 4 uses is copied with it; the copy's links
+// stay in the databases they name, and slot 4 is current again.
+TEST_F(PartCopy, ATextureNestedInA2DPartComesAlongAndSlot4StaysCurrent)
+{
+    ASSERT_EQ(abSelectDbSlot(4), 0);
+    const std::string flat = files.file("FLAT.klv3");
+    ASSERT_EQ(abOpenDbSlot(4, flat.data(), int32_t(flat.size()), 3), 0);
+    abSetDbSlot(4);
+    const int32_t flatDb = abGetDbSlotDb(4);
+    ASSERT_NE(flatDb, 0);
+    int32_t cls = 0, texture = 0, part = 0;
+    ASSERT_EQ(abFindOrAddEntry(1, 2, "テクスチャー", -1, 4, &cls), 0);
+    ASSERT_EQ(abRegisterLibraryName("木目", len("木目"), &texture), 0);
+    ASSERT_EQ(abFindOrAddEntry(1, 2, "家具", -1, 4, &cls), 0);
+    ASSERT_EQ(abRegisterLibraryName("机2D", len("机2D"), &part), 0);
+    {
+        In file(flatDb);
+        fill(texture, {}, 2);
+        fill(part, {texture}, 6);
+    }
+    int32_t copy = 0, count = 0;
+    ASSERT_EQ(abCopyPart(0, 2, part, 1, &copy, nullptr, 0, &count), 0);
+    EXPECT_EQ(abGetDbSlot(), 4);
+    const Content c = content(copy);
+    EXPECT_EQ(c.marker, 6);
+    ASSERT_EQ(c.nested.size(), 1u);
+    EXPECT_EQ(className(c.nested[0]), "テクスチャー");
+    EXPECT_EQ(content(c.nested[0]).marker, 2) << "the link names the drawing's copy";
+    abCloseDbSlot(4, "CANCEL");
+    abSetDbSlot(1);
+}
+
 TEST_F(PartCopy, ThePartsClassAndTheRegisterRefuseTheCopy)
 {
     // No class link and no open class.
