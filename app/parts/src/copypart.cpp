@@ -12,6 +12,8 @@
 #include "db/copyqueue.h"
 #include "db/delete.h"
 #include "db/fields.h"
+#include "db/intfile.h"
+#include "db/options.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/relations.h"
@@ -48,6 +50,7 @@ struct CopyRun {
     std::vector<int32_t> madeInFile;
     std::vector<int32_t> setsInFile;
     std::vector<int32_t> classesInFile;
+    std::vector<int32_t> optionsInFile, filesInFile;
 };
 CopyRun& run()
 {
@@ -111,7 +114,9 @@ bool step(int32_t position)
 void undoFileWrites()
 {
     CopyRun& r = run();
-    if (r.madeInFile.empty() && r.setsInFile.empty() && r.classesInFile.empty()) return;
+    if (r.madeInFile.empty() && r.setsInFile.empty() && r.classesInFile.empty() && r.optionsInFile.empty() &&
+        r.filesInFile.empty())
+        return;
     const int32_t db = kindDb(2);
     for (auto it = r.madeInFile.rbegin(); it != r.madeInFile.rend(); ++it) {
         int32_t cls = 0;
@@ -133,9 +138,23 @@ void undoFileWrites()
         for (auto it = r.setsInFile.rbegin(); it != r.setsInFile.rend(); ++it)
             if (validRecord(*it)) m_a5ds0(*it);
     }
+    if (!r.optionsInFile.empty()) {
+        DbScope scope(db);
+        b4OptBankLoad(2);
+        for (int32_t id : r.optionsInFile) b4OptDelete(id);
+        b4OptBankTerm(2, 3);
+        b4OptBank(1);
+    }
+    if (!r.filesInFile.empty()) {
+        DbScope scope(db);
+        b4IntFileSelect();
+        for (int32_t number : r.filesInFile) b4IntFileDel(number);
+    }
     r.madeInFile.clear();
     r.setsInFile.clear();
     r.classesInFile.clear();
+    r.optionsInFile.clear();
+    r.filesInFile.clear();
 }
 
 // Whether the register holds the part (by absolute value, newest first).
@@ -486,6 +505,8 @@ int32_t copyOne(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, i
         r.madeInFile.clear();
         r.setsInFile.clear();
         r.classesInFile.clear();
+        r.optionsInFile.clear();
+        r.filesInFile.clear();
     }
     r.chain.emplace_back(sp, *tp);
     int32_t status = copyBody(mode, sk, sp, tk, tp, textured, reg, capacity, count);
@@ -495,6 +516,8 @@ int32_t copyOne(int32_t mode, int32_t sk, int32_t sp, int32_t tk, int32_t* tp, i
         r.madeInFile.clear();
         r.setsInFile.clear();
         r.classesInFile.clear();
+        r.optionsInFile.clear();
+        r.filesInFile.clear();
         if (r.ownsProgress) b1ProgressEnd();
         r.ownsProgress = false;
         r.busy = 0;
@@ -510,6 +533,8 @@ void setCopyHooks(const CopyHooks* hooks) { gHooks = hooks; }
 const CopyHooks* copyHooks() { return gHooks; }
 bool copyBusy() { return run().busy != 0; }
 void noteSetMadeInFile(int32_t set) { run().setsInFile.push_back(set); }
+void noteOptionMadeInFile(int32_t option) { run().optionsInFile.push_back(option); }
+void noteFileMadeInFile(int32_t number) { run().filesInFile.push_back(number); }
 
 }  // namespace kv::parts
 

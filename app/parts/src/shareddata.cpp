@@ -413,6 +413,7 @@ int32_t abycbb(int32_t mode, int32_t sourceKind, int32_t targetKind, int32_t tar
     if (copy == 0) {
         if (b4IntFileCreate(name.data(), static_cast<int32_t>(name.size()), &copy) != 0 || copy <= 0)
             return kv::fail(2);
+        if (targetKind == 2 && copyBusy()) noteFileMadeInFile(copy);
         if (b4IntFileWrite(copy, data.data(), static_cast<int32_t>(data.size())) != 0) return kv::fail(2);
     } else if (mode == 1) {
         if (b4IntFileWrite(copy, data.data(), static_cast<int32_t>(data.size())) != 0) return kv::fail(2);
@@ -553,6 +554,7 @@ int32_t abCopyOptionTables(int32_t sourceKind, const int32_t* records, int32_t c
         if (targetBank == 2) b4OptBankLoad(2);
         else b4OptBank(1);
         if (b4OptCreate(id, name.data(), static_cast<int32_t>(name.size())) != 0) return finish(4);
+        if (targetBank == 2 && copyBusy()) noteOptionMadeInFile(id);
         for (const auto& [key, text] : entries)
             if (b4OptKeyAdd(id, key, text.data(), static_cast<int32_t>(text.size())) != 0) return finish(7);
     }

@@ -818,4 +818,51 @@ TEST_F(SharedData, TheOptionTablesAPartTestsAreWrittenIntoTheFile)
     b4OptBank(1);
 }
 
+// A copy into the file that fails in a nested part takes back the option
+// tables and the picture file it had already made there.
+TEST_F(SharedData, AFailedCopyIntoTheFileTakesBackItsOptionTablesAndPictureFile)
+{
+    const int32_t b = drawingPart("家具", "脚");
+    const int32_t part = drawingPart("家具", "窓", {b});
+    const int32_t e = related(part, kContained).front();
+    int32_t shown = 0, keyed = 0;
+    ASSERT_EQ(m_a4cd(&shown), 0);
+    ASSERT_EQ(m_a4cd(&keyed), 0);
+    m_a4pci1(keyed, 2);
+    m_a4pci2(keyed, 3);
+    const int32_t conditions[] = {2, 7, 1, 0};
+    m_a4pdn(keyed, 1, 4, conditions);
+    m_a4l(keyed, 4, shown, 0);
+    m_a4l(e, 5, keyed, 0);
+    b4OptBank(1);
+    ASSERT_EQ(b4OptCreate(7, "開閉", len("開閉")), 0);
+    ASSERT_EQ(b4IntFileSelect(), 0);
+    int32_t number = 0;
+    ASSERT_EQ(b4IntFileCreate("win.bmp", 7, &number), 0);
+    const int32_t data[2] = {1, 2};
+    ASSERT_EQ(b4IntFileWrite(number, data, 2), 0);
+    int32_t f = 0;
+    ASSERT_EQ(m_a4cd(&f), 0);
+    m_a4pci2(f, 48);
+    const int32_t words[] = {0, 0, 0, 0, 110, 8, 12, 0, 0, 0, -5, number};
+    m_a4pdn(f, 1, 12, words);
+    m_a4l(part, 5, f, 0);
+
+    script().failInto = 2;
+    script().failAfter = 1;
+    int32_t copy = 0;
+    EXPECT_EQ(abCopyToDb(part, &copy), 14);
+    In file(fileDb_);
+    ASSERT_EQ(b4OptBankLoad(2), 0);
+    char name[16];
+    int32_t n = 0;
+    EXPECT_EQ(b4OptName(7, name, 16, &n), 2) << "no table 7 is left in the file";
+    b4OptBankTerm(2, 2);
+    b4OptBank(1);
+    b4IntFileSelect();
+    int32_t there = 0, member = 0;
+    b4IntFileFindName("win.bmp", 7, &there, &member);
+    EXPECT_EQ(there, 0) << "nor the picture file";
+}
+
 }  // namespace copypart_test

@@ -112,7 +112,10 @@ struct CopyHooks {
 void setCopyHooks(const CopyHooks* hooks);
 const CopyHooks* copyHooks();
 bool copyBusy();
-// A named set the running copy made in the file, deleted when it fails.
+// A named set, option table or internal file the running copy made in the
+// file, deleted when it fails.
 void noteSetMadeInFile(int32_t set);
+void noteOptionMadeInFile(int32_t option);
+void noteFileMadeInFile(int32_t number);
 }  // namespace kv::parts
 #endif
