@@ -30,6 +30,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "parts/api.h"
+#include "parts/copy.h"
 #include "parts/names.h"
 #include "parts/register.h"
 #include "parts/replace.h"
@@ -144,7 +145,7 @@ constexpr CommandRow kCommands[] = {
     {107, 3, &later},  // decompose parts
     {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
-    {110, 0, &later},  // import generic parts
+    {110, 0, [] { ABYCHM(); }},
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
     {113, 1, &later},  // rename a class
@@ -302,7 +303,22 @@ void abRegisterGenericPart(int32_t* first, int32_t* second)
     const int32_t kind = abGetPartsKind();
     abSetPartsKind(2);
     undo_begin("汎用部品登録");
-    abRegisterMode4();
+    int32_t part = 0;
+    const int32_t made = abycrt(4, nullptr, 0, &part);
+    // The new part goes into the chosen parts-database file.
+    char file[261] = {};
+    int32_t length = 0;
+    abChosenDbName(file, 259, &length);
+    while (length > 0 && file[length - 1] == ' ') --length;
+    if (made == 0 && part > 0 && length > 0) {
+        const int32_t slot = abGetDbSlot();
+        if (abOpenDbSlot(slot, file, length, 2) == 0) {
+            int32_t copy = 0;
+            if (abCopyToDb(part, &copy) == 0 && (kv::parts::writeSessionFlags() & 1) != 0)
+                kv::parts::markLibraryChanged();
+            *first = copy;
+        }
+    }
     // The drawing is left as it was.
     undo_abort();
     abSetPartsKind(kind);

@@ -4,6 +4,7 @@
 // (adoption) the originals are then deleted from the drawing in the same
 // undo step, so every failure can roll the whole creation back.
 #include "parts/content.h"
+#include "parts/copy.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +51,8 @@
 #include "window/modal.h"
 
 extern "C" {
-int32_t abMakeIntoPart = 1;
+// Off in a new drawing: registered figures stay, the part holds copies.
+int32_t abMakeIntoPart = 0;
 }
 
 using namespace kv::parts;
@@ -266,7 +268,7 @@ int32_t redisplayList(const int32_t* words, int32_t count)
 
 int32_t releaseList(const int32_t*, int32_t) { return 0; }
 
-void resetContent() { abMakeIntoPart = 1; }
+void resetContent() { abMakeIntoPart = 0; }
 
 }  // namespace
 
@@ -511,8 +513,17 @@ int32_t abBuildPlacement(const double* values, double* buffer, int32_t capacity,
     const bool flat = abGetDbSlot() == 4;
     const int32_t words = flat ? kPlacementWords2D : kPlacementWords;
     if (capacity < words) return kv::fail(1);
-    const int32_t part = abCurrentPart;
-    if (part < 0) return kv::fail(3);
+    int32_t part = abCurrentPart;
+    if (part < 0) {
+        // A database part: the drawing's own of its name, else the file's copied in.
+        int32_t n = static_cast<int32_t>(sizeof abCurrentPartName);
+        while (n > 0 && (abCurrentPartName[n - 1] == ' ' || abCurrentPartName[n - 1] == '\0')) --n;
+        int32_t found = 0;
+        const int32_t r = abFindOrImportPart(abCurrentPartName, n, &found);
+        if (r > 1) return kv::fail(2);
+        if (r != 0 || found == 0) return kv::fail(3);
+        part = found;
+    }
     if (part == 0 || !live(part)) return kv::fail(4);
     if (flat) {
         const int32_t pick[8] = {0, 1, 3, 4, 6, 7, 12, 13};

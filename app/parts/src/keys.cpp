@@ -42,6 +42,7 @@ constexpr int32_t kMarkSlot = 4;
 constexpr int32_t kStep = 10000;
 constexpr int32_t kPointMember = 100;
 constexpr int32_t kOptionMember = 115;
+constexpr int32_t kComposite = 48;
 constexpr int32_t kCutStructure = 158;
 constexpr int32_t kPlane2D = 10000;
 // The mark of a slot that held 0: no marked slot holding v > 0 can be it.
@@ -471,6 +472,13 @@ int32_t abPlacedPartId(int32_t entry)
     const int32_t f = m_a4sf1(entry, kFigure);
     if (!live(f) || m_a4vc(f) != 1) return 0;
     const int32_t code = elementCode(f);
+    if (code == kComposite) {
+        // A figure filed from a stream: its first element's header at word
+        // 5, the member's part at word 7.
+        if (m_a4gdsz(f) < 7) return 0;
+        const int32_t inner = m_a4gd(f, 5);
+        return (inner > kPlane2D ? inner - kPlane2D : inner) == kPointMember ? m_a4gd(f, 7) : 0;
+    }
     if (code != kPointMember && code != kOptionMember) return 0;
     return m_a4gd(f, 5);
 }

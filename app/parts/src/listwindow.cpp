@@ -1151,8 +1151,43 @@ int32_t abSideListEvent(int32_t window, int32_t event, int32_t* result)
     return kv::parts::sideClick({window, event, cp, cf, row, column}, result);
 }
 
+namespace {
+
+// The side list's kind made current with its database open: the slot's file
+// (asked for when the slot names none, and once more when it cannot be
+// opened) or slot 1's internal parts. 0; 1 the choice cancelled; else the
+// failing step's code (3, 8, 13).
+int32_t openSideKind()
+{
+    const int32_t partsKind = abGetPartsKind(), slot = abGetDbSlot();
+    if (classIndexOf(partsKind, slot) != 0) return 0;
+    if (partsKind == 1) return abSelectDbSlot(1) == 0 ? 0 : 3;
+    char file[261] = {};
+    int32_t length = 0;
+    abSlotFileName(slot, file, 260, &length);
+    while (length > 0 && file[length - 1] == ' ') --length;
+    const bool named = length > 0;
+    if (!named) {
+        const int32_t r = abfinp(file, 260, &length);
+        if (r == 1) return 1;
+        if (r != 0) return 8;
+    }
+    if (abOpenDbSlot(slot, file, length, 1) == 0) return 0;
+    if (!named) return 13;
+    const int32_t r = abfinp(file, 260, &length);
+    if (r == 1) return 1;
+    if (r != 0) return 8;
+    return abOpenDbSlot(slot, file, length, 1) == 0 ? 0 : 13;
+}
+
+}  // namespace
+
 int32_t abShowSideList(int32_t kind)
 {
+    kv::parts::DbScope home;
+    if (kind == 1 || kind == -1) abSetPartsKind(1);
+    else if (kind >= 2) abSetPartsKind(2);
+    if (const int32_t r = openSideKind(); r != 0) return r == 1 ? (azerr = 0) : kv::fail(azerr * 1000 + r);
     PartsListState.side = {};
     PartsListState.side.kind = kind;
     if (!isOpen(kSide) && (bxOpenWindow(kSide) != 0 || bxhdsp(kSide) != 0)) return kv::fail(azerr * 1000 + 11);

@@ -16,12 +16,22 @@ constexpr int32_t kFigureClass = 10;
 // the placement's own values follow from word 37.
 constexpr int32_t kPartWord = 5, kValuesWord = 6, kWrappedWord = 2;
 
-// The kind a figure record stores in its second integer field, 2D or 3D alike.
+// A figure filed from a stream is a composite (48) whose first element's
+// header lies at word 5, its payload two words on: the member's code and
+// words are read there.
+constexpr int32_t kComposite = 48, kInnerCode = 5, kPayloadShift = 2;
+
+int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
+
+bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
+
+// The kind of a figure, 2D or 3D alike; of a filed one its first member's.
 int32_t storedKind(int32_t figure)
 {
-    const int32_t code = m_a4gci2(figure);
-    return code > kPlane2D ? code - kPlane2D : code;
+    return filed(figure) ? plainCode(m_a4gd(figure, kInnerCode)) : plainCode(m_a4gci2(figure));
 }
+
+int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
 
 bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
 
@@ -32,7 +42,7 @@ int32_t pointMemberOf(int32_t figure)
     const int32_t code = storedKind(figure);
     if (code == kPointMember) return figure;
     if (code != kOptionMember) return 0;
-    const int32_t wrapped = m_a4gd(figure, kWrappedWord);
+    const int32_t wrapped = m_a4gd(figure, memberWord(figure, kWrappedWord));
     return live(wrapped) && storedKind(wrapped) == kPointMember ? wrapped : 0;
 }
 
@@ -92,14 +102,14 @@ int32_t abPartKindOf(int32_t kind, int32_t record)
     } else {
         if (!lastPointMember(record, &member)) return result;
         result = 0;
-        part = member != 0 ? m_a4gd(member, kPartWord) : 0;
+        part = member != 0 ? m_a4gd(member, memberWord(member, kPartWord)) : 0;
     }
     if (!live(part)) return result;
     if (m_a4gci3(part) == 1) return kind == 3 ? 1 : result;
     if (m_a4sfn(part, kv::parts::kParamRelation) > 0) return 1;
     if (kind != 3) return 0;
     if ((m_a4gci2(part) & 1) != 0) return 1;
-    return member != 0 && m_a4gd(member, kValuesWord) != 0 ? 1 : 0;
+    return member != 0 && m_a4gd(member, memberWord(member, kValuesWord)) != 0 ? 1 : 0;
 }
 
 int32_t abPlacedPartParametric(int32_t element) { return abPartKindOf(1, element); }

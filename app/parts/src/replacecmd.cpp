@@ -63,11 +63,20 @@ void resetHooks() { gHooks = kRealHooks; }
 
 bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
 
+// A figure filed from a stream is a composite (48) whose first element's
+// header lies at word 5, its payload two words on.
+constexpr int32_t kComposite = 48, kInnerCode = 5, kPayloadShift = 2;
+
+int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
+
+bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
+
 int32_t placementCode(int32_t figure)
 {
-    const int32_t code = m_a4gci2(figure);
-    return code > kPlane2D ? code - kPlane2D : code;
+    return filed(figure) ? plainCode(m_a4gd(figure, kInnerCode)) : plainCode(m_a4gci2(figure));
 }
+
+int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
 
 bool is2D(int32_t figure) { return m_a4gci2(figure) > kPlane2D; }
 
@@ -78,8 +87,8 @@ int32_t placedMember(int32_t figure)
     if (!live(figure)) return 0;
     const int32_t code = placementCode(figure);
     int32_t member = figure;
-    if (code == kOptionMember) member = m_a4gd(figure, kWrappedWord);
-    else if (code == kLineMember || code == kPitchMember) member = m_a4gd(figure, kPlacedWord);
+    if (code == kOptionMember) member = m_a4gd(figure, memberWord(figure, kWrappedWord));
+    else if (code == kLineMember || code == kPitchMember) member = m_a4gd(figure, memberWord(figure, kPlacedWord));
     else if (code != kPointMember) return 0;
     return live(member) && placementCode(member) == kPointMember ? member : 0;
 }
@@ -93,7 +102,7 @@ bool accepted(int32_t figure, int32_t flags)
     case kOptionMember: {
         const int32_t member = placedMember(figure);
         if (member == 0) return false;
-        const int32_t parametric = abIsParametricPart(m_a4gd(member, kPartWord));
+        const int32_t parametric = abIsParametricPart(m_a4gd(member, memberWord(member, kPartWord)));
         return (flags & (parametric == 1 ? 4 : 2)) != 0;
     }
     case kLineMember: return (flags & 8) != 0;
@@ -180,11 +189,11 @@ int32_t replacePlacements(int32_t mode, int32_t part, const int32_t* picks, int3
             touched->push_back(e);
         const int32_t member = mode == 0 ? (placementCode(f) == kPointMember ? f : 0) : placedMember(f);
         if (member == 0) continue;
-        const int32_t old = m_a4gd(member, kPartWord);
+        const int32_t old = m_a4gd(member, memberWord(member, kPartWord));
         if (!live(old) || old == part) continue;
         const int32_t fit = ABBUFU(old, part);
         if (fit != 0 && fit != 4) continue;
-        m_a4pd(member, kPartWord, part);
+        m_a4pd(member, memberWord(member, kPartWord), part);
         if (e != 0) {
             int32_t word = 0;
             m_a4bs(e, old, &word);
@@ -248,6 +257,8 @@ int32_t abysen(int32_t* source, int32_t* event, int32_t flags, int32_t* list, in
             return endSelection(0);
         }
         if (*source == 0) continue;
+        // The release of a click boxes nothing: the click's picks stand.
+        if (*event == kEvLeftUp && n == 0) continue;
         n = sortPicks(-*source, flags, picks, n, capacity);
         if (n == 0 && (flags & 1) == 0) b1Report("abysen", 11, 0);
         const int32_t shift = gHooks.shiftDown();
@@ -366,7 +377,8 @@ int32_t abYOKI(int32_t mode)
                 showKept();
             }
             continue;
-        } else if (source < 0) {
+        } else if (source <= 0) {
+            // A view window, or a key typed in one (no sub-window is 0).
             continue;
         }
         // Replace the kept picks' part by the current one.

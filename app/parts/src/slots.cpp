@@ -656,7 +656,9 @@ int32_t abOpenPartFileIn(int32_t kind, int32_t item)
         if (c->openItemIndex != index && c->openItemIndex != 0) {
             const int32_t old = c->openItemIndex;
             c->openItemIndex = 0;
-            releaseIndex(kind, slot, old);
+            // A closed open item leaves the directory open on the class
+            // index itself, which the cache goes on using.
+            if (old != c->classIndex) releaseIndex(kind, slot, old);
         }
         c->openItemIndex = index;
         c->openItem = item;

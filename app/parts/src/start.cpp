@@ -90,6 +90,7 @@ void start()
     KV_BIND(api, partInRange, abInRangeTest);
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
     KV_BIND(api, abFindPartRef, abFindKeyedRef);
+    KV_BIND(api, abCopyPartIn, abCopyToInternal);
     KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);
     KV_BIND(api, abFindClass, abFindClass);
     KV_BIND(api, abSetPartSize, abSetPartSize);

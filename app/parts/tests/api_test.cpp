@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 66);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 67);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -24,6 +24,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abSelectPlacedPart");
         EXPECT_NE(e.name, "abFindClass");
         EXPECT_NE(e.name, "abFindPartRef");
+        EXPECT_NE(e.name, "abCopyPartIn");
         EXPECT_NE(e.name, "abSetPartSize");
         EXPECT_NE(e.name, "ABYINH");
         EXPECT_NE(e.name, "abgimg");

@@ -253,3 +253,18 @@ TEST_F(Content, ReferencesAndSetsLeavingTheSelectionAreRefused)
 }
 
 }  // namespace content_test
+
+namespace {
+
+class FreshLibrary : public kvtest::Fresh {};
+
+// A new drawing keeps the figures it registers: the part holds copies.
+TEST_F(FreshLibrary, RegisteredFiguresStayInANewDrawing)
+{
+    abMakeIntoPart = 1;
+    kvtest::Fresh::TearDown();
+    kvtest::Fresh::SetUp();
+    EXPECT_EQ(abMakeIntoPart, 0);
+}
+
+}  // namespace

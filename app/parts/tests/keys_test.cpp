@@ -198,6 +198,12 @@ TEST_F(Keys, PlacedPartsSubPartsAndTheDisplayViewSwap)
     EXPECT_EQ(abPlacedPartId(option), 78);
     EXPECT_EQ(abPlacedPartId(line), 0);
     EXPECT_EQ(abPlacedPartId(0), 0);
+    // Filed from a stream: the composite holds the member's header and part
+    // (the sheet's drawing frame was taken for no frame).
+    const int32_t filed = member(f, 0, 10048, {5, 10100, 6, 9, 7, 79});
+    const int32_t filedLine = member(f, 0, 48, {5, 5, 6, 9, 7, 79});
+    EXPECT_EQ(abPlacedPartId(filed), 79);
+    EXPECT_EQ(abPlacedPartId(filedLine), 0);
     EXPECT_EQ(abHasSubParts(point), 1);
     EXPECT_EQ(abHasSubParts(option), 0);
     int32_t found = 0;

@@ -248,6 +248,30 @@ TEST_F(PartPicks, AClickStartsAfreshShiftTogglesAndAShiftBoxOnlyAdds)
     script() = {click({a}), {-2, kBox, {a, b}, 1}, enter()};
     EXPECT_EQ(select(2, &list), 0);
     EXPECT_EQ(list, (std::vector<int32_t>{a, b})) << "a box with Shift keeps what it meets again";
+
+    // The release of a plain click boxes nothing: it emptied the selection.
+    script() = {click({b}), {-2, kBox, {}, 0}, enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{b});
+}
+
+TEST_F(PartPicks, APlacementFiledFromAStreamIsPickedAndReplaced)
+{
+    const int32_t old = newPart("old"), fresh = newPart("new");
+    // The store's form: a composite whose first element is the point member,
+    // its header at word 5 and its part at word 7.
+    const int32_t filed = figure(48, {0, 0, 0, 0, 100, 9, old, 0}), e = element({filed});
+    m_a4l(e, 21, old, 20);
+    std::vector<int32_t> list;
+    script() = {click({filed}), enter()};
+    EXPECT_EQ(select(2, &list), 0);
+    EXPECT_EQ(list, std::vector<int32_t>{filed}) << "accepted as a plain part's placement";
+    EXPECT_EQ(abPlacedPartParametric(e), 0);
+    std::vector<int32_t> touched;
+    EXPECT_EQ(kv::parts::replacePlacements(0, fresh, &filed, 1, &touched), 1);
+    EXPECT_EQ(m_a4gd(filed, 7), fresh);
+    EXPECT_EQ(m_a4gd(filed, 5), 100) << "the header stays";
+    EXPECT_EQ(related(e, 21), std::vector<int32_t>{fresh});
 }
 
 TEST_F(PartPicks, HowTheSelectionEnds)

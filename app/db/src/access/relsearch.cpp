@@ -224,12 +224,16 @@ int32_t b4getkidl3(int32_t a, int32_t* lists, int32_t room, int32_t* count)
 {
     *count = 0;
     const int32_t words = validRecord(a) ? m_a4gdsz(a) : 0;
-    std::vector<int32_t> relations(size_t(std::max(words, 1)));
+    // Named relation slots are not numbered by data word: every owning
+    // relation may be held.
+    const bool named = m_a4qrmod() == 1 && words > 0;
+    const int32_t slots = named ? std::max(b4RelInUseCount(), 1) : words;
+    std::vector<int32_t> relations(size_t(std::max(slots, 1)));
     int32_t nr = 0;
-    b4RelSelect(0, relations.data(), words, &nr);
+    b4RelSelect(0, relations.data(), slots, &nr);
     for (int32_t i = 0; i < nr; ++i) {
         const int32_t r = relations[size_t(i)];
-        if (r > words) break;
+        if (!named && r > words) break;
         int32_t ids[100], n = 0, cursor = 0;
         do {
             m_a4sf(a, r, ids, 100, &n, &cursor);

@@ -33,7 +33,8 @@ std::vector<int32_t> placementsToRedisplay(const int32_t* parts, int32_t count);
 
 KV_BEGIN_C
 
-// 1: registered elements are replaced by a placement of the new part.
+// 1: registered elements are replaced by a placement of the new part; 0
+// (the start) they stay and the part holds copies.
 KV_EXPORT extern int32_t abMakeIntoPart;
 
 // Stores the elements as the part's content in its frame (12 doubles in the
@@ -62,8 +63,9 @@ KV_EXPORT int32_t abKeepFrames(int32_t part, const double* frame, const int32_t*
 // placement) or 2 (the cell or the notice).
 KV_EXPORT int32_t abShowPlacement(const double* values, int32_t* element);
 // The placement stream of the current part (8-byte words, *length). 0; 1
-// capacity below 17 (10 in slot 4); 2 the parameter words do not fit; 3 a
-// part of the parts-database file; 4 no current part.
+// capacity below 17 (10 in slot 4); 2 the parameter words do not fit or a
+// part of the parts-database file not copied in; 3 such a part found in
+// neither kind; 4 no current part.
 KV_EXPORT int32_t abBuildPlacement(const double* values, double* buffer, int32_t capacity, int32_t* length);
 // The placement stored as a new figure, *figure it and *part the part. 0,
 // the build's status, or 10 + the store's.

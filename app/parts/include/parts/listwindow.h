@@ -90,7 +90,11 @@ KV_EXPORT int32_t ABTDSP(int32_t mode);
 // azerr x 1000 + step.
 KV_EXPORT int32_t abSideListEvent(int32_t window, int32_t event, int32_t* result);
 // Opens the side list window for a side list kind (1 or -1 internal parts,
-// 2 or more database parts, 0 with parameter tables). 0; azerr x 1000 + 11.
+// 2 or more database parts, 0 with parameter tables), the current kind
+// following it; a file not open in the slot is opened read only (asked for
+// when the slot names none). 0, also when the choice is cancelled; azerr x
+// 1000 + 3 slot 1 not selected, + 8 no file chosen, + 13 the file not
+// opened, + 11 the window.
 KV_EXPORT int32_t abShowSideList(int32_t kind);
 
 KV_END_C
