@@ -278,9 +278,10 @@ TEST(KlvNativeMenusDesktop, TheMenuBarAndToolBarShowAndTheDisplayMenuTogglesTheG
     ASSERT_TRUE(klvtest::xdotool(env, {"mousemove", std::to_string(tx + 20), std::to_string(ty + 8), "click", "1"}));
     EXPECT_TRUE(out.until("closed " + std::to_string(table), &line, 20000)) << "確定 left the table open\n" << out.all();
 
-    // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", "座標値入力",
-    // none checked.
-    ASSERT_TRUE(openMenu(5, 5)) << "the tools drop-down does not show five entries";
+    // "ツール": "基本補正", "ウィンドウ", "補助線", "読み込み...", then
+    // "図形変更", "画像貼り付け..." and "干渉チェック" greyed without a drawing,
+    // then "環境設定..." at the eighth row; none checked.
+    ASSERT_TRUE(openMenu(5, 5, 6)) << "the tools drop-down does not show five entries";
     ASSERT_TRUE(screen.grab(0, 0, 1280, 1024, &whole));
     EXPECT_TRUE(kvui::headless::savePng(whole, "native-menu-tools.png"));
     for (const Entry& e : entries) EXPECT_FALSE(e.ticked);

@@ -441,14 +441,15 @@ int32_t render(int32_t part, int32_t viewKind, const Found& found, double* buffe
     return azerr = 0;
 }
 
-// A picture element made ready for storage: packed by the output subsystem
-// where it can (a plain bitmap stays as it is otherwise).
+// A picture element made ready for storage. It is kept plain: a part
+// picture packed by the output subsystem (kind -2) comes back from the
+// figure store with its colours lost (red lines read back white), so it is
+// not packed until that read is mended.
 int32_t prepare(double* buffer, int32_t capacity, int32_t* length)
 {
-    int32_t words = *length;
-    const int32_t r = kv::output::api().bixtob(2, buffer, capacity, &words);
-    if (r != 0) return r;
-    if (words >= 1 && words <= capacity) *length = words;
+    (void)buffer;
+    (void)capacity;
+    (void)length;
     return 0;
 }
 
