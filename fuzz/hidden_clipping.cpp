@@ -23,27 +23,10 @@
 #include "hlwad/worklevel.h"
 #include "solid/kinds.h"
 #include "solid/services.h"
+#include "hidden_engine.h"
 #include "word_input.h"
 
 namespace {
-
-bool setup()
-{
-    m_adinit();
-    if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    GraphicsServices g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&g);
-    SolidServices s{};
-    s.agExpand = agExpand;
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
-    s.agGetIntOption = agGetIntOption;
-    s.agSetIntOption = agSetIntOption;
-    a8SetSolidServices(&s);
-    m_a6z7es(0.001);
-    return true;
-}
 
 // A face 25 over [-50, 50] x [-50, 50] at z = 10, normal +z: the occluder.
 std::vector<double> occluder()
@@ -59,7 +42,7 @@ std::vector<double> occluder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = setup();
+    static const bool ready = fuzzsupport::bindHiddenEngine();
     kvfuzz::WordInput input;
     if (!ready || !kvfuzz::readWordInput(data, size, input)) return 0;
     const std::vector<double>& in = input.in;

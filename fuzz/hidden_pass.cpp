@@ -30,42 +30,18 @@
 #include "solid/occlusion.h"
 #include "solid/services.h"
 #include "view/boxcache.h"
+#include "hidden_engine.h"
 #include "scratch_drawing.h"
 
 namespace {
 
 bool setUp()
 {
-    m_adinit();
-    if (a7ReadTypeTables(KV_KIND_TABLES, -1) != 0) return false;
-    GraphicsServices g = graphicsServices();
-    g.a8StrideOf = a8StrideOf;
-    setGraphicsServices(&g);
-    SolidServices s{};
-    s.agExpand = agExpand;
-    s.agBoxElements2 = agBoxElements2;
-    s.agBoxElements3 = agBoxElements3;
-    s.agGetIntOption = agGetIntOption;
-    s.agSetIntOption = agSetIntOption;
-    a8SetSolidServices(&s);
-    m_a6z7es(0.001);
+    if (!fuzzsupport::bindHiddenEngine()) return false;
     if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-hidden-XXXXXX")) return false;
     b4DbInit();
     a8SetHiddenViewState(1, 1);
     return true;
-}
-
-// A composite figure holding the words as they stand.
-int32_t storeWords(const uint8_t* bytes, size_t words)
-{
-    std::vector<int32_t> data(4 + 2 * words, 0);
-    if (words > 0) std::memcpy(data.data() + 4, bytes, words * 8);
-    int32_t id = 0;
-    if (m_a4cd(&id) != 0) return 0;
-    m_a4pci1(id, 1);
-    m_a4pci2(id, 48);
-    m_a4pdn(id, 1, static_cast<int32_t>(data.size()), data.data());
-    return id;
 }
 
 }  // namespace
@@ -82,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> owners(n, 0), figures(n, 0);
     std::vector<int32_t> buf(5 + 11 * n + 8, 0);
     for (size_t i = 0; i < n; ++i) {
-        figures[i] = storeWords(data + 2 + 8 * each * i, each);
+        figures[i] = fuzzsupport::storeWords(data + 2 + 8 * each * i, each);
         if (figures[i] == 0 || m_a4ck(&owners[i]) != 0) return 0;
         m_a4l(owners[i], 5, figures[i], 0);
         int32_t* rec = buf.data() + 5 + 11 * i;

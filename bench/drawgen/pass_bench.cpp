@@ -95,35 +95,53 @@ std::vector<double> stream(const Square& s)
     return b.build();
 }
 
-// A box buffer of one hidden-surface group over freshly stored owners.
-void fill(std::vector<int32_t>& buf, std::vector<int32_t>& owners)
+// The squares of a group of the box buffer: its hidden-surface flag and
+// its fourth word (keep-3D, or the shadow role).
+struct SquareGroup {
+    int32_t hidden, fourth;
+    std::vector<Square> squares;
+};
+
+// A box buffer of the groups over freshly stored owners.
+void fillGroups(std::vector<int32_t>& buf, std::vector<int32_t>& owners, const std::vector<SquareGroup>& groups)
 {
-    const std::vector<Square>& all = squares();
-    buf.assign(5 + 11 * all.size() + 8, 0);
-    owners.assign(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i) {
-        std::vector<double> w = stream(all[i]);
-        int32_t figure = 0, position = 0;
-        m_a4ck(&owners[i]);
-        a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position);
-        m_a4l(owners[i], 5, figure, 0);
-        int32_t* rec = buf.data() + 5 + 11 * i;
-        rec[0] = figure;
-        const float box[6] = {static_cast<float>(all[i].x0), static_cast<float>(all[i].y0),
-                              static_cast<float>(all[i].z),  static_cast<float>(all[i].x1),
-                              static_cast<float>(all[i].y1), static_cast<float>(all[i].z)};
-        std::memcpy(rec + 1, box, sizeof box);
-        rec[8] = 2;
+    size_t total = 0;
+    for (const SquareGroup& g : groups) total += g.squares.size();
+    const size_t listWords = 5 * groups.size();
+    buf.assign(listWords + 11 * total + 8, 0);
+    owners.assign(total, 0);
+    size_t i = 0, next = listWords + 1;
+    for (size_t k = 0; k < groups.size(); ++k) {
+        const SquareGroup& g = groups[k];
+        const int32_t group[5] = {static_cast<int32_t>(k + 1), static_cast<int32_t>(next), g.hidden, g.fourth,
+                                  static_cast<int32_t>(11 * g.squares.size())};
+        std::memcpy(buf.data() + 5 * k, group, sizeof group);
+        for (const Square& sq : g.squares) {
+            std::vector<double> w = stream(sq);
+            int32_t figure = 0, position = 0;
+            m_a4ck(&owners[i]);
+            a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position);
+            m_a4l(owners[i], 5, figure, 0);
+            int32_t* rec = buf.data() + next - 1;
+            rec[0] = figure;
+            const float box[6] = {static_cast<float>(sq.x0), static_cast<float>(sq.y0), static_cast<float>(sq.z),
+                                  static_cast<float>(sq.x1), static_cast<float>(sq.y1), static_cast<float>(sq.z)};
+            std::memcpy(rec + 1, box, sizeof box);
+            rec[8] = 2;
+            next += 11;
+            ++i;
+        }
     }
-    const int32_t group[5] = {1, 6, 1, 0, static_cast<int32_t>(11 * all.size())};
-    std::memcpy(buf.data(), group, sizeof group);
     aoBoxBuf = buf.data();
     aoBoxCtl[0] = static_cast<int32_t>(buf.size());
     aoBoxCtl[1] = 1;
-    aoBoxCtl[2] = aoBoxCtl[3] = 5;
-    aoBoxCtl[4] = 6;
-    aoBoxCtl[5] = static_cast<int32_t>(6 + 11 * all.size());
+    aoBoxCtl[2] = aoBoxCtl[3] = static_cast<int32_t>(listWords);
+    aoBoxCtl[4] = static_cast<int32_t>(listWords + 1);
+    aoBoxCtl[5] = static_cast<int32_t>(next);
 }
+
+// One hidden-surface group of the squares.
+void fill(std::vector<int32_t>& buf, std::vector<int32_t>& owners) { fillGroups(buf, owners, {{1, 0, squares()}}); }
 
 void clear(std::vector<int32_t>& owners)
 {
@@ -209,33 +227,7 @@ const std::vector<Square>& boxTops()
 
 void fillShadowScene(std::vector<int32_t>& buf, std::vector<int32_t>& owners)
 {
-    std::vector<Square> all{{0, 0, 100, 100, 0}};
-    const std::vector<Square>& tops = boxTops();
-    all.insert(all.end(), tops.begin(), tops.end());
-    buf.assign(10 + 11 * all.size() + 8, 0);
-    owners.assign(all.size(), 0);
-    for (size_t i = 0; i < all.size(); ++i) {
-        std::vector<double> w = stream(all[i]);
-        int32_t figure = 0, position = 0;
-        m_a4ck(&owners[i]);
-        a7WriteFigure(&figure, w.data(), static_cast<int32_t>(w.size()), &position);
-        m_a4l(owners[i], 5, figure, 0);
-        int32_t* rec = buf.data() + 10 + 11 * i;
-        rec[0] = figure;
-        const float box[6] = {static_cast<float>(all[i].x0), static_cast<float>(all[i].y0),
-                              static_cast<float>(all[i].z),  static_cast<float>(all[i].x1),
-                              static_cast<float>(all[i].y1), static_cast<float>(all[i].z)};
-        std::memcpy(rec + 1, box, sizeof box);
-        rec[8] = 2;
-    }
-    const int32_t groups[10] = {1, 11, 1, 2, 11, 2, 22, 1, 3, static_cast<int32_t>(11 * tops.size())};
-    std::memcpy(buf.data(), groups, sizeof groups);
-    aoBoxBuf = buf.data();
-    aoBoxCtl[0] = static_cast<int32_t>(buf.size());
-    aoBoxCtl[1] = 1;
-    aoBoxCtl[2] = aoBoxCtl[3] = 10;
-    aoBoxCtl[4] = 11;
-    aoBoxCtl[5] = static_cast<int32_t>(11 + 11 * all.size());
+    fillGroups(buf, owners, {{1, 2, {{0, 0, 100, 100, 0}}}, {1, 3, boxTops()}});
 }
 
 void BM_ShadowPass(benchmark::State& state)

@@ -29,7 +29,6 @@
 
 namespace {
 
-using kv::drawgen::markText;
 using kv::drawgen::trimmed;
 
 constexpr int32_t kPanel = 160, kNames = 163;
@@ -42,7 +41,7 @@ bool startsWith(const char* name, const char* prefix) { return std::strncmp(name
 class Panel {
 public:
     Panel(int32_t viewType, const char* names, int32_t stride, int32_t* marks2, int32_t* marks1, int32_t rows)
-        : viewType_(viewType), names_(names), stride_(stride), marks_{marks1, marks2}, rows_(rows)
+        : viewType_(viewType), rows_(kPanel, names, stride, marks1, marks2, rows)
     {
     }
     ~Panel()
@@ -69,13 +68,6 @@ private:
     int32_t start(int32_t capacity);
     void fixMarks();
     void showName() const { bxCellTextFill(kPanel, 1, 1, 1, 1, name_.data(), static_cast<int32_t>(name_.size()), 1); }
-    void showMark(int32_t line, int32_t column) const
-    {
-        const int32_t i = top_ + line - 1;
-        const char* t = i < rows_ ? markText(marks_[column - 1][i]) : "";
-        bxCellTextFill(kPanel, 1, 5, line, column, t, static_cast<int32_t>(std::strlen(t)), 1);
-    }
-    void drawPage();
     void openList();
     void closeList()
     {
@@ -90,15 +82,10 @@ private:
     // asked again, a cancelled or empty one keeps the name.
     int32_t askName();
     void scroll(int32_t subWindow);
-    void heading(int32_t column);
-    void switchRow(int32_t line);
 
     int32_t viewType_;
-    const char* names_;
-    int32_t stride_;
-    int32_t* marks_[2];  // keep-3D, hidden-surface
-    int32_t rows_;
-    int32_t capacity_ = 0, top_ = 0, lines_ = 0, listLines_ = 0, listTop_ = 0;
+    kv::drawgen::MarkRows rows_;  // keep-3D, hidden-surface
+    int32_t capacity_ = 0, listLines_ = 0, listTop_ = 0;
     std::string name_;
     std::vector<std::string> list_;
     bool listRead_ = false, listOpen_ = false;
@@ -125,40 +112,23 @@ int32_t Panel::start(int32_t capacity)
     showName();
     bxdspa(kPanel, 1, 2, 1, 1, "YAOF");
     int32_t columns = 0;
-    bxFieldGrid(kPanel, 1, 4, &lines_, &columns);
     bxFieldGrid(kNames, 1, 2, &listLines_, &columns);
-    lines_ = std::max(lines_, 1);
     listLines_ = std::max(listLines_, 1);
-    const int32_t bar[3] = {rows_ + 1, lines_, 0};
-    bxSetScrollBar(kPanel, 2, 1, bar);
     fixMarks();
-    drawPage();
+    rows_.start();
     return 0;
 }
 
 void Panel::fixMarks()
 {
-    for (int32_t i = 0; i < rows_; ++i) {
-        const char* name = names_ + static_cast<size_t>(i) * static_cast<size_t>(stride_);
+    for (int32_t i = 0; i < rows_.rows(); ++i) {
+        const char* name = rows_.name(i);
         if (startsWith(name, "窓") || startsWith(name, "扉")) {
-            marks_[0][i] = -1;
-            if (viewType_ == 1) marks_[1][i] = -1;
+            rows_.column(1)[i] = -1;
+            if (viewType_ == 1) rows_.column(2)[i] = -1;
         } else if (startsWith(name, "Ｘ通り芯") || startsWith(name, "Ｙ通り芯")) {
-            if (viewType_ == 1 || viewType_ == 9) marks_[1][i] = -1;
+            if (viewType_ == 1 || viewType_ == 9) rows_.column(2)[i] = -1;
         }
-    }
-}
-
-void Panel::drawPage()
-{
-    for (int32_t line = 1; line <= lines_; ++line) {
-        const int32_t i = top_ + line - 1;
-        if (i < rows_)
-            bxCellTextFill(kPanel, 1, 4, line, 1, names_ + static_cast<size_t>(i) * static_cast<size_t>(stride_),
-                           std::min(stride_, kNameBytes), 1);
-        else bxCellTextFill(kPanel, 1, 4, line, 1, "", 0, 1);
-        showMark(line, 1);
-        showMark(line, 2);
     }
 }
 
@@ -249,10 +219,7 @@ void Panel::scroll(int32_t subWindow)
     int32_t n = 0, p = 0, f = 0, code = 0;
     bxScrollEvent(&n, &p, &f, &code);
     if (subWindow == kPanel) {
-        int32_t record[3] = {rows_ + 1, lines_, top_};
-        bxApplyScroll(kPanel, 2, 1, code, record);
-        const int32_t now = std::clamp(record[2], 0, std::max(rows_ + 1 - lines_, 0));
-        if (now != top_) top_ = now, drawPage();
+        rows_.scroll(code);
     } else if (listOpen_) {
         const auto count = static_cast<int32_t>(list_.size());
         int32_t record[3] = {count + 1, listLines_, listTop_};
@@ -260,34 +227,6 @@ void Panel::scroll(int32_t subWindow)
         const int32_t now = std::clamp(record[2], 0, std::max(count + 1 - listLines_, 0));
         if (now != listTop_) listTop_ = now, drawList();
     }
-}
-
-void Panel::heading(int32_t column)
-{
-    int32_t* m = marks_[column - 1];
-    int32_t first = -1;
-    for (int32_t i = 0; i < rows_ && first < 0; ++i)
-        if (m[i] == 0 || m[i] == 1) first = m[i];
-    if (first < 0) return;
-    for (int32_t i = 0; i < rows_; ++i)
-        if (m[i] != -1) m[i] = first == 0 ? 1 : 0;
-    drawPage();
-}
-
-void Panel::switchRow(int32_t line)
-{
-    const int32_t i = top_ + line - 1;
-    int32_t& keep = marks_[0][i];
-    int32_t& hidden = marks_[1][i];
-    if (keep == 0) {
-        keep = 1;
-        if (hidden == 0) hidden = 1;
-    } else if (keep == 1) {
-        keep = 0;
-        if (hidden == 1) hidden = 0;
-    }
-    showMark(line, 1);
-    showMark(line, 2);
 }
 
 int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int32_t* eventCode)
@@ -318,7 +257,7 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
         int32_t n = 0, pane = 0, field = 0, row = 0, column = 0;
         kv::drawgen::panelInput().cell(&n, &pane, &field, &row, &column);
         if (pane != 1) continue;
-        const int32_t shown = std::min(lines_, rows_ - top_);
+        const int32_t shown = rows_.shown();
         if (field == 1) {
             if (ev == kEvRightDown) return cancel();
             if (w != kPanel) continue;
@@ -336,13 +275,11 @@ int32_t Panel::run(char* drawingName, int32_t capacity, int32_t* subWindow, int3
         } else if (w != kPanel) {
             continue;
         } else if (field == 3 && (column == 1 || column == 2)) {
-            heading(column);
+            rows_.heading(column);
         } else if (field == 4 && row >= 1 && row <= shown) {
-            switchRow(row);
+            rows_.switchRow(row);
         } else if (field == 5 && row >= 1 && row <= shown && (column == 1 || column == 2)) {
-            int32_t& m = marks_[column - 1][top_ + row - 1];
-            if (m == 0 || m == 1) m = 1 - m;
-            showMark(row, column);
+            rows_.toggle(row, column);
         } else if (field == 6) {
             if (ev == kEvRightDown || row == 2) return cancel();
             if (row != 1) continue;

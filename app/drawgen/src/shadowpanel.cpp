@@ -24,7 +24,6 @@
 
 namespace {
 
-using kv::drawgen::markText;
 using kv::drawgen::panelInput;
 using kv::drawgen::trimmed;
 
@@ -61,7 +60,7 @@ bool parse(const std::string& text, double* value)
 class ShadowPanel {
 public:
     ShadowPanel(const char* names, int32_t stride, int32_t* marks2, int32_t* marks1, int32_t rows)
-        : names_(names), stride_(stride), marks_{marks1, marks2}, rows_(rows)
+        : rows_(kPanel, names, stride, marks1, marks2, rows)
     {
     }
     ~ShadowPanel()
@@ -94,26 +93,13 @@ private:
         bxCellText(kPanel, 1, 7, 1, 1, 0, t.data(), static_cast<int32_t>(t.size()), 1);
         bxFrameCell(kPanel, 1, 7, 1, 1, 1, 3, 4);
     }
-    void showMark(int32_t line, int32_t column) const
-    {
-        const int32_t i = top_ + line - 1;
-        const char* t = i < rows_ ? markText(marks_[column - 1][i]) : "";
-        bxCellTextFill(kPanel, 1, 5, line, column, t, static_cast<int32_t>(std::strlen(t)), 1);
-    }
-    void drawPage();
     enum class Typed { Name, Cancelled, Empty };
     Typed keyInOnce(std::string* typed) const;
     void askName();
     void askOffset() const;
-    void scroll();
-    void heading(int32_t column);
-    void switchRow(int32_t line);
 
-    const char* names_;
-    int32_t stride_;
-    int32_t* marks_[2];  // casts, receives
-    int32_t rows_;
-    int32_t capacity_ = kNameBytes, top_ = 0, lines_ = 0;
+    kv::drawgen::MarkRows rows_;  // casts, receives
+    int32_t capacity_ = kNameBytes;
     std::string name_;
 };
 
@@ -124,27 +110,9 @@ int32_t ShadowPanel::start()
     bxFrameCell(kPanel, 1, 6, 1, 1, 1, 1, 0);
     bxFrameCell(kPanel, 1, 6, 2, 1, 1, 1, 0);
     showName();
-    int32_t columns = 0;
-    bxFieldGrid(kPanel, 1, 4, &lines_, &columns);
-    lines_ = std::max(lines_, 1);
     showOffset();
-    const int32_t bar[3] = {rows_ + 1, lines_, 0};
-    bxSetScrollBar(kPanel, 2, 1, bar);
-    drawPage();
+    rows_.start();
     return 0;
-}
-
-void ShadowPanel::drawPage()
-{
-    for (int32_t line = 1; line <= lines_; ++line) {
-        const int32_t i = top_ + line - 1;
-        if (i < rows_)
-            bxCellTextFill(kPanel, 1, 4, line, 1, names_ + static_cast<size_t>(i) * static_cast<size_t>(stride_),
-                           std::min(stride_, kNameBytes), 1);
-        else bxCellTextFill(kPanel, 1, 4, line, 1, "", 0, 1);
-        showMark(line, 1);
-        showMark(line, 2);
-    }
 }
 
 ShadowPanel::Typed ShadowPanel::keyInOnce(std::string* typed) const
@@ -200,41 +168,6 @@ void ShadowPanel::askOffset() const
     showOffset();
 }
 
-void ShadowPanel::scroll()
-{
-    int32_t n = 0, p = 0, f = 0, code = 0;
-    bxScrollEvent(&n, &p, &f, &code);
-    int32_t record[3] = {rows_ + 1, lines_, top_};
-    bxApplyScroll(kPanel, 2, 1, code, record);
-    const int32_t now = std::clamp(record[2], 0, std::max(rows_ + 1 - lines_, 0));
-    if (now != top_) top_ = now, drawPage();
-}
-
-void ShadowPanel::heading(int32_t column)
-{
-    if (rows_ <= 0) return;
-    int32_t* m = marks_[column - 1];
-    const int32_t to = m[0] == 0 ? 1 : 0;
-    for (int32_t i = 0; i < rows_; ++i) m[i] = to;
-    drawPage();
-}
-
-void ShadowPanel::switchRow(int32_t line)
-{
-    const int32_t i = top_ + line - 1;
-    int32_t& casts = marks_[0][i];
-    int32_t& receives = marks_[1][i];
-    if (casts == 0) {
-        casts = 1;
-        if (receives == 0) receives = 1;
-    } else {
-        casts = 0;
-        if (receives == 1) receives = 0;
-    }
-    showMark(line, 1);
-    showMark(line, 2);
-}
-
 int32_t ShadowPanel::run(char* groupName, int32_t capacity, int32_t* groupNameLength, int32_t* subWindow,
                          int32_t* eventCode)
 {
@@ -254,25 +187,25 @@ int32_t ShadowPanel::run(char* groupName, int32_t capacity, int32_t* groupNameLe
         if (w != kPanel) return 0;
         if (ev == kEvClose) return cancel();
         if (ev == kEvScroll) {
-            scroll();
+            int32_t sn = 0, sp = 0, sf = 0, code = 0;
+            bxScrollEvent(&sn, &sp, &sf, &code);
+            rows_.scroll(code);
             continue;
         }
         if (ev != kEvLeftDown && ev != kEvRightDown && ev != kEvLeftDouble) continue;
         int32_t n = 0, pane = 0, field = 0, row = 0, column = 0;
         panelInput().cell(&n, &pane, &field, &row, &column);
         if (pane != 1) continue;
-        const int32_t shown = std::min(lines_, rows_ - top_);
+        const int32_t shown = rows_.shown();
         if (field == 1) {
             if (ev == kEvRightDown) return cancel();
             askName();
         } else if (field == 3 && (column == 1 || column == 2)) {
-            heading(column);
+            rows_.heading(column);
         } else if (field == 4 && row >= 1 && row <= shown) {
-            switchRow(row);
+            rows_.switchRow(row);
         } else if (field == 5 && row >= 1 && row <= shown && (column == 1 || column == 2)) {
-            int32_t& m = marks_[column - 1][top_ + row - 1];
-            m = m == 0 ? 1 : 0;
-            showMark(row, column);
+            rows_.toggle(row, column);
         } else if (field == 6) {
             if (ev == kEvRightDown || row == 2) return cancel();
             if (row != 1) continue;
