@@ -15,6 +15,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/services.h"
 #include "db/stream.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
@@ -217,8 +218,24 @@ bool readPicture(int32_t record, double* buffer, int32_t capacity, int32_t* leng
     const int32_t r = a7ReadFigure(record, buffer, capacity, &n, &more);
     azerr = saved;
     if (r != 0 || more != 0 || n < 1 || n > capacity) return false;
-    const int32_t code = kv::db::headerCode32(buffer), count = kv::db::headerCount(buffer);
+    int32_t code = kv::db::headerCode32(buffer), count = kv::db::headerCount(buffer);
     if (count < 0 || count + 1 > n) return false;
+    // A picture packed for storage is unpacked in the buffer it was read
+    // into; read as it stands, its coded bytes fail the plain checks and the
+    // picture would be deleted and rendered again on every paint.
+    if (code == kBitmap && count >= 3) {
+        const int32_t coding = kv::db::lowInt(buffer + 3);
+        if (coding >= -3 && coding <= -1) {
+            int32_t expanded = 0;
+            const int32_t before = azerr;
+            const int32_t e = kv::db::serviceExpandPicture(coding, buffer, count + 1, buffer, capacity, &expanded);
+            azerr = before;
+            if (e != 0 || expanded < 1 || expanded > capacity) return false;
+            code = kv::db::headerCode32(buffer);
+            count = kv::db::headerCount(buffer);
+            if (count < 0 || count + 1 > expanded || kv::db::lowInt(buffer + 3) != 0) return false;
+        }
+    }
     if (code == kBitmap && !plainBitmapFits(buffer, count + 1)) return false;
     ImageHeader h;
     if (code == kImage && !readImageHeader(buffer, count + 1, &h)) return false;
@@ -441,15 +458,14 @@ int32_t render(int32_t part, int32_t viewKind, const Found& found, double* buffe
     return azerr = 0;
 }
 
-// A picture element made ready for storage. It is kept plain: a part
-// picture packed by the output subsystem (kind -2) comes back from the
-// figure store with its colours lost (red lines read back white), so it is
-// not packed until that read is mended.
+// A picture element made ready for storage: packed by the output subsystem
+// where it can (a plain bitmap stays as it is otherwise).
 int32_t prepare(double* buffer, int32_t capacity, int32_t* length)
 {
-    (void)buffer;
-    (void)capacity;
-    (void)length;
+    int32_t words = *length;
+    const int32_t r = kv::output::api().bixtob(2, buffer, capacity, &words);
+    if (r != 0) return r;
+    if (words >= 1 && words <= capacity) *length = words;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "graphics/render.h"
 #include "db/kindtables.h"
@@ -16,6 +17,7 @@
 #include "hlwa4/relation.h"
 #include "kvtest/viewwindow.h"
 #include "materials/api.h"
+#include "output/api.h"
 #include "parts/api.h"
 #include "parts/names.h"
 #include "parts/pictures.h"
@@ -489,6 +491,86 @@ TEST_F(PartPictures, ThePreviewEntryStoresWhatItRenders)
     EXPECT_GT(figure, 0);
     EXPECT_EQ(figure, stored(part_));
     kv::lateTable<PartsApi>().install(&saved);
+}
+
+// A stand-in for the output subsystem's packer: kind -2 in the header's
+// compression field, the byte count in word 6 and the plain bytes from word
+// 7 turned over, so that a reader taking them as they stand sees no picture.
+int32_t fakePack(int32_t mode, double* element, int32_t capacity, int32_t* words)
+{
+    if (mode != 2 || *words < 7) return 0;
+    const int32_t m = (*words - 1) * 8;
+    const int32_t w = (m + 7) / 8;
+    if (capacity < w + 7) return 0;
+    std::vector<uint8_t> plain(static_cast<size_t>(m));
+    std::memcpy(plain.data(), element + 1, size_t(m));
+    for (auto& b : plain) b = uint8_t(b ^ 0xA5);
+    const int32_t kind = -2;
+    std::memcpy(reinterpret_cast<uint8_t*>(element + 1) + 16, &kind, 4);
+    element[6] = 0;
+    std::memcpy(element + 6, &m, 4);
+    std::memcpy(element + 7, plain.data(), size_t(m));
+    element[0] = word(110, w + 6);
+    *words = w + 7;
+    return 0;
+}
+int32_t fakeUnpack(const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    int32_t m = 0, kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const uint8_t*>(element + 1) + 16, 4);
+    std::memcpy(&m, element + 6, 4);
+    if (words < 7 || kind != -2 || m <= 0 || m % 8 != 0 || int64_t(m) > int64_t(words - 7) * 8) return 6;
+    if (capacity < m / 8 + 1) return 5;
+    std::vector<uint8_t> plain(static_cast<size_t>(m));
+    std::memcpy(plain.data(), element + 7, size_t(m));
+    for (auto& b : plain) b = uint8_t(b ^ 0xA5);
+    std::memcpy(out + 1, plain.data(), size_t(m));
+    out[0] = word(110, m / 8);
+    *outWords = m / 8 + 1;
+    return 0;
+}
+
+TEST_F(PartPictures, APackedPictureIsReadBackUnpackedAndNotRenderedAgain)
+{
+    ASSERT_EQ(windows_.window1(), 1);
+    boxContent(part_, 1000, 500, 300);
+    OutputApi saved = kv::output::api();
+    OutputApi o = saved;
+    o.bixtob = fakePack;
+    o.codedToBitmap = fakeUnpack;
+    kv::lateTable<OutputApi>().install(&o);
+    int32_t found = 0, figure = 0, st = -1;
+    const Words rendered = get(part_, -5, &found, &figure, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(cellPaint(part_), 0);
+    const int32_t picture = stored(part_);
+    ASSERT_GT(picture, 0);
+    // Stored packed.
+    Words raw(3000);
+    int32_t n = 0, cursor = 0;
+    ASSERT_EQ(a7ReadFigure(picture, raw.data(), 3000, &n, &cursor), 0);
+    int32_t kind = 0;
+    std::memcpy(&kind, reinterpret_cast<const uint8_t*>(raw.data() + 1) + 16, 4);
+    EXPECT_EQ(kind, -2);
+    // Read back as the plain picture, from the store.
+    const int32_t frames = seen().frames;
+    ASSERT_EQ(cellPaint(part_), 0);
+    const Words again = get(part_, -5, &found, &figure, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(figure, picture);
+    EXPECT_EQ(seen().frames, frames) << "read back, not rendered";
+    EXPECT_EQ(stored(part_), picture);
+    EXPECT_TRUE(same(again, rendered));
+    // A packed picture whose coded bytes are cut short is rendered again.
+    Words cut(raw.begin(), raw.begin() + 60);
+    cut[0] = word(110, 59);
+    int32_t id = picture, position = 0;
+    ASSERT_EQ(a7WriteFigure(&id, cut.data(), int32_t(cut.size()), &position), 0);
+    const Words fresh = get(part_, -5, &found, &figure, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_TRUE(same(fresh, rendered));
+    EXPECT_EQ(seen().frames, frames + 1);
+    kv::lateTable<OutputApi>().install(&saved);
 }
 
 }  // namespace pictures_test
