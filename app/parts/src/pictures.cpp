@@ -138,18 +138,34 @@ struct Offscreen {
 
 // The renderer settings forced while a picture is drawn: played straight
 // into the frame, vertex colours and texts as faces on, drawing mode 3.
+// A part's display geometry carries no colour of its own, so its lines
+// start in the picture's own red: left to the renderer they took whatever
+// colour was drawn last anywhere (a view's red axis, or white once a
+// reopened drawing's views had drawn their figures).
 class ForcedRenderer {
 public:
     ForcedRenderer() : s_(*ajState()), direct_(s_.DirectPlay), colours_(s_.VertexColoursOn), faces_(s_.TextFaceMode)
     {
+        const GlAttrState& d = ajDrawState();
+        std::copy(d.colour, d.colour + 4, colour_.begin());
+        std::copy(d.colourRecord, d.colourRecord + 4, record_.begin());
+        list_ = d.colourList;
         mode_ = ajRenderModeGet();
         s_.DirectPlay = 1;
         s_.VertexColoursOn = 1;
         s_.TextFaceMode = 1;
         ajRenderModeSet(3);
+        const float red[3] = {1.0f, 0.0f, 0.0f};
+        int32_t record[6] = {74, 2, 0, 0, 0, 0};
+        std::memcpy(record + 3, red, sizeof red);
+        ajSetMaterialColour(record);
     }
     ~ForcedRenderer()
     {
+        GlAttrState& d = ajDrawState();
+        std::copy(colour_.begin(), colour_.end(), d.colour);
+        std::copy(record_.begin(), record_.end(), d.colourRecord);
+        d.colourList = list_;
         ajRenderModeSet(mode_);
         s_.TextFaceMode = faces_;
         s_.VertexColoursOn = colours_;
@@ -160,7 +176,9 @@ public:
 
 private:
     AjRenderer& s_;
-    int32_t direct_, colours_, faces_, mode_ = 0;
+    int32_t direct_, colours_, faces_, mode_ = 0, list_ = 0;
+    std::array<float, 4> colour_{};
+    std::array<int32_t, 4> record_{};
 };
 
 // A picture figure: a bitmap or image, or a composite holding one.

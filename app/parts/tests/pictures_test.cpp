@@ -573,4 +573,32 @@ TEST_F(PartPictures, APackedPictureIsReadBackUnpackedAndNotRenderedAgain)
     kv::lateTable<OutputApi>().install(&saved);
 }
 
+TEST_F(PartPictures, ThePicturesLinesAreRedWhateverColourWasDrawnBefore)
+{
+    // The box's figures carry no colour; the colour last set by another
+    // drawing (a view's green axis, white figures) must not show through.
+    ASSERT_EQ(windows_.window1(), 1);
+    boxContent(part_, 1000, 500, 300);
+    const float before[][3] = {{0.0f, 0.67f, 0.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.5f, 1.0f}};
+    for (const auto& rgb : before) {
+        int32_t record[6] = {74, 2, 0, 0, 0, 0};
+        std::memcpy(record + 3, rgb, sizeof rgb);
+        ajSetMaterialColour(record);
+        int32_t found = 0, figure = 0, st = -1;
+        const Picture p = picture(get(part_, -5, &found, &figure, &st));
+        ASSERT_EQ(st, 0);
+        int32_t red = 0, other = 0;
+        for (int32_t y = 0; y < p.height; ++y)
+            for (int32_t x = 0; x < p.width; ++x) {
+                if (p.ground(x, y)) continue;
+                const auto c = p.at(x, y);
+                (c[0] > 200 && c[1] < 60 && c[2] < 60 ? red : other) += 1;
+            }
+        EXPECT_GT(red, 40) << rgb[0] << " " << rgb[1] << " " << rgb[2];
+        EXPECT_EQ(other, 0) << rgb[0] << " " << rgb[1] << " " << rgb[2];
+        // The colour set before is given back to the renderer.
+        EXPECT_EQ(ajDrawState().colour[1], rgb[1]);
+    }
+}
+
 }  // namespace pictures_test
