@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "db/delete.h"
@@ -160,8 +161,8 @@ public:
         // Every element that got a new figure takes it in place of the old.
         for (size_t i = 0; i < elements_.size(); ++i) {
             int32_t* rec = elements_[i].rec;
-            if (rec[0] == 0 || made_[indexOf(rec)].figure == 0) continue;
-            const Made& m = made_[indexOf(rec)];
+            if (rec[0] == 0 || made_[i].figure == 0) continue;
+            const Made& m = made_[i];
             if (const int32_t r = deleteRecord(m.old)) return r * 1000 + 6;
             rec[0] = m.figure;
         }
@@ -195,6 +196,7 @@ private:
                 int32_t* rec = aoBoxBuf + first - 1 + k;
                 rec[10] = g;
                 try {
+                    index_.emplace(rec, elements_.size());
                     elements_.push_back(Element{rec});
                 } catch (const std::bad_alloc&) {
                     return 3;
@@ -204,13 +206,12 @@ private:
         return 0;
     }
     const int32_t* groupOf(const int32_t* rec) const { return aoBoxBuf + dirStart_ - 1 + rec[10]; }
+    // Records of one group are contiguous, groups in list order, but a
+    // group's records need not follow the previous group's: looked up.
     size_t indexOf(const int32_t* rec) const
     {
-        // Records of one group are contiguous, groups in list order: a
-        // binary search would do, but the lookup is rare (once per store).
-        for (size_t i = 0; i < elements_.size(); ++i)
-            if (elements_[i].rec == rec) return i;
-        return 0;
+        const auto it = index_.find(rec);
+        return it != index_.end() ? it->second : 0;
     }
     bool isEnd(int32_t e, const int32_t* rec) const
     {
@@ -455,6 +456,7 @@ private:
     bool failed_ = false;
     bool met2D_ = false;
     std::vector<Element> elements_;
+    std::unordered_map<const int32_t*, size_t> index_;
     std::vector<double> keys_;
     std::vector<void*> addr_;
     std::vector<int32_t> stack_;
