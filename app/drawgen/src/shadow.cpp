@@ -245,7 +245,10 @@ private:
     // faces turned away or seen edge-on and everything else held back.
     int32_t pieces(const double* s, int32_t n)
     {
-        const size_t top = 1 + static_cast<size_t>(n);
+        // Room for the top-level elements, counted first: a figure of many
+        // words may hold few elements.
+        size_t top = 1;
+        for (int64_t p = 0; p < n && kv::db::stepElement(s, n, p);) ++top;
         try {
             address_.assign(std::min<size_t>(top, 1 << 20), nullptr);
             length_.assign(address_.size(), 0);
