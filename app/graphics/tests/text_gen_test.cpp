@@ -10,12 +10,14 @@ namespace {
 
 class TextGeneration : public TextTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TextTest::SetUp();
         startFonts();
         useStrokeFont();
     }
-    Words run(const Words& e, int32_t* status = nullptr, int32_t room = 4000) {
+    Words run(const Words& e, int32_t* status = nullptr, int32_t room = 4000)
+    {
         Words out(static_cast<size_t>(room));
         int32_t w = -1;
         const int32_t s = agmojn(e.data(), out.data(), room, &w);
@@ -26,7 +28,8 @@ protected:
     }
 };
 
-TEST_F(TextGeneration, StrokeTextInATextGroup) {
+TEST_F(TextGeneration, StrokeTextInATextGroup)
+{
     TextSpec s;
     s.text = "A";
     const Words out = run(textElement(s));
@@ -42,7 +45,8 @@ TEST_F(TextGeneration, StrokeTextInATextGroup) {
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(out[8 + i], want[i]) << i;
 }
 
-TEST_F(TextGeneration, BlanksAndTextlessBoxes) {
+TEST_F(TextGeneration, BlanksAndTextlessBoxes)
+{
     TextSpec s;
     s.text = "  B";
     EXPECT_TRUE(run(textElement(s)).empty());
@@ -55,7 +59,22 @@ TEST_F(TextGeneration, BlanksAndTextlessBoxes) {
     EXPECT_EQ(std::memcmp(copy.data(), e.data(), 8 * e.size()), 0);
 }
 
-TEST_F(TextGeneration, FrameShapeOnlyOfAFixedBox) {
+// A drawing read on a machine without the stroke store keeps its texts: the
+// display deletes the figure of a text that fails to generate.
+TEST_F(TextGeneration, AStrokeTextWithoutItsStoreIsBlankNotAFailure)
+{
+    agTextFontStop();
+    Config::get().vecfont = dir_.path().string() + "/missing.vfd";
+    agTextFontStart();
+    TextSpec s;
+    s.text = "AH";
+    int32_t status = -1;
+    EXPECT_TRUE(run(textElement(s), &status).empty());
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(TextGeneration, FrameShapeOnlyOfAFixedBox)
+{
     TextSpec s;
     s.code = 44, s.text = "A", s.boxW = 100, s.boxH = 50, s.fit = 0, s.ref = 5;
     agSetIntOption(34, 1);
@@ -69,7 +88,8 @@ TEST_F(TextGeneration, FrameShapeOnlyOfAFixedBox) {
     for (int i = 0; i < 15; ++i) EXPECT_DOUBLE_EQ(out[2 + i], want[i]) << i;
 }
 
-double signedArea(const double* p, int32_t n) {
+double signedArea(const double* p, int32_t n)
+{
     double a = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double* q = p + 3 * i;
@@ -79,7 +99,8 @@ double signedArea(const double* p, int32_t n) {
     return a / 2;
 }
 
-TEST_F(TextGeneration, MirroredFramesReverseFacesNotStrokes) {
+TEST_F(TextGeneration, MirroredFramesReverseFacesNotStrokes)
+{
     TextSpec s;
     s.flags = 1, s.font = "IPAGothic", s.text = "O";
     const Words plain = run(textElement(s));
@@ -97,7 +118,8 @@ TEST_F(TextGeneration, MirroredFramesReverseFacesNotStrokes) {
     EXPECT_EQ(strokes, run(textElement(s)));
 }
 
-TEST_F(TextGeneration, BackgroundsForTheRenderer) {
+TEST_F(TextGeneration, BackgroundsForTheRenderer)
+{
     TextSpec s;
     s.code = 44, s.text = "A", s.boxW = 100, s.boxH = 50, s.fit = 0, s.ref = 5, s.flags = 2 | 4;
     const Words e = textElement(s);
@@ -132,7 +154,8 @@ TEST_F(TextGeneration, BackgroundsForTheRenderer) {
     EXPECT_EQ(code(&run(e)[0]), 154);
 }
 
-TEST_F(TextGeneration, CircledTexts) {
+TEST_F(TextGeneration, CircledTexts)
+{
     TextSpec s;
     s.text = "H", s.flags = 2 | 16;
     agSetIntOption(34, 1);
@@ -145,7 +168,8 @@ TEST_F(TextGeneration, CircledTexts) {
     EXPECT_GT(r, std::hypot(20, 31.5) * 1.05);
 }
 
-TEST_F(TextGeneration, BoxModeMeasuresWithoutWriting) {
+TEST_F(TextGeneration, BoxModeMeasuresWithoutWriting)
+{
     TextSpec s;
     s.text = "A";
     double box[6];
@@ -159,7 +183,8 @@ TEST_F(TextGeneration, BoxModeMeasuresWithoutWriting) {
     EXPECT_EQ(v, 0);
 }
 
-TEST_F(TextGeneration, LargeGlyphInBoxModeFails) {
+TEST_F(TextGeneration, LargeGlyphInBoxModeFails)
+{
     agCurveSteps = 40;
     TextSpec s;
     s.flags = 1, s.font = "IPAGothic", s.text = "\x9f\x54";  // a dense kanji
@@ -170,7 +195,8 @@ TEST_F(TextGeneration, LargeGlyphInBoxModeFails) {
     EXPECT_EQ(status, 1);
 }
 
-TEST_F(TextGeneration, DamagedElementsAreRefused) {
+TEST_F(TextGeneration, DamagedElementsAreRefused)
+{
     TextSpec s;
     s.text = "AAAAAAAAAAAAAAAA";
     Words e = textElement(s);
@@ -185,7 +211,8 @@ TEST_F(TextGeneration, DamagedElementsAreRefused) {
 
 // Old-format text 42: origin, up, baseline, kind, direction, reference,
 // height, width, spacing, unused, length, text.
-Words oldText(double up[3], double base[3], int32_t dir, int32_t ref, float h, const std::string& text) {
+Words oldText(double up[3], double base[3], int32_t dir, int32_t ref, float h, const std::string& text)
+{
     Words e(14 + (text.size() + 7) / 8, 0.0);
     for (int k = 0; k < 3; ++k) e[4 + k] = up[k], e[7 + k] = base[k];
     char* b = reinterpret_cast<char*>(e.data());
@@ -201,7 +228,8 @@ Words oldText(double up[3], double base[3], int32_t dir, int32_t ref, float h, c
     return e;
 }
 
-TEST_F(TextGeneration, OldFormatTexts) {
+TEST_F(TextGeneration, OldFormatTexts)
+{
     double up[3] = {0, 1, 0}, base[3] = {1, 0, 0};
     Words e = oldText(up, base, 0, 3, 0, "A");
     Words out(200);
@@ -227,7 +255,8 @@ TEST_F(TextGeneration, OldFormatTexts) {
     EXPECT_EQ(agOldText3(e.data(), static_cast<int32_t>(e.size()), out.data(), 4000, &w), 5);
 }
 
-TEST_F(TextGeneration, SimpleGeneratorTurnsTheLongVowelOnlyInColumns) {
+TEST_F(TextGeneration, SimpleGeneratorTurnsTheLongVowelOnlyInColumns)
+{
     TextSpec s;
     s.text = "\x81\x5b";
     for (uint8_t dir : {0, 2}) {
@@ -238,10 +267,8 @@ TEST_F(TextGeneration, SimpleGeneratorTurnsTheLongVowelOnlyInColumns) {
         ASSERT_EQ(agmojnTwin(e.data(), static_cast<int32_t>(e.size()), out.data(), 400, &w), 0);
         ASSERT_EQ(w, 14);
         const double dx = out[11] - out[8], dy = out[12] - out[9];
-        if (dir == 0)
-            EXPECT_NEAR(dy, 0, 1e-9);
-        else
-            EXPECT_NEAR(dx, 0, 1e-9);
+        if (dir == 0) EXPECT_NEAR(dy, 0, 1e-9);
+        else EXPECT_NEAR(dx, 0, 1e-9);
     }
     // Two lines a pitch of 1.1 heights apart.
     s.dir = 0;
@@ -265,13 +292,15 @@ struct Outline {
     size_t headAt = 0;
     void u16(int v) { b.push_back(v & 0xFF), b.push_back((v >> 8) & 0xFF); }
     void fixed(int v) { u16(0), u16(v & 0xFFFF); }
-    void contour(int x, int y) {
+    void contour(int x, int y)
+    {
         headAt = b.size();
         for (int i = 0; i < 8; ++i) b.push_back(0);
         fixed(x), fixed(y);
         b[headAt + 4] = 24;
     }
-    void record(int type, std::initializer_list<int> xy) {
+    void record(int type, std::initializer_list<int> xy)
+    {
         u16(type), u16(static_cast<int>(xy.size() / 2));
         for (int v : xy) fixed(v);
         const uint32_t cb = static_cast<uint32_t>(b.size() - headAt);
@@ -279,7 +308,8 @@ struct Outline {
     }
 };
 
-TEST_F(TextGeneration, OutlinePathPieces) {
+TEST_F(TextGeneration, OutlinePathPieces)
+{
     Outline line;
     line.contour(0, 0);
     line.record(1, {10, 0, 10, 10, 0, 0});
@@ -312,7 +342,8 @@ TEST_F(TextGeneration, OutlinePathPieces) {
     EXPECT_DOUBLE_EQ(out[9], 9);  // the curve's last tangent (0, -9), turned round
 }
 
-TEST_F(TextGeneration, TextsAsPaths) {
+TEST_F(TextGeneration, TextsAsPaths)
+{
     TextSpec s;
     s.text = "  ";
     Words out(400);

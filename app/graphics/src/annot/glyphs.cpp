@@ -34,7 +34,8 @@ uint32_t u32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) 
 double fixedInt(const unsigned char* p) { return static_cast<int16_t>(u16(p + 2)); }
 }  // namespace
 
-int32_t fetchOutline(bool wide, const char* ch, std::vector<unsigned char>& buffer, bool* noConversion) {
+int32_t fetchOutline(bool wide, const char* ch, std::vector<unsigned char>& buffer, bool* noConversion)
+{
     buffer.clear();
     const kvui::HDC dc = agTextFontState.fontDc;
     if (!dc) return 6;
@@ -44,10 +45,8 @@ int32_t fetchOutline(bool wide, const char* ch, std::vector<unsigned char>& buff
     identity.eM22.value = 1;
     kvui::GLYPHMETRICS gm;
     unsigned code;
-    if (wide)
-        code = b[0] | (b[1] << 8);
-    else
-        code = m_aaachk(ch) == 3 ? (b[0] << 8) | b[1] : b[0];
+    if (wide) code = b[0] | (b[1] << 8);
+    else code = m_aaachk(ch) == 3 ? (b[0] << 8) | b[1] : b[0];
     (void)noConversion;
     auto get = [&](kvui::DWORD size, void* out) {
         return wide ? kvui::GetGlyphOutlineW(dc, code, kvui::GGO_BEZIER, &gm, size, out, &identity)
@@ -65,7 +64,8 @@ int32_t fetchOutline(bool wide, const char* ch, std::vector<unsigned char>& buff
     return 0;
 }
 
-void walkOutline(const std::vector<unsigned char>& buf, OutlineVisitor& v) {
+void walkOutline(const std::vector<unsigned char>& buf, OutlineVisitor& v)
+{
     size_t pos = 0;
     const size_t size = buf.size();
     while (pos + 16 <= size) {
@@ -92,23 +92,34 @@ void walkOutline(const std::vector<unsigned char>& buf, OutlineVisitor& v) {
 }
 
 int32_t fetchGlyph(bool wide, const char* ch, double* pts, int32_t cap, int32_t* values, int32_t* counts,
-                   int32_t countCap, int32_t* contours) {
-    return wide ? agGlyphContoursW(ch, pts, cap, values, counts, countCap, contours)
-                : agGlyphContours(ch, pts, cap, values, counts, countCap, contours);
+                   int32_t countCap, int32_t* contours)
+{
+    const int32_t saved = azerr;
+    const int32_t st = wide ? agGlyphContoursW(ch, pts, cap, values, counts, countCap, contours)
+                            : agGlyphContours(ch, pts, cap, values, counts, countCap, contours);
+    // A character the stroke store cannot give (not in it, or no store) is
+    // left blank as TrueType leaves a missing glyph: failing the text would
+    // make the display delete the figure that holds it.
+    if (st == 5 && agTextFontState.fontKind == 2) {
+        azerr = saved;
+        return 0;
+    }
+    return st;
 }
 
-bool turnsUpright(const char* ch, int32_t cls) {
+bool turnsUpright(const char* ch, int32_t cls)
+{
     const auto* b = reinterpret_cast<const unsigned char*>(ch);
     if (cls == 3) {
         const int code = (b[0] << 8) | b[1];
-        return code == 0x8181 || code == 0x8160 || code == 0x815B || code == 0x815C || code == 0x817C ||
-               code == 0x8151;
+        return code == 0x8181 || code == 0x8160 || code == 0x815B || code == 0x815C || code == 0x817C || code == 0x8151;
     }
     return b[0] == '-' || b[0] == '=' || b[0] == '|' || b[0] == '_';
 }
 
 void glyphFit(const TextElem& t, const char* ch, int32_t cls, double* p, const int32_t* counts, int32_t contours,
-              int32_t values) {
+              int32_t values)
+{
     const double h = t.height, w = t.width;
     const double U = agFontEmSize() != 0 ? agFontEmSize() : 63;
     const double sx = w / U, sy = h / U;
@@ -152,14 +163,16 @@ void glyphFit(const TextElem& t, const char* ch, int32_t cls, double* p, const i
     }
 }
 
-void reversePoints(double* p, int32_t n) {
+void reversePoints(double* p, int32_t n)
+{
     for (int32_t i = 0, j = n - 1; i < j; ++i, --j) {
         std::swap(p[2 * i], p[2 * j]);
         std::swap(p[2 * i + 1], p[2 * j + 1]);
     }
 }
 
-int32_t cubicTan(const double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written) {
+int32_t cubicTan(const double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written)
+{
     *written = 0;
     if (n < 1 || (n - 1) % 3 != 0) return 2;
     const int32_t k = n / 3, s = agCurveSteps < 2 ? 2 : agCurveSteps;
@@ -197,7 +210,8 @@ int32_t cubicTan(const double* cp, int32_t n, double* out, double* tan, int32_t 
     return 0;
 }
 
-int32_t quadraticTan(double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written) {
+int32_t quadraticTan(double* cp, int32_t n, double* out, double* tan, int32_t room, int32_t* written)
+{
     *written = 0;
     if (n < 3) return 2;
     const int32_t s = agCurveSteps < 2 ? 2 : agCurveSteps;
@@ -211,10 +225,8 @@ int32_t quadraticTan(double* cp, int32_t n, double* out, double* tan, int32_t ro
         const double* Q2 = cp + 2 * (i + 2);
         if (i > 0) Q0[0] = (Q0[0] + Q1[0]) / 2, Q0[1] = (Q0[1] + Q1[1]) / 2;
         double E[2];
-        if (i + 2 == n - 1)
-            E[0] = Q2[0], E[1] = Q2[1];
-        else
-            E[0] = (Q1[0] + Q2[0]) / 2, E[1] = (Q1[1] + Q2[1]) / 2;
+        if (i + 2 == n - 1) E[0] = Q2[0], E[1] = Q2[1];
+        else E[0] = (Q1[0] + Q2[0]) / 2, E[1] = (Q1[1] + Q2[1]) / 2;
         for (int c = 0; c < 2; ++c) {
             a2[c] = Q0[c] - 2 * Q1[c] + E[c];
             a1[c] = 2 * (Q1[c] - Q0[c]);
@@ -245,18 +257,21 @@ struct ContourWriter : OutlineVisitor {
     double* pts;
     int32_t cap, *counts, countCap;
     int32_t values = 0, contours = 0, status = 0, first = 0;
-    bool start(double x, double y) override {
+    bool start(double x, double y) override
+    {
         if (contours >= countCap) return fail(4);
         if (values + 2 > cap) return fail(5);
         first = values;
         pts[values++] = x, pts[values++] = y;
         return true;
     }
-    bool fail(int32_t s) {
+    bool fail(int32_t s)
+    {
         status = s;
         return false;
     }
-    bool record(uint16_t type, const double* p, int32_t n) override {
+    bool record(uint16_t type, const double* p, int32_t n) override
+    {
         if (type == kvui::TT_PRIM_LINE) {
             if (values + 2 * n > cap) return fail(5);
             std::memcpy(pts + values, p, sizeof(double) * 2 * n);
@@ -272,14 +287,16 @@ struct ContourWriter : OutlineVisitor {
             std::memcpy(poly + 2, p + 2 * at, sizeof(double) * 2 * m);
             values -= 2;
             int32_t w = 0;
-            const int32_t s = type == kvui::TT_PRIM_CSPLINE ? cubicTan(poly, m + 1, pts + values, nullptr, cap - values, &w)
-                                                           : quadraticTan(poly, m + 1, pts + values, nullptr, cap - values, &w);
+            const int32_t s = type == kvui::TT_PRIM_CSPLINE
+                                  ? cubicTan(poly, m + 1, pts + values, nullptr, cap - values, &w)
+                                  : quadraticTan(poly, m + 1, pts + values, nullptr, cap - values, &w);
             if (s) return fail(s);
             values += w;
         }
         return true;
     }
-    bool end() override {
+    bool end() override
+    {
         counts[contours++] = (values - first) / 2;
         return true;
     }
@@ -293,27 +310,31 @@ using namespace kv::annot;
 
 extern "C" {
 
-KV_EXPORT int32_t agCubicToPoints(const double* control, int32_t n, double* out, int32_t room, int32_t* written) {
+KV_EXPORT int32_t agCubicToPoints(const double* control, int32_t n, double* out, int32_t room, int32_t* written)
+{
     int32_t w = 0;
     const int32_t s = cubicTan(control, n, out, nullptr, room, &w);
     if (written) *written = w;
     return s ? kv::fail(s) : 0;
 }
-KV_EXPORT int32_t agQuadraticToPoints(double* control, int32_t n, double* out, int32_t room, int32_t* written) {
+KV_EXPORT int32_t agQuadraticToPoints(double* control, int32_t n, double* out, int32_t room, int32_t* written)
+{
     int32_t w = 0;
     const int32_t s = quadraticTan(control, n, out, nullptr, room, &w);
     if (written) *written = w;
     return s ? kv::fail(s) : 0;
 }
 KV_EXPORT int32_t agCubicToPointsTan(const double* control, int32_t n, double* out, double* tangents, int32_t room,
-                                     int32_t* written) {
+                                     int32_t* written)
+{
     int32_t w = 0;
     const int32_t s = cubicTan(control, n, out, tangents, room, &w);
     if (written) *written = w;
     return s ? kv::fail(s) : 0;
 }
 KV_EXPORT int32_t agQuadraticToPointsTan(double* control, int32_t n, double* out, double* tangents, int32_t room,
-                                         int32_t* written) {
+                                         int32_t* written)
+{
     int32_t w = 0;
     const int32_t s = quadraticTan(control, n, out, tangents, room, &w);
     if (written) *written = w;
@@ -321,7 +342,8 @@ KV_EXPORT int32_t agQuadraticToPointsTan(double* control, int32_t n, double* out
 }
 
 KV_EXPORT int32_t agStrokeGlyph(const char* character, double* points, int32_t capacity, int32_t* values,
-                                int32_t* counts, int32_t countCapacity, int32_t* contours) {
+                                int32_t* counts, int32_t countCapacity, int32_t* contours)
+{
     const TextFontState& f = agTextFontState;
     if (f.openMode != 2 || f.handle == 0) return kv::fail(5);
     std::vector<double> record(kStrokeWords);
@@ -347,7 +369,8 @@ KV_EXPORT int32_t agStrokeGlyph(const char* character, double* points, int32_t c
 
 // The TrueType outline of one character (wide: a UTF-16 unit) as contours.
 static int32_t outlineContours(bool wide, const char* character, double* points, int32_t capacity, int32_t* values,
-                               int32_t* counts, int32_t countCapacity, int32_t* contours) {
+                               int32_t* counts, int32_t countCapacity, int32_t* contours)
+{
     std::vector<unsigned char> outline;
     if (const int32_t s = fetchOutline(wide, character, outline, nullptr)) return kv::fail(s);
     ContourWriter w;
@@ -360,7 +383,8 @@ static int32_t outlineContours(bool wide, const char* character, double* points,
 }
 
 KV_EXPORT int32_t agGlyphContours(const char* character, double* points, int32_t capacity, int32_t* values,
-                                  int32_t* counts, int32_t countCapacity, int32_t* contours) {
+                                  int32_t* counts, int32_t countCapacity, int32_t* contours)
+{
     *values = *contours = 0;
     if (agTextFontState.fontKind == 2) {
         const int32_t s = agStrokeGlyph(character, points, capacity, values, counts, countCapacity, contours);
@@ -370,8 +394,9 @@ KV_EXPORT int32_t agGlyphContours(const char* character, double* points, int32_t
     return outlineContours(false, character, points, capacity, values, counts, countCapacity, contours);
 }
 
-KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t capacity, int32_t* values,
-                                   int32_t* counts, int32_t countCapacity, int32_t* contours) {
+KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t capacity, int32_t* values, int32_t* counts,
+                                   int32_t countCapacity, int32_t* contours)
+{
     *values = *contours = 0;
     if (agTextFontState.fontKind == 2) {
         char sjis[4] = {};
@@ -385,7 +410,8 @@ KV_EXPORT int32_t agGlyphContoursW(const char* unit, double* points, int32_t cap
 }
 
 KV_EXPORT void agGlyphFit(const double* element, const char* character, int32_t characterClass, double* points,
-                          const int32_t* counts, int32_t contours, int32_t values) {
+                          const int32_t* counts, int32_t contours, int32_t values)
+{
     TextElem t;
     if (textElement(element, t) != 0) return;
     glyphFit(t, character, characterClass, points, counts, contours, values);
