@@ -292,6 +292,41 @@ int32_t b0ShowInWindow(int32_t window, const int32_t* cells, int32_t count, int3
     return result == 0 || result == 9999 ? result : kv::fail(result);
 }
 
+int32_t b0PartLayersShow(int32_t window, const int32_t* records, int32_t count, int32_t mode)
+{
+    if (count < 0 || (count > 0 && !records)) return kv::fail(1);
+    if (count == 0) return 0;
+    auto enter = [&](int32_t w) {
+        WindowRun run(w, true);
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t record = records[i];
+            if (record <= 0) continue;
+            const int32_t flags = mode == 0 ? 0 : plainLayerClass(record) ? b0StateFlags(2) : 6;
+            int32_t rec[5] = {}, found = 0;
+            aoIdxLookup(w, record, rec, &found);
+            if (!found) {
+                int32_t entry[5] = {record, 4, flags, depthWord(), 0};
+                if (!run.registerEntry(entry)) break;
+                if (flags == 0) continue;
+                run.changed = true;
+                if (!run.registerFigures(record)) break;
+                continue;
+            }
+            const bool shown = (rec[2] & 2) != 0;
+            if (shown == (flags != 0)) continue;
+            // Leaving the display takes the record's lists out of the window.
+            if (shown) aodell(w, rec, 1, 3);
+            rec[2] = withFlags(rec[2], flags);
+            run.changed = true;
+            if (!run.registerEntry(rec) || (flags != 0 && !run.registerFigures(record))) break;
+        }
+        return run.finish(true);
+    };
+    if (window > 0) return enter(window);
+    const int32_t result = inEveryWindow(nullptr, enter);
+    return result == 0 || result == 9999 ? result : kv::fail(result);
+}
+
 int32_t b0CellToggleInWin(int32_t window, int32_t cell, int32_t, int32_t* state)
 {
     WindowRun run(window, false);

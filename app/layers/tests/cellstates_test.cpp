@@ -129,6 +129,25 @@ TEST_F(CellStates, EachStateGivesItsFlags)
     }
 }
 
+TEST_F(CellStates, PartLayersAreEnteredUndrawnOrShownAndHiddenAgain)
+{
+    const int32_t cell = filledCell(2, 3);
+    EXPECT_EQ(b0PartLayersShow(1, &cell, 1, 0), 0);
+    EXPECT_EQ(flagsIn(cell), 0) << "entered with its display flags cleared";
+    EXPECT_EQ(gRegistered, 0) << "nothing of it is drawn";
+    EXPECT_EQ(b0PartLayersShow(1, &cell, 1, 1), 0);
+    EXPECT_EQ(flagsIn(cell), 7);
+    EXPECT_EQ(gRegistered, 1);
+    EXPECT_EQ(b0PartLayersShow(1, &cell, 1, 1), 0);
+    EXPECT_EQ(gRegistered, 1) << "an entry already shown is left as it is";
+    EXPECT_EQ(b0PartLayersShow(1, &cell, 1, 0), 0);
+    EXPECT_EQ(flagsIn(cell), 0);
+    const int32_t zero = 0;
+    EXPECT_EQ(b0PartLayersShow(1, &zero, 1, 1), 0) << "no record is skipped";
+    EXPECT_EQ(b0PartLayersShow(1, nullptr, 2, 0), 1);
+    EXPECT_EQ(b0PartLayersShow(1, &cell, -1, 0), 1);
+}
+
 TEST_F(CellStates, TogglesCycleFromANeverShownCellAndKeepTheMark)
 {
     const int32_t cell = filledCell(3, 4);

@@ -191,8 +191,10 @@ void Import::show(const std::vector<int32_t>& cells)
             if (b0ShowInWindow(0, shown.data(), int32_t(shown.size()), 2) != 0) failed = 1;
         }
     }
-    // The layers of negative pens stay out of the windows' display.
-    (void)parts;
+    // The layers of negative pens are entered but stay out of the display.
+    if (!parts.empty() &&
+        b0PartLayersShow(kind_ == 1 ? std::max(win_, 0) : 0, parts.data(), int32_t(parts.size()), 0) != 0)
+        failed = 1;
     if (failed) bjmIncompleteSet(1);
 }
 

@@ -52,6 +52,10 @@ KV_EXPORT int32_t b0StateFlags(int32_t state);
 // index status x 1000 + 2.
 KV_EXPORT int32_t b0SetCellStates(int32_t window, const int32_t* cells, int32_t count, int32_t state);
 KV_EXPORT int32_t b0ShowInWindow(int32_t window, const int32_t* cells, int32_t count, int32_t state);
+// Enters shared layer records into the element index of the window (every
+// window with 0) displayed (mode non-zero) or with their display flags
+// cleared (mode 0, so they are not drawn), redrawing a window that changed.
+KV_EXPORT int32_t b0PartLayersShow(int32_t window, const int32_t* records, int32_t count, int32_t mode);
 // Steps one cell in one window along the click cycle; *state the new state.
 KV_EXPORT int32_t b0CellToggleInWin(int32_t window, int32_t cell, int32_t direction, int32_t* state);
 // Steps a cell in the window, or in every window that can show it (window
