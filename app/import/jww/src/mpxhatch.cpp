@@ -19,6 +19,8 @@ using namespace kv::jww::mpx;
 namespace {
 
 constexpr int32_t kFailed = 2, kNoBuffer = 14;
+// The program's solid line type, as the DXF hatchings write it.
+constexpr int32_t kSolidLineType = 1;
 
 MpxHatchLink* gLinks = nullptr;
 int32_t gRoom = 0, gUsed = 0;
@@ -126,17 +128,17 @@ int32_t hatching(int32_t file, Out& o, const MpxHatchLink& link, int32_t* attrs,
         float width = 0;
         if (bjmWidthAttr(number, element) == 0) std::memcpy(&width, element + 2, 4);
         else if (t && t->widthCount > 0) width = t->widths[0].width;
-        const bool typed = bjmLineTypeAttr(line.bytes[5], element) == 0;
-        if (!o.fits(typed ? 8 : 6)) return kNoRoom;
+        // Every line of a hatching carries its line type: one out of the
+        // table's range is drawn solid.
+        if (bjmLineTypeAttr(line.bytes[5], element) != 0) element[2] = kSolidLineType, element[3] = 0;
+        if (!o.fits(8)) return kNoRoom;
         o.put(m_a6fdr(at(line, 40)));
         o.put(at(line, 16)), o.put(at(line, 24));
         o.put(0.0);
         o.put(at(line, 32));
         o.put(pair(floatBits(width), 0));
-        if (typed) {
-            o.header(73, 1);
-            o.put(pair(element[2], element[3]));
-        }
+        o.header(73, 1);
+        o.put(pair(element[2], element[3]));
     }
     o.words[0] = pair(130, o.used - 1);
     int32_t index = 0;

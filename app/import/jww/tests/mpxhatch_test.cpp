@@ -113,7 +113,7 @@ TEST_F(MpxHatch, LineTypesWidthsAndRegisteredPatterns)
         int32_t code, count;
         float wantWidth;
     } cases[] = {
-        {"a line type out of range", 2, 2, 0, 0, 0, 130, 47, 0.5f},
+        {"a line type out of range: solid", 2, 2, 0, 0, 0, 130, 49, 0.5f},
         {"the width of pen 0: the table's first", 1, 2, 0, 1, 0, 130, 49, 0.35f},
         {"the width of pen 1", 1, 2, 1, 1, 0, 130, 49, 0.7f},
         {"a width number past the table", 1, 9, 0, 0, 0, 130, 49, 0.35f},
@@ -137,6 +137,9 @@ TEST_F(MpxHatch, LineTypesWidthsAndRegisteredPatterns)
         } else {
             expectFace(stream_);
             EXPECT_EQ(floatOf(stream_[47], 0), c.wantWidth) << c.what;
+            EXPECT_EQ(low32(stream_[48]), 73) << c.what;
+            EXPECT_EQ(high32(stream_[48]), 1) << c.what;
+            if (c.lineType == 2) EXPECT_EQ(low32(stream_[49]), 1) << "the solid line type";
         }
     }
     // A lookup that fails ends the import.

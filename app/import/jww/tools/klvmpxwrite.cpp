@@ -12,7 +12,9 @@
 //   text LAYER X Y SIZE STRING        (a "TEXT" group, the string without blanks)
 //   dimension LAYER X1 Y1 X2 Y2 SIZE STRING   (a linear "DIM" with two
 //                                     extension points 10 sizes below, its
-//                                     text of that size above)
+//                                     text of that size above showing
+//                                     STRING's number, arrows of 3 mm on
+//                                     paper)
 //   hatch LAYER KEY X Y SIZE SPACING ANGLE   (a square boundary, its hatch
 //                                     lines and their hatch package)
 //   repeat N STATEMENT                (one record statement N times)
@@ -30,6 +32,9 @@
 #include "../tests/writer/mpxwriter.h"
 
 namespace {
+
+// Arrow sizes are paper millimetres, whatever the drawing's units.
+constexpr double kArrowMm = 3;
 
 long whole(const std::string& s) { return std::strtol(s.c_str(), nullptr, 0); }
 
@@ -95,14 +100,19 @@ struct Writer {
             t.x = real(w[2]), t.y = real(w[3]);
             t.s1 = t.s2 = t.s3 = real(w[4]);
             t.text = w[5];
+            // The box the text is fitted into: a character cell a byte.
+            t.boxWidth = t.s1 * double(t.text.size()), t.boxHeight = t.s2;
             add(mpxtest::text(t));
         } else if (k == "dimension" && need(7)) {
             mpxtest::Dimension dim;
             const double x1 = real(w[2]), y1 = real(w[3]), x2 = real(w[4]), y2 = real(w[5]), size = real(w[6]);
             dim.subs = {mpxtest::sub('A', {x1, y1, x2, y2}), mpxtest::sub('C', {x1, y1 - 10 * size, size, size}),
-                        mpxtest::sub('C', {x2, y2 - 10 * size, size, size}), mpxtest::sub('D', {size, size})};
+                        mpxtest::sub('C', {x2, y2 - 10 * size, size, size}), mpxtest::sub('D', {kArrowMm, kArrowMm})};
             dim.t.x = (x1 + x2) / 2, dim.t.y = (y1 + y2) / 2 + size, dim.t.text = w[7];
             dim.t.s1 = dim.t.s2 = dim.t.s3 = size;
+            dim.t.boxWidth = size * double(dim.t.text.size()), dim.t.boxHeight = size;
+            // The value the dimension shows is the text's number, in whole units.
+            dim.t.number = std::strtod(w[7].c_str(), nullptr), dim.t.dimensionByte = 0;
             std::vector<mpxtest::Record> r = dim.records();
             r[0][2] = uint8_t(whole(w[1]));
             add(r);
