@@ -1,5 +1,5 @@
-// klvimgsrv: the image conversion server. The command line is the client's
-// process id.
-#include "imgsrv/start.h"
+// klvimgsrv: the image conversion server. Argument 1 is the client's
+// process id, argument 2 the registry folder the client uses.
+#include "imgsrv/server.h"
 
-int main(int argc, char** argv) { return kv::imgsrv::start(argc > 1 ? argv[1] : ""); }
+int main(int argc, char** argv) { return kv::imgsrv::serve(argc, argv); }

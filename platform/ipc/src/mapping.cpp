@@ -16,17 +16,15 @@
 namespace kvipc {
 namespace {
 
-bool privateToUser(const struct stat& st)
-{
-    return st.st_uid == geteuid() && (st.st_mode & 077) == 0;
-}
+bool privateToUser(const struct stat& st) { return st.st_uid == geteuid() && (st.st_mode & 077) == 0; }
 
 // The name still names the object behind fd.
 bool nameRefersTo(const std::string& objectName, int fd)
 {
     int other = shm_open(objectName.c_str(), O_RDONLY, 0);
     if (other < 0) return false;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     bool same = fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev;
     ::close(other);
     return same;
@@ -41,7 +39,9 @@ Mapping Mapping::open(std::string_view name, std::size_t bytes, Disposition disp
         if (error) *error = code;
         return Mapping{};
     };
-    if (name.empty() || bytes == 0) return failWith(EINVAL);
+    // No size: the whole of an existing area, as its maker sized it.
+    const bool whole = bytes == 0;
+    if (name.empty() || (whole && disposition != Disposition::OpenExisting)) return failWith(EINVAL);
     detail::RegistryLock registry;
     if (!registry.ok()) return failWith(EACCES);
     std::string objectName = sharedObjectName(name);
@@ -53,7 +53,7 @@ Mapping Mapping::open(std::string_view name, std::size_t bytes, Disposition disp
         fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             created = true;
-            fchmod(fd, 0600);   // exactly 0600 whatever the umask
+            fchmod(fd, 0600);  // exactly 0600 whatever the umask
         } else if (errno != EEXIST) {
             return failWith(errno);
         }
@@ -68,7 +68,15 @@ Mapping Mapping::open(std::string_view name, std::size_t bytes, Disposition disp
         return failWith(EACCES);
     }
     bool fresh = created;
-    if (!created && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (whole) {
+        // An area nobody holds is abandoned, and one of no size or past
+        // 2^31 bytes is not an area a client made for a request.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || st.st_size <= 0 || st.st_size > (off_t{1} << 31)) {
+            ::close(fd);
+            return failWith(EINVAL);
+        }
+        bytes = static_cast<std::size_t>(st.st_size);
+    } else if (!created && flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Nobody holds it: what is left belongs to processes that died.
         if (ftruncate(fd, 0) != 0) {
             ::close(fd);
@@ -111,7 +119,12 @@ Mapping Mapping::open(std::string_view name, std::size_t bytes, Disposition disp
 }
 
 Mapping::Mapping(Mapping&& other) noexcept
-    : address_(other.address_), size_(other.size_), objectName_(std::move(other.objectName_)), fd_(other.fd_), ownerPid_(other.ownerPid_), fresh_(other.fresh_)
+    : address_(other.address_),
+      size_(other.size_),
+      objectName_(std::move(other.objectName_)),
+      fd_(other.fd_),
+      ownerPid_(other.ownerPid_),
+      fresh_(other.fresh_)
 {
     other.address_ = nullptr;
     other.fd_ = -1;
@@ -151,7 +164,7 @@ void Mapping::close()
         // A forked child shares its parent's lock and must not decide for it.
         detail::RegistryLock registry;
         if (registry.ok() && flock(fd_, LOCK_EX | LOCK_NB) == 0 && nameRefersTo(objectName_, fd_)) {
-            shm_unlink(objectName_.c_str());   // we were the last holder
+            shm_unlink(objectName_.c_str());  // we were the last holder
         }
     }
     ::close(fd_);

@@ -32,13 +32,13 @@
 namespace kvipc {
 namespace {
 
-constexpr std::uint32_t kFrameMagic = 0x5049564B;   // "KVIP"
-constexpr std::uint32_t kReplyMagic = 0x5252564B;   // "KVRR"
+constexpr std::uint32_t kFrameMagic = 0x5049564B;  // "KVIP"
+constexpr std::uint32_t kReplyMagic = 0x5252564B;  // "KVRR"
 constexpr std::uint32_t kKindPost = 1;
 constexpr std::uint32_t kKindSend = 2;
 constexpr std::uint32_t kReplyDone = 0;
 constexpr std::uint32_t kReplyNoWindow = 1;
-constexpr std::uint64_t kMaxData = 64u << 20;        // a larger block is refused, not buffered
+constexpr std::uint64_t kMaxData = 64u << 20;  // a larger block is refused, not buffered
 constexpr int kTransferTimeoutMs = 5000;
 constexpr std::uint32_t kFirstMessage = 0xC000, kLastMessage = 0xFFFF;
 
@@ -73,20 +73,20 @@ struct WindowEntry {
 };
 
 struct Endpoint {
-    int pid = 0;   // the process that opened it; 0: none
+    int pid = 0;  // the process that opened it; 0: none
     int lockFd = -1, listenFd = -1, epollFd = -1, eventFd = -1;
     std::vector<std::unique_ptr<Connection>> connections;
-    std::deque<Incoming> pending;   // posted messages that came in during a send
+    std::deque<Incoming> pending;  // posted messages that came in during a send
     std::vector<WindowEntry> windows;
     Endpoint() = default;
     Endpoint(Endpoint&&) = default;
     Endpoint& operator=(Endpoint&&) = default;
-    ~Endpoint();   // at exit: the endpoint's registry files go with it
+    ~Endpoint();  // at exit: the endpoint's registry files go with it
 };
 
 Endpoint& endpoint()
 {
-    static const bool scopeFirst = (detail::touchScope(), true);   // the scope must outlive the endpoint
+    static const bool scopeFirst = (detail::touchScope(), true);  // the scope must outlive the endpoint
     (void)scopeFirst;
     static Endpoint ep;
     return ep;
@@ -120,10 +120,7 @@ void forgetAfterFork()
     ep.pid = 0;
 }
 
-std::string endpointFile(int pid, const char* ext)
-{
-    return detail::registryPath("p" + std::to_string(pid) + ext);
-}
+std::string endpointFile(int pid, const char* ext) { return detail::registryPath("p" + std::to_string(pid) + ext); }
 
 // A live endpoint holds its lock file locked.
 bool endpointAlive(int pid)
@@ -203,8 +200,8 @@ bool writeWindowList()
     Endpoint& ep = endpoint();
     std::string text;
     for (const auto& w : ep.windows) {
-        text += std::to_string(w.id) + " " + std::to_string(w.serial) + " " + detail::toHex(w.className) +
-                " " + detail::toHex(w.title) + "\n";
+        text += std::to_string(w.id) + " " + std::to_string(w.serial) + " " + detail::toHex(w.className) + " " +
+                detail::toHex(w.title) + "\n";
     }
     std::string path = endpointFile(ep.pid, ".win");
     std::string temp = path + ".tmp";
@@ -256,7 +253,7 @@ bool ensureEndpoint()
     sweepAndList();
     int pid = getpid();
     std::string sockPath = endpointFile(pid, ".sock");
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (sockPath.size() >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
@@ -276,7 +273,7 @@ bool ensureEndpoint()
         ok = fresh.epollFd >= 0 && fresh.eventFd >= 0;
     }
     if (ok) {
-        epoll_event ev {};
+        epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fresh.listenFd;
         ok = epoll_ctl(fresh.epollFd, EPOLL_CTL_ADD, fresh.listenFd, &ev) == 0;
@@ -293,7 +290,7 @@ bool ensureEndpoint()
     }
     fresh.pid = pid;
     ep = std::move(fresh);
-    fresh.pid = 0;   // the moved-from copy must not remove what it no longer owns
+    fresh.pid = 0;  // the moved-from copy must not remove what it no longer owns
     if (!writeWindowList()) {
         forgetAfterFork();
         unlink(sockPath.c_str());
@@ -318,7 +315,7 @@ struct ReplyChannel {
     void answer(std::uint32_t status, std::int64_t result)
     {
         if (fd < 0) return;
-        ReplyFrame r {kReplyMagic, status, result};
+        ReplyFrame r{kReplyMagic, status, result};
         (void)!send(fd, &r, sizeof r, MSG_NOSIGNAL | MSG_DONTWAIT);
         closeFd(fd);
     }
@@ -333,13 +330,13 @@ void acceptPending()
             if (errno == EINTR) continue;
             return;
         }
-        ucred cred {};
+        ucred cred{};
         socklen_t len = sizeof cred;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != geteuid()) {
             ::close(fd);
             continue;
         }
-        epoll_event ev {};
+        epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = fd;
         if (epoll_ctl(ep.epollFd, EPOLL_CTL_ADD, fd, &ev) != 0) {
@@ -380,7 +377,7 @@ bool readConnection(Connection& c, std::optional<Incoming>* out)
                     auto channel = std::make_shared<ReplyChannel>(c.fd);
                     c.fd = -1;
                     if (!isRegistered(h.window)) {
-                        channel->answer(kReplyNoWindow, 0);   // tell the sender now, not at its timeout
+                        channel->answer(kReplyNoWindow, 0);  // tell the sender now, not at its timeout
                         return true;
                     }
                     in.reply = [channel](std::int64_t result) { channel->answer(kReplyDone, result); };
@@ -427,7 +424,7 @@ void collect(std::vector<Incoming>* ready)
 
 bool deliver(Incoming& in)
 {
-    if (!isRegistered(in.window)) return false;   // unregistered meanwhile: dropped
+    if (!isRegistered(in.window)) return false;  // unregistered meanwhile: dropped
     if (!handler()) return false;
     handler()(in);
     return true;
@@ -461,13 +458,13 @@ int pump(bool keepPosts)
 int connectTo(int pid)
 {
     std::string path = endpointFile(pid, ".sock");
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof addr.sun_path) return -1;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    timeval tv {kTransferTimeoutMs / 1000, 0};
+    timeval tv{kTransferTimeoutMs / 1000, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     while (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         if (errno == EINTR) continue;
@@ -482,7 +479,7 @@ int transmit(WindowRef to, const Outgoing& m, std::uint32_t kind)
     if (!to || m.data.size() > kMaxData) return -1;
     int fd = connectTo(to.pid);
     if (fd < 0) return -1;
-    FrameHeader h {};
+    FrameHeader h{};
     h.magic = kFrameMagic;
     h.kind = kind;
     h.window = to.window;
@@ -506,7 +503,7 @@ bool registerWindow(WindowId id, std::string_view className, std::string_view ti
     if (className.empty() || !ensureEndpoint()) return false;
     detail::RegistryLock registry;
     if (!registry.ok()) return false;
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     auto& ws = endpoint().windows;
     std::erase_if(ws, [&](const WindowEntry& w) { return w.id == id; });
@@ -528,13 +525,16 @@ bool unregisterWindow(WindowId id)
     return registry.ok() && writeWindowList();
 }
 
-WindowRef findWindow(std::string_view className, std::optional<std::string_view> title)
+namespace {
+
+WindowRef findIn(int onlyPid, std::string_view className, std::optional<std::string_view> title)
 {
     WindowRef best;
     std::uint64_t bestSerial = 0;
     detail::RegistryLock registry;
     if (!registry.ok()) return best;
     for (int pid : sweepAndList()) {
+        if (onlyPid != 0 && pid != onlyPid) continue;
         std::string text;
         if (!readFile(endpointFile(pid, ".win"), &text)) continue;
         std::size_t pos = 0;
@@ -563,6 +563,19 @@ WindowRef findWindow(std::string_view className, std::optional<std::string_view>
     return best;
 }
 
+}  // namespace
+
+WindowRef findWindow(std::string_view className, std::optional<std::string_view> title)
+{
+    return findIn(0, className, title);
+}
+
+WindowRef findWindowOf(int pid, std::string_view className)
+{
+    if (pid <= 0) return {};
+    return findIn(pid, className, std::nullopt);
+}
+
 std::uint32_t registerMessage(std::string_view name)
 {
     if (name.empty() || name.size() > 255 || name.find_first_of(std::string_view("\t\n\r\0", 4)) != name.npos) {
@@ -577,7 +590,7 @@ std::uint32_t registerMessage(std::string_view name)
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) break;   // a torn last line is not an entry
+        if (end == std::string::npos) break;  // a torn last line is not an entry
         std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
         std::size_t tab = line.find('\t');
@@ -613,7 +626,7 @@ bool sendMessage(WindowRef to, const Outgoing& message, int timeoutMs, std::int6
     int fd = transmit(to, message, kKindSend);
     if (fd < 0) return false;
     std::int64_t deadline = detail::monotonicMs() + std::max(timeoutMs, 0);
-    ReplyFrame reply {};
+    ReplyFrame reply{};
     std::size_t have = 0;
     bool answered = false;
     for (;;) {
@@ -628,7 +641,7 @@ bool sendMessage(WindowRef to, const Outgoing& message, int timeoutMs, std::int6
         if (fds[0].revents) {
             ssize_t got = recv(fd, reinterpret_cast<char*>(&reply) + have, sizeof reply - have, MSG_DONTWAIT);
             if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (got <= 0) break;   // dropped without a result
+            if (got <= 0) break;  // dropped without a result
             have += static_cast<std::size_t>(got);
             if (have == sizeof reply) {
                 answered = reply.magic == kReplyMagic;

@@ -24,8 +24,8 @@ namespace {
 
 struct ScopeState {
     bool resolved = false;
-    std::string folder;   // empty: unusable
-    std::string token;    // empty for the user's own runtime folder
+    std::string folder;  // empty: unusable
+    std::string token;   // empty for the user's own runtime folder
 };
 
 ScopeState& scope()
@@ -56,7 +56,7 @@ std::string defaultFolder()
 
 std::string folderToken(const std::string& folder)
 {
-    uint64_t h = 1469598103934665603ull;   // FNV-1a
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char c : folder) {
         h ^= c;
         h *= 1099511628211ull;
@@ -68,8 +68,8 @@ std::string folderToken(const std::string& folder)
 
 bool plainNameByte(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
 }
 
 std::string encodeName(std::string_view name)
@@ -106,7 +106,9 @@ bool useScope(const std::string& folder)
     detail::closeEndpoint();
     ScopeState& s = scope();
     s.folder = folder;
-    s.token = folderToken(folder);
+    // The user's own folder named as a scope is no scope: a child handed
+    // it must meet its parent's names.
+    s.token = folder == defaultFolder() ? std::string{} : folderToken(folder);
     s.resolved = true;
     return true;
 }
@@ -147,19 +149,19 @@ RegistryLock::RegistryLock()
 
 RegistryLock::~RegistryLock()
 {
-    if (fd_ >= 0) ::close(fd_);   // closing drops the lock
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
 }
 
 std::int64_t monotonicMs()
 {
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 void sleepMs(int milliseconds)
 {
-    timespec ts {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec ts{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
 }
@@ -244,10 +246,7 @@ NamedLock NamedLock::acquire(std::string_view name, int timeoutMs)
     return lock;
 }
 
-NamedLock::NamedLock(NamedLock&& other) noexcept : fd_(other.fd_), ownerPid_(other.ownerPid_)
-{
-    other.fd_ = -1;
-}
+NamedLock::NamedLock(NamedLock&& other) noexcept : fd_(other.fd_), ownerPid_(other.ownerPid_) { other.fd_ = -1; }
 
 NamedLock& NamedLock::operator=(NamedLock&& other) noexcept
 {

@@ -22,12 +22,15 @@ bool objectExists(const std::string& name)
 
 TEST_F(MappingTest, NamesCarryTheUserAndEscapeUnsafeBytes)
 {
-    struct Case { std::string name; std::string tail; };
+    struct Case {
+        std::string name;
+        std::string tail;
+    };
     const Case cases[] = {
         {"QUORVANESHARE", ".QUORVANESHARE"},
         {"a/b c", ".a%2Fb%20c"},
         {"x.y_z-1", ".x.y_z-1"},
-        {"\x83\x41", ".%83A"},   // a double-byte character, bytes escaped as they are
+        {"\x83\x41", ".%83A"},  // a double-byte character, bytes escaped as they are
     };
     const std::string prefix = "/kv." + std::to_string(geteuid()) + ".";
     for (const auto& c : cases) {
@@ -99,6 +102,32 @@ TEST_F(MappingTest, RefusesWhatIsNotPrivateOrDoesNotFit)
     EXPECT_TRUE(small.commit(0, 4096));
     EXPECT_FALSE(small.commit(4096, 1));
     EXPECT_FALSE(small.commit(1, 4096));
+}
+
+TEST_F(MappingTest, AnExistingAreaOpensWholeAtTheSizeItsMakerGaveIt)
+{
+    Mapping made = Mapping::open("whole", 5000);
+    ASSERT_TRUE(made);
+    made.data()[4999] = 42;
+    Mapping whole = Mapping::open("whole", 0, Mapping::Disposition::OpenExisting);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole.size(), 5000u);
+    EXPECT_EQ(whole.data()[4999], 42);
+    int error = 0;
+    EXPECT_FALSE(Mapping::open("whole", 0, Mapping::Disposition::OpenOrCreate, &error))
+        << "a size is needed to make one";
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_FALSE(Mapping::open("nobody-made-it", 0, Mapping::Disposition::OpenExisting));
+    whole.close();
+    made.close();
+    // An object left with nobody holding it is no area to serve.
+    const std::string object = kvipc::sharedObjectName("left");
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 64), 0);
+    ::close(fd);
+    EXPECT_FALSE(Mapping::open("left", 0, Mapping::Disposition::OpenExisting));
+    shm_unlink(object.c_str());
 }
 
 TEST_F(MappingTest, LastHolderRemovesTheNameAndAbandonedAreasStartClean)

@@ -1,6 +1,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -18,7 +19,7 @@ bool pumpUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
 {
     for (int waited = 0; !pred(); waited += 20) {
         if (waited > timeoutMs) return false;
-        pollfd p {waitDescriptor(), POLLIN, 0};
+        pollfd p{waitDescriptor(), POLLIN, 0};
         poll(&p, 1, 20);
         drain();
     }
@@ -38,7 +39,7 @@ TEST_F(RemoteTest, MessageNumbersAgreeAcrossProcesses)
     EXPECT_EQ(registerMessage("TOQUORVANEL"), ask);
 
     Child child([&](int, int out) {
-        Child::writeWord(out, registerMessage("toquorvanel"));      // ASCII case does not count
+        Child::writeWord(out, registerMessage("toquorvanel"));       // ASCII case does not count
         Child::writeWord(out, registerMessage("\x83\x41\x83\x43"));  // a name of double-byte characters
         return 0;
     });
@@ -53,8 +54,7 @@ TEST_F(RemoteTest, MessageNumbersAgreeAcrossProcesses)
     // The trail byte 0x41 ('A') of a double-byte character is not folded.
     EXPECT_NE(registerMessage("\x83\x61\x83\x43"), other);
 
-    const std::string_view refused[] = {"", "a\tb", "a\nb", std::string_view("a\0b", 3),
-                                        std::string(256, 'x')};
+    const std::string_view refused[] = {"", "a\tb", "a\nb", std::string_view("a\0b", 3), std::string(256, 'x')};
     for (std::string_view name : refused) EXPECT_EQ(registerMessage(name), 0u) << name.size();
     EXPECT_NE(registerMessage(std::string(255, 'x')), 0u);
 }
@@ -77,7 +77,7 @@ TEST_F(RemoteTest, RequestAndReplyBetweenTwoProcesses)
             }
             std::string text(in.data.begin(), in.data.end());
             std::string back(text.rbegin(), text.rend());
-            Outgoing o {answer, in.wParam + 1, in.lParam, true, bytes(back.c_str())};
+            Outgoing o{answer, in.wParam + 1, in.lParam, true, bytes(back.c_str())};
             done = postMessage(findWindow("Client"), o);
         });
         Child::writeWord(out, 1);
@@ -92,13 +92,13 @@ TEST_F(RemoteTest, RequestAndReplyBetweenTwoProcesses)
     EXPECT_EQ(to.window, 42u);
 
     int64_t result = 0;
-    Outgoing sent {ask, 20, 22, true, bytes("abc")};
+    Outgoing sent{ask, 20, 22, true, bytes("abc")};
     ASSERT_TRUE(sendMessage(to, sent, 10000, &result));
     EXPECT_EQ(result, 45);
 
     std::vector<Incoming> got;
     setHandler([&](Incoming& in) { got.push_back(std::move(in)); });
-    Outgoing posted {ask, 7, -5, true, bytes("request")};
+    Outgoing posted{ask, 7, -5, true, bytes("request")};
     ASSERT_TRUE(postMessage(to, posted));
     ASSERT_TRUE(pumpUntil([&] { return !got.empty(); }));
     ASSERT_EQ(got.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(RemoteTest, FailedSendsReturnPromptlyOrAtTheirTimeout)
 {
     Child server([&](int in, int out) {
         if (!registerWindow(5, "Frame")) return 1;
-        setHandler([](Incoming&) {});   // takes sent messages and never answers
+        setHandler([](Incoming&) {});  // takes sent messages and never answers
         Child::writeWord(out, 1);
         int64_t mode = 0;
         if (!Child::readWord(in, &mode, 10000)) return 2;
@@ -131,23 +131,23 @@ TEST_F(RemoteTest, FailedSendsReturnPromptlyOrAtTheirTimeout)
 
     // Not draining: the send runs into its timeout.
     int64_t start = 0;
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     start = ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-    EXPECT_FALSE(sendMessage(frame, Outgoing {0xC000, 1, 2}, 200));
+    EXPECT_FALSE(sendMessage(frame, Outgoing{0xC000, 1, 2}, 200));
     clock_gettime(CLOCK_MONOTONIC, &ts);
     int64_t elapsed = ts.tv_sec * 1000 + ts.tv_nsec / 1000000 - start;
     EXPECT_GE(elapsed, 200);
 
     ASSERT_TRUE(server.send(1));
     // A window the process does not have: told at once, long before the timeout.
-    EXPECT_FALSE(sendMessage({frame.pid, 99}, Outgoing {0xC000}, 30000));
+    EXPECT_FALSE(sendMessage({frame.pid, 99}, Outgoing{0xC000}, 30000));
     // Dropped without an answer: the sender learns it when the reply goes away.
-    EXPECT_FALSE(sendMessage(frame, Outgoing {0xC000}, 30000));
+    EXPECT_FALSE(sendMessage(frame, Outgoing{0xC000}, 30000));
     EXPECT_EQ(server.wait(), 0);
 
-    EXPECT_FALSE(postMessage({}, Outgoing {0xC000}));
-    EXPECT_FALSE(postMessage(frame, Outgoing {0xC000})) << "its process has ended";
+    EXPECT_FALSE(postMessage({}, Outgoing{0xC000}));
+    EXPECT_FALSE(postMessage(frame, Outgoing{0xC000})) << "its process has ended";
 }
 
 TEST_F(RemoteTest, LargeBlocksAndSendsToItselfArriveWhole)
@@ -158,9 +158,8 @@ TEST_F(RemoteTest, LargeBlocksAndSendsToItselfArriveWhole)
     Child receiver([&](int, int out) {
         if (!registerWindow(3, "Sink")) return 1;
         int64_t result = -1;
-        setHandler([&](Incoming& in) {
-            result = in.hasData && in.data == block ? static_cast<int64_t>(in.data.size()) : 0;
-        });
+        setHandler(
+            [&](Incoming& in) { result = in.hasData && in.data == block ? static_cast<int64_t>(in.data.size()) : 0; });
         Child::writeWord(out, 1);
         if (!pumpUntil([&] { return result >= 0; })) return 2;
         Child::writeWord(out, result);
@@ -168,7 +167,7 @@ TEST_F(RemoteTest, LargeBlocksAndSendsToItselfArriveWhole)
     });
     int64_t ready = 0, size = 0;
     ASSERT_TRUE(receiver.receive(&ready));
-    ASSERT_TRUE(postMessage(findWindow("Sink"), Outgoing {0xC001, 0, 0, true, block}));
+    ASSERT_TRUE(postMessage(findWindow("Sink"), Outgoing{0xC001, 0, 0, true, block}));
     ASSERT_TRUE(receiver.receive(&size));
     EXPECT_EQ(size, static_cast<int64_t>(block.size()));
     EXPECT_EQ(receiver.wait(), 0);
@@ -179,12 +178,12 @@ TEST_F(RemoteTest, LargeBlocksAndSendsToItselfArriveWhole)
         if (in.reply) in.reply(static_cast<int64_t>(in.wParam) * 2);
     });
     int64_t result = 0;
-    ASSERT_TRUE(sendMessage(findWindow("Self"), Outgoing {0xC002, 21}, 5000, &result));
+    ASSERT_TRUE(sendMessage(findWindow("Self"), Outgoing{0xC002, 21}, 5000, &result));
     EXPECT_EQ(result, 42);
     // An empty data block is still a data block.
     bool hadData = false;
     setHandler([&](Incoming& in) { hadData = in.hasData && in.data.empty(); });
-    ASSERT_TRUE(postMessage(findWindow("Self"), Outgoing {0xC003, 0, 0, true, {}}));
+    ASSERT_TRUE(postMessage(findWindow("Self"), Outgoing{0xC003, 0, 0, true, {}}));
     EXPECT_TRUE(pumpUntil([&] { return hadData; }));
 }
 
@@ -193,14 +192,14 @@ TEST_F(RemoteTest, FindWindowPrefersTheNewestMatch)
     ASSERT_TRUE(registerWindow(1, "MyFrame", "First"));
     ASSERT_TRUE(registerWindow(2, "MyFrame", "Second"));
     ASSERT_TRUE(registerWindow(3, "Other", ""));
-    struct Case { const char* cls; const char* title; WindowId want; };
+    struct Case {
+        const char* cls;
+        const char* title;
+        WindowId want;
+    };
     const Case cases[] = {
-        {"MyFrame", nullptr, 2},
-        {"MYFRAME", "first", 1},
-        {"myframe", "Second", 2},
-        {"MyFrame", "Third", 0},
-        {"Other", nullptr, 3},
-        {"Missing", nullptr, 0},
+        {"MyFrame", nullptr, 2}, {"MYFRAME", "first", 1}, {"myframe", "Second", 2},
+        {"MyFrame", "Third", 0}, {"Other", nullptr, 3},   {"Missing", nullptr, 0},
     };
     for (const auto& c : cases) {
         WindowRef w = c.title ? findWindow(c.cls, std::string_view(c.title)) : findWindow(c.cls);
@@ -209,6 +208,10 @@ TEST_F(RemoteTest, FindWindowPrefersTheNewestMatch)
             EXPECT_EQ(w.pid, getpid());
         }
     }
+    // One process's window of a class: this one's, not another's.
+    EXPECT_EQ(findWindowOf(getpid(), "myframe").window, 2u);
+    EXPECT_FALSE(findWindowOf(getpid() + 1, "MyFrame"));
+    EXPECT_FALSE(findWindowOf(0, "MyFrame"));
     ASSERT_TRUE(unregisterWindow(2));
     EXPECT_FALSE(unregisterWindow(2));
     EXPECT_EQ(findWindow("MyFrame").window, 1u);
@@ -235,13 +238,13 @@ TEST_F(RemoteTest, EndpointsOfDeadProcessesAreIgnoredAndCleaned)
         EXPECT_EQ(st.st_mode & 077, 0u) << ext << ": nothing for group or others";
     }
     WindowRef ref = findWindow("Gone");
-    dead.killNow();   // leaves its files behind
+    dead.killNow();  // leaves its files behind
 
     EXPECT_FALSE(findWindow("Gone"));
     for (const char* ext : {".lock", ".sock", ".win"}) {
         EXPECT_FALSE(std::filesystem::exists(folder / (stem + ext))) << ext;
     }
-    EXPECT_FALSE(postMessage(ref, Outgoing {0xC000}));
+    EXPECT_FALSE(postMessage(ref, Outgoing{0xC000}));
 }
 
 TEST_F(RemoteTest, ForkedChildStartsWithoutTheParentsEndpoint)
@@ -269,6 +272,23 @@ TEST(RemoteScope, RefusesAFolderOthersCanReach)
     EXPECT_TRUE(useScope(dir.path().string()));
     EXPECT_FALSE(useScope("relative/folder"));
     EXPECT_FALSE(useScope((dir.path() / "missing").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// A server handed the user's own folder meets its client's names.
+TEST(RemoteScope, TheUsersOwnFolderAsAScopeKeepsItsNames)
+{
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    const bool own = xdg && xdg[0] == '/' && lstat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+                     (st.st_mode & 077) == 0;
+    const std::string folder = own ? std::string(xdg) + "/kelvane" : "/tmp/kelvane-" + std::to_string(geteuid());
+    mkdir(folder.c_str(), 0700);
+    ASSERT_TRUE(kvipc::useScope(folder));
+    EXPECT_EQ(kvipc::sharedObjectName("x"), "/kv." + std::to_string(geteuid()) + ".x");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// The start of the image conversion server (subsystem 47), the whole run
-// of the program klvimgsrv.
+// klv's start of the image conversion server's client: when klvimgsrv lies
+// in the program folder, the image library's readers of outside files
+// (IKFileType, IKFileLoad, IKPngFileLoadEx) go through it; the other entries
+// stay in process. The configuration key IMAGESERVER 0 keeps all in process.
 #pragma once
 
 namespace kv::imgsrv {
 
-// Serves the client named by the command line (its process id) until its
-// main window is gone; the process's exit code. Not built yet: 1, the exit
-// of a server that finds no client window to serve.
-int start(const char* commandLine);
+void start();
 
 }  // namespace kv::imgsrv

@@ -34,7 +34,6 @@ namespace {
 constexpr int32_t kBitmapElement = 110;
 constexpr int32_t kPictureWords = 64000;
 
-
 uint32_t u32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
@@ -152,11 +151,20 @@ bool bxDibTo24(const void* dib, size_t available, std::vector<uint8_t>* out) {
 
 namespace {
 int32_t emptiedSlot = -1;
-}
+// Entries another library carries out in place of the in-process ones.
+void* overrides[16] = {};
+}  // namespace
 
 void bxUnloadIkLibrary() { kv::forms::formsState().ik = IkLibrary{}; }
 
 bool bxIkSlotEmptied(int32_t slot) { return slot == emptiedSlot; }
+
+void bxIkOverrideSlot(int32_t slot, void* entry) {
+    if (slot < 0 || slot >= 16) return;
+    overrides[slot] = entry;
+    IkLibrary& ik = kv::forms::formsState().ik;
+    if (ik.bound && slot != emptiedSlot) ik.entries[slot] = entry;
+}
 
 void bxIkEmptySlotForTests(int32_t slot) {
     emptiedSlot = slot;
@@ -189,7 +197,7 @@ KV_EXPORT void biLoadIKLib(void) {
     void* all[16] = {};
     kvimage::ik::bindAll(all);
     for (int i = 0; i < 16; ++i)
-        if (!ik.entries[i] && i != emptiedSlot) ik.entries[i] = all[i];
+        if (!ik.entries[i] && i != emptiedSlot) ik.entries[i] = overrides[i] ? overrides[i] : all[i];
     ik.bound = true;
 }
 
@@ -275,7 +283,9 @@ KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_
                                     const int32_t* background, void** result) {
     *result = nullptr;
     biLoadIKLib();
-    if (!kv::forms::formsState().ik.createImage() || !kv::forms::formsState().ik.layerEx() || !kv::forms::formsState().ik.freeMemory()) return kv::fail(5);
+    if (!kv::forms::formsState().ik.createImage() || !kv::forms::formsState().ik.layerEx() ||
+        !kv::forms::formsState().ik.freeMemory())
+        return kv::fail(5);
     const auto* source = static_cast<const uint8_t*>(dibBlock);
     const size_t sourceSize = bxPackedDibSize(source, SIZE_MAX / 2);
     if (sourceSize == 0 || width <= 0 || height <= 0) return kv::fail(2);
@@ -283,7 +293,8 @@ KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_
     const int32_t r = background ? background[0] : 0, g = background ? background[1] : 0,
                   b = background ? background[2] : 0;
     uint8_t out1 = 0, out2 = 0, out3 = 0;
-    IkBlock canvas{kv::forms::formsState().ik.createImage()(width, height, bits == 32 ? 32 : 24, r, g, b, 0, &out1, &out2, &out3)};
+    IkBlock canvas{
+        kv::forms::formsState().ik.createImage()(width, height, bits == 32 ? 32 : 24, r, g, b, 0, &out1, &out2, &out3)};
     const size_t canvasSize = bxPackedDibSize(canvas.block, SIZE_MAX / 2);
     if (!canvas.block || canvasSize == 0) return kv::fail(2);
     void* composed = nullptr;
@@ -314,8 +325,8 @@ KV_EXPORT int32_t bxComposeOnCanvas(void* dibBlock, int32_t x, int32_t y, int32_
         size_t size = 0;
         copy.block = copyToBlock(source, sourceSize, &size);
         if (!copy.block) return kv::fail(2);
-        IkBlock layered{kv::forms::formsState().ik.layerEx()(canvas.block, copy.block, 255, 0, 0, 0, 0, r, g, b, x, y, 1, 0, 0, &out1, &out2,
-                                      &out3)};
+        IkBlock layered{kv::forms::formsState().ik.layerEx()(canvas.block, copy.block, 255, 0, 0, 0, 0, r, g, b, x, y,
+                                                             1, 0, 0, &out1, &out2, &out3)};
         composedSize = bxPackedDibSize(layered.block, SIZE_MAX / 2);
         if (!layered.block || composedSize == 0) return kv::fail(2);
         *result = kvsys::globalAlloc(composedSize);
@@ -357,7 +368,8 @@ KV_EXPORT int32_t bxRotateBitmapElement(int32_t quarterTurns, const double* elem
     copy.block = copyToBlock(element + 1, static_cast<size_t>(count) * 8, &size);
     if (!copy.block) return kv::fail(2);
     uint8_t out1 = 0, out2 = 0, out3 = 0;
-    IkBlock turned{kv::forms::formsState().ik.rotationEx()(copy.block, quarterTurns * 9000, 0, 0, 0, &out1, &out2, &out3)};
+    IkBlock turned{
+        kv::forms::formsState().ik.rotationEx()(copy.block, quarterTurns * 9000, 0, 0, 0, &out1, &out2, &out3)};
     const size_t turnedSize = bxPackedDibSize(turned.block, SIZE_MAX / 2);
     if (!turned.block || turnedSize == 0) return kv::fail(2);
     if (capacity < 1 || turnedSize + 8 > static_cast<size_t>(capacity) * 8) return kv::fail(1);
@@ -404,8 +416,8 @@ KV_EXPORT void bxPackBits(const uint8_t* grid, int32_t width, int32_t height, ui
         if (grid[i]) image[i / 16] = static_cast<uint16_t>(image[i / 16] | (0x8000u >> (i % 16)));
 }
 
-KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projection, const double* frame,
-                         int32_t boxMode, double* box, int32_t width, int32_t height, uint16_t* image) {
+KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projection, const double* frame, int32_t boxMode,
+                         double* box, int32_t width, int32_t height, uint16_t* image) {
     kv::WorkLevel level("bized2");
     ExpanderOptions options;
     if (width <= 0 || height <= 0) return 0;

@@ -22,10 +22,12 @@ public:
 
     // Maps the named area read-write, bytes long. OpenOrCreate makes it when
     // it does not exist; an existing area shorter than bytes is refused.
+    // With bytes 0 and OpenExisting, the whole existing area at its size
+    // (refused when nobody holds it, it is empty or above 2^31 bytes).
     // On failure the result is empty and *error (if given) holds an errno
     // value (EACCES for an object that is not private to the user).
-    static Mapping open(std::string_view name, std::size_t bytes,
-                        Disposition disposition = Disposition::OpenOrCreate, int* error = nullptr);
+    static Mapping open(std::string_view name, std::size_t bytes, Disposition disposition = Disposition::OpenOrCreate,
+                        int* error = nullptr);
 
     Mapping() = default;
     Mapping(Mapping&& other) noexcept;

@@ -42,8 +42,8 @@ struct Outgoing {
     std::uint32_t message = 0;
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;
-    bool hasData = false;                       // a data block goes with it (may be empty)
-    std::span<const unsigned char> data {};
+    bool hasData = false;  // a data block goes with it (may be empty)
+    std::span<const unsigned char> data{};
 };
 
 // What arrives for a window of this process.
@@ -53,7 +53,7 @@ struct Incoming {
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;
     bool hasData = false;
-    std::vector<unsigned char> data;            // a copy, owned by the receiver
+    std::vector<unsigned char> data;  // a copy, owned by the receiver
     int senderPid = 0;
     // Set for a sent message: call it once with the result, now or later.
     // If every copy is dropped without a call, the sender's wait fails.
@@ -69,8 +69,10 @@ KVIPC_API bool unregisterWindow(WindowId id);
 // The most recently registered live window of that class (ASCII case ignored)
 // in any process of this scope, this one included; title, when given, must
 // match too. Empty when there is none.
-KVIPC_API WindowRef findWindow(std::string_view className,
-                               std::optional<std::string_view> title = std::nullopt);
+KVIPC_API WindowRef findWindow(std::string_view className, std::optional<std::string_view> title = std::nullopt);
+// The most recently registered live window of that class (ASCII case
+// ignored) of process pid alone; empty when it has none or is gone.
+KVIPC_API WindowRef findWindowOf(int pid, std::string_view className);
 
 // A message number in 0xC000-0xFFFF, the same for the same name in every
 // process; 0 for an empty name, one with a tab, line end or zero byte, a name
@@ -86,8 +88,7 @@ KVIPC_API bool postMessage(WindowRef to, const Outgoing& message);
 // processes sending to each other do not lock up); posted ones wait for the
 // next drain. False on timeout, for a window its process does not have, or
 // when the receiver dropped the message without a result.
-KVIPC_API bool sendMessage(WindowRef to, const Outgoing& message, int timeoutMs,
-                           std::int64_t* result = nullptr);
+KVIPC_API bool sendMessage(WindowRef to, const Outgoing& message, int timeoutMs, std::int64_t* result = nullptr);
 
 // The receiver of messages for this process's windows.
 KVIPC_API void setHandler(Handler handler);

@@ -39,8 +39,8 @@ struct IkLibrary {
                                      const char* comment, int32_t, int32_t, uint8_t*, uint8_t*, uint8_t*);
     using ConvertColor = void* (*)(void* dib, int32_t bits, int32_t, int32_t, int32_t, int32_t, uint8_t*, uint8_t*,
                                    uint8_t*);
-    using CreateImage = void* (*)(int32_t width, int32_t height, int32_t bits, int32_t red, int32_t green,
-                                  int32_t blue, int32_t zero, uint8_t* out1, uint8_t* out2, uint8_t* out3);
+    using CreateImage = void* (*)(int32_t width, int32_t height, int32_t bits, int32_t red, int32_t green, int32_t blue,
+                                  int32_t zero, uint8_t* out1, uint8_t* out2, uint8_t* out3);
     using LayerEx = void* (*)(void* canvas, void* source, int32_t opacity, int32_t, int32_t, int32_t, int32_t,
                               int32_t red, int32_t green, int32_t blue, int32_t x, int32_t y, int32_t one, int32_t,
                               int32_t, uint8_t* out1, uint8_t* out2, uint8_t* out3);
@@ -74,6 +74,9 @@ struct IkLibrary {
 IkLibrary& bxIkLibrary();
 // Empties the entries (shutdown, tests); the next need binds them again.
 void bxUnloadIkLibrary();
+// The slot (0-15) is bound to entry in place of the in-process function from
+// now on (null: the in-process one again at the next binding).
+void bxIkOverrideSlot(int32_t slot, void* entry);
 // Tests: the slot (0-15) stays empty on every binding from now on, so that
 // the callers' "function missing" paths are reached; -1 binds all again.
 void bxIkEmptySlotForTests(int32_t slot);
@@ -130,8 +133,8 @@ KV_EXPORT int32_t bxRotateBitmapElement(int32_t quarterTurns, const double* elem
                                         int32_t* words);
 // One-bit outline of a figure (width x height, 16 pixels a word, first
 // pixel in the highest bit). 0; 10 out of work memory; else the expansion's code.
-KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projection, const double* frame,
-                         int32_t boxMode, double* box, int32_t width, int32_t height, uint16_t* image);
+KV_EXPORT int32_t bized2(const double* stream, int32_t length, int32_t projection, const double* frame, int32_t boxMode,
+                         double* box, int32_t width, int32_t height, uint16_t* image);
 KV_EXPORT int32_t bized2Iso(const double* stream, int32_t length, double* box, int32_t width, int32_t height,
                             uint16_t* image);
 // Sets the pixels of a line in a width x height byte grid (1 a pixel).
