@@ -7,6 +7,7 @@
 // the program's own row step and shadow pass.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +53,8 @@
 #include "view/elembox.h"
 #include "view/repaint.h"
 #include "view/winindex.h"
+#include "view/winaccess.h"
+#include "window/tables.h"
 #include "view/register.h"
 #include "view/services.h"
 #include "view/switch.h"
@@ -80,8 +83,13 @@ struct Session {
     std::vector<std::pair<int32_t, int32_t>> messages;
     // Row steps run, and the one that fails (0 none) with its code.
     int32_t steps = 0, failAt = 0;
-    // The cells each row step was given.
+    // The cells each row step was given, and the window it projected for.
     std::vector<int32_t> counts;
+    struct Seen {
+        int32_t func = 0, backFaces = -1, width = 0, height = 0, hidden = 0, role = -1;
+        double scale = 0, depthSum = 1;
+        std::array<double, 12> frame{};
+    } seen;
     // The copy's writer refuses (1) or the progress window is interrupted.
     bool refuseWrite = false, interrupt = false;
 };
@@ -104,6 +112,17 @@ int32_t countedStep(int32_t window, const int32_t* cells, int32_t count, int32_t
                     const char* name, int32_t length, int32_t clone, int32_t workDb, int32_t* row)
 {
     gRun.counts.push_back(count);
+    const auto& t = kv::view::table();
+    const auto i = static_cast<size_t>(window - 1);
+    gRun.seen = {awWinFunc(window),
+                 t.viewOptions[i][3],
+                 t.clientRect[i][2] - t.clientRect[i][0],
+                 t.clientRect[i][1] - t.clientRect[i][3],
+                 hidden,
+                 keep3D,
+                 t.viewScale[i],
+                 t.depthRange[i][0] + t.depthRange[i][1],
+                 t.viewFrame[i]};
     if (++gRun.steps == gRun.failAt) return 4;
     return bzzct2(window, cells, count, hidden, keep3D, name, length, clone, workDb, row);
 }
@@ -346,6 +365,20 @@ TEST_F(ShadowCommand, TheBoxsShadowFallsOnTheFloorInANewGroupThatOneUndoRemoves)
     ASSERT_EQ(command(), 0) << azerr;
     EXPECT_EQ(gRun.steps, 2);
     EXPECT_TRUE(gRun.messages.empty()) << gRun.messages[0].first;
+    // The rows were projected for an axonometric window of the screen's size
+    // at 1/200 looking down the light, turned-away faces kept; both marks on.
+    int32_t width = 0, height = 0;
+    myScreenPixels(&width, &height);
+    const Session::Seen& seen = gRun.seen;
+    EXPECT_EQ(seen.func, 6);
+    EXPECT_EQ(seen.backFaces, 0);
+    EXPECT_EQ(seen.width, std::max(width, 1));
+    EXPECT_EQ(seen.height, std::max(height, 1));
+    EXPECT_DOUBLE_EQ(seen.scale, 1.0 / 200);
+    EXPECT_EQ(seen.depthSum, 0);
+    EXPECT_EQ(seen.hidden, 1);
+    EXPECT_EQ(seen.role, 3);
+    EXPECT_EQ(seen.frame, (std::array<double, 12>{500, 500, 10000, -1, 0, 0, 0, -1, 0, 0, 0, 1}));
     EXPECT_EQ(beeps(), (std::vector<int32_t>{800}));
     double after = 0;
     m_a6z7eg(&after);
