@@ -88,6 +88,7 @@ constexpr int32_t kTemplate[12] = {78, 2, 0, 0, 0, 0, 79, 2, 0, 0, 0, 0};
 
 kv::drawgen::ShadowRowStep gRowStep = nullptr;
 kv::drawgen::ShadowFigureWrite gWrite = nullptr;
+kv::drawgen::ShadowStage gStage = nullptr;
 
 std::string recordName(int32_t record)
 {
@@ -411,7 +412,7 @@ int32_t ShadowCommand::project()
     selectDb(workDb_);
     a7SetReadFrame(0, 0);
     if (aoGetDispBox(indexWin_.n(), 2, box) != 0) return azerr != 0 ? azerr : 25;
-    const int32_t r = bhShadowPass();
+    const int32_t r = (gStage ? gStage : bhShadowPass)();
     if (r == kInterrupted) return kInterrupted;
     if (r == kElementsRemoved) removed_ = true;
     else if (r != 0) return r;
@@ -572,6 +573,7 @@ namespace kv::drawgen {
 
 void setShadowRowStep(ShadowRowStep step) { gRowStep = step; }
 void setShadowFigureWrite(ShadowFigureWrite write) { gWrite = write; }
+void setShadowStage(ShadowStage stage) { gStage = stage; }
 
 }  // namespace kv::drawgen
 

@@ -92,6 +92,8 @@ struct Session {
     } seen;
     // The copy's writer refuses (1) or the progress window is interrupted.
     bool refuseWrite = false, interrupt = false;
+    // What the shadow stage answers after the real pass (0 its own answer).
+    int32_t stage = 0;
 };
 Session gRun;
 
@@ -161,6 +163,10 @@ protected:
             return gRun.refuseWrite ? int32_t{1} : a7WriteFigure(figure, w, n, position);
         });
         bhSetProgressStep([](int32_t) { return gRun.interrupt ? int32_t{1} : int32_t{0}; });
+        kv::drawgen::setShadowStage([] {
+            const int32_t r = bhShadowPass();
+            return gRun.stage != 0 ? gRun.stage : r;
+        });
         b1SetMessageSink([](const char*, int32_t number, int32_t value) { gRun.messages.push_back({number, value}); });
         MaterialsApi m = kv::materials::api();
         m.lightCount = [] { return static_cast<int32_t>(gRun.lights.size()); };
@@ -198,6 +204,7 @@ protected:
         b1SetMessageSink(nullptr);
         kv::drawgen::setShadowRowStep(nullptr);
         kv::drawgen::setShadowFigureWrite(nullptr);
+        kv::drawgen::setShadowStage(nullptr);
         bhSetProgressStep(nullptr);
         kv::drawgen::setPanelInput(nullptr);
         bzRegistryClose();
@@ -464,6 +471,18 @@ TEST_F(ShadowCommand, NoParallelLightOrNoModelViewIsRefused)
     EXPECT_EQ(groupNamed("影1"), 0);
 }
 
+TEST_F(ShadowCommand, ElementsThePassCouldNotHandleAreReportedAtTheEnd)
+{
+    scene();
+    light(0);
+    gRun.stage = 9990;
+    ASSERT_EQ(command(), 0) << azerr;
+    EXPECT_EQ(gRun.messages, (std::vector<std::pair<int32_t, int32_t>>{{3901, 9990}}));
+    const int32_t group = groupNamed("影1");
+    ASSERT_GT(group, 0);
+    EXPECT_EQ(related(group, 8).size(), 1u) << "the shadows made are kept";
+}
+
 TEST_F(ShadowCommand, FailuresAndInterruptionsLeaveNoGroup)
 {
     scene();
@@ -473,13 +492,15 @@ TEST_F(ShadowCommand, FailuresAndInterruptionsLeaveNoGroup)
         const char* what;
         int32_t failAt;
         bool refuseWrite, interrupt;
-        int32_t status;
+        int32_t stage, status;
         std::vector<int32_t> beeps;
     };
     const Case cases[] = {
-        {"a row step fails", 2, false, false, 25, {500}},
-        {"a shadow figure cannot be written", 0, true, false, 23, {500}},
-        {"the user interrupts", 0, false, true, 9999, {}},
+        {"a row step fails", 2, false, false, 0, 25, {500}},
+        {"a shadow figure cannot be written", 0, true, false, 0, 23, {500}},
+        {"the user interrupts", 0, false, true, 0, 9999, {}},
+        {"the shadow pass runs out of memory", 0, false, false, 3, 3, {500}},
+        {"the shadow pass is interrupted", 0, false, false, 9999, 9999, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,6 +508,7 @@ TEST_F(ShadowCommand, FailuresAndInterruptionsLeaveNoGroup)
         gRun.failAt = c.failAt;
         gRun.refuseWrite = c.refuseWrite;
         gRun.interrupt = c.interrupt;
+        gRun.stage = c.stage;
         gRun.messages.clear();
         const size_t before = beeps().size();
         EXPECT_EQ(command(), c.status);

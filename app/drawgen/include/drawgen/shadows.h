@@ -78,6 +78,10 @@ void setShadowRowStep(ShadowRowStep step);
 // nullptr puts a7WriteFigure back.
 using ShadowFigureWrite = int32_t (*)(int32_t* figure, double* words, int32_t n, int32_t* position);
 void setShadowFigureWrite(ShadowFigureWrite write);
+// The shadow stage the command runs (bhShadowPass's form); nullptr puts
+// bhShadowPass back.
+using ShadowStage = int32_t (*)(void);
+void setShadowStage(ShadowStage stage);
 
 }  // namespace kv::drawgen
 #endif
