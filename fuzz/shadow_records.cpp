@@ -5,7 +5,9 @@
 // second's (0 none, 1 casts, 2 receives, 3 both); byte 1: the number of
 // elements (1-8), the first half in the first group. The words are split
 // evenly among the figures, stored as composites as the database holds
-// them; element i's box is [i, 0, -1] to [i + 2, 1, 1].
+// them; element i's box is [i, 0, -1] to [i + 2, 1, 1]. The first figure is
+// also the only light of the light table, which the shadow command reads
+// its light's frame from.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "materials/api.h"
 #include "solid/kinds.h"
 #include "solid/occlusion.h"
 #include "solid/services.h"
@@ -36,8 +39,19 @@
 
 namespace {
 
+int32_t gLight = 0;
+
 bool setUp()
 {
+    static MaterialsApi m = kv::materials::api();
+    m.lightCount = [] { return int32_t{1}; };
+    m.lightEntry = [](int32_t, int32_t* record, int32_t* state, int32_t* gl) {
+        *record = gLight;
+        *state = 1;
+        *gl = 1;
+        return int32_t{0};
+    };
+    kv::lateTable<MaterialsApi>().install(&m);
     if (!fuzzsupport::bindHiddenEngine()) return false;
     if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-shadow-XXXXXX")) return false;
     b4DbInit();
@@ -83,6 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 (flags >> 2) & 3,
                                 static_cast<int32_t>(11 * (n - first))};
     std::memcpy(buf.data(), groups, sizeof groups);
+    gLight = figures[0];
+    double frame[12] = {};
+    int32_t subWindow = 0, eventCode = 0;
+    bzFirstParallelLight(frame, &subWindow, &eventCode);
+
     aoBoxBuf = buf.data();
     aoBoxCtl[0] = static_cast<int32_t>(buf.size());
     aoBoxCtl[1] = 1;

@@ -27,6 +27,7 @@ void start()
     KV_BIND(table, bzCloseWorkKeyFiles, bzRegistryClose);
     KV_BIND(table, b0DrawingKeyFile, bzRegistryKeyFile);
     KV_BIND(table, bzzhyo, ::bzzhyo);
+    KV_BIND(table, BZSHYO, ::BZSHYO);
     KV_BIND(table, bhSettingsSave, bhShadowOffsetSave);
     KV_BIND(table, bhSettingsLoad, bhShadowOffsetLoad);
     KV_BIND(table, bhGetShadowOffset, shadowOffset);

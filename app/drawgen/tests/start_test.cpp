@@ -46,14 +46,11 @@ TEST_F(DrawGenDefaults, EveryEntryIsTheSubsystemsOnce)
         EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
 }
 
-TEST_F(DrawGenDefaults, TheStartBindsTheArcEndMoveTheRegistryAndTheDrawingCommand)
+TEST_F(DrawGenDefaults, TheStartBindsEveryEntry)
 {
     kv::drawgen::start();
     const std::vector<std::string> names = kv::lateNames(kv::lateTable<DrawGenApi>().unbound());
-    for (const char* bound : {"bhArcMoveEnd", "bzDrawingRoot", "bzCloseWorkKeyFiles", "b0DrawingKeyFile", "bzzhyo",
-                              "bhSettingsSave", "bhSettingsLoad", "bhGetShadowOffset", "bhSetShadowOffset"})
-        EXPECT_EQ(std::count(names.begin(), names.end(), bound), 0) << bound;
-    EXPECT_EQ(std::count(names.begin(), names.end(), "BZSHYO"), 1) << "the rest waits";
+    EXPECT_TRUE(names.empty()) << names.front();
     // The offset the rendering panel reads is the shadow pass's own.
     api().bhSetShadowOffset(2.5);
     double offset = 0;

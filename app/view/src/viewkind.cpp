@@ -153,6 +153,22 @@ int32_t awDefineViewDefault(int32_t n, int32_t func, const int32_t* rect, double
     return awDefineView(n, func, rect, scale, row->base);
 }
 
+int32_t awInitWindowOf(int32_t n, int32_t func, const int32_t* rect, int32_t scale)
+{
+    const int i = slotOf(n);
+    const FunctionRow* row = functionRow(func);
+    if (i < 0 || !row || !rect || scale <= 0 || rect[2] <= rect[0] || rect[1] <= rect[3]) return kv::fail(2);
+    // The view is defined as for a window of its own; an attachment only
+    // tells how the slot's context is released.
+    WindowTable& t = T();
+    const int32_t parent = t.parentWin[i];
+    t.parentWin[i] = 0;
+    const int32_t r[4] = {rect[0], rect[1], rect[2], rect[3] - headerBand()};
+    const int32_t status = awDefineView(n, func, r, scale, row->base);
+    t.parentWin[i] = parent;
+    return status;
+}
+
 int32_t awSetWinTitle(int32_t n)
 {
     if (n < 1 || !exists(n)) return 0;

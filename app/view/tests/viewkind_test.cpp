@@ -6,6 +6,7 @@
 #include "creation_fixture.h"
 #include "db/sheetunits.h"
 #include "view/projection.h"
+#include "view/table.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
 
@@ -200,6 +201,41 @@ TEST_F(ViewKinds, EmptyRectanglesAndSheetsChangeNothing)
     EXPECT_EQ(awPlaceSubView(3, 4), 1);
     EXPECT_EQ(azerr, 1);
     EXPECT_EQ(table().clientRect[3], (std::array<int32_t, 4>{-1, -1, -1, -1}));
+}
+
+TEST_F(ViewKinds, AWindowSetUpAsAViewTypeTakesItsDefaultsTheRectangleAndTheScale)
+{
+    // A plan window attached to sheet 3 set up as an axonometric view.
+    ASSERT_EQ(fake(3, 1, 12, 0, 100), 3);
+    ASSERT_EQ(fake(5, 3, 1, 50, 50, 3), 5);
+    table().viewOptions[4] = {1, 2, 9, 9, 9, 0, 0, 0, 0};
+    const int32_t rect[4] = {0, 300, 400, 0};
+    ASSERT_EQ(awInitWindowOf(5, 6, rect, 200), 0);
+    const auto* row = kv::view::functionRow(6);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(awWinFunc(5), 6);
+    std::array<int32_t, 9> options = row->options;
+    options[5] = 2;
+    EXPECT_EQ(table().viewOptions[4], options);
+    EXPECT_EQ(table().kind[4], row->kind);
+    EXPECT_EQ(table().clientRect[4], (std::array<int32_t, 4>{0, 300, 400, 0}));
+    EXPECT_DOUBLE_EQ(table().viewScale[4], 1.0 / 200);
+    const auto& e = table().viewExtents[4];
+    EXPECT_NEAR(e[2] - e[0], 400 * 0.25 * 200, 1e-9);
+    EXPECT_NEAR(e[3] - e[1], 300 * 0.25 * 200, 1e-9);
+    EXPECT_EQ(table().viewFrame[4], kv::view::defaultView(row->base)->frame);
+    EXPECT_EQ(table().parentWin[4], 3) << "the attachment stays";
+
+    struct Bad {
+        int32_t n, func, scale;
+        std::array<int32_t, 4> rect;
+    };
+    for (const Bad& b : {Bad{0, 6, 200, {0, 300, 400, 0}}, Bad{5, 9999, 200, {0, 300, 400, 0}},
+                         Bad{5, 6, 0, {0, 300, 400, 0}}, Bad{5, 6, 200, {0, 0, 400, 0}}}) {
+        azerr = 0;
+        EXPECT_EQ(awInitWindowOf(b.n, b.func, b.rect.data(), b.scale), 2) << b.n << " " << b.func << " " << b.scale;
+        EXPECT_EQ(azerr, 2);
+    }
 }
 
 }  // namespace viewkind_test

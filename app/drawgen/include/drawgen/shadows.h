@@ -46,4 +46,42 @@ KV_EXPORT int32_t BZSSET(const char* names, int32_t nameStride, int32_t* marks2,
                          char* groupName, int32_t capacity, int32_t* groupNameLength, int32_t* subWindow,
                          int32_t* eventCode);
 
+// The first light of the light table that is switched on (state not 0)
+// and parallel (its light element's kind 0): *frame its 12 doubles after
+// the element's header (position, then the X, Y and Z axes; Z the way it
+// shines), read in the read frame's system. Sets *subWindow 0 and
+// *eventCode -1. 0; 1 no such light; 2 its figure cannot be read.
+KV_EXPORT int32_t bzFirstParallelLight(double* frame, int32_t* subWindow, int32_t* eventCode);
+
+// The shadow command (403): the shown model layers' shadows cast from the
+// first parallel light into a new model group "影"n, one cell a row whose
+// figures received shadows, one undoable step "影". 0 made, refused (message
+// 36 no model view or layer, 37 no parallel light) or left in the panel; 9999
+// interrupted (nothing left, no message); else the failure's code (message
+// 10120, nothing left): 21 rows or work database, 23 a figure not written, 24
+// the group, 25 a cell, its attributes or a row's projection, 26 memory, or a
+// callee's code. Also in azerr.
+KV_EXPORT int32_t BZSHYO(int32_t* subWindow, int32_t* eventCode);
+
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::drawgen {
+
+// The row step the shadow command runs per row (bzzct2's form); tests put
+// another in (nullptr: bzzct2).
+using ShadowRowStep = int32_t (*)(int32_t window, const int32_t* cells, int32_t count, int32_t hidden, int32_t keep3D,
+                                  const char* name, int32_t nameLength, int32_t clone, int32_t workDb,
+                                  int32_t* rowRecord);
+void setShadowRowStep(ShadowRowStep step);
+// The writer the copy into the shadow group uses (a7WriteFigure's form);
+// nullptr puts a7WriteFigure back.
+using ShadowFigureWrite = int32_t (*)(int32_t* figure, double* words, int32_t n, int32_t* position);
+void setShadowFigureWrite(ShadowFigureWrite write);
+// The shadow stage the command runs (bhShadowPass's form); nullptr puts
+// bhShadowPass back.
+using ShadowStage = int32_t (*)(void);
+void setShadowStage(ShadowStage stage);
+
+}  // namespace kv::drawgen
+#endif

@@ -14,6 +14,12 @@ extern "C" {
 // window, function, view or scale.
 KV_EXPORT int32_t awDefineView(int32_t n, int32_t func, const int32_t* rect, double scale, int32_t view);
 KV_EXPORT int32_t awDefineViewDefault(int32_t n, int32_t func, const int32_t* rect, double scale);
+// Sets slot n up as a window of view type func in its own right: the
+// function's default view options and view, the client rectangle (left,
+// bottom, right, top pixels) exactly as given, and the display scale 1/scale.
+// A slot attached to a sheet keeps the attachment. 0; 2 (azerr 2) for a bad
+// slot, function, rectangle or scale.
+KV_EXPORT int32_t awInitWindowOf(int32_t n, int32_t func, const int32_t* rect, int32_t scale);
 
 // The label "KINO": the function's name and n - 1 as "%2d"; "全体" or
 // "全体(<partner's name and number>)" in the alternative mode. 0; 1 (azerr
