@@ -132,8 +132,10 @@ void postPasses(const std::vector<int32_t>& cells, int32_t layerCount)
         const int32_t cell = std::abs(cells[static_cast<size_t>(i)]);
         if (cell == 0) continue;
         if (st.options.optimiseAttributes) b0optilz(cell);
-        if (join) hooks.joinCell(cell);
-        if (group && st.extents[1] <= st.extents[4]) hooks.groupCell(cell, dx, dy);
+        // A pass that cannot store what it made leaves the layer as it was
+        // and the run incomplete.
+        if (join && hooks.joinCell(cell) != 0) st.warnings = 1;
+        if (group && st.extents[1] <= st.extents[4] && hooks.groupCell(cell, dx, dy) != 0) st.warnings = 1;
     }
 }
 

@@ -41,8 +41,8 @@ struct PassLog {
 PassLog gPasses;
 
 const DxfPassHooks kLoggingPasses = {
-    [](int32_t previous, const double*, int32_t) {
-        gPasses.joinedOnto.push_back(previous);
+    [](DxfJoinSlots* slots, double*, int32_t, const int32_t*, int32_t) {
+        gPasses.joinedOnto.push_back(slots->figures[*slots->slot - 1]);
         return gPasses.joinAnswer;
     },
     [](int32_t cell) {
