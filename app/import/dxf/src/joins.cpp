@@ -36,9 +36,11 @@ using kv::db::headerCode32;
 using kv::db::headerCount;
 using kv::db::makeHeader;
 
-constexpr int32_t kTwoD = 10000;
-constexpr int32_t kPolyline = 6, kClosedPolyline = 8, kComposite = 22, kSet = 35;
-constexpr int32_t kPush = 137, kPull = 138;
+using EC = kv::db::EC;
+constexpr int32_t kTwoD = EC::Plane2D;
+constexpr int32_t kPolyline = EC::OpenPolyline, kClosedPolyline = EC::ClosedPolyline, kComposite = EC::CompositeCurve,
+                  kSet = EC::Set;
+constexpr int32_t kPush = EC::AttrPush, kPull = EC::AttrPull;
 constexpr int32_t kFigureWords = 5000;
 constexpr int32_t kGroupWords = 200000;
 constexpr int32_t kMembers = 4;   // 族子
@@ -49,7 +51,7 @@ constexpr int32_t kJoinWords = 300000;
 
 int32_t kindOf(int32_t code) { return code > kTwoD ? code - kTwoD : code; }
 int32_t elementWords(const double* e) { return 1 + std::max(headerCount(e), 0); }
-bool isAttribute(int32_t code) { return code >= 70 && code <= 99; }
+bool isAttribute(int32_t code) { return kv::db::isAttributeCode(code); }
 
 double tolerance2()
 {

@@ -28,6 +28,7 @@ namespace {
 using kv::db::headerCode32;
 using kv::db::headerCount;
 using kv::db::makeHeader;
+using EC = kv::db::EC;
 
 // A stream as text: [code|count] for a header, %g for a value.
 std::string show(const double* s, int32_t n)
@@ -157,15 +158,15 @@ TEST_F(DxfJoins, CurveElementsJoinInPlace)
 {
     const double t2 = 1e-6;
     // Two sheet segments: a 2D composite of both.
-    std::vector<double> p = {makeHeader(10005, 4), 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<double> q = {makeHeader(10005, 4), 10, 0, 10, 5};
+    std::vector<double> p = {makeHeader(kv::db::to2DCode(EC::Segment), 4), 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<double> q = {makeHeader(kv::db::to2DCode(EC::Segment), 4), 10, 0, 10, 5};
     int32_t n = 0;
     EXPECT_EQ(bdJoinCurves(2, t2, 10005, p.data(), 5, q.data(), 8, &n), 1);
     EXPECT_EQ(show(p.data(), n), "[10022|10] [10005|4] 0 0 10 0 [10005|4] 10 0 10 5");
 
     // An arc and a touching segment: a composite of the two.
     std::vector<double> arc(40, 0.0);
-    arc[0] = makeHeader(11, 14);
+    arc[0] = makeHeader(EC::Arc, 14);
     // Centre, radius, start and end point, normal, ... as the converters write it.
     const double words[14] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
     std::copy(words, words + 14, arc.begin() + 1);
@@ -173,15 +174,15 @@ TEST_F(DxfJoins, CurveElementsJoinInPlace)
     int32_t closed = 0;
     double d1[3], d2[3];
     ASSERT_EQ(agrdGetSE(arc.data(), 15, sa, d1, ea, d2, &closed), 0);
-    std::vector<double> seg = {makeHeader(5, 6), ea[0], ea[1], ea[2], ea[0] + 5, ea[1], ea[2]};
+    std::vector<double> seg = {makeHeader(EC::Segment, 6), ea[0], ea[1], ea[2], ea[0] + 5, ea[1], ea[2]};
     EXPECT_EQ(bdJoinCurves(3, t2, 11, arc.data(), 5, seg.data(), 25, &n), 1);
     EXPECT_EQ(headerCode32(arc.data()), 22);
     EXPECT_EQ(n, 1 + 15 + 7);
 
     // Room two words short: no change.
-    std::vector<double> a = {makeHeader(5, 6), 0, 0, 0, 10, 0, 0};
+    std::vector<double> a = {makeHeader(EC::Segment, 6), 0, 0, 0, 10, 0, 0};
     const std::vector<double> before = a;
-    std::vector<double> b = {makeHeader(6, 9), 10, 0, 0, 10, 5, 0, 10, 9, 0};
+    std::vector<double> b = {makeHeader(EC::OpenPolyline, 9), 10, 0, 0, 10, 5, 0, 10, 9, 0};
     EXPECT_EQ(bdJoinCurves(3, t2, 5, a.data(), 6, b.data(), 4, &n), 99);
     EXPECT_EQ(a, before);
 
