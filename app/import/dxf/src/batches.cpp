@@ -137,6 +137,16 @@ KV_BEGIN_C
 KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks) { gHooks = hooks ? *hooks : DxfPassHooks{}; }
 KV_EXPORT const DxfPassHooks* bdPassHooks(void) { return &gHooks; }
 
+KV_EXPORT void bdSheetImagePriority(int32_t figure)
+{
+    constexpr int32_t kPriorityWord = 8;
+    int32_t word = 0, got = 0;
+    if (figure <= 0 || m_a4gcn(figure, kPriorityWord, 1, &word, &got) != 0 || got != 1) return;
+    const float lowest = 0.0f;
+    std::memcpy(&word, &lowest, sizeof word);
+    m_a4pc(figure, kPriorityWord, word);
+}
+
 KV_EXPORT int32_t bdJoinableCode(int32_t code)
 {
     switch (code > 10000 ? code - 10000 : code) {
@@ -173,6 +183,7 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
     int32_t i = 0;
     while (i < capacity) {
         int32_t length = 0, attrCount = 0, layer = 0;
+        st.imageFlag = 0;
         const int32_t r =
             bdNextEntity(file, buf.a.data(), kStreamWords, &length, buf.attrs, kAttrUnits, &attrCount, &layer, &gLoop);
         if (r == -1) {
@@ -219,6 +230,7 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
             return failed(2);
         }
         if (attrCount > 0 && a7zchg(figure, buf.attrs, attrCount) != 0) st.warnings = 1;
+        if (st.targetKind == 1 && st.imageFlag) bdSheetImagePriority(figure);
         joinable[i] = bdJoinableCode(first);
         figures[i++] = figure;
     }

@@ -43,6 +43,10 @@ KV_BEGIN_C
 // composite; 2D forms alike).
 KV_EXPORT int32_t bdJoinableCode(int32_t code);
 
+// The display priority of a picture filed in a sheet: 0.0 (single
+// precision) in the figure's prefix word 8, when the record has that word.
+KV_EXPORT void bdSheetImagePriority(int32_t figure);
+
 // Installs the passes (null: none); the previous set is replaced.
 KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks);
 KV_EXPORT const DxfPassHooks* bdPassHooks(void);
