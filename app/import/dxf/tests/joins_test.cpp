@@ -154,6 +154,19 @@ TEST_F(DxfJoins, ThePassOverALayerJoinsWhatTouchesInAnyOrder)
     EXPECT_EQ(figures().size(), 2u) << "equal colour elements, not consecutive";
 }
 
+TEST_F(DxfJoins, AFigureOverFiveThousandWordsStaysAsItIsAndIsCounted)
+{
+    // An open polyline of 2000 vertices (6000 words) ending where a
+    // segment starts: not read, not joined.
+    std::string body = dxftest::dxf({{0, "LWPOLYLINE"}, {8, "0"}, {90, "2000"}, {70, "0"}});
+    for (int32_t i = 0; i < 2000; ++i) body += dxftest::dxf({{10, std::to_string(i)}, {20, "0"}});
+    body += line(1999, 0, 1999, 5);
+    kv::dxf::joinDiagnostics() = {};
+    ASSERT_EQ(import(body, 2), 0);
+    EXPECT_EQ(figures().size(), 2u);
+    EXPECT_EQ(kv::dxf::joinDiagnostics().tooLong, 1);
+}
+
 TEST_F(DxfJoins, CurveElementsJoinInPlace)
 {
     const double t2 = 1e-6;

@@ -202,6 +202,18 @@ TEST_F(DxfSettingsImport, TheWidthRowsOfTheFileGoToR12Figures)
     EXPECT_EQ(bdImportState()->widths, nullptr) << "freed with the run";
 }
 
+// With the dialog on and no window to show it in, the import ends quietly
+// before the drawing changes.
+TEST_F(DxfSettingsImport, ADialogThatCannotBeShownEndsTheImportQuietly)
+{
+    bdSetShowDialog(1);
+    EXPECT_EQ(import(r12()), 0);
+    bdSetShowDialog(0);
+    int32_t group = 0;
+    b0ggni(3, "DXF1", -1, &group);
+    EXPECT_EQ(group, 0);
+}
+
 TEST_F(DxfSettingsImport, TooManyRowsFailTheImportBeforeTheDrawingChanges)
 {
     std::string text = "[FONT_INFO]\n;\n";
