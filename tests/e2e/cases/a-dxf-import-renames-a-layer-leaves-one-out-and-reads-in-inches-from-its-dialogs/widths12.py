@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes widths12.dxf (an R12 file in Shift-JIS with CR LF line ends: two
-LINEs on layer 壁, of colours 3 and 5) and ddxfin.txt, the DDXFIN settings
-file whose R12 widths give colour 3 0.5 mm and colour 5 0.29 mm. Run it in
-this folder:
+LINEs on layer 壁, of colours 3 and 5), ddxfin.txt, the DDXFIN settings
+file whose R12 widths give colour 3 0.5 mm and colour 5 0.29 mm, and
+ddxfin257.txt, one of 257 font rows. Run it in this folder:
 
     python3 widths12.py
 """
@@ -30,6 +30,9 @@ def main():
     settings = "[R12_LINE_WIDTH]\r\n;,colour,width\r\n,3,0.5\r\n,5,0.29\r\n[FONT_INFO]\r\n;,font,font\r\n"
     with open(os.path.join(HERE, "ddxfin.txt"), "wb") as f:
         f.write(settings.encode("cp932"))
+    rows = "".join(",f%d.ttf,ＭＳ ゴシック\r\n" % i for i in range(257))
+    with open(os.path.join(HERE, "ddxfin257.txt"), "wb") as f:
+        f.write(("[FONT_INFO]\r\n;,font,font\r\n" + rows).encode("cp932"))
 
 
 if __name__ == "__main__":
