@@ -16,15 +16,20 @@
 // missing); and an R2000 file of texts, hatches, leaders, multilines, meshes
 // and dimensions of one block among lines. Both report MB/s; the goal is the
 // import at twice ezdxf's.
+//
+// The per-layer join of touching curves over 10,000 shuffled segments of
+// 2,500 squares, beside a plain hash-map chaining of the same segments.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -37,6 +42,7 @@
 #include "db/stream.h"
 #include "dxf/groups.h"
 #include "dxf/import.h"
+#include "dxf/joins.h"
 #include "dxf/sections.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
@@ -592,5 +598,132 @@ BENCHMARK(BM_ImportBlocksR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfBlocksR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_ImportAnnotationsR2000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EzdxfAnnotationsR2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The squares' segments, shuffled and each drawn either way: 2,500 squares
+// of side 5 on a grid of 10.
+constexpr int32_t kSquares = 2500;
+struct Segment {
+    double x0, y0, x1, y1;
+};
+std::vector<Segment> squareSegments()
+{
+    std::vector<Segment> out;
+    for (int32_t q = 0; q < kSquares; ++q) {
+        const double x = (q % 50) * 10.0, y = (q / 50) * 10.0;
+        const double px[5] = {x, x + 5, x + 5, x, x}, py[5] = {y, y, y + 5, y + 5, y};
+        for (int32_t k = 0; k < 4; ++k) out.push_back({px[k], py[k], px[k + 1], py[k + 1]});
+    }
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (size_t i = out.size(); i > 1; --i) std::swap(out[i - 1], out[next() % i]);
+    for (Segment& g : out)
+        if (next() & 0x100) std::swap(g.x0, g.x1), std::swap(g.y0, g.y1);
+    return out;
+}
+
+const std::string& squaresFile()
+{
+    static std::string name;
+    if (!name.empty()) return name;
+    name = kvbench::root() + "/squares.dxf";
+    std::string s;
+    put(s, 0, "SECTION");
+    put(s, 2, "ENTITIES");
+    for (const Segment& g : squareSegments()) {
+        put(s, 0, "LINE");
+        put(s, 8, "0");
+        put(s, 10, num(g.x0)), put(s, 20, num(g.y0)), put(s, 30, num(0));
+        put(s, 11, num(g.x1)), put(s, 21, num(g.y1)), put(s, 31, num(0));
+    }
+    put(s, 0, "ENDSEC");
+    put(s, 0, "EOF");
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (!f || std::fwrite(s.data(), 1, s.size(), f) != s.size()) std::abort();
+    std::fclose(f);
+    return name;
+}
+
+int32_t defaultCell()
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    b0FindLayerByName(3, "DEFAULT", -1, &layer);
+    b0ggni(3, "DXF1", -1, &group);
+    b0FindCell(3, layer, group, &cell);
+    return cell;
+}
+
+// The layer pass of the import over the cell of the squares' segments,
+// filed by an import without joins before the timing.
+void BM_JoinLayerCurves(benchmark::State& state)
+{
+    const std::string& path = squaresFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            FreshDrawing d;
+            bdImportOptions()->joinCurves = 0;
+            if (bdtxfi(path.c_str(), static_cast<int32_t>(path.size())) != 0) {
+                state.SkipWithError("import failed");
+                break;
+            }
+            const int32_t cell = defaultCell();
+            if (cell <= 0 || m_a4sfhn(cell, 4, 1) != 4 * kSquares) state.SkipWithError("segments missing");
+            state.ResumeTiming();
+            if (bdJoinLayerCurves(cell) != 0) state.SkipWithError("join failed");
+            state.PauseTiming();
+            if (m_a4sfhn(cell, 4, 1) != kSquares) state.SkipWithError("squares not closed");
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 4 * kSquares);
+}
+
+// The same segments chained in memory through a hash map of their end
+// points rounded to the tolerance: the plain way to find what touches.
+void BM_UnorderedMapJoin(benchmark::State& state)
+{
+    const std::vector<Segment> segments = squareSegments();
+    for (auto _ : state) {
+        auto key = [](double x, double y) {
+            return (static_cast<uint64_t>(std::llround(x * 1000)) << 32) ^
+                   static_cast<uint64_t>(static_cast<uint32_t>(std::llround(y * 1000)));
+        };
+        std::unordered_map<uint64_t, std::vector<int32_t>> ends;
+        ends.reserve(segments.size() * 2);
+        for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+            const Segment& g = segments[size_t(i)];
+            ends[key(g.x0, g.y0)].push_back(i);
+            ends[key(g.x1, g.y1)].push_back(i);
+        }
+        std::vector<char> used(segments.size(), 0);
+        int32_t chains = 0;
+        for (size_t i = 0; i < segments.size(); ++i) {
+            if (used[i]) continue;
+            used[i] = 1;
+            ++chains;
+            std::vector<double> points = {segments[i].x0, segments[i].y0, segments[i].x1, segments[i].y1};
+            for (bool more = true; more;) {
+                more = false;
+                const double ex = points[points.size() - 2], ey = points.back();
+                for (const int32_t k : ends[key(ex, ey)]) {
+                    if (used[size_t(k)]) continue;
+                    const Segment& g = segments[size_t(k)];
+                    used[size_t(k)] = 1;
+                    const bool forward = key(g.x0, g.y0) == key(ex, ey);
+                    points.push_back(forward ? g.x1 : g.x0);
+                    points.push_back(forward ? g.y1 : g.y0);
+                    more = true;
+                    break;
+                }
+            }
+            benchmark::DoNotOptimize(points.data());
+        }
+        if (chains != kSquares) state.SkipWithError("chains");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 4 * kSquares);
+}
+
+BENCHMARK(BM_JoinLayerCurves)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UnorderedMapJoin)->Unit(benchmark::kMillisecond);
 
 }  // namespace

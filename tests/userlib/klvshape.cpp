@@ -3,6 +3,7 @@
 // points and number of figures, through the program's own exported
 // routines. Figures are named by their
 // place in the current model cell's entry chain (1 the first).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -205,6 +206,25 @@ EXPORT int kvfigWord(int* place, int* index, int* value)
     return 0;
 }
 
+// FIGWIDTH place, width: the line width of the place's figure (its first
+// line-width element, code 76) in hundredths of a millimetre; -1 without one.
+EXPORT int kvfigWidth(int* place, int* width)
+{
+    *width = -1;
+    std::vector<double> s;
+    if (!readStream(figureAt(*place), s)) return 1;
+    for (size_t at = 0; at < s.size(); at += 1 + static_cast<size_t>(std::max(countOf(s.data() + at), 0))) {
+        int32_t code = 0;
+        std::memcpy(&code, s.data() + at, 4);
+        if (code != 76 || countOf(s.data() + at) < 1 || at + 1 >= s.size()) continue;
+        float mm = 0;
+        std::memcpy(&mm, s.data() + at + 1, sizeof mm);
+        *width = static_cast<int>(mm * 100 + 0.5f);
+        return 0;
+    }
+    return 0;
+}
+
 // SEGPUT x1, y1, x2, y2: a 3D segment (z 0) filed in the current cell.
 EXPORT int kvsegPut(int* x1, int* y1, int* x2, int* y2)
 {
@@ -241,8 +261,8 @@ EXPORT int kvgridSegs(int* n)
 // (0, 0, 1).
 EXPORT int kvfacePut(int* x1, int* y1, int* x2, int* y2)
 {
-    const double xy[4][2] = {{double(*x1), double(*y1)}, {double(*x2), double(*y1)}, {double(*x2), double(*y2)},
-                             {double(*x1), double(*y2)}};
+    const double xy[4][2] = {
+        {double(*x1), double(*y1)}, {double(*x2), double(*y1)}, {double(*x2), double(*y2)}, {double(*x1), double(*y2)}};
     int32_t figure = 0;
     if (CurDocKind == 1) {
         double stream[10] = {};

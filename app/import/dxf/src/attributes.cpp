@@ -201,7 +201,7 @@ KV_EXPORT int32_t bdCommonGroup(int32_t code, const char* value, int32_t* words,
             int32_t w = -3;
             for (int32_t i = 0; i < st->widths->count && i < 256; ++i) {
                 if (st->widths->rows[i].colour == n) {
-                    w = static_cast<int32_t>(st->widths->rows[i].width * 100);
+                    w = kv::dxf::widthHundredths(st->widths->rows[i].width);
                     break;
                 }
             }

@@ -137,6 +137,30 @@ KV_BEGIN_C
 KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks) { gHooks = hooks ? *hooks : DxfPassHooks{}; }
 KV_EXPORT const DxfPassHooks* bdPassHooks(void) { return &gHooks; }
 
+KV_EXPORT void bdSheetImagePriority(int32_t figure)
+{
+    constexpr int32_t kPriorityWord = 8;
+    int32_t word = 0, got = 0;
+    if (figure <= 0 || m_a4gcn(figure, kPriorityWord, 1, &word, &got) != 0 || got != 1) return;
+    const float lowest = 0.0f;
+    std::memcpy(&word, &lowest, sizeof word);
+    m_a4pc(figure, kPriorityWord, word);
+}
+
+KV_EXPORT int32_t bdJoinableCode(int32_t code)
+{
+    switch (code > 10000 ? code - 10000 : code) {
+    case 5:
+    case 6:
+    case 11:
+    case 13:
+    case 16:
+    case 18:
+    case 22: return 1;
+    default: return 0;
+    }
+}
+
 KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_t* count, int32_t* layers,
                           int32_t* more)
 {
@@ -155,10 +179,11 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
         return kv::fail(code);
     };
     // A placement stored by the reader takes no join.
-    std::vector<uint8_t> joinable(static_cast<size_t>(capacity > 0 ? capacity : 0), 0);
+    std::vector<int32_t> joinable(static_cast<size_t>(capacity > 0 ? capacity : 0), 0);
     int32_t i = 0;
     while (i < capacity) {
         int32_t length = 0, attrCount = 0, layer = 0;
+        st.imageFlag = 0;
         const int32_t r =
             bdNextEntity(file, buf.a.data(), kStreamWords, &length, buf.attrs, kAttrUnits, &attrCount, &layer, &gLoop);
         if (r == -1) {
@@ -188,8 +213,11 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
             continue;
         }
         if (st.options.groupByArea) aggbox(buf.a.data(), length, st.extents);
-        if (st.options.joinCurves == 1 && gHooks.joinOnto && i > 0 && joinable[i - 1] && layers[i - 1] == layer) {
-            const int32_t joined = gHooks.joinOnto(figures[i - 1], buf.a.data(), length);
+        const int32_t first = a7FirstElement(buf.a.data(), length);
+        if (st.options.joinCurves == 1 && gHooks.joinOnto && i > 0 && joinable[i - 1] && layers[i - 1] == layer &&
+            bdJoinableCode(first)) {
+            DxfJoinSlots slots = {figures, layers, joinable.data(), &i};
+            const int32_t joined = gHooks.joinOnto(&slots, buf.a.data(), length, buf.attrs, attrCount);
             if (joined == 0) continue;
             if (joined != 1) {
                 st.warnings = 1;
@@ -202,7 +230,8 @@ KV_EXPORT int32_t bdtxfrx(FILE* file, int32_t* figures, int32_t capacity, int32_
             return failed(2);
         }
         if (attrCount > 0 && a7zchg(figure, buf.attrs, attrCount) != 0) st.warnings = 1;
-        joinable[i] = 1;
+        if (st.targetKind == 1 && st.imageFlag) bdSheetImagePriority(figure);
+        joinable[i] = bdJoinableCode(first);
         figures[i++] = figure;
     }
     *count = i;

@@ -17,6 +17,7 @@
 #include "dxf/groups.h"
 #include "dxf/import.h"
 #include "dxf/sections.h"
+#include "dxf/settings.h"
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "edit/redraw.h"
@@ -132,8 +133,10 @@ void postPasses(const std::vector<int32_t>& cells, int32_t layerCount)
         const int32_t cell = std::abs(cells[static_cast<size_t>(i)]);
         if (cell == 0) continue;
         if (st.options.optimiseAttributes) b0optilz(cell);
-        if (join) hooks.joinCell(cell);
-        if (group && st.extents[1] <= st.extents[4]) hooks.groupCell(cell, dx, dy);
+        // A pass that cannot store what it made leaves the layer as it was
+        // and the run incomplete.
+        if (join && hooks.joinCell(cell) != 0) st.warnings = 1;
+        if (group && st.extents[1] <= st.extents[4] && hooks.groupCell(cell, dx, dy) != 0) st.warnings = 1;
     }
 }
 
@@ -251,6 +254,11 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     }
     st.widths->count = 0;
     st.fonts->count = 0;
+    // Step 4: no settings file is no failure.
+    if (const int32_t settings = bdDdxfinRead(); settings != 0 && settings != -1) {
+        report(12802, 16);
+        return leave(run, 16, true);
+    }
 
     // Step 5: the name. One too long for the file system is a failure the
     // user is told about, not a quiet end.
@@ -312,6 +320,8 @@ KV_EXPORT int32_t bdtxfi(const char* name, int32_t length)
     }
     st.unitScale = unitScale;
     mySetCursorShape(run.cursor);
+    // Step 11: whatever ends the dialog but its O K ends the command quietly.
+    if (st.showDialog == 1 && bdthin(path, n, st.layers, layerCount) != 0) return leave(run, 0, false);
     std::vector<int32_t> cells(static_cast<size_t>(layerCount) + 1, 0);
 
     // Step 12: from here on the drawing changes inside the undo step.

@@ -13,6 +13,7 @@
 #include "hlwa6/transform.h"
 #include "importfig/dxfhelpers.h"
 #include "materials/api.h"
+#include "solid/dimension.h"
 #include "solid/measure.h"
 
 namespace {
@@ -270,6 +271,39 @@ float lineWidth(const int32_t* attrs, int32_t count)
         i += 2 + 2 * words;
     }
     return kDefaultWidth;
+}
+
+}  // namespace
+
+namespace {
+
+// The composite outline of the face at faceAt of out (a hatching's face, or
+// out itself) tidied in place; the element holding the face grows or shrinks
+// with it. An outline that does not tidy into one curve stays as it was.
+void tidyOutline(std::vector<double>& out, size_t faceAt)
+{
+    if (faceAt + 1 >= out.size()) return;
+    const int32_t faceWords = kv::db::headerCount(&out[faceAt]) + 1;
+    const size_t inner = faceAt + 1;
+    const int32_t innerWords = faceWords - 4;
+    if (innerWords < 2 || faceAt + size_t(faceWords) > out.size()) return;
+    if (kv::db::headerCode32(&out[inner]) != EC::ClosedCompositeCurve ||
+        kv::db::headerCount(&out[inner]) != innerWords - 1)
+        return;
+    std::vector<double> tidy(size_t(innerWords) + 2);
+    int32_t written = 0;
+    const int32_t saved = azerr;
+    const int32_t r = a8AdjustMode0(&out[inner + 1], innerWords - 1, tidy.data(), int32_t(tidy.size()), &written);
+    azerr = saved;
+    if (r != 0 || written < 2 || kv::db::headerCount(tidy.data()) + 1 != written) return;
+    const int32_t kind = kv::db::kindOf(kv::db::headerCode32(tidy.data()));
+    if (kind != EC::ClosedPolyline && kind != EC::ClosedCompositeCurve) return;
+    const auto at = out.begin() + static_cast<long>(inner);
+    out.erase(at, at + innerWords);
+    out.insert(out.begin() + static_cast<long>(inner), tidy.begin(), tidy.begin() + written);
+    const int32_t change = written - innerWords;
+    out[faceAt] = makeHeader(EC::Face, faceWords - 1 + change);
+    if (faceAt > 0) out[0] = makeHeader(kv::db::headerCode32(out.data()), kv::db::headerCount(out.data()) + change);
 }
 
 }  // namespace
@@ -542,6 +576,9 @@ KV_EXPORT int32_t bdiHAT(FILE* file, double* stream, int32_t capacity, int32_t* 
             out = std::move(named);
         }
     }
+    // The outline tidied: touching straight runs as one polyline, pieces of
+    // one circle as one arc.
+    tidyOutline(out, h.solid == 1 ? 0 : 2);
     // A face whose normal points against its outline's turn faces the other
     // way.
     const bool named = kv::db::headerCode32(out.data()) == kPatternHatching;

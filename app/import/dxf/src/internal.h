@@ -2,6 +2,7 @@
 // table and the one buffer size every reader passes to the group reader.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -41,5 +42,14 @@ inline bool equalsText(const char* value, const char* text) { return std::strcmp
 // Copies at most max bytes of text into a field of max + 1 bytes without
 // splitting a double-byte character; the copied length.
 int32_t copyCut(char* field, const char* text, int32_t max);
+
+// A settings width in millimetres as the hundredths a line weight holds,
+// rounded (0.29 is 29, not 28); a width that is no number or below 0 is the
+// default weight (-3), a huge one the largest weight.
+inline int32_t widthHundredths(double millimetres)
+{
+    if (!(millimetres >= 0)) return -3;
+    return static_cast<int32_t>(std::lround(std::fmin(millimetres, 1e7) * 100));
+}
 
 }  // namespace kv::dxf

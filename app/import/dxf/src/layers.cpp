@@ -8,6 +8,7 @@
 #include "dxf/attributes.h"
 #include "dxf/filing.h"
 #include "dxf/state.h"
+#include "internal.h"
 #include "dxf/tables.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
@@ -80,7 +81,7 @@ int32_t attributeList(const DxfLayerEntry& e, int32_t* out)
         const int32_t colour = e.colour < 0 ? -e.colour : e.colour;
         for (int32_t i = 0; i < st.widths->count && i < 256; ++i)
             if (st.widths->rows[i].colour == colour) {
-                weight = static_cast<int32_t>(st.widths->rows[i].width * 100);
+                weight = kv::dxf::widthHundredths(st.widths->rows[i].width);
                 break;
             }
     }

@@ -3,6 +3,7 @@
 
 #include "dxf/api.h"
 #include "dxf/import.h"
+#include "dxf/joins.h"
 #include "dxf/state.h"
 
 namespace kv::dxf {
@@ -15,6 +16,7 @@ void start()
     KV_BIND(api, bdImportOptions, bdImportOptions);
     KV_BIND(api, bdtxfi, bdtxfi);
     KV_BIND(api, bdSetOptionMode, bdSetOptionMode);
+    bdInstallJoins();
     ::kv::lateTable<DxfApi>().install(&api);
 }
 

@@ -41,8 +41,8 @@ struct PassLog {
 PassLog gPasses;
 
 const DxfPassHooks kLoggingPasses = {
-    [](int32_t previous, const double*, int32_t) {
-        gPasses.joinedOnto.push_back(previous);
+    [](DxfJoinSlots* slots, double*, int32_t, const int32_t*, int32_t) {
+        gPasses.joinedOnto.push_back(slots->figures[*slots->slot - 1]);
         return gPasses.joinAnswer;
     },
     [](int32_t cell) {
@@ -298,6 +298,23 @@ TEST_F(DxfCommand, ConsecutiveEntitiesOfOneLayerJoinAndAFailedRewriteFailsTheImp
     EXPECT_EQ(import(path), 4);
     EXPECT_EQ(modelGroup("DXF2"), 0);
     EXPECT_EQ(figuresIn(modelLayer("WALL"), modelGroup("DXF1")), 2);
+}
+
+// A picture in a sheet takes the display priority 0.0 in its figure's
+// priority word, whatever the word held.
+TEST_F(DxfCommand, ASheetPictureTakesTheDisplayPriorityZero)
+{
+    double segment[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 1, 0, 0};
+    int32_t figure = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, segment, 7, &position), 0);
+    const float one = 1.0f;
+    int32_t bits = 0;
+    std::memcpy(&bits, &one, sizeof bits);
+    m_a4pc(figure, 8, bits);
+    ASSERT_EQ(m_a4gc(figure, 8), bits);
+    bdSheetImagePriority(figure);
+    EXPECT_EQ(m_a4gc(figure, 8), 0);
+    bdSheetImagePriority(0);  // no record, nothing written
 }
 
 // The parts library as the run's class sees it.

@@ -31,6 +31,9 @@
 #include "dxf/state.h"
 #include "dxf/tables.h"
 #include "dxf/import.h"
+#include "dxf/filing.h"
+#include "dxf/joins.h"
+#include "graphics/boxes.h"
 #include "dxf_fixture.h"
 #include "hlwa4/fileutil.h"
 #include "hlwa4/record.h"
@@ -57,6 +60,10 @@ struct GenExpect {
     int32_t images = -1;
     std::map<std::pair<std::string, std::string>, int32_t> entities;
     std::map<std::pair<std::string, std::string>, int32_t> blocks;  // (block, kind)
+    bool hasExtents = false;
+    double extents[6] = {};
+    // Per layer: the curves the joins take and the chains they make.
+    std::map<std::string, std::pair<int32_t, int32_t>> chains;
 };
 
 std::string genUnhex(const std::string& h)
@@ -98,6 +105,14 @@ GenExpect readExpect(const std::string& path)
             int32_t n = 0;
             words >> block >> kind >> n;
             x.blocks[{genUnhex(block), kind}] = n;
+        } else if (key == "extents") {
+            x.hasExtents = true;
+            for (double& v : x.extents) words >> v;
+        } else if (key == "chains") {
+            std::string layer;
+            int32_t curves = 0, n = 0;
+            words >> layer >> curves >> n;
+            x.chains[genUnhex(layer)] = {curves, n};
         }
     }
     return x;
@@ -370,6 +385,55 @@ TEST_P(ImportedFile, EachLayerHoldsAFigurePerConvertedEntityAndEachBlockIsAPartO
     }
     // The layouts' own blocks are no parts; any other name is not ezdxf's.
     for (const auto& [name, id] : gParts.everyone) EXPECT_EQ(blocks.count(name), 1u) << name;
+}
+
+// With the layer pass on, each layer holds a figure per chain of touching
+// curves where ezdxf counts the chains, and what the figures of curves and
+// points cover is ezdxf's box of the model space.
+TEST_P(ImportedFile, TheLayerPassLeavesAFigurePerChainAndTheBoxStays)
+{
+    const GenExpect x = readExpect(kGenFolder + "/" + GetParam() + ".expect");
+    if (x.chains.empty()) GTEST_SKIP() << "no curves";
+    bdInstallJoins();
+    bdImportOptions()->joinCurves = 2;
+    const std::string path = kGenFolder + "/" + GetParam() + ".dxf";
+    const int32_t r = bdtxfi(path.c_str(), -1);
+    bdImportOptions()->joinCurves = 0;
+    bdSetPassHooks(nullptr);
+    ASSERT_EQ(r, 0);
+    int32_t group = 0;
+    b0ggni(3, "DXF1", -1, &group);
+    ASSERT_GT(group, 0);
+    double box[7] = {};
+    const int32_t header[2] = {5, 6};
+    std::memcpy(&box[0], header, sizeof header);
+    for (int32_t k = 0; k < 3; ++k) box[1 + k] = 1e300, box[4 + k] = -1e300;
+    for (const GenLayer& l : x.layers) {
+        SCOPED_TRACE(l.name);
+        const auto it = x.chains.find(l.name);
+        const int32_t converted = convertedOf(x.entities, l.name);
+        const int32_t want = it == x.chains.end() ? converted : converted - it->second.first + it->second.second;
+        int32_t layer = 0, cell = 0;
+        b0FindLayerByName(3, l.name.c_str(), static_cast<int32_t>(l.name.size()), &layer);
+        b0FindCell(3, layer, group, &cell);
+        std::vector<int32_t> ids(256);
+        int32_t n = 0, cursor = 0;
+        if (cell > 0) m_a4sfh(cell, 4, ids.data(), 256, 1, &n, &cursor);
+        EXPECT_EQ(n, want);
+        std::vector<double> words(400000);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(m_a4sf1(ids[size_t(i)], 5), words.data(), 400000, &length, &at) == 0)
+                aggbox(words.data(), length, box);
+        }
+    }
+    // ezdxf boxes dimensions by their blocks and texts by its own font
+    // measure: the box is compared where the curves and points alone span it.
+    static const std::set<std::string> plain = {"LINE", "ARC", "CIRCLE", "LWPOLYLINE", "POLYLINE", "POINT"};
+    for (const auto& [key, n] : x.entities)
+        if (plain.count(key.second) == 0) return;
+    ASSERT_TRUE(x.hasExtents);
+    for (int32_t k = 0; k < 6; ++k) EXPECT_NEAR(box[1 + k], x.extents[k], 1e-6) << k;
 }
 
 std::vector<std::string> readableFiles()

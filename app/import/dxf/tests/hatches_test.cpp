@@ -141,4 +141,28 @@ TEST_F(DxfHatches, EachPathIsAPassOverTheEntityAndAMissingPathEndsIt)
     EXPECT_EQ(bdGetWarning(), 1);
 }
 
+// The outline of edges of a D: the two arcs of one circle become one arc,
+// the straight edges across the seam one polyline, in one closed composite.
+TEST_F(DxfHatches, TheOutlineIsTidiedIntoOneArcAndOnePolyline)
+{
+    const std::string edges = "70\n1\n91\n1\n92\n1\n93\n5\n"
+                              "72\n1\n10\n0\n20\n0\n11\n10\n21\n0\n"
+                              "72\n2\n10\n10\n20\n5\n40\n5\n50\n270\n51\n360\n73\n1\n"
+                              "72\n2\n10\n10\n20\n5\n40\n5\n50\n0\n51\n90\n73\n1\n"
+                              "72\n1\n10\n10\n20\n10\n11\n0\n21\n10\n"
+                              "72\n1\n10\n0\n20\n10\n11\n0\n21\n0\n97\n0\n";
+    int32_t pass = 0;
+    ASSERT_EQ(convert(edges, &pass), 0);
+    ASSERT_GT(written_, 3);
+    ASSERT_EQ(kv::db::headerCode32(stream_.data()), EC::Face);
+    ASSERT_EQ(kv::db::headerCount(stream_.data()) + 1, written_);
+    std::vector<int32_t> members;
+    const double* outline = stream_.data() + 1;
+    ASSERT_EQ(kv::db::headerCode32(outline), EC::ClosedCompositeCurve);
+    for (int32_t at = 1; at <= kv::db::headerCount(outline); at += kv::db::headerCount(outline + at) + 1)
+        members.push_back(kv::db::headerCode32(outline + at));
+    EXPECT_EQ(members, (std::vector<int32_t>{EC::Arc, EC::OpenPolyline})) << "the arcs and the lines each as one";
+    EXPECT_EQ(kv::db::headerCount(outline) + 4, written_ - 1) << "the face's normal after its outline";
+}
+
 }  // namespace

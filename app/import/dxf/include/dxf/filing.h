@@ -10,13 +10,25 @@
 
 struct DxfLayerEntry;
 
+// The slots of the batch being read, for the join of consecutive curves:
+// their figures, DXF layers and joinable words (0 not joinable; bit 16 the
+// figure took the next curve, bit 17 it took one by an open join), and the
+// slot of the entity at hand, which the join may step back by one.
+struct DxfJoinSlots {
+    int32_t* figures;
+    const int32_t* layers;
+    int32_t* joinable;
+    int32_t* slot;
+};
+
 // The passes of curve joining and grouping by area, set by the code that
 // provides them; a pass left null is not run.
 struct DxfPassHooks {
-    // Joins a converted stream onto the figure of the slot before (same DXF
-    // layer, option joinCurves 1): 0 joined (the entity is absorbed), 1 not
-    // joined, else the joined figure could not be rewritten.
-    int32_t (*joinOnto)(int32_t previous, const double* stream, int32_t length);
+    // Joins a converted stream with its attribute words onto the figure of
+    // the slot before (same DXF layer, option joinCurves 1): 0 joined (the
+    // entity is absorbed), 1 not joined, else the joined figure could not be
+    // rewritten.
+    int32_t (*joinOnto)(DxfJoinSlots* slots, double* stream, int32_t length, const int32_t* attrs, int32_t attrCount);
     // After the entities, on the cell of each DXF layer (its id by magnitude,
     // excluded layers skipped): the connected curves joined (joinCurves 2),
     // the figures grouped by area in steps dx, dy (groupByArea).
@@ -25,6 +37,15 @@ struct DxfPassHooks {
 };
 
 KV_BEGIN_C
+
+// 1 when the first element of a converted stream is a curve the joins take
+// (segment, open polyline, arc, elliptic arc, open Bezier, 18, open
+// composite; 2D forms alike).
+KV_EXPORT int32_t bdJoinableCode(int32_t code);
+
+// The display priority of a picture filed in a sheet: 0.0 (single
+// precision) in the figure's prefix word 8, when the record has that word.
+KV_EXPORT void bdSheetImagePriority(int32_t figure);
 
 // Installs the passes (null: none); the previous set is replaced.
 KV_EXPORT void bdSetPassHooks(const DxfPassHooks* hooks);

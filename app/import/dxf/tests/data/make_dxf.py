@@ -24,6 +24,11 @@ fact a line:
                                         as above) and kind, the layouts'
                                         own blocks left out
     extents <x0> <y0> <z0> <x1> <y1> <z1>   ezdxf.bbox of the model space
+    chains <layer> <curves> <n>         per layer (hex), the model space's
+                                        LINEs, ARCs and open LWPOLYLINEs and
+                                        the chains they make: touching end
+                                        to end (within 0.001) with the same
+                                        colour, line type and line weight
 """
 
 import os
@@ -168,6 +173,67 @@ def annotated_file(path):
     doc.saveas(path)
 
 
+def kind_chain(doc, msp):
+    """Curves that touch, for the joins: four sides of a square in any
+    order and direction, an arc, a segment and (from R2000) an open
+    LWPOLYLINE end to end, two segments apart, and two touching segments of
+    different colours."""
+    for a, b in [((10, 10), (10, 0)), ((0, 0), (0, 10)), ((10, 0), (0, 0)), ((0, 10), (10, 10))]:
+        msp.add_line(a, b, dxfattribs={"layer": "WALL"})
+    msp.add_arc((20, 0), 5, 0, 90, dxfattribs={"layer": "WALL"})
+    msp.add_line((25, 0), (30, 0), dxfattribs={"layer": "WALL"})
+    if doc.dxfversion > "AC1009":
+        msp.add_lwpolyline([(30, 0), (30, 5), (35, 5)], dxfattribs={"layer": "WALL"})
+    msp.add_line((0, 20), (5, 20), dxfattribs={"layer": WALL})
+    msp.add_line((6, 20), (9, 20), dxfattribs={"layer": WALL})
+    msp.add_line((0, 30), (5, 30), dxfattribs={"layer": cafe(), "color": 1})
+    msp.add_line((5, 30), (5, 35), dxfattribs={"layer": cafe(), "color": 3})
+
+
+def curve_ends(e):
+    kind = e.dxftype()
+    if kind == "LINE":
+        return tuple(e.dxf.start)[:2], tuple(e.dxf.end)[:2]
+    if kind == "ARC":
+        return tuple(e.start_point)[:2], tuple(e.end_point)[:2]
+    if kind == "LWPOLYLINE" and not e.closed:
+        points = e.get_points("xy")
+        return tuple(points[0]), tuple(points[-1])
+    return None
+
+
+def chain_lines(doc):
+    """The chains of each layer's touching curves, by union of their ends."""
+    curves = {}
+    for e in doc.modelspace():
+        ends = curve_ends(e)
+        if ends is None:
+            continue
+        key = (e.dxf.color, e.dxf.linetype.upper(), e.dxf.lineweight)
+        curves.setdefault(hexname(e.dxf.layer), []).append((key, ends))
+    lines = []
+    for layer, items in sorted(curves.items()):
+        parent = list(range(len(items)))
+
+        def find(i):
+            while parent[i] != i:
+                parent[i] = parent[parent[i]]
+                i = parent[i]
+            return i
+
+        def near(p, q):
+            return (p[0] - q[0]) ** 2 + (p[1] - q[1]) ** 2 <= 1e-6
+
+        for i, (ki, ei) in enumerate(items):
+            for j in range(i):
+                kj, ej = items[j]
+                if ki == kj and any(near(p, q) for p in ei for q in ej):
+                    parent[find(i)] = find(j)
+        chains = len({find(i) for i in range(len(items))})
+        lines.append("chains %s %d %d" % (layer, len(items), chains))
+    return lines
+
+
 # (name, builder, needs R2000 or later)
 KINDS = [
     ("line", kind_line, False),
@@ -177,6 +243,7 @@ KINDS = [
     ("hatch", kind_hatch, True),
     ("image", kind_image, True),
     ("annotation", kind_annotation, True),
+    ("chain", kind_chain, False),
 ]
 
 
@@ -233,6 +300,7 @@ def write_expect(doc, path):
     box = ezdxf.bbox.extents(doc.modelspace())
     if box.has_data:
         lines.append("extents %.6f %.6f %.6f %.6f %.6f %.6f" % (tuple(box.extmin) + tuple(box.extmax)))
+    lines += chain_lines(doc)
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
 

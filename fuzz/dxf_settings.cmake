@@ -1,0 +1,1 @@
+kv_fuzz(dxf_settings LINK kvdxf)
