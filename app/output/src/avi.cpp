@@ -218,18 +218,19 @@ bool AwAviWriter::writeFrame()
         chunk_.insert(chunk_.end(), px, px + frameBytes_);
     } else {
         fourcc(chunk_.data(), "00dc");
-        std::vector<uint8_t> dib(40 + static_cast<size_t>(frameBytes_));
-        kvui::BITMAPINFOHEADER hd{};
-        hd.biWidth = width_, hd.biHeight = height_, hd.biBitCount = 24;
-        hd.biSizeImage = static_cast<uint32_t>(frameBytes_);
-        std::memcpy(dib.data(), &hd, 40);
-        std::memcpy(dib.data() + 40, bits_, static_cast<size_t>(frameBytes_));
-        kvimage::Bytes jpeg;
-        if (kvimage::encodeJpeg(dib.data(), dib.size(), quality_, &jpeg) != kvimage::Status::ok) {
+        if (dib_.empty()) {
+            dib_.resize(40 + static_cast<size_t>(frameBytes_));
+            kvui::BITMAPINFOHEADER hd{};
+            hd.biWidth = width_, hd.biHeight = height_, hd.biBitCount = 24;
+            hd.biSizeImage = static_cast<uint32_t>(frameBytes_);
+            std::memcpy(dib_.data(), &hd, 40);
+        }
+        std::memcpy(dib_.data() + 40, bits_, static_cast<size_t>(frameBytes_));
+        if (kvimage::encodeJpeg(dib_.data(), dib_.size(), quality_, &jpeg_) != kvimage::Status::ok) {
             fault_ = AviFault::encode;
             return false;
         }
-        chunk_.insert(chunk_.end(), jpeg.begin(), jpeg.end());
+        chunk_.insert(chunk_.end(), jpeg_.begin(), jpeg_.end());
     }
     const uint32_t data = static_cast<uint32_t>(chunk_.size() - 8);
     le32(chunk_.data() + 4, data);
@@ -332,6 +333,8 @@ bool AwAviWriter::release(bool keep)
     frames_ = 0, moviEnd_ = 0, largest_ = 0;
     index_.clear();
     std::vector<uint8_t>().swap(chunk_);
+    std::vector<uint8_t>().swap(dib_);
+    std::vector<uint8_t>().swap(jpeg_);
     if (held) ++gReleases;
     return kept;
 }

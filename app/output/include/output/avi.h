@@ -105,6 +105,7 @@ private:
     uint32_t largest_ = 0;
     std::vector<uint32_t> index_;  // offset and size a frame
     std::vector<uint8_t> chunk_;
+    std::vector<uint8_t> dib_, jpeg_;  // an MJPEG frame's picture and its coding
     AviFault fault_ = AviFault::none;
 };
 
