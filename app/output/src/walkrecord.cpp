@@ -51,13 +51,17 @@ bool defaultStop()
     return n == kPanel && p == 5 && f == 1 && row == 1 && column == 4;
 }
 
+// The record pane is 222 pixels wide, its buttons taking 2 to 146: the
+// estimate goes in the free part beside them.
+constexpr int32_t kEstimateX = 152, kEstimateY = 4;
+
 void defaultEstimate(const char* text, int32_t length)
 {
     int32_t font = 0;
     bxFieldFont(kPanel, 5, 1, &font);
     kvui::Hwnd pane = nullptr;
     bxPaneHandle(kPanel, 5, &pane);
-    if (pane) bxDrawTextRotated(pane, 455, 4, 0, font, text, length, 0);
+    if (pane) bxDrawTextRotated(pane, kEstimateX, kEstimateY, 0, font, text, length, 0);
     bxhdsp(kPanel);
 }
 

@@ -175,6 +175,17 @@ TEST_F(WalkFrame, TheSignOfTheWindowDecidesTheRedraw)
     EXPECT_EQ(kv::view::table().viewFrame[0][1], -5000);
 }
 
+TEST_F(WalkFrame, ADrawingWindowIsRedrawnFromItsIndex)
+{
+    ASSERT_EQ(open(1, 2, 11, 64, 64), 1);
+    ASSERT_EQ(kv::view::table().viewOptions[0][kv::view::kOptDisplay], 2);
+    awSetDrawMode(1, 0);
+    kvtest::GlRecording rec;
+    awShowWalkFrame(1, 0, 0, nullptr);
+    EXPECT_TRUE(drew(*rec)) << rec->log();
+    EXPECT_EQ(drawMode(1), 0);
+}
+
 TEST_F(WalkFrame, RecordsPastTheRangeAreNotRead)
 {
     ASSERT_EQ(open(1, 3, 6, 64, 64), 1);

@@ -5,19 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "forms/install.h"
+#include "forms/opening.h"
+#include "forms/plainfigures.h"
+#include "forms/services.h"
 #include "kvsys/clock.h"
 #include "kvsys/filefault.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "output/avi.h"
 #include "shell/dialogs.h"
 #include "view/glbind.h"
+#include "view/transform.h"
+#include "window/services.h"
 
 namespace walkrecord_test {
 
@@ -261,6 +270,27 @@ TEST_F(WalkRecord, TheImageRectOfAWindowIsItsDrawingArea)
     EXPECT_EQ(l, -7);
 }
 
+TEST_F(WalkRecord, ASheetSubViewTakesItsPlaceOnTheSheet)
+{
+    ASSERT_EQ(open(2, 1, 12, 200, 100), 2);
+    ASSERT_EQ(open(3, 3, 1, 64, 64, 2), 3);
+    auto& t = kv::view::table();
+    t.subViewPlacement[2] = {-2000, -1000, 2000, 1000};
+    kvui::Hwnd h = nullptr;
+    int32_t l = 0, top = 0, r = 0, b = 0;
+    ASSERT_EQ(awGetImageRect(3, &h, &l, &top, &r, &b), 0);
+    EXPECT_EQ(h, t.canvasWnd[1]) << "the sheet's drawing area";
+    // The sub-view's corners as the sheet shows them: the first gives left
+    // and bottom, the second right and top.
+    int32_t px[4] = {};
+    const auto& a = t.subViewPlacement[2];
+    const double corners[6] = {a[0], a[1], 0, a[2], a[3], 0};
+    awViewToPixels(2, corners, 2, px);
+    EXPECT_EQ((std::vector<int32_t>{l, b, r, top}), (std::vector<int32_t>{px[0], px[1], px[2], px[3]}));
+    EXPECT_GT(r, l);
+    EXPECT_GT(b, top) << "pixel y grows downwards";
+}
+
 // The schedule's entries: a 4 x 2 DIB, bottom row red, top row green.
 Bytes dib4x2()
 {
@@ -299,6 +329,87 @@ TEST_F(WalkRecord, TheSchedulesVideoWritesThroughTheSameWriter)
     ASSERT_EQ(kv::output::readAvi(b.data(), b.size(), &info), AviStatus::ok);
     EXPECT_EQ(info.indexOffsets, (std::vector<uint32_t>{4, 36, 68}));
     EXPECT_EQ(std::memcmp(b.data() + 238 + 8, d.data() + 40, 24), 0);
+}
+
+// The program's own stop press and estimate on the shipped walk-through
+// panel: a press on the record pane's "XSTOP" is taken, one elsewhere is
+// not; the estimate is drawn beside the buttons, inside the pane.
+class RecordPane : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+#ifdef KV_WINDOWS_SHIPPED
+        mySetWindowServices(nullptr);
+        bxSetFormsServices(nullptr);
+        const auto db = dbs.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV");
+        ASSERT_NE(db.id, 0);
+        bxSetWindowDatabase(db.id);
+        ASSERT_NE(mainFrame(), nullptr);
+        bxInstallToolkitServices();
+        bxUsePlainPictureRecords();
+        kv::output::resetWalkRecordServices();
+        ASSERT_EQ(bxhopn(207, 0), 0);
+        ASSERT_EQ(bxCreatePaneWindow(207, 5), 0);
+        bxPaneHandle(207, 5, &pane);
+        ASSERT_NE(pane, nullptr);
+        bxhdsp(207);
+        settle();
+#else
+        GTEST_SKIP() << "no shipped window database";
+#endif
+    }
+    void TearDown() override
+    {
+        bxCloseWindow(207);
+        kv::output::resetWalkRecordServices();
+        kvtest::ViewWindows::TearDown();
+    }
+    // Pending paints done, the input left queued.
+    static void settle()
+    {
+        kvui::Msg m;
+        for (int i = 0; i < 1000 && kvui::peekMessage(&m, nullptr, kvui::WM_PAINT, kvui::WM_PAINT, kvui::PM_REMOVE);
+             ++i)
+            kvui::dispatchMessage(&m);
+    }
+    void press(int32_t x, int32_t y)
+    {
+        kvui::Point p{x, y};
+        kvui::clientToScreen(pane, &p);
+        kvui::headless::mouseDown(kvui::MouseButton::Left, p.x, p.y);
+        kvui::headless::mouseUp(kvui::MouseButton::Left, p.x, p.y);
+    }
+    kvtest::ScratchDatabases dbs;
+    kvui::Hwnd pane = nullptr;
+};
+
+TEST_F(RecordPane, OnlyAPressOnTheStopButtonStops)
+{
+    auto& s = kv::output::walkRecordServices();
+    EXPECT_FALSE(s.stopPressed()) << "nothing queued";
+    press(2 + 24 + 12, 12);  // "XSTART"
+    EXPECT_FALSE(s.stopPressed());
+    press(2 + 3 * 24 + 12, 12);  // "XSTOP"
+    EXPECT_TRUE(s.stopPressed());
+    EXPECT_FALSE(s.stopPressed()) << "the press was taken";
+}
+
+TEST_F(RecordPane, TheEstimateIsDrawnInsideThePane)
+{
+    kvui::Rect r{};
+    ASSERT_TRUE(kvui::getClientRect(pane, &r));
+    const kvui::Surface before = kvui::headless::composeWindow(pane);
+    kv::output::walkRecordServices().drawEstimate("   19秒", 7);
+    settle();
+    const kvui::Surface after = kvui::headless::composeWindow(pane);
+    ASSERT_EQ(before.width, after.width);
+    int32_t changed = 0, left = r.right;
+    for (int32_t y = 0; y < before.height; ++y)
+        for (int32_t x = 0; x < before.width; ++x)
+            if (before.at(x, y) != after.at(x, y)) ++changed, left = std::min(left, x);
+    EXPECT_GT(changed, 20);
+    EXPECT_GE(left, 148) << "clear of the buttons";
 }
 
 }  // namespace walkrecord_test
