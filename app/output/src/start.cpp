@@ -9,6 +9,8 @@
 #include "output/printprep.h"
 #include "output/printsettings.h"
 #include "output/tiles.h"
+#include "output/walkframe.h"
+#include "output/walkrecord.h"
 
 namespace kv::output {
 
@@ -55,6 +57,11 @@ void start()
     KV_BIND(table, biPlaceImage, biPlaceImage);
     KV_BIND(table, biPlaceImageFile, biPlaceImageFile);
     KV_BIND(table, buildImagePlane, placeImageInWindow);
+    KV_BIND(table, awmvShowRecords, awShowWalkFrame);
+    KV_BIND(table, awmvavi, awmvavi);
+    KV_BIND(table, b1VideoOpen, b1VideoOpen);
+    KV_BIND(table, b1VideoFrame, b1VideoFrame);
+    KV_BIND(table, b1VideoClose, b1VideoClose);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

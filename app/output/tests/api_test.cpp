@@ -26,7 +26,9 @@ TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
                                  "brPdfCommand",      "brPrintCommand",   "biCutDib",        "biCutDibToCanvas",
                                  "biExpandPalette",   "biPackPartPixels", "expandPixels",    "codedToBitmap",
                                  "runLengthToBitmap", "bixtob",           "biTextureTiles",  "biStoreTexturePicture",
-                                 "biImageToTexture",  "biPlaceImage",     "buildImagePlane", "biPlaceImageFile"};
+                                 "biImageToTexture",  "biPlaceImage",     "buildImagePlane", "biPlaceImageFile",
+                                 "awmvShowRecords",   "awmvavi",          "b1VideoOpen",     "b1VideoFrame",
+                                 "b1VideoClose"};
     EXPECT_EQ(unbound.size() + std::size(bound), kv::lateTable<OutputApi>().size());
     for (const char* bound : bound) EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
     kv::lateTable<OutputApi>().install(nullptr);

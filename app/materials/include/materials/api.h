@@ -203,6 +203,9 @@ struct LineTypeStipple;
     X(void, setAmbientModel, (const double* words, int32_t n), 0, "the OpenGL ambient model from an ambient record")   \
     X(void, configureGlLight, (int32_t number, const double* words, int32_t n), 0,                                     \
       "OpenGL light number (from 0) set up from a light record")                                                       \
+    X(void, cjRegisterLight, (int32_t number, const double* record, int32_t words), 0,                                 \
+      "light `number` set from a light-source element (header and 28 words) and the views lit by it; nothing while "   \
+      "not built")                                                                                                     \
     /* ---- POV-Ray output and the settings records ---- */                                                            \
     X(int32_t, cvsprm, (int32_t * window, int32_t * event), 0, "the POV-Ray output settings dialog; its status")       \
     X(int32_t, bcPutColorTables, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                   \

@@ -70,6 +70,13 @@ struct BrPrintState {
       KV_PROVIDER_NULL,                                                                                               \
       "frames first..last (either way) written as a video of time base scale / rate; the position reached; null "     \
       "while not built: the caller answers first - 1, as a cancelled file dialog")                                    \
+    X(int32_t, b1VideoOpen, (int32_t window, int32_t width, int32_t height, int32_t rate, int32_t scale), 1,          \
+      "the file and codec asked for and a video of width (rounded down to 4) x height at rate / scale frames a "      \
+      "second opened for b1VideoFrame; 0; 1 cancelled or not opened (and while not built)")                           \
+    X(int32_t, b1VideoFrame, (const void* dib, int32_t bytes), 1,                                                     \
+      "a packed DIB of the opened video's size appended as its next frame; 0; 1 nothing open or the frame refused "   \
+      "(and while not built)")                                                                                        \
+    X(void, b1VideoClose, (void), 0, "the opened video completed and closed; nothing when none is open")              \
     /* ---- JPEG-coded picture elements ---- */                                                                       \
     X(int32_t, biBmpToJpeg,                                                                                           \
       (const double* source, int32_t* sourceWords, double* destination, int32_t capacity, int32_t* words), 5,         \

@@ -25,6 +25,9 @@
       "reloads the schedule window from the drawing and redraws it; 0; 1 while not built, nothing done")             \
     X(void, redockSchedule, (void), 0, "the schedule window docked beside the panes again; nothing while not built") \
     X(int32_t, scheduleFrame, (void), 0, "the playback's frame counter; 0 while not built")                          \
+    X(void, ckwdsp, (const int32_t* times, int32_t n), 0,                                                            \
+      "the model shown in every view window at one schedule time (n 1) or over an interval (n 2), in the reference " \
+      "unit; nothing while not built")                                                                               \
     /* ---- the schedule of a drawing ---- */                                                                        \
     X(int32_t, ckScheduleSetup, (int32_t mode), 0,                                                                   \
       "sets the schedule up for the drawing (mode 0 on opening); 0; 0 while not built")                              \

@@ -1,0 +1,1 @@
+kv_fuzz(avi_files LINK kvoutput)

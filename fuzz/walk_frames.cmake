@@ -1,0 +1,1 @@
+kv_fuzz(walk_frames LINK kvoutput kvview kvwindow)
