@@ -257,8 +257,10 @@ int32_t HandleLoop::run()
             if (src > 0 && ownEvent(&step)) break;
             if (src > 0 && ev != kEvKey) return result_;
             if (src <= 0 && ev == kEvLeftDown) {
-                if (count > 0 && *c_.pickedId == c_.pickId) pressNow = true;
-                else return result_;
+                const Next n = viewPress(count);
+                if (n == Next::Ask) pressNow = true;
+                else if (n == Next::Leave) return result_;
+                else step = n;
             }
             break;
         }

@@ -146,6 +146,9 @@ protected:
     virtual void keysRegistered() {}
     // A key other than Enter and Esc while waiting: true leaves with result_.
     virtual bool keyTaken(int32_t /*key*/) { return false; }
+    // A left press in a view window while waiting (hits: the picks it
+    // made): Ask grabs, Wait keeps waiting, Leave ends the editor.
+    virtual Next viewPress(int32_t hits) { return hits > 0 && *c_.pickedId == c_.pickId ? Next::Ask : Next::Leave; }
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();
