@@ -1,0 +1,33 @@
+// The member editors of the transform mode: a placed part (point member)
+// moved, turned, scaled and mirrored, its parameters changed; the lengths,
+// switches and path kind of a pitch member and the path kind and direction
+// of a line member changed in the pitch panel of the parts placement; and
+// the choice of one member of a set, which the mode edits alone and puts
+// back.
+//
+// Invariants
+//  - The parts library's placement state (frame, scales, mirror flags,
+//    switches, rotation lock) is as on entry after every way out of
+//    bqh100.
+//  - A member editor writes only the words its panel or handle names; a
+//    switch is written as exactly 0 or 1.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// Pitch members (132): keys 53-59 of the parameter tables shown in the
+// pitch panel (56, mode 2), each change written back as one undo step.
+// Always 0.
+KV_EXPORT int32_t bqh132(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+// Line members (159): the path kind in the pitch panel (mode 1), the
+// direction dragged from the path's midpoint (hit kind 20) or raised by a
+// typed height. 0; 3 a press on the member's part (hit kind 7).
+KV_EXPORT int32_t bqh159(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
+KV_END_C
