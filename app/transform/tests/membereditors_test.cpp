@@ -77,8 +77,9 @@ protected:
     double point[3] = {};
 };
 
-// Path kind 32, switches 1, 0, 1 (bytes 4-6 of word 1), lengths last.
-const char* kPitch = "( 132 i:32:65537 ( 2 0 0 0 ) 100 200 300 )";
+// Path kind 32, switches 1, 0, 1 (bytes 4-6 of word 1), its solid and its
+// path, the lengths last.
+const char* kPitch = "( 132 i:32:65537 ( 2 0 0 0 ) ( 5 0 0 0 1000 0 0 ) 100 200 300 )";
 
 // Only the path kind changed: bytes 0-3 of word 1 and nothing else; a
 // switch set to any non-zero value is stored as 1; each change one step.

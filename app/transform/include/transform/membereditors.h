@@ -30,4 +30,15 @@ KV_EXPORT int32_t bqh132(double* stream, int32_t capacity, int32_t* length, int3
 KV_EXPORT int32_t bqh159(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
                          int32_t* source, int32_t* event, double* point, int32_t* pickedId);
 
+// The choice of one member of a set in the parts list (58): the members of
+// the set stream (words) listed by record and kind; a chosen row's member
+// copied out as a stand-alone stream (out, capacity words, *outWords) and
+// *chosen its word in the set stream. pickMode and *hit as the point input
+// takes them. 1 the point input took no input; else 0 (*outWords 0 and
+// *chosen -1 when nothing was chosen: the event that ended the choice is
+// left in *source and *event, or -1 and 0 when the list did not open).
+KV_EXPORT int32_t bqSetMemberPick(int32_t* source, int32_t* event, int32_t* pickedId, int32_t pickMode, int32_t* hit,
+                                  const double* set, int32_t setWords, double* out, int32_t capacity, int32_t* outWords,
+                                  int32_t* chosen);
+
 KV_END_C
