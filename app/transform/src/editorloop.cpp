@@ -231,7 +231,10 @@ int32_t HandleLoop::run()
                 if (key == kKeyEnter || key == kKeyEsc || keyTaken(key)) return result_;
                 break;
             }
-            if (src == kParamPanel && !takesParamPanel()) break;
+            if (src == kParamPanel && !takesParamPanel()) {
+                paramEvent(&step);
+                break;
+            }
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();

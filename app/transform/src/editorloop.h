@@ -142,6 +142,9 @@ protected:
     // element (index -1) all the same.
     virtual bool hasParamKeys() const { return true; }
     virtual bool takesParamPanel() const { return hasParamKeys(); }
+    // The parameter panel's events when the loop does not take them: true
+    // when taken, *next where the loop goes.
+    virtual bool paramEvent(Next* /*next*/) { return false; }
     // Right after the keys were registered.
     virtual void keysRegistered() {}
     // A key other than Enter and Esc while waiting: true leaves with result_.

@@ -110,10 +110,10 @@ int32_t tex083(double* s, int32_t c, int32_t* l, int32_t w, int32_t p, int32_t* 
 
 // Each later editor adds its row.
 constexpr EditorRow kEditors[] = {
-    {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016},
-    {3017, bqh017}, {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3044, bqh044},
-    {3047, bqh047}, {3083, tex083}, {3105, bqh105}, {3124, bqh124}, {3130, bqh130}, {3132, bqh132},
-    {3140, dim140}, {3141, dim141}, {3142, dim142}, {3148, bqh148}, {3149, dim149}, {3159, bqh159},
+    {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016}, {3017, bqh017},
+    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3044, bqh044}, {3047, bqh047}, {3083, tex083},
+    {3100, bqh100}, {3105, bqh105}, {3124, bqh124}, {3130, bqh130}, {3132, bqh132}, {3140, dim140}, {3141, dim141},
+    {3142, dim142}, {3148, bqh148}, {3149, dim149}, {3159, bqh159},
 };
 
 // The parts of a stream's first element that the first entry steps past.

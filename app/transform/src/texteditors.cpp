@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "attributes/api.h"
-#include "editorloop.h"
+#include "frameeditor.h"
 #include "edit/selection.h"
 #include "figset/dialogs.h"
 #include "figset/records.h"
@@ -44,19 +44,8 @@ constexpr int32_t kGuideLinkPick = 3605, kGuideLinkList = 3606;
 constexpr int32_t kTextPanel = 283, kTextPanelWide = 292, kTextDialog = 281;
 constexpr int32_t kAttrList = 9, kAttrItems = 59;
 constexpr int32_t kRebuildWords = 512, kPreviewWords = 300000;
-constexpr double kAxisReach = 8000;
-// Handles of the point test for texts.
-enum : int32_t {
-    kXNeg = 12,
-    kYNeg = 13,
-    kZNeg = 14,
-    kXPos = 15,
-    kYPos = 16,
-    kZPos = 17,
-    kOrigin = 18,
-    kFirstBox = 19,
-    kLastBox = 26,
-};
+// The box handles of the point test (the frame's are FrameEditor's).
+constexpr int32_t kFirstBox = 19, kLastBox = 26;
 
 // Where a box drag moves the origin: along X by dx, along Y by dy, or both.
 enum : uint8_t { kStay = 0, kAlongX = 1, kAlongY = 2, kAlongXY = 3 };
@@ -109,11 +98,6 @@ float floatAt(const double* w, int half)
 }
 const unsigned char* bytesOf(const double* w) { return reinterpret_cast<const unsigned char*>(w); }
 
-void unit(double* v, int32_t n, double len)
-{
-    for (int32_t k = 0; k < n; ++k) v[k] /= len;
-}
-
 // The settings of the nested text-attribute element (at e + 1, count c).
 void loadAttributes(const double* e, int32_t c, TextSettingsRecord& t)
 {
@@ -159,26 +143,19 @@ void frameOf(const double* at, int32_t axes, double* frame)
     std::memcpy(frame, f, sizeof f);
 }
 
-// What both text editors share: the handle test, the axis drags with their
-// preview, the origin move, the saved settings put back at the end.
-class TextEditor : public HandleLoop {
+// What both text editors share: the frame after the text-attribute
+// element, the rebuild written back, the saved settings put back at the end.
+class TextEditor : public FrameEditor {
 public:
-    TextEditor(const EditorCall& c, const char* routine) : HandleLoop(c), routine_(routine), saved_(TextSettings) {}
-    ~TextEditor() override
-    {
-        eraseAxis();
-        TextSettings = saved_;
-    }
+    TextEditor(const EditorCall& c, const char* routine) : FrameEditor(c, routine), saved_(TextSettings) {}
+    ~TextEditor() override { TextSettings = saved_; }
     TextEditor(const TextEditor&) = delete;
     TextEditor& operator=(const TextEditor&) = delete;
 
 protected:
     int32_t count() const { return highOf(el()); }
     int32_t attrCount() const { return highOf(el() + 1); }
-    int32_t frameAt() const { return 2 + attrCount(); }
-    int32_t frameWords() const { return axes_ == 3 ? 12 : 6; }
-    double* origin() const { return el() + frameAt(); }
-    double* axis(int32_t n) const { return origin() + axes_ * (n + 1); }
+    int32_t frameAt() const override { return 2 + attrCount(); }
     bool hasParamKeys() const override { return false; }
     bool takesParamPanel() const override { return false; }
     // The words after the frame the editor reads: false leaves the element alone.
@@ -187,91 +164,6 @@ protected:
         const int32_t c = attrCount();
         return count() >= 5 && lowOf(el() + 1) % 10000 == kTextAttr && c >= 4 &&
                frameAt() + frameWords() + after <= count() + 1;
-    }
-    void eraseAxis()
-    {
-        if (axisId_ != 0) aoOverlayErase(axisId_);
-        axisId_ = 0;
-    }
-    // The segment along `along` through the origin, in colour (0: plain).
-    void showAxis(const double* along, int32_t colour)
-    {
-        double w[12] = {};
-        int32_t n = 0;
-        if (colour != 0) {
-            w[n++] = header(74, 1);
-            setLow(w + n, 1), setHigh(w + n, colour), ++n;
-            w[n++] = header(76, 1);
-            const float width = 0.6f;
-            std::memcpy(w + n, &width, 4), ++n;
-        }
-        w[n++] = header(5, 6);
-        for (int k = 0; k < 3; ++k)
-            w[n + k] = origin()[k] - kAxisReach * along[k], w[n + 3 + k] = origin()[k] + kAxisReach * along[k];
-        n += 6;
-        eraseAxis();
-        aoOverlayAdd(w, n, &axisId_);
-    }
-    // The grab of an axis or the origin; false: not such a handle.
-    bool grabFrame(int32_t handle, int32_t colourX, int32_t colourY, int32_t colourZ)
-    {
-        if (axes_ != 3) return true;
-        const double* z = axis(2);
-        switch (handle) {
-        case kXNeg:
-        case kXPos: heightOnPlane(origin(), z), aqSetHoldFlag(0), showAxis(z, colourX); return true;
-        case kYNeg:
-        case kYPos: heightOnPlane(origin(), axis(0)), aqSetHoldFlag(0), showAxis(axis(0), colourY); return true;
-        case kZNeg:
-        case kZPos: heightOnPlane(origin(), axis(1)), aqSetHoldFlag(0), showAxis(axis(1), colourZ); return true;
-        case kOrigin: {
-            double normal[3] = {0, 0, 1};
-            bqInput()->workPlaneNormal(-*c_.source, normal);
-            heightOnPlane(c_.point, normal);
-            aqSetHoldFlag(1);
-            return true;
-        }
-        default: return false;
-        }
-    }
-    // One drag step of an axis or the origin: Ask, Finish or Cancel.
-    Next dragFrame(int32_t handle, bool release)
-    {
-        if (handle == kOrigin) {
-            bqOpenEntryPanel(axes_);
-            entryValues(c_.point);
-            for (int32_t k = 0; k < axes_; ++k) origin()[k] = c_.point[k];
-            return release ? Next::Finish : Next::Ask;
-        }
-        bqCloseEntryPanel();
-        const bool positive = handle >= kXPos;
-        const int32_t which = (handle - (positive ? kXPos : kXNeg));
-        const int32_t n = which == 2 ? 3 : axes_;
-        double v[3] = {};
-        for (int32_t k = 0; k < n; ++k) v[k] = positive ? c_.point[k] - origin()[k] : origin()[k] - c_.point[k];
-        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (len < tolerance_) {
-            if (!release) return Next::Ask;
-            azmShowError(routine_, 10106, 1);
-            return Next::Cancel;
-        }
-        unit(v, n, len);
-        double* x = axis(0);
-        double* y = axis(1);
-        if (axes_ == 2) {
-            if (which == 0) x[0] = v[0], x[1] = v[1], y[0] = -v[1], y[1] = v[0];
-            else y[0] = v[0], y[1] = v[1], x[0] = v[1], x[1] = -v[0];
-        } else if (which == 0) {
-            std::memcpy(x, v, sizeof v);
-            m_a6vep3(axis(2), x, y);
-        } else if (which == 1) {
-            std::memcpy(y, v, sizeof v);
-            m_a6vep3(x, y, axis(2));
-        } else {
-            std::memcpy(axis(2), v, sizeof v);
-            m_a6vep3(y, axis(2), x);
-        }
-        return release ? Next::Finish : Next::Ask;
     }
     // The element replaced by a rebuilt one; Finish, Wait (10105, nothing
     // changed) or Leave (5: the walk has to be made again).
@@ -303,8 +195,6 @@ protected:
         if (rehighlight_) bqyodp(c_.stream, *c_.length, 1);
     }
 
-    const char* routine_;
-    int32_t handle_ = 0, axisId_ = 0;
     TextSettingsRecord saved_;
 };
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "edit/paramop.h"
 #include "figgen/params.h"
 #include "hlwaz/providerapi.h"
 #include "mode_fixture.h"
@@ -167,6 +168,149 @@ TEST_F(MemberEditors, ALineMembersDirectionFollowsTheDragAndATypedHeight)
     const double onPart[3] = {0, 0, 0};
     EXPECT_EQ(run(bqh159, onPart), 3);
     EXPECT_EQ(edited(), before);
+}
+
+// A placed part: origin (1000, 2000, 0) on the world axes, scales 1, 2, 3;
+// with one parameter word more, a part with parameters.
+const std::string kPart = "( 100 i:7:0 1000 2000 0 1 0 0 0 1 0 0 0 1 1 2 3 )";
+const std::string kPart2D = "( 10100 i:7:0 1000 2000 1 0 0 1 1 2 )";
+std::function<void(int32_t*)> scaleReport;
+int32_t paramOpens = 0;
+
+class PointMember : public MemberEditors {
+protected:
+    void SetUp() override
+    {
+        MemberEditors::SetUp();
+        parts.absinp = [](int32_t*, int32_t* event, int32_t* row) {
+            *event = -1;
+            if (scaleReport) scaleReport(row);
+        };
+        parts.abParamEditOpen = [](int32_t) { return ++paramOpens, int32_t{1}; };
+        kv::lateTable<PartsApi>().install(&parts);
+        PartScale = PartScaleRecord{};
+        PartScale.ints[2] = 1;
+        PartScale.sizeEntry = 1;
+        PartScale.rotationLock = 1;
+        PartScale.scale[0] = 7;
+        entry_ = PartScale;
+        paramOpens = 0;
+    }
+    void TearDown() override
+    {
+        scaleReport = nullptr;
+        MemberEditors::TearDown();
+    }
+    // The placement state as it was on entry, the base size aside.
+    void expectStateBack() const
+    {
+        PartScaleRecord now = PartScale;
+        std::memcpy(now.baseSize, entry_.baseSize, sizeof now.baseSize);
+        EXPECT_EQ(std::memcmp(&now, &entry_, sizeof now), 0) << "the placement state was not given back";
+    }
+    std::vector<double> words3(int32_t at) const
+    {
+        const Words w = edited();
+        return {w[size_t(at)], w[size_t(at) + 1], w[size_t(at) + 2]};
+    }
+    static void expectNear(const std::vector<double>& got, const std::vector<double>& want)
+    {
+        for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-9) << "component " << k;
+    }
+    void drag(const std::vector<double>& a, const std::vector<double>& b)
+    {
+        s.events.clear();
+        s.events.push_back(transformtest::move((a[0] + b[0]) / 2, (a[1] + b[1]) / 2));
+        s.events.push_back({-1, kEvLeftUp, b[0], b[1], b[2]});
+    }
+    PartScaleRecord entry_{};
+};
+
+// The +X handle turns X and Y about Z; the -Y handle dragged to P makes Y
+// point from P to the origin; a click changes nothing; each time the
+// placement state comes back as it was.
+TEST_F(PointMember, AxisHandlesTurnTheFrameSquare)
+{
+    const double r = std::sqrt(0.5);
+    editing(kPart);
+    const double xHandle[3] = {3000, 2000, 0};
+    drag({3000, 2000, 0}, {2000, 3000, 0});
+    EXPECT_EQ(run(bqh100, xHandle), 0);
+    expectNear(words3(2), {1000, 2000, 0});
+    expectNear(words3(5), {r, r, 0});
+    expectNear(words3(8), {-r, r, 0});
+    expectNear(words3(11), {0, 0, 1});
+    EXPECT_EQ(bqEditState.undoCount, 1);
+    expectStateBack();
+
+    editing(kPart);
+    const double yNeg[3] = {1000, 0, 0};
+    drag({1000, 0, 0}, {1000, 1000, 1000});
+    EXPECT_EQ(run(bqh100, yNeg), 0);
+    expectNear(words3(8), {0, r, -r});
+    expectNear(words3(11), {0, r, r});
+    expectNear(words3(5), {1, 0, 0});
+    expectStateBack();
+
+    editing(kPart);
+    const Words before = edited();
+    s.events.clear();
+    s.events.push_back({-1, kEvLeftUp, 3000, 2000, 0});
+    EXPECT_EQ(run(bqh100, xHandle), 0);
+    EXPECT_EQ(edited(), before);
+    EXPECT_EQ(bqEditState.undoCount, 0);
+    expectStateBack();
+}
+
+// Mirror Z from the scale panel negates the Z axis; in 2D it changes
+// nothing, and mirror Y negates the Y axis's two words; a scale row takes
+// the state's scale along its axis, the common row all of them.
+TEST_F(PointMember, TheScalePanelMirrorsAndScales)
+{
+    struct Case {
+        const char* what;
+        std::string part;
+        int32_t row;
+        Words changed;  // word, value pairs
+    };
+    const Case cases[] = {
+        {"mirror Z", kPart, 6, {11, 0, 12, 0, 13, -1}},  {"mirror Z in 2D", kPart2D, 6, {}},
+        {"mirror Y in 2D", kPart2D, 5, {6, 0, 7, -1}},   {"the X scale", kPart, 1, {14, 7}},
+        {"all scales in 2D", kPart2D, -1, {8, 7, 9, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editing(c.part);
+        Words want = edited();
+        for (size_t i = 0; i + 1 < c.changed.size(); i += 2) want[size_t(c.changed[i])] = c.changed[i + 1];
+        // The panel changes the state, then reports the row.
+        scaleReport = [&c](int32_t* row) {
+            PartScale.scale[0] = 7, PartScale.scale[1] = 8;
+            *row = c.row;
+        };
+        s.events.clear();
+        s.events.push_back({20, 1});
+        EXPECT_EQ(run(bqh100, nullptr), 0);
+        const Words w = edited();
+        for (size_t i = 0; i < w.size(); ++i) EXPECT_EQ(w[i] == 0 ? 0.0 : w[i], want[i] == 0 ? 0.0 : want[i]) << i;
+        EXPECT_EQ(paramOpens, 0);
+        expectStateBack();
+    }
+}
+
+// A part with parameters whose table cannot be set up: 10, nothing left
+// for the mode, the element unchanged.
+TEST_F(PointMember, AParameterTableThatDoesNotOpenEndsTheEditor)
+{
+    editing("( 100 i:7:0 1000 2000 0 1 0 0 0 1 0 0 0 1 1 2 3 55 )");
+    const Words before = edited();
+    const double xHandle[3] = {3000, 2000, 0};
+    EXPECT_EQ(run(bqh100, xHandle), 10);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(source, 0);
+    EXPECT_EQ(paramOpens, 1);
+    EXPECT_EQ(edited(), before);
+    expectStateBack();
 }
 
 }  // namespace membereditor_cases

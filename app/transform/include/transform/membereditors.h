@@ -18,6 +18,14 @@
 
 KV_BEGIN_C
 
+// Placed parts (100, 10100): the origin (18) and the axes (12-17; 2D 12,
+// 13, 15, 16) dragged, the scales, mirrors and rotation of the scale panel
+// (20), the parameter values and placement height of the parameter table
+// (290). 0; 10 the part's parameter table could not be set up (event -1,
+// source 0).
+KV_EXPORT int32_t bqh100(double* stream, int32_t capacity, int32_t* length, int32_t wordIndex, int32_t pickId,
+                         int32_t* source, int32_t* event, double* point, int32_t* pickedId);
+
 // Pitch members (132): keys 53-59 of the parameter tables shown in the
 // pitch panel (56, mode 2), each change written back as one undo step.
 // Always 0.
