@@ -223,8 +223,10 @@ int32_t HandleLoop::run()
                 break;
             *c_.pickedId = count > 0 ? keysHit[0] : 0;
             const int32_t ev = *c_.event, src = *c_.source;
+            if (src <= 0 && ev != kEnd) viewEvent();
             if (ev == kEnd || ev == kEvRightDown) return result_;
             if (ev == kEvClose && src <= 0 && ownEvent(&step)) break;
+            if (ev == kEvKey && src > 0 && takesKeysOf(src) && ownEvent(&step)) break;
             if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);

@@ -147,6 +147,11 @@ protected:
     virtual bool paramEvent(Next* /*next*/) { return false; }
     // Right after the keys were registered.
     virtual void keysRegistered() {}
+    // The sub-windows whose keys (Enter and Esc too) go to ownEvent: a panel
+    // the user types into.
+    virtual bool takesKeysOf(int32_t /*source*/) const { return false; }
+    // Any event of a view window while waiting, before the loop looks at it.
+    virtual void viewEvent() {}
     // A key other than Enter and Esc while waiting: true leaves with result_.
     virtual bool keyTaken(int32_t /*key*/) { return false; }
     // A left press in a view window while waiting (hits: the picks it

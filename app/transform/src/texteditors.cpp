@@ -43,6 +43,8 @@ constexpr int32_t kSet = 35, kTextAttr = 46;
 constexpr int32_t kGuideLinkPick = 3605, kGuideLinkList = 3606;
 constexpr int32_t kTextPanel = 283, kTextPanelWide = 292, kTextDialog = 281;
 constexpr int32_t kAttrList = 9, kAttrItems = 59;
+// The panel's event that reads its text field into the settings.
+constexpr int32_t kTakeText = 311;
 constexpr int32_t kRebuildWords = 512, kPreviewWords = 300000;
 // The box handles of the point test (the frame's are FrameEditor's).
 constexpr int32_t kFirstBox = 19, kLastBox = 26;
@@ -224,7 +226,9 @@ private:
     bool typedAllowed() const override { return handle_ >= kXNeg && handle_ <= kLastBox; }
     Next typed(const double* entered) override;
     bool ownEvent(Next* next) override;
+    bool takesKeysOf(int32_t source) const override { return source == kTextPanel || source == kTextPanelWide; }
     Next viewPress(int32_t hits) override;
+    void viewEvent() override;
 
     bool load();
     bool compose(int32_t links, const double* pairs);
@@ -382,6 +386,26 @@ HandleLoop::Next BoxedTextEditor::viewPress(int32_t hits)
     return Next::Ask;
 }
 
+// The text typed into the panel's field is the settings' only when the
+// panel takes it: taken at each event of a view window, as the text command
+// takes it, and the element rebuilt when it changed (one action).
+void BoxedTextEditor::viewEvent()
+{
+    TextSettingsRecord& t = TextSettings;
+    if (linkPick_ || t.attrText != 0) return;
+    int32_t open = 0;
+    bxWindowOpenState(kTextPanelWide, &open);
+    int32_t window = open != 0 ? kTextPanelWide : kTextPanel, event = kTakeText;
+    const int32_t length = t.textLength;
+    char was[sizeof t.textBuffer];
+    std::memcpy(was, t.textBuffer, sizeof was);
+    bqTextPanels()->panelEvent(&window, &event);
+    if (t.textLength == length && std::memcmp(was, t.textBuffer, static_cast<size_t>(std::clamp(length, 0, 2048))) == 0)
+        return;
+    startAction();
+    if (rebuild() == Next::Finish) finish();
+}
+
 HandleLoop::Next BoxedTextEditor::press()
 {
     int32_t word = 0, handle = 0;
@@ -493,6 +517,9 @@ HandleLoop::Next BoxedTextEditor::rebuild()
         azerr = saved;
         return Next::Wait;
     }
+    // An event that changed no setting is no action.
+    if (words == count() + 1 && std::memcmp(built_, el(), sizeof(double) * static_cast<size_t>(words)) == 0)
+        return Next::Wait;
     const Next next = replaceBy(built_, words);
     if (next == Next::Wait) {
         load();
@@ -615,6 +642,7 @@ private:
     void cancelled() override;
     bool typedAllowed() const override { return handle_ == kOrigin; }
     bool ownEvent(Next* next) override;
+    bool takesKeysOf(int32_t source) const override { return source == kTextDialog; }
 
     void load();
     Next dialogEvent();
