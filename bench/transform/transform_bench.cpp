@@ -8,13 +8,19 @@
 // vector insert and erase; the drag steps of a knot of a 1000-knot open
 // Bezier curve (the refit into the editor's scratch element at each move)
 // beside a bare fit with the same end tangents and GSL's natural cubic
-// spline through the same knots.
+// spline through the same knots; a boxed text of 1000 bytes rebuilt from
+// the text settings and put back into a 100000-word stream (the text
+// editor's rebuild) beside the bare build of the record.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "figset/records.h"
+#include "figset/services.h"
+#include "figset/settings.h"
 #include "graphics/curves.h"
 #include "hlwa4/record.h"
 #include "input/feedback.h"
@@ -477,5 +483,84 @@ void GslNaturalSpline1000(benchmark::State& state)
 }
 BENCHMARK(GslNaturalSpline1000)->Unit(benchmark::kMicrosecond);
 #endif
+
+// A boxed text of 1000 bytes at the head of a 100000-word stream (a
+// polyline after it), its settings in TextSettings; the text's extent is
+// answered from the settings' box, so that the figures are those of the
+// record's build and its replacement, not of a font.
+int32_t boxCorners(const double* e, double* corners)
+{
+    int32_t c = 0;
+    std::memcpy(&c, reinterpret_cast<const char*>(e + 1) + 4, 4);
+    const double* o = e + 2 + c;
+    const double w = o[12], h = o[13];
+    const double at[12] = {o[0], o[1], 0, o[0] + w, o[1], 0, o[0] + w, o[1] + h, 0, o[0], o[1] + h, 0};
+    std::memcpy(corners, at, sizeof at);
+    return 0;
+}
+
+struct TextStream {
+    std::vector<double> stream;
+    int32_t length = 0, status = 0;
+    double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    TextStream()
+    {
+        m_adinit();
+        static FigSetServices services = [] {
+            FigSetServices f = *apGetFigSetServices();
+            f.agmojnR = boxCorners;
+            f.aoConvert = [](const double*, int32_t, double*, int32_t, int32_t*) { return int32_t{-1}; };
+            return f;
+        }();
+        apSetFigSetServices(&services);
+        TextSettingsRecord& t = TextSettings;
+        t = TextSettingsRecord{};
+        t.flags = 0;
+        t.anchor = 5;
+        t.charHeight = t.charWidth = 100;
+        t.boxWidth = 4000, t.boxHeight = 1000;
+        t.textCapacity = 1024;
+        t.textLength = 1000;
+        for (int32_t i = 0; i < 1000; ++i) t.textBuffer[i] = static_cast<char>('A' + i % 26);
+        std::vector<double> text(512);
+        int32_t words = 0;
+        status = apmjbbf(frame, text.data(), 512, &words);
+        text.resize(static_cast<size_t>(words));
+        stream = text;
+        const std::vector<double> rest = polyline((100000 - words - 1) / 3);
+        stream.insert(stream.end(), rest.begin(), rest.end());
+        length = static_cast<int32_t>(stream.size());
+        stream.resize(stream.size() + 100);
+        BqClassTable& c = bqClassTable;
+        bqClassWalk(stream.data(), length, c.levels, c.words, c.kinds, kClassTableEntries, &c.count);
+    }
+};
+
+void BoxedTextRebuild(benchmark::State& state)
+{
+    TextStream ts;
+    if (ts.status != 0) state.SkipWithError(("the boxed text was not built: " + std::to_string(ts.status)).c_str());
+    double built[512];
+    for (auto _ : state) {
+        int32_t words = 0;
+        apmjbbf(ts.frame, built, 512, &words);
+        bqbchg(ts.stream.data(), static_cast<int32_t>(ts.stream.size()), &ts.length, 0, built, words);
+        benchmark::DoNotOptimize(ts.stream.data());
+    }
+}
+BENCHMARK(BoxedTextRebuild)->Unit(benchmark::kMicrosecond);
+
+void BoxedTextBareBuild(benchmark::State& state)
+{
+    TextStream ts;
+    if (ts.status != 0) state.SkipWithError(("the boxed text was not built: " + std::to_string(ts.status)).c_str());
+    double built[512];
+    for (auto _ : state) {
+        int32_t words = 0;
+        apmjbbf(ts.frame, built, 512, &words);
+        benchmark::DoNotOptimize(built);
+    }
+}
+BENCHMARK(BoxedTextBareBuild)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

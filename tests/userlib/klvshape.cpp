@@ -225,6 +225,30 @@ EXPORT int kvfigWidth(int* place, int* width)
     return 0;
 }
 
+// FIGHEAD place, index, code, count: the two 32-bit halves (low in code,
+// high in count) of word index of the place's figure's main element as
+// FIGWORD finds it: a header's code and count, or a word of packed fields.
+EXPORT int kvfigHead(int* place, int* index, int* code, int* count)
+{
+    *code = *count = 0;
+    std::vector<double> s;
+    if (!readStream(figureAt(*place), s)) return 1;
+    int32_t main = 0, lead = 0, curve = 0;
+    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
+    int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
+    if (at < 0) {
+        int32_t first = 0, size = 0;
+        a7FirstGeometric(s.data(), static_cast<int32_t>(s.size()), &first, &size);
+        if (size > 0) at = first;
+    }
+    if (at < 0 || *index < 0 || *index > countOf(s.data() + at) || static_cast<size_t>(at + *index) >= s.size())
+        return 1;
+    const double* w = s.data() + at + *index;
+    std::memcpy(code, w, 4);
+    std::memcpy(count, reinterpret_cast<const char*>(w) + 4, 4);
+    return 0;
+}
+
 // SEGPUT x1, y1, x2, y2: a 3D segment (z 0) filed in the current cell.
 EXPORT int kvsegPut(int* x1, int* y1, int* x2, int* y2)
 {

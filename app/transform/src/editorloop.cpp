@@ -223,15 +223,20 @@ int32_t HandleLoop::run()
                 break;
             *c_.pickedId = count > 0 ? keysHit[0] : 0;
             const int32_t ev = *c_.event, src = *c_.source;
+            if (src <= 0 && ev != kEnd) viewEvent();
             if (ev == kEnd || ev == kEvRightDown) return result_;
             if (ev == kEvClose && src <= 0 && ownEvent(&step)) break;
+            if (ev == kEvKey && src > 0 && takesKeysOf(src) && ownEvent(&step)) break;
             if (ev == kEvKey) {
                 int32_t key = 0;
                 in.keyValue(&key);
                 if (key == kKeyEnter || key == kKeyEsc || keyTaken(key)) return result_;
                 break;
             }
-            if (src == kParamPanel && !takesParamPanel()) break;
+            if (src == kParamPanel && !takesParamPanel()) {
+                paramEvent(&step);
+                break;
+            }
             if (src == kParamPanel) {
                 startAction();
                 beforeParam();
@@ -257,8 +262,10 @@ int32_t HandleLoop::run()
             if (src > 0 && ownEvent(&step)) break;
             if (src > 0 && ev != kEvKey) return result_;
             if (src <= 0 && ev == kEvLeftDown) {
-                if (count > 0 && *c_.pickedId == c_.pickId) pressNow = true;
-                else return result_;
+                const Next n = viewPress(count);
+                if (n == Next::Ask) pressNow = true;
+                else if (n == Next::Leave) return result_;
+                else step = n;
             }
             break;
         }

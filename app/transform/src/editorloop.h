@@ -142,10 +142,21 @@ protected:
     // element (index -1) all the same.
     virtual bool hasParamKeys() const { return true; }
     virtual bool takesParamPanel() const { return hasParamKeys(); }
+    // The parameter panel's events when the loop does not take them: true
+    // when taken, *next where the loop goes.
+    virtual bool paramEvent(Next* /*next*/) { return false; }
     // Right after the keys were registered.
     virtual void keysRegistered() {}
+    // The sub-windows whose keys (Enter and Esc too) go to ownEvent: a panel
+    // the user types into.
+    virtual bool takesKeysOf(int32_t /*source*/) const { return false; }
+    // Any event of a view window while waiting, before the loop looks at it.
+    virtual void viewEvent() {}
     // A key other than Enter and Esc while waiting: true leaves with result_.
     virtual bool keyTaken(int32_t /*key*/) { return false; }
+    // A left press in a view window while waiting (hits: the picks it
+    // made): Ask grabs, Wait keeps waiting, Leave ends the editor.
+    virtual Next viewPress(int32_t hits) { return hits > 0 && *c_.pickedId == c_.pickId ? Next::Ask : Next::Leave; }
 
     double* el() const { return c_.stream + c_.wordIndex; }
     void startAction();

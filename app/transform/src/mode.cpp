@@ -54,6 +54,11 @@
 #include "transform/curveeditors.h"
 #include "transform/shapeeditors.h"
 #include "transform/faceeditors.h"
+#include "transform/membereditors.h"
+#include "parts/api.h"
+#include "db/attrfilter.h"
+#include "edit/selection.h"
+#include "transform/texteditors.h"
 #include "transform/highlight.h"
 #include "transform/panels.h"
 #include "transform/state.h"
@@ -106,8 +111,9 @@ int32_t tex083(double* s, int32_t c, int32_t* l, int32_t w, int32_t p, int32_t* 
 // Each later editor adds its row.
 constexpr EditorRow kEditors[] = {
     {3002, bqh002}, {3006, BQH006}, {3011, bqh011}, {3012, bqh012}, {3013, bqh013}, {3016, bqh016}, {3017, bqh017},
-    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3083, tex083}, {3105, bqh105}, {3124, bqh124},
-    {3130, bqh130}, {3140, dim140}, {3141, dim141}, {3142, dim142}, {3148, bqh148}, {3149, dim149},
+    {3018, bqh018}, {3019, bqh019}, {3029, bqh029}, {3039, bqh039}, {3044, bqh044}, {3047, bqh047}, {3083, tex083},
+    {3100, bqh100}, {3105, bqh105}, {3124, bqh124}, {3130, bqh130}, {3132, bqh132}, {3140, dim140}, {3141, dim141},
+    {3142, dim142}, {3148, bqh148}, {3149, dim149}, {3159, bqh159},
 };
 
 // The parts of a stream's first element that the first entry steps past.
@@ -398,6 +404,14 @@ private:
     int32_t resultCode_ = 1;
     bool pushed_ = false;
     bool savedCommand_ = false;
+
+    // The set-member branch: the set's leading attributes, the set stream
+    // without attributes and the member taken out of it (-1 none).
+    Step chooseSetMember();
+    bool deliverSet();
+    bool setMember_ = false;
+    std::vector<double> lead_, set_;
+    int32_t setWords_ = 0, member_ = -1;
 };
 
 int32_t ModeLoop::run()
@@ -529,8 +543,10 @@ Step ModeLoop::retake()
 {
     BqEditState& st = bqEditState;
     if (readFigureAs(record_, 0, st.restoreCopy, &st.restoreLength) != 0) return error(12);
-    // The set member's choice is not built: such a figure is refused.
-    if (a7FirstElement(st.restoreCopy, st.restoreLength) == kSetMember) return refuse(10101);
+    if (a7FirstElement(st.restoreCopy, st.restoreLength) == kSetMember) {
+        const Step chosen = chooseSetMember();
+        if (chosen != Step::Retake) return chosen;
+    }
     int32_t n = 0;
     const int32_t saved = azerr;
     if (S().cleanCopy(st.restoreCopy, st.restoreLength, st.stream, kWords, &n) != 0 || n < 1) return refuse(10101);
@@ -1028,7 +1044,8 @@ Step ModeLoop::stepBack()
         st.undoLength = 0;
         return Step::Rebuild;
     }
-    if (st.undoCount != 0) return Step::Retake;
+    // A set's member is not chosen again: the mode ends.
+    if (st.undoCount != 0) return setMember_ ? Step::EndWithout : Step::Retake;
     st.editedRecord = 0;
     return Step::EndWithout;
 }
@@ -1046,13 +1063,15 @@ Step ModeLoop::endNormal()
         BusyDrawing busy;
         bqyodl();
         emptyParamKeys();
-        if (st.streamLength > capacity_) {
+        if (setMember_ ? !deliverSet() : st.streamLength > capacity_) {
             if (savedCommand_) acRestoreCommand();
             savedCommand_ = false;
             return error(20);
         }
-        std::memcpy(result_, st.stream, sizeof(double) * static_cast<size_t>(st.streamLength));
-        *resultLength_ = st.streamLength;
+        if (!setMember_) {
+            std::memcpy(result_, st.stream, sizeof(double) * static_cast<size_t>(st.streamLength));
+            *resultLength_ = st.streamLength;
+        }
     }
     inner_.reset();
     if (savedCommand_) acRestoreCommand();
@@ -1077,6 +1096,72 @@ Step ModeLoop::endWithout()
     *resultLength_ = 0;
     resultCode_ = error_ != 0 ? error_ : 1;
     return Step::Exit;
+}
+
+// The figure is a set: one of its members is chosen and becomes the stream
+// under edit (Retake goes on with it in the restore copy); nothing chosen
+// hands the event that ended the choice to the loop.
+Step ModeLoop::chooseSetMember()
+{
+    BqEditState& st = bqEditState;
+    bqDisplay()->setCursor(0);
+    const double* s = st.restoreCopy;
+    const int32_t n = st.restoreLength;
+    lead_.clear();
+    if (n > 1 && bareCode(lowOf(s)) == kPush && highOf(s) == 1) {
+        // The bracket is kept whole, whatever its size.
+        const int64_t c = std::clamp<int64_t>(lowOf(s + 1), 0, n - 2);
+        lead_.assign(s + 2, s + 2 + c);
+    }
+    set_.assign(static_cast<size_t>(kWords), 0.0);
+    if (a7AttrFilter(1, s, n, set_.data(), kWords, &setWords_) != 0 || setWords_ < 1) return refuse(10101);
+    const PartsApi& parts = kv::parts::api();
+    parts.abMemberListRemove(-1, 1);
+    int32_t hit = 0;
+    const int32_t r = bqSetMemberPick(source_, event_, &pickedId_, 1, &hit, set_.data(), setWords_, st.restoreCopy,
+                                      kWords, &st.restoreLength, &member_);
+    setMember_ = true;
+    b0SelClear();
+    if (r != 0 || member_ < 0 || st.restoreLength < 1) {
+        if (hit == 0) pickedId_ = 0;
+        member_ = -1;
+        st.restoreLength = 0;
+        st.streamLength = 0;
+        st.editedRecord = 0;
+        bqClassTable.count = 0;
+        return Step::Examine;
+    }
+    *next_ = record_;
+    return Step::Retake;
+}
+
+// The edited member put back into the set, the set's leading bracket
+// around it again; false when the result does not fit.
+bool ModeLoop::deliverSet()
+{
+    const BqEditState& st = bqEditState;
+    *next_ = record_;
+    if (member_ >= 0 &&
+        kv::parts::api().abstzrep(set_.data(), kWords, &setWords_, member_, st.stream, st.streamLength) != 0)
+        return false;
+    const int64_t c = static_cast<int64_t>(lead_.size());
+    const int64_t total = setWords_ + (c > 0 ? c + 4 : 0);
+    if (total > capacity_) return false;
+    double* out = result_;
+    if (c > 0) {
+        *out++ = header(kPush, 1);
+        *out++ = header(static_cast<int32_t>(c), 0);
+        std::copy(lead_.begin(), lead_.end(), out);
+        out += c;
+    }
+    std::copy(set_.begin(), set_.begin() + setWords_, out);
+    out += setWords_;
+    if (c > 0) {
+        *out++ = header(kPush + 1, 1);
+        *out++ = 0.0;
+    }
+    *resultLength_ = static_cast<int32_t>(total);
+    return true;
 }
 
 Step ModeLoop::error(int32_t code)

@@ -133,7 +133,6 @@ TEST_F(Mode, FiguresOfKindsThatCannotBeEditedAreRefused)
         {"( 49 ( 5 0 0 0 1 0 0 ) )", 10101},
         {"( 24 0 0 0 0 0 1 )", 10101},
         {"( 103 i:0:0 )", 10132},
-        {"( 133 ( 5 0 0 0 1 0 0 ) )", 10101},
     };
     for (const Case& c : cases) {
         boxes.clear();

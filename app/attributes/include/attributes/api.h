@@ -58,6 +58,9 @@
     X(int32_t, arElemAttrRecord, (int32_t element), 1,                                                                 \
       "0 when the element has an attribute record; 1 (none) while not built")                                          \
     X(int32_t, arItemTextable, (int32_t item), 0, "1 when the item's type can be shown as text; 0 while not built")    \
+    X(void, arPanelSelect, (int32_t element, int32_t item, int32_t kind), 0,                                           \
+      "chooses the row of an item (its kind the index AR1PNTZ gives) in the element's attribute list of sub-window "   \
+      "9; nothing while not built")                                                                                    \
     X(int32_t, AR1PNTZ, (int32_t * source, int32_t * event, int32_t * item, int32_t * index), 1,                       \
       "the item and index chosen by an event of sub-window 9 or 59; 0 with both; 1 (none) while not built, *item "     \
       "and *index untouched")                                                                                          \

@@ -28,8 +28,10 @@ enum { kParamStreamWords = 600000, kParamElements = 60000 };
 
 // The placement of the placed part under edit, as the part-scale panel
 // edits it: origin, X, Y and Z axes, scales x, y, z; the panel's three
-// integers; 1 for a 3D part; 1 when the scales are not all equal; 1 when
-// the scale panel shows and takes sizes instead of factors.
+// integers (the mirror flags X, Y, Z); 1 for a 3D part; 1 when the scales
+// are not all equal; 1 when the scale panel shows and takes sizes instead
+// of factors; 1 when the rotation is locked; the part's extent along its
+// axes (0 until a part sets it), which sizes are shown against.
 struct PartScaleRecord {
     double frame[12];
     double scale[3];
@@ -37,6 +39,8 @@ struct PartScaleRecord {
     int32_t is3d;
     int32_t nonUniform;
     int32_t sizeEntry;
+    int32_t rotationLock;
+    double baseSize[3];
 };
 KV_EXPORT extern struct PartScaleRecord PartScale;
 

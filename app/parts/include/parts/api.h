@@ -250,7 +250,39 @@
       "it; 1 while not built, *changed untouched")                                                                    \
     X(void, abPitchPanelClose, (void), 0, "closes the pitch panel (56); nothing while not built")                     \
     X(int32_t, abGetPartsKind, (void), 1,                                                                             \
-      "the current parts level: 1 the drawing's directory, 2 the slot's file; 1 while not built")
+      "the current parts level: 1 the drawing's directory, 2 the slot's file; 1 while not built")                     \
+    /* ---- the parameter table of a placed part the transform editor edits ---- */                                   \
+    X(int32_t, abParamEditOpen, (int32_t mode), 1,                                                                    \
+      "opens the parameter table (290) on the current part's parameters (mode 0), the placement height row shown; "   \
+      "0; 1 (not opened) while not built")                                                                            \
+    X(int32_t, abParamEditFill, (double* values, int32_t capacity, int32_t* count), 6,                                \
+      "fills the open table and gives the part's current parameter values in the order of its parameter list "        \
+      "(*count of them, at most capacity); 0; 6 (not filled) while not built, the out-parameters untouched")          \
+    X(void, abParamEditEnd, (void), 0, "closes the parameter state the table opened; nothing while not built")        \
+    /* ---- the members of a set ---- */                                                                              \
+    X(int32_t, abMemberListOpen, (int32_t mode), 1,                                                                   \
+      "opens the parts list (58) in mode 2 (a list of members only); 0; 1 (not opened) while not built")              \
+    X(int32_t, abMemberListPut, (int32_t record, int32_t kind), 1,                                                    \
+      "adds a row for a member (its record and element code) at the end of the list; 0; 1 (azerr 1) while not "       \
+      "built")                                                                                                        \
+    X(void, abMemberListDraw, (void), 0, "draws the list's rows; nothing while not built")                            \
+    X(int32_t, abMemberListEvent, (int32_t * source, int32_t * event, int32_t * action, int32_t * row), 1,            \
+      "one event of the list: 0 with *action (1 a row chosen, *row from 0; 3 the list closed; else nothing); 1 not "  \
+      "its event; 1 while not built, the out-parameters untouched")                                                   \
+    X(void, abMemberListClose, (void), 0, "closes the parts list (58); nothing while not built")                      \
+    X(void, abMemberListRemove, (int32_t row, int32_t mode), 0,                                                       \
+      "empties the list (row -1) or removes one row; nothing while not built")                                        \
+    X(int32_t, abSetMembers, (const double* set, int32_t words, int32_t* at, int32_t capacity, int32_t* count), 2,    \
+      "the word indexes of the line and pitch members of a set stream (at most capacity); 0; 2 (azerr 2, *count "     \
+      "untouched) while not built")                                                                                   \
+    X(int32_t, abSetMemberExtract,                                                                                    \
+      (const double* set, int32_t words, int32_t at, double* out, int32_t capacity, int32_t* outWords), 1,            \
+      "the member at word at of a set stream as a stand-alone element stream; 0; 1 (nothing written) while not "      \
+      "built")                                                                                                        \
+    X(int32_t, abstzrep,                                                                                              \
+      (double* set, int32_t capacity, int32_t* words, int32_t at, const double* member, int32_t memberWords), 1,      \
+      "puts an edited member stream back in place of the member at word at of a set stream; 0; 1 (the set "           \
+      "unchanged) while not built")
 
 KV_PROVIDER_API(PartsApi, KV_PARTS_API);
 

@@ -1,0 +1,1 @@
+kv_fuzz(transform_text_member_editors LINK kvtransform)
