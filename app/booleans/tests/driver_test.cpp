@@ -173,10 +173,8 @@ TEST_F(Driver, ClassesComeFromTheTableWithABound)
 TEST_F(Driver, EnginesNotYetBuiltAreReportedAsTheirFailure)
 {
     Words out;
-    // The curve engine and the engine of the 2D form.
+    // The curve engine.
     EXPECT_EQ(run(2, segment(), BOX(0, 0, 0, 10, 10, 10), out), 5006);
-    EXPECT_EQ(written, -1);
-    EXPECT_EQ(run(1, kvtest::SQ(0, 0, 2, 2), kvtest::SQ(1, 1, 3, 3), out), 5006);
     EXPECT_EQ(written, -1);
 }
 

@@ -88,4 +88,49 @@ KV_EXPORT int32_t avtdop(int32_t classA, const double* a, int32_t na, int32_t cl
 KV_EXPORT int32_t avtdmo(const double* surface, int32_t ns, const double* solid, int32_t nsolid, double* out,
                          int32_t room, int32_t* written);
 
+// ---- the 2D form ----------------------------------------------------------------------
+// Faces are 10026 records, boxes 4 doubles (xmin, ymin, xmax, ymax), piece
+// tables three addresses a piece (record, plain 10026, context); heap
+// exhaustion in these services is 20.
+
+// Moves the faces whose boxes meet box (grown by eps) to the front of
+// faces, boxes and contexts (when not null); set->nearEnd their end.
+KV_EXPORT void avNearFaces2D(avFaceSet* set, const double** faces, double** boxes, const double** contexts,
+                             const double* box);
+// Cuts A's near faces by B's near faces along a sweep over x: touched faces
+// first (firstUnsettled their number), their pieces in the table with the
+// ones inside B in front (insideEnd). In a union the parts of A's edges
+// inside each face of B go to its chain (segChain: 0 untouched, -1 touched
+// without segments, else the chain; segCount its doubles). 0; 20; or the
+// failing service's status.
+KV_EXPORT int32_t avSplitFaces2D(avFaceSet* a, const double** aFaces, const double** aPlain, double** aBoxes,
+                                 const double** aContexts, avFaceSet* b, const double* const* bPlain,
+                                 double* const* bBoxes, int32_t* desc, int32_t* segChain, int32_t* segCount,
+                                 int32_t** storage, avPieceList* list, const double** table);
+// Cuts B's touched near faces along their chains (touched first,
+// firstUnsettled their number) into the second table, inside A in front.
+KV_EXPORT int32_t avSplitOther2D(avFaceSet* b, const double** bFaces, const double** bPlain, double** bBoxes,
+                                 const double** bContexts, int32_t* desc, int32_t* segChain, int32_t* segCount,
+                                 int32_t* storage, avFaceSet* a, const double* const* aPlain, double* const* aBoxes,
+                                 avPieceList* list, const double** table);
+// B's untouched near faces inside A stay before nearEnd; the others (and
+// undecided ones) go behind it. 0; -2 a face of fewer than three points.
+KV_EXPORT int32_t avInOutFaces2D(avFaceSet* b, const double** bFaces, const double** bPlain, double** bBoxes,
+                                 const double** bContexts, avFaceSet* a, const double* const* aPlain,
+                                 double* const* aBoxes);
+// Writes each group of a union's pieces (group numbers from 1, cleared as
+// written) as the faces of its joint outline behind its context change,
+// texture coordinates carried from the group's first piece, and closes the
+// open context. 0; 1 room; 20; 22 the per-vertex values; 23 the merge.
+KV_EXPORT int32_t avspln2D(const avPieceList* list1, const double* const* table1, int32_t* groups1,
+                           const avPieceList* list2, const double* const* table2, int32_t* groups2,
+                           const double** current, double* out, int32_t room, int32_t* written);
+// The engine of two figures in 2D form (the operation avCurrentOp's): one
+// face bare, several in one 10038, a division its difference then its
+// intersection. 0 (one word written reported as 0); 1 room; 2; -10 the
+// figures do not meet or one has no face; -12 a division part is empty;
+// -2; callee x 1000 + 4, 5, 7, 8; or a service's status.
+KV_EXPORT int32_t avtdop2D(const double* a, int32_t na, const double* b, int32_t nb, double* out, int32_t room,
+                           int32_t* written);
+
 KV_END_C

@@ -57,11 +57,10 @@ int32_t tdso5(const double*, int32_t, int32_t, const double*, int32_t, double*, 
 {
     return notBuilt5(w);
 }
-int32_t tdop2D5(const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* w) { return notBuilt5(w); }
 
-// The engines of curves and of the 2D form, not yet built, answer 5, which
-// the driver reports as 5006.
-constexpr avEngines kOwnEngines{tdso5, tdop2D5, avtdop, avtdmo};
+// The engine of curves, not yet built, answers 5, which the driver reports
+// as 5006.
+constexpr avEngines kOwnEngines{tdso5, avtdop2D, avtdop, avtdmo};
 avEngines engines = kOwnEngines;
 
 int32_t kindOf(const double* h)
