@@ -133,4 +133,65 @@ KV_EXPORT int32_t avspln2D(const avPieceList* list1, const double* const* table1
 KV_EXPORT int32_t avtdop2D(const double* a, int32_t na, const double* b, int32_t nb, double* out, int32_t room,
                            int32_t* written);
 
+// ---- curves ---------------------------------------------------------------------------
+// Curve records: segment 5 (2 points), polylines 6 and 8 (their points; 8
+// closes unless its last point is its first), circle 10 (a point, centre,
+// radius, normal, divisionValue), arc 11 (start, end, centre, signed
+// radius, normal, divisionValue); the 2D forms 10000 more, two values a
+// point and no normal.
+
+// The pieces of cut curves: pieceCount pairs (record, context) in the
+// table, grouped [0, insideEnd) inside, [insideEnd, onEnd) on the boundary
+// or on a face, [onEnd, pieceCount) outside. The records are heap blocks
+// (avCurvePiecesFree).
+struct avCurvePieceList {
+    int32_t pieceCapacity;
+    int32_t pieceCount;
+    int32_t insideEnd;
+    int32_t onEnd;
+};
+enum { avCurvePieceWords = 2 };
+// Frees the piece records of the table; pieceCount becomes 0.
+KV_EXPORT void avCurvePiecesFree(struct avCurvePieceList* list, const double** table);
+
+// Cuts the element at its crossings (in order along it, 3 doubles a point,
+// 2 in 2D) and appends the pieces with context, from the element's end
+// backward: segments and polylines into segments (5) and open polylines
+// (6), circles and arcs into arcs (11), divisionValue carried; a circle's
+// pieces joined across its point. A full table grows by 1000 pieces behind
+// itself in the caller's level. 0; 2 it cannot grow (azerr 2).
+KV_EXPORT int32_t avSplitCurve(const double* element, const double* context, struct avCurvePieceList* list,
+                               const double** table, const double* crossings, int32_t doubles);
+
+// Cuts A's near curves where they cross B's faces (plain, boxes of 6, frames
+// made into B's frameStore): cut elements first (firstUnsettled their
+// number), near elements without crossing up to nearEnd; the pieces grouped
+// by avCurveInSolid (B a solid) or avCurveOnFaces (a face set). 0; 3 a
+// piece undecided against a solid; or the failing service's status.
+KV_EXPORT int32_t avCutCurves(avFaceSet* a, const double** aCurves, double** aBoxes, const double** aContexts,
+                              avFaceSet* b, const double** bFaces, double** bBoxes, double** bFrames,
+                              struct avCurvePieceList* list, const double** table);
+// A piece against the solid: *result an avPointClass. 0; avvcpt's status.
+KV_EXPORT int32_t avCurveInSolid(const double* piece, avFaceSet* b, const double* const* bFaces, double* const* bBoxes,
+                                 double** bFrames, int32_t* result);
+// A piece against a list of faces: an avFaceListClass in 3D; in 2D -1
+// inside a face, 1 outside, 2 on an outline. 0.
+KV_EXPORT int32_t avCurveOnFaces(const double* piece, const double* const* faces, int32_t count, int32_t* result);
+// A's uncut near elements [firstUnsettled, nearEnd): those on a face of B
+// (avUncutOnFaces) or inside the solid B (avUncutInSolid) stay, the others
+// go behind a lowered nearEnd. 0; -2 an element on the solid's boundary or
+// undecided.
+KV_EXPORT int32_t avUncutOnFaces(avFaceSet* a, const double** aCurves, double** aBoxes, const double** aContexts,
+                                 avFaceSet* b, const double* const* bFaces);
+KV_EXPORT int32_t avUncutInSolid(avFaceSet* a, const double** aCurves, double** aBoxes, const double** aContexts,
+                                 avFaceSet* b, const double* const* bFaces, double* const* bBoxes, double** bFrames);
+// The engine of a curve figure against a surface (otherClass 2) or a solid
+// (3): difference the parts outside the solid or off the faces,
+// intersection the parts inside or on, division both, difference first.
+// Options 6 and 8, the tolerance and avCurrentOp are put back on every
+// exit. 0 (one word written reported as 0); 1 room; 2; -21 a union
+// (written 0); -10 no contact (written 0); -2; 3; callee x 1000 + 4, 5, 7.
+KV_EXPORT int32_t avtdso(const double* curve, int32_t nc, int32_t otherClass, const double* other, int32_t no,
+                         double* out, int32_t room, int32_t* written);
+
 KV_END_C
