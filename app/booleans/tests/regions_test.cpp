@@ -1,7 +1,12 @@
 // Planar regions in 2D form united, subtracted, intersected and divided,
 // through the driver and on the engine itself.
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include <algorithm>
 
 #include "booleans/driver.h"
 #include "booleans/engines.h"
@@ -200,6 +205,56 @@ TEST_F(Regions, OutputTooSmallIsOneAndTheDriverGrows)
     }
     ASSERT_EQ(engine(1, A, B, 64), 0);
     EXPECT_NEAR(result().area, 175, 1e-9);
+}
+
+// A figure of the cases' shorthand: SQ faces, several in one polyface.
+Words figureOf(std::istringstream& in, std::string& word)
+{
+    std::vector<Words> faces;
+    while (in >> word && word == "SQ") {
+        double v[4];
+        in >> v[0] >> v[1] >> v[2] >> v[3];
+        faces.push_back(SQ(v[0], v[1], v[2], v[3]));
+    }
+    if (faces.size() == 1) return faces[0];
+    return kvtest::group(10038, faces);
+}
+
+TEST_F(Regions, CommittedCases)
+{
+    const std::string path = std::string(KV_TEST_DATA) + "/regions.cases";
+    std::ifstream file(path);
+    ASSERT_TRUE(file) << path;
+    std::string text;
+    int line = 0, cases = 0;
+    const std::vector<std::string> names{"union", "difference", "intersection", "division"};
+    while (std::getline(file, text)) {
+        ++line;
+        if (const size_t hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+        std::istringstream in(text);
+        std::string name, word;
+        if (!(in >> name)) continue;
+        const auto it = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(it, names.end()) << path << ":" << line;
+        const int32_t op = static_cast<int32_t>(it - names.begin()) + 1;
+        const Words a = figureOf(in, word);
+        ASSERT_EQ(word, "with") << path << ":" << line;
+        const Words b = figureOf(in, word);
+        ASSERT_EQ(word, "->") << path << ":" << line;
+        int32_t status = 0;
+        size_t elements = 0;
+        double area = 0;
+        in >> status >> elements >> area;
+        ASSERT_FALSE(in.fail()) << path << ":" << line;
+        EXPECT_EQ(run(op, a, b), status) << path << ":" << line;
+        if (status != 0) continue;
+        const Region r = result();
+        EXPECT_FALSE(r.damaged) << path << ":" << line;
+        EXPECT_EQ(r.top.size(), elements) << path << ":" << line;
+        EXPECT_NEAR(r.area, area, 1e-9) << path << ":" << line;
+        ++cases;
+    }
+    EXPECT_GT(cases, 10);
 }
 
 }  // namespace
