@@ -204,6 +204,35 @@ TEST_F(Curves, ASegmentInAFacesPlaneAgainstAFaceSet)
     EXPECT_EQ(result().size(), 2u);
 }
 
+TEST_F(Curves, CurvesInTwoDimensionsAgainstARegion)
+{
+    const Words square = kvtest::SQ(0, 0, 10, 10);
+    const Words poly{headerWord(10006, 6), -5, 5, 5, 5, 5, 15};
+    ASSERT_EQ(run(3, poly, square), 0);
+    std::vector<Record> r = result();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 10006);
+    EXPECT_EQ(r[0].values, (std::vector<double>{0, 5, 5, 5, 5, 10}));
+    ASSERT_EQ(run(2, poly, square), 0);
+    r = result();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NEAR(lengthOf(r[0]) + lengthOf(r[1]), 10, 1e-9);
+    // A circle about the square's corner: a quarter inside.
+    const Words circle{headerWord(10010, 6), 13, 10, 10, 10, 3, 0.5};
+    ASSERT_EQ(run(3, circle, square), 0);
+    r = result();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].code, 10011);
+    EXPECT_EQ(r[0].values[7], 0.5);
+    double sweep = 0;
+    m_a6aagl2(r[0].values.data(), &sweep);
+    EXPECT_NEAR(std::fabs(sweep), std::numbers::pi / 2, 1e-9);
+    // Wholly inside: the intersection is the curve itself.
+    const Words inner{headerWord(10005, 4), 2, 2, 8, 8};
+    ASSERT_EQ(run(3, inner, square), 0);
+    EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + written), inner);
+}
+
 TEST_F(Curves, TheSettingsArePutBackOnEveryExit)
 {
     agSetIntOption(6, 3);
