@@ -12,6 +12,7 @@
 #include "booleans/engines.h"
 #include "booleans_fixture.h"
 #include "db/attrstack.h"
+#include "graphics/agoptions.h"
 #include "kvtest/booleanfixtures.h"
 
 namespace booleans_tests {
@@ -193,6 +194,36 @@ TEST_F(Regions, ADifferenceIsSeparatedIntoItsParts)
     const int32_t first = highHalf(out[0]) + 1;
     EXPECT_NEAR(regionOf(out.data(), first).area, 4, 1e-9);
     EXPECT_EQ(run(2, SQ(0, 0, 10, 1), SQ(20, -1, 22, 2)), -10);
+}
+
+TEST_F(Regions, AMergedTexturedPieceGetsItsTextureCoordinatesBack)
+{
+    // A square with texture coordinates (x, y, u, v a point), united with a
+    // plain one of the same context: one face, coordinates carried.
+    const Words textured{
+        headerWord(10026, 17), headerWord(10014, 16), 0, 0, 0, 0, 10, 0, 1, 0, 10, 10, 1, 1, 0, 10, 0, 1};
+    // The expansion keeps the coordinates under option 26, as the
+    // set-operation command sets it.
+    agSetIntOption(26, 1);
+    ASSERT_EQ(run(2, textured, SQ(5, 5, 15, 15)), 0);
+    EXPECT_EQ(lowHalf(out[1]), 10014) << "a cut piece";
+    ASSERT_EQ(run(1, textured, SQ(5, 5, 15, 15)), 0);
+    agSetIntOption(26, 0);
+    const Region r = result();
+    ASSERT_EQ(r.top, std::vector<int32_t>{10026});
+    EXPECT_EQ(lowHalf(out[1]), 10014);
+    EXPECT_NEAR(r.area, 175, 1e-9);
+    // The corner (10, 0) keeps its coordinates (1, 0).
+    const int32_t n = highHalf(out[1]) / 4;
+    bool found = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const double* q = out.data() + 2 + 4 * i;
+        if (q[0] != 10 || q[1] != 0) continue;
+        found = true;
+        EXPECT_EQ(q[2], 1);
+        EXPECT_EQ(q[3], 0);
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(Regions, OutputTooSmallIsOneAndTheDriverGrows)

@@ -9,6 +9,8 @@
 //    the rest lives in the level "avtdop", closed on every exit.
 //  - *written only on success and with -10.
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "booleans/driver.h"
@@ -254,17 +256,28 @@ int32_t Engine2D::run(int32_t* written)
     std::fill(group1_, group1_ + n1, 0);
     std::fill(group2_, group2_ + n2, 0);
     if (op_ == 1) {
-        int32_t number = 1;
+        // One group a context that two pieces or more share, led by its
+        // first piece of figure 1 and numbered in their order; contexts
+        // looked up by address, so the cost grows with the pieces alone.
+        std::unordered_map<const double*, std::pair<int32_t, int32_t>> byContext;  // first piece, members
         for (int32_t i = 0; i < heap.a.pieceCount; ++i) {
-            if (group1_[i] != 0) continue;
-            const double* context = pieceOf(table1_, i, 2);
-            bool any = false;
-            for (int32_t j = i + 1; j < heap.a.pieceCount; ++j)
-                if (group1_[j] == 0 && pieceOf(table1_, j, 2) == context) group1_[j] = number, any = true;
-            for (int32_t j = heap.b.insideEnd; j < heap.b.pieceCount; ++j)
-                if (group2_[j] == 0 && pieceOf(table2_, j, 2) == context) group2_[j] = number, any = true;
-            if (any) group1_[i] = number++;
+            auto [it, fresh] = byContext.try_emplace(pieceOf(table1_, i, 2), i, 0);
+            ++it->second.second;
+            (void)fresh;
         }
+        for (int32_t j = heap.b.insideEnd; j < heap.b.pieceCount; ++j)
+            if (auto it = byContext.find(pieceOf(table2_, j, 2)); it != byContext.end()) ++it->second.second;
+        std::unordered_map<const double*, int32_t> number;
+        int32_t next = 1;
+        for (int32_t i = 0; i < heap.a.pieceCount; ++i) {
+            const double* context = pieceOf(table1_, i, 2);
+            const auto& [first, members] = byContext[context];
+            if (members < 2) continue;
+            if (first == i) number[context] = next++;
+            group1_[i] = number[context];
+        }
+        for (int32_t j = heap.b.insideEnd; j < heap.b.pieceCount; ++j)
+            if (auto it = number.find(pieceOf(table2_, j, 2)); it != number.end()) group2_[j] = it->second;
     }
     if (op_ == 4) {
         for (const int32_t op : {2, 3})
@@ -310,23 +323,34 @@ extern "C" KV_EXPORT int32_t avspln2D(const avPieceList* list1, const double* co
             const int64_t words = int64_t{headerCount(plain)} + 1;
             scratch.insert(scratch.end(), plain, plain + words);
         };
+        // The members of each group, in table order.
+        std::vector<std::vector<const double*>> members;
+        for (int32_t i = 0; i < list1->pieceCount; ++i)
+            if (groups1[i] > 0) {
+                if (size_t(groups1[i]) > members.size()) members.resize(size_t(groups1[i]));
+                members[size_t(groups1[i] - 1)].push_back(pieceOf(table1, i, 1));
+            }
+        if (list2 && table2 && groups2)
+            for (int32_t j = list2->insideEnd; j < list2->pieceCount; ++j)
+                if (groups2[j] > 0 && size_t(groups2[j]) <= members.size()) {
+                    members[size_t(groups2[j] - 1)].push_back(pieceOf(table2, j, 1));
+                    groups2[j] = 0;
+                }
+        std::vector<char> written(members.size(), 0);
         for (int32_t i = 0; i < list1->pieceCount; ++i) {
             const int32_t g = groups1[i];
             if (g == 0) continue;
             groups1[i] = 0;
+            if (written[size_t(g - 1)]) continue;
+            written[size_t(g - 1)] = 1;
             int32_t step = 0;
             if (avAttrSwitch(current, pieceOf(table1, i, 2), out + w,
                              static_cast<int32_t>(std::max<int64_t>(room - w, 0)), &step) != 0)
                 return kv::fail(1);
             w += step;
             scratch.clear();
-            gather(pieceOf(table1, i, 1));
-            bool appended = false;
-            for (int32_t j = i + 1; j < list1->pieceCount; ++j)
-                if (groups1[j] == g) groups1[j] = 0, gather(pieceOf(table1, j, 1)), appended = true;
-            if (list2 && table2 && groups2)
-                for (int32_t j = list2->insideEnd; j < list2->pieceCount; ++j)
-                    if (groups2[j] == g) groups2[j] = 0, gather(pieceOf(table2, j, 1)), appended = true;
+            for (const double* plain : members[size_t(g - 1)]) gather(plain);
+            const bool appended = members[size_t(g - 1)].size() > 1;
             const double* record = pieceOf(table1, i, 0);
             if (!appended) {
                 if (!put(out, room, &w, record, int64_t{headerCount(record)} + 1)) return kv::fail(1);
