@@ -156,5 +156,35 @@ TEST_F(Combine, DifferencesDropFiguresThatMiss)
     EXPECT_EQ(run(2, keys), -50);
 }
 
+TEST_F(Combine, AResultIsStoredIntoItsTargetAndNewFigures)
+{
+    const int32_t target = fileFigure(BOX(0, 0, 0, 10, 10, 10));
+    Words two = BOX(0, 0, 0, 4, 10, 10);
+    const Words second = BOX(6, 0, 0, 10, 10, 10);
+    two.insert(two.end(), second.begin(), second.end());
+    int32_t keys[4] = {}, made = 0;
+    ASSERT_EQ(avStoreResult(target, two.data(), int32_t(two.size()), keys, 4, &made), 0);
+    ASSERT_EQ(made, 2);
+    EXPECT_EQ(keys[0], target);
+    EXPECT_GT(keys[1], 0);
+    EXPECT_NE(keys[1], target);
+    std::vector<double> buf(1000);
+    int32_t context = 0, bareWords = 0, runWords = 0;
+    double* bare = nullptr;
+    const double volumes[2] = {400, 400};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(avReadCellFigure(keys[i], buf.data(), 1000, &context, &bare, &bareWords, &runWords), 0) << i;
+        EXPECT_NEAR(kvtest::checkSolid(bare, bareWords).volume, volumes[i], 1e-9) << i;
+    }
+    // Without a target every element is a new figure.
+    ASSERT_EQ(avStoreResult(0, two.data(), int32_t(two.size()), keys, 4, &made), 0);
+    ASSERT_EQ(made, 2);
+    EXPECT_NE(keys[0], target);
+    EXPECT_NE(keys[0], keys[1]);
+    // No room for the second key.
+    EXPECT_EQ(avStoreResult(0, two.data(), int32_t(two.size()), keys, 1, &made), 1);
+    EXPECT_EQ(azerr, 1);
+}
+
 }  // namespace
 }  // namespace booleans_tests

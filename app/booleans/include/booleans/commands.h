@@ -34,4 +34,15 @@ KV_EXPORT int32_t avCombineFigures(int32_t operation, int32_t* keys, int32_t* co
                                    int32_t capacity, int32_t added, double** result, int32_t* resultWords,
                                    int32_t* context);
 
+// Stores the elements of a Boolean result: the first into the figure
+// target (a key of 0 or less: a new figure), each further one as a new
+// figure, each with the attribute state in force at it (its brackets and
+// the state at entry); a target that is not a composite takes plain
+// figures, else composites. keys the figures in order, *made their number.
+// 0; 1 keys full; callee x 1000 + 2 (the attribute state), 3 (storing or
+// making a plain figure), 4 (adding attributes), 5 (a composite write),
+// 6 (pushing a bracket).
+KV_EXPORT int32_t avStoreResult(int32_t target, const double* stream, int32_t words, int32_t* keys, int32_t capacity,
+                                int32_t* made);
+
 KV_END_C
