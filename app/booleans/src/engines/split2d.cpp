@@ -8,6 +8,7 @@
 //  - A segment buffer too small for avpc22's parts is grown and the call
 //    repeated: the parts of one face pair are never lost.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engines_internal.h"
@@ -53,15 +54,97 @@ int32_t clipInto(const double* clip, const double* clipBox, const double* other,
     }
 }
 
-// Sorts the pieces from `from` on: inside the other figure in front (an
-// undecided piece counts as inside), insideEnd their end.
+// The faces of a figure by a grid over their boxes: the faces whose boxes
+// meet a box, in table order, found without scanning every face.
+class FaceGrid {
+public:
+    FaceGrid(const avFaceSet* set, double* const* boxes) : boxes_(boxes), n_(std::max(set->faceCount, 0))
+    {
+        lo_[0] = lo_[1] = 1e300;
+        double hi[2] = {-1e300, -1e300};
+        for (int32_t f = 0; f < n_; ++f)
+            for (int k = 0; k < 2; ++k) {
+                lo_[k] = std::min(lo_[k], boxes[f][k]);
+                hi[k] = std::max(hi[k], boxes[f][k + 2]);
+            }
+        side_ = std::max(1, static_cast<int32_t>(std::sqrt(double(n_))));
+        for (int k = 0; k < 2; ++k) step_[k] = n_ > 0 ? std::max((hi[k] - lo_[k]) / side_, 1e-12) : 1;
+        cells_.resize(size_t(side_) * size_t(side_));
+        for (int32_t f = 0; f < n_; ++f) {
+            int32_t c[4];
+            range(boxes[f], 0, c);
+            for (int32_t x = c[0]; x <= c[2]; ++x)
+                for (int32_t y = c[1]; y <= c[3]; ++y) cells_[size_t(x) * size_t(side_) + size_t(y)].push_back(f);
+        }
+        seen_.assign(size_t(n_), 0);
+    }
+    // The faces whose boxes meet box grown by e, ascending.
+    void query(const double* box, double e, std::vector<int32_t>& out)
+    {
+        out.clear();
+        int32_t c[4];
+        range(box, e, c);
+        ++stamp_;
+        for (int32_t x = c[0]; x <= c[2]; ++x)
+            for (int32_t y = c[1]; y <= c[3]; ++y)
+                for (const int32_t f : cells_[size_t(x) * size_t(side_) + size_t(y)]) {
+                    if (seen_[size_t(f)] == stamp_) continue;
+                    seen_[size_t(f)] = stamp_;
+                    const double* b = boxes_[f];
+                    if (b[0] > box[2] + e || b[2] < box[0] - e || b[1] > box[3] + e || b[3] < box[1] - e) continue;
+                    out.push_back(f);
+                }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    void range(const double* box, double e, int32_t* c) const
+    {
+        for (int k = 0; k < 2; ++k) {
+            const double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
+            const double b = std::floor((box[k + 2] + e - lo_[k]) / step_[k]);
+            c[k] = static_cast<int32_t>(std::clamp(a, 0.0, double(side_ - 1)));
+            c[k + 2] = static_cast<int32_t>(std::clamp(b, 0.0, double(side_ - 1)));
+        }
+    }
+    double* const* boxes_;
+    int32_t n_, side_ = 1;
+    double lo_[2], step_[2] = {1, 1};
+    std::vector<std::vector<int32_t>> cells_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+};
+
+// Sorts the pieces: inside the other figure in front (an undecided piece
+// counts as inside), insideEnd their end. Each piece is tested against the
+// faces whose boxes meet its own, in table order, as against them all.
 int32_t sortPieces(avPieceList* list, const double** table, const avFaceSet* other, const double* const* plain,
                    double* const* boxes)
 {
+    const double e = eps();
+    FaceGrid grid(other, boxes);
+    std::vector<int32_t> near;
+    std::vector<const double*> nearPlain;
+    std::vector<double*> nearBoxes;
     int32_t end = list->pieceCount;
     for (int32_t p = 0; p < end;) {
+        const double* piece = table[int64_t{kColumns2D} * p + 1];
+        const int32_t n = valuesOf(piece) / 2;
+        double box[4] = {1e300, 1e300, -1e300, -1e300};
+        for (int32_t i = 0; i < n; ++i) {
+            box[0] = std::min(box[0], piece[2 + 2 * i]);
+            box[1] = std::min(box[1], piece[3 + 2 * i]);
+            box[2] = std::max(box[2], piece[2 + 2 * i]);
+            box[3] = std::max(box[3], piece[3 + 2 * i]);
+        }
+        grid.query(box, 2 * e, near);
+        nearPlain.clear();
+        nearBoxes.clear();
+        for (const int32_t f : near) nearPlain.push_back(plain[f]), nearBoxes.push_back(boxes[f]);
+        avFaceSet subset = *other;
+        subset.faceCount = static_cast<int32_t>(near.size());
         int32_t result = -2;
-        if (const int32_t st = avPolyInFaces(table[int64_t{kColumns2D} * p + 1], other, plain, boxes, &result); st != 0)
+        if (const int32_t st = avPolyInFaces(piece, &subset, nearPlain.data(), nearBoxes.data(), &result); st != 0)
             return st;
         if (result == 0) {
             --end;
