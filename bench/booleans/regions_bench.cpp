@@ -1,6 +1,6 @@
 // The engines of the 2D form and of curves through avBooleanOp, each beside
 // a peer on the same data:
-//  - the union of two 2D figures of 1,000 squares each (a grid of unit
+//  - the union of two 2D figures of 1,000 and 10,000 squares each (a grid of unit
 //    squares two apart, the second figure shifted by half a square) beside
 //    Clipper's union of the same 2,000 squares;
 //  - a polyline of 10,000 points zig-zagging through a prism of 500 faces,
@@ -71,13 +71,13 @@ void installServices()
     (void)done;
 }
 
-// 1,000 unit squares two apart in a 40 x 25 grid, shifted by (d, d): one
-// polyface 10038, and the same as Clipper's paths.
-Words squares(double d, ClipperLib::Paths& paths)
+// n unit squares two apart in rows of 25, shifted by (d, d): one polyface
+// 10038, and the same as Clipper's paths.
+Words squares(double d, ClipperLib::Paths& paths, int64_t n)
 {
     constexpr double kScale = 1e6;
     Words w{0};
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < n / 25; ++i)
         for (int j = 0; j < 25; ++j) {
             const double x = 2 * i + d, y = 2 * j + d;
             const double p[8] = {x, y, x + 1, y, x + 1, y + 1, x, y + 1};
@@ -98,8 +98,8 @@ void BM_SquaresUnion_Ours(benchmark::State& state)
 {
     installServices();
     ClipperLib::Paths pa, pb;
-    const Words a = squares(0, pa), b = squares(0.5, pb);
-    std::vector<double> out(4000000);
+    const Words a = squares(0, pa, state.range(0)), b = squares(0.5, pb, state.range(0));
+    std::vector<double> out(size_t(state.range(0)) * 40 + 1000);
     int32_t status = 0, written = 0;
     for (auto _ : state) {
         status = avBooleanOp(1, a.data(), int32_t(a.size()), b.data(), int32_t(b.size()), out.data(),
@@ -113,8 +113,8 @@ void BM_SquaresUnion_Ours(benchmark::State& state)
 void BM_SquaresUnion_Clipper(benchmark::State& state)
 {
     ClipperLib::Paths pa, pb;
-    squares(0, pa);
-    squares(0.5, pb);
+    squares(0, pa, state.range(0));
+    squares(0.5, pb, state.range(0));
     size_t pieces = 0;
     for (auto _ : state) {
         ClipperLib::Clipper c;
@@ -209,7 +209,7 @@ void BM_PolylineThroughPrism_PlainLoop(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SquaresUnion_Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SquaresUnion_Clipper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SquaresUnion_Ours)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SquaresUnion_Clipper)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolylineThroughPrism_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolylineThroughPrism_PlainLoop)->Unit(benchmark::kMillisecond);
