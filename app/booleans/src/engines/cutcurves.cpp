@@ -59,11 +59,76 @@ LinePoints linePoints(const double* r, int dim)
 
 const double* pointOf(const LinePoints& l, int32_t i, int dim) { return l.p + int64_t{dim} * (i % l.n); }
 
+// The faces by a grid over the x and y of their boxes (6 doubles): the
+// faces whose boxes meet a box grown by eps, in table order, without a
+// scan of every face.
+class BoxGrid {
+public:
+    BoxGrid(double* const* boxes, int32_t n) : boxes_(boxes), n_(std::max(n, 0))
+    {
+        double hi[2] = {-1e300, -1e300};
+        lo_[0] = lo_[1] = 1e300;
+        for (int32_t f = 0; f < n_; ++f)
+            for (int k = 0; k < 2; ++k) {
+                lo_[k] = std::min(lo_[k], boxes[f][k]);
+                hi[k] = std::max(hi[k], boxes[f][k + 3]);
+            }
+        side_ = std::max(1, static_cast<int32_t>(std::sqrt(double(n_))));
+        for (int k = 0; k < 2; ++k) step_[k] = n_ > 0 ? std::max((hi[k] - lo_[k]) / side_, 1e-12) : 1;
+        cells_.resize(size_t(side_) * size_t(side_));
+        for (int32_t f = 0; f < n_; ++f) {
+            int32_t c[4];
+            range(boxes[f], 0, c);
+            for (int32_t x = c[0]; x <= c[2]; ++x)
+                for (int32_t y = c[1]; y <= c[3]; ++y) cells_[size_t(x) * size_t(side_) + size_t(y)].push_back(f);
+        }
+        seen_.assign(size_t(n_), 0);
+    }
+    void query(const double* box, double e, std::vector<int32_t>& out)
+    {
+        out.clear();
+        if (n_ == 0) return;
+        int32_t c[4];
+        range(box, e, c);
+        ++stamp_;
+        for (int32_t x = c[0]; x <= c[2]; ++x)
+            for (int32_t y = c[1]; y <= c[3]; ++y)
+                for (const int32_t f : cells_[size_t(x) * size_t(side_) + size_t(y)]) {
+                    if (seen_[size_t(f)] == stamp_) continue;
+                    seen_[size_t(f)] = stamp_;
+                    if (boxesMeet(box, boxes_[f], e)) out.push_back(f);
+                }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    void range(const double* box, double e, int32_t* c) const
+    {
+        for (int k = 0; k < 2; ++k) {
+            const double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
+            const double b = std::floor((box[k + 3] + e - lo_[k]) / step_[k]);
+            c[k] = static_cast<int32_t>(std::clamp(a, 0.0, double(side_ - 1)));
+            c[k + 2] = static_cast<int32_t>(std::clamp(b, 0.0, double(side_ - 1)));
+        }
+    }
+    double* const* boxes_;
+    int32_t n_, side_ = 1;
+    double lo_[2], step_[2] = {1, 1};
+    std::vector<std::vector<int32_t>> cells_;
+    std::vector<uint32_t> seen_;
+    uint32_t stamp_ = 0;
+};
+
 // What one call keeps: the frames' 2D points of B's faces, the lists.
 class Cutter {
 public:
     Cutter(avFaceSet* b, const double** faces, double** boxes, double** frames)
-        : b_(b), faces_(faces), boxes_(boxes), frames_(frames), flat_(size_t(std::max(b->faceCount, 0)))
+        : b_(b),
+          faces_(faces),
+          boxes_(boxes),
+          frames_(frames),
+          flat_(size_t(std::max(b->faceCount, 0))),
+          grid_(boxes, b->faceCount)
     {
     }
     // The crossings of element (near entries only), into cross_ / crossed_.
@@ -106,14 +171,15 @@ private:
     double** frames_;
     std::vector<std::vector<double>> flat_;
     std::vector<double> scratch_ = std::vector<double>(1000);
+    BoxGrid grid_;
+    std::vector<int32_t> candidates_, segment_;
 };
 
 int32_t Cutter::crossings(const double* element, const double* box)
 {
     const double e = eps();
-    std::vector<int32_t> candidates;
-    for (int32_t f = 0; f < b_->faceCount; ++f)
-        if (boxesMeet(box, boxes_[f], e)) candidates.push_back(f);
+    std::vector<int32_t>& candidates = candidates_;
+    grid_.query(box, e, candidates);
     cross_.clear();
     crossed_.clear();
     if (candidates.empty()) return 0;
@@ -128,7 +194,7 @@ int32_t Cutter::crossings(const double* element, const double* box)
     }
 }
 
-int32_t Cutter::lines3(const double* element, const std::vector<int32_t>& candidates)
+int32_t Cutter::lines3(const double* element, const std::vector<int32_t>&)
 {
     const double e = eps();
     const LinePoints l = linePoints(element, 3);
@@ -141,8 +207,8 @@ int32_t Cutter::lines3(const double* element, const std::vector<int32_t>& candid
         double sbox[6];
         for (int k = 0; k < 3; ++k) sbox[k] = std::min(p[k], q[k]), sbox[k + 3] = std::max(p[k], q[k]);
         const size_t from = cross_.size();
-        for (const int32_t f : candidates) {
-            if (!boxesMeet(sbox, boxes_[f], e)) continue;
+        grid_.query(sbox, e, segment_);
+        for (const int32_t f : segment_) {
             const Face face = readFace(faces_[f]);
             if (face.n < 3) continue;
             double plane[6];
@@ -205,7 +271,7 @@ int32_t Cutter::lines3(const double* element, const std::vector<int32_t>& candid
     return 0;
 }
 
-int32_t Cutter::lines2(const double* element, const std::vector<int32_t>& candidates)
+int32_t Cutter::lines2(const double* element, const std::vector<int32_t>&)
 {
     const double e = eps();
     const LinePoints l = linePoints(element, 2);
@@ -218,9 +284,8 @@ int32_t Cutter::lines2(const double* element, const std::vector<int32_t>& candid
         const double sbox[6] = {std::min(p[0], q[0]), std::min(p[1], q[1]), 0,
                                 std::max(p[0], q[0]), std::max(p[1], q[1]), 0};
         const size_t from = cross_.size();
-        for (const int32_t f : candidates) {
-            const double* fb = boxes_[f];
-            if (fb[0] > sbox[3] + e || fb[3] < sbox[0] - e || fb[1] > sbox[4] + e || fb[4] < sbox[1] - e) continue;
+        grid_.query(sbox, e, segment_);
+        for (const int32_t f : segment_) {
             const int32_t n = valuesOf(faces_[f]) / 2;
             if (n < 2) continue;
             int32_t count = 0;
