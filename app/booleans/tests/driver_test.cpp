@@ -170,16 +170,6 @@ TEST_F(Driver, ClassesComeFromTheTableWithABound)
     EXPECT_EQ(avClassifyElements(0, damaged.data(), 2, addr, cls, 8, &n), 3);
 }
 
-TEST_F(Driver, EnginesNotYetBuiltAreReportedAsTheirFailure)
-{
-    Words out;
-    // The curve engine and the engine of the 2D form.
-    EXPECT_EQ(run(2, segment(), BOX(0, 0, 0, 10, 10, 10), out), 5006);
-    EXPECT_EQ(written, -1);
-    EXPECT_EQ(run(1, kvtest::SQ(0, 0, 2, 2), kvtest::SQ(1, 1, 3, 3), out), 5006);
-    EXPECT_EQ(written, -1);
-}
-
 TEST_F(Driver, UnionMergesThroughFigureTwoInLaterPasses)
 {
     useFake();

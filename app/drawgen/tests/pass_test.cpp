@@ -20,6 +20,7 @@
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 #include "booleans/api.h"
+#include "booleans/driver.h"
 #include "solid/occlusion.h"
 #include "view/boxcache.h"
 
@@ -453,6 +454,27 @@ TEST_F(Outlines, AnOpeningTouchingAWallIsCutOutOfIt)
     opening(1, rect2D(4, -1, 6, 2));
     EXPECT_EQ(bhmh0(), 0);
     EXPECT_EQ(booleanCalls, 0);
+}
+
+TEST_F(Outlines, TheBooleanEngineCutsTheOpeningOutOfTheWallInTwo)
+{
+    // The subsystem's own Boolean of regions in 2D form in place of the
+    // stand-in: the difference separated into its two parts.
+    BooleansApi t = kv::booleans::api();
+    t.avBooleanOp = avBooleanOp;
+    kv::lateTable<BooleansApi>().install(&t);
+    fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(4, -1, 6, 2)}}});
+    bzRowTable().mark(1, true);
+    opening(1, rect2D(4, -1, 6, 2));
+    EXPECT_EQ(bhmh0(), 0);
+    int32_t faces = 0;
+    EXPECT_NEAR(faceArea(read(record(0)[0]), &faces), 8.0, 1e-9);
+    EXPECT_EQ(faces, 2);
+    // An opening away from the wall leaves it whole.
+    fill({Group{1, 0, 2, {rect2D(0, 0, 10, 1)}}, Group{1, 0, 2, {rect2D(20, -1, 22, 2)}}});
+    opening(1, rect2D(20, -1, 22, 2));
+    EXPECT_EQ(bhmh0(), 0);
+    EXPECT_NEAR(faceArea(read(record(0)[0])), 10.0, 1e-9);
 }
 
 TEST_F(Outlines, ABooleanFailureTakesBackTheOutlinesMadeSoFar)

@@ -48,20 +48,7 @@ constexpr int32_t kSaveWords = 2000;
 // Never more doubles than the work buffer holds.
 constexpr int64_t kMaxArea = 20480000;
 
-int32_t notBuilt5(int32_t* written)
-{
-    (void)written;
-    return kv::fail(5);
-}
-int32_t tdso5(const double*, int32_t, int32_t, const double*, int32_t, double*, int32_t, int32_t* w)
-{
-    return notBuilt5(w);
-}
-int32_t tdop2D5(const double*, int32_t, const double*, int32_t, double*, int32_t, int32_t* w) { return notBuilt5(w); }
-
-// The engines of curves and of the 2D form, not yet built, answer 5, which
-// the driver reports as 5006.
-constexpr avEngines kOwnEngines{tdso5, tdop2D5, avtdop, avtdmo};
+constexpr avEngines kOwnEngines{avtdso, avtdop2D, avtdop, avtdmo};
 avEngines engines = kOwnEngines;
 
 int32_t kindOf(const double* h)

@@ -1,0 +1,48 @@
+// The figure commands of the solid Boolean operations: figures read with
+// the attributes of their cells, and a list of figures combined by one
+// operation figure after figure. C linkage; statuses are also left in azerr.
+#pragma once
+
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// Reads the stored figure into buffer (capacity words) as a run: behind the
+// push (137) of its cell's item data when the cell has some, then the
+// figure's stream, then an empty pull (138). *context n + 2 with n words
+// of item data (0 without), *bare the figure's stream inside the buffer,
+// *bareWords its words, *runWords the run's. 0; -50 the figure cannot be
+// read (or does not fit).
+KV_EXPORT int32_t avReadCellFigure(int32_t figure, double* buffer, int32_t capacity, int32_t* context, double** bare,
+                                   int32_t* bareWords, int32_t* runWords);
+
+// Combines the figures of keys (count of them, figure 1 first) by the
+// operation through avoprt, figure 1 with the second, the result with the
+// third and so on; work is a list of the same capacity. The last `added`
+// keys are the ones just appended. A union moves a figure that meets none
+// of the running result behind the others and tries it again later; the
+// other operations drop a figure that misses (its display rebuilt, keys and
+// count shortened). A running result that became empty (a difference whose
+// figure swallowed figure 1) is the result: the figures after it are kept.
+// *result and *resultWords the combined stream inside buffer, *context
+// figure 1's context words. 0; -50 a figure cannot be read; -10 figures
+// that do not interact (*result figure 1's run when figures were added);
+// another driver status (*result figure 1's run).
+KV_EXPORT int32_t avCombineFigures(int32_t operation, int32_t* keys, int32_t* count, int32_t* work, double* buffer,
+                                   int32_t capacity, int32_t added, double** result, int32_t* resultWords,
+                                   int32_t* context);
+
+// Stores the elements of a Boolean result: the first into the figure
+// target (a key of 0 or less: a new figure), each further one as a new
+// figure, each with the attribute state in force at it (its brackets and
+// the state at entry); a target that is not a composite takes plain
+// figures, else composites. keys the figures in order, *made their number.
+// 0; 1 keys full; callee x 1000 + 2 (the attribute state), 3 (storing or
+// making a plain figure), 4 (adding attributes), 5 (a composite write),
+// 6 (pushing a bracket).
+KV_EXPORT int32_t avStoreResult(int32_t target, const double* stream, int32_t words, int32_t* keys, int32_t capacity,
+                                int32_t* made);
+
+KV_END_C
