@@ -7,6 +7,7 @@
 #include "parts/copy.h"
 #include "parts/content.h"
 #include "parts/current.h"
+#include "parts/decompose.h"
 #include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
@@ -100,6 +101,8 @@ void start()
     KV_BIND(api, ABTIP1, ABTIP1);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
+    KV_BIND(api, runPartProgram, abRunPartProgram);
+    KV_BIND(api, abProgramPrimitive, abProgramPrimitive);
     KV_BIND(api, placedPartTest, abPlacementNeedsOwnDisplay);
     KV_BIND(api, abycrt, abycrt);
     KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
