@@ -178,6 +178,7 @@
 #include "jww/start.h"
 #include "output/start.h"
 #include "parts/start.h"
+#include "parts/switches.h"
 #include "qvf/start.h"
 #include "schedule/ckcomd.h"
 #include "schedule/pending.h"
@@ -401,8 +402,7 @@ int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t
     *count = doubles / 2;
     return 0;
 }
-int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end,
-                   double* endDirection)
+int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end, double* endDirection)
 {
     return agrdGetSETwin(s, n, start, startDirection, end, endDirection, nullptr);
 }
@@ -415,9 +415,8 @@ int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacit
 // The solid kernels speak of the projection's depth range as two singles
 // (lower, upper) and of its options as words; the first four are the view
 // options.
-int32_t projectForSolid(const double* system, double d, const float* range, const int32_t* options,
-                        double displayScale, const double* stream, int32_t words, double* out, int32_t capacity,
-                        int32_t* written)
+int32_t projectForSolid(const double* system, double d, const float* range, const int32_t* options, double displayScale,
+                        const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
 {
     const DepthRange depth{range[1], range[0]};
     const ViewOptions view{options[0], options[1], options[2], options[3]};
@@ -704,10 +703,15 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     case 225: return accelTool(event);
+    // The parts switches: the fittings' second outline and making registered elements a placement.
+    case 112: {
+        int32_t result = 0;
+        return abFittingOutlinePanel(&window, event, &result);
+    }
+    case 221: return abMakeIntoPartPanel(&window, event);
     case 117:
     case 118:
-    case 234:
-        return figureSettingsTool(sub, pick, event);
+    case 234: return figureSettingsTool(sub, pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
     case 217: return bwKeyinTableOpen();

@@ -11,6 +11,7 @@
 #include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
+#include "parts/maintain.h"
 #include "parts/modelplace.h"
 #include "parts/names.h"
 #include "parts/params.h"
@@ -103,6 +104,12 @@ void start()
     KV_BIND(api, abtipa, abtipa);
     KV_BIND(api, runPartProgram, abRunPartProgram);
     KV_BIND(api, abProgramPrimitive, abProgramPrimitive);
+    KV_BIND(api, abRedrawOpenings, abRedisplayDoorsWindows);
+    KV_BIND(api, abCheckBuhinVar, abCheckBuhinVar);
+    KV_BIND(api, abcsdl, abcsdl);
+    KV_BIND(api, abycb4, abycb4);
+    KV_BIND(api, abycb4Twin, abycb4Twin);
+    KV_BIND(api, abycb4Twin2, abycb4Twin2);
     KV_BIND(api, placedPartTest, abPlacementNeedsOwnDisplay);
     KV_BIND(api, abycrt, abycrt);
     KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
