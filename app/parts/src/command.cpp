@@ -7,6 +7,7 @@
 //  - The options a command changes for its handler are given back after it.
 #include "parts/command.h"
 #include "parts/dbdelete.h"
+#include "parts/dbmaintain.h"
 
 #include <algorithm>
 #include <array>
@@ -153,11 +154,11 @@ constexpr CommandRow kCommands[] = {
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
     {116, 3, [] { withOption(7, &later); }},
     {117, 0, &abRegisterMode4},
-    {201, 0, &later},  // rename a part of the file
-    {202, 0, &later},  // move a part of the file to another class
+    {201, 0, [] { ABYNMH(); }},
+    {202, 0, [] { ABYBUH(); }},
     {203, 0, [] { writeSession([] { abDeleteDbPart(); }); }},
     {204, 0, [] { writeSession([] { abDeleteDbClass(); }); }},
-    {205, 0, &later},  // copy an internal part into the file
+    {205, 0, [] { ABYCMH(); }},
     {206, 0, &writeBack},
     {207, 0, [] { writeSession(&genericPart); }},
     {802, 0, &nothing},
