@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int32_t kOutlinePanel = 297, kPartifyPanel = 282;
-constexpr int32_t kEnd = 999, kCancel = 3, kClose = 15, kLeft = 1;
+constexpr int32_t kEnd = 999, kCancel = 3;
 constexpr char kOn[] = " ON ", kOff[] = " OFF";
 constexpr char kPartifyCaption[] = "部品登録時の部品化";
 
@@ -49,7 +49,7 @@ int32_t dialogue(int32_t panel, bool* on, int32_t* window, int32_t* event, void 
             *event = e;
             return 0;
         }
-        if (e == kCancel || (n == panel && e == kClose)) {
+        if (e == kCancel || (n == panel && e == kEvClose)) {
             *event = -1;
             return 0;
         }
@@ -59,7 +59,7 @@ int32_t dialogue(int32_t panel, bool* on, int32_t* window, int32_t* event, void 
             *event = e;
             return 0;
         }
-        if (e != kLeft) continue;
+        if (e != kEvLeftDown) continue;
         int32_t s = 0, p = 0, f = 0, row = 0, column = 0;
         bxEventCell(&s, &p, &f, &row, &column);
         if (s != panel || p != 1 || f != 1 || row != 1 || (column != 1 && column != 2)) continue;

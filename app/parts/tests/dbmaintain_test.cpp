@@ -11,6 +11,7 @@
 #include "db/kindtables.h"
 #include "hlwa4/database.h"
 #include "hlwa4/recmode.h"
+#include "hlwa4/recordlayer.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
