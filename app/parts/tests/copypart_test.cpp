@@ -26,6 +26,8 @@
 #include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/slots.h"
+#include "view/subst.h"
+#include "hlwa4/variable.h"
 #include "shell/driver.h"
 #include "shell/progress.h"
 #include "shell/undo.h"
@@ -863,6 +865,38 @@ TEST_F(SharedData, AFailedCopyIntoTheFileTakesBackItsOptionTablesAndPictureFile)
     int32_t there = 0, member = 0;
     b4IntFileFindName("win.bmp", 7, &there, &member);
     EXPECT_EQ(there, 0) << "nor the picture file";
+}
+
+}  // namespace copypart_test
+
+namespace copypart_test {
+
+// A copied part's substitution-text variables (the relation-38 record of a
+// record it contains) come into the target drawing's table, the record into
+// the table's set.
+TEST_F(SharedData, TheSubstitutionVariablesOfACopiedPartJoinTheDrawingsTable)
+{
+    const int32_t p = drawingPart("看板", "表札");
+    const int32_t e = related(p, kContained).front();
+    int32_t variables = 0;
+    ASSERT_EQ(m_a4ck(&variables), 0);
+    int32_t key = 0;
+    std::memcpy(&key, "NAME", 4);
+    const int32_t value = 0;
+    m_a4pvlp(variables, 0, &key, 1, &value, 1);
+    m_a4l(e, 38, variables, 37);
+    kvview::substReset();
+    char text[64];
+    int32_t length = -1;
+    EXPECT_EQ(alSubstValue("NAME", 4, text, 64, &length), 2) << "not in the table before";
+    ASSERT_EQ(abycar(2, 1, p), 0);
+    EXPECT_EQ(alSubstValue("NAME", 4, text, 64, &length), 0) << "registered in the drawing's table";
+    int32_t owner = 0, set = 0;
+    m_a4ss(variables, &owner);
+    m_a5iqsi("%&置換文字", -1, &set);
+    EXPECT_NE(set, 0);
+    EXPECT_EQ(owner, set);
+    kvview::substReset();
 }
 
 }  // namespace copypart_test
