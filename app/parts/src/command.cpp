@@ -8,6 +8,7 @@
 #include "parts/command.h"
 #include "parts/dbdelete.h"
 #include "parts/dbmaintain.h"
+#include "parts/maintain.h"
 
 #include <algorithm>
 #include <array>
@@ -139,17 +140,17 @@ void nothing() {}
 constexpr CommandRow kCommands[] = {
     {101, 0, &abRegisterMode2},
     {102, 0, &abRegisterMode1},
-    {103, 2, &later},  // rename a part
-    {104, 2, &later},  // move a part to another class
-    {105, 2, &later},  // delete a part
-    {106, 1, &later},  // delete a class
+    {103, 2, [] { ABYNMM(); }},
+    {104, 2, [] { ABYBUM(); }},
+    {105, 2, [] { ABYDLM(); }},
+    {106, 1, [] { ABYDBM(); }},
     {107, 3, &later},  // decompose parts
     {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
     {110, 0, [] { ABYCHM(); }},
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
-    {113, 1, &later},  // rename a class
+    {113, 1, [] { abRenameClass(); }},
     {114, 2, &later},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
     {116, 3, [] { withOption(7, &later); }},

@@ -31,6 +31,22 @@ KV_EXPORT int32_t abDeleteOrphanPart(int32_t part, int32_t flags, const int32_t*
 // item not closed; 107 the class not deleted. Reports under "ABYDMN".
 KV_EXPORT int32_t ABYDMN(int32_t cls);
 
+// The maintenance commands of the drawing's internal parts, each change
+// one undo step, each dialogue going on until the user ends it: 103 rename
+// a part, 104 move a part to another class, 105 delete a part with its
+// placements (refused, 18, for a part placed inside another part; ended,
+// 7, for one placed in the 2D CAD group), 106 delete a class with its
+// parts and their placements, 113 rename a class (17 for a reserved name).
+// 0 ended by the user; else the failing step's status (the step rolled back).
+KV_EXPORT int32_t ABYNMM(void);
+KV_EXPORT int32_t ABYBUM(void);
+KV_EXPORT int32_t ABYDLM(void);
+KV_EXPORT int32_t ABYDBM(void);
+KV_EXPORT int32_t abRenameClass(void);
+// The part's name entry moved into the new class's index, which moves its
+// class link; equal classes: nothing. 0; 106 not removed; 104 not registered.
+KV_EXPORT int32_t abMovePartToClass(int32_t part, int32_t oldClass, int32_t newClass);
+
 // The slots' database ids that equal oldId become newId.
 KV_EXPORT void abReplaceDbId(int32_t oldId, int32_t newId);
 
@@ -55,3 +71,20 @@ KV_EXPORT int32_t abCheckBuhinVar(void);
 KV_EXPORT void abRedisplayDoorsWindows(int32_t mode);
 
 KV_END_C
+
+namespace kv::parts {
+
+// What the internal parts' commands ask the user with; null entries: the
+// parts list, the name input for parts and classes (a typed name or a pick),
+// the OK/Cancel box (1 OK, 2 Cancel, 0 no answer) and the input box a new
+// name is typed into, started with the old one.
+struct InternalHooks {
+    int32_t (*showList)(int32_t kind);
+    int32_t (*name)(char* name, int32_t size, int32_t* flag, int32_t* length);
+    int32_t (*className)(char* name, int32_t size, int32_t* flag, int32_t* length);
+    int32_t (*ask)(int32_t number);
+    int32_t (*newName)(const char* old, int32_t oldLength, char* out, int32_t capacity, int32_t* length);
+};
+void setInternalHooks(const InternalHooks* hooks);
+
+}  // namespace kv::parts
