@@ -151,7 +151,7 @@ bool in2dGroup(int32_t placement)
 // open undo step rolled back and the windows closed on every way out.
 class Command {
 public:
-    Command(const char* routine, int32_t kind) : routine_(routine), slot_(abGetDbSlot())
+    Command(const char* routine, int32_t kind) : routine_(routine), slot_(abGetDbSlot()), windows_(kind != 0)
     {
         m_a2qvcb(&saved_);
         const PartsDirCache* c = kv::parts::dirCache(1, slot_);
@@ -164,8 +164,11 @@ public:
     ~Command()
     {
         if (open_) undo_abort();
-        abCloseInputWindows();
-        bxCloseWindow(33);
+        // Run from the list itself (the popup), the list stays.
+        if (windows_) {
+            abCloseInputWindows();
+            bxCloseWindow(33);
+        }
         int32_t now = 0, previous = 0;
         m_a2qvcb(&now);
         if (saved_ != 0 && now != saved_) m_a5xvcb(saved_, &previous);
@@ -203,7 +206,7 @@ public:
 private:
     const char* routine_;
     int32_t slot_, saved_ = 0, drawing_ = 0, shown_ = 0;
-    bool open_ = false;
+    bool windows_, open_ = false;
 };
 
 // Deletes a part's placements, batch after batch, then the part. 0; 150;
@@ -407,6 +410,35 @@ int32_t ABYDLM(void)
         if (!anythingLeft(c.slot(), true)) return c.done(0);
         clearCurrentPart();
     }
+}
+
+int32_t abmhyo_del(void)
+{
+    if (abCurrentPart <= 0) return azerr = 9;
+    Command c("ABMHYO", 0);
+    const int32_t part = abCurrentPart;
+    const std::vector<int32_t> placements = relatedAll(part, kInstances);
+    if (std::any_of(placements.begin(), placements.end(), [](int32_t p) { return abInPartsDb(p) == 1; })) {
+        b1Report(c.routine(), 18, 0);
+        return c.done(2);
+    }
+    const int32_t answer = gHooks.ask(placements.empty() ? 723 : 788);
+    if (answer == 0) return c.fail(10001, 0, 3);
+    if (answer != kOk) {
+        azmGuideSet(782);
+        return c.done(1);
+    }
+    if (std::any_of(placements.begin(), placements.end(), in2dGroup)) {
+        b1Report(c.routine(), 7, 0);
+        return c.done(2);
+    }
+    c.begin("部品削除");
+    int32_t value = 0;
+    if (const int32_t st = deleteWithPlacements(part, &value); st != 0) return c.fail(10004, value, st == 150 ? 4 : 5);
+    c.end();
+    b0LayerCellsRefresh();
+    clearCurrentPart();
+    return c.done(0);
 }
 
 int32_t ABYDBM(void)

@@ -154,6 +154,8 @@ void start()
     KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
     KV_BIND(api, abGetPartsKind, abGetPartsKind);
     ::kv::lateTable<PartsApi>().install(&api);
+    // The list popup's 部品削除.
+    kv::parts::listPopupHandlers().deletePart = abmhyo_del;
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.
     ShellServices shell = shellServices();

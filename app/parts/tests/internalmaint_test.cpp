@@ -11,6 +11,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "parts/current.h"
 #include "parts/maintain.h"
 #include "parts/names.h"
 #include "parts/slots.h"
@@ -227,6 +228,29 @@ TEST_F(Internal, AClassDeletionKeepsAClassWhosePartIsPlacedInAPart)
     EXPECT_EQ(caption(), "分類削除");
     ASSERT_EQ(undo_back(1), 0);
     EXPECT_NE(m_a4vc(spare), 0) << "one step back";
+}
+
+// The list popup's deletion of the current part: none current, placed in a
+// part, cancelled, then deleted in one step.
+TEST_F(Internal, ThePopupDeletesTheCurrentPartAfterAnOk)
+{
+    abCurrentPart = 0;
+    EXPECT_EQ(abmhyo_del(), 9);
+    const int32_t holder = newPart("Holder");
+    const int32_t inner = place(part_, holder);
+    abCurrentPart = part_;
+    EXPECT_EQ(abmhyo_del(), 2);
+    EXPECT_EQ(script().reports, (std::vector<Report>{{"ABMHYO", 18, 0}}));
+    m_a4d(holder, 8, inner, 7);
+    script() = {};
+    script().answers = {2};
+    EXPECT_EQ(abmhyo_del(), 1);
+    EXPECT_EQ(script().asked, (std::vector<int32_t>{788}));
+    EXPECT_NE(m_a4vc(part_), 0);
+    EXPECT_EQ(abmhyo_del(), 0);
+    EXPECT_EQ(m_a4vc(part_), 0);
+    EXPECT_EQ(abCurrentPart, 0);
+    EXPECT_EQ(caption(), "部品削除");
 }
 
 }  // namespace internalmaint_test

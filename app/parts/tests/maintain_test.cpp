@@ -208,4 +208,16 @@ TEST_F(Maintain, OldDoorPlacementsGainTheirPartsDefaultValues)
     EXPECT_EQ(m_a4gdsz(other), 36);
 }
 
+// A save under a new database id: the slots follow the drawing.
+TEST_F(Maintain, TheSlotsTakeTheDrawingsNewIdOnSaving)
+{
+    const int32_t old = kv::parts::dirCache(1, 1)->database;
+    ASSERT_NE(old, 0);
+    abReplaceDbId(old, old + 77);
+    EXPECT_EQ(kv::parts::dirCache(1, 1)->database, old + 77);
+    EXPECT_EQ(kv::parts::currentDir(1)->database, old + 77);
+    abReplaceDbId(old + 77, old);
+    EXPECT_EQ(kv::parts::dirCache(1, 1)->database, old);
+}
+
 }  // namespace maintain_test

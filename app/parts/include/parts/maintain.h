@@ -43,6 +43,11 @@ KV_EXPORT int32_t ABYBUM(void);
 KV_EXPORT int32_t ABYDLM(void);
 KV_EXPORT int32_t ABYDBM(void);
 KV_EXPORT int32_t abRenameClass(void);
+// The popup's 部品削除: the list's current internal part deleted with its
+// placements after an OK, one step. 0; 9 no internal part current; 2
+// placed in a part (18) or in the 2D CAD group (7); 1 cancelled; 3 no
+// answer; 4 a placement, 5 the part not deleted (the step rolled back).
+KV_EXPORT int32_t abmhyo_del(void);
 // The part's name entry moved into the new class's index, which moves its
 // class link; equal classes: nothing. 0; 106 not removed; 104 not registered.
 KV_EXPORT int32_t abMovePartToClass(int32_t part, int32_t oldClass, int32_t newClass);
