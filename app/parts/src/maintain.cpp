@@ -11,8 +11,10 @@
 #include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/graphmove.h"
+#include "db/intfile.h"
 #include "db/relations.h"
 #include "edit/notice.h"
+#include "figset/attrs.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -245,6 +247,14 @@ int32_t abDeleteOrphanPart(int32_t part, int32_t flags, const int32_t* later, in
     int32_t previous = 0;
     b4RelFlagGet(kDeleteTable, kPlaces, &previous);
     b4RelFlagSet(kDeleteTable, kPlaces, 1);
+    // Its picture kept in the drawing's store of internal files goes with it.
+    int32_t picture = 0;
+    BBTCHK(part, &picture);
+    if (picture > 0) {
+        const int32_t saved = azerr;
+        if (b4IntFileSelect() == 0) b4IntFileDel(picture);
+        azerr = saved;
+    }
     const int32_t deleted = abDeleteKey(part);
     std::vector<int32_t> collected;
     int32_t list = 0;
