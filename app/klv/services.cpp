@@ -178,6 +178,7 @@
 #include "jww/start.h"
 #include "output/start.h"
 #include "parts/start.h"
+#include "parts/switches.h"
 #include "qvf/start.h"
 #include "schedule/ckcomd.h"
 #include "schedule/pending.h"
@@ -707,6 +708,12 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     case 133: return atedit(pick, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
     case 225: return accelTool(event);
+    // The parts switches: the fittings' second outline and making registered elements a placement.
+    case 112: {
+        int32_t result = 0;
+        return abFittingOutlinePanel(&window, event, &result);
+    }
+    case 221: return abMakeIntoPartPanel(&window, event);
     case 117:
     case 118:
     case 234: return figureSettingsTool(sub, pick, event);

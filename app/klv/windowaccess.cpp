@@ -38,6 +38,7 @@
 #include "shell/driver.h"
 #include "shell/namedroots.h"
 #include "shell/screenblocks.h"
+#include "parts/maintain.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "view/drawmode.h"
@@ -339,6 +340,7 @@ void bindWindowAccess()
     KV_BIND(shell, b1ReplaceDbIds, [](int32_t oldDb, int32_t newDb) {
         b4OptRekey(oldDb, newDb);
         b5RekeyDb(oldDb, newDb);
+        abReplaceDbId(oldDb, newDb);
     });
     // Files dropped on the main window (a test script puts its own drops here).
     KV_BIND(shell, droppedFileCount, myDropFileCount);

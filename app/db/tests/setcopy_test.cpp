@@ -78,7 +78,7 @@ TEST_F(SetCopy, SearchClimbsNestedSetsAndTheStrictKindsKeepWholeSets)
     find(2, {q1, q2}, 10, &status);
     EXPECT_EQ(status, -1);
     EXPECT_NE(b5fidAll(Ids{q1}.data(), 1), 0);
-    EXPECT_EQ(b5fidAll(Ids{r300}.data(), 1), -1);   // its outer set holds s7, not found
+    EXPECT_EQ(b5fidAll(Ids{r300}.data(), 1), -1);  // its outer set holds s7, not found
     const int32_t lone = record(2);
     newSet({lone});
     EXPECT_EQ(b5fidAll(Ids{lone}.data(), 1), 0);
@@ -89,7 +89,7 @@ TEST_F(SetCopy, CopiedRecordsGetTheirSetsAgainInnermostFirst)
     const int32_t r1 = record(2), r2 = record(2), c1 = record(2), c2 = record(2);
     const int32_t s3 = newSet({r1, r2});
     newSet({s3});
-    m_a4pc(r1, 4, -c1);   // as the copy's first pass leaves them
+    m_a4pc(r1, 4, -c1);  // as the copy's first pass leaves them
     m_a4pc(r2, 4, -c2);
     ASSERT_EQ(b5copy(0, Ids{r1, r2}.data(), 2, 0), 0);
     const int32_t inner = b5SetOf(c1);
@@ -116,11 +116,40 @@ TEST_F(SetCopy, TheSecondStoreOpensOnceAndNotForThePrimaryDrawing)
     EXPECT_EQ(b5SetCount(), 1);
     b5SwapStore(0);
     EXPECT_EQ(b5SetCount(), before);
-    b5SwapStore(0);   // already live: nothing
+    b5SwapStore(0);  // already live: nothing
     EXPECT_EQ(b5SetCount(), before);
     ASSERT_EQ(b5CloseSecond(1), 0);
     EXPECT_EQ(current(), parts.id());
     EXPECT_EQ(b5CloseSecond(1), 1);
+    b4DbTerm();
+    makeCurrent(drawing());
+}
+
+TEST_F(SetCopy, TheSetBracketWritesItsSetsOnlyWhenTheDispositionSaysSo)
+{
+    kvtest::ScratchDatabase parts(dir_.file("b"));
+    makeCurrent(parts.id());
+    b4DbInit();
+    const int32_t before = b5SetCount();
+    ASSERT_EQ(b5SessionBegin(), 0);
+    EXPECT_EQ(b5SessionBegin(), 1) << "one bracket at a time";
+    newSet({record(2)});
+    b5SessionSetMode(2);
+    EXPECT_EQ(b5SetCount(), before) << "mode 2: the drawing's sets";
+    b5SessionSetMode(1);
+    EXPECT_EQ(b5SetCount(), 1);
+    ASSERT_EQ(b5SessionEnd(2), 0) << "freed, not written";
+    EXPECT_EQ(b5SetCount(), before);
+    ASSERT_EQ(b5SessionBegin(), 0);
+    EXPECT_EQ(b5SetCount(), 0);
+    newSet({record(2)});
+    ASSERT_EQ(b5SessionEnd(3), 0);
+    ASSERT_EQ(b5SessionBegin(), 0);
+    EXPECT_EQ(b5SetCount(), 1) << "written back";
+    ASSERT_EQ(b5SessionEnd(2), 0);
+    EXPECT_EQ(b5SessionEnd(2), 1) << "none open";
+    b5SessionSetMode(1);
+    EXPECT_EQ(b5SetCount(), before) << "nothing to switch to";
     b4DbTerm();
     makeCurrent(drawing());
 }
@@ -131,7 +160,7 @@ TEST_F(SetCopy, SheetGroupsAreFoundByTheirWholeName)
     b4SheetGroupName(0, &db, &set);
     EXPECT_EQ(set, 0);
     int32_t none = 5;
-    b5sgid("A", 1, &none);   // makes the set
+    b5sgid("A", 1, &none);  // makes the set
     EXPECT_EQ(none, 0);
     b4SheetGroupName(0, &db, &set);
     EXPECT_NE(set, 0);

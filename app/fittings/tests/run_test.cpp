@@ -20,8 +20,10 @@
 #include "cmdlang/menuctl.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "cmdlang/varstore.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
+#include "fittings/api.h"
 #include "fittings/run.h"
 #include "fixture.h"
 #include "hlwa4/recmode.h"
@@ -29,6 +31,7 @@
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
+#include "parts/decompose.h"
 #include "kvtest/database.h"
 #include "kvtest/tempdir.h"
 
@@ -216,6 +219,44 @@ TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
     EXPECT_EQ(header(out_[21]), std::make_pair(11, 14));
     const double arc[14] = {400, 0, 0, -400, 0, 0, 0, 0, 0, 400, 0, 0, 1, 1};
     for (size_t i = 0; i < 14; ++i) EXPECT_NEAR(out_[22 + i], arc[i], 1e-9) << i;
+}
+
+// The parts library's runner: the part's parameters are the text's
+// variables, the placement's values in place of the stored ones.
+TEST_F(PartRun, ThePartsRunnerGivesTheTextTheParametersOfThePlacement)
+{
+    FittingsApi fittings{};
+    fittings.runPartProgram = runPartProgram;
+    kv::lateTable<FittingsApi>().install(&fittings);
+    // INT W = 1200 as the parts library stores it: header, name, descriptor, value.
+    std::vector<int32_t> data = {9, 1, 12, 2, 14, 1, 15, 0};
+    char name[12];
+    std::memset(name, ' ', sizeof name);
+    name[0] = 'W';
+    int32_t nameWords[3];
+    std::memcpy(nameWords, name, sizeof name);
+    data.insert(data.end(), nameWords, nameWords + 3);
+    data.insert(data.end(), {1, 0, 1200});
+    int32_t params = 0;
+    ASSERT_EQ(m_a4cd(&params), 0);
+    m_a4pdn(params, 1, int32_t(data.size()), data.data());
+    m_a4pdsz(params, int32_t(data.size()));
+    m_a4l(part_, 11, params, 0);
+    addText(26, "LINEA 0, 0, 0, 0, W;");
+
+    const int32_t levels = acLocalLevelCount();
+    const int32_t placed[1] = {300};
+    ASSERT_EQ(abRunPartProgramLocal(placed, 1, part_, 1, &viewUsed_, out_.data(), int32_t(out_.size()), &count_), 0);
+    ASSERT_EQ(count_, 8);
+    expectLine(1, 0, 300);
+    ASSERT_EQ(abRunPartProgramLocal(nullptr, 0, part_, 1, &viewUsed_, out_.data(), int32_t(out_.size()), &count_), 0);
+    expectLine(1, 0, 1200);
+    EXPECT_EQ(acLocalLevelCount(), levels);
+    EXPECT_EQ(acLocalMode(), 0);
+    // The variable went with the run's level.
+    int32_t descriptor = 0;
+    EXPECT_NE(acFindVariable("W", 1, &descriptor), 0);
+    kv::lateTable<FittingsApi>().install(nullptr);
 }
 
 TEST_F(PartRun, TheBoundingBoxViewHasNoSetHeader)

@@ -7,6 +7,8 @@
 //  - The options a command changes for its handler are given back after it.
 #include "parts/command.h"
 #include "parts/dbdelete.h"
+#include "parts/dbmaintain.h"
+#include "parts/maintain.h"
 
 #include <algorithm>
 #include <array>
@@ -138,26 +140,26 @@ void nothing() {}
 constexpr CommandRow kCommands[] = {
     {101, 0, &abRegisterMode2},
     {102, 0, &abRegisterMode1},
-    {103, 2, &later},  // rename a part
-    {104, 2, &later},  // move a part to another class
-    {105, 2, &later},  // delete a part
-    {106, 1, &later},  // delete a class
+    {103, 2, [] { ABYNMM(); }},
+    {104, 2, [] { ABYBUM(); }},
+    {105, 2, [] { ABYDLM(); }},
+    {106, 1, [] { ABYDBM(); }},
     {107, 3, &later},  // decompose parts
     {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
     {110, 0, [] { ABYCHM(); }},
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
-    {113, 1, &later},  // rename a class
+    {113, 1, [] { abRenameClass(); }},
     {114, 2, &later},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
     {116, 3, [] { withOption(7, &later); }},
     {117, 0, &abRegisterMode4},
-    {201, 0, &later},  // rename a part of the file
-    {202, 0, &later},  // move a part of the file to another class
+    {201, 0, [] { ABYNMH(); }},
+    {202, 0, [] { ABYBUH(); }},
     {203, 0, [] { writeSession([] { abDeleteDbPart(); }); }},
     {204, 0, [] { writeSession([] { abDeleteDbClass(); }); }},
-    {205, 0, &later},  // copy an internal part into the file
+    {205, 0, [] { ABYCMH(); }},
     {206, 0, &writeBack},
     {207, 0, [] { writeSession(&genericPart); }},
     {802, 0, &nothing},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/delete.h"
+#include "db/setcopy.h"
 #include "forms/guidance.h"
 #include "forms/opening.h"
 #include "hlwa4/database.h"
@@ -113,38 +114,30 @@ int32_t ABYDHN(int32_t cls)
     if (c == nullptr || c->database == 0) return kv::fail(110);
     kv::parts::DbScope scope(c->database);
     if (kv::parts::recordType(cls) != 2) return kv::fail(110);
+    // The file's own sets take the deleted records out of their sets.
+    const bool opened = b5SessionBegin() == 0;
+    if (opened) b5SessionSetMode(1);
+    auto failed = [&](int32_t status, int32_t value) {
+        b1Report("ABYDHN", 10004, value);
+        b5SessionEnd(2);
+        return kv::fail(status);
+    };
     const std::vector<int32_t> parts = membersOf(cls);
     // Placements first: a part placed by another part of the class must
     // still be there while its placement goes.
-    for (const int32_t part : parts) {
-        if (deleteAllLinked(part, kPlacements) != 0) {
-            b1Report("ABYDHN", 10004, azerr);
-            return kv::fail(150);
-        }
-    }
+    for (const int32_t part : parts)
+        if (deleteAllLinked(part, kPlacements) != 0) return failed(150, azerr);
     kv::parts::markLibraryChanged();
-    if (abOpenLibraryItemInSlot(cls, slot) != 0) {
-        b1Report("ABYDHN", 10004, azerr);
-        return kv::fail(150);
-    }
-    for (const int32_t part : parts) {
-        if (abDeleteLibraryKey(part) != 0) {
-            b1Report("ABYDHN", 10004, azerr);
-            return kv::fail(150);
-        }
-    }
-    if (const int32_t r = abCloseOpenItem(2, slot); r != 0 && r != 2) {
-        b1Report("ABYDHN", 10004, r);
-        return kv::fail(113);
-    }
+    if (abOpenLibraryItemInSlot(cls, slot) != 0) return failed(150, azerr);
+    for (const int32_t part : parts)
+        if (abDeleteLibraryKey(part) != 0) return failed(150, azerr);
+    if (const int32_t r = abCloseOpenItem(2, slot); r != 0 && r != 2) return failed(113, r);
     abSetKeepGlobalIndex(1);
     const int32_t r = abDeleteLibraryKey(cls);
     abSetKeepGlobalIndex(0);
-    if (r != 0) {
-        b1Report("ABYDHN", 10004, r);
-        return kv::fail(111);
-    }
-    return 0;
+    if (r != 0) return failed(111, r);
+    if (opened) b5SessionEnd(3);
+    return azerr = 0;
 }
 
 int32_t abDeleteDbPart(void)

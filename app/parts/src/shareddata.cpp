@@ -21,6 +21,7 @@
 #include "parts/copy.h"
 #include "parts/keys.h"
 #include "parts/slots.h"
+#include "view/subst.h"
 
 namespace kv::parts {
 namespace {
@@ -187,6 +188,39 @@ std::vector<SubItem> subItems(int32_t item)
 
 using namespace kv::parts;
 
+namespace {
+
+// The substitution-text variables of the copied records' relation-38
+// records registered in the target's table. The table in memory is the
+// drawing's: it is saved before another database's is loaded for the
+// registration and written back after it, so that each keeps its own.
+int32_t registerSubstitutions(int32_t targetDb, const std::vector<int32_t>& records)
+{
+    std::vector<int32_t> variables;
+    {
+        DbScope scope(targetDb);
+        for (const int32_t r : records) {
+            if (!validRecord(r) || (m_a4qrmod() != 1 && m_a4gdsz(r) < kSubst)) continue;
+            if (m_a4sfn(r, kSubst) != 1) continue;
+            const int32_t v = m_a4sf1(r, kSubst);
+            if (validRecord(v) && std::find(variables.begin(), variables.end(), v) == variables.end())
+                variables.push_back(v);
+        }
+    }
+    if (variables.empty()) return 0;
+    int32_t home = 0;
+    m_a2qvcb(&home);
+    const bool elsewhere = targetDb != home;
+    if (elsewhere) alSubstSave(0);
+    DbScope scope(targetDb);
+    for (const int32_t v : variables)
+        if (const int32_t st = alSubstRegisterNames(v); st != 0) return st;
+    if (elsewhere) alSubstSave(0);
+    return 0;
+}
+
+}  // namespace
+
 extern "C" {
 
 int32_t abycsk(int32_t sourceDb, int32_t targetDb, int32_t sourceSet, int32_t* targetSet)
@@ -350,6 +384,7 @@ int32_t abycar(int32_t sourceKind, int32_t targetKind, int32_t targetPart)
             records.insert(records.end(), batch.begin(), batch.begin() + std::clamp(got, 0, 5000));
         } while (cursor != 0);
     }
+    if (const int32_t st = registerSubstitutions(tdb, records); st != 0) return kv::fail(st);
     for (int32_t r : records) {
         std::vector<int32_t> attrs;
         {

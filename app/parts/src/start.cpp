@@ -7,9 +7,11 @@
 #include "parts/copy.h"
 #include "parts/content.h"
 #include "parts/current.h"
+#include "parts/decompose.h"
 #include "parts/expandscale.h"
 #include "parts/keys.h"
 #include "parts/listwindow.h"
+#include "parts/maintain.h"
 #include "parts/modelplace.h"
 #include "parts/names.h"
 #include "parts/params.h"
@@ -100,6 +102,14 @@ void start()
     KV_BIND(api, ABTIP1, ABTIP1);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
+    KV_BIND(api, runPartProgram, abRunPartProgram);
+    KV_BIND(api, abProgramPrimitive, abProgramPrimitive);
+    KV_BIND(api, abRedrawOpenings, abRedisplayDoorsWindows);
+    KV_BIND(api, abCheckBuhinVar, abCheckBuhinVar);
+    KV_BIND(api, abcsdl, abcsdl);
+    KV_BIND(api, abycb4, abycb4);
+    KV_BIND(api, abycb4Twin, abycb4Twin);
+    KV_BIND(api, abycb4Twin2, abycb4Twin2);
     KV_BIND(api, placedPartTest, abPlacementNeedsOwnDisplay);
     KV_BIND(api, abycrt, abycrt);
     KV_BIND(api, abParamKindInfo, [](int32_t kind, int32_t* code, int32_t* offset, int32_t* valueKind) {
@@ -144,6 +154,8 @@ void start()
     KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
     KV_BIND(api, abGetPartsKind, abGetPartsKind);
     ::kv::lateTable<PartsApi>().install(&api);
+    // The list popup's 部品削除.
+    kv::parts::listPopupHandlers().deletePart = abmhyo_del;
 
     // The undo blocks of the slots' open items; the materials chain theirs after these.
     ShellServices shell = shellServices();

@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 67);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 75);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -52,6 +52,9 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abPitchPanel");
         EXPECT_NE(e.name, "abpthpt");
         EXPECT_NE(e.name, "abPitchPanelClose");
+        for (const char* name : {"runPartProgram", "abProgramPrimitive", "abRedrawOpenings", "abCheckBuhinVar",
+                                 "abcsdl", "abycb4", "abycb4Twin", "abycb4Twin2"})
+            EXPECT_NE(e.name, name);
     }
     // The exchange import's parameter kinds: 5 drives the colour element's
     // colour field; kinds outside 1-7 drive nothing.

@@ -116,11 +116,13 @@ TEST_F(Loop, CommandsAreCheckedAndTheLoopGoesOnOrEnds)
               (std::vector<Message>{{"abmain", 10111, 0, 1}, {"abmain", 10111, 0, 1}, {"abycrt", 10001, 4011, 1}}));
     // An unlisted number ends the loop.
     EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 1}}));
-    // A class with a part lets the rename through to its handler.
+    // A class with a part lets the rename through to its handler (whose list
+    // cannot be shown here) and decomposing to the loop's report of a command
+    // not in this library.
     ASSERT_EQ(abFindOrAddClass("家具", -1, 1, &cls), 0);
     abSetDbSlot(1);
     ASSERT_EQ(abRegisterName("椅子", static_cast<int32_t>(std::string("椅子").size()), &part), 0);
-    EXPECT_EQ(run("RENAME;"), (std::vector<Message>{{"abmain", 10025, 103, 1}}));
+    EXPECT_EQ(run("RENAME;DECOMP;"), (std::vector<Message>{{"ABYNMM", 10001, 4011, 1}, {"abmain", 10025, 107, 1}}));
 }
 
 TEST_F(Loop, KeepingFramesIsOffForCommand115AndBackAfterIt)

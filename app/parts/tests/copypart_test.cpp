@@ -26,6 +26,10 @@
 #include "parts/listwindow.h"
 #include "parts/names.h"
 #include "parts/slots.h"
+#include "parts/maintain.h"
+#include "figset/attrs.h"
+#include "view/subst.h"
+#include "hlwa4/variable.h"
 #include "shell/driver.h"
 #include "shell/progress.h"
 #include "shell/undo.h"
@@ -863,6 +867,67 @@ TEST_F(SharedData, AFailedCopyIntoTheFileTakesBackItsOptionTablesAndPictureFile)
     int32_t there = 0, member = 0;
     b4IntFileFindName("win.bmp", 7, &there, &member);
     EXPECT_EQ(there, 0) << "nor the picture file";
+}
+
+}  // namespace copypart_test
+
+namespace copypart_test {
+
+// A copied part's substitution-text variables (the relation-38 record of a
+// record it contains) come into the target drawing's table, the record into
+// the table's set.
+TEST_F(SharedData, TheSubstitutionVariablesOfACopiedPartJoinTheDrawingsTable)
+{
+    const int32_t p = drawingPart("看板", "表札");
+    const int32_t e = related(p, kContained).front();
+    int32_t variables = 0;
+    ASSERT_EQ(m_a4ck(&variables), 0);
+    int32_t key = 0;
+    std::memcpy(&key, "NAME", 4);
+    const int32_t value = 0;
+    m_a4pvlp(variables, 0, &key, 1, &value, 1);
+    m_a4l(e, 38, variables, 37);
+    kvview::substReset();
+    char text[64];
+    int32_t length = -1;
+    EXPECT_EQ(alSubstValue("NAME", 4, text, 64, &length), 2) << "not in the table before";
+    ASSERT_EQ(abycar(2, 1, p), 0);
+    EXPECT_EQ(alSubstValue("NAME", 4, text, 64, &length), 0) << "registered in the drawing's table";
+    int32_t owner = 0, set = 0;
+    m_a4ss(variables, &owner);
+    m_a5iqsi("%&置換文字", -1, &set);
+    EXPECT_NE(set, 0);
+    EXPECT_EQ(owner, set);
+    kvview::substReset();
+}
+
+// An orphan part deleted at optimisation takes its picture file along.
+TEST_F(SharedData, AnOrphanPartsPictureFileGoesWithIt)
+{
+    const int32_t part = drawingPart("家具", "絵札");
+    ASSERT_EQ(b4IntFileSelect(), 0);
+    int32_t number = 0;
+    ASSERT_EQ(b4IntFileCreate("orphan.bmp", 10, &number), 0);
+    const int32_t data[3] = {7, 8, 9};
+    ASSERT_EQ(b4IntFileWrite(number, data, 3), 0);
+    int32_t f = 0;
+    ASSERT_EQ(m_a4cd(&f), 0);
+    m_a4pci2(f, 48);
+    // The filed form: the bitmap's header at word 5, its payload (4 words of
+    // 8 bytes) from word 7: the header length, the store mark -5 at byte 16
+    // and the file number 8 bytes after the header.
+    const int32_t words[] = {0, 0, 0, 0, 110, 4, 20, 0, 0, 0, -5, 0, 0, number};
+    m_a4pdn(f, 1, 14, words);
+    m_a4l(part, 5, f, 0);
+    int32_t found = 0;
+    BBTCHK(part, &found);
+    ASSERT_EQ(found, number) << "the picture's file as the clean-up finds it";
+    ASSERT_EQ(abDeleteOrphanPart(part, 2, nullptr, 0), 0);
+    EXPECT_EQ(m_a4vc(part), 0);
+    int32_t there = -1, member = -1;
+    ASSERT_EQ(b4IntFileSelect(), 0);
+    b4IntFileFindName("orphan.bmp", 10, &there, &member);
+    EXPECT_EQ(there, 0);
 }
 
 }  // namespace copypart_test

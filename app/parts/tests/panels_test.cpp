@@ -27,6 +27,9 @@
 #include "parts/panels.h"
 #include "parts/placement.h"
 #include "parts/slots.h"
+#include "parts/content.h"
+#include "parts/switches.h"
+#include "view/memlimits.h"
 #include "shell/driver.h"
 #include "shell/services.h"
 #include "window/controls.h"
@@ -343,5 +346,75 @@ TEST_F(ShippedPanels, TheScalePanelSwitchesToSizesAndFollowsItsMirrorBox)
 }
 
 #endif
+
+// The parts switches: each click on the other cell changes the setting at
+// once, a click on the chosen one nothing; the right button ends the panel
+// with event -1 and closes it.
+TEST_F(ShippedPanels, ThePartsSwitchesToggleTheirSettingsAndEndOnTheRightButton)
+{
+    struct Click {
+        int32_t column;
+        kvui::MouseButton button;
+    };
+    std::vector<Click> clicks;
+    size_t next = 0;
+    auto run = [&](int32_t panel, std::vector<Click> given, std::vector<int32_t>* seen, int32_t (*value)()) {
+        clicks = std::move(given);
+        next = 0;
+        kvui::headless::setIdleHandler([&clicks, &next, panel, seen, value] {
+            int32_t open = 0;
+            bxWindowOpenState(panel, &open);
+            if (open == 0 || next >= clicks.size()) return false;
+            if (next > 0) seen->push_back(value());
+            // Field 1 of the pane: cells of 65 x 22 from x 10, y 14 (297) or 24 (282).
+            kvui::Hwnd pane = nullptr;
+            bxPaneHandle(panel, 1, &pane);
+            EXPECT_NE(pane, nullptr);
+            kvui::headless::advance(1000);
+            kvui::headless::clickAt(pane, clicks[next].button, 10 + 65 * (clicks[next].column - 1) + 30,
+                                    (panel == 297 ? 14 : 24) + 11);
+            ++next;
+            return true;
+        });
+    };
+    // The toolkit's own wait stands for the point input, which needs the programs.
+    kv::parts::setSwitchWait([](int32_t* window, int32_t* event, double*) {
+        bxWaitEvent(window, event);
+        return int32_t{0};
+    });
+    const int32_t savedOutline = fitHidePlanIn3D, savedPartify = abMakeIntoPart;
+    fitHidePlanIn3D = 0;
+    std::vector<int32_t> seen;
+    run(297,
+        {{2, kvui::MouseButton::Left},
+         {2, kvui::MouseButton::Left},
+         {1, kvui::MouseButton::Left},
+         {2, kvui::MouseButton::Left},
+         {1, kvui::MouseButton::Right}},
+        &seen, [] { return abFittingOutlineOff(); });
+    int32_t window = 0, event = 0, result = -1;
+    ASSERT_EQ(abFittingOutlinePanel(&window, &event, &result), 0);
+    kvui::headless::setIdleHandler(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 1, 0, 1}));
+    EXPECT_EQ(fitHidePlanIn3D, 1);
+    int32_t open = 1;
+    bxWindowOpenState(297, &open);
+    EXPECT_EQ(open, 0);
+
+    abMakeIntoPart = 0;
+    seen.clear();
+    run(282, {{1, kvui::MouseButton::Left}, {1, kvui::MouseButton::Right}}, &seen, [] { return abMakeIntoPart; });
+    ASSERT_EQ(abMakeIntoPartPanel(&window, &event), 0);
+    kvui::headless::setIdleHandler(nullptr);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(abMakeIntoPart, 1) << "set when the panel ends";
+    bxWindowOpenState(282, &open);
+    EXPECT_EQ(open, 0);
+    fitHidePlanIn3D = savedOutline;
+    abMakeIntoPart = savedPartify;
+    kv::parts::setSwitchWait(nullptr);
+}
 
 }  // namespace panels_test

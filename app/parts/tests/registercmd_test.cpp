@@ -9,13 +9,17 @@
 
 #include "content_fixture.h"
 #include "hlwa4/database.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
 #include "db/readsettings.h"
 #include "hlwa4/relation.h"
 #include "materials/api.h"
 #include "parts/content.h"
 #include "parts/current.h"
+#include "parts/command.h"
 #include "parts/names.h"
+#include "parts/slots.h"
 #include "parts/pictures.h"
 #include "parts/register.h"
 #include "shell/undo.h"
@@ -252,6 +256,45 @@ TEST_F(Registering, AParametricPartIsNotOverwritten)
     EXPECT_EQ(abycrt(3, keys.data(), 1, &part), 0);
     EXPECT_EQ(part, 0);
     EXPECT_TRUE(related(part_, kAttached).empty());
+}
+
+// Command 207: the elements registered as a generic part go into the chosen
+// parts-database file; the drawing is left as it was.
+TEST_F(Registering, AGenericPartGoesIntoTheChosenFileAndNotIntoTheDrawing)
+{
+    const std::string file = dir_.file("GENERIC.klv3");
+    const int32_t layout = m_a4qrmod();
+    ASSERT_EQ(abOpenDbSlot(1, file.data(), int32_t(file.size()), 3), 0);
+    int32_t saved = 0, previous = 0;
+    m_a2qvcb(&saved);
+    // The file laid out as the drawing is: the copy refuses other layouts.
+    m_a5xvcb(abGetDbSlotDb(1), &previous);
+    m_a4srmod(layout);
+    m_a5xvcb(saved, &previous);
+    ASSERT_EQ(abCloseDbSlot(1, "OVER"), 0);
+    abSetChosenDbName(file.data(), int32_t(file.size()));
+    const auto keys = elements(4, 4);
+    answers().selections = {keys, {}};
+    answers().name = "汎用机";
+    kv::parts::writeSessionFlags() = 1;
+    int32_t first = -1, second = 0;
+    abRegisterGenericPart(&first, &second);
+    ASSERT_GT(first, 0) << "the file's copy";
+    EXPECT_EQ(find("汎用机"), 0) << "the drawing keeps no part";
+    EXPECT_EQ(kv::parts::writeSessionFlags() & 2, 2) << "the file is written at the session's end";
+    m_a5xvcb(abGetDbSlotDb(1), &previous);
+    char name[32] = {};
+    int32_t length = 0;
+    const bool valid = m_a4vc(first) != 0;
+    if (valid) m_a5gnamx(first, 1, name, 32, &length);
+    const int32_t cls = valid && m_a4sfn(first, 15) == 1 ? m_a4sf1(first, 15) : 0;
+    m_a5xvcb(saved, &previous);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(std::string(name, size_t(std::max(length, 0))), "汎用机");
+    EXPECT_NE(cls, 0) << "in a class of the file";
+    kv::parts::writeSessionFlags() = 0;
+    abCloseDbSlot(1, "CANCEL");
+    abSetChosenDbName(nullptr, 0);
 }
 
 }  // namespace registercmd_test

@@ -30,6 +30,13 @@ KV_EXPORT int32_t b5CloseSecond(int32_t mode);
 // Makes the primary (0) or second (1) store live.
 KV_EXPORT void b5SwapStore(int32_t which);
 KV_EXPORT void b5RekeyDb(int32_t oldDb, int32_t newDb);
+// The set bracket of another database's sets, as the parts routines name
+// it: b5OpenSecond; b5CloseSecond with disposition bit 1 writing the sets
+// back (2 only frees them); mode 1 the bracket's sets live, 2 the
+// drawing's (nothing when no bracket is open).
+KV_EXPORT int32_t b5SessionBegin(void);
+KV_EXPORT int32_t b5SessionEnd(int32_t disposition);
+KV_EXPORT void b5SessionSetMode(int32_t mode);
 KV_EXPORT int32_t b5SetCount(void);
 
 // The sheet-group set "%&SheetGr" of the current drawing (mode 1 makes it

@@ -33,7 +33,6 @@ SecondStore& second()
     return s;
 }
 
-
 // The members of a set, growing the buffer by 100 while it is too small.
 int32_t readMembers(int32_t set, std::vector<int32_t>& out)
 {
@@ -70,9 +69,8 @@ int32_t findSets(int32_t kind, const int32_t* ids, int32_t n, int32_t* out, int3
             out[f++] = s;
             if (readMembers(s, members) != 0) continue;
             if (kind != 0) {
-                const bool foreign = std::any_of(members.begin(), members.end(), [&](int32_t m) {
-                    return m > 0 && m != id && given.count(m) == 0;
-                });
+                const bool foreign = std::any_of(members.begin(), members.end(),
+                                                 [&](int32_t m) { return m > 0 && m != id && given.count(m) == 0; });
                 if (foreign) {
                     if (kind == 2) {
                         *count = f;
@@ -250,6 +248,15 @@ void b5SwapStore(int32_t which)
     if (sec.db == 0 || which == sec.live || (which != 0 && which != 1)) return;
     std::swap(store(), sec.spare);
     sec.live = which;
+}
+
+int32_t b5SessionBegin(void) { return b5OpenSecond(); }
+
+int32_t b5SessionEnd(int32_t disposition) { return b5CloseSecond(disposition & 1); }
+
+void b5SessionSetMode(int32_t mode)
+{
+    if (mode == 1 || mode == 2) b5SwapStore(mode == 1 ? 1 : 0);
 }
 
 void b5RekeyDb(int32_t oldDb, int32_t newDb)

@@ -1,0 +1,40 @@
+// Part programs run for the display and for decomposition: the part's
+// parameters as the variables of a local level of the command language
+// around the fittings' run of its view text.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// Runs the part's program for a view function inside a local level: the
+// part's parameter record (when it has one) loaded as its variables, values
+// (count 32-bit words, null or 0: none) replacing the stored ones, then the
+// fittings' run into out (*length words, *viewUsed the view drawn for).
+// What it opened is closed on every way out, and declarations are common
+// again unless they were local on entry. 0; 1 out too small; 11 no local
+// declarations; 12 no level opened; 6 the parameters not loaded; 7 the
+// program failed (its status in azerr); 3 the level not closed; 4 the
+// declarations not made common again.
+KV_EXPORT int32_t abRunPartProgramLocal(const int32_t* values, int32_t count, int32_t part, int32_t mode,
+                                        int32_t* viewUsed, double* out, int32_t capacity, int32_t* length);
+
+// The part a program is shown for: the record itself when it is a part,
+// else the part its element, point or option member or owner places; 0.
+KV_EXPORT int32_t abProgramPartOf(int32_t record);
+
+// The display records of a program primitive from its parameter words (the
+// placement's stored values, two 32-bit words an 8-byte word) for the part
+// the element places. 0 with *written; 1 out too small; 2 no part; the
+// runner's failure or the program's status otherwise (*written 0).
+KV_EXPORT int32_t abProgramPrimitive(const double* parameters, int32_t words, int32_t element, int32_t viewFunc,
+                                     double* out, int32_t capacity, int32_t* written);
+
+// The part program of a program primitive (its stream of n words: the
+// header, then the stored values) run for the part the figure belongs to.
+// 0 with *len and *reprView; as abProgramPrimitive otherwise.
+KV_EXPORT int32_t abRunPartProgram(const double* words, int32_t n, int32_t figure, int32_t viewFunc, int32_t* reprView,
+                                   double* out, int32_t capacity, int32_t* len);
+
+KV_END_C
