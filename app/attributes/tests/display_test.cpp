@@ -38,6 +38,7 @@
 #include "kvtest/shippedwindows.h"
 #include "kvtest/streambuilder.h"
 #include "layers/model.h"
+#include "layers/services.h"
 
 namespace display_test {
 
