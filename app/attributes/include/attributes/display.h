@@ -40,3 +40,17 @@ KV_EXPORT int32_t bvgdet(int32_t window, int32_t element, double* length, double
 KV_EXPORT const char* arLinkKind(int32_t type);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Stores the attribute elements (4-byte words) with a figure and merges
+// them into the stream of every figure placed under it (relation 4, their
+// figures through relation 5), each rewritten and its texture links
+// matched; the placed figures are redrawn. Damaged streams are left as
+// they are.
+KV_EXPORT void arApplyFigExtras(int32_t figure, const int32_t* elements, int32_t words);
+// The number of named relations of the drawing's schema that have a
+// partner relation.
+KV_EXPORT int32_t b4RelPartnerCount(void);
+
+KV_END_C
