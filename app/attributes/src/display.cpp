@@ -361,6 +361,8 @@ int32_t bvgdet(int32_t window, int32_t element, double* length, double* area, do
     if (key <= 0 || recordType(key) != 2) return kv::fail(1);
     const bool parts = carriesAttachedParts(key);
 
+    // The pick loops give a view window as minus its number.
+    if (window < 0) window = -window;
     double frame[12] = {};
     if (window != 0) {
         int32_t cs = 0;

@@ -31,7 +31,8 @@ KV_EXPORT int32_t arComputedValue(int32_t record, int32_t item, void* buffer, in
 KV_EXPORT int32_t bvgvol(int32_t element, double* volume, double* area);
 // Length, surface area, volume and (for a window of plan function) the two
 // projected areas of an element's display geometry; window 0 measures in
-// model space. *third and *count are always 0. 1 no key record, 2 the
+// model space; a view window may come as minus its number (the event
+// pair's form). *third and *count are always 0. 1 no key record, 2 the
 // display geometry failed, 3 a measurement failed, 4 no work memory.
 KV_EXPORT int32_t bvgdet(int32_t window, int32_t element, double* length, double* area, double* third, double* volume,
                          double* projected, double* projected2, double* list, int32_t capacity, int32_t* count);
