@@ -1,0 +1,33 @@
+// The display boxes of memo figures: one box per attribute item, stacked
+// downwards inside a screen-dependent union (code 49, 2D 10049). A number
+// or text item is a memo text element (code 50: its text extent, a text
+// attribute, a frame and [attribute record, item]; the text is made from
+// the value when drawn); a file or picture item a memo bitmap (code 51:
+// 18 x 18 screen pixels, a frame and [record, item]). 2D forms add 10000.
+// Streams are 8-byte words; routines return 0 or a code also left in azerr.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// 1 for the item types (index type - 1, 36 entries) that get a box: 1-7, 9,
+// 10, 11 and 17.
+KV_EXPORT extern const uint8_t arItemDisplayTable[36];
+// Appends the boxes of the items of an attribute record (or of the element
+// it belongs to) from position (x, y, z) downwards, in the given order;
+// *words the words written. Items of other types and empty values get no
+// box. 1 (*words 0) a box did not fit the capacity.
+KV_EXPORT int32_t artzcr(int32_t record, const double* position, const int32_t* items, int32_t count, double* buffer,
+                         int32_t capacity, int32_t* words);
+// The position below the last memo box of a stream, unions entered;
+// (0, 0, 0) when it holds none. 2 a damaged stream (what was found before
+// the damage counts).
+KV_EXPORT int32_t arMemoBoxBottom(const double* stream, int32_t words, double* position);
+// Lays the boxes of every screen-dependent union out again from y = 0 down,
+// each box one box height below the one before; other elements stay. 2 a
+// damaged stream (the boxes before the damage are laid out).
+KV_EXPORT int32_t arMemoBoxRestack(double* stream, int32_t words);
+
+KV_END_C

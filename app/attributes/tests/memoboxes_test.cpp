@@ -1,0 +1,181 @@
+// The display boxes of memo figures: the boxes made for the items of an
+// attribute record, the position below the last box and the boxes laid out
+// again inside their unions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "attributes/api.h"
+#include "attributes/cache.h"
+#include "attributes/items.h"
+#include "attributes/memos.h"
+#include "attributes/start.h"
+#include "attributes/values.h"
+#include "db/stream.h"
+#include "hlwaz/latebound.h"
+#include "kvtest/layerfixture.h"
+#include "layers/model.h"
+#include "layers/services.h"
+#include "window/tables.h"
+
+namespace memoboxes_test {
+
+using kv::db::headerCode16;
+using kv::db::headerCount;
+using kv::db::highInt;
+using kv::db::lowInt;
+using kv::db::makeHeader;
+
+float first(double w)
+{
+    float f = 0;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+float second(double w)
+{
+    float f = 0;
+    std::memcpy(&f, reinterpret_cast<const char*>(&w) + 4, 4);
+    return f;
+}
+
+class Boxes : public kvtest::LayerDrawing {
+protected:
+    void SetUp() override
+    {
+        LayerDrawing::SetUp();
+        kv::attributes::refuseKeyFiles(true);
+        kv::attributes::start();
+        myPixelSize(&savedX_, &savedY_);
+        mySetPixelSize(0.25, 0.25);
+        int32_t cell = 0;
+        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+        ASSERT_TRUE(r == 0 || r == 10) << r;
+        auto s = segment(0);
+        ASSERT_EQ(b0cokl(cell, s.data(), 7, &element_), 0);
+        ASSERT_EQ(arGetOrMakeAttrRecord(element_, &record_), 0);
+    }
+    void TearDown() override
+    {
+        mySetPixelSize(savedX_, savedY_);
+        arCloseKeyFiles(0);
+        kv::attributes::refuseKeyFiles(false);
+        kv::lateTable<AttributesApi>().install(nullptr);
+        b0SetLayerServices(nullptr);
+        LayerDrawing::TearDown();
+    }
+    int32_t item(const std::string& name, int32_t type, const std::string& value = "")
+    {
+        int32_t id = 0;
+        EXPECT_EQ(artpvl(name.data(), int32_t(name.size()), type, &id), 0) << name;
+        if (!value.empty()) EXPECT_EQ(arpvlp(record_, 1, id, 0, value.data(), int32_t(value.size())), 0);
+        return id;
+    }
+    std::vector<double> boxes(const std::vector<int32_t>& items, int32_t capacity = 200, int32_t* status = nullptr)
+    {
+        std::vector<double> out(size_t(capacity) + 1, 0.0);
+        const double at[3] = {10, 20, 30};
+        int32_t words = -1;
+        const int32_t st = artzcr(record_, at, items.data(), int32_t(items.size()), out.data(), capacity, &words);
+        if (status) *status = st;
+        out.resize(size_t(std::max(words, 0)));
+        return out;
+    }
+    double savedX_ = 0, savedY_ = 0;
+    int32_t element_ = 0, record_ = 0;
+};
+
+TEST_F(Boxes, ATextAndAPictureItemGetTheirBoxesDownwards)
+{
+    const int32_t text = item("部屋名", 4, "会議室"), picture = item("写真", 6, "C:\\a.bmp");
+    const std::vector<double> s = boxes({text, picture});
+    ASSERT_EQ(s.size(), 38u);
+    EXPECT_EQ(headerCode16(&s[0]), 50);
+    EXPECT_EQ(headerCount(&s[0]), 22);
+    EXPECT_EQ(headerCode16(&s[3]), 46);
+    EXPECT_EQ(headerCount(&s[3]), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&s[8]), 13), "ＭＳ ゴシック");
+    EXPECT_EQ((std::vector<double>(s.begin() + 10, s.begin() + 13)), (std::vector<double>{10, 20, 30}));
+    EXPECT_EQ(lowInt(&s[22]), record_);
+    EXPECT_EQ(highInt(&s[22]), text);
+    const float h = second(s[1]);
+    EXPECT_GT(h, 0.0f);
+    // The picture's box: 18 pixels of 0.25 mm, one text height lower.
+    const double* b = &s[23];
+    EXPECT_EQ(headerCode16(b), 51);
+    EXPECT_EQ(headerCount(b), 14);
+    EXPECT_EQ(first(b[1]), 4.5f);
+    EXPECT_EQ(second(b[1]), 4.5f);
+    EXPECT_EQ(b[2], 10);
+    EXPECT_DOUBLE_EQ(b[3], 20.0 - h);
+    EXPECT_EQ(highInt(&b[14]), picture);
+}
+
+TEST_F(Boxes, OtherTypesAndEmptyValuesGetNone)
+{
+    std::vector<int32_t> none;
+    int32_t n = 0;
+    for (const int32_t type : {8, 12, 13, 14, 15, 16, 18, 19, 20, 21})
+        none.push_back(item("t" + std::to_string(++n), type, "abcd"));
+    none.push_back(item("空", 4));  // no value
+    EXPECT_TRUE(boxes(none).empty());
+    // The boxes after an empty one move up.
+    const int32_t picture = item("音", 9, "a.wav");
+    none.push_back(picture);
+    const std::vector<double> s = boxes(none);
+    ASSERT_EQ(s.size(), 15u);
+    EXPECT_EQ(s[3], 20);
+}
+
+TEST_F(Boxes, ABufferTooSmallForTheSecondBoxGivesNothing)
+{
+    const int32_t a = item("a", 5, "x.txt"), b = item("b", 10, "y.exe");
+    int32_t status = 0;
+    EXPECT_EQ(boxes({a, b}, 15, &status).size(), 0u);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(boxes({a, b}, 30).size(), 30u);
+}
+
+// The memo figure: a union of its anchor point and the boxes.
+std::vector<double> memo(const std::vector<double>& boxes)
+{
+    std::vector<double> s{makeHeader(49, int32_t(4 + boxes.size())), makeHeader(2, 3), 1, 2, 3};
+    s.insert(s.end(), boxes.begin(), boxes.end());
+    return s;
+}
+
+TEST_F(Boxes, TheBottomAndTheRestackFollowTheBoxHeights)
+{
+    const int32_t text = item("名", 4, "abc"), file = item("f", 17, "readme");
+    const std::vector<double> b = boxes({text, file, text});
+    ASSERT_EQ(b.size(), 23u + 15 + 23);
+    std::vector<double> s = memo(b);
+    const float h1 = second(b[1]), h2 = 4.5f, h3 = second(b[38 + 1]);
+    double at[3] = {-1, -1, -1};
+    ASSERT_EQ(arMemoBoxBottom(s.data(), int32_t(s.size()), at), 0);
+    EXPECT_EQ(at[0], 10);
+    EXPECT_NEAR(at[1], 20.0 - h1 - h2 - h3, 1e-6);
+    EXPECT_EQ(at[2], 30);
+
+    ASSERT_EQ(arMemoBoxRestack(s.data(), int32_t(s.size())), 0);
+    const double* first = &s[5];
+    EXPECT_EQ((std::vector<double>(first + 10, first + 13)), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ((std::vector<double>(first + 25, first + 28)), (std::vector<double>{0, -h1, 0}));
+    EXPECT_NEAR(first[38 + 10 + 1], -h1 - h2, 1e-6);
+    const std::vector<double> before = memo(b);
+    EXPECT_EQ((std::vector<double>(s.begin(), s.begin() + 5)),
+              (std::vector<double>(before.begin(), before.begin() + 5)));
+
+    // No boxes, or a damaged stream.
+    const std::vector<double> anchor = memo({});
+    EXPECT_EQ(arMemoBoxBottom(anchor.data(), int32_t(anchor.size()), at), 0);
+    EXPECT_EQ((std::vector<double>(at, at + 3)), (std::vector<double>{0, 0, 0}));
+    std::vector<double> cut(s.begin(), s.begin() + 30);
+    EXPECT_EQ(arMemoBoxRestack(cut.data(), int32_t(cut.size())), 2);
+    EXPECT_EQ(arMemoBoxBottom(cut.data(), int32_t(cut.size()), at), 2);
+}
+
+}  // namespace memoboxes_test
