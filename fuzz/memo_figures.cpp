@@ -1,7 +1,8 @@
 // Fuzz entry point: memo figures from drawings made elsewhere, as arbitrary
-// 8-byte words: the position below their last display box is found and the
-// boxes of every union are laid out again, twice. Nothing may fault, read
-// or write outside the words, or hang; a second layout changes nothing.
+// 8-byte words: the items of their display boxes are listed, the position
+// below their last box is found and the boxes of every union are laid out
+// again, twice. Nothing may fault, read or write outside the words, or
+// hang; a second layout changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t n = static_cast<int32_t>(words.size());
     double at[3] = {};
     arMemoBoxBottom(words.data(), n, at);
+    std::vector<int32_t> items(8);
+    int32_t count = -1;
+    arMemoItemsOf(words.data(), n, items.data(), 8, &count);
+    if (count < 0 || count > 8) std::abort();
     const int32_t first = arMemoBoxRestack(words.data(), n);
     std::vector<double> once = words;
     const int32_t second = arMemoBoxRestack(words.data(), n);

@@ -14,6 +14,9 @@
 #include "attributes/memos.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
+#include "db/figureread.h"
+#include "db/readsettings.h"
 #include "db/stream.h"
 #include "hlwaz/latebound.h"
 #include "kvtest/layerfixture.h"
@@ -176,6 +179,91 @@ TEST_F(Boxes, TheBottomAndTheRestackFollowTheBoxHeights)
     std::vector<double> cut(s.begin(), s.begin() + 30);
     EXPECT_EQ(arMemoBoxRestack(cut.data(), int32_t(cut.size())), 2);
     EXPECT_EQ(arMemoBoxBottom(cut.data(), int32_t(cut.size()), at), 2);
+}
+
+// The stored figure, its memo texts unexpanded as the memo routines read it.
+std::vector<double> figureOf(int32_t figure)
+{
+    std::vector<double> s(10000);
+    int32_t words = 0, cursor = 0, mode = 0;
+    a7GetNoAttrText(&mode);
+    a7SetNoAttrText(1);
+    if (a7ReadFigure(figure, s.data(), 10000, &words, &cursor) != 0) words = 0;
+    a7SetNoAttrText(mode);
+    s.resize(size_t(std::max(words, 0)));
+    return s;
+}
+
+TEST_F(Boxes, BoxesAreAddedRebuiltAndRemovedOnTheMemoFigure)
+{
+    int32_t cell = 0;
+    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    ASSERT_TRUE(r == 0 || r == 10);
+    std::vector<double> anchor{makeHeader(2, 3), 100, 200, 0};
+    int32_t memo = 0;
+    ASSERT_EQ(b0cokl(cell, anchor.data(), 4, &memo), 0);
+    int32_t figure = 0;
+    b4FirstRelated(memo, 5, &figure);
+    ASSERT_GT(figure, 0);
+    const std::vector<double> alone = figureOf(figure);
+    ASSERT_EQ(alone.size(), 4u);
+    int32_t record = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(memo, &record), 0);
+    auto define = [&](const char* name, int32_t type, const std::string& value) {
+        int32_t id = 0;
+        EXPECT_EQ(artpvl(name, int32_t(std::strlen(name)), type, &id), 0);
+        EXPECT_EQ(arpvlp(record, 1, id, 0, value.data(), int32_t(value.size())), 0);
+        return id;
+    };
+    const int32_t text = define("メモ", 4, "会議室"), picture = define("図", 6, "PLAN.PNG");
+
+    // The first box wraps the anchor and sits at it.
+    ASSERT_EQ(artdad(0, memo, figure, nullptr, &text, 1), 0);
+    std::vector<double> s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 4 + 23);
+    EXPECT_EQ(headerCode16(&s[0]), 49);
+    EXPECT_EQ(headerCount(&s[0]), 27);
+    EXPECT_EQ((std::vector<double>(s.begin() + 1, s.begin() + 5)), alone);
+    EXPECT_EQ(headerCode16(&s[5]), 50);
+    EXPECT_EQ((std::vector<double>(s.begin() + 15, s.begin() + 18)), (std::vector<double>{0, 0, 0}));
+    const float h = second(s[6]);
+
+    // The second goes below it.
+    ASSERT_EQ(artdad(0, memo, figure, nullptr, &picture, 1), 0);
+    s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 4 + 23 + 15);
+    EXPECT_EQ(headerCount(&s[0]), 42);
+    EXPECT_EQ(headerCode16(&s[28]), 51);
+    EXPECT_DOUBLE_EQ(s[31], -double(h));
+    int32_t items[4] = {}, n = 0;
+    ASSERT_EQ(artgls(figure, items, 4, &n), 0);
+    EXPECT_EQ((std::vector<int32_t>(items, items + n)), (std::vector<int32_t>{text, picture}));
+    EXPECT_EQ(artchk(figure, picture), 1);
+    EXPECT_EQ(artchk(figure, picture + 1), 0);
+
+    // Rebuilt after its value changed, the text box keeps its place.
+    ASSERT_EQ(arpvlp(record, 1, text, 1, "大会議室", 8), 0);
+    ASSERT_EQ(artdch(0, memo, figure, nullptr, &text, 1), 0);
+    s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 4 + 23 + 15);
+    EXPECT_EQ((std::vector<double>(s.begin() + 15, s.begin() + 18)), (std::vector<double>{0, 0, 0}));
+    EXPECT_DOUBLE_EQ(s[31], -double(second(s[6])));
+
+    // Nothing to build, or nothing to remove from.
+    const int32_t sound = define("音", 8, "a.wav");
+    EXPECT_EQ(artdad(0, memo, figure, nullptr, &sound, 1), 3);
+    EXPECT_EQ(figureOf(figure), s);
+
+    // Removing the boxes: the other moves up; the last gives the anchor back.
+    ASSERT_EQ(artddl(memo, figure, &text, 1), 0);
+    s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 4 + 15);
+    EXPECT_EQ(s[7], 0);
+    ASSERT_EQ(artddl(memo, figure, &picture, 1), 0);
+    EXPECT_EQ(figureOf(figure), alone);
+    EXPECT_EQ(artddl(memo, figure, &picture, 1), 1);
+    ASSERT_EQ(artgls(figure, items, 4, &n), 0);
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace memoboxes_test

@@ -31,3 +31,32 @@ KV_EXPORT int32_t arMemoBoxBottom(const double* stream, int32_t words, double* p
 KV_EXPORT int32_t arMemoBoxRestack(double* stream, int32_t words);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// The memo figure's boxes (the figure record of a memo element: an anchor
+// point, code 2 or 10002, wrapped with its boxes in a memo group of code 49
+// or 10049 once it has any). Window w above 0 with point p: the new boxes
+// lie at p's offset from the anchor as window w shows it; else below the
+// group's last box (at the anchor for the first). The figure is rewritten
+// whole and the element redrawn.
+// Adds boxes for the items: 0; 1 the figure cannot be read or written, or
+// no attribute record, anchor or group; 2 over 10000 words; 3 no box made;
+// 10 no work memory.
+KV_EXPORT int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, const int32_t* items,
+                         int32_t count);
+// Rebuilds the boxes of the items where they were (or at p's offset), the
+// group laid out again; results as artdad.
+KV_EXPORT int32_t artdch(int32_t w, int32_t element, int32_t figure, const double* p, const int32_t* items,
+                         int32_t count);
+// Removes the boxes of the items; the anchor stands alone again when none
+// is left. 0; 1 failure; 10 no work memory.
+KV_EXPORT int32_t artddl(int32_t element, int32_t figure, const int32_t* items, int32_t count);
+// 1 when the figure has a box of the item, else 0.
+KV_EXPORT int32_t artchk(int32_t figure, int32_t item);
+// The items of the figure's boxes in figure order, at most capacity.
+KV_EXPORT int32_t artgls(int32_t figure, int32_t* items, int32_t capacity, int32_t* count);
+// The same walks over a stream (the fuzz entry and the figure routines).
+KV_EXPORT int32_t arMemoItemsOf(const double* stream, int32_t words, int32_t* items, int32_t capacity, int32_t* count);
+
+KV_END_C
