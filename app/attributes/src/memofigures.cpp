@@ -5,12 +5,17 @@
 
 #include "attributes/memos.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "edit/notice.h"
+#include "edit/redraw.h"
+#include "edit/register.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
@@ -150,6 +155,72 @@ int32_t artchk(int32_t figure, int32_t item)
     int32_t n = 0;
     arMemoItemsOf(s.data(), int32_t(s.size()), items.data(), int32_t(items.size()), &n);
     return std::find(items.begin(), items.begin() + n, item) != items.begin() + n ? 1 : 0;
+}
+
+int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, const int32_t* items, int32_t count,
+               int32_t* figure)
+{
+    *figure = 0;
+    kv::WorkLevel level("artdcr");
+    if (element <= 0 || m_a4vc(element) == 0) return kv::fail(1);
+    int32_t existing = 0;
+    b4FirstRelated(element, 5, &existing);
+    double anchor[3] = {p ? p[0] : 0.0, p ? p[1] : 0.0, p ? p[2] : 0.0}, other[3] = {};
+    std::copy(p2 ? p2 : anchor, (p2 ? p2 : anchor) + 3, other);
+    int32_t d = 0;
+    std::vector<double> s;
+    if (existing > 0 && readFigure(existing, s)) {
+        bool group = false;
+        const int64_t at = findMemo(s, &group);
+        const int64_t a = group ? at + 1 : at;
+        if (at >= 0 && elementWords(s.data(), a, int64_t(s.size())) >= (headerCode16(&s[size_t(a)]) == 2 ? 4 : 3)) {
+            d = headerCode16(&s[size_t(a)]) == 2 ? 3 : 2;
+            anchor[0] = s[size_t(a) + 1], anchor[1] = s[size_t(a) + 2], anchor[2] = d == 3 ? s[size_t(a) + 3] : 0.0;
+            std::copy(anchor, anchor + 3, other);
+        }
+    }
+    if (d == 0) {
+        int32_t kind = 0;
+        if (w > 0) awGetWinKind(w, &kind);
+        d = kind > 2 ? 3 : 2;
+    }
+    std::vector<double> out;
+    int32_t record = 0;
+    double offset[3] = {0, 0, 0};
+    if (count > 0) {
+        record = arAttrRecordOf(element);
+        if (record == 0) return kv::fail(1);
+        if (w > 0 && !screenOffset(w, anchor, d, other, offset)) return kv::fail(1);
+        out.push_back(makeHeader(d == 3 ? 49 : 10049, 0));
+    }
+    out.push_back(makeHeader(d == 3 ? 2 : 10002, d));
+    out.insert(out.end(), anchor, anchor + d);
+    if (count > 0) {
+        const int32_t room = kFigureWords - 2 - d;
+        std::vector<double> boxes(size_t(room) + 1);
+        int32_t words = 0;
+        if (artzcr(record, offset, items, count, boxes.data(), room, &words) != 0) return kv::fail(1);
+        out.insert(out.end(), boxes.begin(), boxes.begin() + words);
+        out[0] = makeHeader(d == 3 ? 49 : 10049, int32_t(out.size() - 1));
+    }
+    int32_t written = existing;
+    if (existing > 0) {
+        if (A7CPU(existing, out.data(), int32_t(out.size())) != 0) return kv::fail(1);
+    } else {
+        int32_t position = 0;
+        if (a7WriteFigure(&written, out.data(), int32_t(out.size()), &position) != 0 || written <= 0)
+            return kv::fail(1);
+        m_a4l(element, 5, written, 0);
+    }
+    *figure = written;
+    const int32_t saved = azerr;
+    int32_t announced = 0;
+    if (existing > 0) announced = b0ceModified1(&element, 1);
+    else b0hcre0(&element, 1, &announced);
+    azerr = saved;
+    if (announced != 0 && existing > 0) return kv::fail(1);
+    b0LayerCellsRefresh();
+    return 0;
 }
 
 int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, const int32_t* items, int32_t count)

@@ -14,6 +14,7 @@
 #include "attributes/memos.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
+#include "cmdlang/programs.h"
 #include "db/altsets.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
@@ -264,6 +265,45 @@ TEST_F(Boxes, BoxesAreAddedRebuiltAndRemovedOnTheMemoFigure)
     EXPECT_EQ(artddl(memo, figure, &picture, 1), 1);
     ASSERT_EQ(artgls(figure, items, 4, &n), 0);
     EXPECT_EQ(n, 0);
+}
+
+TEST_F(Boxes, TheMemoFigureIsMadeAnewWithItsAnchor)
+{
+    // The change notice runs the layers' behaviour programs of the store.
+    ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    int32_t cell = 0;
+    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    ASSERT_TRUE(r == 0 || r == 10);
+    std::vector<double> anchor{makeHeader(2, 3), 100, 200, 5};
+    int32_t memo = 0;
+    ASSERT_EQ(b0cokl(cell, anchor.data(), 4, &memo), 0);
+    int32_t record = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(memo, &record), 0);
+    int32_t text = 0;
+    ASSERT_EQ(artpvl("メモ", 4, 4, &text), 0);
+    ASSERT_EQ(arpvlp(record, 1, text, 0, "abc", 3), 0);
+    // The existing anchor stays whatever points are given.
+    const double p[3] = {7, 8, 9};
+    int32_t figure = 0;
+    ASSERT_EQ(artdcr(0, memo, p, p, &text, 1, &figure), 0);
+    int32_t stored = 0;
+    b4FirstRelated(memo, 5, &stored);
+    EXPECT_EQ(figure, stored);
+    std::vector<double> s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 4 + 23);
+    EXPECT_EQ(headerCode16(&s[0]), 49);
+    EXPECT_EQ((std::vector<double>(s.begin() + 1, s.begin() + 5)), anchor);
+    EXPECT_EQ((std::vector<double>(s.begin() + 15, s.begin() + 18)), (std::vector<double>{0, 0, 0}));
+    // Without items: the anchor alone.
+    ASSERT_EQ(artdcr(0, memo, p, p, nullptr, 0, &figure), 0);
+    EXPECT_EQ(figureOf(figure), anchor);
+    // A key record without a figure outside a model window: a 2D anchor at p.
+    int32_t bare = 0;
+    ASSERT_EQ(m_a4ck(&bare), 0);
+    ASSERT_EQ(artdcr(0, bare, p, p, nullptr, 0, &figure), 0);
+    ASSERT_GT(figure, 0);
+    EXPECT_EQ(figureOf(figure), (std::vector<double>{makeHeader(10002, 2), 7, 8}));
+    EXPECT_EQ(artdcr(0, bare, p, p, &text, 1, &figure), 1);  // no attribute record
 }
 
 }  // namespace memoboxes_test

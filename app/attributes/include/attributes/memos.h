@@ -40,6 +40,15 @@ KV_BEGIN_C
 // lie at p's offset from the anchor as window w shows it; else below the
 // group's last box (at the anchor for the first). The figure is rewritten
 // whole and the element redrawn.
+// Makes the element's memo figure anew: the anchor (an existing figure's
+// first point, else p: 3D for a model window, 2D otherwise) with, for
+// items, the boxes at p2's offset from p in window w; written whole (a new
+// figure record linked as the element's figure when it had none), the
+// change announced and the layer cells refreshed. *figure the figure. 0; 1
+// failure (no attribute record for items, the write or the announcement);
+// 10 no work memory.
+KV_EXPORT int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, const int32_t* items,
+                         int32_t count, int32_t* figure);
 // Adds boxes for the items: 0; 1 the figure cannot be read or written, or
 // no attribute record, anchor or group; 2 over 10000 words; 3 no box made;
 // 10 no work memory.
