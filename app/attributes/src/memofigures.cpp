@@ -19,6 +19,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "layers/model.h"
 #include "view/redraw.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -220,6 +221,21 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
     azerr = saved;
     if (announced != 0 && existing > 0) return kv::fail(1);
     b0LayerCellsRefresh();
+    return 0;
+}
+
+int32_t arMemoNewElement(int32_t picked, int32_t cell, int32_t* element)
+{
+    *element = picked;
+    if (cell <= 0) return 0;
+    *element = 0;
+    int32_t made = 0;
+    const int32_t saved = azerr;
+    b0NewCellEntry(cell, &made);
+    azerr = saved;
+    if (made <= 0) return kv::fail(1);
+    if (picked > 0 && m_a4vc(picked) != 0) m_a4l(picked, 8, made, 7);
+    *element = made;
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/latebound.h"
 #include "kvtest/layerfixture.h"
 #include "layers/model.h"
@@ -304,6 +305,16 @@ TEST_F(Boxes, TheMemoFigureIsMadeAnewWithItsAnchor)
     ASSERT_GT(figure, 0);
     EXPECT_EQ(figureOf(figure), (std::vector<double>{makeHeader(10002, 2), 7, 8}));
     EXPECT_EQ(artdcr(0, bare, p, p, &text, 1, &figure), 1);  // no attribute record
+
+    // The memo's own element in a cell, attached to the picked one.
+    int32_t made = 0;
+    ASSERT_EQ(arMemoNewElement(memo, cell, &made), 0);
+    ASSERT_GT(made, 0);
+    EXPECT_NE(made, memo);
+    EXPECT_EQ(m_a4sf1(memo, 8), made);
+    EXPECT_EQ(m_a4sf1(made, 7), memo);
+    EXPECT_EQ(arMemoNewElement(memo, 0, &made), 0);
+    EXPECT_EQ(made, memo);
 }
 
 }  // namespace memoboxes_test

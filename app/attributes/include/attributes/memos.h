@@ -49,6 +49,10 @@ KV_BEGIN_C
 // 10 no work memory.
 KV_EXPORT int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, const int32_t* items,
                          int32_t count, int32_t* figure);
+// The memo's element: with a cell, a new entry of it, filed below the
+// picked element (positive) as its attached record (relations 8 and 7);
+// without, the picked element. 0; 1 no entry made.
+KV_EXPORT int32_t arMemoNewElement(int32_t picked, int32_t cell, int32_t* element);
 // Adds boxes for the items: 0; 1 the figure cannot be read or written, or
 // no attribute record, anchor or group; 2 over 10000 words; 3 no box made;
 // 10 no work memory.
