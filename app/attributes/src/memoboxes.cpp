@@ -18,6 +18,7 @@
 
 namespace {
 
+using kv::db::EC;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::db::intPair;
@@ -46,7 +47,7 @@ float secondFloat(const double* w)
 // The 7 words of the boxes' text attribute (code 46).
 void textAttribute(double* w)
 {
-    w[0] = makeHeader(46, 6);
+    w[0] = makeHeader(EC::TextAttribute, 6);
     const unsigned char flags[4] = {2, 0, 1, 0};
     const float six = 6.0f;
     std::memcpy(&w[1], flags, 4);
@@ -83,7 +84,7 @@ bool textExtent(int32_t record, int32_t item, double* work, float* width, float*
     }
     const int32_t textWords = (length + 7) / 8;
     std::memset(text + length, 0, size_t(textWords) * 8 - size_t(length));
-    work[0] = makeHeader(47, 7 + textWords + 13);
+    work[0] = makeHeader(EC::Text, 7 + textWords + 13);
     textAttribute(work + 1);
     const double origin[3] = {0, 0, 0};
     unitFrame(work + 8, origin);
@@ -99,21 +100,21 @@ bool textExtent(int32_t record, int32_t item, double* work, float* width, float*
     return true;
 }
 
-bool isUnion(int32_t code) { return code == 49 || code == 10049; }
-bool isMemoBox(int32_t code) { return code == 50 || code == 10050 || code == 51 || code == 10051; }
+bool isUnion(int32_t code) { return code == EC::ScreenUnion || code == kv::db::to2DCode(EC::ScreenUnion); }
+bool isMemoText(int32_t code) { return code == EC::MemoText || code == kv::db::to2DCode(EC::MemoText); }
+bool isMemoBitmap(int32_t code) { return code == EC::MemoBitmap || code == kv::db::to2DCode(EC::MemoBitmap); }
+bool isMemoBox(int32_t code) { return isMemoText(code) || isMemoBitmap(code); }
 
 // Where a memo box's origin lies (x, then y, then z unless 2D): -1 when the
 // element is too short to hold one.
 int64_t originAt(const double* e, int32_t code, int32_t count)
 {
+    (void)e;
     const int64_t words = int64_t{count} + 1;
-    switch (code) {
-    case 50: return words >= kTextBox ? words - 13 : -1;
-    case 10050: return words >= 17 ? words - 7 : -1;
-    case 51: return words >= kBitmapBox ? 2 : -1;
-    case 10051: return words >= 9 ? 2 : -1;
-    default: (void)e; return -1;
-    }
+    const bool flat = kv::db::is2DCode(code);
+    if (isMemoText(code)) return words >= (flat ? 17 : kTextBox) ? words - (flat ? 7 : 13) : -1;
+    if (isMemoBitmap(code)) return words >= (flat ? 9 : kBitmapBox) ? 2 : -1;
+    return -1;
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ int32_t artzcr(int32_t record, const double* position, const int32_t* items, int
             float width = 0, height = 0;
             if (!textExtent(record, items[i], work, &width, &height)) continue;
             double* e = buffer + used;
-            e[0] = makeHeader(50, kTextBox - 1);
+            e[0] = makeHeader(EC::MemoText, kTextBox - 1);
             e[1] = floats(width, height);
             e[2] = 0.0;
             textAttribute(e + 3);
@@ -155,7 +156,7 @@ int32_t artzcr(int32_t record, const double* position, const int32_t* items, int
         } else {
             if (used + kBitmapBox > capacity) return kv::fail(1);
             double* e = buffer + used;
-            e[0] = makeHeader(51, kBitmapBox - 1);
+            e[0] = makeHeader(EC::MemoBitmap, kBitmapBox - 1);
             e[1] = floats(float(18.0 * px), float(18.0 * py));
             unitFrame(e + 2, at);
             e[14] = intPair(record, items[i]);
@@ -184,15 +185,15 @@ int32_t arMemoBoxBottom(const double* stream, int32_t words, double* position)
         if (isMemoBox(code)) {
             const double* e = stream + p;
             int64_t o = -1;
-            if (code == 50 || code == 10050) {
+            if (isMemoText(code)) {
                 // Behind the embedded text attribute.
                 const int32_t c = count >= 3 ? headerCount(e + 3) : -1;
-                o = c >= 0 && int64_t{c} + 4 + (code == 50 ? 2 : 1) <= count ? int64_t{c} + 4 : -1;
+                o = c >= 0 && int64_t{c} + 4 + (kv::db::is2DCode(code) ? 1 : 2) <= count ? int64_t{c} + 4 : -1;
             } else {
                 o = originAt(e, code, count);
             }
             if (o >= 0) {
-                const bool flat = code >= 10000;
+                const bool flat = kv::db::is2DCode(code);
                 position[0] = e[o];
                 position[1] = e[o + 1] - secondFloat(e + 1);
                 position[2] = flat ? 0.0 : e[o + 2];
@@ -222,7 +223,7 @@ int32_t arMemoBoxRestack(double* stream, int32_t words)
             if (o >= 0) {
                 e[o] = 0.0;
                 e[o + 1] = y;
-                if (c < 10000) e[o + 2] = 0.0;
+                if (!kv::db::is2DCode(c)) e[o + 2] = 0.0;
                 y -= secondFloat(e + 1);
             }
             q += int64_t{n} + 1;

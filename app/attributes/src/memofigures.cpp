@@ -26,16 +26,19 @@
 
 namespace {
 
+using kv::db::EC;
 using kv::db::headerCode16;
+using kv::db::to2DCode;
 using kv::db::headerCount;
 using kv::db::highInt;
 using kv::db::makeHeader;
 
 constexpr int32_t kFigureWords = 10000;
 
-bool isGroup(int32_t code) { return code == 49 || code == 10049; }
-bool isAnchor(int32_t code) { return code == 2 || code == 10002; }
-bool isBox(int32_t code) { return code == 50 || code == 10050 || code == 51 || code == 10051; }
+bool isGroup(int32_t code) { return code == EC::ScreenUnion || code == to2DCode(EC::ScreenUnion); }
+bool isAnchor(int32_t code) { return code == EC::Point || code == to2DCode(EC::Point); }
+bool isBitmap(int32_t code) { return code == EC::MemoBitmap || code == to2DCode(EC::MemoBitmap); }
+bool isBox(int32_t code) { return code == EC::MemoText || code == to2DCode(EC::MemoText) || isBitmap(code); }
 
 // The element at p when it lies inside [p, end); its words, else 0.
 int64_t elementWords(const double* s, int64_t p, int64_t end)
@@ -174,8 +177,9 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
         bool group = false;
         const int64_t at = findMemo(s, &group);
         const int64_t a = group ? at + 1 : at;
-        if (at >= 0 && elementWords(s.data(), a, int64_t(s.size())) >= (headerCode16(&s[size_t(a)]) == 2 ? 4 : 3)) {
-            d = headerCode16(&s[size_t(a)]) == 2 ? 3 : 2;
+        if (at >= 0 &&
+            elementWords(s.data(), a, int64_t(s.size())) >= (headerCode16(&s[size_t(a)]) == EC::Point ? 4 : 3)) {
+            d = headerCode16(&s[size_t(a)]) == EC::Point ? 3 : 2;
             anchor[0] = s[size_t(a) + 1], anchor[1] = s[size_t(a) + 2], anchor[2] = d == 3 ? s[size_t(a) + 3] : 0.0;
             std::copy(anchor, anchor + 3, other);
         }
@@ -192,9 +196,9 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
         record = arAttrRecordOf(element);
         if (record == 0) return kv::fail(1);
         if (w > 0 && !screenOffset(w, anchor, d, other, offset)) return kv::fail(1);
-        out.push_back(makeHeader(d == 3 ? 49 : 10049, 0));
+        out.push_back(makeHeader(d == 3 ? EC::ScreenUnion : to2DCode(EC::ScreenUnion), 0));
     }
-    out.push_back(makeHeader(d == 3 ? 2 : 10002, d));
+    out.push_back(makeHeader(d == 3 ? EC::Point : to2DCode(EC::Point), d));
     out.insert(out.end(), anchor, anchor + d);
     if (count > 0) {
         const int32_t room = kFigureWords - 2 - d;
@@ -202,7 +206,7 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
         int32_t words = 0;
         if (artzcr(record, offset, items, count, boxes.data(), room, &words) != 0) return kv::fail(1);
         out.insert(out.end(), boxes.begin(), boxes.begin() + words);
-        out[0] = makeHeader(d == 3 ? 49 : 10049, int32_t(out.size() - 1));
+        out[0] = makeHeader(d == 3 ? EC::ScreenUnion : to2DCode(EC::ScreenUnion), int32_t(out.size() - 1));
     }
     int32_t written = existing;
     if (existing > 0) {
@@ -253,7 +257,7 @@ int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, cons
     const int64_t groupWords = group ? elementWords(s.data(), at, end) : 0;
     const int64_t anchorAt = group ? at + 1 : at;
     const int32_t anchorCode = headerCode16(&s[size_t(anchorAt)]);
-    const int32_t d = anchorCode == 2 ? 3 : 2;
+    const int32_t d = anchorCode == EC::Point ? 3 : 2;
     const int64_t anchorWords = elementWords(s.data(), anchorAt, end);
     if (anchorWords < d + 1) return kv::fail(1);
 
@@ -262,7 +266,7 @@ int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, cons
     if (group) {
         out.insert(out.end(), s.begin() + at, s.begin() + at + groupWords);
     } else {
-        out.push_back(makeHeader(d == 3 ? 49 : 10049, 0));
+        out.push_back(makeHeader(d == 3 ? EC::ScreenUnion : to2DCode(EC::ScreenUnion), 0));
         out.insert(out.end(), s.begin() + at, s.begin() + at + anchorWords);
     }
     double offset[3] = {0, 0, 0};
@@ -296,7 +300,7 @@ int32_t artdch(int32_t w, int32_t element, int32_t figure, const double* p, cons
     if (record == 0) return kv::fail(1);
     const int64_t end = int64_t(s.size()), groupEnd = at + elementWords(s.data(), at, end);
     const int64_t anchorWords = elementWords(s.data(), at + 1, groupEnd);
-    const int32_t d = headerCode16(&s[size_t(at) + 1]) == 2 ? 3 : 2;
+    const int32_t d = headerCode16(&s[size_t(at) + 1]) == EC::Point ? 3 : 2;
     if (anchorWords < d + 1) return kv::fail(1);
     double moved[3] = {0, 0, 0};
     const bool screen = w > 0;
@@ -312,9 +316,9 @@ int32_t artdch(int32_t w, int32_t element, int32_t figure, const double* p, cons
             double offset[3] = {moved[0], moved[1], moved[2]};
             if (!screen) {
                 // Where the box was: its origin.
-                const int64_t o = code == 51 || code == 10051 ? 2 : n - (code == 50 ? 13 : 7);
+                const int64_t o = isBitmap(code) ? 2 : n - (kv::db::is2DCode(code) ? 7 : 13);
                 if (o < 2 || o + 1 >= n) return kv::fail(1);
-                offset[0] = e[o], offset[1] = e[o + 1], offset[2] = code < 10000 ? e[o + 2] : 0.0;
+                offset[0] = e[o], offset[1] = e[o + 1], offset[2] = kv::db::is2DCode(code) ? 0.0 : e[o + 2];
             }
             const int32_t item = boxItem(e, int32_t(n - 1));
             std::vector<double> box(64);

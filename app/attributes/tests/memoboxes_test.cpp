@@ -28,6 +28,7 @@
 
 namespace memoboxes_test {
 
+using kv::db::EC;
 using kv::db::headerCode16;
 using kv::db::headerCount;
 using kv::db::highInt;
@@ -147,7 +148,7 @@ TEST_F(Boxes, ABufferTooSmallForTheSecondBoxGivesNothing)
 // The memo figure: a union of its anchor point and the boxes.
 std::vector<double> memo(const std::vector<double>& boxes)
 {
-    std::vector<double> s{makeHeader(49, int32_t(4 + boxes.size())), makeHeader(2, 3), 1, 2, 3};
+    std::vector<double> s{makeHeader(EC::ScreenUnion, int32_t(4 + boxes.size())), makeHeader(EC::Point, 3), 1, 2, 3};
     s.insert(s.end(), boxes.begin(), boxes.end());
     return s;
 }
@@ -201,7 +202,7 @@ TEST_F(Boxes, BoxesAreAddedRebuiltAndRemovedOnTheMemoFigure)
     int32_t cell = 0;
     const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
     ASSERT_TRUE(r == 0 || r == 10);
-    std::vector<double> anchor{makeHeader(2, 3), 100, 200, 0};
+    std::vector<double> anchor{makeHeader(EC::Point, 3), 100, 200, 0};
     int32_t memo = 0;
     ASSERT_EQ(b0cokl(cell, anchor.data(), 4, &memo), 0);
     int32_t figure = 0;
@@ -275,7 +276,7 @@ TEST_F(Boxes, TheMemoFigureIsMadeAnewWithItsAnchor)
     int32_t cell = 0;
     const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
     ASSERT_TRUE(r == 0 || r == 10);
-    std::vector<double> anchor{makeHeader(2, 3), 100, 200, 5};
+    std::vector<double> anchor{makeHeader(EC::Point, 3), 100, 200, 5};
     int32_t memo = 0;
     ASSERT_EQ(b0cokl(cell, anchor.data(), 4, &memo), 0);
     int32_t record = 0;
@@ -303,7 +304,7 @@ TEST_F(Boxes, TheMemoFigureIsMadeAnewWithItsAnchor)
     ASSERT_EQ(m_a4ck(&bare), 0);
     ASSERT_EQ(artdcr(0, bare, p, p, nullptr, 0, &figure), 0);
     ASSERT_GT(figure, 0);
-    EXPECT_EQ(figureOf(figure), (std::vector<double>{makeHeader(10002, 2), 7, 8}));
+    EXPECT_EQ(figureOf(figure), (std::vector<double>{makeHeader(kv::db::to2DCode(EC::Point), 2), 7, 8}));
     EXPECT_EQ(artdcr(0, bare, p, p, &text, 1, &figure), 1);  // no attribute record
 
     // The memo's own element in a cell, attached to the picked one.
