@@ -5,6 +5,7 @@
 #include "attributes/api.h"
 #include "attributes/cache.h"
 #include "attributes/convert.h"
+#include "attributes/display.h"
 #include "attributes/items.h"
 #include "attributes/values.h"
 #include "state.h"
@@ -59,6 +60,14 @@ void start()
     KV_BIND(api, artpvl, artpvl);
     KV_BIND(api, arSubItemGet, arSubItemGet);
     KV_BIND(api, arstpv, arstpv);
+    KV_BIND(api, ARGIDAT, ARGIDAT);
+    KV_BIND(api, arApplyFigExtras, arApplyFigExtras);
+    KV_BIND(api, b4RelPartnerCount, b4RelPartnerCount);
+    KV_BIND(api, bvgdet,
+            [](int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words) {
+                return bvgdet(window, key, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
+                              outline, room, words);
+            });
     ::kv::lateTable<AttributesApi>().install(&api);
 
     // The layers' and sheets' values go through the one writer of entries.

@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "attributes/display.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
+#include "db/figureread.h"
+#include "db/relations.h"
+#include <algorithm>
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -101,6 +106,91 @@ TEST_F(DrawnValues, ASetLinkedThroughItsDataIsRepairedWhenFound)
     ASSERT_EQ(arNextValue(a, &item, value, 8, &length, &cursor), 0);
     EXPECT_EQ(item, 40001);
     EXPECT_EQ(std::string(value, static_cast<size_t>(length)), "abc");
+}
+
+}  // namespace drawn_test
+
+namespace drawn_test {
+
+// The figure streams of the elements a cell holds.
+std::vector<std::vector<double>> streamsOf(int32_t cell)
+{
+    std::vector<std::vector<double>> out;
+    int32_t members[50] = {}, n = 0, cursor = 0;
+    m_a4sbh(cell, 4, members, 50, 1, &n, &cursor);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t figure = 0;
+        b4FirstRelated(members[i], 5, &figure);
+        std::vector<double> s(1000);
+        int32_t words = 0, at = 0;
+        if (figure > 0 && a7ReadFigure(figure, s.data(), 1000, &words, &at) == 0) s.resize(size_t(words));
+        else s.clear();
+        out.push_back(s);
+    }
+    return out;
+}
+
+bool holdsColour(const std::vector<double>& s, int32_t colour)
+{
+    for (size_t at = 0; at < s.size();) {
+        int32_t h[2];
+        std::memcpy(h, &s[at], 8);
+        if (h[0] == 74 && at + 1 < s.size()) {
+            int32_t v[2];
+            std::memcpy(v, &s[at + 1], 8);
+            if (v[1] == colour) return true;
+        }
+        if (h[1] < 0) return false;
+        at += size_t(h[1]) + 1;
+    }
+    return false;
+}
+
+TEST_F(DrawnValues, AColourGivenToACellReachesTheFiguresPlacedInIt)
+{
+    int32_t cell = 0;
+    const int32_t found = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    ASSERT_TRUE(found == 0 || found == 10) << found;
+    const auto before = streamsOf(cell);
+    ASSERT_EQ(before.size(), 2u);
+    const int32_t colour[4] = {74, 1, 1, 5};  // colour number 5
+    arApplyFigExtras(cell, colour, 4);
+    const auto after = streamsOf(cell);
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_FALSE(holdsColour(before[i], 5));
+        EXPECT_TRUE(holdsColour(after[i], 5)) << i;
+        EXPECT_EQ(after[i].size(), before[i].size() + 2);
+    }
+    int32_t stored[40] = {}, n = 0;
+    ASSERT_EQ(bcGetAttrRecord(cell, stored, 40, &n), 0);
+    EXPECT_NE(std::search(stored, stored + n, colour, colour + 4), stored + n);
+
+    // A cell without figures only keeps the elements.
+    int32_t empty = 0;
+    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 3), b0GetGroupId(3, 2), &empty);
+    ASSERT_TRUE(r == 0 || r == 10);
+    EXPECT_TRUE(streamsOf(empty).empty());
+    arApplyFigExtras(empty, colour, 4);
+    ASSERT_EQ(bcGetAttrRecord(empty, stored, 40, &n), 0);
+    EXPECT_NE(std::search(stored, stored + n, colour, colour + 4), stored + n);
+    // Nothing to give: nothing changes.
+    arApplyFigExtras(cell, colour, 1);
+    EXPECT_EQ(streamsOf(cell), after);
+}
+
+TEST_F(DrawnValues, RelationsWithAPartnerAreCounted)
+{
+    EXPECT_GT(b4RelPartnerCount(), 2);  // the drawing's schema: 族親 and 族子, F.P. and B.P., ...
+    std::vector<int32_t> partners(101);
+    for (int32_t r = 1; r <= 100; ++r) b4RelFlagGet(-3, r, &partners[size_t(r)]);
+    for (int32_t r = 1; r <= 100; ++r) b4RelFlagSet(-3, r, 0);
+    EXPECT_EQ(b4RelPartnerCount(), 0);
+    // Three relations, 1 and 2 partners of each other.
+    b4RelFlagSet(-3, 1, 2);
+    b4RelFlagSet(-3, 2, 1);
+    EXPECT_EQ(b4RelPartnerCount(), 2);
+    for (int32_t r = 1; r <= 100; ++r) b4RelFlagSet(-3, r, partners[size_t(r)]);
 }
 
 }  // namespace drawn_test

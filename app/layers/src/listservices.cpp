@@ -189,6 +189,25 @@ int32_t b0AppendLayer(int32_t kind, int32_t layer)
     b0CrossLayerHook(1);
     return 0;
 }
+int32_t b0LayerListAppend(int32_t kind, int32_t layer) { return b0AppendLayer(kind, layer); }
+int32_t arGroupListRead(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor)
+{
+    return b0GroupListNext(kind, ids, n, got, cursor);
+}
+
+int32_t b0SheetChildren(int32_t* ids, int32_t max, int32_t* count, int32_t* cursor)
+{
+    *count = 0;
+    if (max <= 0) return 1;
+    const LayerGroupBlock* b = block(kKindSheet);
+    if (!b || b->root <= 0 || m_a4vc(b->root) == 0 || b->groupCount < 1) {
+        *cursor = 0;
+        return 0;
+    }
+    m_a4sf(b->root, 8, ids, max, count, cursor);
+    *count = std::clamp(*count, 0, max);
+    return 0;
+}
 int32_t b0SheetAppendLayer(int32_t layer) { return b0AppendLayer(kKindSheet, layer); }
 int32_t b0ModelAppendLayer(int32_t layer) { return b0AppendLayer(kKindModel, layer); }
 

@@ -13,6 +13,8 @@
 #include "hlwaz/status.h"
 #include "kvtest/layerfixture.h"
 #include "layers/services.h"
+#include "shell/hooks.h"
+#include <algorithm>
 #include "systemsets.h"
 
 namespace lists_cases {
@@ -34,9 +36,8 @@ TEST_F(LayerDrawing, NewLayerFollowsTheNamingRulesOfItsKind)
         std::string name;
         int32_t status;
     } cases[] = {
-        {1, "S", 11},        {3, "S", 0},   {3, "STAIR", 11}, {2, "ZNA", 0}, {2, "AB", 11},
-        {3, forty, 0},       {3, fortyOne, 1}, {3, " A", 7},  {3, "   ", 7}, {3, "@@X", 11},
-        {3, "+&X", 11},      {1, "STX", 0},
+        {1, "S", 11},     {3, "S", 0},  {3, "STAIR", 11}, {2, "ZNA", 0},  {2, "AB", 11},  {3, forty, 0},
+        {3, fortyOne, 1}, {3, " A", 7}, {3, "   ", 7},    {3, "@@X", 11}, {3, "+&X", 11}, {1, "STX", 0},
     };
     for (const Case& c : cases) {
         int32_t id = -1;
@@ -97,7 +98,7 @@ TEST_F(LayerDrawing, GroupsOfOneNameOnlyWhenAskedFor)
     EXPECT_EQ(n, 0);
     EXPECT_EQ(b0NewGroup(3, 0, "", 0, values, &id), 7);
     EXPECT_EQ(b0NewGroup(3, 0, std::string(41, 'G').c_str(), -1, values, &id), 1);
-    EXPECT_EQ(b0NewGroup(2, 0, "ZUMEN9", -1, values, &id), 2);   // no drawing store here
+    EXPECT_EQ(b0NewGroup(2, 0, "ZUMEN9", -1, values, &id), 2);  // no drawing store here
     EXPECT_EQ(id, 0);
 }
 
@@ -125,7 +126,7 @@ TEST_F(LayerDrawing, NameClassesFollowTheSystemSets)
         const char* name;
         int32_t withSets, without;
     } cases[] = {
-        {"Ｘ通り芯", 1, 0}, {"Ｘ通り芯.A", 1, 0}, {"メモ", 2, 0}, {"STメモ.1", 2, 0}, {"コメント", 3, 0},
+        {"Ｘ通り芯", 1, 0}, {"Ｘ通り芯.A", 1, 0}, {"メモ", 2, 0},  {"STメモ.1", 2, 0}, {"コメント", 3, 0},
         {"ST", 4, 0},       {"ゾーン線", 5, 0},   {"@@abc", 6, 6}, {"%&", 6, 6},       {"座標系", 6, 6},
         {"光源 A", 6, 0},   {"通り芯", 0, 0},     {"壁.外", 0, 0}, {"LAYER1", 0, 0},
     };
@@ -165,7 +166,7 @@ TEST_F(LayerDrawing, LayerClassesFromRecords)
     EXPECT_EQ(b0LayerClass(2, entrySet), 9999);
     EXPECT_EQ(b0LayerClass(3, cell), 2);
     EXPECT_EQ(b0LayerClass(4, entry), 2);
-    EXPECT_EQ(b0LayerClass(1, cell), 9999);   // a cell is no named set
+    EXPECT_EQ(b0LayerClass(1, cell), 9999);  // a cell is no named set
     EXPECT_EQ(b0LayerClass(3, memo), 9999);
     EXPECT_EQ(b0LayerClass(1, 0), 9999);
     EXPECT_EQ(b0LayerClass(1, 999999), 9999);
@@ -199,15 +200,105 @@ TEST_F(LayerDrawing, ListsReadInBatchesAndByPosition)
     double height = 0, level = 0;
     EXPECT_EQ(B0GDGK(3, "G", 1, name, 8, &length, &height, &level), 0);
     EXPECT_EQ(std::string(name, static_cast<size_t>(length)), "G4");
-    EXPECT_EQ(height, 3000.0);   // G3: FL 6000, height 3000
+    EXPECT_EQ(height, 3000.0);  // G3: FL 6000, height 3000
     EXPECT_EQ(level, 9000.0);
+}
+
+int32_t gCrossLayerHooks = 0;
+int32_t countCrossLayer()
+{
+    ++gCrossLayerHooks;
+    return 0;
+}
+
+// Counts the runs of the hook Disp_CrossLayer_After while it lives.
+struct CrossLayerCounter {
+    CrossLayerCounter()
+    {
+        gCrossLayerHooks = 0;
+        for (int32_t i = 0; i < 27; ++i)
+            if (std::strcmp(b1HookNames()[i], "Disp_CrossLayer_After") == 0) slot = i;
+        b1HookTable().entries[slot] = reinterpret_cast<void*>(&countCrossLayer);
+    }
+    ~CrossLayerCounter() { b1HookTable().entries[slot] = nullptr; }
+    int32_t slot = 0;
+};
+
+TEST_F(LayerDrawing, ALayerIsAppendedOnceAndGroupsReadInBlocks)
+{
+    CrossLayerCounter hooks;
+    const int32_t listed = b0GetLayerId(3, 2);
+    EXPECT_EQ(b0LayerListAppend(3, listed), 0);
+    EXPECT_EQ(b0GetLayerId(3, 6), 0);
+    EXPECT_EQ(gCrossLayerHooks, 0);
+    int32_t set = 0;
+    m_a5cs("L9", 2, 2, &set);
+    ASSERT_GT(set, 0);
+    EXPECT_EQ(b0LayerListAppend(3, set), 0);
+    EXPECT_EQ(b0GetLayerId(3, 6), set);
+    EXPECT_EQ(gCrossLayerHooks, 1);
+
+    // Seven groups read three at a time.
+    const double values[2] = {3000, 0};
+    for (const char* name : {"G4", "G5", "G6"}) {
+        int32_t id = 0;
+        ASSERT_EQ(b0NewGroup(3, 0, name, -1, values, &id), 0) << name;
+    }
+    std::vector<int32_t> all;
+    for (int32_t g = 1; g <= 7; ++g) all.push_back(b0GetGroupId(3, g));
+    ASSERT_NE(all[6], 0);
+    int32_t ids[3] = {}, got = 0, cursor = 0;
+    const struct {
+        std::vector<int32_t> ids;
+        int32_t cursor;
+    } blocks[] = {{{all[0], all[1], all[2]}, 3}, {{all[3], all[4], all[5]}, 6}, {{all[6]}, 0}};
+    for (const auto& b : blocks) {
+        ASSERT_EQ(arGroupListRead(3, ids, 3, &got, &cursor), 0);
+        EXPECT_EQ(std::vector<int32_t>(ids, ids + got), b.ids);
+        EXPECT_EQ(cursor, b.cursor);
+    }
+}
+
+TEST_F(LayerDrawing, TheSheetRootsChildrenAreListedWhileASheetGroupExists)
+{
+    int32_t ids[8] = {}, count = -1, cursor = 0;
+    EXPECT_EQ(b0SheetChildren(ids, 0, &count, &cursor), 1);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(b0SheetChildren(ids, 8, &count, &cursor), 0);
+    ASSERT_GE(count, 1);
+    EXPECT_EQ(cursor, 0);
+    const int32_t sheet = b0GetGroupId(1, 1);
+    EXPECT_NE(std::find(ids, ids + count, sheet), ids + count);
+    // One at a time with the cursor.
+    int32_t seen = 0;
+    cursor = 0;
+    do {
+        ASSERT_EQ(b0SheetChildren(ids, 1, &count, &cursor), 0);
+        seen += count;
+    } while (cursor != 0 && seen < 100);
+    int32_t all = 0;
+    ASSERT_EQ(b0SheetChildren(ids, 8, &all, &cursor), 0);
+    EXPECT_EQ(seen, all);
+}
+
+class EmptySheet : public LayerDrawing {
+protected:
+    bool withContent() const override { return false; }
+};
+
+TEST_F(EmptySheet, NoSheetGroupListsNothing)
+{
+    int32_t ids[8] = {}, count = -1, cursor = 5;
+    EXPECT_EQ(b0SheetChildren(ids, 8, &count, &cursor), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cursor, 0);
 }
 
 // A figure filed in the current cell is announced by the element that files
 // it: the change notice finds the windows through the element's cell.
 TEST_F(LayerDrawing, AFigureFiledInTheCurrentCellIsAnnouncedByItsElement)
 {
-    ASSERT_EQ(b0SetCurrent(3, 3, 3), 0);   // a pair without a cell yet
+    ASSERT_EQ(b0SetCurrent(3, 3, 3), 0);  // a pair without a cell yet
     static std::vector<int32_t> announced;
     announced.clear();
     const LayerServices saved = b0LayerServices();

@@ -72,14 +72,14 @@ protected:
 TEST_F(Subst, SettingANewNameIsUndoneAndRedone)
 {
     ASSERT_EQ(alSubstSet("AB", 2, "xyz", 3), 0);
-    ASSERT_EQ(attached().size(), 2u);   // the load's record, then the set's
-    EXPECT_EQ(attached()[0], (std::vector<int32_t>{1, 0, -1}));
+    ASSERT_EQ(attached().size(), 2u);  // the load's record, then the set's
+    EXPECT_EQ(attached()[0], (std::vector<int32_t>{1}));
     EXPECT_EQ(attached()[1], (std::vector<int32_t>{3, 2, 3, word("AB  "), word("xyz ")}));
     EXPECT_EQ(value("AB"), "xyz");
-    replay();   // undo
+    replay();  // undo
     EXPECT_EQ(value("AB"), "(none)");
     EXPECT_EQ(attached().back()[0], 4);
-    replay();   // redo
+    replay();  // redo
     EXPECT_EQ(value("AB"), "xyz");
     EXPECT_EQ(attached().back()[0], 3);
 
@@ -107,14 +107,14 @@ TEST_F(Subst, LookupsRemovalAndGrowth)
     ASSERT_EQ(alSubstSet("LONG", 4, "12345", 5), 0);
     EXPECT_EQ(alSubstValue("LONG", 4, out, 4, &n), 1);
     EXPECT_EQ(n, 5);
-    EXPECT_EQ(alSubstValue("LON", 3, out, 4, &n), 2);   // names match on their whole length
+    EXPECT_EQ(alSubstValue("LON", 3, out, 4, &n), 2);  // names match on their whole length
 
     kvview::substReset();
     alSubstSet("A", 1, "1", 1);
     alSubstSet("B", 1, "2", 1);
     alSubstSet("C", 1, "3", 1);
     EXPECT_EQ(alSubstRemove("Q", 1), 0);
-    EXPECT_EQ(kvview::substCount(), 3);   // LONG was never saved into the drawing
+    EXPECT_EQ(kvview::substCount(), 3);  // LONG was never saved into the drawing
     EXPECT_EQ(alSubstRemove("A", 1), 0);
     EXPECT_EQ(value("A"), "(none)");
     EXPECT_EQ(value("C"), "3");
@@ -151,12 +151,130 @@ TEST_F(Subst, TheTableComesBackFromAReopenedDrawing)
     (void)other;
 }
 
+// The set's data words as the variable list: name key blank-padded, value
+// [text length, text blank-padded].
+std::vector<int32_t> dataWords(int32_t set)
+{
+    const int32_t n = m_a4gdsz(set);
+    std::vector<int32_t> w(std::size_t(std::max(n, 0)));
+    int32_t got = 0;
+    if (n > 0) m_a4gdn(set, 1, n, w.data(), &got);
+    return w;
+}
+
+std::vector<int32_t> variableOf(int32_t set, const std::vector<int32_t>& key)
+{
+    std::vector<int32_t> v(20, 0);
+    int32_t n = 0;
+    const int32_t saved = azerr;
+    if (m_a4gvlp(set, 1, key.data(), int32_t(key.size()), v.data(), 20, &n) != 0) n = 0;
+    azerr = saved;
+    v.resize(std::size_t(n));
+    return v;
+}
+
+int32_t substSet()
+{
+    int32_t set = 0;
+    const int32_t saved = azerr;
+    m_a5iqsi("%&置換文字", -1, &set);
+    azerr = saved;
+    return set;
+}
+
+TEST_F(Subst, TheTableIsStoredAsAVariableList)
+{
+    // A drawing without the set gets an empty one on first use; an empty
+    // table saves as no data words.
+    EXPECT_EQ(substSet(), 0);
+    ASSERT_EQ(alSubstLoad(), 0);
+    const int32_t set = substSet();
+    ASSERT_GT(set, 0);
+    ASSERT_EQ(alSubstSave(1), 0);
+    EXPECT_EQ(m_a4gdsz(set), 0);
+
+    ASSERT_EQ(alSubstSet("AB", 2, "xyz", 3), 0);
+    ASSERT_EQ(alSubstSet("EMPTY", 5, "", 0), 0);
+    ASSERT_EQ(alSubstSet("NONE", 4, nullptr, -1), 0);
+    const std::string full(36, 'q');
+    ASSERT_EQ(alSubstSet("FULL", 4, full.data(), 36), 0);
+    ASSERT_EQ(alSubstSave(1), 0);
+    EXPECT_EQ(variableOf(set, {word("AB  ")}), (std::vector<int32_t>{3, word("xyz ")}));
+    EXPECT_EQ(variableOf(set, {word("EMPT"), word("Y   ")}), (std::vector<int32_t>{0}));
+    EXPECT_EQ(variableOf(set, {word("NONE")}), (std::vector<int32_t>{-1}));
+    EXPECT_EQ(variableOf(set, {word("FULL")}).size(), 10u);
+
+    // A new load reads them back: a name keeps no trailing blanks, an entry
+    // without text has none, 36 bytes come back whole.
+    const int32_t key[2] = {word("名前"), word("    ")};
+    const int32_t text[2] = {2, word("ab  ")};
+    m_a4pvlp(set, 1, key, 2, text, 2);
+    kvview::substReset();
+    EXPECT_EQ(value("AB"), "xyz");
+    EXPECT_EQ(value("EMPTY"), "");
+    EXPECT_EQ(value("NONE"), "(no value)");
+    EXPECT_EQ(value("FULL"), full);
+    EXPECT_EQ(value("名前"), "ab");
+    EXPECT_EQ(kvview::substCount(), 5);
+}
+
+TEST_F(Subst, WhatTheStoredFormCannotHoldIsRefused)
+{
+    ASSERT_EQ(alSubstSet("T", 1, "old", 3), 0);
+    const std::string over(37, 'x');
+    azerr = 0;
+    EXPECT_EQ(alSubstSet("T", 1, over.data(), 37), 97);
+    EXPECT_EQ(azerr, 97);
+    EXPECT_EQ(value("T"), "old");
+    const std::string longName(257, 'n'), name(256, 'n');
+    EXPECT_EQ(alSubstSet(longName.data(), 257, "v", 1), 97);
+    EXPECT_EQ(alSubstSet(name.data(), 256, "v", 1), 0);
+    ASSERT_EQ(alSubstSave(1), 0);
+    kvview::substReset();
+    char out[8] = {};
+    int32_t n = 0;
+    EXPECT_EQ(alSubstValue(name.data(), 256, out, 8, &n), 0);
+    EXPECT_EQ(n, 1);
+}
+
+TEST_F(Subst, AnotherDrawingAndBackReloadsTheStoredTable)
+{
+    ASSERT_EQ(alSubstSet("A", 1, "1", 1), 0);
+    ASSERT_EQ(alSubstSave(1), 0);
+    ASSERT_EQ(alSubstSet("A", 1, "2", 1), 0);  // not saved
+    dbs_.open("other");
+    EXPECT_EQ(value("A"), "(none)");
+    ASSERT_EQ(alSubstSet("B", 1, "b", 1), 0);
+    m_a4svcb(db_.id);
+    EXPECT_EQ(value("A"), "1");
+    EXPECT_EQ(value("B"), "(none)");
+}
+
+TEST_F(Subst, TheOlderLayoutIsReadAndWrittenBackAsVariables)
+{
+    int32_t set = 0;
+    m_a5cs("%&置換文字", -1, 2, &set);
+    ASSERT_GT(set, 0);
+    // Two entries: AB = xyz, C without a value.
+    const int32_t older[] = {2, 2, 3, word("AB  "), word("xyz "), 1, -1, word("C   ")};
+    ASSERT_EQ(m_a4pdn(set, 1, 8, older), 0);
+    EXPECT_EQ(value("AB"), "xyz");
+    EXPECT_EQ(value("C"), "(no value)");
+    ASSERT_EQ(alSubstSave(1), 0);
+    EXPECT_EQ(variableOf(set, {word("AB  ")}), (std::vector<int32_t>{3, word("xyz ")}));
+    EXPECT_EQ(variableOf(set, {word("C   ")}), (std::vector<int32_t>{-1}));
+    EXPECT_GE(uint32_t(dataWords(set)[0]), 0x01000000u);
+    kvview::substReset();
+    EXPECT_EQ(value("AB"), "xyz");
+    EXPECT_EQ(kvview::substCount(), 2);
+}
+
 TEST_F(Subst, ADamagedStoredTableIsRefusedAndKept)
 {
     int32_t set = 0;
     m_a5cs("%&置換文字", -1, 2, &set);
     ASSERT_NE(set, 0);
-    const int32_t junk[3] = {5, 40, 2};   // five entries claimed, one broken
+    const int32_t junk[3] = {5, 40, 2};  // five entries claimed, one broken
     ASSERT_EQ(m_a4pdn(set, 1, 3, junk), 0);
     EXPECT_EQ(alSubstLoad(), 2);
     EXPECT_EQ(azerr, 2);
@@ -168,9 +286,9 @@ TEST_F(Subst, ADamagedStoredTableIsRefusedAndKept)
         std::vector<int32_t> words;
         int32_t count;
     };
-    for (const Case& c : {Case{{}, 0}, Case{{0}, 0}, Case{{1, 1, -1, word("A   ")}, 1},
-                          Case{{1, 1, 4, word("A   ")}, -1}, Case{{1, -1, 0}, -1}, Case{{-1}, -1},
-                          Case{{2, 1, -1, word("A   ")}, -1}})
+    for (const Case& c :
+         {Case{{}, 0}, Case{{0}, 0}, Case{{1, 1, -1, word("A   ")}, 1}, Case{{1, 1, 4, word("A   ")}, -1},
+          Case{{1, -1, 0}, -1}, Case{{-1}, -1}, Case{{2, 1, -1, word("A   ")}, -1}})
         EXPECT_EQ(kvview::substParse(c.words.data(), int32_t(c.words.size())), c.count);
 }
 
@@ -219,9 +337,9 @@ TEST_F(Subst, FigureTextsTakeTheValuesOfTheirNames)
         std::string text, result;
         int32_t spare, status, grow;
     };
-    for (const Case& c : {Case{"Xb", "abcb", 0, 0, 0}, Case{"X1234567", "abc1234567", 1, 0, 1},
-                          Case{"X1234567", "X1234567", 0, 1, 0}, Case{"XX", "abcX", 0, 0, 0},
-                          Case{"none", "none", 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{"Xb", "abcb", 0, 0, 0}, Case{"X1234567", "abc1234567", 1, 0, 1}, Case{"X1234567", "X1234567", 0, 1, 0},
+          Case{"XX", "abcX", 0, 0, 0}, Case{"none", "none", 0, 0, 0}}) {
         std::vector<double> s = textStream(c.text, c.spare);
         int32_t len = int32_t(s.size()) - c.spare;
         const int32_t before = len;

@@ -114,7 +114,12 @@
       "the figure the attribute command works on (its memo's key; 0 clears); nothing while not built")                 \
     X(int32_t, ARCOMD, (int32_t * source, int32_t * event), 0,                                                         \
       "the attribute and memo command on the target figure; 0, or 1 after a failure; 0 while not built, the events "   \
-      "kept")
+      "kept")                                                                                                          \
+    /* ---- figure attributes passed on, and the relation table ---- */                                                \
+    X(void, arApplyFigExtras, (int32_t figure, const int32_t* elements, int32_t words), 0,                             \
+      "stores attribute elements (4-byte words) with a figure and merges them into the figures placed under it; "      \
+      "nothing while not built")                                                                                       \
+    X(int32_t, b4RelPartnerCount, (void), 0, "the number of named relations with a partner relation; 0 while not built")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 

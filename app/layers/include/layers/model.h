@@ -89,8 +89,7 @@ KV_EXPORT void b0ResetCellAttrs(int32_t cell);
 // place, others are appended. 0, 1 no room or a damaged element.
 KV_EXPORT int32_t b0MergeAttrStream(double* stream, int32_t capacity, int32_t* used, const double* elements,
                                     int32_t length);
-KV_EXPORT int32_t b4MergeAttrs(double* stream, int32_t capacity, int32_t* used, const double* elements,
-                               int32_t length);
+KV_EXPORT int32_t b4MergeAttrs(double* stream, int32_t capacity, int32_t* used, const double* elements, int32_t length);
 // Converts the class-3 attribute records of the entries; 0, 1 any failed.
 KV_EXPORT int32_t b0ConvertEntryAttrs(const int32_t* entries, int32_t count);
 // arpvlp with its second argument 1.
@@ -110,6 +109,13 @@ KV_EXPORT int32_t arPutNextData(int32_t kind, int32_t* ids, int32_t n, int32_t* 
 // Appends an existing layer to the kind's list unless it is there; 0, 1 not
 // stored.
 KV_EXPORT int32_t b0AppendLayer(int32_t kind, int32_t layer);
+// The names the sheet, light and part code calls the two by.
+KV_EXPORT int32_t b0LayerListAppend(int32_t kind, int32_t layer);
+KV_EXPORT int32_t arGroupListRead(int32_t kind, int32_t* ids, int32_t n, int32_t* got, int32_t* cursor);
+// The records attached (relation 8) to the sheet root, max at a time from
+// *cursor (0 first; 0 again after the last); *count 0 without the root or
+// a sheet group. 0; 1 (count 0) for max 0 or less.
+KV_EXPORT int32_t b0SheetChildren(int32_t* ids, int32_t max, int32_t* count, int32_t* cursor);
 // The next free group name of a kind: the prefix (or "GROUP", "ZUMEN",
 // "SHEET") and the lowest number in 1..n that no group's name carries after
 // it (blanks around the number allowed), else n + 1, for n groups; the

@@ -30,9 +30,8 @@ KV_EXPORT void aoSetStoredDispMark(int32_t mark);
 // being read; 3 more from the extension hook. 0; 2 the cache cannot grow;
 // s + 11000 the figure cannot be read (1 stays 1); s + 14000 the grid-axis
 // lines failed; else the delivery's, the placement's or the hook's status.
-KV_EXPORT int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut,
-                        int32_t* viewFuncOut, int32_t* place, double* out, int32_t capacity, int32_t* written,
-                        int32_t* state);
+KV_EXPORT int32_t aogp1(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut, int32_t* viewFuncOut,
+                        int32_t* place, double* out, int32_t capacity, int32_t* written, int32_t* state);
 // aogp1, the records then placed when the place flag asks for it.
 KV_EXPORT int32_t aogp1Placed(int32_t key, int32_t rec, int32_t view, int32_t* keyOut, int32_t* recOut,
                               int32_t* viewFuncOut, int32_t* place, double* out, int32_t capacity, int32_t* written,
@@ -56,8 +55,8 @@ KV_EXPORT int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut
 // figures its point members place, numbered as they come (the pieces of one
 // figure too large for one call stay one member); *subId the figure the
 // member places (0 for member 0). State, statuses as aoElemGeom's.
-KV_EXPORT int32_t aoElemGeomFull(int32_t rec, int32_t key, int32_t view, int32_t* member, int32_t* subId,
-                                 double* out, int32_t capacity, int32_t* written, int32_t* state);
+KV_EXPORT int32_t aoElemGeomFull(int32_t rec, int32_t key, int32_t view, int32_t* member, int32_t* subId, double* out,
+                                 int32_t capacity, int32_t* written, int32_t* state);
 // The frame (origin and the three axes, 12 doubles) of member i of the
 // element aoElemGeomFull converts or converted last, in the coordinates of
 // its records: the identity for member 0. 0; 1 no such member.
@@ -72,6 +71,11 @@ KV_EXPORT int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, 
                                    int32_t* written, int32_t* state);
 KV_EXPORT int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
                                     double* out2, int32_t capacity2, int32_t* written, int32_t* state);
+// aoElemGeomByView's geometry of key element elem with the openings of its
+// attached parts cut, into the caller's two buffers: out takes the records
+// read, out2 (capacity2) the cut records that *written counts.
+KV_EXPORT int32_t aoElemGeomByViewBuf(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
+                                      double* out2, int32_t capacity2, int32_t* written, int32_t* state);
 // The view function last decoded by aogp1.
 KV_EXPORT int32_t aoGetLastViewFunc(void);
 // The model box (min xyz, max xyz) of record rec of element key as window

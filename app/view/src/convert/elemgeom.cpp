@@ -170,8 +170,8 @@ private:
 };
 
 // One pass of aogp1 (the caller loops while it writes nothing and more follows).
-int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* out, int32_t capacity,
-                int32_t* written, int32_t* state)
+int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* out, int32_t capacity, int32_t* written,
+                int32_t* state)
 {
     *written = 0;
     int32_t window = 0;
@@ -282,8 +282,8 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
         *state = gE.fromFigure && gE.readCursor != 0 ? 2 : 0;
         return 0;
     }
-    const int32_t st = aogppzz(rec, gE.source.data(), int32_t(gE.source.size()), view, place, &keyOut, &recOut,
-                               &vfOut, out + pre, capacity - pre, &w, &gE.delivery);
+    const int32_t st = aogppzz(rec, gE.source.data(), int32_t(gE.source.size()), view, place, &keyOut, &recOut, &vfOut,
+                               out + pre, capacity - pre, &w, &gE.delivery);
     if (st != 0) return st;
     gE.pieceFigure = keyOut;
     w += pre;
@@ -322,8 +322,7 @@ int32_t onePass(int32_t key, int32_t rec, int32_t view, int32_t* place, double* 
         }
         std::vector<double> lines(size_t(std::max(capacity, 1)));
         int32_t n = 0;
-        if (count < 19 || agExpandGridLines(out, w, grid, lines.data(), capacity, &n) != 0)
-            return kv::fail(1 + 14000);
+        if (count < 19 || agExpandGridLines(out, w, grid, lines.data(), capacity, &n) != 0) return kv::fail(1 + 14000);
         n = std::clamp(n, 0, capacity);
         std::copy(lines.begin(), lines.begin() + n, out);
         *written = -n;
@@ -489,14 +488,14 @@ int32_t aoElemGeom(int32_t rec, int32_t view, int32_t* viewFuncOut, int32_t* key
     return aoElemGeomCore(key, rec, view, viewFuncOut, keyOut, out, capacity, nullptr, 0, written, state);
 }
 
-int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out,
-                      int32_t capacity, int32_t* written, int32_t* state)
+int32_t aoElemGeomNeg(int32_t part, int32_t view, int32_t* viewFuncOut, int32_t* keyOut, double* out, int32_t capacity,
+                      int32_t* written, int32_t* state)
 {
     return aoElemGeomCore(0, -std::abs(part), view, viewFuncOut, keyOut, out, capacity, nullptr, 0, written, state);
 }
 
-int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity,
-                         int32_t* written, int32_t* state)
+int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity, int32_t* written,
+                         int32_t* state)
 {
     *written = 0;
     int32_t window = 0;
@@ -517,8 +516,7 @@ int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* o
 {
     *written = 0;
     int32_t vf = 0;
-    if (elem <= 0)
-        return aoElemGeomCore(0, elem, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
+    if (elem <= 0) return aoElemGeomCore(0, elem, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
     int32_t window = 0;
     const int32_t f = decode(view, &window);
     int32_t used = 0, repr = 0;
@@ -531,6 +529,16 @@ int32_t aoElemGeomByViewB(int32_t elem, int32_t view, int32_t* keyOut, double* o
     return aoElemGeomCore(elem, repr, view, &vf, keyOut, out, capacity, out2, capacity2, written, state);
 }
 
+int32_t aoElemGeomByViewBuf(int32_t elem, int32_t view, int32_t* keyOut, double* out, int32_t capacity, double* out2,
+                            int32_t capacity2, int32_t* written, int32_t* state)
+{
+    *written = 0;
+    if (elem <= 0 || capacity2 <= 0 || out2 == nullptr) {
+        *state = 0;
+        return kv::fail(2);
+    }
+    return aoElemGeomByViewB(elem, view, keyOut, out, capacity, out2, capacity2, written, state);
+}
 
 int32_t aoElemGeomFull(int32_t rec, int32_t key, int32_t view, int32_t* member, int32_t* subId, double* out,
                        int32_t capacity, int32_t* written, int32_t* state)

@@ -25,13 +25,18 @@ constexpr char kSetName[] = "%&置換文字";
 constexpr int32_t kStep = 100;
 constexpr int32_t kValueRoom = 404;
 constexpr int32_t kKeyWords = 100;
+constexpr int32_t kValueWords = 101;
+// What the database's variable writer stores: keys of 64 words, values of
+// 10 (the length word and 36 bytes of text).
+constexpr int32_t kMaxName = 256;
+constexpr int32_t kMaxText = 36;
 constexpr int32_t kRecordWords = 997;
 
 struct Table {
-    int32_t db = 0;    // database the table was loaded from; 0 none
-    int32_t set = 0;   // its set record
+    int32_t db = 0;   // database the table was loaded from; 0 none
+    int32_t set = 0;  // its set record
     std::vector<std::string> names, values;
-    std::vector<int32_t> lengths;   // -1 no value
+    std::vector<int32_t> lengths;  // -1 no value
     int32_t capacity = 0;
 };
 
@@ -84,8 +89,7 @@ void attach(const std::vector<int32_t>& rec)
     awViewServices().addRestoreCallback(alSubstUndo, rec.data(), int32_t(rec.size()));
 }
 
-std::vector<int32_t> undoRecord(int32_t kind, const char* name, int32_t nameLen, const char* value,
-                                int32_t valueLen)
+std::vector<int32_t> undoRecord(int32_t kind, const char* name, int32_t nameLen, const char* value, int32_t valueLen)
 {
     std::vector<int32_t> r{kind, nameLen, valueLen};
     pack(r, name, nameLen);
@@ -180,6 +184,64 @@ int32_t substParse(const int32_t* words, int32_t n)
     return count;
 }
 
+int32_t substRead(int32_t set, std::vector<std::string>* names, std::vector<std::string>* values,
+                  std::vector<int32_t>* lengths)
+{
+    names->clear();
+    values->clear();
+    lengths->clear();
+    const int32_t n = m_a4gdsz(set);
+    if (n <= 0) return 0;
+    int32_t head = 0, got = 0;
+    m_a4gdn(set, 1, 1, &head, &got);
+    if (got != 1) return 2;
+    // A variable's head word carries its key length (at least 1) in its top
+    // byte: a smaller first word is the entry count of the older layout.
+    if (uint32_t(head) < 0x01000000u) {
+        std::vector<int32_t> words(static_cast<std::size_t>(n), 0);
+        m_a4gdn(set, 1, n, words.data(), &got);
+        if (got != n) return 2;
+        const int32_t count = substParse(words.data(), n);
+        if (count < 0) return 2;
+        int32_t at = 1;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t nameLen = words[std::size_t(at)], valueLen = words[std::size_t(at) + 1];
+            const char* p = reinterpret_cast<const char*>(words.data() + at + 2);
+            names->emplace_back(p, std::size_t(nameLen));
+            p += 4 * words4(nameLen);
+            values->emplace_back(p, std::size_t(std::max(valueLen, 0)));
+            lengths->push_back(valueLen);
+            at += 2 + words4(nameLen) + words4(valueLen);
+        }
+        return 0;
+    }
+    std::vector<int32_t> key(kKeyWords), value(kValueWords);
+    int32_t cursor = 0;
+    const int32_t saved = azerr;
+    // Every variable takes at least two words: more reads than that is a
+    // damaged list going round.
+    for (int32_t guard = 0; guard <= n; ++guard) {
+        int32_t keyLength = 0, valueLength = 0;
+        const int32_t r =
+            m_a4gsvl(set, 1, key.data(), kKeyWords, &keyLength, value.data(), kValueWords, &valueLength, &cursor);
+        azerr = saved;
+        if (r != 0 || keyLength < 0 || keyLength > kKeyWords || valueLength < 0 || valueLength > kValueWords) return 2;
+        if (keyLength == 0 && cursor == 0) return 0;
+        if (keyLength == 0 || valueLength < 1) return 2;
+        const int32_t textLen = value[0];
+        if (textLen > 4 * (valueLength - 1)) return 2;
+        const char* bytes = reinterpret_cast<const char*>(key.data());
+        int32_t nameLen = 4 * keyLength;
+        while (nameLen > 0 && bytes[nameLen - 1] == ' ') --nameLen;
+        names->emplace_back(bytes, std::size_t(nameLen));
+        if (textLen >= 1) values->emplace_back(reinterpret_cast<const char*>(value.data() + 1), std::size_t(textLen));
+        else values->emplace_back();
+        lengths->push_back(std::max(textLen, -1));
+        if (cursor == 0) return 0;
+    }
+    return 2;
+}
+
 // Substitutes names by their values in the first text element of s; the
 // work happens on a copy, so the stream changes only on success.
 int32_t substInStream(double* s, int32_t capacity, int32_t* length, const std::vector<std::string>& names,
@@ -263,6 +325,11 @@ int32_t alSubstLoad(void)
 {
     const int32_t db = currentDb();
     if (db == 0) return kv::fail(99);
+    if (loaded()) return 0;
+    // A failed load leaves the table empty and belonging to no drawing, so
+    // that the next operation tries again.
+    table() = Table{};
+    if (!gQuiet) attach({1});
     const int32_t saved = azerr;
     int32_t set = 0;
     if (m_a5iqsi(kSetName, int32_t(sizeof kSetName - 1), &set) != 0 || set == 0) {
@@ -270,36 +337,21 @@ int32_t alSubstLoad(void)
         if (set == 0) return kv::fail(99);
     }
     azerr = saved;
-    const int32_t n = m_a4gdsz(set);
-    std::vector<int32_t> words(std::size_t(std::max(n, 0)));
-    int32_t got = 0;
-    if (n > 0) m_a4gdn(set, 1, n, words.data(), &got);
-    if (got != std::max(n, 0)) return kv::fail(2);
-    const int32_t count = kvview::substParse(words.data(), n);
-    if (count < 0) return kv::fail(2);
     Table t;
     t.db = db;
     t.set = set;
     try {
+        const int32_t r = kvview::substRead(set, &t.names, &t.values, &t.lengths);
+        if (r != 0) return kv::fail(r);
+        const int32_t count = int32_t(t.names.size());
         t.capacity = ((count + kStep - 1) / kStep) * kStep;
         t.names.reserve(std::size_t(t.capacity));
         t.values.reserve(std::size_t(t.capacity));
         t.lengths.reserve(std::size_t(t.capacity));
-        int32_t at = 1;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t nameLen = words[std::size_t(at)], valueLen = words[std::size_t(at) + 1];
-            const char* p = reinterpret_cast<const char*>(words.data() + at + 2);
-            t.names.emplace_back(p, std::size_t(nameLen));
-            p += 4 * words4(nameLen);
-            t.values.emplace_back(p, std::size_t(std::max(valueLen, 0)));
-            t.lengths.push_back(valueLen);
-            at += 2 + words4(nameLen) + words4(valueLen);
-        }
     } catch (const std::bad_alloc&) {
         return kv::fail(98);
     }
     table() = std::move(t);
-    if (!gQuiet) attach({1, 0, -1});
     return 0;
 }
 
@@ -307,17 +359,20 @@ int32_t alSubstSave(int32_t flags)
 {
     Table& t = table();
     if (t.set == 0 || t.db == 0 || t.db != currentDb()) return 0;
-    if (m_a4vc(t.set) == 0) return kv::fail(1);
-    std::vector<int32_t> words{int32_t(t.names.size())};
-    for (std::size_t i = 0; i < t.names.size(); ++i) {
-        words.push_back(int32_t(t.names[i].size()));
-        words.push_back(t.lengths[i]);
-        pack(words, t.names[i].data(), int32_t(t.names[i].size()));
-        if (t.lengths[i] >= 1) pack(words, t.values[i].data(), t.lengths[i]);
+    if ((flags & 1) != 0) {
+        if (m_a4vc(t.set) == 0) return kv::fail(1);
+        m_a4pdsz(t.set, 0);
+        for (std::size_t i = 0; i < t.names.size(); ++i) {
+            std::vector<int32_t> key, value{t.lengths[i]};
+            const int32_t nameLen = int32_t(t.names[i].size());
+            pack(key, t.names[i].data(), nameLen);
+            if (key.empty() || key.size() >= 101) continue;
+            if (t.lengths[i] >= 1) pack(value, t.values[i].data(), t.lengths[i]);
+            if (value.size() >= 102) continue;
+            m_a4pvlp(t.set, 1, key.data(), int32_t(key.size()), value.data(), int32_t(value.size()));
+        }
     }
-    if ((flags & 2) != 0) m_a4pdsz(t.set, 0);
-    if (m_a4pdn(t.set, 1, int32_t(words.size()), words.data()) != 0) return kv::fail(1);
-    m_a4pdsz(t.set, int32_t(words.size()));
+    if ((flags & 2) != 0) table() = Table{};
     return 0;
 }
 
@@ -353,6 +408,9 @@ int32_t alSubstRemove(const char* name, int32_t nameLen)
 int32_t alSubstSet(const char* name, int32_t nameLen, const char* value, int32_t valueLen)
 {
     if (nameLen < 0) return kv::fail(2);
+    // The stored form could not hold it: refused now rather than lost at
+    // the next save.
+    if (nameLen > kMaxName || valueLen > kMaxText) return kv::fail(97);
     if (const int32_t r = ensure(); r != 0) return r;
     const int32_t i = find(name, nameLen);
     std::vector<int32_t> undo;
@@ -389,7 +447,19 @@ int32_t alSubstRegisterNames(int32_t rec)
 
 int32_t alSubstUndo(const int32_t* record, int32_t words)
 {
-    if (!record || words < 3) return 1;
+    if (!record || words < 1) return 1;
+    if (record[0] == 1 || record[0] == 2) {
+        if (record[0] == 1) {
+            // The load undone: the table is dropped and loads again on use.
+            alSubstSave(2);
+            table().set = table().db = 0;
+            attach({2});
+        } else {
+            alSubstLoad();
+        }
+        return 0;
+    }
+    if (words < 3) return 1;
     const int32_t kind = record[0], nameLen = record[1], valueLen = record[2];
     if (nameLen < 0 || valueLen < -1) return 1;
     const int32_t nw = words4(nameLen), vw = words4(valueLen);
@@ -397,12 +467,6 @@ int32_t alSubstUndo(const int32_t* record, int32_t words)
     const char* name = reinterpret_cast<const char*>(record + 3);
     const char* value = reinterpret_cast<const char*>(record + 3 + nw);
     switch (kind) {
-    case 1:
-        alSubstSave(2);
-        table().set = table().db = 0;
-        attach({2, 0, -1});
-        break;
-    case 2: alSubstLoad(); break;
     case 3: {
         alSubstRemove(name, nameLen);
         std::vector<int32_t> again(record, record + words);
@@ -444,5 +508,4 @@ int32_t b7cmchg(int32_t rec, double* s, int32_t capacity, int32_t* length)
                                      return r;
                                  });
 }
-
 }

@@ -1,0 +1,75 @@
+// The display boxes of memo figures: one box per attribute item, stacked
+// downwards inside a screen-dependent union (code 49, 2D 10049). A number
+// or text item is a memo text element (code 50: its text extent, a text
+// attribute, a frame and [attribute record, item]; the text is made from
+// the value when drawn); a file or picture item a memo bitmap (code 51:
+// 18 x 18 screen pixels, a frame and [record, item]). 2D forms add 10000.
+// Streams are 8-byte words; routines return 0 or a code also left in azerr.
+#pragma once
+#include <stdint.h>
+
+#include "hlwaz/export.h"
+
+KV_BEGIN_C
+
+// 1 for the item types (index type - 1, 36 entries) that get a box: 1-7, 9,
+// 10, 11 and 17.
+KV_EXPORT extern const uint8_t arItemDisplayTable[36];
+// Appends the boxes of the items of an attribute record (or of the element
+// it belongs to) from position (x, y, z) downwards, in the given order;
+// *words the words written. Items of other types and empty values get no
+// box. 1 (*words 0) a box did not fit the capacity.
+KV_EXPORT int32_t artzcr(int32_t record, const double* position, const int32_t* items, int32_t count, double* buffer,
+                         int32_t capacity, int32_t* words);
+// The position below the last memo box of a stream, unions entered;
+// (0, 0, 0) when it holds none. 2 a damaged stream (what was found before
+// the damage counts).
+KV_EXPORT int32_t arMemoBoxBottom(const double* stream, int32_t words, double* position);
+// Lays the boxes of every screen-dependent union out again from y = 0 down,
+// each box one box height below the one before; other elements stay. 2 a
+// damaged stream (the boxes before the damage are laid out).
+KV_EXPORT int32_t arMemoBoxRestack(double* stream, int32_t words);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// The memo figure's boxes (the figure record of a memo element: an anchor
+// point, code 2 or 10002, wrapped with its boxes in a memo group of code 49
+// or 10049 once it has any). Window w above 0 with point p: the new boxes
+// lie at p's offset from the anchor as window w shows it; else below the
+// group's last box (at the anchor for the first). The figure is rewritten
+// whole and the element redrawn.
+// Makes the element's memo figure anew: the anchor (an existing figure's
+// first point, else p: 3D for a model window, 2D otherwise) with, for
+// items, the boxes at p2's offset from p in window w; written whole (a new
+// figure record linked as the element's figure when it had none), the
+// change announced and the layer cells refreshed. *figure the figure. 0; 1
+// failure (no attribute record for items, the write or the announcement);
+// 10 no work memory.
+KV_EXPORT int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, const int32_t* items,
+                         int32_t count, int32_t* figure);
+// The memo's element: with a cell, a new entry of it, filed below the
+// picked element (positive) as its attached record (relations 8 and 7);
+// without, the picked element. 0; 1 no entry made.
+KV_EXPORT int32_t arMemoNewElement(int32_t picked, int32_t cell, int32_t* element);
+// Adds boxes for the items: 0; 1 the figure cannot be read or written, or
+// no attribute record, anchor or group; 2 over 10000 words; 3 no box made;
+// 10 no work memory.
+KV_EXPORT int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, const int32_t* items,
+                         int32_t count);
+// Rebuilds the boxes of the items where they were (or at p's offset), the
+// group laid out again; results as artdad.
+KV_EXPORT int32_t artdch(int32_t w, int32_t element, int32_t figure, const double* p, const int32_t* items,
+                         int32_t count);
+// Removes the boxes of the items; the anchor stands alone again when none
+// is left. 0; 1 failure; 10 no work memory.
+KV_EXPORT int32_t artddl(int32_t element, int32_t figure, const int32_t* items, int32_t count);
+// 1 when the figure has a box of the item, else 0.
+KV_EXPORT int32_t artchk(int32_t figure, int32_t item);
+// The items of the figure's boxes in figure order, at most capacity.
+KV_EXPORT int32_t artgls(int32_t figure, int32_t* items, int32_t capacity, int32_t* count);
+// The same walks over a stream (the fuzz entry and the figure routines).
+KV_EXPORT int32_t arMemoItemsOf(const double* stream, int32_t words, int32_t* items, int32_t capacity, int32_t* count);
+
+KV_END_C

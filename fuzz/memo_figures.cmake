@@ -1,0 +1,1 @@
+kv_fuzz(memo_figures LINK kvattributes)
