@@ -29,6 +29,7 @@
 #include "materials/panels.h"
 #include "materials/povset.h"
 #include "materials/texlib.h"
+#include "materials/texmap.h"
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -49,7 +50,6 @@ struct Page {
     int32_t fileChoice = -1;
     int32_t previewShape = 2;
     int32_t colourTarget = 0;
-    int32_t texFit = 0;
     bool modified = false;
     bool tooMany = false;
     std::vector<std::string> files;
@@ -1045,9 +1045,12 @@ int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         int32_t mode = 0, axis = 0;
         double frame[12] = {}, sx = 0, sy = 0;
         bcGetTexCoords(&mode, &axis, frame, &sx, &sy);
+        int32_t* fit = bcTexFitMode();
         if (bcPanelMode() == 1) {
-            gP.texFit = gP.texFit ? 0 : 1;
+            if (fit) *fit = *fit == 1 ? 0 : 1;
         } else {
+            // Lowered until the material change fits the texture to what it changes.
+            if (fit && *fit >= 0) *fit -= 100;
             bcSetTexCoords(mode, axis, frame, sx, sy);
             bcHandOutChanges(buffer, capacity, count);
         }

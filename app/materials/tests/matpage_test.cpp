@@ -18,6 +18,7 @@
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "materials/texlib.h"
+#include "materials/texmap.h"
 #include "shell/config.h"
 
 namespace {
@@ -260,6 +261,53 @@ TEST_F(MaterialPage, ASetWithoutTextureIsSavedWithoutNameAndLoadsBackOff)
     press(4, {"glass"});
     press(3);
     EXPECT_DOUBLE_EQ(value(75), 0.25);
+}
+
+TEST_F(MaterialPage, TextureFitSwitchesOrWaitsForTheChangeOfTheSelection)
+{
+    int32_t* fit = bcTexFitMode();
+    *fit = 0;
+    EXPECT_TRUE(press(10).empty());
+    EXPECT_EQ(*fit, 0) << "nothing while the texture is off";
+    bcSetTextureId(5);
+    bcAttrSwitch(82, 1);
+    press(10);
+    EXPECT_EQ(*fit, 1);
+    press(10);
+    EXPECT_EQ(*fit, 0);
+    // Editing a selection: lowered by 100 and the coordinates handed out.
+    bcSetPanelMode(2);
+    bcSetTextureId(5);
+    bcAttrSwitch(82, 1);
+    bcAttrSwitch(83, 1);
+    const std::vector<int32_t> out = press(10);
+    EXPECT_EQ(*fit, -100);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], 83);
+    *fit = 0;
+    bcSetPanelMode(1);
+}
+
+TEST_F(MaterialPage, TheCheckBoxesSwitchTexturesAndLightingColours)
+{
+    // Lighting colours on, then cleared: the five headers of count 0.
+    std::vector<int32_t> out = press(33);
+    EXPECT_EQ(bcAttrIsOn(77), 1);
+    EXPECT_FALSE(out.empty());
+    out = press(33);
+    EXPECT_EQ(out, (std::vector<int32_t>{77, 0, 78, 0, 79, 0, 80, 0, 81, 0}));
+    // A texture switched on goes out behind the fill record it turns on;
+    // switched off, its three kinds go out as headers.
+    bcSetTextureId(7);
+    bcAttrSwitch(82, 0);
+    out = press(32);
+    ASSERT_GE(out.size(), 6u);
+    EXPECT_EQ(out[0], 72);
+    EXPECT_EQ(out[6], 82);
+    EXPECT_EQ(out[8], 7);
+    out = press(32);
+    EXPECT_EQ(out, (std::vector<int32_t>{82, 0, 83, 0, 84, 0}));
+    EXPECT_EQ(materialFileChoice(), -1);
 }
 
 TEST_F(MaterialPage, ADamagedFileIsRefusedAndTheSetKept)
