@@ -81,6 +81,8 @@ double f64(const int32_t* r, int32_t word)
 bool agrees(const int32_t* r, const int32_t* q)
 {
     const int32_t kind = r[0], c = r[1], cq = q[1];
+    // A record switched off says nothing to compare.
+    if (c < 0 || cq < 0) return false;
     auto atLeast = [&](int32_t words) { return c >= words && cq >= words; };
     switch (kind) {
     case 71: return atLeast(1) && r[2] == q[2] && f32(r, 3) == f32(q, 3);
@@ -124,7 +126,7 @@ bool eachRecord(const int32_t* s, int32_t words, F f)
 {
     for (int32_t at = 0; at < words;) {
         const int32_t c = s[2 * at + 1];
-        const int64_t step = 1 + int64_t{std::max(c, 0)};
+        const int64_t step = 1 + std::llabs(int64_t{c});
         if (at + step > words) return false;
         f(s + 2 * at, static_cast<int32_t>(step));
         at += static_cast<int32_t>(step);

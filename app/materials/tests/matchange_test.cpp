@@ -166,6 +166,7 @@ TEST_F(MaterialChange, UnchangedRecordsAgainstAnItemOrItsDefaults)
         {"the same colour", colour(1, 0, 0), join({width(0.3f), colour(1, 0, 0)}), colour(1, 0, 0)},
         {"another colour", colour(1, 0, 0), colour(0, 1, 0), {}},
         {"a width the reference lacks", width(0.3f), colour(1, 0, 0), {}},
+        {"switched off on both sides: nothing to compare", {84, -1, 0, 0}, {84, -1, 0, 0}, {}},
         {"in stream order", join({width(0.6f), colour(1, 0, 0)}), join({colour(1, 0, 0), width(0.6f)}),
          join({width(0.6f), colour(1, 0, 0)})},
     };
