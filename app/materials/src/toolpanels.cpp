@@ -47,7 +47,7 @@ namespace {
 constexpr int32_t kBar = 286, kFill = 287, kLine = 288, kPage = 54, kLight = 55, kTexParams = 246, kBrowser = 244,
                   kRegister = 243;
 constexpr std::array<int32_t, 8> kPanelWindows = {kBar, kFill, kLine, kPage, kTexParams, kBrowser, kRegister, 242};
-constexpr int32_t kQuit = 999, kClose = 15, kKey = 30, kScroll = 306, kResized = 11;
+constexpr int32_t kQuit = 999;
 constexpr int32_t kBarColumns = 16;
 constexpr int32_t kCell = 24;
 constexpr std::array<float, 5> kWidths = {0.3f, 0.6f, 0.9f, 1.2f, 1.5f};
@@ -349,12 +349,12 @@ void bcCloseColorBar(void)
 int32_t bcColorBarEvent(int32_t* window, int32_t* event, int32_t* buffer, int32_t, int32_t* count)
 {
     *count = 0;
-    if (*event == kClose) {
+    if (*event == kEvClose) {
         bcCloseColorBar();
         return 0;
     }
-    if (*event == kKey) return 1;
-    if (*event != 1 && *event != 7) return 0;
+    if (*event == kEvKey) return 1;
+    if (*event != kEvLeftDown && *event != kEvLeftDouble) return 0;
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     materialPageIo().cell(&n, &p, &f, &row, &column);
     if (n != *window || p != 1) return 0;
@@ -363,7 +363,7 @@ int32_t bcColorBarEvent(int32_t* window, int32_t* event, int32_t* buffer, int32_
         if (entry < kUserFirst || entry > kUserLast) return 0;
         int32_t rgb[3] = {};
         norix(entry, rgb);
-        if (*event == 7) {
+        if (*event == kEvLeftDouble) {
             if (materialPageIo().chooseColour(rgb) != 0) {
                 bcMarkColourCell(gS.marked);
                 return 0;
@@ -489,7 +489,7 @@ void bcDrawFillPalette(void)
 int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int32_t, int32_t* count)
 {
     *count = 0;
-    if (*event == kClose || *event == 3) {
+    if (*event == kEvClose || *event == kEvRightDown) {
         bcRightButtonA();
         if (shown(kPage)) {
             const char* t = "塗潰し";
@@ -497,7 +497,7 @@ int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int
         }
         return 0;
     }
-    if (*event == kResized) {
+    if (*event == kEvResized) {
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kFill, &x, &y, &w, &h);
         bxCloseWindow(kFill);
@@ -505,10 +505,10 @@ int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int
         bcOpenFillPalette();
         return 0;
     }
-    if (*event == kKey) return 1;
+    if (*event == kEvKey) return 1;
     const auto total = static_cast<int32_t>(fillEntries().size());
     const int32_t page = gS.fillRows * gS.fillColumns;
-    if (*event == kScroll) {
+    if (*event == kEvScroll) {
         int32_t sn = 0, sp = 0, sf = 0, code = 0;
         bxScrollEvent(&sn, &sp, &sf, &code);
         int32_t record[3] = {total, std::max(page, 1), gS.fillFirst};
@@ -518,7 +518,7 @@ int32_t bcFillPaletteEvent(int32_t* window, int32_t* event, int32_t* buffer, int
         bcDrawFillPalette();
         return 0;
     }
-    if (*event != 1) return 0;
+    if (*event != kEvLeftDown) return 0;
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     materialPageIo().cell(&n, &p, &f, &row, &column);
     if (n != *window || p != 1 || f != 1) return 0;
@@ -608,15 +608,15 @@ void bcDrawLinePanel(void)
 int32_t bcLinePanelEvent(int32_t* window, int32_t* event, int32_t* buffer, int32_t, int32_t* count)
 {
     *count = 0;
-    if (*event == kClose) {
+    if (*event == kEvClose) {
         bcCloseLinePanel();
         return 0;
     }
-    if (*event == kKey) return 1;
+    if (*event == kEvKey) return 1;
     int32_t rows = 0, columns = 0;
     bxFieldGrid(kLine, 1, 1, &rows, &columns);
     const int32_t types = lineTypeCount(nullptr);
-    if (*event == kScroll) {
+    if (*event == kEvScroll) {
         int32_t sn = 0, sp = 0, sf = 0, code = 0;
         bxScrollEvent(&sn, &sp, &sf, &code);
         int32_t& first = sp == 3 ? gS.widthFirst : gS.lineFirst;
@@ -626,7 +626,7 @@ int32_t bcLinePanelEvent(int32_t* window, int32_t* event, int32_t* buffer, int32
         bcDrawLinePanel();
         return 0;
     }
-    if (*event != 1) return 0;
+    if (*event != kEvLeftDown) return 0;
     int32_t id = 1;
     float width = 0.3f;
     bcGetLineTypeWidth(&id, &width);
@@ -994,8 +994,8 @@ int32_t bcMaterialPick(int32_t* window, int32_t* event)
         double point[3] = {};
         int32_t keys[8] = {}, got = 0;
         aqPick(window, event, point, keys, 8, &got);
-        if (*event == kQuit || *event == 3 || *event == 7 || *event == kClose) break;
-        if (*event != 1 || got < 1 || keys[0] < 0) continue;
+        if (*event == kQuit || *event == kEvRightDown || *event == kEvLeftDouble || *event == kEvClose) break;
+        if (*event != kEvLeftDown || got < 1 || keys[0] < 0) continue;
         int32_t ids[2] = {}, found = 0, cursor = 0;
         m_a4sf(keys[0], 5, ids, 2, &found, &cursor);
         const int32_t figure = found > 0 ? ids[0] : keys[0];
