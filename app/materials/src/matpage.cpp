@@ -18,6 +18,7 @@
 #include "forms/cells.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
+#include "forms/lists.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
@@ -27,13 +28,17 @@
 #include "materials/colours.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/patterns.h"
 #include "materials/povset.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/driver.h"
+#include "kvui/window.h"
 #include "window/backbuffer.h"
+#include "window/controls.h"
+#include "window/events.h"
 #include "window/process_colour.h"
 
 namespace kv::materials {
@@ -114,6 +119,13 @@ int64_t* writeSlot(int32_t kind, int32_t count)
 void enterB(int32_t kind) { enterChangedB(kind - 70); }
 
 bool shown(int32_t n) { return panelState(n) == 1; }
+
+kvui::Hwnd combo(int32_t p, int32_t f)
+{
+    kvui::Hwnd h = nullptr;
+    bxControlHandle(kPage, p, f, &h);
+    return h;
+}
 
 std::string folder()
 {
@@ -345,12 +357,15 @@ int32_t loadFromList(int32_t* window, int32_t* event, int32_t* buffer, int32_t c
     }
     if (r != 0 || index < 0 || index >= static_cast<int32_t>(gP.files.size()) || gP.files[index].empty()) return 0;
     const std::string path = folder() + gP.files[static_cast<size_t>(index)] + ".zai";
+    // The combo box's entry 0 is "なし": a file's entry follows its list place,
+    // shown by the redraw of the load.
+    gP.fileChoice = index + 1;
     if (loadMaterialFile(path.c_str(), buffer, capacity, count) != 0) {
+        gP.fileChoice = -1;
         materialPageIo().message(13004, 0);
         return 0;
     }
-    // The combo box's entry 0 is "なし": a file's entry follows its list place.
-    gP.fileChoice = index + 1;
+    if (gP.fileChoice >= 0) bcDrawMaterialColours();
     return 0;
 }
 
@@ -377,6 +392,8 @@ void save(int32_t* buffer, int32_t capacity, int32_t* count)
             materialPageIo().message(13007, 0);
         } else if (std::find(gP.files.begin(), gP.files.end(), n) == gP.files.end()) {
             gP.files.push_back(n);
+            int32_t index = 0;
+            if (kvui::Hwnd h = combo(2, 1)) myComboAdd(h, n.c_str(), &index);
         }
         break;
     }
@@ -395,7 +412,7 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
     } else {
         for (int32_t k : {82, 83, 84}) bcAttrSwitch(k, 0);
     }
-    gP.fileChoice = -1;
+    setMaterialFileChoice(-1);
     // The fill record of a texture switched on goes out before the hand-out.
     int32_t fill = checked && id != 0 ? 3 : 0;
     int32_t rest = 0;
@@ -406,6 +423,7 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
 
 void extensionCheck(int32_t* buffer, int32_t capacity, int32_t* count)
 {
+    setMaterialFileChoice(-1);
     bool any = false;
     for (int32_t k : {77, 78, 79, 80, 81}) any = any || bcAttrIsOn(k) == 1;
     if (!any) {
@@ -450,6 +468,69 @@ void povText(int32_t* buffer, int32_t capacity, int32_t* count)
         *count = 1;
         bcDrawMaterialColours();
     }
+}
+
+void selectKinds()
+{
+    int32_t marker = 0, id = 1, kinds[2] = {};
+    float size = 0, width = 0, s1[2] = {}, s2[2] = {};
+    bcGetMarker(&marker, &size);
+    bcGetLineTypeWidthOf(bcPanelMode() == 1, &id, &width);
+    bcGetArrows(kinds, s1, s2);
+    if (kvui::Hwnd h = combo(3, 1)) myComboSetSel(h, std::clamp(marker, 0, 14));
+    if (kvui::Hwnd h = combo(8, 1)) myComboSetSel(h, std::max(id - 1, 0));
+    for (int e = 0; e < 2; ++e)
+        if (kvui::Hwnd h = combo(11, e + 1)) myComboSetSel(h, std::clamp(kinds[e], 0, 13));
+}
+
+// A kind chosen in a combo box (event 309).
+void comboChosen(int32_t* buffer, int32_t capacity, int32_t* count)
+{
+    int32_t p = 0, f = 0;
+    materialPageIo().control(&p, &f);
+    int32_t chosen = -1;
+    if (kvui::Hwnd h = combo(p, f)) myComboGetSel(h, &chosen);
+    if (chosen < 0 || p == 2) return;
+    if (p == 11 && (f == 1 || f == 2) && chosen <= 13) {
+        int32_t kinds[2] = {};
+        float s1[2] = {}, s2[2] = {};
+        bcGetArrows(kinds, s1, s2);
+        const ArrowKind& a = kArrowKinds[chosen];
+        kinds[f - 1] = chosen;
+        s1[f - 1] = a.size1;
+        s2[f - 1] = a.size2;
+        bcAttrSwitch(87, 1);
+        bcSetArrows(kinds, s1, s2);
+        enterB(87);
+    } else if (p == 3 && chosen <= 14) {
+        int32_t kind = 0;
+        float size = 0;
+        bcGetMarker(&kind, &size);
+        bcAttrSwitch(71, 1);
+        bcSetMarker(chosen, size);
+        enterB(71);
+    } else if (p == 8) {
+        int32_t id = 1;
+        float width = 0;
+        bcGetLineTypeWidthOf(bcPanelMode() == 1, &id, &width);
+        bcAttrSwitch(73, 1);
+        bcSetLineTypeWidth(chosen + 1, width);
+        enterB(73);
+    } else {
+        return;
+    }
+    bcHandOutChanges(buffer, capacity, count);
+    bcDrawMaterialPage();
+}
+
+void defaultControl(int32_t* p, int32_t* f)
+{
+    kvui::Hwnd h = nullptr;
+    myEventControl(&h);
+    int32_t n = 0;
+    *p = *f = 0;
+    if (h) bxFindControl(h, &n, p, f);
+    if (n != kPage) *p = *f = 0;
 }
 
 void defaultCell(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column)
@@ -506,11 +587,24 @@ MaterialPageIo& materialPageIo()
     if (!gIo.question) gIo.question = defaultQuestion;
     if (!gIo.chooseColour) gIo.chooseColour = defaultChooseColour;
     if (!gIo.textEdit) gIo.textEdit = defaultTextEdit;
+    if (!gIo.control) gIo.control = defaultControl;
     return gIo;
 }
 
-int32_t materialFileChoice() { return gP.fileChoice; }
-void setMaterialFileChoice(int32_t entry) { gP.fileChoice = entry; }
+int32_t materialFileChoice()
+{
+    if (gP.fileChoice >= 0 || !shown(kPage)) return gP.fileChoice;
+    int32_t entry = -1;
+    if (kvui::Hwnd h = combo(2, 1)) myComboGetSel(h, &entry);
+    return entry > 0 ? entry : -1;
+}
+void setMaterialFileChoice(int32_t entry)
+{
+    gP.fileChoice = entry;
+    // A change of the set: it no longer is the file last loaded.
+    if (entry < 0 && shown(kPage))
+        if (kvui::Hwnd h = combo(2, 1)) myComboSetSel(h, 0);
+}
 const std::vector<std::string>& materialFileNames() { return gP.files; }
 void clearMaterialPageModified() { gP.modified = false; }
 
@@ -695,7 +789,7 @@ void bcSetTextureId(int32_t id)
     putIntAt(s, 2, id);
     putIntAt(s, 3, 0);
     for (int32_t k : {82, 83, 84}) enterB(k);
-    gP.fileChoice = -1;
+    setMaterialFileChoice(-1);
 }
 
 void bcGetTexCoords(int32_t* mode, int32_t* axis, double* frame, double* sizeX, double* sizeY)
@@ -906,13 +1000,70 @@ void bcDrawMaterialColours(void)
         text(27 + k, v, 1);
     }
     button(10, "ﾌｨｯﾄ", false, bcAttrIsOn(82) ? 1 : 4);
+    if (gP.fileChoice >= 0)
+        if (kvui::Hwnd h = combo(2, 1)) {
+            myComboSetSel(h, gP.fileChoice);
+            kvui::invalidateRect(h, nullptr, true);
+        }
     gP.fileChoice = -1;
+}
+
+// The kind combos list their kinds by number (their pictures are not
+// shipped): the marker kinds 0-14, the arrow kinds 0-13 ("なし" for none)
+// and the line types of the list.
+void bcFillMarkerList(void)
+{
+    kvui::Hwnd h = combo(3, 1);
+    if (!h) return;
+    myComboClear(h);
+    int32_t index = 0;
+    char t[16];
+    for (int32_t k = 0; k <= 14; ++k) {
+        std::snprintf(t, sizeof t, k == 0 ? "なし" : "記号 %d", k);
+        myComboAdd(h, t, &index);
+    }
+}
+
+void bcFillArrowLists(void)
+{
+    int32_t index = 0;
+    char t[16];
+    for (int32_t f : {1, 2}) {
+        kvui::Hwnd h = combo(11, f);
+        if (!h) continue;
+        myComboClear(h);
+        for (int32_t k = 0; k <= 13; ++k) {
+            std::snprintf(t, sizeof t, k == 0 ? "なし" : "矢印 %d", k);
+            myComboAdd(h, t, &index);
+        }
+    }
+}
+
+void bcFillLineTypeList(void)
+{
+    kvui::Hwnd h = combo(8, 1);
+    if (!h) return;
+    myComboClear(h);
+    int32_t count = 0, index = 0;
+    bcLineTypeTable(&count);
+    char t[16];
+    for (int32_t k = 1; k <= std::max(count, 1); ++k) {
+        std::snprintf(t, sizeof t, "線種 %d", k);
+        myComboAdd(h, t, &index);
+    }
 }
 
 void bcFillMaterialList(void)
 {
     gP.files = listFiles();
     gP.fileChoice = -1;
+    kvui::Hwnd h = combo(2, 1);
+    if (!h) return;
+    myComboClear(h);
+    int32_t index = 0;
+    myComboAdd(h, "なし", &index);
+    for (const std::string& n : gP.files) myComboAdd(h, n.c_str(), &index);
+    myComboSetSel(h, 0);
 }
 
 void bcDrawMaterialPage(void)
@@ -978,6 +1129,7 @@ void bcDrawMaterialPage(void)
         showField(15 + 2 * e);
         showField(16 + 2 * e);
     }
+    selectKinds();
 }
 
 int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count)
@@ -986,6 +1138,11 @@ int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
     if (e == 999 || e == -1 || e == 17) return 0;
     if (e == 15) {
         bcCloseMaterialPanel();
+        return 0;
+    }
+    if (e == kEvComboSelect) {
+        if (!gP.deferred) clearChangedSlotsB();
+        comboChosen(buffer, capacity, count);
         return 0;
     }
     if (*window != kPage || (e != 1 && e != 301)) return 0;

@@ -666,6 +666,9 @@ int32_t bcOpenMaterialWindow(void)
     if (shown(kPage)) return 0;
     if (!open(kPage) && bxOpenWindow(kPage) != 0) return kv::fail(1);
     if (bxhdsp(kPage) != 0) return kv::fail(1);
+    bcFillLineTypeList();
+    bcFillArrowLists();
+    bcFillMarkerList();
     bcFillMaterialList();
     bcDrawMaterialPage();
     bcDrawMaterialColours();
@@ -686,6 +689,9 @@ int32_t bcOpenMaterialPanel(void)
     bcSelectTexDb();
     if (bxOpenWindow(kPage) != 0) return kv::fail(1);
     if (bxhdsp(kPage) != 0) return kv::fail(1);
+    bcFillLineTypeList();
+    bcFillArrowLists();
+    bcFillMarkerList();
     bcDrawMaterialPage();
     bcDrawMaterialColours();
     bcFillMaterialList();

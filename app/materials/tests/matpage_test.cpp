@@ -20,6 +20,8 @@
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "shell/config.h"
+#include "forms/lists.h"
+#include "window/controls.h"
 
 namespace {
 
@@ -308,6 +310,45 @@ TEST_F(MaterialPage, TheCheckBoxesSwitchTexturesAndLightingColours)
     out = press(32);
     EXPECT_EQ(out, (std::vector<int32_t>{82, 0, 83, 0, 84, 0}));
     EXPECT_EQ(materialFileChoice(), -1);
+}
+
+TEST_F(MaterialPage, KindsChosenInTheComboBoxesTakeTheirDefaults)
+{
+    static int32_t pane = 0, control = 0;
+    materialPageIo().control = [](int32_t* p, int32_t* f) { *p = pane, *f = control; };
+    auto choose = [&](int32_t p, int32_t f, int32_t entry) {
+        kvui::Hwnd h = nullptr;
+        bxControlHandle(54, p, f, &h);
+        EXPECT_NE(h, nullptr);
+        myComboSetSel(h, entry);
+        pane = p, control = f;
+        std::vector<int32_t> buffer(800);
+        int32_t window = 54, event = 309, count = 0;
+        EXPECT_EQ(bcPanelDispatch(&window, &event, buffer.data(), 400, &count), 0);
+        buffer.resize(2 * static_cast<size_t>(count));
+        return buffer;
+    };
+    // The end arrow of kind 13: width 2.0 and an angle of 15 degrees.
+    std::vector<int32_t> out = choose(11, 2, 13);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], 87);
+    int32_t kinds[2] = {};
+    float s1[2] = {}, s2[2] = {};
+    bcGetArrows(kinds, s1, s2);
+    EXPECT_EQ(kinds[1], 13);
+    EXPECT_FLOAT_EQ(s1[1], 2.0f);
+    EXPECT_FLOAT_EQ(s2[1], 0.2617994f);
+    // A marker kind keeps the size.
+    out = choose(3, 1, 5);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], 71);
+    int32_t marker = 0;
+    float size = 0;
+    bcGetMarker(&marker, &size);
+    EXPECT_EQ(marker, 5);
+    EXPECT_FLOAT_EQ(size, 0.3f);
+    // The material-file box hands nothing out.
+    EXPECT_TRUE(choose(2, 1, 0).empty());
 }
 
 TEST_F(MaterialPage, ADamagedFileIsRefusedAndTheSetKept)

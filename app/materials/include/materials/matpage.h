@@ -23,6 +23,10 @@ KV_EXPORT int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32
 KV_EXPORT void bcDrawMaterialPage(void);
 KV_EXPORT void bcDrawMaterialColours(void);
 KV_EXPORT void bcFillMaterialList(void);
+// The marker, arrow and line-type combo boxes filled.
+KV_EXPORT void bcFillMarkerList(void);
+KV_EXPORT void bcFillArrowLists(void);
+KV_EXPORT void bcFillLineTypeList(void);
 // The 69 x 69 preview of the current set in its sample shape (1 or 2).
 KV_EXPORT void BCZZIMG(int32_t shape);
 KV_EXPORT void bcSetDeferredApply(int32_t flag);
@@ -85,6 +89,8 @@ struct MaterialPageIo {
     int32_t (*question)(int32_t number) = nullptr;
     int32_t (*chooseColour)(int32_t* rgb) = nullptr;                                // 0 chosen
     int32_t (*textEdit)(char* buffer, int32_t maximum, int32_t* length) = nullptr;  // 0 confirmed
+    // The pane and number of the control that raised the last event.
+    void (*control)(int32_t* p, int32_t* f) = nullptr;
 };
 MaterialPageIo& materialPageIo();
 
