@@ -905,6 +905,8 @@ void bcSyncToolbars(void)
 void bcShowSetInPanels(int32_t set, const int32_t* stream, int32_t words)
 {
     if (set != 1 && set != 2) return;
+    // The attributes being edited are those of the stream alone.
+    if (set == 2 && stream) bcAttrSetOff2();
     if (stream && words > 0) bcAttrSetFromStream(set, reinterpret_cast<const int64_t*>(stream), words);
     bcSetPanelMode(set);
     bcRefreshPanels();
