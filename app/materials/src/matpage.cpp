@@ -26,6 +26,7 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/linesamples.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
@@ -58,6 +59,7 @@ struct Page {
     bool modified = false;
     bool tooMany = false;
     std::vector<std::string> files;
+    std::vector<int32_t> lineIds;  // entry i of the line-type box
 };
 Page gP;
 
@@ -478,7 +480,8 @@ void selectKinds()
     bcGetLineTypeWidthOf(bcPanelMode() == 1, &id, &width);
     bcGetArrows(kinds, s1, s2);
     if (kvui::Hwnd h = combo(3, 1)) myComboSetSel(h, std::clamp(marker, 0, 14));
-    if (kvui::Hwnd h = combo(8, 1)) myComboSetSel(h, std::max(id - 1, 0));
+    const auto at = std::find(gP.lineIds.begin(), gP.lineIds.end(), id);
+    if (kvui::Hwnd h = combo(8, 1)) myComboSetSel(h, at == gP.lineIds.end() ? 0 : int32_t(at - gP.lineIds.begin()));
     for (int e = 0; e < 2; ++e)
         if (kvui::Hwnd h = combo(11, e + 1)) myComboSetSel(h, std::clamp(kinds[e], 0, 13));
 }
@@ -509,12 +512,12 @@ void comboChosen(int32_t* buffer, int32_t capacity, int32_t* count)
         bcAttrSwitch(71, 1);
         bcSetMarker(chosen, size);
         enterB(71);
-    } else if (p == 8) {
+    } else if (p == 8 && chosen < static_cast<int32_t>(gP.lineIds.size())) {
         int32_t id = 1;
         float width = 0;
         bcGetLineTypeWidthOf(bcPanelMode() == 1, &id, &width);
         bcAttrSwitch(73, 1);
-        bcSetLineTypeWidth(chosen + 1, width);
+        bcSetLineTypeWidth(gP.lineIds[static_cast<size_t>(chosen)], width);
         enterB(73);
     } else {
         return;
@@ -1041,14 +1044,19 @@ void bcFillArrowLists(void)
 
 void bcFillLineTypeList(void)
 {
+    // The stipples and dash patterns, at most 50.
+    int32_t ids[50] = {}, n = 0, resume = 0;
+    const int32_t saved = azerr;
+    if (bcGetLidList(6, ids, 50, &n, &resume) == 3) n = 0;
+    azerr = saved;
+    gP.lineIds.assign(ids, ids + n);
     kvui::Hwnd h = combo(8, 1);
     if (!h) return;
     myComboClear(h);
-    int32_t count = 0, index = 0;
-    bcLineTypeTable(&count);
+    int32_t index = 0;
     char t[16];
-    for (int32_t k = 1; k <= std::max(count, 1); ++k) {
-        std::snprintf(t, sizeof t, "線種 %d", k);
+    for (int32_t id : gP.lineIds) {
+        std::snprintf(t, sizeof t, "線種 %d", id);
         myComboAdd(h, t, &index);
     }
 }
