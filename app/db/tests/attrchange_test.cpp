@@ -1,6 +1,7 @@
 // Attribute changes of stored figures and the attribute optimiser, on
 // structured and composite figures written by the figure store.
 #include "db/attrchange.h"
+#include "db/attrdrop.h"
 #include "attrtext.h"
 #include "figurestore.h"
 
@@ -54,6 +55,28 @@ TEST_F(AttrChange, SettingReplacesTheListedKindsOfAFigure)
     }
 }
 
+TEST_F(AttrChange, DroppedKindsLeaveTheRestAndAnEmptiedRecordGoes)
+{
+    // Colour and width dropped from a figure that has a line type too.
+    const int32_t fig = structured(join({kColour, kLineType, kWidth, kLine}));
+    const int32_t dropped[2] = {74, 76};
+    ASSERT_EQ(b4DropAttrCodes(fig, dropped, 2), 0);
+    EXPECT_EQ(attrs(fig), ints(kLineType));
+    EXPECT_EQ(a7AttrDepth(), 0);
+    // Dropping what is left empties the record: unlinked and deleted.
+    const int32_t record = attrRecord(fig);
+    ASSERT_GT(record, 0);
+    const int32_t lineType = 73;
+    ASSERT_EQ(b4DropAttrCodes(fig, &lineType, 1), 0);
+    EXPECT_EQ(attrRecord(fig), 0);
+    EXPECT_EQ(m_a4gci2(record) > 0 && m_a4gdsz(record) > 0, false);
+    // No kinds changes nothing; no figure is refused.
+    const int32_t other = structured(join({kColour, kLine}));
+    EXPECT_EQ(b4DropAttrCodes(other, nullptr, 0), 0);
+    EXPECT_EQ(attrs(other), ints(kColour));
+    EXPECT_EQ(b4DropAttrCodes(0, dropped, 2), 1);
+}
+
 TEST_F(AttrChange, LongAttributeRecordsAreRefusedUnchanged)
 {
     const int32_t fig = structured(join({kColour, kLine}));
@@ -90,13 +113,12 @@ TEST_F(AttrChange, CompositeSetInsertsIntoOneEnclosingBracket)
               dbtest::dump(parse(join({"(137 i:5:0)", kWidth, kColour, kLine, kLine, "(138 i:0:0)"}))));
     EXPECT_EQ(m_a4gci3(one), 2);
 
-    const int32_t two = compositeOf(join({"(137 i:3:0)", kColour, kLine, "(138 i:0:0)", "(137 i:2:0)", kWidth, kLine,
-                                         "(138 i:0:0)"}));
+    const int32_t two =
+        compositeOf(join({"(137 i:3:0)", kColour, kLine, "(138 i:0:0)", "(137 i:2:0)", kWidth, kLine, "(138 i:0:0)"}));
     ASSERT_EQ(m_a4gci3(two), 3);
     ASSERT_EQ(a7zchz(two, ints(kColour2).data(), 6), 0);
-    EXPECT_EQ(dbtest::dump(stored(two)),
-              dbtest::dump(parse(join({"(137 i:3:0)", kColour2, kLine, "(137 i:2:0)", kWidth, kLine, "(138 i:0:0)",
-                                       "(138 i:0:0)"}))));
+    EXPECT_EQ(dbtest::dump(stored(two)), dbtest::dump(parse(join({"(137 i:3:0)", kColour2, kLine, "(137 i:2:0)", kWidth,
+                                                                  kLine, "(138 i:0:0)", "(138 i:0:0)"}))));
     EXPECT_EQ(m_a4gci3(two), 3);
 }
 

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "booleans/api.h"
 #include "cmdlang/external.h"
+#include "db/attrchange.h"
 #include "db/editstate.h"
 #include "edit/editinput.h"
 #include "edit/inputhooks.h"
@@ -162,8 +164,13 @@ void openPanel(EditCommand& c)
     }
     if (kind == 0 && c.mode == 1) return;  // the reference points have no panel
     if (b0EditPanelOpen(kind, c.mode, c.parameters) == 0) {
-        c.panel = c.mode == 1 ? (kind == 1 ? 233 : kind == 2 ? 234 : 235)
-                              : (kind == 1 ? 236 : kind == 2 ? 237 : kind == 4 ? 238 : 239);
+        c.panel = c.mode == 1 ? (kind == 1   ? 233
+                                 : kind == 2 ? 234
+                                             : 235)
+                              : (kind == 1   ? 236
+                                 : kind == 2 ? 237
+                                 : kind == 4 ? 238
+                                             : 239);
     }
     if (kind == 1 || kind == 0) {
         int32_t state = 0;
@@ -354,10 +361,10 @@ struct CommandEntry {
 // Numbered commands of the program "B0EDIT"; other subsystems' sub-commands
 // (808 the apertures, 809 the work-plane creation) take their places here.
 constexpr CommandEntry kCommands[] = {
-    {1, cmdUndo},          {2, cmdRedo},       {801, cmdRelease},     {802, cmdAttach},  {803, cmdPaintState},
-    {804, cmdCloseMenu},   {805, cmdPaint},    {806, cmdDetails},     {807, cmdDeselect}, {808, cmdApertures},
-    {809, cmdPlaneCreate}, {810, cmdAuxWindow}, {811, cmdLayerJump},  {812, cmdReverse}, {813, cmdHide},
-    {814, cmdShow},        {815, cmdPendingShow}, {816, cmdNothing},  {817, cmdMakePart}, {818, cmdTask},
+    {1, cmdUndo},          {2, cmdRedo},          {801, cmdRelease},   {802, cmdAttach},   {803, cmdPaintState},
+    {804, cmdCloseMenu},   {805, cmdPaint},       {806, cmdDetails},   {807, cmdDeselect}, {808, cmdApertures},
+    {809, cmdPlaneCreate}, {810, cmdAuxWindow},   {811, cmdLayerJump}, {812, cmdReverse},  {813, cmdHide},
+    {814, cmdShow},        {815, cmdPendingShow}, {816, cmdNothing},   {817, cmdMakePart}, {818, cmdTask},
 };
 
 CommandFn findCommand(int32_t number)
@@ -510,8 +517,29 @@ Next changeSelection(EditCommand& c, int32_t n)
     return Next::Again;
 }
 
+// The material panels edit the selection's attributes while there is one:
+// the first selected figure's records in set 2, else the input attributes.
+void syncPanels(EditCommand& c)
+{
+    const bool any = EditSelection.count > 0;
+    if (any == c.panelsOnSelection) return;
+    c.panelsOnSelection = any;
+    if (any) {
+        std::vector<double> attrs(400);
+        int32_t n = 0;
+        const int32_t saved = azerr;
+        if (A7Z2CHG(EditSelection.numbers[0], attrs.data(), 400, &n) != 0) n = 0;
+        azerr = saved;
+        kv::materials::api().bcSetTexName2(reinterpret_cast<const int32_t*>(attrs.data()), n);
+        return;
+    }
+    kv::materials::api().bcSetPanelMode(1);
+    kv::materials::api().bcRefreshPanels();
+}
+
 Next pointStep(EditCommand& c)
 {
+    syncPanels(c);
     const EditServices& s = b0EditServices();
     const CommandHooks& h = commandHooks();
     b1AutoBackup();
@@ -523,8 +551,7 @@ Next pointStep(EditCommand& c)
     if ((kind == 0 && c.mode == 2) || kind == 2) {
         if (EditSelection.count > 0 && EditInputState.handleIds[0] == 0)
             b0AxisHandleSetup(currentWindow(), EditSelection.numbers, EditSelection.count);
-        else if (EditSelection.count == 0)
-            b0AxisHandleClear();
+        else if (EditSelection.count == 0) b0AxisHandleClear();
     }
     int32_t n = 0;
     c.inputKind = kind;
@@ -776,7 +803,12 @@ Next modeInteraction(EditCommand& c)
             n = st == 0 && *c.event == 999 ? Next::Loop : Next::End;
             break;
         }
-        case 14: case 15: case 19: case 20: case 27: case 28: n = selectionToolLoop(c); break;
+        case 14:
+        case 15:
+        case 19:
+        case 20:
+        case 27:
+        case 28: n = selectionToolLoop(c); break;
         case 16:
         case 17:
         case 18: {
@@ -788,7 +820,12 @@ Next modeInteraction(EditCommand& c)
             if (n == Next::Loop && c.mode == action) n = switchMode(c, 0, 0);
             break;
         }
-        case 21: case 22: case 23: case 24: case 25: case 26: n = pickingToolLoop(c); break;
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
+        case 26: n = pickingToolLoop(c); break;
         default: n = pointStep(c); break;
         }
         if (n != Next::Again) return n;
@@ -813,6 +850,7 @@ void finish(EditCommand& c, bool normal, bool pushed)
     if (c.mode == 0) s.B0ZHPZ(1, 0);
     idleState();
     aqSetInputOption(2, c.savedOption2);
+    syncPanels(c);
     kv::materials::api().bcMaterialTarget(c.savedTarget);
     if (pushed)
         if (const int32_t r = commandHooks().pullProgram(); r != 0) reportEdit(10023, r);

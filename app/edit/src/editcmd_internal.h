@@ -8,13 +8,15 @@ namespace kv::edit {
 struct EditCommand {
     int32_t mode = 0;
     int32_t subMode = 0;
-    int32_t panel = 0;          // open value panel, 0 none
+    int32_t panel = 0;  // open value panel, 0 none
     int32_t copies = 1;
     bool keyinBarHidden = false;
-    int32_t lastCount = 0;      // last-transformed count
+    int32_t lastCount = 0;  // last-transformed count
     bool materialChanged = false;
-    int32_t listWindow = 0;     // 289 while the selected-figure list is open
-    int32_t toolbar = 0;        // the menu record "TOOLBAR"
+    // The material panels show the selection's attributes (set 2).
+    bool panelsOnSelection = false;
+    int32_t listWindow = 0;  // 289 while the selected-figure list is open
+    int32_t toolbar = 0;     // the menu record "TOOLBAR"
     int32_t savedOption2 = 0;
     int32_t savedTarget = 1;
     int32_t inputKind = 1;

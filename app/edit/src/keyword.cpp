@@ -277,7 +277,7 @@ int32_t b0smat(const int32_t* keys, int32_t count, const char* name, int32_t len
         if (keys[i] > 0) m_a4sf(keys[i], 5, ids, 2, &got, &cursor);
         if (got > 0) figures[n++] = ids[0];
     }
-    return kv::materials::api().BCZCHG(figures, n, record, 0);
+    return kv::materials::api().BCZCHG(figures, n, record, words);
 }
 
 int32_t b0slmat(const char* name, int32_t length)

@@ -39,6 +39,7 @@
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "materials/api.h"
 #include "paramwork.h"
 #include "parts/api.h"
 #include "solid/streamcopy.h"
@@ -106,6 +107,8 @@ float floatAt(const double* w, int half)
 
 int32_t openWindowReal(int32_t n)
 {
+    // The material page is drawn from the current attributes as it opens.
+    if (n == 54) return kv::materials::api().bcOpenMaterialPanel() != 0 ? 1 : 0;
     if (bxOpenWindow(n) != 0) return 1;
     return bxhdsp(n) != 0 ? 1 : 0;
 }
@@ -311,10 +314,7 @@ void loadRows(const double* converted, int32_t words)
     apParamChangeAny(converted, words, -1, w.positions.data(), w.count, nullptr, w.levels.data(), w.firstRow.data());
 }
 
-int32_t showPanel()
-{
-    return b0EditServices().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1);
-}
+int32_t showPanel() { return b0EditServices().apParamPanel(ParamShownKeys.keys, ParamShownKeys.count, 1); }
 
 // The work of c7paramop between reading and the class's panels.
 int32_t paramop(int32_t figure, double* stream, double* converted)

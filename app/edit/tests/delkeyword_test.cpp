@@ -2,6 +2,7 @@
 // with an undo journal.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,14 @@ TEST_F(DeleteCommandTest, ClicksToggleBoxesAddAndConfirmDeletes)
     const size_t before = allElements().size();
     Script& s = script();
     s.answers = {
-        {0, -1, 30, {}, {}, 127},        // Delete with nothing listed: nothing
-        {0, -1, 1, {f[0]}},              // click: listed
-        {0, -1, 1, {f[0]}},              // the second click takes it off
-        {0, -1, 4, {f[1], f[2]}},        // a box adds
-        {0, -1, 4, {f[2], f[3]}},        // a box never removes
-        {0, -1, 30, {}, {}, 13},         // Enter deletes three in one step
-        {0, -1, 7},                      // double click with nothing listed ends
-        {0, -1, 1, {f[0]}},              // never reached
+        {0, -1, 30, {}, {}, 127},  // Delete with nothing listed: nothing
+        {0, -1, 1, {f[0]}},        // click: listed
+        {0, -1, 1, {f[0]}},        // the second click takes it off
+        {0, -1, 4, {f[1], f[2]}},  // a box adds
+        {0, -1, 4, {f[2], f[3]}},  // a box never removes
+        {0, -1, 30, {}, {}, 13},   // Enter deletes three in one step
+        {0, -1, 7},                // double click with nothing listed ends
+        {0, -1, 1, {f[0]}},        // never reached
     };
     int32_t window = -1, event = 0;
     EXPECT_EQ(b0del(&window, &event), 0);
@@ -98,6 +99,18 @@ TEST_F(KeywordCommandTest, MaterialFilesAndTheKeyInWindow)
     EXPECT_EQ(reads, 1);
     ASSERT_EQ(script().boxes.size(), 1u);
     EXPECT_EQ(script().boxes[0].rfind("ARC B0SMAT File ", 0), 0u);
+    // A file read whole goes to the material change with all its words.
+    static int32_t changed = -1;
+    m.bcmget = [](const char*, int32_t* record, int32_t, int32_t* length) {
+        const int32_t colour[6] = {74, 2, 0, 0, 0, 0};
+        std::memcpy(record, colour, sizeof colour);
+        *length = 3;
+        return int32_t{0};
+    };
+    m.BCZCHG = [](const int32_t*, int32_t, const int32_t*, int32_t words) { return changed = words, int32_t{0}; };
+    kv::lateTable<MaterialsApi>().install(&m);
+    EXPECT_EQ(b0smat(&key, 1, "WOOD", 4), 0);
+    EXPECT_EQ(changed, 3);
 
     // Key-in mode: an empty line ends without a message.
     Script& s = script();

@@ -15,6 +15,7 @@
 #include "edit/redraw.h"
 #include "hlwa4/relation.h"
 #include "layers/services.h"
+#include "materials/api.h"
 #include "edit/services.h"
 #include "editcmd_fixture.h"
 #include "shell/undo.h"
@@ -33,13 +34,13 @@ TEST_F(EditCommandTest, SelectionRulesOfClicksBoxesAndEsc)
     Script& s = script();
     s.commands = {{3}};
     s.answers = {
-        {1, -1, 1, {f[0]}},                 // a click selects
-        {2, -1, 1, {f[0]}},                 // the add gesture on the only one deselects it
-        {1, -1, 1, {f[0], f[1]}},           // a box selects two
-        {2, -1, 4, {f[1], f[2], f[3]}},     // a box adds only the new ones
-        {0, -1, 30, {}, {}, 27},            // Esc drops the selection
-        {0, -1, 30, {}, {}, 27},            // Esc with nothing selected ends
-        {1, -1, 1, {f[0]}},                 // never reached
+        {1, -1, 1, {f[0]}},              // a click selects
+        {2, -1, 1, {f[0]}},              // the add gesture on the only one deselects it
+        {1, -1, 1, {f[0], f[1]}},        // a box selects two
+        {2, -1, 4, {f[1], f[2], f[3]}},  // a box adds only the new ones
+        {0, -1, 30, {}, {}, 27},         // Esc drops the selection
+        {0, -1, 30, {}, {}, 27},         // Esc with nothing selected ends
+        {1, -1, 1, {f[0]}},              // never reached
     };
     EXPECT_EQ(run(0), 0);
     ASSERT_EQ(s.selections.size(), 6u);
@@ -50,6 +51,28 @@ TEST_F(EditCommandTest, SelectionRulesOfClicksBoxesAndEsc)
     EXPECT_EQ(s.selections[5], Numbers{});
     EXPECT_EQ(s.answers.size(), 1u);
     EXPECT_EQ(EditSelection.count, 0);
+}
+
+TEST_F(EditCommandTest, ThePanelsEditTheSelectionsAttributesWhileThereIsOne)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    MaterialsApi m = kv::materials::api();
+    m.bcSetTexName2 = [](const int32_t*, int32_t) { calls.push_back("set 2"); };
+    m.bcSetPanelMode = [](int32_t mode) { calls.push_back("mode " + std::to_string(mode)); };
+    kv::lateTable<MaterialsApi>().install(&m);
+    const auto f = figures();
+    Script& s = script();
+    s.commands = {{3}};
+    s.answers = {
+        {1, -1, 1, {f[0]}},       // selected: the panels take its attributes
+        {2, -1, 4, {f[1]}},       // more of the selection: nothing new
+        {0, -1, 30, {}, {}, 27},  // Esc drops the selection: the input attributes
+        {0, -1, 30, {}, {}, 27},  // ends
+    };
+    EXPECT_EQ(run(0), 0);
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    EXPECT_EQ(calls, (std::vector<std::string>{"set 2", "mode 1"}));
 }
 
 TEST_F(EditCommandTest, MoveCopyAndDeleteAreOneUndoStepEach)
@@ -89,9 +112,9 @@ TEST_F(EditCommandTest, TransformsBelowTheToleranceRecordNoStep)
         int32_t mode, subMode;
         std::vector<double> parameters;
     } cases[] = {
-        {0, 0, {0.0001, 0, 0}},                           // move shorter than the tolerance
-        {1, 2, {0, 0, 0, 0, 0, 1, 0.0001}},               // rotation by a tiny angle
-        {1, 4, {0, 0, 0, 1.0}},                           // scale factor 1
+        {0, 0, {0.0001, 0, 0}},              // move shorter than the tolerance
+        {1, 2, {0, 0, 0, 0, 0, 1, 0.0001}},  // rotation by a tiny angle
+        {1, 4, {0, 0, 0, 1.0}},              // scale factor 1
     };
     for (const Case& c : cases) {
         Script& s = script();
@@ -228,11 +251,11 @@ TEST_F(EditCommandTest, PickingToolsThatReturnAtOnceDoNotTurnRound)
         int32_t calls;
         size_t left;
     } cases[] = {
-        {23, 0, 999, {{3}, {3}, {3}}, 1, 2},           // input ended
-        {24, 5, 1, {{3}, {3}, {3}}, 1, 2},             // a status
-        {26, 0, 999, {{3}, {3}}, 1, 1},                // the image-plane edit
+        {23, 0, 999, {{3}, {3}, {3}}, 1, 2},            // input ended
+        {24, 5, 1, {{3}, {3}, {3}}, 1, 2},              // a status
+        {26, 0, 999, {{3}, {3}}, 1, 1},                 // the image-plane edit
         {23, 0, 999, {{0, 816, {1}}, {3}, {3}}, 2, 0},  // a command came between
-        {21, 1, 1, {{3}, {3}}, 1, 2},                  // failing with a stale press
+        {21, 1, 1, {{3}, {3}}, 1, 2},                   // failing with a stale press
         {22, 1, 1, {{3}, {3}}, 1, 2},
     };
     for (const Case& c : cases) {
@@ -343,8 +366,8 @@ protected:
 // window: selecting it selects it and the shown attachment only.
 TEST_F(AuxSelectionTest, AttachedElementsOnHiddenLayersAreNotSelected)
 {
-    const auto shown = elements(2, 2);   // two elements in one cell
-    const auto other = elements(4, 4);   // three in another
+    const auto shown = elements(2, 2);  // two elements in one cell
+    const auto other = elements(4, 4);  // three in another
     ASSERT_EQ(shown.size(), 2u);
     ASSERT_GE(other.size(), 1u);
     m_a4l(shown[0], 8, shown[1], 7);

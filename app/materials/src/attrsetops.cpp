@@ -136,6 +136,9 @@ void clearChangedSlots()
     gListA.clear();
     gListB.clear();
 }
+void clearChangedSlotsA() { gListA.clear(); }
+void clearChangedSlotsB() { gListB.clear(); }
+void enterChangedB(int32_t slot) { enter(gListB, slot); }
 int32_t textureSelection() { return gTextureSelection; }
 void panelColour(int32_t* rgb, int32_t* number)
 {
@@ -147,7 +150,7 @@ void retakePanelColourEntry()
     int32_t n = 0;
     if (bcNearestColorRgb(gPanelRgb, &n) == 0) gPanelNumber = n;
 }
-int32_t panelMode() { return 1; }
+int32_t panelMode() { return bcCurrentAttrSet(); }
 
 void resetAttrSetOps()
 {

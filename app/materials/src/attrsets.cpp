@@ -92,6 +92,11 @@ int32_t attrSlotRoom(int32_t kind)
     return kind >= kFirstKind && kind <= kLastKind ? kPlaces[kind - kFirstKind].words - 1 : 0;
 }
 
+void setCurrentAttrSet(int32_t set)
+{
+    if (set == 1 || set == 2) gCurrentSet = set;
+}
+
 }  // namespace kv::materials
 
 using namespace kv::materials;

@@ -27,6 +27,8 @@
 #include "kvui/gl.h"
 #include "materials/colours.h"
 #include "materials/glresources.h"
+#include "materials/matpage.h"
+#include "materials/panels.h"
 #include "view/checks.h"
 #include "view/glbind.h"
 #include "view/subview.h"
@@ -612,6 +614,11 @@ int32_t bcStoreUserColors(int32_t start, int32_t n, const int32_t* rgb)
 
 void bcResetMaterialPanels(void)
 {
+    // The panels show the drawing that closes: all of them go, and with them
+    // the editing of a selection's or a layer's attributes.
+    bcCloseMaterialPanel();
+    bcSetDeferredApply(0);
+    bcSetPanelMode(1);
     bxCloseWindow(286);
     bxCloseWindow(293);
     bcClearRgbColors();

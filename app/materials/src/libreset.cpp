@@ -5,6 +5,9 @@
 #include "materials/colourlists.h"
 #include "materials/glresources.h"
 #include "materials/importopts.h"
+#include "materials/matchange.h"
+#include "materials/matpage.h"
+#include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
 
@@ -23,6 +26,9 @@ void resetMaterials()
     kv::materials::resetImportExtra();
     kv::materials::resetPanels();
     kv::materials::resetGlResources();
+    kv::materials::resetToolPanels();
+    kv::materials::resetMaterialPage();
+    kv::materials::setMaterialRedisplay(nullptr);
 }
 
 }  // namespace

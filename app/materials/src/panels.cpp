@@ -98,6 +98,9 @@ constexpr int32_t kTitleField = 4;
 // The title cell (colour creation) below the grid, laid out as the bar opens.
 void drawTitle()
 {
+    // The docked bar's fill-mode and expander cells give way to the title.
+    bxDeleteField(kBar, 1, 2);
+    bxDeleteField(kBar, 1, 3);
     bxDefineField(kBar, 1, kTitleField, 0, 55, 161, 16, 1, 1, 1, 0, 161, 16, 3);
     bxSetFieldTextOffset(kBar, 1, kTitleField, 50, 2);
     const int32_t grey[3] = {210, 210, 210};

@@ -6,6 +6,7 @@
 //  - The pattern list is sorted by number, so each class is one index range
 //    (first, after; -1 both while empty).
 //  - Every pattern's words lie in the pool: word 0 = n + 1, n >= 1.
+#include "materials/linesamples.h"
 #include "materials/patterns.h"
 
 #include <algorithm>
@@ -456,6 +457,56 @@ int32_t bcFreeHatchList(void)
 {
     if (gHatch.loaded) gHatch = HatchList{};
     return 0;
+}
+
+}  // extern "C"
+
+namespace {
+
+// The lists a list type chooses, in their order.
+std::vector<const std::vector<int32_t>*> chosenLists(int32_t type)
+{
+    const std::vector<int32_t>* lists[3] = {&gLists.stippleNumbers, &gLists.patternNumbers, &gLists.dashNumbers};
+    static const int kChoice[7][3] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    std::vector<const std::vector<int32_t>*> out;
+    if (type < 0 || type > 6) return out;
+    for (int k = 0; k < 3; ++k)
+        if (kChoice[type][k]) out.push_back(lists[k]);
+    return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t bcGetLidList(int32_t type, int32_t* ids, int32_t capacity, int32_t* count, int32_t* resume)
+{
+    *count = 0;
+    std::vector<int32_t> all;
+    try {
+        for (const std::vector<int32_t>* l : chosenLists(type)) all.insert(all.end(), l->begin(), l->end());
+    } catch (const std::bad_alloc&) {
+        return kv::fail(3);
+    }
+    const int32_t from = resume ? *resume : 0;
+    if (from < 0 || from >= static_cast<int32_t>(all.size())) return 0;
+    for (int32_t at = from; at < static_cast<int32_t>(all.size()); ++at) {
+        const int32_t id = all[static_cast<size_t>(at)];
+        if (std::find(ids, ids + *count, id) != ids + *count) continue;
+        if (*count >= capacity) {
+            if (resume) *resume = at;
+            return kv::fail(2);
+        }
+        ids[(*count)++] = id;
+    }
+    if (resume) *resume = 0;
+    return 0;
+}
+
+void bcLidListCount(int32_t type, int32_t* count)
+{
+    *count = 0;
+    for (const std::vector<int32_t>* l : chosenLists(type)) *count += static_cast<int32_t>(l->size());
 }
 
 }  // extern "C"

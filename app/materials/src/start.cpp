@@ -6,6 +6,9 @@
 #include "materials/colours.h"
 #include "materials/glresources.h"
 #include "materials/importopts.h"
+#include "materials/matchange.h"
+#include "materials/matpage.h"
+#include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
 #include "materials/teximage.h"
@@ -187,6 +190,28 @@ void start()
         std::memcpy(bits, words, sizeof words);
         return int32_t{0};
     });
+    // The docked panels, the material page and the material change.
+    KV_BIND(api, bcPanelDispatch, bcPanelDispatch);
+    KV_BIND(api, materialCommand, [](int32_t number, int32_t, int32_t) { bcPanelGroup(number); });
+    KV_BIND(api, BCZCHG, BCZCHG);
+    KV_BIND(api, bcOpenMaterialPanel, bcOpenMaterialPanel);
+    KV_BIND(api, bcCloseMaterialPanel, bcCloseMaterialPanel);
+    KV_BIND(api, bcSetPanelMode, bcSetPanelMode);
+    KV_BIND(api, bcRefreshPanels, bcRefreshPanels);
+    KV_BIND(api, bcResetPanelDisplay, bcResetPanelDisplay);
+    KV_BIND(api, bcSetReflectMode, bcSetDeferredApply);
+    KV_BIND(api, bcApplyButtonState, bcApplyButtonState);
+    KV_BIND(api, bcShowLayerAttrs, bcShowLayerAttrs);
+    KV_BIND(api, bcRefreshPanel1, [] { bcShowSetInPanels(1, nullptr, 0); });
+    KV_BIND(api, bcRefreshPanel2, [] { bcShowSetInPanels(2, nullptr, 0); });
+    KV_BIND(api, bcSetTexName1, [](const int32_t* stream, int32_t words) { bcShowSetInPanels(1, stream, words); });
+    KV_BIND(api, bcSetTexName2, [](const int32_t* stream, int32_t words) { bcShowSetInPanels(2, stream, words); });
+    KV_BIND(api, bcMaterialTarget, bcMaterialTarget);
+    KV_BIND(api, bcMaterialChanged, bcMaterialChanged);
+    KV_BIND(api, bcSetPanelMaterial,
+            [](const int32_t* record, int32_t length) { bcShowSetInPanels(1, record, length); });
+    KV_BIND(api, bcTexParamSel, bcGetTexParams);
+    KV_BIND(api, MaterialPanelFileSel, materialFileChoice);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 

@@ -13,6 +13,7 @@
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
 #include "materials/colours.h"
+#include "materials/linesamples.h"
 #include "materials/patterns.h"
 
 namespace {
@@ -58,6 +59,38 @@ TEST_F(PatternLists, OnlyTheSolidLineIsListedUntilTheTablesLoad)
         if (c.result == 1) EXPECT_EQ((std::vector<int32_t>(cells, cells + 3)), (std::vector<int32_t>{1, 1, 65535}));
     }
     EXPECT_EQ(bcLineTypeList(2), 0);
+}
+
+TEST_F(PatternLists, LineTypeIdsAreCollectedOnceAndResumedWhereTheyStopped)
+{
+    const float dash[2] = {4.0f, -2.0f}, dots[2] = {1.0f, -1.0f};
+    ASSERT_EQ(addLineTypePattern(2, dash, 2, 1, 0xFF00), 0);
+    ASSERT_EQ(addLineTypePattern(3, dash, 2, 1, 0xF0F0), 0);
+    ASSERT_EQ(addDashPattern(10001, dots, 2), 0);
+    ASSERT_EQ(addDashPattern(10002, dots, 2), 0);
+    int32_t n = 0;
+    bcLidListCount(6, &n);
+    ASSERT_EQ(n, 5) << "the solid line, two stipples, two dash patterns";
+    // Five ids through a room of three: the rest from where it stopped.
+    int32_t ids[8] = {}, count = 0, resume = 0;
+    EXPECT_EQ(bcGetLidList(6, ids, 3, &count, &resume), 2);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + 3), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(resume, 3);
+    EXPECT_EQ(bcGetLidList(6, ids, 3, &count, &resume), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + 2), (std::vector<int32_t>{10001, 10002}));
+    EXPECT_EQ(resume, 0);
+    // A pattern in the stipple and the pattern lists comes once.
+    bcLidListCount(4, &n);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(bcGetLidList(4, ids, 8, &count, &resume), 0);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + count), (std::vector<int32_t>{1, 2, 3}));
+    // A resume past the end gives nothing and stays.
+    resume = 9;
+    EXPECT_EQ(bcGetLidList(0, ids, 8, &count, &resume), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(resume, 9);
 }
 
 TEST_F(PatternLists, PatternsAreFoundInTheirClassAndNeedRoomBeyondTheirWords)

@@ -101,10 +101,8 @@ void report(const char* routine, int32_t number, int32_t value)
     if (b1Trace())
         kvsys::debugOutput(std::string("message ") + routine + " " + std::to_string(number) + " " +
                            std::to_string(value) + "\n");
-    if (gMessageSink)
-        gMessageSink(routine, number, value);
-    else
-        azmShowError(routine, number, value);
+    if (gMessageSink) gMessageSink(routine, number, value);
+    else azmShowError(routine, number, value);
 }
 
 void box(const char* text)
@@ -313,7 +311,14 @@ int32_t group1(int32_t n, const Arguments& a, int32_t status)
 bool afterCommand(int32_t n)
 {
     switch (n) {
-    case 303: case 305: case 401: case 402: case 403: case 605: case 629: case 630: return true;
+    case 303:
+    case 305:
+    case 401:
+    case 402:
+    case 403:
+    case 605:
+    case 629:
+    case 630: return true;
     default: return false;
     }
 }
@@ -345,7 +350,12 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
         return status;
     }
     case 702: artgid(menu); return status;
-    case 703: case 705: case 708: case 717: case 718: case 719: {
+    case 703:
+    case 705:
+    case 708:
+    case 717:
+    case 718:
+    case 719: {
         if (a.tooLong(2)) return status;
         const std::string name = a.text(2);
         fail(s.bnItemsOp(n, menu, name.c_str(), static_cast<int32_t>(name.size())));
@@ -372,7 +382,9 @@ int32_t group7(int32_t n, const Arguments& a, int32_t status)
     case 710: fail(s.bnItemsOp710(menu, a.integer(2), a.integer(3))); return status;
     case 711: s.bnWindowOp711(menu); return status;
     case 712: return status;
-    case 713: case 715: case 716: {
+    case 713:
+    case 715:
+    case 716: {
         if (a.tooLong(2)) return status;
         const int32_t item = firstItem(menu, a.text(2));
         if (item == 0) return fail(1), status;
@@ -419,16 +431,24 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
     case 2:
         switch (n) {
         case 201: return s.B0MAIN(event, pick);
-        case 202: s.awEndSubViewResize(); s.undo_back(a.count() > 0 ? a.integer(1) : 1); return status;
+        case 202:
+            s.awEndSubViewResize();
+            s.undo_back(a.count() > 0 ? a.integer(1) : 1);
+            return status;
         case 203: return s.B0SUB(event, pick);
-        case 204: s.awEndSubViewResize(); s.undo_forward(a.count() > 0 ? a.integer(1) : 1); return status;
+        case 204:
+            s.awEndSubViewResize();
+            s.undo_forward(a.count() > 0 ? a.integer(1) : 1);
+            return status;
         case 205: s.b1UndoOn(); return status;
         case 206: s.b1UndoOff(); return status;
         default: report("KLVMAIN", 10025, status); return status;
         }
     case 3:
         switch (n) {
-        case 301: case 302: case 304:
+        case 301:
+        case 302:
+        case 304:
             if (guarded()) return status;
             return s.B0PCRE(n == 304 ? 3 : n - 300, event, pick);
         case 303: {
@@ -437,7 +457,9 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             break;
         }
         case 305: r = s.b0del(event, pick); break;
-        case 306: case 307: case 308:
+        case 306:
+        case 307:
+        case 308:
             if (guarded()) return status;
             kv::parts::api().abSetPlacementSlot(a.integer(1));
             return s.B0PCRE(n - 302, event, pick);
@@ -484,9 +506,22 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             s.awEndSubViewResize();
             kv::dxf::api().bdSetOptionMode(0);
             return importPending(a, 2, status, kv::dxf::api().bdtxfi);
-        case 603: case 618: case 620: case 628: if (n != 628) s.awEndSubViewResize(); return memoBracket([] { return 0; });
-        case 604: case 609: case 610: case 614: case 616: return status;
-        case 605: case 630: s.awEndSubViewResize(); r = 0; break;
+        case 603:
+        case 618:
+        case 620:
+        case 628:
+            if (n != 628) s.awEndSubViewResize();
+            return memoBracket([] { return 0; });
+        case 604:
+        case 609:
+        case 610:
+        case 614:
+        case 616: return status;
+        case 605:
+        case 630:
+            s.awEndSubViewResize();
+            r = 0;
+            break;
         case 606: s.awEndSubViewResize(); return b1ImportPendingFile();
         case 607: {
             s.awEndSubViewResize();
@@ -548,7 +583,8 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             }
             return kv::sxf::api().bktxfi("", 0, 100, &sheet);
         }
-        case 626: case 632: {
+        case 626:
+        case 632: {
             s.awEndSubViewResize();
             const int32_t win = s.awGetCurWin();
             if (win == 0 || s.awWinSheet(win) == 0) return status;
@@ -579,6 +615,13 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
             s.awEndSubViewResize();
             kv::dxf::api().bdSetOptionMode(0);
             return importPending(a, 12, status, kv::sxf::api().BLPTXFI);
+        // The material panels' switches of the point input, also when no
+        // command waits for a point: the colour palette, the material page,
+        // the line panel and the material pick (its commands 10, 11, 12, 7).
+        case 640: kv::materials::api().materialCommand(10, 0, 0); return status;
+        case 641: kv::materials::api().materialCommand(11, 0, 0); return status;
+        case 642: kv::materials::api().materialCommand(12, 0, 0); return status;
+        case 643: kv::materials::api().materialCommand(7, 0, 0); return status;
         default: report("KLVMAIN", 10025, status); return status;
         }
         break;
@@ -586,12 +629,16 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
     case 8:
         switch (n) {
         case 801: b1ToggleMenuMode(); return status;
-        case 802: case 803: return status;
+        case 802:
+        case 803: return status;
         case 804:
             s.awEndSubViewResize();
             if (s.openHelp() != 0) box("ヘルプファイルがありません。右メニューHPよりダウンロードして下さい。");
             return status;
-        case 805: s.awEndSubViewResize(); s.versionDialog(); return status;
+        case 805:
+            s.awEndSubViewResize();
+            s.versionDialog();
+            return status;
         case 806: s.aqToggleOption(a.integer(1), -1); return status;
         case 807: s.awEndSubViewResize(); return s.CWMAIN(event, pick);
         case 808: report("KLVMAIN", a.integer(1), a.integer(2)); return status;
@@ -696,8 +743,7 @@ void cleanTemporaryFolder(const std::string& folder)
             if (holdsUnsavedWork(e.path().string())) {
                 gUnsavedWork.push_back(unsavedWorkLine(kvsys::programPath(e.path().string())));
                 kvsys::debugOutput(gUnsavedWork.back() + "\n");
-            } else
-                ::unlink(e.path().c_str());
+            } else ::unlink(e.path().c_str());
         }
         ::close(fd);
     }
@@ -945,8 +991,7 @@ int32_t b1Init3(void)
     for (const std::string& line : gUnsavedWork) m_azLogOut(line.c_str());
     gUnsavedWork.clear();
     if (b1ConfigKeyIndex("CONFIG", 6) >= 0) {
-        if (openKeyDb("CONFIG") != 0)
-            return init3Fail("ｺﾝﾌｨｸﾞﾚｰｼｮﾝDBがｵｰﾌﾟﾝ出来ません。。", 6, previous);
+        if (openKeyDb("CONFIG") != 0) return init3Fail("ｺﾝﾌｨｸﾞﾚｰｼｮﾝDBがｵｰﾌﾟﾝ出来ません。。", 6, previous);
         gConfigDb = b1ConfigTable().entries[b1ConfigKeyIndex("CONFIG", 6)].openDb;
         b0ConfigDbSet(gConfigDb);
         b4DbInit();
@@ -983,8 +1028,7 @@ int32_t b1Init3(void)
     }
     {
         const std::string source = keyValue("ZUKEI.SRC"), tables = keyValue("ZUKEI.DAT");
-        if (source.empty() || tables.empty() ||
-            a7ElementTables(source.c_str(), -1, tables.c_str(), -1) != 0)
+        if (source.empty() || tables.empty() || a7ElementTables(source.c_str(), -1, tables.c_str(), -1) != 0)
             return init3Fail("図形ﾃﾞｰﾀﾌｧｲﾙが ｵｰﾌﾟﾝ出来ません。", 3, previous);
     }
     b1Sysdef(0);
@@ -1101,8 +1145,7 @@ int32_t B1TERM(void)
     term("display settings");
     s.b1SaveDisplaySettings(0x79C);
     term("menu database");
-    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5);
-        index >= 0 && b1ConfigTable().entries[index].openDb != 0) {
+    if (const int32_t index = b1ConfigKeyIndex("MENUE", 5); index >= 0 && b1ConfigTable().entries[index].openDb != 0) {
         s.bnSaveToolbars();
         bnCloseMenuDb();
         closeKeyDb("MENUE", 10050, failure);

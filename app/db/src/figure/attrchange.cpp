@@ -20,6 +20,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "attrrecords_internal.h"
+#include "db/attrdrop.h"
 
 namespace kv::db {
 namespace {
@@ -79,7 +80,8 @@ int32_t storeAndRelate(int32_t figure, int32_t pos, const std::vector<int32_t>& 
 // The walk of a7zchg over a figure and its nested records.
 class ChangeWalk {
 public:
-    explicit ChangeWalk(const std::vector<int32_t>& list) : list_(list) {}
+    // drop: the listed kinds taken out of every attribute record, none put in.
+    explicit ChangeWalk(const std::vector<int32_t>& list, bool drop = false) : list_(list), drop_(drop) {}
 
     int32_t run(int32_t figure)
     {
@@ -97,7 +99,7 @@ public:
             }
             if (s.type < 1 || s.type > 26) return 3;
             if (s.type == 2) {
-                if (const int32_t r = attributeSlot(o.record, s.position, stack_.size() == 1)) return r;
+                if (const int32_t r = attributeSlot(o.record, s.position, stack_.size() == 1 && !drop_)) return r;
             } else if (s.type == 3 || s.type == 19) {
                 FigureSchemaMode schema;
                 const int32_t child = soleRelated(o.record, s.position);
@@ -120,12 +122,18 @@ private:
         const int32_t code = m_a4gci2(record);
         const int32_t slot = a7CodeIndex(code);
         if (slot == 0) return 2;
+        if (kindOf(code) == EC::Composite && drop_) {
+            std::vector<int32_t> kinds;
+            eachRecord32(list_.data(), static_cast<int64_t>(list_.size()),
+                         [&](const int32_t* r, int64_t) { kinds.push_back(r[0]); });
+            return a7zdez(record, kinds.data(), static_cast<int32_t>(kinds.size())) == 0 ? 0 : 7;
+        }
         if (kindOf(code) == EC::Composite)
             return a7zchz(record, list_.data(), static_cast<int32_t>(list_.size())) == 0 ? 0 : 7;
         if (isAttributeCode(kindOf(code))) {
             std::vector<int32_t> old;
             if (const int32_t r = readAttrData(record, old)) return r;
-            std::vector<int32_t> next = list_;
+            std::vector<int32_t> next = drop_ ? std::vector<int32_t>{} : list_;
             const std::vector<int32_t> rest = withoutListed(old, list_);
             next.insert(next.end(), rest.begin(), rest.end());
             writeAttrData(record, next);
@@ -167,6 +175,7 @@ private:
     }
 
     const std::vector<int32_t>& list_;
+    bool drop_ = false;
     std::vector<Open> stack_;
 };
 
@@ -217,6 +226,18 @@ int32_t a7zchg(int32_t figure, const int32_t* list, int32_t n)
     return r ? kv::fail(r) : 0;
 }
 
+int32_t b4DropAttrCodes(int32_t figure, const int32_t* kinds, int32_t n)
+{
+    if (!isFigureRecord(figure) || n < 0 || (n > 0 && !kinds)) return kv::fail(1);
+    if (n == 0) return 0;
+    kv::WorkLevel level("b4DropAttrCodes");
+    std::vector<int32_t> l;
+    for (int32_t i = 0; i < n; ++i) l.insert(l.end(), {kinds[i], 0});
+    ChangeWalk walk(l, true);
+    const int32_t r = walk.run(figure);
+    return r ? kv::fail(r) : 0;
+}
+
 int32_t a7zadd(int32_t figure, const int32_t* list, int32_t n)
 {
     if (!isFigureRecord(figure) || n <= 0 || !list) return kv::fail(1);
@@ -255,9 +276,9 @@ int32_t a7zchz(int32_t figure, const int32_t* list, int32_t n)
     if (l.empty()) return 0;
     std::vector<double> w(s.size() + 1);
     int32_t m = 0;
-    if (const int32_t r = a7StripAttrKinds(s.data(), static_cast<int32_t>(s.size()), w.data(),
-                                           static_cast<int32_t>(w.size()), &m, l.data(),
-                                           static_cast<int32_t>(l.size())))
+    if (const int32_t r =
+            a7StripAttrKinds(s.data(), static_cast<int32_t>(s.size()), w.data(), static_cast<int32_t>(w.size()), &m,
+                             l.data(), static_cast<int32_t>(l.size())))
         return r;
     w.resize(static_cast<size_t>(m));
     const std::vector<double> head = asWords(l.data(), static_cast<int32_t>(l.size()));
@@ -301,7 +322,8 @@ int32_t A7ZADZ(int32_t figure, const int32_t* list, int32_t n)
         if (!eachRecord32(content.data(), 2 * enclosed, [](const int32_t*, int64_t) {})) return kv::fail(1);
         const std::vector<int32_t> own = content;
         eachRecord32(list, n, [&](const int32_t* r, int64_t w) {
-            if (!listHasCode(own.data(), static_cast<int64_t>(own.size()), r[0])) content.insert(content.end(), r, r + w);
+            if (!listHasCode(own.data(), static_cast<int64_t>(own.size()), r[0]))
+                content.insert(content.end(), r, r + w);
         });
         const std::vector<double> words = asWords(content.data(), static_cast<int32_t>(content.size()));
         next.push_back(makeHeader(EC::AttrPush, 1));

@@ -99,6 +99,12 @@ void resetAttrSets();
 const std::vector<int32_t>& changedSlotsA();
 const std::vector<int32_t>& changedSlotsB();
 void clearChangedSlots();
+void clearChangedSlotsA();
+void clearChangedSlotsB();
+// Slot number s (kind - 70) into list B unless there already.
+void enterChangedB(int32_t slot);
+// The set the panels show and change (1 or 2).
+void setCurrentAttrSet(int32_t set);
 // The shared texture selection (-1 none).
 int32_t textureSelection();
 // The panels' current colour: RGB 0-255 and its nearest entry.

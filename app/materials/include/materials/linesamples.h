@@ -1,0 +1,20 @@
+// The line types offered as samples: the ids of the line-type lists
+// (stipple, pattern, dash pattern) chosen by a list type: 0 all three,
+// 1 stipple, 2 pattern, 3 dash pattern, 4 stipple and pattern, 5 pattern
+// and dash pattern, 6 stipple and dash pattern.
+#pragma once
+#include <cstdint>
+
+#include "hlwaz/export.h"
+
+extern "C" {
+
+// The ids of the chosen lists in list order from *resume of the lists end
+// to end, an id met before in this call skipped. 0 (*resume 0; a resume at
+// or past the end is left, *count 0); 2 (azerr 2) ids filled while a new id
+// came, *resume on it; 3 (azerr 3) no work memory, *count 0.
+KV_EXPORT int32_t bcGetLidList(int32_t type, int32_t* ids, int32_t capacity, int32_t* count, int32_t* resume);
+// The entries of the chosen lists, repeats included.
+KV_EXPORT void bcLidListCount(int32_t type, int32_t* count);
+
+}  // extern "C"
