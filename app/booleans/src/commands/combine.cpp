@@ -75,9 +75,9 @@ extern "C" KV_EXPORT int32_t avReadCellFigure(int32_t figure, double* buffer, in
         length > room)
         return kv::fail(-50);
     if (n > 0) {
-        buffer[0] = makeHeader(137, 1);
+        buffer[0] = makeHeader(kv::db::EC::AttrPush, 1);
         buffer[1] = intPair(n, 0);
-        buffer[head + length] = makeHeader(138, 1);
+        buffer[head + length] = makeHeader(kv::db::EC::AttrPull, 1);
         buffer[head + length + 1] = intPair(0, 0);
     }
     *context = head;

@@ -82,7 +82,7 @@ extern "C" KV_EXPORT int32_t avStoreResult(int32_t target, const double* stream,
             element.clear();
             const int32_t stateDoubles = (stateWords + 1) / 2;
             if (attributes && stateDoubles > 0) {
-                element.push_back(kv::db::makeHeader(137, 1));
+                element.push_back(kv::db::makeHeader(kv::db::EC::AttrPush, 1));
                 element.push_back(kv::db::intPair(stateDoubles, 0));
                 const size_t at = element.size();
                 element.resize(at + size_t(stateDoubles), 0.0);
@@ -90,7 +90,7 @@ extern "C" KV_EXPORT int32_t avStoreResult(int32_t target, const double* stream,
             }
             element.insert(element.end(), e, e + size);
             if (attributes && stateDoubles > 0) {
-                element.push_back(kv::db::makeHeader(138, 1));
+                element.push_back(kv::db::makeHeader(kv::db::EC::AttrPull, 1));
                 element.push_back(kv::db::intPair(0, 0));
             }
             int32_t position = 0;
