@@ -201,6 +201,32 @@ void rebuild(const std::vector<int32_t>& owners)
 
 }  // namespace
 
+namespace kv::schedule {
+
+RunningTasks runningTasks(int32_t t)
+{
+    RunningTasks out;
+    const ckViewState& v = state().view;
+    for (int32_t i = 0; i < v.generalCount; ++i) {
+        bool labelled = false;
+        for (const int32_t task : rowTasks(v.general[i])) {
+            if (!running(task, t)) continue;
+            if (!labelled) {
+                out.labelTasks.push_back(task);
+                out.labelRows.push_back(i);
+                labelled = true;
+            }
+            std::vector<int32_t> figures = related(task, kCkRelElements);
+            if (figures.empty()) continue;
+            out.figureRows.push_back(i);
+            out.figures.push_back(std::move(figures));
+        }
+    }
+    return out;
+}
+
+}  // namespace kv::schedule
+
 KV_BEGIN_C
 
 int32_t ckFrameCounter(void) { return gFrame; }
@@ -345,15 +371,10 @@ void ckShowTaskLabels(int32_t on, int32_t t)
     awPixelsToView(target, pixel, 1, view);
     awProjectToPicture(target, view, picture);
     awViewToModel(target, picture, 1, 0, model);
+    const kv::schedule::RunningTasks now = kv::schedule::runningTasks(t);
     std::vector<std::string> names;
-    std::vector<int32_t> rows;
-    for (int32_t i = 0; i < st.view.generalCount; ++i)
-        for (const int32_t task : rowTasks(st.view.general[i]))
-            if (running(task, t)) {
-                names.push_back(kv::schedule::nameOf(task, kNameBytes));
-                rows.push_back(i);
-                break;
-            }
+    for (const int32_t task : now.labelTasks) names.push_back(kv::schedule::nameOf(task, kNameBytes));
+    const std::vector<int32_t>& rows = now.labelRows;
     if (names.empty()) return;
     std::vector<const char*> texts;
     std::vector<int32_t> lengths;
@@ -381,16 +402,13 @@ void ckpeco(int32_t on, int32_t t)
     if (ckPlaying() == 0) return;
     if (gHighlighted > 0) aohlr0(1);
     gHighlighted = 0;
-    for (int32_t i = 0; i < st.view.generalCount; ++i) {
+    const kv::schedule::RunningTasks now = kv::schedule::runningTasks(t);
+    for (size_t i = 0; i < now.figures.size(); ++i) {
         int32_t rgb[3];
-        ckRowColour(i, rgb);
-        for (const int32_t task : rowTasks(st.view.general[i])) {
-            if (!running(task, t)) continue;
-            const std::vector<int32_t> figures = kv::schedule::related(task, kCkRelElements);
-            if (figures.empty()) continue;
-            aohls2(rgb, figures.data(), static_cast<int32_t>(figures.size()));
-            gHighlighted += static_cast<int32_t>(figures.size());
-        }
+        ckRowColour(now.figureRows[i], rgb);
+        const std::vector<int32_t>& figures = now.figures[i];
+        aohls2(rgb, figures.data(), static_cast<int32_t>(figures.size()));
+        gHighlighted += static_cast<int32_t>(figures.size());
     }
     // The highlight shows in this frame and goes with the next redraw.
     if (gHighlighted > 0) aohlr0(1);

@@ -40,3 +40,21 @@ KV_EXPORT int32_t ckTaskLabelStream(const double* anchor, const char* const* nam
 KV_EXPORT void ckRowColour(int32_t row, int32_t* rgb);
 
 KV_END_C
+
+#ifdef __cplusplus
+#include <vector>
+
+namespace kv::schedule {
+
+// What the overlays show at t, over the general rows in display order: the
+// first running task of each row (labels), and every running task's
+// element records with the row index (highlight).
+struct RunningTasks {
+    std::vector<int32_t> labelTasks, labelRows;
+    std::vector<int32_t> figureRows;
+    std::vector<std::vector<int32_t>> figures;
+};
+RunningTasks runningTasks(int32_t t);
+
+}  // namespace kv::schedule
+#endif
