@@ -272,6 +272,17 @@ int32_t ckPutOption(int32_t figure, const ckOptionParams* params, int32_t* writt
     return 0;
 }
 
+int32_t ckStoreShortOption(int32_t figure, const float* transparencyPercent, const int32_t* flash, int32_t* written)
+{
+    *written = 0;
+    std::array<double, kCkOptionShortWords> element{};
+    ckEncodeShortOption(figure, transparencyPercent, flash, element.data());
+    int32_t target = 0, position = 0;
+    if (a7WriteFigure(&target, element.data(), kCkOptionShortWords, &position) != 0 || target <= 0) return kv::fail(1);
+    *written = target;
+    return 0;
+}
+
 int32_t ckTaskFigure(int32_t task, int32_t element)
 {
     int32_t shown = 0, entry[5] = {};

@@ -66,9 +66,36 @@ KV_EXPORT int32_t ckGetOption(int32_t figure, ckOptionParams* params);
 // partners linked (+19 to the guide's element record +18). 0; 1 a new one
 // not stored; 2 + 1000 x the store's code an existing one not rewritten.
 KV_EXPORT int32_t ckPutOption(int32_t figure, const ckOptionParams* params, int32_t* written);
+// A new record holding the short form wrapping figure. 0; 1 not stored.
+KV_EXPORT int32_t ckStoreShortOption(int32_t figure, const float* transparencyPercent, const int32_t* flash,
+                                     int32_t* written);
 // The figure a task's link entry on element record shows (0 none).
 KV_EXPORT int32_t ckTaskFigure(int32_t task, int32_t element);
 // The link entry of the task pointed at figure. 0; 1 no entry.
 KV_EXPORT int32_t ckPointTaskAt(int32_t task, int32_t element, int32_t figure);
+
+// ---- the dialogs of a task figure (sub-windows 198 and 195) ----
+// Filled from the figure's option element (a plain figure: the defaults, in
+// 195 zeros); closed.
+KV_EXPORT void ckMoveParamFill(int32_t figure);
+KV_EXPORT void ckFigureParamFill(int32_t figure);
+KV_EXPORT void ckMoveParamClose(void);
+KV_EXPORT void ckFigureParamClose(void);
+// The open dialog read into the figure of task on element record (a plain
+// figure wrapped, the link entry pointed at the written element, the figure
+// redisplayed). 0, also when the dialog is not open; 1 (message 32) not
+// stored.
+KV_EXPORT int32_t ckPutMoveOption(int32_t task, int32_t element);
+KV_EXPORT int32_t ckPutZukeiOption(int32_t task, int32_t element);
+// The dialogs' loops: the last event left in *window, *event for the caller
+// (-1 when the dialog took it); picks in the views count in *count. 198
+// applies in the undo step "工程表タスク移動パラメータ" (cancel, right press or
+// Esc discard); 195 stores what was touched in "工程表タスク図形パラメータ"
+// even when ended by Esc. 0; 1 from 195 ended by a sub-window from 196 on
+// (nothing applied).
+KV_EXPORT int32_t ckMoveParamDialog(int32_t task, int32_t element, int32_t* window, int32_t* event, int32_t* keys,
+                                    int32_t capacity, int32_t* count);
+KV_EXPORT int32_t ckFigureParamDialog(int32_t task, int32_t element, int32_t* window, int32_t* event, int32_t* keys,
+                                      int32_t capacity, int32_t* count);
 
 KV_END_C
