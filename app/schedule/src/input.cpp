@@ -434,7 +434,7 @@ bool cellEvent(const Event& e, Outcome& out, bool* ended)
     if (e.code == kEvRightDown) endDrag();
     if (e.n != kWindow || e.pane != 1) {
         if (e.n == kWindow && e.pane == 4 && d.mode == 0) {
-            if (ckPlayBarEvent(e.code, e.field, e.column, out.window, out.event) != 0) {
+            if (ckPlayBarEvent(e.code, 4, e.field, e.column, e.x, out.window, out.event) != 0) {
                 out.pass(999);
                 *ended = true;
             }

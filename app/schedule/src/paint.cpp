@@ -379,6 +379,7 @@ int32_t ckPaint(void)
     playBar();
     if (state().recordMode != 0) ckRecordStep(0);
     ckRecordingState& rec = ckRecording();
+    ckForgetTimeMarks();
     ckShowCurrentTime(rec.timeSet != 0 && rec.currentTime > 0 ? rec.currentTime : -1);
     undo_add_restore_callback(restoreCallback, nullptr, nullptr, 0);
     return 0;

@@ -2,35 +2,35 @@
 // behaviour the built parts rely on meanwhile.
 #include "schedule/pending.h"
 
-#include "view/redraw.h"
+#include "view/capture.h"
+
+namespace {
+int32_t gEffects[3] = {0, 0, 0};
+}
 
 KV_BEGIN_C
 
 // Replaced by the viewpoint camera path ("Construction schedule VI").
 int32_t CKSOPN(void) { return 0; }
 
-// Replaced by the model display at a schedule time ("Construction schedule IV").
-void ckShowElementAtTime(int32_t element)
+// Replaced by the sound tasks and the frame effects ("Construction schedule VII").
+void ckSoundMove(int32_t t) { (void)t; }
+
+void ckSetFrameEffects(int32_t kind, int32_t canvas, int32_t pov)
 {
-    if (element > 0) aordd(&element, 1);
+    gEffects[0] = kind, gEffects[1] = canvas, gEffects[2] = pov;
 }
 
-void ckRefreshFigure(int32_t element)
+void ckGetFrameEffects(int32_t* kind, int32_t* canvas, int32_t* pov)
 {
-    if (element > 0) aordd(&element, 1);
+    *kind = gEffects[0], *canvas = gEffects[1], *pov = gEffects[2];
 }
 
-void ckRefreshFigures(const int32_t* elements, int32_t n)
+int32_t ckGet(int32_t n, int32_t width, int32_t height, void* buffer, int32_t size)
 {
-    if (n > 0) aordd(elements, n);
+    int32_t words = 0;
+    return awReadPixelsDib(n, 0, 0, width, height, buffer, size / 8, &words) == 0 ? 0 : 1;
 }
-
-// Replaced by the playback ("Construction schedule IV").
-void ckSetC(int32_t t) { (void)t; }
-
-void ckShowCurrentTime(int32_t t) { (void)t; }
-
-int32_t ckPlayBarEvent(int32_t, int32_t, int32_t, int32_t*, int32_t*) { return 0; }
 
 // Replaced by the task property dialogs ("Construction schedule V", "VI", "VII").
 int32_t cktopn(int32_t, int32_t, int32_t*, int32_t*) { return 1; }

@@ -8,6 +8,7 @@
 #include "schedule/cellchoice.h"
 #include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
+#include "schedule/display.h"
 #include "schedule/input.h"
 #include "schedule/records.h"
 #include "inputcore.h"
@@ -38,6 +39,8 @@ void start()
     KV_BIND(api, ckRefresh, ckRefresh);
     KV_BIND(api, redockSchedule, ckRedockWindow);
     KV_BIND(api, ckhopn, ckhopn);
+    KV_BIND(api, scheduleFrame, ckFrameCounter);
+    KV_BIND(api, ckwdsp, ckwdsp);
     ckSetLineDrawer(kv::schedule::input::drawOutlineLine);
     KV_BIND(api, bxCellDropList, ckCellChoice);
     KV_BIND(api, bxCellComboChoice,

@@ -15,6 +15,13 @@
 #include "input_fixture.h"
 #include "kvui/headless.h"
 #include "schedule/dialogs.h"
+#include "schedule/options.h"
+#include "schedule/taskops.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include <cstring>
 #include "schedule/records.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -409,3 +416,127 @@ TEST_F(Properties, ARowRenamedInItsCellIsOneUndoStepAndATakenNameIsRefused)
 
 }  // namespace
 #endif
+
+// ---- the parameter dialogs of a task figure (198, 195) ----
+
+class OptionDialogs : public Dialogs {
+protected:
+    // A task of [100, 200] linked to a stored line through its element record.
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        useSlot();
+        ASSERT_EQ(undo_open(), 0);
+        ASSERT_EQ(ckOpenSchedule(0), 0);
+        task_ = child(ckCurrentSchedule(), "タスク1", {100, 200});
+        figure_ = line();
+        m_a4ck(&element_);
+        m_a4l(element_, 5, figure_, 0);
+        ASSERT_EQ(ckLinkFigures(task_, &figure_, 1), 0);
+        ASSERT_EQ(ckTaskFigure(task_, element_), figure_);
+    }
+    static int32_t line()
+    {
+        double stream[7] = {};
+        const int32_t header[2] = {4, 6};
+        std::memcpy(stream, header, 8);
+        stream[4] = 1000;
+        int32_t f = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&f, stream, 7, &position), 0);
+        return f;
+    }
+    // The option element the task's entry names now.
+    ckOptionParams stored(int32_t* version = nullptr, int32_t* count = nullptr)
+    {
+        const int32_t shown = ckTaskFigure(task_, element_);
+        EXPECT_EQ(ckIsOptionRecord(shown), 1);
+        double e[40] = {};
+        int32_t n = 0, cursor = 0;
+        EXPECT_EQ(a7ReadFigure(shown, e, 40, &n, &cursor), 0);
+        ckOptionParams p;
+        int32_t v = 0, wrapped = 0;
+        EXPECT_EQ(ckDecodeOption(e, n, &p, &v, &wrapped), 0);
+        EXPECT_EQ(wrapped, figure_);
+        if (version) *version = v;
+        if (count) std::memcpy(count, reinterpret_cast<const char*>(e) + 4, 4);
+        return p;
+    }
+    void TearDown() override
+    {
+        releaseSlot();
+        Dialogs::TearDown();
+    }
+    static void press(int32_t n, int32_t p, int32_t f) { headless::clickAt(control(n, p, f), MouseButton::Left, 4, 4); }
+    int32_t task_ = 0, figure_ = 0, element_ = 0;
+};
+
+TEST_F(OptionDialogs, OkOnAPlainFigureStoresAnOptionElementWithoutEffect)
+{
+    step([] { press(198, 2, 2); });
+    int32_t window = 0, event = 0, picks = 0;
+    EXPECT_EQ(ckMoveParamDialog(task_, element_, &window, &event, nullptr, 0, &picks), 0);
+    EXPECT_EQ(event, -1);
+    int32_t version = 0, count = 0;
+    const ckOptionParams p = stored(&version, &count);
+    EXPECT_EQ(count, 21);
+    EXPECT_EQ(version, 18);
+    EXPECT_EQ(p.mode, 0);
+    char caption[100] = {};
+    const int32_t length = undo_step_caption(caption, sizeof caption);
+    EXPECT_EQ(std::string(caption, static_cast<size_t>(std::max(length, 0))), "工程表タスク移動パラメータ");
+    int32_t open = 1;
+    bxWindowOpenState(198, &open);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(OptionDialogs, OnlyTheSelectedAxisKeepsItsTurnAndZFixedKeepsZAtOne)
+{
+    // A guide line makes the orientation choosable.
+    ckOptionParams g;
+    g.guide = line();
+    int32_t written = 0;
+    ASSERT_EQ(ckPutOption(figure_, &g, &written), 0);
+    ASSERT_EQ(ckPointTaskAt(task_, element_, written), 0);
+    step([] {
+        ajwUpDownSetPos(control(198, 1, 26), 30);
+        ajwUpDownSetPos(control(198, 1, 27), 40);
+        myComboSetSel(control(198, 2, 1), 2);
+    });
+    step([] { press(198, 1, 42); });
+    step([] { press(198, 2, 2); });
+    int32_t window = 0, event = 0, picks = 0;
+    EXPECT_EQ(ckMoveParamDialog(task_, element_, &window, &event, nullptr, 0, &picks), 0);
+    const ckOptionParams p = stored();
+    EXPECT_EQ(p.turn[0], 0.0f);
+    EXPECT_NEAR(p.turn[1], 40, 1e-3);
+    EXPECT_EQ(p.turn[2], 0.0f);
+    EXPECT_EQ(p.mode, 3);
+    EXPECT_EQ(p.vector[2], 1.0);
+    EXPECT_EQ(ckTaskFigure(task_, element_), written) << "rewritten in place";
+}
+
+TEST_F(OptionDialogs, EscDiscardsTheMovementButKeepsWhatTheFigureDialogTouched)
+{
+    step([] { ajwUpDownSetPos(control(198, 1, 31), 50); });
+    step([] { headless::keyPress(VK_ESCAPE); });
+    int32_t window = 0, event = 0, picks = 0;
+    EXPECT_EQ(ckMoveParamDialog(task_, element_, &window, &event, nullptr, 0, &picks), 0);
+    EXPECT_EQ(ckTaskFigure(task_, element_), figure_) << "nothing stored";
+
+    step([] {
+        ajwUpDownSetPos(control(195, 1, 22), 79);
+        ajwUpDownSetPos(control(195, 1, 23), 1);
+        ajwUpDownSetPos(control(195, 1, 24), 1);
+        press(195, 1, 22);  // the up arrow: 80
+    });
+    step([] { headless::keyPress(VK_ESCAPE); });
+    EXPECT_EQ(ckFigureParamDialog(task_, element_, &window, &event, nullptr, 0, &picks), 0);
+    int32_t version = 0, count = 0;
+    const ckOptionParams p = stored(&version, &count);
+    EXPECT_EQ(count, 14) << "the short form";
+    EXPECT_EQ(version, 11);
+    EXPECT_NEAR(p.transparency[1], 80, 1e-3);
+    EXPECT_EQ(p.flash[0], 1);
+    EXPECT_EQ(p.flash[1], 1);
+    EXPECT_EQ(p.scaleCycles, 1);
+}

@@ -14,6 +14,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/api.h"
+#include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
@@ -94,6 +95,17 @@ void awGetWinDbScope(int32_t n, int32_t* keys, int32_t* count)
     const int32_t c = std::clamp(k[0], 0, 2);
     for (int32_t i = 0; i < c; ++i) keys[i] = k[1 + i];
     *count = c;
+}
+
+void awSetWinDbScope(int32_t n, const int32_t* keys, int32_t count)
+{
+    const int32_t c = std::clamp(count, 0, 2);
+    for (int32_t w = n == 0 ? 1 : n; w <= (n == 0 ? kWindows : n); ++w) {
+        if (slotOf(w) < 0 || !exists(w)) continue;
+        auto& k = T().selectKeys[w - 1];
+        k = {c, c > 0 ? keys[0] : 0, c > 1 ? keys[1] : 0};
+        aoBoxCacheDrop(w);
+    }
 }
 
 void awGetCurGL(int32_t* window, int32_t* owner)

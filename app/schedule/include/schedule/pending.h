@@ -1,30 +1,26 @@
 // Routines of the schedule that later work replaces: the property windows
-// of tasks, the camera of viewpoint tasks, the play bar and the display of
-// a figure at a schedule time.
+// of tasks, the camera of viewpoint tasks, the sounds and the frame effects.
 #pragma once
 #include <stdint.h>
 
 #include "hlwaz/export.h"
+#include "schedule/display.h"
+#include "schedule/playback.h"
 
 KV_BEGIN_C
 
 // The camera of the viewpoint tasks at the current time: 0.
 KV_EXPORT int32_t CKSOPN(void);
-// The element record's display at the current time: redrawn.
-KV_EXPORT void ckShowElementAtTime(int32_t element);
-KV_EXPORT void ckRefreshFigure(int32_t element);
-// The same for n element records at once.
-KV_EXPORT void ckRefreshFigures(const int32_t* elements, int32_t n);
+// The sounds of the sound tasks started or stopped for t: none play yet.
+KV_EXPORT void ckSoundMove(int32_t t);
+// The frame effects of the running AVI output task (kind, canvas, POV-Ray
+// flag): kept, no effect is drawn yet.
+KV_EXPORT void ckSetFrameEffects(int32_t kind, int32_t canvas, int32_t pov);
+KV_EXPORT void ckGetFrameEffects(int32_t* kind, int32_t* canvas, int32_t* pov);
+// The frame of window n captured with the effects (none yet: the plain
+// pixels) into buffer (words of 4 bytes, size bytes). 0; 1 not taken.
+KV_EXPORT int32_t ckGet(int32_t n, int32_t width, int32_t height, void* buffer, int32_t size);
 
-// The current time set (negative: none): no current time is kept yet.
-KV_EXPORT void ckSetC(int32_t t);
-// The time cursor, slider marker and date and time texts for t: none drawn.
-KV_EXPORT void ckShowCurrentTime(int32_t t);
-
-// An event of the play bar (pane 4 of the schedule window, in cell field,
-// column): nothing is done. 0; 1 when a dialog it opened was ended by event
-// 999 (*event 999).
-KV_EXPORT int32_t ckPlayBarEvent(int32_t code, int32_t field, int32_t column, int32_t* window, int32_t* event);
 // The task property dialog of a general task: 1, no window.
 KV_EXPORT int32_t cktopn(int32_t task, int32_t mode, int32_t* window, int32_t* event);
 // The property window of a special task of kind 1-4: 1, no window.

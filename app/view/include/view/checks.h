@@ -17,6 +17,9 @@ KV_EXPORT int32_t awCheckWin(int32_t n);
 // The window's selection keys (n 0: the first open window): count and up to
 // two values; count 0 when none is open or n is outside 1..100.
 KV_EXPORT void awGetWinDbScope(int32_t n, int32_t* keys, int32_t* count);
+// Writes them (count 0-2) for window n, or for every open window (n 0), and
+// drops the box caches of those windows.
+KV_EXPORT void awSetWinDbScope(int32_t n, const int32_t* keys, int32_t count);
 KV_EXPORT void awGetCurGL(int32_t* window, int32_t* owner);
 // Clear colour and colour lists of every context of the window and its sub-views.
 KV_EXPORT void awApplyBackColour(int32_t n);

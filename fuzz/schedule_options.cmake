@@ -1,0 +1,1 @@
+kv_fuzz(schedule_options LINK kvschedule)
