@@ -17,6 +17,7 @@
 #include "db/stream.h"
 #include "edit/notice.h"
 #include "edit/selection.h"
+#include "forms/events.h"
 #include "forms/guidance.h"
 #include "graphics/agoptions.h"
 #include "hlwa4/namedset.h"
@@ -34,12 +35,15 @@
 #include "view/redraw.h"
 #include "view/removal.h"
 #include "view/tempdisp.h"
+#include "window/events.h"
 #include "window/modal.h"
 
 namespace {
 
 constexpr int32_t kKeyRoom = 100000;
 constexpr int32_t kStackWords = 2000;
+// Candidates of one pick: the figures under the aperture.
+constexpr int32_t kPickRoom = 20;
 constexpr int32_t kPreviewDoubles = 600000;
 // The figure buffer starts small and doubles while a figure or a result
 // does not fit, up to this bound.
@@ -307,10 +311,11 @@ extern "C" KV_EXPORT int32_t AV1CUT(int32_t* window, int32_t* event, int32_t* se
         // The cutter: exactly one figure.
         for (;;) {
             azmGuideSet(5601);
-            int32_t picked[2] = {}, n = 0;
-            const int32_t st = input.pick(window, event, picked, 2, &n);
+            int32_t picked[kPickRoom] = {}, n = 0;
+            const int32_t st = input.pick(window, event, picked, kPickRoom, &n);
+            bxEscapeAsCancel(*window, event);
             azmGuideClear();
-            if (*event == 999 || *event == 3 || *window > 0 || st != 0) return leave();
+            if (*event == 999 || *event == kEvRightDown || *window > 0 || st != 0) return leave();
             if (n == 1 && picked[0] > 0) {
                 c.cutter = picked[0];
                 break;
@@ -327,15 +332,16 @@ extern "C" KV_EXPORT int32_t AV1CUT(int32_t* window, int32_t* event, int32_t* se
                     int32_t n = 0;
                     azmGuideSet(5602);
                     const int32_t st = input.select(window, event, got.data(), kKeyRoom, &n);
+                    bxEscapeAsCancel(*window, event);
                     azmGuideClear();
                     if (*event == 999) return leave();
-                    if (*event == 3) {
+                    if (*event == kEvRightDown) {
                         c.dropHighlight();
                         dropped = true;
                         break;
                     }
                     if (*window > 0 || st != 0) return leave();
-                    if (*event == -1 && n > 0) {
+                    if (*event == kEvNone && n > 0) {
                         c.targets.assign(got.begin(), got.begin() + std::min(n, kKeyRoom));
                         break;
                     }
@@ -380,7 +386,7 @@ extern "C" KV_EXPORT int32_t av1cutDT(const int32_t* keys, int32_t n, int32_t* p
     aoSetEditPreview(1);
     a7SetNoAttrText(1);
     // The colour record: a word of 0, then red, green and blue.
-    shown[0] = kv::db::makeHeader(74, 2);
+    shown[0] = kv::db::makeHeader(kv::db::EC::Colour, 2);
     int32_t zero = 0;
     const float rgb[3] = {1.0f, 0.0f, 0.0f};
     char* words = reinterpret_cast<char*>(shown.data() + 1);
