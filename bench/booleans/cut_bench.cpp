@@ -3,7 +3,8 @@
 // octagonal prism (10 faces) along y through all of them. The pass reads,
 // cuts, stores and notifies; the direct loop calls avBooleanOp on the same
 // streams. Their difference is the command's overhead. The walls are put
-// back between iterations outside the timing.
+// back between iterations outside the timing; "cut" counts the walls the
+// pass changed (each gets a hole, no wall falls in two).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "booleans/commands.h"
 #include "booleans/driver.h"
 #include "booleans/start.h"
+#include "cmdlang/programs.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
@@ -71,6 +73,8 @@ public:
     Drawing()
     {
         SetUp();
+        // The change notices run the shipped command programs.
+        acLoadProgramStore(KV_CMDLANG_STORE, -1);
         m_a6z7es(0.001);
         a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1);
         agResetEngine();

@@ -6,6 +6,7 @@
 
 #include "booleans/commands.h"
 #include "booleans/start.h"
+#include "cmdlang/programs.h"
 #include "db/attrstack.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
@@ -70,6 +71,7 @@ protected:
     void SetUp() override
     {
         LayerDrawing::SetUp();
+        ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
         m_a6z7es(0.001);
         static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
         ASSERT_TRUE(tables);
@@ -128,7 +130,7 @@ protected:
         std::vector<int32_t> out;
         int32_t ids[64] = {}, n = 0, cursor = 0;
         do {
-            m_a4sfp(cell_, 4, ids, 64, &n, &cursor);
+            m_a4sfh(cell_, 4, ids, 64, 1, &n, &cursor);
             for (int32_t i = 0; i < n; ++i)
                 if (const int32_t f = m_a4sf1(ids[i], 5); f > 0) out.push_back(f);
         } while (cursor != 0 && n > 0);
@@ -172,11 +174,12 @@ TEST_F(Cut, ASlotCutsTheTargetsOfAPassAndLeavesTheRestAlone)
     const int32_t apart = fileFigure(BOX(100, 0, 0, 110, 10, 10));
     const int32_t slot = fileFigure(BOX(16, -1, -1, 24, 6, 31));
     const int32_t wallEntry = m_a4gokk(wall);
+    const std::vector<int32_t> filed = figures();
     picks = {{-1, {slot}}};
     // The cutter among its own targets is passed over.
     selections = {{-1, {wall, inside, apart, slot}}};
     ASSERT_EQ(cut(), 0);
-    EXPECT_EQ(pickCalls, 2);
+    EXPECT_EQ(pickCalls, 1);
     EXPECT_NEAR(volume(wall), 16 * 2 * 30, 1e-6);
     EXPECT_EQ(m_a4gokk(wall), wallEntry);
     EXPECT_NEAR(volume(apart), 1000, 1e-9);
@@ -186,7 +189,7 @@ TEST_F(Cut, ASlotCutsTheTargetsOfAPassAndLeavesTheRestAlone)
     EXPECT_EQ(std::count(all.begin(), all.end(), inside), 0) << "a target inside the cutter is deleted";
     std::vector<int32_t> fresh;
     for (int32_t f : all)
-        if (f != wall && f != apart && f != slot && f != inside) fresh.push_back(f);
+        if (std::count(filed.begin(), filed.end(), f) == 0) fresh.push_back(f);
     ASSERT_EQ(fresh.size(), 1u);
     EXPECT_NEAR(volume(fresh[0]), 16 * 2 * 30, 1e-6);
     EXPECT_NE(m_a4gokk(fresh[0]), wallEntry);
@@ -218,6 +221,47 @@ TEST_F(Cut, TheSelectionIsTheFirstPassAndEscDropsTheCutter)
     EXPECT_EQ(pickCalls, 2 + 2);
     EXPECT_NEAR(volume(a), 750, 1e-6);
     EXPECT_NEAR(volume(b), 1000, 1e-9);
+}
+
+TEST_F(Cut, AFailedPassIsUndoneAndTheCutterAskedAgain)
+{
+    const Switches before = switches();
+    const int32_t wall = fileFigure(BOX(0, 0, 0, 40, 2, 30));
+    const int32_t slot = fileFigure(BOX(16, -1, -1, 24, 6, 31));
+    // The cell's entry is a record but no figure: its read fails, the pass
+    // is given up and a cutter is asked for again.
+    picks = {{-1, {m_a4gokk(slot)}}, {-1, {slot}}};
+    selections = {{-1, {wall}}, {-1, {wall}}};
+    ASSERT_EQ(cut(), 0);
+    EXPECT_EQ(pickCalls, 2);
+    EXPECT_NEAR(volume(wall), 16 * 2 * 30, 1e-6) << "the second pass cut";
+    EXPECT_TRUE(switches() == before);
+}
+
+TEST_F(Cut, ATargetLargerThanTheFirstBufferIsCut)
+{
+    // 2,000 boxes in one figure: its stream runs past 200,000 words.
+    Words big;
+    for (int i = 0; i < 2000; ++i) {
+        const Words b = BOX(20.0 * i, 0, 0, 20.0 * i + 10, 10, 10);
+        big.insert(big.end(), b.begin(), b.end());
+    }
+    ASSERT_GT(big.size(), 200000u);
+    const int32_t target = fileFigure(big);
+    const int32_t cutter = fileFigure(BOX(-1, -1, 5, 11, 11, 11));
+    picks = {{-1, {cutter}}};
+    selections = {{-1, {target}}};
+    const size_t before = figures().size();
+    ASSERT_EQ(cut(), 0);
+    // The first box cut to its lower half in the target, each other box a
+    // figure of its own beside it.
+    EXPECT_NEAR(volume(target), 500, 1e-6);
+    const std::vector<int32_t> after = figures();
+    EXPECT_EQ(after.size(), before + 1999);
+    double rest = 0;
+    for (int32_t f : after)
+        if (f != target && f != cutter) rest += volume(f);
+    EXPECT_NEAR(rest, 1999 * 1000.0, 1e-3);
 }
 
 TEST_F(Cut, TheRedPreviewsComeOnePerFigure)
