@@ -36,6 +36,7 @@
 #include "materials/colours.h"
 #include "view/transform.h"
 #include "shape/curve.h"
+#include "solid/measure.h"
 #include "shape/cut.h"
 #include "shell/undo.h"
 #include "view/highlight.h"
@@ -452,6 +453,41 @@ EXPORT int kvlayFigs(const char* name, int* count)
                 if (m_a4sf1(ids[i], 5) > 0) ++*count;
         } while (cursor != 0 && n > 0);
     }
+    return 0;
+}
+
+// SOLIDS code, count, kilo: the figures of every model cell whose first
+// element has the code (3D or 2D form), and their volumes summed in
+// 1000 mm3 (rounded).
+EXPORT int kvsolids(int* code, int* count, int* kilo)
+{
+    *count = 0;
+    *kilo = 0;
+    double total = 0;
+    std::vector<double> stream(400000);
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && i < 100; ++i) {
+                    const int32_t figure = m_a4sf1(ids[i], 5);
+                    if (figure <= 0) continue;
+                    int32_t length = 0, at = 0;
+                    if (a7ReadFigure(figure, stream.data(), int32_t(stream.size()), &length, &at) != 0) continue;
+                    const int32_t first = a7FirstElement(stream.data(), length);
+                    if (first != *code && first != *code + 10000) continue;
+                    ++*count;
+                    double volume = 0, centroid[3] = {};
+                    if (a8clvoVolume(stream.data(), length, &volume, centroid) == 0) total += volume;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    }
+    *kilo = static_cast<int>(std::lround(total / 1000.0));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "booleans/start.h"
 
 #include "booleans/api.h"
+#include "booleans/commands.h"
 #include "booleans/driver.h"
 #include "booleans/faceset.h"
 
@@ -16,6 +17,8 @@ void start()
     KV_BIND(table, avpcll, avpcll);
     KV_BIND(table, avBooleanOp, avBooleanOp);
     KV_BIND(table, avoprt, avoprt);
+    KV_BIND(table, AV1CUT, AV1CUT);
+    KV_BIND(table, avSetModeWindow, avSetModeWindow);
     ::kv::lateTable<BooleansApi>().install(&table);
 }
 

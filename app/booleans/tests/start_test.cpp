@@ -9,8 +9,10 @@
 #include "booleans/api.h"
 #include "booleans/driver.h"
 #include "booleans/faceset.h"
+#include "booleans/commands.h"
 #include "booleans/start.h"
 #include "hlwaz/latebound.h"
+#include "hlwaz/libreset.h"
 #include "kvtest/fresh.h"
 
 namespace {
@@ -28,9 +30,25 @@ TEST_F(BooleansStart, BindsTheFaceServicesAndLeavesTheRestListed)
     EXPECT_EQ(kv::booleans::api().avpcll, &avpcll);
     EXPECT_EQ(kv::booleans::api().avBooleanOp, &avBooleanOp);
     EXPECT_EQ(kv::booleans::api().avoprt, &avoprt);
+    EXPECT_EQ(kv::booleans::api().AV1CUT, &AV1CUT);
+    EXPECT_EQ(kv::booleans::api().avSetModeWindow, &avSetModeWindow);
     std::vector<std::string> names = kv::lateNames(table.unbound());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"AV1CUT", "avzwa0"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"avzwa0"}));
+}
+
+TEST_F(BooleansStart, TheResetPutsTheKeptChoicesBack)
+{
+    kv::booleans::start();
+    kv::booleans::api().avSetModeWindow(4);
+    EXPECT_EQ(avModeWindow, 4);
+    avDeleteFirst = 0;
+    avDeleteOthers = 0;
+    avCurrentOp = 3;
+    kv::resetLibraries();
+    EXPECT_EQ(avModeWindow, 0);
+    EXPECT_EQ(avDeleteFirst, 1);
+    EXPECT_EQ(avDeleteOthers, 1);
+    EXPECT_EQ(avCurrentOp, 0);
 }
 
 TEST_F(BooleansStart, TheDefaultsAnswerNotBuilt)

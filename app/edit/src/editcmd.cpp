@@ -688,6 +688,8 @@ Next setOperationLoop(EditCommand& c)
         }
         const int32_t step = undo_step_number();
         b0SelClear();
+        // The mode runs in the view window the figures were picked in.
+        kv::booleans::api().avSetModeWindow(*c.window < 0 ? -*c.window : 0);
         int32_t n = 0, m = 0;
         const int32_t st = kv::booleans::api().avzwa0(EditSelection.numbers, EditSelection.count, c.result,
                                                       kEditSelectionRoom, &n, c.pick, &m, c.window, c.event);

@@ -71,6 +71,14 @@ bool isHatching(int32_t code)
     const int32_t base = code % 10000;
     return base == 130 || base == 134 || base == 136;
 }
+// Elements made by a generator (walls, prisms, polygons, members' bodies)
+// come as their parameters: measured by the faces they expand into.
+bool isGenerated(int32_t code)
+{
+    const int32_t base = code % 10000;
+    return (base >= 104 && base <= 109) || (base >= 116 && base <= 128) || base == 160 || base == 161 ||
+           (base >= 191 && base <= 212);
+}
 bool isContainer(int32_t code)
 {
     return code == 22 || code == 23 || code == 35 || code == 38 || code == 39;
@@ -303,6 +311,16 @@ bool measureStream(int32_t window, const double* vp, double radius, int32_t key,
             continue;
         }
         if (code == 137 || code == 138 || (code >= 70 && code <= 80) || code == 68 || code == 100) {
+            p += n;
+            continue;
+        }
+        if (isGenerated(code)) {
+            std::vector<double> faces(kExpandWords);
+            int32_t written = 0;
+            if (agExpand(p, n, faces.data(), kExpandWords, &written) == 0 && written > 0 &&
+                !measureStream(window, vp, radius, key, priority, faces.data(), std::min(written, kExpandWords), member,
+                               best, hitAny))
+                return false;
             p += n;
             continue;
         }

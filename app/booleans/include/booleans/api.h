@@ -86,7 +86,9 @@ enum avFaceListClass : int32_t {
       (n && (*n = 0), m && (*m = 0), 1),                                                                              \
       "set operations on the selection: results (n) and consumed originals (m); 0; 1 (nothing made) while not built") \
     X(int32_t, AV1CUT, (int32_t * window, int32_t * event, int32_t * numbers, int32_t capacity, int32_t * count), 1,  \
-      "the opening cut on the selection (count in and out); 0; 1 (nothing made) while not built")
+      "the opening cut on the selection (count in and out); 0; 1 (nothing made) while not built")                     \
+    X(void, avSetModeWindow, (int32_t window), 0,                                                                     \
+      "the view window the set operation runs in (0 the current one); nothing while not built")
 
 KV_PROVIDER_API(BooleansApi, KV_BOOLEANS_API);
 

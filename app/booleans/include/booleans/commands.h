@@ -45,4 +45,31 @@ KV_EXPORT int32_t avCombineFigures(int32_t operation, int32_t* keys, int32_t* co
 KV_EXPORT int32_t avStoreResult(int32_t target, const double* stream, int32_t words, int32_t* keys, int32_t capacity,
                                 int32_t* made);
 
+// The opening cut: a picked cutter subtracted from the targets of each pass
+// (the count keys of selection first, then picked ones), one undo step a
+// pass; window and event are the point input's pair. 0 when the user
+// leaves; 1 (azerr) when *count exceeds capacity, before anything is shown.
+KV_EXPORT int32_t AV1CUT(int32_t* window, int32_t* event, int32_t* selection, int32_t capacity, int32_t* count);
+
+// Shows each of the n figures as a red temporary preview; previews their
+// ids, *made how many (0 when capacity is below n). Always 0.
+KV_EXPORT int32_t av1cutDT(const int32_t* keys, int32_t n, int32_t* previews, int32_t capacity, int32_t* made);
+
+// The cut's two inputs: a pick of the cutter and a selection of targets
+// (the point input's pick and the layers' selection; tests replace them).
+struct avCutInput {
+    int32_t (*pick)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
+    int32_t (*select)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
+};
+// Replaces the inputs (a copy is kept); null puts back the own.
+KV_EXPORT void avSetCutInput(const struct avCutInput* routines);
+
+// The set operation's choices kept between uses: figure 1 and the other
+// figures deleted (1) or kept (0) after it; the view window it runs in (0:
+// the current one).
+KV_EXPORT extern int32_t avDeleteFirst;
+KV_EXPORT extern int32_t avDeleteOthers;
+KV_EXPORT extern int32_t avModeWindow;
+KV_EXPORT void avSetModeWindow(int32_t window);
+
 KV_END_C
