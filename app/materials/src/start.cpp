@@ -12,6 +12,8 @@
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/userhatch.h"
+#include "figset/hatching.h"
 #include "db/stream.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
@@ -204,6 +206,11 @@ void start()
         std::memcpy(bits, words, sizeof words);
         return int32_t{0};
     });
+    // The hatch pattern table read at start-up.
+    KV_BIND(api, HatchPatternTable, apHatchTableCurrent);
+    KV_BIND(api, bcHatchPatternLines, [](int32_t number, double* out, int32_t capacity, int32_t* count) {
+        return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
+    });
     // The light sources of the drawing in slot 1.
     KV_BIND(api, bcInitLights, cjSetupLights);
     KV_BIND(api, lightCount, [] { return lightTable().count; });
@@ -269,6 +276,7 @@ void start()
 
     ShellServices shell = shellServices();
     KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, undoBlock);
+    KV_BIND(shell, apInitHatches, APINITHP);
     setShellServices(&shell);
 }
 
