@@ -21,6 +21,8 @@ int32_t paramValueText(int32_t key, char* text, int32_t capacity);
 double paramDrawingScale();
 // Row r of window 290 drawn again from its key's label, state and value.
 void paramRowShow(int32_t row);
+// The same while window 290 is open.
+void paramRowRefresh(int32_t row);
 // The user closed window 290: it stays closed until the list empties.
 void paramPanelClosedByUser();
 // Window 290, when shown, brought to the current list (closed when empty).

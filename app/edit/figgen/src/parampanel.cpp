@@ -157,6 +157,13 @@ void kv::figgen::paramRowShow(int32_t row)
     bxhdsp(kWindow);
 }
 
+void kv::figgen::paramRowRefresh(int32_t row)
+{
+    int32_t state = 0;
+    bxWindowOpenState(kWindow, &state);
+    if (state > 0) paramRowShow(row);
+}
+
 void kv::figgen::paramPanelClosedByUser()
 {
     gClosedByUser = true;

@@ -247,6 +247,20 @@ int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t len
     return 0;
 }
 
+void apParamFollowValue(double previous, double next)
+{
+    double tolerance = 0;
+    m_a6z7eg(&tolerance);
+    if (next * next < tolerance * tolerance) return;
+    for (int32_t k : {15, 16, 47}) {
+        // Only a value the layer gave: one typed beside it stays.
+        if (apParamValuesD[k] != previous) continue;
+        apParamValuesD[k] = next;
+        const int32_t* at = std::find(gList.keys, gList.keys + gList.count, k);
+        if (at != gList.keys + gList.count) kv::figgen::paramRowRefresh(static_cast<int32_t>(at - gList.keys) + 1);
+    }
+}
+
 void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
 {
     *key = 0;

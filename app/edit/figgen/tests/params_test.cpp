@@ -131,6 +131,21 @@ TEST_F(ParamTable, LengthsAreTypedAtTheDrawingScaleOfTheCurrentWindow)
     kv::view::resetAll();
 }
 
+TEST_F(ParamTable, HeightsThatHeldTheOldFloorHeightFollowTheNewOne)
+{
+    apParamValuesD[15] = 3000.0;
+    apParamValuesD[16] = 3000.0001;
+    apParamValuesD[47] = 3000.0;
+    apParamValuesD[14] = 3000.0;
+    apParamFollowValue(3000.0, 3500.0);
+    EXPECT_EQ(apParamValuesD[15], 3500.0);
+    EXPECT_EQ(apParamValuesD[16], 3000.0001) << "a value typed beside it";
+    EXPECT_EQ(apParamValuesD[47], 3500.0);
+    EXPECT_EQ(apParamValuesD[14], 3000.0) << "not a key that follows";
+    apParamFollowValue(3500.0, 0.0);
+    EXPECT_EQ(apParamValuesD[15], 3500.0) << "no floor at 0";
+}
+
 // A button of the placement grid changes the choice of the variant shown,
 // and only while one is shown.
 TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)

@@ -87,6 +87,12 @@ KV_EXPORT int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t r
 // 1-9 (nothing changed).
 KV_EXPORT int32_t apParamGridPick(int32_t f);
 
+// A layer value changed from previous to next: the heights of keys 15, 16
+// and 47 that held exactly the previous value take the next one, their
+// shown rows redrawn. Nothing for a next value within the length tolerance
+// of 0.
+KV_EXPORT void apParamFollowValue(double previous, double next);
+
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 
 KV_END_C
