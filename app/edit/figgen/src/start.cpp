@@ -253,6 +253,7 @@ void start()
     // The figure-input heights follow the floor height the layers change.
     MaterialsApi m = kv::materials::api();
     KV_BIND(m, bcFollowFloorHeight, apParamFollowValue);
+    KV_BIND(m, apcpts, apcpts);
     kv::lateTable<MaterialsApi>().install(&m);
 }
 

@@ -93,6 +93,12 @@ KV_EXPORT int32_t apParamGridPick(int32_t f);
 // of 0.
 KV_EXPORT void apParamFollowValue(double previous, double next);
 
+// The face check of a figure's display geometry in the axonometric view
+// function (flag 1: figure is a part of the parts database): 0 only faces
+// and surfaces, 1 another element, 2 figure 0 or a geometry that cannot be
+// read.
+KV_EXPORT int32_t apcpts(int32_t figure, int32_t flag);
+
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 
 KV_END_C
