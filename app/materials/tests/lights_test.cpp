@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -407,6 +408,60 @@ TEST_F(Lights, ACreatedLightUndoneIsSwitchedOffAndRedoneOnAgain)
     EXPECT_EQ(lightTable().count, 2);
     EXPECT_EQ(lightTable().kinds[1], 2);
     EXPECT_TRUE(enabledIn(1, 1));
+}
+
+TEST_F(Lights, SymbolsAreFittedToAViewWithoutPerspectiveScaling)
+{
+    ASSERT_EQ(fake(1, 3, 2, 400, 200), 1);
+    auto& v = kv::view::table();
+    v.viewOptions[0] = {1, 3, 3, 2, 1, 2, 0, 0, 0};
+    v.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    v.depthRange[0] = {1e5, -1e5};
+    v.viewExtents[0] = {-1000, -500, 1000, 500};
+    v.viewScale[0] = 1.0;
+    awCurWin = 1;
+    kv::materials::api().bcInitLights();
+    for (int32_t kind : {1, 2}) {
+        auto e = light(kind, 0, 300.0);
+        int32_t index = 0;
+        cjNextLightIndex(&index);
+        ASSERT_EQ(cjRegisterLight(index, e.data()), 0);
+    }
+    double centreView[3] = {}, centreModel[3] = {}, size = 0, offset = 0;
+    ASSERT_EQ(cjFitSymbolsEdit(1, -2, centreView, centreModel, &size, &offset), 0);
+    EXPECT_EQ(size, 1000.0);
+    EXPECT_DOUBLE_EQ(offset, 400.0);
+    const LightTable& t = lightTable();
+    const auto parallel = readFigure(t.figures[0]), point = readFigure(t.figures[1]), spot = readFigure(t.figures[2]);
+    ASSERT_GE(spot.size(), 24u);
+    EXPECT_DOUBLE_EQ(parallel[13], 10.0);
+    EXPECT_DOUBLE_EQ(point[13], 10.0);
+    EXPECT_DOUBLE_EQ(spot[13], 15.0);
+    // 400 from the view centre, against the way it shines.
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(parallel[1 + a], centreModel[a] - 400.0 * parallel[10 + a], 1e-9) << a;
+    EXPECT_NEAR(std::hypot(parallel[1] - centreModel[0], parallel[2] - centreModel[1], parallel[3] - centreModel[2]),
+                400.0, 1e-9);
+    EXPECT_DOUBLE_EQ(t.positions[0][0], parallel[1]);
+    EXPECT_DOUBLE_EQ(point[1], 300.0) << "a positional light stays where it is";
+    EXPECT_EQ(cjFitSymbolsEdit(1, 1, centreView, centreModel, &size, &offset), 0) << "one light, rebuilt";
+    EXPECT_EQ(cjFitSymbolsEdit(7, -1, centreView, centreModel, &size, &offset), 1) << "no such window";
+}
+
+TEST_F(Lights, AParallelLightOutsideTheDepthRangeIsPulledBackIntoIt)
+{
+    ASSERT_EQ(fake(1, 3, 2, 400, 200), 1);
+    auto& v = kv::view::table();
+    v.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    v.depthRange[0] = {500, -500};
+    v.viewExtents[0] = {-1000, -1000, 1000, 1000};
+    awCurWin = 1;
+    auto e = light(0, 1);
+    e[1] = 0, e[2] = 0, e[3] = 900;
+    e[10] = 0, e[11] = 0, e[12] = -1;
+    double centreView[3] = {0, 0, 0}, centreModel[3] = {0, 0, 0}, offset = 100;
+    cjKeepInView(1, e.data(), centreView, centreModel, &offset);
+    EXPECT_DOUBLE_EQ(e[3], 400.0) << "the near depth less the offset";
+    EXPECT_DOUBLE_EQ(centreView[2], -500.0);
 }
 
 }  // namespace lights_test

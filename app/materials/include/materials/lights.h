@@ -120,4 +120,26 @@ KV_EXPORT void cjApplyLight(int32_t index);
 // OpenGL light, the n-word element of a created or deleted light). 0.
 KV_EXPORT int32_t cjUndoRestore(const int32_t* data, int32_t length);
 
+// The light symbols fitted to view window w (task 0 the light command's
+// lights; 1 only lights with a figure version for the selection keys):
+// selector -1 every light, -2 every light only redrawn, else that light.
+// Symbol lengths 10 / scale (parallel times f1 = centre depth / near depth,
+// the others times f2 = eye distance / -near depth, spot, cylinder and area
+// x 1.5; both 1 without perspective scaling); a parallel light placed the
+// offset 0.4 x view size x f1 from the view centre on the work plane against
+// its direction and kept in the window's box. Out: the view centre in view
+// and model coordinates, the view size and the offset. 0; 1 (azerr 1) no
+// such window, or a light's figure cannot be read or written (the lights
+// before stay done).
+KV_EXPORT int32_t cjFitSymbols(int32_t task, int32_t w, int32_t selector, double* centreView, double* centreModel,
+                               double* viewSize, double* offset);
+KV_EXPORT int32_t cjFitSymbolsEdit(int32_t w, int32_t selector, double* centreView, double* centreModel,
+                                   double* viewSize, double* offset);
+KV_EXPORT int32_t cjFitSymbolsTask(int32_t w, int32_t selector, double* centreView, double* centreModel,
+                                   double* viewSize, double* offset);
+// A parallel light element's position moved along its direction into w's
+// box and depth range; the offset used up as it moves, the centre moved in
+// depth with it.
+KV_EXPORT void cjKeepInView(int32_t w, double* element, double* centreView, double* centreModel, double* offset);
+
 }  // extern "C"
