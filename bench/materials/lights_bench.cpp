@@ -4,6 +4,9 @@
 //    context made current directly.
 //  - Reload: cjReloadTable of 128 lights stored as figures; beside it a
 //    plain a7ReadFigure of the same 128 figures.
+//  - Fit: cjFitSymbolsEdit of the 128 lights over 8 view windows (each
+//    light's figure read, fitted and written back); beside it the plain
+//    read of the same figures 8 times.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -145,5 +148,54 @@ void PlainRead(benchmark::State& state)
         }
 }
 BENCHMARK(PlainRead)->Unit(benchmark::kMicrosecond);
+
+// Eight view windows with an axonometric frame and a 2000 x 1000 box.
+void fitWindows()
+{
+    auto& t = kv::view::table();
+    for (int32_t n = 1; n <= 8; ++n) {
+        ViewWinDesc desc;
+        desc.kind = 3;
+        desc.func = 2;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(uintptr_t{0x1000} + static_cast<uintptr_t>(n));
+        awRegisterWin(n, &desc);
+        const int32_t i = n - 1;
+        t.viewOptions[i] = {1, 3, 3, 2, 1, 2, 0, 0, 0};
+        t.viewFrame[i] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+        t.depthRange[i] = {1e5, -1e5};
+        t.viewExtents[i] = {-1000, -500, 1000, 500};
+        t.viewScale[i] = 1.0;
+    }
+    awCurWin = 1;
+}
+
+void FitSymbols(benchmark::State& state)
+{
+    kvui::headless::reset();
+    m_adinit();
+    kv::view::resetAll();
+    StoredLights stored;
+    fitWindows();
+    double centreView[3], centreModel[3], size = 0, offset = 0;
+    for (auto _ : state)
+        for (int32_t w = 1; w <= 8; ++w) cjFitSymbolsEdit(w, -2, centreView, centreModel, &size, &offset);
+    kv::view::resetAll();
+}
+BENCHMARK(FitSymbols)->Unit(benchmark::kMicrosecond);
+
+void PlainReadEightTimes(benchmark::State& state)
+{
+    StoredLights stored;
+    std::vector<double> words(kLightRoom);
+    const LightTable& t = kv::materials::lightTable();
+    for (auto _ : state)
+        for (int32_t w = 1; w <= 8; ++w)
+            for (int32_t i = 0; i < t.count; ++i) {
+                int32_t length = 0, cursor = 0;
+                a7ReadFigure(t.figures[i], words.data(), kLightRoom, &length, &cursor);
+                benchmark::DoNotOptimize(words.data());
+            }
+}
+BENCHMARK(PlainReadEightTimes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
