@@ -38,30 +38,15 @@ int32_t convertDimension(const double* element, double* out, int32_t capacity, i
 // The dialogs wait through the shell's point input.
 int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
 
-// The hatch pattern table of the file named by key HATCHING.DAT: 1 when
-// the key is missing, else the reader's status (3: no file).
-int32_t initHatches()
-{
-    char path[301] = {};
-    int32_t length = 0;
-    if (system_file_path("HATCHING.DAT", 12, path, 300, &length) != 0 || length <= 0) return 1;
-    path[length] = '\0';
-    return apHatchTableLoad(path);
-}
-
 }  // namespace
 
 int32_t figureSettingsTool(int32_t sub, int32_t* window, int32_t* event)
 {
     switch (sub) {
-        case 117:
-            return apOnOffSwitch(window, event);
-        case 118:
-            return apmcop();
-        case 234:
-            return aphpra(window, event);
-        default:
-            return 0;
+    case 117: return apOnOffSwitch(window, event);
+    case 118: return apmcop();
+    case 234: return aphpra(window, event);
+    default: return 0;
     }
 }
 
@@ -70,7 +55,6 @@ void bindFigureSettings()
     ShellServices shell = shellServices();
     KV_BIND(shell, apFigureSettingsSave, apFigureSettingsSave);
     KV_BIND(shell, apFigureSettingsLoad, apFigureSettingsLoad);
-    KV_BIND(shell, apInitHatches, initHatches);
     KV_BIND(shell, apFreeHatches, apHatchTableFree);
     setShellServices(&shell);
 

@@ -9,14 +9,23 @@
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/lights.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/userhatch.h"
+#include "figset/hatching.h"
+#include "db/stream.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
+#include "kvui/gl.h"
+#include "layers/services.h"
+#include "shell/services.h"
+#include "window/gllight.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kv::materials {
@@ -25,6 +34,16 @@ namespace {
 void traced(int32_t status, int32_t tag)
 {
     if (status != 0) m_aziout1("settings: import options record not read whole", tag);
+}
+
+// The undo journal's saved blocks: the light table's capacity and count
+// (9) and its figures (10); the others belong to the links before.
+void* (*gUndoBlockBefore)(int32_t) = nullptr;
+void* undoBlock(int32_t n)
+{
+    if (n == 9) return &lightTable().capacity;
+    if (n == 10) return lightTable().figures;
+    return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
 }
 
 }  // namespace
@@ -212,7 +231,78 @@ void start()
             [](const int32_t* record, int32_t length) { bcShowSetInPanels(1, record, length); });
     KV_BIND(api, bcTexParamSel, bcGetTexParams);
     KV_BIND(api, MaterialPanelFileSel, materialFileChoice);
+    // The hatch pattern table read at start-up.
+    KV_BIND(api, HatchPatternTable, apHatchTableCurrent);
+    KV_BIND(api, bcHatchPatternLines, [](int32_t number, double* out, int32_t capacity, int32_t* count) {
+        return apHatchTableLines(apHatchTableCurrent(), number, out, capacity, count);
+    });
+    // The light sources of the drawing in slot 1.
+    KV_BIND(api, bcInitLights, cjSetupLights);
+    KV_BIND(api, lightCount, [] { return lightTable().count; });
+    KV_BIND(api, lightEntry, [](int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne) {
+        const LightTable& t = lightTable();
+        *record = *state = *glPlusOne = 0;
+        if (i < 0 || i >= t.count) return kv::fail(1);
+        // The member record: its relation 5 leads the readers to the figure.
+        *record = lightMemberOf(t.figures[i]);
+        *state = t.states[i];
+        *glPlusOne = t.glNumbers[i];
+        return int32_t{0};
+    });
+    KV_BIND(api, lightPlacement, [](int32_t i, LightPlacement* light) {
+        const LightTable& t = lightTable();
+        if (i < 0 || i >= t.count) return kv::fail(1);
+        light->state = t.states[i];
+        light->kind = t.kinds[i];
+        std::memcpy(light->position, t.positions[i], sizeof light->position);
+        std::memcpy(light->direction, t.directions[i], sizeof light->direction);
+        light->glPlusOne = t.glNumbers[i];
+        return int32_t{0};
+    });
+    KV_BIND(api, decodeLight,
+            [](int32_t i, const double* words, int32_t n, const double* position, const double* second) {
+                LightTable& t = lightTable();
+                if (i < 0 || i >= t.count) return;
+                if (words && n > 23) {
+                    t.kinds[i] = kv::db::lowInt(&words[23]);
+                    t.states[i] = kv::db::highInt(&words[23]);
+                }
+                if (position) std::memcpy(t.positions[i], position, sizeof t.positions[i]);
+                if (second) std::memcpy(t.directions[i], second, sizeof t.directions[i]);
+            });
+    KV_BIND(api, ambientLight, [] { return lightTable().ambientFigure; });
+    KV_BIND(api, decodeAmbient, [](const double* words, int32_t n) {
+        if (!words || n < 4) return;
+        std::memcpy(lightTable().ambient, words, sizeof lightTable().ambient);
+        cjApplyGlLight(-1, words);
+    });
+    // The views' set-up hands a placeholder ambient and the lights with their
+    // state word cleared: the drawing's own ambient light and the table's
+    // states are what the views show, in the context being set up too.
+    KV_BIND(api, setAmbientModel, [](const double* words, int32_t n) {
+        const LightTable& t = lightTable();
+        if (t.ambientFigure > 0 && kv::db::headerCode16(t.ambient) == 112) words = t.ambient, n = 4;
+        if (!words || n < 4) return;
+        if (kvui::wglGetCurrentContext() != nullptr) ajwSetLight(-1, words);
+        cjApplyGlLight(-1, words);
+    });
+    KV_BIND(api, configureGlLight, [](int32_t number, const double* words, int32_t n) {
+        if (!words || n < 24 || number < 0 || number >= kGlLights) return;
+        double light[kLightRoom];
+        const int32_t count = std::min(n, kLightRoom);
+        std::memcpy(light, words, sizeof(double) * static_cast<size_t>(count));
+        const LightTable& t = lightTable();
+        for (int32_t i = 0; i < t.count; ++i)
+            if (t.glNumbers[i] == number + 1 && t.states[i] == 1) kv::db::setHighInt(&light[23], 1);
+        if (kvui::wglGetCurrentContext() != nullptr) ajwSetLight(number, light);
+        cjApplyGlLight(number, light);
+    });
     ::kv::lateTable<MaterialsApi>().install(&api);
+
+    ShellServices shell = shellServices();
+    KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, undoBlock);
+    KV_BIND(shell, apInitHatches, APINITHP);
+    setShellServices(&shell);
 }
 
 }  // namespace kv::materials

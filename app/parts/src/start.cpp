@@ -27,6 +27,15 @@
 
 namespace {
 
+// The undo blocks of the slots' open items (1-8); the light and hatching
+// blocks the materials bound before go on answering theirs.
+void* (*gUndoBlockBefore)(int32_t) = nullptr;
+void* chainedUndoBlock(int32_t n)
+{
+    if (void* own = undoStateBlock(n)) return own;
+    return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
+}
+
 // The callers start at the first member; a cursor of their own they do not keep.
 void listMembersFromStart(int32_t id, int32_t* ids, int32_t capacity, int32_t* count, int32_t options)
 {
@@ -157,9 +166,8 @@ void start()
     // The list popup's 部品削除.
     kv::parts::listPopupHandlers().deletePart = abmhyo_del;
 
-    // The undo blocks of the slots' open items; the materials chain theirs after these.
     ShellServices shell = shellServices();
-    KV_BIND(shell, undoStateBlock, undoStateBlock);
+    KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, chainedUndoBlock);
     setShellServices(&shell);
 }
 

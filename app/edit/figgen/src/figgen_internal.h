@@ -17,8 +17,12 @@ void paramPanelLayoutReset();
 // The key's value as its row shows it (integers whole, reals with two
 // decimals), at most capacity - 1 bytes and terminated; its length.
 int32_t paramValueText(int32_t key, char* text, int32_t capacity);
+// The drawing scale of the current window that lengths are shown and typed at.
+double paramDrawingScale();
 // Row r of window 290 drawn again from its key's label, state and value.
 void paramRowShow(int32_t row);
+// The same while window 290 is open.
+void paramRowRefresh(int32_t row);
 // The user closed window 290: it stays closed until the list empties.
 void paramPanelClosedByUser();
 // Window 290, when shown, brought to the current list (closed when empty).

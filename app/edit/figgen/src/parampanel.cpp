@@ -1,6 +1,7 @@
 // The parameter table window (290) showing a given list of keys, as the
 // figure edit dialog shows the parameters of a chosen figure.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,8 +17,9 @@
 #include "figgen_internal.h"
 #include "hlwaz/status.h"
 #include "kvui/window.h"
+#include "view/projection.h"
+#include "view/table.h"
 #include "window/controls.h"
-
 
 namespace {
 
@@ -126,6 +128,12 @@ void kv::figgen::paramPanelLayoutReset()
     gClosedByUser = false;
 }
 
+double kv::figgen::paramDrawingScale()
+{
+    const double scale = awSheetDrawScale(awCurWin);
+    return scale > 0 && std::isfinite(scale) ? scale : 1.0;
+}
+
 int32_t kv::figgen::paramValueText(int32_t key, char* text, int32_t capacity)
 {
     ParamTableRow r{};
@@ -133,8 +141,10 @@ int32_t kv::figgen::paramValueText(int32_t key, char* text, int32_t capacity)
         if (capacity > 0) text[0] = '\0';
         return 0;
     }
+    // A length shows at the drawing scale it is typed at.
+    const double value = r.kind == 7 ? r.value * paramDrawingScale() : r.value;
     const int n = r.kind == 1 ? std::snprintf(text, static_cast<size_t>(capacity), "%d", r.intValue)
-                              : std::snprintf(text, static_cast<size_t>(capacity), "%.2f", r.value);
+                              : std::snprintf(text, static_cast<size_t>(capacity), "%.2f", value);
     return std::clamp(n, 0, capacity - 1);
 }
 
@@ -145,6 +155,13 @@ void kv::figgen::paramRowShow(int32_t row)
     if (row < 1 || row > n) return;
     drawRow(row, list[row - 1]);
     bxhdsp(kWindow);
+}
+
+void kv::figgen::paramRowRefresh(int32_t row)
+{
+    int32_t state = 0;
+    bxWindowOpenState(kWindow, &state);
+    if (state > 0) paramRowShow(row);
 }
 
 void kv::figgen::paramPanelClosedByUser()

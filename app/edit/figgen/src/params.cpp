@@ -1,5 +1,6 @@
 // The generators' parameter table and the current command's key list.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,7 @@
 #include "forms/keyin.h"
 #include "forms/lists.h"
 #include "forms/messages.h"
+#include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 
 KV_EXPORT double apParamValuesD[kApParamEntries];
@@ -33,36 +35,66 @@ struct InitialRow {
 
 // Labels are Shift-JIS bytes (the sources are compiled to that code page).
 constexpr InitialRow kInitial[kApParamKeys] = {
-    {"半径", kLen, 0.0, 0.1, kBig, 0},           {"半径", kLen, 5000.0, 0.1, kBig, 2},
-    {"半径", kLen, 5000.0, 0.1, kBig, 2},        {"半径", kLen, 400.0, 0.1, kBig, 1},
-    {"長軸半径", kLen, 5000.0, 0.1, kBig, 2},    {"短軸半径", kLen, 2000.0, 0.1, kBig, 2},
-    {"始点半径", kLen, 5000.0, 0.1, kBig, 1},    {"終点半径", kLen, 5000.0, 0.1, kBig, 1},
-    {"角数", kInt, 5, 0, 0, 1},                  {"回転角", kReal, 360.0, -360.0, 360.0, 1},
-    {"回転角", kReal, 360.0, -kBig, kBig, 1},    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
-    {"高さ", kLen, 5000.0, -kBig, kBig, 3},      {"高さ", kLen, 5000.0, -kBig, kBig, 1},
-    {"高さ", kLen, 5000.0, -kBig, kBig, 1},      {"高さ", kLen, 5000.0, -kBig, kBig, 3},
-    {"高さ", kLen, 5000.0, -kBig, kBig, 1},      {"切断高さ", kLen, 4000.0, 0.1, kBig, 3},
-    {"幅(B)", kLen, 700.0, 0.1, kBig, 1},        {"幅(B)", kLen, 400.0, 0.1, kBig, 1},
-    {"幅１", kLen, 100.0, 0.0, kBig, 1},         {"幅２", kLen, 100.0, 0.0, kBig, 1},
-    {"幅１", kLen, 100.0, 0.0, kBig, 1},         {"幅２", kLen, 100.0, 0.0, kBig, 1},
-    {"厚さ１", kLen, 100.0, 0.0, kBig, 1},       {"厚さ２", kLen, 100.0, 0.0, kBig, 1},
-    {"奥行(A)", kLen, 700.0, 0.1, kBig, 1},      {"梁成(A)", kLen, 800.0, 0.1, kBig, 1},
-    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},
-    {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},  {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},
-    {"Δｘ", kLen, 0.0, -kBig, kBig, 1},          {"Δｙ", kLen, 0.0, -kBig, kBig, 1},
-    {"扇角", kReal, 0.0, 0.1, 359.9, 2},         {"半径", kLen, 0.0, 0.1, kBig, 1},
-    {"長軸半径", kLen, 0.0, 0.1, kBig, 1},       {"短軸半径", kLen, 0.0, 0.1, kBig, 1},
-    {"高さ", kLen, 0.0, -kBig, kBig, 1},         {"切断高さ", kLen, 0.0, 0.1, kBig, 1},
-    {"扇角", kReal, 0.0, 0.1, 359.9, 1},         {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},
-    {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},   {"腰高", kLen, 600.0, -kBig, kBig, 3},
-    {"腰高", kLen, 600.0, -kBig, kBig, 1},       {"たて", kLen, 2000.0, -kBig, kBig, 2},
-    {"よこ", kLen, 2000.0, -kBig, kBig, 2},      {"深さ", kLen, 10000.0, -kBig, kBig, 2},
-    {"長さ", kLen, 0.1, 0.1, kBig, 2},           {"傾き", kReal, 0.0, -kBig, kBig, 3},
-    {"傾き", kReal, 0.0, -kBig, kBig, 1},        {"個数", kInt, 1, 0, 0, 1},
-    {"高さ", kLen, 1000.0, -kBig, kBig, 1},      {"ピッチ", kLen, 1000.0, 0.0, kBig, 2},
-    {"始点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},      {"終点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},
-    {"始点", kInt, 1, 0, 0, 2},                  {"終点", kInt, 1, 0, 0, 2},
-    {"均等", kInt, 0, 0, 0, 2},                  {"図形タイプ", kInt, 41, 0, 0, 2},
+    {"半径", kLen, 0.0, 0.1, kBig, 0},
+    {"半径", kLen, 5000.0, 0.1, kBig, 2},
+    {"半径", kLen, 5000.0, 0.1, kBig, 2},
+    {"半径", kLen, 400.0, 0.1, kBig, 1},
+    {"長軸半径", kLen, 5000.0, 0.1, kBig, 2},
+    {"短軸半径", kLen, 2000.0, 0.1, kBig, 2},
+    {"始点半径", kLen, 5000.0, 0.1, kBig, 1},
+    {"終点半径", kLen, 5000.0, 0.1, kBig, 1},
+    {"角数", kInt, 5, 3, 1000, 1},
+    {"回転角", kReal, 360.0, -360.0, 360.0, 1},
+    {"回転角", kReal, 360.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 3},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 3},
+    {"高さ", kLen, 5000.0, -kBig, kBig, 1},
+    {"切断高さ", kLen, 4000.0, 0.1, kBig, 3},
+    {"幅(B)", kLen, 700.0, 0.1, kBig, 1},
+    {"幅(B)", kLen, 400.0, 0.1, kBig, 1},
+    {"幅１", kLen, 100.0, 0.0, kBig, 1},
+    {"幅２", kLen, 100.0, 0.0, kBig, 1},
+    {"幅１", kLen, 100.0, 0.0, kBig, 1},
+    {"幅２", kLen, 100.0, 0.0, kBig, 1},
+    {"厚さ１", kLen, 100.0, 0.0, kBig, 1},
+    {"厚さ２", kLen, 100.0, 0.0, kBig, 1},
+    {"奥行(A)", kLen, 700.0, 0.1, kBig, 1},
+    {"梁成(A)", kLen, 800.0, 0.1, kBig, 1},
+    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},
+    {"ウェブ(t1)", kLen, 10.0, 0.1, kBig, 1},
+    {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},
+    {"フランジ(t2)", kLen, 10.0, 0.1, kBig, 1},
+    {"Δｘ", kLen, 0.0, -kBig, kBig, 1},
+    {"Δｙ", kLen, 0.0, -kBig, kBig, 1},
+    {"扇角", kReal, 0.0, 0.1, 359.9, 2},
+    {"半径", kLen, 0.0, 0.1, kBig, 1},
+    {"長軸半径", kLen, 0.0, 0.1, kBig, 1},
+    {"短軸半径", kLen, 0.0, 0.1, kBig, 1},
+    {"高さ", kLen, 0.0, -kBig, kBig, 1},
+    {"切断高さ", kLen, 0.0, 0.1, kBig, 1},
+    {"扇角", kReal, 0.0, 0.1, 359.9, 1},
+    {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},
+    {"あらさ度合", kReal, 1.0, 0.01, kBig, 1},
+    {"腰高", kLen, 600.0, -kBig, kBig, 3},
+    {"腰高", kLen, 600.0, -kBig, kBig, 1},
+    {"たて", kLen, 2000.0, -kBig, kBig, 2},
+    {"よこ", kLen, 2000.0, -kBig, kBig, 2},
+    {"深さ", kLen, 10000.0, -kBig, kBig, 2},
+    {"長さ", kLen, 0.1, 0.1, kBig, 2},
+    {"傾き", kReal, 0.0, -kBig, kBig, 3},
+    {"傾き", kReal, 0.0, -kBig, kBig, 1},
+    {"個数", kInt, 1, 1, 10000, 1},
+    {"高さ", kLen, 1000.0, -kBig, kBig, 1},
+    {"ピッチ", kLen, 1000.0, 0.0, kBig, 2},
+    {"始点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},
+    {"終点ｵﾌｾｯﾄ", kLen, 0.0, 0.0, kBig, 2},
+    {"始点", kInt, 1, 0, 1, 2},
+    {"終点", kInt, 1, 0, 1, 2},
+    {"均等", kInt, 0, 0, 1, 2},
+    {"図形タイプ", kInt, 41, 32, 41, 2},
 };
 
 struct ListState {
@@ -73,6 +105,17 @@ struct ListState {
 ListState gList;
 
 bool inTable(int32_t key) { return key >= 0 && key < kApParamKeys; }
+
+// Only blanks after the number.
+bool blankFrom(const char* p)
+{
+    while (*p == ' ') ++p;
+    return *p == '\0';
+}
+
+// Angles of a rotation and heights, depths and sizes of figures that would
+// collapse at 0.
+bool refusesZero(int32_t key) { return key == 9 || (key >= 11 && key <= 16) || key == 38 || key == 45 || key == 46; }
 
 }  // namespace
 
@@ -176,19 +219,46 @@ int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t len
     char text[64];
     std::memcpy(text, typed, static_cast<size_t>(length));
     text[length] = '\0';
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || v != v) return 1;
     const InitialRow& r = kInitial[key];
+    char* end = nullptr;
     if (r.kind == kInt) {
-        apParamValuesI[key] = static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+        const long long n = std::strtoll(text, &end, 10);
+        if (end == text || !blankFrom(end)) return 1;
+        const double clamped = std::max(std::min(static_cast<double>(n), r.high), r.low);
+        apParamValuesI[key] = static_cast<int32_t>(clamped);
     } else {
-        apParamValuesD[key] = std::clamp(v, r.low, r.high);
+        double v = std::strtod(text, &end);
+        if (end == text || !blankFrom(end) || !std::isfinite(v)) return 1;
+        // A length is typed at the drawing scale; two decimals are kept,
+        // truncated, after the nudge that keeps 0.29 from becoming 0.28.
+        if (r.kind == kLen) v /= kv::figgen::paramDrawingScale();
+        if (v > 0) v += 1e-15;
+        else if (v < 0) v -= 1e-15;
+        v = std::trunc(std::clamp(v, -1e15, 1e15) * 100.0) / 100.0;
+        v = std::max(std::min(v, r.high), r.low);
+        double tolerance = 0;
+        m_a6z7eg(&tolerance);
+        if (refusesZero(key) && std::fabs(v) < tolerance) return 2;
+        apParamValuesD[key] = v;
     }
     // A value typed into a free row is the one to keep.
     if (apParamKeyStates[key] == 2) apParamKeyStates[key] = 3;
     *changed = key;
     return 0;
+}
+
+void apParamFollowValue(double previous, double next)
+{
+    double tolerance = 0;
+    m_a6z7eg(&tolerance);
+    if (next * next < tolerance * tolerance) return;
+    for (int32_t k : {15, 16, 47}) {
+        // Only a value the layer gave: one typed beside it stays.
+        if (apParamValuesD[k] != previous) continue;
+        apParamValuesD[k] = next;
+        const int32_t* at = std::find(gList.keys, gList.keys + gList.count, k);
+        if (at != gList.keys + gList.count) kv::figgen::paramRowRefresh(static_cast<int32_t>(at - gList.keys) + 1);
+    }
 }
 
 void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
@@ -236,8 +306,9 @@ void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
         }
         if (length <= 0) break;
         if (apParamPanel(k, kApPanelTyped, buffer, std::min(length, 63), key) != 0) {
-            // Not a number of the key's kind: said, and typed again.
-            azmShowError("APPMNT", 4001, 1);
+            // Not a number of the key's kind, or 0 where the key refuses it:
+            // said, and typed again.
+            azmShowError("APPMNT", 32, 1);
             continue;
         }
         // A press on another cell of the table ended the typing: the caller

@@ -24,6 +24,7 @@
 #include "figgen/services.h"
 #include "figgen/solids.h"
 #include "figset/services.h"
+#include "materials/api.h"
 #include "graphics/annotation.h"
 #include "graphics/expand.h"
 #include "graphics/outline2d.h"
@@ -248,6 +249,12 @@ void start()
     });
     KV_BIND(f, APPMNT, APPMNT);
     apSetFigSetServices(&f);
+
+    // The figure-input heights follow the floor height the layers change.
+    MaterialsApi m = kv::materials::api();
+    KV_BIND(m, bcFollowFloorHeight, apParamFollowValue);
+    KV_BIND(m, apcpts, apcpts);
+    kv::lateTable<MaterialsApi>().install(&m);
 }
 
 }  // namespace kv::figgen

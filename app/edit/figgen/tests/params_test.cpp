@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "figgen/services.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
+#include "view/table.h"
 
 namespace {
 
@@ -82,6 +84,66 @@ TEST_F(ParamTable, AClickTogglesFreeAndFixedAndATypedValueIsClamped)
     EXPECT_EQ(apParamPanel(8, kApPanelTyped, "abc", 3, &changed), 1);
     EXPECT_EQ(changed, 0);
     EXPECT_EQ(apParamValuesI[8], 7);
+}
+
+TEST_F(ParamTable, TypedValuesKeepTwoDecimalsTheirBoundsAndRefuseZeroWhereItCollapses)
+{
+    struct Case {
+        int32_t key;
+        const char* typed;
+        int32_t result;
+        double value;  // the stored value after it (integers as doubles)
+    };
+    const Case cases[] = {
+        {1, "12.345", 0, 12.34},   {1, "0.29", 0, 0.29},     {32, "-0.005", 0, 0.0}, {32, "-1.239", 0, -1.23},
+        {11, "0", 2, 5000.0},      {11, "0.001", 2, 5000.0}, {32, "0", 0, 0.0},      {9, "0", 2, 360.0},
+        {45, "-0.004", 2, 2000.0}, {46, "0.01", 0, 0.01},    {8, "2", 0, 3},         {8, "5000", 0, 1000},
+        {8, "2.5", 1, 1000},       {51, "0", 0, 1},          {59, "99", 0, 41},      {1, "1e400", 1, 0.29},
+        {1, "7 x", 1, 0.29},
+    };
+    for (const Case& c : cases) {
+        int32_t changed = -1;
+        EXPECT_EQ(apParamPanel(c.key, kApPanelTyped, c.typed, static_cast<int32_t>(std::strlen(c.typed)), &changed),
+                  c.result)
+            << c.key << " " << c.typed;
+        ParamTableRow r{};
+        ASSERT_EQ(apParamRow(c.key, &r), 0);
+        EXPECT_DOUBLE_EQ(r.kind == 1 ? r.intValue : r.value, c.value) << c.key << " " << c.typed;
+        EXPECT_EQ(changed, c.result == 0 ? c.key : 0) << c.key << " " << c.typed;
+    }
+}
+
+// On a sheet window drawn at 1:2 a length shows and is typed at that scale.
+TEST_F(ParamTable, LengthsAreTypedAtTheDrawingScaleOfTheCurrentWindow)
+{
+    ViewWinDesc desc;
+    desc.func = 12;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(uintptr_t{0x1002});
+    ASSERT_EQ(awRegisterWin(2, &desc), 0);
+    kv::view::table().drawScale[1] = 2.0;
+    awCurWin = 2;
+    int32_t changed = 0;
+    ASSERT_EQ(apParamPanel(11, kApPanelTyped, "300", 3, &changed), 0);
+    EXPECT_DOUBLE_EQ(apParamValuesD[11], 150.0);
+    ASSERT_EQ(apParamPanel(9, kApPanelTyped, "300", 3, &changed), 0);
+    EXPECT_DOUBLE_EQ(apParamValuesD[9], 300.0) << "an angle is no length";
+    awCurWin = 0;
+    kv::view::resetAll();
+}
+
+TEST_F(ParamTable, HeightsThatHeldTheOldFloorHeightFollowTheNewOne)
+{
+    apParamValuesD[15] = 3000.0;
+    apParamValuesD[16] = 3000.0001;
+    apParamValuesD[47] = 3000.0;
+    apParamValuesD[14] = 3000.0;
+    apParamFollowValue(3000.0, 3500.0);
+    EXPECT_EQ(apParamValuesD[15], 3500.0);
+    EXPECT_EQ(apParamValuesD[16], 3000.0001) << "a value typed beside it";
+    EXPECT_EQ(apParamValuesD[47], 3500.0);
+    EXPECT_EQ(apParamValuesD[14], 3000.0) << "not a key that follows";
+    apParamFollowValue(3500.0, 0.0);
+    EXPECT_EQ(apParamValuesD[15], 3500.0) << "no floor at 0";
 }
 
 // A button of the placement grid changes the choice of the variant shown,

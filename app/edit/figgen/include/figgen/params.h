@@ -14,18 +14,18 @@
 KV_BEGIN_C
 
 enum {
-    kApParamKeys = 60,     // keys in use
-    kApParamEntries = 200, // room of the value and state arrays
+    kApParamKeys = 60,      // keys in use
+    kApParamEntries = 200,  // room of the value and state arrays
     kApParamListMax = 20,
 };
 
 // Key states: 0 and 1 plain values, 2 free (follows the input), 3 fixed.
 struct ParamTableRow {
-    char label[13];   // Shift-JIS, NUL padded
-    int32_t kind;     // 1 integer, 3 real, 7 length at the drawing scale
+    char label[13];  // Shift-JIS, NUL padded
+    int32_t kind;    // 1 integer, 3 real, 7 length at the drawing scale
     int32_t intValue;
     double value;
-    double low, high; // the range a typed real value is clamped into
+    double low, high;  // the range a typed value is clamped into
     int32_t state;
 };
 
@@ -57,14 +57,18 @@ KV_EXPORT int32_t apParamList(int32_t* keys, int32_t capacity);
 KV_EXPORT int32_t apParamGrid(void);
 
 // The table window's answer to one of its events: a click on a key's state
-// cell toggles free and fixed; a typed value is clamped into the key's range
-// and reported as the changed key (*key, 0 none); *more is 1 while the
-// handler wants to be called again.
+// cell toggles free and fixed; a typed value is stored and reported as the
+// changed key (*changed, 0 none): an integer clamped into its key's range; a
+// real (a length divided by the current window's drawing scale) nudged by
+// 1e-15 away from 0, truncated to two decimals and clamped, and refused (2)
+// when it rounds to 0 for a rotation angle, a height or a size (keys 9,
+// 11-16, 38, 45, 46). 0; 1 not a number of the key's kind; 2 refused.
 KV_EXPORT int32_t apParamPanel(int32_t key, int32_t action, const char* typed, int32_t length, int32_t* changed);
 // The window 290 handler over the last event's cell. A click on a value
 // starts the typing from the value shown (on the numeric pad or in an edit
 // over the cell); whatever ends it, the row shows the key's value again. A
-// text that is not a number is refused with message 4001 and typed again;
+// text that is not a number, or is refused, gives message 32 and is typed
+// again;
 // *more is 1 when a press on another cell of the table ended the typing
 // (the caller calls again for that cell). The window's close hides it
 // until the command's keys go.
@@ -82,6 +86,18 @@ KV_EXPORT int32_t apParamPanelShow(const int32_t* keys, int32_t count, int32_t r
 // -1 or -2 (the variant whose choice changed); 0 no grid shown or f outside
 // 1-9 (nothing changed).
 KV_EXPORT int32_t apParamGridPick(int32_t f);
+
+// A layer value changed from previous to next: the heights of keys 15, 16
+// and 47 that held exactly the previous value take the next one, their
+// shown rows redrawn. Nothing for a next value within the length tolerance
+// of 0.
+KV_EXPORT void apParamFollowValue(double previous, double next);
+
+// The face check of a figure's display geometry in the axonometric view
+// function (flag 1: figure is a part of the parts database): 0 only faces
+// and surfaces, 1 another element, 2 figure 0 or a geometry that cannot be
+// read.
+KV_EXPORT int32_t apcpts(int32_t figure, int32_t flag);
 
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 

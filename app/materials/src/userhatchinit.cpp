@@ -1,0 +1,50 @@
+// The hatch pattern table of the program, read once at start-up.
+//
+// Invariants
+//  - After a failure the table is empty, never partly filled.
+#include "materials/userhatch.h"
+
+#include "figset/hatching.h"
+#include "shell/config.h"
+#include "shell/driver.h"
+
+namespace {
+
+constexpr int32_t kUnreadable = 10139;
+
+// The path of a system file key, NUL ended; false when the key is missing.
+bool keyPath(const char* key, int32_t keyLength, char (&path)[301])
+{
+    int32_t length = 0;
+    if (system_file_path(key, keyLength, path, 300, &length) != 0 || length <= 0) return false;
+    path[length] = '\0';
+    return true;
+}
+
+int32_t load()
+{
+    char path[301] = {};
+    if (!keyPath("HATCHING.DAT", 12, path)) return 1;
+    const int32_t status = apHatchTableLoad(path);
+    if (status != 3) return status;
+    // No compiled table: its source would be compiled into it, and the
+    // source's compiler is not part of the program yet.
+    char source[301] = {};
+    if (!keyPath("HATCHING.SRC", 12, source)) return 1;
+    return 3;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t APINITHP(void)
+{
+    const int32_t status = load();
+    if (status == 0) return 0;
+    apHatchTableFree();
+    b1Report("APINITHP", kUnreadable, status);
+    return status;
+}
+
+}  // extern "C"

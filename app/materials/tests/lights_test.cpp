@@ -1,0 +1,467 @@
+// The light table on a scratch drawing of the layer model: the set-up of a
+// new drawing and of one with lights, storing lights with the OpenGL light
+// numbers, the refusals, the work frame of the store, the refresh, the undo
+// blocks and the restore step, and the OpenGL lights of headless 3D views.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "db/coordsys.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "kvtest/database.h"
+#include "kvtest/layerstore.h"
+#include "kvtest/tempdir.h"
+#include "kvtest/viewwindow.h"
+#include "view/glbind.h"
+#include "view/table.h"
+#include "shell/config.h"
+#include "shell/slots.h"
+#include "shell/undo.h"
+#include "parts/slots.h"
+#include "parts/start.h"
+#include "materials/api.h"
+#include "materials/lights.h"
+#include "shell/services.h"
+#include "view/defaultlight.h"
+
+extern "C" void B0INIT(void);
+
+namespace lights_test {
+
+using kv::materials::lightTable;
+
+int32_t stateOf(const double* element) { return kv::db::highInt(&element[23]); }
+int32_t kindOf(const double* element) { return kv::db::lowInt(&element[23]); }
+
+std::vector<double> light(int32_t kind, int32_t state, double x = 0)
+{
+    std::vector<double> e(kLightWords);
+    awDefaultLightElement(e.data());
+    kv::db::setLowInt(&e[23], kind);
+    kv::db::setHighInt(&e[23], state);
+    e[1] = x;
+    return e;
+}
+
+std::vector<double> readFigure(int32_t figure)
+{
+    std::vector<double> words(kLightRoom, 0.0);
+    int32_t length = 0, cursor = 0, work = 0, target = 0, attributes = 0;
+    a7GetReadFrame(&target, &attributes);
+    a7GetWorkFrame(&work);
+    a7SetReadFrame(work, 0);
+    const int32_t status = a7ReadFigure(figure, words.data(), kLightRoom, &length, &cursor);
+    a7SetReadFrame(target, attributes);
+    words.resize(status == 0 ? static_cast<size_t>(length) : 0);
+    return words;
+}
+
+int32_t namedSet(const char* name)
+{
+    int32_t set = 0;
+    if (m_a5iqsi(name, -1, &set) != 0) set = 0;
+    return set;
+}
+
+// A drawing in slot 1 with its undo journal, and on demand headless
+// three-dimensional view windows.
+class Lights : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        const std::string temp = dir_.file("TMP") + "/";
+        std::filesystem::create_directory(dir_.file("TMP"));
+        b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
+        drawing_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("d"));
+        b1SlotTable().slotCount = 1;
+        b1SetSlotDb(1, drawing_->id());
+        b1SlotTable().currentSlot = 1;
+        FigureServices f = kvtest::layerFigureServices();
+        kv::db::setFigureServices(&f);
+        B0INIT();
+        kv::materials::resetLightTable();
+        kv::materials::start();
+        // The program places the table's lights after a redraw, not the
+        // default ones of a drawing without lights.
+        ViewServices v = awViewServices();
+        v.reapplyLights = [] {};
+        awSetViewServices(&v);
+    }
+    void TearDown() override
+    {
+        undo_close();
+        kv::materials::resetLightTable();
+        kv::lateTable<MaterialsApi>().install(nullptr);
+        setShellServices(nullptr);
+        kv::db::setFigureServices(nullptr);
+        drawing_.reset();
+        kvtest::ViewWindows::TearDown();
+    }
+    // A 3D view window n (axonometric) with its own context.
+    void view3d(int32_t n)
+    {
+        ASSERT_EQ(open(n, 3, 2, 64, 48), n);
+        kv::view::table().viewOptions[n - 1][1] = 3;
+        awCurWin = n;
+    }
+    // OpenGL light `light` of window n read back.
+    static bool enabledIn(int32_t n, int32_t light)
+    {
+        awSelectGL(n, 0);
+        return glIsEnabled(GL_LIGHT0 + static_cast<GLenum>(light)) == GL_TRUE;
+    }
+    static std::array<float, 4> positionIn(int32_t n, int32_t light)
+    {
+        awSelectGL(n, 0);
+        std::array<float, 4> p{};
+        glGetLightfv(GL_LIGHT0 + static_cast<GLenum>(light), GL_POSITION, p.data());
+        return p;
+    }
+    // n lights of kind 0 in state 1 stored one after the other.
+    static void storeLit(int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i) {
+            auto e = light(0, 1, 100.0 * i);
+            int32_t index = 0;
+            cjNextLightIndex(&index);
+            ASSERT_EQ(cjRegisterLight(index, e.data()), 0) << i;
+        }
+    }
+
+    kvtest::TempDir dir_;
+    std::unique_ptr<kvtest::ScratchDatabase> drawing_;
+};
+
+TEST_F(Lights, ANewDrawingGetsTheSetsTheGroupTheAmbientAndOneParallelLight)
+{
+    kv::materials::api().bcInitLights();
+    const LightTable& t = lightTable();
+    const int32_t set = namedSet("光源"), members = namedSet("@@光源");
+    ASSERT_GT(set, 0);
+    ASSERT_GT(members, 0);
+    int32_t attached = 0, n = 0, cursor = 0;
+    m_a4sf(set, 7, &attached, 1, &n, &cursor);
+    EXPECT_EQ(attached, members);
+    ASSERT_GT(t.group, 0);
+    EXPECT_GT(m_a4sf1(t.group, 17), 0);
+    EXPECT_GT(m_a4sf1(t.group, 39), 0);
+    ASSERT_EQ(t.count, 1);
+    EXPECT_EQ(t.kinds[0], 0);
+    EXPECT_EQ(t.states[0], 1);
+    EXPECT_EQ(t.glNumbers[0], 1);
+    EXPECT_DOUBLE_EQ(t.positions[0][2], 10000.0);
+    EXPECT_DOUBLE_EQ(t.directions[0][0], -0.58947473361728);
+    ASSERT_GT(t.ambientFigure, 0);
+    EXPECT_EQ(kv::db::headerCode16(t.ambient), 112);
+    EXPECT_DOUBLE_EQ(t.ambient[3], 0.3);
+    // The entries the shadows and the views read.
+    int32_t record = 0, state = 0, gl = 0;
+    EXPECT_EQ(kv::materials::api().lightCount(), 1);
+    EXPECT_EQ(kv::materials::api().lightEntry(0, &record, &state, &gl), 0);
+    EXPECT_EQ(m_a4sf1(record, 5), t.figures[0]);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(gl, 1);
+    EXPECT_EQ(kv::materials::api().ambientLight(), t.ambientFigure);
+
+    // Opened again, the drawing keeps its one light and makes no other.
+    kv::materials::resetLightTable();
+    kv::materials::api().bcInitLights();
+    EXPECT_EQ(lightTable().count, 1);
+    EXPECT_EQ(lightTable().glNumbers[0], 1);
+}
+
+TEST_F(Lights, NineLitLightsTakeTheEightOpenGlLightsAndTheNinthNone)
+{
+    kv::materials::api().bcInitLights();
+    storeLit(8);
+    const LightTable& t = lightTable();
+    ASSERT_EQ(t.count, 9);
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(t.glNumbers[i], i + 1) << i;
+        EXPECT_EQ(t.states[i], 1) << i;
+    }
+    // A new light finds none free: entered off, in its figure too.
+    EXPECT_EQ(t.glNumbers[8], 0);
+    EXPECT_EQ(t.states[8], 0);
+    EXPECT_EQ(stateOf(readFigure(t.figures[8]).data()), 0);
+    // An existing light switched on finds none either: on, not lit.
+    auto e = light(0, 1);
+    ASSERT_EQ(cjRegisterLight(8, e.data()), 0);
+    EXPECT_EQ(t.states[8], 2);
+    EXPECT_EQ(stateOf(e.data()), 2);
+    EXPECT_EQ(t.glNumbers[8], 0);
+    EXPECT_EQ(cjFreeGlLight(), 0);
+    // The member record of each light leads back to its index.
+    EXPECT_EQ(cjFindLight(lightMemberOf(t.figures[5])), 5);
+    EXPECT_EQ(cjFindLight(t.group), -1);
+    EXPECT_EQ(cjFindLight(0), -1);
+}
+
+TEST_F(Lights, ALightSwitchedOffKeepsItsNumberAndOnAgainTakesTheLowestFree)
+{
+    view3d(1);
+    kv::materials::api().bcInitLights();
+    storeLit(2);
+    const LightTable& t = lightTable();
+    ASSERT_EQ(t.glNumbers[2], 3);
+    EXPECT_TRUE(enabledIn(1, 2));
+    auto off = light(0, 0, 200.0);
+    ASSERT_EQ(cjRegisterLight(2, off.data()), 0);
+    EXPECT_EQ(t.glNumbers[2], 3) << "kept while off";
+    EXPECT_EQ(t.states[2], 0);
+    EXPECT_FALSE(enabledIn(1, 2)) << "its GL light read off";
+    // Number 1 freed by the first light: the lowest free, taken on again.
+    auto first = light(0, 0);
+    ASSERT_EQ(cjRegisterLight(0, first.data()), 0);
+    auto on = light(0, 1, 200.0);
+    ASSERT_EQ(cjRegisterLight(2, on.data()), 0);
+    EXPECT_EQ(t.glNumbers[2], 1);
+    EXPECT_EQ(t.states[2], 1);
+    EXPECT_TRUE(enabledIn(1, 0));
+}
+
+TEST_F(Lights, StoresOutsideTheTableOrOfOtherElementsAreRefused)
+{
+    kv::materials::api().bcInitLights();
+    auto e = light(0, 1);
+    struct Case {
+        int32_t index;
+        int32_t code;
+        int32_t result;
+    };
+    for (const Case& c : {Case{128, 111, 1}, Case{2, 111, 1}, Case{-1, 111, 1}, Case{1, 112, 2}, Case{0, 5, 2}}) {
+        azerr = 0;
+        auto w = e;
+        w[0] = kv::db::makeHeader(c.code, 28);
+        EXPECT_EQ(cjRegisterLight(c.index, w.data()), c.result) << c.index << " " << c.code;
+        EXPECT_EQ(azerr, c.result);
+        EXPECT_EQ(lightTable().count, 1);
+    }
+    // A full table takes no new light.
+    for (int32_t i = 1; i < kLightCapacity; ++i) {
+        auto w = light(1, 0);
+        ASSERT_EQ(cjRegisterLight(i, w.data()), 0) << i;
+    }
+    int32_t next = 0;
+    cjNextLightIndex(&next);
+    EXPECT_EQ(next, -1);
+    EXPECT_EQ(cjRegisterLight(kLightCapacity, e.data()), 1);
+    EXPECT_EQ(lightTable().count, kLightCapacity);
+}
+
+TEST_F(Lights, ALightIsStoredInTheWorkFrameWhateverTheReadingTarget)
+{
+    kv::materials::api().bcInitLights();
+    const double frame[12] = {0, 0, 500, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t other = 0;
+    ASSERT_EQ(a7NewCoordSystem(1, frame, &other), 0);
+    int32_t work = 0;
+    a7GetWorkFrame(&work);
+    ASSERT_NE(other, work);
+    a7SetReadFrame(other, 0);
+    auto e = light(1, 0);
+    e[1] = 0, e[2] = 0, e[3] = 1000;
+    int32_t index = 0;
+    cjNextLightIndex(&index);
+    ASSERT_EQ(cjRegisterLight(index, e.data()), 0);
+    int32_t target = 0, attributes = 0;
+    a7GetReadFrame(&target, &attributes);
+    EXPECT_EQ(target, other) << "the caller's target given back";
+    const std::vector<double> stored = readFigure(lightTable().figures[index]);
+    ASSERT_GE(stored.size(), 24u);
+    EXPECT_DOUBLE_EQ(stored[3], 1000.0);
+    EXPECT_DOUBLE_EQ(lightTable().positions[index][2], 1000.0);
+}
+
+TEST_F(Lights, ADrawingWithNineLitLightsLoadsEightLitAndTheNinthOnWithoutALight)
+{
+    kv::materials::api().bcInitLights();
+    storeLit(8);
+    // The ninth figure says lit, as a drawing written elsewhere may.
+    int32_t ninth = lightTable().figures[8];
+    auto lit = light(0, 1, 800.0);
+    ASSERT_EQ(cjcpx(&ninth, lit.data(), kLightWords), 0);
+    kv::materials::resetLightTable();
+    kv::materials::api().bcInitLights();
+    const LightTable& t = lightTable();
+    ASSERT_EQ(t.count, 9);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(t.glNumbers[i], i + 1) << i;
+    EXPECT_EQ(t.states[8], 2);
+    EXPECT_EQ(t.glNumbers[8], 0);
+    EXPECT_EQ(stateOf(readFigure(t.figures[8]).data()), 2) << "written back";
+}
+
+TEST_F(Lights, ANewLightElementNeedsTwentyNineWords)
+{
+    std::vector<double> buffer(29, 0.0);
+    int32_t words = -1;
+    EXPECT_EQ(cjNewLightElement(buffer.data(), 28, &words), 1);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(cjNewLightElement(buffer.data(), 29, &words), 0);
+    EXPECT_EQ(words, 29);
+    EXPECT_EQ(kv::db::headerCode16(buffer.data()), 111);
+    EXPECT_EQ(kindOf(buffer.data()), 0);
+    EXPECT_EQ(stateOf(buffer.data()), 1);
+    EXPECT_DOUBLE_EQ(buffer[3], 10000.0);
+}
+
+TEST_F(Lights, TheOpenGlLightsOfEveryThreeDimensionalViewAreSet)
+{
+    view3d(1);
+    view3d(2);
+    ASSERT_EQ(open(3, 3, 1, 64, 48), 3);
+    kv::view::table().viewOptions[2][1] = 2;
+    awCurWin = 1;
+    auto e = light(1, 1);
+    e[1] = 100, e[2] = 200, e[3] = 300;
+    cjApplyGlLight(4, e.data());
+    for (int32_t n : {1, 2}) {
+        EXPECT_TRUE(enabledIn(n, 4)) << n;
+        glMatrixMode(GL_MODELVIEW);
+        const auto p = positionIn(n, 4);
+        EXPECT_EQ(p[3], 1.0f) << "positional";
+    }
+    EXPECT_FALSE(enabledIn(3, 4)) << "a plane view is left alone";
+    // A parallel light shines along its direction: its position is the
+    // direction reversed, at infinity.
+    auto parallel = light(0, 1);
+    cjApplyGlLight(0, parallel.data());
+    awSelectGL(1, 0);
+    const auto p = positionIn(1, 0);
+    EXPECT_EQ(p[3], 0.0f);
+}
+
+TEST_F(Lights, TheUndoBlocksAreTheTablesCountsAndFigures)
+{
+    kv::parts::start();
+    const ShellServices& s = shellServices();
+    EXPECT_EQ(s.undoStateBlock(9), &lightTable().capacity);
+    EXPECT_EQ(s.undoStateBlock(10), static_cast<void*>(lightTable().figures));
+    EXPECT_EQ(s.undoStateBlock(1), undoStateBlock(1)) << "the slots' blocks still answered";
+    EXPECT_EQ(s.undoStateBlock(13), nullptr);
+}
+
+TEST_F(Lights, AnEditUndoneAndRedoneKeepsTableFigureAndOpenGlLightInStep)
+{
+    view3d(1);
+    kv::materials::api().bcInitLights();
+    ASSERT_EQ(undo_open(), 0);
+    undo_register_state_blocks();
+    const LightTable& t = lightTable();
+    const auto before = readFigure(t.figures[0]);
+    ASSERT_EQ(undo_begin("光源変更"), 0);
+    auto e = before;
+    kv::db::setHighInt(&e[23], 0);
+    e[10] = 0, e[11] = 0, e[12] = -1;
+    ASSERT_EQ(cjRegisterLight(0, e.data()), 0);
+    const int32_t index = 0;
+    undo_add_restore_callback(cjUndoRestore, nullptr, &index, 1);
+    ASSERT_EQ(undo_end("光源変更"), 0);
+    EXPECT_FALSE(enabledIn(1, 0));
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(readFigure(t.figures[0]), before);
+    EXPECT_EQ(t.states[0], 1);
+    EXPECT_DOUBLE_EQ(t.directions[0][2], before[12]);
+    EXPECT_TRUE(enabledIn(1, 0));
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_EQ(t.states[0], 0);
+    EXPECT_DOUBLE_EQ(t.directions[0][2], -1.0);
+    EXPECT_FALSE(enabledIn(1, 0));
+}
+
+TEST_F(Lights, ACreatedLightUndoneIsSwitchedOffAndRedoneOnAgain)
+{
+    view3d(1);
+    kv::materials::api().bcInitLights();
+    ASSERT_EQ(undo_open(), 0);
+    undo_register_state_blocks();
+    ASSERT_EQ(undo_begin("光源生成"), 0);
+    auto e = light(2, 1, 50.0);
+    ASSERT_EQ(cjRegisterLight(1, e.data()), 0);
+    ASSERT_EQ(lightTable().glNumbers[1], 2);
+    std::vector<int32_t> saved(2 + 2 * kLightWords);
+    saved[0] = 1;
+    saved[1] = 0 | (2 << 8);
+    std::memcpy(saved.data() + 2, e.data(), sizeof(double) * kLightWords);
+    undo_add_restore_callback(cjUndoRestore, nullptr, saved.data(), static_cast<int32_t>(saved.size()));
+    ASSERT_EQ(undo_end("光源生成"), 0);
+    EXPECT_TRUE(enabledIn(1, 1));
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(lightTable().count, 1);
+    EXPECT_FALSE(enabledIn(1, 1));
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_EQ(lightTable().count, 2);
+    EXPECT_EQ(lightTable().kinds[1], 2);
+    EXPECT_TRUE(enabledIn(1, 1));
+}
+
+TEST_F(Lights, SymbolsAreFittedToAViewWithoutPerspectiveScaling)
+{
+    ASSERT_EQ(fake(1, 3, 2, 400, 200), 1);
+    auto& v = kv::view::table();
+    v.viewOptions[0] = {1, 3, 3, 2, 1, 2, 0, 0, 0};
+    v.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    v.depthRange[0] = {1e5, -1e5};
+    v.viewExtents[0] = {-1000, -500, 1000, 500};
+    v.viewScale[0] = 1.0;
+    awCurWin = 1;
+    kv::materials::api().bcInitLights();
+    for (int32_t kind : {1, 2}) {
+        auto e = light(kind, 0, 300.0);
+        int32_t index = 0;
+        cjNextLightIndex(&index);
+        ASSERT_EQ(cjRegisterLight(index, e.data()), 0);
+    }
+    double centreView[3] = {}, centreModel[3] = {}, size = 0, offset = 0;
+    ASSERT_EQ(cjFitSymbolsEdit(1, -2, centreView, centreModel, &size, &offset), 0);
+    EXPECT_EQ(size, 1000.0);
+    EXPECT_DOUBLE_EQ(offset, 400.0);
+    const LightTable& t = lightTable();
+    const auto parallel = readFigure(t.figures[0]), point = readFigure(t.figures[1]), spot = readFigure(t.figures[2]);
+    ASSERT_GE(spot.size(), 24u);
+    EXPECT_DOUBLE_EQ(parallel[13], 10.0);
+    EXPECT_DOUBLE_EQ(point[13], 10.0);
+    EXPECT_DOUBLE_EQ(spot[13], 15.0);
+    // 400 from the view centre, against the way it shines.
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(parallel[1 + a], centreModel[a] - 400.0 * parallel[10 + a], 1e-9) << a;
+    EXPECT_NEAR(std::hypot(parallel[1] - centreModel[0], parallel[2] - centreModel[1], parallel[3] - centreModel[2]),
+                400.0, 1e-9);
+    EXPECT_DOUBLE_EQ(t.positions[0][0], parallel[1]);
+    EXPECT_DOUBLE_EQ(point[1], 300.0) << "a positional light stays where it is";
+    EXPECT_EQ(cjFitSymbolsEdit(1, 1, centreView, centreModel, &size, &offset), 0) << "one light, rebuilt";
+    EXPECT_EQ(cjFitSymbolsEdit(7, -1, centreView, centreModel, &size, &offset), 1) << "no such window";
+}
+
+TEST_F(Lights, AParallelLightOutsideTheDepthRangeIsPulledBackIntoIt)
+{
+    ASSERT_EQ(fake(1, 3, 2, 400, 200), 1);
+    auto& v = kv::view::table();
+    v.viewFrame[0] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    v.depthRange[0] = {500, -500};
+    v.viewExtents[0] = {-1000, -1000, 1000, 1000};
+    awCurWin = 1;
+    auto e = light(0, 1);
+    e[1] = 0, e[2] = 0, e[3] = 900;
+    e[10] = 0, e[11] = 0, e[12] = -1;
+    double centreView[3] = {0, 0, 0}, centreModel[3] = {0, 0, 0}, offset = 100;
+    cjKeepInView(1, e.data(), centreView, centreModel, &offset);
+    EXPECT_DOUBLE_EQ(e[3], 400.0) << "the near depth less the offset";
+    EXPECT_DOUBLE_EQ(centreView[2], -500.0);
+}
+
+}  // namespace lights_test

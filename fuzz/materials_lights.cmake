@@ -1,0 +1,7 @@
+kv_fuzz(materials_lights LINK kvmaterials)
+if(TARGET fuzz_materials_lights)
+  target_compile_definitions(fuzz_materials_lights PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_materials_lights kv_data_kindtables)
+  endif()
+endif()
