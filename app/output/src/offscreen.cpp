@@ -98,6 +98,7 @@ public:
     }
     ~Restore()
     {
+        if (shading_ >= 0) ajState()->ShadingMode = shading_;
         if (lightsOff_) cjLightsRestore();
         for (int k = 0; k < 3; ++k) agSetIntOption(kSavedOptions[k], options_[k]);
     }
@@ -106,12 +107,19 @@ public:
         b0LightsOff();
         lightsOff_ = true;
     }
+    // Colours become the faces' materials under the preview light.
+    void litShading()
+    {
+        shading_ = ajState()->ShadingMode;
+        ajState()->ShadingMode = 3;
+    }
     Restore(const Restore&) = delete;
     Restore& operator=(const Restore&) = delete;
 
 private:
     int32_t options_[3] = {};
     bool lightsOff_ = false;
+    int32_t shading_ = -1;
 };
 
 bool grow(std::vector<double>& v, size_t words)
@@ -225,10 +233,28 @@ int32_t draw(int32_t n, const double* stream, int32_t words, double margin)
     awBuildProjection(n);
     awLoadViewMatrices(n);
     awSelectGL(n, 0);
+    if (m > 0) ajwSetMaterial(reinterpret_cast<const int32_t*>(prims.data()), 2 * m);
     restore.lightsOff();
     previewLights();
+    restore.litShading();
     int32_t flags = 0;
     if (failing(8) || (m > 0 && ajdcrt(prims.data(), m, &flags) != 0)) return 4;
+    const auto& t = kv::view::table();
+    if (m > 0 && t.renderSwitches[n - 1][2] != 0) {
+        // The antialiased pass over the first; faces cull when the first
+        // pass drew nothing that needs both sides.
+        const bool cull = flags == 0;
+        const int32_t polygon = t.viewOptions[n - 1][kv::view::kOptDisplayMode];
+        if (cull) ajwGlEnable(8);
+        ajwSetSmoothLines(1);
+        ajwPolygonMode(polygon);
+        int32_t again = 0;
+        const int32_t r2 = ajdcrt(prims.data(), m, &again);
+        ajwSetSmoothLines(0);
+        ajwPolygonMode(polygon);
+        if (cull) ajwGlDisable(8);
+        if (r2 != 0) return 4;
+    }
     glFinish();
     return 0;
 }

@@ -2,6 +2,7 @@
 // offscreen swatch pictures on headless view windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "db/stream.h"
 #include "graphics/agoptions.h"
 #include "graphics/render.h"
+#include "graphics/shapes.h"
+#include "graphics/boxes.h"
 #include "graphics/curves.h"
 #include "graphics/services.h"
 #include "kvtest/glrecorder.h"
@@ -77,7 +80,10 @@ protected:
         agSetGridDivision(1);
         GraphicsServices g = graphicsServices();
         g.a8StrideOf = a8StrideOf;
+        g.agBoxElements2 = agBoxElements2;
         setGraphicsServices(&g);
+        // Faces are expanded by the solid generators, as at the program's start.
+        agStartSolidGenerators();
     }
     void TearDown() override
     {
@@ -215,6 +221,72 @@ TEST_F(GridRedraw, SwatchStream)
     for (int k = 0; k < 12; ++k) EXPECT_DOUBLE_EQ(s[8 + k], tall[k]) << k;
 }
 
+int32_t gDrawingOpen = 1;
+std::vector<int32_t> gMessages;
+int32_t drawingOpen() { return gDrawingOpen; }
+void showError(const char*, int32_t message, int32_t) { gMessages.push_back(message); }
+
+TEST_F(GridRedraw, SwatchPicture)
+{
+#ifndef KV_KIND_TABLES_SHIPPED
+    GTEST_SKIP() << "no shipped kind tables";
+#else
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    agResetEngine();
+    agStartSolidGenerators();
+    ajStartRenderer();
+    ViewServices s{};
+    s.drawingOpen = drawingOpen;
+    s.showError = showError;
+    awSetViewServices(&s);
+    gDrawingOpen = 1;
+    gMessages.clear();
+    ASSERT_EQ(open(1, 3, 1, 120, 90), 1);
+    const int32_t rgb[3] = {200, 40, 40};
+    std::vector<double> picture(20000);
+    struct Case {
+        int32_t width, height;
+    };
+    for (const Case c : {Case{60, 20}, Case{20, 60}, Case{64, 64}}) {
+        int32_t words = 0;
+        const int32_t r =
+            bigimg(rgb, 0, c.width, c.height, picture.data(), static_cast<int32_t>(picture.size()), &words);
+        ASSERT_EQ(r, 0) << azerr;
+        ASSERT_GT(words, 6);
+        // A bitmap element: header word, then the 40-byte info header and
+        // bottom-up rows of 24-bit pixels padded to 4 bytes.
+        int32_t info[10];
+        std::memcpy(info, picture.data() + 1, sizeof info);
+        ASSERT_EQ(info[1], c.width);
+        ASSERT_EQ(std::abs(info[2]), c.height);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.data() + 1) + 40;
+        const int row = (c.width * 3 + 3) / 4 * 4;
+        int differing = 0, white = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t* px = bytes + y * row + x * 3;
+                if (px[0] == 255 && px[1] == 255 && px[2] == 255) ++white;
+                if (px[0] != bytes[0] || px[1] != bytes[1] || px[2] != bytes[2]) ++differing;
+            }
+        // Lit red: BGR bytes with red well above the others.
+        EXPECT_GT(bytes[2], 2 * bytes[1]);
+        EXPECT_GT(bytes[2], 2 * bytes[0]);
+        EXPECT_EQ(white, 0) << c.width << "x" << c.height;
+        EXPECT_EQ(differing, 0) << c.width << "x" << c.height;
+        for (int32_t n = 2; n <= kv::view::kWindows; ++n) EXPECT_FALSE(kv::view::exists(n)) << n;
+    }
+    // No window can be had: the offscreen step's status plus 3000.
+    gDrawingOpen = 0;
+    int32_t words = 0;
+    EXPECT_EQ(bigimg(rgb, 0, 16, 16, picture.data(), static_cast<int32_t>(picture.size()), &words), 3002);
+    EXPECT_EQ(gMessages, (std::vector<int32_t>{10035}));
+    gDrawingOpen = 1;
+    // A picture buffer too small: the capture's status plus 5000, the view released.
+    EXPECT_EQ(bigimg(rgb, 0, 16, 16, picture.data(), 8, &words), 5001);
+    for (int32_t n = 2; n <= kv::view::kWindows; ++n) EXPECT_FALSE(kv::view::exists(n)) << n;
+#endif
+}
+
 TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
 {
 #ifndef KV_KIND_TABLES_SHIPPED
@@ -239,13 +311,20 @@ TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
         }
     }
     kv::output::failOffscreenStep(0);
-    // bigimg gives its view back whatever its status.
-    const int32_t rgb[3] = {0, 0, 255};
-    std::vector<double> picture(20000);
-    int32_t words = 0;
-    bigimg(rgb, 0, 16, 16, picture.data(), static_cast<int32_t>(picture.size()), &words);
-    for (int32_t w = 2; w <= kv::view::kWindows; ++w) EXPECT_FALSE(kv::view::exists(w)) << w;
     kv::output::failOffscreenStep(0);
+    // With antialiased lines on, the figure is drawn a second time with
+    // smooth lines; a line is no closed solid, so faces are not culled.
+    table().renderSwitches[0][2] = 1;
+    {
+        kvtest::GlRecording rec;
+        EXPECT_EQ(bibdsp(n, segment, 7, 1.0), 0);
+        const auto calls = rec->texts({"glEnable", "glDisable"});
+        const auto smooth = std::find(calls.begin(), calls.end(), "glEnable(GL_LINE_SMOOTH)");
+        ASSERT_NE(smooth, calls.end()) << rec->log();
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "glEnable(GL_CULL_FACE)"), calls.end()) << rec->log();
+        EXPECT_NE(std::find(smooth, calls.end(), "glDisable(GL_LINE_SMOOTH)"), calls.end()) << rec->log();
+    }
+    table().renderSwitches[0][2] = 0;
     // An empty stream keeps the extents.
     const auto extents = table().viewExtents[n - 1];
     EXPECT_EQ(bibdsp(n, nullptr, 0, 1.2), 0);
