@@ -10,6 +10,8 @@
 
 #include "db/kindtables.h"
 #include "db/stream.h"
+#include "forms/defining.h"
+#include "forms/pool.h"
 #include "graphics/agoptions.h"
 #include "graphics/render.h"
 #include "graphics/shapes.h"
@@ -17,6 +19,7 @@
 #include "graphics/curves.h"
 #include "graphics/services.h"
 #include "kvtest/glrecorder.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
 #include "output/axesblock.h"
 #include "output/gridredraw.h"
@@ -339,6 +342,28 @@ TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
     EXPECT_DOUBLE_EQ(e[1], 5 - 25);
     EXPECT_DOUBLE_EQ(e[3], 5 + 25);
 #endif
+}
+
+TEST_F(GridRedraw, DialogItemRectangles)
+{
+    kvtest::ScratchDatabases dbs;
+    const kvtest::ScratchDatabases::Db windowDb = dbs.open("window");
+    bxSetWindowDatabase(windowDb.id);
+    ASSERT_EQ(bxDefineWindow(40, 0, 0, 300, 200), 0);
+    ASSERT_EQ(bxDefinePane(40, 1, 3, 0, 0, 300, 200), 0);
+    ASSERT_EQ(bxDefineField(40, 1, 1, 1, 2, 90, 40, 2, 3, 0, 0, 30, 20, 1), 0);
+    ASSERT_EQ(bxDefineControl(40, 1, 2, 5, 6, 70, 18, 1, 2), 0);
+    struct Case {
+        int32_t a, b;
+        std::array<int32_t, 4> rect;
+    };
+    for (const Case& c :
+         {Case{1, 1, {1, 2, 90, 40}}, Case{1, 2, {0, 0, 0, 0}}, Case{1, 3, {0, 0, 0, 0}}, Case{2, 1, {0, 0, 0, 0}}}) {
+        std::array<int32_t, 4> r{-1, -1, -1, -1};
+        biDialogItemRect(40, c.a, c.b, &r[0], &r[1], &r[2], &r[3]);
+        EXPECT_EQ(r, c.rect) << c.a << "," << c.b;
+    }
+    bxSetWindowDatabase(0);
 }
 
 }  // namespace gridredraw_test
