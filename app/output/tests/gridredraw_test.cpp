@@ -328,6 +328,16 @@ TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
         EXPECT_NE(std::find(smooth, calls.end(), "glDisable(GL_LINE_SMOOTH)"), calls.end()) << rec->log();
     }
     table().renderSwitches[0][2] = 0;
+    // A margin of 1.2 leaves a tenth of the figure's size free on each side
+    // along the limiting direction (x here), the centre kept.
+    ASSERT_EQ(bibdsp(n, segment, 7, 1.2), 0);
+    {
+        const auto e = table().viewExtents[n - 1];
+        EXPECT_NEAR(e[0], -10, 1e-9);
+        EXPECT_NEAR(e[2], 110, 1e-9);
+        EXPECT_NEAR((e[1] + e[3]) / 2, 5, 1e-9);
+        EXPECT_NEAR(e[3] - e[1], 60, 1e-9);
+    }
     // An empty stream keeps the extents.
     const auto extents = table().viewExtents[n - 1];
     EXPECT_EQ(bibdsp(n, nullptr, 0, 1.2), 0);
