@@ -75,6 +75,13 @@ void awKeepEyeHeight(int32_t n, const double* point)
     const int32_t saved = azerr;
     a7NormalsBetween(frame, point, 1, t.viewFrameCs[i], p);
     azerr = saved;
+    if (!(t.planHeight[i] > 0)) {
+        // No eye height yet (a window restored without one): the eye's
+        // present height above the plane becomes it, rather than the eye
+        // dropping onto the plane and clipping everything above it.
+        if (t.viewFrame[i][2] > p[2]) t.planHeight[i] = t.viewFrame[i][2] - p[2];
+        return;
+    }
     const double z = p[2] + t.planHeight[i];
     if (t.viewFrame[i][2] == z) return;
     t.viewFrame[i][2] = z;

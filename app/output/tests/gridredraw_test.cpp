@@ -168,6 +168,14 @@ TEST_F(GridRedraw, PlanEyeKeptAtItsHeight)
     awKeepEyeHeight(1, p);
     EXPECT_EQ(t.redrawCount[0], 1);
     EXPECT_EQ(gCalls.repaints, 1);
+    // Without an eye height the eye stays where it is and its height above
+    // the point becomes the window's.
+    t.planHeight[0] = 0;
+    t.viewFrame[0][2] = 100000;
+    awKeepEyeHeight(1, p);
+    EXPECT_DOUBLE_EQ(t.viewFrame[0][2], 100000);
+    EXPECT_DOUBLE_EQ(t.planHeight[0], 100000);
+    EXPECT_EQ(t.redrawCount[0], 1);
     // An elevation keeps its eye.
     ASSERT_EQ(fake(2, 3, 3), 2);
     ASSERT_NE(awViewClass(2), 3);
