@@ -16,7 +16,7 @@ struct Light {
 struct Table {
     std::vector<Light> lights;
     int32_t ambient = 0;
-    std::vector<std::vector<double>> decoded;   // position then second point, per decode
+    std::vector<std::vector<double>> decoded;  // position then second point, per decode
     std::vector<std::vector<int32_t>> keysSeen;
     std::vector<double> ambientRead, ambientModel;
     std::vector<std::pair<int32_t, std::vector<double>>> configured;
@@ -100,7 +100,7 @@ TEST_F(Lights, EnabledLightsWithANumberAreReadUnderTheKeysAndTheKeysComeBack)
 TEST_F(Lights, AFailedReadGivesItsStatusWithTheKeysRestored)
 {
     int32_t bare = 0;
-    ASSERT_EQ(m_a4cinf(2, &bare), 0);   // no figure to read
+    ASSERT_EQ(m_a4cinf(2, &bare), 0);  // no figure to read
     gTable.lights = {{bare, 1, 1}};
     EXPECT_NE(cjLightsUpdate(3, 1), 0);
     EXPECT_TRUE(gTable.decoded.empty());
@@ -119,6 +119,21 @@ TEST_F(Lights, OpenGlLightsAreConfiguredWithWordTwentyThreeCleared)
     EXPECT_EQ(kv::db::highInt(&w[23]), 0);
     EXPECT_EQ(w[24], 2) << "the rest as read";
     EXPECT_TRUE(currentKeys().empty());
+}
+
+TEST_F(Lights, SwitchedOffForAPictureAndBackAfter)
+{
+    gTable.lights = {{light(kLamp + " ( 1  5 5 5  1 0 0  0 1 0  1 2 3 )"), 1, 2}, {light(kLamp), 1, 0}};
+    b0LightsOff();
+    // Only the numbered light, its on word 0; the ambient model is the picture's own.
+    EXPECT_TRUE(gTable.ambientModel.empty());
+    ASSERT_EQ(gTable.configured.size(), 1u);
+    EXPECT_EQ(gTable.configured[0].first, 1);
+    EXPECT_EQ(kv::db::highInt(&gTable.configured[0].second[23]), 0);
+    EXPECT_TRUE(currentKeys().empty());
+    cjLightsRestore();
+    EXPECT_EQ(gTable.ambientModel, (std::vector<double>{kv::db::makeHeader(112, 3), 0, 0, 1}));
+    EXPECT_EQ(gTable.configured.size(), 2u);
 }
 
 }  // namespace lights_cases

@@ -18,6 +18,7 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "output/api.h"
 #include "view/repaint.h"
 
 namespace kv::materials {
@@ -124,10 +125,18 @@ void bcSysColorRefresh(int32_t n)
         recolourAllViews();
         bcMarkBackgroundMatches(0);
         break;
+    case 8:
+        // The grid's own colour: its displays are built again in it, then
+        // the window shown again so that the axes lie over the grid.
+        for (int32_t w = 1; w <= 100; ++w)
+            if (viewWindowExists(w)) {
+                kv::output::api().awGridRedraw(w);
+                aoRepaint(w);
+            }
+        break;
     case 5:
     case 6:
     case 7:
-    case 8:
     case 9:
         for (int32_t w = 1; w <= 100; ++w)
             if (viewWindowExists(w)) aoRepaint(w);

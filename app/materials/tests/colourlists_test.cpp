@@ -6,12 +6,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "kvtest/glwindow.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "output/api.h"
+#include "view/table.h"
 
 namespace {
 
@@ -210,6 +213,37 @@ TEST(SystemColours, OnlyOneToFifteenCanBeReadOrSetDirectly)
     EXPECT_EQ(bcStoreUserColors(96, 1, few), 0);
     EXPECT_EQ(bcStoreUserColors(97, 1, few), 1);
     EXPECT_EQ(bcStoreUserColors(0, 1, few), 1);
+    kv::resetLibraries();
+}
+
+std::vector<int32_t> gGridRedraws;
+
+TEST(SystemColours, TheGridsColourBuildsEveryWindowsGridsAgain)
+{
+    kv::resetLibraries();
+    for (int32_t n : {2, 5}) {
+        ViewWinDesc desc;
+        desc.kind = 3;
+        desc.func = 1;
+        desc.width = 100;
+        desc.height = 80;
+        desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1000 + n));
+        ASSERT_EQ(awRegisterWin(n, &desc), 0);
+    }
+    OutputApi output = kv::output::api();
+    output.awGridRedraw = [](int32_t w) {
+        gGridRedraws.push_back(w);
+        return int32_t{0};
+    };
+    kv::lateTable<OutputApi>().install(&output);
+    gGridRedraws.clear();
+    const float red[3] = {1, 0, 0};
+    EXPECT_EQ(bcSetSysColor(8, red), 0);
+    EXPECT_EQ(gGridRedraws, (std::vector<int32_t>{2, 5}));
+    gGridRedraws.clear();
+    EXPECT_EQ(bcSetSysColor(9, red), 0);  // the edges: no grid built
+    EXPECT_TRUE(gGridRedraws.empty());
+    kv::lateTable<OutputApi>().install(nullptr);
     kv::resetLibraries();
 }
 

@@ -2,7 +2,9 @@
 #include "output/start.h"
 
 #include "output/api.h"
+#include "output/axesblock.h"
 #include "output/dibblocks.h"
+#include "output/gridredraw.h"
 #include "output/jpegpic.h"
 #include "output/piccode.h"
 #include "output/printcmd.h"
@@ -11,6 +13,7 @@
 #include "output/tiles.h"
 #include "output/walkframe.h"
 #include "output/walkrecord.h"
+#include "hlwaz/status.h"
 
 namespace kv::output {
 
@@ -22,6 +25,15 @@ int32_t packInPlace(int32_t mode, double* element, int32_t capacity, int32_t* wo
 {
     const int32_t r = bixtob(mode, element, element, capacity, words);
     return mode >= 1 && r == 2000 + mode + 2 ? 0 : r;
+}
+
+// The axes block into a caller's buffer that may be too small.
+int32_t axesBlockInto(int32_t window, double* out, int32_t capacity, int32_t* words)
+{
+    if (!out || !words || capacity < kAxesBlockWords) return kv::fail(1);
+    awAxesBlock(window, out);
+    *words = kAxesBlockWords;
+    return 0;
 }
 
 }  // namespace
@@ -62,6 +74,9 @@ void start()
     KV_BIND(table, b1VideoOpen, b1VideoOpen);
     KV_BIND(table, b1VideoFrame, b1VideoFrame);
     KV_BIND(table, b1VideoClose, b1VideoClose);
+    KV_BIND(table, awGridRedraw, awGridRedraw);
+    KV_BIND(table, awKeepEyeHeight, awKeepEyeHeight);
+    KV_BIND(table, awAxesBlock, axesBlockInto);
     ::kv::lateTable<OutputApi>().install(&table);
 }
 

@@ -28,7 +28,7 @@ TEST(OutputApi, TheStartBindsWhatIsBuiltAndLeavesTheRestOnTheirDefaults)
                                  "runLengthToBitmap", "bixtob",           "biTextureTiles",  "biStoreTexturePicture",
                                  "biImageToTexture",  "biPlaceImage",     "buildImagePlane", "biPlaceImageFile",
                                  "awmvShowRecords",   "awmvavi",          "b1VideoOpen",     "b1VideoFrame",
-                                 "b1VideoClose"};
+                                 "b1VideoClose",      "awGridRedraw",     "awKeepEyeHeight", "awAxesBlock"};
     EXPECT_EQ(unbound.size() + std::size(bound), kv::lateTable<OutputApi>().size());
     for (const char* bound : bound) EXPECT_EQ(std::find(unbound.begin(), unbound.end(), bound), unbound.end()) << bound;
     kv::lateTable<OutputApi>().install(nullptr);

@@ -193,7 +193,8 @@ TEST_F(Outline, OrdinaryWindowsClipToTheirOwnSize)
     std::vector<int32_t> r = record({10005, 4, 0, 0, 10, 10});
     int32_t length = static_cast<int32_t>(r.size());
     AWCLIP(3, r.data(), length, &length);
-    EXPECT_EQ(std::vector<int32_t>(awOverlayClipRect, awOverlayClipRect + 4), (std::vector<int32_t>{50, 100, 150, 250}));
+    EXPECT_EQ(std::vector<int32_t>(awOverlayClipRect, awOverlayClipRect + 4),
+              (std::vector<int32_t>{50, 100, 150, 250}));
     r = record({10005, 4, 0, 0, 10, 10});
     length = static_cast<int32_t>(r.size());
     EXPECT_EQ(AWCLIP(1, r.data(), length, &length), 0);
@@ -209,10 +210,10 @@ TEST_F(Outline, SegmentCuts)
         std::array<double, 4> out;
     };
     constexpr Case kCases[] = {
-        {1, 1, 5, 0, {5, 0, 10, 0}},
-        {1, 2, 5, 0, {0, 0, 5, 0}},
-        {1, 1, 20, -1, {0, 0, 10, 0}},
-        {2, 1, 0, 0, {0, 0, 10, 0}},  // on the line: inside
+        {1, 1, 5, 0, {5, 0, 10, 0}},   {1, 2, 5, 0, {0, 0, 5, 0}},
+        {1, 1, 20, -1, {0, 0, 10, 0}}, {2, 1, 0, 0, {0, 0, 10, 0}},  // on the line: inside
+        {1, 1, 0, 0, {0, 0, 10, 0}},                                 // an end on the line is kept
+        {1, 2, 10, 0, {0, 0, 10, 0}},  {1, 2, -1, -1, {0, 0, 10, 0}},
     };
     for (const Case& c : kCases) {
         double s[4] = {0, 0, 10, 0};
@@ -226,10 +227,8 @@ TEST_F(Outline, SegmentCuts)
         std::array<int32_t, 4> out;
     };
     constexpr SegCase kSegs[] = {
-        {{-100, 100, 100, 100}, 1, {0, 100, 100, 100}},
-        {{100, 100, 500, 100}, 2, {100, 100, 400, 100}},
-        {{-100, 150, 500, 150}, 3, {0, 150, 400, 150}},
-        {{0, 0, 400, 300}, 0, {0, 0, 400, 300}},
+        {{-100, 100, 100, 100}, 1, {0, 100, 100, 100}}, {{100, 100, 500, 100}, 2, {100, 100, 400, 100}},
+        {{-100, 150, 500, 150}, 3, {0, 150, 400, 150}}, {{0, 0, 400, 300}, 0, {0, 0, 400, 300}},
         {{-2000000000, -5, 2000000000, -5}, -1, {}},
     };
     for (const SegCase& c : kSegs) {

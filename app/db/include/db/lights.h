@@ -15,5 +15,10 @@ KV_EXPORT int32_t cjLightsUpdate(int32_t key, int32_t n);
 KV_EXPORT int32_t cjApplyLightsAtTime(int32_t t);
 // Sets the OpenGL ambient model and every light with an OpenGL number.
 KV_EXPORT void cjSetGlLights(void);
+// Every light of the drawing with an OpenGL number switched off in OpenGL
+// (the table keeps its states), so that a picture can be lit by lights of
+// its own; cjLightsRestore (cjSetGlLights) puts them back.
+KV_EXPORT void b0LightsOff(void);
+KV_EXPORT void cjLightsRestore(void);
 
 KV_END_C

@@ -112,4 +112,21 @@ void cjSetGlLights(void)
     }
 }
 
+void b0LightsOff(void)
+{
+    LightScope scope;
+    useWindowScope();
+    std::vector<double> words;
+    const int32_t lights = kv::db::serviceLightCount();
+    for (int32_t i = 0; i < lights; ++i) {
+        int32_t record = 0, state = 0, gl = 0;
+        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
+        if (readLight(record, kGlRoom, words) != 0 || words.size() <= 23) continue;
+        kv::db::setHighInt(&words[23], 0);
+        kv::db::serviceConfigureGlLight(gl - 1, words.data(), static_cast<int32_t>(words.size()));
+    }
+}
+
+void cjLightsRestore(void) { cjSetGlLights(); }
+
 }  // extern "C"

@@ -53,14 +53,14 @@ struct BrPrintState {
       "the image-plane figure stream of an image sized for the window, *length its words (the image may serve as "    \
       "work space); 0; 1 while not built, *length untouched")                                                         \
     /* ---- the view commands' grid, eye and walk-through steps ---- */                                               \
-    X(int32_t, awGridAxesOutline, (int32_t window, double* out, int32_t capacity, int32_t* words), 0,                 \
+    X(int32_t, awAxesBlock, (int32_t window, double* out, int32_t capacity, int32_t* words), 0,                       \
       "the coordinate axes and the grid range's outline of the window as a stream of at most capacity words, "        \
       "*words its length; 0; 0 while not built, *words untouched")                                                    \
     X(int32_t, awGridRedraw, (int32_t window), 0,                                                                     \
       "the window's grid displays removed and built again from its grid switch; 0; 0 while not built, nothing "       \
       "redrawn")                                                                                                      \
-    X(void, awKeepEyeAbovePlane, (int32_t window, const double* plane), 0,                                            \
-      "a plan window's eye kept at its height above the plane (12 doubles); nothing while not built")                 \
+    X(void, awKeepEyeHeight, (int32_t window, const double* point), 0,                                                \
+      "a plan window's eye kept at its height above the point (3 doubles, work frame); nothing while not built")      \
     X(void, awmvShowRecords, (int32_t window, int32_t first, int32_t end, const double* words), 0,                    \
       "the walk-through records of words [first, end) applied to the window and the window repainted; nothing "       \
       "while not built")                                                                                              \

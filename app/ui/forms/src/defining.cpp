@@ -187,15 +187,15 @@ KV_EXPORT int32_t bxSetWindowStyle(BxWindowNo n, int32_t kind, int32_t resizable
     if (!w) return kv::fail(2);
     use(n);
     const StoredKind s = storeKind(kind);
-    const int32_t values[5] = {withHigh16(s.kind, high16(word(w, 7))),
-                               withHigh16(resizable & 0xFFFF, s.flags), frameStyle, minimizeBox, maximizeBox};
+    const int32_t values[5] = {withHigh16(s.kind, high16(word(w, 7))), withHigh16(resizable & 0xFFFF, s.flags),
+                               frameStyle, minimizeBox, maximizeBox};
     if (putN(w, 7, 5, values) != 0) return kv::fail(3);
     changed(n);
     return 0;
 }
 
-KV_EXPORT void bxWindowStyle(BxWindowNo n, int32_t* kind, int32_t* resizable, int32_t* frameStyle,
-                             int32_t* minimizeBox, int32_t* maximizeBox) {
+KV_EXPORT void bxWindowStyle(BxWindowNo n, int32_t* kind, int32_t* resizable, int32_t* frameStyle, int32_t* minimizeBox,
+                             int32_t* maximizeBox) {
     int32_t v[5] = {};
     if (const int32_t w = window(n)) getN(w, 7, 5, v);
     if (kind) *kind = callersKind(low16(v[0]), high16(v[1]));
@@ -366,19 +366,30 @@ KV_EXPORT int32_t bxSetPanePalette(BxWindowNo n, int32_t p, const char* name, in
     return 0;
 }
 
-KV_EXPORT int32_t bxDefineField(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y, int32_t width,
-                                int32_t height, int32_t rows, int32_t columns, int32_t insetX, int32_t insetY,
-                                int32_t cellWidth, int32_t cellHeight, int32_t font) {
+KV_EXPORT int32_t bxDefineField(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t rows, int32_t columns, int32_t insetX, int32_t insetY, int32_t cellWidth,
+                                int32_t cellHeight, int32_t font) {
     const int32_t paneRec = editedPane(n, p);
     if (!paneRec || !isCanvas(paneKind(paneRec)) || f < 1 || f > kMaxEntries) return kv::fail(1);
     if (entry(paneRec, f) < 0) return kv::fail(1);  // a control stays a control
     int32_t field = 0;
     if (childRecord(paneRec, 13 + f, 13, f, &field) != 0) return kv::fail(2);
     if (fieldKind(field) == 2) releaseListRecords(field);  // its list records would be left unowned
-    const int32_t values[14] = {x, y, width, height, paneRec, 1, rows, columns, insetX, insetY, cellWidth,
-                                cellHeight, static_cast<int32_t>((static_cast<uint32_t>(word(field, 13)) & ~0xFFu) |
-                                                                 static_cast<uint32_t>(font & 0xFF)),
-                                0};
+    const int32_t values[14] = {
+        x,
+        y,
+        width,
+        height,
+        paneRec,
+        1,
+        rows,
+        columns,
+        insetX,
+        insetY,
+        cellWidth,
+        cellHeight,
+        static_cast<int32_t>((static_cast<uint32_t>(word(field, 13)) & ~0xFFu) | static_cast<uint32_t>(font & 0xFF)),
+        0};
     if (putN(field, 1, 14, values) != 0) return kv::fail(2);
     changed(n);
     return 0;
@@ -424,17 +435,33 @@ KV_EXPORT int32_t bxDefineControl(BxWindowNo n, int32_t p, int32_t f, int32_t x,
         }
         if (word(paneRec, 13) < f && put(paneRec, 13, f) != 0) return kv::fail(2);
     }
-    const int32_t values[9] = {paneRec, f, x, y, width, height, controlKind & 0xFF,
-                               static_cast<int32_t>((static_cast<uint32_t>(word(control, 9)) & ~0xFFu) |
-                                                    static_cast<uint32_t>(font & 0xFF)),
-                               0};
+    const int32_t values[9] = {
+        paneRec,
+        f,
+        x,
+        y,
+        width,
+        height,
+        controlKind & 0xFF,
+        static_cast<int32_t>((static_cast<uint32_t>(word(control, 9)) & ~0xFFu) | static_cast<uint32_t>(font & 0xFF)),
+        0};
     if (putN(control, 2, 9, values) != 0) return kv::fail(2);
     changed(n);
     return 0;
 }
 
-KV_EXPORT void bxItemRect(BxWindowNo n, int32_t p, int32_t f, int32_t* x, int32_t* y, int32_t* width,
-                          int32_t* height) {
+KV_EXPORT int32_t bxItemRecord(BxWindowNo n, int32_t p, int32_t f, int32_t* record) {
+    if (record) *record = 0;
+    const int32_t paneRec = pane(n, p);
+    if (!paneRec) return 0;
+    int32_t kind = 0, found = fieldOf(paneRec, f);
+    if (found) kind = 1;
+    else if ((found = controlOf(paneRec, f)) != 0) kind = 2;
+    if (record) *record = found;
+    return kind;
+}
+
+KV_EXPORT void bxItemRect(BxWindowNo n, int32_t p, int32_t f, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
     int32_t v[4] = {};
     const int32_t paneRec = pane(n, p);
     if (const int32_t field = fieldOf(paneRec, f)) getN(field, 1, 4, v);
@@ -470,8 +497,7 @@ KV_EXPORT int32_t bxListFieldNumbers(BxWindowNo n, int32_t p, int32_t* numbers, 
     return 0;
 }
 
-KV_EXPORT int32_t bxgfno(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity, int32_t* count,
-                         int32_t* resume) {
+KV_EXPORT int32_t bxgfno(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* resume) {
     return bxListFieldNumbers(n, p, numbers, capacity, count, resume);
 }
 
@@ -524,11 +550,11 @@ KV_EXPORT int32_t bxAddPaneLine(BxWindowNo n, int32_t p, int32_t x1, int32_t y1,
     return appendEntry(n, p, {1, 12, x1, y1, x2, y2, penStyle, penWidth, repeat, dx, dy, colour});
 }
 
-KV_EXPORT int32_t bxddf2(BxWindowNo n, int32_t p, int32_t alignment, int32_t angle, int32_t x, int32_t y,
-                         int32_t font, const char* text, int32_t length, int32_t colour) {
+KV_EXPORT int32_t bxddf2(BxWindowNo n, int32_t p, int32_t alignment, int32_t angle, int32_t x, int32_t y, int32_t font,
+                         const char* text, int32_t length, int32_t colour) {
     if (length <= 0) return pane(n, p) ? 0 : kv::fail(1);
-    const int32_t mode = static_cast<int32_t>((static_cast<uint32_t>(alignment & 0xFF) << 8) |
-                                              (static_cast<uint32_t>(angle) << 16));
+    const int32_t mode =
+        static_cast<int32_t>((static_cast<uint32_t>(alignment & 0xFF) << 8) | (static_cast<uint32_t>(angle) << 16));
     std::vector<int32_t> e{3, 8 + textWords(length), mode, x, y, font, colour, length};
     appendText(e, text, length);
     return appendEntry(n, p, e);
@@ -539,8 +565,8 @@ KV_EXPORT int32_t bxAddPaneText(BxWindowNo n, int32_t p, int32_t x, int32_t y, i
     return bxddf2(n, p, 0, 0, x, y, font, text, length, colour);
 }
 
-KV_EXPORT int32_t bxddf3(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text,
-                         int32_t length, int32_t colour, int32_t repeat, int32_t dx, int32_t dy) {
+KV_EXPORT int32_t bxddf3(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text, int32_t length,
+                         int32_t colour, int32_t repeat, int32_t dx, int32_t dy) {
     length = std::max(length, 0);
     std::vector<int32_t> e{4, 11 + textWords(length), 0, x, y, font, colour, length, repeat, dx, dy};
     appendText(e, text, length);

@@ -135,7 +135,7 @@ TEST_F(Defining, KindsForCallersAndStoredFrameKinds) {
     struct Case {
         int32_t kind, storedKind, flags;
     };
-    constexpr Case kCases[] = {{3, 3, 0}, {4, 3, 2}, {5, 3, 1}, {6, 3, 3}, {-3, 4, 0},
+    constexpr Case kCases[] = {{3, 3, 0},  {4, 3, 2},  {5, 3, 1},  {6, 3, 3}, {-3, 4, 0},
                                {-4, 4, 2}, {-5, 4, 1}, {-6, 4, 3}, {7, 7, 0}, {-1, -1, 0}};
     for (const Case& c : kCases) {
         ASSERT_EQ(bxSetWindowStyle(40, c.kind, 1, 2, 1, 0), 0);
@@ -225,6 +225,25 @@ TEST_F(Defining, DrawingEntriesAreLaidOutAsStored) {
     EXPECT_TRUE(drawList(40, 1).empty());
 }
 
+TEST_F(Defining, ItemRecordsTellFieldsFromControls) {
+    ASSERT_EQ(bxDefineWindow(40, 0, 0, 300, 200), 0);
+    ASSERT_EQ(bxDefinePane(40, 1, 3, 0, 0, 300, 200), 0);
+    ASSERT_EQ(bxDefineField(40, 1, 1, 1, 2, 90, 40, 2, 3, 0, 0, 30, 20, 1), 0);
+    ASSERT_EQ(bxDefineControl(40, 1, 2, 5, 6, 70, 18, 1, 2), 0);
+    int32_t record = -1;
+    EXPECT_EQ(bxItemRecord(40, 1, 1, &record), 1);
+    EXPECT_NE(record, 0);
+    EXPECT_EQ(bxItemRecord(40, 1, 2, &record), 2);
+    EXPECT_NE(record, 0);
+    EXPECT_EQ(bxItemRecord(40, 1, 3, &record), 0);
+    EXPECT_EQ(record, 0);
+    EXPECT_EQ(bxItemRecord(40, 2, 1, &record), 0) << "no pane 2";
+    EXPECT_EQ(bxItemRecord(41, 1, 1, &record), 0) << "no window 41";
+    // The definition is loaded again when it was released.
+    ASSERT_EQ(bxReleaseWindowDef(40), 0);
+    EXPECT_EQ(bxItemRecord(40, 1, 1, &record), 1);
+}
+
 TEST_F(Defining, DefinitionsMadeHereSurviveTheWindowDatabase) {
     // Records far into the pool (record ids are word positions, past 1000).
     for (int32_t n = 100; n < 160; ++n) ASSERT_EQ(bxDefineWindow(n, 0, 0, 1, 1), 0);
@@ -246,8 +265,7 @@ TEST_F(Defining, DefinitionsMadeHereSurviveTheWindowDatabase) {
 }
 
 TEST_F(Defining, FreeNumbersAndDeletedDefinitions) {
-    for (int32_t n : {1, 2, 4})
-        ASSERT_EQ(bxDefineWindow(n, 0, 0, 10, 10), 0);
+    for (int32_t n : {1, 2, 4}) ASSERT_EQ(bxDefineWindow(n, 0, 0, 10, 10), 0);
     ASSERT_EQ(bxReleaseWindowDef(1), 0);
     ASSERT_EQ(bxReleaseWindowDef(4), 0);
     ASSERT_EQ(bxSetWindowTitleText(6, "titled only"), 0);

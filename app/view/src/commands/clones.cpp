@@ -25,6 +25,7 @@
 #include "view/create.h"
 #include "view/fitzoom.h"
 #include "view/glbind.h"
+#include "view/gridslots.h"
 #include "view/funcpanel.h"
 #include "view/hlremove.h"
 #include "view/projection.h"
@@ -226,17 +227,9 @@ void awCopyPlaneSettings(int32_t a, int32_t b)
 
 void awCopyGridSettings(int32_t a, int32_t b) { awCopyPlaneSettings(a, b); }
 
-void awClearWinDisplays(int32_t n)
-{
-    if (!exists(n)) return;
-    aodelwTwin(n);
-    aleadt(n);
-}
+void awClearWinDisplays(int32_t n) { awDiscardWinDisplay(n); }
 
-void awCloneIndexInit(int32_t, int32_t b)
-{
-    if (exists(b)) S().aoIdxInitPseudo(b);
-}
+void awCloneIndexInit(int32_t a, int32_t b) { awInitWinIndex(a, b); }
 
 int32_t awCloneWin(int32_t a, int32_t b, const int32_t* rect)
 {
@@ -416,8 +409,8 @@ int32_t awLinkOffscreenWin(int32_t a, int32_t g, int32_t b, int32_t width, int32
     return 0;
 }
 
-int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name,
-                       int32_t length, const void* info)
+int32_t awSaveWinImage(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, const char* name, int32_t length,
+                       const void* info)
 {
     return saveImage(n, x, y, width, height, name, length, info, -1);
 }

@@ -25,6 +25,7 @@
 #include "view/dispjournal.h"
 #include "view/drawmode.h"
 #include "view/glbind.h"
+#include "view/gridslots.h"
 #include "view/history.h"
 #include "view/journal.h"
 #include "view/layout.h"
@@ -83,28 +84,6 @@ int32_t elevationItem(int32_t n)
         }
     }
     return best;
-}
-
-// The window that becomes current when current window n goes: for the
-// floating partner the first free window of the drawing, else the frame
-// next behind n's that belongs to a free view window; 0 none.
-int32_t heirOf(int32_t n)
-{
-    const WindowTable& t = T();
-    auto usable = [&](int32_t w) {
-        return w != n && exists(w) && t.parentWin[w - 1] == 0 && t.minimised[w - 1] == 0 &&
-               t.drawingSlot[w - 1] == t.drawingSlot[n - 1];
-    };
-    if (n == partnerMaster) {
-        for (int32_t w = 1; w <= kWindows; ++w)
-            if (usable(w)) return w;
-        return 0;
-    }
-    for (kvui::Hwnd h = t.frameWnd[n - 1] ? kvui::getWindow(t.frameWnd[n - 1], kvui::GW_HWNDNEXT) : nullptr; h;
-         h = kvui::getWindow(h, kvui::GW_HWNDNEXT))
-        for (int32_t w = 1; w <= kWindows; ++w)
-            if (usable(w) && t.frameWnd[w - 1] == h) return w;
-    return 0;
 }
 
 }  // namespace
@@ -312,21 +291,7 @@ int32_t awDeleteSynonymWin(int32_t n)
     return 0;
 }
 
-void awReleaseWinDisplay(int32_t n)
-{
-    if (!exists(n)) return;
-    const int32_t previous = S().switchDrawingSlot(T().drawingSlot[n - 1]);
-    // The display lists and the element index go now, as the synonym
-    // windows' do (the 表示 entry goes with the deletion that calls this).
-    awClearWinDisplays(n);
-    awHideGrid(n);
-    if (viewBusy != 2 && n == awCurWin) {
-        const int32_t heir = heirOf(n);
-        if (heir != 0) awActivateWin(heir);
-    }
-    S().closeAfterHook(n);
-    if (previous != 0) S().switchDrawingSlot(previous);
-}
+void awReleaseWinDisplay(int32_t n) { awCloseWinDisplay(n); }
 
 void awPickPartnerWin(int32_t* source, int32_t* event, double* point)
 {

@@ -18,6 +18,7 @@
 #include "view/boxcache.h"
 #include "view/checks.h"
 #include "view/drawmode.h"
+#include "view/gridslots.h"
 #include "view/journal.h"
 #include "view/projection.h"
 #include "view/table.h"
@@ -32,9 +33,11 @@ constexpr int32_t kBoxWords = 7;
 
 int32_t gDesc[8] = {};
 std::vector<int32_t> gCells;
+bool gRefused = false;
 
 bool growPool()
 {
+    if (gRefused) return false;
     try {
         gCells.resize(gCells.size() + static_cast<size_t>(kPoolStep) * kCellWords, 0);
     } catch (...) {
@@ -151,6 +154,18 @@ int32_t awInitLimitBoxPool(void)
 }
 
 int32_t awLimitBoxPoolCells(void) { return gDesc[0]; }
+
+int32_t awLimitBoxStoreAlloc(void) { return awInitLimitBoxPool(); }
+
+void awLimitBoxStoreFree(void)
+{
+    if (gDesc[0] <= 0 && gCells.empty()) return;
+    // The windows' areas lay in the store: none may name a freed cell.
+    for (auto& area : T().limitBoxArea) area = {0, 0};
+    resetLimitBoxes();
+}
+
+void kv::view::refuseLimitBoxStore(bool refuse) { gRefused = refuse; }
 
 int32_t awAddLimitBox(int32_t restoring, int32_t n, const int32_t* box)
 {

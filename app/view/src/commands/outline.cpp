@@ -224,8 +224,8 @@ int32_t awClipSegToLine(double* s, int32_t axis, int32_t side, double value)
 
 int32_t awClipSegment(const int32_t* rect, const int32_t* segment, int32_t* out)
 {
-    double s[4] = {static_cast<double>(segment[0]), static_cast<double>(segment[1]),
-                   static_cast<double>(segment[2]), static_cast<double>(segment[3])};
+    double s[4] = {static_cast<double>(segment[0]), static_cast<double>(segment[1]), static_cast<double>(segment[2]),
+                   static_cast<double>(segment[3])};
     if (awClipSegToLine(s, 1, 1, rect[0]) != 0 || awClipSegToLine(s, 1, 2, rect[2]) != 0 ||
         awClipSegToLine(s, 2, 1, rect[1]) != 0 || awClipSegToLine(s, 2, 2, rect[3]) != 0)
         return kv::fail(-1);
@@ -277,7 +277,7 @@ int32_t awbget(int32_t n, double* buffer, int32_t capacity, int32_t* words)
     if (awShowGrid != 0 || awShowAxes != 0) {
         if (capacity < kGridBlockWords) return kv::fail(1);
         int32_t written = 0;
-        kv::output::api().awGridAxesOutline(n, buffer, kGridBlockWords, &written);
+        kv::output::api().awAxesBlock(n, buffer, kGridBlockWords, &written);
         at = std::clamp(written, 0, kGridBlockWords);
     }
     if (T().kind[n - 1] == 1) gatherSheetFrames(n, buffer, capacity, at);
@@ -288,8 +288,7 @@ int32_t awbget(int32_t n, double* buffer, int32_t capacity, int32_t* words)
 
 int32_t AWCLIP(int32_t n, int32_t* record, int32_t capacity, int32_t* length)
 {
-    if (!exists(n) || !record || !length || *length < kHeaderWords || *length > capacity)
-        return kv::fail(1);
+    if (!exists(n) || !record || !length || *length < kHeaderWords || *length > capacity) return kv::fail(1);
     kv::WorkLevel level("AWCLIP");
     const WindowTable& t = T();
     const auto& r = t.clientRect[n - 1];

@@ -406,7 +406,7 @@ int32_t awRefreshGrid(int32_t w)
     count = 0;
     awBuildGrid(1, w, buffer.data(), kGridBufferWords, &count);
     if (const int32_t r = show(w, 1, buffer.data(), count); r != 0) status = r;
-    if (funcOf(w) == 1) kv::output::api().awKeepEyeAbovePlane(w, t.workPlane[i].data());
+    if (funcOf(w) == 1) kv::output::api().awKeepEyeHeight(w, t.workPlane[i].data());
     S().b0RedrawCellFigures(w);
     return status != 0 ? kv::fail(status) : 0;
 }

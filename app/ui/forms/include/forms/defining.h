@@ -30,8 +30,8 @@ KV_EXPORT int32_t bxDefineWindow(BxWindowNo n, int32_t x, int32_t y, int32_t wid
 KV_EXPORT int32_t bxSetWindowStyle(BxWindowNo n, int32_t kind, int32_t resizable, int32_t frameStyle,
                                    int32_t minimizeBox, int32_t maximizeBox);
 // The style as the caller gave it; all 0 when n is out of range or not defined.
-KV_EXPORT void bxWindowStyle(BxWindowNo n, int32_t* kind, int32_t* resizable, int32_t* frameStyle,
-                             int32_t* minimizeBox, int32_t* maximizeBox);
+KV_EXPORT void bxWindowStyle(BxWindowNo n, int32_t* kind, int32_t* resizable, int32_t* frameStyle, int32_t* minimizeBox,
+                             int32_t* maximizeBox);
 KV_EXPORT void bxWindowKind(BxWindowNo n, int32_t* kind);
 // 1 out of range; 2 not defined; 3 write failed; 4 open or hidden.
 KV_EXPORT int32_t bxSetDockSide(BxWindowNo n, int32_t side);
@@ -60,9 +60,9 @@ KV_EXPORT int32_t bxSetPaneColour(BxWindowNo n, int32_t p, int32_t colour);
 // Palette name, at most 8 bytes; a length below 1 changes nothing. 1 no such pane; 2 write failed.
 KV_EXPORT int32_t bxSetPanePalette(BxWindowNo n, int32_t p, const char* name, int32_t length);
 // 1 no such pane, not a canvas, or entry f a control; 2 no room.
-KV_EXPORT int32_t bxDefineField(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y, int32_t width,
-                                int32_t height, int32_t rows, int32_t columns, int32_t insetX, int32_t insetY,
-                                int32_t cellWidth, int32_t cellHeight, int32_t font);
+KV_EXPORT int32_t bxDefineField(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y, int32_t width, int32_t height,
+                                int32_t rows, int32_t columns, int32_t insetX, int32_t insetY, int32_t cellWidth,
+                                int32_t cellHeight, int32_t font);
 // 1 no such field; 2 write failed.
 KV_EXPORT int32_t bxSetFieldTextOffset(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y);
 // Colour + 1 into the field's colour word; nothing when there is no field f.
@@ -71,16 +71,17 @@ KV_EXPORT void bxFieldFont(BxWindowNo n, int32_t p, int32_t f, int32_t* font);
 // 1 no such pane, a pane without controls, or entry f a field; 2 no room.
 KV_EXPORT int32_t bxDefineControl(BxWindowNo n, int32_t p, int32_t f, int32_t x, int32_t y, int32_t width,
                                   int32_t height, int32_t controlKind, int32_t font);
+// The record of entry f of pane p into *record (0 none); its kind: 1 a
+// field, 2 a control, 0 none.
+KV_EXPORT int32_t bxItemRecord(BxWindowNo n, int32_t p, int32_t f, int32_t* record);
 // The rectangle of field or control f; all 0 when missing.
-KV_EXPORT void bxItemRect(BxWindowNo n, int32_t p, int32_t f, int32_t* x, int32_t* y, int32_t* width,
-                          int32_t* height);
+KV_EXPORT void bxItemRect(BxWindowNo n, int32_t p, int32_t f, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 // The entry numbers of canvas pane p that hold fields, ascending from
 // *resume (0 or 1: the first); *resume is where to go on when numbers filled
 // up, else 0. 2 no such pane; 3 not a canvas.
-KV_EXPORT int32_t bxListFieldNumbers(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity,
-                                     int32_t* count, int32_t* resume);
-KV_EXPORT int32_t bxgfno(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity, int32_t* count,
-                         int32_t* resume);
+KV_EXPORT int32_t bxListFieldNumbers(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity, int32_t* count,
+                                     int32_t* resume);
+KV_EXPORT int32_t bxgfno(BxWindowNo n, int32_t p, int32_t* numbers, int32_t capacity, int32_t* count, int32_t* resume);
 // Deletes the pane's fields, drawing list and record; the pane count drops by
 // one when p was the last pane. Nothing when the pane does not exist.
 KV_EXPORT void bxDeletePane(BxWindowNo n, int32_t p);
@@ -92,12 +93,12 @@ KV_EXPORT int32_t bxAddPaneLine(BxWindowNo n, int32_t p, int32_t x1, int32_t y1,
                                 int32_t penWidth, int32_t penStyle, int32_t repeat, int32_t dx, int32_t dy,
                                 int32_t colour);
 // A free text with alignment 0-8 and angle in tenths of a degree; length 0 adds nothing.
-KV_EXPORT int32_t bxddf2(BxWindowNo n, int32_t p, int32_t alignment, int32_t angle, int32_t x, int32_t y,
-                         int32_t font, const char* text, int32_t length, int32_t colour);
+KV_EXPORT int32_t bxddf2(BxWindowNo n, int32_t p, int32_t alignment, int32_t angle, int32_t x, int32_t y, int32_t font,
+                         const char* text, int32_t length, int32_t colour);
 KV_EXPORT int32_t bxAddPaneText(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text,
                                 int32_t length, int32_t colour);
-KV_EXPORT int32_t bxddf3(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text,
-                         int32_t length, int32_t colour, int32_t repeat, int32_t dx, int32_t dy);
+KV_EXPORT int32_t bxddf3(BxWindowNo n, int32_t p, int32_t x, int32_t y, int32_t font, const char* text, int32_t length,
+                         int32_t colour, int32_t repeat, int32_t dx, int32_t dy);
 // A cell text; on a canvas pane it replaces the cell's earlier ones.
 KV_EXPORT int32_t bxddef(BxWindowNo n, int32_t p, int32_t field, int32_t row, int32_t column, const char* text,
                          int32_t length, int32_t colour);
