@@ -270,7 +270,8 @@ void start()
                 if (position) std::memcpy(t.positions[i], position, sizeof t.positions[i]);
                 if (second) std::memcpy(t.directions[i], second, sizeof t.directions[i]);
             });
-    KV_BIND(api, ambientLight, [] { return lightTable().ambientFigure; });
+    // Its member record, as for every light: the readers follow relation 5.
+    KV_BIND(api, ambientLight, [] { return lightMemberOf(lightTable().ambientFigure); });
     KV_BIND(api, decodeAmbient, [](const double* words, int32_t n) {
         if (!words || n < 4) return;
         std::memcpy(lightTable().ambient, words, sizeof lightTable().ambient);

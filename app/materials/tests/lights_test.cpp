@@ -15,9 +15,11 @@
 
 #include "db/coordsys.h"
 #include "db/figureread.h"
+#include "db/lights.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -176,7 +178,13 @@ TEST_F(Lights, ANewDrawingGetsTheSetsTheGroupTheAmbientAndOneParallelLight)
     EXPECT_EQ(m_a4sf1(record, 5), t.figures[0]);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(gl, 1);
-    EXPECT_EQ(kv::materials::api().ambientLight(), t.ambientFigure);
+    // The ambient light is handed out as its member record, as the lights
+    // are: the schedule's light update follows its relation 5 (handing out
+    // the figure damaged the drawing there).
+    const int32_t ambient = kv::materials::api().ambientLight();
+    EXPECT_EQ(m_a4sf1(ambient, 5), t.ambientFigure);
+    EXPECT_EQ(cjApplyLightsAtTime(0), 0);
+    EXPECT_EQ(m_a2qdmg(drawing_->id()), 0);
 
     // Opened again, the drawing keeps its one light and makes no other.
     kv::materials::resetLightTable();

@@ -14,6 +14,7 @@
 #include "db/readsettings.h"
 #include "db/services.h"
 #include "db/stream.h"
+#include "hlwa4/record.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ void useWindowScope()
 int32_t readLight(int32_t record, int32_t room, std::vector<double>& words)
 {
     int32_t range[2] = {0, 0}, keys[2] = {0, 0}, figure = 0;
-    b4ksfFirst(record, 5, range, keys, &figure);
+    // Only an element record holds the ranged figures; a figure is read as it is.
+    if (m_a4vc(record) == 1 && m_a4gcc(record) == 2) b4ksfFirst(record, 5, range, keys, &figure);
     if (figure == 0) figure = record;
     int32_t target = 0, attributes = 0, frame = 0;
     a7GetReadFrame(&target, &attributes);
