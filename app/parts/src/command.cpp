@@ -22,6 +22,7 @@
 #include "hlwaz/codepage.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
+#include "parts/members.h"
 #include "shell/services.h"
 #include "window/events.h"
 #include "hlwa4/namedset.h"
@@ -135,6 +136,14 @@ void tool()
 
 void nothing() {}
 
+// Command 114: the picked set member's members edited in the drawing.
+void setEdit()
+{
+    int32_t source = 0, code = state().event ? *state().event : 0;
+    abstoki(&source, &code);
+    if (state().event) *state().event = code;
+}
+
 constexpr CommandRow kCommands[] = {
     {101, 0, &abRegisterMode2},
     {102, 0, &abRegisterMode1},
@@ -148,8 +157,8 @@ constexpr CommandRow kCommands[] = {
     {110, 0, [] { ABYCHM(); }},
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
-    {113, 1, &later},  // rename a class
-    {114, 2, &later},  // edit a set member in the drawing
+    {113, 1, &later},    // rename a class
+    {114, 2, &setEdit},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
     {116, 3, [] { withOption(7, &later); }},
     {117, 0, &abRegisterMode4},

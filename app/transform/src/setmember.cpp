@@ -55,7 +55,7 @@ extern "C" int32_t bqSetMemberPick(int32_t* source, int32_t* event, int32_t* pic
         *hit = n;
         const int32_t ev = *event;
         if (ev == kEnd) return 0;
-        if (ev == -1 || ev == kEvLeftUp) continue;
+        if (ev == kEvNone || ev == kEvLeftUp) continue;
         if (ev == kEvRightDown || *source < 0) return 0;
         int32_t action = 0, row = -1;
         if (parts.abMemberListEvent(source, event, &action, &row) != 0) return 0;
