@@ -10,7 +10,6 @@
 #include "forms/events.h"
 #include "forms/opening.h"
 #include "forms/scrolling.h"
-#include "hlwaz/codepage.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "parts/members.h"
@@ -50,9 +49,8 @@ void drawButton(int32_t b)
 {
     if (b < 1 || b > 4 || gList.layout != 0 || !isOpen()) return;
     const int32_t row = (b - 1) / 2 + 1, column = (b - 1) % 2 + 1;
-    const std::string s = kv::codepage::utf8ToSjis(buttonText(b));
-    const char* t = s.c_str();
-    const int32_t n = int32_t(s.size());
+    const char* t = buttonText(b);
+    const int32_t n = int32_t(std::strlen(t));
     if (gList.pressed == b) bxDrawButtonCellPressed(kWindow, 1, 3, row, column, 0, t, n, 2, 1, 5);
     else bxDrawButtonCell(kWindow, 1, 3, row, column, 0, t, n, 2, 1, 1);
 }
@@ -101,8 +99,7 @@ void abMemberListDraw(void)
         int32_t length = 0;
         if (i < gList.rows) {
             const int32_t c = gList.codes[i] % 10000;
-            const std::string m = kv::codepage::utf8ToSjis(c == 159 ? "Ｌ" : c == 132 ? "Ｐ" : "  ");
-            std::memcpy(mark, m.data(), std::min(m.size(), sizeof mark - 1));
+            std::strcpy(mark, c == 159 ? "Ｌ" : c == 132 ? "Ｐ" : "  ");
             if (gList.parts[i] == 0 || abGetItemName(gList.parts[i], name, 32, &length) != 0) length = 0;
             length = std::clamp(length, 0, 32);
             // Names are kept in Shift-JIS; at most 16 bytes shown, cut at a whole character.
@@ -120,8 +117,8 @@ void abMemberListDraw(void)
     if (gList.layout == 0)
         for (int32_t b = 1; b <= 4; ++b) drawButton(b);
     if (gList.layout != 2) {
-        const std::string t = kv::codepage::utf8ToSjis(" 確    定 ");
-        bxDrawButtonCell(kWindow, 1, 4, 1, 1, 0, t.c_str(), int32_t(t.size()), 2, 1, 1);
+        const char* t = " 確    定 ";
+        bxDrawButtonCell(kWindow, 1, 4, 1, 1, 0, t, int32_t(std::strlen(t)), 2, 1, 1);
     }
     bxhdsp(kWindow);
 }

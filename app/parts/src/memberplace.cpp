@@ -43,8 +43,9 @@ int32_t abLineMemberCheck = 0;
 
 namespace {
 
-constexpr int32_t kList = 3, kClasses = 6, kScalePanel = 20, kPitchPanel = 56, kEnd = 999, kRight = 3, kRightDouble = 9,
-                  kPress = kEvLeftDown, kRelease = kEvLeftUp, kMotion = kEvMouseMove, kKey = 30, kKeyed = 31;
+constexpr int32_t kList = 3, kClasses = 6, kSide = 5, kScalePanel = 20, kPitchPanel = 56, kParamTable = 290, kEnd = 999,
+                  kRight = kEvRightDown, kRightDouble = kEvRightDouble, kPress = kEvLeftDown, kRelease = kEvLeftUp,
+                  kMotion = kEvMouseMove, kKey = kEvKey, kKeyed = 31;
 constexpr int32_t kPathRoom = 5000, kExpandRoom = 300000;
 
 using kv::db::highInt;
@@ -413,6 +414,8 @@ int32_t run(bool pitch, int32_t mode, int32_t* ev, int32_t* code, double* record
     g.d = pitch && kind != 3 ? 2 : 3;
     awGetWorkPlane(window, g.plane);
     awGetWorkPlaneNormal(window, g.normal);
+    // Until a path is picked, the current view is where the keys go.
+    g.window = -window;
     identityFrame(g.frame, 3);
     myGetMotionEvents(&g.motion);
     myGetButtonUpEvents(&g.buttonUp);
@@ -432,6 +435,8 @@ int32_t run(bool pitch, int32_t mode, int32_t* ev, int32_t* code, double* record
             g.eraseOverlays();
             if (!stored || mode != 0) {
                 abClosePartsList();
+                for (int32_t w : {kParamTable, kSide})
+                    if (isOpen(w)) bxCloseWindow(w);
                 abPitchPanelClose();
             }
             abLineMemberCheck = 0;

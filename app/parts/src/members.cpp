@@ -16,12 +16,11 @@ namespace {
 constexpr int32_t kLine = 159, kPitch = 132, kSet = 133, kPoint = 100, k2d = 10000;
 constexpr int32_t kPointCount = 16, kMemberPart = 19, kMemberWords = 22, kMaxMembers = 100;
 
-using kv::db::highInt;
 using kv::db::intPair;
-using kv::db::lowInt;
 
-int32_t codeOf(const double* w) { return lowInt(w); }
-int32_t countOf(const double* w) { return highInt(w); }
+// Member codes (159, 132, 10132) pass 16 bits: the whole low half is read.
+using kv::db::headerCode32;
+using kv::db::headerCount;
 
 // A set's layout: the path at word 1 of pathWords, the normal after it, the
 // members from first; false when the counts do not add up.
@@ -33,8 +32,8 @@ struct SetLayout {
 
 bool readSet(const double* set, int32_t words, SetLayout& out)
 {
-    if (set == nullptr || words < 1 || codeOf(set) != kSet) return false;
-    const int32_t count = countOf(set);
+    if (set == nullptr || words < 1 || headerCode32(set) != kSet) return false;
+    const int32_t count = headerCount(set);
     // The empty set keeps count 0 over its six words; every other set counts its words.
     const bool emptyForm = count == 0 && words == 6;
     if (!emptyForm && count != words - 1) return false;
@@ -42,18 +41,18 @@ bool readSet(const double* set, int32_t words, SetLayout& out)
         out.empty = true;
         return true;
     }
-    const int32_t e = countOf(set + 1);
+    const int32_t e = headerCount(set + 1);
     if (e < 0 || int64_t{e} + 5 > words) return false;
     out.pathWords = e + 1;
     out.normal = e + 2;
     out.first = e + 5;
-    out.empty = codeOf(set + 1) == 0;
+    out.empty = headerCode32(set + 1) == 0;
     int32_t at = out.first;
     while (at < words) {
-        const int32_t c = codeOf(set + at);
-        if ((c != kLine && c != kPitch) || countOf(set + at) != kMemberWords - 1) return false;
+        const int32_t c = headerCode32(set + at);
+        if ((c != kLine && c != kPitch) || headerCount(set + at) != kMemberWords - 1) return false;
         if (int64_t{at} + kMemberWords > words) return false;
-        if (codeOf(set + at + 2) != kPoint || countOf(set + at + 2) != kPointCount) return false;
+        if (headerCode32(set + at + 2) != kPoint || headerCount(set + at + 2) != kPointCount) return false;
         if (out.members.size() >= size_t(kMaxMembers)) return false;
         out.members.push_back(at);
         at += kMemberWords;
@@ -82,15 +81,15 @@ int32_t memberLayout(const double* member, int32_t words, int32_t* pathAt, int32
 {
     *pathAt = *pathWords = 0;
     if (member == nullptr || words < 4) return 2;
-    const int32_t code = codeOf(member);
+    const int32_t code = headerCode32(member);
     const bool flat = code == kPitch + k2d;
     if (code != kLine && code != kPitch && !flat) return 2;
-    if (countOf(member) != words - 1) return 2;
+    if (headerCount(member) != words - 1) return 2;
     const int32_t pointCount = flat ? 9 : kPointCount;
-    if (codeOf(member + 2) != kPoint + (flat ? k2d : 0) || countOf(member + 2) != pointCount) return 2;
+    if (headerCode32(member + 2) != kPoint + (flat ? k2d : 0) || headerCount(member + 2) != pointCount) return 2;
     const int32_t at = pointCount + 3;
     if (at >= words) return 2;
-    const int32_t e = countOf(member + at);
+    const int32_t e = headerCount(member + at);
     if (e < 0 || int64_t{at} + e + 1 + 3 != words) return 2;
     *pathAt = at;
     *pathWords = e + 1;
@@ -177,9 +176,9 @@ int32_t abSetMemberExtract(const double* set, int32_t words, int32_t which, doub
     if (total > capacity) return 1;
     std::memcpy(out, m, kMemberPart * sizeof(double));
     std::memcpy(out + kMemberPart, set + 1, size_t(s.pathWords) * sizeof(double));
-    const double* tail = codeOf(m) == kLine ? set + s.normal : m + kMemberPart;
+    const double* tail = headerCode32(m) == kLine ? set + s.normal : m + kMemberPart;
     std::memcpy(out + kMemberPart + s.pathWords, tail, 3 * sizeof(double));
-    putHeader(out, codeOf(m), total - 1);
+    putHeader(out, headerCode32(m), total - 1);
     *outWords = total;
     return 0;
 }
@@ -188,9 +187,9 @@ int32_t abSetMemberRemove(double* set, int32_t* words, int32_t offset)
 {
     SetLayout s;
     if (!readSet(set, *words, s)) return 2;
-    if (offset < 1 || offset > countOf(set)) return 2;
+    if (offset < 1 || offset > headerCount(set)) return 2;
     if (std::find(s.members.begin(), s.members.end(), offset) == s.members.end()) return 2;
-    const int32_t n = countOf(set + offset) + 1;
+    const int32_t n = headerCount(set + offset) + 1;
     std::memmove(set + offset, set + offset + n, size_t(*words - offset - n) * sizeof(double));
     *words -= n;
     putHeader(set, kSet, *words - 1);
@@ -226,9 +225,9 @@ int32_t abstzrep(double* set, int32_t capacity, int32_t* length, int32_t positio
     kv::WorkLevel level("abstzrep");
     double* staged = nullptr;
     if (m_adgwbd(kMemberWords, &staged) != 0) return 9900;
-    const bool line = codeOf(member) == kLine;
+    const bool line = headerCode32(member) == kLine;
     std::memcpy(staged, member, kMemberPart * sizeof(double));
-    putHeader(staged, codeOf(member), kMemberWords - 1);
+    putHeader(staged, headerCode32(member), kMemberWords - 1);
     if (line) std::fill(staged + kMemberPart, staged + kMemberWords, 0.0);
     else std::memcpy(staged + kMemberPart, member + pathAt + pathWords, 3 * sizeof(double));
 

@@ -31,7 +31,8 @@
 
 namespace {
 
-constexpr int32_t kWindow = 58, kEnd = 999, kRight = 3, kLine = 159, kMaxMembers = 100, kReadRoom = 100000;
+constexpr int32_t kWindow = 58, kEnd = 999, kRight = kEvRightDown, kLine = 159, kMaxMembers = 100, kReadRoom = 100000,
+                  kPickKeys = 10;
 constexpr int32_t kRowChosen = 1, kConfirm = 2, kClosed = 3, kButton = 4;
 constexpr int32_t kLineAdd = 1, kPitchAdd = 2, kDelete = 3, kEdit = 4;
 constexpr char kStopQuestion[] = "処理を中断します。よろしいですか？";
@@ -292,16 +293,23 @@ int32_t abstoki(int32_t* eventValue, int32_t* eventCode)
         if (figure == 0) {
             azmGuideSetShow(741);
             double point[3] = {};
-            int32_t keys[1] = {}, found = 0;
-            if (aqPick(eventValue, eventCode, point, keys, 1, &found) != 0) continue;
+            // A set lies on its path, which is often a figure of its own: the
+            // first set member under the cursor is taken.
+            int32_t keys[kPickKeys] = {}, found = 0;
+            if (aqPick(eventValue, eventCode, point, keys, kPickKeys, &found) != 0) continue;
             const int32_t e = *eventCode;
             if (e == kEnd || e == kRight) return azerr = 0;
             if (e != kEvLeftDown || found < 1 || *eventValue > 0) continue;
-            int32_t n = 0, cursor = 0;
+            int32_t n = 0, picked = 0;
             a7SetAttrMode(1);
-            const int32_t r = a7ReadFigure(keys[0], set, kReadRoom, &n, &cursor);
-            if (r != 0 || cursor != 0) return azerr = 0;
-            if (n < 1 || lowInt(set) != 133) continue;
+            for (int32_t k = 0; k < std::min(found, kPickKeys) && picked == 0; ++k) {
+                int32_t cursor = 0;
+                const int32_t r = a7ReadFigure(keys[k], set, kReadRoom, &n, &cursor);
+                if (r != 0 || cursor != 0) return azerr = 0;
+                if (n > 0 && lowInt(set) == 133) picked = keys[k];
+            }
+            if (picked == 0) continue;
+            keys[0] = picked;
             if (!m.list(set, n)) return fail(2);
             std::copy(set, set + n, copy);
             copyWords = words = n;
