@@ -334,15 +334,23 @@ bool takePath(Dialogue& g, int32_t key, double eps)
     return true;
 }
 
+// The origin dragged to a point (in 2D its z stays 0).
+void moveOrigin(Dialogue& g, const double* point)
+{
+    g.frame[0] = point[0];
+    g.frame[1] = point[1];
+    g.frame[2] = g.d == 3 ? point[2] : 0.0;
+}
+
 enum class Turn { Finished, Ended, Back, List, Other };
 
 // The orientation step: Enter or a click and release accept; a right
 // click goes back.
 Turn turnStep(Dialogue& g, double* record, int32_t capacity, int32_t* length, int32_t* ev, int32_t* code, double eps)
 {
-    const double saved[12] = {g.frame[0], g.frame[1], g.frame[2], g.frame[3], g.frame[4],  g.frame[5],
-                              g.frame[6], g.frame[7], g.frame[8], g.frame[9], g.frame[10], g.frame[11]};
-    bool dragging = false;
+    double saved[12];
+    std::memcpy(saved, g.frame, sizeof saved);
+    bool dragging = false, movingOrigin = false;
     // Enter goes to the view the path was picked in, whichever window chose
     // the part or took a value.
     auto focusView = [&g] {
@@ -361,7 +369,7 @@ Turn turnStep(Dialogue& g, double* record, int32_t capacity, int32_t* length, in
         if (e == kEnd) return Turn::Ended;
         if (e == kRight || e == kRightDouble) {
             if (!dragging) return Turn::Back;
-            dragging = false;
+            dragging = movingOrigin = false;
             mySetButtonUpEvents(g.buttonUp);
             std::memcpy(g.frame, saved, sizeof saved);
         } else if (e == kKey) {
@@ -384,15 +392,28 @@ Turn turnStep(Dialogue& g, double* record, int32_t capacity, int32_t* length, in
                 return Turn::Other;
             }
         } else if (e == kPress && !dragging) {
-            aim(g, point, eps);
+            // A press on the origin drags the origin; elsewhere it turns the part.
+            const double pair[6] = {g.frame[0], g.frame[1], g.frame[2], point[0], point[1], point[2]};
+            int32_t apart = 1;
+            if (*ev < 0) awPointsApart(-*ev, pair, 0.0, &apart);
+            movingOrigin = apart == 0;
+            if (!movingOrigin) aim(g, point, eps);
             dragging = true;
             mySetButtonUpEvents(1);
         } else if ((e == kMotion || e == kKeyed) && dragging) {
-            aim(g, point, eps);
+            if (movingOrigin) moveOrigin(g, point);
+            else aim(g, point, eps);
         } else if (e == kRelease && dragging) {
-            aim(g, point, eps);
             mySetButtonUpEvents(g.buttonUp);
-            return Turn::Finished;
+            dragging = false;
+            if (!movingOrigin) {
+                aim(g, point, eps);
+                return Turn::Finished;
+            }
+            // The new origin kept, the orientation step starts again.
+            moveOrigin(g, point);
+            std::memcpy(saved, g.frame, sizeof saved);
+            movingOrigin = false;
         } else {
             continue;
         }
