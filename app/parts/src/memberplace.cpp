@@ -224,7 +224,10 @@ bool showRecord(Dialogue& g, const double* record, int32_t length)
     a7GetAttrMode(&attr);
     a7SetAttrMode(1);
     int32_t r = aordp(0, record, length, 3, &g.recordOverlay);
-    if (r != 0) r = aoOverlayAdd(record, length, &g.recordOverlay);
+    if (r != 0 || g.recordOverlay == 0) {
+        g.recordOverlay = 0;
+        r = aoOverlayAdd(record, length, &g.recordOverlay);
+    }
     a7SetAttrMode(attr);
     if (r != 0) return false;
     g.showPath();
