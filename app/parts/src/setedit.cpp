@@ -143,6 +143,8 @@ int32_t editMember(double* set, int32_t capacity, int32_t* words, Members& m, in
         abMemberListRemove(row, 1);
         abMemberListPut(row, &part, &c, 1);
     }
+    // The row is edited once; the next edit waits for a row chosen again.
+    abMemberListSelect(-1);
     *again = r == 3;
     return 0;
 }
