@@ -24,6 +24,7 @@
 #include "hlwaz/codepage.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
+#include "parts/members.h"
 #include "shell/services.h"
 #include "window/events.h"
 #include "hlwa4/namedset.h"
@@ -137,6 +138,14 @@ void tool()
 
 void nothing() {}
 
+// Command 114: the picked set member's members edited in the drawing.
+void setEdit()
+{
+    int32_t source = 0, code = state().event ? *state().event : 0;
+    abstoki(&source, &code);
+    if (state().event) *state().event = code;
+}
+
 constexpr CommandRow kCommands[] = {
     {101, 0, &abRegisterMode2},
     {102, 0, &abRegisterMode1},
@@ -151,7 +160,7 @@ constexpr CommandRow kCommands[] = {
     {111, 2, [] { abYOKI(1); }},
     {112, 2, [] { abYOKI(2); }},
     {113, 1, [] { abRenameClass(); }},
-    {114, 2, &later},  // edit a set member in the drawing
+    {114, 2, &setEdit},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
     {116, 3, [] { withOption(7, &later); }},
     {117, 0, &abRegisterMode4},

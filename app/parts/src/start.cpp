@@ -12,6 +12,7 @@
 #include "parts/keys.h"
 #include "parts/listwindow.h"
 #include "parts/maintain.h"
+#include "parts/members.h"
 #include "parts/modelplace.h"
 #include "parts/names.h"
 #include "parts/params.h"
@@ -58,6 +59,9 @@ int32_t workPlaneFromFace(const double* face, int32_t words, const double* plane
     abFaceFrame(face, words, plane, out);
     return 0;
 }
+
+// The transform editor adds its rows one at a time, at the end.
+int32_t appendMemberRow(int32_t part, int32_t code) { return abMemberListPut(-1, &part, &code, 1); }
 
 }  // namespace
 
@@ -162,6 +166,18 @@ void start()
     KV_BIND(api, abpthpt, abpthpt);
     KV_BIND(api, abPitchPanelClose, abPitchPanelClose);
     KV_BIND(api, abGetPartsKind, abGetPartsKind);
+    KV_BIND(api, ablpz, ablpz);
+    KV_BIND(api, abptz, abptz);
+    KV_BIND(api, abstz, abstz);
+    KV_BIND(api, abMemberListOpen, abMemberListOpen);
+    KV_BIND(api, abMemberListPut, appendMemberRow);
+    KV_BIND(api, abMemberListDraw, abMemberListDraw);
+    KV_BIND(api, abMemberListEvent, abMemberListEvent);
+    KV_BIND(api, abMemberListClose, abMemberListClose);
+    KV_BIND(api, abMemberListRemove, abMemberListRemove);
+    KV_BIND(api, abSetMembers, abSetMembers);
+    KV_BIND(api, abSetMemberExtract, abSetMemberExtract);
+    KV_BIND(api, abstzrep, abstzrep);
     ::kv::lateTable<PartsApi>().install(&api);
     // The list popup's 部品削除.
     kv::parts::listPopupHandlers().deletePart = abmhyo_del;

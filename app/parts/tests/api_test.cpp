@@ -16,10 +16,15 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 75);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 87);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
+        EXPECT_NE(e.name, "ablpz");
+        EXPECT_NE(e.name, "abptz");
+        EXPECT_NE(e.name, "abstz");
+        EXPECT_NE(e.name, "abstzrep");
+        EXPECT_NE(e.name, "abMemberListEvent");
         EXPECT_NE(e.name, "partKeyTest");
         EXPECT_NE(e.name, "abSelectPlacedPart");
         EXPECT_NE(e.name, "abFindClass");

@@ -1,0 +1,1 @@
+kv_fuzz(parts_members LINK kvparts)
