@@ -132,7 +132,7 @@ TEST_F(Lights, SwitchedOffForAPictureAndBackAfter)
     EXPECT_EQ(kv::db::highInt(&gTable.configured[0].second[23]), 0);
     EXPECT_TRUE(currentKeys().empty());
     cjLightsRestore();
-    EXPECT_EQ(gTable.ambientModel, (std::vector<double>{kv::db::makeHeader(112, 3), 0, 0, 1}));
+    EXPECT_EQ(gTable.ambientModel, (std::vector<double>{kv::db::makeHeader(kv::db::EC::AmbientLight, 3), 0, 0, 1}));
     EXPECT_EQ(gTable.configured.size(), 2u);
 }
 
