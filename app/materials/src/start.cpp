@@ -14,6 +14,8 @@
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/texwin.h"
+#include "forms/opening.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 
@@ -212,6 +214,23 @@ void start()
             [](const int32_t* record, int32_t length) { bcShowSetInPanels(1, record, length); });
     KV_BIND(api, bcTexParamSel, bcGetTexParams);
     KV_BIND(api, MaterialPanelFileSel, materialFileChoice);
+    // The texture browser and the registration window.
+    KV_BIND(api, bcTexBrowserRefresh, bcTexBrowserRefresh);
+    KV_BIND(api, bcOpenTexList, bcOpenTexBrowser);
+    KV_BIND(api, bcCloseTexList, bcCloseTexBrowser);
+    KV_BIND(api, BCZBDP, [] { BCZBDP(); });
+    KV_BIND(api, BCZBPT, [](int32_t window, int32_t event, int32_t mode, int32_t* picked) {
+        int32_t buffer[2] = {}, count = 0;
+        BCZBPT(mode, &window, &event, buffer, 1, &count);
+        *picked = mode == 1 ? count : 0;
+        int32_t open = 0;
+        bxWindowOpenState(244, &open);
+        return open != 0 ? int32_t{1} : int32_t{0};
+    });
+    setPanelHandler(244, [](int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count) {
+        return BCZBPT(0, window, event, buffer, capacity, count);
+    });
+    setPanelHandler(243, BCZAPT);
     ::kv::lateTable<MaterialsApi>().install(&api);
 }
 
