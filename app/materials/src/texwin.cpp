@@ -33,6 +33,7 @@
 #include "materials/texmap.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/scripts.h"
 #include "shell/config.h"
 #include "shell/undo.h"
 #include "texscope.h"
@@ -44,7 +45,7 @@ namespace {
 
 constexpr int32_t kBrowser = 244, kRegister = 243, kParams = 246;
 constexpr int32_t kSlotWidth = 70, kSlotHeight = 80, kCellWidth = 64, kCellHeight = 76, kInset = 3;
-constexpr int32_t kBarWidth = 15, kHeader = 15;
+constexpr int32_t kBarWidth = 15, kHeader = 15, kThumbSide = 64;
 constexpr int32_t kCellFill = 125, kNameColour = 116;
 constexpr int32_t kEvPopupPick = 19;
 constexpr int32_t kNameBytes = 24, kShownBytes = 10;
@@ -145,6 +146,7 @@ bool layOut(int32_t n, int32_t top, int32_t total, Grid& g)
     bxDefineWindow(n, x, y, w, h);
     const int32_t height = h - top;
     bxDefinePane(n, 1, 1, 0, top, w, height);
+    bxSetPanePalette(n, 1, "NORIXCOL", 8);
     texGridSize(w, height, &g.rows, &g.columns);
     if (g.first != 0 || g.rows * g.columns < total) {
         g.scroll = 1;
@@ -291,11 +293,11 @@ void openPopup(int32_t texture)
 {
     if (gS.menu == 0) bnFindCommand("POPZOK1", 7, &gS.menu);
     if (gS.menu == 0) return;
-    // A source of tiles is not edited: its tiles would no longer match it.
+    // A source of tiles keeps its image: its tiles would no longer match it.
     const std::vector<int32_t> users = related(texture, kUsers);
     const bool source = !users.empty() && bcIsTexRecord(users.front()) != 0;
     int32_t ids[4] = {}, n = 0, more = 0;
-    const char* item = "編集";
+    const char* item = "画像";
     bnFindItemsByName(gS.menu, item, static_cast<int32_t>(std::strlen(item)), ids, 4, &n, &more);
     for (int32_t i = 0; i < n; ++i) bnSetItemDisabled(gS.menu, ids[i], source ? 1 : 0);
     gIo.popup(gS.menu);
@@ -347,24 +349,29 @@ int32_t editImage(int32_t mode, int32_t texture, int32_t* buffer, int32_t capaci
 int32_t popupCommand(int32_t mode, int32_t* buffer, int32_t capacity, int32_t* count)
 {
     int32_t command = 0;
-    if (gIo.command(&command) != 0) return 1;
+    // The pick was the browser's whatever it names: no other window takes it.
+    if (gIo.command(&command) != 0) return 0;
     const int32_t texture = gS.texture;
-    if (texture <= 0) return 1;
+    if (texture <= 0) return 0;
     switch (command) {
     case 2: {
         const std::string old = texName(texture);
         char typed[kNameBytes + 8] = {};
         int32_t length = 0;
+        // The waiting command's guidance comes back after the name.
+        const bool pushed = azmGuidePush() == 0;
         azmGuideSetShow(4000);
         const int32_t entered =
             gIo.keyIn(gS.row, gS.column, old.data(), static_cast<int32_t>(old.size()), typed, kNameBytes, &length);
-        azmGuideClearShow();
+        if (pushed) azmGuidePop();
+        else azmGuideClear();
+        azmGuideRefresh();
         if (entered == 0 && length > 0) texRenameCommand(texture, typed, length);
-        return 1;
+        return 0;
     }
-    case 3: texDeleteCommand(texture); return 1;
-    case 4: return editImage(mode, texture, buffer, capacity, count);
-    default: return 1;
+    case 3: texDeleteCommand(texture); return 0;
+    case 4: editImage(mode, texture, buffer, capacity, count); return 0;
+    default: return 0;
     }
 }
 
@@ -409,7 +416,7 @@ void drawRegister()
     if (!shown(kRegister)) return;
     const std::string dir = registrationFolder();
     bxFillCell(kRegister, 3, 1, 1, 1, kCellFill);
-    bxCellTextAt(kRegister, 3, 1, 1, 1, 2, 1, dir.data(), static_cast<int32_t>(dir.size()), 1);
+    bxCellTextAligned(kRegister, 3, 1, 1, 1, 2, 1, dir.data(), static_cast<int32_t>(dir.size()), 1, -1);
     const auto total = static_cast<int32_t>(gS.files.size());
     fitScrollPane(kRegister, kHeader, total, gS.reg);
     for (int32_t row = 1; row <= gS.reg.rows; ++row)
@@ -421,7 +428,7 @@ void drawRegister()
             char name[kNameBytes] = {};
             const int32_t length = bcTexNameFromPath(gS.files[static_cast<size_t>(at)].c_str(), name);
             const int32_t bytes = cutBytes(name, length, kShownBytes);
-            bxCellTextAt(kRegister, 1, 1, row, column, 0, kCellHeight - 12, name, bytes, kNameColour);
+            bxCellTextAligned(kRegister, 1, 1, row, column, 0, kThumbSide, name, bytes, kNameColour, -1);
         }
 }
 
@@ -473,7 +480,10 @@ int32_t defaultKeyIn(int32_t row, int32_t column, const char* initial, int32_t i
 void defaultPopup(int32_t menu) { bnPopupMenu(menu, kBrowser); }
 int32_t defaultCommand(int32_t* command)
 {
+    // The item's text runs through the menu program, which hands the words
+    // it does not know down to the program pushed here.
     bnPopupItemAtCursor();
+    BNACMD();
     bnRefreshCycle();
     int32_t count = 0, kinds[50] = {};
     void* addresses[50] = {};
@@ -595,7 +605,9 @@ int32_t bcOpenTexBrowser(void)
         if (!layOut(kBrowser, 0, topCount(), gS.browser)) return kv::fail(1);
         if (windowState(kBrowser) == 0 && bxOpenWindow(kBrowser) != 0) return kv::fail(1);
     }
-    return BCZBDP();
+    const int32_t r = BCZBDP();
+    bcSyncToolbars();
+    return r;
 }
 
 int32_t BCZBDP(void)
@@ -680,8 +692,9 @@ int32_t BCZBPT(int32_t mode, int32_t*, int32_t* event, int32_t* buffer, int32_t 
     const int32_t texture = ids[static_cast<size_t>(at)];
     gS.texture = texture, gS.row = row, gS.column = column;
     if (e == kEvRightDown) {
+        // Taken: the press is the popup's, no cancel of a waiting command.
         openPopup(texture);
-        return 1;
+        return 0;
     }
     if (mode == 1) {
         *count = texture;
@@ -706,11 +719,13 @@ int32_t bcOpenTexRegister(void)
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kRegister, &x, &y, &w, &h);
         bxDefinePane(kRegister, 3, 1, 0, 0, w, kHeader);
+        bxSetPanePalette(kRegister, 3, "NORIXCOL", 8);
         bxDefineField(kRegister, 3, 1, 0, 0, w, kHeader, 1, 1, 0, 0, w, kHeader, 3);
         if (windowState(kRegister) == 0 && bxOpenWindow(kRegister) != 0) return kv::fail(1);
         if (bxhdsp(kRegister) != 0) return kv::fail(1);
     }
     drawRegister();
+    bcSyncToolbars();
     return 0;
 }
 
