@@ -221,7 +221,8 @@ void start()
     KV_BIND(api, BCZBDP, [] { BCZBDP(); });
     KV_BIND(api, BCZBPT, [](int32_t window, int32_t event, int32_t mode, int32_t* picked) {
         int32_t buffer[2] = {}, count = 0;
-        BCZBPT(mode, &window, &event, buffer, 1, &count);
+        // Another window's event is not the browser's to take.
+        if (window == 244) BCZBPT(mode, &window, &event, buffer, 1, &count);
         *picked = mode == 1 ? count : 0;
         int32_t open = 0;
         bxWindowOpenState(244, &open);
