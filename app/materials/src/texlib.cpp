@@ -380,7 +380,7 @@ int32_t bcTexImageUndoHook(const int32_t* words, int32_t count)
                     k[1] = -k[1];
                     std::memcpy(s, k, sizeof k);
                 }
-                bcAttrMarkChanged(kind);
+                bcAttrMarkChanged(kind - 70);
             }
         }
     }
