@@ -6,6 +6,7 @@
 #include "materials/colours.h"
 #include "materials/glresources.h"
 #include "materials/importopts.h"
+#include "materials/linesamples.h"
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
@@ -20,6 +21,7 @@
 #include "hlwaz/status.h"
 
 #include <cstring>
+#include <vector>
 
 namespace kv::materials {
 namespace {
@@ -214,6 +216,24 @@ void start()
             [](const int32_t* record, int32_t length) { bcShowSetInPanels(1, record, length); });
     KV_BIND(api, bcTexParamSel, bcGetTexParams);
     KV_BIND(api, MaterialPanelFileSel, materialFileChoice);
+    // The line-type sample of the layer table's attribute cells.
+    KV_BIND(api, bcjlimg,
+            [](const int32_t* rgb, int32_t lineType, int32_t width, int32_t height, const int32_t* background,
+               void* dib, int32_t room) {
+                if (!rgb || !dib || room < 1) return int32_t{1};
+                const float colour[3] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
+                float ground[3] = {};
+                if (background)
+                    for (int k = 0; k < 3; ++k) ground[k] = background[k] / 255.0f;
+                std::vector<double> image(static_cast<size_t>(room) / 8 + 2);
+                int32_t count = 0;
+                if (bcjlimg(colour, lineType, 1.0f, background ? ground : nullptr, width, height, image.data(),
+                            static_cast<int32_t>(image.size()), &count) != 0 ||
+                    count < 2 || int64_t{count - 1} * 8 > room)
+                    return int32_t{1};
+                std::memcpy(dib, image.data() + 1, static_cast<size_t>(count - 1) * 8);
+                return int32_t{0};
+            });
     // The texture browser and the registration window.
     KV_BIND(api, bcTexBrowserRefresh, bcTexBrowserRefresh);
     KV_BIND(api, bcOpenTexList, bcOpenTexBrowser);

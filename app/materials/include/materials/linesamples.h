@@ -16,5 +16,14 @@ extern "C" {
 KV_EXPORT int32_t bcGetLidList(int32_t type, int32_t* ids, int32_t capacity, int32_t* count, int32_t* resume);
 // The entries of the chosen lists, repeats included.
 KV_EXPORT void bcLidListCount(int32_t type, int32_t* count);
+// The sample of a line type: a segment in the colour (red, green, blue
+// 0-1; black drawn grey 50) and width on the background (null: the views'
+// background colour) drawn to fit 0.85 of an offscreen view of the pixel
+// size, read back as an image element (code 110) into image, *count its
+// words with the header. 0; else azerr: 1 no memory or bad arguments, 2000
+// + the expansion's status, 3000 + the offscreen view's, 4000 the drawing,
+// 5000 the read-back (capacity too small).
+KV_EXPORT int32_t bcjlimg(const float* colour, int32_t lineType, float width, const float* background,
+                          int32_t pixelsWide, int32_t pixelsHigh, double* image, int32_t capacity, int32_t* count);
 
 }  // extern "C"
