@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "forms/pictures.h"
+#include "forms/pool.h"
+#include "forms/services.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"
@@ -23,7 +28,9 @@ namespace {
 
 constexpr double kSegmentEnd = 5000.0, kFitFactor = 0.85;
 constexpr float kGrey = 50.0f / 255.0f;
-constexpr int32_t kViewBackground = 0;  // NORIXCOL entry of the views' background
+constexpr int32_t kViewBackground = 0;
+constexpr int32_t kPictureWidth = 50, kPictureHeight = 15, kPictureWords = 64000;
+constexpr size_t kMaxPictures = 999;  // NORIXCOL entry of the views' background
 
 void put(std::vector<double>& s, int32_t lo, int32_t hi)
 {
@@ -79,9 +86,68 @@ struct Offscreen {
     }
 };
 
+struct Pictures {
+    bool built = false;
+    std::vector<std::string> names;
+    std::vector<int32_t> ids;
+};
+Pictures& pictures()
+{
+    static Pictures p;
+    return p;
+}
+
 }  // namespace
 
+namespace kv::materials {
+
+const std::vector<std::string>& lineTypePictureNames() { return pictures().names; }
+const std::vector<int32_t>& lineTypePictureIds() { return pictures().ids; }
+void resetLineTypePictures() { pictures() = Pictures{}; }
+
+}  // namespace kv::materials
+
 extern "C" {
+
+int32_t m_bczcrtlineimg(void)
+{
+    Pictures& p = pictures();
+    if (p.built) return 0;
+    int32_t n = 0;
+    bcLidListCount(0, &n);
+    if (n <= 0) return kv::fail(1);
+    std::vector<int32_t> ids(static_cast<size_t>(n));
+    int32_t got = 0, resume = 0;
+    if (bcGetLidList(0, ids.data(), n, &got, &resume) == 3) return kv::fail(1);
+    ids.resize(static_cast<size_t>(std::clamp(got, 0, n)));
+    const FormsServices& forms = bxFormsServices();
+    if (!forms.checkStream) return kv::fail(1);
+    std::vector<double> image(kPictureWords);
+    const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1};
+    p.names.clear();
+    p.ids.clear();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        // Three digits name a picture: the pictures stop at 999.
+        if (i >= kMaxPictures) return kv::fail(1);
+        int32_t words = 0;
+        if (bcjlimg(black, ids[i], 1.0f, white, kPictureWidth, kPictureHeight, image.data(),
+                    static_cast<int32_t>(image.size()), &words) != 0)
+            return kv::fail(1);
+        char name[16];
+        std::snprintf(name, sizeof name, "zline%03d", static_cast<int>(i + 1));
+        BxWindowDbScope scope;
+        int32_t figure = 0;
+        // The window database is the run's work copy: a name made by an
+        // earlier run is taken over.
+        if (forms.checkStream(&figure, image.data(), words) != 0 || figure == 0 ||
+            bxNamePicture(name, static_cast<int32_t>(std::strlen(name)), figure, "OVER") != 0)
+            return kv::fail(1);
+        p.names.emplace_back(name);
+        p.ids.push_back(ids[i]);
+    }
+    p.built = true;
+    return 0;
+}
 
 int32_t bcjlimg(const float* colour, int32_t lineType, float width, const float* background, int32_t pixelsWide,
                 int32_t pixelsHigh, double* image, int32_t capacity, int32_t* count)

@@ -216,7 +216,8 @@ void start()
             [](const int32_t* record, int32_t length) { bcShowSetInPanels(1, record, length); });
     KV_BIND(api, bcTexParamSel, bcGetTexParams);
     KV_BIND(api, MaterialPanelFileSel, materialFileChoice);
-    // The line-type sample of the layer table's attribute cells.
+    // The line-type samples: the pictures, and the layer table's cells.
+    KV_BIND(api, m_bczcrtlineimg, m_bczcrtlineimg);
     KV_BIND(api, bcjlimg,
             [](const int32_t* rgb, int32_t lineType, int32_t width, int32_t height, const int32_t* background,
                void* dib, int32_t room) {

@@ -38,7 +38,7 @@ TEST_F(MaterialsDefaults, EveryEntryIsTheSubsystemsAndStaysListedAfterTheStart)
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcGetPaletteColors"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcPanelDispatch"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcOpenTexList"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "m_bczcrtlineimg"), 1) << "not built yet";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "apRecUHat"), 1) << "not built yet";
     kv::lateTable<MaterialsApi>().install(nullptr);
 }
 

@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "forms/install.h"
+#include "forms/pictures.h"
+#include "forms/plainfigures.h"
+#include "forms/pool.h"
 #include "graphics/render.h"
+#include "hlwa4/database.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
+#include "materials/colours.h"
 #include "kvimage/pixels.h"
 #include "kvtest/viewwindow.h"
 #include "materials/linesamples.h"
@@ -31,13 +41,27 @@ protected:
         awSetViewServices(&s);
         ajStartRenderer();
         ASSERT_EQ(open(1, 3, 5, 160, 120), 1);
+        int32_t current = 0;
+        m_a2qvcb(&current);
+        windowDb_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("window"));
+        int32_t previous = 0;
+        m_a2xvcb(current, &previous);
+        bxSetWindowDatabase(windowDb_->id());
+        bxInstallToolkitServices();
+        bxUsePlainPictureRecords();
+        kv::materials::resetLineTypePictures();
     }
     void TearDown() override
     {
         for (int32_t n = 1; n <= kv::view::kWindows; ++n)
             if (awIsOffscreenWin(n) != 0) awOffscreenClose(n);
+        kv::materials::resetLineTypePictures();
+        bxSetWindowDatabase(0);
+        windowDb_.reset();
         kvtest::ViewWindows::TearDown();
     }
+    kvtest::TempDir dir_;
+    std::unique_ptr<kvtest::ScratchDatabase> windowDb_;
     // The sample's pixels as a DIB layout over the element's words.
     static bool layout(const std::vector<double>& image, kvimage::DibLayout* l)
     {
@@ -79,6 +103,27 @@ TEST_F(LineSample, BlackIsDrawnGreyFiftyAcrossTheMiddleOnTheBackground)
     ASSERT_EQ(bcjlimg(red, 1, 1.0f, white, 50, 15, image.data(), static_cast<int32_t>(image.size()), &count), 0);
     EXPECT_EQ(bcjlimg(red, 1, 1.0f, white, 50, 15, image.data(), 4, &count), 5000);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(LineSample, ThePicturesAreNamedFromZline001AndTakeOverAnEarlierRunsNames)
+{
+    bcInitTables();
+    ASSERT_EQ(m_bczcrtlineimg(), 0);
+    const std::vector<std::string>& names = kv::materials::lineTypePictureNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "zline001");
+    EXPECT_EQ(names.size(), kv::materials::lineTypePictureIds().size());
+    int32_t record = 0;
+    ASSERT_EQ(bxFindPicture("zline001", 8, &record), 0);
+    EXPECT_GT(record, 0);
+    EXPECT_EQ(m_bczcrtlineimg(), 0) << "made once a run";
+    // The names are in the window database already, as after a saved copy.
+    kv::materials::resetLineTypePictures();
+    EXPECT_EQ(m_bczcrtlineimg(), 0);
+    int32_t again = 0;
+    bxFindPicture("zline001", 8, &again);
+    EXPECT_GT(again, 0);
+    bcFreeTables();
 }
 
 }  // namespace

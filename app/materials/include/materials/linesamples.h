@@ -4,6 +4,8 @@
 // and dash pattern, 6 stipple and dash pattern.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "hlwaz/export.h"
 
@@ -26,4 +28,18 @@ KV_EXPORT void bcLidListCount(int32_t type, int32_t* count);
 KV_EXPORT int32_t bcjlimg(const float* colour, int32_t lineType, float width, const float* background,
                           int32_t pixelsWide, int32_t pixelsHigh, double* image, int32_t capacity, int32_t* count);
 
+// The sample pictures of every line type of the three lists, once a run:
+// "zline001" on (50 x 15, grey 50 on white) in the window database, an
+// earlier picture of the name replaced. 0; 1 no line types, a picture not
+// made (those before it kept) or more than 999 of them (999 made).
+KV_EXPORT int32_t m_bczcrtlineimg(void);
+
 }  // extern "C"
+
+namespace kv::materials {
+// The pictures made: names and the line type of each.
+const std::vector<std::string>& lineTypePictureNames();
+const std::vector<int32_t>& lineTypePictureIds();
+// Forgets them (tests).
+void resetLineTypePictures();
+}  // namespace kv::materials
