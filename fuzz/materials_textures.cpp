@@ -4,7 +4,9 @@
 //   1: the element stream of a texture's image figure, decoded by
 //      bcGetTexImage directly and as the source of a tile, with the sizes,
 //      the alpha flag and a redraw of what came back;
-//   2: an image file registered by BCZAPTTwin (its header and size checks).
+//   2: an image file registered by BCZAPTTwin (its header and size checks);
+//   3: a file name of the registration folder (any bytes): the texture name
+//      it gives, which a texture then takes as its new name.
 // Textures the input registers are deleted again, so every run starts from
 // the same library.
 #include <unistd.h>
@@ -137,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!lib.ready) return 0;
     azerr = 0;
     const int32_t capacity = 1 + 64 * int32_t(data[1]);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0: {
         const std::string path = lib.folder + "/m.zai";
         writeFile(path, data + 2, size - 2);
@@ -148,12 +150,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1: images(data + 2, size - 2, capacity); break;
-    default: {
+    case 2: {
         const std::string path = lib.folder + "/picture.bmp";
         writeFile(path, data + 2, size - 2);
         int32_t id = 0;
         BCZAPTTwin(path.c_str(), &id);
         std::remove(path.c_str());
+        break;
+    }
+    default: {
+        std::string name(reinterpret_cast<const char*>(data + 2), std::min<size_t>(size - 2, 300));
+        name.erase(std::find(name.begin(), name.end(), '\0'), name.end());
+        char texture[24] = {};
+        const int32_t length = bcTexNameFromPath((lib.folder + "/" + name).c_str(), texture);
+        int32_t id = 0;
+        if (length > 0 && bcAddTexName(1, "fuzz", 4, &id) == 0) bcRenameTex(1, id, texture, length);
         break;
     }
     }

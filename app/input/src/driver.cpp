@@ -442,9 +442,9 @@ int32_t aqpnt0(int32_t pickMode, int32_t snap, int32_t* source, int32_t* code, d
                 if (status != 1) gD.endOffered = false;
                 if (status == 0) {
                     if (number == 1) switchCoordToolbar();
-                    else if (number >= 2 && number <= 12) kv::materials::api().materialCommand(number, workSource, ev);
+                    else if (number >= 2 && number <= 14) kv::materials::api().materialCommand(number, workSource, ev);
                     else if (number == 103) awRedrawAllA();
-                    if ((number >= 1 && number <= 12) || (number >= 101 && number <= 103)) continue;
+                    if ((number >= 1 && number <= 14) || (number >= 101 && number <= 103)) continue;
                     again = true;
                     break;
                 }

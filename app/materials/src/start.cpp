@@ -6,6 +6,7 @@
 #include "materials/colours.h"
 #include "materials/glresources.h"
 #include "materials/importopts.h"
+#include "materials/linesamples.h"
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
@@ -18,6 +19,8 @@
 #include "materials/userhatch.h"
 #include "figset/hatching.h"
 #include "db/stream.h"
+#include "materials/texwin.h"
+#include "forms/opening.h"
 #include "hlwaz/diag.h"
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace kv::materials {
 namespace {
@@ -298,6 +302,43 @@ void start()
         if (kvui::wglGetCurrentContext() != nullptr) ajwSetLight(number, light);
         cjApplyGlLight(number, light);
     });
+    // The line-type samples: the pictures, and the layer table's cells.
+    KV_BIND(api, m_bczcrtlineimg, m_bczcrtlineimg);
+    KV_BIND(api, bcjlimg,
+            [](const int32_t* rgb, int32_t lineType, int32_t width, int32_t height, const int32_t* background,
+               void* dib, int32_t room) {
+                if (!rgb || !dib || room < 1) return int32_t{1};
+                const float colour[3] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f};
+                float ground[3] = {};
+                if (background)
+                    for (int k = 0; k < 3; ++k) ground[k] = background[k] / 255.0f;
+                std::vector<double> image(static_cast<size_t>(room) / 8 + 2);
+                int32_t count = 0;
+                if (bcjlimg(colour, lineType, 1.0f, background ? ground : nullptr, width, height, image.data(),
+                            static_cast<int32_t>(image.size()), &count) != 0 ||
+                    count < 2 || int64_t{count - 1} * 8 > room)
+                    return int32_t{1};
+                std::memcpy(dib, image.data() + 1, static_cast<size_t>(count - 1) * 8);
+                return int32_t{0};
+            });
+    // The texture browser and the registration window.
+    KV_BIND(api, bcTexBrowserRefresh, bcTexBrowserRefresh);
+    KV_BIND(api, bcOpenTexList, bcOpenTexBrowser);
+    KV_BIND(api, bcCloseTexList, bcCloseTexBrowser);
+    KV_BIND(api, BCZBDP, [] { BCZBDP(); });
+    KV_BIND(api, BCZBPT, [](int32_t window, int32_t event, int32_t mode, int32_t* picked) {
+        int32_t buffer[2] = {}, count = 0;
+        // Another window's event is not the browser's to take.
+        if (window == 244) BCZBPT(mode, &window, &event, buffer, 1, &count);
+        *picked = mode == 1 ? count : 0;
+        int32_t open = 0;
+        bxWindowOpenState(244, &open);
+        return open != 0 ? int32_t{1} : int32_t{0};
+    });
+    setPanelHandler(244, [](int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count) {
+        return BCZBPT(0, window, event, buffer, capacity, count);
+    });
+    setPanelHandler(243, BCZAPT);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();

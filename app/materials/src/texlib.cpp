@@ -380,7 +380,7 @@ int32_t bcTexImageUndoHook(const int32_t* words, int32_t count)
                     k[1] = -k[1];
                     std::memcpy(s, k, sizeof k);
                 }
-                bcAttrMarkChanged(kind);
+                bcAttrMarkChanged(kind - 70);
             }
         }
     }
@@ -611,6 +611,28 @@ int32_t bcStoreTexture(const char* name, const double* element, int32_t words)
     }
     if (step) undo_end(kUndoCaption);
     kv::materials::api().bcTexBrowserRefresh();
+    return 0;
+}
+
+int32_t bcRenameTex(int32_t level, int32_t texture, const char* name, int32_t length)
+{
+    if (!ownLevel(level) || texture <= 0 || !name || length <= 0 || length > kTexNameBytes || !ensureLibrary())
+        return kv::fail(1);
+    SlotScope slot;
+    TexScope scope(lib().database);
+    const std::string old = nameOf(texture);
+    if (old.empty() || !bcIsTexRecord(texture) || findIn(name, length) != 0 || !openClass()) return kv::fail(1);
+    const auto oldLength = static_cast<int32_t>(old.size());
+    if (kv::parts::api().abRemoveCurrentName(old.data(), oldLength) != 0) return kv::fail(1);
+    int32_t id = texture;
+    if (kv::parts::api().abRegisterName(name, length, &id) != 0) {
+        // The old name goes back into the index, so that the texture stays found.
+        id = texture;
+        kv::parts::api().abRegisterName(old.data(), oldLength, &id);
+        return kv::fail(1);
+    }
+    m_a5dnam(texture);
+    if (m_a5pnam(texture, name, length) != 0) return kv::fail(1);
     return 0;
 }
 

@@ -36,6 +36,7 @@
 #include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/texlib.h"
+#include "materials/texwin.h"
 #include "menus/menudb.h"
 #include "menus/scripts.h"
 #include "window/backbuffer.h"
@@ -719,8 +720,16 @@ void bcCloseTexPanels(void)
     bcCloseTexRegister();
 }
 
-void bcCloseTexBrowser(void) { bxCloseWindow(kBrowser); }
-void bcCloseTexRegister(void) { bxCloseWindow(kRegister); }
+void bcCloseTexBrowser(void)
+{
+    bxCloseWindow(kBrowser);
+    bcSyncToolbars();
+}
+void bcCloseTexRegister(void)
+{
+    bxCloseWindow(kRegister);
+    bcSyncToolbars();
+}
 
 void bcTogglePanels(void)
 {
@@ -821,6 +830,14 @@ void bcPanelGroup(int32_t command)
             bcOpenLinePanel();
         }
         break;
+    case 13:
+        if (shown(kBrowser)) bcCloseTexBrowser();
+        else bcOpenTexBrowser();
+        break;
+    case 14:
+        if (shown(kRegister)) bcCloseTexRegister();
+        else bcOpenTexRegister();
+        break;
     default: break;
     }
 }
@@ -900,6 +917,8 @@ void bcSyncToolbars(void)
     check("材質表", page);
     check("カラーパレット", open(kFill));
     check("線種線幅", open(kLine));
+    check("テクスチャー一覧", open(kBrowser));
+    check("テクスチャー登録", open(kRegister));
 }
 
 void bcShowSetInPanels(int32_t set, const int32_t* stream, int32_t words)

@@ -37,7 +37,8 @@ TEST_F(MaterialsDefaults, EveryEntryIsTheSubsystemsAndStaysListedAfterTheStart)
     EXPECT_LT(table.unbound().size(), table.size()) << "the start binds what is built";
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcGetPaletteColors"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcPanelDispatch"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "bcOpenTexList"), 1) << "not built yet";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bcOpenTexList"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "apRecUHat"), 1) << "not built yet";
     kv::lateTable<MaterialsApi>().install(nullptr);
 }
 

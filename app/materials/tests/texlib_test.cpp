@@ -2,6 +2,7 @@
 // deletion and the material files' texture part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -451,9 +452,13 @@ TEST_F(TexLib, TheUndoHookClearsThePanelsTextureOfTheTexture)
     const int32_t other = 40, same = 41;
     EXPECT_EQ(bcTexImageUndoHook(&other, 1), 0);
     EXPECT_EQ(slot[1], 41);
+    kv::materials::clearChangedSlotsA();
     EXPECT_EQ(bcTexImageUndoHook(&same, 1), 0);
     EXPECT_EQ(slot[1], 0);
     EXPECT_LT(static_cast<int32_t>(slot[0] >> 32), 0);  // switched off
+    // The panels learn of the three texture slots (12-14), so they redraw them.
+    const std::vector<int32_t>& changed = kv::materials::changedSlotsA();
+    for (int32_t s : {12, 13, 14}) EXPECT_NE(std::find(changed.begin(), changed.end(), s), changed.end()) << s;
 }
 
 TEST_F(TexLib, ImagesThatCannotBeDecodedGiveTheirStatusAndNoWords)

@@ -622,6 +622,9 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         case 641: kv::materials::api().materialCommand(11, 0, 0); return status;
         case 642: kv::materials::api().materialCommand(12, 0, 0); return status;
         case 643: kv::materials::api().materialCommand(7, 0, 0); return status;
+        // The texture browser and the registration window (13, 14).
+        case 644: kv::materials::api().materialCommand(13, 0, 0); return status;
+        case 645: kv::materials::api().materialCommand(14, 0, 0); return status;
         default: report("KLVMAIN", 10025, status); return status;
         }
         break;

@@ -43,6 +43,7 @@
 #include "kvui/winconst.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
+#include "menus/paint.h"
 #include "menus/scripts.h"
 #include "menus/shortcuts.h"
 #include "shell/dialogs.h"
@@ -744,14 +745,24 @@ bool chooseInMenuWindow(const std::string& menu, const std::string& item)
     int32_t id = 0;
     bnFindCommand(menu.data(), static_cast<int32_t>(menu.size()), &id);
     if (id == 0) return false;
-    bool open = false;
-    for (int32_t i = 1; i <= 50 && !open; ++i) {
+    const MenuWindowEntry* shown = nullptr;
+    for (int32_t i = 1; i <= 50 && !shown; ++i) {
         const MenuWindowEntry* e = bnMenuWindowEntry(i);
-        open = e && e->menu == id && (e->flags & kMenuShown) != 0;
+        if (e && e->menu == id && (e->flags & kMenuShown) != 0) shown = e;
     }
     int32_t found = 0, n = 0, more = 0;
-    if (open) bnFindItemsByName(id, item.data(), static_cast<int32_t>(item.size()), &found, 1, &n, &more);
-    if (!open || n < 1 || found == 0 || bnItemIsDisabled(found) != 0) return false;
+    if (shown) bnFindItemsByName(id, item.data(), static_cast<int32_t>(item.size()), &found, 1, &n, &more);
+    if (!shown || n < 1 || found == 0 || bnItemIsDisabled(found) != 0) return false;
+    // A popup that reports its pick to the window that opened it is clicked,
+    // so that the window reads the pick as it reads a click.
+    kvui::Hwnd pane = nullptr;
+    if (shown->parent < 0 && shown->window > 0) bxPaneHandle(shown->window, 1, &pane);
+    if (pane) {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        bnItemRect(id, found, &x, &y, &w, &h);
+        kvui::headless::clickAt(pane, kvui::MouseButton::Left, x + w / 2, y + h / 2);
+        return true;
+    }
     bnActivateItem(id, found);
     BNACMD();
     return true;

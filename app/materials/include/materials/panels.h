@@ -41,7 +41,8 @@ KV_EXPORT void bcCloseTexBrowser(void);
 KV_EXPORT void bcCloseTexRegister(void);
 // Hides every panel, or brings back those open at the last hide.
 KV_EXPORT void bcTogglePanels(void);
-// The point input's panel commands 2-12 (the groups of the tool bar).
+// The point input's panel commands 2-14 (the groups of the tool bar; 13 and
+// 14 the texture browser and the registration window).
 KV_EXPORT void bcPanelGroup(int32_t command);
 
 KV_EXPORT void bcDrawColorBar(void);

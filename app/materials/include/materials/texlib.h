@@ -69,6 +69,9 @@ KV_EXPORT int32_t bcStoreTexture(const char* name, const double* element, int32_
 // turned to Shift-JIS (unconvertible characters "_"), cut to 24 bytes
 // without splitting a double-byte character. Its length.
 KV_EXPORT int32_t bcTexNameFromPath(const char* path, char* name);
+// The texture takes the name (1-24 bytes, no other texture's) in the
+// library's name index and as its record's name. 0; 1 (azerr 1).
+KV_EXPORT int32_t bcRenameTex(int32_t level, int32_t texture, const char* name, int32_t length);
 // The database the library was last selected over (0 never).
 KV_EXPORT int32_t bcTexDatabase(void);
 KV_END_C

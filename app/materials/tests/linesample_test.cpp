@@ -1,0 +1,129 @@
+// The line-type sample: a segment drawn into an offscreen view of view
+// window 1 on the headless window system and read back, black as grey 50.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/install.h"
+#include "forms/pictures.h"
+#include "forms/plainfigures.h"
+#include "forms/pool.h"
+#include "graphics/render.h"
+#include "hlwa4/database.h"
+#include "kvtest/database.h"
+#include "kvtest/tempdir.h"
+#include "materials/colours.h"
+#include "kvimage/pixels.h"
+#include "kvtest/viewwindow.h"
+#include "materials/linesamples.h"
+#include "view/clones.h"
+#include "view/services.h"
+
+namespace {
+
+kvui::Hwnd gMain = nullptr;
+
+class LineSample : public kvtest::ViewWindows {
+protected:
+    void SetUp() override
+    {
+        kvtest::ViewWindows::SetUp();
+        gMain = mainFrame();
+        ASSERT_NE(gMain, nullptr);
+        ViewServices s{};
+        s.mainFrame = [] { return gMain; };
+        s.offscreenSetup = awGetOffscreenOutput;
+        s.drawingOpen = [] { return int32_t{1}; };
+        s.openFrame = awViewServices().openFrame;
+        awSetViewServices(&s);
+        ajStartRenderer();
+        ASSERT_EQ(open(1, 3, 5, 160, 120), 1);
+        int32_t current = 0;
+        m_a2qvcb(&current);
+        windowDb_ = std::make_unique<kvtest::ScratchDatabase>(dir_.file("window"));
+        int32_t previous = 0;
+        m_a2xvcb(current, &previous);
+        bxSetWindowDatabase(windowDb_->id());
+        bxInstallToolkitServices();
+        bxUsePlainPictureRecords();
+        kv::materials::resetLineTypePictures();
+    }
+    void TearDown() override
+    {
+        for (int32_t n = 1; n <= kv::view::kWindows; ++n)
+            if (awIsOffscreenWin(n) != 0) awOffscreenClose(n);
+        kv::materials::resetLineTypePictures();
+        bxSetWindowDatabase(0);
+        windowDb_.reset();
+        kvtest::ViewWindows::TearDown();
+    }
+    kvtest::TempDir dir_;
+    std::unique_ptr<kvtest::ScratchDatabase> windowDb_;
+    // The sample's pixels as a DIB layout over the element's words.
+    static bool layout(const std::vector<double>& image, kvimage::DibLayout* l)
+    {
+        return image.size() > 1 &&
+               kvimage::dibLayout(reinterpret_cast<const uint8_t*>(image.data() + 1), (image.size() - 1) * 8, l);
+    }
+};
+
+TEST_F(LineSample, BlackIsDrawnGreyFiftyAcrossTheMiddleOnTheBackground)
+{
+    const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1};
+    std::vector<double> image(4000);
+    int32_t count = 0;
+    ASSERT_EQ(bcjlimg(black, 1, 1.0f, white, 50, 15, image.data(), static_cast<int32_t>(image.size()), &count), 0);
+    ASSERT_GT(count, 1);
+    image.resize(static_cast<size_t>(count));
+    kvimage::DibLayout l;
+    ASSERT_TRUE(layout(image, &l));
+    EXPECT_EQ(l.width, 50);
+    EXPECT_EQ(l.height, 15);
+    const auto* dib = reinterpret_cast<const uint8_t*>(image.data() + 1);
+    int32_t grey = 0, other = 0;
+    for (int32_t y = 0; y < 15; ++y)
+        for (int32_t x = 0; x < 50; ++x) {
+            const kvimage::Bgra c = kvimage::pixelAt(dib, l, x, y);
+            if (c.r == 50 && c.g == 50 && c.b == 50) ++grey;
+            else if (c.r != 255 || c.g != 255 || c.b != 255) ++other;
+        }
+    EXPECT_GT(grey, 30) << "a line across the sample";
+    EXPECT_EQ(other, 0) << "grey 50 on white, nothing else";
+    // The line keeps off the ends: 0.85 of the width.
+    for (int32_t y = 0; y < 15; ++y) {
+        const kvimage::Bgra left = kvimage::pixelAt(dib, l, 0, y), right = kvimage::pixelAt(dib, l, 49, y);
+        EXPECT_EQ(left.r, 255) << y;
+        EXPECT_EQ(right.r, 255) << y;
+    }
+    // A colour of its own stays; too small a buffer is refused.
+    const float red[3] = {1, 0, 0};
+    ASSERT_EQ(bcjlimg(red, 1, 1.0f, white, 50, 15, image.data(), static_cast<int32_t>(image.size()), &count), 0);
+    EXPECT_EQ(bcjlimg(red, 1, 1.0f, white, 50, 15, image.data(), 4, &count), 5000);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(LineSample, ThePicturesAreNamedFromZline001AndTakeOverAnEarlierRunsNames)
+{
+    bcInitTables();
+    ASSERT_EQ(m_bczcrtlineimg(), 0);
+    const std::vector<std::string>& names = kv::materials::lineTypePictureNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "zline001");
+    EXPECT_EQ(names.size(), kv::materials::lineTypePictureIds().size());
+    int32_t record = 0;
+    ASSERT_EQ(bxFindPicture("zline001", 8, &record), 0);
+    EXPECT_GT(record, 0);
+    EXPECT_EQ(m_bczcrtlineimg(), 0) << "made once a run";
+    // The names are in the window database already, as after a saved copy.
+    kv::materials::resetLineTypePictures();
+    EXPECT_EQ(m_bczcrtlineimg(), 0);
+    int32_t again = 0;
+    bxFindPicture("zline001", 8, &again);
+    EXPECT_GT(again, 0);
+    bcFreeTables();
+}
+
+}  // namespace
