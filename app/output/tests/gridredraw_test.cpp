@@ -311,7 +311,7 @@ TEST_F(GridRedraw, FailuresGiveBackOptionsAndSlot)
     int32_t before[3];
     for (int k = 0; k < 3; ++k) agGetIntOption(std::array<int32_t, 3>{0, 6, 26}[k], &before[k]);
     const int32_t n = 1;
-    const double segment[7] = {kv::db::makeHeader(5, 6), 0, 0, 0, 100, 10, 0};
+    const double segment[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6), 0, 0, 0, 100, 10, 0};
     for (int32_t step : {1, 2, 3, 4, 6, 8}) {
         kv::output::failOffscreenStep(step);
         EXPECT_EQ(bibdsp(n, segment, 7, 1.0), step == 1 ? 3 : step == 2 ? 5 : 4) << step;

@@ -128,7 +128,7 @@ TEST_F(ParamTable, LengthsAreTypedAtTheDrawingScaleOfTheCurrentWindow)
     ASSERT_EQ(apParamPanel(9, kApPanelTyped, "300", 3, &changed), 0);
     EXPECT_DOUBLE_EQ(apParamValuesD[9], 300.0) << "an angle is no length";
     awCurWin = 0;
-    kv::view::resetAll();
+    kvtest::resetAll();
 }
 
 TEST_F(ParamTable, HeightsThatHeldTheOldFloorHeightFollowTheNewOne)

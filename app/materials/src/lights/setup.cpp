@@ -53,19 +53,19 @@ double pairOf(float a, int32_t b)
 // fill, line type, colour, transparency and line width.
 void defaultSymbolAttrs(double* out)
 {
-    const double words[14] = {kv::db::makeHeader(71, 1),
+    const double words[14] = {kv::db::makeHeader(kv::db::EC::Marker, 1),
                               pairOf(1, 0.3f),
-                              kv::db::makeHeader(72, 2),
+                              kv::db::makeHeader(kv::db::EC::Fill, 2),
                               0,
                               0,
-                              kv::db::makeHeader(73, 1),
+                              kv::db::makeHeader(kv::db::EC::LineType, 1),
                               pairOf(1, 0),
-                              kv::db::makeHeader(74, 2),
+                              kv::db::makeHeader(kv::db::EC::Colour, 2),
                               0,
                               0,
-                              kv::db::makeHeader(75, 1),
+                              kv::db::makeHeader(kv::db::EC::Transparency, 1),
                               0,
-                              kv::db::makeHeader(76, 1),
+                              kv::db::makeHeader(kv::db::EC::LineWidth, 1),
                               pairOf(0.3f, 0)};
     std::memcpy(out, words, sizeof words);
 }
