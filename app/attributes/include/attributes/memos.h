@@ -73,3 +73,26 @@ KV_EXPORT int32_t artgls(int32_t figure, int32_t* items, int32_t capacity, int32
 KV_EXPORT int32_t arMemoItemsOf(const double* stream, int32_t words, int32_t* items, int32_t capacity, int32_t* count);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// A display piece's walk for a click: top-level elements counted on from
+// *counted; the first 2D face whose outline (its first member, a closed 2D
+// polyline) holds the point within the tolerance gives *hit its count. 2 a
+// damaged piece.
+KV_EXPORT int32_t arMemoHitBox(const double* display, int32_t words, int32_t* counted, const double* point,
+                               double tolerance, int32_t* hit);
+// The n-th box after the anchor of a memo group: its [record, item]; record
+// 0 when there is none. 2 a damaged group.
+KV_EXPORT int32_t arMemoBoxAt(const double* figure, int32_t words, int32_t n, int32_t* record, int32_t* item);
+// Which box of the memo element a click at the model point in view window
+// hits: its [record, item]; record 0 (item untouched) for none.
+KV_EXPORT int32_t argdid(int32_t element, int32_t window, const double* point, int32_t* record, int32_t* item);
+// Takes the memos shown in the window (a sheet window's sub-views too) off
+// its element index: *list (heap, count words) holds [window, the entry's
+// first four words] per memo; no list when none. 1 no memory (nothing hidden).
+KV_EXPORT int32_t alememo(int32_t window, int32_t** list, int32_t* count);
+// Registers the saved entries again and frees the list.
+KV_EXPORT void alMemoRestore(int32_t* list, int32_t count);
+
+KV_END_C
