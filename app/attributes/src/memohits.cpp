@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +61,9 @@ bool inMemoLayer(int32_t key, std::unordered_map<int32_t, bool>& known)
                 const size_t len = std::strlen(prefix);
                 return got >= int32_t(len) && std::memcmp(name, prefix, len) == 0;
             };
-            memo = starts("@@メモ") || starts("@@STメモ");
+            // The layer itself, or its entry set.
+            const std::string whole(name, size_t(std::max(got, 0)));
+            memo = whole == "メモ" || whole == "STメモ" || starts("@@メモ") || starts("@@STメモ");
             known.emplace(set, memo);
         }
     }
