@@ -26,6 +26,8 @@
 #include "forms/guidance.h"
 #include "forms/opening.h"
 #include "forms/pictures.h"
+#include "forms/pool.h"
+#include "forms/services.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -49,6 +51,8 @@ constexpr int32_t kTextWindow = 8;
 constexpr int32_t kTextBytes = 79760;
 constexpr int32_t kSheetKind = 1, kModelKind = 3;
 constexpr int32_t kEventEnd = 999;
+// Room for a link picture: 488 words in 2D, 481 in 3D.
+constexpr int32_t kPictureWords = 488;
 
 struct Memo {
     int32_t d = 3;  // 2 in 2D drawing mode
@@ -323,12 +327,19 @@ int32_t arMemoFile(int32_t* window, int32_t* event)
         if (ensureItem(m.item) != 0) return kv::fail(2);
         // The box is the link picture at its size on the screen.
         const char* picture = pictureOf(m.item);
-        int32_t record = 0;
-        std::vector<double> s(488);
-        int32_t words = 0, cursor = 0;
-        if (!picture || bxFindPicture(picture, int32_t(std::strlen(picture)), &record) != 0 || record <= 0 ||
-            a7ReadFigure(record, s.data(), int32_t(s.size()), &words, &cursor) != 0 || words < 3)
-            return kv::fail(1);
+        std::vector<double> s(static_cast<size_t>(kPictureWords));
+        int32_t words = 0;
+        {
+            BxWindowDbScope scope;
+            int32_t record = 0, status = 0;
+            const int32_t saved = azerr;
+            const FormsServices& forms = bxFormsServices();
+            if (!picture || bxFindPicture(picture, int32_t(std::strlen(picture)), &record) != 0 || record <= 0 ||
+                !forms.readFigure || forms.readFigure(record, s.data(), kPictureWords, &words, &status) != 0)
+                words = 0;
+            azerr = saved;
+        }
+        if (words < 3) return kv::fail(1);
         int32_t pw = 0, ph = 0;
         std::memcpy(&pw, reinterpret_cast<const char*>(s.data()) + 12, 4);
         std::memcpy(&ph, reinterpret_cast<const char*>(s.data()) + 16, 4);
