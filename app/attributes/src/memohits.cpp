@@ -40,32 +40,36 @@ constexpr int32_t kLoop2 = 10008;
 
 bool isGroup(int32_t code) { return code == EC::ScreenUnion || code == to2DCode(EC::ScreenUnion); }
 
-// The named set of the element's cell is a memo layer's entry set.
+// The name of a set is a memo layer's, or its entry set's.
+bool memoSet(int32_t set, std::unordered_map<int32_t, bool>& known)
+{
+    if (set <= 0) return false;
+    const auto it = known.find(set);
+    if (it != known.end()) return it->second;
+    char name[48] = {};
+    int32_t got = 0;
+    m_a5gnamx(set, 1, name, 41, &got);
+    const std::string whole(name, size_t(std::clamp(got, 0, 41)));
+    const bool memo =
+        whole == "メモ" || whole == "STメモ" || whole.rfind("@@メモ", 0) == 0 || whole.rfind("@@STメモ", 0) == 0;
+    known.emplace(set, memo);
+    return memo;
+}
+
+// An index entry of a memo: a memo element (through its cell) or a cell of
+// a memo layer.
 bool inMemoLayer(int32_t key, std::unordered_map<int32_t, bool>& known)
 {
-    int32_t ids[2] = {}, n = 0, cursor = 0;
     const int32_t saved = azerr;
-    m_a4sf(key, 1, ids, 2, &n, &cursor);
     int32_t set = 0;
-    if (n > 0) m_a4ss(ids[0], &set);
-    bool memo = false;
-    if (set > 0) {
-        const auto it = known.find(set);
-        if (it != known.end()) {
-            memo = it->second;
-        } else {
-            char name[48] = {};
-            int32_t got = 0;
-            m_a5gnamx(set, 1, name, 41, &got);
-            const auto starts = [&](const char* prefix) {
-                const size_t len = std::strlen(prefix);
-                return got >= int32_t(len) && std::memcmp(name, prefix, len) == 0;
-            };
-            // The layer itself, or its entry set.
-            const std::string whole(name, size_t(std::max(got, 0)));
-            memo = whole == "メモ" || whole == "STメモ" || starts("@@メモ") || starts("@@STメモ");
-            known.emplace(set, memo);
-        }
+    m_a4ss(key, &set);
+    bool memo = memoSet(set, known);
+    if (!memo && m_a4vc(key) == 1) {
+        int32_t ids[2] = {}, n = 0, cursor = 0;
+        m_a4sf(key, 1, ids, 2, &n, &cursor);
+        set = 0;
+        if (n > 0) m_a4ss(ids[0], &set);
+        memo = memoSet(set, known);
     }
     azerr = saved;
     return memo;
@@ -82,7 +86,7 @@ void hideIn(int32_t w, std::vector<int32_t>& saved, std::unordered_map<int32_t, 
         alesst(5, 0, w, entries.data(), kBlock, &count, &cursor);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t* e = &entries[size_t(i) * 5];
-            if (e[0] <= 1 || m_a4vc(e[0]) != 1 || !inMemoLayer(e[0], known)) continue;
+            if (e[0] <= 1 || !inMemoLayer(e[0], known)) continue;
             saved.push_back(w);
             saved.insert(saved.end(), e, e + 4);
             hide.insert(hide.end(), e, e + 5);
