@@ -51,6 +51,8 @@ constexpr int32_t kTextWindow = 8;
 constexpr int32_t kTextBytes = 79760;
 constexpr int32_t kSheetKind = 1, kModelKind = 3;
 constexpr int32_t kEventEnd = 999;
+// A point typed in the key-in table.
+constexpr int32_t kKeyinPoint = 31;
 // Room for a link picture: 488 words in 2D, 481 in 3D.
 constexpr int32_t kPictureWords = 488;
 
@@ -163,15 +165,15 @@ int32_t place(Memo& m, const char* caption)
         double point[3] = {};
         if (aqPointSnap(&source, &code, point) != 0 && code != kEventEnd) continue;
         if (code == kEventEnd) return done(2);
-        if (code == 3 || code == 9) return done(1);
-        if (code == 30) continue;
+        if (code == kEvRightDown || code == kEvRightDouble) return done(1);
+        if (code == kEvKey) continue;
         if (!isView(source)) {
-            if (code == 10) continue;
+            if (code == kEvMouseMove) continue;
             return done(2);
         }
-        if (code != 1 && code != 10 && code != 31) continue;
+        if (code != kEvLeftDown && code != kEvMouseMove && code != kKeyinPoint) continue;
         std::copy(point, point + 3, anchor);
-        if (code == 1) {
+        if (code == kEvLeftDown) {
             int32_t element = 0;
             if (overlay) aoOverlayErase(overlay), overlay = 0;
             const int32_t r = make(m, anchor, caption, &element);
@@ -248,7 +250,7 @@ int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, dou
             *event = code;
             return close(1);
         }
-        if (code == 3 || code == 15) {
+        if (code == kEvRightDown || code == kEvClose) {
             *window = 0;
             *event = -1;
             return close(1);
@@ -258,7 +260,7 @@ int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, dou
             *event = code;
             return close(5);
         }
-        if (source != kTextWindow || (code != 301 && code != 1)) continue;
+        if (source != kTextWindow || (code != kEvButton && code != kEvLeftDown)) continue;
         Hwnd control = nullptr;
         myEventControl(&control);
         int32_t w = 0, p = 0, f = 0;

@@ -27,6 +27,7 @@
 #include "kvsys/path.h"
 #include "shell/dialogs.h"
 #include "window/backbuffer.h"
+#include "window/events.h"
 #include "window/modal.h"
 #include "window/process.h"
 #include "window/process_sound.h"
@@ -334,7 +335,7 @@ int32_t ARHBMPI(int32_t window, int32_t event, int32_t item, int32_t occurrence,
     }
     const auto it = std::find_if(t.begin(), t.end(), [&](const PictureWin& p) { return p.window == window; });
     if (it == t.end() || event == 999) return kv::fail(-1);
-    if (event == 15) arPictureWinClose(window);
+    if (event == kEvClose) arPictureWinClose(window);
     return 0;
 }
 
