@@ -73,15 +73,12 @@ void unitFrame(double* w, const double* origin)
 // The width and height of the value's text: a text element of it measured
 // by its frame; 100 x 100 when it cannot be measured; false when the value
 // shows nothing.
-bool textExtent(int32_t record, int32_t item, double* work, float* width, float* height)
+// The width and height of a text: a text element of it measured by its
+// frame; 100 x 100 when it cannot be measured. work holds 21 words and the
+// text from word 21.
+void measureText(double* work, int32_t length, float* width, float* height)
 {
     char* text = reinterpret_cast<char*>(work + 21);
-    int32_t length = 0;
-    const int32_t saved = azerr;
-    if (ARGIDAT(record, item, 1, text, kTextBytes, &length) != 0 || length <= 0) {
-        azerr = saved;
-        return false;
-    }
     const int32_t textWords = (length + 7) / 8;
     std::memset(text + length, 0, size_t(textWords) * 8 - size_t(length));
     work[0] = makeHeader(EC::Text, 7 + textWords + 13);
@@ -91,12 +88,26 @@ bool textExtent(int32_t record, int32_t item, double* work, float* width, float*
     work[20] = intPair(0, length);
     double corners[12] = {};
     *width = *height = 100.0f;
+    const int32_t saved = azerr;
     if (agmojnR(work, corners) == 0) {
         const double w = std::hypot(corners[3] - corners[0], corners[4] - corners[1], corners[5] - corners[2]);
         const double h = std::hypot(corners[6] - corners[3], corners[7] - corners[4], corners[8] - corners[5]);
         if (std::isfinite(w) && std::isfinite(h)) *width = float(w), *height = float(h);
     }
     azerr = saved;
+}
+
+// The same for the value's text; false when the value shows nothing.
+bool textExtent(int32_t record, int32_t item, double* work, float* width, float* height)
+{
+    char* text = reinterpret_cast<char*>(work + 21);
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    if (ARGIDAT(record, item, 1, text, kTextBytes, &length) != 0 || length <= 0) {
+        azerr = saved;
+        return false;
+    }
+    measureText(work, length, width, height);
     return true;
 }
 
@@ -165,6 +176,44 @@ int32_t artzcr(int32_t record, const double* position, const int32_t* items, int
         }
     }
     *words = used;
+    return 0;
+}
+
+int32_t arMemoBox(int32_t d, int32_t bitmap, float width, float height, int32_t record, int32_t item, double* out)
+{
+    const int32_t t = d == 2 ? 10000 : 0, frame = d == 2 ? 6 : 12;
+    const int32_t m = bitmap ? 1 + frame + 1 : 1 + 1 + 7 + frame + 1;
+    out[0] = makeHeader((bitmap ? EC::MemoBitmap : EC::MemoText) + t, m);
+    out[1] = floats(width, height);
+    int32_t k = 2;
+    if (!bitmap) {
+        out[k++] = 0.0;
+        textAttribute(out + k);
+        out[k] = makeHeader(EC::TextAttribute + t, 6);
+        k += 7;
+    }
+    if (d == 2) {
+        const double f[6] = {0, 0, 1, 0, 0, 1};
+        std::copy(f, f + 6, out + k);
+    } else {
+        const double origin[3] = {0, 0, 0};
+        unitFrame(out + k, origin);
+    }
+    k += frame;
+    out[k++] = intPair(record, item);
+    return k;
+}
+
+int32_t arMemoTextSize(const char* text, int32_t length, float* width, float* height)
+{
+    *width = *height = 100.0f;
+    if (!text || length <= 0) return 0;
+    kv::WorkLevel level("arMemoTextSize");
+    const int32_t bytes = std::min(length, kTextBytes);
+    double* work = nullptr;
+    if (m_adgwbd(kWorkWords, &work) != 0) return kv::fail(10);
+    std::memcpy(work + 21, text, size_t(bytes));
+    measureText(work, bytes, width, height);
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include "attributes/convert.h"
 #include "attributes/display.h"
 #include "attributes/items.h"
+#include "attributes/links.h"
+#include "attributes/memos.h"
 #include "attributes/values.h"
 #include "state.h"
 #include <algorithm>
@@ -16,8 +18,24 @@
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "layers/services.h"
+#include "view/table.h"
 
 namespace kv::attributes {
+
+namespace {
+
+// The memos the driver hid around its command, until the release.
+struct HiddenMemos {
+    int32_t* list = nullptr;
+    int32_t count = 0;
+};
+HiddenMemos& hidden()
+{
+    static HiddenMemos h;
+    return h;
+}
+
+}  // namespace
 
 void start()
 {
@@ -68,6 +86,36 @@ void start()
                 return bvgdet(window, key, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
                               outline, room, words);
             });
+    KV_BIND(api, alememo, [] {
+        HiddenMemos& h = hidden();
+        alMemoRestore(h.list, h.count);
+        h = {};
+        int32_t window = 0;
+        awGetCurWin(&window);
+        const int32_t saved = azerr;
+        alememo(window, &h.list, &h.count);
+        azerr = saved;
+    });
+    KV_BIND(api, alMemoRelease, [] {
+        HiddenMemos& h = hidden();
+        alMemoRestore(h.list, h.count);
+        h = {};
+    });
+    KV_BIND(api, argdid, [](int32_t number, int32_t window, const double* point, int32_t* item, int32_t* record) {
+        int32_t r = 0, i = *item;
+        argdid(number, window, point, &r, &i);
+        *record = r;
+        if (r != 0) *item = i;
+        return int32_t{0};
+    });
+    KV_BIND(api, ARHBMPI,
+            [](int32_t* window, int32_t* event, int32_t item, int32_t occurrence, int32_t record, int32_t* opened) {
+                return ARHBMPI(*window, *event, item, occurrence, record, opened);
+            });
+    KV_BIND(api, ARMFILE, [](int32_t kind, int32_t*, int32_t*, int32_t item, int32_t record, int32_t* opened) {
+        *opened = 0;
+        return ARMFILE(kind, item, 1, record);
+    });
     ::kv::lateTable<AttributesApi>().install(&api);
 
     // The layers' and sheets' values go through the one writer of entries.

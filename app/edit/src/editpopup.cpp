@@ -4,6 +4,7 @@
 // table's jump to the selection and the memo dispatch.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "attributes/api.h"
 #include "edit/editcmd.h"
@@ -283,7 +284,9 @@ int32_t b0mci(int32_t* window, int32_t* event, const double* point, int32_t numb
             const size_t len = std::strlen(prefix);
             return got >= static_cast<int32_t>(len) && std::memcmp(name, prefix, len) == 0;
         };
-        if (!starts("@@メモ") && !starts("@@STメモ")) return -1;
+        // The memo layer itself, or its entry set.
+        const std::string_view whole(name, static_cast<size_t>(std::clamp(got, 0, 41)));
+        if (whole != "メモ" && whole != "STメモ" && !starts("@@メモ") && !starts("@@STメモ")) return -1;
         if (kv::attributes::api().argdid(number, -*window, point, &item, &record) != 0 || item == 0) return -1;
     }
     int32_t type = 0;

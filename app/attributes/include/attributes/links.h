@@ -22,3 +22,41 @@ KV_EXPORT int32_t arpcfl(int32_t item, const int32_t* records, int32_t count, co
                          const char* newFolder, int32_t newLength);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// Open picture windows at most (PictureWinTable).
+enum { kPictureWindows = 20 };
+
+// Opens the file of the item's occurrence on the record by the link kind:
+// 1 plays a sound, 2 opens a web address or document with its program, 3
+// starts a program after a question, 4 opens a document as the desktop
+// does. A missing file is searched for by asking for its folder, and the
+// stored paths repaired. 0 opened, no value or another kind (also a program
+// the user chose not to start); -9 the repair declined or cancelled; -10
+// nothing could be opened (a document that is a program or a launcher, a
+// program that is not an executable file).
+KV_EXPORT int32_t ARMFILE(int32_t kind, int32_t item, int32_t occurrence, int32_t record);
+// A click (window < 0) shows the record's picture in a picture window, or
+// raises the one that shows it; an event of a picture window (15 close) is
+// handled. *opened the new window (0 none). 0; the error of ARMBMPO; -1 an
+// unknown window or the end event 999.
+KV_EXPORT int32_t ARHBMPI(int32_t window, int32_t event, int32_t item, int32_t occurrence, int32_t record,
+                          int32_t* opened);
+// A picture window for the value (type 6 a packed DIB, 7 an image file).
+// 0; -3 not a picture or no window; -9 repair declined; -10 unreadable.
+KV_EXPORT int32_t ARMBMPO(int32_t item, int32_t occurrence, int32_t record, int32_t* window);
+// A new picture window of width x height pixels, cascading from (100, 100)
+// by 20. 0; -5 twenty are open (message 12001); -4 no free sub-window
+// number (12002); -1 it cannot be opened.
+KV_EXPORT int32_t ARHBMPX(int32_t width, int32_t height, int32_t* window);
+// Closes and forgets a picture window; 1 when it is not one.
+KV_EXPORT int32_t arPictureWinClose(int32_t window);
+// 12001 (with 20) in a warning box; 12002 and 12003 through the error
+// reporter; others nothing.
+KV_EXPORT int32_t arPictureMessage(const char* routine, int32_t number);
+KV_EXPORT int32_t arPictureWinCount(void);
+// Closes every picture window; the cascade starts again.
+KV_EXPORT void arPictureWinReset(void);
+
+KV_END_C

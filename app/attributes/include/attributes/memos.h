@@ -73,3 +73,72 @@ KV_EXPORT int32_t artgls(int32_t figure, int32_t* items, int32_t capacity, int32
 KV_EXPORT int32_t arMemoItemsOf(const double* stream, int32_t words, int32_t* items, int32_t capacity, int32_t* count);
 
 KV_END_C
+
+KV_BEGIN_C
+
+// A display piece's walk for a click: top-level elements counted on from
+// *counted; the first 2D face whose outline (its first member, a closed 2D
+// polyline) holds the point within the tolerance gives *hit its count. 2 a
+// damaged piece.
+KV_EXPORT int32_t arMemoHitBox(const double* display, int32_t words, int32_t* counted, const double* point,
+                               double tolerance, int32_t* hit);
+// The n-th box after the anchor of a memo group: its [record, item]; record
+// 0 when there is none. 2 a damaged group.
+KV_EXPORT int32_t arMemoBoxAt(const double* figure, int32_t words, int32_t n, int32_t* record, int32_t* item);
+// Which box of the memo element a click at the model point in view window
+// hits: its [record, item]; record 0 (item untouched) for none.
+KV_EXPORT int32_t argdid(int32_t element, int32_t window, const double* point, int32_t* record, int32_t* item);
+// Takes the memos shown in the window (a sheet window's sub-views too) off
+// its element index: *list (heap, count words) holds [window, the entry's
+// first four words] per memo; no list when none. 1 no memory (nothing hidden).
+KV_EXPORT int32_t alememo(int32_t window, int32_t** list, int32_t* count);
+// Registers the saved entries again and frees the list.
+KV_EXPORT void alMemoRestore(int32_t* list, int32_t count);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// The width and height a memo text box of the text takes; 100 x 100 when
+// it cannot be measured. 0; 10 no work memory.
+KV_EXPORT int32_t arMemoTextSize(const char* text, int32_t length, float* width, float* height);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// Writes a memo box as stored (d 2: the 2D form) at the anchor, naming the
+// record and item that hold its content: a memo text (bitmap 0, 17 or 23
+// words) or a memo bitmap (9 or 15). The words written.
+KV_EXPORT int32_t arMemoBox(int32_t d, int32_t bitmap, float width, float height, int32_t record, int32_t item,
+                            double* out);
+
+KV_END_C
+
+KV_BEGIN_C
+
+// The memo item of a linked file by its ending: 48005 ".txt", 48007
+// pictures, 48009 ".wav", 48010 ".exe", 48017 any other.
+KV_EXPORT int32_t arMemoItemOf(const char* path, int32_t length);
+// Makes a memo (one undo step): the item made on first use, the element in
+// the memo layer of the current group, the value as occurrence 1 of the
+// item, the figure of the anchor (d 2 or 3 doubles) and its box. 0; 2 the
+// item cannot be made or has another type; 3 no layer or cell; 4 no
+// element, record or value; 5 the figure not stored; 6 the notice failed.
+KV_EXPORT int32_t arMemoPlace(int32_t d, int32_t item, const char* value, int32_t length, float width, float height,
+                              const double* anchor, int32_t* element);
+// The memo commands (tools 145 and 146): until the user ends them. 0; 1
+// with azerr as arMemoPlace's, or 1 (text: the editor failed; file: no
+// link picture).
+KV_EXPORT int32_t arMemoText(int32_t* window, int32_t* event);
+KV_EXPORT int32_t arMemoFile(int32_t* window, int32_t* event);
+// Sub-window 8, the text editor: opened anew and focused. 0; 1 it cannot be.
+KV_EXPORT int32_t arTextWindowOpen(void);
+// Edits the text (*length bytes, at most capacity - 1 and 65535) in
+// sub-window 8 under the title: 0 after OK with the new text; 1 cancelled
+// (window 0, event -1) or ended (999 kept); 5 an event of another
+// sub-window (kept); -1 the input failed.
+KV_EXPORT int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
+                                   int32_t capacity, int32_t* count, char* text, int32_t textCapacity, int32_t* length);
+
+KV_END_C
