@@ -1,0 +1,532 @@
+// Decomposing placed parts back into elements.
+//
+// Invariants
+//  - Every element abyjin makes is a new entry of a layer-group cell holding
+//    one new figure; on a failure the entries it made are deleted again, so
+//    a run leaves either all its elements or none.
+//  - The placement is only ever read: ABYJIT deletes the placements through
+//    the change notice once their elements stand, in the same undo step.
+//  - A picked element that is not a placement makes nothing and is kept.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/delete.h"
+#include "db/figureread.h"
+#include "db/figurewrite.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
+#include "db/streamcheck.h"
+#include "db/transform.h"
+#include "edit/notice.h"
+#include "forms/guidance.h"
+#include "graphics/expand.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwa6/tolerance.h"
+#include "hlwad/takes.h"
+#include "hlwad/worklevel.h"
+#include "hlwaz/status.h"
+#include "internal.h"
+#include "layers/current.h"
+#include "layers/lists.h"
+#include "layers/model.h"
+#include "parts/command.h"
+#include "parts/decompose.h"
+#include "parts/replace.h"
+#include "shell/driver.h"
+#include "shell/progress.h"
+#include "shell/undo.h"
+#include "view/drawmode.h"
+
+namespace {
+
+namespace db = kv::db;
+
+constexpr const char* kRoutine = "abyjin";
+constexpr const char* kCaption = "部品の分解を行っています...";
+constexpr int32_t kPlane2D = 10000, kPointMember = 100, kOptionMember = 115;
+constexpr int32_t kComposite = 48, kSet = 35, kPush = 137, kPull = 138;
+constexpr int32_t kFigure = 5, kAttached = 8, kPartWord = 5, kWrappedWord = 2;
+constexpr int32_t kMaxPicks = 55000;
+constexpr int32_t kFigureWords = 300000;
+constexpr int32_t kLayerNameBytes = 40;
+// Parts options word 7: contained records go to the floors their levels match.
+constexpr int32_t kFloorMapping = 7;
+
+bool live(int32_t record) { return record > 0 && m_a4vc(record) != 0; }
+
+int32_t plainCode(int32_t code) { return code > kPlane2D ? code - kPlane2D : code; }
+
+// A placement filed from a stream is a composite whose first element's
+// header lies at word 5, its payload two words on.
+constexpr int32_t kInnerCode = 5, kPayloadShift = 2;
+bool filed(int32_t figure) { return plainCode(m_a4gci2(figure)) == kComposite && m_a4gdsz(figure) >= 7; }
+int32_t storedCode(int32_t figure) { return filed(figure) ? m_a4gd(figure, kInnerCode) : m_a4gci2(figure); }
+int32_t placementCode(int32_t figure) { return plainCode(storedCode(figure)); }
+int32_t memberWord(int32_t figure, int32_t word) { return filed(figure) ? word + kPayloadShift : word; }
+
+// The element record up a figure's default-owner chain (a type-2 record).
+int32_t elementOf(int32_t figure)
+{
+    int32_t r = figure;
+    for (int32_t depth = 0; depth < 100 && live(r); ++depth) {
+        if (m_a4gcc(r) == 2 && m_a4sf1(r, kFigure) != 0) return r;
+        const int32_t up = m_a4gokk(r);
+        if (up == 0 || up == r) break;
+        r = up;
+    }
+    return 0;
+}
+
+// What a run leaves as it was: the read frame, the attribute and compose
+// modes and the skip check.
+class RunSettings {
+public:
+    RunSettings()
+    {
+        a7GetAttrMode(&attrMode_);
+        a7GetComposeDirect(&compose_);
+    }
+    ~RunSettings()
+    {
+        a7SetAttrMode(attrMode_);
+        a7SetComposeDirect(compose_);
+    }
+    RunSettings(const RunSettings&) = delete;
+    RunSettings& operator=(const RunSettings&) = delete;
+
+private:
+    kv::parts::ReadFrameScope frame_;
+    int32_t attrMode_ = 0, compose_ = 1;
+};
+
+// One run's bookkeeping: the elements made and the output list.
+struct Run {
+    int32_t* out = nullptr;
+    int32_t capacity = 0;
+    int32_t* count = nullptr;
+    std::vector<int32_t> made;
+    bool warned = false;  // message 21 once a run
+    double eps2 = 0;
+
+    bool full() const { return *count >= capacity; }
+    void add(int32_t element)
+    {
+        made.push_back(element);
+        out[(*count)++] = element;
+    }
+    void rollBack()
+    {
+        if (!made.empty()) b0DeleteCellList(made.data(), static_cast<int32_t>(made.size()));
+        *count -= std::min<int32_t>(*count, static_cast<int32_t>(made.size()));
+        made.clear();
+    }
+};
+
+// The figure's whole stream (compose mode 1: a composite's parts directly).
+int32_t readStream(int32_t figure, std::vector<double>& words)
+{
+    words.assign(static_cast<size_t>(kFigureWords), 0.0);
+    int32_t length = 0, cursor = 0;
+    a7SetComposeDirect(1);
+    const int32_t r = a7ReadFigure(figure, words.data(), kFigureWords, &length, &cursor);
+    if (r != 0 || cursor != 0 || length < 1) return 170;
+    words.resize(static_cast<size_t>(length));
+    return 0;
+}
+
+// The placement's values: origin, X, Y, Z axes and the three scale factors
+// (15 doubles); 2D placements get z 0, the Z axis and scale 1.
+bool placementValues(const std::vector<double>& s, double* v, bool* flat)
+{
+    if (s.empty()) return false;
+    const int32_t code = db::headerCode16(s.data());
+    const int32_t count = db::headerCount(s.data());
+    *flat = code > kPlane2D;
+    if (*flat) {
+        if (count < 9 || s.size() < 10) return false;
+        const double* w = s.data() + 2;
+        const double z[15] = {w[0], w[1], 0, w[2], w[3], 0, w[4], w[5], 0, 0, 0, 1, w[6], w[7], 1};
+        std::copy(z, z + 15, v);
+        return true;
+    }
+    if (count < 16 || s.size() < 17) return false;
+    std::copy(s.begin() + 2, s.begin() + 17, v);
+    return true;
+}
+
+// The placement matrix: row i the image of the part's axis i (the frame's
+// axis times its scale factor, a negative factor mirroring), then the origin.
+void placementMatrix(const double* v, double* m)
+{
+    for (int32_t i = 0; i < 3; ++i)
+        for (int32_t j = 0; j < 3; ++j) m[3 * i + j] = v[3 + 3 * i + j] * v[12 + i];
+    m[9] = v[0];
+    m[10] = v[1];
+    m[11] = v[2];
+}
+
+// 0 unscaled, 1 unevenly scaled, 2 evenly scaled, by the squared tolerance.
+int32_t scaleMode(const double* v, bool flat, double eps2)
+{
+    const double sx = std::fabs(v[12]), sy = std::fabs(v[13]), sz = std::fabs(v[14]);
+    const bool scaled = std::fabs(sx - 1) >= eps2 || std::fabs(sy - 1) >= eps2 || (!flat && std::fabs(sz - 1) >= eps2);
+    if (!scaled) return 0;
+    const bool even = std::fabs(sx - sy) <= eps2 && (flat || std::fabs(sy - sz) <= eps2);
+    return even ? 2 : 1;
+}
+
+// The stream placed by the matrix; mode 1 streams with size values are
+// expanded into primitives first (message 21 once a run).
+int32_t placeStream(Run& run, int32_t mode, const double* matrix, std::vector<double>& s)
+{
+    if (mode == 1 && a7StreamHasSizeValues(s.data(), static_cast<int32_t>(s.size())) == 1) {
+        if (!run.warned) {
+            run.warned = true;
+            b1Report(kRoutine, 21, 1);
+        }
+        std::vector<double> expanded(static_cast<size_t>(kFigureWords));
+        int32_t written = 0;
+        if (agExpand(s.data(), static_cast<int32_t>(s.size()), expanded.data(), kFigureWords, &written) != 0 ||
+            written < 1)
+            return 103;
+        expanded.resize(static_cast<size_t>(written));
+        s.swap(expanded);
+    }
+    a7StreamTransform(5, matrix, s.data(), static_cast<int32_t>(s.size()), s.data());
+    const double det = matrix[0] * (matrix[4] * matrix[8] - matrix[5] * matrix[7]) -
+                       matrix[1] * (matrix[3] * matrix[8] - matrix[5] * matrix[6]) +
+                       matrix[2] * (matrix[3] * matrix[7] - matrix[4] * matrix[6]);
+    if (det < 0) {
+        int64_t pos = 0;
+        const int64_t end = static_cast<int64_t>(s.size());
+        while (pos < end) {
+            int64_t next = pos;
+            if (!db::stepElement(s.data(), end, next)) break;
+            a7RepairOrientation(s.data() + pos, static_cast<int32_t>(next - pos));
+            pos = next;
+        }
+    }
+    return 0;
+}
+
+// A new element of the cell holding the stream as its figure.
+int32_t fileElement(Run& run, int32_t cell, double* words, int32_t n)
+{
+    if (run.full()) return 101;
+    int32_t figure = 0;
+    if (a7CheckStream(&figure, words, n) != 0 || !live(figure)) return 170;
+    int32_t entry = 0;
+    b0NewCellEntry(cell, &entry);
+    if (!live(entry)) {
+        b4DeleteTree(&figure, 1);
+        return 150;
+    }
+    if (b0FileInCell(entry, figure) != 0) {
+        b4DeleteTree(&figure, 1);
+        b0DeleteCellList(&entry, 1);
+        return 150;
+    }
+    run.add(entry);
+    return 0;
+}
+
+// A composite's top-level elements one element each, an attribute bracket
+// with what it encloses counting as one; any other stream one element.
+int32_t fileSplit(Run& run, int32_t cell, std::vector<double>& s, bool split)
+{
+    const int64_t end = static_cast<int64_t>(s.size());
+    if (!split) return fileElement(run, cell, s.data(), static_cast<int32_t>(end));
+    int64_t pos = 0, start = 0;
+    int32_t depth = 0;
+    while (pos < end) {
+        const int32_t code = db::kindOf(db::headerCode16(s.data() + pos));
+        if (!db::stepElement(s.data(), end, pos, db::StepRule::SkipBrackets)) return 170;
+        if (code == kPush) ++depth;
+        else if (code == kPull && depth > 0) --depth;
+        if (depth != 0) continue;
+        if (const int32_t r = fileElement(run, cell, s.data() + start, static_cast<int32_t>(pos - start)); r != 0)
+            return r;
+        start = pos;
+    }
+    return start == end ? 0 : fileElement(run, cell, s.data() + start, static_cast<int32_t>(end - start));
+}
+
+// The cell an element of the kind goes to: the current one, else the
+// cell of the current layer and group, made when missing.
+int32_t targetCell(int32_t kind, int32_t* cell)
+{
+    *cell = 0;
+    b0CurCell(kind, cell);
+    if (*cell != 0) return 0;
+    int32_t layer = 0, group = 0;
+    b0GetCurLayerId(kind, &layer);
+    b0GetCurGroupId(kind, &group);
+    const int32_t r = b0FindOrNewCell(kind, 0, layer, group, cell);
+    return (r == 0 || r == 10) && *cell != 0 ? 0 : 150;
+}
+
+bool leadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// The layer name of kind an element's layer name maps to.
+std::string mappedLayerName(int32_t kind, const std::string& name)
+{
+    const bool st = name.size() >= 2 && name.compare(0, 2, "ST") == 0;
+    if (kind == 3) return st ? name.substr(2) : name;
+    if (st) return name;
+    size_t cut = 0;
+    while (cut < name.size()) {
+        const size_t step = leadByte(static_cast<unsigned char>(name[cut])) ? 2 : 1;
+        if (cut + step > static_cast<size_t>(kLayerNameBytes - 2)) break;
+        cut += step;
+    }
+    return "ST" + name.substr(0, std::min(cut, name.size()));
+}
+
+// One point or option member placement.
+int32_t decomposePlacement(Run& run, int32_t figure, int32_t kind, bool floors)
+{
+    int32_t member = figure;
+    if (placementCode(figure) == kOptionMember) member = m_a4gd(figure, memberWord(figure, kWrappedWord));
+    if (!live(member) || placementCode(member) != kPointMember) return 170;
+    const int32_t part = m_a4gd(member, memberWord(member, kPartWord));
+    if (!live(part)) return 170;
+
+    std::vector<double> s;
+    a7SetAttrMode(1);
+    if (const int32_t r = readStream(member, s); r != 0) return r;
+    // A placement filed from a stream sits inside a composite.
+    if (db::kindOf(db::headerCode16(s.data())) == kOptionMember && s.size() > 1) s.erase(s.begin());
+    double v[15];
+    bool flat = false;
+    if (!placementValues(s, v, &flat)) return 170;
+    const int32_t mode = scaleMode(v, flat, run.eps2);
+    double matrix[12];
+    placementMatrix(v, matrix);
+
+    const int32_t own = m_a4sf1(part, kFigure);
+    if (live(own)) {
+        std::vector<double> f;
+        a7SetAttrMode(0);
+        if (const int32_t r = readStream(own, f); r != 0) return r;
+        const int32_t first = plainCode(m_a4gci2(own));
+        if (const int32_t r = placeStream(run, mode, matrix, f); r != 0) return r;
+        int32_t cell = 0;
+        if (targetCell(kind, &cell) != 0) return 150;
+        if (const int32_t r = fileSplit(run, cell, f, first == kComposite || first == kSet); r != 0) return r;
+    }
+    (void)floors;
+    int32_t group = 0;
+    b0GetCurGroupId(kind, &group);
+    int32_t n = 0;
+    const int32_t r =
+        abyjinContained(part, kind, group, matrix, mode, run.out + *run.count, run.capacity - *run.count, &n);
+    if (r != 0) return r;
+    run.made.insert(run.made.end(), run.out + *run.count, run.out + *run.count + n);
+    *run.count += n;
+    return 0;
+}
+
+Run* gContainedRun = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+int32_t abMoveToNamedLayer(int32_t kind, int32_t element, int32_t* layer)
+{
+    *layer = 0;
+    if (!live(element)) return kv::fail(2);
+    const int32_t set = m_a4gsop(element);
+    char buffer[44] = {};
+    int32_t length = 0;
+    if (!live(set) || m_a5iqsn(set, buffer, 43, &length) > 1 || length < 3 || buffer[0] != '@' || buffer[1] != '@')
+        return kv::fail(2);
+    std::string name(buffer + 2, static_cast<size_t>(length - 2));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    const std::string target = mappedLayerName(kind, name);
+    if (target.empty()) return kv::fail(2);
+    int32_t id = 0;
+    b0FindLayerByName(kind, target.data(), static_cast<int32_t>(target.size()), &id);
+    if (id == 0) {
+        const int32_t r = b0NewLayer(kind, 0, target.data(), static_cast<int32_t>(target.size()), &id);
+        if ((r != 0 && r != 10) || id == 0) return kv::fail(2);
+    }
+    *layer = id;
+    return azerr = 0;
+}
+
+int32_t abyjinContained(int32_t part, int32_t kind, int32_t group, const double* matrix, int32_t mode, int32_t* newIds,
+                        int32_t capacity, int32_t* newCount)
+{
+    *newCount = 0;
+    Run local;
+    Run& run = gContainedRun ? *gContainedRun : local;
+    Run own;
+    own.out = newIds;
+    own.capacity = capacity;
+    own.count = newCount;
+    own.warned = run.warned;
+    own.eps2 = run.eps2;
+    const std::vector<int32_t> contents = kv::parts::relatedAll(part, kAttached);
+    for (const int32_t u : contents) {
+        if (!live(u)) continue;
+        const int32_t figure = m_a4sf1(u, kFigure);
+        if (!live(figure)) continue;
+        int32_t layer = 0;
+        if (abMoveToNamedLayer(kind, u, &layer) != 0 || layer == 0) b0GetCurLayerId(kind, &layer);
+        int32_t cell = 0;
+        const int32_t found = b0FindOrNewCell(kind, 0, layer, group, &cell);
+        if ((found != 0 && found != 10) || cell == 0) {
+            own.rollBack();
+            return kv::fail(150);
+        }
+        std::vector<double> s;
+        a7SetAttrMode(0);
+        if (const int32_t r = readStream(figure, s); r != 0) {
+            own.rollBack();
+            return kv::fail(r);
+        }
+        if (const int32_t r = placeStream(own, mode, matrix, s); r != 0) {
+            own.rollBack();
+            return kv::fail(r);
+        }
+        if (const int32_t r = fileElement(own, cell, s.data(), static_cast<int32_t>(s.size())); r != 0) {
+            own.rollBack();
+            return kv::fail(r);
+        }
+    }
+    run.warned = own.warned;
+    return azerr = 0;
+}
+
+int32_t abyjin(int32_t targetMode, const int32_t* ids, int32_t count, int32_t* newIds, int32_t capacity,
+               int32_t* newCount)
+{
+    (void)targetMode;
+    *newCount = 0;
+    kv::WorkLevel level(kRoutine);
+    const RunSettings settings;
+    const bool progress = b1ProgressBegin(kCaption, -1, 0, std::max(count, 1) * 10, 1) == 0;
+    struct ProgressEnd {
+        bool open;
+        ~ProgressEnd()
+        {
+            if (open) b1ProgressEnd();
+        }
+    } end{progress};
+    a7SetReadFrame(0, 0);
+    Run run;
+    run.out = newIds;
+    run.capacity = capacity;
+    run.count = newCount;
+    double eps = 0;
+    m_a6z7eg(&eps);
+    run.eps2 = eps * eps;
+    gContainedRun = &run;
+    struct Clear {
+        ~Clear() { gContainedRun = nullptr; }
+    } clear;
+    int32_t floors = 0;
+    abGetPartsOption(kFloorMapping, &floors);
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t f = ids[i];
+        if (!live(f)) continue;
+        if (progress && b1ProgressStep(10 * i + 1) != 0) {
+            run.rollBack();
+            return kv::fail(99);
+        }
+        const int32_t code = placementCode(f);
+        if (code != kPointMember && code != kOptionMember) continue;
+        const int32_t e = elementOf(f);
+        const int32_t cell = e != 0 ? b0EntryCell(e) : 0;
+        int32_t kind = cell != 0 ? b0ElemOwnerInfo(cell) : 0;
+        if (kind == 0) kind = storedCode(f) > kPlane2D ? 2 : 3;
+        if (kind == 1) kind = 2;
+        if (const int32_t r = decomposePlacement(run, f, kind, floors == 1 && kind == 3); r != 0) {
+            run.rollBack();
+            return kv::fail(r);
+        }
+        if (progress && b1ProgressStep(10 * i + 9) != 0) {
+            run.rollBack();
+            return kv::fail(99);
+        }
+    }
+    return azerr = 0;
+}
+
+int32_t abDecompose(const int32_t* ids, int32_t count, int32_t* newIds, int32_t capacity, int32_t* newCount)
+{
+    return abyjin(-1, ids, count, newIds, capacity, newCount);
+}
+
+int32_t ABYJIT(void)
+{
+    kv::WorkLevel level("ABYJIT");
+    int32_t* picks = nullptr;
+    if (m_adgwbi(2 * kMaxPicks, &picks) != 0) return kv::fail(108);
+    int32_t* made = picks + kMaxPicks;
+    bool open = false;
+    auto finish = [&](int32_t status) {
+        if (open) undo_abort();
+        awSetDrawModeAll14(0);
+        azmGuideClear();
+        azerr = status;
+        return status;
+    };
+    for (;;) {
+        int32_t n = 0;
+        azmGuideSet(807);
+        const int32_t r = abSelectParts(2, picks, kMaxPicks, &n);
+        azmGuideClear();
+        if (r != 0) {
+            if (r > 100) b1Report("ABYJIT", 10009, r);
+            return finish(r);
+        }
+        if (n == 0) {
+            azmGuideSet(779);
+            azerr = 0;
+            return 0;
+        }
+        open = true;
+        undo_begin("部品分解");
+        azmGuideSetShow(778);
+        int32_t m = 0;
+        const int32_t d = abDecompose(picks, n, made, kMaxPicks, &m);
+        if (d == 99) return finish(0);
+        if (d != 0) {
+            b1Report("ABYJIT", 10010, d);
+            return finish(d);
+        }
+        awSetDrawModeAll14(1);
+        if (m > 0) {
+            if (const int32_t c = b0ceCreated(made, m); c != 0) {
+                b1Report("ABYJIT", 10007, c);
+                return finish(130);
+            }
+        }
+        // Only the placements that made something go.
+        std::vector<int32_t> gone;
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t code = placementCode(picks[i]);
+            if (code != kPointMember && code != kOptionMember) continue;
+            const int32_t e = elementOf(picks[i]);
+            if (e != 0 && std::find(gone.begin(), gone.end(), e) == gone.end()) gone.push_back(e);
+        }
+        if (!gone.empty()) {
+            if (const int32_t c = b0ceDeleted(gone.data(), static_cast<int32_t>(gone.size())); c != 0) {
+                b1Report("ABYJIT", 10004, c);
+                return finish(150);
+            }
+        }
+        undo_end("部品分解");
+        open = false;
+        awSetDrawModeAll14(0);
+    }
+}
+
+}  // extern "C"
