@@ -41,6 +41,8 @@
 #include "shell/progress.h"
 #include "shell/undo.h"
 #include "view/drawmode.h"
+#include "view/geometry.h"
+#include "view/members.h"
 
 namespace {
 
@@ -48,12 +50,18 @@ namespace db = kv::db;
 
 constexpr const char* kRoutine = "abyjin";
 constexpr const char* kCaption = "部品の分解を行っています...";
-constexpr int32_t kPlane2D = 10000, kPointMember = 100, kOptionMember = 115;
+constexpr int32_t kPlane2D = 10000, kPointMember = 100, kOptionMember = 115, kPitchMember = 132, kSetMember = 133,
+                  kCutStructure = 158, kLineMember = 159;
 constexpr int32_t kComposite = 48, kSet = 35, kPush = 137, kPull = 138;
 constexpr int32_t kFigure = 5, kAttached = 8, kPartWord = 5, kWrappedWord = 2;
 constexpr int32_t kMaxPicks = 55000;
 constexpr int32_t kFigureWords = 300000;
+constexpr int32_t kExpandedWords = 80000;
+// The pick's flags: plain point and option members, line, pitch and set
+// members and cut structures (never parametric parts).
+constexpr int32_t kPickFlags = 2 | 8 | 16 | 32 | 64;
 constexpr int32_t kLayerNameBytes = 40;
+constexpr int32_t kPassedOverGuide = 775;
 // Parts options word 7: contained records go to the floors their levels match.
 constexpr int32_t kFloorMapping = 7;
 
@@ -81,6 +89,12 @@ int32_t elementOf(int32_t figure)
     }
     return 0;
 }
+
+bool expanded(int32_t code)
+{
+    return code == kPitchMember || code == kSetMember || code == kCutStructure || code == kLineMember;
+}
+bool decomposable(int32_t code) { return code == kPointMember || code == kOptionMember || expanded(code); }
 
 // What a run leaves as it was: the read frame, the attribute and compose
 // modes and the skip check.
@@ -331,6 +345,58 @@ int32_t decomposePlacement(Run& run, int32_t figure, int32_t kind, bool floors)
     return 0;
 }
 
+// A line, pitch or set member or a cut structure: the elements it displays,
+// into the element's own cell (else the current one of the kind).
+int32_t decomposeExpanded(Run& run, int32_t element, int32_t kind)
+{
+    int32_t cell = element != 0 ? b0EntryCell(element) : 0;
+    if (cell == 0 && targetCell(kind, &cell) != 0) return 150;
+    std::vector<double> s(static_cast<size_t>(kExpandedWords));
+    int32_t at = 0, state = 0;
+    bool whole = true;
+    do {
+        int32_t viewFunc = 0, key = 0, written = 0;
+        if (aoElemGeom(element, 5, &viewFunc, &key, s.data() + at, kExpandedWords - at, &written, &state) != 0 ||
+            written < 0 || written > kExpandedWords - at || (state != 0 && written == 0)) {
+            whole = false;
+            break;
+        }
+        at += written;
+    } while (state != 0);
+    aoReleaseTempRecs();
+    if (!whole || at < 1) return 190;
+    s.resize(static_cast<size_t>(at));
+    // Attribute records outside a bracket say nothing of their own.
+    std::vector<double> kept;
+    kept.reserve(s.size());
+    int64_t pos = 0;
+    int32_t depth = 0;
+    const int64_t end = static_cast<int64_t>(s.size());
+    while (pos < end) {
+        const int64_t from = pos;
+        const int32_t code = db::kindOf(db::headerCode16(s.data() + pos));
+        if (!db::stepElement(s.data(), end, pos, db::StepRule::SkipBrackets)) return 190;
+        if (code == kPush) ++depth;
+        else if (code == kPull && depth > 0) --depth;
+        else if (depth == 0 && db::isAttributeCode(code)) continue;
+        kept.insert(kept.end(), s.begin() + from, s.begin() + pos);
+    }
+    if (kept.empty()) return 190;
+    const int32_t r = fileSplit(run, cell, kept, true);
+    return r == 170 ? 190 : r;
+}
+
+// The guidance telling how many picked elements were no placements and stay.
+void showPassedOver(int32_t count)
+{
+    char text[201] = {};
+    int32_t length = 0;
+    if (azmsrd2(kPassedOverGuide, text, 200, &length) != 0 || length <= 0) return;
+    std::string line(text, static_cast<size_t>(std::min(length, 190)));
+    line += std::to_string(count);
+    azmGuideText(line.c_str());
+}
+
 Run* gContainedRun = nullptr;
 
 }  // namespace
@@ -441,13 +507,15 @@ int32_t abyjin(int32_t targetMode, const int32_t* ids, int32_t count, int32_t* n
             return kv::fail(99);
         }
         const int32_t code = placementCode(f);
-        if (code != kPointMember && code != kOptionMember) continue;
+        if (!decomposable(code)) continue;
         const int32_t e = elementOf(f);
         const int32_t cell = e != 0 ? b0EntryCell(e) : 0;
         int32_t kind = cell != 0 ? b0ElemOwnerInfo(cell) : 0;
         if (kind == 0) kind = storedCode(f) > kPlane2D ? 2 : 3;
         if (kind == 1) kind = 2;
-        if (const int32_t r = decomposePlacement(run, f, kind, floors == 1 && kind == 3); r != 0) {
+        const int32_t r = expanded(code) ? decomposeExpanded(run, e, kind)
+                                         : decomposePlacement(run, f, kind, floors == 1 && kind == 3);
+        if (r != 0) {
             run.rollBack();
             return kv::fail(r);
         }
@@ -481,7 +549,7 @@ int32_t ABYJIT(void)
     for (;;) {
         int32_t n = 0;
         azmGuideSet(807);
-        const int32_t r = abSelectParts(2, picks, kMaxPicks, &n);
+        const int32_t r = abSelectParts(kPickFlags, picks, kMaxPicks, &n);
         azmGuideClear();
         if (r != 0) {
             if (r > 100) b1Report("ABYJIT", 10009, r);
@@ -511,9 +579,12 @@ int32_t ABYJIT(void)
         }
         // Only the placements that made something go.
         std::vector<int32_t> gone;
+        int32_t passed = 0;
         for (int32_t i = 0; i < n; ++i) {
-            const int32_t code = placementCode(picks[i]);
-            if (code != kPointMember && code != kOptionMember) continue;
+            if (!decomposable(placementCode(picks[i]))) {
+                ++passed;
+                continue;
+            }
             const int32_t e = elementOf(picks[i]);
             if (e != 0 && std::find(gone.begin(), gone.end(), e) == gone.end()) gone.push_back(e);
         }
@@ -526,6 +597,7 @@ int32_t ABYJIT(void)
         undo_end("部品分解");
         open = false;
         awSetDrawModeAll14(0);
+        if (passed > 0) showPassedOver(passed);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "content_fixture.h"
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "forms/guidance.h"
 #include "hlwa4/namedset.h"
 #include "hlwa6/tolerance.h"
@@ -137,6 +139,32 @@ TEST_F(Decompose, ASheetLayersElementGoesToTheModelLayerWithoutST)
     b0FindLayerByName(3, "abc", -1, &abc);
     EXPECT_NE(abc, 0);
     EXPECT_EQ(layer, abc);
+}
+
+TEST_F(Decompose, ACompositeFigureGivesOneElementATopLevelElement)
+{
+    namespace db = kv::db;
+    // Three top-level elements, the middle one an attribute bracket.
+    std::vector<double> s;
+    auto segment = [&](double x) {
+        s.push_back(db::makeHeader(5, 6));
+        for (const double w : {x, 0.0, 0.0, x + 100, 0.0, 0.0}) s.push_back(w);
+    };
+    segment(10);
+    s.push_back(db::makeHeader(137, 1));
+    s.push_back(db::intPair(0, 0));
+    segment(20);
+    s.push_back(db::makeHeader(138, 0));
+    segment(30);
+    int32_t figure = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, s.data(), int32_t(s.size()), &position), 0);
+    ASSERT_EQ(m_a4gci2(figure), 48);
+    m_a4l(part_, 5, figure, 0);
+    const auto made = decompose(placement_);
+    ASSERT_EQ(made.size(), 6u) << "three of the figure, three contained";
+    const double xs[3] = {1010, 1020, 1030};
+    for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(segmentX(stream(figureOf(made[size_t(i)]))), xs[i]) << i;
+    EXPECT_TRUE(holdsCode(stream(figureOf(made[1])), 137));
 }
 
 TEST_F(Decompose, OtherFiguresMakeNothing)
