@@ -29,6 +29,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
+#include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "layers/current.h"
@@ -62,6 +63,7 @@ constexpr int32_t kExpandedWords = 80000;
 constexpr int32_t kPickFlags = 2 | 8 | 16 | 32 | 64;
 constexpr int32_t kLayerNameBytes = 40;
 constexpr int32_t kPassedOverGuide = 775;
+constexpr int32_t kFloorQuestion = 789, kUnmatchedFloor = 790;
 // Parts options word 7: contained records go to the floors their levels match.
 constexpr int32_t kFloorMapping = 7;
 
@@ -124,7 +126,9 @@ struct Run {
     int32_t capacity = 0;
     int32_t* count = nullptr;
     std::vector<int32_t> made;
-    bool warned = false;  // message 21 once a run
+    bool warned = false;          // message 21 once a run
+    int32_t floorAnswer = 0;      // 789 asked once a run: 1 yes, 2 no
+    bool unmatchedShown = false;  // 790 once a run
     double eps2 = 0;
 
     bool full() const { return *count >= capacity; }
@@ -301,6 +305,63 @@ std::string mappedLayerName(int32_t kind, const std::string& name)
     return "ST" + name.substr(0, std::min(cut, name.size()));
 }
 
+// The floor table: one part's levels and the model groups they map to.
+struct Level {
+    std::string name;
+    double frame[12] = {};
+    double height = 0;
+    int32_t record = 0;
+    int32_t group = 0;
+    int32_t met = 0;  // the level record of a contained element that took this entry
+};
+struct LevelTable {
+    int32_t part = 0;
+    std::vector<Level> levels;
+};
+LevelTable gLevels;
+
+kv::parts::DecomposeQuestions gQuestions = nullptr;
+
+// 1 yes; buttons 4 Yes/No, 1 OK.
+int32_t ask(int32_t number, int32_t buttons)
+{
+    if (gQuestions) return gQuestions(number);
+    int32_t answer = 0;
+    messageBoxByNumber(number, 3, buttons, 1, &answer);
+    return answer;
+}
+
+constexpr int32_t kLevelRelation = 30, kFloorRecords = 6, kGroupFrame = 10, kSystemCode = 1;
+constexpr int32_t kLevelNameBytes = 39;
+
+std::string levelName(int32_t record)
+{
+    char name[64] = {};
+    int32_t n = 0;
+    m_a5gnamx(record, 1, name, kLevelNameBytes, &n);
+    std::string out(name, static_cast<size_t>(std::clamp(n < 0 ? -n : n, 0, kLevelNameBytes)));
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\0')) out.pop_back();
+    return out;
+}
+
+// A model group's level frame (origin, axes) and floor height. 0; 3 none; 4
+// the frame figure is no coordinate system.
+int32_t groupLevel(int32_t group, double* frame, double* height)
+{
+    int32_t figure = 0;
+    if (b0GroupCoordSys(3, group, &figure) != 0 || !live(figure)) return 3;
+    std::vector<double> s;
+    if (readStream(figure, s) != 0 || s.size() < 13 || db::kindOf(db::headerCode16(s.data())) != kSystemCode) return 4;
+    std::copy(s.begin() + 1, s.begin() + 13, frame);
+    for (const int32_t r : kv::parts::relatedAll(group, kFloorRecords)) {
+        if (live(r) && m_a4gci1(r) == 0 && m_a4gdsz(r) >= 2) {
+            *height = m_a4gdd(r, 1);
+            return 0;
+        }
+    }
+    return 3;
+}
+
 // One point or option member placement.
 int32_t decomposePlacement(Run& run, int32_t figure, int32_t kind, bool floors)
 {
@@ -333,12 +394,29 @@ int32_t decomposePlacement(Run& run, int32_t figure, int32_t kind, bool floors)
         if (targetCell(kind, &cell) != 0) return 150;
         if (const int32_t r = fileSplit(run, cell, f, first == kComposite || first == kSet); r != 0) return r;
     }
-    (void)floors;
+    if (floors && gLevels.part == 0 && abLevelTableBuild(part) == 0) {
+        int32_t flags = 0;
+        if (abMatchPartLevels(figure, &flags) != 0) {
+            abLevelTableFree();
+            return 140;
+        }
+        if ((flags & 2) != 0) {
+            abLevelTableFree();
+        } else if (flags == 0) {
+            if (run.floorAnswer == 0) run.floorAnswer = ask(kFloorQuestion, 4) == 1 ? 1 : 2;
+            if (run.floorAnswer != 1) abLevelTableFree();
+        } else {
+            if (!run.unmatchedShown) ask(kUnmatchedFloor, 1);
+            run.unmatchedShown = true;
+            abLevelTableFree();
+        }
+    }
     int32_t group = 0;
     b0GetCurGroupId(kind, &group);
     int32_t n = 0;
     const int32_t r =
         abyjinContained(part, kind, group, matrix, mode, run.out + *run.count, run.capacity - *run.count, &n);
+    abLevelTableFree();
     if (r != 0) return r;
     run.made.insert(run.made.end(), run.out + *run.count, run.out + *run.count + n);
     *run.count += n;
@@ -399,7 +477,20 @@ void showPassedOver(int32_t count)
 
 Run* gContainedRun = nullptr;
 
+void resetDecompose()
+{
+    gLevels = LevelTable{};
+    gQuestions = nullptr;
+    gContainedRun = nullptr;
+}
+
 }  // namespace
+
+KV_LIBRARY_RESET(kvparts_decompose, 10, resetDecompose)
+
+namespace kv::parts {
+void setDecomposeQuestions(DecomposeQuestions sink) { gQuestions = sink; }
+}  // namespace kv::parts
 
 extern "C" {
 
@@ -426,6 +517,130 @@ int32_t abMoveToNamedLayer(int32_t kind, int32_t element, int32_t* layer)
     return azerr = 0;
 }
 
+int32_t abLevelTableBuild(int32_t part)
+{
+    abLevelTableFree();
+    std::vector<Level> levels;
+    for (const int32_t r : kv::parts::relatedAll(part, kLevelRelation)) {
+        if (!live(r) || m_a4gdsz(r) < 26) continue;
+        Level l;
+        l.record = r;
+        l.name = levelName(r);
+        for (int32_t i = 0; i < 12; ++i) l.frame[i] = m_a4gdd(r, 1 + 2 * i);
+        l.height = m_a4gdd(r, 25);
+        levels.push_back(std::move(l));
+    }
+    if (levels.empty()) return azerr = -1;
+    gLevels.part = part;
+    gLevels.levels = std::move(levels);
+    return azerr = 0;
+}
+
+void abLevelTableFree(void) { gLevels = LevelTable{}; }
+
+int32_t abMatchPartLevels(int32_t placement, int32_t* flags)
+{
+    *flags = 0;
+    kv::WorkLevel level("abycrz");
+    const RunSettings settings;
+    a7SetReadFrame(0, 0);
+    a7SetAttrMode(1);
+    struct Group {
+        int32_t id;
+        double frame[12];
+        double height;
+        bool taken;
+    };
+    std::vector<Group> groups;
+    for (int32_t n = 1;; ++n) {
+        const int32_t g = b0GetGroupId(3, n);
+        if (g == 0) break;
+        Group entry{g, {}, 0, false};
+        if (const int32_t r = groupLevel(g, entry.frame, &entry.height); r != 0) {
+            b1Report("abycrz", r, g);
+            return kv::fail(r);
+        }
+        groups.push_back(entry);
+    }
+    int32_t member = placement;
+    if (placementCode(member) == kOptionMember) member = m_a4gd(member, memberWord(member, kWrappedWord));
+    if (!live(member) || placementCode(member) != kPointMember) return azerr = 0;
+    std::vector<double> s;
+    double v[15];
+    bool flat = false;
+    if (readStream(member, s) != 0 || !placementValues(s, v, &flat)) return azerr = 0;
+    double eps = 0;
+    m_a6z7eg(&eps);
+    const double* axes = v + 3;
+    for (Level& l : gLevels.levels) {
+        const double c = v[2] + l.frame[2];
+        // The level's frame as the placement puts it.
+        double placed[12];
+        for (int32_t j = 0; j < 3; ++j)
+            placed[j] = v[j] + l.frame[0] * axes[j] + l.frame[1] * axes[3 + j] + l.frame[2] * axes[6 + j];
+        for (int32_t a = 1; a < 4; ++a)
+            for (int32_t j = 0; j < 3; ++j)
+                placed[3 * a + j] =
+                    l.frame[3 * a] * axes[j] + l.frame[3 * a + 1] * axes[3 + j] + l.frame[3 * a + 2] * axes[6 + j];
+        Group* chosen = nullptr;
+        for (Group& g : groups) {
+            if (g.taken || std::fabs(g.frame[2] - c) > eps) continue;
+            for (int32_t i = 0; i < 12; ++i)
+                if (std::fabs(g.frame[i] - placed[i]) > eps) *flags |= 2;
+            if (chosen == nullptr) {
+                chosen = &g;
+                continue;
+            }
+            const double mine = std::fabs(g.height - l.height), best = std::fabs(chosen->height - l.height);
+            if (mine <= best - eps) {
+                chosen = &g;
+            } else if (std::fabs(mine - best) <= eps) {
+                char name[64] = {};
+                int32_t n = 0;
+                m_a5gnamx(g.id, 1, name, kLevelNameBytes, &n);
+                std::string gname(name, static_cast<size_t>(std::clamp(n, 0, kLevelNameBytes)));
+                while (!gname.empty() && gname.back() == ' ') gname.pop_back();
+                if (gname == l.name) chosen = &g;
+            }
+        }
+        if (chosen == nullptr) {
+            *flags |= 1;
+            l.group = 0;
+        } else {
+            chosen->taken = true;
+            l.group = chosen->id;
+        }
+    }
+    return azerr = 0;
+}
+
+int32_t abLevelGroupOf(int32_t element, int32_t* group)
+{
+    *group = 0;
+    if (gLevels.part == 0) return azerr = 0;
+    if (gLevels.levels.size() == 1) {
+        *group = gLevels.levels.front().group;
+        return azerr = 0;
+    }
+    const int32_t record = m_a4sf1(element, kLevelRelation);
+    if (!live(record)) return azerr = 0;
+    Level* entry = nullptr;
+    for (Level& l : gLevels.levels)
+        if (l.met == record) entry = &l;
+    if (entry == nullptr) {
+        const std::string name = record == 0 ? std::string() : levelName(record);
+        for (Level& l : gLevels.levels)
+            if (l.name == name) {
+                entry = &l;
+                break;
+            }
+        if (entry == nullptr || (entry->met != 0 && entry->met != record)) return kv::fail(6);
+        entry->met = record;
+    }
+    *group = entry->group;
+    return azerr = 0;
+}
+
 int32_t abyjinContained(int32_t part, int32_t kind, int32_t group, const double* matrix, int32_t mode, int32_t* newIds,
                         int32_t capacity, int32_t* newCount)
 {
@@ -445,8 +660,17 @@ int32_t abyjinContained(int32_t part, int32_t kind, int32_t group, const double*
         if (!live(figure)) continue;
         int32_t layer = 0;
         if (abMoveToNamedLayer(kind, u, &layer) != 0 || layer == 0) b0GetCurLayerId(kind, &layer);
+        int32_t target = group;
+        if (kind == 3 && gLevels.part == part) {
+            int32_t mapped = 0;
+            if (abLevelGroupOf(u, &mapped) != 0) {
+                own.rollBack();
+                return kv::fail(150);
+            }
+            if (mapped != 0) target = mapped;
+        }
         int32_t cell = 0;
-        const int32_t found = b0FindOrNewCell(kind, 0, layer, group, &cell);
+        const int32_t found = b0FindOrNewCell(kind, 0, layer, target, &cell);
         if ((found != 0 && found != 10) || cell == 0) {
             own.rollBack();
             return kv::fail(150);

@@ -1,7 +1,8 @@
 // Decomposing placements: a part made of the layer drawing's elements and
 // placed at (1000, 0, 0) comes back as elements at the placement's position,
-// scale and mirroring, in the layers of their names; the command's empty
-// pick makes no undo step.
+// scale and mirroring, in the layers of their names and, when the user
+// wants it, on the floors their levels match; the command's empty pick
+// makes no undo step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "hlwa6/tolerance.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/command.h"
 #include "parts/content.h"
 #include "parts/current.h"
 #include "parts/decompose.h"
@@ -165,6 +167,75 @@ TEST_F(Decompose, ACompositeFigureGivesOneElementATopLevelElement)
     const double xs[3] = {1010, 1020, 1030};
     for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(segmentX(stream(figureOf(made[size_t(i)]))), xs[i]) << i;
     EXPECT_TRUE(holdsCode(stream(figureOf(made[1])), 137));
+}
+
+int32_t& floorAnswer()
+{
+    static int32_t answer = 0;
+    return answer;
+}
+std::vector<int32_t>& asked()
+{
+    static std::vector<int32_t> numbers;
+    return numbers;
+}
+
+TEST_F(Decompose, ContainedElementsGoToTheFloorsTheirLevelsMatchWhenTheUserSaysSo)
+{
+    auto keys = elements(2, 2);         // L1 on G1, FL 0
+    const auto other = elements(2, 3);  // L1 on G2, FL 3000
+    const size_t onFirst = keys.size(), onSecond = other.size();
+    keys.insert(keys.end(), other.begin(), other.end());
+    const int32_t p = newPart("P2");
+    ASSERT_EQ(abycrz(p, kv::parts::kEachElement, keys.data(), int32_t(keys.size()), kAtThousand), 0);
+    ASSERT_EQ(m_a4sfn(p, 30), 2) << "two floor levels";
+    ASSERT_TRUE(elements(2, 2).empty());
+    int32_t cell = 0;
+    b0CurCell(3, &cell);
+    int32_t placement = 0;
+    for (const int32_t e : elements(cell))
+        if (m_a4gci2(figureOf(e)) == 100 && m_a4gd(figureOf(e), 5) == p) placement = figureOf(e);
+    ASSERT_NE(placement, 0);
+    kv::parts::setDecomposeQuestions([](int32_t number) {
+        asked().push_back(number);
+        return floorAnswer();
+    });
+    int32_t floors = 0;
+    abGetPartsOption(7, &floors);
+    abSetPartsOption(7, 1);
+    int32_t g1 = 0, g2 = 0, current = 0;
+    b0ggni(3, "G1", -1, &g1);
+    b0ggni(3, "G2", -1, &g2);
+    b0GetCurGroupId(3, &current);
+    ASSERT_NE(current, g2);
+
+    floorAnswer() = 1;
+    asked().clear();
+    auto made = decompose(placement);
+    ASSERT_EQ(made.size(), onFirst + onSecond);
+    EXPECT_EQ(asked(), (std::vector<int32_t>{789}));
+    EXPECT_EQ(elements(2, 2).size(), onFirst);
+    EXPECT_EQ(elements(2, 3).size(), onSecond);
+    EXPECT_EQ(b0DeleteCellList(made.data(), int32_t(made.size())), 0);
+
+    // No: everything into the current group.
+    floorAnswer() = 2;
+    asked().clear();
+    made = decompose(placement);
+    EXPECT_EQ(asked(), (std::vector<int32_t>{789}));
+    EXPECT_TRUE(elements(2, 3).empty());
+    int32_t inCurrent = 0;
+    b0FindCell(3, b0GetLayerId(3, 2), current, &inCurrent);
+    for (const int32_t e : made) EXPECT_EQ(b0EntryCell(e), inCurrent);
+    EXPECT_EQ(b0DeleteCellList(made.data(), int32_t(made.size())), 0);
+
+    // Floor mapping off (command 116): nothing asked.
+    abSetPartsOption(7, 0);
+    asked().clear();
+    made = decompose(placement);
+    EXPECT_TRUE(asked().empty());
+    for (const int32_t e : made) EXPECT_EQ(b0EntryCell(e), inCurrent);
+    abSetPartsOption(7, floors);
 }
 
 TEST_F(Decompose, OtherFiguresMakeNothing)

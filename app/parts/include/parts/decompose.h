@@ -67,4 +67,27 @@ KV_EXPORT int32_t abyjinContained(int32_t part, int32_t kind, int32_t group, con
 // whole character); made when missing. 0 with *layer; 2 no layer.
 KV_EXPORT int32_t abMoveToNamedLayer(int32_t kind, int32_t element, int32_t* layer);
 
+// The floor table of the part being decomposed: its floor levels (relation
+// 30: a name, the level frame and the floor height). 0 built; -1 the part
+// has none (azerr -1); 2 no memory (nothing kept). One table at a time.
+KV_EXPORT int32_t abLevelTableBuild(int32_t part);
+KV_EXPORT void abLevelTableFree(void);
+// Matches the table's levels to the model groups at the heights the
+// placement (figure) puts them: *flags bit 1 a level found no group, bit 2
+// a group's frame differs from the placed level's. 0; 2 no work memory; 3 a
+// model group lacks its frame or floor record; 4 a frame is no coordinate
+// system.
+KV_EXPORT int32_t abMatchPartLevels(int32_t placement, int32_t* flags);
+// The model group a contained element goes to under floor mapping: the
+// group of its level (0 without a table). 0; 6 its level is not the
+// table's, or two levels of one name.
+KV_EXPORT int32_t abLevelGroupOf(int32_t element, int32_t* group);
+
 KV_END_C
+
+namespace kv::parts {
+// Where the decomposition's questions (789, 790) go (tests): null, a
+// message box; the answer 1 yes.
+using DecomposeQuestions = int32_t (*)(int32_t number);
+void setDecomposeQuestions(DecomposeQuestions sink);
+}  // namespace kv::parts
