@@ -146,12 +146,19 @@ struct Run {
 };
 
 // The figure's whole stream (compose mode 1: a composite's parts directly).
+// Most figures fit a small buffer: the full one only when they do not.
 int32_t readStream(int32_t figure, std::vector<double>& words)
 {
-    words.assign(static_cast<size_t>(kFigureWords), 0.0);
+    constexpr int32_t kFirstTry = 4096;
+    words.resize(static_cast<size_t>(kFirstTry));
     int32_t length = 0, cursor = 0;
     a7SetComposeDirect(1);
-    const int32_t r = a7ReadFigure(figure, words.data(), kFigureWords, &length, &cursor);
+    int32_t r = a7ReadFigure(figure, words.data(), kFirstTry, &length, &cursor);
+    if (r == 1 || (r == 0 && cursor != 0)) {
+        words.resize(static_cast<size_t>(kFigureWords));
+        length = cursor = 0;
+        r = a7ReadFigure(figure, words.data(), kFigureWords, &length, &cursor);
+    }
     if (r != 0 || cursor != 0 || length < 1) return 170;
     words.resize(static_cast<size_t>(length));
     return 0;
@@ -232,12 +239,15 @@ int32_t placeStream(Run& run, int32_t mode, const double* matrix, std::vector<do
     return 0;
 }
 
-// A new element of the cell holding the stream as its figure.
-int32_t fileElement(Run& run, int32_t cell, double* words, int32_t n)
+// A new element of the cell holding the stream as its figure. A piece cut
+// out of a composite is checked as a stream from outside would be; a whole
+// stored figure placed was well formed already.
+int32_t fileElement(Run& run, int32_t cell, double* words, int32_t n, bool check = true)
 {
     if (run.full()) return 101;
-    int32_t figure = 0;
-    if (a7CheckStream(&figure, words, n) != 0 || !live(figure)) return 170;
+    int32_t figure = 0, position = 0;
+    const int32_t stored = check ? a7CheckStream(&figure, words, n) : a7WriteFigure(&figure, words, n, &position);
+    if (stored != 0 || !live(figure)) return 170;
     int32_t entry = 0;
     b0NewCellEntry(cell, &entry);
     if (!live(entry)) {
@@ -258,7 +268,7 @@ int32_t fileElement(Run& run, int32_t cell, double* words, int32_t n)
 int32_t fileSplit(Run& run, int32_t cell, std::vector<double>& s, bool split)
 {
     const int64_t end = static_cast<int64_t>(s.size());
-    if (!split) return fileElement(run, cell, s.data(), static_cast<int32_t>(end));
+    if (!split) return fileElement(run, cell, s.data(), static_cast<int32_t>(end), false);
     int64_t pos = 0, start = 0;
     int32_t depth = 0;
     while (pos < end) {
@@ -267,7 +277,9 @@ int32_t fileSplit(Run& run, int32_t cell, std::vector<double>& s, bool split)
         if (code == kPush) ++depth;
         else if (code == kPull && depth > 0) --depth;
         if (depth != 0) continue;
-        if (const int32_t r = fileElement(run, cell, s.data() + start, static_cast<int32_t>(pos - start)); r != 0)
+        const bool whole = start == 0 && pos == end;
+        if (const int32_t r = fileElement(run, cell, s.data() + start, static_cast<int32_t>(pos - start), !whole);
+            r != 0)
             return r;
         start = pos;
     }
@@ -685,7 +697,7 @@ int32_t abyjinContained(int32_t part, int32_t kind, int32_t group, const double*
             own.rollBack();
             return kv::fail(r);
         }
-        if (const int32_t r = fileElement(own, cell, s.data(), static_cast<int32_t>(s.size())); r != 0) {
+        if (const int32_t r = fileElement(own, cell, s.data(), static_cast<int32_t>(s.size()), false); r != 0) {
             own.rollBack();
             return kv::fail(r);
         }
