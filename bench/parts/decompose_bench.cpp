@@ -58,8 +58,8 @@ struct Drawing : kvtest::LayerDrawing {
         std::vector<double> s{db::makeHeader(db::EC::Set, kFaces * 26)};
         for (int32_t i = 0; i < kFaces; ++i) {
             const double x = i * 2.0;
-            s.push_back(db::makeHeader(26, 25));
-            s.push_back(db::makeHeader(9, 24));
+            s.push_back(db::makeHeader(db::EC::FaceNoNormal, 25));
+            s.push_back(db::makeHeader(db::EC::ClosedPolylineVec, 24));
             const double corners[4][2] = {{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}};
             for (const auto& c : corners)
                 for (const double w : {c[0], c[1], 0.0, 0.0, 0.0, 1.0}) s.push_back(w);

@@ -34,6 +34,7 @@
 #include "shell/driver.h"
 #include "shell/inputbox.h"
 #include "shell/undo.h"
+#include "window/events.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ int32_t newPartContent(int32_t part, bool existing)
     double point[3] = {};
     if (const int32_t r = abPickBaseFrame(frame, &window, &event, point); r != 0) return r * 1000 + 34;
     if (event == 999) return 1;
-    if (event == 3) return 2;
+    if (event == kEvRightDown) return 2;
     azmGuideSetShow(776);
     if (const int32_t r = abycrz(part, kEachElement, keys, n, frame); r != 0) return r * 1000 + 35;
     if (existing) {

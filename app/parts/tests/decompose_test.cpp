@@ -149,14 +149,14 @@ TEST_F(Decompose, ACompositeFigureGivesOneElementATopLevelElement)
     // Three top-level elements, the middle one an attribute bracket.
     std::vector<double> s;
     auto segment = [&](double x) {
-        s.push_back(db::makeHeader(5, 6));
+        s.push_back(db::makeHeader(db::EC::Segment, 6));
         for (const double w : {x, 0.0, 0.0, x + 100, 0.0, 0.0}) s.push_back(w);
     };
     segment(10);
-    s.push_back(db::makeHeader(137, 1));
+    s.push_back(db::makeHeader(db::EC::AttrPush, 1));
     s.push_back(db::intPair(0, 0));
     segment(20);
-    s.push_back(db::makeHeader(138, 0));
+    s.push_back(db::makeHeader(db::EC::AttrPull, 0));
     segment(30);
     int32_t figure = 0, position = 0;
     ASSERT_EQ(a7WriteFigure(&figure, s.data(), int32_t(s.size()), &position), 0);
@@ -166,7 +166,7 @@ TEST_F(Decompose, ACompositeFigureGivesOneElementATopLevelElement)
     ASSERT_EQ(made.size(), 6u) << "three of the figure, three contained";
     const double xs[3] = {1010, 1020, 1030};
     for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(segmentX(stream(figureOf(made[size_t(i)]))), xs[i]) << i;
-    EXPECT_TRUE(holdsCode(stream(figureOf(made[1])), 137));
+    EXPECT_TRUE(holdsCode(stream(figureOf(made[1])), kv::db::EC::AttrPush));
 }
 
 int32_t& floorAnswer()
