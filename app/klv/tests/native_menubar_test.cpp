@@ -208,6 +208,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "部品削除",
           "分類削除",
           "分類名変更",
+          "部品分解",
+          "部品分解(階層無視)",
           "汎用部品取込",
           "部品ファイル書き戻し",
           "部品ファイルの部品削除",

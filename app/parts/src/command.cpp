@@ -7,6 +7,7 @@
 //  - The options a command changes for its handler are given back after it.
 #include "parts/command.h"
 #include "parts/dbdelete.h"
+#include "parts/decompose.h"
 #include "parts/dbmaintain.h"
 #include "parts/maintain.h"
 
@@ -153,7 +154,7 @@ constexpr CommandRow kCommands[] = {
     {104, 2, [] { ABYBUM(); }},
     {105, 2, [] { ABYDLM(); }},
     {106, 1, [] { ABYDBM(); }},
-    {107, 3, &later},  // decompose parts
+    {107, 3, [] { ABYJIT(); }},
     {108, 2, [] { abYOKI(0); }},
     {109, 0, &nothing},
     {110, 0, [] { ABYCHM(); }},
@@ -162,7 +163,7 @@ constexpr CommandRow kCommands[] = {
     {113, 1, [] { abRenameClass(); }},
     {114, 2, &setEdit},  // edit a set member in the drawing
     {115, 0, [] { withOption(6, &abRegisterMode1); }},
-    {116, 3, [] { withOption(7, &later); }},
+    {116, 3, [] { withOption(7, [] { ABYJIT(); }); }},
     {117, 0, &abRegisterMode4},
     {201, 0, [] { ABYNMH(); }},
     {202, 0, [] { ABYBUH(); }},

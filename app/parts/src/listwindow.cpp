@@ -32,6 +32,7 @@
 #include "parts/command.h"
 #include "parts/current.h"
 #include "parts/keys.h"
+#include "parts/listflows.h"
 #include "parts/names.h"
 #include "parts/paramtable.h"
 #include "parts/placement.h"
@@ -664,6 +665,27 @@ int32_t showPartParams(int32_t flag)
     return status != 0 ? kv::fail(status * 1000 + 15) : 0;
 }
 
+// The text box of a new part name near the list window's grid.
+int32_t newNameAt(int32_t w, int32_t* result)
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bxWindowRectScreen(w != 0 ? w : kList, &x, &y, &width, &height);
+    return typeNewPartName(x + 40, y + 60, result);
+}
+
+// New content for an existing internal part in one undo step "部品登録".
+int32_t newContentOf(int32_t part)
+{
+    if (undo_begin("部品登録") != 0) return 1;
+    const int32_t r = newPartContent(part, true);
+    if (r != 0) {
+        undo_abort();
+        return r == 2 ? 0 : r;
+    }
+    undo_end("部品登録");
+    return paintList(listWindow(), 2);
+}
+
 int32_t listClick(const ListHit& hit, int32_t* result)
 {
     const int32_t slot = abGetDbSlot();
@@ -676,6 +698,9 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         if (i > PartsListState.list.classesShown) {
             if (abListKind == 2 || abListKind == 3 || (hit.event == kEvRightDown && abListKind != 1 && abListKind != 4))
                 closeIfOpen(kClasses);
+            // The empty cell: a new class name (list kind 1, or a double click in 0 and 5 to 8).
+            else if (abListKind == 1 || (hit.event == kEvLeftDouble && (abListKind == 0 || abListKind >= 5)))
+                return typeNewClassName(hit.row, hit.column, result);
             return 0;
         }
         std::vector<int32_t> ids(size_t(std::max(i, 1)));
@@ -719,7 +744,11 @@ int32_t listClick(const ListHit& hit, int32_t* result)
             }
         }
         const int32_t i = (hit.row - 1) * columns + hit.column;
-        if (i > PartsListState.list.partsShown || i < 1) return 0;  // the empty cell: registration flows
+        if (i > PartsListState.list.partsShown || i < 1) {
+            // The empty cell: a new part name (list kind 1, or a double click in kind 0).
+            if (abListKind == 1 || (abListKind == 0 && hit.event == kEvLeftDouble)) return newNameAt(w, result);
+            return 0;
+        }
         int32_t part = 0;
         if (partsFrom(kind, slot, PartsListState.list.firstPart + i - 1, &part, 1) != 1) return 0;
         if (abReplacePointCheck != 0) {
@@ -745,8 +774,18 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         if (const int32_t st = abSelectPart(id); st != 0) return st;
         abCurrentPart = id;
         abSetPartSize(part);
-        if (abListKind >= 1 && abListKind <= 4) return 0;
-        return showPartParams(0);
+        if (abListKind < 1 || abListKind > 4) {
+            if (const int32_t st = showPartParams(0); st != 0) return st;
+            // A double click gives an internal part new content.
+            if (kind == 1 && hit.event == kEvLeftDouble && abListKind != 1) return newContentOf(part);
+        }
+        // A part of the file is taken into the drawing's parts.
+        if (kind == 2) {
+            int32_t internal = 0;
+            if (const int32_t st = importPickedPart(part, &internal); st != 0) return st;
+            if (internal != 0) *result = internal;
+        }
+        return 0;
     }
     case 4:
     case 5: cyclePointInput(w); return 0;
@@ -871,6 +910,8 @@ int32_t typedName(const char16_t* text, int32_t bytes, char* name, int32_t room)
 
 }  // namespace kv::parts
 
+int32_t ABBDSP(void) { return paintClasses(); }
+
 int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
 {
     *result = 0;
@@ -908,11 +949,15 @@ int32_t ABMHYO(int32_t* window, int32_t* event, int32_t* result)
         void* addresses[50] = {};
         if (nextCommand(&command, &count, addresses, kinds) == 0) status = kv::parts::listHostCommand(command, result);
     } else if (e == -2) {
-        // A new class name: the class list opened for it; the name itself
-        // is typed by the registration flows of the list.
+        // A new class name, typed into the class list's first free cell.
         if (!isOpen(kClasses)) status = abOpenClassList();
+        if (status == 0) {
+            const int32_t cell =
+                std::min(PartsListState.list.classesShown + 1, std::max(PartsListState.list.visibleClasses, 1));
+            status = kv::parts::typeNewClassName(cell, 1, result);
+        }
     } else if (e == -1) {
-        // A new part name at the event position: the registration flows.
+        status = kv::parts::newNameAt(w, result);
     } else if (e == kEvResized && n == kList) {
         abLayoutPartsList(1);
         status = abShowPartsList(-kList, abListKind);

@@ -15,6 +15,7 @@
 #include "kvtest/tempdir.h"
 #include "parts/command.h"
 #include "parts/names.h"
+#include "parts/replace.h"
 #include "parts/slots.h"
 #include "parts_fixture.h"
 #include "shell/config.h"
@@ -117,12 +118,21 @@ TEST_F(Loop, CommandsAreCheckedAndTheLoopGoesOnOrEnds)
     // An unlisted number ends the loop.
     EXPECT_EQ(run("UNKNOWN;REGIST;"), (std::vector<Message>{{"abmain", 10025, 0, 1}}));
     // A class with a part lets the rename through to its handler (whose list
-    // cannot be shown here) and decomposing to the loop's report of a command
-    // not in this library.
+    // cannot be shown here) and decomposing to its pick, which the user ends
+    // at once: nothing to report.
     ASSERT_EQ(abFindOrAddClass("家具", -1, 1, &cls), 0);
     abSetDbSlot(1);
     ASSERT_EQ(abRegisterName("椅子", static_cast<int32_t>(std::string("椅子").size()), &part), 0);
-    EXPECT_EQ(run("RENAME;DECOMP;"), (std::vector<Message>{{"ABYNMM", 10001, 4011, 1}, {"abmain", 10025, 107, 1}}));
+    static const kv::parts::PickHooks ended{[](int32_t* window, int32_t* event, int32_t*, int32_t, int32_t* count) {
+                                                *window = 0;
+                                                *event = 999;
+                                                *count = 0;
+                                                return int32_t{0};
+                                            },
+                                            [] { return int32_t{0}; }, [](int32_t) { return int32_t{3}; }};
+    kv::parts::setPickHooks(&ended);
+    EXPECT_EQ(run("RENAME;DECOMP;"), (std::vector<Message>{{"ABYNMM", 10001, 4011, 1}}));
+    kv::parts::setPickHooks(nullptr);
 }
 
 TEST_F(Loop, KeepingFramesIsOffForCommand115AndBackAfterIt)

@@ -19,6 +19,7 @@
 #include "forms/opening.h"
 #include "kvtest/database.h"
 #include "kvtest/shippedwindows.h"
+#include "kvui/headless.h"
 #include "kvui/scrollbar.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
@@ -293,10 +294,30 @@ TEST_F(ShippedList, ThePopupsItemsArriveAsHostCommandsOfTheListsProgram)
     ASSERT_EQ(acQueueCommandText("SORT;", 5), 0);
     EXPECT_EQ(handle(3, 19, &result), 1);
     EXPECT_EQ(calls, 1);
-    // A new class name asked for: the class list opens for it.
+    // A new class name asked for: the class list opens for it and the name
+    // typed into its first free cell makes the class; the list closes.
     EXPECT_FALSE(isOpen(6));
+    static int32_t typed = 0;
+    static bool seenOpen = false;
+    typed = 0;
+    seenOpen = false;
+    kvui::headless::setIdleHandler([] {
+        if (typed == 0) seenOpen = isOpen(6);
+        if (typed == 0) kvui::headless::typeText(u"C9");
+        else if (typed == 1) kvui::headless::keyPress(kvui::VK_RETURN);
+        else return false;
+        ++typed;
+        return true;
+    });
+    result = 0;
     EXPECT_EQ(handle(3, -2, &result), 0);
-    EXPECT_TRUE(isOpen(6));
+    kvui::headless::setIdleHandler({});
+    EXPECT_TRUE(seenOpen);
+    EXPECT_FALSE(isOpen(6));
+    int32_t made = 0;
+    abFindInList("C9                      ", 24, 1, &made);
+    EXPECT_NE(made, 0);
+    EXPECT_EQ(result, made);
 }
 
 TEST_F(ShippedList, TheInputWindowsOpenTheListForReclassifyingAndTheNameWindow)

@@ -57,6 +57,9 @@ KV_EXPORT int32_t abListTextHeight(void);
 // list for the kind. 0; azerr x 1000 + 2 the slot is not ready, + 11 the
 // window cannot be opened; a failed picture's status.
 KV_EXPORT int32_t abShowPartsList(int32_t window, int32_t kind);
+// Repaints the class grid of the class list window (nothing while it is
+// closed): the classes from the first shown, the open one inverted. 0.
+KV_EXPORT int32_t ABBDSP(void);
 KV_EXPORT void abClosePartsList(void);
 // mode <= 0 lays window 3 out for list kind -mode; 2 switches image and
 // name view; 1 fits the layout to the window's size. 0.

@@ -1,0 +1,7 @@
+kv_fuzz(parts_decompose LINK kvparts)
+if(TARGET fuzz_parts_decompose)
+  target_compile_definitions(fuzz_parts_decompose PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_parts_decompose kv_data_kindtables)
+  endif()
+endif()
