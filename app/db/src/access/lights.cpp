@@ -68,6 +68,28 @@ int32_t readLight(int32_t record, int32_t room, std::vector<double>& words)
     return status;
 }
 
+// Every numbered light of the window's scope handed to its OpenGL light
+// with a positive on word cleared (wholeOnly: any on word, and a light too
+// short to hold one left out; otherwise it is passed as read).
+void configureLightsOff(bool wholeOnly)
+{
+    LightScope scope;
+    useWindowScope();
+    std::vector<double> words;
+    const int32_t lights = kv::db::serviceLightCount();
+    for (int32_t i = 0; i < lights; ++i) {
+        int32_t record = 0, state = 0, gl = 0;
+        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
+        if (readLight(record, kGlRoom, words) != 0) continue;
+        if (words.size() <= 23) {
+            if (wholeOnly) continue;
+        } else if (wholeOnly || kv::db::highInt(&words[23]) > 0) {
+            kv::db::setHighInt(&words[23], 0);
+        }
+        kv::db::serviceConfigureGlLight(gl - 1, words.data(), static_cast<int32_t>(words.size()));
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -101,33 +123,10 @@ void cjSetGlLights(void)
 {
     const double ambient[4] = {kv::db::makeHeader(112, 3), 0.0, 0.0, 1.0};
     kv::db::serviceSetAmbientModel(ambient, 4);
-    LightScope scope;
-    useWindowScope();
-    std::vector<double> words;
-    const int32_t lights = kv::db::serviceLightCount();
-    for (int32_t i = 0; i < lights; ++i) {
-        int32_t record = 0, state = 0, gl = 0;
-        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
-        if (readLight(record, kGlRoom, words) != 0) continue;
-        if (words.size() > 23 && kv::db::highInt(&words[23]) > 0) kv::db::setHighInt(&words[23], 0);
-        kv::db::serviceConfigureGlLight(gl - 1, words.data(), static_cast<int32_t>(words.size()));
-    }
+    configureLightsOff(false);
 }
 
-void b0LightsOff(void)
-{
-    LightScope scope;
-    useWindowScope();
-    std::vector<double> words;
-    const int32_t lights = kv::db::serviceLightCount();
-    for (int32_t i = 0; i < lights; ++i) {
-        int32_t record = 0, state = 0, gl = 0;
-        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
-        if (readLight(record, kGlRoom, words) != 0 || words.size() <= 23) continue;
-        kv::db::setHighInt(&words[23], 0);
-        kv::db::serviceConfigureGlLight(gl - 1, words.data(), static_cast<int32_t>(words.size()));
-    }
-}
+void b0LightsOff(void) { configureLightsOff(true); }
 
 void cjLightsRestore(void) { cjSetGlLights(); }
 
