@@ -3,6 +3,7 @@
 // comes back before anything leaves the area.
 #include "imgsrv/client.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <poll.h>
@@ -80,8 +81,34 @@ bool haveMaster()
     return frame && myExposeWindow(frame, kMasterClass) && kvipc::findWindowOf(self, kMasterClass);
 }
 
+// The information of the file last identified, kept while the file stays
+// as it was: the readers ask for a file's type just before loading it.
+struct KnownFile {
+    std::string path;
+    int32_t a = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    kvimage::ik::FileInfo info{};
+};
+
+bool sameFile(const KnownFile& k, const char* path, int32_t a, const struct stat& st)
+{
+    return k.a == a && k.path == path && k.device == st.st_dev && k.inode == st.st_ino && k.size == st.st_size &&
+           k.modified.tv_sec == st.st_mtim.tv_sec && k.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+KnownFile& knownFile()
+{
+    static KnownFile k;
+    return k;
+}
+
 void forgetServer()
 {
+    // Nothing a server that died answered is kept.
+    knownFile() = {};
     ClientState& s = state();
     if (s.child.pid != 0) {
         if (kvsys::processRunning(s.child) == 1) kvsys::killProcess(s.child, true);
@@ -198,6 +225,13 @@ bool pathFits(const char* path) { return path && std::strlen(path) <= kMaxPath; 
 // The information block of a file through the server (code 3).
 bool fileInfo(const char* path, int32_t a, kvimage::ik::FileInfo* info)
 {
+    struct stat st {};
+    const bool stated = ::stat(path, &st) == 0;
+    KnownFile& known = knownFile();
+    if (stated && sameFile(known, path, a, st)) {
+        *info = known.info;
+        return true;
+    }
     const size_t l = std::strlen(path);
     const auto after = 8 + pathField(l);
     kvipc::Mapping area;
@@ -207,6 +241,7 @@ bool fileInfo(const char* path, int32_t a, kvimage::ik::FileInfo* info)
     });
     if (r != 1) return false;
     std::memcpy(info, area.data() + after, kInfoBytes);
+    if (stated) known = {path, a, st.st_dev, st.st_ino, st.st_size, st.st_mtim, *info};
     return true;
 }
 
