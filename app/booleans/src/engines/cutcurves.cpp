@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "boxgrid.h"
 #include "engines_internal.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/circle.h"
@@ -33,13 +34,6 @@ int32_t kindOf(const double* r)
     return c >= 10000 ? c - 10000 : c;
 }
 
-bool boxesMeet(const double* a, const double* b, double e)
-{
-    for (int k = 0; k < 3; ++k)
-        if (b[k] > a[k + 3] + e || b[k + 3] < a[k] - e) return false;
-    return true;
-}
-
 // The points of a line record and whether its closing segment is part of it.
 struct LinePoints {
     const double* p = nullptr;
@@ -58,66 +52,6 @@ LinePoints linePoints(const double* r, int dim)
 }
 
 const double* pointOf(const LinePoints& l, int32_t i, int dim) { return l.p + int64_t{dim} * (i % l.n); }
-
-// The faces by a grid over the x and y of their boxes (6 doubles): the
-// faces whose boxes meet a box grown by eps, in table order, without a
-// scan of every face.
-class BoxGrid {
-public:
-    BoxGrid(double* const* boxes, int32_t n) : boxes_(boxes), n_(std::max(n, 0))
-    {
-        double hi[2] = {-1e300, -1e300};
-        lo_[0] = lo_[1] = 1e300;
-        for (int32_t f = 0; f < n_; ++f)
-            for (int k = 0; k < 2; ++k) {
-                lo_[k] = std::min(lo_[k], boxes[f][k]);
-                hi[k] = std::max(hi[k], boxes[f][k + 3]);
-            }
-        side_ = std::max(1, static_cast<int32_t>(std::sqrt(double(n_))));
-        for (int k = 0; k < 2; ++k) step_[k] = n_ > 0 ? std::max((hi[k] - lo_[k]) / side_, 1e-12) : 1;
-        cells_.resize(size_t(side_) * size_t(side_));
-        for (int32_t f = 0; f < n_; ++f) {
-            int32_t c[4];
-            range(boxes[f], 0, c);
-            for (int32_t x = c[0]; x <= c[2]; ++x)
-                for (int32_t y = c[1]; y <= c[3]; ++y) cells_[size_t(x) * size_t(side_) + size_t(y)].push_back(f);
-        }
-        seen_.assign(size_t(n_), 0);
-    }
-    void query(const double* box, double e, std::vector<int32_t>& out)
-    {
-        out.clear();
-        if (n_ == 0) return;
-        int32_t c[4];
-        range(box, e, c);
-        ++stamp_;
-        for (int32_t x = c[0]; x <= c[2]; ++x)
-            for (int32_t y = c[1]; y <= c[3]; ++y)
-                for (const int32_t f : cells_[size_t(x) * size_t(side_) + size_t(y)]) {
-                    if (seen_[size_t(f)] == stamp_) continue;
-                    seen_[size_t(f)] = stamp_;
-                    if (boxesMeet(box, boxes_[f], e)) out.push_back(f);
-                }
-        std::sort(out.begin(), out.end());
-    }
-
-private:
-    void range(const double* box, double e, int32_t* c) const
-    {
-        for (int k = 0; k < 2; ++k) {
-            const double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
-            const double b = std::floor((box[k + 3] + e - lo_[k]) / step_[k]);
-            c[k] = static_cast<int32_t>(std::clamp(a, 0.0, double(side_ - 1)));
-            c[k + 2] = static_cast<int32_t>(std::clamp(b, 0.0, double(side_ - 1)));
-        }
-    }
-    double* const* boxes_;
-    int32_t n_, side_ = 1;
-    double lo_[2], step_[2] = {1, 1};
-    std::vector<std::vector<int32_t>> cells_;
-    std::vector<uint32_t> seen_;
-    uint32_t stamp_ = 0;
-};
 
 // What one call keeps: the frames' 2D points of B's faces, the lists.
 class Cutter {
@@ -171,7 +105,7 @@ private:
     double** frames_;
     std::vector<std::vector<double>> flat_;
     std::vector<double> scratch_ = std::vector<double>(1000);
-    BoxGrid grid_;
+    BoxGrid<3> grid_;
     std::vector<int32_t> candidates_, segment_;
 };
 

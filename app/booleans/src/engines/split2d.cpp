@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "boxgrid.h"
 #include "engines_internal.h"
 
 using namespace kv::booleans::engines;
@@ -54,67 +55,6 @@ int32_t clipInto(const double* clip, const double* clipBox, const double* other,
     }
 }
 
-// The faces of a figure by a grid over their boxes: the faces whose boxes
-// meet a box, in table order, found without scanning every face.
-class FaceGrid {
-public:
-    FaceGrid(const avFaceSet* set, double* const* boxes) : boxes_(boxes), n_(std::max(set->faceCount, 0))
-    {
-        lo_[0] = lo_[1] = 1e300;
-        double hi[2] = {-1e300, -1e300};
-        for (int32_t f = 0; f < n_; ++f)
-            for (int k = 0; k < 2; ++k) {
-                lo_[k] = std::min(lo_[k], boxes[f][k]);
-                hi[k] = std::max(hi[k], boxes[f][k + 2]);
-            }
-        side_ = std::max(1, static_cast<int32_t>(std::sqrt(double(n_))));
-        for (int k = 0; k < 2; ++k) step_[k] = n_ > 0 ? std::max((hi[k] - lo_[k]) / side_, 1e-12) : 1;
-        cells_.resize(size_t(side_) * size_t(side_));
-        for (int32_t f = 0; f < n_; ++f) {
-            int32_t c[4];
-            range(boxes[f], 0, c);
-            for (int32_t x = c[0]; x <= c[2]; ++x)
-                for (int32_t y = c[1]; y <= c[3]; ++y) cells_[size_t(x) * size_t(side_) + size_t(y)].push_back(f);
-        }
-        seen_.assign(size_t(n_), 0);
-    }
-    // The faces whose boxes meet box grown by e, ascending.
-    void query(const double* box, double e, std::vector<int32_t>& out)
-    {
-        out.clear();
-        int32_t c[4];
-        range(box, e, c);
-        ++stamp_;
-        for (int32_t x = c[0]; x <= c[2]; ++x)
-            for (int32_t y = c[1]; y <= c[3]; ++y)
-                for (const int32_t f : cells_[size_t(x) * size_t(side_) + size_t(y)]) {
-                    if (seen_[size_t(f)] == stamp_) continue;
-                    seen_[size_t(f)] = stamp_;
-                    const double* b = boxes_[f];
-                    if (b[0] > box[2] + e || b[2] < box[0] - e || b[1] > box[3] + e || b[3] < box[1] - e) continue;
-                    out.push_back(f);
-                }
-        std::sort(out.begin(), out.end());
-    }
-
-private:
-    void range(const double* box, double e, int32_t* c) const
-    {
-        for (int k = 0; k < 2; ++k) {
-            const double a = std::floor((box[k] - e - lo_[k]) / step_[k]);
-            const double b = std::floor((box[k + 2] + e - lo_[k]) / step_[k]);
-            c[k] = static_cast<int32_t>(std::clamp(a, 0.0, double(side_ - 1)));
-            c[k + 2] = static_cast<int32_t>(std::clamp(b, 0.0, double(side_ - 1)));
-        }
-    }
-    double* const* boxes_;
-    int32_t n_, side_ = 1;
-    double lo_[2], step_[2] = {1, 1};
-    std::vector<std::vector<int32_t>> cells_;
-    std::vector<uint32_t> seen_;
-    uint32_t stamp_ = 0;
-};
-
 // Sorts the pieces: inside the other figure in front (an undecided piece
 // counts as inside), insideEnd their end. Each piece is tested against the
 // faces whose boxes meet its own, in table order, as against them all.
@@ -122,7 +62,7 @@ int32_t sortPieces(avPieceList* list, const double** table, const avFaceSet* oth
                    double* const* boxes)
 {
     const double e = eps();
-    FaceGrid grid(other, boxes);
+    BoxGrid<2> grid(boxes, other->faceCount);
     std::vector<int32_t> near;
     std::vector<const double*> nearPlain;
     std::vector<double*> nearBoxes;
