@@ -179,6 +179,27 @@ EXPORT int kvfigInfo(int* place, int* index, int* count, int* x, int* y, int* z)
     return 0;
 }
 
+namespace {
+
+// The position of word index of the stream's main element as FIGINFO finds
+// it (its curve, else its main element, else the first element after the
+// attributes); -1 when there is none or the word lies outside it.
+int32_t mainWordAt(const std::vector<double>& s, int32_t index)
+{
+    int32_t main = 0, lead = 0, curve = 0;
+    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
+    int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
+    if (at < 0) {
+        int32_t first = 0, size = 0;
+        a7FirstGeometric(s.data(), static_cast<int32_t>(s.size()), &first, &size);
+        if (size > 0) at = first;
+    }
+    if (at < 0 || index < 0 || index > countOf(s.data() + at) || static_cast<size_t>(at + index) >= s.size()) return -1;
+    return at;
+}
+
+}  // namespace
+
 // FIGWORD place, index, value: word index of the place's figure's main
 // element as FIGINFO finds it (its curve, else its main element, else for a
 // figure of neither, a dimension, its first element after the attributes),
@@ -188,16 +209,8 @@ EXPORT int kvfigWord(int* place, int* index, int* value)
     *value = 0;
     std::vector<double> s;
     if (!readStream(figureAt(*place), s)) return 1;
-    int32_t main = 0, lead = 0, curve = 0;
-    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
-    int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
-    if (at < 0) {
-        int32_t first = 0, size = 0;
-        a7FirstGeometric(s.data(), static_cast<int32_t>(s.size()), &first, &size);
-        if (size > 0) at = first;
-    }
-    if (at < 0 || *index < 0 || *index > countOf(s.data() + at) || static_cast<size_t>(at + *index) >= s.size())
-        return 1;
+    const int32_t at = mainWordAt(s, *index);
+    if (at < 0) return 1;
     if (*index == 0) {
         std::memcpy(value, s.data() + at, 4);
         return 0;
@@ -233,16 +246,8 @@ EXPORT int kvfigHead(int* place, int* index, int* code, int* count)
     *code = *count = 0;
     std::vector<double> s;
     if (!readStream(figureAt(*place), s)) return 1;
-    int32_t main = 0, lead = 0, curve = 0;
-    a7LocateMainElements(s.data(), static_cast<int32_t>(s.size()), 0, &main, &lead, &curve);
-    int32_t at = curve > 0 ? curve - 1 : main > 0 ? main - 1 : -1;
-    if (at < 0) {
-        int32_t first = 0, size = 0;
-        a7FirstGeometric(s.data(), static_cast<int32_t>(s.size()), &first, &size);
-        if (size > 0) at = first;
-    }
-    if (at < 0 || *index < 0 || *index > countOf(s.data() + at) || static_cast<size_t>(at + *index) >= s.size())
-        return 1;
+    const int32_t at = mainWordAt(s, *index);
+    if (at < 0) return 1;
     const double* w = s.data() + at + *index;
     std::memcpy(code, w, 4);
     std::memcpy(count, reinterpret_cast<const char*>(w) + 4, 4);
