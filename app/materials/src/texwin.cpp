@@ -20,6 +20,7 @@
 #include "forms/opening.h"
 #include "forms/scrolling.h"
 #include "hlwa4/relation.h"
+#include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
 #include "layers/lists.h"
 #include "layers/model.h"
@@ -78,18 +79,10 @@ int32_t windowState(int32_t n)
 }
 bool shown(int32_t n) { return windowState(n) == 1; }
 
-bool leadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // At most max bytes of name, a double-byte character never split.
 int32_t cutBytes(const char* name, int32_t length, int32_t max)
 {
-    int32_t i = 0;
-    while (i < length) {
-        const int32_t step = leadByte(static_cast<unsigned char>(name[i])) ? 2 : 1;
-        if (i + step > max) break;
-        i += step;
-    }
-    return std::min(i, length);
+    return kv::sjis::wholeCharacters(std::string_view(name, static_cast<size_t>(std::max(length, 0))), max);
 }
 
 std::string texName(int32_t texture)
