@@ -1,6 +1,10 @@
 // What the sources of the colour Parts share inside the library.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <vector>
+
+#include "hlwa4/relation.h"
 
 namespace kv::materials {
 
@@ -31,5 +35,18 @@ void markTableLoaded(const char* name);
 // The change lists, the texture selection and the panels' colour back to
 // their start.
 void resetAttrSetOps();
+
+// Every record the record's relation leads to, in its order.
+inline std::vector<int32_t> related(int32_t record, int32_t relation)
+{
+    std::vector<int32_t> out;
+    const int32_t n = m_a4sfn(record, relation);
+    if (n <= 0) return out;
+    out.resize(static_cast<size_t>(n));
+    int32_t got = 0, cursor = 0;
+    m_a4sf(record, relation, out.data(), n, &got, &cursor);
+    out.resize(static_cast<size_t>(std::clamp(got, 0, n)));
+    return out;
+}
 
 }  // namespace kv::materials

@@ -1,4 +1,5 @@
 // Texture ids rewritten in figure streams and the element-to-texture links.
+#include "internal.h"
 #include "materials/texmap.h"
 
 #include <algorithm>
@@ -63,18 +64,6 @@ bool readFigure(int32_t figure, std::vector<double>* out)
         if (room > (1 << 26)) return false;
         room += kChunk;
     }
-}
-
-std::vector<int32_t> related(int32_t record, int32_t relation)
-{
-    std::vector<int32_t> out;
-    const int32_t n = m_a4sfn(record, relation);
-    if (n <= 0) return out;
-    out.resize(static_cast<size_t>(n));
-    int32_t got = 0, cursor = 0;
-    m_a4sf(record, relation, out.data(), n, &got, &cursor);
-    out.resize(static_cast<size_t>(std::clamp(got, 0, n)));
-    return out;
 }
 
 // The read frame cleared for the figure store's reads and writes.
@@ -150,7 +139,7 @@ int32_t bctkln(const int32_t* figures, int32_t count)
     for (int32_t i = 0; i < count; ++i) {
         const int32_t element = m_a4gokk(figures[i]);
         if (element <= 0 || element == figures[i]) continue;
-        std::vector<int32_t> linked = related(element, kUsed);
+        std::vector<int32_t> linked = kv::materials::related(element, kUsed);
         if (linked.size() > static_cast<size_t>(kMaxLinks)) return kv::fail(1);
         linked.erase(std::remove_if(linked.begin(), linked.end(), [](int32_t r) { return bcIsTexRecord(r) == 0; }),
                      linked.end());

@@ -1,6 +1,7 @@
 // The texture browser (244) and the registration window (243) with the
 // library maintenance behind them: the in-use checks, renaming, deletion,
 // the reload after an image change and making a texture current.
+#include "internal.h"
 #include "materials/texwin.h"
 
 #include <algorithm>
@@ -93,18 +94,6 @@ std::string texName(int32_t texture)
     n = std::clamp(n, 0, kNameBytes);
     while (n > 0 && b[n - 1] == ' ') --n;
     return std::string(b, static_cast<size_t>(n));
-}
-
-std::vector<int32_t> related(int32_t record, int32_t relation)
-{
-    std::vector<int32_t> out;
-    const int32_t n = m_a4sfn(record, relation);
-    if (n <= 0) return out;
-    out.resize(static_cast<size_t>(n));
-    int32_t got = 0, cursor = 0;
-    m_a4sf(record, relation, out.data(), n, &got, &cursor);
-    out.resize(static_cast<size_t>(std::clamp(got, 0, n)));
-    return out;
 }
 
 int32_t topCount()
