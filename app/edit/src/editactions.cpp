@@ -193,8 +193,7 @@ void editCopy(EditCommand& c, int32_t kind, bool fromPanel)
         b0EditPanelCopies(c.panel, &copies);
         if (copies == 0) return;
     }
-    if (static_cast<int64_t>(EditSelection.count) * copies > kEditSelectionRoom &&
-        h.question(436, 2, 4, 1) == 2)
+    if (static_cast<int64_t>(EditSelection.count) * copies > kEditSelectionRoom && h.question(436, 2, 4, 1) == 2)
         return;
     double matrix[12] = {};
     if (kind == 0 && !rotation(p + 3, p[9], matrix)) return;
@@ -407,9 +406,7 @@ void editTaskProperties(EditCommand& c)
     b0SelClear();
     EditSelection.count = 0;
     if (first <= 0) return;
-    int32_t window = 0;
-    awGetCurWin(&window);
-    kv::schedule::api().ckTaskProperties(m_a4gokk(first), first, window, c.window, c.event);
+    kv::schedule::api().ckEditHook(m_a4gokk(first), first, c.window, c.event);
 }
 
 }  // namespace kv::edit

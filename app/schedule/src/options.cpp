@@ -225,6 +225,18 @@ int32_t ckIsOptionRecord(int32_t figure)
     return (r == 0 || r == 1) && n >= 1 && code == kCkOptionCode ? 1 : 0;
 }
 
+int32_t ckOptionFigure(int32_t record)
+{
+    if (record <= 0 || ckIsOptionRecord(record) == 0) return 0;
+    int32_t status = 0;
+    const std::vector<double> e = readFigure(record, &status);
+    if (e.empty()) return 0;
+    ckOptionParams p;
+    int32_t version = 0, wrapped = 0;
+    if (ckDecodeOption(e.data(), static_cast<int32_t>(e.size()), &p, &version, &wrapped) > 1) return 0;
+    return wrapped > 0 && m_a4vc(wrapped) != 0 ? wrapped : 0;
+}
+
 int32_t ckGetOption(int32_t figure, ckOptionParams* params)
 {
     *params = ckOptionParams{};

@@ -2,6 +2,9 @@
 // routines the subsystem has built into ScheduleApi (include/schedule/api.h).
 #include "schedule/start.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "attributes/api.h"
 #include "hlwaz/latebound.h"
 #include "schedule/api.h"
@@ -9,6 +12,8 @@
 #include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
 #include "schedule/display.h"
+#include "schedule/edithooks.h"
+#include "schedule/guideline.h"
 #include "schedule/input.h"
 #include "schedule/records.h"
 #include "inputcore.h"
@@ -50,6 +55,24 @@ void start()
                 return ckCellChoice(window, pane, field, row, column, texts, count, index, text, capacity, length,
                                     eventWindow, event);
             });
+    // The edit commands only ask whether to refuse: a full list is a refusal.
+    KV_BIND(api, ckDeleteGuard, [](const int32_t* keys, int32_t count) {
+        std::vector<int32_t> list(static_cast<size_t>(std::max(count, 1)));
+        int32_t n = 0;
+        const int32_t r = ckDeleteGuard(keys, count, list.data(), count, &n);
+        return int32_t{r != 0 || n > 0 ? 1 : 0};
+    });
+    KV_BIND(api, ckMoveGuard, [](const int32_t* keys, int32_t count, int32_t* users, int32_t capacity, int32_t* n) {
+        std::vector<int32_t> stranded(static_cast<size_t>(std::max(count, 1)));
+        int32_t nStranded = 0;
+        const int32_t r = ckMoveGuard(keys, count, users, capacity, n, stranded.data(), count, &nStranded);
+        return int32_t{r != 0 || nStranded > 0 ? 1 : 0};
+    });
+    KV_BIND(api, ckStripCopies, ckStripCopies);
+    KV_BIND(api, ckHasTask, ckHasTask);
+    KV_BIND(api, ckEditHook, ckEditHook);
+    KV_BIND(api, ckGetGuideLine, ckGetGuideLine);
+    KV_BIND(api, ckReadGuideLine, ckReadGuideLine);
     ::kv::lateTable<ScheduleApi>().install(&api);
 }
 

@@ -17,13 +17,13 @@
 
 namespace {
 
-int32_t intAt(const double* w, int half)
+int32_t halfIntAt(const double* w, int half)
 {
     int32_t v;
     std::memcpy(&v, reinterpret_cast<const char*>(w) + 4 * half, 4);
     return v;
 }
-float floatAt(const double* w, int half)
+float halfFloatAt(const double* w, int half)
 {
     float v;
     std::memcpy(&v, reinterpret_cast<const char*>(w) + 4 * half, 4);
@@ -89,36 +89,36 @@ TEST(OverlayStream, LabelsStackUnderTheAnchorWithTheirNamesPadded)
     std::vector<double> s(1000, -1.0);
     const int32_t n = ckTaskLabelStream(anchor, names, lengths, rows, 2, 6.0f, 4.0f, s.data(), 1000);
     ASSERT_GT(n, 0);
-    EXPECT_EQ(intAt(&s[0], 0), 49);
-    EXPECT_EQ(intAt(&s[0], 1), n - 1);
-    EXPECT_EQ(intAt(&s[1], 0), 2);
+    EXPECT_EQ(halfIntAt(&s[0], 0), 49);
+    EXPECT_EQ(halfIntAt(&s[0], 1), n - 1);
+    EXPECT_EQ(halfIntAt(&s[1], 0), 2);
     EXPECT_EQ(s[2], 10);
     EXPECT_EQ(s[4], 30);
     // The first label: green (row 1), then its text element.
-    EXPECT_EQ(intAt(&s[5], 0), 74);
-    EXPECT_EQ(floatAt(&s[6], 1), 0.0f);
-    EXPECT_EQ(floatAt(&s[7], 0), 1.0f);
-    EXPECT_EQ(intAt(&s[8], 0), 47);
-    const int32_t textCount = intAt(&s[8], 1);
-    const int32_t attrCount = intAt(&s[9], 1);
-    EXPECT_EQ(intAt(&s[9], 0), 46);
-    EXPECT_EQ(floatAt(&s[10], 1), 6.0f);
-    EXPECT_EQ(floatAt(&s[11], 0), 4.0f);
+    EXPECT_EQ(halfIntAt(&s[5], 0), 74);
+    EXPECT_EQ(halfFloatAt(&s[6], 1), 0.0f);
+    EXPECT_EQ(halfFloatAt(&s[7], 0), 1.0f);
+    EXPECT_EQ(halfIntAt(&s[8], 0), 47);
+    const int32_t textCount = halfIntAt(&s[8], 1);
+    const int32_t attrCount = halfIntAt(&s[9], 1);
+    EXPECT_EQ(halfIntAt(&s[9], 0), 46);
+    EXPECT_EQ(halfFloatAt(&s[10], 1), 6.0f);
+    EXPECT_EQ(halfFloatAt(&s[11], 0), 4.0f);
     const int32_t pos = 9 + 1 + attrCount;
     EXPECT_EQ(s[pos + 1], 0.0) << "the first label at the anchor";
     const int32_t lengthWord = pos + 3 + 9;
-    EXPECT_EQ(intAt(&s[lengthWord], 1), 13);
+    EXPECT_EQ(halfIntAt(&s[lengthWord], 1), 13);
     EXPECT_EQ(textCount, 1 + attrCount + 3 + 9 + 1 + 2) << "13 bytes take 2 words";
     const char* bytes = reinterpret_cast<const char*>(&s[lengthWord + 1]);
     EXPECT_EQ(std::string(bytes, 13), first);
     EXPECT_EQ(std::string(bytes + 13, 3), std::string(3, '\0'));
     // The second: red again (row 7), a line lower, its name cut to 100 bytes.
     const int32_t next = lengthWord + 3;
-    EXPECT_EQ(intAt(&s[next], 0), 74);
-    EXPECT_EQ(floatAt(&s[next + 1], 1), 1.0f);
+    EXPECT_EQ(halfIntAt(&s[next], 0), 74);
+    EXPECT_EQ(halfFloatAt(&s[next + 1], 1), 1.0f);
     const int32_t pos2 = next + 3 + 1 + 1 + attrCount;
     EXPECT_EQ(s[pos2 + 1], -6.0);
-    EXPECT_EQ(intAt(&s[pos2 + 12], 1), 100);
+    EXPECT_EQ(halfIntAt(&s[pos2 + 12], 1), 100);
     EXPECT_EQ(n, pos2 + 13 + 13);
 
     // No room for a label: no stream at all.

@@ -35,20 +35,25 @@
     X(void, ckResetSchedule, (void), 0, "forgets the session's schedule on close; nothing while not built")          \
     X(void, scheduleDateChanged, (void), 0,                                                                          \
       "the schedule date changed: the attribute displays that follow it are rebuilt; nothing while not built")       \
-    /* ---- motion control under the figure edits ---- */                                                            \
-    X(int32_t, ckMotionCheckDelete, (const int32_t* keys, int32_t count), 0,                                         \
-      "1 when a key is under motion control of a record not among the keys, else 0; 0 while not built (nothing "     \
-      "refused)")                                                                                                    \
-    X(int32_t, ckMotionCheckMove,                                                                                    \
-      (const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity, int32_t* n), 0,                       \
-      "1 when a key controls a record not among the keys; the keys' outside controllers into parents (at most "      \
-      "capacity, *n of them); 0 while not built, *n untouched")                                                      \
-    X(void, ckMotionDropCopies, (const int32_t* keys, int32_t count), 0,                                             \
-      "drops the motion-control data the copies took over; nothing while not built")                                 \
-    /* ---- tasks ---- */                                                                                            \
+    /* ---- the schedule side of the figure edits ---- */                                                            \
+    X(int32_t, ckDeleteGuard, (const int32_t* keys, int32_t count), 0,                                               \
+      "non-zero when a key is the guide line of a record not among the keys, or too many are; 0 while not "          \
+      "built (nothing refused)")                                                                                     \
+    X(int32_t, ckMoveGuard, (const int32_t* keys, int32_t count, int32_t* users, int32_t capacity, int32_t* n), 0,   \
+      "non-zero when a key follows a guide line not among the keys, or a list overflows; the records "               \
+      "following a key from outside into users (at most capacity, *n of them); 0 while not built, *n untouched")     \
+    X(void, ckStripCopies, (const int32_t* keys, int32_t count), 0,                                                  \
+      "the copies' task versions and guide links dropped; nothing while not built")                                  \
     X(int32_t, ckHasTask, (int32_t key), 0, "1 when the element key is linked to a task, else 0; 0 while not built") \
-    X(int32_t, ckTaskProperties, (int32_t key, int32_t number, int32_t window, int32_t * source, int32_t * code), 1, \
-      "the task properties dialog of an element's task (the event record's window and code); 0; 1 while not built")  \
+    X(int32_t, ckEditHook, (int32_t element, int32_t figure, int32_t * window, int32_t * event), 0,                  \
+      "the property dialog of the element's first task, figure picked; 0 not linked, else the dialog's "             \
+      "result; the ending event in *window, *event; 0 while not built")                                              \
+    X(int32_t, ckGetGuideLine, (int32_t option, int32_t * guide), 1,                                                 \
+      "the guide line of a figure option element; 0; 1 not an option element; 2 unread; 1 while not built")          \
+    X(int32_t, ckReadGuideLine, (int32_t option, float* fractions, double* out, int32_t capacity, int32_t* n), 1,    \
+      "the guide line's stream and start and end fractions of a figure option element; 0 (*n 0 without "             \
+      "one); 1 unread; 1 while not built")                                                                           \
+    /* ---- tasks ---- */                                                                                            \
     X(int32_t, lightTaskGet, (int32_t record, double* position, double* aim), 1,                                     \
       "ckLightTaskGet: the position and aim point (3 doubles each) of a light task's parameter block; 0; 1 while "   \
       "not built, nothing read")                                                                                     \

@@ -58,6 +58,10 @@ KV_EXPORT int32_t ckOptionMode(const ckOptionParams* params);
 // 1 when the figure record holds an option element (its stream's first
 // element has code 103), else 0.
 KV_EXPORT int32_t ckIsOptionRecord(int32_t figure);
+// The figure an option record wraps (its element's word, not a relation:
+// the record's owner slot is its element record's); 0 for any other record
+// or one that cannot be read.
+KV_EXPORT int32_t ckOptionFigure(int32_t record);
 // The parameters of a stored figure: a code-103 record decoded, any other
 // the defaults. 0; 1 version 7; 2 + 1000 x the reader's code when unread.
 KV_EXPORT int32_t ckGetOption(int32_t figure, ckOptionParams* params);
