@@ -22,6 +22,7 @@
 #include "schedule/input.h"
 #include "schedule/paint.h"
 #include "schedule/pending.h"
+#include "schedule/taskdialog.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
 #include "schedule/window.h"

@@ -13,6 +13,7 @@
 #include "schedule/options.h"
 #include "schedule/paint.h"
 #include "schedule/pending.h"
+#include "schedule/taskdialog.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
 #include "state.h"

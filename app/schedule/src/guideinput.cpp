@@ -35,6 +35,7 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "schedule/guideline.h"
+#include "guideevents.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
 #include "view/removal.h"
@@ -59,24 +60,6 @@ ckGuideEventReader gReader = nullptr;
 ckGuideQuestion gQuestion = nullptr;
 // The dimension the segments are drawn in (2 or 3), set by each input.
 int32_t gDim = 3;
-
-void readEvent(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count)
-{
-    *count = 0;
-    if (gReader) {
-        gReader(window, event, point, keys, capacity, count);
-    } else if (capacity > 0) {
-        aqPick(window, event, point, keys, capacity, count);
-    } else {
-        aqPointSnap(window, event, point);
-    }
-    if (*event == kEvKey) {
-        int32_t key = 0;
-        myEventValue(&key);
-        if (key == kKeyEnter) *event = kEvLeftDouble;
-    }
-    bxEscapeAsCancel(*window, event);
-}
 
 int32_t ask(const char* text)
 {
@@ -188,7 +171,7 @@ int32_t segmentInput(int32_t shape, int32_t more, double* stream, int32_t room, 
         aqSetRubberBand(firstAgain ? 0 : 1, pts.back().v, firstAgain ? 0 : 1);
         double p[3] = {0, 0, 0};
         int32_t count = 0;
-        readEvent(window, event, p, nullptr, 0, &count);
+        kv::schedule::guideReadEvent(window, event, p, nullptr, 0, &count);
         if (*event == kEvMouseMove || *event == kEvNone) continue;
         if (*event == 999) break;
         if (*window > 0) {
@@ -345,6 +328,28 @@ int32_t storeGuide(double* stream, int32_t used, const std::vector<Segment>& seg
 
 }  // namespace
 
+namespace kv::schedule {
+
+void guideReadEvent(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    if (gReader) {
+        gReader(window, event, point, keys, capacity, count);
+    } else if (capacity > 0) {
+        aqPick(window, event, point, keys, capacity, count);
+    } else {
+        aqPointSnap(window, event, point);
+    }
+    if (*event == kEvKey) {
+        int32_t key = 0;
+        myEventValue(&key);
+        if (key == kKeyEnter) *event = kEvLeftDouble;
+    }
+    bxEscapeAsCancel(*window, event);
+}
+
+}  // namespace kv::schedule
+
 KV_BEGIN_C
 
 void ckSetGuideEventReader(ckGuideEventReader reader) { gReader = reader; }
@@ -393,7 +398,7 @@ int32_t ckiml00(int32_t* figure, float* from, float* to, int32_t* window, int32_
         azmGuideSet(step == 1 ? 3905 : step == 2 ? 3906 : 3907);
         double p[3] = {0, 0, 0};
         int32_t count = 0;
-        readEvent(window, event, p, keys.data(), kPickRoom, &count);
+        kv::schedule::guideReadEvent(window, event, p, keys.data(), kPickRoom, &count);
         if (*event == 999) break;
         if (*window > 0) {
             if (*event == kEvLeftDown) break;

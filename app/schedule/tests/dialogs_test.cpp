@@ -17,6 +17,8 @@
 #include "schedule/dialogs.h"
 #include "schedule/options.h"
 #include "schedule/taskops.h"
+#include "schedule/api.h"
+#include "schedule/taskdialog.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "hlwa4/record.h"
@@ -415,6 +417,7 @@ TEST_F(Properties, ARowRenamedInItsCellIsOneUndoStepAndATakenNameIsRefused)
 }
 
 }  // namespace
+
 #endif
 
 // ---- the parameter dialogs of a task figure (198, 195) ----
@@ -539,4 +542,154 @@ TEST_F(OptionDialogs, EscDiscardsTheMovementButKeepsWhatTheFigureDialogTouched)
     EXPECT_EQ(p.flash[0], 1);
     EXPECT_EQ(p.flash[1], 1);
     EXPECT_EQ(p.scaleCycles, 1);
+}
+
+// ---- the property dialog of a general task (201) ----
+
+class TaskDialog : public OptionDialogs {
+protected:
+    static void closeDialog()
+    {
+        Hwnd frame = nullptr;
+        bxWindowHandle(201, &frame);
+        postMessage(frame, WM_CLOSE, 0, 0);
+    }
+    static void rightClickCell(int32_t p, int32_t f, int32_t row)
+    {
+        Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        bxCellRectChecked(201, p, f, row, 1, &canvas, &l, &t, &r, &b, nullptr);
+        headless::clickAt(canvas, MouseButton::Right, (l + r) / 2, (t + b) / 2);
+    }
+    static std::vector<int32_t> linksOf(int32_t record, int32_t relation)
+    {
+        std::vector<int32_t> out(100);
+        int32_t n = 0, cursor = 0;
+        m_a4sf(record, relation, out.data(), 100, &n, &cursor);
+        out.resize(static_cast<size_t>(std::max(n, 0)));
+        return out;
+    }
+};
+
+TEST(TaskDisplay, TheStartAndEndChoicesReadAndWriteTheLinkEntry)
+{
+    struct Case {
+        int32_t entry[5];
+        int32_t t, shown;
+        int32_t choice;
+        int32_t after[2];  // words 3 and 4 after the choice
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{100, 200, 100, 100, 7}, 100, 1, 2, {0, 100}},  // both at the start: shown is tested first
+        {{100, 200, 100, 0, 7}, 200, 0, 2, {100, 200}},
+        {{100, 200, 100, 200, 7}, 200, 2, 1, {200, 0}},
+        {{100, 200, 0, 200, 7}, 200, 2, 1, {200, 0}},
+        {{100, 200, 100, 200, 7}, 100, 1, 0, {0, 200}},
+        {{100, 200, 150, 200, 7}, 200, 2, 0, {150, 0}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(ckDisplayAt(c.entry, c.t), c.shown) << c.t;
+        int32_t w[5];
+        std::copy(c.entry, c.entry + 5, w);
+        ckSetDisplayAt(w, c.t, c.choice);
+        EXPECT_EQ(w[2], c.after[0]) << c.t << " " << c.choice;
+        EXPECT_EQ(w[3], c.after[1]) << c.t << " " << c.choice;
+        EXPECT_EQ(w[0] + w[1] + w[4], c.entry[0] + c.entry[1] + c.entry[4]) << "the times and the task stay";
+    }
+}
+
+TEST_F(TaskDialog, DeleteUnlinksTheSelectedFigureInOneUndoStep)
+{
+    std::string label;
+    step([&] {
+        char buffer[64] = {};
+        int32_t length = 0;
+        ckFigureLabel(element_, buffer, sizeof buffer, &length);
+        label.assign(buffer, static_cast<size_t>(length));
+        clickCell(201, 21, 2, 1, 1);
+    });
+    step([] {
+        Hwnd frame = nullptr;
+        bxWindowHandle(201, &frame);
+        setFocus(frame);
+        headless::keyPress(VK_DELETE);
+    });
+    step(closeDialog);
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cktopn(task_, 0, &window, &event), 0);
+    EXPECT_EQ(label.rfind(std::to_string(element_) + " ", 0), 0u) << label;
+    EXPECT_TRUE(linksOf(task_, kCkRelElements).empty());
+    EXPECT_TRUE(linksOf(element_, kCkRelTasks).empty());
+    EXPECT_EQ(ckTaskFigure(task_, element_), 0) << "the entry goes";
+    EXPECT_EQ(caption(), "工程表タスクプロパティ");
+    undo_back(1);
+    EXPECT_EQ(linksOf(task_, kCkRelElements), std::vector<int32_t>{element_});
+    int32_t open = 1;
+    bxWindowOpenState(201, &open);
+    EXPECT_EQ(open, 0) << "closed on return";
+}
+
+TEST_F(TaskDialog, ARightClickOnTheEmptyGridWithNothingSelectedEndsTheDialog)
+{
+    step([] { rightClickCell(21, 2, 5); });
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(cktopn(task_, 0, &window, &event), 0);
+    EXPECT_EQ(linksOf(task_, kCkRelElements), std::vector<int32_t>{element_}) << "nothing changed";
+    EXPECT_TRUE(gSteps.empty());
+}
+
+TEST_F(TaskDialog, TheNameAndTimesAreCheckedBeforeTheyAreApplied)
+{
+    const int32_t other = child(ckCurrentSchedule(), "タスク2", {300, 400});
+    ASSERT_NE(other, 0);
+    ASSERT_EQ(bxLoadWindowDef(201), 0);
+    ASSERT_EQ(bxOpenWindow(201), 0);
+    ckTaskPropShow(task_);
+    std::vector<std::string> refused;
+    const auto apply = [&](const char* name) {
+        setWindowText(control(201, 2, 1), name);
+        gBoxes.clear();
+        const int32_t r = cktset(task_);
+        refused.push_back(gBoxes.empty() ? "" : gBoxes.front());
+        return r;
+    };
+    EXPECT_EQ(apply(""), 1);
+    EXPECT_EQ(apply("タスク2"), 1);
+    EXPECT_EQ(name(task_), "タスク1");
+    EXPECT_NE(refused[0].find("32"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("13702"), std::string::npos) << refused[1];
+    // The end put before the start: refused, the fields back at the stored times.
+    MyDateRecord start;
+    ajwDateGetTime(control(201, 11, 1), &start);
+    ajwDateSetTime(control(201, 11, 3), &start);
+    MyDateRecord early = start;
+    early.hour = 0, early.minute = 0;
+    ajwDateSetTime(control(201, 11, 4), &early);
+    EXPECT_EQ(apply("新タスク"), 1);
+    EXPECT_NE(refused[2].find("5701"), std::string::npos) << refused[2];
+    EXPECT_EQ(name(task_), "新タスク") << "the name was taken before the times";
+    EXPECT_EQ(data(task_), (std::vector<int32_t>{100, 200}));
+    MyDateRecord reset;
+    ajwDateGetTime(control(201, 11, 4), &reset);
+    EXPECT_NE(reset.hour * 60 + reset.minute, 0);
+    bxCloseWindow(201);
+}
+
+TEST_F(TaskDialog, APickedFigureOpensTheDialogOfItsFirstTask)
+{
+    const int32_t second = child(ckCurrentSchedule(), "タスク3", {500, 600});
+    ASSERT_EQ(ckLinkFigures(second, &figure_, 1), 0);
+    std::string shownName;
+    step([&] {
+        char buffer[64] = {};
+        int32_t length = 0;
+        bxGetControlText(201, 2, 1, buffer, sizeof buffer, &length);
+        shownName.assign(buffer, static_cast<size_t>(length));
+    });
+    step(closeDialog);
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(kv::schedule::api().ckEditHook(element_, figure_, &window, &event), 0);
+    EXPECT_EQ(shownName, "タスク1");
 }
