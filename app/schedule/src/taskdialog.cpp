@@ -522,6 +522,14 @@ void readEvent(int32_t* window, int32_t* event, int32_t* keys, int32_t* count)
     }
     double point[3] = {0, 0, 0};
     kv::schedule::guideReadEvent(window, event, point, keys, kPickRoom, count);
+    // The point input names the view under the pointer for a key: the window
+    // layer's event says the key was pressed in the dialog.
+    if (*event == kEvKey || *event == kEvControlKey) {
+        kvui::Hwnd frame = nullptr;
+        bxWindowHandle(W, &frame);
+        const kvui::Hwnd at = myEventState().window;
+        if (frame && at && (at == frame || kvui::isChild(frame, at))) *window = W;
+    }
 }
 
 void setTimes(int32_t task)
@@ -540,6 +548,8 @@ void setTimes(int32_t task)
         ajwDateSetTime(control(11, 2 * k + 1), &r);
         ajwDateSetTime(control(11, 2 * k + 2), &r);
     }
+    for (int32_t f = 1; f <= 4; ++f)
+        kvui::invalidateRect(control(11, f), nullptr, true), kvui::updateWindow(control(11, f));
 }
 
 int32_t readTime(int32_t k)
@@ -553,6 +563,17 @@ int32_t readTime(int32_t k)
     const int32_t minutes = time.hour * 60 + time.minute;
     at.time = ref.flag == 1 ? minutes * 60 : minutes;
     return kv::schedule::toTime(ref, at);
+}
+
+// Beside the schedule window, within the screen.
+void place()
+{
+    int32_t x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0, dx = 0, dy = 0, sw = 0, sh = 0;
+    bxWindowRectScreen(kCkWindow, &x, &y, &w, &h);
+    bxWindowRect(W, &dx, &dy, &dw, &dh);
+    myScreenPixels(&sw, &sh);
+    ckPlaceDialog(std::max(x + w + 8, 0), std::max(y, 0), dw, dh, sw, sh, &dx, &dy);
+    bxMoveWindow(W, dx, dy);
 }
 
 }  // namespace
@@ -719,6 +740,7 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
         return 0;
     };
     if (bxOpenWindow(W) != 0) return finish();
+    place();
     gOpen = &d;
     ajwDateSetFormat(control(11, 2), "tt hh':'mm");
     ajwDateSetFormat(control(11, 4), "tt hh':'mm");
@@ -726,6 +748,8 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
     ckTaskPropShow(task);
     paintGrid(d);
     if (bxhdsp(W) != 0) return finish();
+    // Delete and Esc come to the dialog, not to the window behind it.
+    bxFocusWindow(W);
     std::vector<int32_t> keys(kPickRoom);
     int32_t pending = figure;
     for (;;) {
@@ -836,6 +860,7 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
                 return finish();
             }
             const int32_t i = d.first + row - 1;
+            bxFocusWindow(W);
             if (code == kEvRightDown && (!foreign.empty() || f != 2)) {
                 bool any = false;
                 for (int32_t s : d.selected) any = any || s != 0;
