@@ -18,6 +18,7 @@ void start()
     KV_BIND(table, avBooleanOp, avBooleanOp);
     KV_BIND(table, avoprt, avoprt);
     KV_BIND(table, AV1CUT, AV1CUT);
+    KV_BIND(table, avzwa0, avzwa0);
     KV_BIND(table, avSetModeWindow, avSetModeWindow);
     ::kv::lateTable<BooleansApi>().install(&table);
 }

@@ -14,6 +14,8 @@
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
+#include "hlwa4/namedset.h"
+#include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
@@ -21,6 +23,7 @@
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "kvtest/solidcheck.h"
+#include "layers/lists.h"
 #include "layers/model.h"
 #include "solid/services.h"
 
@@ -283,6 +286,44 @@ TEST_F(Cut, TheRedPreviewsComeOnePerFigure)
     const int32_t bad[2] = {999999, a};
     EXPECT_EQ(av1cutDT(bad, 2, ids, 2, &made), 0);
     EXPECT_EQ(made, 0);
+}
+
+TEST_F(Cut, APieceInACellOfTheOpeningsIsLinkedToItAndAHigherClassIsPassedOver)
+{
+    // The cell on the layer "開口": the wall's second piece is linked from
+    // its new entry under relation 14.
+    int32_t openings = 0;
+    ASSERT_EQ(b0NewLayer(3, 0, "開口", -1, &openings), 0);
+    ASSERT_GT(openings, 0);
+    const int32_t r = b0FindOrNewCell(3, 2, openings, b0GetGroupId(3, 2), &cell_);
+    ASSERT_TRUE(r == 0 || r == 10);
+    int32_t owner = 0;
+    m_a4ss(cell_, &owner);
+    ASSERT_EQ(owner, openings);
+    const int32_t wall = fileFigure(BOX(0, 0, 0, 40, 2, 30));
+    const int32_t slot = fileFigure(BOX(16, -1, -1, 24, 6, 31));
+    // A target whose entry has a greater class word 1 than the cutter's is
+    // left alone.
+    const int32_t kept = fileFigure(BOX(10, 0, 0, 30, 10, 10));
+    m_a4pci1(m_a4gokk(kept), m_a4gci1(m_a4gokk(slot)) + 1);
+    const std::vector<int32_t> filed = figures();
+    int32_t schema = 0, link = 0;
+    m_a4qmod(&schema, &link);
+    picks = {{-1, {slot}}};
+    selections = {{-1, {wall, kept}}};
+    ASSERT_EQ(cut(), 0);
+    EXPECT_NEAR(volume(kept), 2000, 1e-9);
+    EXPECT_NEAR(volume(wall), 16 * 2 * 30, 1e-6);
+    std::vector<int32_t> fresh;
+    for (int32_t f : figures())
+        if (std::count(filed.begin(), filed.end(), f) == 0) fresh.push_back(f);
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(m_a4sf1(m_a4gokk(fresh[0]), 14), fresh[0]);
+    EXPECT_EQ(m_a4sf1(m_a4gokk(wall), 14), 0) << "the cut target keeps its entry as it was";
+    int32_t schemaAfter = -1, linkAfter = -1;
+    m_a4qmod(&schemaAfter, &linkAfter);
+    EXPECT_EQ(schemaAfter, schema);
+    EXPECT_EQ(linkAfter, link);
 }
 
 }  // namespace

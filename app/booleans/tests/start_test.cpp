@@ -19,7 +19,7 @@ namespace {
 
 class BooleansStart : public kvtest::Fresh {};
 
-TEST_F(BooleansStart, BindsTheFaceServicesAndLeavesTheRestListed)
+TEST_F(BooleansStart, BindsEveryRoutine)
 {
     const kv::LateTable<BooleansApi>& table = kv::lateTable<BooleansApi>();
     EXPECT_EQ(table.subsystem(), 37);
@@ -32,8 +32,8 @@ TEST_F(BooleansStart, BindsTheFaceServicesAndLeavesTheRestListed)
     EXPECT_EQ(kv::booleans::api().avoprt, &avoprt);
     EXPECT_EQ(kv::booleans::api().AV1CUT, &AV1CUT);
     EXPECT_EQ(kv::booleans::api().avSetModeWindow, &avSetModeWindow);
-    std::vector<std::string> names = kv::lateNames(table.unbound());
-    EXPECT_EQ(names, (std::vector<std::string>{"avzwa0"}));
+    EXPECT_EQ(kv::booleans::api().avzwa0, &avzwa0);
+    EXPECT_TRUE(table.unbound().empty());
 }
 
 TEST_F(BooleansStart, TheResetPutsTheKeptChoicesBack)

@@ -132,6 +132,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
                   "図形編集",
                   "変形",
                   "",
+                  "集合演算",
                   "開口",
                   "トリミング",
                   "面トリミング",

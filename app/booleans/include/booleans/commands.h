@@ -72,4 +72,46 @@ KV_EXPORT extern int32_t avDeleteOthers;
 KV_EXPORT extern int32_t avModeWindow;
 KV_EXPORT void avSetModeWindow(int32_t window);
 
+// The set operation on the edit command's count selected figures: checks
+// them, runs the figure-processing mode and stores its result as new
+// figures (created, at most createdCapacity) in one undo step captioned by
+// the operator; deleted the source figures the caller deletes. status and
+// event the command's words. 0 (also when the user cancelled or left); 1
+// created full; else the failure, reported: -50, -20 a member figure or a
+// user hatching not first, -10 figures that do not meet, -54 no cell, or
+// the mode's status.
+KV_EXPORT int32_t avzwa0(const int32_t* selection, int32_t count, int32_t* created, int32_t createdCapacity,
+                         int32_t* createdCount, int32_t* deleted, int32_t* deletedCount, int32_t* status,
+                         int32_t* event);
+
+// The figure-processing mode (sub-window 97) over count figures; list the
+// figures that take part (listCount), buffer the computation's area and
+// *result its result inside it, *context figure 1's cell-attribute length
+// (0 for a union), *userHatch the 1-based position of a user hatching. 0 OK
+// with a result; -1 cancelled or the panel closed; 9 left by event 999 or
+// another window; 40 OK without a result; 1 list full; 3 no view frame or
+// thumbnail; 6 the panel; 20 no memory; 30 a display box; 50 a read; else
+// the computation's failure.
+KV_EXPORT int32_t avzhyo(int32_t* figures, int32_t count, int32_t* list, int32_t listCapacity, int32_t* listCount,
+                         double* buffer, int32_t bufferDoubles, double** result, int32_t* resultWords, int32_t* context,
+                         int32_t* userHatch, int32_t* status, int32_t* event);
+
+// figure 0: box (xmin, ymin, xmax, ymax) emptied; else grown by the 2D box
+// under which the mode's window shows figure. 0; -1 no box.
+KV_EXPORT int32_t avFigureBox(int32_t figure, double* box);
+
+// Frames fields 4 and 5 of sub-window `window` and draws the two 64 x 64
+// one-bit thumbnails 2 pixels inside them.
+KV_EXPORT void avDrawThumbnails(int32_t window, int32_t pane, const int32_t* colours, int32_t base,
+                                const uint16_t* first, const uint16_t* others);
+
+// The mode's inputs: the wait for a pick or a panel event (the edit
+// commands' pick loop) and the field and column of a panel click.
+struct avModeInput {
+    int32_t (*wait)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
+    void (*cell)(int32_t* field, int32_t* column);
+};
+// Replaces the inputs (a copy is kept); null puts back the own.
+KV_EXPORT void avSetModeInput(const struct avModeInput* routines);
+
 KV_END_C

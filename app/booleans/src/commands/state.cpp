@@ -24,6 +24,7 @@ void resetBooleans()
     avUndecidedFlag = 0;
     avSetEngines(nullptr);
     avSetCutInput(nullptr);
+    avSetModeInput(nullptr);
 }
 }  // namespace
 
