@@ -79,7 +79,8 @@ std::vector<int> openDescriptors()
 
 }  // namespace
 
-int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child)
+int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child,
+                 const std::string& outputFile)
 {
     child = ChildProcess{};
     reapReleased();
@@ -94,9 +95,22 @@ int startProcess(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return 2;
     for (const int fd : openDescriptors()) ::posix_spawn_file_actions_addclose(&actions, fd);
+    // Opened here, not in the child, so that a path that cannot be written
+    // is the caller's failure rather than a child that dies at once.
+    const int out =
+        outputFile.empty() ? -1 : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!outputFile.empty() && out < 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return 2;
+    }
+    if (out >= 0) {
+        ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+        ::posix_spawn_file_actions_adddup2(&actions, out, 2);
+    }
     pid_t pid = 0;
     const int r = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    if (out >= 0) ::close(out);
     if (r != 0) return 2;
     child.pid = static_cast<int>(pid);
     return 0;
