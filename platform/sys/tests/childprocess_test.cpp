@@ -104,6 +104,15 @@ TEST(ChildProcess, OutputAndErrorGoToTheOutputFileOnly)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "out\nerr\n");
+    // In a folder of its own, the child's relative names are taken there.
+    ChildProcess there;
+    ASSERT_EQ(kvsys::startProcess("/bin/sh", {"sh", "-c", "pwd -P"}, there, log, dir.file(".")), 0);
+    EXPECT_EQ(kvsys::waitProcess(there), 0);
+    std::ifstream again(log);
+    std::string line;
+    std::getline(again, line);
+    EXPECT_EQ(line, std::filesystem::canonical(dir.path()).string());
+    EXPECT_EQ(kvsys::startProcess("/bin/true", {}, there, {}, dir.file("no-such-folder")), 2);
     // A file that cannot be made is the starter's failure: no child.
     ChildProcess none;
     EXPECT_EQ(kvsys::startProcess("/bin/true", {}, none, dir.file("missing/child.log")), 2);
