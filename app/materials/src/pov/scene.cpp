@@ -5,6 +5,9 @@
 #include "materials/pov.h"
 
 #include <GL/glu.h>
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -493,6 +497,51 @@ int32_t fail(int32_t status)
     return status;
 }
 
+// The renderer's include folders: the settings' include text names its
+// files as a case-blind file system finds them ("Woods.inc"), the packaged
+// library holds them in its own case ("woods.inc").
+const char* const kIncludeFolders[] = {"/usr/share/povray-3.7/include", "/usr/local/share/povray-3.7/include"};
+
+std::string includeName(const std::string& name, const std::string& sceneFolder)
+{
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    std::vector<std::string> folders{sceneFolder};
+    folders.insert(folders.end(), std::begin(kIncludeFolders), std::end(kIncludeFolders));
+    for (const std::string& folder : folders)
+        if (::access((folder + "/" + name).c_str(), F_OK) == 0) return name;
+    for (const std::string& folder : folders) {
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        std::string found;
+        while (const dirent* e = ::readdir(d))
+            if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+                found = e->d_name;
+                break;
+            }
+        ::closedir(d);
+        if (!found.empty()) return found;
+    }
+    return name;
+}
+
+// The include text with each #include "name" in the case the renderer finds.
+std::string includeText(const std::string& text, const std::string& sceneFolder)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find("#include"); at != std::string::npos; at = text.find("#include", at + 1)) {
+        const size_t open = text.find_first_not_of(" \t", at + 8);
+        if (open == std::string::npos || text[open] != '"') continue;
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        out.append(text, from, open + 1 - from);
+        out += includeName(text.substr(open + 1, close - open - 1), sceneFolder);
+        from = close;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
 }  // namespace
 }  // namespace kv::materials
 
@@ -509,9 +558,13 @@ extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
         for (const auto& [figure, owner] : shownFigures(n))
             if (!collectFigure(figure, owner, faces)) return fail(3);
     }
+    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
     std::string t = "#version 3.7;\nglobal_settings { assumed_gamma 2.2 }\n";
-    if (s.includeLength > 0)
-        t.append(s.include, size_t(std::min<int32_t>(s.includeLength, int32_t(sizeof s.include)))).append("\n");
+    if (s.includeLength > 0) {
+        const std::string include(s.include,
+                                  size_t(std::clamp<int32_t>(s.includeLength, 0, int32_t(sizeof s.include))));
+        t += includeText(include, std::filesystem::path(file).parent_path().string()) + "\n";
+    }
     t += camera(n);
     if (s.backgroundMode == 0) {
         Vec back{0, 0, 0};
