@@ -124,6 +124,24 @@ protected:
         klvrender::drawAsElement(figure);
         return figure;
     }
+    // The display record of figure in window 1 marked hidden, as the
+    // schedule marks a figure outside the window's scope time.
+    static bool markHidden(int32_t figure)
+    {
+        int32_t entries[5 * 100] = {}, count = 0, cursor = 0;
+        alesstB(1, entries, 100, &count, &cursor);
+        for (int32_t i = 0; i < count; ++i) {
+            const KeySetNo set = entries[5 * i + 4];
+            int32_t rec[11] = {};
+            const int32_t saved = azerr;
+            if (set <= 0 || aoIdxGet(set, figure, rec) != 0) {
+                azerr = saved;
+                continue;
+            }
+            return aoIdxSetWord(set, figure, 7, rec[7] | 0x80) == 0;
+        }
+        return false;
+    }
     std::string scene()
     {
         const std::string path = dir.file("TMP") + "/scene.pov";
@@ -193,6 +211,15 @@ TEST_F(PovScene, TheBoxTheLightAndTheCameraOfTheWindowAreWritten)
     s = scene();
     EXPECT_EQ(occurrences(s, "mesh2 {"), 3u);
     EXPECT_NE(s.find("texture { pigment{checker} }"), std::string::npos) << s;
+
+    // A figure the window hides outside its scope time (the schedule's
+    // mark on its display record) is not written.
+    const int32_t hidden = show(rgbBox(lo3, hi3, 0, 1, 0));
+    EXPECT_EQ(occurrences(scene(), "mesh2 {"), 4u);
+    ASSERT_TRUE(markHidden(hidden));
+    s = scene();
+    EXPECT_EQ(occurrences(s, "mesh2 {"), 3u);
+    EXPECT_EQ(s.find("rgb <0, 1, 0>"), std::string::npos);
 
     // A plan window has no scene.
     ASSERT_EQ(open(2, 3, 1, 64, 48), 2);

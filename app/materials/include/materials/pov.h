@@ -47,6 +47,10 @@ KV_EXPORT int32_t bcWritePovBoot(const char* scene, int32_t sceneLength, const c
 // written; 2 (azerr 2) n is not a three-dimensional view; 3 (azerr 3) a
 // figure could not be read or expanded.
 KV_EXPORT int32_t cvWritePovScene(int32_t n, const char* path, int32_t length);
+// The render command: the current window rendered at its size and shown
+// over its view until the next repaint (work.png stays in the temporary
+// folder); a failure is told by a message of its cause.
+KV_EXPORT void cvPovRenderCommand(void);
 }
 
 namespace kv::materials {

@@ -2,24 +2,32 @@
 // the wait, and the render of a window into a picture buffer.
 #include "materials/pov.h"
 
+#include <GL/gl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "forms/imageread.h"
+#include "forms/messages.h"
 #include "hlwa4/fileio.h"
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
 #include "kvsys/process.h"
+#include "kvui/gl.h"
 #include "kvui/window.h"
 #include "kvui/winconst.h"
 #include "materials/povset.h"
 #include "shell/config.h"
+#include "view/glbind.h"
+#include "view/table.h"
+#include "view/transform.h"
 #include "view/viewkind.h"
 
 namespace kv::materials {
@@ -114,6 +122,41 @@ int32_t povTimeout()
     if (end == value.c_str() || *end != '\0' || seconds < 0 || seconds > 86400L * 366) return kDefaultTimeout;
     return static_cast<int32_t>(seconds);
 }
+
+namespace {
+
+// The messages of the render command, by the render's result.
+constexpr int32_t kNotAView = 4310, kNoRenderer = 4311, kRendererFailed = 4312, kNoPicture = 4313, kNoScene = 4314;
+
+// The rendered picture over window n's view until its next repaint.
+void showPicture(int32_t n, const double* dib)
+{
+    int32_t head[4] = {};
+    std::memcpy(head, dib, sizeof head);
+    const int32_t width = head[1], height = head[2], bits = head[3] >> 16;
+    if (width <= 0 || height <= 0 || (bits != 24 && bits != 32)) return;
+    awSelectGL(n, 0);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRasterPos2i(0, 0);
+    // Rows bottom up and padded to 4 bytes, as the bitmap holds them.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(width, height, bits == 32 ? GL_BGRA : GL_BGR, GL_UNSIGNED_BYTE,
+                 reinterpret_cast<const unsigned char*>(dib) + 40);
+    glPopAttrib();
+    awLoadViewMatrices(n);
+    kvui::SwapBuffers(kv::view::table().awWinDC[size_t(n - 1)]);
+}
+
+}  // namespace
 
 }  // namespace kv::materials
 
@@ -236,6 +279,48 @@ int32_t bcPovRender(int32_t n, int32_t width, int32_t height, double* buffer, in
     if (size) *size = words;
     azerr = 0;
     return 0;
+}
+
+void cvPovRenderCommand(void)
+{
+    // The current window when it is a perspective or axonometric one, else
+    // the first such window.
+    int32_t n = 0;
+    awGetCurWin(&n);
+    if (awViewClass(n) != kViewClass3d) {
+        std::vector<int32_t> list(kv::view::kWindows);
+        int32_t count = 0, cursor = 0;
+        awEnumWins8(list.data(), static_cast<int32_t>(list.size()), &count, &cursor);
+        n = 0;
+        for (int32_t i = 0; i < std::clamp(count, 0, kv::view::kWindows) && n == 0; ++i)
+            if (awViewClass(list[size_t(i)]) == kViewClass3d) n = list[size_t(i)];
+    }
+    if (n == 0) {
+        azmShowError("cvPovRenderCommand", kNotAView, n);
+        return;
+    }
+    const int32_t width = std::clamp(kv::view::clientWidth(n), 1, 8192);
+    const int32_t height = std::clamp(kv::view::clientHeight(n), 1, 8192);
+    std::vector<double> picture(size_t(40 + 4 * int64_t{width} * height) / 8 + 2);
+    int32_t size = 0;
+    const int32_t r = bcPovRender(n, width, height, picture.data(), static_cast<int32_t>(picture.size()), &size);
+    if (r == 0) {
+        showPicture(n, picture.data());
+        return;
+    }
+    int32_t message = kNoScene;
+    if (r == 1) {
+        message = kNotAView;
+    } else if (r == 2) {
+        char path[4096];
+        int32_t length = 0;
+        const int32_t saved = azerr;
+        message = bcFindPovRay(path, sizeof path, &length) == 0 ? kRendererFailed : kNoRenderer;
+        azerr = saved;
+    } else if (r == 3) {
+        message = kNoPicture;
+    }
+    azmShowError("cvPovRenderCommand", message, r);
 }
 
 }  // extern "C"

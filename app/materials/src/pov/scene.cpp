@@ -147,8 +147,10 @@ struct Look {
                  ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
                  : "rgb " + vec(c);
         t += " } finish { ambient ";
-        t += ambientSet ? "rgb " + vec(ambient) : std::string("0.2");
-        t += " diffuse 0.7";
+        // As the views light a face: the ambient light on its colour, unless
+        // an ambient colour is given, and the lights' diffuse in full.
+        t += ambientSet ? "rgb " + vec(ambient) : std::string("1");
+        t += " diffuse 1";
         if (specularSet) t += " specular " + num((specular[0] + specular[1] + specular[2]) / 3);
         if (shininessSet && shininess > 0) t += " phong 0.5 phong_size " + num(shininess);
         t += " } }";
