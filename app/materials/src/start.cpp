@@ -12,6 +12,7 @@
 #include "materials/panels.h"
 #include "materials/lights.h"
 #include "materials/patterns.h"
+#include "materials/pov.h"
 #include "materials/povset.h"
 #include "materials/teximage.h"
 #include "materials/texlib.h"
@@ -125,6 +126,7 @@ void start()
     KV_BIND(api, bcHatchListIndex, bcHatchListIndex);
     KV_BIND(api, m_bclchk, m_bclchk);
     KV_BIND(api, cvsprm, cvsprm);
+    KV_BIND(api, cvPovRenderCommand, cvPovRenderCommand);
     KV_BIND(api, cvSavePovSettings, cvSavePovSettings);
     KV_BIND(api, cvLoadPovSettings, cvLoadPovSettings);
     KV_BIND(api, cvSavePovExtra1, cvSaveDxfOptions);

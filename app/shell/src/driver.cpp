@@ -625,6 +625,10 @@ int32_t b1Dispatch(HostCommand& c, int32_t status, int32_t* event, int32_t* pick
         // The texture browser and the registration window (13, 14).
         case 644: kv::materials::api().materialCommand(13, 0, 0); return status;
         case 645: kv::materials::api().materialCommand(14, 0, 0); return status;
+        case 646:
+            s.awEndSubViewResize();
+            kv::materials::api().cvPovRenderCommand();
+            return status;
         default: report("KLVMAIN", 10025, status); return status;
         }
         break;

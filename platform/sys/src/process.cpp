@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,12 +80,17 @@ std::vector<int> openDescriptors()
 
 }  // namespace
 
-int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child)
+int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child,
+                 const std::string& outputFile, const std::string& folder)
 {
     child = ChildProcess{};
     reapReleased();
     if (program.empty() || program.front() != '/') return 1;
     if (::access(program.c_str(), X_OK) != 0) return 2;
+    if (!folder.empty()) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 2;
+    }
     std::vector<std::string> args = argv.empty() ? std::vector<std::string>{program} : argv;
     std::vector<char*> raw;
     raw.reserve(args.size() + 1);
@@ -94,9 +100,23 @@ int startProcess(const std::string& program, const std::vector<std::string>& arg
     posix_spawn_file_actions_t actions;
     if (::posix_spawn_file_actions_init(&actions) != 0) return 2;
     for (const int fd : openDescriptors()) ::posix_spawn_file_actions_addclose(&actions, fd);
+    // Opened here, not in the child, so that a path that cannot be written
+    // is the caller's failure rather than a child that dies at once.
+    const int out =
+        outputFile.empty() ? -1 : ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!outputFile.empty() && out < 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return 2;
+    }
+    if (out >= 0) {
+        ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+        ::posix_spawn_file_actions_adddup2(&actions, out, 2);
+    }
+    if (!folder.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int r = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
+    if (out >= 0) ::close(out);
     if (r != 0) return 2;
     child.pid = static_cast<int>(pid);
     return 0;

@@ -208,6 +208,7 @@ struct LineTypeStipple;
       "not built")                                                                                                     \
     /* ---- POV-Ray output and the settings records ---- */                                                            \
     X(int32_t, cvsprm, (int32_t * window, int32_t * event), 0, "the POV-Ray output settings dialog; its status")       \
+    X(void, cvPovRenderCommand, (void), 0, "the current window rendered by POV-Ray and shown; a message on failure")   \
     X(int32_t, bcPutColorTables, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                   \
       "records 20017 and 20024 at `at` (room words), *written words; 0, 1 no room")                                    \
     X(int32_t, cvSavePovSettings, (int64_t * at, int32_t room, int32_t * written), (*written = 0, 0),                  \

@@ -29,5 +29,9 @@ KVSYS_API std::string findCaseInsensitive(const std::string& nativePath);
 KVSYS_API std::string resolve(std::string_view programPath);
 // Absolute native folder of the running executable, with no trailing '/'.
 KVSYS_API std::string programFolder();
+// The absolute path of the first regular executable file called name in the
+// folders of PATH (empty entries and relative folders skipped); empty when
+// none, or when name is empty or holds a '/'.
+KVSYS_API std::string findOnPath(std::string_view name);
 
 }  // namespace kvsys

@@ -30,7 +30,11 @@ struct ChildProcess {
 // Starts program (an absolute path) with argv (argv[0] included; empty: the
 // path alone). 0 with child filled; 1 a relative path or empty program; 2 the
 // program could not be started (missing, not executable) or no process could be made.
-KVSYS_API int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child);
+// With outputFile, the child's standard output and error go to that file
+// (created or emptied, mode 0600); 2 when it cannot be opened. With folder,
+// the child starts in that folder (2 when it is not one).
+KVSYS_API int startProcess(const std::string& program, const std::vector<std::string>& argv, ChildProcess& child,
+                           const std::string& outputFile = {}, const std::string& folder = {});
 // 1 while the child runs; 0 once it has ended (exitCode then holds its code);
 // -1 for a handle without a child.
 KVSYS_API int processRunning(ChildProcess& child);

@@ -1,0 +1,620 @@
+// The POV-Ray scene of a view window: its camera, the background, the
+// drawing's lights and the faces of the figures it shows, one mesh2 per
+// texture. Colours are display values, as in the OpenGL views, hence the
+// assumed gamma of 2.2.
+#include "materials/pov.h"
+
+#include <GL/glu.h>
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../lights/lightsint.h"
+#include "db/altsets.h"
+#include "db/figureread.h"
+#include "db/readsettings.h"
+#include "db/stream.h"
+#include "graphics/expand.h"
+#include "graphics/faces.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "hlwaz/status.h"
+#include "kvsys/path.h"
+#include "materials/attrsets.h"
+#include "materials/colours.h"
+#include "materials/lights.h"
+#include "materials/povset.h"
+#include "view/checks.h"
+#include "view/keyset.h"
+#include "view/table.h"
+#include "view/transform.h"
+#include "view/viewkind.h"
+
+namespace kv::materials {
+namespace {
+
+using Vec = std::array<double, 3>;
+
+constexpr int32_t kViewClass3d = 2;
+constexpr int32_t kParallelProjection = 1;
+constexpr int32_t kRelFigure = 5;
+constexpr int32_t kHiddenRecord = 0x80;
+constexpr int32_t kBatch = 500;
+constexpr int32_t kMaxDepth = 100;
+constexpr int32_t kRecordWords = 11;
+
+Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec mul(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
+Vec unit(const Vec& a)
+{
+    const double l = norm(a);
+    return l > 0 ? mul(a, 1 / l) : Vec{0, 0, 0};
+}
+
+std::string num(double v)
+{
+    if (!std::isfinite(v)) v = 0;
+    char b[32];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+std::string vec(const Vec& v) { return "<" + num(v[0]) + ", " + num(v[1]) + ", " + num(v[2]) + ">"; }
+
+template <class T>
+T at(const void* base, size_t byte)
+{
+    T v;
+    std::memcpy(&v, static_cast<const char*>(base) + byte, sizeof v);
+    return v;
+}
+
+bool palette(int32_t number, Vec& rgb)
+{
+    int32_t c[3] = {};
+    const int32_t saved = azerr;
+    const bool ok = bcGetPaletteColors("NORIXCOL", number, 1, c) == 0;
+    azerr = saved;
+    if (ok)
+        for (int i = 0; i < 3; ++i) rgb[size_t(i)] = std::clamp(c[i], 0, 255) / 255.0;
+    return ok;
+}
+
+// A colour payload: int32 form (non-zero a palette number in the next half),
+// else three floats.
+bool payloadColour(const double* payload, int32_t count, Vec& rgb)
+{
+    if (count < 1) return false;
+    if (at<int32_t>(payload, 0) != 0) return palette(at<int32_t>(payload, 4), rgb);
+    if (count < 2) return false;
+    for (size_t i = 0; i < 3; ++i) rgb[i] = std::clamp<double>(at<float>(payload, 4 + 4 * i), 0.0, 1.0);
+    return true;
+}
+
+// What the attribute records before a face have made current.
+struct Look {
+    bool colourSet = false, diffuseSet = false, ambientSet = false, specularSet = false, shininessSet = false;
+    Vec colour{1, 1, 1}, diffuse{1, 1, 1}, ambient{0.2, 0.2, 0.2}, specular{0, 0, 0};
+    double transparency = 0, shininess = 0;
+    std::string pov;  // the POV-Ray attribute's own texture text
+
+    void take(const double* e)
+    {
+        const int32_t code = kv::db::headerCode16(e), count = kv::db::headerCount(e);
+        const double* w = e + 1;
+        switch (code) {
+        case 74: colourSet = payloadColour(w, count, colour) || colourSet; break;
+        case 75:
+            if (count >= 1) transparency = std::clamp(w[0], 0.0, 1.0);
+            break;
+        case 77: ambientSet = count > 0 && payloadColour(w, count, ambient); break;
+        case 78: diffuseSet = count > 0 && payloadColour(w, count, diffuse); break;
+        case 79: specularSet = count > 0 && payloadColour(w, count, specular); break;
+        case 81:
+            shininessSet = count >= 1;
+            if (shininessSet) shininess = w[0];
+            break;
+        case 86: {
+            pov.clear();
+            if (count < 1) break;
+            const int32_t length = std::clamp(at<int32_t>(w, 0), 0, 8 * count - 4);
+            pov.assign(reinterpret_cast<const char*>(w) + 4, static_cast<size_t>(length));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    std::string texture() const
+    {
+        if (!pov.empty()) return "texture { " + pov + " }";
+        const Vec& c = colourSet ? colour : diffuse;
+        std::string t = "texture { pigment { ";
+        t += transparency > 0
+                 ? "rgbf <" + num(c[0]) + ", " + num(c[1]) + ", " + num(c[2]) + ", " + num(transparency) + ">"
+                 : "rgb " + vec(c);
+        t += " } finish { ambient ";
+        // As the views light a face: the ambient light on its colour, unless
+        // an ambient colour is given, and the lights' diffuse in full.
+        t += ambientSet ? "rgb " + vec(ambient) : std::string("1");
+        t += " diffuse 1";
+        if (specularSet) t += " specular " + num((specular[0] + specular[1] + specular[2]) / 3);
+        if (shininessSet && shininess > 0) t += " phong 0.5 phong_size " + num(shininess);
+        t += " } }";
+        return t;
+    }
+};
+
+struct Mesh {
+    std::vector<Vec> vertices;
+    std::vector<std::array<int32_t, 3>> triangles;
+};
+
+// The GLU tessellation of one plain face into triangles of a mesh.
+class Tessellator {
+public:
+    Tessellator() : tess_(gluNewTess())
+    {
+        if (!tess_) return;
+        gluTessCallback(tess_, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&Tessellator::begin));
+        gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(&Tessellator::vertex));
+        gluTessCallback(tess_, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&Tessellator::combine));
+        // An edge-flag callback keeps the output to plain triangles.
+        gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<_GLUfuncptr>(&Tessellator::edge));
+        gluTessCallback(tess_, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&Tessellator::error));
+        gluTessProperty(tess_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    }
+    ~Tessellator()
+    {
+        if (tess_) gluDeleteTess(tess_);
+    }
+    Tessellator(const Tessellator&) = delete;
+    Tessellator& operator=(const Tessellator&) = delete;
+
+    // n points of 3 doubles; false when the tessellator failed.
+    bool face(const double* points, int32_t n, Mesh& mesh)
+    {
+        if (!tess_ || n < 3) return tess_ != nullptr;
+        for (int32_t i = 0; i < 3 * n; ++i)
+            if (!std::isfinite(points[i])) return true;  // a face the views cannot draw either
+        mesh_ = &mesh;
+        failed_ = false;
+        corner_ = 0;
+        extra_.clear();
+        extra_.reserve(static_cast<size_t>(n) * 4);
+        gluTessBeginPolygon(tess_, this);
+        gluTessBeginContour(tess_);
+        for (int32_t i = 0; i < n; ++i) {
+            double* p = const_cast<double*>(points + 3 * i);
+            gluTessVertex(tess_, p, p);
+        }
+        gluTessEndContour(tess_);
+        gluTessEndPolygon(tess_);
+        mesh_ = nullptr;
+        return !failed_;
+    }
+
+private:
+    static void begin(GLenum, void* self) { static_cast<Tessellator*>(self)->corner_ = 0; }
+    static void edge(GLboolean, void*) {}
+    static void error(GLenum, void* self) { static_cast<Tessellator*>(self)->failed_ = true; }
+    static void vertex(void* data, void* self)
+    {
+        auto* t = static_cast<Tessellator*>(self);
+        const double* p = static_cast<const double*>(data);
+        t->mesh_->vertices.push_back({p[0], p[1], p[2]});
+        t->triangle_[size_t(t->corner_++)] = static_cast<int32_t>(t->mesh_->vertices.size() - 1);
+        if (t->corner_ == 3) {
+            t->mesh_->triangles.push_back(t->triangle_);
+            t->corner_ = 0;
+        }
+    }
+    static void combine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* self)
+    {
+        auto* t = static_cast<Tessellator*>(self);
+        // The reserve above holds these in place for the polygon's life.
+        if (t->extra_.size() == t->extra_.capacity()) {
+            t->failed_ = true;
+            *out = nullptr;
+            return;
+        }
+        t->extra_.push_back({coords[0], coords[1], coords[2]});
+        *out = t->extra_.back().data();
+    }
+
+    GLUtesselator* tess_ = nullptr;
+    Mesh* mesh_ = nullptr;
+    std::vector<Vec> extra_;
+    std::array<int32_t, 3> triangle_{};
+    int32_t corner_ = 0;
+    bool failed_ = false;
+};
+
+// The faces of a plain stream, each into the mesh of the look it is drawn with.
+class FaceCollector {
+public:
+    std::map<std::string, Mesh> meshes;
+    std::vector<std::string> order;  // textures in order of first use
+    Vec low{DBL_MAX, DBL_MAX, DBL_MAX}, high{-DBL_MAX, -DBL_MAX, -DBL_MAX};
+
+    bool walk(const double* s, int64_t words, Look look, int depth = 0)
+    {
+        if (depth > kMaxDepth) return false;
+        for (int64_t pos = 0; pos < words;) {
+            const double* e = s + pos;
+            const int32_t code = kv::db::headerCode16(e), count = kv::db::headerCount(e);
+            if (count < 0 || pos + int64_t{count} + 1 > words) return false;
+            if (code == 26 && count >= 1) {
+                const int32_t values = kv::db::highInt(e + 1);
+                if (kv::db::lowInt(e + 1) != 8 || values < 0 || values + 1 > count) return false;
+                if (!addFace(e + 2, values / 3, look)) return false;
+            } else if (code == 35 || code == 38 || code == 39) {
+                // A container's attributes end with it.
+                if (!walk(e + 1, count, look, depth + 1)) return false;
+            } else if (code >= 71 && code <= 87) {
+                look.take(e);
+            }
+            pos += int64_t{count} + 1;
+        }
+        return true;
+    }
+
+private:
+    bool addFace(const double* points, int32_t n, const Look& look)
+    {
+        const std::string texture = look.texture();
+        auto [it, made] = meshes.try_emplace(texture);
+        if (made) order.push_back(texture);
+        const size_t before = it->second.vertices.size();
+        if (!tess_.face(points, n, it->second)) return false;
+        for (size_t i = before; i < it->second.vertices.size(); ++i)
+            for (size_t k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], it->second.vertices[i][k]);
+                high[k] = std::max(high[k], it->second.vertices[i][k]);
+            }
+        return true;
+    }
+
+    Tessellator tess_;
+};
+
+// The selection keys and reading settings switched for the window's
+// figures, put back on every way out.
+class ReadingScope {
+public:
+    explicit ReadingScope(int32_t n)
+    {
+        b4GetSelectKeys(keys_, 8, &count_);
+        int32_t scope[3] = {}, c = 0;
+        awGetWinDbScope(n, scope, &c);
+        b4SetSelectKeys(scope, std::clamp(c, 0, 2));
+        a7GetAttrMode(&mode_);
+        a7SetAttrMode(0);
+    }
+    ~ReadingScope()
+    {
+        a7SetAttrMode(mode_);
+        b4SetSelectKeys(keys_, std::clamp(count_, 0, 8));
+    }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    int32_t keys_[8] = {};
+    int32_t count_ = 0, mode_ = 0;
+};
+
+// The figures window n shows at its scope: each display record's owner
+// resolved under the window's keys (a version valid now; none when the
+// owner's versions all lie outside the scope), else the shown figure.
+std::vector<std::pair<int32_t, int32_t>> shownFigures(int32_t n)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;  // (figure, owner)
+    std::vector<int32_t> entries(size_t(5) * kBatch), recs(size_t(kRecordWords) * kBatch);
+    int32_t cursor = 0;
+    do {
+        int32_t count = 0;
+        alesstB(n, entries.data(), kBatch, &count, &cursor);
+        if (count <= 0) break;
+        for (int32_t i = 0; i < std::min(count, kBatch); ++i) {
+            const KeySetNo set = entries[size_t(i) * 5 + 4];
+            if (set <= 0) continue;
+            int32_t at = 0;
+            do {
+                int32_t got = 0;
+                aoIdxReadBatch(set, recs.data(), kBatch, &got, &at);
+                for (int32_t k = 0; k < std::min(got, kBatch); ++k) {
+                    const int32_t* r = &recs[size_t(k) * kRecordWords];
+                    const int32_t shown = r[0], owner = r[10];
+                    if (shown <= 0 || (r[7] & kHiddenRecord) != 0) continue;
+                    int32_t figure = shown;
+                    if (owner > 0 && m_a4vc(owner) != 0 && m_a4sf1(owner, kRelFigure) != 0) {
+                        int32_t range[8] = {}, keys[8] = {}, valid = 0;
+                        const int32_t saved = azerr;
+                        b4ksfFirst(owner, kRelFigure, range, keys, &valid);
+                        azerr = saved;
+                        if (valid <= 0) continue;
+                        figure = valid;
+                    }
+                    if (m_a4vc(figure) != 0) out.emplace_back(figure, owner);
+                }
+                if (got <= 0) break;
+            } while (at != 0);
+        }
+    } while (cursor != 0);
+    return out;
+}
+
+// One figure's faces, its owner's display attributes first.
+bool collectFigure(int32_t figure, int32_t owner, FaceCollector& faces)
+{
+    std::vector<double> stream(4096), expanded, plain;
+    int64_t used = 0;
+    if (owner > 0) {
+        std::vector<int64_t> attrs(400);
+        int32_t count = 0;
+        const int32_t saved = azerr;
+        if (bcGetRecordAttrs(owner, attrs.data(), 400, &count) == 0 && count > 0) {
+            count = std::min(count, 400);
+            std::memcpy(stream.data(), attrs.data(), size_t(count) * 8);
+            used = count;
+        }
+        azerr = saved;
+    }
+    int32_t cursor = 0;
+    do {
+        const int32_t from = cursor;
+        int32_t length = 0;
+        const int32_t room = static_cast<int32_t>(stream.size() - size_t(used));
+        int32_t r = a7ReadFigure(figure, stream.data() + used, room, &length, &cursor);
+        if (r == 1 && stream.size() < (size_t(1) << 26)) {
+            stream.resize(stream.size() * 2);
+            cursor = from;
+            continue;
+        }
+        if (r != 0) return false;
+        used += std::clamp<int64_t>(length, 0, room);
+    } while (cursor != 0);
+    for (size_t cap = size_t(used) * 4 + 1024;; cap *= 2) {
+        if (cap > (size_t(1) << 27)) return false;
+        expanded.resize(cap);
+        int32_t written = 0;
+        const int32_t r = agExpand(stream.data(), int32_t(used), expanded.data(), int32_t(cap), &written);
+        if (r == 1) continue;
+        if (r != 0) return false;
+        expanded.resize(size_t(std::clamp<int32_t>(written, 0, int32_t(cap))));
+        break;
+    }
+    for (size_t cap = expanded.size() + 1024;; cap *= 2) {
+        if (cap > (size_t(1) << 27)) return false;
+        plain.resize(cap);
+        int32_t written = 0;
+        const int32_t r = agPlainFaces(expanded.data(), int32_t(expanded.size()), plain.data(), int32_t(cap), &written);
+        if (r == 1) continue;
+        if (r != 0) return false;
+        plain.resize(size_t(std::clamp<int32_t>(written, 0, int32_t(cap))));
+        break;
+    }
+    return faces.walk(plain.data(), int64_t(plain.size()), Look{});
+}
+
+// A light colour block (flag, red, green, blue; intensity) times its intensity.
+Vec lightColour(const double* element, int32_t word)
+{
+    Vec c{1, 1, 1};
+    const double* w = element + word;
+    if (at<int32_t>(w, 0) == 0) {
+        c = {at<float>(w, 4), at<float>(w, 8), at<float>(w, 12)};
+    } else {
+        palette(at<int32_t>(w, 4), c);
+    }
+    return mul(c, element[word + 2]);
+}
+
+std::string fade(const double* e)
+{
+    const double linear = e[27], quadratic = e[28];
+    // 2 / (1 + (d / D)^p) against 1 / (c + l d + q d^2) far away.
+    if (quadratic > 0) return " fade_distance " + num(1 / std::sqrt(2 * quadratic)) + " fade_power 2";
+    if (linear > 0) return " fade_distance " + num(1 / (2 * linear)) + " fade_power 1";
+    return "";
+}
+
+std::string lightText(const double* e, int32_t words, const Vec& centre, double reach)
+{
+    const int32_t kind = kv::db::lowInt(e + 23);
+    const Vec position{e[1], e[2], e[3]}, direction = unit({e[10], e[11], e[12]});
+    const std::string colour = " color rgb " + vec(lightColour(e, 17));
+    switch (kind) {
+    case 0: {
+        // Parallel: from far outside the model along its direction.
+        const Vec from = sub(centre, mul(direction, reach));
+        return "light_source { " + vec(from) + colour + " parallel point_at " + vec(centre) + " }\n";
+    }
+    case 2: {
+        const double cone = std::clamp(e[24], 0.0, 90.0);
+        return "light_source { " + vec(position) + colour + " spotlight point_at " + vec(add(position, direction)) +
+               " radius " + num(cone * 0.75) + " falloff " + num(cone) + " tightness " +
+               num(std::clamp(e[25], 0.0, 100.0)) + fade(e) + " }\n";
+    }
+    case 3: {
+        const double radius = std::max(e[24], 0.0), falloff = std::max(e[25], radius);
+        return "light_source { " + vec(position) + colour + " cylinder point_at " + vec(add(position, direction)) +
+               " radius " + num(radius) + " falloff " + num(falloff) + " tightness " +
+               num(std::clamp(e[26], 0.0, 100.0)) + " }\n";
+    }
+    case 4: {
+        if (words < kAreaLightWords) return "";
+        const Vec x = unit({e[4], e[5], e[6]}), y = unit({e[7], e[8], e[9]});
+        const int32_t n1 = std::clamp(kv::db::lowInt(e + 31), 1, 64), n2 = std::clamp(kv::db::highInt(e + 31), 1, 64);
+        return "light_source { " + vec(position) + colour + " area_light " + vec(mul(x, e[29])) + ", " +
+               vec(mul(y, e[30])) + ", " + std::to_string(n1) + ", " + std::to_string(n2) + " adaptive 1" + fade(e) +
+               " }\n";
+    }
+    default: return "light_source { " + vec(position) + colour + fade(e) + " }\n";
+    }
+}
+
+std::string camera(int32_t n)
+{
+    const auto& t = kv::view::table();
+    const size_t i = size_t(n - 1);
+    const auto& f = t.viewFrame[i];
+    const Vec eye{f[0], f[1], f[2]}, x = unit({f[3], f[4], f[5]}), y = unit({f[6], f[7], f[8]}),
+                                     z = unit({f[9], f[10], f[11]});
+    const auto& ext = t.viewExtents[i];
+    const double w = std::max(std::abs(ext[2] - ext[0]), 1e-9), h = std::max(std::abs(ext[3] - ext[1]), 1e-9);
+    const Vec target{t.viewTarget[i][0], t.viewTarget[i][1], t.viewTarget[i][2]};
+    const double reach = std::max(norm(sub(target, eye)), 1.0);
+    if (awGetProjection(n) == kParallelProjection) {
+        // The extents' centre, seen from the eye along the view axis.
+        const Vec centre = add(eye, add(mul(x, (ext[0] + ext[2]) / 2), mul(y, (ext[1] + ext[3]) / 2)));
+        return "camera { orthographic location " + vec(centre) + " sky " + vec(y) + " up y*" + num(h) + " right -x*" +
+               num(w) + " look_at " + vec(sub(centre, mul(z, reach))) + " }\n";
+    }
+    const double d = std::max(t.perspDistance[i], 1e-9);
+    // Through the extents' centre on the picture plane z = -D.
+    const Vec ray = unit(add(mul(z, -d), add(mul(x, (ext[0] + ext[2]) / 2), mul(y, (ext[1] + ext[3]) / 2))));
+    const double angle = 2 * std::atan(w / 2 / d) * 180 / M_PI;
+    return "camera { perspective location " + vec(eye) + " sky " + vec(y) + " up y right -x*" + num(w / h) + " angle " +
+           num(angle) + " look_at " + vec(add(eye, mul(ray, reach))) + " }\n";
+}
+
+int32_t fail(int32_t status)
+{
+    azerr = status;
+    return status;
+}
+
+// The renderer's include folders: the settings' include text names its
+// files as a case-blind file system finds them ("Woods.inc"), the packaged
+// library holds them in its own case ("woods.inc").
+const char* const kIncludeFolders[] = {"/usr/share/povray-3.7/include", "/usr/local/share/povray-3.7/include"};
+
+std::string includeName(const std::string& name, const std::string& sceneFolder)
+{
+    if (name.empty() || name.find('/') != std::string::npos) return name;
+    std::vector<std::string> folders{sceneFolder};
+    folders.insert(folders.end(), std::begin(kIncludeFolders), std::end(kIncludeFolders));
+    for (const std::string& folder : folders)
+        if (::access((folder + "/" + name).c_str(), F_OK) == 0) return name;
+    for (const std::string& folder : folders) {
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) continue;
+        std::string found;
+        while (const dirent* e = ::readdir(d))
+            if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+                found = e->d_name;
+                break;
+            }
+        ::closedir(d);
+        if (!found.empty()) return found;
+    }
+    return name;
+}
+
+// The include text with each #include "name" in the case the renderer finds.
+std::string includeText(const std::string& text, const std::string& sceneFolder)
+{
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find("#include"); at != std::string::npos; at = text.find("#include", at + 1)) {
+        const size_t open = text.find_first_not_of(" \t", at + 8);
+        if (open == std::string::npos || text[open] != '"') continue;
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        out.append(text, from, open + 1 - from);
+        out += includeName(text.substr(open + 1, close - open - 1), sceneFolder);
+        from = close;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+}  // namespace
+}  // namespace kv::materials
+
+using namespace kv::materials;
+
+extern "C" int32_t cvWritePovScene(int32_t n, const char* path, int32_t length)
+{
+    if (path == nullptr || awViewClass(n) != kViewClass3d || kv::view::slotOf(n) < 0) return fail(2);
+    const PovOutputSettings& s = povSettings();
+    FaceCollector faces;
+    {
+        ReadInWorkFrame frame;
+        ReadingScope scope(n);
+        for (const auto& [figure, owner] : shownFigures(n))
+            if (!collectFigure(figure, owner, faces)) return fail(3);
+    }
+    const std::string file = kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length)));
+    std::string t = "#version 3.7;\nglobal_settings { assumed_gamma 2.2 }\n";
+    if (s.includeLength > 0) {
+        const std::string include(s.include,
+                                  size_t(std::clamp<int32_t>(s.includeLength, 0, int32_t(sizeof s.include))));
+        t += includeText(include, std::filesystem::path(file).parent_path().string()) + "\n";
+    }
+    t += camera(n);
+    if (s.backgroundMode == 0) {
+        Vec back{0, 0, 0};
+        palette(0, back);
+        t += "background { rgb " + vec(back) + " }\n";
+    } else if (s.backgroundMode == 1) {
+        t += "background { rgb " + vec({s.background1[0], s.background1[1], s.background1[2]}) + " }\n";
+    }
+    const LightTable& lights = lightTable();
+    if (lights.ambientFigure > 0) {
+        double e[kLightRoom] = {};
+        int32_t words = 0;
+        if (readLightFigure(lights.ambientFigure, e, kLightRoom, &words) == 0 && words >= 4)
+            t += "global_settings { ambient_light rgb " + vec(lightColour(e, 1)) + " }\n";
+    }
+    const bool empty = faces.low[0] > faces.high[0];
+    const Vec low = empty ? Vec{0, 0, 0} : faces.low, high = empty ? Vec{0, 0, 0} : faces.high;
+    const Vec centre = mul(add(low, high), 0.5);
+    const double reach = std::max(norm(sub(high, low)) * 10, 1e5);
+    for (int32_t i = 0; i < std::clamp(lights.count, 0, kLightCapacity); ++i) {
+        if (lights.states[i] != 1 && lights.states[i] != 2) continue;
+        double e[kLightRoom] = {};
+        int32_t words = 0;
+        if (readLightFigure(lights.figures[i], e, kLightRoom, &words) != 0 || words < kLightWords ||
+            kv::db::headerCode16(e) != 111)
+            continue;
+        t += lightText(e, words, centre, reach);
+    }
+    std::FILE* f =
+        std::fopen(kvsys::resolve(length < 0 ? std::string(path) : std::string(path, size_t(length))).c_str(), "wb");
+    if (f == nullptr) return fail(1);
+    bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
+    std::string line;
+    for (const std::string& texture : faces.order) {
+        const Mesh& m = faces.meshes[texture];
+        if (m.triangles.empty()) continue;
+        ok = ok && std::fprintf(f, "mesh2 {\n  vertex_vectors { %zu", m.vertices.size()) > 0;
+        for (const Vec& v : m.vertices) {
+            line = ",\n    " + vec(v);
+            ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        }
+        ok = ok && std::fprintf(f, "\n  }\n  face_indices { %zu", m.triangles.size()) > 0;
+        for (const auto& tri : m.triangles)
+            ok = ok && std::fprintf(f, ",\n    <%d, %d, %d>", tri[0], tri[1], tri[2]) > 0;
+        line = "\n  }\n  " + texture + "\n}\n";
+        ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    }
+    if (std::fclose(f) != 0 || !ok) return fail(1);
+    azerr = 0;
+    return 0;
+}
