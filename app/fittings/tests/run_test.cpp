@@ -120,6 +120,25 @@ protected:
         int32_t r = 0;
         ASSERT_EQ(m_a4cd(&r), 0);
         ASSERT_EQ(m_a4pdcn(r, 1, static_cast<int32_t>(text.size()), text.data()), 0);
+        link(rel, r);
+    }
+    // The text as the program primitive a view shows the part by: its
+    // bytes as the pairs from data word 5, blank padded to 8-byte words.
+    void addPrimitiveText(int32_t rel, std::string text)
+    {
+        text.resize((text.size() + 7) / 8 * 8, ' ');
+        std::vector<int32_t> data(4 + text.size() / 4, 0);
+        std::memcpy(data.data() + 4, text.data(), text.size());
+        int32_t r = 0;
+        ASSERT_EQ(m_a4cd(&r), 0);
+        m_a4pci1(r, 1);
+        m_a4pci2(r, 131);
+        ASSERT_EQ(m_a4pdn(r, 1, static_cast<int32_t>(data.size()), data.data()), 0);
+        m_a4pdsz(r, static_cast<int32_t>(data.size()));
+        link(rel, r);
+    }
+    void link(int32_t rel, int32_t r)
+    {
         int32_t lookup = 0, mode = 0;
         m_a4qmod(&lookup, &mode);
         m_a4smod(0, 2);
@@ -183,8 +202,9 @@ TEST_F(PartRun, ADrawingComesBackAsOneSetElement)
 }
 
 // The shipped program part of the window and door starter: its parameters
-// declared as the parts library loads them, then its plan lines as they
-// stand in the starter's source.
+// declared as the parts library loads them, then its plan and 3D lines as
+// they stand in the starter's source, each the program primitive of its
+// view as the starter file keeps them.
 TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
 {
     std::string starter = KV_FITTINGS_PROGRAMS;
@@ -192,7 +212,7 @@ TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
     std::ifstream in(starter);
     ASSERT_TRUE(in) << starter;
     // The one part of the file with a plan text.
-    std::string line, text, declared;
+    std::string line, text, solid, declared;
     bool drawn = false;
     while (std::getline(in, line) && !(drawn && line.rfind("part ", 0) == 0)) {
         if (line.rfind("part ", 0) == 0) declared.clear();
@@ -200,15 +220,20 @@ TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
         std::string word, name, value;
         words >> word;
         if (word == "int" && words >> name >> value) declared += "INT " + name + "; " + name + " = " + value + ";\n";
-        if (word == "view" && words >> name && name == "plan") {
-            if (!drawn) text = declared;
+        if (word == "view" && words >> name && (name == "plan" || name == "solid")) {
+            if (!drawn) text = solid = declared;
             drawn = true;
-            text += line.substr(line.find("plan") + 5) + "\n";
+            (name == "plan" ? text : solid) += line.substr(line.find(name) + name.size() + 1) + "\n";
         }
     }
     ASSERT_TRUE(drawn);
-    addText(26, text);
-    ASSERT_EQ(run(1), 0);
+    addPrimitiveText(26, text);
+    addPrimitiveText(5, solid);
+    for (const int32_t view : {6, 1}) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(run(view), 0);
+        ASSERT_EQ(count_, 36);
+    }
     // W 1200, D 600, R 400: 1 + 7 + 13 + 15 words.
     ASSERT_EQ(count_, 36);
     EXPECT_EQ(header(out_[0]), std::make_pair(35, 35));
