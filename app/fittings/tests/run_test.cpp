@@ -315,10 +315,12 @@ TEST_F(PartRun, RefusedCommandsFailTheRunWithTheirMessage)
         {"BAD16;", 15, {{10025, 0}}},
         {"BAD1000;", 15, {{10025, 0}}},
         {"LINEA 0, 0, 0, 0, 1; BAD1064;", 15, {{10025, 0}}},
-        {"LINEA 0, 0, 0;", 12, {}},          // fewer numbers than the command reads
-        {"LINEA 'A', 0, 0, 0, 1;", 12, {}},  // a text among them
-        {"FIT1004;", 97, {}},                // the window outlines are not drawn yet
-        {"NOSUCH 1;", 15, {{10018, 2}}},     // no program knows the word
+        {"LINEA 0, 0, 0;", 12, {}},           // fewer numbers than the command reads
+        {"LINEA 'A', 0, 0, 0, 1;", 12, {}},   // a text among them
+        {"FIT1004;", 12, {}},                 // a window without its sizes
+        {"FIT1004 150, 'A', 2000;", 12, {}},  // a text among them
+        {"FIT1008 150, 800, 2000;", 97, {}},  // the door outlines are not drawn yet
+        {"NOSUCH 1;", 15, {{10018, 2}}},      // no program knows the word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -329,6 +331,23 @@ TEST_F(PartRun, RefusedCommandsFailTheRunWithTheirMessage)
         EXPECT_EQ(azerr, c.error);
         EXPECT_EQ(shown, c.messages);
     }
+}
+
+// A window command draws its outline for the view, the view drawn handed
+// back: the elevation text of a type without an elevation draws its 3D
+// outline.
+TEST_F(PartRun, AWindowCommandDrawsTheOutlineOfItsView)
+{
+    a7SetAttrMode(1);
+    setMaskFlag(1);
+    addText(26, "FIT1004 150, 800, 2000;");
+    addText(28, "FIT1002 150, 800, 2000, 100;");
+    ASSERT_EQ(run(1), 0);
+    EXPECT_EQ(count_, 1 + 29);
+    EXPECT_EQ(viewUsed_, 1);
+    ASSERT_EQ(run(2), 0);
+    EXPECT_EQ(viewUsed_, 5);
+    EXPECT_GT(count_, 1);
 }
 
 TEST_F(PartRun, ViewsWithoutTextOfTheirOwnFallBack)
