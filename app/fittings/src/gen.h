@@ -3,7 +3,11 @@
 #pragma once
 #include <stdint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <numbers>
 
 #include "db/attrstack.h"
 #include "db/readsettings.h"
@@ -54,6 +58,14 @@ public:
             n += w;
         }
         put([n](double* o, int32_t c, int32_t* wr) { return fitEmitAttrOpen(n, o, c, wr); });
+    }
+    // A bracket over a line width.
+    void openLineWidth(double width)
+    {
+        if (!attrs_ || failed_) return;
+        int32_t w = 0;
+        if (fitEmitLineWidth(width, out_ + pos_ + 2, cap_ - pos_ - 2, &w) != 0) return fail();
+        put([w](double* o, int32_t c, int32_t* wr) { return fitEmitAttrOpen(w, o, c, wr); });
     }
     // A bracket over a line type.
     void openLineType(int32_t type)
@@ -146,5 +158,74 @@ inline bool readNumbers(int32_t argCount, void* const* args, const int32_t* kind
     }
     return true;
 }
+
+// The pieces the plan and elevation generators put together.
+namespace pieces {
+
+inline constexpr double kPi = std::numbers::pi;
+
+// A line across the wall from (x, D/2) to (x, -D/2).
+inline auto cross(double x, double d)
+{
+    return [=](double* o, int32_t c, int32_t* w) { return fitEmitLineAcrossMid(x, 0, 0, 0, d, o, c, w); };
+}
+// From (x, y) along x by l (l < 0: towards -x).
+inline auto run(double x, double y, double l)
+{
+    return [=](double* o, int32_t c, int32_t* w) {
+        return fitEmitLineAlong(x, y, 0, l < 0 ? kPi : 0, std::fabs(l), o, c, w);
+    };
+}
+// From (x, y) along y by l (l < 0: towards -y).
+inline auto rise(double x, double y, double l)
+{
+    return [=](double* o, int32_t c, int32_t* w) {
+        return fitEmitLineAcross(x, y, 0, l < 0 ? kPi : 0, std::fabs(l), o, c, w);
+    };
+}
+// Centred on (x, y), l long along x (turned by a).
+inline auto span(double x, double y, double l, double a = 0)
+{
+    return [=](double* o, int32_t c, int32_t* w) { return fitEmitLineAlongMid(x, y, 0, a, l, o, c, w); };
+}
+inline auto arc(double x, double y, double a, double b, double r)
+{
+    return [=](double* o, int32_t c, int32_t* w) { return fitEmitArc(x, y, 0, a, b, r, o, c, w); };
+}
+
+// A segment written in place, z 0.
+inline void seg(Gen& g, double x1, double y1, double x2, double y2)
+{
+    double* p = g.reserve(7);
+    if (p == nullptr) return;
+    p[0] = kv::db::makeHeader(kv::db::EC::Segment, 6);
+    const double v[6] = {x1, y1, 0, x2, y2, 0};
+    std::copy(v, v + 6, p + 1);
+}
+
+}  // namespace pieces
+
+// An elevation point: y is 0.
+struct XZ {
+    double x, z;
+};
+
+namespace pieces {
+
+// An open (code 6) or closed (code 8) polyline written in place.
+inline void polyline(Gen& g, std::initializer_list<XZ> points, bool closed, double mirror = 1)
+{
+    const int32_t n = static_cast<int32_t>(points.size());
+    double* p = g.reserve(1 + 3 * n);
+    if (p == nullptr) return;
+    p[0] = kv::db::makeHeader(closed ? kv::db::EC::ClosedPolyline : kv::db::EC::OpenPolyline, 3 * n);
+    int32_t k = 1;
+    for (const XZ& q : points) {
+        p[k++] = mirror * q.x;
+        p[k++] = 0;
+        p[k++] = q.z;
+    }
+}
+}  // namespace pieces
 
 }  // namespace kv::fittings

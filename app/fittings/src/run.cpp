@@ -12,6 +12,7 @@
 #include "db/attrfilter.h"
 #include "db/readsettings.h"
 #include "fittings/run.h"
+#include "fittings/doors.h"
 #include "fittings/windows.h"
 #include "forms/messages.h"
 #include "hlwa4/database.h"
@@ -78,8 +79,7 @@ int32_t route(int32_t t, int32_t argCount, void** args, int32_t* kinds, int32_t 
         if (silentFitting(t)) return 0;
         if ((t >= 1001 && t <= 1007) || (t >= 1037 && t <= 1047))
             return drawFittingShape(view, viewUsed, t, argCount, args, kinds, out, capacity, written);
-        // The door outlines are not drawn yet.
-        return failWith(97);
+        return drawDoorShape(view, viewUsed, t, argCount, args, kinds, out, capacity, written);
     }
     report(10025, 0);
     return failWith(15);

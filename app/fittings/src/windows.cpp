@@ -22,49 +22,8 @@ namespace {
 using kv::db::EC;
 using kv::db::makeHeader;
 using kv::fittings::Gen;
-
-constexpr double kPi = std::numbers::pi;
-
-// ---- plan strokes ----
-
-// A line across the wall from (x, D/2) to (x, -D/2).
-auto cross(double x, double d)
-{
-    return [=](double* o, int32_t c, int32_t* w) { return fitEmitLineAcrossMid(x, 0, 0, 0, d, o, c, w); };
-}
-// From (x, y) along x by l (l < 0: towards -x).
-auto run(double x, double y, double l)
-{
-    return [=](double* o, int32_t c, int32_t* w) {
-        return fitEmitLineAlong(x, y, 0, l < 0 ? kPi : 0, std::fabs(l), o, c, w);
-    };
-}
-// From (x, y) along y by l (l < 0: towards -y).
-auto rise(double x, double y, double l)
-{
-    return [=](double* o, int32_t c, int32_t* w) {
-        return fitEmitLineAcross(x, y, 0, l < 0 ? kPi : 0, std::fabs(l), o, c, w);
-    };
-}
-// Centred on (x, y), l long along x.
-auto span(double x, double y, double l)
-{
-    return [=](double* o, int32_t c, int32_t* w) { return fitEmitLineAlongMid(x, y, 0, 0, l, o, c, w); };
-}
-auto arc(double x, double y, double a, double b, double r)
-{
-    return [=](double* o, int32_t c, int32_t* w) { return fitEmitArc(x, y, 0, a, b, r, o, c, w); };
-}
-
-// A segment written in place, z 0.
-void seg(Gen& g, double x1, double y1, double x2, double y2)
-{
-    double* p = g.reserve(7);
-    if (p == nullptr) return;
-    p[0] = makeHeader(EC::Segment, 6);
-    const double v[6] = {x1, y1, 0, x2, y2, 0};
-    std::copy(v, v + 6, p + 1);
-}
+using kv::fittings::XZ;
+using namespace kv::fittings::pieces;
 
 // Steps 1 and 2 of a plan: the mask panel, then the strokes' colour level.
 void planStart(Gen& g, double d, double w, int32_t colour)
@@ -93,10 +52,6 @@ int32_t plan(double d, double w, double* out, int32_t room, int32_t* written, F.
 }
 
 // ---- elevation pieces (points as (x, z), y 0) ----
-
-struct XZ {
-    double x, z;
-};
 
 auto pane(double x, double h, double pw, double ph)
 {
@@ -127,21 +82,6 @@ auto bracketRight(double x, double h, double bw)
 auto meeting(double x, double h)
 {
     return [=](double* o, int32_t c, int32_t* w) { return fitEmitLineAcrossMidXZ(x, 0, h / 2, 0, h, o, c, w); };
-}
-
-// An open (code 6) or closed (code 8) polyline written in place.
-void polyline(Gen& g, std::initializer_list<XZ> points, bool closed, double mirror = 1)
-{
-    const int32_t n = static_cast<int32_t>(points.size());
-    double* p = g.reserve(1 + 3 * n);
-    if (p == nullptr) return;
-    p[0] = makeHeader(closed ? EC::ClosedPolyline : EC::OpenPolyline, 3 * n);
-    int32_t k = 1;
-    for (const XZ& q : points) {
-        p[k++] = mirror * q.x;
-        p[k++] = 0;
-        p[k++] = q.z;
-    }
 }
 
 // The opening mark in its line-type level.

@@ -319,7 +319,7 @@ TEST_F(PartRun, RefusedCommandsFailTheRunWithTheirMessage)
         {"LINEA 'A', 0, 0, 0, 1;", 12, {}},   // a text among them
         {"FIT1004;", 12, {}},                 // a window without its sizes
         {"FIT1004 150, 'A', 2000;", 12, {}},  // a text among them
-        {"FIT1008 150, 800, 2000;", 97, {}},  // the door outlines are not drawn yet
+        {"FIT1008 150, 800;", 12, {}},        // a door short of its height
         {"NOSUCH 1;", 15, {{10018, 2}}},      // no program knows the word
     };
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "fittings/emit.h"
 #include "fittings/windows.h"
 #include "fixture.h"
+#include "outlines.h"
 #include "hlwaz/status.h"
 #include "view/memlimits.h"
 
@@ -25,72 +26,13 @@ using fittest::FittingsTest;
 using kv::db::headerCode32;
 using kv::db::headerCount;
 
-struct Element {
-    int32_t code;
-    std::vector<double> words;  // the payload
-};
+using fittest::Element;
+using fittest::expectNear;
+using fittest::strokes;
 
-// The elements of a stream in order, brackets and their records included.
-std::vector<Element> elements(const double* w, int32_t n)
-{
-    std::vector<Element> out;
-    for (int32_t at = 0; at < n;) {
-        const int32_t code = headerCode32(w + at), count = headerCount(w + at);
-        out.push_back({code, std::vector<double>(w + at + 1, w + at + 1 + count)});
-        at += 1 + count;
-    }
-    return out;
-}
-
-// The lines and arcs only, each as its numbers.
-std::vector<Element> strokes(const std::vector<Element>& all)
-{
-    std::vector<Element> out;
-    for (const Element& e : all)
-        if (e.code == 5 || e.code == 11 || e.code == 6 || e.code == 8) out.push_back(e);
-    return out;
-}
-
-void expectNear(const std::vector<double>& got, std::initializer_list<double> want)
-{
-    ASSERT_GE(got.size(), want.size());
-    size_t i = 0;
-    for (const double v : want) {
-        EXPECT_NEAR(got[i], v, 1e-9) << "word " << i;
-        ++i;
-    }
-}
-
-class Windows : public FittingsTest {
+class Windows : public fittest::Outlines {
 protected:
-    void SetUp() override
-    {
-        FittingsTest::SetUp();
-        a7SetAttrMode(1);
-        setMaskFlag(1);
-        saved_ = fitHidePlanIn3D;
-        fitHidePlanIn3D = 1;
-    }
-    void TearDown() override
-    {
-        fitHidePlanIn3D = saved_;
-        FittingsTest::TearDown();
-    }
-    // drawFittingShape with REAL8 arguments.
-    int32_t draw(int32_t type, int32_t view, std::vector<double> a, int32_t room = 4096)
-    {
-        std::vector<void*> args;
-        std::vector<int32_t> kinds(a.size(), 3);
-        for (double& v : a) args.push_back(&v);
-        out_.assign(size_t(std::max(room, 1)), -7.0);
-        written_ = -1;
-        drawn_ = -99;
-        return drawFittingShape(view, &drawn_, type, int32_t(a.size()), args.data(), kinds.data(), out_.data(), room,
-                                &written_);
-    }
-    std::vector<Element> drawn() const { return elements(out_.data(), written_); }
-    std::vector<double> out_;
-    int32_t written_ = 0, drawn_ = 0, saved_ = 0;
+    Windows() : Outlines(drawFittingShape) {}
 };
 
 constexpr double kPi = std::numbers::pi;
@@ -281,32 +223,10 @@ TEST_F(Windows, ArgumentsMustBeThereAsNumbers)
 // while the switch says so, and one word less than needed fails with 1.
 TEST_F(Windows, EveryTypeInEveryViewWritesWholeCheckedElements)
 {
-    for (const int32_t mode : {1, 0}) {
-        a7SetAttrMode(mode);
-        setMaskFlag(mode);
-        for (int32_t type = 1001; type <= 1047; ++type) {
-            if (type > 1007 && type < 1037) continue;
-            for (int32_t view = -10; view <= 20; ++view) {
-                SCOPED_TRACE(::testing::Message() << type << " view " << view << " mode " << mode);
-                const int32_t st = draw(type, view, {150, 1800, 2000, 300});
-                if (st == 3) continue;
-                ASSERT_EQ(st, 0);
-                int32_t sum = 0;
-                for (const Element& e : drawn()) sum += 1 + int32_t(e.words.size());
-                EXPECT_EQ(sum, written_);
-                EXPECT_EQ(a7AttrDepth(), 0);
-                if (written_ == 0) continue;
-                int32_t condition = 0, offset = 0;
-                EXPECT_EQ(a7StreamCheck(out_.data(), written_, &condition, &offset), 0)
-                    << condition << " at " << offset;
-                const int32_t need = written_;
-                EXPECT_EQ(draw(type, view, {150, 1800, 2000, 300}, need - 1), 1);
-                EXPECT_EQ(azerr, 1);
-                EXPECT_EQ(written_, 0);
-                EXPECT_EQ(a7AttrDepth(), 0);
-            }
-        }
-    }
+    std::vector<int32_t> types;
+    for (int32_t type = 1001; type <= 1047; ++type)
+        if (type <= 1007 || type >= 1037) types.push_back(type);
+    everyViewWritesWholeCheckedElements(types, {1800, 2400, 2000, 300});
     // With the switch at 0 the 3D outline is followed by the plan.
     a7SetAttrMode(1);
     setMaskFlag(1);
