@@ -3,8 +3,10 @@
 // and errors, and that every way out leaves the interpreter as it found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "parts/decompose.h"
 #include "kvtest/database.h"
@@ -201,31 +204,52 @@ TEST_F(PartRun, ADrawingComesBackAsOneSetElement)
     EXPECT_TRUE(shown.empty());
 }
 
-// The shipped program part of the window and door starter: its parameters
-// declared as the parts library loads them, then its plan and 3D lines as
-// they stand in the starter's source, each the program primitive of its
-// view as the starter file keeps them.
-TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
+// The parts of the window and door starter that have view texts: their
+// parameters declared as the parts library loads them, then each view's
+// lines as they stand in the starter's source, in Shift-JIS as the starter
+// file keeps them.
+struct ShippedPart {
+    std::string name, declared;
+    std::map<std::string, std::string> views;  // plan, elevation, solid
+};
+
+std::vector<ShippedPart> shippedParts()
 {
     std::string starter = KV_FITTINGS_PROGRAMS;
     starter.replace(starter.rfind("cmdlang/B1MAIN.SRC"), std::string::npos, "parts/BUHIN2.txt");
     std::ifstream in(starter);
-    ASSERT_TRUE(in) << starter;
-    // The one part of the file with a plan text.
-    std::string line, text, solid, declared;
-    bool drawn = false;
-    while (std::getline(in, line) && !(drawn && line.rfind("part ", 0) == 0)) {
-        if (line.rfind("part ", 0) == 0) declared.clear();
+    EXPECT_TRUE(in) << starter;
+    std::vector<ShippedPart> parts;
+    std::string line;
+    while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string word, name, value;
         words >> word;
-        if (word == "int" && words >> name >> value) declared += "INT " + name + "; " + name + " = " + value + ";\n";
-        if (word == "view" && words >> name && (name == "plan" || name == "solid")) {
-            if (!drawn) text = solid = declared;
-            drawn = true;
-            (name == "plan" ? text : solid) += line.substr(line.find(name) + name.size() + 1) + "\n";
-        }
+        if (word == "part" && words >> name) parts.push_back({name, "", {}});
+        if (parts.empty()) continue;
+        ShippedPart& p = parts.back();
+        if (word == "int" && words >> name >> value) p.declared += "INT " + name + "; " + name + " = " + value + ";\n";
+        if (word == "view" && words >> name) p.views[name] += line.substr(line.find(name) + name.size() + 1) + "\n";
     }
+    std::erase_if(parts, [](const ShippedPart& p) { return p.views.empty(); });
+    for (ShippedPart& p : parts) {
+        p.name = kv::codepage::utf8ToSjis(p.name);
+        p.declared = kv::codepage::utf8ToSjis(p.declared);
+        for (auto& [view, text] : p.views) text = kv::codepage::utf8ToSjis(text);
+    }
+    return parts;
+}
+
+// The shipped program part draws its line, rectangle and arc in the plan
+// and the 3D views, each text the program primitive of its view.
+TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
+{
+    const std::vector<ShippedPart> parts = shippedParts();
+    const auto part =
+        std::find_if(parts.begin(), parts.end(), [](const ShippedPart& p) { return p.name == "プリミティブ"; });
+    ASSERT_NE(part, parts.end());
+    const std::string text = part->declared + part->views.at("plan"), solid = part->declared + part->views.at("solid");
+    const bool drawn = true;
     ASSERT_TRUE(drawn);
     addPrimitiveText(26, text);
     addPrimitiveText(5, solid);
@@ -244,6 +268,33 @@ TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
     EXPECT_EQ(header(out_[21]), std::make_pair(11, 14));
     const double arc[14] = {400, 0, 0, -400, 0, 0, 0, 0, 0, 400, 0, 0, 1, 1};
     for (size_t i = 0; i < 14; ++i) EXPECT_NEAR(out_[22 + i], arc[i], 1e-9) << i;
+}
+
+// Every shipped window and door draws its plan, elevation and 3D outline
+// from its own parameters, for the view asked for.
+TEST_F(PartRun, TheShippedWindowsAndDoorsDrawEveryView)
+{
+    a7SetAttrMode(1);
+    setMaskFlag(1);
+    out_.assign(4096, -1.0);
+    size_t fittings = 0;
+    for (const ShippedPart& p : shippedParts()) {
+        if (p.name == "プリミティブ") continue;
+        ++fittings;
+        part_ = newPart();
+        addPrimitiveText(26, p.declared + p.views.at("plan"));
+        addPrimitiveText(28, p.declared + p.views.at("elevation"));
+        addPrimitiveText(5, p.declared + p.views.at("solid"));
+        for (const int32_t view : {1, 2, 6}) {
+            SCOPED_TRACE(p.name + " view " + std::to_string(view));
+            shown.clear();
+            ASSERT_EQ(run(view), 0);
+            EXPECT_GT(count_, 1);
+            EXPECT_EQ(viewUsed_, view);
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+    EXPECT_EQ(fittings, 7u);
 }
 
 // The parts library's runner: the part's parameters are the text's

@@ -231,8 +231,8 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
 {
     open(KV_PARTS_STARTERS "/BUHIN2.txt", 2);
     const auto windows = parts("窓"), doors = parts("扉");
-    ASSERT_EQ(windows.size(), 2u);
-    ASSERT_EQ(doors.size(), 2u);
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_EQ(doors.size(), 4u);
     for (const auto& [part, kind] : {std::pair{windows[0], 2}, std::pair{doors[0], 1}}) {
         ASSERT_EQ(abSelectPart(part), 0);
         EXPECT_EQ(abCurrentPartKind, 1);
