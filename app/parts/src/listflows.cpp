@@ -147,9 +147,11 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal)
     guideWithName(name, length, 810);
     const int32_t slot = abGetDbSlot();
     int32_t result = 0;
+    const PartsDirCache* c = dirCache(1, slot);
+    // The copy is an internal part: it is read, selected and sized in the
+    // drawing's database, whichever the list shows.
+    const DbScope internalDb(c != nullptr ? c->database : 0);
     {
-        const PartsDirCache* c = dirCache(1, slot);
-        const DbScope internalDb(c != nullptr ? c->database : 0);
         Step step("汎用部品取込");
         if (const int32_t st = abImportOnePart(part, &result); st != 0) {
             b1Report(kRoutine, 10002, st);
