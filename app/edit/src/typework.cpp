@@ -134,7 +134,7 @@ bool addReferrers(Notice& n, KeyList& list, int32_t e)
 
 int32_t refuseDeletion(Notice& n)
 {
-    if (kv::schedule::api().ckMotionCheckDelete(n.keys, n.count) != 0) return n.failWith(25, 4402);
+    if (kv::schedule::api().ckDeleteGuard(n.keys, n.count) != 0) return n.failWith(25, 4402);
     std::vector<int32_t> outside(static_cast<size_t>(std::max(1, n.count)));
     int32_t found = 0;
     const int32_t saved = azerr;
@@ -209,7 +209,7 @@ int32_t copied(Notice& n)
     }
     n.sortedKeys.assign(n.keys, n.keys + n.count);
     std::sort(n.sortedKeys.begin(), n.sortedKeys.end());
-    kv::schedule::api().ckMotionDropCopies(n.keys, n.count);
+    kv::schedule::api().ckStripCopies(n.keys, n.count);
     return maintainReferences(n, n.subType - 1);
 }
 
@@ -217,7 +217,7 @@ int32_t moved(Notice& n)
 {
     std::vector<int32_t> parents(static_cast<size_t>(std::max(1, n.count)));
     int32_t nParents = 0;
-    if (kv::schedule::api().ckMotionCheckMove(n.keys, n.count, parents.data(), n.count, &nParents) != 0)
+    if (kv::schedule::api().ckMoveGuard(n.keys, n.count, parents.data(), n.count, &nParents) != 0)
         return n.failWith(25, 4402);
     AttachFlagsOff off({1, 2});
     if (b4PlaceOwnedOp(n.subType, n.keys, n.count, n.system, n.transform) != 0) return n.failWith(18, 10046);

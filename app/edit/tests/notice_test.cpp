@@ -158,8 +158,8 @@ TEST_F(NoticeDrawing, DeletionsBreakingOutsideRelationsAreRefused)
 TEST_F(NoticeDrawing, MotionControlFromOutsideRefusesDeletionAndMove)
 {
     ScheduleApi s = kv::schedule::api();
-    s.ckMotionCheckDelete = [](const int32_t*, int32_t n) { return int32_t{n < 2 ? 1 : 0}; };
-    s.ckMotionCheckMove = [](const int32_t*, int32_t n, int32_t*, int32_t, int32_t* out) {
+    s.ckDeleteGuard = [](const int32_t*, int32_t n) { return int32_t{n < 2 ? 1 : 0}; };
+    s.ckMoveGuard = [](const int32_t*, int32_t n, int32_t*, int32_t, int32_t* out) {
         *out = 0;
         return int32_t{n < 2 ? 1 : 0};
     };

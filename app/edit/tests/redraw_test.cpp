@@ -261,7 +261,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
     // The defaults are the neutral answers.
     const EditServices& s = b0EditServices();
     EXPECT_EQ(kv::materials::api().bcGetColorMode(), 2);
-    EXPECT_EQ(kv::schedule::api().ckMotionCheckDelete(nullptr, 0), 0);
+    EXPECT_EQ(kv::schedule::api().ckDeleteGuard(nullptr, 0), 0);
     int32_t set = -1;
     EXPECT_EQ(s.arGetOrMakeSet(5, &set), 1);
     EXPECT_EQ(set, 0);

@@ -2,13 +2,18 @@
 // routines the subsystem has built into ScheduleApi (include/schedule/api.h).
 #include "schedule/start.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "attributes/api.h"
 #include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
 #include "schedule/api.h"
 #include "schedule/cellchoice.h"
 #include "schedule/ckcomd.h"
 #include "schedule/ckmain.h"
 #include "schedule/display.h"
+#include "schedule/edithooks.h"
 #include "schedule/input.h"
 #include "schedule/records.h"
 #include "inputcore.h"
@@ -16,6 +21,39 @@
 namespace kv::schedule {
 
 namespace {
+
+// The guards as the edit commands call them: one answer, the lists kept
+// here; an overflowing list refuses (a caller testing the list alone would
+// break a guide link).
+int32_t deleteGuard(const int32_t* keys, int32_t count)
+{
+    std::vector<int32_t> list(size_t(std::max(count, 1)));
+    int32_t n = 0;
+    const int32_t saved = azerr;
+    const int32_t r = ckDeleteGuard(keys, count, list.data(), int32_t(list.size()), &n);
+    azerr = saved;
+    return r != 0 || n > 0 ? 1 : 0;
+}
+
+int32_t moveGuard(const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity, int32_t* n)
+{
+    std::vector<int32_t> users(size_t(std::max(count, 1)) * 8), stranded(size_t(std::max(count, 1)));
+    int32_t nUsers = 0, nStranded = 0;
+    const int32_t saved = azerr;
+    int32_t r = 0;
+    for (;;) {
+        r = ckMoveGuard(keys, count, users.data(), int32_t(users.size()), &nUsers, stranded.data(),
+                        int32_t(stranded.size()), &nStranded);
+        // The users only grow the caller's redraw: their list is grown, not refused.
+        if (r == 0 || nUsers < int32_t(users.size()) || users.size() > size_t(1) << 24) break;
+        users.resize(users.size() * 2);
+    }
+    azerr = saved;
+    const int32_t given = std::clamp(std::min(nUsers, capacity), 0, int32_t(users.size()));
+    if (parents != nullptr) std::copy(users.begin(), users.begin() + given, parents);
+    if (n != nullptr) *n = given;
+    return nStranded > 0 || (r != 0 && nUsers < int32_t(users.size())) ? 1 : 0;
+}
 
 // The attribute displays that follow the schedule date are rebuilt.
 void dateChanged()
@@ -34,6 +72,10 @@ void start()
     KV_BIND(api, ckScheduleSave, ckSaveSettings);
     KV_BIND(api, ckResetSchedule, ckCloseSchedule);
     KV_BIND(api, scheduleDateChanged, dateChanged);
+    KV_BIND(api, ckDeleteGuard, deleteGuard);
+    KV_BIND(api, ckMoveGuard, moveGuard);
+    KV_BIND(api, ckStripCopies, ckStripCopies);
+    KV_BIND(api, ckHasTask, ckHasTask);
     KV_BIND(api, ckOpenWindow, ckOpenWindow);
     KV_BIND(api, ckCloseWindow, [] { ckCloseWindow(); });
     KV_BIND(api, ckRefresh, ckRefresh);

@@ -18,10 +18,11 @@ TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();
     const auto unbound = kv::lateTable<ScheduleApi>().unbound();
-    EXPECT_EQ(unbound.size() + 14, kv::lateTable<ScheduleApi>().size());
-    for (const char* built : {"CKMAIN", "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule", "scheduleDateChanged",
-                              "ckOpenWindow", "ckCloseWindow", "ckRefresh", "redockSchedule", "bxCellComboChoice",
-                              "bxCellDropList", "ckhopn", "scheduleFrame", "ckwdsp"})
+    EXPECT_EQ(unbound.size() + 18, kv::lateTable<ScheduleApi>().size());
+    for (const char* built :
+         {"CKMAIN", "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule", "scheduleDateChanged", "ckOpenWindow",
+          "ckCloseWindow", "ckRefresh", "redockSchedule", "bxCellComboChoice", "bxCellDropList", "ckhopn",
+          "scheduleFrame", "ckwdsp", "ckDeleteGuard", "ckMoveGuard", "ckStripCopies", "ckHasTask"})
         EXPECT_TRUE(std::none_of(unbound.begin(), unbound.end(), [&](const auto& e) { return e.name == built; }))
             << built;
     kv::lateTable<ScheduleApi>().install(nullptr);

@@ -1,12 +1,22 @@
 // The schedule records: root and first schedule, schedule names, property
-// entries, settings and the viewpoint-file conversion of old drawings.
+// entries, settings and the viewpoint-file conversion of old drawings; and
+// the records' side of the figure edits (guide-line guards, copies).
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
+#include "db/altsets.h"
+#include "db/keyededit.h"
 #include "fixture.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
 #include "hlwaz/status.h"
+#include "schedule/api.h"
 #include "schedule/chart.h"
+#include "schedule/edithooks.h"
+#include "schedule/records.h"
 
 namespace {
 
@@ -318,3 +328,139 @@ TEST_F(Conversion, AReadableFileBecomesTheViewpointListAndAMissingOneKeepsItsEnt
 }
 
 }  // namespace
+
+// ---- the schedule side of the figure edits ----
+
+namespace edithooks_test {
+
+using scheduletest::ScheduleDrawing;
+
+class EditHooks : public ScheduleDrawing {
+protected:
+    // An element record holding a new figure.
+    static int32_t element(int32_t* figure = nullptr)
+    {
+        int32_t e = 0, f = 0;
+        m_a4ck(&e);
+        m_a4cd(&f);
+        m_a4l(e, kCkRelFigure, f, 0);
+        if (figure) *figure = f;
+        return e;
+    }
+    static void follow(int32_t follower, int32_t guide) { m_a4l(follower, kCkRelGuide, guide, kCkRelFollowers); }
+    static std::vector<int32_t> sorted(std::vector<int32_t> v)
+    {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+};
+
+TEST_F(EditHooks, AGuideLineStillFollowedCannotBeDeletedUnlessItsFollowersGoWithIt)
+{
+    const int32_t g = element(), f1 = element(), f2 = element(), other = element();
+    follow(f1, g);
+    follow(f2, g);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> refused;
+    };
+    const Case cases[] = {
+        {"the guide line alone", {g}, {g}},          {"with one of its two followers", {g, f1}, {g}},
+        {"with all its followers", {f1, g, f2}, {}}, {"a follower alone", {f1}, {}},
+        {"a record of no guide line", {other}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> list(4, 0);
+        int32_t n = -1;
+        EXPECT_EQ(ckDeleteGuard(c.ids.data(), int32_t(c.ids.size()), list.data(), 4, &n), 0);
+        list.resize(size_t(std::max(n, 0)));
+        EXPECT_EQ(list, c.refused);
+        // The entry the edit commands call answers the refusal alone.
+        EXPECT_EQ(kv::schedule::api().ckDeleteGuard(c.ids.data(), int32_t(c.ids.size())), c.refused.empty() ? 0 : 1);
+    }
+    // A list too short for the guide lines refused: overflow, still a refusal.
+    int32_t n = 0;
+    EXPECT_EQ(ckDeleteGuard(&g, 1, nullptr, 0, &n), 1);
+    EXPECT_EQ(n, 0);
+}
+
+TEST_F(EditHooks, AFollowerMovedWithoutItsGuideLineIsStrandedTheGuideLineMovedAloneReportsItsUsers)
+{
+    const int32_t g = element(), f1 = element(), f2 = element();
+    follow(f1, g);
+    follow(f2, g);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> ids, users, stranded;
+    };
+    const Case cases[] = {
+        {"a follower alone", {f1}, {}, {f1}},
+        {"the guide line alone", {g}, {f1, f2}, {}},
+        {"the guide line with one follower", {g, f2}, {f1}, {}},
+        {"the guide line and both", {f2, f1, g}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> users(4, 0), stranded(4, 0);
+        int32_t nu = -1, ns = -1;
+        EXPECT_EQ(ckMoveGuard(c.ids.data(), int32_t(c.ids.size()), users.data(), 4, &nu, stranded.data(), 4, &ns), 0);
+        users.resize(size_t(std::max(nu, 0)));
+        stranded.resize(size_t(std::max(ns, 0)));
+        EXPECT_EQ(sorted(users), sorted(c.users));
+        EXPECT_EQ(stranded, c.stranded);
+        // The entry: refused when stranded; the users into the caller's list,
+        // more of them than the moved keys included.
+        std::vector<int32_t> parents(8, 0);
+        int32_t n = -1;
+        EXPECT_EQ(kv::schedule::api().ckMoveGuard(c.ids.data(), int32_t(c.ids.size()), parents.data(), 8, &n),
+                  c.stranded.empty() ? 0 : 1);
+        parents.resize(size_t(std::max(n, 0)));
+        EXPECT_EQ(sorted(parents), sorted(c.users));
+    }
+    // The stranded list overflowing refuses.
+    int32_t nu = 0, ns = 0;
+    EXPECT_EQ(ckMoveGuard(&f1, 1, nullptr, 0, &nu, nullptr, 0, &ns), 1);
+}
+
+TEST_F(EditHooks, ACopyWhoseFirstVersionIsAFigureOptionKeepsThePlainFigureAndNoGuideLink)
+{
+    const int32_t g = element();
+    int32_t figure = 0;
+    const int32_t e = element(&figure);
+    // The option wraps the figure; it is the element's first version.
+    int32_t option = 0;
+    m_a4cd(&option);
+    m_a4pci2(option, 103);
+    m_a4l(option, kCkRelFigure, figure, 0);
+    m_a4d(e, kCkRelFigure, figure, 0);
+    m_a4l(e, kCkRelFigure, option, 0);
+    follow(e, g);
+    ASSERT_EQ(ckResolveFigure(option), figure);
+    ASSERT_EQ(ckResolveFigure(figure), figure);
+    kv::schedule::api().ckStripCopies(&e, 1);
+    EXPECT_EQ(m_a4sf1(e, kCkRelFigure), figure);
+    EXPECT_EQ(m_a4sfn(e, kCkRelFigure), 1);
+    EXPECT_EQ(m_a4sfn(e, kCkRelGuide), 0);
+    EXPECT_EQ(m_a4sfn(g, kCkRelFollowers), 0);
+    // A plain copy keeps what it holds.
+    int32_t plain = 0;
+    const int32_t p = element(&plain);
+    follow(p, g);
+    kv::schedule::api().ckStripCopies(&p, 1);
+    EXPECT_EQ(m_a4sf1(p, kCkRelFigure), plain);
+    EXPECT_EQ(m_a4sfn(p, kCkRelGuide), 1);
+}
+
+TEST_F(EditHooks, AnElementListsATaskOrNot)
+{
+    const int32_t row = child(child(ckFindRoot(1), "工程"), "タスク1", {10, 20});
+    const int32_t linked = element(), plain = element();
+    m_a4l(row, kCkRelElements, linked, kCkRelTasks);
+    EXPECT_EQ(kv::schedule::api().ckHasTask(linked), 1);
+    EXPECT_EQ(kv::schedule::api().ckHasTask(plain), 0);
+    EXPECT_EQ(kv::schedule::api().ckHasTask(0), 0);
+}
+
+}  // namespace edithooks_test

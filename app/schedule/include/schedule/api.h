@@ -36,15 +36,15 @@
     X(void, scheduleDateChanged, (void), 0,                                                                          \
       "the schedule date changed: the attribute displays that follow it are rebuilt; nothing while not built")       \
     /* ---- motion control under the figure edits ---- */                                                            \
-    X(int32_t, ckMotionCheckDelete, (const int32_t* keys, int32_t count), 0,                                         \
-      "1 when a key is under motion control of a record not among the keys, else 0; 0 while not built (nothing "     \
-      "refused)")                                                                                                    \
-    X(int32_t, ckMotionCheckMove,                                                                                    \
-      (const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity, int32_t* n), 0,                       \
-      "1 when a key controls a record not among the keys; the keys' outside controllers into parents (at most "      \
-      "capacity, *n of them); 0 while not built, *n untouched")                                                      \
-    X(void, ckMotionDropCopies, (const int32_t* keys, int32_t count), 0,                                             \
-      "drops the motion-control data the copies took over; nothing while not built")                                 \
+    X(int32_t, ckDeleteGuard, (const int32_t* keys, int32_t count), 0,                                               \
+      "non-zero when a key is a guide line still followed by a record not among the keys (or the list of them "      \
+      "overflowed): the deletion is refused; 0 while not built (nothing refused)")                                   \
+    X(int32_t, ckMoveGuard, (const int32_t* keys, int32_t count, int32_t* parents, int32_t capacity, int32_t* n), 0, \
+      "non-zero when a key follows a guide line not among the keys (or their list overflowed): the move is "         \
+      "refused; the records outside the keys that follow one of them into parents (at most capacity, *n of "         \
+      "them); 0 while not built, *n untouched")                                                                      \
+    X(void, ckStripCopies, (const int32_t* keys, int32_t count), 0,                                                  \
+      "copies lose the task versions and guide links they took over; nothing while not built")                       \
     /* ---- tasks ---- */                                                                                            \
     X(int32_t, ckHasTask, (int32_t key), 0, "1 when the element key is linked to a task, else 0; 0 while not built") \
     X(int32_t, ckTaskProperties, (int32_t key, int32_t number, int32_t window, int32_t * source, int32_t * code), 1, \
