@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "db/figurewrite.h"
 #include "db/keyededit.h"
+#include "db/stream.h"
 #include "fixture.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -16,6 +18,8 @@
 #include "schedule/api.h"
 #include "schedule/chart.h"
 #include "schedule/edithooks.h"
+#include "schedule/guideline.h"
+#include "schedule/options.h"
 #include "schedule/records.h"
 
 namespace {
@@ -464,3 +468,80 @@ TEST_F(EditHooks, AnElementListsATaskOrNot)
 }
 
 }  // namespace edithooks_test
+
+// ---- the guide line of a figure option element ----
+
+namespace guideline_test {
+
+class GuideLines : public scheduletest::ScheduleDrawing {
+protected:
+    static int32_t write(std::vector<double> stream)
+    {
+        int32_t figure = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&figure, stream.data(), int32_t(stream.size()), &position), 0);
+        return figure;
+    }
+};
+
+TEST_F(GuideLines, AnOptionNamesItsGuideLineWithItsFractions)
+{
+    const std::vector<double> line = {kv::db::intPair(5, 6), 0, 0, 0, 4000, 0, 0};
+    const int32_t guide = write(line);
+    const int32_t chair = write({kv::db::intPair(2, 3), 0, 0, 0});
+    ckOptionParams p;
+    p.guide = guide;
+    p.fraction[0] = 0.75f;
+    p.fraction[1] = 0.25f;
+    std::vector<double> element(kCkOptionWords, 0.0);
+    ckEncodeOption(&p, chair, element.data());
+    const int32_t option = write(element);
+    int32_t g = -1;
+    EXPECT_EQ(ckGetGuideLine(option, &g), 0);
+    EXPECT_EQ(g, guide);
+    float fractions[2] = {};
+    std::vector<double> stream(100, -1.0);
+    int32_t words = -1;
+    ASSERT_EQ(ckReadGuideLine(option, fractions, stream.data(), 100, &words), 0);
+    EXPECT_EQ(fractions[0], 0.75f);
+    EXPECT_EQ(fractions[1], 0.25f);
+    ASSERT_EQ(words, int32_t(line.size()));
+    EXPECT_EQ(std::vector<double>(stream.begin(), stream.begin() + words), line);
+    // Too little room: nothing given in part.
+    EXPECT_EQ(ckReadGuideLine(option, fractions, stream.data(), 3, &words), 1);
+    EXPECT_EQ(words, 0);
+    // A plain figure is no option; a record that is not there cannot be read.
+    EXPECT_EQ(ckGetGuideLine(chair, &g), 1);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(ckGetGuideLine(0, &g), 2);
+    EXPECT_EQ(ckReadGuideLine(chair, fractions, stream.data(), 100, &words), 1);
+    // An option without a guide line: no words.
+    ckOptionParams none;
+    ckEncodeOption(&none, chair, element.data());
+    const int32_t plain = write(element);
+    EXPECT_EQ(ckReadGuideLine(plain, fractions, stream.data(), 100, &words), 0);
+    EXPECT_EQ(words, 0);
+}
+
+TEST_F(GuideLines, AGuideLineIsSharedByATaskOrByTwoFollowers)
+{
+    int32_t guide = 0, e = 0;
+    m_a4ck(&e);
+    m_a4cd(&guide);
+    m_a4l(e, kCkRelFigure, guide, 0);
+    ASSERT_EQ(m_a4gokk(guide), e);
+    EXPECT_EQ(ckGuideLineShared(guide), 0);
+    int32_t f1 = 0, f2 = 0;
+    m_a4ck(&f1);
+    m_a4ck(&f2);
+    m_a4l(f1, kCkRelGuide, e, kCkRelFollowers);
+    EXPECT_EQ(ckGuideLineShared(guide), 0) << "one follower";
+    m_a4l(f2, kCkRelGuide, e, kCkRelFollowers);
+    EXPECT_EQ(ckGuideLineShared(guide), 1) << "two followers";
+    m_a4d(f2, kCkRelGuide, e, kCkRelFollowers);
+    const int32_t task = child(child(ckFindRoot(1), "工程"), "タスク1", {10, 20});
+    m_a4l(task, kCkRelElements, e, kCkRelTasks);
+    EXPECT_EQ(ckGuideLineShared(guide), 1) << "linked to a task";
+    EXPECT_EQ(ckGuideLineShared(0), 0);
+}
+
+}  // namespace guideline_test
