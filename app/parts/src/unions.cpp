@@ -12,6 +12,7 @@
 
 #include "cmdlang/levels.h"
 #include "db/transform.h"
+#include "graphics/agoptions.h"
 #include "graphics/viewproject.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int32_t kMaxUnions = 20;
 constexpr int32_t kMarker = 4901;
 constexpr int32_t kUnion = 49, kPlane2D = 10000;
+constexpr int32_t kBaseTolerance = 101;
 
 struct Open {
     int32_t end = 0, outStart = 0, marker = 0;
@@ -121,6 +123,9 @@ int32_t abScreenUnionFilter(int32_t, double scale, const double* in, int32_t wor
     *written = n;
     return 0;
 }
+
+void abBaseTolGet(double* value) { agGetRealOption(kBaseTolerance, value); }
+void abBaseTolSet(double value) { agSetRealOption(kBaseTolerance, value); }
 
 int32_t abActionLevelCopy(int32_t* kind, char* buffer, int32_t capacity, int32_t* length)
 {

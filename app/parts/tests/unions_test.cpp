@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/kindtables.h"
+#include "graphics/agoptions.h"
 #include "graphics/viewproject.h"
 #include "parts/unions.h"
 #include "parts_fixture.h"
@@ -123,6 +124,18 @@ TEST_F(Unions, AttributesAloneLoseTheirEmptyBracketsAndCodeZeroIsDropped)
     drawn.insert(drawn.end(), {head(0, 1), 5});
     ASSERT_EQ(filter(drawn, out), 0);
     EXPECT_EQ(out, triangle(0, 0));
+}
+
+TEST_F(Unions, TheBaseToleranceIsTheExpansionsOption101)
+{
+    double saved = 0, got = 0, option = 0;
+    abBaseTolGet(&saved);
+    abBaseTolSet(0.25);
+    abBaseTolGet(&got);
+    agGetRealOption(101, &option);
+    EXPECT_EQ(got, 0.25);
+    EXPECT_EQ(option, 0.25);
+    abBaseTolSet(saved);
 }
 
 }  // namespace unions_test

@@ -19,6 +19,9 @@ KV_EXPORT int32_t abScreenUnionFilter(int32_t unused, double scale, const double
                                       int32_t capacity, int32_t* written);
 // Both union stacks empty.
 KV_EXPORT void abScreenUnionReset(void);
+// The expansion engine's base tolerance (its real option 101).
+KV_EXPORT void abBaseTolGet(double* value);
+KV_EXPORT void abBaseTolSet(double value);
 // The source of the innermost action level of the command language (the
 // command language's acCurrentLevelText under the parts library's name).
 KV_EXPORT int32_t abActionLevelCopy(int32_t* kind, char* buffer, int32_t capacity, int32_t* length);
