@@ -6,11 +6,19 @@
 #include "parts/reorder.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "forms/events.h"
 #include "forms/guidance.h"
 #include "forms/opening.h"
+#include "dxf/api.h"
+#include "qvf/api.h"
+#include "shell/config.h"
+#include "shell/dialogs.h"
+#include "shell/driver.h"
+#include "parts/names.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
@@ -41,7 +49,57 @@ void realCell(int32_t* pane, int32_t* field, int32_t* row, int32_t* column)
 
 const kv::parts::ReorderHooks kReal{&realPoint, &realCell};
 kv::parts::ReorderHooks gHooks = kReal;
-void resetHooks() { gHooks = kReal; }
+
+int32_t realDialog(const char* folder, char* name, int32_t capacity, int32_t* length)
+{
+    return openFileDialogDefault(3, 0, folder, name, capacity, length);
+}
+int32_t (*gDialog)(const char*, char*, int32_t, int32_t*) = &realDialog;
+
+void resetHooks()
+{
+    gHooks = kReal;
+    gDialog = &realDialog;
+}
+
+constexpr int32_t kNameBytes = 256;
+
+bool leadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+bool dxfExtension(const std::string& file)
+{
+    if (file.size() < 4) return false;
+    std::string tail = file.substr(file.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return tail == ".dxf";
+}
+
+// The DXF reader's switches as they were, given back in the reverse order.
+class DxfSwitches {
+public:
+    DxfSwitches()
+    {
+        const DxfApi& d = kv::dxf::api();
+        d.bdGetShowDialog(&show_);
+        DxfImportOptions* o = d.bdImportOptions();
+        if (o != nullptr) block_ = o->explodeInserts;
+        d.bdSetShowDialog(0);
+        if (o != nullptr) o->explodeInserts = 1;
+        d.bdSetOptionMode(1);
+    }
+    ~DxfSwitches()
+    {
+        const DxfApi& d = kv::dxf::api();
+        d.bdSetOptionMode(0);
+        if (DxfImportOptions* o = d.bdImportOptions(); o != nullptr) o->explodeInserts = block_;
+        d.bdSetShowDialog(show_);
+    }
+    DxfSwitches(const DxfSwitches&) = delete;
+    DxfSwitches& operator=(const DxfSwitches&) = delete;
+
+private:
+    int32_t show_ = 1, block_ = 0;
+};
 
 // The current class's parts in order, and the current part's place.
 struct Order {
@@ -90,6 +148,26 @@ KV_LIBRARY_RESET(kvparts_reorder, 10, resetHooks)
 
 namespace kv::parts {
 void setReorderHooks(const ReorderHooks* hooks) { gHooks = hooks != nullptr ? *hooks : kReal; }
+void setDxfDialogHook(int32_t (*dialog)(const char*, char*, int32_t, int32_t*))
+{
+    gDialog = dialog != nullptr ? dialog : &realDialog;
+}
+
+std::string dxfPartName(const std::string& file)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < file.size(); ++i) {
+        const auto c = static_cast<unsigned char>(file[i]);
+        if (leadByte(c)) {
+            ++i;  // a double-byte character's second byte is never a separator
+            continue;
+        }
+        if (c == '\\' || c == '/') start = i + 1;
+    }
+    std::string base = file.substr(start);
+    if (dxfExtension(base)) base.resize(base.size() - 4);
+    return base;
+}
 }  // namespace kv::parts
 
 extern "C" {
@@ -153,6 +231,62 @@ int32_t abReorderPart(int32_t* window, int32_t* event)
         bxWindowOpenState(kList, &open);
         if (open != 0 && abShowPartsList(-3, abListKind) != 0) return azerr = 3;
         return 0;
+    }
+}
+
+int32_t abcdxf(int32_t* part)
+{
+    *part = 0;
+    const int32_t slot = abGetDbSlot();
+    const PartsDirCache* c = kv::parts::dirCache(1, slot);
+    int32_t klass = c != nullptr ? c->openItem : 0;
+    if (klass <= 0) {
+        static constexpr char kFirst[] = "分類1";
+        if (abFindOrAddClass(kFirst, int32_t(sizeof kFirst - 1), 1, &klass) != 0 || klass <= 0)
+            return azerr = (azerr != 0 ? azerr : 1) * 1000 + 2;
+        int32_t open = 0;
+        bxWindowOpenState(kList, &open);
+        if (open != 0 && abShowPartsList(-3, abListKind) != 0) return azerr = (azerr != 0 ? azerr : 1) * 1000 + 2;
+    }
+    char className[kNameBytes + 1] = {};
+    int32_t classLength = 0;
+    abGetItemName(klass, className, kNameBytes, &classLength);
+    while (classLength > 0 && (className[classLength - 1] == ' ' || className[classLength - 1] == 0)) --classLength;
+    char folder[kNameBytes] = {};
+    int32_t folderLength = 0;
+    system_file_path("DXSERVER", 8, folder, kNameBytes - 1, &folderLength);
+    folder[std::clamp(folderLength, 0, kNameBytes - 1)] = '\0';
+    for (;;) {
+        char chosen[kNameBytes + 1] = {};
+        int32_t length = 0;
+        if (const int32_t r = gDialog(folder, chosen, kNameBytes, &length); r != 0 || length <= 0)
+            return azerr = (r > 0 ? r : 1) * 1000 + 1;
+        const std::string file(chosen, size_t(std::min(length, kNameBytes)));
+        if (!dxfExtension(file)) {
+            b1Report("abcdxf", 2803, 0);
+            continue;
+        }
+        std::string name = kv::parts::dxfPartName(file);
+        for (int32_t existing = 0;; name += 'x') {
+            existing = 0;
+            const int32_t saved = azerr;
+            abFindName(name.data(), int32_t(name.size()), &existing);
+            azerr = saved;
+            if (existing == 0 || name.size() >= size_t(kNameBytes)) break;
+        }
+        if (const int32_t r =
+                kv::qvf::api().ceImportPartTarget(className, classLength, name.data(), int32_t(name.size()));
+            r != 0)
+            return azerr = r * 1000 + 3;
+        int32_t read = 0;
+        {
+            const DxfSwitches switches;
+            read = kv::dxf::api().bdtxfi(file.data(), int32_t(file.size()));
+        }
+        if (read != 0) return azerr = read * 1000 + 4;
+        abOpenDrawingItemInSlot(klass, slot);
+        abFindName(name.data(), int32_t(name.size()), part);
+        return azerr = 0;
     }
 }
 

@@ -182,7 +182,8 @@ void start()
     ::kv::lateTable<PartsApi>().install(&api);
     // The list popup's 部品削除.
     kv::parts::listPopupHandlers().deletePart = abmhyo_del;
-    // The list popup's 並び替え.
+    // The list popup's DXF読込 and 並び替え.
+    kv::parts::listPopupHandlers().readDxf = abcdxf;
     kv::parts::listPopupHandlers().reorder = [](int32_t* event) {
         int32_t window = 3;
         return abReorderPart(&window, event);

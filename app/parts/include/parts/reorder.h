@@ -2,6 +2,7 @@
 // pointing at the grid cell where it should go.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "hlwaz/export.h"
 
@@ -18,6 +19,13 @@ KV_EXPORT int32_t abMovePartInClass(int32_t target, int32_t* moved);
 // ended); 1 the right button; 2 the point input failed; 3 the grid's
 // repaint failed; 9 as abMovePartInClass.
 KV_EXPORT int32_t abReorderPart(int32_t* window, int32_t* event);
+// The popup's DXF読込: a DXF file chosen in the folder of DXSERVER read into
+// a new part of the current class (分類1 made when there is none), named
+// after the file ("x" appended while the name is taken), the class then
+// current. 0 with *part; else azerr x 1000 + step: 1 the dialog cancelled
+// or failed, 2 no class, 3 the part not prepared, 4 the read failed. A file
+// without ".dxf" (any case) shows 2803 and the dialog again.
+KV_EXPORT int32_t abcdxf(int32_t* part);
 
 KV_END_C
 
@@ -29,4 +37,10 @@ struct ReorderHooks {
     void (*cell)(int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
 };
 void setReorderHooks(const ReorderHooks* hooks);
+// The file dialog abcdxf opens in the folder; null: the shell's. 0 with the
+// name, else cancelled or failed.
+void setDxfDialogHook(int32_t (*dialog)(const char* folder, char* name, int32_t capacity, int32_t* length));
+// The part name a DXF file gives: after the last "\" or "/", before the
+// extension.
+std::string dxfPartName(const std::string& file);
 }  // namespace kv::parts
