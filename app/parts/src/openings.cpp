@@ -74,6 +74,14 @@ std::pair<int32_t, int32_t> header(double word)
     return {h[0], h[1]};
 }
 
+double packed(int32_t a, int32_t b)
+{
+    const int32_t h[2] = {a, b};
+    double w = 0;
+    std::memcpy(&w, h, sizeof w);
+    return w;
+}
+
 Vec at(const double* p) { return {p[0], p[1], p[2]}; }
 Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -417,6 +425,31 @@ int32_t abSetOpeningSize(double width, double length)
     if (abPointInputMode != 6) return 0;
     if (const int32_t r = setNumber("幅W", width < 10 ? 100.0 : width); r != 0) return r;
     return setNumber("長さL", length);
+}
+
+void abOpeningOrigin(int32_t k, double width, double height, const double* click, const double* frame, double* origin)
+{
+    // Column and row factors of the nine placement points.
+    static constexpr double kColumn[9] = {0.5, 0, -0.5, 0.5, 0, -0.5, 0.5, 0, -0.5};
+    static constexpr double kRow[9] = {-1, -1, -1, -0.5, -0.5, -0.5, 0, 0, 0};
+    const int32_t i = (k >= 1 && k <= 9 ? k : 8) - 1;
+    const double along = kColumn[i] * width, up = kRow[i] * height;
+    for (int32_t a = 0; a < 3; ++a) origin[a] = click[a] + along * frame[3 + a] + up * frame[9 + a];
+}
+
+int32_t abWrapAttributeLevel(double* stream, int32_t* words, int32_t capacity, const double* attributes, int32_t e)
+{
+    if (e <= 0) return 0;
+    const int32_t n = *words;
+    if (n < 0 || int64_t{n} + e + 4 > capacity) return azerr = (azerr != 0 ? azerr : 1) * 1000 + 5;
+    std::memmove(stream + e + 2, stream, size_t(n) * sizeof(double));
+    stream[0] = packed(137, 1);
+    stream[1] = packed(e, 0);
+    std::copy(attributes, attributes + e, stream + 2);
+    stream[e + 2 + n] = packed(138, 1);
+    stream[e + 3 + n] = 0;
+    *words = n + e + 4;
+    return 0;
 }
 
 int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* frame, double* widths, int32_t* noWall)

@@ -234,4 +234,41 @@ TEST_F(Openings, NoWallNearThePointLeavesTheOriginThereAndSaysSo)
     near(part(frame, 0), {10, 20, 30}, "origin");
 }
 
+TEST_F(Openings, ThePlacementPointMovesTheOriginByTheOpeningsSize)
+{
+    // A wall along X, its height Z.
+    const std::array<double, 12> frame = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double click[3] = {1000, 75, 900};
+    const struct {
+        int32_t k;
+        Vec origin;
+    } cases[] = {{8, {1000, 75, 900}}, {5, {1000, 75, 300}}, {1, {1400, 75, -300}},
+                 {3, {600, 75, -300}}, {9, {600, 75, 900}},  {0, {1000, 75, 900}}};
+    for (const auto& c : cases) {
+        double origin[3] = {};
+        abOpeningOrigin(c.k, 800, 1200, click, frame.data(), origin);
+        near({origin[0], origin[1], origin[2]}, c.origin, "k " + std::to_string(c.k));
+    }
+}
+
+TEST_F(Openings, TheAttributeLevelWrapsThePlacedStreamWhenItFits)
+{
+    const Stream placed = {head(100, 2), 7, 8};
+    const Stream attrs = {head(71, 1), 3};
+    Stream buffer(20, -1);
+    std::copy(placed.begin(), placed.end(), buffer.begin());
+    int32_t words = 3;
+    ASSERT_EQ(abWrapAttributeLevel(buffer.data(), &words, 9, attrs.data(), 2), 0);
+    EXPECT_EQ(words, 3 + 2 + 4);
+    const Stream want = {head(137, 1), head(2, 0), head(71, 1), 3, head(100, 2), 7, 8, head(138, 1), 0};
+    EXPECT_EQ(Stream(buffer.begin(), buffer.begin() + words), want);
+    words = 3;
+    std::copy(placed.begin(), placed.end(), buffer.begin());
+    EXPECT_EQ(abWrapAttributeLevel(buffer.data(), &words, 8, attrs.data(), 2) % 1000, 5);
+    EXPECT_EQ(words, 3);
+    EXPECT_EQ(Stream(buffer.begin(), buffer.begin() + 3), placed) << "nothing changed";
+    EXPECT_EQ(abWrapAttributeLevel(buffer.data(), &words, 3, attrs.data(), 0), 0) << "no attributes, no level";
+    EXPECT_EQ(words, 3);
+}
+
 }  // namespace openings_test

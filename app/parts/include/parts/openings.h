@@ -36,4 +36,17 @@ KV_EXPORT int32_t abSetWallThickness(const double* widths);
 // length. 0, or the lookup's status.
 KV_EXPORT int32_t abSetOpeningSize(double width, double length);
 
+// The origin of an opening width x height placed at point k (1-9 of the
+// parameter table's "配置点": rows top, middle, bottom, each left to right;
+// 8 bottom centre) of the clicked point in the frame's X and Z. Another k
+// counts as 8.
+KV_EXPORT void abOpeningOrigin(int32_t k, double width, double height, const double* click, const double* frame,
+                               double* origin);
+// The placed stream (words of capacity) wrapped in an attribute level of
+// the e attribute words: push (137, 1), a word of e and 0, the records, the
+// stream, pull (138, 1), a word 0; *words grows by e + 4. Nothing for e 0.
+// 0; azerr x 1000 + 5 (nothing changed) when it does not fit.
+KV_EXPORT int32_t abWrapAttributeLevel(double* stream, int32_t* words, int32_t capacity, const double* attributes,
+                                       int32_t e);
+
 KV_END_C
