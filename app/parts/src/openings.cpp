@@ -452,6 +452,16 @@ int32_t abWrapAttributeLevel(double* stream, int32_t* words, int32_t capacity, c
     return 0;
 }
 
+void abOrientWallFrame(const double* point, double* frame)
+{
+    // The picked side faces the user: a point behind the frame turns it.
+    if (dot(axis(frame, 3), sub(at(point), at(frame))) < 0)
+        for (const int32_t i : {3, 4, 5, 9, 10, 11}) frame[i] = -frame[i];
+    const Vec y = axis(frame, 2), z = axis(frame, 3);
+    put(frame, 2, scaled(z, -1));
+    put(frame, 3, y);
+}
+
 int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* frame, double* widths, int32_t* noWall)
 {
     std::vector<double> geometry;
@@ -509,12 +519,7 @@ int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* fram
     } else {
         return fail(4);
     }
-    // The picked side faces the user: a point behind the frame turns it.
-    if (dot(axis(frame, 3), sub(at(point), at(frame))) < 0)
-        for (const int32_t i : {3, 4, 5, 9, 10, 11}) frame[i] = -frame[i];
-    const Vec y = axis(frame, 2), z = axis(frame, 3);
-    put(frame, 2, scaled(z, -1));
-    put(frame, 3, y);
+    abOrientWallFrame(point, frame);
     if (!usedKept) kept.state = state;
     *noWall = 0;
     return 0;

@@ -234,6 +234,24 @@ TEST_F(Openings, NoWallNearThePointLeavesTheOriginThereAndSaysSo)
     near(part(frame, 0), {10, 20, 30}, "origin");
 }
 
+// The board wall's frame turned for the opening from either side: Z the
+// height, X along the wall, Y into the wall away from the click.
+TEST_F(Openings, TheOpeningFacesTheSideClickedFrom)
+{
+    const Stream wall = board({0, 0, 0}, {1000, 0, 0}, 75, 75);
+    for (const double side : {-40.0, 40.0}) {
+        auto frame = plan();
+        double widths[2] = {0, 0};
+        const double point[3] = {500, side, 0};
+        ASSERT_EQ(abtmen(point, wall.data(), int32_t(wall.size()), frame.data(), widths), 0);
+        abOrientWallFrame(point, frame.data());
+        near(part(frame, 3), {0, 0, 1}, "Z the height");
+        near(part(frame, 2), {0, side < 0 ? 1.0 : -1.0, 0}, "Y away from the click");
+        near(part(frame, 1), {side < 0 ? 1.0 : -1.0, 0, 0}, "X along the wall, turned with the side");
+        near(part(frame, 0), {500, 0, 0}, "the middle plane");
+    }
+}
+
 TEST_F(Openings, ThePlacementPointMovesTheOriginByTheOpeningsSize)
 {
     // A wall along X, its height Z.

@@ -21,6 +21,10 @@ KV_BEGIN_C
 // 1 to 4); 6 no work buffer (frame and flag untouched).
 KV_EXPORT int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* frame, double* widths,
                          int32_t* noWall);
+// A wall frame (Z across the wall) turned for the opening: X and Z negated
+// when the point lies behind it, then Y := -Z and Z := the old Y, so Z
+// follows the wall's height and Y points into the wall away from the point.
+KV_EXPORT void abOrientWallFrame(const double* point, double* frame);
 // The frame from a wall's display geometry (words doubles; its first element
 // decides the method), the frame's Z on entry the reference direction. 0;
 // else the status in azerr plus 600 (no segment, no face, no thickness, the
