@@ -11,6 +11,7 @@
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "materials/lights.h"
+#include "materials/lightwin.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
 #include "materials/teximage.h"
@@ -242,6 +243,7 @@ void start()
     });
     // The light sources of the drawing in slot 1.
     KV_BIND(api, bcInitLights, cjSetupLights);
+    KV_BIND(api, cjeditTwin, cjeditTwin);
     KV_BIND(api, lightCount, [] { return lightTable().count; });
     KV_BIND(api, lightEntry, [](int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne) {
         const LightTable& t = lightTable();
