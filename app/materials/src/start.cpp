@@ -341,6 +341,7 @@ void start()
         return BCZBPT(0, window, event, buffer, capacity, count);
     });
     setPanelHandler(243, BCZAPT);
+    setPanelHandler(55, bclighinp);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();
