@@ -19,6 +19,8 @@
 #include "materials/texmap.h"
 #include "materials/userhatch.h"
 #include "figset/hatching.h"
+#include "figset/hatchpanel.h"
+#include "figset/hatchset.h"
 #include "db/stream.h"
 #include "materials/texwin.h"
 #include "forms/opening.h"
@@ -42,12 +44,15 @@ void traced(int32_t status, int32_t tag)
 }
 
 // The undo journal's saved blocks: the light table's capacity and count
-// (9) and its figures (10); the others belong to the links before.
+// (9) and its figures (10), the current user hatching's id (11) and its
+// place in the user-hatch list (12); the others belong to the links before.
 void* (*gUndoBlockBefore)(int32_t) = nullptr;
 void* undoBlock(int32_t n)
 {
     if (n == 9) return &lightTable().capacity;
     if (n == 10) return lightTable().figures;
+    if (n == 11) return &HatchPanelState.userHatchId;
+    if (n == 12) return &UserHatchList.selected;
     return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
 }
 

@@ -19,6 +19,8 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "figset/hatchpanel.h"
+#include "figset/hatchset.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -363,8 +365,34 @@ TEST_F(Lights, TheUndoBlocksAreTheTablesCountsAndFigures)
     const ShellServices& s = shellServices();
     EXPECT_EQ(s.undoStateBlock(9), &lightTable().capacity);
     EXPECT_EQ(s.undoStateBlock(10), static_cast<void*>(lightTable().figures));
+    EXPECT_EQ(s.undoStateBlock(11), &HatchPanelState.userHatchId);
+    EXPECT_EQ(s.undoStateBlock(12), &UserHatchList.selected);
     EXPECT_EQ(s.undoStateBlock(1), undoStateBlock(1)) << "the slots' blocks still answered";
     EXPECT_EQ(s.undoStateBlock(13), nullptr);
+}
+
+TEST_F(Lights, TheCurrentUserHatchingComesBackWithUndo)
+{
+    kv::materials::api().bcInitLights();
+    ASSERT_EQ(undo_open(), 0);
+    undo_register_state_blocks();
+    HatchPanelState.userHatchId = 41;
+    UserHatchList.selected = 2;
+    ASSERT_EQ(undo_begin("光源変更"), 0);
+    HatchPanelState.userHatchId = 57;
+    UserHatchList.selected = 3;
+    auto e = readFigure(lightTable().figures[0]);
+    e[1] = 123.0;
+    ASSERT_EQ(cjRegisterLight(0, e.data()), 0);
+    ASSERT_EQ(undo_end("光源変更"), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(HatchPanelState.userHatchId, 41);
+    EXPECT_EQ(UserHatchList.selected, 2);
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_EQ(HatchPanelState.userHatchId, 57);
+    EXPECT_EQ(UserHatchList.selected, 3);
+    HatchPanelState.userHatchId = 0;
+    UserHatchList.selected = 0;
 }
 
 TEST_F(Lights, AnEditUndoneAndRedoneKeepsTableFigureAndOpenGlLightInStep)
