@@ -747,7 +747,11 @@ TEST_F(LightWindows, TheCommandNeedsAThreeDimensionalViewWindow)
     kv::view::table().viewOptions[1][1] = 2;
     awCurWin = 2;
     EXPECT_EQ(cjeditTwin(&window, &event), 0);
-    EXPECT_EQ(messages(), (std::vector<std::string>{"cjedit 38", "cjedit 39"}));
+    // The table is slot 1's: a drawing current in another slot has none.
+    b1SlotTable().currentSlot = 2;
+    EXPECT_EQ(cjeditTwin(&window, &event), 0);
+    b1SlotTable().currentSlot = 1;
+    EXPECT_EQ(messages(), (std::vector<std::string>{"cjedit 38", "cjedit 39", "cjedit 38"}));
 }
 
 TEST_F(LightWindows, TheSymbolColourIsPutOnTheLightGroupOnce)

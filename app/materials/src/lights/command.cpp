@@ -31,6 +31,7 @@
 #include "materials/lightwin.h"
 #include "schedule/api.h"
 #include "shell/driver.h"
+#include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/capture.h"
 #include "view/dispoverlay.h"
@@ -657,7 +658,8 @@ int32_t cjeditTwin(int32_t* window, int32_t* event)
     r.tol = tolerance();
     a7GetWorkFrame(&r.work);
     r.current = a7CurrentCoordSystem();
-    if (!windowShown(awCurWin)) {
+    // The table describes the drawing in slot 1 only.
+    if (!windowShown(awCurWin) || b1CurrentSlot() != 1) {
         report(38, 0);
         return 0;
     }

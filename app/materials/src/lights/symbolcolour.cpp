@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "db/altsets.h"
-#include "db/figurewrite.h"
 #include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -74,13 +73,14 @@ int32_t arSetSetAttribute(int32_t record, const double* attribute, int32_t words
     const int32_t put = putAttribute(record, attribute, words);
     if (put == -1) return 0;
     if (put != 0) return kv::fail(1);
-    // The second display record carries the same stream.
     int32_t second = 0;
     b4FirstRelated(record, 39, &second);
-    if (second > 0) {
-        std::vector<double> stream = attrsOf(record);
-        int32_t id = second;
-        if (!stream.empty() && a7StoreAttrRecord(&id, stream.data(), static_cast<int32_t>(stream.size())) != 0)
+    // The second display record carries the same stream, rewritten in place.
+    if (second > 0 && m_a4vc(second) == 1) {
+        const std::vector<double> stream = attrsOf(record);
+        m_a4pdsz(second, 0);
+        if (!stream.empty() && m_a4pdn(second, 1, 2 * static_cast<int32_t>(stream.size()),
+                                       reinterpret_cast<const int32_t*>(stream.data())) != 0)
             return kv::fail(1);
     }
     std::vector<int32_t> members;
