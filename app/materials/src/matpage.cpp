@@ -28,6 +28,7 @@
 #include "materials/colours.h"
 #include "materials/linesamples.h"
 #include "materials/matpage.h"
+#include "materials/texwin.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
@@ -408,6 +409,10 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
     int32_t id = 0;
     bcGetTextureId(&id);
     const bool checked = !bcAttrIsOn(82);
+    if (checked) {
+        bcOpenTexParams();
+        button(19, "ﾃｸｽﾁｬ", true);
+    }
     if (checked && id != 0) {
         for (int32_t k : {82, 83, 84}) bcAttrSwitch(k, 1);
         bcTextureFillOn(1, buffer);
@@ -421,6 +426,7 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
     bcHandOutChanges(buffer + 2 * fill, capacity - fill, &rest);
     *count = fill + rest;
     bcDrawMaterialColours();
+    bcDrawTexParamPanel();
 }
 
 void extensionCheck(int32_t* buffer, int32_t capacity, int32_t* count)
@@ -1223,7 +1229,16 @@ int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         return 0;
     }
     case 12: return 0;  // the light input window comes with its own panel
-    case 19: return 0;  // the texture parameter panel likewise
+    case 19:
+        if (gP.deferred || !paneOne) return 0;
+        if (!shown(kTexParams)) {
+            bcOpenTexParams();
+            button(19, "ﾃｸｽﾁｬ", true);
+        } else {
+            bcCloseTexPanels();
+            button(19, "ﾃｸｽﾁｬ", false);
+        }
+        return 0;
     case 24:
         if (!gP.deferred) povText(buffer, capacity, count);
         return 0;

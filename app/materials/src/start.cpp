@@ -339,6 +339,8 @@ void start()
         return BCZBPT(0, window, event, buffer, capacity, count);
     });
     setPanelHandler(243, BCZAPT);
+    setPanelHandler(246, BCZTPT);
+    KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();

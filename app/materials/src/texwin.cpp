@@ -648,6 +648,8 @@ int32_t BCZBPT(int32_t mode, int32_t*, int32_t* event, int32_t* buffer, int32_t 
     const int32_t e = *event;
     if (e == kEvClose) {
         bcCloseTexBrowser();
+        // The parameter panel's list button reads the way back.
+        bcDrawTexParamPanel();
         return 0;
     }
     if (e == kEvResized) {
@@ -861,6 +863,8 @@ void bcShowTexture(int32_t texture)
     bcSetTexCoords(mode, axis, frame, sx, sy);
     setMaterialFileChoice(-1);
     bcDrawMaterialColours();
+    // The preview and the new sizes (greyed while fitting) in the panel.
+    bcDrawTexParamPanel();
 }
 
 }  // extern "C"
