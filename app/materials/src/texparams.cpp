@@ -22,13 +22,12 @@
 #include "materials/attrsets.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/pickers.h"
 #include "materials/teximage.h"
 #include "materials/teximagedialog.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "materials/texwin.h"
-#include "shell/config.h"
-#include "shell/dialogs.h"
 #include "shell/undo.h"
 #include "window/controls.h"
 #include "window/events.h"
@@ -244,16 +243,8 @@ int32_t paste(int32_t* buffer, int32_t capacity, int32_t* count)
 int32_t registration()
 {
     if (shown(kRegister)) return 1;
-    if (!gS.folderChosen) {
-        char path[261] = {};
-        int32_t length = 0;
-        if (gIo.chooseImage(path, 260, &length) != 0 || length <= 0) return 1;
-        std::string folder(path, static_cast<size_t>(std::min(length, 260)));
-        const size_t cut = folder.find_last_of("/\\");
-        if (cut == std::string::npos) return 1;
-        folder.resize(cut + 1);
-        if (b1SetConfigValue("TEXBMP", 6, folder.data(), static_cast<int32_t>(folder.size())) != 0) return 1;
-    }
+    // The first time a picture of the folder is asked for; later the folder is listed again.
+    if (BCZAIN(gS.folderChosen ? 0 : 1) != 0) return 1;
     if (bcOpenTexRegister() != 0) return 1;
     gS.folderChosen = true;
     return 0;
@@ -461,10 +452,6 @@ void defaultTimer(int32_t on)
     if (on) mySetTimer(h, kTimer, kRepeatMs);
     else ajwKillTimer(h, kTimer);
 }
-int32_t defaultChooseImage(char* path, int32_t capacity, int32_t* length)
-{
-    return openFileDialogDefault(20, 0, "", path, capacity, length);
-}
 void defaultMessage(int32_t number, int32_t value) { azmShowError("BCZTPT", number, value); }
 
 void stopTimer()
@@ -486,7 +473,6 @@ TexParamsIo& texParamsIo()
     if (!gIo.leftHeld) gIo.leftHeld = defaultLeftHeld;
     if (!gIo.cellUnderMouse) gIo.cellUnderMouse = defaultUnderMouse;
     if (!gIo.timer) gIo.timer = defaultTimer;
-    if (!gIo.chooseImage) gIo.chooseImage = defaultChooseImage;
     if (!gIo.edit) gIo.edit = bcEditTexImage;
     if (!gIo.message) gIo.message = defaultMessage;
     return gIo;

@@ -135,8 +135,6 @@ struct TexParamsIo {
     void (*cellUnderMouse)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
     // The repeat timer started (1) or stopped (0).
     void (*timer)(int32_t on) = nullptr;
-    // An image file chosen for the registration folder: 0 with its path.
-    int32_t (*chooseImage)(char* path, int32_t capacity, int32_t* length) = nullptr;
     // The image through the edit dialog: *count its words, 0 cancelled.
     int32_t (*edit)(double* image, int32_t capacity, int32_t* count) = nullptr;
     void (*message)(int32_t number, int32_t value) = nullptr;
