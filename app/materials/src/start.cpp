@@ -349,6 +349,8 @@ void start()
     });
     setPanelHandler(243, BCZAPT);
     setPanelHandler(55, bclighinp);
+    setPanelHandler(246, BCZTPT);
+    KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();
