@@ -75,12 +75,12 @@ protected:
         moved_ = stored(StreamBuilder().seg({0, 0, 0}, {100, 0, 0}).build());
         // The default: a light of 24 words, on (word 23's high half 1).
         std::vector<double> light(25, 0.0);
-        light[0] = makeHeader(111, 24);
+        light[0] = makeHeader(kv::db::EC::Light, 24);
         light[23] = intPair(7, 1);
         fallback_ = stored(light);
         // A motion element of 24 words, so that its state word is there.
         std::vector<double> m(25, 0.0);
-        m[0] = makeHeader(103, 24);
+        m[0] = makeHeader(kv::db::EC::MemberLink, 24);
         m[1] = intPair(moved_, 0);
         float t[2] = {0, 1};
         std::memcpy(&m[2], t, 8);

@@ -34,7 +34,8 @@
 namespace {
 
 constexpr int32_t kList = 3;
-constexpr int32_t kScroll = 306, kResized = 11, kActivated = 17, kMouseMove = 10, kKeyInPoint = 31;
+constexpr int32_t kScroll = kEvScroll, kResized = kEvResized, kActivated = kEvActivated, kMouseMove = kEvMouseMove,
+                  kKeyInPoint = 31;
 
 int32_t realPoint(int32_t* window, int32_t* event)
 {

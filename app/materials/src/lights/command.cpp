@@ -52,8 +52,9 @@
 namespace kv::materials {
 namespace {
 
-constexpr int32_t kPress = 1, kRelease = 4, kMove = 10, kClose = 15, kKey = 30, kTyped = 31;
-constexpr int32_t kEnd = 999, kCancel = 3, kDelete = 127;
+constexpr int32_t kPress = kEvLeftDown, kRelease = kEvLeftUp, kMove = kEvMouseMove, kClose = kEvClose, kKey = kEvKey,
+                  kTyped = 31;
+constexpr int32_t kEnd = 999, kCancel = kEvRightDown, kDelete = kKeyDelete;
 constexpr int32_t kPicks = 10;
 constexpr double kHitPixels = 6.0;
 constexpr char kDeleteCaption[] = "光源削除";
@@ -533,16 +534,21 @@ int32_t drag(Run& r, const Settings& settings, int32_t* window, int32_t* event, 
                 for (int k = 0; k < 3; ++k) e[1 + k] = r.centreModel[k] - e[10 + k] * r.offset;
                 rebuildAxes(r, e);
                 changed = true;
-                double ray[7] = {
-                    kv::db::makeHeader(5, 6), r.centreModel[0], r.centreModel[1], r.centreModel[2], e[1], e[2], e[3]};
+                double ray[7] = {kv::db::makeHeader(kv::db::EC::Segment, 6),
+                                 r.centreModel[0],
+                                 r.centreModel[1],
+                                 r.centreModel[2],
+                                 e[1],
+                                 e[2],
+                                 e[3]};
                 toCurrent(r, ray, 1, 2);
                 previews.add(1, ray, 7);
-                double guide[15] = {kv::db::makeHeader(74, 2),
+                double guide[15] = {kv::db::makeHeader(kv::db::EC::Colour, 2),
                                     kv::db::intPair(1, 117),
                                     0,
-                                    kv::db::makeHeader(76, 1),
+                                    kv::db::makeHeader(kv::db::EC::LineWidth, 1),
                                     0,
-                                    kv::db::makeHeader(6, 9),
+                                    kv::db::makeHeader(kv::db::EC::OpenPolyline, 9),
                                     e[1],
                                     e[2],
                                     e[3],
@@ -574,7 +580,7 @@ int32_t drag(Run& r, const Settings& settings, int32_t* window, int32_t* event, 
                 if (kind == 2) {
                     // The cone's circle at the pointer.
                     const double radius = l * std::tan(halfAngle);
-                    double circle[12] = {kv::db::makeHeader(10, 11)};
+                    double circle[12] = {kv::db::makeHeader(kv::db::EC::Circle, 11)};
                     double u[3] = {e[4], e[5], e[6]};
                     for (int k = 0; k < 3; ++k) {
                         circle[1 + k] = q[k] + u[k] * radius;
@@ -694,7 +700,7 @@ int32_t cjeditTwin(int32_t* window, int32_t* event)
             if (*event == kKey) {
                 int32_t key = 0;
                 bxEventValue(&key);
-                if (key == 27) break;
+                if (key == kKeyEsc) break;
                 if (key == kDelete && t.selected >= 0 && t.selected < t.count) deleteSelectedLight();
                 continue;
             }

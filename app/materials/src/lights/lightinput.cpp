@@ -19,12 +19,13 @@
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "shell/driver.h"
+#include "window/events.h"
 
 namespace kv::materials {
 namespace {
 
 constexpr int32_t kWindow = 55, kPage = 54, kField = 7, kRowHeight = 18;
-constexpr int32_t kEnd = 999, kMove = 10, kPress = 1;
+constexpr int32_t kEnd = 999, kMove = kEvMouseMove, kPress = kEvLeftDown;
 constexpr int32_t kShininessRow = 4;
 constexpr int32_t kKinds[5] = {77, 78, 79, 81, 80};
 constexpr int32_t kTextColour = 1;
@@ -172,8 +173,8 @@ extern "C" {
 int32_t bclighinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count)
 {
     *count = 0;
-    if (*event == kEnd || *event == -1 || *event == kMove) return 0;
-    if (*event == 3 || *event == 9 || *event == 15) {
+    if (*event == kEnd || *event == kEvNone || *event == kMove) return 0;
+    if (*event == kEvRightDown || *event == kEvRightDouble || *event == kEvClose) {
         bxDrawButtonCell(kPage, 1, 12, 1, 1, 0, "拡 張", static_cast<int32_t>(std::strlen("拡 張")), 0, 0, kTextColour);
         bcCloseLightInput();
         return 0;

@@ -37,12 +37,13 @@
 #include "shell/undo.h"
 #include "window/modal.h"
 #include "window/process_colour.h"
+#include "window/events.h"
 
 namespace kv::materials {
 namespace {
 
 constexpr int32_t kRows = 10;
-constexpr int32_t kEvPress = 1, kEvDouble = 7, kEvClose = 15, kEvScroll = 306;
+constexpr int32_t kEvPress = kEvLeftDown, kEvDouble = kEvLeftDouble;
 constexpr int32_t kTextColour = 1;
 constexpr char kChangeCaption[] = "光源変更";
 constexpr char kCreateCaption[] = "光源生成";
@@ -456,7 +457,8 @@ void kindChange(int32_t i, int32_t column, double* e, const TaskControls& tasks,
         std::memcpy(&e[24], words, sizeof words);
     }
     if (to == 4) {
-        if (kv::db::headerCount(e) == kLightWords - 1) e[0] = kv::db::makeHeaderKeepingTag(e, 111, kAreaLightWords - 1);
+        if (kv::db::headerCount(e) == kLightWords - 1)
+            e[0] = kv::db::makeHeaderKeepingTag(e, kv::db::EC::Light, kAreaLightWords - 1);
         const double axes[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
         std::memcpy(&e[4], axes, sizeof axes);
         e[29] = 1000, e[30] = 2000;
