@@ -10,9 +10,6 @@ int32_t gEffects[3] = {0, 0, 0};
 
 KV_BEGIN_C
 
-// Replaced by the viewpoint camera path ("Construction schedule VI").
-int32_t CKSOPN(void) { return 0; }
-
 // Replaced by the sound tasks and the frame effects ("Construction schedule VII").
 void ckSoundMove(int32_t t) { (void)t; }
 

@@ -1,16 +1,15 @@
 // Routines of the schedule that later work replaces: the property windows
-// of tasks, the camera of viewpoint tasks, the sounds and the frame effects.
+// of tasks, the sounds and the frame effects.
 #pragma once
 #include <stdint.h>
 
 #include "hlwaz/export.h"
 #include "schedule/display.h"
 #include "schedule/playback.h"
+#include "schedule/viewpoints.h"
 
 KV_BEGIN_C
 
-// The camera of the viewpoint tasks at the current time: 0.
-KV_EXPORT int32_t CKSOPN(void);
 // The sounds of the sound tasks started or stopped for t: none play yet.
 KV_EXPORT void ckSoundMove(int32_t t);
 // The frame effects of the running AVI output task (kind, canvas, POV-Ray
