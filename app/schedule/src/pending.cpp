@@ -29,9 +29,7 @@ int32_t ckGet(int32_t n, int32_t width, int32_t height, void* buffer, int32_t si
     return awReadPixelsDib(n, 0, 0, width, height, buffer, size / 8, &words) == 0 ? 0 : 1;
 }
 
-// Replaced by the special tasks' property windows ("Construction schedule VI", "VII").
-int32_t ckOSO(int32_t, int32_t, int32_t*, int32_t*) { return 1; }
-
+// Replaced by the light options ("Construction schedule VII").
 int32_t CKOLOP(int32_t*, int32_t*) { return 1; }
 
 KV_END_C
