@@ -35,6 +35,7 @@
 #include "schedule/dialogs.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
+#include "schedule/window.h"
 #include "schedule/viewpointfile.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
@@ -42,6 +43,7 @@
 #include "window/controls.h"
 #include "window/events.h"
 #include "window/modal.h"
+#include "window/tables.h"
 #include "view/orbit.h"
 #include "view/viewkind.h"
 
@@ -144,6 +146,8 @@ void setTimes(int32_t task)
         ajwDateSetTime(control(11, 2 * k + 1), &r);
         ajwDateSetTime(control(11, 2 * k + 2), &r);
     }
+    for (int32_t f = 1; f <= 4; ++f)
+        kvui::invalidateRect(control(11, f), nullptr, true), kvui::updateWindow(control(11, f));
 }
 
 int32_t readTime(int32_t k)
@@ -240,6 +244,17 @@ bool soundPress(CkPropsSession* s, int32_t f, int32_t* window, int32_t* event)
         check(5, 3, ckToggleSoundRepeat(s) != 0);
     }
     return false;
+}
+
+// Beside the schedule window, within the screen.
+void place()
+{
+    int32_t x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0, dx = 0, dy = 0, sw = 0, sh = 0;
+    bxWindowRectScreen(kCkWindow, &x, &y, &w, &h);
+    bxWindowRect(W, &dx, &dy, &dw, &dh);
+    myScreenPixels(&sw, &sh);
+    ckPlaceDialog(std::max(x + w + 8, 0), std::max(y, 0), dw, dh, sw, sh, &dx, &dy);
+    bxMoveWindow(W, dx, dy);
 }
 
 void readEvent(int32_t* window, int32_t* event)
@@ -489,8 +504,12 @@ int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event)
             int32_t index = 0;
             myComboAdd(control(4, 1), text, &index);
         }
-    ckShowTaskProps(task, kind);
+    place();
     if (bxhdsp(W) != 0) return ckCloseTaskProps();
+    // Cells drawn before the window shows would be lost.
+    for (const int32_t p : {10, 11, kPanes[kind - 1][0], kPanes[kind - 1][1]})
+        if (p != 0) bxRedrawPane(W, p);
+    ckShowTaskProps(task, kind);
     CkPropsSession s;
     s.task = task;
     const auto leave = [&](int32_t source, int32_t code) {
