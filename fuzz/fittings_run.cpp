@@ -52,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     m_a4pci2(part, 48);
     if (size > 1 && m_a4pdcn(text, 1, static_cast<int32_t>(size - 1), reinterpret_cast<const char*>(data + 1)) != 0)
         return 0;
+    // Bit 3 of the first byte: the text as the program primitive a view
+    // shows the part by, its text from data word 5 (a short one has none).
+    if ((data[0] & 8) != 0) {
+        m_a4pci1(text, 1);
+        m_a4pci2(text, 131);
+    }
     for (const int32_t rel : {26, 29, 5, 13}) link(part, rel, text);
     std::vector<double> out(256);
     int32_t used = 0, count = 0;

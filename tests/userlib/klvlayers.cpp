@@ -21,6 +21,7 @@
 #include "db/readsettings.h"
 #include "db/locate.h"
 #include "db/modelinit.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "forms/opening.h"
@@ -209,6 +210,22 @@ EXPORT int kvparts()
         return r;
     }
     return undo_end("分割");
+}
+
+// PARTSN count: the records of the drawing's parts set (its classes and
+// parts), -1 without one.
+EXPORT int kvpartsN(int* count)
+{
+    *count = -1;
+    int32_t set = 0;
+    if (m_a5iqsi("部品ＤＢ            ", 20, &set) != 0 || set == 0) return 0;
+    *count = 0;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sg(set, ids, 100, &n, &cursor);
+        *count += n > 0 ? n : 0;
+    } while (cursor != 0 && n > 0);
+    return 0;
 }
 
 // NEAREST x, y, measure, kind, length: the nearest point of the last

@@ -278,6 +278,22 @@ TEST_F(Fields, SetMembersGiveTheirPartKeysInBatches)
     EXPECT_EQ(keys[0], 78);
     EXPECT_EQ(a7SetMemberRef(figure(103), 0, 1), 2);   // leads nowhere
     EXPECT_EQ(a7SetMemberRef(figure(5), 0, 1), 2);
+
+    // A placement filed from a stream: the point member inside a composite,
+    // its part after the member's header (3D and 2D forms).
+    for (const int32_t member : {100, 10100}) {
+        const int32_t placed = figure(48, {0, 0, 0, 0, member, 16, 55, 0});
+        a7MemberRefs(placed, keys, 2, &n, &cursor);
+        ASSERT_EQ(n, 1) << member;
+        EXPECT_EQ(keys[0], 55);
+        EXPECT_EQ(a7SetMemberRef(placed, 54, 56), 1);
+        EXPECT_EQ(a7SetMemberRef(placed, 55, 56), 0);
+        EXPECT_EQ(m_a4gdx(placed, 7), 56);
+    }
+    const int32_t other = figure(48, {0, 0, 0, 0, 5, 6, 55, 0});
+    a7MemberRefs(other, keys, 2, &n, &cursor);
+    EXPECT_EQ(n, 0) << "a composite of a segment places nothing";
+    EXPECT_EQ(a7SetMemberRef(other, 55, 56), 2);
 }
 
 TEST_F(Fields, KindNamesComeWithoutTrailingBlanks)

@@ -26,6 +26,7 @@
 #include "edit/register.h"
 #include "edit/services.h"
 #include "hlwa4/recmode.h"
+#include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
@@ -98,6 +99,11 @@ int32_t fileFigures(int32_t* keys, int32_t count)
         b0NewCellEntry(cell, &element);
         if (element <= 0) return 4;
         if (b0FileInCell(element, figure) != 0) return 4;
+        // A placed part knows its placements, as those the parts library
+        // places itself: its deletion and the clean-up of unplaced parts
+        // ask there.
+        if (const int32_t part = kv::parts::api().abPlacedPartId(element); part > 0 && m_a4vc(part) == 1)
+            m_a4l(element, 21, part, 20);
         if (opening) {
             int32_t schema = 0, link = 0;
             m_a4qmod(&schema, &link);

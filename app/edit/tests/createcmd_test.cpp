@@ -22,6 +22,7 @@
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
+#include "parts/api.h"
 #include "shell/undo.h"
 #include "view/keyset.h"
 #include "view/table.h"
@@ -297,6 +298,54 @@ TEST_F(CreateCommandTest, AUserHatchingIsStoredWholeAndTheStoreSwitchKept)
     a7GetSkipCheck(&after);
     EXPECT_EQ(after, 0);
     a7SetSkipCheck(before);
+    kv::db::clearKindTables();
+}
+
+// A part placed from the parts list knows its placement: the element is
+// linked to the part its figure places, as the parts library's own
+// placements are, so the part's deletion and the clean-up of unplaced parts
+// find it. A figure placing no live part is filed unlinked.
+TEST_F(CreateCommandTest, APlacedPartIsLinkedToItsPlacement)
+{
+    struct Restore {
+        PartsApi saved = kv::parts::api();
+        ~Restore() { kv::lateTable<PartsApi>().install(&saved); }
+    } restore;
+    static int32_t placedPart = 0;
+    PartsApi p = restore.saved;
+    p.ABTIP1 = [](double* buffer, int32_t, int32_t* words, int32_t*, int32_t* code) -> int32_t {
+        *code = 999;
+        const int32_t header[2] = {5, 6};
+        std::memcpy(buffer, header, 8);
+        const double points[6] = {0, 0, 0, 50, 0, 0};
+        std::memcpy(buffer + 1, points, sizeof points);
+        *words = 7;
+        return 0;
+    };
+    p.abPlacedPartId = [](int32_t) { return placedPart; };
+    kv::lateTable<PartsApi>().install(&p);
+    // The checked store knows the segment's kind from the shipped tables.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    ASSERT_EQ(b0SetCurrent(3, 2, 2), 0);
+    int32_t part = 0;
+    ASSERT_EQ(m_a4ck(&part), 0);
+    const auto linked = [](int32_t record, int32_t relation) {
+        int32_t ids[4] = {}, n = 0, cursor = 0;
+        m_a4sf(record, relation, ids, 4, &n, &cursor);
+        return std::vector<int32_t>(ids, ids + n);
+    };
+    placedPart = part;
+    script().commands = {{3}};
+    ASSERT_EQ(create(2), 0);
+    const int32_t element = elements(2, 2).back();
+    EXPECT_EQ(linked(element, 21), std::vector<int32_t>{part});
+    EXPECT_EQ(linked(part, 20), std::vector<int32_t>{element});
+
+    placedPart = 999999;  // no such record
+    script().commands = {{3}};
+    ASSERT_EQ(create(2), 0);
+    EXPECT_TRUE(linked(elements(2, 2).back(), 21).empty());
+    EXPECT_EQ(linked(part, 20).size(), 1u);
     kv::db::clearKindTables();
 }
 

@@ -1,12 +1,19 @@
 // Part texts handed to the interpreter the way command files are.
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmdlang/levels.h"
 #include "fittings/run.h"
 #include "hlwa4/record.h"
 
 namespace kv::fittings {
+namespace {
+
+constexpr int32_t kProgramPrimitive = 131, kPairsWord = 5;
+
+}  // namespace
 
 std::string joinTextLines(std::string_view text)
 {
@@ -41,12 +48,34 @@ std::string joinTextLines(std::string_view text)
     return joined;
 }
 
+namespace {
+
+// A view's text is the program primitive the part shows by: its pairs
+// from data word 5 (its system and attribute links before them) are the
+// text's bytes. A plain record holds the text as its data.
+bool primitiveText(int32_t record, std::string* text)
+{
+    if (m_a4gci1(record) != 1) return false;
+    const int32_t code = m_a4gci2(record);
+    if (code != kProgramPrimitive && code != kProgramPrimitive + 10000) return false;
+    const int32_t words = m_a4gdsz(record) - (kPairsWord - 1);
+    text->assign(4 * static_cast<size_t>(std::max(words, 0)), '\0');
+    if (words > 0) m_a4gdcn(record, kPairsWord, static_cast<int32_t>(text->size()), text->data());
+    return true;
+}
+
+}  // namespace
+
 int32_t queuePartText(int32_t record)
 {
-    const int32_t words = m_a4gdsz(record);
-    if (words <= 0) return 0;
-    std::string raw(4 * static_cast<size_t>(words), '\0');
-    m_a4gdcn(record, 1, static_cast<int32_t>(raw.size()), raw.data());
+    std::string raw;
+    if (!primitiveText(record, &raw)) {
+        const int32_t words = m_a4gdsz(record);
+        if (words <= 0) return 0;
+        raw.assign(4 * static_cast<size_t>(words), '\0');
+        m_a4gdcn(record, 1, static_cast<int32_t>(raw.size()), raw.data());
+    }
+    if (raw.empty()) return 0;
     const std::string joined = joinTextLines(raw);
     return acQueueCommandText(joined.data(), static_cast<int32_t>(joined.size()));
 }

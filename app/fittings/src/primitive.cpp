@@ -3,38 +3,10 @@
 
 #include "fittings/emit.h"
 #include "fittings/run.h"
+#include "gen.h"
 #include "hlwaz/status.h"
 
-namespace {
-
-// Part texts come from files: every argument read must be a number, and
-// each is read at the width its kind declares.
-bool readNumbers(int32_t argCount, void* const* args, const int32_t* kinds, int32_t need, double* v)
-{
-    if (argCount < need || args == nullptr || kinds == nullptr) return false;
-    for (int32_t i = 0; i < need; ++i) {
-        if (args[i] == nullptr) return false;
-        switch (kinds[i]) {
-        case 1: {
-            int32_t n;
-            std::memcpy(&n, args[i], sizeof n);
-            v[i] = n;
-            break;
-        }
-        case 2: {
-            float f;
-            std::memcpy(&f, args[i], sizeof f);
-            v[i] = f;
-            break;
-        }
-        case 3: std::memcpy(&v[i], args[i], sizeof(double)); break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+using kv::fittings::readNumbers;
 
 extern "C" int32_t fitDrawPrimitive(int32_t command, int32_t argCount, void* const* args, const int32_t* kinds,
                                     double* out, int32_t capacity, int32_t* written)

@@ -12,6 +12,8 @@
 #include "db/attrfilter.h"
 #include "db/readsettings.h"
 #include "fittings/run.h"
+#include "fittings/doors.h"
+#include "fittings/windows.h"
 #include "forms/messages.h"
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
@@ -75,8 +77,9 @@ int32_t route(int32_t t, int32_t argCount, void** args, int32_t* kinds, int32_t 
     if (t >= 1 && t <= 15) return fitDrawPrimitive(t, argCount, args, kinds, out, capacity, written);
     if (t >= 1001 && t <= 1063) {
         if (silentFitting(t)) return 0;
-        // The window and door outlines are not drawn yet.
-        return failWith(97);
+        if ((t >= 1001 && t <= 1007) || (t >= 1037 && t <= 1047))
+            return drawFittingShape(view, viewUsed, t, argCount, args, kinds, out, capacity, written);
+        return drawDoorShape(view, viewUsed, t, argCount, args, kinds, out, capacity, written);
     }
     report(10025, 0);
     return failWith(15);

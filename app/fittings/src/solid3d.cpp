@@ -5,115 +5,16 @@
 #include <initializer_list>
 #include <numbers>
 
-#include "db/attrstack.h"
-#include "db/readsettings.h"
 #include "db/stream.h"
 #include "fittings/emit.h"
+#include "gen.h"
 #include "hlwaz/status.h"
 
 namespace {
 
 using kv::db::EC;
 using kv::db::makeHeader;
-
-// Places each piece at the end of what is written; the first piece that
-// does not fit fails the whole generator, and the attribute levels it opened
-// are let go so that the stack stays as the caller left it.
-class Gen {
-public:
-    Gen(double* out, int32_t capacity, bool attrs) : out_(out), cap_(capacity), attrs_(attrs), depth_(a7AttrDepth()) {}
-    static Gen withMode(double* out, int32_t capacity)
-    {
-        int32_t mode = 0;
-        a7GetAttrMode(&mode);
-        return Gen(out, capacity, mode != 1);
-    }
-
-    template <class F>
-    void put(F emit)
-    {
-        if (failed_) return;
-        int32_t w = 0;
-        if (emit(out_ + pos_, cap_ - pos_, &w) != 0) {
-            failed_ = true;
-            return;
-        }
-        pos_ += w;
-    }
-    // A bracket over a colour, a transparency 0, or both (colour first).
-    void open(int32_t colour, bool transparency)
-    {
-        if (!attrs_ || failed_) return;
-        double* rec = out_ + pos_ + 2;
-        const int32_t room = cap_ - pos_ - 2;
-        int32_t n = 0;
-        int32_t w = 0;
-        if (colour >= 0) {
-            if (fitEmitColour(colour, rec, room, &w) != 0) return fail();
-            n += w;
-        }
-        if (transparency) {
-            if (fitEmitTransparency(0.0, rec + n, room - n, &w) != 0) return fail();
-            n += w;
-        }
-        put([n](double* o, int32_t c, int32_t* wr) { return fitEmitAttrOpen(n, o, c, wr); });
-    }
-    void close()
-    {
-        if (!attrs_) return;
-        put([](double* o, int32_t c, int32_t* w) { return fitEmitAttrClose(o, c, w); });
-    }
-    // A face (25) of the closed outline an emitter writes, with its normal.
-    template <class F>
-    void face(F outline, double nx, double ny, double nz)
-    {
-        if (failed_) return;
-        const int32_t start = pos_;
-        if (cap_ - pos_ < 1) return fail();
-        ++pos_;
-        put(outline);
-        if (failed_) return;
-        if (cap_ - pos_ < 3) return fail();
-        out_[pos_++] = nx;
-        out_[pos_++] = ny;
-        out_[pos_++] = nz;
-        out_[start] = makeHeader(EC::Face, pos_ - start - 1);
-    }
-    // Raw words of a piece written here directly; false when they do not fit.
-    double* reserve(int32_t n)
-    {
-        if (failed_ || cap_ - pos_ < n) {
-            fail();
-            return nullptr;
-        }
-        double* p = out_ + pos_;
-        pos_ += n;
-        return p;
-    }
-    int32_t pos() const { return pos_; }
-    int32_t room() const { return cap_ - pos_; }
-    bool attrs() const { return attrs_; }
-    void fail() { failed_ = true; }
-
-    int32_t finish(int32_t* written)
-    {
-        if (failed_) {
-            a7AttrTruncate(depth_);
-            *written = 0;
-            return kv::fail(1);
-        }
-        *written = pos_;
-        return 0;
-    }
-
-private:
-    double* out_;
-    int32_t cap_;
-    int32_t pos_ = 0;
-    bool attrs_;
-    bool failed_ = false;
-    int32_t depth_;
-};
+using kv::fittings::Gen;
 
 auto boxX(double x, double y, double z, double d, double l, double h)
 {

@@ -3,8 +3,10 @@
 // and errors, and that every way out leaves the interpreter as it found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/stacks.h"
+#include "hlwaz/codepage.h"
 #include "hlwaz/status.h"
 #include "parts/decompose.h"
 #include "kvtest/database.h"
@@ -120,6 +123,25 @@ protected:
         int32_t r = 0;
         ASSERT_EQ(m_a4cd(&r), 0);
         ASSERT_EQ(m_a4pdcn(r, 1, static_cast<int32_t>(text.size()), text.data()), 0);
+        link(rel, r);
+    }
+    // The text as the program primitive a view shows the part by: its
+    // bytes as the pairs from data word 5, blank padded to 8-byte words.
+    void addPrimitiveText(int32_t rel, std::string text)
+    {
+        text.resize((text.size() + 7) / 8 * 8, ' ');
+        std::vector<int32_t> data(4 + text.size() / 4, 0);
+        std::memcpy(data.data() + 4, text.data(), text.size());
+        int32_t r = 0;
+        ASSERT_EQ(m_a4cd(&r), 0);
+        m_a4pci1(r, 1);
+        m_a4pci2(r, 131);
+        ASSERT_EQ(m_a4pdn(r, 1, static_cast<int32_t>(data.size()), data.data()), 0);
+        m_a4pdsz(r, static_cast<int32_t>(data.size()));
+        link(rel, r);
+    }
+    void link(int32_t rel, int32_t r)
+    {
         int32_t lookup = 0, mode = 0;
         m_a4qmod(&lookup, &mode);
         m_a4smod(0, 2);
@@ -182,33 +204,60 @@ TEST_F(PartRun, ADrawingComesBackAsOneSetElement)
     EXPECT_TRUE(shown.empty());
 }
 
-// The shipped program part of the window and door starter: its parameters
-// declared as the parts library loads them, then its plan lines as they
-// stand in the starter's source.
-TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
+// The parts of the window and door starter that have view texts: their
+// parameters declared as the parts library loads them, then each view's
+// lines as they stand in the starter's source, in Shift-JIS as the starter
+// file keeps them.
+struct ShippedPart {
+    std::string name, declared;
+    std::map<std::string, std::string> views;  // plan, elevation, solid
+};
+
+std::vector<ShippedPart> shippedParts()
 {
     std::string starter = KV_FITTINGS_PROGRAMS;
     starter.replace(starter.rfind("cmdlang/B1MAIN.SRC"), std::string::npos, "parts/BUHIN2.txt");
     std::ifstream in(starter);
-    ASSERT_TRUE(in) << starter;
-    // The one part of the file with a plan text.
-    std::string line, text, declared;
-    bool drawn = false;
-    while (std::getline(in, line) && !(drawn && line.rfind("part ", 0) == 0)) {
-        if (line.rfind("part ", 0) == 0) declared.clear();
+    EXPECT_TRUE(in) << starter;
+    std::vector<ShippedPart> parts;
+    std::string line;
+    while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string word, name, value;
         words >> word;
-        if (word == "int" && words >> name >> value) declared += "INT " + name + "; " + name + " = " + value + ";\n";
-        if (word == "view" && words >> name && name == "plan") {
-            if (!drawn) text = declared;
-            drawn = true;
-            text += line.substr(line.find("plan") + 5) + "\n";
-        }
+        if (word == "part" && words >> name) parts.push_back({name, "", {}});
+        if (parts.empty()) continue;
+        ShippedPart& p = parts.back();
+        if (word == "int" && words >> name >> value) p.declared += "INT " + name + "; " + name + " = " + value + ";\n";
+        if (word == "view" && words >> name) p.views[name] += line.substr(line.find(name) + name.size() + 1) + "\n";
     }
+    std::erase_if(parts, [](const ShippedPart& p) { return p.views.empty(); });
+    for (ShippedPart& p : parts) {
+        p.name = kv::codepage::utf8ToSjis(p.name);
+        p.declared = kv::codepage::utf8ToSjis(p.declared);
+        for (auto& [view, text] : p.views) text = kv::codepage::utf8ToSjis(text);
+    }
+    return parts;
+}
+
+// The shipped program part draws its line, rectangle and arc in the plan
+// and the 3D views, each text the program primitive of its view.
+TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
+{
+    const std::vector<ShippedPart> parts = shippedParts();
+    const auto part =
+        std::find_if(parts.begin(), parts.end(), [](const ShippedPart& p) { return p.name == "プリミティブ"; });
+    ASSERT_NE(part, parts.end());
+    const std::string text = part->declared + part->views.at("plan"), solid = part->declared + part->views.at("solid");
+    const bool drawn = true;
     ASSERT_TRUE(drawn);
-    addText(26, text);
-    ASSERT_EQ(run(1), 0);
+    addPrimitiveText(26, text);
+    addPrimitiveText(5, solid);
+    for (const int32_t view : {6, 1}) {
+        SCOPED_TRACE(view);
+        ASSERT_EQ(run(view), 0);
+        ASSERT_EQ(count_, 36);
+    }
     // W 1200, D 600, R 400: 1 + 7 + 13 + 15 words.
     ASSERT_EQ(count_, 36);
     EXPECT_EQ(header(out_[0]), std::make_pair(35, 35));
@@ -219,6 +268,33 @@ TEST_F(PartRun, TheShippedProgramPartDrawsItsLineRectangleAndArc)
     EXPECT_EQ(header(out_[21]), std::make_pair(11, 14));
     const double arc[14] = {400, 0, 0, -400, 0, 0, 0, 0, 0, 400, 0, 0, 1, 1};
     for (size_t i = 0; i < 14; ++i) EXPECT_NEAR(out_[22 + i], arc[i], 1e-9) << i;
+}
+
+// Every shipped window and door draws its plan, elevation and 3D outline
+// from its own parameters, for the view asked for.
+TEST_F(PartRun, TheShippedWindowsAndDoorsDrawEveryView)
+{
+    a7SetAttrMode(1);
+    setMaskFlag(1);
+    out_.assign(4096, -1.0);
+    size_t fittings = 0;
+    for (const ShippedPart& p : shippedParts()) {
+        if (p.name == "プリミティブ") continue;
+        ++fittings;
+        part_ = newPart();
+        addPrimitiveText(26, p.declared + p.views.at("plan"));
+        addPrimitiveText(28, p.declared + p.views.at("elevation"));
+        addPrimitiveText(5, p.declared + p.views.at("solid"));
+        for (const int32_t view : {1, 2, 6}) {
+            SCOPED_TRACE(p.name + " view " + std::to_string(view));
+            shown.clear();
+            ASSERT_EQ(run(view), 0);
+            EXPECT_GT(count_, 1);
+            EXPECT_EQ(viewUsed_, view);
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+    EXPECT_EQ(fittings, 7u);
 }
 
 // The parts library's runner: the part's parameters are the text's
@@ -290,10 +366,12 @@ TEST_F(PartRun, RefusedCommandsFailTheRunWithTheirMessage)
         {"BAD16;", 15, {{10025, 0}}},
         {"BAD1000;", 15, {{10025, 0}}},
         {"LINEA 0, 0, 0, 0, 1; BAD1064;", 15, {{10025, 0}}},
-        {"LINEA 0, 0, 0;", 12, {}},          // fewer numbers than the command reads
-        {"LINEA 'A', 0, 0, 0, 1;", 12, {}},  // a text among them
-        {"FIT1004;", 97, {}},                // the window outlines are not drawn yet
-        {"NOSUCH 1;", 15, {{10018, 2}}},     // no program knows the word
+        {"LINEA 0, 0, 0;", 12, {}},           // fewer numbers than the command reads
+        {"LINEA 'A', 0, 0, 0, 1;", 12, {}},   // a text among them
+        {"FIT1004;", 12, {}},                 // a window without its sizes
+        {"FIT1004 150, 'A', 2000;", 12, {}},  // a text among them
+        {"FIT1008 150, 800;", 12, {}},        // a door short of its height
+        {"NOSUCH 1;", 15, {{10018, 2}}},      // no program knows the word
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -304,6 +382,23 @@ TEST_F(PartRun, RefusedCommandsFailTheRunWithTheirMessage)
         EXPECT_EQ(azerr, c.error);
         EXPECT_EQ(shown, c.messages);
     }
+}
+
+// A window command draws its outline for the view, the view drawn handed
+// back: the elevation text of a type without an elevation draws its 3D
+// outline.
+TEST_F(PartRun, AWindowCommandDrawsTheOutlineOfItsView)
+{
+    a7SetAttrMode(1);
+    setMaskFlag(1);
+    addText(26, "FIT1004 150, 800, 2000;");
+    addText(28, "FIT1002 150, 800, 2000, 100;");
+    ASSERT_EQ(run(1), 0);
+    EXPECT_EQ(count_, 1 + 29);
+    EXPECT_EQ(viewUsed_, 1);
+    ASSERT_EQ(run(2), 0);
+    EXPECT_EQ(viewUsed_, 5);
+    EXPECT_GT(count_, 1);
 }
 
 TEST_F(PartRun, ViewsWithoutTextOfTheirOwnFallBack)

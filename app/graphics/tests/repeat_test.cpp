@@ -107,14 +107,12 @@ TEST_F(Repeat, RoomAndPathsShorterThanTheLayout)
 
 TEST_F(Repeat, DistancesJustPastALineStayOnIt)
 {
-    const Words path =
-        SB()
-            .group(22,
-                   [](SB& b) {
-                       b.seg({0, 0, 0}, {1000, 0, 0});
-                       b.arc({1000, 0, 0}, {1000, 1000, 0}, {1000, 500, 0}, 500, {0, 0, 1});
-                   })
-            .build();
+    const Words path = SB().group(22,
+                                  [](SB& b) {
+                                      b.seg({0, 0, 0}, {1000, 0, 0});
+                                      b.arc({1000, 0, 0}, {1000, 1000, 0}, {1000, 500, 0}, 500, {0, 0, 1});
+                                  })
+                           .build();
     pathLength() = 1000.0005 + 0.0005;
     const auto x = xs(pitch(2, 0, 1, 0, point_, path, 1e9, 0, 0.0005));
     ASSERT_EQ(x.size(), 1u);
@@ -141,6 +139,34 @@ TEST_F(Repeat, AxisFixedSweepsTurnWithThePath)
     const Words plain = pitch(32, 0, 1, 0, item, diagonal, 1e9);
     ASSERT_EQ(agpmvj(0, plain.data(), out_.data(), 100, &written_), 0);
     EXPECT_EQ(Words(out_.begin() + 4, out_.begin() + 13), Words(item.begin() + 4, item.begin() + 13));
+}
+
+TEST_F(Repeat, PlacedPartsKeepTheirPartAndMoveTheirFrame)
+{
+    // A point member: the part word, then origin, X, Y, Z and the scales.
+    const Words part{hdr(100, 16), ints(77, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1};
+    const Words diagonal = SB().poly(6, {0, 0, 0, 1000, 0, 0, 1000, 1000, 0}).build();
+    pathLength() = 2000;
+    for (int32_t kind : {32, 41}) {
+        SCOPED_TRACE(kind);
+        const Words record = pitch(kind, 1, 1, 0, part, diagonal, 1000);
+        out_.assign(100, -1);
+        ASSERT_EQ(agpmvj(0, record.data(), out_.data(), 100, &written_), 0);
+        ASSERT_EQ(written_, 3 * 17);  // 0, 1000 and the end at 2000
+        for (int c = 0; c < 3; ++c) {
+            const double* copy = out_.data() + 17 * c;
+            EXPECT_EQ(copy[0], part[0]);
+            EXPECT_EQ(copy[1], part[1]);  // the part stays
+            EXPECT_EQ(Words(copy + 14, copy + 17), Words(part.begin() + 14, part.end()));
+        }
+        EXPECT_NEAR(out_[17 * 2 + 2], 1000, 1e-9);
+        EXPECT_NEAR(out_[17 * 2 + 3], 1000, 1e-9);
+        EXPECT_NEAR(out_[17 * 2 + 4], 0, 1e-12);
+        // Kind 41 turns the last copy with the path's quarter turn.
+        EXPECT_NEAR(out_[17 * 2 + 5], kind == 41 ? 0 : 1, 1e-12);
+        EXPECT_NEAR(out_[17 * 2 + 6], kind == 41 ? 1 : 0, 1e-12);
+        EXPECT_NEAR(out_[17 * 2 + 13], 1, 1e-12);
+    }
 }
 
 TEST_F(Repeat, TwoDimensionalMembersWalkTheirArcs)

@@ -213,17 +213,22 @@ private:
 // 107.
 int32_t deleteWithPlacements(int32_t part, int32_t* value)
 {
-    for (int32_t guard = 0; guard < 1'000'000 && m_a4sfn(part, kInstances) > 0; ++guard) {
-        std::vector<int32_t> batch(kBatch);
-        int32_t n = 0, cursor = 0;
-        m_a4sf(part, kInstances, batch.data(), kBatch, &n, &cursor);
-        const int32_t before = m_a4sfn(part, kInstances);
-        if (const int32_t r = b0ceDeleted(batch.data(), std::clamp(n, 0, kBatch));
-            r != 0 || n <= 0 || m_a4sfn(part, kInstances) >= before) {
+    // The first placement, then the rest from the back: the part's list moves
+    // its last entry into a freed place, so the next one is always found at
+    // its front and a part placed 50,000 times is not searched 50,000 times.
+    const std::vector<int32_t> all = relatedAll(part, kInstances);
+    std::vector<int32_t> order;
+    order.reserve(all.size());
+    if (!all.empty()) order.push_back(all.front());
+    for (size_t i = all.size(); i > 1; --i) order.push_back(all[i - 1]);
+    for (size_t at = 0; at < order.size(); at += kBatch) {
+        const int32_t n = int32_t(std::min<size_t>(kBatch, order.size() - at));
+        if (const int32_t r = b0ceDeleted(&order[at], n); r != 0) {
             *value = r;
             return 150;
         }
     }
+    if (m_a4sfn(part, kInstances) > 0) return 150;
     if (const int32_t r = abDeleteKey(part); r != 0) {
         *value = r;
         return 107;

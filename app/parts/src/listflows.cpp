@@ -9,10 +9,13 @@
 #include "parts/listflows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "db/delete.h"
 #include "edit/notice.h"
 #include "forms/guidance.h"
 #include "forms/keyin.h"
@@ -20,13 +23,17 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/sjis.h"
+#include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "internal.h"
+#include "materials/api.h"
 #include "parts/content.h"
 #include "parts/copy.h"
 #include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/names.h"
+#include "parts/pictures.h"
+#include "parts/command.h"
 #include "parts/panels.h"
 #include "parts/register.h"
 #include "parts/replace.h"
@@ -34,6 +41,7 @@
 #include "shell/driver.h"
 #include "shell/inputbox.h"
 #include "shell/undo.h"
+#include "view/drawmode.h"
 #include "window/events.h"
 
 namespace {
@@ -89,7 +97,77 @@ private:
     bool open_ = false;
 };
 
+int32_t realTextBox(int32_t x, int32_t y, char* name, int32_t capacity, int32_t* length)
+{
+    return b1InputTextBoxMsg(x, y, 700, ">", "", 0, name, capacity, length);
+}
+
+int32_t realSelect(int32_t* keys, int32_t capacity, int32_t* count) { return abSelectParts(1, keys, capacity, count); }
+
+int32_t realFrame(double* frame, int32_t* window, int32_t* event)
+{
+    double point[3] = {};
+    return abPickBaseFrame(frame, window, event, point);
+}
+
+const kv::parts::ListFlowHooks kRealHooks{&realTextBox, &realSelect, &realFrame};
+kv::parts::ListFlowHooks gHooks = kRealHooks;
+void resetHooks() { gHooks = kRealHooks; }
+
+// The part's picture is not rebuilt from half-changed content while the
+// user picks for it.
+class HiddenPart {
+public:
+    explicit HiddenPart(int32_t part) { abHiddenPart = -part; }
+    ~HiddenPart() { abHiddenPart = 1; }
+    HiddenPart(const HiddenPart&) = delete;
+    HiddenPart& operator=(const HiddenPart&) = delete;
+};
+
+// New content replaces the part's picture, menu records and stored box.
+constexpr int32_t kOldContent[] = {40, 32, 13};
+
+int32_t deleteOldContent(int32_t part)
+{
+    for (const int32_t relation : kOldContent) {
+        for (const int32_t r : kv::parts::relatedAll(part, relation)) {
+            if (b4DeleteTree(&r, 1) != 0) return kv::fail(31);
+        }
+    }
+    return 0;
+}
+
+// Whether a picked element places the part, directly or through nested
+// placements: *refusal 10017. The list grows while it fills; 38 when it
+// cannot.
+int32_t placesItself(int32_t part, const int32_t* keys, int32_t count, int32_t* refusal)
+{
+    std::vector<int32_t> list;
+    for (size_t capacity = kMaxKeys;; capacity += kMaxKeys) {
+        try {
+            list.resize(capacity);
+        } catch (const std::bad_alloc&) {
+            return 38;
+        }
+        bool full = false;
+        for (int32_t i = 0; i < count && !full; ++i) {
+            int32_t n = 0;
+            const int32_t saved = azerr;
+            full = abCollectLinked(keys[i], int32_t(capacity), list.data(), &n) != 0;
+            azerr = saved;
+            if (!full && std::find(list.begin(), list.begin() + n, part) != list.begin() + n) {
+                *refusal = 10017;
+                return 0;
+            }
+        }
+        if (!full) return 0;
+        if (capacity > size_t(INT32_MAX) - kMaxKeys) return 38;
+    }
+}
+
 }  // namespace
+
+KV_LIBRARY_RESET(kvparts_listflows, 10, resetHooks)
 
 namespace kv::parts {
 
@@ -142,16 +220,27 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal)
     if (part == 0) return 0;
     char name[kNameBytes] = {};
     int32_t length = 0;
-    abGetItemName(part, name, kNameBytes, &length);
+    abGetLibraryItemName(part, name, kNameBytes, &length);
     length = trimmedLength(name, length);
     guideWithName(name, length, 810);
     const int32_t slot = abGetDbSlot();
     int32_t result = 0;
+    const PartsDirCache* c = dirCache(1, slot);
+    // The copy is an internal part: it is read, selected and sized in the
+    // drawing's database, whichever the list shows.
+    const DbScope internalDb(c != nullptr ? c->database : 0);
     {
-        const PartsDirCache* c = dirCache(1, slot);
-        const DbScope internalDb(c != nullptr ? c->database : 0);
+        const PartsDirCache* file = dirCache(2, slot);
+        const int32_t fileClass = file != nullptr ? file->openItem : 0;
         Step step("汎用部品取込");
-        if (const int32_t st = abImportOnePart(part, &result); st != 0) {
+        const int32_t st = abImportOnePart(part, &result);
+        // The copy may open another class of the file: the picked part stays current there.
+        file = dirCache(2, slot);
+        if (file != nullptr && file->openItem != fileClass) {
+            const DbScope fileDb(file->database);
+            abSelectPart(-part);
+        }
+        if (st != 0) {
             b1Report(kRoutine, 10002, st);
             return kv::fail(st);
         }
@@ -168,14 +257,17 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal)
 
 int32_t newPartContent(int32_t part, bool existing)
 {
-    (void)existing;
     kv::WorkLevel level("abmhyoContent");
     int32_t* keys = nullptr;
     if (m_adgwbi(kMaxKeys, &keys) != 0) return 38;
+    if (existing) {
+        if (deleteOldContent(part) != 0) return (azerr != 0 ? azerr : 1) * 1000 + 31;
+    }
     int32_t n = 0;
     for (;;) {
         azmGuideSet(769);
-        const int32_t r = abSelectParts(1, keys, kMaxKeys, &n);
+        const HiddenPart hidden(part);
+        const int32_t r = gHooks.select(keys, kMaxKeys, &n);
         azmGuideClear();
         if (r == 1 || r == 2) return r;
         if (r != 0) return r * 1000 + 32;
@@ -184,16 +276,31 @@ int32_t newPartContent(int32_t part, bool existing)
         n = kept;
         if (n > 0) break;
     }
+    if (existing) {
+        int32_t refusal = 0, value = 0;
+        if (const int32_t r = placesItself(part, keys, n, &refusal); r != 0) return r;
+        if (refusal == 0 && abIsPartUsed(part, 0) == 1) {
+            const int32_t points = kv::materials::api().apcpts(keys[0], 0);
+            if (points != 0 || n > 1) refusal = 21017, value = n > 1 ? 0 : points;
+        }
+        if (refusal != 0) {
+            b1Report(kRoutine, refusal, refusal == 10017 ? 1 : value);
+            return 2;
+        }
+    }
     double frame[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     int32_t window = 0, event = 0;
-    double point[3] = {};
-    if (const int32_t r = abPickBaseFrame(frame, &window, &event, point); r != 0) return r * 1000 + 34;
+    {
+        const HiddenPart hidden(part);
+        if (const int32_t r = gHooks.baseFrame(frame, &window, &event); r != 0) return r * 1000 + 34;
+    }
     if (event == 999) return 1;
     if (event == kEvRightDown) return 2;
     azmGuideSetShow(776);
     if (const int32_t r = abycrz(part, kEachElement, keys, n, frame); r != 0) return r * 1000 + 35;
     if (existing) {
         if (const int32_t r = abRedisplayPart(part); r != 0) return r * 1000 + 36;
+        awRedrawAllA();
     }
     double values[kPlacementValueCount];
     std::copy(frame, frame + 12, values);
@@ -204,6 +311,8 @@ int32_t newPartContent(int32_t part, bool existing)
     return 0;
 }
 
+void setListFlowHooks(const ListFlowHooks* hooks) { gHooks = hooks != nullptr ? *hooks : kRealHooks; }
+
 int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result)
 {
     if (abGetPartsKind() == 2) {
@@ -213,7 +322,8 @@ int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result)
     for (;;) {
         char name[kNameBytes + 1] = {};
         int32_t length = 0;
-        if (b1InputTextBoxMsg(x - 20, y - 10, 700, ">", "", 0, name, kNameBytes, &length) != 0) return 0;
+        if (const int32_t r = gHooks.textBox(x - 20, y - 10, name, kNameBytes, &length); r != 0)
+            return r == -1 ? 0 : r * 1000 + 10;
         length = std::clamp(length, 0, kNameBytes);
         length = kv::sjis::wholeCharacters(std::string_view(name, static_cast<size_t>(length)), length);
         if (trimmedLength(name, length) == 0) return 0;
@@ -237,8 +347,9 @@ int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result)
         *result = part;
         abSelectPart(part);
         abCurrentPart = part;
+        // Cancelled or refused: the rolled-back step takes the new name along.
         const int32_t content = newPartContent(part, false);
-        if (content == 1) return 1;
+        if (content == 2) return 0;
         if (content != 0) return content;
         step.end();
         return 0;

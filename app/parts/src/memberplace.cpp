@@ -223,7 +223,9 @@ bool showRecord(Dialogue& g, const double* record, int32_t length)
     int32_t attr = 0;
     a7GetAttrMode(&attr);
     a7SetAttrMode(1);
-    int32_t r = aordp(0, record, length, 3, &g.recordOverlay);
+    // Drawn whole: an interruptible drawing stops at the first pending
+    // pointer move, and nothing in the turning step draws it again.
+    int32_t r = aordp(0, record, length, 1, &g.recordOverlay);
     if (r != 0 || g.recordOverlay == 0) {
         g.recordOverlay = 0;
         r = aoOverlayAdd(record, length, &g.recordOverlay);
@@ -456,6 +458,10 @@ int32_t run(bool pitch, int32_t mode, int32_t* ev, int32_t* code, double* record
         int32_t mode;
         ~Exit()
         {
+            // Erased under overlay mode 1, the views are swapped clean when
+            // the mode is given back: a plain erase leaves the previews on
+            // the screen until some later swap.
+            aosdmd(1);
             g.eraseOverlays();
             if (!stored || mode != 0) {
                 abClosePartsList();

@@ -647,6 +647,11 @@ int32_t abcimg(int32_t part, int32_t viewKind, int32_t relation, int32_t window,
     (void)right;
     (void)bottom;
     kv::WorkLevel level("abcimg");
+    // The picture is stored beside the part and the caller's database comes
+    // back, whichever database the rendering left current.
+    const DbScope entry;
+    int32_t partDb = 0;
+    m_a2qvcb(&partDb);
     constexpr int32_t kWords = 3000;
     std::vector<double> buffer(kWords);
     int32_t found = 0, figure = 0, length = 0;
@@ -667,6 +672,7 @@ int32_t abcimg(int32_t part, int32_t viewKind, int32_t relation, int32_t window,
     }
     if (window != 0) drawName(window, part, left, top, textMargin, textOffset, colour);
     if (got != 0 || length <= 0 || figure > 0) return azerr = 0;
+    const DbScope beside(partDb);
     return store(part, relation, figure, buffer.data(), kWords, length);
 }
 

@@ -140,19 +140,17 @@ int32_t abRunPartProgram(const double* words, int32_t n, int32_t figure, int32_t
     *len = 0;
     const int32_t part = abProgramPartOf(figure);
     if (part == 0) return kv::fail(2);
-    // The primitive's header is followed by the values it was placed with.
-    int32_t from = 0, count = words != nullptr ? std::max(n, 0) : 0;
+    // A primitive's own data is the view's text, never values: it runs with
+    // the part's; words without its header are the values placed.
+    int32_t count = words != nullptr ? std::max(n, 0) : 0;
     if (count > 0) {
         int32_t header[2];
         std::memcpy(header, words, sizeof header);
-        if (fold(header[0]) == kPrimitive) {
-            from = 1;
-            count = std::clamp(header[1], 0, count - 1);
-        }
+        if (fold(header[0]) == kPrimitive) count = 0;
     }
     int32_t used = viewFunc;
-    const int32_t r = runFor(part, count > 0 ? unpack(words + from, count) : std::vector<int32_t>{}, viewFunc, &used,
-                             out, capacity, len);
+    const int32_t r =
+        runFor(part, count > 0 ? unpack(words, count) : std::vector<int32_t>{}, viewFunc, &used, out, capacity, len);
     if (r == 0) *reprView = used;
     return r;
 }

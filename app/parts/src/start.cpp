@@ -21,6 +21,7 @@
 #include "parts/pictures.h"
 #include "parts/placement.h"
 #include "parts/register.h"
+#include "parts/reorder.h"
 #include "parts/replace.h"
 #include "parts/slots.h"
 #include "shell/services.h"
@@ -181,6 +182,12 @@ void start()
     ::kv::lateTable<PartsApi>().install(&api);
     // The list popup's 部品削除.
     kv::parts::listPopupHandlers().deletePart = abmhyo_del;
+    // The list popup's DXF読込 and 並び替え.
+    kv::parts::listPopupHandlers().readDxf = abcdxf;
+    kv::parts::listPopupHandlers().reorder = [](int32_t* event) {
+        int32_t window = 3;
+        return abReorderPart(&window, event);
+    };
 
     ShellServices shell = shellServices();
     KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, chainedUndoBlock);

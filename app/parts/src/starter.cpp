@@ -36,7 +36,10 @@ struct ViewText {
     const char* name;
     int32_t relation;
 };
-constexpr ViewText kViewTexts[] = {{"plan", 26}, {"elevation", 28}};
+constexpr ViewText kViewTexts[] = {{"plan", 26}, {"elevation", 28}, {"solid", kFigure}};
+// A view's text is the program primitive that view shows the part by: the
+// text its raw data.
+constexpr int32_t kProgramPrimitive = 131;
 
 struct Variable {
     std::array<int32_t, kNameWords> name;  // 12 bytes, blank padded
@@ -165,9 +168,19 @@ int32_t writeBody(const PartBody& b)
     if (!b.figureParams.empty())
         if (const int32_t r = writeFigureParams(b.part, b.figureParams); r != 0) return r;
     for (const auto& [relation, text] : b.texts) {
+        // The text's bytes, blank padded to whole 8-byte words, as the
+        // primitive's pairs from data word 5 (1 to 4: its system and
+        // attribute links, none).
+        std::string padded = text;
+        padded.resize((text.size() + 7) / 8 * 8, ' ');
+        std::vector<int32_t> data(4 + padded.size() / 4, 0);
+        std::memcpy(data.data() + 4, padded.data(), padded.size());
         int32_t record = 0;
         if (m_a4cd(&record) != 0 || record == 0) return 2;
-        if (m_a4pdcn(record, 1, int32_t(text.size()), text.data()) != 0) return 2;
+        m_a4pci1(record, 1);
+        m_a4pci2(record, kProgramPrimitive);
+        if (m_a4pdn(record, 1, int32_t(data.size()), data.data()) != 0) return 2;
+        m_a4pdsz(record, int32_t(data.size()));
         m_a4l(b.part, relation, record, 0);
     }
     if (!b.stream.empty()) {

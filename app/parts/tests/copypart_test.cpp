@@ -23,7 +23,11 @@
 #include "parts/content.h"
 #include "parts/copy.h"
 #include "parts/current.h"
+#include "parts/listflows.h"
 #include "parts/listwindow.h"
+#include "forms/catalogue.h"
+#include "forms/guidance.h"
+#include "forms/messages.h"
 #include "parts/names.h"
 #include "parts/slots.h"
 #include "parts/maintain.h"
@@ -428,6 +432,67 @@ TEST_F(PartCopy, AnInternalPartIsKeptOrOverwrittenOnTheAnswer)
     EXPECT_GT(result, 0);
     EXPECT_EQ(find(1, "机類", "机"), result);
     EXPECT_EQ(script().asked, 2);
+}
+
+// The parts list's pick of a file part: the guidance names the part and
+// what became of it, the drawing's part is current, one undo step.
+TEST_F(PartCopy, APickedFilePartIsImportedOrTheDrawingsPartKeptAndMadeCurrent)
+{
+    const std::string catalogue = files.file("MESSAGE.KLV");
+    std::string error;
+    ASSERT_EQ(writeCatalogue(
+                  catalogue,
+                  {{true, "0810", "     copying"}, {true, "0811", "     kept"}, {true, "0818", "     taken"}}, &error),
+              0)
+        << error;
+    azmSetFiles(catalogue.c_str(), 0, files.file("KLVMSG.TMP").c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    struct Close {
+        ~Close() { azmClose("CANCEL"); }
+    } close;
+    const auto guide = [] { return std::string(azmGuideLine().text.data()); };
+    const auto text = [](int32_t number) {
+        char t[128] = {};
+        int32_t n = 0;
+        azmsrd2(number, t, 80, &n);
+        return std::string(t, size_t(std::max(n, 0)));
+    };
+    const int32_t dbPart = filePart("家具", "椅子", {}, 9);
+    const int32_t internal = drawingPart("家具", "椅子", {}, 1);
+    script().answers = {2};
+    int32_t got = 0;
+    ASSERT_EQ(kv::parts::importPickedPart(dbPart, &got), 0);
+    EXPECT_EQ(got, internal);
+    EXPECT_EQ(abCurrentPart, internal);
+    EXPECT_EQ(content(internal).marker, 1) << "the refused overwrite keeps it";
+    ASSERT_FALSE(text(811).empty());
+    EXPECT_EQ(guide(), "椅子" + text(811));
+
+    script().answers = {1};
+    ASSERT_EQ(kv::parts::importPickedPart(-dbPart, &got), 0) << "the list's negated id alike";
+    EXPECT_EQ(got, internal);
+    EXPECT_EQ(content(internal).marker, 9);
+    EXPECT_EQ(guide(), "椅子" + text(818));
+
+    const int32_t desk = filePart("机類", "机", {}, 4);
+    ASSERT_EQ(kv::parts::importPickedPart(desk, &got), 0);
+    EXPECT_EQ(got, find(1, "机類", "机"));
+    EXPECT_EQ(abCurrentPart, got);
+    char caption[64] = {};
+    const int32_t n = undo_step_caption(caption, 64);
+    EXPECT_EQ(std::string(caption, size_t(std::max(n, 0))), "汎用部品取込");
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(find(1, "机類", "机"), 0);
+
+    // A copy that fails is reported and leaves nothing.
+    script().reports.clear();
+    script().failInto = 1;
+    EXPECT_NE(kv::parts::importPickedPart(desk, &got), 0);
+    EXPECT_EQ(got, 0);
+    ASSERT_EQ(script().reports.size(), 1u);
+    EXPECT_EQ(script().reports[0].first, 10002);
+    EXPECT_EQ(find(1, "机類", "机"), 0);
+    abCurrentPart = 0;
 }
 
 TEST_F(PartCopy, APartIsFoundInTheDrawingOrImportedFromTheFile)

@@ -254,3 +254,31 @@ TEST_F(Internal, ThePopupDeletesTheCurrentPartAfterAnOk)
 }
 
 }  // namespace internalmaint_test
+
+namespace internalmaint_test {
+
+// A part placed 50,001 times goes with its placements in batches of 50,000,
+// one undo step, which gives every placement back.
+TEST_F(Internal, APartPlacedMoreThanABatchIsDeletedInOneStep)
+{
+    constexpr int32_t kPlacements = 50'001;
+    const int32_t many = newPart("Many");
+    std::vector<int32_t> placed;
+    placed.reserve(kPlacements);
+    for (int32_t i = 0; i < kPlacements; ++i) placed.push_back(place(many));
+    ASSERT_EQ(m_a4sfn(many, 20), kPlacements);
+    script().names = {"Many"};
+    ASSERT_EQ(ABYDLM(), 0);
+    EXPECT_EQ(script().asked, (std::vector<int32_t>{788}));
+    EXPECT_EQ(find("Many"), 0);
+    EXPECT_EQ(m_a4vc(many), 0);
+    EXPECT_EQ(m_a4vc(placed.front()), 0);
+    EXPECT_EQ(m_a4vc(placed[50'000]), 0) << "the second batch's one placement";
+    EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](int32_t p) { return m_a4vc(p) != 0; }), 0);
+    EXPECT_EQ(caption(), "部品削除");
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(find("Many"), many) << "one step back";
+    EXPECT_EQ(m_a4sfn(many, 20), kPlacements);
+}
+
+}  // namespace internalmaint_test

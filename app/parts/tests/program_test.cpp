@@ -164,8 +164,14 @@ TEST_F(PartProgram, ThePlacementsValuesAreTheRunsVariablesAndTheLevelClosesAfter
     EXPECT_EQ(out[5], 1200.0);
     EXPECT_EQ(out[13], 600.0);
     EXPECT_EQ(seen.view, 6);
-    const Words placed = {header(131, 1), packed({50, 500})[0]};
-    ASSERT_EQ(abRunPartProgram(placed.data(), 2, member_, 1, &reprView, out.data(), 40, &len), 0);
+    // A primitive's payload is the view's text, never values; words
+    // without its header are the values placed.
+    const Words text = {header(131, 1), packed({50, 500})[0]};
+    ASSERT_EQ(abRunPartProgram(text.data(), 2, member_, 1, &reprView, out.data(), 40, &len), 0);
+    EXPECT_EQ(out[5], 1200.0);
+    EXPECT_EQ(out[13], 600.0);
+    const Words placed = packed({50, 500});
+    ASSERT_EQ(abRunPartProgram(placed.data(), 1, member_, 1, &reprView, out.data(), 40, &len), 0);
     EXPECT_EQ(out[5], 500.0);
     EXPECT_EQ(out[13], 50.0);
     expectLevelClosed();

@@ -142,8 +142,9 @@ protected:
     int32_t slot_ = 1;
 };
 
-// The command text of each view of a part: the data of the one record
-// hung from the part through the view's relation, its lines in order.
+// The command text of each view of a part: the payload of the one program
+// primitive hung from the part through the view's relation, its lines in
+// order.
 TEST_F(Starter, ViewLinesHangTheirTextsUnderThePlanAndElevationRelations)
 {
     const std::string file = dir.file("TEXTS.klv3");
@@ -174,9 +175,12 @@ TEST_F(Starter, ViewLinesHangTheirTextsUnderThePlanAndElevationRelations)
         do {
             m_a4sf(part, relation, &record, 1, &count, &at);
             if (count != 1) break;
-            std::string data(4 * size_t(m_a4gdsz(record)), '\0');
-            m_a4gdcn(record, 1, int32_t(data.size()), data.data());
-            found.push_back(data.substr(0, data.find_last_not_of(std::string(" \0", 2)) + 1));
+            // A program primitive, its pairs (the text) from data word 5.
+            EXPECT_EQ(m_a4gci1(record), 1);
+            EXPECT_EQ(m_a4gci2(record), 131);
+            std::string data(4 * size_t(std::max(m_a4gdsz(record) - 4, 0)), '\0');
+            m_a4gdcn(record, 5, int32_t(data.size()), data.data());
+            found.push_back(data.substr(0, data.find_last_not_of(' ') + 1));
         } while (at != 0);
         return found;
     };
@@ -227,8 +231,8 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
 {
     open(KV_PARTS_STARTERS "/BUHIN2.txt", 2);
     const auto windows = parts("窓"), doors = parts("扉");
-    ASSERT_EQ(windows.size(), 2u);
-    ASSERT_EQ(doors.size(), 2u);
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_EQ(doors.size(), 4u);
     for (const auto& [part, kind] : {std::pair{windows[0], 2}, std::pair{doors[0], 1}}) {
         ASSERT_EQ(abSelectPart(part), 0);
         EXPECT_EQ(abCurrentPartKind, 1);
@@ -238,8 +242,9 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
         EXPECT_EQ(shown(1), "高さ");
         EXPECT_EQ(shown(2), "厚さD");
     }
-    // The program part carries its parameters and a text for the plan and
-    // for the elevations.
+    // The program part carries its parameters and a text for the plan, the
+    // elevations and the 3D views; it shows by a program primitive of no
+    // values of its own, its figure beside the 3D text.
     const auto programs = parts("プログラム");
     ASSERT_EQ(programs.size(), 1u);
     ASSERT_EQ(abSelectPart(programs[0]), 0);
@@ -248,11 +253,19 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
     int32_t saved = 0, previous = 0;
     m_a2qvcb(&saved);
     m_a5xvcb(abGetDbSlotDb(2), &previous);
-    for (const int32_t relation : {26, 28}) {
+    for (const int32_t relation : {26, 28, 5}) {
         int32_t record = 0, n = 0, cursor = 0;
         m_a4sf(-programs[0], relation, &record, 1, &n, &cursor);
-        EXPECT_EQ(n, 1) << relation;
-        EXPECT_GT(m_a4gdsz(record), 0) << relation;
+        ASSERT_EQ(n, 1) << relation;
+        EXPECT_EQ(m_a4gci1(record), 1) << relation;
+        EXPECT_EQ(m_a4gci2(record), 131) << relation;
+        // Its pairs from data word 5: the text, blank padded to 8-byte words.
+        const int32_t pairs = m_a4gdsz(record) - 4;
+        ASSERT_GT(pairs, 0) << relation;
+        EXPECT_EQ(pairs % 2, 0) << relation;
+        std::string text(4 * size_t(pairs), '\0');
+        m_a4gdcn(record, 5, int32_t(text.size()), text.data());
+        EXPECT_EQ(text.substr(0, 22), "LINEA 0, 0, 0, 0, W;\nR") << relation;
     }
     m_a5xvcb(saved, &previous);
 }

@@ -29,6 +29,7 @@
 #include "graphics/guidepaths.h"
 #include "guideevents.h"
 #include "hlwa4/record.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/relation.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
@@ -337,12 +338,12 @@ void giveGuide(Dialog& d, int32_t i, int32_t linked, int32_t member)
     a7SetAttrMode(mode);
     paintRow(d, i);
     if ((read != 0 && read != 1) || n < 4) return;
-    // The placement point follows the point member's header.
+    // The placement point follows the point member's header and part word.
     int32_t at = 0;
     while (at < n && kv::db::isBracketCode(kv::db::headerCode32(stream + at)))
         at += 1 + std::max(0, kv::db::headerCount(stream + at));
-    if (at + 3 >= n) return;
-    const double start[3] = {stream[at + 1], stream[at + 2], stream[at + 3]};
+    if (at + 4 >= n) return;
+    const double start[3] = {stream[at + 2], stream[at + 3], stream[at + 4]};
     int32_t guide = 0, window = 0, event = 0;
     float from = 0, to = 0;
     if (ckiml(start, &guide, &from, &to, &window, &event) != 0 || guide == 0 || event != kEvNone) {
@@ -616,11 +617,21 @@ void ckFigureLabel(int32_t element, char* out, int32_t capacity, int32_t* length
         figure = n > 0 ? first[0] : 0;
     }
     figure = baseFigure(figure);
+    const size_t bare = s.size();
     if (isPointMember(figure)) {
         int32_t keys[1] = {}, n = 0, cursor = 0;
         a7MemberRefs(figure, keys, 1, &n, &cursor);
-        if (n > 0) s += kv::schedule::nameOf(keys[0], 64);
-    } else if (figure > 0) {
+        if (n > 0 && keys[0] > 0) {
+            char name[64] = {};
+            int32_t length = 0;
+            m_a5gnam2(keys[0], name, sizeof name, &length);
+            length = std::clamp(length, 0, static_cast<int32_t>(sizeof name));
+            while (length > 0 && name[length - 1] == ' ') --length;
+            s.append(name, static_cast<size_t>(length));
+        }
+    }
+    // A part whose name cannot be had is named by its kind.
+    if (s.size() == bare && figure > 0) {
         char kind[64] = {};
         int32_t k = 0;
         a7FigureKindName(figure, kind, sizeof kind, &k);

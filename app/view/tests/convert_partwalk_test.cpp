@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "convert_fixture.h"
 #include "db/coordsys.h"
 #include "db/readsettings.h"
+#include "graphics/services.h"
+#include "graphics/solids.h"
 #include "hlwa4/namedset.h"
 #include "parts/api.h"
+#include "solid/measure.h"
 #include "view/geometry.h"
 #include "view/members.h"
 #include "view/repr.h"
@@ -110,6 +115,112 @@ TEST_F(PartWalk, ASplitCutStructureShowsItsItemAtEveryPointOfItsGrid)
     EXPECT_EQ(pieces[4].written, 0);
     EXPECT_EQ(pieces[4].placement, 2);
     EXPECT_EQ(aoMemberDepth(), 0);
+}
+
+// A line member's part lies in the part's own frame; the sweep carries what
+// it is given from the path start, so each piece comes placed at the start:
+// the part's x along world y, its y up, its z along the path.
+TEST_F(PartWalk, ALineMembersPiecesArePlacedAtThePathStartBeforeTheyAreSwept)
+{
+    kindTables();
+    const int32_t p = part(line3(0, 0, 100, 50));
+    const Words path = line3(-4000, -2000, 4000, -2000);
+    Words m{ints(159, 0), ints(41, 0), ints(100, 16), ints(p, 0), -4000, -2000, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1};
+    m.insert(m.end(), path.begin(), path.end());
+    m.insert(m.end(), {0, 0, 1});
+    m[0] = ints(159, int32_t(m.size() - 1));
+    const std::vector<Piece> pieces = walk(m);
+    ASSERT_FALSE(pieces.empty());
+    ASSERT_EQ(pieces[0].status, 0);
+    // One sweep (41): the placed piece, the path and the work plane's Z.
+    const Words placed = {ints(5, 6), -4000, -2000, 0, -4000, -1900, 50};
+    Words swept{ints(41, int32_t(placed.size() + path.size() + 3))};
+    swept.insert(swept.end(), placed.begin(), placed.end());
+    swept.insert(swept.end(), path.begin(), path.end());
+    swept.insert(swept.end(), {0, 0, 1});
+    ASSERT_EQ(pieces[0].words.size(), swept.size());
+    for (size_t k = 0; k < swept.size(); ++k) EXPECT_NEAR(pieces[0].words[k], swept[k], 1e-9) << k;
+    EXPECT_EQ(aoMemberDepth(), 0);
+}
+
+// The closed form: a 100 x 200 rectangle swept 3000 along a straight path,
+// by either sweep kind, is a prism of 6.0e7 with its two caps.
+TEST_F(PartWalk, ARectangleSweptAsALineMemberIsItsPrism)
+{
+    kindTables();
+    const Words rectangle = {ints(26, 13), ints(8, 12), 0, 0, 0, 100, 0, 0, 100, 200, 0, 0, 200, 0};
+    const int32_t p = part(rectangle);
+    const Words path = line3(0, 0, 3000, 0);
+    for (int32_t kind : {32, 41}) {
+        SCOPED_TRACE(kind);
+        // The frame of the first segment: part x along world y, y up, z along the path.
+        Words m{ints(159, 0), ints(kind, 0), ints(100, 16), ints(p, 0), 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1};
+        m.insert(m.end(), path.begin(), path.end());
+        m.insert(m.end(), {0, 0, 1});
+        m[0] = ints(159, int32_t(m.size() - 1));
+        const std::vector<Piece> pieces = walk(m);
+        ASSERT_FALSE(pieces.empty());
+        ASSERT_EQ(pieces[0].status, 0);
+        const Words& swept = pieces[0].words;
+        ASSERT_FALSE(swept.empty());
+        ASSERT_EQ(lo(swept[0]), kind);
+        Words solid(20000, 0.0);
+        int32_t n = 0;
+        ASSERT_EQ((kind == 32 ? agsmv : agsmv1)(swept.data(), solid.data(), int32_t(solid.size()), &n), 0);
+        ASSERT_GT(n, 0);
+        double volume = 0, centroid[3] = {};
+        ASSERT_EQ(a8clvoVolume(solid.data(), n, &volume, centroid), 0);
+        EXPECT_NEAR(std::abs(volume), 100.0 * 200.0 * 3000.0, 6.0e7 * 1e-9);
+        EXPECT_NEAR(centroid[0], 1500, 1e-6);
+        EXPECT_NEAR(centroid[1], 50, 1e-6);
+        EXPECT_NEAR(centroid[2], 100, 1e-6);
+    }
+}
+
+// A pitch member's copies are placed parts: each shows the part in a level
+// of its own, placed at its point of the path. The part is a box of 100 x
+// 200 x 300; pitch 1000 over 3000 with the start and end copies: 4 boxes.
+TEST_F(PartWalk, APitchMemberShowsItsPartAtEveryCopy)
+{
+    kindTables();
+    GraphicsServices g = graphicsServices();
+    g.a8clen = a8clen;
+    setGraphicsServices(&g);
+    const Words box = {
+        ints(32, 21), ints(26, 13), ints(8, 12), 0, 0, 0, 100, 0, 0, 100, 200, 0, 0, 200, 0, ints(5, 6), 0, 0, 0, 0, 0,
+        300};
+    const int32_t p = part(box);
+    const Words path = line3(0, 0, 3000, 0);
+    const Words item = pointMember(p, 0, 0, 0);
+    int32_t flags = 0;
+    const int8_t on[4] = {1, 1, 0, 0};
+    std::memcpy(&flags, on, 4);
+    Words m{ints(132, 0), ints(32, flags)};
+    m.insert(m.end(), item.begin(), item.end());
+    m.insert(m.end(), path.begin(), path.end());
+    m.insert(m.end(), {1000, 0, 0});
+    m[0] = ints(132, int32_t(m.size() - 1));
+    const std::vector<Piece> pieces = walk(m);
+    ASSERT_EQ(pieces[0].status, 0);
+    ASSERT_EQ(pieces.size(), 5u);
+    double total = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pieces[k].status, 0);
+        EXPECT_EQ(pieces[k].words, box);
+        EXPECT_EQ(pieces[k].placement, 1);
+        EXPECT_NEAR(pieces[k].place[0], -1000.0 * double(k), 1e-9);
+        Words solid(20000, 0.0);
+        int32_t n = 0;
+        ASSERT_EQ(agsmv(pieces[k].words.data(), solid.data(), int32_t(solid.size()), &n), 0);
+        double volume = 0, centroid[3] = {};
+        ASSERT_EQ(a8clvoVolume(solid.data(), n, &volume, centroid), 0);
+        total += std::abs(volume);
+    }
+    EXPECT_NEAR(total, 4 * 100.0 * 200.0 * 300.0, 2.4e7 * 1e-9);
+    EXPECT_EQ(pieces[4].placement, 2);
+    EXPECT_EQ(aoMemberDepth(), 0);
+    setGraphicsServices(nullptr);
 }
 
 // A part shown by a program primitive (code 131) runs its part program; the

@@ -523,9 +523,12 @@ void a7MemberRefs(int32_t figure, int32_t* keys, int32_t capacity, int32_t* coun
         }
         return;
     }
-    const int32_t holder = singleKeyRecord(k.figure, k.code);
+    // A placement filed from a stream keeps its point member inside a
+    // composite: the part's key follows the member's header.
+    const bool composite = k.code == EC::Composite && baseCode(m_a4gdx(k.figure, 5)) == EC::PointMember;
+    const int32_t holder = composite ? k.figure : singleKeyRecord(k.figure, k.code);
     if (holder <= 0 || !valid(holder)) return;
-    const int32_t key = m_a4gdx(holder, 5);
+    const int32_t key = m_a4gdx(holder, composite ? 7 : 5);
     if (key > 0) {
         keys[0] = key;
         *count = 1;
@@ -552,7 +555,8 @@ int32_t a7SetMemberRef(int32_t figure, int32_t oldKey, int32_t newKey)
     }
     int32_t holder = singleKeyRecord(k.figure, k.code), at = 5;
     if (k.code == EC::Composite) {
-        if (m_a4gdx(k.figure, 5) != EC::BitmapRef) return kv::fail(2);
+        const int32_t inner = m_a4gdx(k.figure, 5);
+        if (inner != EC::BitmapRef && baseCode(inner) != EC::PointMember) return kv::fail(2);
         holder = k.figure;
         at = 7;
     }

@@ -69,8 +69,9 @@ void setRunStepLimit(int64_t steps);
 // added to a line that has none, blank lines left out. The interpreter
 // reads one line of statements and takes a line end inside it for damage.
 std::string joinTextLines(std::string_view text);
-// Queues the text of a record of the current database, its lines joined;
-// the results of acQueueCommandText.
+// Queues the text of a record of the current database, its lines joined:
+// a program primitive's payload (a part's view text as the view shows the
+// part by it), else the record's data; the results of acQueueCommandText.
 int32_t queuePartText(int32_t record);
 
 }  // namespace kv::fittings

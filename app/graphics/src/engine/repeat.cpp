@@ -171,7 +171,9 @@ public:
         const int32_t code = codeOf(e) - (D == 2 ? 10000 : 0);
         const double* d = e + 1;
         switch (code) {
-        case 35: case 22: case 23:
+        case 35:
+        case 22:
+        case 23:
             for (int64_t p = 0; p < count;) {
                 if (const int32_t st = collect(d + p, count - p, depth + 1)) return st;
                 p += int64_t{countOf(d + p)} + 1;
@@ -180,23 +182,23 @@ public:
         case 5:
             if (count >= 2 * D) pieces_.push_back({Piece::Segment, d});
             return 0;
-        case 6: case 8:
-            polyline(d, count / D, code == 8);
-            return 0;
+        case 6:
+        case 8: polyline(d, count / D, code == 8); return 0;
         case 10:
             if (count >= (D == 3 ? 10 : 5)) pieces_.push_back({Piece::Circle, d});
             return 0;
         case 11:
             if (count >= (D == 3 ? 13 : 7)) pieces_.push_back({Piece::Arc, d});
             return 0;
-        case 12: case 13: case 124:
-            return expanded(e, count, code != 13);
-        case 16: case 17:
+        case 12:
+        case 13:
+        case 124: return expanded(e, count, code != 13);
+        case 16:
+        case 17:
             for (int64_t i = 0; 2 + 4 * D * (i + 1) <= count; ++i)
                 pieces_.push_back({Piece::Bezier, d + 2 + 4 * D * i});
             return 0;
-        default:
-            return 0;
+        default: return 0;
         }
     }
 
@@ -330,8 +332,12 @@ int32_t pitchMember(const double* record, double* out, int32_t capacity, int32_t
     if (left < 1 || countOf(path) < 0 || int64_t{countOf(path)} + 1 + 3 > left) return kv::fail(5);
     const int64_t pathWords = int64_t{countOf(path)} + 1;
     const double P = path[pathWords], S = path[pathWords + 1], E = path[pathWords + 2];
+    // A placed part carries its part word before its frame; other items
+    // carry their position first.
+    const int32_t itemCode = codeOf(item) - (codeOf(item) >= 10000 ? 10000 : 0);
+    const int64_t at0 = itemCode == 100 ? 2 : 1;
     const int32_t posWords = K == 41 ? 4 * D : D;
-    if (itemWords < 1 + posWords) return kv::fail(5);
+    if (itemWords < at0 + posWords) return kv::fail(5);
 
     double L = 0;
     if (const int32_t st = graphicsServices().a8clen(path, static_cast<int32_t>(pathWords), &L)) return kv::fail(st);
@@ -376,12 +382,12 @@ int32_t pitchMember(const double* record, double* out, int32_t capacity, int32_t
 
     // K 41: the item's frame relative to the path frame at the start.
     double rel[3][3] = {};
-    const double* z = item + 10;
+    const double* z = item + at0 + 3 * D;
     if (K == 41 && found[0]) {
         double X0[3] = {}, Y0[3] = {};
         pathFrame<D>(points.data() + D, z, X0, Y0);
         for (int a = 0; a < (D == 3 ? 3 : 2); ++a) {
-            const double* axis = item + 1 + D + D * a;
+            const double* axis = item + at0 + D + D * a;
             rel[a][0] = axis[0] * X0[0] + axis[1] * X0[1] + (D == 3 ? axis[2] * X0[2] : 0.0);
             rel[a][1] = axis[0] * Y0[0] + axis[1] * Y0[1] + (D == 3 ? axis[2] * Y0[2] : 0.0);
             if constexpr (D == 3) rel[a][2] = axis[0] * z[0] + axis[1] * z[1] + axis[2] * z[2];
@@ -393,12 +399,12 @@ int32_t pitchMember(const double* record, double* out, int32_t capacity, int32_t
         double* copy = out + o;
         std::copy(item, item + itemWords, copy);
         const double* pt = points.data() + 2 * D * i;
-        std::copy(pt, pt + D, copy + 1);
+        std::copy(pt, pt + D, copy + at0);
         if (K == 41 && found[0]) {
             double X[3] = {}, Y[3] = {};
             pathFrame<D>(pt + D, z, X, Y);
             for (int a = 0; a < (D == 3 ? 3 : 2); ++a) {
-                double* axis = copy + 1 + D + D * a;
+                double* axis = copy + at0 + D + D * a;
                 for (int k = 0; k < D; ++k)
                     axis[k] = rel[a][0] * X[k] + rel[a][1] * Y[k] + (D == 3 ? rel[a][2] * z[k] : 0.0);
             }
@@ -416,8 +422,14 @@ using namespace kv::engine;
 
 extern "C" {
 
-KV_EXPORT int32_t agPathSegPoint3(const double* segment, double* d, double* out) { return segPoint<3>(segment, d, out); }
-KV_EXPORT int32_t agPathSegPoint2(const double* segment, double* d, double* out) { return segPoint<2>(segment, d, out); }
+KV_EXPORT int32_t agPathSegPoint3(const double* segment, double* d, double* out)
+{
+    return segPoint<3>(segment, d, out);
+}
+KV_EXPORT int32_t agPathSegPoint2(const double* segment, double* d, double* out)
+{
+    return segPoint<2>(segment, d, out);
+}
 KV_EXPORT int32_t agPathArcPoint2(const double* arc, double* d, double* out)
 {
     return turnPoint2(arc, arc + 4, arc[6], arcSweep2(arc, arc + 2, arc + 4, arc[6]), d, out);
@@ -434,8 +446,14 @@ KV_EXPORT int32_t agPathCirclePoint3(const double* circle, double* d, double* ou
 {
     return turnPoint3(circle, nullptr, circle + 3, circle[6], circle + 7, d, out);
 }
-KV_EXPORT int32_t agPathBezPoint3(const double* segment, double* d, double* out) { return bezPoint<3>(segment, d, out); }
-KV_EXPORT int32_t agPathBezPoint2(const double* segment, double* d, double* out) { return bezPoint<2>(segment, d, out); }
+KV_EXPORT int32_t agPathBezPoint3(const double* segment, double* d, double* out)
+{
+    return bezPoint<3>(segment, d, out);
+}
+KV_EXPORT int32_t agPathBezPoint2(const double* segment, double* d, double* out)
+{
+    return bezPoint<2>(segment, d, out);
+}
 
 KV_EXPORT int32_t agpmvj(int32_t, const double* record, double* out, int32_t capacity, int32_t* written)
 {

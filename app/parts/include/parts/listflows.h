@@ -26,9 +26,22 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal);
 int32_t typeNewPartName(int32_t x, int32_t y, int32_t* result);
 // New content for an internal part from elements the user picks, placed
 // where the elements were when parts are made of them. Runs in the caller's
-// open undo step. 0; 1 ended; 2 cancelled; else status * 1000 + step.
+// open undo step. An existing part loses its picture, menu and box records
+// first and refuses content that places it (10017) or, already placed,
+// more than one element or one without collectable points (21017). 0; 1
+// ended; 2 cancelled or refused (the step to be rolled back); else status
+// * 1000 + step.
 int32_t newPartContent(int32_t part, bool existing);
 // A new class name keyed into the class list's cell (row, column).
 int32_t typeNewClassName(int32_t row, int32_t column, int32_t* result);
+
+// What the flows ask the user with; null: the text box, the parts
+// selection and the base-frame pick.
+struct ListFlowHooks {
+    int32_t (*textBox)(int32_t x, int32_t y, char* name, int32_t capacity, int32_t* length);
+    int32_t (*select)(int32_t* keys, int32_t capacity, int32_t* count);
+    int32_t (*baseFrame)(double* frame, int32_t* window, int32_t* event);
+};
+void setListFlowHooks(const ListFlowHooks* hooks);
 
 }  // namespace kv::parts

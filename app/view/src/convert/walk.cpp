@@ -143,8 +143,7 @@ int32_t readFigure(int32_t figure, std::vector<double>& out, int32_t& words, int
 
 // The representation's stream of a figure: the hook's figure first, else
 // the stored figure; converted for display into buf.
-int32_t plainPiece(int32_t window, int32_t figure, int32_t repr, double* buf, int32_t room, int32_t* n,
-                   int32_t* more)
+int32_t plainPiece(int32_t window, int32_t figure, int32_t repr, double* buf, int32_t room, int32_t* n, int32_t* more)
 {
     *n = 0;
     std::vector<double> src;
@@ -202,8 +201,7 @@ private:
 
 // A program primitive: its part program run into display input, converted
 // into display records.
-int32_t programPiece(int32_t figure, int32_t repr, int32_t vf, double* buf, int32_t room, int32_t* n,
-                     int32_t* reprView)
+int32_t programPiece(int32_t figure, int32_t repr, int32_t vf, double* buf, int32_t room, int32_t* n, int32_t* reprView)
 {
     *n = 0;
     std::vector<double> src;
@@ -270,6 +268,21 @@ int32_t bracketOwner(int32_t L, int32_t fig)
         return sign > 0 && m_a4vc(sign) == 1 ? m_a4gokk(sign) : 0;
     }
     return fig;
+}
+
+// A piece read under a line member lies in the part's own frame; the sweep
+// carries it from the path start, so it is put there first.
+int32_t placeByLineMemberFrame(double* piece, int32_t capacity, int32_t& n)
+{
+    const kvview::MemberLevelStack& s = memberStack();
+    if (s.accOwner == 0 || n <= 0 || s.accFrame == kvview::kIdentityFrame) return 0;
+    kvview::Frame12 place{};
+    if (m_a6tim3(s.accFrame.data(), place.data()) != 0) return kv::fail(2);
+    int32_t m = n;
+    if (const int32_t st = aotr(place.data(), piece, capacity, &m); st != 0) return st;
+    if (m < 0 || m > capacity) return kv::fail(1);
+    n = m;
+    return 0;
 }
 
 // The pieces a line member or cut structure level collected, rebuilt
@@ -480,6 +493,19 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
             int32_t tw = 0;
             const double* t = aoMemberTempFigure(L, p, &tw);
             if (t == nullptr || tw <= 0) continue;
+            const int32_t tc = count32(t) < 0 || count32(t) >= tw ? 0 : fold(code32(t));
+            if (tc == 100 || tc == 115 || tc == 132 || tc == 159) {
+                // A placed copy (a pitch member's) shows its part in a level
+                // of its own.
+                const std::vector<double> copy(t, t + tw);
+                int32_t attrWords = 0;
+                const int32_t before = s.depth;
+                if (const int32_t ps = aoppsh(copy.data(), tw, &vf, 0, &attrWords); ps != 0) return ps;
+                L = s.depth - 1;
+                for (int32_t k = before; k <= L; ++k) gW.position[size_t(k)] = 0, gW.start[size_t(k)] = w;
+                if (tc == 115 || tc == 159) aoSetConvMode(convMode = 0);
+                continue;
+            }
             if (tw > capacity - w) return kv::fail(1);
             std::memcpy(buffer + w, t, size_t(tw) * 8);
             w += tw;
@@ -559,10 +585,10 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
                         if (st != 0) return st;
                         w += opened;
                     }
-                    const int32_t st = rcode == 131
-                                           ? programPiece(fig, rep, vf, buffer + w, capacity - w, &n, &vfOut)
-                                           : plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
+                    const int32_t st = rcode == 131 ? programPiece(fig, rep, vf, buffer + w, capacity - w, &n, &vfOut)
+                                                    : plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
                     if (st != 0) return st;
+                    if (const int32_t pl = placeByLineMemberFrame(buffer + w, capacity - w, n); pl != 0) return pl;
                     if (opened > 0) {
                         int32_t closed = 0;
                         if (const int32_t c = aoMemberAttrClose(buffer + w + n, capacity - w - n, &closed); c != 0)
@@ -584,8 +610,8 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         bool collecting = false;
         for (int32_t k = 0; k <= L; ++k) {
             const int32_t c = fold(std::abs(s.levels[size_t(k)].code));
-            collecting |= (c == 159 || c == 158) && !s.levels[size_t(k)].memberCopy.empty() &&
-                          s.levels[size_t(k)].split == 0;
+            collecting |=
+                (c == 159 || c == 158) && !s.levels[size_t(k)].memberCopy.empty() && s.levels[size_t(k)].split == 0;
         }
         if (collecting) continue;
         double frame[12];
@@ -631,9 +657,8 @@ void aoSetHiddenPartFlag(int32_t on) { gW.hiddenPart = on; }
 int32_t aoGetGroupSwitch(void) { return gW.twoSlot; }
 int32_t aoGetTwoSlot(void) { return gW.twoSlot; }
 
-int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* figure, int32_t* repr,
-              int32_t* reprView, int32_t* placement, double* buffer, int32_t capacity, int32_t* written,
-              int32_t* cursor)
+int32_t aobgp(const double* stream, int32_t nWords, int32_t viewFunc, int32_t* figure, int32_t* repr, int32_t* reprView,
+              int32_t* placement, double* buffer, int32_t capacity, int32_t* written, int32_t* cursor)
 {
     *written = 0, *figure = 0, *repr = 0, *reprView = 0, *placement = 0;
     int32_t window = 0;

@@ -1,0 +1,7 @@
+kv_fuzz(parts_unions LINK kvparts)
+if(TARGET fuzz_parts_unions)
+  target_compile_definitions(fuzz_parts_unions PRIVATE KV_KIND_TABLES="${CMAKE_BINARY_DIR}/bin/A7TBL.DAT")
+  if(TARGET kv_data_kindtables)
+    add_dependencies(fuzz_parts_unions kv_data_kindtables)
+  endif()
+endif()
