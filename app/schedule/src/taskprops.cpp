@@ -325,7 +325,7 @@ int32_t ckRecordViewpoint(CkPropsSession* s)
         int32_t h[2];
         std::memcpy(h, &words[at], 8);
         if (h[1] < 0 || at + 1 + size_t(h[1]) > words.size()) break;
-        if (h[0] == 52 && h[1] == 6) last = &words[at];
+        if (h[0] == kv::db::EC::EyeTarget && h[1] == 6) last = &words[at];
         at += 1 + size_t(h[1]);
     }
     if (last) {
@@ -338,7 +338,8 @@ int32_t ckRecordViewpoint(CkPropsSession* s)
             return 1;
         }
     }
-    double element[kCameraWords] = {kv::db::makeHeader(52, 6), eye[0], eye[1], eye[2], target[0], target[1], target[2]};
+    double element[kCameraWords] = {
+        kv::db::makeHeader(kv::db::EC::EyeTarget, 6), eye[0], eye[1], eye[2], target[0], target[1], target[2]};
     words.insert(words.end(), element, element + kCameraWords);
     step(s, kRecordCaption, 1, [&] { putList(s->task, words.data(), words.size()); });
     return 0;
