@@ -37,6 +37,7 @@
 #include "schedule/taskops.h"
 #include "schedule/window.h"
 #include "schedule/viewpointfile.h"
+#include "schedule/viewpoints.h"
 #include "shell/config.h"
 #include "shell/dialogs.h"
 #include "shell/undo.h"
@@ -196,6 +197,16 @@ void viewpointButton(CkPropsSession* s, int32_t f)
             ckSaveViewpoints(s, std::string(path, size_t(length)).c_str());
         break;
     case 3: ckRecordViewpoint(s); break;
+    case 4: {
+        bxInvertCell(W, 1, 4, 1, 1);
+        if (listWords(s->task).empty() || ask("この操作を行うと現在編集中の視点は全て削除されます。よろしいですか？")) {
+            double list[140];
+            int32_t words = 0, window = 0, event = kEvNone;
+            if (ckcv2l(&window, &event, list, 140, &words) == 0 && words > 0) ckStoreViewpoints(s, list, words);
+        }
+        bxInvertCell(W, 1, 4, 1, 1);
+        break;
+    }
     case 5:
         if (ask("現在編集中の視点を全て削除します。よろしいですか？")) ckDeleteViewpoints(s);
         break;

@@ -19,6 +19,7 @@
 #include "schedule/recording.h"
 #include "schedule/taskops.h"
 #include "schedule/viewpoints.h"
+#include "db/figurewrite.h"
 #include "view/movedialog.h"
 #include "view/table.h"
 #include "view/viewkind.h"
@@ -263,6 +264,53 @@ TEST_F(ViewpointCamera, ATenYearTaskPlaysAtMostAHundredThousandFramesAndNoFileIs
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the walk-through's own path");
     EXPECT_EQ(files(), before);
     walkWorkFile[0] = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A stored figure of one element: code, then its words.
+int32_t storedFigure(int32_t code, std::vector<double> words)
+{
+    std::vector<double> stream(1 + words.size());
+    const int32_t header[2] = {code, static_cast<int32_t>(words.size())};
+    std::memcpy(stream.data(), header, 8);
+    std::copy(words.begin(), words.end(), stream.begin() + 1);
+    int32_t f = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&f, stream.data(), static_cast<int32_t>(stream.size()), &position), 0);
+    return f;
+}
+
+TEST_F(ViewpointCamera, AnEyePointAndATargetCircleGiveTwentyViewpointsClosingOnTheStart)
+{
+    const int32_t point = storedFigure(2, {5000, 5000, 5000});
+    const int32_t circle = storedFigure(10, {2000, 0, 0, 0, 0, 0, 2000, 0, 0, 1});
+    double list[140] = {};
+    int32_t words = 0;
+    ASSERT_EQ(ckViewpointsFromFigures(point, circle, 140, list, &words), 0);
+    ASSERT_EQ(words, 140);
+    const auto at = [&](int32_t k, int32_t w) { return list[7 * k + w]; };
+    for (int32_t k = 0; k < 20; ++k) {
+        int32_t header[2];
+        std::memcpy(header, &list[7 * k], 8);
+        EXPECT_EQ(header[0], 52);
+        EXPECT_EQ(header[1], 6);
+        EXPECT_EQ(at(k, 1), 5000) << "the eye stays at the point";
+        EXPECT_NEAR(std::hypot(at(k, 4), at(k, 5)), 2000, 1e-6) << k;
+    }
+    EXPECT_NEAR(at(0, 4), 2000, 1e-6);
+    EXPECT_NEAR(at(19, 4), 2000, 1e-6) << "the 20th repeats the circle's start";
+    EXPECT_NEAR(at(19, 5), 0, 1e-6);
+    EXPECT_GT(std::hypot(at(1, 4) - 2000, at(1, 5)), 100) << "the second is one of 19 parts on";
+    // Two points, or the same figure twice, make no list.
+    const int32_t other = storedFigure(2, {0, 0, 0});
+    EXPECT_EQ(ckViewpointsFromFigures(point, other, 140, list, &words), 1);
+    EXPECT_EQ(ckViewpointsFromFigures(circle, circle, 140, list, &words), 1);
+    EXPECT_EQ(words, 0);
+    // A circle for the eye and a point for the target is fine.
+    EXPECT_EQ(ckViewpointsFromFigures(circle, point, 140, list, &words), 0);
+    EXPECT_EQ(words, 140);
 }
 
 }  // namespace

@@ -26,4 +26,16 @@ KV_EXPORT int32_t ckViewpointTask(int32_t t);
 // applies.
 KV_EXPORT int32_t CKSOPN(int32_t t);
 
+// A viewpoint list of capacity / 7 viewpoints from two figures: the eye's
+// path and the target's (either one point, not both), each divided into
+// equal lengths, a closed figure's start repeated as its last point. 0;
+// 1 (azerr 1) a figure that does not qualify or divide.
+KV_EXPORT int32_t ckViewpointsFromFigures(int32_t eye, int32_t target, int32_t capacity, double* list, int32_t* words);
+// The two figures picked in the views (guidance 3118, then 3119; a press
+// on a figure that does not qualify 4102; a right press on the second
+// goes back to the first) and their list. 0 with *words > 0 the list; 0
+// with *words 0 ended, an event outside the views left in (*window,
+// *event); 1 a figure does not divide.
+KV_EXPORT int32_t ckcv2l(int32_t* window, int32_t* event, double* list, int32_t capacity, int32_t* words);
+
 KV_END_C
