@@ -90,9 +90,19 @@ int32_t qualifying(const int32_t* keys, int32_t count, int32_t other, bool point
     return 0;
 }
 
+int32_t plainPick(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count)
+{
+    double point[3] = {};
+    return aqPick(window, event, point, keys, capacity, count);
+}
+
+CkFigurePicker gPicker = plainPick;
+
 }  // namespace
 
 KV_BEGIN_C
+
+void ckSetFigurePicker(CkFigurePicker picker) { gPicker = picker ? picker : plainPick; }
 
 int32_t ckViewpointsFromFigures(int32_t eye, int32_t target, int32_t capacity, double* list, int32_t* words)
 {
@@ -137,13 +147,12 @@ int32_t ckcv2l(int32_t* window, int32_t* event, double* list, int32_t capacity, 
     int32_t result = 0;
     for (int32_t stage = 0; stage < 2;) {
         azmGuideSet(stage == 0 ? 3118 : 3119);
-        double point[3] = {};
         int32_t keys[kPickRoom] = {}, count = 0;
-        const int32_t r = aqPick(window, event, point, keys, kPickRoom, &count);
+        const int32_t r = gPicker(window, event, keys, kPickRoom, &count);
         if (*window > 0 && (*event == kEvKey || *event == kEvControlKey)) {
             int32_t key = 0;
             myEventValue(&key);
-            if (key == 27) *event = kEvRightDown;
+            if (key == kKeyEsc) *event = kEvRightDown;
         }
         if (r != 0) {
             if (*event == 999) break;

@@ -20,6 +20,7 @@
 #include "schedule/api.h"
 #include "schedule/taskdialog.h"
 #include "schedule/taskprops.h"
+#include "schedule/viewpoints.h"
 #include "forms/helpers.h"
 #include "forms/opening.h"
 #include "view/orbit.h"
@@ -910,4 +911,64 @@ TEST_F(TaskProps, TheWindowRefusesAnEndAtTheStartAndClosesOnARightClick)
     int32_t length = 0;
     ckGetEntry(s, kCkEntrySoundFile, text, 9, &length);
     EXPECT_EQ(std::string(text, size_t(length)), "?");
+}
+
+namespace {
+
+struct ScriptedPick {
+    int32_t window, event, figure;
+};
+std::vector<ScriptedPick> gPicks;
+
+int32_t scriptedPick(int32_t* window, int32_t* event, int32_t* keys, int32_t, int32_t* count)
+{
+    if (gPicks.empty()) {
+        *window = 0, *event = 999, *count = 0;
+        return 0;
+    }
+    const ScriptedPick p = gPicks.front();
+    gPicks.erase(gPicks.begin());
+    *window = p.window, *event = p.event;
+    keys[0] = p.figure;
+    *count = p.figure != 0 ? 1 : 0;
+    return 0;
+}
+
+int32_t storedShape(int32_t code, std::vector<double> words)
+{
+    std::vector<double> stream(1 + words.size());
+    const int32_t header[2] = {code, static_cast<int32_t>(words.size())};
+    std::memcpy(stream.data(), header, 8);
+    std::copy(words.begin(), words.end(), stream.begin() + 1);
+    int32_t f = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&f, stream.data(), static_cast<int32_t>(stream.size()), &position), 0);
+    return f;
+}
+
+}  // namespace
+
+TEST_F(TaskProps, TwoPickedFiguresGiveTheListAndAPointTakenTwiceIsRefused)
+{
+    ckSetFigurePicker(scriptedPick);
+    const int32_t point = storedShape(2, {5000, 5000, 5000});
+    const int32_t circle = storedShape(10, {2000, 0, 0, 0, 0, 0, 2000, 0, 0, 1});
+    // The point for the eye, the point again (refused), a right press back
+    // to the eye, the point, a hover on the circle, then a press on it.
+    gPicks = {{-1, kEvLeftDown, point}, {-1, kEvLeftDown, point},   {-1, kEvRightDown, 0},
+              {-1, kEvLeftDown, point}, {-1, kEvMouseMove, circle}, {-1, kEvLeftDown, circle}};
+    double list[140] = {};
+    int32_t window = 0, event = 0, words = 0;
+    EXPECT_EQ(ckcv2l(&window, &event, list, 140, &words), 0);
+    EXPECT_EQ(words, 140);
+    EXPECT_EQ(event, -1) << "the view's event is consumed";
+    EXPECT_EQ(list[1], 5000);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("4102"), std::string::npos) << boxes();
+    // An event of another window ends it without a list, left for the caller.
+    gPicks = {{-1, kEvLeftDown, point}, {202, kEvLeftDown, 0}};
+    EXPECT_EQ(ckcv2l(&window, &event, list, 140, &words), 0);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(window, 202);
+    EXPECT_EQ(event, kEvLeftDown);
+    ckSetFigurePicker(nullptr);
 }

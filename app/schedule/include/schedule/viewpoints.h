@@ -36,6 +36,9 @@ KV_EXPORT int32_t ckViewpointsFromFigures(int32_t eye, int32_t target, int32_t c
 // goes back to the first) and their list. 0 with *words > 0 the list; 0
 // with *words 0 ended, an event outside the views left in (*window,
 // *event); 1 a figure does not divide.
+// The pick ckcv2l reads (aqPick unless set; null puts it back).
+typedef int32_t (*CkFigurePicker)(int32_t* window, int32_t* event, int32_t* keys, int32_t capacity, int32_t* count);
+KV_EXPORT void ckSetFigurePicker(CkFigurePicker picker);
 KV_EXPORT int32_t ckcv2l(int32_t* window, int32_t* event, double* list, int32_t capacity, int32_t* words);
 
 KV_END_C
