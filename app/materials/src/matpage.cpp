@@ -28,6 +28,7 @@
 #include "materials/colours.h"
 #include "materials/linesamples.h"
 #include "materials/matpage.h"
+#include "materials/lights.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
@@ -1222,7 +1223,12 @@ int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         button(10, "ﾌｨｯﾄ", false, 1);
         return 0;
     }
-    case 12: return 0;  // the light input window comes with its own panel
+    case 12:
+        // The light input window, opened and closed by its cell.
+        if (gP.deferred) return 0;
+        if (bcOpenLightInput() != 0) bcCloseLightInput();
+        button(12, "拡 張", shown(kLight), gP.deferred ? 4 : 1);
+        return 0;
     case 19: return 0;  // the texture parameter panel likewise
     case 24:
         if (!gP.deferred) povText(buffer, capacity, count);
