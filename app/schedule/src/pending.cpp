@@ -10,9 +10,6 @@ int32_t gEffects[3] = {0, 0, 0};
 
 KV_BEGIN_C
 
-// Replaced by the viewpoint camera path ("Construction schedule VI").
-int32_t CKSOPN(void) { return 0; }
-
 // Replaced by the sound tasks and the frame effects ("Construction schedule VII").
 void ckSoundMove(int32_t t) { (void)t; }
 
@@ -32,9 +29,7 @@ int32_t ckGet(int32_t n, int32_t width, int32_t height, void* buffer, int32_t si
     return awReadPixelsDib(n, 0, 0, width, height, buffer, size / 8, &words) == 0 ? 0 : 1;
 }
 
-// Replaced by the special tasks' property windows ("Construction schedule VI", "VII").
-int32_t ckOSO(int32_t, int32_t, int32_t*, int32_t*) { return 1; }
-
+// Replaced by the light options ("Construction schedule VII").
 int32_t CKOLOP(int32_t*, int32_t*) { return 1; }
 
 KV_END_C

@@ -313,7 +313,7 @@ void ckSetC(int32_t t)
         rec.currentTime = t;
         ckShowCurrentTime(t);
         ckSoundMove(t);
-        CKSOPN();
+        CKSOPN(t);
         cjApplyLightsAtTime(t);
         for (const int32_t task : aviTasks()) {
             int32_t s = 0, e = 0;

@@ -20,6 +20,7 @@
 #include "schedule/cellchoice.h"
 #include "schedule/chart.h"
 #include "schedule/pending.h"
+#include "schedule/recording.h"
 #include "schedule/records.h"
 #include "schedule/window.h"
 #include "shell/driver.h"
@@ -669,7 +670,7 @@ void ckAfterTaskChange(int32_t task)
     if (count <= 0 || keys[0] <= 0) return;
     const std::string name = nameOf(task, kCkNameCapacity);
     if (startsWith(name, "視点", 4)) {
-        CKSOPN();
+        CKSOPN(ckRecording().currentTime);
         awSetDrawModeCur(0);
         awRedrawAllA();
     } else if (startsWith(name, "光源", 4)) {

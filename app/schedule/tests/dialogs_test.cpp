@@ -19,6 +19,15 @@
 #include "schedule/taskops.h"
 #include "schedule/api.h"
 #include "schedule/taskdialog.h"
+#include "schedule/taskprops.h"
+#include "schedule/viewpoints.h"
+#include "forms/helpers.h"
+#include "forms/opening.h"
+#include "view/orbit.h"
+#include "view/table.h"
+#include <array>
+#include <cstdlib>
+#include <fstream>
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "hlwa4/record.h"
@@ -692,4 +701,274 @@ TEST_F(TaskDialog, APickedFigureOpensTheDialogOfItsFirstTask)
     int32_t window = 0, event = 0;
     EXPECT_EQ(kv::schedule::api().ckEditHook(element_, figure_, &window, &event), 0);
     EXPECT_EQ(shownName, "タスク1");
+}
+
+// ---- the property window of the special tasks (196) ----
+
+class TaskProps : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        Dialogs::SetUp();
+        useSlot();
+        ASSERT_EQ(undo_open(), 0);
+        ASSERT_EQ(ckOpenSchedule(0), 0);
+        row_ = row("視点");
+        task_ = child(row_, "視点1", {100, 200});
+        s_.task = task_;
+    }
+    void TearDown() override
+    {
+        awCurWin = 0;
+        awUnregisterWin(1);
+        b1SetConfigValue("POVRAY", 6, "", 0);
+        releaseSlot();
+        Dialogs::TearDown();
+    }
+    // The special row of that name a new schedule has.
+    static int32_t row(const std::string& name)
+    {
+        int32_t c = 0;
+        ckFindOrAddChild(ckCurrentSchedule(), name.data(), static_cast<int32_t>(name.size()), nullptr, 0, &c);
+        return c;
+    }
+    // An axonometric window looking from eye at the origin.
+    static void axonometric(const std::array<double, 3>& eye)
+    {
+        ViewWinDesc desc;
+        desc.func = 6;
+        desc.width = 400, desc.height = 300;
+        desc.frame = reinterpret_cast<Hwnd>(static_cast<uintptr_t>(0x3001));
+        awUnregisterWin(1);
+        ASSERT_EQ(awRegisterWin(1, &desc), 0);
+        const double target[3] = {0, 0, 0};
+        ASSERT_EQ(awSetEyeTarget(1, eye.data(), target), 0);
+    }
+    std::vector<unsigned char> list() const
+    {
+        std::vector<unsigned char> bytes(4096);
+        int32_t length = 0;
+        ckGetEntry(task_, kCkEntryViewpoints, bytes.data(), 4096, &length);
+        bytes.resize(size_t(std::max(length, 0)));
+        return bytes;
+    }
+    std::string sound() const
+    {
+        char text[300] = {};
+        int32_t length = 0;
+        ckGetEntry(task_, kCkEntrySoundFile, text, 259, &length);
+        return std::string(text, size_t(std::max(length, 0)));
+    }
+    std::string boxes() const
+    {
+        std::string all;
+        for (const auto& b : gBoxes) all += b + "|";
+        return all;
+    }
+    int32_t row_ = 0, task_ = 0;
+    CkPropsSession s_;
+};
+
+TEST_F(TaskProps, RecordingTheViewTwiceIsRefusedAndAListSavesAndLoadsBack)
+{
+    // A new task: an empty list saves as an empty file, beside and renamed.
+    const std::string saved = dir_.file("empty.avb");
+    {
+        std::ofstream(saved) << "an older file";
+    }
+    EXPECT_EQ(ckSaveViewpoints(&s_, saved.c_str()), 0);
+    EXPECT_EQ(std::filesystem::file_size(saved), 0u);
+    EXPECT_FALSE(std::filesystem::exists(saved + ".tmp"));
+
+    EXPECT_EQ(ckRecordViewpoint(&s_), 1) << "no 3D window";
+    axonometric({10000, -10000, 5000});
+    EXPECT_EQ(ckRecordViewpoint(&s_), 0);
+    EXPECT_EQ(list().size(), 56u) << "one element without the duplicate test";
+    EXPECT_EQ(caption(), "工程表視点タスクView記録");
+    EXPECT_EQ(ckRecordViewpoint(&s_), 1);
+    EXPECT_EQ(list().size(), 56u);
+    axonometric({-10000, -10000, 5000});
+    EXPECT_EQ(ckRecordViewpoint(&s_), 0);
+    const std::vector<unsigned char> two = list();
+    ASSERT_EQ(two.size(), 112u);
+    double words[14];
+    std::memcpy(words, two.data(), 112);
+    EXPECT_NEAR(words[8], -10000, 1e-6);
+    EXPECT_NEAR(words[10], 5000, 1e-6);
+    ASSERT_EQ(gBoxes.size(), 2u);
+    EXPECT_NE(gBoxes[0].find("110"), std::string::npos) << boxes();
+    EXPECT_NE(gBoxes[1].find("113"), std::string::npos) << boxes();
+
+    const std::string file = dir_.file("two.avb");
+    EXPECT_EQ(ckSaveViewpoints(&s_, file.c_str()), 0);
+    EXPECT_EQ(std::filesystem::file_size(file), 112u);
+    const std::string damaged = dir_.file("seven.avb");
+    {
+        std::ofstream(damaged) << "1234567";
+    }
+    EXPECT_EQ(ckLoadViewpoints(&s_, damaged.c_str()), 1);
+    EXPECT_EQ(list(), two) << "the list kept";
+    EXPECT_NE(gBoxes.back().find("112"), std::string::npos) << boxes();
+    EXPECT_EQ(ckDeleteViewpoints(&s_), 0);
+    EXPECT_TRUE(list().empty());
+    EXPECT_EQ(caption(), "工程表視点タスクView削除");
+    EXPECT_EQ(ckLoadViewpoints(&s_, file.c_str()), 0);
+    EXPECT_EQ(list(), two);
+    EXPECT_EQ(caption(), "工程表視点タスクファイル読み込み");
+    undo_back(1);
+    EXPECT_TRUE(list().empty()) << "one step undone";
+}
+
+TEST_F(TaskProps, SoundPathsAreStoredRelativeToTheProgramFolderWithTheRepeatMark)
+{
+    EXPECT_EQ(ckToggleSoundRepeat(&s_), 1);
+    EXPECT_EQ(sound(), "?");
+    char folder[300];
+    int32_t length = 0;
+    b1ProgramFolder(folder, sizeof folder, &length);
+    const std::string path = std::string(folder, size_t(length)) + "sounds/a.wav";
+    EXPECT_EQ(ckSetSoundPath(&s_, path.data(), static_cast<int32_t>(path.size())), 0);
+    EXPECT_EQ(sound(), "?.\\sounds\\a.wav");
+    EXPECT_EQ(ckToggleSoundRepeat(&s_), 0);
+    EXPECT_EQ(sound(), ".\\sounds\\a.wav");
+    EXPECT_EQ(caption(), "工程表音声タスク編集");
+    const std::string elsewhere = "/no/such/place/b.wav";
+    EXPECT_EQ(ckSetSoundPath(&s_, elsewhere.data(), static_cast<int32_t>(elsewhere.size())), 0);
+    EXPECT_NE(sound().find("b.wav"), std::string::npos) << sound();
+}
+
+TEST_F(TaskProps, ThePovRayFlagIsRefusedWithoutARendererAndSwitchedOffWithoutLooking)
+{
+    const char* path = std::getenv("PATH");
+    const std::string savedPath = path ? path : "";
+    const std::string empty = dir_.file("nothing");
+    std::filesystem::create_directory(empty);
+    setenv("PATH", empty.c_str(), 1);
+    b1SetConfigValue("POVRAY", 6, "", 0);
+    signed char bytes[4];
+    EXPECT_EQ(ckTogglePovRay(&s_), 0);
+    ckFrameOptions(task_, bytes);
+    EXPECT_EQ(bytes[2], 0);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("2602"), std::string::npos) << boxes();
+
+    const std::string fake = dir_.file("povray");
+    {
+        std::ofstream(fake) << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    b1SetConfigValue("POVRAY", 6, fake.data(), static_cast<int32_t>(fake.size()));
+    EXPECT_EQ(ckTogglePovRay(&s_), 1);
+    EXPECT_EQ(caption(), "工程表視点タスク編集");
+    std::filesystem::remove(fake);
+    EXPECT_EQ(ckTogglePovRay(&s_), 0) << "off without looking";
+    EXPECT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(ckToggleCanvasEffect(&s_), 1);
+    ckFrameOptions(task_, bytes);
+    EXPECT_EQ(bytes[1], 1);
+    EXPECT_EQ(bytes[3], 0);
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+TEST_F(TaskProps, TheWindowRefusesAnEndAtTheStartAndClosesOnARightClick)
+{
+    step([] {
+        MyDateRecord start;
+        ajwDateGetTime(control(196, 11, 1), &start);
+        ajwDateSetTime(control(196, 11, 3), &start);
+        MyDateRecord time;
+        ajwDateGetTime(control(196, 11, 2), &time);
+        ajwDateSetTime(control(196, 11, 4), &time);
+        myRaiseControlEvent(control(196, 11, 4), kEvDateChanged, 0, 0);
+    });
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckOSO(task_, 1, &window, &event), 1);
+    EXPECT_EQ(data(task_)[0], 100);
+    EXPECT_EQ(data(task_)[1], 200);
+    EXPECT_NE(boxes().find("32"), std::string::npos) << boxes();
+    int32_t open = 1;
+    bxWindowOpenState(196, &open);
+    EXPECT_EQ(open, 0);
+
+    // The sound window: the repeat box pressed, then a right click ends it.
+    const int32_t sounds = row("音声");
+    const int32_t s = child(sounds, "音声1", {100, 200});
+    int32_t height = 0;
+    step([&] {
+        int32_t x = 0, y = 0, w = 0;
+        bxWindowRect(196, &x, &y, &w, &height);
+        clickCell(196, 5, 3, 1, 1);
+    });
+    step([] {
+        Hwnd canvas = nullptr;
+        bxPaneHandle(196, 5, &canvas);
+        headless::clickAt(canvas, MouseButton::Right, 200, 60);
+    });
+    EXPECT_EQ(ckOSO(s, 3, &window, &event), 0);
+    EXPECT_EQ(event, -1);
+    EXPECT_EQ(height, 150);
+    char text[10] = {};
+    int32_t length = 0;
+    ckGetEntry(s, kCkEntrySoundFile, text, 9, &length);
+    EXPECT_EQ(std::string(text, size_t(length)), "?");
+}
+
+namespace {
+
+struct ScriptedPick {
+    int32_t window, event, figure;
+};
+std::vector<ScriptedPick> gPicks;
+
+int32_t scriptedPick(int32_t* window, int32_t* event, int32_t* keys, int32_t, int32_t* count)
+{
+    if (gPicks.empty()) {
+        *window = 0, *event = 999, *count = 0;
+        return 0;
+    }
+    const ScriptedPick p = gPicks.front();
+    gPicks.erase(gPicks.begin());
+    *window = p.window, *event = p.event;
+    keys[0] = p.figure;
+    *count = p.figure != 0 ? 1 : 0;
+    return 0;
+}
+
+int32_t storedShape(int32_t code, std::vector<double> words)
+{
+    std::vector<double> stream(1 + words.size());
+    const int32_t header[2] = {code, static_cast<int32_t>(words.size())};
+    std::memcpy(stream.data(), header, 8);
+    std::copy(words.begin(), words.end(), stream.begin() + 1);
+    int32_t f = 0, position = 0;
+    EXPECT_EQ(a7WriteFigure(&f, stream.data(), static_cast<int32_t>(stream.size()), &position), 0);
+    return f;
+}
+
+}  // namespace
+
+TEST_F(TaskProps, TwoPickedFiguresGiveTheListAndAPointTakenTwiceIsRefused)
+{
+    ckSetFigurePicker(scriptedPick);
+    const int32_t point = storedShape(2, {5000, 5000, 5000});
+    const int32_t circle = storedShape(10, {2000, 0, 0, 0, 0, 0, 2000, 0, 0, 1});
+    // The point for the eye, the point again (refused), a right press back
+    // to the eye, the point, a hover on the circle, then a press on it.
+    gPicks = {{-1, kEvLeftDown, point}, {-1, kEvLeftDown, point},   {-1, kEvRightDown, 0},
+              {-1, kEvLeftDown, point}, {-1, kEvMouseMove, circle}, {-1, kEvLeftDown, circle}};
+    double list[140] = {};
+    int32_t window = 0, event = 0, words = 0;
+    EXPECT_EQ(ckcv2l(&window, &event, list, 140, &words), 0);
+    EXPECT_EQ(words, 140);
+    EXPECT_EQ(event, -1) << "the view's event is consumed";
+    EXPECT_EQ(list[1], 5000);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_NE(gBoxes[0].find("4102"), std::string::npos) << boxes();
+    // An event of another window ends it without a list, left for the caller.
+    gPicks = {{-1, kEvLeftDown, point}, {202, kEvLeftDown, 0}};
+    EXPECT_EQ(ckcv2l(&window, &event, list, 140, &words), 0);
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(window, 202);
+    EXPECT_EQ(event, kEvLeftDown);
+    ckSetFigurePicker(nullptr);
 }

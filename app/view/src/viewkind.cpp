@@ -241,6 +241,24 @@ int32_t awFuncViewClass(int32_t func)
 
 int32_t awViewClass(int32_t n) { return slotOf(n) >= 0 ? awFuncViewClass(T().func[n - 1]) : 0; }
 
+int32_t awPick3DWindow(void)
+{
+    const WindowTable& t = T();
+    const int cur = slotOf(awCurWin);
+    const bool open = cur >= 0 && t.frameWnd[size_t(cur)];
+    if (open && awViewClass(awCurWin) == 2) return awCurWin;
+    int32_t best = 0;
+    int64_t bestArea = -1;
+    for (int s = 0; s < kWindows; ++s) {
+        if (!t.frameWnd[size_t(s)] || t.parentWin[size_t(s)] != 0 || awViewClass(s + 1) != 2) continue;
+        if (open && t.drawingSlot[size_t(s)] != t.drawingSlot[size_t(cur)]) continue;
+        const auto& r = t.clientRect[size_t(s)];  // left, bottom, right, top
+        const int64_t area = std::max<int64_t>(0, int64_t(r[2]) - r[0]) * std::max<int64_t>(0, int64_t(r[1]) - r[3]);
+        if (area > bestArea) best = s + 1, bestArea = area;
+    }
+    return best;
+}
+
 int32_t awFuncViewGroup(int32_t func)
 {
     const FunctionRow* row = func >= 1 && func <= 14 ? functionRow(func) : nullptr;

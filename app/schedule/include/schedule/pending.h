@@ -1,16 +1,16 @@
-// Routines of the schedule that later work replaces: the property windows
-// of tasks, the camera of viewpoint tasks, the sounds and the frame effects.
+// Routines of the schedule that later work replaces: the light options, the
+// sounds and the frame effects.
 #pragma once
 #include <stdint.h>
 
 #include "hlwaz/export.h"
 #include "schedule/display.h"
 #include "schedule/playback.h"
+#include "schedule/taskprops.h"
+#include "schedule/viewpoints.h"
 
 KV_BEGIN_C
 
-// The camera of the viewpoint tasks at the current time: 0.
-KV_EXPORT int32_t CKSOPN(void);
 // The sounds of the sound tasks started or stopped for t: none play yet.
 KV_EXPORT void ckSoundMove(int32_t t);
 // The frame effects of the running AVI output task (kind, canvas, POV-Ray
@@ -21,8 +21,6 @@ KV_EXPORT void ckGetFrameEffects(int32_t* kind, int32_t* canvas, int32_t* pov);
 // pixels) into buffer (words of 4 bytes, size bytes). 0; 1 not taken.
 KV_EXPORT int32_t ckGet(int32_t n, int32_t width, int32_t height, void* buffer, int32_t size);
 
-// The property window of a special task of kind 1-4: 1, no window.
-KV_EXPORT int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event);
 // The light options: 1, no window.
 KV_EXPORT int32_t CKOLOP(int32_t* window, int32_t* event);
 

@@ -16,6 +16,9 @@ KV_EXPORT extern int32_t awOrbitStep;
 // Eye and target (work frame) of window n. 0; 1 (azerr 1) not a perspective
 // or axonometric window; 2 (azerr 2) eye and target coincide.
 KV_EXPORT int32_t awSetEyeTarget(int32_t n, const double* eye, const double* target);
+// The eye and target of window n in the work frame. 0; 1 (azerr 1) not a
+// perspective or axonometric window.
+KV_EXPORT int32_t awGetEyeTarget(int32_t n, double* eye, double* target);
 // The orbit display of *window: mode 0 keeps the camera, 1 first sets the
 // eye, 2 the target, others both. 0; 1 (azerr 1, event -1) for a window
 // that does not display 3D. Nothing while the rotation display runs.

@@ -41,6 +41,10 @@ KV_EXPORT int32_t awViewClass(int32_t n);
 KV_EXPORT int32_t awFuncViewClass(int32_t func);
 KV_EXPORT int32_t awFuncViewGroup(int32_t func);
 KV_EXPORT int32_t awWinViewGroup(int32_t n);
+// The 3D window that takes a camera: the current window when it is
+// perspective or axonometric (class 2), else the largest such window of the
+// current window's drawing that is not a sheet sub-view; 0 none.
+KV_EXPORT int32_t awPick3DWindow(void);
 // The nine view options of n (zeros for a free slot).
 KV_EXPORT void awGetViewOptions(int32_t n, int32_t* options);
 // Options first..first+count-1 (1..9), cut at option 9; *got their number.

@@ -119,6 +119,18 @@ int32_t awSetEyeTarget(int32_t n, const double* eye, const double* target)
     return 0;
 }
 
+int32_t awGetEyeTarget(int32_t n, double* eye, double* target)
+{
+    if (!exists(n) || !eye || !target || awViewClass(n) != 2) return kv::fail(1);
+    const auto& t = T();
+    double p[6] = {t.viewFrame[size_t(n - 1)][0],  t.viewFrame[size_t(n - 1)][1],  t.viewFrame[size_t(n - 1)][2],
+                   t.viewTarget[size_t(n - 1)][0], t.viewTarget[size_t(n - 1)][1], t.viewTarget[size_t(n - 1)][2]};
+    S().workFramePoints(n, p, 2, 1);
+    std::copy(p, p + 3, eye);
+    std::copy(p + 3, p + 6, target);
+    return 0;
+}
+
 void awOrbitTurn(int32_t n, double degrees)
 {
     if (!exists(n) || !std::isfinite(degrees)) return;
