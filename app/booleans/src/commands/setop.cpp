@@ -49,6 +49,7 @@
 #include "view/tempdisp.h"
 #include "view/transform.h"
 #include "window/backbuffer.h"
+#include "window/events.h"
 #include "window/modal.h"
 
 namespace {
@@ -566,13 +567,13 @@ int32_t Mode::run()
             *status = w;
             // The program's end, or the input gone, leaves the mode.
             if (st != 0 || *event == 999) return 9;
-            if (*event == -1) continue;
+            if (*event == kEvNone) continue;
             int32_t field = 0, column = 0;
-            if (*event == 3) {
+            if (*event == kEvRightDown) {
                 field = kButtons;
                 column = 1;
             } else if (w < 0) {
-                if (op != 2 || (*event != 1 && *event != 4) || n <= 0) continue;
+                if (op != 2 || (*event != kEvLeftDown && *event != kEvLeftUp) || n <= 0) continue;
                 const int32_t before = count();
                 if (const int32_t s = addPicked(n); s != 0) return s;
                 added = count() - before;
@@ -581,11 +582,11 @@ int32_t Mode::run()
             } else if (w < 1) {
                 continue;
             } else if (w != kPanel) {
-                if (*event == 30) continue;
+                if (*event == kEvKey) continue;
                 return 9;
-            } else if (*event == 15) {
+            } else if (*event == kEvClose) {
                 return -1;
-            } else if (*event == 1) {
+            } else if (*event == kEvLeftDown) {
                 input.cell(&field, &column);
             } else {
                 continue;
