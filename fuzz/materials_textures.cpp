@@ -6,9 +6,13 @@
 //      the alpha flag and a redraw of what came back;
 //   2: an image file registered by BCZAPTTwin (its header and size checks);
 //   3: a file name of the registration folder (any bytes): the texture name
-//      it gives, which a texture then takes as its new name.
+//      it gives, which a texture then takes as its new name;
+//   4: a picture of the picker's folder (any bytes, named by byte 1's kind):
+//      counted, listed, its cell name, and its bytes as a bitmap element
+//      resampled.
 // Textures the input registers are deleted again, so every run starts from
 // the same library.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "materials/teximage.h"
+#include "materials/pickers.h"
 #include "materials/texlib.h"
 #include "parts/start.h"
 #include "scratch_drawing.h"
@@ -130,6 +135,28 @@ void images(const uint8_t* data, size_t size, int32_t capacity)
     b4DeleteTree(doomed, 2);
 }
 
+void picker(const Library& lib, const uint8_t* data, size_t size, uint8_t kind)
+{
+    static const char* const kNames[5] = {"p.bmp", "p.JPG", "p.tif", "p.png", "p.txt"};
+    const std::string dir = lib.folder + "/pick/";
+    mkdir(dir.c_str(), 0700);
+    const std::string path = dir + kNames[kind % 5];
+    writeFile(path, data, size);
+    int32_t count = 0;
+    bcCountImages(dir.c_str(), -1, &count);
+    std::vector<char> names(static_cast<size_t>(2 * kImageNameBytes));
+    bcListImages(dir.c_str(), -1, names.data(), 2, &count);
+    kv::materials::pickerCellName(std::string(reinterpret_cast<const char*>(data), std::min<size_t>(size, 40)));
+    std::remove(path.c_str());
+    // The same bytes as a bitmap element, stretched to a quarter.
+    const size_t words = std::min<size_t>(size / 8, 40000);
+    if (words < 2) return;
+    std::vector<double> element(words + 64);
+    std::memcpy(element.data(), data, words * 8);
+    int32_t out = 0;
+    bcResampleBitmap(24, element.data(), static_cast<int32_t>(element.size()), &out, 0, 0, 16, 16, 4, 4, 0, 0, 4, 4);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -139,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!lib.ready) return 0;
     azerr = 0;
     const int32_t capacity = 1 + 64 * int32_t(data[1]);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
     case 0: {
         const std::string path = lib.folder + "/m.zai";
         writeFile(path, data + 2, size - 2);
@@ -158,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::remove(path.c_str());
         break;
     }
+    case 4: picker(lib, data + 2, size - 2, data[1]); break;
     default: {
         std::string name(reinterpret_cast<const char*>(data + 2), std::min<size_t>(size - 2, 300));
         name.erase(std::find(name.begin(), name.end(), '\0'), name.end());

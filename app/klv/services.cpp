@@ -751,6 +751,8 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     }
     case 232: b0LayerTableOpen(); return 0;
     case 109: kv::materials::api().bcColorSettings(); return 0;
+    // The light command: the drawing's lights listed, edited and dragged.
+    case 111: return kv::materials::api().cjeditTwin(pick, event);
     // The schedule: its tool commands, its window opened and refreshed, toggled.
     case 139: return CKCOMD();
     case 237:

@@ -9,6 +9,7 @@
 //  - A sub-item list is walked only inside the record's data words; a list
 //    that does not add up gives 4.
 #include "attributes/items.h"
+#include "attributes/itemlist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,10 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa4/variable.h"
+#include "edit/attrs.h"
+#include "hlwaz/fatal.h"
 #include "hlwaz/status.h"
+#include "layers/model.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "state.h"
@@ -676,6 +680,121 @@ int32_t arStructInfo(int32_t item, int32_t* count, int32_t* bytes)
     int32_t record = 0;
     if (const int32_t st = structure(item, &record); st != 0) return kv::fail(st);
     return arStructSizes(record, count, bytes);
+}
+
+int32_t artgsv(int32_t* id, char* name, int32_t capacity, int32_t* length, int32_t* type, int32_t* cursor)
+{
+    *id = *length = *type = 0;
+    ensureLoaded();
+    const int32_t set = cache().itemSet;
+    if (set == 0 || !valid(set)) {
+        *cursor = 0;
+        return azerr = 0;
+    }
+    // The set's own cursor is 0 again after its last member: -1 marks that
+    // end, so that the next call gives id 0 and does not start over.
+    if (*cursor < 0) {
+        *cursor = 0;
+        return azerr = 0;
+    }
+    int32_t member = 0, n = 0;
+    m_a4sgf(set, &member, 1, &n, cursor);
+    if (n < 1 || member <= 0) {
+        *cursor = 0;
+        return azerr = 0;
+    }
+    if (*cursor == 0) *cursor = -1;
+    const std::vector<int32_t> w = words(member);
+    int32_t got = 0;
+    const int32_t saved = azerr;
+    if (w.size() < 2 || m_a5gnam2(member, name, std::max(capacity, 0), &got) > 1) {
+        azerr = saved;
+        return kv::fail(1);
+    }
+    azerr = saved;
+    *id = w[0];
+    *type = w[1];
+    *length = std::clamp(got, 0, std::max(capacity, 0));
+    return azerr = 0;
+}
+
+int32_t arstde(int32_t d, int32_t k)
+{
+    const std::vector<int32_t> w = words(d);
+    if (w.size() < 3) return kv::fail(4);
+    std::vector<SubItem> subs;
+    if (subItems(w, subs) != 0) return kv::fail(4);
+    const int32_t count = w[2];
+    const auto gone = std::find_if(subs.begin(), subs.end(), [&](const SubItem& x) { return x.number == k; });
+    if (gone == subs.end()) return azerr = 0;
+    // The value's bytes: every sub-item in number order.
+    int32_t total = 0, offset = 0, size = 0;
+    for (const SubItem& x : subs) {
+        const int32_t bytes = x.words >= 2 ? std::max(w[x.value + 1], 0) : 0;
+        total += bytes;
+        if (x.number < k) offset += bytes;
+        if (x.number == k) size = bytes;
+    }
+    for (const SubItem& x : subs) {
+        const int32_t number = x.number == k ? count + 1 : x.number > k ? x.number - 1 : x.number;
+        if (number != x.number) m_a4pd(d, int32_t(x.value), number);  // the key word ahead of the value
+    }
+    m_a4pd(d, 3, count - 1);
+    const int32_t key = count + 1;
+    m_a4dvlp(d, 4, &key, 1);
+    const int32_t item = w[0];
+    if (size <= 0 || total <= 0) return azerr = 0;
+    std::vector<int32_t> batch(1000);
+    std::vector<char> value(static_cast<size_t>(total) + 1);
+    std::vector<char> shorter(static_cast<size_t>(total));
+    int32_t resume = 0;
+    do {
+        int32_t n = 0;
+        if (arqidl(item, batch.data(), 1000, &n, &resume) != 0) m_azxxx();
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t record = batch[size_t(i)];
+            for (int32_t occurrence = 1;; ++occurrence) {
+                int32_t length = 0;
+                const int32_t saved = azerr;
+                const int32_t st = arGetAttrValue(record, item, occurrence, value.data(), total, &length);
+                azerr = saved;
+                if ((st != 0 && st != 1) || length <= 0) break;
+                length = std::min(length, total);
+                int32_t out = 0;
+                for (int32_t b = 0; b < length; ++b)
+                    if (b < offset || b >= offset + size) shorter[size_t(out++)] = value[size_t(b)];
+                b0CellSetOp(record, item, occurrence, shorter.data(), out);
+            }
+        }
+    } while (resume != 0);
+    return azerr = 0;
+}
+
+int32_t arStructSubDelete(int32_t item, int32_t k)
+{
+    int32_t record = 0;
+    if (const int32_t st = structure(item, &record); st != 0) return kv::fail(st);
+    return arstde(record, k);
+}
+
+int32_t arRefUsable(int32_t reference)
+{
+    // Pickers hand their references back negative.
+    const uint32_t packed = reference < 0 ? 0u - static_cast<uint32_t>(reference) : static_cast<uint32_t>(reference);
+    const int32_t item = static_cast<int32_t>(packed & 0xFFFF), sub = static_cast<int32_t>(packed >> 16);
+    ensureLoaded();
+    const int32_t type = item > 0 ? itemType(item) : 0;
+    if (type <= 0) return 1;
+    if ((type >= 1 && type <= 4) || (type >= 18 && type <= 20)) return 0;
+    if (type != 21 || sub < 1) return 1;
+    int32_t record = 0;
+    if (structure(item, &record) != 0) return 1;
+    char name[64];
+    int32_t length = 0, subType = 0, size = 0;
+    const int32_t saved = azerr;
+    const int32_t st = arstgn(record, sub, name, int32_t(sizeof name), &length, &subType, &size);
+    azerr = saved;
+    return st == 0 || st == 1 ? 0 : 1;
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "attributes/links.h"
 #include "attributes/memos.h"
 #include "attributes/values.h"
+#include "state.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/stream.h"
@@ -24,6 +25,7 @@
 #include "figset/settings.h"
 #include "forms/events.h"
 #include "forms/guidance.h"
+#include "forms/lists.h"
 #include "forms/opening.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
@@ -32,6 +34,8 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "input/driver.h"
+#include "kvui/controls.h"
+#include "kvui/window.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/model.h"
@@ -195,48 +199,20 @@ const char* pictureOf(int32_t item)
 
 }  // namespace
 
-extern "C" {
-
-int32_t arMemoItemOf(const char* path, int32_t length)
-{
-    const std::string p(path ? path : "", size_t(std::max(length, 0)));
-    const auto ends = [&](const char* e) { return p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, e) == 0; };
-    if (ends(".txt")) return 48005;
-    if (ends(".bmp") || ends(".jpg") || ends(".png") || ends(".tif")) return 48007;
-    if (ends(".wav")) return 48009;
-    if (ends(".exe")) return 48010;
-    return 48017;
-}
-
-int32_t arMemoPlace(int32_t d, int32_t item, const char* value, int32_t length, float width, float height,
-                    const double* anchor, int32_t* element)
-{
-    Memo m;
-    m.d = d == 2 ? 2 : 3;
-    m.item = item;
-    m.bitmap = item != 48004;
-    m.width = width;
-    m.height = height;
-    m.value.assign(value, size_t(std::max(length, 0)));
-    return make(m, anchor, item == 48004 ? "メモ（テキスト）貼り付け" : "メモ（ファイル）貼り付け", element);
-}
-
-int32_t arTextWindowOpen(void)
-{
-    bxCloseWindow(kTextWindow);
-    if (bxOpenWindow(kTextWindow) != 0 || bxhdsp(kTextWindow) != 0) return 1;
-    bxFocusControl(kTextWindow, 1, 1, 0);
-    return 0;
-}
-
-int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
-                         int32_t capacity, int32_t* count, char* text, int32_t textCapacity, int32_t* length)
+int32_t kv::attributes::textEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
+                                       int32_t capacity, int32_t* count, char* text, int32_t textCapacity,
+                                       int32_t* length, bool readOnly)
 {
     if (arTextWindowOpen() != 0) return 1;
     const int32_t limit = std::min(std::max(textCapacity - 1, 0), 65535);
     const int32_t shown = std::clamp(*length, 0, limit);
     bxSetFieldText(kTextWindow, 1, 1, text, shown, limit);
     if (title && *title) bxSetWindowTitle(kTextWindow, title);
+    if (readOnly) {
+        Hwnd edit = nullptr;
+        bxControlHandle(kTextWindow, 1, 1, &edit);
+        if (edit) kvui::sendMessage(edit, kvui::EM_SETREADONLY, 1, 0);
+    }
     auto close = [](int32_t r) {
         bxCloseWindow(kTextWindow);
         return r;
@@ -280,6 +256,47 @@ int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, dou
         }
         return close(0);
     }
+}
+
+extern "C" {
+
+int32_t arMemoItemOf(const char* path, int32_t length)
+{
+    const std::string p(path ? path : "", size_t(std::max(length, 0)));
+    const auto ends = [&](const char* e) { return p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, e) == 0; };
+    if (ends(".txt")) return 48005;
+    if (ends(".bmp") || ends(".jpg") || ends(".png") || ends(".tif")) return 48007;
+    if (ends(".wav")) return 48009;
+    if (ends(".exe")) return 48010;
+    return 48017;
+}
+
+int32_t arMemoPlace(int32_t d, int32_t item, const char* value, int32_t length, float width, float height,
+                    const double* anchor, int32_t* element)
+{
+    Memo m;
+    m.d = d == 2 ? 2 : 3;
+    m.item = item;
+    m.bitmap = item != 48004;
+    m.width = width;
+    m.height = height;
+    m.value.assign(value, size_t(std::max(length, 0)));
+    return make(m, anchor, item == 48004 ? "メモ（テキスト）貼り付け" : "メモ（ファイル）貼り付け", element);
+}
+
+int32_t arTextWindowOpen(void)
+{
+    bxCloseWindow(kTextWindow);
+    if (bxOpenWindow(kTextWindow) != 0 || bxhdsp(kTextWindow) != 0) return 1;
+    bxFocusControl(kTextWindow, 1, 1, 0);
+    return 0;
+}
+
+int32_t arTextEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
+                         int32_t capacity, int32_t* count, char* text, int32_t textCapacity, int32_t* length)
+{
+    return kv::attributes::textEditWindow(title, window, event, point, keys, capacity, count, text, textCapacity,
+                                          length, false);
 }
 
 int32_t arMemoText(int32_t* window, int32_t* event)

@@ -6,9 +6,11 @@
 #include "attributes/cache.h"
 #include "attributes/convert.h"
 #include "attributes/display.h"
+#include "attributes/itemlist.h"
 #include "attributes/items.h"
 #include "attributes/links.h"
 #include "attributes/memos.h"
+#include "attributes/scoped.h"
 #include "attributes/values.h"
 #include "state.h"
 #include <algorithm>
@@ -81,6 +83,9 @@ void start()
     KV_BIND(api, ARGIDAT, ARGIDAT);
     KV_BIND(api, arApplyFigExtras, arApplyFigExtras);
     KV_BIND(api, b4RelPartnerCount, b4RelPartnerCount);
+    KV_BIND(api, b0ReadFigScoped, b0ReadFigScoped);
+    // The figure commands count any non-zero answer as "can be text".
+    KV_BIND(api, arItemTextable, [](int32_t item) { return arRefUsable(item) == 0 ? int32_t{1} : int32_t{0}; });
     KV_BIND(api, bvgdet,
             [](int32_t window, int32_t key, double* values, double* outline, int32_t room, int32_t* words) {
                 return bvgdet(window, key, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5],
@@ -126,6 +131,8 @@ void start()
     // The attribute records of key records (the sheet views' too) are made
     // in their attribute sets.
     FigureServices figures = kv::db::figureServices();
+    // The lights held as motion elements are read in their display form.
+    KV_BIND(figures, readFigScoped, b0ReadFigScoped);
     KV_BIND(figures, attributeRecord, [](int32_t element, int32_t* record) {
         *record = 0;
         if (recordType(element) != 2) return kv::fail(1);

@@ -59,3 +59,11 @@ namespace kv::attributes {
 // The type of an item: the built-in table, else word 2 of its definition.
 int32_t itemType(int32_t item);
 }  // namespace kv::attributes
+
+namespace kv::attributes {
+// arTextEditWindow, the edit control read-only when asked (OK then keeps
+// the text as it was given).
+int32_t textEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
+                       int32_t capacity, int32_t* count, char* text, int32_t textCapacity, int32_t* length,
+                       bool readOnly);
+}  // namespace kv::attributes

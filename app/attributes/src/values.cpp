@@ -9,6 +9,7 @@
 //  - Every attribute record made here is a member of its attribute set, and
 //    that set lists every item its members use.
 #include "attributes/values.h"
+#include "attributes/itemlist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "attributes/cache.h"
+#include "db/altsets.h"
 #include "db/recordcopy.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
@@ -24,6 +26,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "layers/attrusers.h"
+#include "parts/api.h"
 #include "state.h"
 
 namespace kv::attributes {
@@ -464,6 +467,134 @@ int32_t arcopyRes(int32_t source, int32_t targetDb, int32_t target)
     const bool ok = valid(target) && write(target, w, words(target));
     if (across) m_a2xvcb(here, &previous);
     return ok ? 0 : kv::fail(1);
+}
+
+int32_t arEntryDelete(int32_t record, int32_t start, int32_t item, int32_t occurrence)
+{
+    if (!valid(record)) return kv::fail(2);
+    ensureLoaded();
+    const bool named = namedSet(record);
+    const std::vector<int32_t> before = words(record);
+    const size_t from = static_cast<size_t>(std::max(start, 1) - 1) + (named ? 1 : 0);
+    std::vector<Entry> found;
+    if (from > before.size() || !entries(before, from, found)) return kv::fail(2);
+    std::vector<const Entry*> mine;
+    for (const Entry& e : found)
+        if (e.item == item) mine.push_back(&e);
+    if (mine.empty() || occurrence > int32_t(mine.size())) return azerr = 0;
+    const int32_t k = occurrence <= 0 ? int32_t(mine.size()) : occurrence;
+    if (!named) {
+        // A memo still showing the entry keeps it; so does a search that
+        // cannot tell.
+        int32_t users[1] = {}, count = 0, cursor = 0;
+        const int32_t saved = azerr;
+        if (arRefUsers(record, item, k, users, 1, &count, &cursor) != 0 || count > 0) return kv::fail(99);
+        azerr = saved;
+    }
+    const Entry& e = *mine[size_t(k - 1)];
+    std::vector<int32_t> w = before;
+    w.erase(w.begin() + std::ptrdiff_t(e.at), w.begin() + std::ptrdiff_t(e.at + 2 + wordsOf(e.length)));
+    return write(record, w, before) ? (azerr = 0) : kv::fail(1);
+}
+
+int32_t arqidl(int32_t item, int32_t* records, int32_t capacity, int32_t* count, int32_t* resume)
+{
+    *count = 0;
+    const int32_t from = *resume;
+    *resume = 0;
+    bool skipping = from != 0;
+    try {
+        int32_t sets = 0;
+        m_a5gsn(&sets);
+        std::vector<int32_t> all(static_cast<size_t>(std::max(sets, 0)));
+        int32_t listed = 0;
+        if (sets > 0 && m_a5gsa(all.data(), sets, &listed) == 2) listed = 0;
+        all.resize(static_cast<size_t>(std::clamp(listed, 0, sets)));
+        std::vector<int32_t> batch(10000);
+        for (const int32_t set : all) {
+            if (recordType(set) != kAttrSetType) continue;
+            const std::string name = setName(set).substr(0, 50);
+            const std::string tail = "属性";
+            if (name.rfind("+&", 0) != 0 || name.size() < 2 + tail.size() ||
+                name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+                continue;
+            int32_t n = 0, cursor = 0;
+            do {
+                m_a4sg(set, batch.data(), 10000, &n, &cursor);
+                for (int32_t i = 0; i < std::clamp(n, 0, 10000); ++i) {
+                    const int32_t r = batch[size_t(i)];
+                    if (skipping) {
+                        if (r != from) continue;
+                        skipping = false;
+                    }
+                    std::vector<Entry> found;
+                    entries(words(r), 0, found);  // a damaged tail adds nothing
+                    if (std::none_of(found.begin(), found.end(), [&](const Entry& e) { return e.item == item; }))
+                        continue;
+                    if (*count >= capacity) {
+                        *resume = r;
+                        return azerr = 0;
+                    }
+                    records[(*count)++] = r;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return kv::fail(10);
+    }
+    return azerr = 0;
+}
+
+int32_t argbid(int32_t element, int32_t* records, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    bool full = false;
+    try {
+        std::vector<int32_t> done;
+        // The attribute records of one part record, then of the parts in it.
+        std::vector<int32_t> pending;
+        auto take = [&](int32_t part) {
+            int32_t id = 0, cursor = 0;
+            do {
+                const int32_t saved = azerr;
+                b4FirstRelatedEx(part, 6, &id, &cursor);
+                azerr = saved;
+                if (id <= 0 || m_a4vc(id) != 1 || m_a4gci1(id) != 3) continue;
+                if (*count < capacity) records[(*count)++] = id;
+                else full = true;
+            } while (cursor != 0 && id != 0);
+        };
+        auto definitionsOf = [&](int32_t e) {
+            std::vector<int32_t> ids(100);
+            int32_t n = 0, cursor = 0;
+            do {
+                m_a4sf(e, 21, ids.data(), 100, &n, &cursor);
+                pending.insert(pending.end(), ids.begin(), ids.begin() + std::clamp(n, 0, 100));
+            } while (cursor != 0 && n > 0);
+        };
+        definitionsOf(element);
+        while (!pending.empty()) {
+            const int32_t part = pending.back();
+            pending.pop_back();
+            if (part <= 0 || std::find(done.begin(), done.end(), part) != done.end()) continue;
+            done.push_back(part);
+            take(part);
+            std::vector<int32_t> keys(1000);
+            int32_t n = 0, cursor = 0;
+            do {
+                if (kv::parts::api().abgetk(part, keys.data(), 1000, &n, &cursor) != 0) return kv::fail(10);
+                for (int32_t i = 0; i < std::clamp(n, 0, 1000); ++i) {
+                    const int32_t key = keys[size_t(i)];
+                    if (key <= 0 || std::find(done.begin(), done.end(), key) != done.end()) continue;
+                    take(key);
+                    definitionsOf(key);
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    } catch (const std::bad_alloc&) {
+        return kv::fail(10);
+    }
+    return full ? kv::fail(1) : (azerr = 0);
 }
 
 }  // extern "C"

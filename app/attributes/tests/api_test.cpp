@@ -22,7 +22,7 @@ TEST(AttributesApi, TheStartBindsTheCatalogueAndValueEntries)
     kv::attributes::start();
     // The catalogue, cache, conversion, value and memo entries; the panel
     // and list entries wait.
-    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 24);
+    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 26);
     // The tables below take the one maker and the one writer of records.
     EXPECT_EQ(b0LayerServices().arpvlp, &arpvlp);
     EXPECT_NE(kv::db::figureServices().attributeRecord, nullptr);

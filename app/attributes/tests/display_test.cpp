@@ -389,4 +389,23 @@ TEST_F(Shown, AnElementWithoutAKeyRecordIsRefused)
     EXPECT_EQ(arComputedValue(orphan, item, &value, 8, &length), 1);
 }
 
+TEST_F(Shown, TheLinkPicturesAreOneBitAPixelAsTheMemoBoxesDrawThem)
+{
+    // The view draws a memo's picture as a bitmap of one bit a pixel; a
+    // picture of more bits is refused there and the memo shows nothing.
+    for (const char* name : {"RTXT", "RBMP", "RWAV", "RAPP", "RWWW", "RFILE"}) {
+        const std::string bytes = pictureBytes(name);
+        ASSERT_GE(bytes.size(), 48u) << name << ": " << bytes.substr(0, 20);
+        int32_t width = 0, height = 0;
+        uint16_t bits = 0;
+        std::memcpy(&width, bytes.data() + 4, 4);
+        std::memcpy(&height, bytes.data() + 8, 4);
+        std::memcpy(&bits, bytes.data() + 14, 2);
+        EXPECT_EQ(bits, 1) << name;
+        EXPECT_EQ(width, 32) << name;
+        EXPECT_EQ(height, 32) << name;
+        EXPECT_GE(bytes.size(), 40u + 8u + 4u * 32u) << name;
+    }
+}
+
 }  // namespace display_test

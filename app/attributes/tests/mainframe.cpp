@@ -14,12 +14,12 @@
 
 namespace attrtest {
 
-int openWindowing(int database, kvui::Hwnd* frame)
+int openWindowing(int database, kvui::Hwnd* frame, bool keepDefinitions)
 {
     mySetWindowServices(nullptr);
     bxSetFormsServices(nullptr);
     bxSetWindowDatabase(database);
-    {
+    if (!keepDefinitions) {
         BxWindowDbScope scope;
         if (bxEnsureWindowRoots() != 0) return 1;
         const std::vector<int32_t> none(kBxWindows, 0);

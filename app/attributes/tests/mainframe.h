@@ -6,8 +6,9 @@
 
 namespace attrtest {
 
-// 0 when the window database (database id) and the frame are set up.
-int openWindowing(int database, kvui::Hwnd* frame);
+// 0 when the window database (database id) and the frame are set up; the
+// database's window definitions are dropped unless kept.
+int openWindowing(int database, kvui::Hwnd* frame, bool keepDefinitions = false);
 void closeWindowing(kvui::Hwnd frame);
 
 }  // namespace attrtest

@@ -2,6 +2,7 @@
 // on first use, the figure of the anchor and one box naming the record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 #include "kvtest/layerfixture.h"
 #include "layers/model.h"
 #include "layers/services.h"
+#include "view/keyset.h"
+#include "view/register.h"
 
 namespace memos_test {
 
@@ -148,6 +151,76 @@ TEST_F(Memos, ItemsFollowTheEndingAndAUserItemOfAnotherTypeIsRefused)
     EXPECT_EQ(arMemoPlace(3, 48009, "a.wav", 5, 1, 1, anchor, &element), 2);
     EXPECT_EQ(azerr, 2);
     EXPECT_EQ(element, 0);
+}
+
+// Every entry of window w's element index, in key order.
+std::vector<int32_t> indexOf(int32_t w)
+{
+    std::vector<int32_t> all, block(500);
+    int32_t cursor = 0;
+    do {
+        int32_t count = 0;
+        alesst(5, 0, w, block.data(), 100, &count, &cursor);
+        all.insert(all.end(), block.begin(), block.begin() + 5 * count);
+    } while (cursor != 0);
+    return all;
+}
+
+TEST_F(Memos, HiddenMemosComeBackAndTheWindowIndexIsAsBefore)
+{
+    const double anchor[3] = {0, 0, 0};
+    int32_t memo = 0;
+    ASSERT_EQ(arMemoPlace(3, 48004, "x", 1, 1, 1, anchor, &memo), 0);
+    int32_t memoCell = 0, n = 0, cursor = 0;
+    m_a4sf(memo, 1, &memoCell, 1, &n, &cursor);
+    ASSERT_EQ(n, 1);
+    int32_t plainCell = 0;
+    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &plainCell);
+    ASSERT_TRUE(r == 0 || r == 10) << r;
+    // Window 3's index: the pseudo entry, the memos' cell, a plain cell and
+    // the memo element itself, all shown.
+    KeySetNo index = 0;
+    ASSERT_EQ(alkga(&index), 0);
+    ASSERT_EQ(aoIdxCreate(index, 1), 0);
+    aoIdxWinSetPut(3, index);
+    aoIdxWinSizePut(3, 0);
+    const float depth = 0.5f;
+    int32_t d = 0;
+    std::memcpy(&d, &depth, 4);
+    const int32_t entries[4][4] = {{-2, 0, 2, 0}, {memoCell, 4, 6, d}, {plainCell, 4, 6, d}, {memo, 0, 7, 0}};
+    for (const auto& e : entries) {
+        int32_t sets[1] = {};
+        ASSERT_EQ(alect2(3, e, sets, 1), 0);
+    }
+    const std::vector<int32_t> before = indexOf(3);
+    ASSERT_EQ(before.size(), 20u);
+
+    int32_t* list = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(alememo(3, &list, &count), 0);
+    ASSERT_NE(list, nullptr);
+    // The memos' cell and the memo, each [window, its first four words].
+    ASSERT_EQ(count, 10);
+    std::vector<int32_t> saved(list, list + count);
+    std::sort(saved.begin(), saved.end());
+    std::vector<int32_t> expected{3, memoCell, 4, 6, d, 3, memo, 0, 7, 0};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(saved, expected);
+    for (const int32_t key : {memoCell, memo, plainCell, -2}) {
+        int32_t e[5] = {}, found = 0;
+        aoIdxLookup(3, key, e, &found);
+        ASSERT_EQ(found, 1) << key;
+        EXPECT_EQ(e[2], key == memoCell || key == memo ? 0 : (key == -2 ? 2 : 6)) << key;
+    }
+    alMemoRestore(list, count);
+    EXPECT_EQ(indexOf(3), before);
+    // A window without memos hides nothing.
+    list = reinterpret_cast<int32_t*>(1);
+    EXPECT_EQ(alememo(4, &list, &count), 0);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(count, 0);
+    aoIdxWinSetPut(3, 0);
+    aoIdxRelease(index);
 }
 
 }  // namespace memos_test

@@ -1,5 +1,6 @@
 // The light table under a schedule scope and the OpenGL lights, with a
 // light table and OpenGL doubles.
+#include <algorithm>
 #include <vector>
 
 #include "db/altsets.h"
@@ -95,6 +96,49 @@ TEST_F(Lights, EnabledLightsWithANumberAreReadUnderTheKeysAndTheKeysComeBack)
     EXPECT_EQ(cjApplyLightsAtTime(5), 0);
     EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{40, 41}, {5}}));
     EXPECT_EQ(currentKeys(), std::vector<int32_t>{7});
+}
+
+struct ScopedRead {
+    int32_t element = 0;
+    std::vector<int32_t> keys;
+    int32_t count = 0;
+};
+std::vector<ScopedRead> gScoped;
+
+TEST_F(Lights, ALightIsReadThroughTheScopedReaderWithTheKeysGiven)
+{
+    // The scoped reader gives the light's display form: here the lamp moved
+    // to (7, 8, 9).
+    FigureServices s = kv::db::figureServices();
+    s.readFigScoped = [](int32_t element, const int32_t* keys, int32_t count, double* out, int32_t capacity,
+                         int32_t* length) {
+        gScoped.push_back({element, std::vector<int32_t>(keys, keys + std::max(count, 0)), count});
+        const std::vector<double> moved = parse("( 1  7 8 9  1 0 0  0 1 0  4 5 6 )");
+        if (int32_t(moved.size()) > capacity) return int32_t{1};
+        std::copy(moved.begin(), moved.end(), out);
+        *length = int32_t(moved.size());
+        return int32_t{0};
+    };
+    kv::db::setFigureServices(&s);
+    gScoped.clear();
+    const int32_t lamp = light(kLamp);
+    gTable.lights = {{lamp, 1, 2}};
+    EXPECT_EQ(cjLightsUpdate(2020, 1), 0);
+    EXPECT_EQ(gTable.decoded, (std::vector<std::vector<double>>{{7, 8, 9, 4, 5, 6}}));
+    EXPECT_EQ(cjLightsUpdate(0, -1), 0);
+    ASSERT_EQ(gScoped.size(), 2u);
+    EXPECT_EQ(gScoped[0].element, lamp);
+    EXPECT_EQ(gScoped[0].keys, std::vector<int32_t>{2020});
+    EXPECT_EQ(gScoped[0].count, 1);
+    EXPECT_EQ(gScoped[1].count, -1);
+    EXPECT_TRUE(currentKeys().empty());
+    // Its failure is the update's.
+    s.readFigScoped = [](int32_t, const int32_t*, int32_t, double*, int32_t, int32_t* length) {
+        *length = 0;
+        return int32_t{2004};
+    };
+    kv::db::setFigureServices(&s);
+    EXPECT_EQ(cjLightsUpdate(3, 1), 2004);
 }
 
 TEST_F(Lights, AFailedReadGivesItsStatusWithTheKeysRestored)

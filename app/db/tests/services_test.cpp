@@ -38,6 +38,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
                                                "clearSavedSelection",
                                                "sheetDeleteNotice",
                                                "winDbScope",
+                                               "readFigScoped",
                                                "putCellAttributes",
                                                "lineTypeRecord",
                                                "trueTypeFont",
@@ -114,7 +115,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     int32_t scope[2], count = 9;
     kv::db::serviceWinDbScope(0, scope, &count);
     EXPECT_EQ(count, 0);
-    kv::db::serviceUndoAddRestore(nullptr, nullptr, 0);   // dropped, no effect
+    kv::db::serviceUndoAddRestore(nullptr, nullptr, 0);  // dropped, no effect
     kv::db::serviceClearSavedSelection();
     kv::db::serviceSheetDeleteNotice(nullptr, 0);
     int32_t index = 7, words = 0;
@@ -142,7 +143,7 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     kv::db::serviceSetCurrentLayerGroup(2, 4, 5);
     EXPECT_EQ(b0KindBlock(2)->curLayer, 4);
     EXPECT_EQ(b0KindBlock(2)->curGroup, 5);
-    kv::db::serviceSetCurrentLayerGroup(9, 4, 5);   // no such kind: nothing
+    kv::db::serviceSetCurrentLayerGroup(9, 4, 5);  // no such kind: nothing
     kv::db::serviceInitKindRoots();
     EXPECT_EQ(kv::db::serviceJournalWords(nullptr, 0), 0);
     EXPECT_EQ(kv::db::serviceFindCell(3, 1, 1), 0);
@@ -160,11 +161,16 @@ TEST(DbServices, EveryEntryIsEmptyUntilItsOwnerFillsItAndAnswersNeutrally)
     EXPECT_EQ(kv::db::serviceAttributeValue(1, 49007, 1, box, 8, &length), 1);
     EXPECT_EQ(kv::db::serviceSetAttributeValue(1, 49007, 1, box, 8), 1);
     EXPECT_DOUBLE_EQ(kv::db::servicePixelMillimetres(), 25.4 / 96);
+    // Without the attributes no figure is read under a scope.
+    int32_t scopedWords = 5;
+    EXPECT_EQ(kv::db::serviceReadFigScoped(1, nullptr, -1, box, 6, &scopedWords), 2002);
+    EXPECT_EQ(scopedWords, 0);
+    EXPECT_FALSE(kv::db::serviceReadFigScopedBound());
 
     FigureServices s{};
     s.sessionWorkDb = [] { return int32_t{7}; };
     kv::db::setFigureServices(&s);
-    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 88u);
+    EXPECT_EQ(kv::unboundEntries(kv::db::figureServices()).size(), 89u);
     EXPECT_EQ(kv::db::serviceSessionWorkDb(), 7);
     kv::db::setFigureServices(nullptr);
 }

@@ -73,6 +73,17 @@ TEST_F(Texts, MemoPicturesAreScaledToTheirSizeOnTheScreen) {
     EXPECT_EQ(small.words(), before);
 }
 
+TEST_F(Texts, AMemoBoxMadeFromPixelsShowsThePictureAtThoseWholePixels) {
+    // The memo tools store pixels x the pixel size as floats; the pixel
+    // count read back must not fall one short of the picture's.
+    double mmx = 0, mmy = 0;
+    myPixelSize(&mmx, &mmy);
+    const StreamBuilder box = memo(static_cast<float>(16 * mmx), static_cast<float>(8 * mmy), dib(16, 8));
+    GlRecording rec;
+    EXPECT_EQ(ajdmjn(box.data()), 0);
+    EXPECT_EQ(bitmapArgs(*rec), (std::vector<double>{16, 8, 0, 8}));
+}
+
 TEST_F(Texts, DamagedPicturesAreRefused) {
     auto huge = dib(16, 8);
     const int32_t big = 100000;

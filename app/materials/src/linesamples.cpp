@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "forms/images.h"
 #include "forms/pictures.h"
 #include "forms/pool.h"
 #include "forms/services.h"
 #include "graphics/expand.h"
 #include "graphics/render.h"
 #include "hlwaz/status.h"
+#include "kvui/controls.h"
 #include "materials/colours.h"
 #include "materials/linesamples.h"
 #include "view/capture.h"
@@ -23,6 +25,7 @@
 #include "view/glbind.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "window/winops.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ constexpr double kSegmentEnd = 5000.0, kFitFactor = 0.85;
 constexpr float kGrey = 50.0f / 255.0f;
 constexpr int32_t kViewBackground = 0;
 constexpr int32_t kPictureWidth = 50, kPictureHeight = 15, kPictureWords = 64000;
+constexpr int32_t kComboLimit = 100;
 constexpr size_t kMaxPictures = 999;  // NORIXCOL entry of the views' background
 
 void put(std::vector<double>& s, int32_t lo, int32_t hi)
@@ -97,13 +101,23 @@ Pictures& pictures()
     return p;
 }
 
+// The images of the combo boxes of all line types, and of the others.
+ImageListHandle gLineImages[2] = {};
+
 }  // namespace
 
 namespace kv::materials {
 
 const std::vector<std::string>& lineTypePictureNames() { return pictures().names; }
 const std::vector<int32_t>& lineTypePictureIds() { return pictures().ids; }
-void resetLineTypePictures() { pictures() = Pictures{}; }
+void resetLineTypePictures()
+{
+    pictures() = Pictures{};
+    for (ImageListHandle& l : gLineImages) {
+        if (l) bxImageListDestroy(l);
+        l = ImageListHandle{};
+    }
+}
 
 }  // namespace kv::materials
 
@@ -146,6 +160,44 @@ int32_t m_bczcrtlineimg(void)
         p.ids.push_back(ids[i]);
     }
     p.built = true;
+    return 0;
+}
+
+int32_t bcdspline(kvui::Hwnd pane, kvui::Hwnd combo, int32_t type)
+{
+    if (!combo) return 1;
+    kvui::sendMessage(combo, kvui::CB_RESETCONTENT, 0, 0);
+    int32_t n = 0;
+    bcLidListCount(0, &n);
+    if (n <= 0 || n > kComboLimit) return 1;
+    int32_t ids[kComboLimit] = {}, got = 0, resume = 0;
+    const int32_t saved = azerr;
+    const int32_t r = bcGetLidList(type, ids, kComboLimit, &got, &resume);
+    azerr = saved;
+    if (r == 3) return 1;
+    got = std::clamp(got, 0, kComboLimit);
+    // Made again each time: an entry's picture is at its own position.
+    ImageListHandle& list = gLineImages[type == 0 ? 0 : 1];
+    const ImageListHandle old = list;
+    bxImageListCreate(&list, kPictureWidth, kPictureHeight, 0);
+    kvui::sendMessage(combo, kvui::CBEM_SETIMAGELIST, 0, static_cast<kvui::LParam>(list));
+    if (old) bxImageListDestroy(old);
+    const Pictures& p = pictures();
+    for (size_t i = 0; i < p.ids.size(); ++i)
+        for (int32_t at = 0; at < got; ++at)
+            if (ids[at] == p.ids[i])
+                BXIMAGELISTADD(list, pane, combo, p.names[i].data(), static_cast<int32_t>(p.names[i].size()), at);
+    // The closed box shows the entry's text, not its picture: the number goes with it.
+    const auto entries = static_cast<int32_t>(kvui::sendMessage(combo, kvui::CB_GETCOUNT, 0, 0));
+    for (int32_t at = 0; at < std::min(got, entries); ++at) {
+        char t[24];
+        std::snprintf(t, sizeof t, "線種 %d", ids[at]);
+        kvui::ComboBoxExItemA item;
+        item.mask = kvui::CBEIF_TEXT;
+        item.item = at;
+        item.text = t;
+        kvui::sendMessage(combo, kvui::CBEM_SETITEMA, 0, reinterpret_cast<kvui::LParam>(&item));
+    }
     return 0;
 }
 

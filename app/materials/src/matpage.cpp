@@ -28,6 +28,8 @@
 #include "materials/colours.h"
 #include "materials/linesamples.h"
 #include "materials/matpage.h"
+#include "materials/lights.h"
+#include "materials/texwin.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
@@ -36,6 +38,7 @@
 #include "schedule/api.h"
 #include "shell/config.h"
 #include "shell/driver.h"
+#include "kvui/controls.h"
 #include "kvui/window.h"
 #include "window/backbuffer.h"
 #include "window/controls.h"
@@ -408,6 +411,10 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
     int32_t id = 0;
     bcGetTextureId(&id);
     const bool checked = !bcAttrIsOn(82);
+    if (checked) {
+        bcOpenTexParams();
+        button(19, "ﾃｸｽﾁｬ", true);
+    }
     if (checked && id != 0) {
         for (int32_t k : {82, 83, 84}) bcAttrSwitch(k, 1);
         bcTextureFillOn(1, buffer);
@@ -421,6 +428,7 @@ void textureCheck(int32_t* buffer, int32_t capacity, int32_t* count)
     bcHandOutChanges(buffer + 2 * fill, capacity - fill, &rest);
     *count = fill + rest;
     bcDrawMaterialColours();
+    bcDrawTexParamPanel();
 }
 
 void extensionCheck(int32_t* buffer, int32_t capacity, int32_t* count)
@@ -1044,20 +1052,29 @@ void bcFillArrowLists(void)
 
 void bcFillLineTypeList(void)
 {
-    // The stipples and dash patterns, at most 50.
-    int32_t ids[50] = {}, n = 0, resume = 0;
+    // The stipples and dash patterns, at most 100: with more the box stays empty.
+    int32_t ids[100] = {}, n = 0, resume = 0, total = 0;
     const int32_t saved = azerr;
-    if (bcGetLidList(6, ids, 50, &n, &resume) == 3) n = 0;
+    bcLidListCount(0, &total);
+    if (total > 100 || bcGetLidList(6, ids, 100, &n, &resume) == 3) n = 0;
     azerr = saved;
-    gP.lineIds.assign(ids, ids + n);
+    gP.lineIds.assign(ids, ids + std::clamp(n, 0, 100));
     kvui::Hwnd h = combo(8, 1);
     if (!h) return;
-    myComboClear(h);
-    int32_t index = 0;
+    kvui::Hwnd pane = nullptr;
+    bxPaneHandle(kPage, 8, &pane);
+    // Their sample pictures, made once a run; without them their numbers.
+    if (total > 100 || (m_bczcrtlineimg() == 0 && bcdspline(pane, h, 6) == 0)) return;
+    azerr = saved;
+    kvui::sendMessage(h, kvui::CB_RESETCONTENT, 0, 0);
     char t[16];
-    for (int32_t id : gP.lineIds) {
-        std::snprintf(t, sizeof t, "線種 %d", id);
-        myComboAdd(h, t, &index);
+    for (size_t i = 0; i < gP.lineIds.size(); ++i) {
+        std::snprintf(t, sizeof t, "線種 %d", gP.lineIds[i]);
+        kvui::ComboBoxExItemA item;
+        item.mask = kvui::CBEIF_TEXT;
+        item.item = static_cast<intptr_t>(i);
+        item.text = t;
+        kvui::sendMessage(h, kvui::CBEM_INSERTITEMA, 0, reinterpret_cast<kvui::LParam>(&item));
     }
 }
 
@@ -1222,8 +1239,22 @@ int32_t bczinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         button(10, "ﾌｨｯﾄ", false, 1);
         return 0;
     }
-    case 12: return 0;  // the light input window comes with its own panel
-    case 19: return 0;  // the texture parameter panel likewise
+    case 12:
+        // The light input window, opened and closed by its cell.
+        if (gP.deferred) return 0;
+        if (bcOpenLightInput() != 0) bcCloseLightInput();
+        button(12, "拡 張", shown(kLight), gP.deferred ? 4 : 1);
+        return 0;
+    case 19:
+        if (gP.deferred || !paneOne) return 0;
+        if (!shown(kTexParams)) {
+            bcOpenTexParams();
+            button(19, "ﾃｸｽﾁｬ", true);
+        } else {
+            bcCloseTexPanels();
+            button(19, "ﾃｸｽﾁｬ", false);
+        }
+        return 0;
     case 24:
         if (!gP.deferred) povText(buffer, capacity, count);
         return 0;

@@ -11,6 +11,7 @@
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "materials/lights.h"
+#include "materials/lightwin.h"
 #include "materials/patterns.h"
 #include "materials/pov.h"
 #include "materials/povset.h"
@@ -19,6 +20,8 @@
 #include "materials/texmap.h"
 #include "materials/userhatch.h"
 #include "figset/hatching.h"
+#include "figset/hatchpanel.h"
+#include "figset/hatchset.h"
 #include "db/stream.h"
 #include "materials/texwin.h"
 #include "forms/opening.h"
@@ -42,12 +45,15 @@ void traced(int32_t status, int32_t tag)
 }
 
 // The undo journal's saved blocks: the light table's capacity and count
-// (9) and its figures (10); the others belong to the links before.
+// (9) and its figures (10), the current user hatching's id (11) and its
+// place in the user-hatch list (12); the others belong to the links before.
 void* (*gUndoBlockBefore)(int32_t) = nullptr;
 void* undoBlock(int32_t n)
 {
     if (n == 9) return &lightTable().capacity;
     if (n == 10) return lightTable().figures;
+    if (n == 11) return &HatchPanelState.userHatchId;
+    if (n == 12) return &UserHatchList.selected;
     return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
 }
 
@@ -244,6 +250,7 @@ void start()
     });
     // The light sources of the drawing in slot 1.
     KV_BIND(api, bcInitLights, cjSetupLights);
+    KV_BIND(api, cjeditTwin, cjeditTwin);
     KV_BIND(api, lightCount, [] { return lightTable().count; });
     KV_BIND(api, lightEntry, [](int32_t i, int32_t* record, int32_t* state, int32_t* glPlusOne) {
         const LightTable& t = lightTable();
@@ -341,6 +348,9 @@ void start()
         return BCZBPT(0, window, event, buffer, capacity, count);
     });
     setPanelHandler(243, BCZAPT);
+    setPanelHandler(55, bclighinp);
+    setPanelHandler(246, BCZTPT);
+    KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "materials/glresources.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/pickers.h"
 #include "materials/teximage.h"
 #include "materials/teximagedialog.h"
 #include "materials/texlib.h"
@@ -58,18 +58,18 @@ constexpr char kRenameCaption[] = "テクスチャー名称変更";
 constexpr char kDeleteCaption[] = "テクスチャー削除";
 constexpr char kRegisterCaption[] = "テクスチャー登録";
 
-struct Grid {
-    int32_t rows = 0, columns = 0, first = 0, scroll = 0;
-};
+// The browser's grid is the picker's kind; the registration window's is the picker's own.
+using Grid = TexturePickerGrid;
 
 struct State {
-    Grid browser, reg;
+    Grid browser;
     int32_t program = 0;  // "BCCOMD", looked up once
     int32_t menu = 0;     // "POPZOK1"
     int32_t texture = 0, row = 0, column = 0;
-    std::vector<std::string> files;
 };
 State gS;
+Grid& reg() { return *bcTexturePickerGrid(); }
+const std::vector<std::string>& files() { return texturePickerFiles(); }
 TexWindowsIo gIo;
 
 int32_t windowState(int32_t n)
@@ -359,59 +359,11 @@ int32_t popupCommand(int32_t mode, int32_t* buffer, int32_t capacity, int32_t* c
 
 // ---- the registration window ----
 
-std::string registrationFolder()
-{
-    char buffer[256] = {};
-    int32_t length = 0;
-    if (system_file_path("TEXBMP", 6, buffer, 255, &length) != 0 || length <= 0) return {};
-    std::string f(buffer, static_cast<size_t>(std::min(length, 255)));
-    while (!f.empty() && f.back() == ' ') f.pop_back();
-    if (!f.empty() && f.back() != '/') f += '/';
-    return f;
-}
-
-bool imageFile(const std::string& name)
-{
-    if (name.size() <= 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return ext == ".bmp" || ext == ".png";
-}
-
-void listFiles()
-{
-    gS.files.clear();
-    const std::string dir = registrationFolder();
-    if (dir.empty()) return;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fe;
-        if (!it->is_regular_file(fe)) continue;
-        const std::string n = it->path().filename().string();
-        if (imageFile(n)) gS.files.push_back(dir + n);
-    }
-    std::sort(gS.files.begin(), gS.files.end());
-}
-
 void drawRegister()
 {
     if (!shown(kRegister)) return;
-    const std::string dir = registrationFolder();
-    bxFillCell(kRegister, 3, 1, 1, 1, kCellFill);
-    bxCellTextAligned(kRegister, 3, 1, 1, 1, 2, 1, dir.data(), static_cast<int32_t>(dir.size()), 1, -1);
-    const auto total = static_cast<int32_t>(gS.files.size());
-    fitScrollPane(kRegister, kHeader, total, gS.reg);
-    for (int32_t row = 1; row <= gS.reg.rows; ++row)
-        for (int32_t column = 1; column <= gS.reg.columns; ++column) {
-            bxFillCell(kRegister, 1, 1, row, column, kCellFill);
-            const int32_t at = positionOf(gS.reg, row, column, total);
-            if (at < 0) continue;
-            // The file's own name, cut as a texture's is in the browser.
-            char name[kNameBytes] = {};
-            const int32_t length = bcTexNameFromPath(gS.files[static_cast<size_t>(at)].c_str(), name);
-            const int32_t bytes = cutBytes(name, length, kShownBytes);
-            bxCellTextAligned(kRegister, 1, 1, row, column, 0, kThumbSide, name, bytes, kNameColour, -1);
-        }
+    fitScrollPane(kRegister, kHeader, static_cast<int32_t>(files().size()), reg());
+    BCZADP();
 }
 
 int32_t registerFile(const std::string& path, int32_t* buffer, int32_t capacity, int32_t* count)
@@ -488,6 +440,7 @@ TexWindowsIo& texWindowsIo()
 void resetTexWindows()
 {
     gS = State{};
+    resetPicker();
     gIo = TexWindowsIo{};
     texWindowsIo();
 }
@@ -506,9 +459,9 @@ void setTexBrowserFirst(int32_t first) { gS.browser.first = std::max(first, 0); 
 
 void texRegisterGrid(int32_t* rows, int32_t* columns, int32_t* scroll, int32_t* first)
 {
-    *rows = gS.reg.rows, *columns = gS.reg.columns, *scroll = gS.reg.scroll, *first = gS.reg.first;
+    *rows = reg().rows, *columns = reg().columns, *scroll = reg().scroll, *first = reg().first;
 }
-const std::vector<std::string>& texRegisterFiles() { return gS.files; }
+const std::vector<std::string>& texRegisterFiles() { return files(); }
 
 int32_t texRenameCommand(int32_t texture, const char* name, int32_t length)
 {
@@ -648,6 +601,8 @@ int32_t BCZBPT(int32_t mode, int32_t*, int32_t* event, int32_t* buffer, int32_t 
     const int32_t e = *event;
     if (e == kEvClose) {
         bcCloseTexBrowser();
+        // The parameter panel's list button reads the way back.
+        bcDrawTexParamPanel();
         return 0;
     }
     if (e == kEvResized) {
@@ -695,9 +650,9 @@ int32_t BCZBPT(int32_t mode, int32_t*, int32_t* event, int32_t* buffer, int32_t 
 int32_t bcOpenTexRegister(void)
 {
     texWindowsIo();
-    listFiles();
+    BCZAIN(0);
     if (!shown(kRegister)) {
-        if (!layOut(kRegister, kHeader, static_cast<int32_t>(gS.files.size()), gS.reg)) return kv::fail(1);
+        if (!layOut(kRegister, kHeader, static_cast<int32_t>(files().size()), reg())) return kv::fail(1);
         int32_t x = 0, y = 0, w = 0, h = 0;
         bxWindowRect(kRegister, &x, &y, &w, &h);
         bxDefinePane(kRegister, 3, 1, 0, 0, w, kHeader);
@@ -729,7 +684,7 @@ int32_t BCZAPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
         return 0;
     }
     if (e == kEvScroll) {
-        scrollGrid(kRegister, static_cast<int32_t>(gS.files.size()), gS.reg);
+        scrollGrid(kRegister, static_cast<int32_t>(files().size()), reg());
         drawRegister();
         return 0;
     }
@@ -738,17 +693,18 @@ int32_t BCZAPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacit
     gIo.cell(&n, &p, &f, &row, &column);
     if (n != kRegister) return 1;
     if (p == 3) {
-        // The folder line: the list read again (a new folder is chosen in
-        // the settings of TEXBMP).
-        bcCloseTexRegister();
-        bcOpenTexRegister();
+        // The folder line: a picture of another folder chosen.
+        if (BCZAIN(1) == 0) {
+            bcCloseTexRegister();
+            bcOpenTexRegister();
+        }
         return 0;
     }
     if (p != 1 || f != 1) return 1;
-    const int32_t at = positionOf(gS.reg, row, column, static_cast<int32_t>(gS.files.size()));
+    const int32_t at = positionOf(reg(), row, column, static_cast<int32_t>(files().size()));
     if (at < 0) return 1;
     (void)window;
-    return registerFile(gS.files[static_cast<size_t>(at)], buffer, capacity, count);
+    return registerFile(files()[static_cast<size_t>(at)], buffer, capacity, count);
 }
 
 int32_t bcTexIsLinked(int32_t texture)
@@ -861,6 +817,8 @@ void bcShowTexture(int32_t texture)
     bcSetTexCoords(mode, axis, frame, sx, sy);
     setMaterialFileChoice(-1);
     bcDrawMaterialColours();
+    // The preview and the new sizes (greyed while fitting) in the panel.
+    bcDrawTexParamPanel();
 }
 
 }  // extern "C"

@@ -11,6 +11,8 @@
 #include "forms/opening.h"
 #include "kvimage/pixels.h"
 #include "materials/teximagedialog.h"
+#include "kvui/headless.h"
+#include "kvui/window.h"
 
 namespace {
 
@@ -52,7 +54,45 @@ Words picture(int32_t width, int32_t height, int32_t bits)
 
 const uint8_t* dibOf(const Words& e) { return reinterpret_cast<const uint8_t*>(e.data() + 1); }
 
-class ImageDialog : public materialstest::DialogTest {};
+std::vector<int32_t> gMessages;
+
+class ImageDialog : public materialstest::DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        gMessages.clear();
+        kv::materials::imageDialogIo().message = [](int32_t number, int32_t) { gMessages.push_back(number); };
+    }
+    void TearDown() override
+    {
+        kv::materials::imageDialogIo().message = nullptr;
+        DialogTest::TearDown();
+    }
+    // The mouse at preview pixel (x, y): pressed, moved or let go, each
+    // when the dialog next waits.
+    void atPreview(int32_t x, int32_t y, int what)
+    {
+        steps.push_back([=] {
+            kvui::Hwnd pane = nullptr;
+            bxPaneHandle(kDialog, 1, &pane);
+            ASSERT_NE(pane, nullptr);
+            kvui::Point p{x, y};
+            kvui::clientToScreen(pane, &p);
+            kvui::headless::advance(100);
+            if (what == 0) kvui::headless::mouseDown(kvui::MouseButton::Left, p.x, p.y);
+            else if (what == 1) kvui::headless::mouseMove(p.x, p.y);
+            else kvui::headless::mouseUp(kvui::MouseButton::Left, p.x, p.y);
+        });
+    }
+    void band(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+    {
+        atPreview(x1, y1, 0);
+        atPreview((x1 + x2) / 2, (y1 + y2) / 2, 1);
+        atPreview(x2, y2, 1);
+        atPreview(x2, y2, 2);
+    }
+};
 
 TEST_F(ImageDialog, OkInTextureModeStoresThePreviewSize)
 {
@@ -115,6 +155,71 @@ TEST_F(ImageDialog, ADamagedImageIsRefusedBeforeTheWindowOpens)
     std::memcpy(reinterpret_cast<uint8_t*>(image.data() + 1) + 4, &wide, 4);
     EXPECT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 1);
     EXPECT_FALSE(isOpen(kDialog));
+}
+
+TEST_F(ImageDialog, ATurnWorksOnACopyThatCancelDropsAndOkStores)
+{
+    Words image = picture(40, 30, 24);
+    const Words given = image;
+    clickButton(kDialog, 4, 3);
+    clickButton(kDialog, 5, 2);
+    int32_t count = -1;
+    ASSERT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(image, given) << "cancelled after a turn";
+
+    clickButton(kDialog, 4, 3);
+    clickButton(kDialog, 5, 1);
+    ASSERT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 0);
+    EXPECT_LT(count, 0) << "plain mode tells of the change";
+    EXPECT_EQ(i32(dibOf(image) + 4), 30);
+    EXPECT_EQ(i32(dibOf(image) + 8), 40);
+}
+
+TEST_F(ImageDialog, ARubberBandCropsAndOneBelowTenPixelsIsRefused)
+{
+    Words image = picture(100, 80, 24);
+    band(10, 20, 60, 50);
+    int32_t previewW = 0, previewH = 0;
+    steps.push_back([&] {
+        int32_t x = 0, y = 0;
+        bxItemRect(kDialog, 1, 1, &x, &y, &previewW, &previewH);
+    });
+    band(5, 5, 14, 25);  // 9 wide
+    clickButton(kDialog, 5, 1);
+    int32_t count = 0;
+    ASSERT_EQ(BCZIOP(0, image.data(), int32_t(image.size()), &count), 0);
+    EXPECT_EQ(previewW, 50);
+    EXPECT_EQ(previewH, 30);
+    EXPECT_EQ(gMessages, std::vector<int32_t>{2902});
+    ASSERT_LT(count, 0);
+    EXPECT_EQ(i32(dibOf(image) + 4), 50);
+    EXPECT_EQ(i32(dibOf(image) + 8), 30);
+    kvimage::DibLayout l;
+    ASSERT_TRUE(kvimage::dibLayout(dibOf(image), size_t(-count - 1) * 8, &l));
+    const kvimage::Bgra corner = kvimage::pixelAt(dibOf(image), l, 0, 0);
+    EXPECT_EQ(corner.b, 10) << "the band's top-left is the picture's";
+    EXPECT_EQ(corner.g, 20);
+}
+
+TEST_F(ImageDialog, TheTransparencyBoxAndAPickedPixelKeyTheColourWithinFive)
+{
+    Words image = picture(8, 4, 32);
+    clickButton(kDialog, 4, 2);
+    atPreview(2, 1, 0);
+    atPreview(2, 1, 2);
+    clickButton(kDialog, 5, 1);
+    int32_t count = 0;
+    ASSERT_EQ(bcEditTexImage(image.data(), int32_t(image.size()), &count), 0);
+    ASSERT_GT(count, 0);
+    kvimage::DibLayout l;
+    ASSERT_TRUE(kvimage::dibLayout(dibOf(image), size_t(count - 1) * 8, &l));
+    EXPECT_EQ(l.bits, 32);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const bool near = std::abs(x - 2) <= 5 && std::abs(y - 1) <= 5 && std::abs(x + y - 3) <= 5;
+            EXPECT_EQ(kvimage::pixelAt(dibOf(image), l, x, y).a, near ? 0 : 255) << x << " " << y;
+        }
 }
 
 TEST(ImageDialogResult, DepthAndSizeFollowTheState)

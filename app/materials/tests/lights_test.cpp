@@ -19,6 +19,8 @@
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
+#include "figset/hatchpanel.h"
+#include "figset/hatchset.h"
 #include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
@@ -36,7 +38,10 @@
 #include "parts/slots.h"
 #include "parts/start.h"
 #include "materials/api.h"
+#include "materials/attrsets.h"
 #include "materials/lights.h"
+#include "materials/lightwin.h"
+#include "shell/driver.h"
 #include "shell/services.h"
 #include "view/defaultlight.h"
 
@@ -360,8 +365,34 @@ TEST_F(Lights, TheUndoBlocksAreTheTablesCountsAndFigures)
     const ShellServices& s = shellServices();
     EXPECT_EQ(s.undoStateBlock(9), &lightTable().capacity);
     EXPECT_EQ(s.undoStateBlock(10), static_cast<void*>(lightTable().figures));
+    EXPECT_EQ(s.undoStateBlock(11), &HatchPanelState.userHatchId);
+    EXPECT_EQ(s.undoStateBlock(12), &UserHatchList.selected);
     EXPECT_EQ(s.undoStateBlock(1), undoStateBlock(1)) << "the slots' blocks still answered";
     EXPECT_EQ(s.undoStateBlock(13), nullptr);
+}
+
+TEST_F(Lights, TheCurrentUserHatchingComesBackWithUndo)
+{
+    kv::materials::api().bcInitLights();
+    ASSERT_EQ(undo_open(), 0);
+    undo_register_state_blocks();
+    HatchPanelState.userHatchId = 41;
+    UserHatchList.selected = 2;
+    ASSERT_EQ(undo_begin("光源変更"), 0);
+    HatchPanelState.userHatchId = 57;
+    UserHatchList.selected = 3;
+    auto e = readFigure(lightTable().figures[0]);
+    e[1] = 123.0;
+    ASSERT_EQ(cjRegisterLight(0, e.data()), 0);
+    ASSERT_EQ(undo_end("光源変更"), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(HatchPanelState.userHatchId, 41);
+    EXPECT_EQ(UserHatchList.selected, 2);
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_EQ(HatchPanelState.userHatchId, 57);
+    EXPECT_EQ(UserHatchList.selected, 3);
+    HatchPanelState.userHatchId = 0;
+    UserHatchList.selected = 0;
 }
 
 TEST_F(Lights, AnEditUndoneAndRedoneKeepsTableFigureAndOpenGlLightInStep)
@@ -470,6 +501,276 @@ TEST_F(Lights, AParallelLightOutsideTheDepthRangeIsPulledBackIntoIt)
     cjKeepInView(1, e.data(), centreView, centreModel, &offset);
     EXPECT_DOUBLE_EQ(e[3], 400.0) << "the near depth less the offset";
     EXPECT_DOUBLE_EQ(centreView[2], -500.0);
+}
+
+// The light windows' events on the table and figures, the windows closed:
+// typed numbers come from a queue, messages are collected.
+class LightWindows : public Lights {
+protected:
+    void SetUp() override
+    {
+        Lights::SetUp();
+        messages().clear();
+        b1SetMessageSink([](const char* routine, int32_t number, int32_t) {
+            messages().push_back(std::string(routine) + " " + std::to_string(number));
+        });
+        typed().clear();
+        kv::materials::setLightKeyIn(
+            [](int32_t, int32_t, int32_t, int32_t, int32_t, const std::string&, std::string* text, int32_t* code) {
+                *code = -1;
+                if (typed().empty()) return int32_t{1};
+                *text = typed().front();
+                typed().erase(typed().begin());
+                return int32_t{0};
+            });
+        kv::materials::api().bcInitLights();
+        ASSERT_EQ(undo_open(), 0);
+        undo_register_state_blocks();
+    }
+    void TearDown() override
+    {
+        kv::materials::setLightKeyIn({});
+        b1SetMessageSink(nullptr);
+        Lights::TearDown();
+    }
+    static std::vector<std::string>& messages()
+    {
+        static std::vector<std::string> m;
+        return m;
+    }
+    static std::vector<std::string>& typed()
+    {
+        static std::vector<std::string> t;
+        return t;
+    }
+    // A press on a cell of window n; the action, the selection out.
+    static int32_t press(int32_t n, int32_t pane, int32_t field, int32_t row, int32_t column = 1,
+                         int32_t* selection = nullptr)
+    {
+        int32_t event = 1, chosen = 0, action = 0;
+        kv::materials::lightWindowCell(n, &event, pane, field, row, column, 1, &chosen, &action);
+        if (selection) *selection = chosen;
+        return action;
+    }
+    // Light i of kind and state appended through the list's empty row.
+    static int32_t add(int32_t kind, int32_t state)
+    {
+        LightTable& t = lightTable();
+        const int32_t i = t.count;
+        int32_t chosen = -2;
+        EXPECT_EQ(press(kLightList, 1, 1, 10, 1, &chosen), kLightCreated);
+        EXPECT_EQ(chosen, i);
+        auto e = readFigure(t.figures[i]);
+        kv::db::setLowInt(&e[23], kind);
+        kv::db::setHighInt(&e[23], state);
+        EXPECT_EQ(cjRegisterLight(i, e.data()), 0);
+        return i;
+    }
+};
+
+TEST_F(LightWindows, TheStateCellCyclesByKindAndANinthLitLightGoesOff)
+{
+    LightTable& t = lightTable();
+    const int32_t parallel = add(0, 0), cylinder = add(3, 0);
+    const std::vector<int32_t> parallelStates = {2, 1, 0}, cylinderStates = {2, 0};
+    for (int32_t want : parallelStates) {
+        EXPECT_EQ(press(kLightList, 1, 2, parallel + 1), kLightSwitched);
+        EXPECT_EQ(t.states[parallel], want);
+        EXPECT_EQ(stateOf(readFigure(t.figures[parallel]).data()), want) << "the figure follows";
+    }
+    for (int32_t want : cylinderStates) {
+        EXPECT_EQ(press(kLightList, 1, 2, cylinder + 1), kLightSwitched);
+        EXPECT_EQ(t.states[cylinder], want);
+    }
+    // Seven more lit lights take the eight OpenGL lights with the default one.
+    for (int32_t k = 0; k < 7; ++k) add(1, 1);
+    ASSERT_EQ(cjFreeGlLight(), 0);
+    press(kLightList, 1, 2, parallel + 1);
+    ASSERT_EQ(t.states[parallel], 2);
+    messages().clear();
+    EXPECT_EQ(press(kLightList, 1, 2, parallel + 1), kLightSwitched);
+    EXPECT_EQ(t.states[parallel], 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"cjedit 62"});
+}
+
+TEST_F(LightWindows, KindChangesScaleTheSymbolAndAnAreaLightPointsDownUnlit)
+{
+    LightTable& t = lightTable();
+    const int32_t i = add(1, 1);
+    t.selected = i;
+    const double length = readFigure(t.figures[i])[13];
+    EXPECT_EQ(press(kLightProperties, 1, 1, 1, 3), kLightKind);
+    EXPECT_EQ(t.kinds[i], 2);
+    EXPECT_DOUBLE_EQ(readFigure(t.figures[i])[13], length * 1.5);
+    EXPECT_EQ(press(kLightProperties, 1, 1, 1, 1), kLightKind);
+    EXPECT_EQ(t.kinds[i], 0);
+    EXPECT_NEAR(readFigure(t.figures[i])[13], length, 1e-9);
+    EXPECT_EQ(press(kLightProperties, 1, 1, 1, 1), kLightNothing) << "its own kind";
+    ASSERT_EQ(t.states[i], 1);
+    EXPECT_EQ(press(kLightProperties, 1, 1, 1, 5), kLightKind);
+    const auto area = readFigure(t.figures[i]);
+    ASSERT_EQ(area.size(), static_cast<size_t>(kAreaLightWords));
+    EXPECT_EQ(kv::db::headerCount(area.data()), 33);
+    EXPECT_EQ(stateOf(area.data()), 2);
+    EXPECT_EQ(t.states[i], 2);
+    EXPECT_DOUBLE_EQ(t.directions[i][2], -1.0);
+    EXPECT_DOUBLE_EQ(area[29], 1000.0);
+    EXPECT_EQ(kv::db::highInt(&area[31]), 4);
+    EXPECT_EQ(press(kLightProperties, 1, 1, 1, 4), kLightKind);
+    const auto cylinder = readFigure(t.figures[i]);
+    EXPECT_DOUBLE_EQ(cylinder[24], 1000.0);
+    EXPECT_DOUBLE_EQ(cylinder[12], -0.39874906892525) << "the default axes back";
+}
+
+TEST_F(LightWindows, TypedValuesAreCheckedAndClampedAsTheCellsSay)
+{
+    LightTable& t = lightTable();
+    const int32_t i = add(2, 1);
+    t.selected = i;
+    // Distance: 250 and 30001 refused, 3000 taken; the level pulled to 100.
+    auto e = readFigure(t.figures[i]);
+    e[27] = 0.01;
+    ASSERT_EQ(cjRegisterLight(i, e.data()), 0);
+    typed() = {"250", "30001", "3000"};
+    EXPECT_EQ(press(kLightProperties, 4, 1, 1), kLightChanged);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"cjedit 32", "cjedit 32"}));
+    EXPECT_DOUBLE_EQ(t.referenceDistance, 3000.0);
+    EXPECT_EQ(kv::materials::lightLevel(readFigure(t.figures[i])[27], 3000), 100);
+    struct Case {
+        int32_t pane, field, row, column;
+        std::string text;
+        int32_t word;
+        double want;
+    };
+    const Case cases[] = {
+        {5, 1, 1, 1, "200", 24, 90.0},                                    // a cone of 200 is clamped to 180
+        {5, 1, 1, 1, "30", 24, 15.0},      {5, 2, 1, 1, "40", 25, 40.0},  // exponent
+        {1, 3, 1, 1, "50", 19, 0.5},                                      // intensity, diffuse
+        {1, 3, 1, 1, "50", 22, 0.5},                                      // and specular
+        {2, 1, 3, 1, "1234.5", 3, 1234.5}, {4, 2, 1, 1, "30", 27, 30.0 / 3000 / 10},
+    };
+    for (const Case& c : cases) {
+        messages().clear();
+        typed() = {c.text};
+        EXPECT_EQ(press(kLightProperties, c.pane, c.field, c.row, c.column), kLightChanged) << c.text;
+        EXPECT_DOUBLE_EQ(readFigure(t.figures[i])[c.word], c.want) << c.pane << " " << c.text;
+        EXPECT_TRUE(messages().empty()) << c.text;
+    }
+    messages().clear();
+    typed() = {"121", "x", "7"};
+    EXPECT_EQ(press(kLightProperties, 5, 2, 1), kLightChanged);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"cjedit 32", "cjedit 32"}));
+    EXPECT_DOUBLE_EQ(readFigure(t.figures[i])[25], 7.0);
+    typed().clear();
+    EXPECT_EQ(press(kLightProperties, 5, 2, 1), kLightNothing) << "a cancelled key-in changes nothing";
+}
+
+TEST_F(LightWindows, DirectionAnglesRoundTripThroughTheCells)
+{
+    struct Case {
+        double h, v;
+    };
+    LightTable& t = lightTable();
+    t.selected = 0;
+    for (const Case c : {Case{30, 45}, Case{-120, 10}, Case{0, 90 - 1e-7}, Case{179, -30}}) {
+        typed() = {std::to_string(c.h)};
+        ASSERT_EQ(press(kLightProperties, 3, 1, 1), kLightChanged);
+        typed() = {std::to_string(c.v)};
+        ASSERT_EQ(press(kLightProperties, 3, 1, 2), kLightChanged);
+        double h = 0, v = 0;
+        kv::materials::lightAngles(t.directions[0], &h, &v);
+        EXPECT_NEAR(h, c.h, 1e-6);
+        EXPECT_NEAR(v, c.v, 1e-6);
+        const auto e = readFigure(t.figures[0]);
+        const double dot = e[4] * e[10] + e[5] * e[11] + e[6] * e[12];
+        EXPECT_NEAR(dot, 0.0, 1e-12) << "the axes rebuilt square to the direction";
+    }
+}
+
+TEST_F(LightWindows, ChangesToOneLightMergeIntoOneStepAndAnotherLightStartsANewOne)
+{
+    LightTable& t = lightTable();
+    const int32_t other = add(1, 2);
+    t.selected = 0;
+    typed() = {"40"};
+    press(kLightProperties, 1, 3, 1);
+    typed() = {"60"};
+    press(kLightProperties, 1, 3, 1);
+    t.selected = other;
+    typed() = {"70"};
+    press(kLightProperties, 1, 3, 1);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_DOUBLE_EQ(readFigure(t.figures[other])[19], 1.0);
+    EXPECT_DOUBLE_EQ(readFigure(t.figures[0])[19], 0.6) << "another light's change was a step of its own";
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_DOUBLE_EQ(readFigure(t.figures[0])[19], 1.0) << "both changes of light 0 undone at once";
+    EXPECT_EQ(t.count, 2);
+}
+
+TEST_F(LightWindows, DeletingLightThreeOfFiveMovesTheLaterOnesAndUndoBringsItBack)
+{
+    view3d(1);
+    LightTable& t = lightTable();
+    for (int32_t k = 1; k < 5; ++k) add(k == 3 ? 2 : 1, 1);
+    const int32_t oldFour = t.figures[4], oldThree = t.figures[3], gl3 = t.glNumbers[3], gl4 = t.glNumbers[4];
+    ASSERT_EQ(t.count, 5);
+    t.selected = -1;
+    kv::materials::deleteSelectedLight();
+    t.selected = -2;
+    kv::materials::deleteSelectedLight();
+    EXPECT_EQ(t.count, 5) << "nothing or the ambient light selected: nothing";
+    t.selected = 3;
+    kv::materials::deleteSelectedLight();
+    ASSERT_EQ(t.count, 4);
+    EXPECT_EQ(t.figures[3], oldFour);
+    EXPECT_EQ(t.kinds[3], 1);
+    EXPECT_EQ(t.states[3], 1);
+    EXPECT_EQ(t.glNumbers[3], gl4);
+    EXPECT_EQ(t.selected, -2);
+    EXPECT_FALSE(enabledIn(1, gl3 - 1));
+    ASSERT_EQ(undo_back(1), 0);
+    ASSERT_EQ(t.count, 5);
+    EXPECT_EQ(t.figures[3], oldThree);
+    EXPECT_EQ(t.kinds[3], 2);
+    EXPECT_EQ(t.glNumbers[3], gl3);
+    EXPECT_EQ(t.glNumbers[4], gl4);
+    EXPECT_TRUE(enabledIn(1, gl3 - 1)) << "lit again";
+    EXPECT_EQ(readFigure(t.figures[3]).size(), static_cast<size_t>(kLightWords));
+}
+
+TEST_F(LightWindows, TheCommandNeedsAThreeDimensionalViewWindow)
+{
+    int32_t window = 0, event = 0;
+    awCurWin = 0;
+    EXPECT_EQ(cjeditTwin(&window, &event), 0);
+    ASSERT_EQ(open(2, 3, 2, 64, 48), 2);
+    kv::view::table().viewOptions[1][1] = 2;
+    awCurWin = 2;
+    EXPECT_EQ(cjeditTwin(&window, &event), 0);
+    // The table is slot 1's: a drawing current in another slot has none.
+    b1SlotTable().currentSlot = 2;
+    EXPECT_EQ(cjeditTwin(&window, &event), 0);
+    b1SlotTable().currentSlot = 1;
+    EXPECT_EQ(messages(), (std::vector<std::string>{"cjedit 38", "cjedit 39", "cjedit 38"}));
+}
+
+TEST_F(LightWindows, TheSymbolColourIsPutOnTheLightGroupOnce)
+{
+    int64_t stream[50] = {};
+    int32_t words = 0;
+    bcGetRecordAttrs(lightTable().group, stream, 50, &words);
+    ASSERT_GT(words, 0);
+    bool found = false;
+    for (int32_t k = 0; k < words;) {
+        const auto* w = reinterpret_cast<const double*>(&stream[k]);
+        if (kv::db::headerCode16(w) == 74) found = kv::db::highInt(&w[1]) == 108;
+        k += kv::db::headerCount(w) + 1;
+    }
+    EXPECT_TRUE(found);
+    const int32_t before = words;
+    bcApplyLightFigureColor();
+    bcGetRecordAttrs(lightTable().group, stream, 50, &words);
+    EXPECT_EQ(words, before) << "the same colour twice is one attribute";
 }
 
 }  // namespace lights_test

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/images.h"
 #include "forms/install.h"
 #include "forms/pictures.h"
 #include "forms/plainfigures.h"
@@ -18,6 +19,9 @@
 #include "materials/colours.h"
 #include "kvimage/pixels.h"
 #include "kvtest/viewwindow.h"
+#include "kvui/controls.h"
+#include "window/controls.h"
+#include "window/winops.h"
 #include "materials/linesamples.h"
 #include "view/clones.h"
 #include "view/services.h"
@@ -123,6 +127,37 @@ TEST_F(LineSample, ThePicturesAreNamedFromZline001AndTakeOverAnEarlierRunsNames)
     int32_t again = 0;
     bxFindPicture("zline001", 8, &again);
     EXPECT_GT(again, 0);
+    bcFreeTables();
+}
+
+TEST_F(LineSample, AComboBoxGetsEachLineTypesPictureAtItsPosition)
+{
+    bcInitTables();
+    ASSERT_EQ(m_bczcrtlineimg(), 0);
+    kvui::Hwnd combo = nullptr;
+    ajwCreateControl(gMain, &combo, 0, 0, 94, 200, 25, nullptr);
+    ASSERT_NE(combo, nullptr);
+    int32_t n = 0;
+    bcLidListCount(6, &n);
+    ASSERT_GT(n, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(bcdspline(gMain, combo, 6), 0);
+        EXPECT_EQ(kvui::sendMessage(combo, kvui::CB_GETCOUNT, 0, 0), n) << "filled again, not added to";
+        const auto list = static_cast<ImageListHandle>(kvui::sendMessage(combo, kvui::CBEM_GETIMAGELIST, 0, 0));
+        EXPECT_EQ(myImageListCount(list), n);
+        kvui::ComboBoxExItemA item;
+        item.mask = kvui::CBEIF_IMAGE;
+        item.item = 0;
+        ASSERT_NE(kvui::sendMessage(combo, kvui::CBEM_GETITEMA, 0, reinterpret_cast<kvui::LParam>(&item)), 0);
+        EXPECT_EQ(item.image, 0);
+    }
+    // The closed box shows the entry's number as well.
+    char text[32] = {};
+    kvui::sendMessage(combo, kvui::CB_GETLBTEXT, 0, reinterpret_cast<kvui::LParam>(text));
+    int32_t first = 0, resume = 0, got = 0;
+    bcGetLidList(6, &first, 1, &got, &resume);
+    EXPECT_EQ(std::string(text), "線種 " + std::to_string(first));
+    kvui::destroyWindow(combo);
     bcFreeTables();
 }
 

@@ -316,11 +316,13 @@ TEST_F(TexWindows, AFileOfTheFolderIsRegisteredByAClickAndATakenNameRefused)
         std::ofstream f(path + name, std::ios::binary);
         f.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
     }
+    // Not a picture: it drops out of the grid when drawn.
+    std::ofstream(path + "broken.png") << "not a picture";
     bxCloseWindow(243);
     ASSERT_EQ(bxDefineWindow(243, 10, 10, 210, 175), 0);
     ASSERT_EQ(bxSetWindowStyle(243, 3, 0, 1, 0, 0), 0);
     ASSERT_EQ(bcOpenTexRegister(), 0);
-    ASSERT_EQ(texRegisterFiles().size(), 2u) << "image files only";
+    ASSERT_EQ(texRegisterFiles().size(), 2u) << "image files that read only";
     EXPECT_EQ(std::filesystem::path(texRegisterFiles()[0]).filename(), "Brick.bmp");
     int32_t rows = 0, columns = 0, scroll = 0, first = 0;
     texRegisterGrid(&rows, &columns, &scroll, &first);

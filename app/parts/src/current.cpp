@@ -247,6 +247,9 @@ int32_t absc_(int32_t entryKind, int32_t part, int32_t placement)
 {
     int32_t internalDb = 0;
     m_a2qvcb(&internalDb);
+    // The part being left is an internal part of the drawing, whichever
+    // database the list shows now.
+    if (const PartsDirCache* c = dirCache(1, abGetDbSlot()); c != nullptr && c->database != 0) internalDb = c->database;
     DbScope restore;
 
     std::vector<int32_t> stored;

@@ -236,7 +236,10 @@ int32_t importPickedPart(int32_t dbPart, int32_t* internal)
         const int32_t st = abImportOnePart(part, &result);
         // The copy may open another class of the file: the picked part stays current there.
         file = dirCache(2, slot);
-        if (file != nullptr && file->openItem != fileClass) abSelectPart(-part);
+        if (file != nullptr && file->openItem != fileClass) {
+            const DbScope fileDb(file->database);
+            abSelectPart(-part);
+        }
         if (st != 0) {
             b1Report(kRoutine, 10002, st);
             return kv::fail(st);

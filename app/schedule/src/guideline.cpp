@@ -1,7 +1,10 @@
 // The guide-line mode and the lookups of a figure option's guide line.
 #include "schedule/guideline.h"
 
+#include <cstring>
+
 #include "db/figureread.h"
+#include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -50,6 +53,14 @@ int32_t ckReadGuideLine(int32_t option, float* fractions, double* stream, int32_
     fractions[1] = p.fraction[1];
     *words = n;
     return 0;
+}
+
+int32_t ckOptionWordsGuide(const double* option, int32_t length)
+{
+    if (option == nullptr || length < 2 || kv::db::headerCode32(option) != kCkOptionCode) return 0;
+    int32_t guide = 0;
+    std::memcpy(&guide, reinterpret_cast<const char*>(option) + 12, sizeof guide);
+    return guide > 0 ? guide : 0;
 }
 
 int32_t ckGuideLineShared(int32_t guide)

@@ -73,6 +73,7 @@ void start()
     KV_BIND(api, ckEditHook, ckEditHook);
     KV_BIND(api, ckGetGuideLine, ckGetGuideLine);
     KV_BIND(api, ckReadGuideLine, ckReadGuideLine);
+    KV_BIND(api, ckLightOptionGuide, ckOptionWordsGuide);
     ::kv::lateTable<ScheduleApi>().install(&api);
 }
 

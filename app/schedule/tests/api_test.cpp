@@ -18,7 +18,7 @@ TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();
     const auto unbound = kv::lateTable<ScheduleApi>().unbound();
-    EXPECT_EQ(unbound.size() + 21, kv::lateTable<ScheduleApi>().size());
+    EXPECT_EQ(unbound.size() + 22, kv::lateTable<ScheduleApi>().size());
     for (const char* built :
          {"CKMAIN",         "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule", "scheduleDateChanged",
           "ckOpenWindow",   "ckCloseWindow",   "ckRefresh",      "redockSchedule",  "bxCellComboChoice",

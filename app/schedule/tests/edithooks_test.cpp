@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/altsets.h"
+#include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/keyededit.h"
 #include "fixture.h"
@@ -189,6 +190,14 @@ TEST_F(EditHooks, AnOptionsGuideLineIsReadWithItsFractionsAndSharedWhenItGuidesT
     const int32_t optionB = follow(b, 0);
     ASSERT_EQ(ckReadGuideLine(optionB, fractions, stream.data(), 16, &words), 0);
     EXPECT_EQ(words, 0);
+
+    // The same guide line named by the option's words, as the light windows read them.
+    std::array<double, 40> element{};
+    int32_t n = 0, cursor = 0;
+    ASSERT_EQ(a7ReadFigure(optionA, element.data(), 40, &n, &cursor), 0);
+    EXPECT_EQ(api.ckLightOptionGuide(element.data(), n), guideFigure);
+    EXPECT_EQ(api.ckLightOptionGuide(element.data(), 1), 0) << "too few words";
+    EXPECT_EQ(ckOptionWordsGuide(stream.data(), 7), 0) << "a line is no option";
 
     EXPECT_EQ(ckGuideLineShared(guideFigure), 0);
     follow(optionB, guideFigure);

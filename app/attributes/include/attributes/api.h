@@ -119,7 +119,13 @@
     X(void, arApplyFigExtras, (int32_t figure, const int32_t* elements, int32_t words), 0,                             \
       "stores attribute elements (4-byte words) with a figure and merges them into the figures placed under it; "      \
       "nothing while not built")                                                                                       \
-    X(int32_t, b4RelPartnerCount, (void), 0, "the number of named relations with a partner relation; 0 while not built")
+    X(int32_t, b4RelPartnerCount, (void), 0,                                                                           \
+      "the number of named relations with a partner relation; 0 while not built")                                      \
+    /* ---- figures read under a scope ---- */                                                                         \
+    X(int32_t, b0ReadFigScoped,                                                                                        \
+      (int32_t element, const int32_t* keys, int32_t count, double* out, int32_t capacity, int32_t* length), 2002,     \
+      "an element's figure under the scope of the keys (count 0-2; -1 the first open window's), a motion element in "  \
+      "its display form; 0, 1 no room, azerr + 2000 or + 3000; 2002 while not built, nothing read")
 
 KV_PROVIDER_API(AttributesApi, KV_ATTRIBUTES_API);
 

@@ -71,15 +71,13 @@ struct FigureServices {
     // the step is undone or redone the callback runs with them, newest entry
     // first, and what it registers forms the opposite step. Missing: the
     // entry is dropped (the change cannot be undone).
-    void (*undoAddRestoreCallback)(UndoRestoreCallback callback, int32_t flags, const int32_t* words,
-                                   int32_t count);
+    void (*undoAddRestoreCallback)(UndoRestoreCallback callback, int32_t flags, const int32_t* words, int32_t count);
     // SessionWorkDb: the session's scratch database, 0 while none is open.
     // Missing: 0.
     int32_t (*sessionWorkDb)(void);
     // system_file_path: the value of a configuration key copied without a
     // terminator; 0, non-zero when the key cannot be read. Missing: 1.
-    int32_t (*systemFilePath)(const char* key, int32_t keyLength, char* buffer, int32_t capacity,
-                              int32_t* length);
+    int32_t (*systemFilePath)(const char* key, int32_t keyLength, char* buffer, int32_t capacity, int32_t* length);
     // b1OpenDbEntry: entry n (1-based) of the session's open databases, 0
     // out of range. Missing: 0.
     int32_t (*openDbEntry)(int32_t n);
@@ -98,6 +96,12 @@ struct FigureServices {
     // up to two values and their count (0 when no window is open).
     // Missing: count 0.
     void (*winDbScope)(int32_t window, int32_t* values, int32_t* count);
+    // b0ReadFigScoped: an element's figure under the scope of the keys
+    // (count 0-2; -1 the first open window's), a motion element in its
+    // display form; 0. Missing: 2002, nothing read (the caller reads the
+    // figure itself).
+    int32_t (*readFigScoped)(int32_t element, const int32_t* keys, int32_t count, double* out, int32_t capacity,
+                             int32_t* length);
 
     // ---- layers, colour and hatch tables, fonts, pictures ----
     // b0PutFigExtras: merges attribute elements (int32 words) into a cell's
@@ -227,8 +231,7 @@ struct FigureServices {
     int32_t (*attributeValue)(int32_t record, int32_t item, int32_t occurrence, void* buffer, int32_t bytes,
                               int32_t* length);
     // b0CellSetOp: stores an attribute item value; 0. Missing: 1.
-    int32_t (*setAttributeValue)(int32_t record, int32_t item, int32_t occurrence, const void* words,
-                                 int32_t bytes);
+    int32_t (*setAttributeValue)(int32_t record, int32_t item, int32_t occurrence, const void* words, int32_t bytes);
     // The width of a screen pixel in millimetres. Missing: 25.4 / 96.
     double (*pixelMillimetres)(void);
 
@@ -286,7 +289,6 @@ struct FigureServices {
     // Queues a command text for the command interpreter. Missing: nothing.
     void (*queueCommand)(const char* text);
 };
-
 }
 
 namespace kv::db {
@@ -323,6 +325,10 @@ int32_t serviceWorkListAppend(int32_t kind, const int32_t* ids, int32_t count);
 void serviceClearSavedSelection();
 void serviceSheetDeleteNotice(const int32_t* ids, int32_t count);
 void serviceWinDbScope(int32_t window, int32_t* values, int32_t* count);
+// 2002 while unbound (nothing read).
+int32_t serviceReadFigScoped(int32_t element, const int32_t* keys, int32_t count, double* out, int32_t capacity,
+                             int32_t* length);
+bool serviceReadFigScopedBound();
 int32_t servicePutCellAttributes(int32_t cell, const int32_t* elements, int32_t words);
 int32_t serviceNearestColor(const float* rgb, int32_t* number);
 int32_t servicePaletteColors(const char* table, int32_t first, int32_t n, int32_t* rgb);

@@ -5,6 +5,7 @@
 //    back on every way out.
 #include "db/lights.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -48,23 +49,31 @@ void useWindowScope()
     b4SetSelectKeys(scope, count);
 }
 
-// The figure of a light record chosen under the selection keys, read in
-// the document's work frame; its status, *words the stream.
-int32_t readLight(int32_t record, int32_t room, std::vector<double>& words)
+// The figure of a light record chosen under the scope of the keys (count
+// -1: the first open window's), read in the document's work frame: a light
+// held as a motion element in its display form, one out of its range with
+// the high half of its state word cleared. Its status, *words the stream.
+int32_t readLight(int32_t record, int32_t room, std::vector<double>& words, const int32_t* keys, int32_t count)
 {
-    int32_t range[2] = {0, 0}, keys[2] = {0, 0}, figure = 0;
     // Only an element record holds the ranged figures; a figure is read as it is.
-    if (m_a4vc(record) == 1 && m_a4gcc(record) == 2) b4ksfFirst(record, 5, range, keys, &figure);
-    if (figure == 0) figure = record;
+    const bool element = m_a4vc(record) == 1 && m_a4gcc(record) == 2;
     int32_t target = 0, attributes = 0, frame = 0;
     a7GetReadFrame(&target, &attributes);
     a7GetWorkFrame(&frame);
     a7SetReadFrame(frame, 0);
     words.assign(static_cast<size_t>(room), 0.0);
-    int32_t length = 0, cursor = 0;
-    const int32_t status = a7ReadFigure(figure, words.data(), room, &length, &cursor);
+    int32_t length = 0, status = 0;
+    if (element && kv::db::serviceReadFigScopedBound()) {
+        status = kv::db::serviceReadFigScoped(record, keys, count, words.data(), room, &length);
+    } else {
+        int32_t range[2] = {0, 0}, chosen[2] = {0, 0}, figure = 0;
+        if (element) b4ksfFirst(record, 5, range, chosen, &figure);
+        if (figure == 0) figure = record;
+        int32_t cursor = 0;
+        status = a7ReadFigure(figure, words.data(), room, &length, &cursor);
+    }
     a7SetReadFrame(target, attributes);
-    words.resize(static_cast<size_t>(status == 0 ? std::max(length, 0) : 0));
+    words.resize(static_cast<size_t>(status == 0 ? std::clamp(length, 0, room) : 0));
     return status;
 }
 
@@ -80,7 +89,7 @@ void configureLightsOff(bool wholeOnly)
     for (int32_t i = 0; i < lights; ++i) {
         int32_t record = 0, state = 0, gl = 0;
         if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
-        if (readLight(record, kGlRoom, words) != 0) continue;
+        if (readLight(record, kGlRoom, words, nullptr, -1) != 0) continue;
         if (words.size() <= 23) {
             if (wholeOnly) continue;
         } else if (wholeOnly || kv::db::highInt(&words[23]) > 0) {
@@ -99,19 +108,21 @@ int32_t cjLightsUpdate(int32_t key, int32_t n)
     LightScope scope;
     if (n < 0) useWindowScope();
     else b4SetSelectKeys(&key, n);
+    const int32_t* keys = n < 0 ? nullptr : &key;
+    const int32_t count = n < 0 ? -1 : std::min(n, 1);
     std::vector<double> words;
     const int32_t lights = kv::db::serviceLightCount();
     for (int32_t i = 0; i < lights; ++i) {
         int32_t record = 0, state = 0, gl = 0;
         if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || state != 1 || gl == 0) continue;
-        if (const int32_t r = readLight(record, kUpdateRoom, words); r != 0) return r;
+        if (const int32_t r = readLight(record, kUpdateRoom, words, keys, count); r != 0) return r;
         double position[3] = {0, 0, 0}, second[3] = {0, 0, 0};
         if (words.size() >= 4) std::memcpy(position, &words[1], sizeof position);
         if (words.size() >= 13) std::memcpy(second, &words[10], sizeof second);
         kv::db::serviceDecodeLight(i, words.data(), static_cast<int32_t>(words.size()), position, second);
     }
     if (const int32_t ambient = kv::db::serviceAmbientLight(); ambient != 0) {
-        if (const int32_t r = readLight(ambient, kUpdateRoom, words); r != 0) return r;
+        if (const int32_t r = readLight(ambient, kUpdateRoom, words, keys, count); r != 0) return r;
         kv::db::serviceDecodeAmbient(words.data(), static_cast<int32_t>(words.size()));
     }
     return 0;

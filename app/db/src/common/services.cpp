@@ -44,6 +44,7 @@ namespace {
     X(clearSavedSelection, 25)                                                                 \
     X(sheetDeleteNotice, 30)                                                                   \
     X(winDbScope, 20)                                                                          \
+    X(readFigScoped, 43)                                                                       \
     X(putCellAttributes, 25)                                                                   \
     X(lineTypeRecord, 35)                                                                      \
     X(trueTypeFont, 16)                                                                        \
@@ -239,6 +240,15 @@ void serviceWinDbScope(int32_t window, int32_t* values, int32_t* count)
     *count = 0;
     if (S().winDbScope) S().winDbScope(window, values, count);
 }
+
+int32_t serviceReadFigScoped(int32_t element, const int32_t* keys, int32_t count, double* out, int32_t capacity,
+                             int32_t* length)
+{
+    *length = 0;
+    return S().readFigScoped ? S().readFigScoped(element, keys, count, out, capacity, length) : 2002;
+}
+
+bool serviceReadFigScopedBound() { return S().readFigScoped != nullptr; }
 
 int32_t servicePutCellAttributes(int32_t cell, const int32_t* elements, int32_t words)
 {

@@ -254,6 +254,7 @@ void start()
     MaterialsApi m = kv::materials::api();
     KV_BIND(m, bcFollowFloorHeight, apParamFollowValue);
     KV_BIND(m, apcpts, apcpts);
+    KV_BIND(m, apRefreshPreviews, [](int32_t) { apRestorePreviews(); });
     kv::lateTable<MaterialsApi>().install(&m);
 }
 

@@ -356,7 +356,10 @@ KV_EXPORT int32_t ajdmjn(const void* record) {
     }
     DibLayout d;
     if (!readDib(dib, dibBytes, &d) || !(mmx > 0) || !(mmy > 0)) return kv::fail(kPictureFailed);
-    const double cw = std::floor(widthMm / mmx), ch = std::floor(heightMm / mmy);
+    // The box was made as pixels x the pixel size and stored as floats: the
+    // quotient may fall a hair short of the whole pixels it stands for.
+    constexpr double kHair = 1e-4;
+    const double cw = std::floor(widthMm / mmx + kHair), ch = std::floor(heightMm / mmy + kHair);
     if (!(cw >= 1 && ch >= 1 && cw <= kMaxPixels && ch <= kMaxPixels)) return kv::fail(kPictureFailed);
     const int32_t c = static_cast<int32_t>(cw), dh = static_cast<int32_t>(ch);
     const unsigned char* picture = dib;

@@ -206,6 +206,9 @@ struct LineTypeStipple;
     X(void, cjRegisterLight, (int32_t number, const double* record, int32_t words), 0,                                 \
       "light `number` set from a light-source element (header and 28 words) and the views lit by it; nothing while "   \
       "not built")                                                                                                     \
+    X(int32_t, cjeditTwin, (int32_t * window, int32_t * event), 0,                                                     \
+      "the light command (tool 111) on the event and pick of the point input; 0, 1 the light list cannot be shown; "   \
+      "0 while not built, nothing done")                                                                               \
     /* ---- POV-Ray output and the settings records ---- */                                                            \
     X(int32_t, cvsprm, (int32_t * window, int32_t * event), 0, "the POV-Ray output settings dialog; its status")       \
     X(void, cvPovRenderCommand, (void), 0, "the current window rendered by POV-Ray and shown; a message on failure")   \

@@ -47,6 +47,16 @@ struct LightTable {
 };
 
 namespace kv::materials {
+// What the light input window waits on, replaceable by tests (null: the
+// cell of the last event, the key-in in the cell, the colour bar).
+struct LightInputIo {
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    int32_t (*keyIn)(const char* initial, char* buffer, int32_t capacity, int32_t* length, int32_t* outN,
+                     int32_t* outCode) = nullptr;
+    int32_t (*pick)(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count, int32_t current,
+                    int32_t* rgb) = nullptr;
+};
+KV_EXPORT LightInputIo& lightInputIo();
 // The one table (slot 1's drawing).
 KV_EXPORT LightTable& lightTable();
 // Empty table, as at start.
@@ -54,6 +64,19 @@ KV_EXPORT void resetLightTable();
 }  // namespace kv::materials
 
 extern "C" {
+
+// The light input window (55) of the material page: the ambient, diffuse,
+// specular and emission colours and the shininess (percent x 1.28) of the
+// panel mode's set, each change handed out as attribute records (count
+// out). 0, or 1 (or the colour bar's result) when an event is handed back
+// through window and event; messages under "bclighinp".
+KV_EXPORT int32_t bclighinp(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count);
+// 0 opened, shown and filled; 1 already shown or it cannot be shown.
+KV_EXPORT int32_t bcOpenLightInput(void);
+// 0 closed; 1 it was not open.
+KV_EXPORT int32_t bcCloseLightInput(void);
+// The five rows from the set: a record that is off shows its default.
+KV_EXPORT void bcDrawLightInput(void);
 
 // Stores a light: index = count appends a new light (figure, member record
 // of "@@光源" in the light group's chain, linked through relation 5), index

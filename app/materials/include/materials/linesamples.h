@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 extern "C" {
 
@@ -33,6 +34,11 @@ KV_EXPORT int32_t bcjlimg(const float* colour, int32_t lineType, float width, co
 // earlier picture of the name replaced. 0; 1 no line types, a picture not
 // made (those before it kept) or more than 999 of them (999 made).
 KV_EXPORT int32_t m_bczcrtlineimg(void);
+
+// A picture combo box (made on pane's context) filled with the sample of
+// each line type of the list type, entry p the p-th id of bcGetLidList.
+// 0; 1 no line types or more than 100 of them (the box left empty).
+KV_EXPORT int32_t bcdspline(kvui::Hwnd pane, kvui::Hwnd combo, int32_t type);
 
 }  // extern "C"
 

@@ -1,6 +1,9 @@
 // The image dialog on sub-window 242: an image shown before it is stored,
 // at most 512 pixels on its longer side, with its size in pixels and bytes;
-// O K gives the image back at its stored size and depth, Cancel nothing.
+// it is cropped by a rubber band (at least 10 pixels each way, else message
+// 2902), turned by 90 degrees, keyed on a picked colour (the transparency
+// box), sized by resizing the window and reset to the whole picture; O K
+// gives the image back at its stored size and depth, Cancel nothing.
 //
 // The image is one picture element (code 110: the header word, then a
 // packed DIB) in the caller's buffer, which the result is written back into.
@@ -11,6 +14,8 @@
 //    the window opens.
 //  - Every way out closes the sub-window and gives it back its defined
 //    place and size.
+//  - The crop and the turn work on a copy: the caller's buffer changes only
+//    on O K.
 #pragma once
 #include <cstdint>
 
@@ -41,5 +46,11 @@ void imagePreviewSize(int32_t width, int32_t height, int32_t* previewWidth, int3
 // result's words; 1 it does not convert or fit the capacity.
 int32_t imageDialogResult(int32_t mode, double* image, int32_t capacity, int32_t previewWidth, int32_t previewHeight,
                           bool transparent, kvimage::Bgra key, bool transparencyChanged, int32_t* count);
+
+// What the dialog tells, replaceable by tests.
+struct ImageDialogIo {
+    void (*message)(int32_t number, int32_t value) = nullptr;
+};
+ImageDialogIo& imageDialogIo();
 
 }  // namespace kv::materials

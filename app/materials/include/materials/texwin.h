@@ -91,3 +91,55 @@ TexWindowsIo& texWindowsIo();
 void resetTexWindows();
 
 }  // namespace kv::materials
+
+// ---- the texture parameter panel (246) ----
+
+extern "C" {
+
+// Opens 246 (spin pictures, combo entries the first time), draws it. 0; 1 (azerr 1).
+KV_EXPORT int32_t bcOpenTexParams(void);
+// Redraws 246 from the current set: preview, list button, the five values, combos.
+KV_EXPORT void bcDrawTexParamPanel(void);
+// An event of 246: buttons, combos, spins on the repeat timer, key-in.
+KV_EXPORT int32_t BCZTPT(int32_t* window, int32_t* event, int32_t* buffer, int32_t capacity, int32_t* count);
+// The mapping-axis combo's entry: the axis state, -1 free (no entry).
+KV_EXPORT int32_t TexBrowserListSel(void);
+
+}  // extern "C"
+
+namespace kv::materials {
+
+// The axis state (-1 free, 0 自動, 1 Ｘ指定, 2 Ｙ指定, 3 Ｚ指定) and the
+// texture angle in degrees the panel keeps.
+void texAxisState(int32_t* state, double* angle);
+void setTexAxisState(int32_t state, double angle);
+// The frame axes of a state turned about its w axis by angle (state 0 the
+// other way); origin untouched.
+void texBaseFrame(int32_t state, double angle, double* u, double* v, double* w);
+// 1 while the spin repeat timer runs.
+int32_t texRepeatTimer();
+
+// What the parameter panel waits on and asks, replaceable by tests.
+struct TexParamsIo {
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // The control of a button or combo event (pane, field; 0 none).
+    void (*control)(int32_t* p, int32_t* f) = nullptr;
+    // The selection of combo (4, f), -1 none.
+    int32_t (*comboSelection)(int32_t f) = nullptr;
+    // A number typed over value row: 0 entered, else cancelled.
+    int32_t (*keyIn)(int32_t row, const char* initial, int32_t initialLength, char* buffer, int32_t capacity,
+                     int32_t* length) = nullptr;
+    // The timer of an event 18, whether the left button is held, the cell under the mouse.
+    int32_t (*timerId)() = nullptr;
+    int32_t (*leftHeld)() = nullptr;
+    void (*cellUnderMouse)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // The repeat timer started (1) or stopped (0).
+    void (*timer)(int32_t on) = nullptr;
+    // The image through the edit dialog: *count its words, 0 cancelled.
+    int32_t (*edit)(double* image, int32_t capacity, int32_t* count) = nullptr;
+    void (*message)(int32_t number, int32_t value) = nullptr;
+};
+TexParamsIo& texParamsIo();
+void resetTexParams();
+
+}  // namespace kv::materials

@@ -23,6 +23,7 @@
 #include "lightsint.h"
 #include "materials/attrsets.h"
 #include "materials/lights.h"
+#include "materials/lightwin.h"
 #include "shell/undo.h"
 #include "view/defaultlight.h"
 #include "view/winaccess.h"
@@ -189,6 +190,7 @@ void cjSetupLights(void)
         if (figure == 0) m_aziout1("cjSetupLights: default light not made", azerr);
     }
     t.group = group;
+    bcApplyLightFigureColor();
     loadGroup(group);
 }
 
@@ -267,6 +269,20 @@ int32_t cjUndoRestore(const int32_t* data, int32_t length)
         const int32_t flag = saved[1] & 0xFF, gl = saved[1] >> 8;
         auto* element = reinterpret_cast<double*>(saved.data() + 2);
         const int32_t state = kv::db::highInt(&element[23]);
+        // The journal has put count and figures back; the OpenGL numbers
+        // follow the light in or out of its place.
+        LightTable& table = lightTable();
+        const int32_t index = saved[0];
+        if (index >= 0 && index < table.capacity) {
+            int32_t* numbers = table.glNumbers;
+            if (flag == 1) {
+                for (int32_t k = std::min(table.count, table.capacity) - 1; k > index; --k) numbers[k] = numbers[k - 1];
+                numbers[index] = state == 1 ? gl : 0;
+            } else {
+                for (int32_t k = index; k + 1 < table.capacity; ++k) numbers[k] = numbers[k + 1];
+                numbers[table.capacity - 1] = 0;
+            }
+        }
         if (flag == 0 && gl > 0) {
             kv::db::setHighInt(&element[23], 0);
             cjApplyGlLight(gl - 1, element);

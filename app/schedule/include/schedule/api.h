@@ -59,6 +59,14 @@
       "not built, nothing read")                                                                                     \
     X(int32_t, lightTaskPut, (int32_t record, const double* position, const double* aim), 1,                         \
       "ckLightTaskPut: writes them back; 0; 1 while not built, nothing written")                                     \
+    /* ---- the light tasks' options and guide lines, read by the light command ---- */                              \
+    X(int32_t, ckGetLightOption, (int32_t figure, int32_t n, double* words, int32_t capacity, int32_t* length), 1,   \
+      "the n-th (from 0) light option (element 103) of the light tasks on a light's figure, at most capacity "       \
+      "words; 0; 1 no such option; 1 while not built (a plain light)")                                               \
+    X(int32_t, ckPutLightOption, (int32_t figure, int32_t n, const double* words, int32_t length), 1,                \
+      "writes that option back; 0; 1 while not built, nothing written")                                              \
+    X(int32_t, ckLightOptionGuide, (const double* option, int32_t length), 0,                                        \
+      "the guide line record the words of a light option (a code-103 element) name; 0 none; 0 while not built")      \
     /* ---- the in-cell choice list ---- */                                                                          \
     X(int32_t, bxCellComboChoice,                                                                                    \
       (int32_t window, int32_t pane, int32_t row, int32_t column, int32_t field, const char* const* texts,           \

@@ -24,6 +24,9 @@ KV_EXPORT int32_t ckGetGuideLine(int32_t option, int32_t* guide);
 // when it has no guide line; 1 (status 1) the option or its guide line
 // cannot be read.
 KV_EXPORT int32_t ckReadGuideLine(int32_t option, float* fractions, double* stream, int32_t capacity, int32_t* words);
+// The guide line the words of a figure or light option element name (its
+// byte 12); 0 for anything else or too few words.
+KV_EXPORT int32_t ckOptionWordsGuide(const double* option, int32_t length);
 // 1 when the guide line's element record is linked to a task or guides two
 // or more figures, else 0.
 KV_EXPORT int32_t ckGuideLineShared(int32_t guide);

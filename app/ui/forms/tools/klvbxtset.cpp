@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Turns a picture map into a 24-bit BMP file; false with *error.
+// Turns a picture map into a BMP file of 24 bits a pixel, or of one bit
+// when the map asks for it; false with *error.
 bool writeBmp(const fs::path& map, const fs::path& bmp, std::string* error) {
     std::ifstream in(map, std::ios::binary);
     if (!in) return *error = "cannot read " + map.string(), false;
@@ -47,17 +48,24 @@ bool writeBmp(const fs::path& map, const fs::path& bmp, std::string* error) {
     kv::buildsupport::PixelMap pixels;
     std::string why;
     if (!kv::buildsupport::readPixelMap(text.str(), &pixels, &why)) return *error = map.string() + ":" + why, false;
-    const std::vector<uint8_t> rows = kv::buildsupport::dibRows(pixels);
-    std::vector<uint8_t> file(54 + rows.size(), 0);
+    const bool mono = pixels.bits == 1;
+    const std::vector<uint8_t> rows = mono ? kv::buildsupport::dibRows1(pixels) : kv::buildsupport::dibRows(pixels);
+    const size_t bitsAt = mono ? 62 : 54;
+    std::vector<uint8_t> file(bitsAt + rows.size(), 0);
     auto put32 = [&](size_t at, uint32_t v) { std::memcpy(file.data() + at, &v, 4); };
     file[0] = 'B', file[1] = 'M';
     put32(2, static_cast<uint32_t>(file.size()));
-    put32(10, 54);
+    put32(10, static_cast<uint32_t>(bitsAt));
     put32(14, 40);
     put32(18, static_cast<uint32_t>(pixels.width));
     put32(22, static_cast<uint32_t>(pixels.height));
-    put32(26, 1 | (24u << 16));
-    std::memcpy(file.data() + 54, rows.data(), rows.size());
+    put32(26, 1 | ((mono ? 1u : 24u) << 16));
+    if (mono) {
+        put32(34, static_cast<uint32_t>(rows.size()));
+        put32(46, 2);
+        put32(58, 0x00FFFFFF);  // palette: 0 black, 1 white
+    }
+    std::memcpy(file.data() + bitsAt, rows.data(), rows.size());
     std::ofstream out(bmp, std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     if (!out) return *error = "cannot write " + bmp.string(), false;

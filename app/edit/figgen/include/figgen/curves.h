@@ -35,6 +35,9 @@ struct ApHighlightSlot {
     const double* figure;
 };
 KV_EXPORT extern struct ApHighlightSlot apHighlightSlots[3];
+// The slots' overlays erased and registered again (after a view window's
+// display reset); a slot whose registration fails is emptied.
+KV_EXPORT void apRestorePreviews(void);
 
 // Commands 4 and 5: an open (code 6) or closed (code 8) polyline of at most
 // 100 points; key 48 fixes each new segment's length.
