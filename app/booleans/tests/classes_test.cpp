@@ -53,6 +53,16 @@ TEST_F(Classes, PiecesAgainstASolid)
          face25({{5, 3, 10}, {5, 3, 10.0015}, {5, 7, 10.0015}, {5, 7, 10}}, {-1, 0, 0}), 0},
         {"a strip in the band below the top face",
          face25({{5, 3, 9.9985}, {5, 3, 10}, {5, 7, 10}, {5, 7, 9.9985}}, {-1, 0, 0}), 1},
+        // Strips 1.1 eps wide across the top face at 45 degrees, every
+        // point in its band: no part of it, but on the side they lean to.
+        {"a steep strip in the band leaning inside",
+         face25({{5, 3, 10.0002}, {5.0008, 3, 9.9994}, {5.0008, 7, 9.9994}, {5, 7, 10.0002}},
+                {0.7071068, 0, 0.7071068}),
+         1},
+        {"a steep strip in the band leaning outside",
+         face25({{5, 3, 10.0006}, {5.0008, 3, 9.9998}, {5.0008, 7, 9.9998}, {5, 7, 10.0006}},
+                {0.7071068, 0, 0.7071068}),
+         0},
     };
     for (const Case& c : kCases) EXPECT_EQ(againstBox(c.piece), c.cls) << c.what;
 }

@@ -49,6 +49,7 @@
 #include "view/tempdisp.h"
 #include "view/transform.h"
 #include "window/backbuffer.h"
+#include "window/events.h"
 #include "window/modal.h"
 #include "window/events.h"
 

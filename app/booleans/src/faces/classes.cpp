@@ -25,6 +25,10 @@ namespace kv::booleans::faces {
 namespace {
 
 constexpr double kFractions[5] = {0.5, 0.6, 0.4, 0.7, 0.3};
+// The sine of the angle past which a piece within the band of a face is no
+// part of it (a sliver cut where the faces meet steeply); faces nearer
+// parallel cut slivers that are.
+constexpr double kSteep = 0.25;
 
 // The piece's points, less a closing copy of the first.
 int32_t pointCount(const Face& f)
@@ -47,6 +51,10 @@ int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e
     double d[3];
     for (int k = 0; k < 3; ++k) d[k] = h > 0 ? np[k] - nf[k] : np[k] + nf[k];
     if (dot3(d, d) <= 1e-30) return h > 0 ? 2 : 3;
+    // A piece narrower than the band keeps every point in it even across a
+    // steep face.
+    const double c[3] = {np[1] * nf[2] - np[2] * nf[1], np[2] * nf[0] - np[0] * nf[2], np[0] * nf[1] - np[1] * nf[0]};
+    if (dot3(c, c) > kSteep * kSteep) return -1;
     const double* last = f.points + 3 * (f.n - 1);
     for (int32_t i = 0; i < n; ++i) {
         const double* p = piece.points + 3 * i;
@@ -59,19 +67,23 @@ int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e
 
 // The side of the face it is on that a piece keeps, when the piece leaves
 // that face's plane: 1 behind (inside the solid), 0 in front, -1 when its
-// points leave the band on both sides.
+// points leave the band on both sides. A piece wholly in the band (a sliver
+// across a steep face) keeps the side of its farthest point.
 int32_t sideOfFace(const Face& piece, int32_t n, const double* onFace, double e)
 {
     const Face f = readFace(onFace);
     const double* last = f.points + 3 * (f.n - 1);
     bool front = false, behind = false;
+    double farthest = 0;
     for (int32_t i = 0; i < n; ++i) {
         const double* p = piece.points + 3 * i;
         const double v[3] = {p[0] - last[0], p[1] - last[1], p[2] - last[2]};
         const double s = dot3(v, f.normal);
         if (s > e) front = true;
         else if (s < -e) behind = true;
+        if (std::fabs(s) > std::fabs(farthest)) farthest = s;
     }
+    if (!front && !behind && farthest != 0) return farthest < 0 ? 1 : 0;
     if (front == behind) return -1;
     return behind ? 1 : 0;
 }
