@@ -51,7 +51,6 @@
 #include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/modal.h"
-#include "window/events.h"
 
 namespace {
 
