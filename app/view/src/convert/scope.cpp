@@ -167,6 +167,10 @@ int32_t aoPlaceByScope(int32_t rec, double* elem, double* out, int32_t cap, int3
     if (kind != 0 && kind != 3 && entryWords >= 4) {
         from = entry[2];
         to = entry[3];
+        // An open end (0 or the extreme, as a figure never hidden has) is
+        // the end of the entry's key range: the motion runs over the task.
+        if (from == 0 || from == azimin) from = entry[0];
+        if (to == 0 || to == azimax) to = entry[1];
     }
     const Scope sc = currentScope();
     const double s = aoScopeFraction(from, to, sc.v, sc.c);
