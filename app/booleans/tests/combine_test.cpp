@@ -10,6 +10,7 @@
 #include "graphics/expand.h"
 #include "graphics/shapes.h"
 #include "hlwa6/tolerance.h"
+#include "cell_fixture.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "kvtest/solidcheck.h"
@@ -22,40 +23,8 @@ namespace {
 using kvtest::BOX;
 using kvtest::Words;
 
-class Combine : public kvtest::LayerDrawing {
+class Combine : public CellDrawing {
 protected:
-    void SetUp() override
-    {
-        LayerDrawing::SetUp();
-        m_a6z7es(0.001);
-        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
-        ASSERT_TRUE(tables);
-        agResetEngine();
-        agStartSolidGenerators();
-        kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
-        ASSERT_EQ(b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_) == 0 ||
-                      b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_) == 10,
-                  true);
-    }
-    void TearDown() override
-    {
-        a8SetSolidServices(nullptr);
-        agSetGenerators(nullptr);
-        agResetEngine();
-        LayerDrawing::TearDown();
-    }
-    // Files the stream in the cell; the figure's key (the entry holds it).
-    int32_t fileFigure(Words w)
-    {
-        int32_t entry = 0;
-        EXPECT_EQ(b0cokl(cell_, w.data(), int32_t(w.size()), &entry), 0);
-        return m_a4sf1(entry, 5);
-    }
     int32_t run(int32_t op, std::vector<int32_t>& keys, int32_t added = 0)
     {
         buffer.assign(400000, 0.0);
@@ -71,7 +40,6 @@ protected:
     }
     double volume() const { return kvtest::checkSolid(result, words).volume; }
 
-    int32_t cell_ = 0;
     std::vector<double> buffer;
     int32_t count = 0;
     double* result = nullptr;

@@ -20,6 +20,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/stacks.h"
+#include "cell_fixture.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "kvtest/solidcheck.h"
@@ -69,25 +70,12 @@ int32_t scriptedSelect(int32_t* w, int32_t* e, int32_t* k, int32_t c, int32_t* n
     return answer(selections, w, e, k, c, n);
 }
 
-class Cut : public kvtest::LayerDrawing {
+class Cut : public CellDrawing {
 protected:
     void SetUp() override
     {
-        LayerDrawing::SetUp();
+        CellDrawing::SetUp();
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        m_a6z7es(0.001);
-        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
-        ASSERT_TRUE(tables);
-        agResetEngine();
-        agStartSolidGenerators();
-        kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
-        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_);
-        ASSERT_TRUE(r == 0 || r == 10);
         static const avCutInput scripted = {scriptedPick, scriptedSelect};
         avSetCutInput(&scripted);
         picks.clear();
@@ -97,16 +85,7 @@ protected:
     void TearDown() override
     {
         avSetCutInput(nullptr);
-        a8SetSolidServices(nullptr);
-        agSetGenerators(nullptr);
-        agResetEngine();
-        LayerDrawing::TearDown();
-    }
-    int32_t fileFigure(Words w)
-    {
-        int32_t entry = 0;
-        EXPECT_EQ(b0cokl(cell_, w.data(), int32_t(w.size()), &entry), 0);
-        return m_a4sf1(entry, 5);
+        CellDrawing::TearDown();
     }
     static double volume(int32_t figure)
     {
@@ -154,7 +133,6 @@ protected:
         return s;
     }
 
-    int32_t cell_ = 0;
     std::vector<int32_t> selection_;
     int32_t count_ = 0, window_ = 0, event_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwa6/tolerance.h"
+#include "cell_fixture.h"
 #include "kvtest/booleanfixtures.h"
 #include "kvtest/layerfixture.h"
 #include "layers/model.h"
@@ -28,37 +29,11 @@ namespace {
 using kvtest::BOX;
 using kvtest::Words;
 
-class SetOperation : public kvtest::LayerDrawing {
+class SetOperation : public CellDrawing {
 protected:
-    void SetUp() override
-    {
-        LayerDrawing::SetUp();
-        m_a6z7es(0.001);
-        static const bool tables = a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) == 0;
-        ASSERT_TRUE(tables);
-        agResetEngine();
-        agStartSolidGenerators();
-        kv::booleans::start();
-        SolidServices s = kv::solid::services();
-        s.agBoxElements2 = agBoxElements2;
-        s.agBoxElements3 = agBoxElements3;
-        s.agExpand = agExpand;
-        a8SetSolidServices(&s);
-        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell_);
-        ASSERT_TRUE(r == 0 || r == 10);
-    }
-    void TearDown() override
-    {
-        a8SetSolidServices(nullptr);
-        agSetGenerators(nullptr);
-        agResetEngine();
-        LayerDrawing::TearDown();
-    }
     int32_t fileFigure(Words w, int32_t kind = 0)
     {
-        int32_t entry = 0;
-        EXPECT_EQ(b0cokl(cell_, w.data(), int32_t(w.size()), &entry), 0);
-        const int32_t figure = m_a4sf1(entry, 5);
+        const int32_t figure = CellDrawing::fileFigure(std::move(w));
         // The figure's kind as a member or user hatching would be filed.
         if (kind != 0) m_a4pci2(figure, kind);
         return figure;
@@ -74,7 +49,6 @@ protected:
                       deleted_.data(), &gone_, &status_, &event_);
     }
 
-    int32_t cell_ = 0;
     std::vector<int32_t> created_, deleted_;
     int32_t made_ = 0, gone_ = 0, status_ = 0, event_ = 0;
 };

@@ -40,7 +40,7 @@ bool putOnce(int32_t* list, int32_t capacity, int32_t* n, int32_t id)
 int32_t elementOf(int32_t record)
 {
     if (record <= 0 || m_a4vc(record) == 0) return 0;
-    return m_a4gcc(record) == 2 ? record : m_a4gokk(record);
+    return kv::schedule::ownerElement(record);
 }
 
 // Selects the task in the general rows when its row is in view.

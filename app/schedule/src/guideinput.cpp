@@ -348,6 +348,22 @@ void guideReadEvent(int32_t* window, int32_t* event, double* point, int32_t* key
     bxEscapeAsCancel(*window, event);
 }
 
+void writeGuideMark(const double* point, const float* rgb, double* out)
+{
+    using kv::db::intPair;
+    out[0] = makeHeader(EC::AttrPush, 1);
+    out[1] = intPair(kGuideMarkWords - 8, 0);
+    out[2] = makeHeader(EC::Marker, 1);
+    out[3] = intPair(3, 0), kv::db::setHighFloat(out + 3, 3.0f);
+    out[4] = makeHeader(EC::Colour, 2);
+    out[5] = intPair(2, 0), kv::db::setHighFloat(out + 5, rgb[0]);  // mode 2: three floats
+    kv::db::setLowFloat(out + 6, rgb[1]), kv::db::setHighFloat(out + 6, rgb[2]);
+    out[7] = makeHeader(EC::Point, 3);
+    out[8] = point[0], out[9] = point[1], out[10] = point[2];
+    out[11] = makeHeader(EC::AttrPull, 1);
+    out[12] = intPair(0, 0);
+}
+
 }  // namespace kv::schedule
 
 KV_BEGIN_C
@@ -436,27 +452,10 @@ int32_t ckiml00(int32_t* figure, float* from, float* to, int32_t* window, int32_
         if (step == 2) {
             std::copy(p, p + 3, first);
             // A blue point marker where the start was picked.
-            const double mark[] = {makeHeader(EC::AttrPush, 1),
-                                   kv::db::intPair(5, 0),
-                                   makeHeader(EC::Marker, 1),
-                                   0,
-                                   makeHeader(EC::Colour, 2),
-                                   0,
-                                   0,
-                                   makeHeader(EC::Point, 3),
-                                   p[0],
-                                   p[1],
-                                   p[2],
-                                   makeHeader(EC::AttrPull, 1),
-                                   kv::db::intPair(0, 0)};
-            std::vector<double> m(mark, mark + 13);
-            const int32_t kind = 3;
-            const float size = 3.0f, red = 0.0f, green = 0.0f, blue = 1.0f;
-            const int32_t rgbMode = 2;
-            std::memcpy(&m[3], &kind, 4), std::memcpy(reinterpret_cast<char*>(&m[3]) + 4, &size, 4);
-            std::memcpy(&m[5], &rgbMode, 4), std::memcpy(reinterpret_cast<char*>(&m[5]) + 4, &red, 4);
-            std::memcpy(&m[6], &green, 4), std::memcpy(reinterpret_cast<char*>(&m[6]) + 4, &blue, 4);
-            aoTempShow(m.data(), 13, &marker);
+            static constexpr float kBlue[3] = {0.0f, 0.0f, 1.0f};
+            double m[kv::schedule::kGuideMarkWords];
+            kv::schedule::writeGuideMark(p, kBlue, m);
+            aoTempShow(m, kv::schedule::kGuideMarkWords, &marker);
             step = 3;
             continue;
         }

@@ -66,7 +66,7 @@ int32_t ckOptionWordsGuide(const double* option, int32_t length)
 int32_t ckGuideLineShared(int32_t guide)
 {
     if (guide <= 0 || m_a4vc(guide) == 0) return 0;
-    const int32_t owner = m_a4gcc(guide) == 2 ? guide : m_a4gokk(guide);
+    const int32_t owner = kv::schedule::ownerElement(guide);
     if (owner <= 0) return 0;
     if (m_a4sf1(owner, kCkRelTasks) > 0) return 1;
     return kv::schedule::related(owner, kCkRelFollowers).size() >= 2 ? 1 : 0;

@@ -37,6 +37,8 @@ struct ModuleState {
 };
 
 std::vector<int32_t> related(int32_t record, int32_t relation);
+// The element record a record belongs to: itself when it is one.
+int32_t ownerElement(int32_t record);
 std::string nameOf(int32_t record, int32_t capacity);
 // A typed name as it is stored: at most 64 bytes, cut at a character boundary.
 std::string cutName(const char* text, int32_t length);

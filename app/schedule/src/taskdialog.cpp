@@ -37,6 +37,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "reftime.h"
+#include "taskpickers.h"
 #include "schedule/cellchoice.h"
 #include "schedule/dialogs.h"
 #include "schedule/display.h"
@@ -66,6 +67,7 @@ constexpr int32_t kGrid = 21, kBar = 22;
 constexpr char kCaption[] = "工程表タスクプロパティ";
 constexpr int32_t kNameRead = 50;
 constexpr int32_t kPickRoom = 4096;
+constexpr int32_t kMarkRoom = 61000;  // a guide line and its two marks
 const char* const kDisplayTexts[3] = {"なし     ", "表示     ", "非表示   "};
 const char* const kChoices[3] = {"なし", "表示", "非表示"};
 
@@ -78,6 +80,19 @@ struct Dialog {
 };
 
 Dialog* gOpen = nullptr;
+
+enum NameCheck { kNameSame, kNameNew, kNameTaken };
+
+// A typed name against the task's: the same, new, or one another task or
+// row of the schedule has (13702 said, the field focused again).
+NameCheck checkName(int32_t task, const std::string& name)
+{
+    if (name == kv::schedule::nameOf(task, 256)) return kNameSame;
+    if (!kv::schedule::nameTaken(ckCurrentSchedule(), task, name, true)) return kNameNew;
+    azmShowError("cktset", 13702, 1);
+    bxFocusControl(W, 2, 1, 1);
+    return kNameTaken;
+}
 
 void beginStep() { undo_begin(kCaption); }
 void endStep(Dialog& d)
@@ -247,7 +262,7 @@ std::vector<int32_t> foreignFigures(const Dialog& d)
     for (int32_t k = 0; k < *count; ++k) {
         const int32_t f = ids[k];
         if (f <= 0 || m_a4vc(f) == 0) continue;
-        const int32_t owner = m_a4gcc(f) == 2 ? f : m_a4gokk(f);
+        const int32_t owner = kv::schedule::ownerElement(f);
         if (owner > 0 && rowOf(d, owner) < 0) out.push_back(f);
     }
     return out;
@@ -495,7 +510,7 @@ bool pickStep(Dialog& d, int32_t event, const int32_t* keys, int32_t count)
     for (int32_t k = 0; k < count; ++k) {
         int32_t key = keys[k];
         if (key <= 0) continue;
-        const int32_t owner = m_a4gcc(key) == 2 ? key : m_a4gokk(key);
+        const int32_t owner = kv::schedule::ownerElement(key);
         const int32_t i = rowOf(d, owner);
         if (i >= 0 && shift != 0 && event == kEvLeftDown && d.selected[static_cast<size_t>(i)] != 0) {
             d.selected[static_cast<size_t>(i)] = 0;
@@ -531,50 +546,6 @@ void readEvent(int32_t* window, int32_t* event, int32_t* keys, int32_t* count)
         const kvui::Hwnd at = myEventState().window;
         if (frame && at && (at == frame || kvui::isChild(frame, at))) *window = W;
     }
-}
-
-void setTimes(int32_t task)
-{
-    const int32_t d = ckTaskData(task);
-    if (d == 0 || m_a4gdsz(d) < 2) return;
-    const kv::schedule::Reference ref = kv::schedule::reference();
-    for (int32_t k = 0; k < 2; ++k) {
-        const AzDateTime at = kv::schedule::toDate(ref, m_a4gd(d, 1 + k));
-        const int32_t minutes = ref.flag == 1 ? at.time / 60 : at.time;
-        MyDateRecord r;
-        r.year = static_cast<int16_t>(at.year), r.month = static_cast<int8_t>(at.month);
-        r.day = static_cast<int8_t>(at.day);
-        r.hour = static_cast<int8_t>(std::clamp(minutes / 60, 0, 23));
-        r.minute = static_cast<int8_t>(std::clamp(minutes % 60, 0, 59));
-        ajwDateSetTime(control(11, 2 * k + 1), &r);
-        ajwDateSetTime(control(11, 2 * k + 2), &r);
-    }
-    for (int32_t f = 1; f <= 4; ++f)
-        kvui::invalidateRect(control(11, f), nullptr, true), kvui::updateWindow(control(11, f));
-}
-
-int32_t readTime(int32_t k)
-{
-    MyDateRecord day, time;
-    ajwDateGetTime(control(11, 2 * k + 1), &day);
-    ajwDateGetTime(control(11, 2 * k + 2), &time);
-    const kv::schedule::Reference ref = kv::schedule::reference();
-    AzDateTime at{};
-    at.year = day.year, at.month = day.month, at.day = day.day;
-    const int32_t minutes = time.hour * 60 + time.minute;
-    at.time = ref.flag == 1 ? minutes * 60 : minutes;
-    return kv::schedule::toTime(ref, at);
-}
-
-// Beside the schedule window, within the screen.
-void place()
-{
-    int32_t x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0, dx = 0, dy = 0, sw = 0, sh = 0;
-    bxWindowRectScreen(kCkWindow, &x, &y, &w, &h);
-    bxWindowRect(W, &dx, &dy, &dw, &dh);
-    myScreenPixels(&sw, &sh);
-    ckPlaceDialog(std::max(x + w + 8, 0), std::max(y, 0), dw, dh, sw, sh, &dx, &dy);
-    bxMoveWindow(W, dx, dy);
 }
 
 }  // namespace
@@ -648,35 +619,24 @@ void ckFigureLabel(int32_t element, char* out, int32_t capacity, int32_t* length
 void ckShowGuideMarks(int32_t task, const int32_t* elements, int32_t* ids, int32_t count)
 {
     kv::WorkLevel level("ckgmark");
-    std::vector<double> s(61000);
+    std::vector<double> s(kMarkRoom);
     for (int32_t i = 0; i < count; ++i) {
         ids[i] = 0;
         int32_t w[5] = {}, linked = 0;
         if (!entryOf(elements[i], task, w, &linked) || ckIsOptionRecord(linked) == 0) continue;
         float fractions[2] = {};
         int32_t words = 0;
-        if (ckReadGuideLine(linked, fractions, s.data(), 61000 - 30, &words) != 0 || words <= 0) continue;
+        if (ckReadGuideLine(linked, fractions, s.data(), kMarkRoom - 2 * kv::schedule::kGuideMarkWords, &words) != 0 ||
+            words <= 0)
+            continue;
         const double f[2] = {fractions[0], fractions[1]};
         double points[6] = {};
         if (agkotp(s.data(), words, f, 2, points) != 0) continue;
+        // The start blue, the end cyan.
+        static constexpr float kColours[2][3] = {{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f}};
         int32_t at = words;
-        for (int32_t k = 0; k < 2; ++k) {
-            const float blueGreen[2] = {k == 0 ? 0.0f : 1.0f, 1.0f};
-            const int32_t kind = 3, rgbMode = 2;
-            const float size = 3.0f, red = 0.0f;
-            s[at++] = makeHeader(EC::AttrPush, 1);
-            s[at++] = kv::db::intPair(5, 0);
-            s[at++] = makeHeader(EC::Marker, 1);
-            std::memcpy(&s[at], &kind, 4), std::memcpy(reinterpret_cast<char*>(&s[at]) + 4, &size, 4), ++at;
-            s[at++] = makeHeader(EC::Colour, 2);
-            std::memcpy(&s[at], &rgbMode, 4), std::memcpy(reinterpret_cast<char*>(&s[at]) + 4, &red, 4), ++at;
-            std::memcpy(&s[at], &blueGreen[0], 4), std::memcpy(reinterpret_cast<char*>(&s[at]) + 4, &blueGreen[1], 4);
-            ++at;
-            s[at++] = makeHeader(EC::Point, 3);
-            s[at++] = points[3 * k], s[at++] = points[3 * k + 1], s[at++] = points[3 * k + 2];
-            s[at++] = makeHeader(EC::AttrPull, 1);
-            s[at++] = kv::db::intPair(0, 0);
-        }
+        for (int32_t k = 0; k < 2; ++k, at += kv::schedule::kGuideMarkWords)
+            kv::schedule::writeGuideMark(points + 3 * k, kColours[k], s.data() + at);
         if (aoTempShow(s.data(), at, &ids[i]) != 0) ids[i] = 0;
     }
 }
@@ -693,19 +653,14 @@ int32_t cktset(int32_t task)
         return kv::fail(1);
     }
     const std::string name = kv::schedule::cutName(buffer, length);
-    if (name != kv::schedule::nameOf(task, 256)) {
-        if (kv::schedule::nameTaken(ckCurrentSchedule(), task, name, true)) {
-            azmShowError("cktset", 13702, 1);
-            bxFocusControl(W, 2, 1, 1);
-            return kv::fail(1);
-        }
-        ckPutName(task, name.data(), static_cast<int32_t>(name.size()));
-    }
+    const int32_t check = checkName(task, name);
+    if (check == kNameTaken) return kv::fail(1);
+    if (check == kNameNew) ckPutName(task, name.data(), static_cast<int32_t>(name.size()));
     if (ckDataCount(task) != 1) return kv::fail(1);
-    const int32_t start = readTime(0), end = readTime(1);
+    const int32_t start = kv::schedule::pickedTaskTime(W, 0), end = kv::schedule::pickedTaskTime(W, 1);
     if (start >= end) {
         azmShowError("cktset", 5701, 1);
-        setTimes(task);
+        kv::schedule::showTaskTimes(W, task);
         return kv::fail(1);
     }
     const int32_t d = ckTaskData(task);
@@ -723,7 +678,7 @@ void ckTaskPropShow(int32_t task)
     const std::string name = kv::schedule::nameOf(task, 100);
     bxSetFieldText(W, 2, 1, name.data(), static_cast<int32_t>(name.size()), 49);
     if (ckTaskData(task) == 0) return;
-    setTimes(task);
+    kv::schedule::showTaskTimes(W, task);
     if (gOpen && gOpen->task == task) paintGrid(*gOpen);
 }
 
@@ -751,7 +706,7 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
         return 0;
     };
     if (bxOpenWindow(W) != 0) return finish();
-    place();
+    kv::schedule::placeBesideSchedule(W);
     gOpen = &d;
     ajwDateSetFormat(control(11, 2), "tt hh':'mm");
     ajwDateSetFormat(control(11, 4), "tt hh':'mm");
@@ -843,15 +798,10 @@ int32_t cktopn(int32_t task, int32_t figure, int32_t* window, int32_t* event)
                 bxGetControlText(W, 2, 1, buffer, sizeof buffer, &length);
                 if (length > 0) {
                     const std::string name = kv::schedule::cutName(buffer, std::min(length, 255));
-                    if (name != kv::schedule::nameOf(task, 256)) {
-                        if (kv::schedule::nameTaken(ckCurrentSchedule(), task, name, true)) {
-                            azmShowError("cktset", 13702, 1);
-                            bxFocusControl(W, 2, 1, 1);
-                        } else {
-                            beginStep();
-                            ckPutName(task, name.data(), static_cast<int32_t>(name.size()));
-                            endStep(d);
-                        }
+                    if (checkName(task, name) == kNameNew) {
+                        beginStep();
+                        ckPutName(task, name.data(), static_cast<int32_t>(name.size()));
+                        endStep(d);
                     }
                 }
                 break;

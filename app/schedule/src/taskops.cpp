@@ -47,6 +47,12 @@ std::vector<int32_t> related(int32_t record, int32_t relation)
     return out;
 }
 
+int32_t ownerElement(int32_t record)
+{
+    if (record <= 0) return 0;
+    return m_a4gcc(record) == 2 ? record : m_a4gokk(record);
+}
+
 std::string nameOf(int32_t record, int32_t capacity)
 {
     char name[256];

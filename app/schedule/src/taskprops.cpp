@@ -32,6 +32,7 @@
 #include "menus/scripts.h"
 #include "materials/pov.h"
 #include "reftime.h"
+#include "taskpickers.h"
 #include "schedule/dialogs.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
@@ -131,39 +132,6 @@ std::string dbFolder()
 
 void check(int32_t p, int32_t f, bool on) { bxdspb(W, p, f, 1, 1, on ? "CHON" : "CHOF"); }
 
-void setTimes(int32_t task)
-{
-    const int32_t d = ckTaskData(task);
-    if (d == 0 || m_a4gdsz(d) < 2) return;
-    const kv::schedule::Reference ref = kv::schedule::reference();
-    for (int32_t k = 0; k < 2; ++k) {
-        const AzDateTime at = kv::schedule::toDate(ref, m_a4gd(d, 1 + k));
-        const int32_t minutes = ref.flag == 1 ? at.time / 60 : at.time;
-        MyDateRecord r;
-        r.year = static_cast<int16_t>(at.year), r.month = static_cast<int8_t>(at.month);
-        r.day = static_cast<int8_t>(at.day);
-        r.hour = static_cast<int8_t>(std::clamp(minutes / 60, 0, 23));
-        r.minute = static_cast<int8_t>(std::clamp(minutes % 60, 0, 59));
-        ajwDateSetTime(control(11, 2 * k + 1), &r);
-        ajwDateSetTime(control(11, 2 * k + 2), &r);
-    }
-    for (int32_t f = 1; f <= 4; ++f)
-        kvui::invalidateRect(control(11, f), nullptr, true), kvui::updateWindow(control(11, f));
-}
-
-int32_t readTime(int32_t k)
-{
-    MyDateRecord day, time;
-    ajwDateGetTime(control(11, 2 * k + 1), &day);
-    ajwDateGetTime(control(11, 2 * k + 2), &time);
-    const kv::schedule::Reference ref = kv::schedule::reference();
-    AzDateTime at{};
-    at.year = day.year, at.month = day.month, at.day = day.day;
-    const int32_t minutes = time.hour * 60 + time.minute;
-    at.time = ref.flag == 1 ? minutes * 60 : minutes;
-    return kv::schedule::toTime(ref, at);
-}
-
 // The path as field 1 shows it: 42 bytes, 41 when the 42nd starts a
 // double-byte character.
 void showPath(int32_t task)
@@ -255,17 +223,6 @@ bool soundPress(CkPropsSession* s, int32_t f, int32_t* window, int32_t* event)
         check(5, 3, ckToggleSoundRepeat(s) != 0);
     }
     return false;
-}
-
-// Beside the schedule window, within the screen.
-void place()
-{
-    int32_t x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0, dx = 0, dy = 0, sw = 0, sh = 0;
-    bxWindowRectScreen(kCkWindow, &x, &y, &w, &h);
-    bxWindowRect(W, &dx, &dy, &dw, &dh);
-    myScreenPixels(&sw, &sh);
-    ckPlaceDialog(std::max(x + w + 8, 0), std::max(y, 0), dw, dh, sw, sh, &dx, &dy);
-    bxMoveWindow(W, dx, dy);
 }
 
 void readEvent(int32_t* window, int32_t* event)
@@ -465,7 +422,7 @@ int32_t ckToggleSoundRepeat(CkPropsSession* s)
 
 void ckShowTaskProps(int32_t task, int32_t kind)
 {
-    setTimes(task);
+    kv::schedule::showTaskTimes(W, task);
     if (kind == 1) {
         static const char* const kButtons[6] = {"XFLOAD", "XFSAVE", "XCAMERA", "XDOUSEN", "XDELL", "XVLINK"};
         for (int32_t f = 1; f <= 6; ++f) bxdspb(W, 1, f, 1, 1, kButtons[f - 1]);
@@ -516,7 +473,7 @@ int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event)
             int32_t index = 0;
             myComboAdd(control(4, 1), text, &index);
         }
-    place();
+    kv::schedule::placeBesideSchedule(W);
     if (bxhdsp(W) != 0) return ckCloseTaskProps();
     // Cells drawn before the window shows would be lost.
     for (const int32_t p : {10, 11, kPanes[kind - 1][0], kPanes[kind - 1][1]})
@@ -543,7 +500,7 @@ int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event)
             return ckCloseTaskProps();
         }
         if (code == kEvDateChanged) {
-            if (ckSetSpecialTimes(&s, readTime(0), readTime(1)) != 0) {
+            if (ckSetSpecialTimes(&s, kv::schedule::pickedTaskTime(W, 0), kv::schedule::pickedTaskTime(W, 1)) != 0) {
                 *window = W, *event = kEvNone;
                 ckCloseTaskProps();
                 return 1;

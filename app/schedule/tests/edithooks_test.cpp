@@ -22,28 +22,8 @@
 
 namespace edithooks {
 
-double header(int32_t code, int32_t count)
-{
-    double w;
-    std::memcpy(&w, &code, 4);
-    std::memcpy(reinterpret_cast<char*>(&w) + 4, &count, 4);
-    return w;
-}
-
 class EditHooks : public scheduletest::ScheduleDrawing {
 protected:
-    // An element record holding a stored line of length 1000 through +5.
-    static int32_t element(int32_t* figure)
-    {
-        std::vector<double> line = {header(4, 6), 0, 0, 0, 1000, 0, 0};
-        int32_t f = 0, position = 0;
-        EXPECT_EQ(a7WriteFigure(&f, line.data(), 7, &position), 0);
-        int32_t e = 0;
-        m_a4ck(&e);
-        m_a4l(e, kCkRelFigure, f, 0);
-        *figure = f;
-        return e;
-    }
     // Wraps figure in an option element following guide (a figure) between
     // the fractions; the option record.
     static int32_t follow(int32_t figure, int32_t guide, float from = 0.25f, float to = 0.75f)
@@ -62,9 +42,9 @@ protected:
 TEST_F(EditHooks, AGuideLineInUseIsKeptFromDeletionAndFromMovingItsFollowersAlone)
 {
     int32_t guideFigure = 0, chairFigure = 0, otherFigure = 0;
-    const int32_t guide = element(&guideFigure);
-    const int32_t chair = element(&chairFigure);
-    const int32_t other = element(&otherFigure);
+    const int32_t guide = lineElement(&guideFigure);
+    const int32_t chair = lineElement(&chairFigure);
+    const int32_t other = lineElement(&otherFigure);
     follow(chairFigure, guideFigure);
     ASSERT_EQ(m_a4sf1(chair, kCkRelGuide), guide);
 
@@ -118,8 +98,8 @@ TEST_F(EditHooks, AGuideLineInUseIsKeptFromDeletionAndFromMovingItsFollowersAlon
 TEST_F(EditHooks, ACopyWhoseFirstVersionIsAnOptionKeepsThePlainFigureAndNoGuideLink)
 {
     int32_t guideFigure = 0, figure = 0;
-    const int32_t guide = element(&guideFigure);
-    const int32_t copy = element(&figure);
+    const int32_t guide = lineElement(&guideFigure);
+    const int32_t copy = lineElement(&figure);
     // Linked to a task whose version of the figure follows the guide line.
     const int32_t task = child(ckFindRoot(1), "タスク1", {100, 200});
     ASSERT_EQ(ckLinkFigures(task, &figure, 1), 0);
@@ -138,7 +118,7 @@ TEST_F(EditHooks, ACopyWhoseFirstVersionIsAnOptionKeepsThePlainFigureAndNoGuideL
 
     // A copy holding a plain figure is left as it is.
     int32_t plainFigure = 0;
-    const int32_t plain = element(&plainFigure);
+    const int32_t plain = lineElement(&plainFigure);
     ckStripCopies(&plain, 1);
     EXPECT_EQ(m_a4sf1(plain, kCkRelFigure), plainFigure);
 }
@@ -146,8 +126,8 @@ TEST_F(EditHooks, ACopyWhoseFirstVersionIsAnOptionKeepsThePlainFigureAndNoGuideL
 TEST_F(EditHooks, TheTaskOfAFigureIsFoundThroughItsOption)
 {
     int32_t figure = 0, plainFigure = 0;
-    const int32_t e = element(&figure);
-    const int32_t plain = element(&plainFigure);
+    const int32_t e = lineElement(&figure);
+    const int32_t plain = lineElement(&plainFigure);
     const int32_t task = child(ckFindRoot(1), "タスク1", {100, 200});
     ASSERT_EQ(ckLinkFigures(task, &figure, 1), 0);
     const int32_t option = follow(figure, 0);
@@ -167,9 +147,9 @@ TEST_F(EditHooks, TheTaskOfAFigureIsFoundThroughItsOption)
 TEST_F(EditHooks, AnOptionsGuideLineIsReadWithItsFractionsAndSharedWhenItGuidesTwo)
 {
     int32_t guideFigure = 0, a = 0, b = 0;
-    element(&guideFigure);
-    element(&a);
-    element(&b);
+    lineElement(&guideFigure);
+    lineElement(&a);
+    lineElement(&b);
     int32_t guide = -1;
     EXPECT_EQ(ckGetGuideLine(a, &guide), 1) << "a plain figure is no option";
     EXPECT_EQ(guide, 0);

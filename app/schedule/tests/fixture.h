@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "db/figurewrite.h"
+#include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwad/stacks.h"
 #include "hlwa4/relation.h"
@@ -24,6 +26,27 @@
 #include "shell/undo.h"
 
 namespace scheduletest {
+
+// The database as slot 1, current, with a temporary folder in dir: what
+// the undo log's steps need.
+inline void takeSlot(const kvtest::TempDir& dir, int32_t database)
+{
+    const std::string temp = dir.file("TMP");
+    std::filesystem::create_directory(temp);
+    const std::string folder = temp + "/";
+    b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
+    b1SlotTable().slotCount = 1;
+    b1SetSlotDb(1, database);
+    b1SlotTable().currentSlot = 1;
+}
+// Drops the slots and the undo log's blocks the slot's steps made.
+inline void dropSlot()
+{
+    undo_off();
+    b1ResetSlots();
+    undo_on();
+    undo_release_state_blocks();
+}
 
 class ScheduleDrawing : public kvtest::Fresh {
 protected:
@@ -48,6 +71,18 @@ protected:
                                    static_cast<int32_t>(words.size()), &c),
                   0);
         return c;
+    }
+    // An element record holding a stored line of length 1000 through +5.
+    static int32_t lineElement(int32_t* figure)
+    {
+        std::vector<double> line = {kv::db::makeHeader(kv::db::EC::Line, 6), 0, 0, 0, 1000, 0, 0};
+        int32_t f = 0, position = 0;
+        EXPECT_EQ(a7WriteFigure(&f, line.data(), 7, &position), 0);
+        int32_t e = 0;
+        m_a4ck(&e);
+        m_a4l(e, kCkRelFigure, f, 0);
+        *figure = f;
+        return e;
     }
     static std::string name(int32_t record)
     {
@@ -82,24 +117,9 @@ protected:
 
     // The drawing as slot 1, current, with a temporary folder of the
     // test's own: what the undo log's steps need.
-    void useSlot()
-    {
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
-        b1SlotTable().slotCount = 1;
-        b1SetSlotDb(1, db_->id());
-        b1SlotTable().currentSlot = 1;
-    }
+    void useSlot() { takeSlot(dir_, db_->id()); }
     // Drops the slots and the undo log's blocks useSlot's steps made.
-    static void releaseSlot()
-    {
-        undo_off();
-        b1ResetSlots();
-        undo_on();
-        undo_release_state_blocks();
-    }
+    static void releaseSlot() { dropSlot(); }
     // The caption of the last undo step.
     static std::string caption()
     {

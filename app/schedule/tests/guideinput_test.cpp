@@ -13,6 +13,7 @@
 #include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "fixture.h"
 #include "kvtest/layerfixture.h"
 #include "layers/current.h"
 #include "layers/lists.h"
@@ -88,13 +89,7 @@ protected:
     {
         LayerDrawing::SetUp();
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
-        const std::string temp = dir_.file("TMP");
-        std::filesystem::create_directory(temp);
-        const std::string folder = temp + "/";
-        b1SetConfigValue("TEMPORARY", 9, folder.data(), static_cast<int32_t>(folder.size()));
-        b1SlotTable().slotCount = 1;
-        b1SetSlotDb(1, db_->id());
-        b1SlotTable().currentSlot = 1;
+        scheduletest::takeSlot(dir_, db_->id());
         ASSERT_EQ(undo_open(), 0);
         kv::schedule::start();
         script().clear();
@@ -113,10 +108,7 @@ protected:
         b1SetMessageSink(nullptr);
         ckSetGuideEventReader(nullptr);
         ckSetGuideQuestion(nullptr);
-        undo_off();
-        b1ResetSlots();
-        undo_on();
-        undo_release_state_blocks();
+        scheduletest::dropSlot();
         LayerDrawing::TearDown();
     }
     struct Result {

@@ -158,26 +158,12 @@ TEST(OptionLayout, TheShortFormReadsWithDefaultScalesAndNoMovement)
     EXPECT_EQ(p.laps, 1.0f);
 }
 
-class OptionStore : public scheduletest::ScheduleDrawing {
-protected:
-    // An element record holding a stored line through +5.
-    static int32_t element(int32_t* figure)
-    {
-        std::vector<double> line = {header(4, 6), 0, 0, 0, 1000, 0, 0};
-        int32_t f = 0, position = 0;
-        EXPECT_EQ(a7WriteFigure(&f, line.data(), 7, &position), 0);
-        int32_t e = 0;
-        m_a4ck(&e);
-        m_a4l(e, 5, f, 0);
-        *figure = f;
-        return e;
-    }
-};
+class OptionStore : public scheduletest::ScheduleDrawing {};
 
 TEST_F(OptionStore, APlainFigureIsWrappedOnceAndRewrittenInPlace)
 {
     int32_t figure = 0;
-    const int32_t e = element(&figure);
+    const int32_t e = lineElement(&figure);
     ckOptionParams p;
     EXPECT_EQ(ckGetOption(figure, &p), 0);
     EXPECT_EQ(p.mode, 1) << "a plain figure reads the defaults";
@@ -198,7 +184,7 @@ TEST_F(OptionStore, APlainFigureIsWrappedOnceAndRewrittenInPlace)
 
     // A guide line links the partners; the next store rewrites in place.
     int32_t guide = 0;
-    const int32_t g = element(&guide);
+    const int32_t g = lineElement(&guide);
     p.guide = guide;
     p.turn[2] = 30;
     int32_t again = 0;
