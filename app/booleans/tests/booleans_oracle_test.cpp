@@ -381,8 +381,11 @@ TEST_F(Oracle, PairsFoundBefore)
 // fraction of eps, where each face that sees both cut points snapped them
 // its own way), or where an edge of the one ends within the band of a face
 // of the other that crosses its face steeply (62/4, 50/3: the sliver of
-// that face beside the edge is inside the other). Pairs of a seeded search
-// (sides 3 to 64, radii 1 to 3) that came out open.
+// that face beside the edge is inside the other), or where an edge starts
+// at a corner within eps of the other's face and crosses that face just
+// past eps along it (35/4: each face through the edge cuts it there, not
+// one of them at the corner). Pairs of a seeded search (sides 3 to 64,
+// radii 1 to 3) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
 {
     const struct {
@@ -392,7 +395,7 @@ TEST_F(Oracle, PrismsCrossingAtACap)
         {12, 1, 31, 2}, {49, 1, 49, 3}, {38, 2, 33, 1}, {64, 1, 47, 1}, {51, 2, 38, 3}, {41, 2, 62, 2}, {25, 2, 31, 1},
         {13, 3, 53, 1}, {50, 2, 38, 3}, {62, 1, 41, 3}, {51, 3, 44, 1}, {51, 3, 51, 2}, {21, 1, 53, 2}, {63, 1, 62, 1},
         {59, 1, 55, 1}, {54, 1, 53, 1}, {59, 1, 53, 1}, {63, 1, 55, 1}, {63, 1, 31, 1}, {57, 1, 29, 1}, {55, 1, 43, 1},
-        {46, 1, 43, 1}, {62, 1, 4, 1},  {50, 1, 3, 1},
+        {46, 1, 43, 1}, {62, 1, 4, 1},  {50, 1, 3, 1},  {35, 1, 4, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
