@@ -412,9 +412,9 @@ TEST_F(Oracle, PrismsCrossingAtACap)
 // Seeded surveys of the placement above: 100 pairs each of sides 3 to 64,
 // radii 1 to maxRadius, B's axis moved by -1, 0 or 1 eps in x and in z
 // when offsets is set. Every pair closed and of CGAL's volumes, but for
-// those listed as known open (sub-eps slivers the face division cannot
-// hold, below): they run with their failures held and are reported, and a
-// known pair that closes is reported too, to be taken off its list.
+// those listed as known open: they run with their failures held and are
+// reported, and a known pair that closes is reported too, to be taken off
+// its list.
 struct SurveyPair {
     int nA, rA, nB, rB, dx, dz;
     bool operator==(const SurveyPair&) const = default;
@@ -460,48 +460,24 @@ protected:
     }
 };
 
-// Known open, most of one shape (49/63): A's lowest edge lies a fraction of
-// eps below B's flat bottom face; A's two shallow faces beside it cross
-// that face many eps away in their own planes, while A's cap, through the
-// edge's corner, touches it there. Cutting the cap too leaves a sliver
-// thinner than eps that its division drops; touching in the shallow faces
-// too leaves B's next face cut short of them.
-TEST_F(CapSurvey, RadiusOne)
-{
-    survey(1664, 1, false,
-           {{49, 1, 63, 1, 0, 0},
-            {55, 1, 63, 1, 0, 0},
-            {46, 1, 53, 1, 0, 0},
-            {33, 1, 53, 1, 0, 0},
-            {39, 1, 41, 1, 0, 0},
-            {18, 1, 35, 1, 0, 0},
-            {55, 1, 23, 1, 0, 0},
-            {43, 1, 61, 1, 0, 0}});
-}
+// Known open here and in the next two, not traced one by one yet.
+TEST_F(CapSurvey, RadiusOne) { survey(1664, 1, false, {{39, 1, 41, 1, 0, 0}, {18, 1, 35, 1, 0, 0}}); }
 
-// Known open, not traced one by one: B's axis moved by exactly eps puts its
-// ridges and faces at the tolerance itself from A's cap and corners, where
-// each test can go either way.
+// B's axis moved by exactly eps puts its ridges and faces at the tolerance
+// itself from A's cap and corners, where each test can go either way.
 TEST_F(CapSurvey, RadiusOneMovedByAnEps)
 {
-    survey(1665, 1, true,
-           {{12, 1, 33, 1, 1, -1},  {52, 1, 43, 1, 1, -1},  {29, 1, 24, 1, 0, 1},   {35, 1, 43, 1, -1, 1},
-            {52, 1, 39, 1, 1, -1},  {41, 1, 47, 1, 0, -1},  {40, 1, 55, 1, 0, -1},  {51, 1, 34, 1, 1, 1},
-            {50, 1, 57, 1, 0, 1},   {61, 1, 17, 1, -1, 0},  {37, 1, 22, 1, 1, -1},  {53, 1, 47, 1, 1, 1},
-            {62, 1, 48, 1, 0, 1},   {58, 1, 50, 1, 1, 1},   {21, 1, 43, 1, -1, 1},  {31, 1, 24, 1, 1, 1},
-            {48, 1, 30, 1, 1, -1},  {45, 1, 16, 1, 0, -1},  {52, 1, 54, 1, 1, 1},   {37, 1, 61, 1, 1, 0},
-            {54, 1, 29, 1, -1, -1}, {29, 1, 15, 1, -1, -1}, {37, 1, 59, 1, -1, 0},  {52, 1, 53, 1, 0, -1},
-            {17, 1, 56, 1, -1, 1},  {24, 1, 63, 1, 1, -1},  {24, 1, 56, 1, 1, -1},  {38, 1, 49, 1, 0, 1},
-            {58, 1, 50, 1, 0, 1},   {55, 1, 28, 1, -1, -1}, {61, 1, 36, 1, 1, 1},   {49, 1, 34, 1, 1, 1},
-            {38, 1, 24, 1, 1, 1},   {45, 1, 43, 1, -1, 0},  {60, 1, 8, 1, 0, 1},    {38, 1, 40, 1, 0, 1},
-            {13, 1, 60, 1, 1, 1},   {29, 1, 51, 1, 1, 0},   {24, 1, 63, 1, -1, -1}, {4, 1, 21, 1, -1, -1},
-            {4, 1, 34, 1, 1, -1}});
+    survey(1665, 1, true, {{12, 1, 33, 1, 1, -1}, {52, 1, 43, 1, 1, -1},  {29, 1, 24, 1, 0, 1},   {35, 1, 43, 1, -1, 1},
+                           {52, 1, 39, 1, 1, -1}, {51, 1, 34, 1, 1, 1},   {37, 1, 22, 1, 1, -1},  {62, 1, 48, 1, 0, 1},
+                           {58, 1, 50, 1, 1, 1},  {31, 1, 24, 1, 1, 1},   {48, 1, 30, 1, 1, -1},  {45, 1, 16, 1, 0, -1},
+                           {52, 1, 54, 1, 1, 1},  {54, 1, 29, 1, -1, -1}, {29, 1, 15, 1, -1, -1}, {37, 1, 59, 1, -1, 0},
+                           {52, 1, 53, 1, 0, -1}, {17, 1, 56, 1, -1, 1},  {24, 1, 63, 1, 1, -1},  {24, 1, 56, 1, 1, -1},
+                           {58, 1, 50, 1, 0, 1},  {55, 1, 28, 1, -1, -1}, {61, 1, 36, 1, 1, 1},   {49, 1, 34, 1, 1, 1},
+                           {38, 1, 24, 1, 1, 1},  {45, 1, 43, 1, -1, 0},  {60, 1, 8, 1, 0, 1},    {38, 1, 40, 1, 0, 1},
+                           {13, 1, 60, 1, 1, 1},  {4, 1, 21, 1, -1, -1},  {4, 1, 34, 1, 1, -1}});
 }
 
-TEST_F(CapSurvey, RadiiOneToThree)
-{
-    survey(1666, 3, false, {{49, 2, 3, 2, 0, 0}, {43, 1, 59, 1, 0, 0}, {26, 1, 49, 1, 0, 0}});
-}
+TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {{49, 2, 3, 2, 0, 0}, {26, 1, 49, 1, 0, 0}}); }
 
 TEST_F(Oracle, WallsWithOpenings)
 {
