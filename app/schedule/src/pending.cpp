@@ -4,9 +4,6 @@
 
 KV_BEGIN_C
 
-// Replaced by the sound tasks ("Construction schedule VII").
-void ckSoundMove(int32_t t) { (void)t; }
-
 // Replaced by the light options ("Construction schedule VII").
 int32_t CKOLOP(int32_t*, int32_t*) { return 1; }
 

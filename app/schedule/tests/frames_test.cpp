@@ -12,6 +12,7 @@
 #include "hlwaz/status.h"
 #include "schedule/frames.h"
 
+namespace frames_test {
 namespace {
 
 using Pixels = std::vector<std::vector<int>>;
@@ -200,3 +201,4 @@ TEST(FrameEffects, TheOverlayPictureIsReadFromTheProgramFolder)
 }
 
 }  // namespace
+}  // namespace frames_test

@@ -26,6 +26,7 @@
 #include "view/table.h"
 #include "window/events.h"
 
+namespace viewpointedit_test {
 namespace {
 
 using scheduletest::ScheduleDrawing;
@@ -479,3 +480,4 @@ TEST_F(ViewpointEditor, EventsOfOtherWindowsAreHandedBackWithTheInputSettingsRes
 }
 
 }  // namespace
+}  // namespace viewpointedit_test
