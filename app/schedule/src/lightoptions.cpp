@@ -17,6 +17,7 @@
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kAmbient = 112, kReadWords = 1000;
+constexpr int32_t kAmbient = kv::db::EC::AmbientLight, kReadWords = 1000;
 // The single-precision 2 pi the stored turns were made with.
 constexpr double kTwoPi = 6.2831855;
 
@@ -52,13 +53,6 @@ std::vector<double> readFigure(int32_t figure, int32_t* status)
     if (*status != 0 || n < 1) return {};
     out.resize(size_t(n));
     return out;
-}
-
-int32_t codeOf(const std::vector<double>& e)
-{
-    int32_t code = 0;
-    if (!e.empty()) std::memcpy(&code, e.data(), 4);
-    return code;
 }
 
 // The light read in the work frame.
@@ -166,7 +160,8 @@ int32_t ckGetLightOption(int32_t figure, ckLightOptionParams* params)
     const std::vector<double> e = readInWorkFrame(figure, &status);
     if (e.empty()) return kv::fail(2 + 1000 * std::max(status, 1));
     ckLightOptionParams p;
-    if (codeOf(e) != kAmbient && e.size() >= 4) std::copy(e.begin() + 1, e.begin() + 4, p.axis[0]);
+    if ((e.empty() ? 0 : kv::db::headerCode16(e.data())) != kAmbient && e.size() >= 4)
+        std::copy(e.begin() + 1, e.begin() + 4, p.axis[0]);
     for (int i = 0; i < 3; ++i) p.axis[1][i] = p.axis[0][i] + (i == 2 ? 1000 : 0);
     *params = p;
     return 0;

@@ -38,7 +38,7 @@ protected:
     static int32_t spotLight()
     {
         std::vector<double> e(30, 0.0);
-        e[0] = kv::db::makeHeader(111, 29);
+        e[0] = kv::db::makeHeader(kv::db::EC::Light, 29);
         e[1] = 500, e[2] = 600, e[3] = 700;
         e[17] = kv::db::intPair(0, 0), kv::db::setHighFloat(&e[17], 0.2f);
         kv::db::setLowFloat(&e[18], 0.4f), kv::db::setHighFloat(&e[18], 0.6f);
@@ -126,7 +126,7 @@ TEST_F(LightOptions, APlainLightHasTheDefaultsAndAStoreWrapsItInANewElement)
 
 TEST_F(LightOptions, AnAmbientLightTurnsAboutTheOriginAndDamagedElementsAreRefused)
 {
-    const int32_t ambient = store({kv::db::makeHeader(112, 3), kv::db::intPair(0, 0), 0, 0});
+    const int32_t ambient = store({kv::db::makeHeader(kv::db::EC::AmbientLight, 3), kv::db::intPair(0, 0), 0, 0});
     ckLightOptionParams p;
     ASSERT_EQ(ckGetLightOption(ambient, &p), 0);
     EXPECT_EQ(p.axis[0][0], 0);

@@ -16,7 +16,7 @@
 
 #include "hlwaz/export.h"
 
-enum { kCkLightOptionWords = 22, kCkLightOptionShortWords = 17 };
+enum { kCkLightOptionWords = 22, kCkLightOptionShortWords = 17, kCkLightOptionWindow = 194 };
 
 // The fields in memory: the turn in degrees; a colour or intensity of -1
 // is not set (the light's own shows).
@@ -70,5 +70,32 @@ KV_EXPORT int32_t ckLightOptionWords(int32_t light, int32_t n, double* words, in
 // Those words written back over that option (the light option layout
 // checked first). 0; 1 no such option, damaged words or not stored.
 KV_EXPORT int32_t ckPutLightOptionWords(int32_t light, int32_t n, const double* words, int32_t length);
+
+// ---- the light option window (sub-window 194) ----
+// The open window filled from the figure's light options, which become the
+// record being edited: the mode combo and speeds and laps only with a
+// guide line, the axis fields not for an ambient or point light, the
+// colours and intensities the light's own while none are set.
+KV_EXPORT void ckLightOptionFill(int32_t figure);
+// The open window read into the options of the light task's light on
+// element record (a plain light wrapped: mode 5, version 18), the link
+// entry pointed at the written element and the element redisplayed. 0,
+// also when the window is not open; 1 (message 32 of "ckPutMoveOption")
+// not stored.
+KV_EXPORT int32_t ckPutLightMoveOption(int32_t task, int32_t element);
+KV_EXPORT int32_t ckLightOptionClose(void);
+// The turning axis of the record being edited shown for a directed light
+// as a temporary display (blue, its first point a green mark), as long as
+// the light's symbol (at least 1000); axis the two points shown (current
+// coordinate system). 0; 1 (*id 0) an ambient or point light.
+KV_EXPORT int32_t ckShowLightAxis(int32_t figure, double* axis, int32_t* id);
+// The window's loop over the light of task on element record: the axis
+// dragged by its end in the views, the swatches' colours chosen, every way
+// out but 999 in a drag and a window that cannot show storing in one undo
+// step "工程表光源タスクプロパティ". 0 left (the event of a view window for the
+// caller); 1 stored and ended by a sub-window above 194 (its event kept);
+// 11 the window cannot be shown; 12 the point input failed.
+KV_EXPORT int32_t ckLightOptionDialog(int32_t task, int32_t element, int32_t* window, int32_t* event, double* point,
+                                      int32_t* keys, int32_t capacity, int32_t* count);
 
 KV_END_C
