@@ -253,6 +253,8 @@ int32_t ARGIDAT(int32_t record, int32_t item, int32_t occurrence, void* buffer, 
     ensureLoaded();
     if (!buffer) bytes = 0;
     bytes = std::max(bytes, 0);
+    // A picked reference comes negative (the text links store it so).
+    if (item < 0) item = -item;
     const int32_t id = packedItem(item), sub = packedSub(item);
     const int32_t attributes = attributeRecordFor(record);
     int32_t type = 0;
