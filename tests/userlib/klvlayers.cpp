@@ -6,6 +6,7 @@
 // and highlight figures, file a segment of a colour number and read the
 // colour table, put and read an attribute value on a drawn figure, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -340,6 +341,38 @@ EXPORT int kvfigCount(int* code, int* count)
             if (a7ReadFigure(figure[0], stream, 512, &length, &at) != 0) continue;
             const int32_t first = a7FirstElement(stream, length);
             if (first == *code || first == *code + 10000) ++*count;
+        }
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+// FIGTEXT code, text, found: found 1 when a figure of the current model
+// cell whose first element has the code (3D or 2D form) holds the text's
+// bytes in its stream, else 0.
+EXPORT int kvfigText(int* code, const char* text, int* found)
+{
+    *found = 0;
+    const std::string wanted(text, static_cast<size_t>(std::max(trimmed(text), 0)));
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0 || wanted.empty()) return 0;
+    std::vector<double> stream(8192);
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream.data(), int32_t(stream.size()), &length, &at) != 0) continue;
+            const int32_t first = a7FirstElement(stream.data(), length);
+            if (first != *code && first != *code + 10000) continue;
+            const std::string bytes(reinterpret_cast<const char*>(stream.data()),
+                                    static_cast<size_t>(std::clamp(length, 0, int32_t(stream.size()))) * 8);
+            if (bytes.find(wanted) != std::string::npos) *found = 1;
         }
     } while (cursor != 0 && n > 0);
     return 0;

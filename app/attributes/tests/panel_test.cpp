@@ -16,6 +16,7 @@
 #include "attributes/start.h"
 #include "attributes/subitems.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
 #include "edit/attrs.h"
 #include "forms/cells.h"
 #include "forms/events.h"
@@ -377,6 +378,13 @@ TEST_F(Panel, TheBoundEntriesKeepTheirCallersSense)
     char text[64] = {};
     int32_t length = 0;
     ASSERT_EQ(api.ARGIDAT(e, picked, index, text, 64, &length), 0);
+    EXPECT_EQ(std::string(text, size_t(length)), "会議室");
+    // The leader keeps the figure the pick gave: it stands for its element.
+    int32_t figure = 0;
+    b4FirstRelated(e, 5, &figure);
+    ASSERT_GT(figure, 0);
+    length = 0;
+    ASSERT_EQ(api.ARGIDAT(figure, picked, index, text, 64, &length), 0);
     EXPECT_EQ(std::string(text, size_t(length)), "会議室");
     EXPECT_EQ(api.arFollowsScheduleDate(), 0);
     api.arAttrListClose();
