@@ -28,6 +28,7 @@
 #include "input/height.h"
 #include "shell/undo.h"
 #include "state.h"
+#include "window/events.h"
 #include "view/reader.h"
 #include "window/controls.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 using kv::attributes::kPanelRows;
 constexpr int32_t W = 10, kDialog = 13;
-constexpr int32_t kPress = 1, kRightPress = 3, kDouble = 7, kMove = 10, kClose = 15, kScroll = 306, kEnd = 999;
+constexpr int32_t kEnd = 999;
 constexpr int32_t kListedNames = 9, kNameBytes = 255;
 constexpr int32_t kDialogWidth = 300, kShort = 88, kTall = 126;
 
@@ -155,7 +156,7 @@ int32_t AR2PNT(int32_t window, int32_t event, int32_t* item)
 {
     *item = 0;
     if (window != W) return 0;
-    if (event == kScroll) {
+    if (event == kEvScroll) {
         int32_t n = 0, p = 0, f = 0, code = 0;
         bxScrollEvent(&n, &p, &f, &code);
         int32_t bar[3] = {S().itemCount, std::max(rows(W, 2, 1) - 1, 1), S().itemScroll};
@@ -164,11 +165,11 @@ int32_t AR2PNT(int32_t window, int32_t event, int32_t* item)
         arItemListDraw();
         return 1;
     }
-    if (event == kClose) {
+    if (event == kEvClose) {
         arItemListClose();
         return 0;
     }
-    if (event != kPress && event != kDouble) return 1;
+    if (event != kEvLeftDown && event != kEvLeftDouble) return 1;
     S().panelHighlight = 0;
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     bxEventCell(&n, &p, &f, &row, &column);
@@ -273,7 +274,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
         aqSetHoldFlag(1);
         awSetKeyinFlag(1);
         if (st != 0 && *event != kEnd) return cancel(-1);
-        if (*event == kMove || *event == -1) continue;
+        if (*event == kEvMouseMove || *event == kEvNone) continue;
         if (*event == kEnd) {
             *length = 0;
             *type = gRemembered + 1;
@@ -281,12 +282,12 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
             return azerr = 0;
         }
         if (*window != kDialog) {
-            if (*event == kRightPress) return cancel(-1);
+            if (*event == kEvRightDown) return cancel(-1);
             continue;
         }
         int32_t n = 0, p = 0, f = 0, row = 0, column = 0, value = 0;
         bxEventValue(&value);
-        if (*event == 309) {
+        if (*event == kEvComboSelect) {
             int32_t sel = -1;
             if (combo) myComboGetSel(combo, &sel);
             if (sel >= 0 && sel < int32_t(types.size())) gRemembered = types[size_t(sel)] - 1;
@@ -296,8 +297,8 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
             }
             continue;
         }
-        bool accept = *event == 300 || value == 13 || value == 311 || *event == kClose;
-        if (*event == kPress) {
+        bool accept = *event == kEvEnter || value == kKeyEnter || value == kEvFocusLeft || *event == kEvClose;
+        if (*event == kEvLeftDown) {
             bxEventCell(&n, &p, &f, &row, &column);
             if (n == kDialog && p == 1 && f == 2) return cancel(-1);
             if (n == kDialog && p == 1 && f == 1) accept = true;
@@ -325,11 +326,11 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
             std::copy(text.begin(), text.begin() + got, name);
             *length = got;
             *type = gRemembered + 1;
-            *event = -1;
+            *event = kEvNone;
             bxCloseWindow(kDialog);
             return azerr = 0;
         }
-        if (*event == kClose) return cancel(-1);
+        if (*event == kEvClose) return cancel(-1);
         azmShowError("AR3SEL", 3702, 0);
         bxFocusControl(kDialog, 2, 1, 0);
     }

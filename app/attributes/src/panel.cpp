@@ -37,6 +37,7 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "state.h"
+#include "window/events.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/redraw.h"
@@ -50,7 +51,7 @@ using kv::attributes::kPanelRows;
 using kv::attributes::kSubWindow;
 
 constexpr int32_t W = 9, kChooser = 53;
-constexpr int32_t kPress = 1, kRightPress = 3, kDouble = 7, kClose = 15, kScroll = 306, kEnd = 999;
+constexpr int32_t kEnd = 999;
 constexpr int32_t kTextCells = 16;
 constexpr int32_t kValueBytes = 800;
 
@@ -130,27 +131,27 @@ std::string fixed2(double v)
     return s;
 }
 
-// Appends the entries of one record as rows of that owner; false when
-// the list filled up.
+// Appends the entries of one record as rows of that owner, read once and
+// walked in place; false when the list filled up. Entries that leave the
+// record end its rows: nothing past them is read.
 bool appendRecord(int32_t record, int32_t owner)
 {
-    int32_t cursor = 0;
-    do {
+    const std::vector<int32_t> w = kv::attributes::words(record);
+    size_t at = kv::attributes::recordType(record) > kv::attributes::kNamedSetBase ? 1 : 0;
+    while (at + 1 < w.size()) {
+        const int32_t item = w[at], bytes = w[at + 1];
+        if (item == 0 || bytes < 0) break;
+        const size_t next = at + 2 + (size_t(bytes) + 3) / 4;
+        if (next > w.size()) break;
         if (S().panelCount >= kPanelRows - 1) {
             azmShowError("AR1SET", 13701, 0);
             return false;
         }
-        int32_t item = 0, length = 0;
-        char probe[4];
-        const int32_t saved = azerr;
-        const int32_t st = arNextValue(record, &item, probe, 0, &length, &cursor);
-        azerr = saved;
-        // Damaged entries end the record's rows: nothing past them is read.
-        if (st == 2 || item == 0) break;
         S().panelOwners[size_t(S().panelCount)] = owner;
         S().panelItems[size_t(S().panelCount)] = item;
         ++S().panelCount;
-    } while (cursor != 0);
+        at = next;
+    }
     return true;
 }
 
@@ -393,15 +394,15 @@ int32_t AR1PNT(int32_t window, int32_t event, const double* point, int32_t eleme
     (void)point;
     (void)memo;
     *item = 0;
-    if (event == kScroll && window == W) {
+    if (event == kEvScroll && window == W) {
         if (scrollPanel()) arPanelDraw(element, record);
         return 1;
     }
-    if (event == kClose && window == W) {
+    if (event == kEvClose && window == W) {
         arPanelClose();
         return 0;
     }
-    if ((event != kPress && event != kDouble) || window != W) return 0;
+    if ((event != kEvLeftDown && event != kEvLeftDouble) || window != W) return 0;
     S().itemHighlight = 0;
     int32_t pane = 0, row = 0;
     eventRow(&pane, &row);
@@ -426,7 +427,7 @@ int32_t AR1PNT(int32_t window, int32_t event, const double* point, int32_t eleme
         if (S().panelItems[size_t(j)] == S().item) ++n;
     S().occurrence = n;
     *occurrence = n;
-    if (event == kPress) {
+    if (event == kEvLeftDown) {
         *item = -S().item;
     } else {
         *item = S().item;
@@ -461,16 +462,16 @@ int32_t AR1PNTZ(int32_t* window, int32_t* event, int32_t element, int32_t record
     *reference = 0;
     const int32_t n = *window;
     if (n != W && n != kSubWindow) return 1;
-    if (*event == kScroll) {
+    if (*event == kEvScroll) {
         if (n == W && scrollPanel()) arPanelDraw(element, record);
         return 1;
     }
-    if (*event == kClose) {
+    if (*event == kEvClose) {
         if (n == W) arPanelClose();
         else arSubClose();
         return 1;
     }
-    if (*event != kPress) return 1;
+    if (*event != kEvLeftDown) return 1;
     if (n == kSubWindow) {
         int32_t chosen = 0;
         const int32_t r = arSubEvent(*window, *event, nullptr, nullptr, 0, &chosen);
@@ -556,16 +557,16 @@ int32_t arSetChoose(int32_t* window, int32_t* event, int32_t element, int32_t* r
             return kv::fail(2);
         }
         bxEscapeAsCancel(*window, event);
-        if (*event == kEnd || *event == kRightPress || *event == kClose) {
+        if (*event == kEnd || *event == kEvRightDown || *event == kEvClose) {
             bxCloseWindow(kChooser);
             return azerr = 0;
         }
-        if (*window <= 0 || *event == -1) continue;
+        if (*window <= 0 || *event == kEvNone) continue;
         if (*window != kChooser) {
             bxCloseWindow(kChooser);
             return azerr = 0;
         }
-        if (*event == kScroll) {
+        if (*event == kEvScroll) {
             int32_t n = 0, p = 0, f = 0, code = 0;
             bxScrollEvent(&n, &p, &f, &code);
             bxApplyScroll(kChooser, 2, 1, code, bar);
@@ -573,12 +574,12 @@ int32_t arSetChoose(int32_t* window, int32_t* event, int32_t element, int32_t* r
             draw();
             continue;
         }
-        if (*event != kPress) continue;
+        if (*event != kEvLeftDown) continue;
         int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
         bxEventCell(&n, &p, &f, &row, &column);
         if (n != kChooser || p != 1 || f != 1 || row < 1 || bar[2] + row - 1 >= count) continue;
         *record = records[size_t(bar[2] + row - 1)];
-        *event = -1;
+        *event = kEvNone;
         bxCloseWindow(kChooser);
         return azerr = 0;
     }

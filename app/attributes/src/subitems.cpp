@@ -32,6 +32,7 @@
 #include "input/driver.h"
 #include "layers/model.h"
 #include "state.h"
+#include "window/events.h"
 #include "window/tables.h"
 #include "window/winops.h"
 
@@ -40,8 +41,7 @@ namespace {
 using kv::attributes::kSubWindow;
 constexpr int32_t W = kSubWindow;
 constexpr int32_t kGrow = 50, kPanelWidth = 240;
-constexpr int32_t kPress = 1, kRightPress = 3, kDouble = 7, kClose = 15, kScroll = 306, kEnd = 999;
-constexpr int32_t kDelete = 127;
+constexpr int32_t kEnd = 999;
 
 kv::attributes::SubPanelLists gLists;
 int32_t gTextSize = 16;
@@ -377,7 +377,7 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
             return kv::fail(3);
         }
     }
-    if (event == kRightPress) {
+    if (event == kEvRightDown) {
         if (S().subSelection >= 0) {
             clearSelection();
             return 0;
@@ -385,9 +385,9 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
         return -1;
     }
     if (window != W) return -2;
-    if (event == kClose) return -1;
+    if (event == kEvClose) return -1;
     const bool edit = S().subEditable != 0, readOnly = gLists.style == 2;
-    if (event == kScroll) {
+    if (event == kEvScroll) {
         int32_t n = 0, p = 0, f = 0, code = 0;
         bxScrollEvent(&n, &p, &f, &code);
         int32_t bar[3] = {S().subCount + 1, std::max(visibleRows(), 1), S().subScroll};
@@ -396,10 +396,10 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
         arSubFill(2);
         return 0;
     }
-    if (event == 30 || event == 31) {
+    if (event == kEvKey || event == kEvKey + 1) {
         int32_t key = 0;
         bxEventValue(&key);
-        if (key == kDelete && edit && !readOnly && S().subSelection >= 0 && S().subSelection < S().subCount) {
+        if (key == kKeyDelete && edit && !readOnly && S().subSelection >= 0 && S().subSelection < S().subCount) {
             if (gLists.damaged) return kv::fail(4);
             const int32_t number = gLists.numbers[size_t(S().subSelection)];
             clearSelection();
@@ -409,7 +409,7 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
         }
     }
     clearSelection();
-    if (event != kPress && event != kDouble) return 0;
+    if (event != kEvLeftDown && event != kEvLeftDouble) return 0;
     int32_t n = 0, p = 0, f = 0, row = 0, column = 0;
     bxEventCell(&n, &p, &f, &row, &column);
     if (n != W || p != 2 || row < 1 || row > visibleRows()) return 0;
@@ -427,7 +427,7 @@ int32_t arSubEvent(int32_t window, int32_t event, double* point, int32_t* keys, 
         *chosen = index + 1;
         return 0;
     }
-    if (event == kPress) return 0;
+    if (event == kEvLeftDown) return 0;
     if (gLists.damaged) return kv::fail(4);
     if (!editValue(index, row)) {
         arSubFill(2);
@@ -469,13 +469,13 @@ int32_t arSubEdit(int32_t* window, int32_t* event, double* point, int32_t* keys,
             arSubClose();
             return azerr = 0;
         }
-        if (*event == -1) continue;
+        if (*event == kEvNone) continue;
         int32_t chosen = 0;
         st = arSubEvent(*window, *event, point, keys, capacity, &chosen);
         if (st == 0) continue;
         arSubClose();
         if (st > 0) return st;
-        if (st == -1) *event = -1;
+        if (st == -1) *event = kEvNone;
         return azerr = 0;
     }
 }

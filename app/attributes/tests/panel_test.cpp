@@ -20,6 +20,7 @@
 #include "edit/attrs.h"
 #include "forms/cells.h"
 #include "forms/events.h"
+#include "forms/lists.h"
 #include "forms/opening.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/latebound.h"
@@ -32,6 +33,7 @@
 #include "layers/services.h"
 #include "mainframe.h"
 #include "parts/api.h"
+#include "window/controls.h"
 
 namespace panel_test {
 
@@ -357,6 +359,32 @@ TEST_F(Panel, TheSubItemListsGrowByFiftyKeepingEverySubItem)
     EXPECT_EQ(panelState().subSelection, -1);
     // A right press without a selection ends the editing.
     EXPECT_EQ(arSubEvent(59, 3, nullptr, nullptr, 0, &chosen), -1);
+}
+
+TEST_F(Panel, TheItemDialogOffersItsTypesInTypeOrder)
+{
+    const auto combo = [] {
+        kvui::Hwnd h = nullptr;
+        bxControlHandle(13, 3, 1, &h);
+        return h;
+    };
+    ASSERT_EQ(arItemNewWindowOpen(500, 200), 0);
+    ASSERT_NE(combo(), nullptr);
+    EXPECT_EQ(myComboCount(combo()), 15);
+    char text[64] = {};
+    int32_t length = 0;
+    myComboGetText(combo(), 14, text, sizeof text, &length);
+    EXPECT_EQ(std::string(text, size_t(length)), std::string(kv::attributes::arItemTypeNames[20]));
+    bxCloseWindow(13);
+    // The sub-item panel's four.
+    auto& offered = kv::attributes::itemOfferTable();
+    const auto saved = offered;
+    offered.fill(0);
+    for (size_t t = 0; t < 4; ++t) offered[t] = 1;
+    ASSERT_EQ(arItemNewWindowOpen(-1, -1), 0);
+    EXPECT_EQ(myComboCount(combo()), 4);
+    offered = saved;
+    bxCloseWindow(13);
 }
 
 TEST_F(Panel, TheBoundEntriesKeepTheirCallersSense)
