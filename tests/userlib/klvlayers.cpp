@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/subitems.h"
 #include "attributes/values.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
@@ -440,6 +442,34 @@ EXPORT int kvfigAttrGet(const char* name, int* id, int* type, int* length, int* 
     }
     const auto* b = reinterpret_cast<const unsigned char*>(words.data());
     for (int32_t i = 0; i < bytes; ++i) *value += b[i];
+    return 0;
+}
+
+// ITEMDLG structure, number, length, type: the item dialog at (500, 200),
+// in its sub-item mode for structure 1 (number the text size in and out):
+// the name's length it gave (0 cancelled) and its type.
+EXPORT int kvitemDialog(int* structure, int* number, int* length, int* type)
+{
+    char name[260] = {};
+    int32_t window = 0, event = 0;
+    *length = *type = 0;
+    AR3SEL(*structure, 500, 200, name, 255, length, type, number, &window, &event);
+    return 0;
+}
+
+// SUBEDIT name, status: the sub-item panel edits the first value of the
+// structure item of that name on the newest object of the current model
+// cell until the user ends it; status its result.
+EXPORT int kvsubEdit(const char* name, int* status)
+{
+    int32_t id = 0, type = 0;
+    *status = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t window = 0, event = 0, keys[4] = {};
+    double point[3] = {};
+    *status = arSubEdit(&window, &event, point, keys, 4, id, 1, record);
     return 0;
 }
 

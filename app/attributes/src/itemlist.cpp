@@ -26,6 +26,8 @@
 #include "hlwaz/status.h"
 #include "input/driver.h"
 #include "input/height.h"
+#include "kvui/winconst.h"
+#include "kvui/window.h"
 #include "shell/undo.h"
 #include "state.h"
 #include "window/events.h"
@@ -77,9 +79,19 @@ std::vector<int32_t> offeredTypes()
 void frameDialog(int32_t structure)
 {
     const bool number = structure != 0 && gRemembered + 1 == 4;
+    const int32_t height = number ? kTall : kShort;
     int32_t x = 0, y = 0, w = 0, h = 0;
     bxWindowRect(kDialog, &x, &y, &w, &h);
-    bxDefineWindow(kDialog, x, y, w > 0 ? w : kDialogWidth, number ? kTall : kShort);
+    if (w <= 0) w = kDialogWidth;
+    if (h != height) bxDefineWindow(kDialog, x, y, w, height);
+    // An open dialog's frame follows: its caption and borders on top.
+    Hwnd frame = nullptr;
+    bxWindowHandle(kDialog, &frame);
+    kvui::Rect outer, client;
+    if (!frame || !kvui::getWindowRect(frame, &outer) || !kvui::getClientRect(frame, &client)) return;
+    const int32_t chrome = std::max((outer.bottom - outer.top) - (client.bottom - client.top), 0);
+    kvui::setWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, height + chrome,
+                       kvui::SWP_NOMOVE | kvui::SWP_NOZORDER);
 }
 
 std::string controlText(int32_t p)
@@ -231,8 +243,9 @@ int32_t arItemNewWindowOpen(int32_t x, int32_t y)
             myComboAdd(combo, label.c_str(), &index);
         }
     }
-    bxCellTextBoxed(kDialog, 1, 1, 1, 1, 0, "OK", 2, 1, 3, 4, 0);
-    bxCellTextBoxed(kDialog, 1, 2, 1, 1, 0, "キャンセル", 10, 1, 3, 4, 0);
+    // The labels about centred: a half-width character is 6 pixels.
+    bxDrawButtonCell(kDialog, 1, 1, 1, 1, 0, "OK", 2, 36, 4, 1);
+    bxDrawButtonCell(kDialog, 1, 2, 1, 1, 0, "キャンセル", 10, 12, 4, 1);
     bxhdsp(kDialog);
     return 0;
 }
@@ -255,7 +268,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
         bxCloseWindow(kDialog);
         return azerr = 0;
     };
-    if (arItemNewWindowOpen(x, y) != 0) return cancel(-1);
+    if (arItemNewWindowOpen(x, y) != 0) return cancel(kEvNone);
     Hwnd combo = nullptr;
     bxControlHandle(kDialog, 3, 1, &combo);
     const auto position = std::find(types.begin(), types.end(), gRemembered + 1) - types.begin();
@@ -273,7 +286,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
         const int32_t st = aqPoint(window, event, point);
         aqSetHoldFlag(1);
         awSetKeyinFlag(1);
-        if (st != 0 && *event != kEnd) return cancel(-1);
+        if (st != 0 && *event != kEnd) return cancel(kEvNone);
         if (*event == kEvMouseMove || *event == kEvNone) continue;
         if (*event == kEnd) {
             *length = 0;
@@ -282,7 +295,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
             return azerr = 0;
         }
         if (*window != kDialog) {
-            if (*event == kEvRightDown) return cancel(-1);
+            if (*event == kEvRightDown) return cancel(kEvNone);
             continue;
         }
         int32_t n = 0, p = 0, f = 0, row = 0, column = 0, value = 0;
@@ -300,7 +313,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
         bool accept = *event == kEvEnter || value == kKeyEnter || value == kEvFocusLeft || *event == kEvClose;
         if (*event == kEvLeftDown) {
             bxEventCell(&n, &p, &f, &row, &column);
-            if (n == kDialog && p == 1 && f == 2) return cancel(-1);
+            if (n == kDialog && p == 1 && f == 2) return cancel(kEvNone);
             if (n == kDialog && p == 1 && f == 1) accept = true;
         }
         if (!accept) continue;
@@ -330,7 +343,7 @@ int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capa
             bxCloseWindow(kDialog);
             return azerr = 0;
         }
-        if (*event == kEvClose) return cancel(-1);
+        if (*event == kEvClose) return cancel(kEvNone);
         azmShowError("AR3SEL", 3702, 0);
         bxFocusControl(kDialog, 2, 1, 0);
     }

@@ -348,6 +348,13 @@ TEST_F(Panel, TheSubItemListsGrowByFiftyKeepingEverySubItem)
         EXPECT_EQ(lists.numbers[size_t(i)], i + 1);
         EXPECT_EQ(lists.offsets[size_t(i)], 4 * i);
     }
+    // A right press first clears the selection, a second ends the editing.
+    arSubSelect(2);
+    EXPECT_EQ(panelState().subSelection, 1);
+    int32_t none = 0;
+    EXPECT_EQ(arSubEvent(59, 3, nullptr, nullptr, 0, &none), 0);
+    EXPECT_EQ(panelState().subSelection, -1);
+    EXPECT_EQ(arSubEvent(59, 3, nullptr, nullptr, 0, &none), -1);
     // Inherited: read only, a press chooses nothing.
     arSubClose();
     ASSERT_EQ(arSubOpen(0, 0, -r, structure, 1), 0);
@@ -357,8 +364,6 @@ TEST_F(Panel, TheSubItemListsGrowByFiftyKeepingEverySubItem)
     EXPECT_EQ(arSubEvent(n, code, nullptr, nullptr, 0, &chosen), 0);
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(panelState().subSelection, -1);
-    // A right press without a selection ends the editing.
-    EXPECT_EQ(arSubEvent(59, 3, nullptr, nullptr, 0, &chosen), -1);
 }
 
 TEST_F(Panel, TheItemDialogOffersItsTypesInTypeOrder)
