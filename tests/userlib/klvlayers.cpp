@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/editors.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
 #include "attributes/subitems.h"
@@ -470,6 +471,45 @@ EXPORT int kvsubEdit(const char* name, int* status)
     int32_t window = 0, event = 0, keys[4] = {};
     double point[3] = {};
     *status = arSubEdit(&window, &event, point, keys, 4, id, 1, record);
+    return 0;
+}
+
+// FIGATTRFILE name, type, path: the item of that name (registered when
+// new) takes the bytes of the file as the first of its values on the
+// attribute record of the newest object of the current model cell. 0; 1
+// no object, 2 the item cannot be had, 3 no attribute record, 4 the value
+// not written, 5 the file cannot be read.
+EXPORT int kvfigAttrFile(const char* name, int* type, const char* path)
+{
+    const int32_t object = newestObject();
+    if (object == 0) return 1;
+    int32_t id = 0;
+    if (artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 2;
+    id = std::abs(id);
+    int32_t record = 0;
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 3;
+    std::FILE* f = std::fopen(std::string(path, static_cast<size_t>(trimmed(path))).c_str(), "rb");
+    if (!f) return 5;
+    std::vector<char> bytes;
+    char chunk[4096];
+    for (size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return arpvlp(record, 1, id, 1, bytes.data(), static_cast<int32_t>(bytes.size())) == 0 ? 0 : 4;
+}
+
+// ATTRTEXT name, status: the text editor on the first value of the item of
+// that name on the newest object of the current model cell, as the
+// attribute command opens it; status its result.
+EXPORT int kvattrText(const char* name, int* status)
+{
+    int32_t id = 0, type = 0;
+    *status = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t window = 0, event = 0, keys[4] = {}, count = 0;
+    double point[3] = {};
+    *status = ARMTXT(&window, &event, point, keys, 4, &count, id, 1, &record, 1);
     return 0;
 }
 
