@@ -18,6 +18,7 @@
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/panel.h"
 #include "attributes/subitems.h"
 #include "attributes/values.h"
 #include "db/coordsys.h"
@@ -510,6 +511,20 @@ EXPORT int kvattrText(const char* name, int* status)
     int32_t window = 0, event = 0, keys[4] = {}, count = 0;
     double point[3] = {};
     *status = ARMTXT(&window, &event, point, keys, 4, &count, id, 1, &record, 1);
+    return 0;
+}
+
+// SETCHOOSE chosen: the chooser of the attribute records of the newest
+// object of the current model cell; chosen 1 when it gave the object's
+// attribute record with the event consumed, 0 when it ended without one,
+// -1 on a failure.
+EXPORT int kvsetChoose(int* chosen)
+{
+    const int32_t object = newestObject();
+    int32_t window = 0, event = 0, record = 0;
+    *chosen = -1;
+    if (object == 0 || arSetChoose(&window, &event, object, &record) != 0) return 0;
+    *chosen = record != 0 && record == arAttrRecordOf(object) && event == -1 ? 1 : 0;
     return 0;
 }
 
