@@ -49,6 +49,7 @@
 #include "view/keyset.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "window/events.h"
 #include "view/sheetmenu.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
@@ -524,7 +525,7 @@ EXPORT int kvsetChoose(int* chosen)
     int32_t window = 0, event = 0, record = 0;
     *chosen = -1;
     if (object == 0 || arSetChoose(&window, &event, object, &record) != 0) return 0;
-    *chosen = record != 0 && record == arAttrRecordOf(object) && event == -1 ? 1 : 0;
+    *chosen = record != 0 && record == arAttrRecordOf(object) && event == kEvNone ? 1 : 0;
     return 0;
 }
 
