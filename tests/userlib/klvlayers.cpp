@@ -22,6 +22,7 @@
 #include "attributes/subitems.h"
 #include "attributes/values.h"
 #include "db/coordsys.h"
+#include "input/driver.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/locate.h"
@@ -526,6 +527,27 @@ EXPORT int kvsetChoose(int* chosen)
     *chosen = -1;
     if (object == 0 || arSetChoose(&window, &event, object, &record) != 0) return 0;
     *chosen = record != 0 && record == arAttrRecordOf(object) && event == kEvNone ? 1 : 0;
+    return 0;
+}
+
+// ITEMLIST picked: the item list (sub-window 10) at work until a right
+// press or its close box: a press on 新規 or below the last name defines an
+// item through the item dialog, a press on a name picks it; picked the
+// item picked last (0 none).
+EXPORT int kvitemList(int* picked)
+{
+    *picked = 0;
+    if (arItemListFill() != 0) return 0;
+    for (;;) {
+        int32_t window = 0, event = 0, item = 0;
+        double point[3] = {};
+        if (aqPoint(&window, &event, point) != 0 || event == 999 || event == kEvRightDown) break;
+        if (event == kEvNone || event == kEvMouseMove) continue;
+        if (window == 10 && event == kEvClose) break;
+        AR2PNT(window, event, &item);
+        if (item != 0) *picked = item;
+    }
+    arItemListClose();
     return 0;
 }
 
