@@ -8,7 +8,12 @@
 #include <vector>
 
 #include "hlwaz/status.h"
+#include "hlwa4/database.h"
+#include "hlwa4/record.h"
 #include "kvtest/fresh.h"
+#include "kvtest/scratchdb.h"
+#include "menus/menudb.h"
+#include "menus/paint.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/panelsvc.h"
@@ -151,6 +156,28 @@ TEST_F(PanelServices, StreamsOfAListTakeTheGivenCodesInOrderAndTheColourMode)
     ASSERT_EQ(bcAttrStreamList1(codes, 3, out, 4, &n), 0);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(bcAttrStreamFromList(4, codes, 3, out, 16, &n), 1);
+}
+
+TEST_F(PanelServices, AnItemsColoursAreReadBackByTheMenusInTheOrderGiven)
+{
+    kvtest::ScratchDatabases dbs;
+    const kvtest::ScratchDatabases::Db drawing = dbs.open("drawing");
+    const kvtest::ScratchDatabases::Db menus = dbs.open("menus");
+    ASSERT_EQ(bnOpenMenuDb(menus.id), 0);
+    int32_t item = 0;
+    ASSERT_EQ(m_a4cd(&item), 0);
+    int32_t previous = 0;
+    m_a2xvcb(drawing.id, &previous);
+    ASSERT_EQ(bnSetItemColors(item, 11, 22, 33, 44), 0);
+    ASSERT_EQ(bnSetItemColors(item, 1, 2, 3, 4), 0) << "the same record again";
+    int32_t current = 0;
+    m_a2qvcb(&current);
+    EXPECT_EQ(current, drawing.id) << "the caller's database given back";
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    bnItemColours(item, &a, &b, &c, &d);
+    EXPECT_EQ(std::vector<int32_t>({a, b, c, d}), std::vector<int32_t>({1, 2, 3, 4}));
+    EXPECT_EQ(bnSetItemColors(0, 1, 2, 3, 4), 1);
+    bnCloseMenuDb();
 }
 
 }  // namespace

@@ -58,4 +58,15 @@ KV_EXPORT int32_t bcSplitNumberTextW(const char16_t* text, int32_t length, char1
                                      int32_t* suffixLength, char16_t* number, int32_t numberCapacity,
                                      int32_t* numberLength);
 
+// A menu item's four colours stored in its colour record (relation 30 of
+// the menu database, made with kind -1 when missing): the first in word 2,
+// the second in word 4, the third in word 3, the fourth in word 5, so that
+// the menus' reader gives them back in the order given. 0; 1 (azerr 1) the
+// record cannot be made.
+KV_EXPORT int32_t bnSetItemColors(int32_t item, int32_t first, int32_t second, int32_t third, int32_t fourth);
+// A menu item's figure (relation 13, 14 with flag set) replaced by the
+// stream, or stored as a new figure and linked. 0; 4 (azerr 4) the stream
+// cannot be stored.
+KV_EXPORT int32_t bnSetItemFigure(int32_t item, int32_t flag, double* stream, int32_t words);
+
 }  // extern "C"

@@ -9,7 +9,12 @@
 
 #include "forms/cells.h"
 #include "forms/opening.h"
+#include "db/figurewrite.h"
+#include "hlwa4/database.h"
 #include "hlwa4/namedset.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
+#include "menus/menudb.h"
 #include "hlwa6/vector.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/sjis.h"
@@ -21,7 +26,28 @@
 namespace kv::materials {
 namespace {
 
-constexpr int32_t kFirstCode = 70, kCodes = 30, kRoomColour = 107;
+constexpr int32_t kFirstCode = 70, kCodes = 30, kRoomColour = 107, kItemColours = 30;
+
+// The menu database current for a scope, the caller's given back.
+struct MenuDb {
+    int32_t previous = 0;
+    bool ok = false;
+    MenuDb()
+    {
+        const int32_t db = bnMenuDbId();
+        m_a2qvcb(&previous);
+        if (db == 0) return;
+        int32_t was = 0;
+        if (db != previous) m_a2xvcb(db, &was);
+        ok = true;
+    }
+    ~MenuDb()
+    {
+        int32_t now = 0;
+        m_a2qvcb(&now);
+        if (now != previous && previous != 0) m_a2xvcb(previous, &now);
+    }
+};
 int32_t gColourMode = 2;
 int32_t gRotationClass = 0;
 
@@ -285,6 +311,34 @@ int32_t bcSplitNumberTextW(const char16_t* text, int32_t length, char16_t* prefi
 {
     return split<char16_t>(text, length, 2, prefix, prefixCapacity, prefixLength, suffix, suffixCapacity, suffixLength,
                            number, numberCapacity, numberLength, noLead);
+}
+
+int32_t bnSetItemColors(int32_t item, int32_t first, int32_t second, int32_t third, int32_t fourth)
+{
+    const MenuDb scope;
+    if (!scope.ok || item <= 0 || m_a4vc(item) != 1) return kv::fail(1);
+    int32_t record = m_a4sfn(item, kItemColours) > 0 ? m_a4sf1(item, kItemColours) : 0;
+    if (record <= 0) {
+        if (m_a4cd(&record) != 0 || record <= 0) return kv::fail(1);
+        m_a4l(item, kItemColours, record, 0);
+        const int32_t kind = -1;
+        if (m_a4pdn(record, 1, 1, &kind) != 0) return kv::fail(1);
+    }
+    const int32_t words[4] = {first, third, second, fourth};
+    return m_a4pdn(record, 2, 4, words) == 0 ? 0 : kv::fail(1);
+}
+
+int32_t bnSetItemFigure(int32_t item, int32_t flag, double* stream, int32_t words)
+{
+    const MenuDb scope;
+    if (!scope.ok || item <= 0 || m_a4vc(item) != 1 || !stream || words < 1) return kv::fail(4);
+    const int32_t relation = flag != 0 ? 14 : 13;
+    const int32_t figure = m_a4sfn(item, relation) > 0 ? m_a4sf1(item, relation) : 0;
+    if (figure > 0) return A7CPU(figure, stream, words) == 0 ? 0 : kv::fail(4);
+    int32_t made = 0;
+    if (a7CheckStream(&made, stream, words) != 0 || made <= 0) return kv::fail(4);
+    m_a4l(item, relation, made, 0);
+    return 0;
 }
 
 }  // extern "C"
