@@ -11,6 +11,7 @@
 #include "hlwa4/database.h"
 #include "hlwa4/record.h"
 #include "kvtest/fresh.h"
+#include "kvtest/layerfixture.h"
 #include "kvtest/scratchdb.h"
 #include "menus/menudb.h"
 #include "menus/paint.h"
@@ -178,6 +179,24 @@ TEST_F(PanelServices, AnItemsColoursAreReadBackByTheMenusInTheOrderGiven)
     EXPECT_EQ(std::vector<int32_t>({a, b, c, d}), std::vector<int32_t>({1, 2, 3, 4}));
     EXPECT_EQ(bnSetItemColors(0, 1, 2, 3, 4), 1);
     bnCloseMenuDb();
+}
+
+class ModelLayerMembers : public kvtest::LayerDrawing {};
+
+TEST_F(ModelLayerMembers, TheMembersOfEveryModelLayerFitExactlyOrNotAtAll)
+{
+    std::vector<int32_t> all(10000);
+    int32_t n = 0;
+    ASSERT_EQ(bcModelLayerMembers(all.data(), static_cast<int32_t>(all.size()), &n), 0);
+    ASSERT_GT(n, 0);
+    std::vector<int32_t> exact(static_cast<size_t>(n));
+    int32_t again = 0;
+    EXPECT_EQ(bcModelLayerMembers(exact.data(), n, &again), 0);
+    EXPECT_EQ(again, n);
+    EXPECT_EQ(exact, std::vector<int32_t>(all.begin(), all.begin() + n));
+    azerr = 0;
+    EXPECT_EQ(bcModelLayerMembers(exact.data(), n - 1, &again), 1);
+    EXPECT_EQ(azerr, 1);
 }
 
 }  // namespace

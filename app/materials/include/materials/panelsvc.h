@@ -58,6 +58,10 @@ KV_EXPORT int32_t bcSplitNumberTextW(const char16_t* text, int32_t length, char1
                                      int32_t* suffixLength, char16_t* number, int32_t numberCapacity,
                                      int32_t* numberLength);
 
+// The members of model layers 1 to n (the model kind's layer list) one
+// after another into buffer. 0; 1 (azerr 1) they do not fit (*count the
+// members that did).
+KV_EXPORT int32_t bcModelLayerMembers(int32_t* buffer, int32_t capacity, int32_t* count);
 // A menu item's four colours stored in its colour record (relation 30 of
 // the menu database, made with kind -1 when missing): the first in word 2,
 // the second in word 4, the third in word 3, the fourth in word 5, so that

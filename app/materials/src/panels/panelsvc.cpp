@@ -19,6 +19,7 @@
 #include "hlwa6/tolerance.h"
 #include "hlwaz/sjis.h"
 #include "hlwaz/status.h"
+#include "layers/lists.h"
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/lightwin.h"
@@ -311,6 +312,24 @@ int32_t bcSplitNumberTextW(const char16_t* text, int32_t length, char16_t* prefi
 {
     return split<char16_t>(text, length, 2, prefix, prefixCapacity, prefixLength, suffix, suffixCapacity, suffixLength,
                            number, numberCapacity, numberLength, noLead);
+}
+
+int32_t bcModelLayerMembers(int32_t* buffer, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    int32_t chunk[100];
+    for (int32_t n = 1;; ++n) {
+        const int32_t layer = b0GetLayerId(3, n);
+        if (layer <= 0) return 0;
+        int32_t got = 0, cursor = 0;
+        do {
+            m_a4sgf(layer, chunk, 100, &got, &cursor);
+            got = std::clamp(got, 0, 100);
+            if (*count + got > capacity) return kv::fail(1);
+            std::copy(chunk, chunk + got, buffer + *count);
+            *count += got;
+        } while (cursor != 0 && got > 0);
+    }
 }
 
 int32_t bnSetItemColors(int32_t item, int32_t first, int32_t second, int32_t third, int32_t fourth)
