@@ -351,6 +351,8 @@ void start()
     setPanelHandler(55, bclighinp);
     setPanelHandler(246, BCZTPT);
     KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
+    KV_BIND(api, apRecUHat, apRecUHat);
+    KV_BIND(api, apDelUHat, apDelUHat);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();
