@@ -8,6 +8,7 @@
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/paramtable.h"
 #include "materials/patterns.h"
 #include "materials/povset.h"
 
@@ -29,6 +30,8 @@ void resetMaterials()
     kv::materials::resetToolPanels();
     kv::materials::resetMaterialPage();
     kv::materials::setMaterialRedisplay(nullptr);
+    apParamTableReset();
+    ParamPanelRefresh = 0;
 }
 
 }  // namespace

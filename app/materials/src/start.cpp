@@ -18,6 +18,7 @@
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/paramtable.h"
 #include "materials/userhatch.h"
 #include "figset/hatching.h"
 #include "figset/hatchpanel.h"
@@ -353,6 +354,8 @@ void start()
     KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
     KV_BIND(api, apRecUHat, apRecUHat);
     KV_BIND(api, apDelUHat, apDelUHat);
+    KV_BIND(api, apParamPanel, [] { apParamTablePanel(); });
+    KV_BIND(api, apParamTableEvent, apParamTableEvent);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();

@@ -68,6 +68,8 @@ constexpr int32_t kInformation = 2, kQuestion = 3, kOk = 1, kOkCancel = 2;
 constexpr int32_t kGuideRecord = 5410, kGuideDelete = 5411, kInGroup = 21018;
 constexpr int32_t kNameBytes = 32, kBatch = 10000, kRectWords = 64;
 constexpr int32_t kMaxFigureWords = 2000000;
+// The point input's wake-up without input.
+constexpr int32_t kIdle = 31;
 
 bool ask(const char* text)
 {
@@ -234,7 +236,7 @@ int32_t collect(int32_t n, const Region& r, std::vector<double>* pattern)
 // The pattern box: a segment from the origin to (width, height, depth).
 void boxElement(const Region& r, double* box)
 {
-    box[0] = kv::db::makeHeader(5, 6);
+    box[0] = kv::db::makeHeader(kv::db::EC::Segment, 6);
     box[1] = box[2] = box[3] = 0;
     box[4] = r.size[0], box[5] = r.size[1], box[6] = r.size[2];
 }
@@ -331,11 +333,11 @@ int32_t apRecUHat(int32_t* window, int32_t* event)
             if (aqPoint(window, event, point) != 0) return kv::fail(2);
         }
         if (*event == 999) return 0;
-        if (*event == -1 && words == 0) continue;
-        if (*event == 10 || *event == 31) continue;
-        if (*window > 0 && *event == 30 && words == 0) continue;
+        if (*event == kEvNone && words == 0) continue;
+        if (*event == kEvMouseMove || *event == kIdle) continue;
+        if (*window > 0 && *event == kEvKey && words == 0) continue;
         if (*window > 0 && *window != kPanel && words == 0) continue;
-        if (*event == 3 && words == 0) {
+        if (*event == kEvRightDown && words == 0) {
             if (region) {
                 pending.drop();
                 panelMode();
@@ -471,8 +473,8 @@ int32_t apDelUHat(int32_t* window, int32_t* event)
         double point[3] = {};
         if (aqPoint(window, event, point) != 0) return kv::fail(1);
         if (*event == 999) return 0;
-        if (*event == -1 || *event == 10 || *event == 31) continue;
-        if (*event == 3) {
+        if (*event == kEvNone || *event == kEvMouseMove || *event == kIdle) continue;
+        if (*event == kEvRightDown) {
             *event = -1;
             return 0;
         }
