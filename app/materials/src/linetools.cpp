@@ -20,8 +20,10 @@ namespace {
 
 constexpr const char* kItems[3] = {"線種線幅", "線種線幅２", "線種線幅３"};
 constexpr int32_t kImageWords = 1000;
+constexpr int64_t kMaxImageWords = 4000000;
 // Items without a stored size: the line-type samples' own.
 constexpr int32_t kDefaultWidth = 50, kDefaultHeight = 15;
+constexpr uint32_t kButtonFace = 0xD4D0C8;
 
 int32_t firstItem(int32_t menu, const char* name)
 {
@@ -31,7 +33,7 @@ int32_t firstItem(int32_t menu, const char* name)
 }
 
 // The item's off ground as 0xRRGGBB from the menu's colour table (entry 0
-// when its style names none).
+// when its style names none); the button face without a table.
 uint32_t ground(int32_t menu, int32_t item)
 {
     int32_t offBack = 0, offText = 0, onBack = 0, onText = 0;
@@ -42,7 +44,7 @@ uint32_t ground(int32_t menu, int32_t item)
     while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
     name[n] = '\0';
     int32_t rgb[3] = {};
-    if (bcGetPaletteColors(name, std::max(offBack, 0), 1, rgb) != 0) return 0xFFFFFF;
+    if (n == 0 || bcGetPaletteColors(name, std::max(offBack, 0), 1, rgb) != 0) return kButtonFace;
     return uint32_t(rgb[0] & 0xFF) << 16 | uint32_t(rgb[1] & 0xFF) << 8 | uint32_t(rgb[2] & 0xFF);
 }
 
@@ -93,9 +95,13 @@ extern "C" int32_t bcDrawLineTypeTools(void)
     const float back[3] = {float((grounds[0] >> 16) & 0xFF) / 255.0f, float((grounds[0] >> 8) & 0xFF) / 255.0f,
                            float(grounds[0] & 0xFF) / 255.0f};
     const float black[3] = {0, 0, 0};
-    std::vector<double> image(kImageWords);
+    // Room for the 24-bit DIB of the item's size, at least the samples' own.
+    const int64_t dibWords = (40 + int64_t{(width * 3 + 3) / 4 * 4} * height + 7) / 8 + 2;
+    if (dibWords > kMaxImageWords) return 1;
+    const auto room = static_cast<int32_t>(std::max<int64_t>(dibWords, kImageWords));
+    std::vector<double> image(static_cast<size_t>(room));
     int32_t words = 0;
-    if (bcjlimg(black, lineType, lineWidth, back, width, height, image.data(), kImageWords, &words) != 0) return 1;
+    if (bcjlimg(black, lineType, lineWidth, back, width, height, image.data(), room, &words) != 0) return 1;
     // The samples' own read-back keeps the ground it was given exactly:
     // each further item takes the picture on its own ground.
     if (bcSetItemPicture(items[0], 0, image.data(), words) != 0) return 1;

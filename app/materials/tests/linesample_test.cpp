@@ -209,6 +209,17 @@ TEST_F(LineSample, TheToolMenusLineTypeItemsGetTheCurrentLineTypesPicture)
     ASSERT_EQ(bcDrawLineTypeTools(), 0);
     bnItemFace(items[0], 0, &after);
     EXPECT_EQ(after, before);
+    // An item of a size of its own: the picture takes it, past the room of
+    // a sample of the default size.
+    ASSERT_EQ(bnSetWindowRect(items[0], 0, 0, 160, 20), 0);
+    ASSERT_EQ(bcDrawLineTypeTools(), 0);
+    bnReadItemFace(items[2], 0, face.data(), 2000, &words);
+    ASSERT_GT(words, 1);
+    std::vector<double> big(face.begin(), face.begin() + words);
+    kvimage::DibLayout l;
+    ASSERT_TRUE(layout(big, &l));
+    EXPECT_EQ(l.width, 160);
+    EXPECT_EQ(l.height, 20);
     bnCloseMenuDb();
 }
 
