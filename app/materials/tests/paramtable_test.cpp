@@ -17,11 +17,12 @@
 #include "kvtest/reference.h"
 #include "materials/api.h"
 #include "materials/paramtable.h"
+#include "window/events.h"
 
 namespace paramtable_test {
 
 constexpr int32_t kWindow = 290;
-constexpr int kVkReturn = 0x0D, kVkDown = 0x28;
+constexpr int kVkDown = 0x28;
 
 class ParamTable : public materialstest::DialogTest {
 protected:
@@ -144,7 +145,7 @@ TEST_F(ParamTable, TypingStoresByTheTablesRulesAndDownScrollsToTheNinthRow)
     ASSERT_EQ(apParamTableShown(), 8);
     // Row 8 is key 9 (a rotation angle): 0 is refused, then 45 with Down.
     apParamKeyStates[9] = 1;
-    typed(u"0", kVkReturn);
+    typed(u"0", kKeyEnter);
     typed(u"45", kVkDown);
     int32_t event = 1, changed = 0, pending = 8;
     kvui::headless::answerNextModal(1);
@@ -164,7 +165,7 @@ TEST_F(ParamTable, TypingStoresByTheTablesRulesAndDownScrollsToTheNinthRow)
     EXPECT_EQ(pending, 10);
     // Enter ends the typing there: nothing pending.
     apParamKeyStates[10] = 1;
-    typed(u"-0.005", kVkReturn);
+    typed(u"-0.005", kKeyEnter);
     ASSERT_EQ(apParamTableEvent(kWindow, &event, &changed, &pending), 0);
     EXPECT_EQ(apParamTableFirst(), 2);
     EXPECT_EQ(pending, 0);
@@ -215,7 +216,7 @@ TEST_F(ParamTable, TheFigureCommandsHandlerPassesThisLayoutsEventsOn)
     int32_t event = 1, changed = 0, pending = 1;
     ASSERT_EQ(apParamTableEvent(kWindow, &event, &changed, &pending), 0);
     EXPECT_EQ(pending, 1);
-    typed(u"2", kVkReturn);
+    typed(u"2", kKeyEnter);
     int32_t key = 0, more = 0;
     APPMNT(kWindow, &event, &key, &more);
     EXPECT_EQ(key, 8);
