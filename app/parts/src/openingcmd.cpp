@@ -445,11 +445,9 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                 if (const int32_t st = show(); st != 0) return st;
             }
         } else {
-            // The first click fixes B, without motion until it is made.
+            // The first click fixes B; the moves before it show nothing.
             Placing b;
             bool haveB = false;
-            mySetMotionEvents(0);
-            mySetButtonUpEvents(0);
             for (;;) {
                 int32_t picked = 0;
                 if (nextPick(source, event, point, &picked) != 0) continue;
@@ -460,8 +458,6 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                     if (!haveB) return azerr = 0;
                     haveB = false;
                     preview.erase();
-                    mySetMotionEvents(0);
-                    mySetButtonUpEvents(0);
                     continue;
                 }
                 if (g == Got::Leave) return azerr = 0;
@@ -477,8 +473,6 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                     offset(false);
                     b = s;
                     haveB = true;
-                    mySetMotionEvents(1);
-                    mySetButtonUpEvents(1);
                     continue;
                 }
                 if (e != kMotion && e != kKeyed && e != kPress) continue;
@@ -686,6 +680,7 @@ int32_t selectOpening(OpeningCommand& c, int32_t part)
     } else if (abCurrentPartKind == 1) {
         closeIfOpen(kParamList);
         int32_t status = 0;
+        closeIfOpen(kParamTable);
         abBuildParamTable(1, &status);
         if (status != 0) return azerr * 1000 + 11;
         const kv::parts::CurrentParams& p = kv::parts::currentParams();
