@@ -3,7 +3,9 @@
 // segment grid in a plan and an axonometric window, the program's own
 // bindings, headless), the figures appearing task by task; beside it the
 // plain repaint of both windows as often (aoRepaint), the least any
-// display at a time costs.
+// display at a time costs; and a task's times moved back and forth, its
+// 100 figures redisplayed (ckMoveFigureTimes: one walk of the windows'
+// records for the versions no longer valid, then the rebuild).
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hlwa4/relation.h"
 #include "kvbench/griddrawing.h"
 #include "schedule/display.h"
 #include "schedule/records.h"
@@ -75,6 +78,33 @@ void BM_PlainRepaint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 BENCHMARK(BM_PlainRepaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MoveTaskTimes(benchmark::State& state)
+{
+    if (!linked(state)) return;
+    const int32_t t = 505;
+    ckwdsp(&t, 1);
+    const std::vector<int32_t> tasks = [] {
+        std::vector<int32_t> out(kTasks);
+        int32_t n = 0, cursor = 0;
+        m_a4sf(ckCurrentSchedule(), kCkRelChildren, out.data(), kTasks, &n, &cursor);
+        out.resize(size_t(n > 0 ? n : 0));
+        return out;
+    }();
+    if (tasks.size() < 51) {
+        state.SkipWithError("the tasks could not be read");
+        return;
+    }
+    const int32_t task = tasks[50];  // the one running at t
+    for (auto _ : state) {
+        ckMoveFigureTimes(task, 500, 520);
+        ckMoveFigureTimes(task, 500, 510);
+        glFinish();
+    }
+    ckwdsp(nullptr, 0);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_MoveTaskTimes)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "cmdlang/levels.h"
 #include "cmdlang/programstack.h"
@@ -33,9 +34,11 @@
 #include "hlwaz/diag.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "kvsys/debugout.h"
 #include "notice_internal.h"
 #include "shell/hooks.h"
 #include "shell/progress.h"
+#include "shell/script.h"
 
 namespace kv::edit {
 
@@ -232,9 +235,9 @@ int32_t runNotice(Notice& n)
     int32_t* groups = nullptr;
     int32_t* parents = nullptr;
     const int32_t words = std::max(1, n.count);
-    if (m_adgwbi(words, &groups) != 0 || m_adgwbi(words, &parents) != 0 ||
-        takeList(n.created, listCapacity()) != 0 || takeList(n.redraw, listCapacity()) != 0 ||
-        takeList(n.undisplay, listCapacity()) != 0 || m_adgwbi(listCapacity(), &n.scratch) != 0) {
+    if (m_adgwbi(words, &groups) != 0 || m_adgwbi(words, &parents) != 0 || takeList(n.created, listCapacity()) != 0 ||
+        takeList(n.redraw, listCapacity()) != 0 || takeList(n.undisplay, listCapacity()) != 0 ||
+        m_adgwbi(listCapacity(), &n.scratch) != 0) {
         report("B0CE0", 12801, 10);
         return fail(10);
     }
@@ -320,8 +323,8 @@ int32_t notice(int32_t type, int32_t subType, const int32_t* keys, int32_t count
                int32_t* collectCount = nullptr)
 {
     int32_t journal = 0, scratchCount = 0;
-    return B0CE0(type, subType, const_cast<int32_t*>(keys), count, &journal, nullptr, nullptr,
-                 collectList ? 1 : 0, collectList, collectCount ? collectCount : &scratchCount);
+    return B0CE0(type, subType, const_cast<int32_t*>(keys), count, &journal, nullptr, nullptr, collectList ? 1 : 0,
+                 collectList, collectCount ? collectCount : &scratchCount);
 }
 
 // Element numbers turned into keys in a work buffer of the entry's level.
@@ -364,6 +367,10 @@ void setListCapacityForTest(int32_t capacity) { gListCapacity = capacity > 0 ? c
 
 void report(const char* routine, int32_t number, int32_t value)
 {
+    // A script sees the notice's refusals as it sees the shell's messages.
+    if (b1Trace())
+        kvsys::debugOutput(std::string("message ") + routine + " " + std::to_string(number) + " " +
+                           std::to_string(value) + "\n");
     if (gSink) gSink(routine, number, value);
     else azmShowError(routine, number, value);
 }
@@ -422,8 +429,7 @@ int32_t b0ceDeletedR(const int32_t* keys, int32_t count, int32_t journal)
     return B0CE0(2, 3, const_cast<int32_t*>(keys), count, &journal, nullptr, nullptr, 0, nullptr, &scratch);
 }
 int32_t b0ceDeletedB(const int32_t* keys, int32_t count) { return kv::edit::notice(2, 99, keys, count); }
-int32_t b0ceCopied(const int32_t* originals, int32_t count, int32_t operation, const double* transform,
-                   int32_t* copies)
+int32_t b0ceCopied(const int32_t* originals, int32_t count, int32_t operation, const double* transform, int32_t* copies)
 {
     int32_t journal = 0, scratch = 0;
     return B0CE0(3, operation, copies, count, &journal, transform, originals, 0, nullptr, &scratch);

@@ -9,13 +9,18 @@
 //    recorded interval (bounds inclusive).
 //  - Option elements are placed at list build, so each is rebuilt at every
 //    shown time; version changes are rebuilt in batches of 1000.
+//  - A window shows one version of an element: the record of a version no
+//    longer valid goes before its element is rebuilt (the rebuild rewrites
+//    the record of the valid version only, so the old one stayed drawn).
 #include "schedule/display.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
+#include <tuple>
 #include <vector>
 
 #include "db/altsets.h"
@@ -132,8 +137,17 @@ void visibleInterval(int32_t figure, int32_t* from, int32_t* to)
 // (another version is valid, or the shown one is an option element); the
 // display records of the others take the visible interval of the scope, so
 // the repaint hides them outside it.
+// A record showing a version no longer valid: its parent key, display set
+// and display key.
+struct Stale {
+    int32_t parent = 0, set = 0, key = 0;
+    bool operator<(const Stale& o) const { return std::tie(parent, key, set) < std::tie(o.parent, o.key, o.set); }
+    bool operator==(const Stale& o) const { return parent == o.parent && key == o.key && set == o.set; }
+};
+using StalePairs = std::vector<Stale>;
+
 void collectChanged(int32_t w, const int32_t* t, int32_t n, std::unordered_set<int32_t>& seen,
-                    std::vector<int32_t>& out)
+                    std::vector<int32_t>& out, StalePairs& stale)
 {
     std::vector<int32_t> sets(size_t(kBatch) * 5);
     std::vector<int32_t> recs(size_t(kBatch) * 11);
@@ -161,6 +175,7 @@ void collectChanged(int32_t w, const int32_t* t, int32_t n, std::unordered_set<i
                     azerr = saved;
                     if (v != 0 && (v != shown || option)) {
                         if (seen.insert(owner).second) out.push_back(owner);
+                        if (v != shown) stale.push_back({sets[size_t(i) * 5], set, shown});
                         continue;
                     }
                     int32_t from = 0, to = 0;
@@ -189,6 +204,76 @@ void collectChanged(int32_t w, const int32_t* t, int32_t n, std::unordered_set<i
     if (rewritten) aoBoxCacheDrop(w);
 }
 
+// The windows whose display sets hold the model's records: the lists model
+// views share hang under the drawing's context windows.
+std::vector<int32_t> walkedWindows()
+{
+    const std::vector<int32_t> wins = windows10();
+    std::vector<int32_t> walked = {awViewServices().slotRootWindow(0), awViewServices().slotRootWindow(1)};
+    walked.insert(walked.end(), wins.begin(), wins.end());
+    std::vector<int32_t> out;
+    std::unordered_set<int32_t> done;
+    for (const int32_t w : walked)
+        if (w > 0 && done.insert(w).second) out.push_back(w);
+    return out;
+}
+
+// The records of owners that show another figure than the version valid
+// now (valid: owner to version, 0 none, which hides by interval instead).
+StalePairs staleOf(const std::unordered_map<int32_t, int32_t>& valid)
+{
+    StalePairs stale;
+    if (valid.empty()) return stale;
+    std::vector<int32_t> sets(size_t(kBatch) * 5);
+    std::vector<int32_t> recs(size_t(kBatch) * 11);
+    for (const int32_t w : walkedWindows()) {
+        int32_t cursor = 0;
+        do {
+            int32_t count = 0;
+            alesstB(w, sets.data(), kBatch, &count, &cursor);
+            for (int32_t i = 0; i < count; ++i) {
+                const KeySetNo set = sets[size_t(i) * 5 + 4];
+                if (set <= 0) continue;
+                int32_t got = 0, at = 0;
+                do {
+                    aoIdxReadBatch(set, recs.data(), kBatch, &got, &at);
+                    for (int32_t k = 0; k < got; ++k) {
+                        const int32_t* r = &recs[size_t(k) * 11];
+                        const auto it = valid.find(r[10]);
+                        if (r[0] > 0 && it != valid.end() && it->second != 0 && it->second != r[0])
+                            stale.push_back({sets[size_t(i) * 5], set, r[0]});
+                    }
+                } while (at != 0);
+            }
+        } while (cursor != 0);
+    }
+    return stale;
+}
+
+void dropStale(StalePairs stale)
+{
+    if (stale.empty()) return;
+    std::sort(stale.begin(), stale.end());
+    stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+    std::vector<int32_t> parents, keys;
+    for (const Stale& r : stale) {
+        parents.push_back(r.parent);
+        keys.push_back(r.key);
+        gHidden.erase((int64_t(r.set) << 32) | uint32_t(r.key));
+    }
+    aodel0(1, 0, parents.data(), keys.data(), static_cast<int32_t>(keys.size()));
+}
+
+// The version of element valid under the selection keys now set, 0 none.
+int32_t validVersion(int32_t element)
+{
+    int32_t range[8] = {}, keys[8] = {}, v = 0;
+    const int32_t saved = azerr;
+    b4ksfFirst(element, kCkRelFigure, range, keys, &v);
+    azerr = saved;
+    return v;
+}
+
 void rebuild(const std::vector<int32_t>& owners)
 {
     for (size_t i = 0; i < owners.size(); i += kBatch) {
@@ -197,6 +282,16 @@ void rebuild(const std::vector<int32_t>& owners)
         int32_t nFailed = 0;
         aordk(owners.data() + i, n, failed.data(), &nFailed);
     }
+}
+
+// Rebuilds owners under the selection keys now set, the records of their
+// versions no longer valid taken off first.
+void redisplay(const std::vector<int32_t>& owners)
+{
+    std::unordered_map<int32_t, int32_t> valid;
+    for (const int32_t e : owners) valid.emplace(e, validVersion(e));
+    dropStale(staleOf(valid));
+    rebuild(owners);
 }
 
 }  // namespace
@@ -251,12 +346,9 @@ void ckwdsp(const int32_t* times, int32_t n)
     awSetDrawModeCur(3);
     std::unordered_set<int32_t> seen;
     std::vector<int32_t> changed;
-    // The lists model views share hang under the drawing's context windows.
-    std::vector<int32_t> walked = {awViewServices().slotRootWindow(0), awViewServices().slotRootWindow(1)};
-    walked.insert(walked.end(), wins.begin(), wins.end());
-    std::unordered_set<int32_t> done;
-    for (const int32_t w : walked)
-        if (w > 0 && done.insert(w).second) collectChanged(w, t, n, seen, changed);
+    StalePairs stale;
+    for (const int32_t w : walkedWindows()) collectChanged(w, t, n, seen, changed, stale);
+    dropStale(std::move(stale));
     rebuild(changed);
     ckShowTaskLabels(1, t[0]);
     awSetDrawModeCur(-1);
@@ -276,6 +368,7 @@ void ckShowElementAtTime(int32_t element)
     aoElemKeys(v, &parent, &sub);
     azerr = saved;
     if (v == 0) return;
+    // Linking keeps the shown figure: no record to take off, no walk.
     int32_t failed = 0, nFailed = 0;
     aordk(&element, 1, &failed, &nFailed);
 }
@@ -292,7 +385,7 @@ void ckRefreshFigures(const int32_t* elements, int32_t n)
     b4GetSelectKeys(saved, 8, &savedCount);
     awGetWinDbScope(0, scope, &count);
     b4SetSelectKeys(scope, std::clamp(count, 0, 2));
-    rebuild(owners);
+    redisplay(owners);
     b4SetSelectKeys(saved, std::clamp(savedCount, 0, 8));
     for (const int32_t e : owners) aoBoxCacheDrop(e);
 }

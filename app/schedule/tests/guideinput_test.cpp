@@ -24,6 +24,7 @@
 #include "shell/driver.h"
 #include "shell/slots.h"
 #include "shell/undo.h"
+#include "view/table.h"
 #include "window/events.h"
 
 namespace guideinput {
@@ -135,6 +136,14 @@ protected:
     static int32_t code(const std::vector<double>& s) { return s.empty() ? 0 : kv::db::headerCode32(s.data()); }
     // Whether the figure's element record lies in the guide-line layer's
     // cell of the current group.
+    static bool onLayer(int32_t figure, const char* name)
+    {
+        int32_t layer = 0, group = 0, cell = 0;
+        b0FindLayerByName(b0CurKind(), name, -1, &layer);
+        b0GetCurGroupId(b0CurKind(), &group);
+        b0FindCell(b0CurKind(), layer, group, &cell);
+        return layer != 0 && cell != 0 && b0EntryCell(m_a4gokk(figure)) == cell;
+    }
     static bool onGuideLayer(int32_t figure)
     {
         int32_t layer = 0, group = 0, cell = 0;
@@ -278,6 +287,49 @@ TEST_F(GuideInput, AReferencedLineIsUsedAsItIsWithItsFractionsEvenBackwards)
     EXPECT_NEAR(r.to, 0.25f, 1e-6);
     EXPECT_NE(steps(), before) << "an empty step the caller joins";
     EXPECT_EQ(caption(), "工程表タスク移動準線");
+}
+
+TEST_F(GuideInput, ATwoDimensionalWindowDrawsFlatFiguresOnTheSheetGuideLayer)
+{
+    // The current view window draws in two dimensions, on the sheet.
+    ASSERT_EQ(b0SetCurrent(1, 1, 1), 0);
+    b0SetCurKind(1);
+    ViewWinDesc desc;
+    desc.frame = reinterpret_cast<kvui::Hwnd>(static_cast<uintptr_t>(0x1001));
+    ASSERT_EQ(awRegisterWin(1, &desc), 0);
+    kv::view::table().viewOptions[0][1] = 2;
+    const int32_t savedCurrent = awCurWin;
+    awCurWin = 1;
+    struct Restore {
+        int32_t current;
+        ~Restore()
+        {
+            awCurWin = current;
+            awUnregisterWin(1);
+            b0SetCurKind(3);
+        }
+    } restore{savedCurrent};
+
+    Result r = run("MODE 1;", {press(1000, 0, 700), press(1000, 1000, 700), event(kEnter)});
+    ASSERT_EQ(r.status, 0);
+    std::vector<double> s = stream(r.guide);
+    EXPECT_EQ(code(s), kv::db::EC::OpenPolyline + 10000);
+    ASSERT_EQ(s.size(), 7u) << "three points of two coordinates";
+    EXPECT_EQ(s[3], 1000.0);
+    EXPECT_EQ(s[6], 1000.0) << "no height among them";
+    EXPECT_TRUE(onLayer(r.guide, "ST移動準線"));
+    EXPECT_FALSE(onLayer(r.guide, "移動準線"));
+
+    // Two segments: a flat composite of a flat polyline and a flat arc.
+    r = run("MODE 1;", {press(1000, 0), mode(3), press(2000, 1000), press(1500, 900), event(kEnter)});
+    ASSERT_EQ(r.status, 0);
+    s = stream(r.guide);
+    ASSERT_EQ(code(s), kv::db::EC::CompositeCurve + 10000);
+    EXPECT_EQ(kv::db::headerCode32(&s[1]), kv::db::EC::OpenPolyline + 10000);
+    ASSERT_EQ(kv::db::headerCode32(&s[6]), kv::db::EC::Arc + 10000) << "after a polyline of two flat points";
+    EXPECT_EQ(s[7], 1000.0) << "the arc starts where the polyline ends";
+    EXPECT_EQ(s[9], 2000.0);
+    EXPECT_TRUE(onLayer(r.guide, "ST移動準線"));
 }
 
 }  // namespace guideinput
