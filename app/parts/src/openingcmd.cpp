@@ -304,7 +304,8 @@ int32_t nextPick(int32_t* source, int32_t* event, double* point, int32_t* picked
     const int32_t r = aqPick(source, event, point, keys, kPickKeys, &found);
     a7SetAttrMode(attr);
     *picked = r == 0 && found > 0 ? keys[0] : 0;
-    return r;
+    // The end of the input counts whatever the point input made of it.
+    return *event == kEnd ? 0 : r;
 }
 
 enum class Phase { Point, Width, Height };
@@ -382,7 +383,7 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
     // No part yet: the caller's list or program chooses one.
     while (abCurrentPart == 0) {
         azmGuideSet(741);
-        if (aqPoint(source, event, point) != 0) continue;
+        if (aqPoint(source, event, point) != 0 && *event != kEnd) continue;
         int32_t w = 0;
         const Got g = classify(*source, event, &w);
         if (g == Got::End || g == Got::Cancel || g == Got::Leave) return azerr = 0;
@@ -555,7 +556,7 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
             aqSetHeightState(3, hold);
             bool restart = false;
             for (;;) {
-                if (aqPointSnap(source, event, point) != 0) continue;
+                if (aqPointSnap(source, event, point) != 0 && *event != kEnd) continue;
                 bxEscapeAsCancel(*source, event);
                 const int32_t e = *event;
                 if (e == kEnd || e == kPress) return azerr = 0;
