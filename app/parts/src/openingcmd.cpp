@@ -446,9 +446,11 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                 if (const int32_t st = show(); st != 0) return st;
             }
         } else {
-            // The first click fixes B; the moves before it show nothing.
+            // The first click fixes B, without moves or releases until it is made.
             Placing b;
             bool haveB = false;
+            mySetMotionEvents(0);
+            mySetButtonUpEvents(0);
             for (;;) {
                 int32_t picked = 0;
                 if (nextPick(source, event, point, &picked) != 0) continue;
@@ -459,6 +461,8 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                     if (!haveB) return azerr = 0;
                     haveB = false;
                     preview.erase();
+                    mySetMotionEvents(0);
+                    mySetButtonUpEvents(0);
                     continue;
                 }
                 if (g == Got::Leave) return azerr = 0;
@@ -474,6 +478,8 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
                     offset(false);
                     b = s;
                     haveB = true;
+                    mySetMotionEvents(1);
+                    mySetButtonUpEvents(1);
                     continue;
                 }
                 if (e != kMotion && e != kKeyed && e != kPress) continue;
