@@ -21,6 +21,10 @@ void clearEntryPending(int32_t n);
 void refreshAfterLoad(const int32_t* before);
 // The NORIXCOL colour map kept in the current database.
 void storeNorixMap();
+// NORIXCOL entries start .. start + n - 1 just written: each compiled one's
+// closeness to the background marked and its list compiled again in every
+// view.
+void applyNorixEntries(int32_t start, int32_t n);
 
 // The set-up of the other colour state (flags, lists, mode) at start-up.
 void startColourLists();

@@ -9,7 +9,9 @@
 #include "materials/matpage.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
+#include "materials/pickers.h"
 #include "materials/povset.h"
+#include "materials/tablesets.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ void resetMaterials()
     kv::materials::resetToolPanels();
     kv::materials::resetMaterialPage();
     kv::materials::setMaterialRedisplay(nullptr);
+    kv::materials::resetPovBrowser();
+    kv::materials::resetTableSets();
 }
 
 }  // namespace

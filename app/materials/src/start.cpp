@@ -19,6 +19,9 @@
 #include "materials/texlib.h"
 #include "materials/texmap.h"
 #include "materials/userhatch.h"
+#include "materials/tablesets.h"
+#include "materials/pickers.h"
+#include "materials/samples.h"
 #include "figset/hatching.h"
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
@@ -69,6 +72,9 @@ void start()
     KV_BIND(api, ViewBackColour, [] { return int32_t{0}; });
     KV_BIND(api, bcInitTables, bcInitTables);
     KV_BIND(api, bcLoadColourTables, bcLoadColourTables);
+    KV_BIND(api, LineTypeLists, lineTypeListsRecord);
+    textDialogBrowser() = BCPOVT;
+    KV_BIND(api, bchtimg, bchtimg);
     KV_BIND(api, bcFreeTables, bcFreeTables);
     KV_BIND(api, bcSetDisplayMode, bcSetColorMode);
     KV_BIND(api, bcPaletteMarks, bcMarkBackgroundMatches);
