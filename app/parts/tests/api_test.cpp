@@ -48,6 +48,8 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abPartParamDef");
         EXPECT_NE(e.name, "abParamFigureNext");
         EXPECT_NE(e.name, "abDeleteKey");
+        EXPECT_NE(e.name, "abqblst");
+        EXPECT_NE(e.name, "ABYDMN");
         EXPECT_NE(e.name, "abKindExpandScale");
         EXPECT_NE(e.name, "ABPHPT");
         EXPECT_NE(e.name, "absinp");
