@@ -8,6 +8,12 @@
 
 namespace kv::materials {
 
+// Whether an element stream carries the texture record (82) of texture;
+// the display records of the figures drawn through it marked, in every view
+// window, by whether its image has transparent pixels.
+bool streamUsesTexture(const double* stream, int32_t words, int32_t texture);
+void markTextureAlpha(int32_t texture);
+
 // Every view window of all drawings recoloured and redrawn.
 void recolourAllViews();
 // The pending colour lists compiled again in every open view window.

@@ -8,6 +8,7 @@
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/paramtable.h"
 #include "materials/patterns.h"
 #include "materials/pickers.h"
 #include "materials/povset.h"
@@ -33,6 +34,8 @@ void resetMaterials()
     kv::materials::setMaterialRedisplay(nullptr);
     kv::materials::resetPovBrowser();
     kv::materials::resetTableSets();
+    apParamTableReset();
+    ParamPanelRefresh = 0;
 }
 
 }  // namespace

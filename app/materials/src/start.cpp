@@ -18,6 +18,7 @@
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/paramtable.h"
 #include "materials/userhatch.h"
 #include "materials/tablesets.h"
 #include "materials/pickers.h"
@@ -357,6 +358,10 @@ void start()
     setPanelHandler(55, bclighinp);
     setPanelHandler(246, BCZTPT);
     KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
+    KV_BIND(api, apRecUHat, apRecUHat);
+    KV_BIND(api, apDelUHat, apDelUHat);
+    KV_BIND(api, apParamPanel, [] { apParamTablePanel(); });
+    KV_BIND(api, apParamTableEvent, apParamTableEvent);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();
