@@ -509,6 +509,35 @@ TEST_F(Oracle, WallsWithOpenings)
     }
 }
 
+// Openings apart from each other are taken away in one run: the result is
+// the one of taking them away one by one, face for face. Openings that
+// overlap or touch another are still taken one at a time.
+TEST_F(Oracle, OpeningsTakenTogetherAsOneByOne)
+{
+    const Words wall = kvtest::BOX(0, 0, 0, 6000, 200, 3000);
+    const std::vector<Words> boxes = {
+        kvtest::BOX(100, -50, 0, 900, 250, 2100),      kvtest::BOX(1200, -50, 900, 1800, 250, 2000),
+        kvtest::BOX(2000, 0, 900, 2600, 200, 2000),    kvtest::BOX(2500, -50, 1500, 3000, 250, 2500),
+        kvtest::BOX(3000, -50, 1000, 3400, 250, 2500), kvtest::BOX(4000, -50, 1000, 4500, 250, 2000),
+        kvtest::BOX(5000, -50, 800, 5500, 250, 2200)};
+    const Words cut = kvtest::group(35, boxes);
+    const Result together = run(2, wall, cut);
+    ASSERT_EQ(together.status, 0);
+    EXPECT_TRUE(together.sound);
+    Words one = wall;
+    for (const Words& b : boxes) {
+        const Result r = run(2, one, b);
+        ASSERT_EQ(r.status, 0);
+        one = r.words;
+    }
+    const auto faces = [](const Words& s) { return kvtest::checkSolid(s.data(), int32_t(s.size())).faces; };
+    EXPECT_EQ(faces(together.words), faces(one));
+    EXPECT_NEAR(together.volume, kvtest::checkSolid(one.data(), int32_t(one.size())).volume, 1e-6);
+    // 3.6e9 less the openings' parts within the wall (the overlapping three
+    // as their union).
+    EXPECT_NEAR(together.volume, 2.55e9, 1e-3);
+}
+
 }  // namespace
 }  // namespace booleans_tests
 #endif
