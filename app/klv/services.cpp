@@ -4,15 +4,13 @@
 // its own, and no binding waits until a later moment of the run.
 //
 // Binding order (start()):
-//   1. ajStartRenderer      the renderer's own drawers and the GL wrappers'
+//   1. kv::graphics::start  the renderer's own drawers and the GL wrappers'
 //                           renderer entries (graphics, window layer), then
-//                           bindSolidGenerators (the shape-list dispatchers
-//                           and the solid generators, solidgenbind.cpp)
-//                           and agStartHatchGenerators (the hatch entries,
-//                           user hatching and work-plane grids),
-//                           agStartOutline2dGenerators (the 2D outline
-//                           generators; the offset bands come with
-//                           kv::figgen::start)
+//                           the shape-list dispatchers and the solid
+//                           generators, the hatch entries, user hatching and
+//                           work-plane grids, the 2D outline generators
+//                           and the text geometry (graphics/start.h; the
+//                           offset bands come with kv::figgen::start)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -32,8 +30,7 @@
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
-//                           command language) and bindAnnotation (the text
-//                           geometry, annotbind.cpp)
+//                           command language)
 //   6. bindShell            the shell's entries in the others' tables and
 //                           theirs in the shell's; calls b1BindUndoServices,
 //                           bindViewWindows (window creation, fitting and the
@@ -59,13 +56,13 @@
 //                           bindViewShell (the view core
 //                           and the shell into each other's tables,
 //                           viewshell.cpp)
-//   7. bindFigureSettings   the figure settings' session records, marker
-//                           length, old-record converters and dimension
-//                           mode (figsetbind.cpp); then kv::figset::start
-//                           (the text display's default face and the
-//                           renderer's mode word, figset/start.h)
-//   8. bindLayers           the layer model's entries of the figure store and
-//                           the shell (layersbind.cpp)
+//   7. bindFigsetShell      the figure settings' session records and hatch
+//                           release in the shell's table and the shell's
+//                           point input in theirs (figsetshell.cpp); then
+//                           kv::figset::start (marker length, old-record
+//                           converters, dimension mode, the text display's
+//                           default face and the renderer's mode word,
+//                           figset/start.h)
 //   9. kv::edit::start     the edit commands' change notices and redraw
 //                           switch, the edit commands, selection and element
 //                           creation, the selected-figure list, the figure
@@ -74,7 +71,8 @@
 //                           tool, is a case of shellRunTool
 //  10. kv::figgen::start   the figure command line, its generator slots and
 //                           parameter table and panel (figgen/start.h)
-//  11. kv::layers::start   the sheet records, the views on sheets with their
+//  11. kv::layers::start   the layer model's entries of the figure store and
+//                           the shell, the sheet records, the views on sheets with their
 //                           records, boxes and synonym windows, the sheet
 //                           command CWMAIN and the sheet list, the grid-axis
 //                           redraw, the window lights, the layer toolbars
@@ -108,8 +106,8 @@
 //                           panels' layout restore, the close-time sheet
 //                           reset, the edit-point modes, the points flag
 //                           and the selection's outline (layerpanelbind.cpp)
-//  18. bindImageFiles       the image file's size and picture element for the
-//                           image paste from a file (imagefilebind.cpp)
+//  18. kv::forms::start    the image file's size and picture element for the
+//                           image paste from a file (forms/start.h)
 //  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
 //                           the point-input reset on a window switch, the
 //                           movement flags around a pan, the cursor figure's
@@ -129,7 +127,6 @@
 // on a default after start() is listed by
 // `klv --list-unbound`, what was bound where by `klv --list-bindings`.
 #include "services.h"
-#include "annotbind.h"
 #include "convertbind.h"
 #include "displayrepaint.h"
 #include "displayselection.h"
@@ -140,17 +137,14 @@
 #include "windowaccess.h"
 #include "storedisplay.h"
 #include "renderwords.h"
-#include "layerpanelbind.h"
 #include "movepanelbind.h"
-#include "imagefilebind.h"
 #include "memberpickbind.h"
+#include "layerpanelbind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
-#include "solidgenbind.h"
 #include "graphics/hatching.h"
 #include "inputbind.h"
-#include "figsetbind.h"
-#include "layersbind.h"
+#include "figsetshell.h"
 #include "sheetwindows.h"
 #include "viewcmdbind.h"
 #include "namedplanes.h"
@@ -167,6 +161,7 @@
 #include "layers/start.h"
 #include "view/start.h"
 #include "shell/start.h"
+#include "figset/dialogs.h"
 #include "figset/start.h"
 #include "input/start.h"
 #include "shape/start.h"
@@ -215,6 +210,7 @@
 #include "forms/messages.h"
 #include "forms/plainfigures.h"
 #include "forms/services.h"
+#include "forms/start.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
@@ -230,6 +226,7 @@
 #include "graphics/paths.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
+#include "graphics/start.h"
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
@@ -641,10 +638,7 @@ void bindMenuSettings(ShellServices& shell)
 void start()
 {
     const kv::LateComposition composition;
-    ajStartRenderer();
-    bindSolidGenerators();
-    agStartHatchGenerators();
-    agStartOutline2dGenerators();
+    kv::graphics::start();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     kv::imgsrv::start();
@@ -656,9 +650,8 @@ void start()
     kv::input::start();
     bindServices();
     bindShell();
-    bindFigureSettings();
+    bindFigsetShell();
     kv::figset::start();
-    bindLayers();
     kv::edit::start();
     kv::figgen::start();
     kv::layers::start();
@@ -668,7 +661,7 @@ void start()
     bindStoreDisplay();
     bindRenderWords();
     bindLayerPanels();
-    bindImageFiles();
+    kv::forms::start();
     bindSheetWindows();
     bindMemberPick();
     // The subsystems still to come, by number: each installs what it has
@@ -718,9 +711,11 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return abFittingOutlinePanel(&window, event, &result);
     }
     case 221: return abMakeIntoPartPanel(&window, event);
-    case 117:
-    case 118:
-    case 234: return figureSettingsTool(sub, pick, event);
+    // The figure settings: the sweep pick switch, the fitting text options
+    // and the line-end marker settings.
+    case 117: return apOnOffSwitch(pick, event);
+    case 118: return apmcop();
+    case 234: return aphpra(pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
     case 217: return bwKeyinTableOpen();
@@ -937,7 +932,6 @@ void bindServices()
         bxEventPos(&n, pane, x, y);
     });
     awSetViewServices(&view);
-    bindAnnotation();
 }
 
 void bindShell()

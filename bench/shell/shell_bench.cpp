@@ -12,6 +12,8 @@
 #include "hlwad/stacks.h"
 #include "kvsys/path.h"
 #include "services.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "window/frames.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -25,6 +27,8 @@ bool prepared()
         m_adinit();
         bxInstallToolkitServices();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
         klvstart::bindShell();
         return myRegisterClasses(1, 0, "", 1, nullptr) == 1;
     }();
@@ -65,5 +69,3 @@ void BM_DispatchHundredThousandCommands(benchmark::State& state)
 BENCHMARK(BM_DispatchHundredThousandCommands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-

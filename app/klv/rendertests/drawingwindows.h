@@ -29,6 +29,8 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/services.h"
@@ -82,6 +84,8 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
         klvstart::bindShell();
         bindSteps();
         ajStartRenderer();

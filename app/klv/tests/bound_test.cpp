@@ -23,6 +23,8 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "services.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "shell/config.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -41,6 +43,8 @@ TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 {
     klvtest::loadShippedPrograms();
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     const std::vector<double> segment = kvtest::ElementText::parse("( 5 0 0 0 3 0 0 )");
     const double up[3] = {0, 0, 1};
     double facing = 7, silhouette = 7;
@@ -63,6 +67,8 @@ TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 TEST(KeyinWaits, ReadThroughTheViewCoreAndKeepItsFlag)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     const FormsServices& forms = bxFormsServices();
     EXPECT_EQ(forms.readWinClick, &awReadWinClick);
     const int32_t before = awGetKeyinFlag();
