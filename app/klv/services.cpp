@@ -25,7 +25,8 @@
 //                           member references, panel fields and scroll
 //                           bars, view/start.h) and kv::input::start (the
 //                           rubber band, height state, input options and
-//                           guide panel in the view core's table,
+//                           guide panel in the view core's table, the
+//                           element pick's member reading in its own,
 //                           input/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
@@ -102,10 +103,6 @@
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (renderwords.cpp)
-//  17. bindLayerPanels      model groups by name, layer samples, the layer
-//                           panels' layout restore, the close-time sheet
-//                           reset, the edit-point modes, the points flag
-//                           and the selection's outline (layerpanelbind.cpp)
 //  18. kv::forms::start    the image file's size and picture element for the
 //                           image paste from a file (forms/start.h)
 //  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
@@ -115,9 +112,6 @@
 //                           resize, the automatic limit box's switch and the
 //                           element box the display tests against limit
 //                           boxes (sheetwindows.cpp)
-//  20. bindMemberPick       the element pick's member-by-member reading of
-//                           elements placed by point members
-//                           (memberpickbind.cpp)
 //  21. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
@@ -138,8 +132,6 @@
 #include "storedisplay.h"
 #include "renderwords.h"
 #include "movepanelbind.h"
-#include "memberpickbind.h"
-#include "layerpanelbind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
 #include "graphics/hatching.h"
@@ -660,10 +652,8 @@ void start()
     kv::shape::start();
     bindStoreDisplay();
     bindRenderWords();
-    bindLayerPanels();
     kv::forms::start();
     bindSheetWindows();
-    bindMemberPick();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet).
     kv::transform::start();

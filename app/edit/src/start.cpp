@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/services.h"
+#include "db/sharedmembers.h"
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
@@ -159,6 +160,8 @@ void start()
 
     FigureServices f = kv::db::figureServices();
     KV_BIND(f, clearSavedSelection, b0ClearSavedSelection);
+    // The outline standing for an overflowing selection goes with it.
+    KV_BIND(f, clearTemporarySelection, b0SelClearTemporary);
     kv::db::setFigureServices(&f);
 
     InputServices in = aqInputServices();
@@ -168,6 +171,9 @@ void start()
     // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
     // mode 28) and the attribute item reload.
     EditServices e = b0EditServices();
+    // The other holders of what a member figure places, for the redraw of
+    // shared members.
+    KV_BIND(e, a7SharedMembers, a7SharedMembers);
     KV_BIND(e, c7sseltbl, c7sseltbl);
     // The edit command keeps the list's window number while it is open.
     KV_BIND(e, c7SelListOpen,

@@ -117,6 +117,7 @@ void start()
     });
     KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
     aqSetInputServices(&input);
+    startMemberPick();
 }
 
 }  // namespace kv::input

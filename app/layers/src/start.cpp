@@ -20,6 +20,7 @@
 #include "layers/lists.h"
 #include "layers/manager.h"
 #include "layers/model.h"
+#include "layers/panelstate.h"
 #include "layers/refile.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
@@ -30,8 +31,10 @@
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
 #include "materials/api.h"
+#include "menus/services.h"
 #include "shell/services.h"
 #include "shell/undo.h"
+#include "solid/services.h"
 #include "view/defaultlight.h"
 #include "view/paperframe.h"
 #include "view/projection.h"
@@ -169,6 +172,35 @@ void bindShellEntries()
     setShellServices(&s);
 }
 
+// What the point input, the solid constructions, the menus' layout restore
+// and the shell ask of the layer model: the current model group, the model
+// groups by name and their count, the edit-point modes (the layer model's
+// input extension values), the layer panels restored from a saved layout,
+// a layer's sample in a window and the close-time reset of the current
+// layer, group and sheet.
+void bindLayerPanels()
+{
+    InputServices input = aqInputServices();
+    KV_BIND(input, b0CurModelGroupId, b0CurModelGroupId);
+    KV_BIND(input, b0GetEditPointModes, aqInputExtGet);
+    KV_BIND(input, b0SetEditPointModes, aqInputExtSet);
+    aqSetInputServices(&input);
+
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, groupCount, b0ModelGroupCount);
+    KV_BIND(solid, groupsByName, b0GroupsByName);
+    a8SetSolidServices(&solid);
+
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, restoreLayerPanel, b0RestoreLayerPanel);
+    bnSetMenusServices(&menus);
+
+    ShellServices shell = shellServices();
+    KV_BIND(shell, cwResetSheetState, cwResetSheetState);
+    KV_BIND(shell, b0LayerSample, b0LayerSample);
+    setShellServices(&shell);
+}
+
 }  // namespace
 
 void start()
@@ -178,6 +210,7 @@ void start()
     bindFigureStore();
     bindShellEntries();
     bindLayerServices();
+    bindLayerPanels();
     kv::view::registerCommand(22, windowLayerTableCommand);
     // The sheet records, names and lists; the sheet command for the main
     // driver's command 807. The parts-library slots of the frame database
