@@ -48,9 +48,7 @@
 //                           viewcmdbind.cpp), bindPointInput
 //                           (the point input, inputbind.cpp) and bindWindowAccess
 //                           (built routines for the entries that waited for
-//                           them, windowaccess.cpp), bindMovePanel (the view
-//                           movement panel's edits, movepanelbind.cpp),
-//                           bindNamedPlanes (the named planes in the
+//                           them, windowaccess.cpp), bindNamedPlanes (the named planes in the
 //                           shell's release and saved screen,
 //                           namedplanes.cpp), bindViewSession (session
 //                           records and accessors, viewsession.cpp),
@@ -105,13 +103,6 @@
 //                           suspension in the shell's (renderwords.cpp)
 //  18. kv::forms::start    the image file's size and picture element for the
 //                           image paste from a file (forms/start.h)
-//  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
-//                           the point-input reset on a window switch, the
-//                           movement flags around a pan, the cursor figure's
-//                           settings, the change notice after a sub-view
-//                           resize, the automatic limit box's switch and the
-//                           element box the display tests against limit
-//                           boxes (sheetwindows.cpp)
 //  21. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
@@ -131,13 +122,11 @@
 #include "windowaccess.h"
 #include "storedisplay.h"
 #include "renderwords.h"
-#include "movepanelbind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
 #include "graphics/hatching.h"
 #include "inputbind.h"
 #include "figsetshell.h"
-#include "sheetwindows.h"
 #include "viewcmdbind.h"
 #include "namedplanes.h"
 #include "viewsession.h"
@@ -653,7 +642,6 @@ void start()
     bindStoreDisplay();
     bindRenderWords();
     kv::forms::start();
-    bindSheetWindows();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet).
     kv::transform::start();
@@ -1127,7 +1115,6 @@ void bindShell()
     bindViewCommands();
     bindPointInput();
     bindWindowAccess();
-    bindMovePanel();
     bindNamedPlanes();
     bindViewSession();
     bindViewShell();

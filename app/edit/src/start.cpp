@@ -18,6 +18,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
 #include "view/services.h"
+#include "view/table.h"
 #include "view/viewgeom.h"
 #include "layers/sheetview.h"
 #include "layers/sheet.h"
@@ -65,6 +66,18 @@ int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*,
     return 0;
 }
 
+// A resized sub-view's view record was changed in place: every window
+// showing it redraws it.
+void changeNotice(int32_t n)
+{
+    if (!kv::view::exists(n)) return;
+    int32_t record = kv::view::table().viewRecord[n - 1];
+    if (record <= 0) return;
+    const int32_t saved = azerr;
+    b0ceModified(&record, 1);
+    azerr = saved;
+}
+
 }  // namespace
 
 void start()
@@ -92,6 +105,7 @@ void start()
     kv::db::setFigureServices(&created);
 
     ViewServices redraw = awViewServices();
+    KV_BIND(redraw, changeNotice, changeNotice);
     KV_BIND(redraw, setRedrawSuspend, [](int32_t value) {
         const int32_t previous = b0RedrawSuspended();
         b0SetRedrawSuspend(value);

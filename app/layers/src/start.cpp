@@ -17,6 +17,7 @@
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/gridlights.h"
+#include "layers/limitbox.h"
 #include "layers/lists.h"
 #include "layers/manager.h"
 #include "layers/model.h"
@@ -211,6 +212,11 @@ void start()
     bindShellEntries();
     bindLayerServices();
     bindLayerPanels();
+    // A window's kind-2 box from its view record is the automatic box of the
+    // sheet views: one switch keeps both.
+    ViewServices limits = awViewServices();
+    KV_BIND(limits, viewLimitOn, []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; });
+    awSetViewServices(&limits);
     kv::view::registerCommand(22, windowLayerTableCommand);
     // The sheet records, names and lists; the sheet command for the main
     // driver's command 807. The parts-library slots of the frame database
