@@ -1,6 +1,6 @@
 // The composition root of klv: every binding of one library's routines into
 // another library's late-bound table happens here, or in a start routine
-// that start() calls from here. A library never binds across libraries on
+// that start() calls from here (a library's own binds what it provides). A library never binds across libraries on
 // its own, and no binding waits until a later moment of the run.
 //
 // Binding order (start()):
@@ -18,16 +18,20 @@
 //                           command language; then kv::materials::start
 //                           (colours, hatching, lights: nothing bound yet);
 //                           then kv::shell::start (the menus' native
-//                           tables' release and the layout loader's buffer
-//                           in the shell's table, shell/start.h),
-//                           kv::view::start (the view core's rows of
-//                           the view commands' table, the group display,
-//                           member references, panel fields and scroll
-//                           bars, view/start.h) and kv::input::start (the
-//                           rubber band, height state, input options and
-//                           guide panel in the view core's table, the
-//                           element pick's member reading in its own,
-//                           input/start.h)
+//                           tables' release, the layout loader's buffer and
+//                           the conversion's line-end markers in the shell's
+//                           table, the settings and drawing name in the text
+//                           display's, shell/start.h), kv::view::start (the
+//                           view core's rows of the view commands' table,
+//                           the group display, member references, panel
+//                           fields and scroll bars, the movement panel's
+//                           edits, the windows' snap, pan flags and cursor
+//                           settings, the overlays and temporary figures,
+//                           view/start.h) and kv::input::start (the rubber
+//                           band, height state, input options and guide
+//                           panel in the view core's table, the element
+//                           pick's member reading and the overlays in its
+//                           own, input/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
@@ -62,16 +66,21 @@
 //                           converters, dimension mode, the text display's
 //                           default face and the renderer's mode word,
 //                           figset/start.h)
-//   9. kv::edit::start     the edit commands' change notices and redraw
-//                           switch, the edit commands, selection and element
+//   8. kv::edit::start     the edit commands' change notices and redraw
+//                           switch, a sub-view's change notice, the
+//                           overflowing selection's outline, the shared
+//                           members, the edit commands, selection and element
 //                           creation, the selected-figure list, the figure
 //                           edit dialog and the attribute item reload
 //                           (edit/start.h); tool 140, the figure-change
 //                           tool, is a case of shellRunTool
-//  10. kv::figgen::start   the figure command line, its generator slots and
-//                           parameter table and panel (figgen/start.h)
-//  11. kv::layers::start   the layer model's entries of the figure store and
-//                           the shell, the sheet records, the views on sheets with their
+//   9. kv::figgen::start   the figure command line, its generator slots and
+//                           parameter table and panel, the points flag of
+//                           the solid constructions (figgen/start.h)
+//  10. kv::layers::start   the layer model's entries of the figure store and
+//                           the shell, the layer panels' entries, the
+//                           automatic box's switch, the sheet records, the
+//                           views on sheets with their
 //                           records, boxes and synonym windows, the sheet
 //                           command CWMAIN and the sheet list, the grid-axis
 //                           redraw, the window lights, the layer toolbars
@@ -79,31 +88,31 @@
 //                           (layers/start.h); the edit commands' entries the
 //                           sheets and the layer table take come with
 //                           kv::edit::start
-//  12. bindDisplayJournal   the display journal's replay, window rebuilds,
+//  11. bindDisplayJournal   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (displayjournal.cpp)
-//  13. bindDisplayPicks        the display's pick feed, the edit inputs'
+//  12. bindDisplayPicks    the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (displaypicks.cpp)
-//  14. kv::shape::start    the edit command's curve-editing sub-commands,
+//  13. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  15. bindStoreDisplay            built routines for entries still on their
+//  14. bindStoreDisplay    built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (storedisplay.cpp)
-//  16. bindRenderWords            the renderer's words of a bound window, frame
+//  15. bindRenderWords     the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (renderwords.cpp)
-//  18. kv::forms::start    the image file's size and picture element for the
+//  16. kv::forms::start    the image file's size and picture element for the
 //                           image paste from a file (forms/start.h)
-//  21. the start routines of subsystems 32-46 but 35, by number (their
+//  17. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep

@@ -12,6 +12,8 @@
 #include "hlwad/stacks.h"
 #include "kvsys/path.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
 #include "window/frames.h"
@@ -30,6 +32,8 @@ bool prepared()
         agStartAnnotationGenerators();
         kv::shell::start();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         return myRegisterClasses(1, 0, "", 1, nullptr) == 1;
     }();
     return ready;

@@ -29,6 +29,8 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
 #include "shell/config.h"
@@ -87,6 +89,8 @@ protected:
         agStartAnnotationGenerators();
         kv::shell::start();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         bindSteps();
         ajStartRenderer();
         kv::view::resetAll();

@@ -23,6 +23,8 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
 #include "shell/config.h"
@@ -86,6 +88,8 @@ protected:
         klvtest::loadShippedPrograms();
         klvtest::attachShippedMenus(dbs_);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
     }
     void TearDown() override { klvtest::releaseShippedMenus(); }
     static int32_t find(const char* name)
@@ -147,6 +151,8 @@ TEST_F(ShippedMenus, ANativePopupIsRegisteredForTheNextRefresh)
 TEST(DisplaySettings, AFixedScreenSizeIsSeenInTheDisplayFile)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     kvtest::TempDir dir;
     const std::string path = dir.file("DISPLAY.DAT");

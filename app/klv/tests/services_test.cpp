@@ -53,6 +53,8 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "graphics/annotation.h"
 #include "shell/start.h"
 #include "shell/captions.h"
@@ -385,6 +387,8 @@ namespace klvshellbind {
 TEST(KlvShellServices, TheShellAnswersTheOtherTables)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     int32_t major = 0, minor = 0;
     ASSERT_NE(myWindowServices().windowsVersion, nullptr);
@@ -415,6 +419,8 @@ protected:
         bxSetFormsServices(nullptr);
         awSetViewServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
     }
     void TearDown() override
     {
@@ -568,6 +574,8 @@ namespace klvshellsettings {
 TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1svld, &b1svld);
@@ -610,6 +618,8 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1AskAccelerator, &b1AskAccelerator);
@@ -652,6 +662,8 @@ TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesCom
     setShellServices(nullptr);
     m_adinit();
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     EXPECT_EQ(shellServices().awEnumWins10, &awEnumWins10);
     kvtest::ScratchDatabases dbs;
     dbs.open("d");

@@ -394,6 +394,7 @@ void start()
     setGraphicsServices(&graphics);
     startMovePanel();
     startSheetWindows();
+    startOverlays();
 }
 
 }  // namespace kv::view

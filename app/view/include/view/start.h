@@ -24,4 +24,8 @@ void start();
 // model display's hooks; start() calls it.
 void startSheetWindows();
 
+// Binds the overlay entries, the snap symbols, the temporary figures and
+// their compile into the view core's table; start() calls it.
+void startOverlays();
+
 }  // namespace kv::view
