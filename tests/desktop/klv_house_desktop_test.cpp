@@ -4,7 +4,8 @@
 // shows 2700 typed on the keyboard; the walls of a 6 m x 4 m room go in as
 // corners typed into the status bar's X and Y cells, each confirmed by a
 // click in the plan window, and end with Enter; then a quarter arc (the
-// door), a rectangle (the window), the text 居間 typed into the text panel,
+// door), a rectangle (the window; a right click after a first corner takes
+// its preview down), the text 居間 typed into the text panel,
 // and the lower wall's dimension, which Ctrl+Z takes back and Ctrl+Y makes
 // again; a hatching of the floor through its menu item, whose region the
 // guidance line asks for. The drawing is saved as
@@ -249,7 +250,19 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1000, 0}, {1800, 0}, {1000, 800}})
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+    // A first corner, the preview dragged to the cursor, and a right click
+    // that goes back to asking for the first corner: the plan as it was.
+    const kvui::Surface unstarted = settled(screen, plan, 300);
     ASSERT_TRUE(house.choose("d", {{utf8(u8"作図"), utf8(u8"矩形")}}));
+    ASSERT_TRUE(house.corner(-2000, -1000));
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"mousemove", std::to_string(plan.x + plan.width / 2 + 90),
+                                             std::to_string(plan.y + plan.height / 2 + 70)}));
+    EXPECT_GT(kvtest::differingPixels(settled(screen, plan, 300), unstarted, 0), 0) << "no rectangle preview";
+    ASSERT_TRUE(house.click(plan.x + plan.width / 2 + 90, plan.y + plan.height / 2 + 70, "3"));
+    const kvui::Surface stepped = settled(screen, plan, 300);
+    kvui::headless::savePng(stepped, "house-stepped.png");
+    EXPECT_EQ(kvtest::differingPixels(stepped, unstarted, 0), 0)
+        << "the right click left the rectangle preview drawn (house-stepped.png)";
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3000, 3800}, {4500, 4400}})
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));

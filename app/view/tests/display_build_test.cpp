@@ -30,6 +30,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/tempdisp.h"
 #include "window/glstate.h"
 
 namespace display_build_test {
@@ -62,7 +63,7 @@ struct Built {
 struct Log {
     std::vector<std::vector<int32_t>> journal;
     std::vector<Built> built;
-    std::map<int32_t, int32_t> failIn;   // key -> window where its build fails
+    std::map<int32_t, int32_t> failIn;  // key -> window where its build fails
     float box[6] = {0, 0, 0, 1, 1, 0};
     int32_t flags = 0x3;
     int32_t presented = 0;
@@ -84,8 +85,8 @@ protected:
         log() = Log{};
         creation_fixture::Windows::SetUp();
         AoDisplayHooks h{};
-        h.elemDisplay = [](int32_t i, int32_t owner, int32_t key, double*, int32_t, double*, int32_t, double*,
-                           int32_t, float* box, int32_t* flags) -> int32_t {
+        h.elemDisplay = [](int32_t i, int32_t owner, int32_t key, double*, int32_t, double*, int32_t, double*, int32_t,
+                           float* box, int32_t* flags) -> int32_t {
             const int32_t w = aoDispTargets()->t[i].window;
             log().built.push_back({w, owner, key});
             auto f = log().failIn.find(key);
@@ -334,6 +335,53 @@ TEST_F(Build, RecordsTakeTheBoxFlagsOwnerAndPreviewMarkAndTwoDimensionalBoxesThe
     }
 }
 
+// A memo's box: drawn at screen size below and right of its reference point,
+// the build gives its members' extent about that point. The record stands
+// at the point, and the point is filed in the window's entry -6.
+TEST_F(Build, AScreenSizedUnionIsRecordedAtItsReferencePointAndFiledInEntryMinusSix)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(aoIdxInitPseudo(1), 0);
+    const KeySetNo s = enter(1, 700);
+    ASSERT_EQ(aoDispPrepare(700), 0);
+    AoDisplayHooks h{};
+    h.elemDisplay = [](int32_t, int32_t, int32_t key, double* raw, int32_t rawCap, double*, int32_t, double*, int32_t,
+                       float* box, int32_t* flags) -> int32_t {
+        // union 49 of the anchor point and one box member; a plain element for key 802
+        const double stream[] = {ints(49, 12), ints(2, 3), 2500, 1250, 30, ints(51, 7), 0, 0, 0, 0, 0, 0, 0};
+        EXPECT_GE(rawCap, 13);
+        std::copy(std::begin(stream), std::end(stream), raw);
+        if (key == 802) raw[0] = ints(4, 6);
+        const float members[6] = {0, -4, 0, 5, 0, 0};
+        std::memcpy(box, members, sizeof members);
+        *flags = key == 802 ? 0x3 : 0x13;
+        return 0;
+    };
+    aoSetDisplayHooks(&h);
+    std::vector<int32_t> failed;
+    EXPECT_EQ(batch({60, 60}, {801, 802}, &failed), 0);
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(s, 801, rec));
+    const bool twoD = kv::view::table().viewOptions[0][kv::view::kOptDisplay] == 2;
+    const std::vector<float> box =
+        twoD ? std::vector<float>{i2f(rec[1]), i2f(rec[2]), i2f(rec[3]), i2f(rec[4])}
+             : std::vector<float>{i2f(rec[1]), i2f(rec[2]), i2f(rec[3]), i2f(rec[4]), i2f(rec[5]), i2f(rec[6])};
+    EXPECT_EQ(box, twoD ? (std::vector<float>{2500, 1246, 2505, 1250})
+                        : (std::vector<float>{2500, 1246, 30, 2505, 1250, 30}));
+    int32_t entry[5] = {}, present = 0;
+    aoIdxLookupAny(1, 1, -6, entry, &present);
+    ASSERT_TRUE(present && entry[4] != 0);
+    int32_t point[11] = {};
+    ASSERT_TRUE(held(entry[4], 801, point));
+    double p[3];
+    std::memcpy(p, point + 1, sizeof p);
+    EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{2500, 1250, 30}));
+    // An element without such a union keeps its box and files nothing.
+    ASSERT_TRUE(held(s, 802, rec));
+    EXPECT_EQ(i2f(rec[1]), 0.0f);
+    EXPECT_FALSE(held(entry[4], 802));
+}
+
 TEST_F(Build, GlMemoryStopsTheBatchAndShowsMessageSixtySixOnce)
 {
     ASSERT_EQ(make(1, 1), 0);
@@ -576,8 +624,8 @@ TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
         std::memcpy(&w, h, sizeof w);
         return w;
     };
-    const std::vector<double> region{head(10026, 11), head(10008, 10), 100, 100, 140, 100, 140, 140, 100, 140,
-                                     100, 100};
+    const std::vector<double> region{
+        head(10026, 11), head(10008, 10), 100, 100, 140, 100, 140, 140, 100, 140, 100, 100};
     const auto triangles = [&] {
         kvtest::GlRecording rec;
         EXPECT_EQ(aoRepaint(1), 0);
@@ -629,8 +677,9 @@ TEST_F(Build, AViewsHideRegionIsWrittenBeforeItsModelInTheViewsCoordinates)
     {
         const std::vector<std::string> depth = depthCalls();
         ASSERT_GE(depth.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(depth.begin(), depth.begin() + 3),
-                  (std::vector<std::string>{"glDepthMask(GL_FALSE)", "glDepthMask(GL_TRUE)", "glDisable(GL_DEPTH_TEST)"}));
+        EXPECT_EQ(
+            std::vector<std::string>(depth.begin(), depth.begin() + 3),
+            (std::vector<std::string>{"glDepthMask(GL_FALSE)", "glDepthMask(GL_TRUE)", "glDisable(GL_DEPTH_TEST)"}));
     }
     t.hideRegion[1].clear();
     t.parentWin[1] = 0;

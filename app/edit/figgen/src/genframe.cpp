@@ -145,7 +145,13 @@ Got GenFrame::wait(int32_t* source, int32_t* code, double* point)
             }
             continue;
         }
-        if (*code == 3 || *code == 9) return Got::Cancel;
+        if (*code == 3 || *code == 9) {
+            // The step back takes the preview down now: the waits that follow
+            // batch the overlays, and a stage that draws no preview of its own
+            // (a rectangle's first corner again) would never show it gone.
+            if (savedOverlay_ == 0) hooks().setOverlayMode(0);
+            return Got::Cancel;
+        }
         if (*source > 0 && *code != 31) {
             if (*source == kTableWindow) {
                 for (;;) {

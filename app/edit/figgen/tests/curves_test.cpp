@@ -3,6 +3,7 @@
 // same-point rule, failures on a press, and what every exit puts back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +105,28 @@ TEST_F(Curves, BothSizesFixedInTheTableFinishTheRectangleAtOnce)
     ASSERT_EQ(words_, 16);
     EXPECT_EQ(source_, -1);
     expectNear(words(7, 3), {60, 70, 0}, "opposite corner");
+}
+
+// A right click after the first corner goes back to asking for it: the
+// preview drawn to the cursor is taken down and shown gone at once, not
+// left standing while the command waits in its batch of overlays.
+TEST_F(Curves, ARightClickAfterTheFirstCornerShowsThePreviewGone)
+{
+    kv::figgen::Hooks h = figgentest::scriptedHooks();
+    h.overlayErase = [](int32_t) {
+        --rec().shown;
+        rec().modeSets.push_back(-1);  // the erase, in the order of the mode changes
+    };
+    kv::figgen::setHooks(&h);
+    ASSERT_EQ(run(aprect, 16, {{-1, 1, 0, 0, 0}, {-1, 10, 500, 400, 0}, {-1, 3, 500, 400, 0}, {-1, 999}}), 0);
+    EXPECT_EQ(words_, 0);
+    ASSERT_EQ(rec().overlays.size(), 1u) << "the move previewed the rectangle";
+    const std::vector<int32_t>& m = rec().modeSets;
+    const auto erased = std::find(m.begin(), m.end(), -1);
+    ASSERT_NE(erased, m.end());
+    ASSERT_NE(erased + 1, m.end());
+    EXPECT_EQ(*(erased + 1), 0) << "the erase waited in the overlay batch";
+    expectRestored();
 }
 
 TEST_F(Curves, ATurnedRectangleAlwaysTakesThreeClicks)
@@ -256,8 +279,8 @@ TEST_F(Curves, EndingInAnyStepLeavesNoFigure)
         GenHarness::Gen gen;
         int32_t capacity, steps;
     };
-    const Case cases[] = {{apcir, 12, 3}, {apcirr, 12, 2}, {apcir3, 12, 3}, {aparc, 15, 3}, {aparcc, 15, 3},
-                          {apeln, 16, 3}, {aprect, 16, 2}, {aprectr, 16, 3}};
+    const Case cases[] = {{apcir, 12, 3},  {apcirr, 12, 2}, {apcir3, 12, 3}, {aparc, 15, 3},
+                          {aparcc, 15, 3}, {apeln, 16, 3},  {aprect, 16, 2}, {aprectr, 16, 3}};
     apParamKeyStates[1] = apParamKeyStates[34] = apParamKeyStates[45] = apParamKeyStates[46] = 2;
     apParamKeyStates[4] = apParamKeyStates[5] = 2;
     const std::vector<CEv> points = {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 10, 0}};
@@ -303,16 +326,14 @@ TEST_F(Curves, AnEllipseThroughItsThirdPointAtFortyFiveDegrees)
 
 TEST_F(Curves, AClosedBezierPreviewsOpenUntilItsThirdPoint)
 {
-    ASSERT_EQ(run(apbzlc, 400,
-                  {{-1, 1, 0, 0, 0}, {-1, 10, 10, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 10, 10, 10, 0}, {-1, 999}}),
-              0);
+    ASSERT_EQ(
+        run(apbzlc, 400, {{-1, 1, 0, 0, 0}, {-1, 10, 10, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 10, 10, 10, 0}, {-1, 999}}), 0);
     ASSERT_EQ(rec().overlays.size(), 3u);
     EXPECT_EQ(headerCode32(&rec().overlays[0][0]), 16) << "two points: open";
     EXPECT_EQ(headerCode32(&rec().overlays[2][0]), 17) << "three points: closed";
     EXPECT_EQ(words_, 0) << "two points do not close a curve";
 
-    ASSERT_EQ(run(apbzlc, 400,
-                  {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 10, 0}, {-1, 999}}),
+    ASSERT_EQ(run(apbzlc, 400, {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 10, 0}, {-1, 999}}),
               0);
     ASSERT_GT(words_, 3);
     EXPECT_EQ(headerCode32(&buffer_[0]), 17);
@@ -343,8 +364,8 @@ TEST_F(Curves, ABezierKeepsAtMostAHundredPointsAndNeedsTwo)
 TEST_F(Curves, APolylineOfFixedSegmentLengths)
 {
     fix(48, 1000);
-    ASSERT_EQ(run(apcdo, 100, {{-1, 1, 0, 0, 0}, {-1, 10, 3, 4, 0}, {-1, 1, 3, 4, 0}, {-1, 1, 1500, -400, 0}, {-1, 999}}),
-              0);
+    ASSERT_EQ(
+        run(apcdo, 100, {{-1, 1, 0, 0, 0}, {-1, 10, 3, 4, 0}, {-1, 1, 3, 4, 0}, {-1, 1, 1500, -400, 0}, {-1, 999}}), 0);
     ASSERT_EQ(words_, 10);
     EXPECT_EQ(headerCode32(&buffer_[0]), 6);
     EXPECT_EQ(headerCount(&buffer_[0]), 9);
@@ -362,8 +383,7 @@ TEST_F(Curves, APolylineOfFixedSegmentLengths)
 TEST_F(Curves, AClosedPolylineEndsOnItsFirstPointOnce)
 {
     apParamKeyStates[48] = 2;
-    ASSERT_EQ(run(apcdc, 100,
-                  {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 10, 0}, {-1, 1, 1e-5, 0, 0}, {-1, 7}}),
+    ASSERT_EQ(run(apcdc, 100, {{-1, 1, 0, 0, 0}, {-1, 1, 10, 0, 0}, {-1, 1, 10, 10, 0}, {-1, 1, 1e-5, 0, 0}, {-1, 7}}),
               0);
     ASSERT_EQ(words_, 13);
     EXPECT_EQ(headerCode32(&buffer_[0]), 8);
@@ -399,9 +419,9 @@ TEST_F(Curves, OneWordShortFailsBeforeAnyInput)
         GenHarness::Gen gen;
         int32_t need3, need2;
     };
-    const Case cases[] = {{apcir, 12, 7},  {apcirr, 12, 7},  {apcir3, 12, 0}, {aparc, 15, 9},  {aparcc, 15, 9},
-                          {apeln, 16, 10}, {aprect, 16, 11}, {aprectr, 16, 11}, {apcdo, 4, 3}, {apcdc, 4, 3},
-                          {apbzlo, 3, 2},  {apbzlc, 3, 2}};
+    const Case cases[] = {{apcir, 12, 7},  {apcirr, 12, 7}, {apcir3, 12, 0},  {aparc, 15, 9},
+                          {aparcc, 15, 9}, {apeln, 16, 10}, {aprect, 16, 11}, {aprectr, 16, 11},
+                          {apcdo, 4, 3},   {apcdc, 4, 3},   {apbzlo, 3, 2},   {apbzlc, 3, 2}};
     for (const Case& c : cases)
         for (const int32_t dims : {3, 2}) {
             const int32_t need = dims == 3 ? c.need3 : c.need2;

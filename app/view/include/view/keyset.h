@@ -78,33 +78,32 @@ KV_EXPORT int32_t aoIdxElemKey(KeySetNo ks);
 KV_EXPORT void aoIdxElemKeyPut(KeySetNo ks, int32_t key);
 
 KV_EXPORT void aoIdxLookup(int32_t w, int32_t key, int32_t rec[5], int32_t* found);
-KV_EXPORT void aoIdxLookupAny(int32_t any, int32_t w, int32_t key, int32_t rec[5],
-                              int32_t* found);
+KV_EXPORT void aoIdxLookupAny(int32_t any, int32_t w, int32_t key, int32_t rec[5], int32_t* found);
 KV_EXPORT int32_t aoIdxHiddenMark(KeySetNo ks, int32_t key, int32_t* hidden);
 KV_EXPORT int32_t aoIdxGet(KeySetNo ks, int32_t key, int32_t rec[11]);
 KV_EXPORT int32_t aoIdxPutOver(KeySetNo ks, int32_t* recs, int32_t n);
 KV_EXPORT int32_t aoIdxSetWord(KeySetNo ks, int32_t key, int32_t word, int32_t value);
 KV_EXPORT void aoIdxNext(KeySetNo ks, int32_t* n);
-KV_EXPORT void aoIdxReadBatch(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count,
-                              int32_t* cursor);
+KV_EXPORT void aoIdxReadBatch(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
 
 // Listings with a resumable cursor in words (0 = start; 0 again at the end).
 // filter 0 every entry; else pseudo keys -100..1 skipped and 2 the rest, 3
 // flags 0x2, 4 flags 0x3, 6 named-set records.
-KV_EXPORT void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max,
-                      int32_t* count, int32_t* cursor);
+KV_EXPORT void alesst(int32_t nWords, int32_t filter, int32_t w, int32_t* dst, int32_t max, int32_t* count,
+                      int32_t* cursor);
 KV_EXPORT void alesstA(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
 KV_EXPORT void alesstB(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
 KV_EXPORT void alesstC(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
-KV_EXPORT void alkst2(KeySetNo ks, int32_t word, int32_t* dst, int32_t max, int32_t* count,
-                      int32_t* cursor);
-KV_EXPORT void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count,
-                            int32_t* cursor);
+KV_EXPORT void alkst2(KeySetNo ks, int32_t word, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
+KV_EXPORT void aoIdxListAll(KeySetNo ks, int32_t* dst, int32_t max, int32_t* count, int32_t* cursor);
 // Reads whole leaf nodes from node cell *pos: *got words; *more = 1 with
 // *pos at the node that did not fit in size words, else *pos = 0.
-KV_EXPORT void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size,
-                             int32_t* got, int32_t* more);
+KV_EXPORT void aoIdxNodeRead(int32_t contCells, int32_t* pos, int32_t* dst, int32_t size, int32_t* got, int32_t* more);
 
+// The reference point (3 doubles; z 0 for a 2D union) of the first screen-
+// or scale-dependent union of a stream, as aoIdxPutList files it. 0; azerr
+// 1 no union, 2 the stream is damaged.
+KV_EXPORT int32_t aoUnionRefPoint(const double* s, int32_t nWords, double* point);
 // The reference point of the first screen- or scale-dependent union (codes
 // 49, 129; sets, code 35, are entered) of a stream of nWords 8-byte words,
 // written OVER as record key of the display set of w's pseudo entry -6. 0;
@@ -135,7 +134,6 @@ KV_EXPORT int32_t aoWinDisplayValue(int32_t w);
 // start-up installs the database's; without it no key passes.
 typedef int32_t (*AoNamedSetTest)(int32_t key);
 KV_EXPORT void aoIdxSetNamedSetTest(AoNamedSetTest test);
-
 }
 
 namespace kvview {

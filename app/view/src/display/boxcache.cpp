@@ -316,10 +316,7 @@ int32_t collectLow(int32_t w, int32_t mode, const Target& t, int32_t* entry)
     return 0;
 }
 
-bool baseGroupKept(const int32_t* r)
-{
-    return (r[7] & 0x40) != 0 && (r[7] & 0x1060) != 0x60 && r[8] != 0;
-}
+bool baseGroupKept(const int32_t* r) { return (r[7] & 0x40) != 0 && (r[7] & 0x1060) != 0x60 && r[8] != 0; }
 
 struct Fill {
     int32_t w, mode, kind, dim, opt0;
@@ -419,9 +416,8 @@ int32_t collectEntry(const Fill& fl, const Target& t, int32_t dirPos, int32_t* o
     int32_t* e = &t.at(dirPos);
     const int32_t key = e[0], flags = e[2];
     const int32_t m = fl.mode;
-    const bool taken = !(key == -6 || key == 0 || (key == -2 && m != 0 && m != 6 && m != -1) ||
-                         (flags & 0x10) != 0 || ((m == 1 || m == 4) && (flags & 0x2) == 0) ||
-                         (key == -2 && fl.opt0 == 2));
+    const bool taken = !(key == -6 || key == 0 || (key == -2 && m != 0 && m != 6 && m != -1) || (flags & 0x10) != 0 ||
+                         ((m == 1 || m == 4) && (flags & 0x2) == 0) || (key == -2 && fl.opt0 == 2));
     const KeySetNo set = e[4];
     std::vector<int32_t> recs;
     if (!taken || set == 0 || !kvview::keySetRecords(set, &recs)) {
@@ -522,8 +518,7 @@ int32_t recull(int32_t w, const Target& t)
     return 0;
 }
 
-int32_t collect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
-                float* box)
+int32_t collect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start, float* box)
 {
     const Target t{ctl, buf, ctl == aoBoxCtl};
     if (kv::view::slotOf(w) < 0) return kv::fail(1);
@@ -578,8 +573,7 @@ int32_t getBox(int32_t w, int32_t dimWin, int32_t mode, float* box)
     if (mode == 0 && BoxCacheWindow == w && w != 0) return 0;
     const bool recull = (mode == 0 || mode == 6) && BoxCacheWindow == -w && w != 0 && aoBoxBuf;
     if (!aoBoxBuf && almalc() != 0) return azerr;
-    const int32_t r = aoBoxCollect(w, dimWin, recull ? 6 : (mode == 6 ? 0 : mode), aoBoxCtl, aoBoxBuf,
-                                   kMainStart, box);
+    const int32_t r = aoBoxCollect(w, dimWin, recull ? 6 : (mode == 6 ? 0 : mode), aoBoxCtl, aoBoxBuf, kMainStart, box);
     if (r != 0) {
         // The buffer was written over: what it held for another window is gone.
         drop();
@@ -687,41 +681,33 @@ int32_t almalc(void)
         return 0;
     }
     const std::size_t words = std::size_t(aoBoxCtl[0]) + kStep;
-    void* p = gRefuseGrowth || words > std::size_t(INT32_MAX) ? nullptr
-                                                               : std::realloc(aoBoxBuf, words * sizeof(int32_t));
+    void* p =
+        gRefuseGrowth || words > std::size_t(INT32_MAX) ? nullptr : std::realloc(aoBoxBuf, words * sizeof(int32_t));
     if (!p) return kv::fail(1);
     aoBoxBuf = static_cast<int32_t*>(p);
     aoBoxCtl[0] = int32_t(words);
     return 0;
 }
 
-int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
-                     float* box)
+int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start, float* box)
 {
     if (ctl == aoBoxCtl) layoutChanged();
     if (collect(w, dimWin, mode, ctl, buf, start, box) != 0) return azerr != 0 ? azerr : kv::fail(1);
     return 0;
 }
 
-int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
-                         float* box)
+int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start, float* box)
 {
     return aoBoxCollect(w, dimWin, mode, ctl, buf, start, box);
 }
 
 int32_t aoGetDispBox(int32_t w, int32_t mode, float* box) { return getBox(w, w, mode, box); }
 
-int32_t aoGetDispBoxAs(int32_t w, int32_t dimWin, int32_t mode, float* box)
-{
-    return getBox(w, dimWin, mode, box);
-}
+int32_t aoGetDispBoxAs(int32_t w, int32_t dimWin, int32_t mode, float* box) { return getBox(w, dimWin, mode, box); }
 
 int32_t aoDispBoxFill(int32_t w) { return aoGetDispBox(w, 0, nullptr); }
 
-int32_t aoDispBoxFillChk(int32_t w, int32_t)
-{
-    return aoDispBoxFill(w) != 0 ? azerr : 0;
-}
+int32_t aoDispBoxFillChk(int32_t w, int32_t) { return aoDispBoxFill(w) != 0 ? azerr : 0; }
 
 int32_t aoCellElements(int32_t key, int32_t* ids, int32_t max, int32_t* count, int32_t* cursor)
 {
@@ -772,6 +758,8 @@ void aoBoxCacheDrop(int32_t key)
 void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf) return;
+    // The union reference points of -6 are no boxes; a fill leaves them out too.
+    if (elemKey == -6) return;
     if (elemKey == -2 && ((rec[7] & 0x40) == 0 || rec[8] == 0)) return;
     const int32_t W = std::abs(BoxCacheWindow);
     if (owner != W) {
@@ -951,5 +939,4 @@ int32_t aoSelStatePut(const int32_t* src, int32_t size)
     layoutChanged();
     return 0;
 }
-
 }

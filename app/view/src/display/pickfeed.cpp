@@ -13,6 +13,7 @@
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/services.h"
+#include "db/stream.h"
 #include "db/transform.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
@@ -20,7 +21,9 @@
 #include "view/keyset.h"
 #include "view/members.h"
 #include "view/removal.h"
+#include "view/services.h"
 #include "view/tempdisp.h"
+#include "view/transform.h"
 
 namespace {
 
@@ -93,6 +96,31 @@ int32_t temporaryGeometry(int32_t key, double* out, int32_t capacity, int32_t* w
     return 0;
 }
 
+// An element drawn at screen size about a reference point (a memo's box,
+// a picture) has no primitives where it shows: its view box, taken back
+// into the model at the window's scale, is added as a face for the pick to
+// measure. Words added (0 for other elements or when it does not fit).
+int32_t screenBoxFace(int32_t w, int32_t key, double* out, int32_t room)
+{
+    constexpr int32_t kFaceWords = 14;
+    if (key <= 0 || room < kFaceWords) return 0;
+    const int32_t saved = azerr;
+    int32_t parent = 0, sub = 0, entry[5] = {}, found = 0, rec[11] = {};
+    aoElemKeys(key, &parent, &sub);
+    if (parent != 0) aoIdxLookup(w, parent, entry, &found);
+    float box[6];
+    const bool shown = found && entry[4] != 0 && aoIdxGet(entry[4], key, rec) == 0 && (rec[7] & 0x10) != 0 &&
+                       awViewServices().elemViewBox(w, rec, box) == 0;
+    azerr = saved;
+    if (!shown) return 0;
+    const double z = box[2];
+    const double view[12] = {box[0], box[1], z, box[3], box[1], z, box[3], box[4], z, box[0], box[4], z};
+    out[0] = kv::db::makeHeader(26, 13);
+    out[1] = kv::db::makeHeader(8, 12);
+    awViewToModel(w, view, 4, a7CurrentCoordSystem(), out + 2);
+    return kFaceWords;
+}
+
 }  // namespace
 
 extern "C" {
@@ -137,6 +165,7 @@ int32_t aoElemGeomWin(int32_t w, int32_t key, double* out, int32_t capacity, int
         }
         used += std::min(written < 0 ? -written : written, room);
     } while (state != 0);
+    used += screenBoxFace(w, key, out + used, capacity - used);
     *words = used;
     return 0;
 }

@@ -18,8 +18,8 @@ constexpr int32_t kSetCode = 35, kScreenUnion = 49, kScaleUnion = 129;
 
 // Where a listing over windows stands between calls.
 struct SetsState {
-    int32_t w = 0;        // window being listed (w 0 listings)
-    int32_t cursor = 0;   // alesst cursor in that window
+    int32_t w = 0;       // window being listed (w 0 listings)
+    int32_t cursor = 0;  // alesst cursor in that window
     std::set<int32_t> seen;
 };
 
@@ -40,7 +40,7 @@ int32_t nextWindow(int32_t after)
 
 extern "C" {
 
-int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords)
+int32_t aoUnionRefPoint(const double* s, int32_t nWords, double* point)
 {
     int64_t pos = 0, found = -1;
     while (pos < nWords) {
@@ -60,10 +60,19 @@ int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords)
     if (found < 0) return kv::fail(1);
     const double* u = s + found;
     if (kv::db::headerCount(u) < 4) return kv::fail(2);
+    point[0] = u[2];
+    point[1] = u[3];
+    point[2] = kv::db::lowInt(u + 1) >= 10000 ? 0.0 : u[4];
+    return 0;
+}
+
+int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords)
+{
+    double point[3];
+    if (aoUnionRefPoint(s, nWords, point) != 0) return azerr;
     int32_t entry[5], present = 0;
     aoIdxLookupAny(1, w, -6, entry, &present);
     if (!present || entry[4] == 0) return kv::fail(3);
-    double point[3] = {u[2], u[3], kv::db::lowInt(u + 1) >= 10000 ? 0.0 : u[4]};
     int32_t rec[11] = {key};
     std::memcpy(rec + 1, point, sizeof point);
     if (aoIdxPutOver(entry[4], rec, 1) != 0) return kv::fail(4);
@@ -135,5 +144,4 @@ void alesstSetsShown(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32
     }
     *count = kept;
 }
-
 }
