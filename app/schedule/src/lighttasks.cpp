@@ -146,11 +146,15 @@ void applyLights()
     else cjLightsUpdate(0, 0);
 }
 
-// The figure of the element record the views show now.
+// The figure of the element record the views show now (under the current
+// selection keys).
 int32_t shownNow(int32_t element)
 {
-    int32_t range = 0, keys[2] = {currentTime(), 0}, result = 0;
-    b4ksfFirst(element, kCkRelFigure, &range, keys, &result);
+    if (element <= 0) return 0;
+    int32_t range[8] = {}, keys[8] = {}, result = 0;
+    const int32_t saved = azerr;
+    b4ksfFirst(element, kCkRelFigure, range, keys, &result);
+    azerr = saved;
     return result;
 }
 
@@ -739,6 +743,13 @@ int32_t CKOLOP(int32_t task, int32_t* window, int32_t* event)
         ckLightMark(-1, 0, -1, -1);
         for (size_t i = 0; i < gWin.guides.size(); ++i) dropGuide(i);
         if (registered) {
+            // The lights were shown as elements while they were edited here.
+            const LightTable& table = lightTable();
+            for (int32_t k = 0; k < table.count; ++k) {
+                int32_t parent = 0, sub = 0;
+                aoElemKeys(shownNow(elementOf(table.figures[k])), &parent, &sub);
+                if (parent != 0) aodel0(0, 0, &parent, &sub, 1);
+            }
             registerGroup(false);
             awMarkModelWinsDamaged(1);
             awRedraw3DWins();
@@ -794,7 +805,10 @@ int32_t CKOLOP(int32_t task, int32_t* window, int32_t* event)
             again = false;
             *window = source, *event = code;
             if (code == 999) return leave();
-            if (code == kEvNone || code == kEvActivated || code == 31) break;
+            // The release of the press that opened the window comes after it.
+            if (code == kEvNone || code == kEvActivated || code == 31 || code == kEvLeftUp || code == kEvRightUp ||
+                code == kEvMiddleUp)
+                break;
             if (code == kEvMouseMove) {
                 int32_t shape = 0;
                 myGetCursorShape(&shape);
@@ -808,7 +822,7 @@ int32_t CKOLOP(int32_t task, int32_t* window, int32_t* event)
                 if (key == kKeyDelete) removeSelected();
                 break;
             }
-            if (code == kEvRightDown) {
+            if (code == kEvRightDown || code == kEvRightDouble) {
                 bool any = false;
                 for (const int32_t m : gWin.marks) any = any || m != 0;
                 for (const int32_t s : gWin.selected) any = any || s != 0;
