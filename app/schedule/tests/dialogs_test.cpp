@@ -15,6 +15,7 @@
 #include "input_fixture.h"
 #include "kvui/headless.h"
 #include "schedule/dialogs.h"
+#include "schedule/lightoptions.h"
 #include "schedule/lighttasks.h"
 #include "materials/lights.h"
 #include "materials/lightwin.h"
@@ -1144,5 +1145,33 @@ TEST_F(LightTaskProps, DeleteUnlinksTheSelectedRowsAndARightPressWithNothingMark
     EXPECT_EQ(entryOf(b, task_)[4], 0) << "its entry goes";
     int32_t open = 1;
     bxWindowOpenState(196, &open);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(LightTaskProps, TheLightOptionWindowStoresWhatWasSetWhenEnterEndsIt)
+{
+    const int32_t element = link(2, 100, 0);
+    step([] {
+        ajwUpDownSetPos(control(kCkLightOptionWindow, 1, 26), 90);  // the total turn
+        ajwUpDownSetPos(control(kCkLightOptionWindow, 4, 21), 40);  // the intensity at the start
+    });
+    step([] {
+        Hwnd frame = nullptr;
+        bxWindowHandle(kCkLightOptionWindow, &frame);
+        setFocus(frame);
+        headless::keyPress(VK_RETURN);
+    });
+    int32_t window = 0, event = 0, count = 0, keys[20] = {};
+    double point[3] = {};
+    EXPECT_EQ(ckLightOptionDialog(task_, element, &window, &event, point, keys, 20, &count), 0);
+    const int32_t written = ckTaskFigure(task_, element);
+    ASSERT_NE(written, figureOf(2)) << "the plain light is wrapped";
+    ckLightOptionParams p;
+    ASSERT_EQ(ckGetLightOption(written, &p), 0);
+    EXPECT_FLOAT_EQ(p.turn, 90);
+    EXPECT_FLOAT_EQ(p.intensity[0], 0.4f);
+    EXPECT_EQ(caption(), "工程表光源タスクプロパティ");
+    int32_t open = 1;
+    bxWindowOpenState(kCkLightOptionWindow, &open);
     EXPECT_EQ(open, 0);
 }
