@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attributes/command.h"
@@ -846,47 +848,72 @@ void quoted(std::string& out, const std::string& text)
 }
 }  // namespace
 
+// Where each occurrence of each item of a record's words lies: one walk
+// of the record, so that many rows cost no more than the record. Entries
+// that run past the words end the walk.
+struct Entries {
+    std::vector<int32_t> words;
+    std::map<std::pair<int32_t, int32_t>, std::pair<size_t, int32_t>> at;  // (item, occurrence) -> (word, bytes)
+    explicit Entries(int32_t record) : words(kv::attributes::words(record))
+    {
+        std::map<int32_t, int32_t> seen;
+        size_t i = 0;
+        while (i + 2 <= words.size()) {
+            const int32_t bytes = words[i + 1];
+            if (bytes < 0) break;
+            const size_t next = i + 2 + (size_t(bytes) + 3) / 4;
+            if (next > words.size()) break;
+            at[{words[i], ++seen[words[i]]}] = {i + 2, bytes};
+            i = next;
+        }
+    }
+};
+
 std::string arCsvText(const std::vector<CsvRow>& rows)
 {
     std::string out = "\"NAME\",\"DATA\"\r\n";
-    std::vector<unsigned char> value(65536);
+    std::map<int32_t, Entries> records;
+    std::map<int32_t, std::string> names;
     for (const CsvRow& r : rows) {
         const int32_t owner = std::abs(r.owner);
         if (owner <= 0 || r.item <= 0 || r.occurrence <= 0) continue;
+        auto rec = records.find(owner);
+        if (rec == records.end()) rec = records.emplace(owner, Entries(owner)).first;
+        const auto entry = rec->second.at.find({r.item, r.occurrence});
+        if (entry == rec->second.at.end() || entry->second.second <= 0) continue;
+        const auto* value = reinterpret_cast<const unsigned char*>(rec->second.words.data() + entry->second.first);
+        const int32_t length = entry->second.second;
         const int32_t type = itemType(r.item);
-        int32_t length = 0;
-        const int32_t saved = azerr;
-        const int32_t st = arGetAttrValue(owner, r.item, r.occurrence, value.data(), int32_t(value.size()), &length);
-        azerr = saved;
-        if ((st != 0 && st != 1) || length <= 0) continue;
-        length = std::min(length, int32_t(value.size()));
         std::string cell;
         char number[64] = {};
         if (type == 1 && length >= 4) {
             int32_t v = 0;
-            std::memcpy(&v, value.data(), 4);
+            std::memcpy(&v, value, 4);
             std::snprintf(number, sizeof number, "%d", v);
             cell = number;
         } else if (type == 2 && length >= 4) {
             float v = 0;
-            std::memcpy(&v, value.data(), 4);
+            std::memcpy(&v, value, 4);
             std::snprintf(number, sizeof number, "%.2f", double(v));
             cell = number;
         } else if (type == 3 && length >= 8) {
             double v = 0;
-            std::memcpy(&v, value.data(), 8);
+            std::memcpy(&v, value, 8);
             std::snprintf(number, sizeof number, "%.2f", v);
             cell = number;
         } else if (type == 4) {
-            quoted(cell, std::string(reinterpret_cast<const char*>(value.data()), size_t(length)));
+            quoted(cell, std::string(reinterpret_cast<const char*>(value), size_t(length)));
         } else if (type == 16) {
             quoted(cell, arPanelRowValue(owner, r.item, r.occurrence).text);
         } else {
             continue;
         }
-        std::string line;
-        quoted(line, itemName(r.item));
-        out += line + "," + cell + "\r\n";
+        auto name = names.find(r.item);
+        if (name == names.end()) name = names.emplace(r.item, itemName(r.item)).first;
+        quoted(out, name->second);
+        out += ',';
+        out += cell;
+        out += "\r\n";
     }
     return out;
 }
@@ -906,11 +933,10 @@ void csvOutput(Run& run)
     const std::string path(chosen, size_t(std::clamp(length, 0, 259)));
     const arPanelState& ps = panelState();
     std::vector<kv::attributes::CsvRow> rows;
+    std::map<std::pair<int32_t, int32_t>, int32_t> seen;
     for (int32_t i = 0; i < ps.panelCount; ++i) {
-        kv::attributes::CsvRow r{ps.panelOwners[size_t(i)], ps.panelItems[size_t(i)], 0};
-        for (int32_t k = 0; k <= i; ++k)
-            if (ps.panelItems[size_t(k)] == r.item && ps.panelOwners[size_t(k)] == r.owner) ++r.occurrence;
-        rows.push_back(r);
+        const int32_t owner = ps.panelOwners[size_t(i)], item = ps.panelItems[size_t(i)];
+        rows.push_back({owner, item, ++seen[{owner, item}]});
     }
     const std::string text = kv::attributes::arCsvText(rows);
     std::FILE* f = std::fopen(kvsys::resolve(path).c_str(), "wb");
