@@ -414,10 +414,11 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     EXPECT_EQ(klv.exitCode(), 0);
 
     // Every figure counted by code in the saved file: 109 wall, 11 arc, 8
-    // closed polyline, 44 boxed text, 140 dimension, 130 hatching.
+    // closed polyline, 44 boxed text, 140 dimension, 136 pattern hatching (the hatch panel's current
+    // pattern).
     const fs::path counting = klv.folder() / "count";
     fs::create_directory(counting);
-    const std::vector<int> codes{109, 11, 8, 44, 140, 130};
+    const std::vector<int> codes{109, 11, 8, 44, 140, 136};
     const std::string counts = countFigures(counting, saved, codes);
     for (size_t i = 0; i < codes.size(); ++i) {
         const std::string line = "message KLVMAIN " + std::to_string(9001 + i) + " 1\n";

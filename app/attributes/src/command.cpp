@@ -474,7 +474,8 @@ void deleteAttributes(Run& run)
         azmShowError("ARMINP", 3710, 0);
         return;
     }
-    if (!askCatalogue(3706)) return;
+    // 3706 names the list tables' name prompt; the question has its own.
+    if (!askCatalogue(3713)) return;
     undo_begin("属性変更");
     if (run.memo > 0) {
         const int32_t gone = run.element;
