@@ -716,19 +716,18 @@ void dispatch(Run& run)
     const int32_t source = *run.window, code = *run.event;
     arPanelState& ps = panelState();
     if (code == kEventEnd) {
-        // Command text ends the wait: a popup item's word is run here; the
-        // end of input or another program's command ends the run.
-        for (int guard = 0; guard < 1000 && !run.ended; ++guard) {
-            int32_t number = 0, count = 0, kinds[50] = {};
-            void* addresses[50] = {};
-            const int32_t st = nextCommand(&number, &count, addresses, kinds);
-            if (st == 3 || st == 2) return;
-            if (st != 0) {
-                run.end(0);
-                return;
-            }
-            subCommand(run, number);
+        // Command text ends the wait: a popup item's word is run here (one a
+        // wait; more text ends the next wait again); the end of input or
+        // another program's command ends the run.
+        int32_t number = 0, count = 0, kinds[50] = {};
+        void* addresses[50] = {};
+        const int32_t st = nextCommand(&number, &count, addresses, kinds);
+        if (st == 3 || st == 2) return;
+        if (st != 0) {
+            run.end(0);
+            return;
         }
+        subCommand(run, number);
         return;
     }
     if (code == kEvPopup) {
