@@ -156,9 +156,11 @@ inline bool updatingReferences() {
 }
 
 // The picture against the reference PNG at referencePath, under allow.
+// mayRenew false compares even while references are renewed: a reference
+// that one run renews and then compares with later pictures.
 inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, const std::string& referencePath,
-                                                   const Allowance& allow) {
-    if (updatingReferences()) {
+                                                   const Allowance& allow, bool mayRenew = true) {
+    if (mayRenew && updatingReferences()) {
         if (!kvui::headless::savePng(actual, referencePath))
             return ::testing::AssertionFailure() << "cannot write " << referencePath;
         return ::testing::AssertionSuccess();
