@@ -106,6 +106,18 @@ int32_t awCaptureWinBitmap(int32_t n, void* out, int32_t capacity, int32_t* word
     return 0;
 }
 
+int32_t awDrawingRect(int32_t n, kvui::Hwnd* drawing, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom)
+{
+    *drawing = nullptr;
+    *left = *top = *right = *bottom = 0;
+    const int i = slotOf(n);
+    if (i < 0 || !exists(n)) return kv::fail(1);
+    const auto& r = T().clientRect[size_t(i)];  // left, bottom, right, top
+    *drawing = T().canvasWnd[size_t(i)];
+    *left = r[0], *top = r[3], *right = r[2], *bottom = r[1];
+    return 0;
+}
+
 void awSetDibResolution(double fx, double fy)
 {
     gResolution[0] = fx;

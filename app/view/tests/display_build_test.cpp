@@ -419,10 +419,18 @@ TEST_F(Build, AnEmptyWindowIsClearedAndPresentedWithoutPasses)
     EXPECT_EQ(rec->count("glCallList") + rec->count("glCallLists"), 0);
     const int32_t presented = log().presented;
     EXPECT_GT(presented, 0);
+    // No-present: the picture stays in the back buffer until the switch is off again.
+    aoSetNoPresent(1);
+    EXPECT_EQ(aoRepaint(1), 0);
+    EXPECT_EQ(log().presented, presented);
+    aoSetNoPresent(0);
+    EXPECT_EQ(aoRepaint(1), 0);
+    const int32_t again = log().presented;
+    EXPECT_GT(again, presented);
     // No-swap: nothing presented.
     aoSetNoSwap(1);
     EXPECT_EQ(aoRepaint(1), 0);
-    EXPECT_EQ(log().presented, presented);
+    EXPECT_EQ(log().presented, again);
 }
 
 TEST_F(Build, OpaqueRecordsComeFirstThenTranslucentOnesByTheirLargestDepthThenFrontOnes)

@@ -270,6 +270,26 @@ TEST_F(GlBinding, CaptureSizesAndColours)
     EXPECT_EQ(awCaptureWinBitmap(1, words.data(), used - 1, &used), 1);
 }
 
+TEST_F(GlBinding, DrawingRectIsTheCanvasAndItsClientArea)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    kvui::Hwnd drawing = nullptr;
+    int32_t l = -1, t = -1, r = -1, b = -1;
+    ASSERT_EQ(awDrawingRect(1, &drawing, &l, &t, &r, &b), 0);
+    EXPECT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing, table().canvasWnd[0]);
+    EXPECT_EQ(r - l, 64);
+    EXPECT_EQ(b - t, 48);
+    // No such window: status 1, nothing handed out.
+    for (const int32_t n : {0, 2, -1}) {
+        azerr = 0;
+        EXPECT_EQ(awDrawingRect(n, &drawing, &l, &t, &r, &b), 1) << n;
+        EXPECT_EQ(azerr, 1);
+        EXPECT_EQ(drawing, nullptr);
+        EXPECT_EQ(r - l, 0);
+    }
+}
+
 TEST_F(GlBinding, GreyOutput)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);

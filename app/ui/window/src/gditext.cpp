@@ -256,6 +256,13 @@ KV_EXPORT int32_t ajwDrawDibDirect(Hwnd window, int32_t x, int32_t y, int32_t sx
     return 0;
 }
 
+KV_EXPORT int32_t ajwDibToWindow(Hwnd window, int32_t x, int32_t y, const void* dib, int32_t flag) {
+    if (!window || !dib) return 1;
+    const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
+    if (h->biSize < 40 || h->biWidth <= 0 || h->biHeight == 0 || h->biBitCount != 24) return 1;
+    return ajwDrawDibDirect(window, x, y, 0, 0, dib, flag);
+}
+
 KV_EXPORT int32_t ajwDrawDibTransparent(Hwnd window, int32_t x, int32_t y, int32_t sx, int32_t sy, const void* dib,
                                         int32_t red, int32_t green, int32_t blue) {
     if (!window) return 1;

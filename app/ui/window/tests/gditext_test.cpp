@@ -229,5 +229,36 @@ TEST_F(GdiText, TransparentDibLeavesItsKeyColour) {
     EXPECT_EQ(ajwDrawDibDirect(nullptr, 1, 3, 0, 0, &dib, 0), 1);
 }
 
+TEST_F(GdiText, DibToWindowDrawsTheWholeDibAndRefusesAnUnsoundOne) {
+    struct {
+        BITMAPINFOHEADER h;
+        uint8_t rows[8];
+    } dib{};
+    dib.h.biWidth = 2;
+    dib.h.biHeight = 1;
+    dib.h.biBitCount = 24;
+    const uint8_t px[6] = {0, 0, 255, 0, 255, 0};  // red, green
+    std::memcpy(dib.rows, px, 6);
+    Hwnd plainChild = createWindowEx(0, "WbPlain", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, 0, 0, nullptr);
+    const Surface* s = windowSurface(plainChild);
+    const Point o = clientOrigin(plainChild);
+    EXPECT_EQ(ajwDibToWindow(plainChild, 3, 4, &dib, 0), 0);
+    EXPECT_EQ(s->at(o.x + 3, o.y + 4) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(s->at(o.x + 4, o.y + 4) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(ajwDibToWindow(nullptr, 0, 0, &dib, 0), 1);
+    EXPECT_EQ(ajwDibToWindow(plainChild, 0, 0, nullptr, 0), 1);
+    struct Bad {
+        int32_t width, height;
+        uint16_t bits;
+    };
+    for (const Bad& b : {Bad{0, 1, 24}, Bad{2, 0, 24}, Bad{-2, 1, 24}, Bad{2, 1, 8}}) {
+        auto bad = dib;
+        bad.h.biWidth = b.width, bad.h.biHeight = b.height, bad.h.biBitCount = b.bits;
+        EXPECT_EQ(ajwDibToWindow(plainChild, 0, 0, &bad, 0), 1) << b.width << " " << b.height << " " << b.bits;
+    }
+    // Nothing was drawn by the refused ones.
+    EXPECT_EQ(s->at(o.x + 0, o.y + 0) & 0xFFFFFF, s->at(o.x + 9, o.y + 9) & 0xFFFFFF);
+}
+
 }  // namespace
 }  // namespace wbtest

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hlwaz/export.h"
+#include "kvui/window.h"
 
 extern "C" {
 
@@ -16,6 +17,10 @@ KV_EXPORT int32_t awReadPixelsDib(int32_t n, int32_t x, int32_t y, int32_t w, in
 // The whole drawing area as a bitmap element (code 110) at out; *words
 // includes the header word. 0 or the failing status.
 KV_EXPORT int32_t awCaptureWinBitmap(int32_t n, void* out, int32_t capacity, int32_t* words);
+// The drawing child of view window n and its client rectangle (left, top,
+// right, bottom, in pixels); 1 (azerr 1) when n is no open view window.
+KV_EXPORT int32_t awDrawingRect(int32_t n, kvui::Hwnd* drawing, int32_t* left, int32_t* top, int32_t* right,
+                                int32_t* bottom);
 // The resolution factors (3780 pixels a metre at 1).
 KV_EXPORT void awSetDibResolution(double fx, double fy);
 // *out = 1 when the two points (6 doubles, current coordinate system) lie

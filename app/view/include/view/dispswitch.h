@@ -33,6 +33,11 @@ KV_EXPORT void aoSetDragFlag(int32_t value);
 // 1 = the repaint does not present the window at its end; starts 0.
 KV_EXPORT int32_t aoNoSwap(void);
 KV_EXPORT void aoSetNoSwap(int32_t value);
+// 1 = the repaint leaves its picture in the back buffer, for a caller that
+// captures it and shows the frame itself; apart from the no-swap switch so
+// neither undoes the other. Starts 0.
+KV_EXPORT int32_t aoNoPresent(void);
+KV_EXPORT void aoSetNoPresent(int32_t flag);
 // Part-key limit (0 = none) and cut-split switch: nothing in the program sets
 // them, so readers see 0.
 KV_EXPORT void aoGetPartLimit(int32_t* out);

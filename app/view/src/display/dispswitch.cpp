@@ -19,6 +19,8 @@ struct Switches {
     int32_t convertMode = 1;
 };
 
+int32_t gNoPresent = 0;
+
 Switches& sw()
 {
     static Switches s;
@@ -75,6 +77,8 @@ int32_t aoGetDragFlag(void) { return slot(DispSwitch::Drag); }
 void aoSetDragFlag(int32_t value) { slot(DispSwitch::Drag) = value; }
 int32_t aoNoSwap(void) { return slot(DispSwitch::NoSwap); }
 void aoSetNoSwap(int32_t value) { slot(DispSwitch::NoSwap) = value; }
+int32_t aoNoPresent(void) { return gNoPresent; }
+void aoSetNoPresent(int32_t flag) { gNoPresent = flag != 0 ? 1 : 0; }
 void aoGetPartLimit(int32_t* out) { *out = slot(DispSwitch::PartLimit); }
 void aoSetPartLimit(int32_t value) { slot(DispSwitch::PartLimit) = value; }
 void aoGetCutSplit(int32_t* out) { *out = slot(DispSwitch::CutSplit); }

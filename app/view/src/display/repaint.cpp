@@ -812,7 +812,7 @@ int32_t aopstw(int32_t T, int32_t view)
             if (!stages.empty() && stages.back().mode == -2) aoBoxCacheDrop(0);
             if (p.cls > 0) aoEdgeFaceState(T, 0, p.cls), p.cls = 0;
             gPasses = 0;
-            if (aoNoSwap() == 0) {
+            if (aoNoSwap() == 0 && aoNoPresent() == 0) {
                 const auto& e = t.viewExtents[ts];
                 const float box[4] = {static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]),
                                       static_cast<float>(e[3])};

@@ -91,6 +91,10 @@ KV_EXPORT int32_t ajwDrawDib(Hwnd window, int32_t x, int32_t y, int32_t sx, int3
 // On the window itself; 1 when the window is null or has no device context.
 KV_EXPORT int32_t ajwDrawDibDirect(Hwnd window, int32_t x, int32_t y, int32_t sx, int32_t sy, const void* dib,
                                    int32_t rasterMode);
+// The whole DIB on the window at (x, y), at its own size; flag 0 copies,
+// others are raster modes as for ajwDrawDib. 1 when the window or DIB is
+// missing or the DIB is no 24-bit one.
+KV_EXPORT int32_t ajwDibToWindow(Hwnd window, int32_t x, int32_t y, const void* dib, int32_t flag);
 KV_EXPORT int32_t ajwDrawDibTransparent(Hwnd window, int32_t x, int32_t y, int32_t sx, int32_t sy,
                                         const void* dib, int32_t red, int32_t green, int32_t blue);
 KV_EXPORT void ajwInvertRect(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height);
