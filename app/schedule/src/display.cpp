@@ -33,7 +33,11 @@
 #include "schedule/options.h"
 #include "schedule/records.h"
 #include "state.h"
+#include "schedule/frames.h"
 #include "view/boxcache.h"
+#include "view/capture.h"
+#include "view/dispswitch.h"
+#include "view/glbind.h"
 #include "view/checks.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
@@ -48,6 +52,7 @@
 #include "view/tempdisp.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "window/gditext.h"
 
 namespace {
 
@@ -90,6 +95,47 @@ std::vector<int32_t> windows10()
     awEnumWins10(out.data(), static_cast<int32_t>(out.size()), &n, &cursor);
     out.resize(size_t(std::max(n, 0)));
     return out;
+}
+
+// The window whose frames take the AVI task's effects: only while an effect
+// is set, the current perspective or axonometric window, else the first.
+int32_t effectsWindow()
+{
+    int32_t kind = 0, canvas = 0, pov = 0;
+    ckGetFrameEffects(&kind, &canvas, &pov);
+    if (kind == 0 && canvas == 0) return 0;
+    int32_t current = 0;
+    awGetCurWin(&current);
+    if (current > 0 && awViewClass(current) == 2) return current;
+    std::vector<int32_t> list(kv::view::kWindows);
+    int32_t n = 0, cursor = 0;
+    awEnumWins8(list.data(), static_cast<int32_t>(list.size()), &n, &cursor);
+    for (int32_t i = 0; i < n; ++i)
+        if (awViewClass(list[size_t(i)]) == 2) return list[size_t(i)];
+    return 0;
+}
+
+// The picture left in w's back buffer, with the effects applied, drawn back
+// so the view shows what the recording takes. False when it could not be
+// taken (the repaint was not presented either, so present it).
+bool showFrame(int32_t w)
+{
+    kvui::Hwnd drawing = nullptr;
+    int32_t left = 0, top = 0, right = 0, bottom = 0, bytes = 0;
+    const int32_t saved = azerr;
+    bool shown = false;
+    if (awDrawingRect(w, &drawing, &left, &top, &right, &bottom) == 0) {
+        const int32_t width = (right - left) / 4 * 4, height = bottom - top;
+        if (width > 0 && height > 0) ajwDibSize(24, width, height, &bytes);
+        if (bytes > 0) {
+            std::vector<double> dib(size_t(bytes) / 8 + 2);
+            shown = ckGet(w, width, height, dib.data(), static_cast<int32_t>(dib.size() * 8)) == 0 &&
+                    ajwDibToWindow(drawing, 0, 0, dib.data(), 0) == 0;
+        }
+    }
+    azerr = saved;
+    if (!shown) awSwapRect(w, 0, 0, kv::view::clientWidth(w), kv::view::clientHeight(w));
+    return shown;
 }
 
 bool taskTimes(int32_t task, int32_t* start, int32_t* end)
@@ -352,11 +398,14 @@ void ckwdsp(const int32_t* times, int32_t n)
     rebuild(changed);
     ckShowTaskLabels(1, t[0]);
     awSetDrawModeCur(-1);
+    const int32_t recording = effectsWindow();
     for (const int32_t w : wins) {
         aorclr(w);
+        if (w == recording) aoSetNoPresent(1);
         aoRepaint(w);
+        if (w == recording) aoSetNoPresent(0);
     }
-    ckpeco(1, t[0]);
+    if (recording == 0 || !showFrame(recording)) ckpeco(1, t[0]);
 }
 
 void ckShowElementAtTime(int32_t element)
