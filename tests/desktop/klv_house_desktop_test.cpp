@@ -49,7 +49,8 @@ using klvtest::within;
 // literals are not.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401;
+constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401, kAxonometric = 402,
+              kRotateTable = 188;
 
 // The views shown now, by window number.
 std::set<int> views(const std::map<int, Shown>& shown)
@@ -79,6 +80,13 @@ public:
     bool click(int x, int y, const char* button = "1")
     {
         return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
+    }
+
+    bool drag(int x0, int y0, int x1, int y1)
+    {
+        return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1",
+                                             "mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2),
+                                             "mousemove", std::to_string(x1), std::to_string(y1), "mouseup", "1"});
     }
 
     // Reads what reports have come, without waiting.
@@ -241,6 +249,17 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.key("Return"));
     kvui::headless::savePng(settled(screen, frame, 300), "house-walls.png");
+    // Where the plan shows a model point: the walls' band, the room's
+    // (-t/2, -t/2) to (6000 + t/2, 4000 + t/2) for a wall t thick, is
+    // centred on (3000, 2000) and 2,000 wider than high.
+    const Box walls = greyExtent(settled(screen, shown[kPlan].panes[2], 300));
+    ASSERT_GT(walls.width - walls.height, 20) << "no walls' band in the plan (house-walls.png)";
+    const double perPixel = 2000.0 / (walls.width - walls.height);
+    const auto onPlan = [&](double x, double y) {
+        const Box p = shown[kPlan].panes[2];
+        return std::pair<int, int>{p.x + walls.x + int((walls.width - 1) / 2.0 + (x - 3000) / perPixel + 0.5),
+                                   p.y + walls.y + int((walls.height - 1) / 2.0 - (y - 2000) / perPixel + 0.5)};
+    };
 
     // The door: a quarter arc about the hinge; the window: a rectangle
     // across the upper wall. A right click ends each command.
@@ -334,6 +353,95 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     })) << "Enter made no hatching in the plan";
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    // 回転表示 from the axonometric window's strip: its table shows, a click
+    // clear of the figures starts the turning, a right click stops it and a
+    // second one ends the display.
+    {
+        const Box strip = shown[kAxonometric].panes[1], view = shown[kAxonometric].panes[2];
+        ASSERT_TRUE(house.click(strip.x + 190, strip.y + 8));
+        ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kRotateTable) != 0; }))
+            << "回転表示 shows its table\n"
+            << house.out().all();
+        const int x = view.x + view.width * 15 / 100, y = view.y + view.height / 2;
+        const kvui::Surface still = settled(screen, view, 300);
+        ASSERT_TRUE(house.click(x, y));
+        EXPECT_TRUE(within(10000, [&] {
+            kvui::Surface now;
+            return screen.grab(view.x, view.y, view.width, view.height, &now) &&
+                   kvtest::differingPixels(now, still, 0) > 0;
+        })) << "the view does not turn";
+        ASSERT_TRUE(house.click(x, y, "3"));
+        const kvui::Surface stopped = settled(screen, view, 1500);
+        usleep(800 * 1000);
+        kvui::Surface later;
+        ASSERT_TRUE(screen.grab(view.x, view.y, view.width, view.height, &later));
+        EXPECT_EQ(kvtest::differingPixels(later, stopped, 0), 0) << "a right click does not stop the turning";
+        kvui::headless::savePng(stopped, "house-turned.png");
+        ASSERT_TRUE(house.click(x, y, "3"));
+        EXPECT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kRotateTable) == 0; }))
+            << "a second right click leaves the rotation table up\n"
+            << house.out().all();
+    }
+
+    // 編集: the window (the rectangle) selected by a click on its upper edge
+    // and moved by a drag with 編集|移動, Esc ending the command; Ctrl+Z puts
+    // it back, Ctrl+Y moves it again. Selected again and copied by a drag
+    // with 編集|複写; the copy deleted as it is picked (編集|選択して削除), the
+    // delete undone (編集|元に戻す) and redone (編集|やり直し): the plan
+    // shows each state as it was, and the saved file holds one rectangle.
+    {
+        const auto planNow = [&] { return settled(screen, plan, 600); };
+        const auto showsAgain = [&](const kvui::Surface& was) {
+            return within(10000, [&] {
+                kvui::Surface now;
+                return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
+                       kvtest::differingPixels(now, was, 8) <= plan.width * plan.height / 2000;
+            });
+        };
+        const auto esc = [&] { return house.key("Escape") && house.key("Escape"); };
+        const kvui::Surface unedited = planNow();
+        const auto [ex, ey] = onPlan(3750, 4400);
+        const int shift = 16;
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択")}}));
+        ASSERT_TRUE(house.click(ex, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"移動")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.drag(ex, ey, ex + shift, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(esc());
+        const kvui::Surface moved = planNow();
+        kvui::headless::savePng(moved, "house-moved.png");
+        EXPECT_GT(kvtest::differingPixels(moved, unedited, 8), 20) << "編集|移動 moved nothing (house-moved.png)";
+        ASSERT_TRUE(house.key("ctrl+z"));
+        EXPECT_TRUE(showsAgain(unedited)) << "Ctrl+Z does not put the window back";
+        ASSERT_TRUE(house.key("ctrl+y"));
+        EXPECT_TRUE(showsAgain(moved)) << "Ctrl+Y does not move the window again";
+
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択")}}));
+        ASSERT_TRUE(house.click(ex + shift, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"複写")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.drag(ex + shift, ey, ex + shift, ey - shift));
+        usleep(600 * 1000);
+        ASSERT_TRUE(esc());
+        const kvui::Surface copied = planNow();
+        kvui::headless::savePng(copied, "house-copied.png");
+        EXPECT_GT(kvtest::differingPixels(copied, moved, 8), 20) << "編集|複写 copied nothing (house-copied.png)";
+
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択して削除")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.click(ex + shift, ey - shift));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.key("Escape"));
+        EXPECT_TRUE(showsAgain(moved)) << "編集|選択して削除 did not take the copy away";
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"元に戻す")}}));
+        EXPECT_TRUE(showsAgain(copied)) << "編集|元に戻す does not bring the copy back";
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"やり直し")}}));
+        EXPECT_TRUE(showsAgain(moved)) << "編集|やり直し does not delete the copy again";
+    }
 
     const kvui::Surface before = settled(screen, frame, 1000);
     kvui::headless::savePng(before, "house-before.png");
