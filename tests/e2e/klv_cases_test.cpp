@@ -39,10 +39,10 @@ namespace klv_cases_e2e {
 
 namespace fs = std::filesystem;
 
-const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
-                                "CONFIG.KLV", "MENU.KLV",   "KLV.SYS",   "COMMAND",    "HATCHING.DAT",
-                                "demo.avb",   "snap1.qvt",  "snap2.qvt", "snap3.qvt",  "snap4.qvt",
-                                "snap5.qvt",  "snap6.qvt",  "popv1.qvt", "popv2.qvt"};
+const char* const kShipped[] = {"B1MAIN.SRC",   "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
+                                "CONFIG.KLV",   "MENU.KLV",   "KLV.SYS",   "COMMAND",   "HATCHING.DAT",
+                                "HATCHING.SRC", "demo.avb",   "snap1.qvt", "snap2.qvt", "snap3.qvt",
+                                "snap4.qvt",    "snap5.qvt",  "snap6.qvt", "popv1.qvt", "popv2.qvt"};
 
 std::string readFile(const fs::path& path)
 {
@@ -227,13 +227,16 @@ public:
             fs::copy_file(KLV_PROGRAM, program_ / "klv");
         }
         for (const char* name : kShipped) fs::copy_file(from / name, program_ / name);
-        for (const char* sub : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU"}) fs::create_directory(root_ / sub);
-        variables_ = {{"$ROOT", root_.string()},
-                      {"$PROGRAM", program_.string()},
-                      {"$CASE", folder_.string()},
-                      {"$BUILD", from.parent_path().string()},
-                      {"$RECORDS", KLV_RECORDS_DIR},
-                      {"$HOOKLIB", KV_SHELL_HOOKLIB}};
+        for (const char* sub : {"TMP", "DB", "DX", "BUHIN", "TEXBMP", "ZAISITU", "POVTEX"})
+            fs::create_directory(root_ / sub);
+        // The POV-Ray texture samples the build puts beside the program folder.
+        std::error_code povtex;
+        for (const auto& entry : fs::directory_iterator(from.parent_path() / "POVTEX", povtex))
+            fs::copy_file(entry.path(), root_ / "POVTEX" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        variables_ = {{"$ROOT", root_.string()},     {"$PROGRAM", program_.string()},
+                      {"$CASE", folder_.string()},   {"$BUILD", from.parent_path().string()},
+                      {"$RECORDS", KLV_RECORDS_DIR}, {"$HOOKLIB", KV_SHELL_HOOKLIB}};
     }
 
     void runAll()
@@ -268,7 +271,7 @@ private:
     // taken as they stand.
     static void toProgramText(Line* line)
     {
-        static const char* const kOnOutput[] = {"has",  "lacks",  "order", "sequence", "count",
+        static const char* const kOnOutput[] = {"has",   "lacks",  "order", "sequence", "count",
                                                 "lines", "number", "take",  "rest",     "store"};
         auto convert = [](std::string* text) { *text = kv::codepage::utf8ToSjis(*text); };
         const std::string& verb = line->words[0];
@@ -367,7 +370,8 @@ private:
         } else if (verb == "count") {
             if (need(4)) {
                 EXPECT_TRUE(compare(occurrences(out, w[3]), w[1], number(w[2])))
-                    << w[3] << " " << occurrences(out, w[3]) << " times\n" << out;
+                    << w[3] << " " << occurrences(out, w[3]) << " times\n"
+                    << out;
             }
         } else if (verb == "lines") {
             // Every line that w[1] starts, in order, is one of the words that follow.
@@ -458,7 +462,8 @@ private:
             ASSERT_TRUE(kvui::headless::loadPng(w[1], &shot)) << out;
             kvtest::Allowance allow{std::stoi(w[3]), std::stoi(w[4]), {}};
             for (size_t k = 5; k + 5 <= w.size() && w[k] == "mask"; k += 5)
-                allow.masked.push_back({std::stoi(w[k + 1]), std::stoi(w[k + 2]), std::stoi(w[k + 3]), std::stoi(w[k + 4])});
+                allow.masked.push_back(
+                    {std::stoi(w[k + 1]), std::stoi(w[k + 2]), std::stoi(w[k + 3]), std::stoi(w[k + 4])});
             EXPECT_TRUE(kvtest::matchesReference(shot, (folder_ / w[2]).string(), allow));
         } else {
             FAIL() << "no step " << verb;

@@ -6,6 +6,7 @@
 // and highlight figures, file a segment of a colour number and read the
 // colour table, put and read an attribute value on a drawn figure, through the program's own exported routines.
 // Every argument comes by address, texts NUL-terminated.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -14,9 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "attributes/editors.h"
+#include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/panel.h"
+#include "attributes/subitems.h"
 #include "attributes/values.h"
 #include "db/coordsys.h"
+#include "input/driver.h"
 #include "db/figureread.h"
 #include "db/readsettings.h"
 #include "db/locate.h"
@@ -44,6 +50,7 @@
 #include "view/keyset.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "window/events.h"
 #include "view/sheetmenu.h"
 #include "view/projection.h"
 #include "view/sheetbind.h"
@@ -345,6 +352,38 @@ EXPORT int kvfigCount(int* code, int* count)
     return 0;
 }
 
+// FIGTEXT code, text, found: found 1 when a figure of the current model
+// cell whose first element has the code (3D or 2D form) holds the text's
+// bytes in its stream, else 0.
+EXPORT int kvfigText(int* code, const char* text, int* found)
+{
+    *found = 0;
+    const std::string wanted(text, static_cast<size_t>(std::max(trimmed(text), 0)));
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0 || wanted.empty()) return 0;
+    std::vector<double> stream(8192);
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t figure[2] = {}, got = 0, c = 0;
+            m_a4sf(ids[i], 5, figure, 2, &got, &c);
+            if (got == 0) continue;
+            int32_t length = 0, at = 0;
+            if (a7ReadFigure(figure[0], stream.data(), int32_t(stream.size()), &length, &at) != 0) continue;
+            const int32_t first = a7FirstElement(stream.data(), length);
+            if (first != *code && first != *code + 10000) continue;
+            const std::string bytes(reinterpret_cast<const char*>(stream.data()),
+                                    static_cast<size_t>(std::clamp(length, 0, int32_t(stream.size()))) * 8);
+            if (bytes.find(wanted) != std::string::npos) *found = 1;
+        }
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
 namespace {
 
 // The newest object of the current model cell, 0 none.
@@ -407,6 +446,108 @@ EXPORT int kvfigAttrGet(const char* name, int* id, int* type, int* length, int* 
     }
     const auto* b = reinterpret_cast<const unsigned char*>(words.data());
     for (int32_t i = 0; i < bytes; ++i) *value += b[i];
+    return 0;
+}
+
+// ITEMDLG structure, number, length, type: the item dialog at (500, 200),
+// in its sub-item mode for structure 1 (number the text size in and out):
+// the name's length it gave (0 cancelled) and its type.
+EXPORT int kvitemDialog(int* structure, int* number, int* length, int* type)
+{
+    char name[260] = {};
+    int32_t window = 0, event = 0;
+    *length = *type = 0;
+    AR3SEL(*structure, 500, 200, name, 255, length, type, number, &window, &event);
+    return 0;
+}
+
+// SUBEDIT name, status: the sub-item panel edits the first value of the
+// structure item of that name on the newest object of the current model
+// cell until the user ends it; status its result.
+EXPORT int kvsubEdit(const char* name, int* status)
+{
+    int32_t id = 0, type = 0;
+    *status = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t window = 0, event = 0, keys[4] = {};
+    double point[3] = {};
+    *status = arSubEdit(&window, &event, point, keys, 4, id, 1, record);
+    return 0;
+}
+
+// FIGATTRFILE name, type, path: the item of that name (registered when
+// new) takes the bytes of the file as the first of its values on the
+// attribute record of the newest object of the current model cell. 0; 1
+// no object, 2 the item cannot be had, 3 no attribute record, 4 the value
+// not written, 5 the file cannot be read.
+EXPORT int kvfigAttrFile(const char* name, int* type, const char* path)
+{
+    const int32_t object = newestObject();
+    if (object == 0) return 1;
+    int32_t id = 0;
+    if (artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 2;
+    id = std::abs(id);
+    int32_t record = 0;
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 3;
+    std::FILE* f = std::fopen(std::string(path, static_cast<size_t>(trimmed(path))).c_str(), "rb");
+    if (!f) return 5;
+    std::vector<char> bytes;
+    char chunk[4096];
+    for (size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(f);
+    return arpvlp(record, 1, id, 1, bytes.data(), static_cast<int32_t>(bytes.size())) == 0 ? 0 : 4;
+}
+
+// ATTRTEXT name, status: the text editor on the first value of the item of
+// that name on the newest object of the current model cell, as the
+// attribute command opens it; status its result.
+EXPORT int kvattrText(const char* name, int* status)
+{
+    int32_t id = 0, type = 0;
+    *status = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t window = 0, event = 0, keys[4] = {}, count = 0;
+    double point[3] = {};
+    *status = ARMTXT(&window, &event, point, keys, 4, &count, id, 1, &record, 1);
+    return 0;
+}
+
+// SETCHOOSE chosen: the chooser of the attribute records of the newest
+// object of the current model cell; chosen 1 when it gave the object's
+// attribute record with the event consumed, 0 when it ended without one,
+// -1 on a failure.
+EXPORT int kvsetChoose(int* chosen)
+{
+    const int32_t object = newestObject();
+    int32_t window = 0, event = 0, record = 0;
+    *chosen = -1;
+    if (object == 0 || arSetChoose(&window, &event, object, &record) != 0) return 0;
+    *chosen = record != 0 && record == arAttrRecordOf(object) && event == kEvNone ? 1 : 0;
+    return 0;
+}
+
+// ITEMLIST picked: the item list (sub-window 10) at work until a right
+// press or its close box: a press on 新規 or below the last name defines an
+// item through the item dialog, a press on a name picks it; picked the
+// item picked last (0 none).
+EXPORT int kvitemList(int* picked)
+{
+    *picked = 0;
+    if (arItemListFill() != 0) return 0;
+    for (;;) {
+        int32_t window = 0, event = 0, item = 0;
+        double point[3] = {};
+        if (aqPoint(&window, &event, point) != 0 || event == 999 || event == kEvRightDown) break;
+        if (event == kEvNone || event == kEvMouseMove) continue;
+        if (window == 10 && event == kEvClose) break;
+        AR2PNT(window, event, &item);
+        if (item != 0) *picked = item;
+    }
+    arItemListClose();
     return 0;
 }
 

@@ -49,7 +49,11 @@ constexpr int32_t kDateBytes = 14;
 int32_t attributeRecordFor(int32_t record)
 {
     if (recordType(record) == 10 && m_a4gci1(record) == 3) return record;
-    return arAttrRecordOf(record);
+    if (const int32_t own = arAttrRecordOf(record); own != 0) return own;
+    // A figure picked in a view stands for its element: the text links
+    // keep the figure the pick gave.
+    const int32_t key = valid(record) ? m_a4gokk(record) : 0;
+    return key > 0 && key != record && recordType(key) == 2 ? arAttrRecordOf(key) : 0;
 }
 
 // A text made elsewhere into the caller's buffer; 1 when it does not fit.
@@ -253,6 +257,8 @@ int32_t ARGIDAT(int32_t record, int32_t item, int32_t occurrence, void* buffer, 
     ensureLoaded();
     if (!buffer) bytes = 0;
     bytes = std::max(bytes, 0);
+    // A picked reference comes negative (the text links store it so).
+    if (item < 0) item = -item;
     const int32_t id = packedItem(item), sub = packedSub(item);
     const int32_t attributes = attributeRecordFor(record);
     int32_t type = 0;

@@ -797,6 +797,88 @@ int32_t arRefUsable(int32_t reference)
     return st == 0 || st == 1 ? 0 : 1;
 }
 
+int32_t artrnm(int32_t item, const char* name, int32_t length)
+{
+    ensureLoaded();
+    const CacheState& c = cache();
+    if (c.itemSet == 0 || !valid(c.itemSet)) return kv::fail(1);
+    const int32_t record = findById(item);
+    if (record == 0) return kv::fail(1);
+    const std::string_view wanted = view(name, length);
+    if (wanted.empty()) return kv::fail(1);
+    // Every item's name counts, the built-in ones too: a refused rename
+    // leaves the name index as it was.
+    const int32_t other = findDefinition(wanted);
+    if ((other != 0 && other != record) || builtinIndex(wanted) >= 0) return kv::fail(2);
+    if (other == record) return azerr = 0;
+    const std::string old = nameOf(record, 400);
+    char newKey[kNameKeyBytes], oldKey[kNameKeyBytes];
+    nameKey(wanted, newKey);
+    nameKey(old, oldKey);
+    const int32_t newPrefix = std::min(std::max(length, 0), kNameKeyBytes);
+    const int32_t oldPrefix = std::min(static_cast<int32_t>(old.size()), kNameKeyBytes);
+    if (c.nameFile > 0) {
+        if (putNameEntry(c.nameFile, newKey, record) != 0) return azerr = azerr * 1000 + 5;
+        if (deleteNameEntry(c.nameFile, oldKey, oldPrefix, record) != 0) {
+            const int32_t st = azerr * 1000 + 4;
+            const int32_t saved = azerr;
+            deleteNameEntry(c.nameFile, newKey, newPrefix, record);
+            azerr = saved;
+            return azerr = st;
+        }
+    }
+    if (m_a5pnam(record, name, length) != 0) return kv::fail(1);
+    if (slotOneDrawing()) {
+        int32_t data[kRenameUndoWords] = {3, record};
+        int32_t* now = data + 2;
+        int32_t* before = now + 1 + kNameKeyBytes / 4;
+        now[0] = newPrefix;
+        std::memcpy(now + 1, newKey, sizeof newKey);
+        before[0] = oldPrefix;
+        std::memcpy(before + 1, oldKey, sizeof oldKey);
+        undo_add_restore_callback(arDefUndoCallback, nullptr, data, kRenameUndoWords);
+    }
+    return azerr = 0;
+}
+
+void arItemDelete(int32_t record)
+{
+    ensureLoaded();
+    const CacheState& c = cache();
+    if (c.itemSet == 0 || !valid(c.itemSet) || !valid(record)) return;
+    const std::vector<int32_t> w = words(record);
+    const int32_t item = w.empty() ? 0 : w[0];
+    const int32_t saved = azerr;
+    if (c.idFile > 0 && item > 0) {
+        int32_t got[2] = {};
+        int32_t st = m_k4fget(c.idFile, &item, 1, got);
+        while (st == 0 && got[0] == item && got[1] != record) st = m_k4fget(c.idFile, &item, 0, got);
+        if (st == 0 && got[0] == item) m_k4fdel(c.idFile, &item, 0, got);
+    }
+    const std::string name = nameOf(record, kNameKeyBytes);
+    char key[kNameKeyBytes];
+    nameKey(name, key);
+    const int32_t prefix = std::min(static_cast<int32_t>(name.size()), kNameKeyBytes);
+    if (c.nameFile > 0) deleteNameEntry(c.nameFile, key, prefix, record);
+    azerr = saved;
+    const bool undoSteps = slotOneDrawing();
+    m_a4finf(record);
+    if (undoSteps) {
+        int32_t data[kDefUndoWords] = {2, record, item, prefix};
+        std::memcpy(&data[4], key, sizeof key);
+        undo_add_restore_callback(arDefUndoCallback, nullptr, data, kDefUndoWords);
+    }
+}
+
+void arItemDeleteByName(const char* name, int32_t length)
+{
+    ensureLoaded();
+    const CacheState& c = cache();
+    if (c.itemSet == 0 || !valid(c.itemSet)) return;
+    const int32_t record = findDefinition(view(name, length));
+    if (record > 0) arItemDelete(record);
+}
+
 }  // extern "C"
 
 namespace kv::attributes {

@@ -206,13 +206,18 @@ int32_t kv::attributes::textEditWindow(const char* title, int32_t* window, int32
     if (arTextWindowOpen() != 0) return 1;
     const int32_t limit = std::min(std::max(textCapacity - 1, 0), 65535);
     const int32_t shown = std::clamp(*length, 0, limit);
-    bxSetFieldText(kTextWindow, 1, 1, text, shown, limit);
-    if (title && *title) bxSetWindowTitle(kTextWindow, title);
-    if (readOnly) {
-        Hwnd edit = nullptr;
-        bxControlHandle(kTextWindow, 1, 1, &edit);
-        if (edit) kvui::sendMessage(edit, kvui::EM_SETREADONLY, 1, 0);
+    Hwnd edit = nullptr;
+    bxControlHandle(kTextWindow, 1, 1, &edit);
+    // The whole text, not the toolkit fields' first 2048 bytes: OK stores
+    // what the edit holds.
+    if (edit) {
+        const std::string whole(text, size_t(shown));
+        kvui::sendMessage(edit, kvui::EM_SETLIMITTEXT, static_cast<kvui::WParam>(limit), 0);
+        kvui::sendMessage(edit, kvui::WM_SETTEXT, 0, reinterpret_cast<kvui::LParam>(whole.c_str()));
+        kvui::updateWindow(edit);
     }
+    if (title && *title) bxSetWindowTitle(kTextWindow, title);
+    if (readOnly && edit) kvui::sendMessage(edit, kvui::EM_SETREADONLY, 1, 0);
     auto close = [](int32_t r) {
         bxCloseWindow(kTextWindow);
         return r;

@@ -10,6 +10,8 @@
 #include "attributes/items.h"
 #include "attributes/links.h"
 #include "attributes/memos.h"
+#include "attributes/panel.h"
+#include "attributes/subitems.h"
 #include "attributes/scoped.h"
 #include "attributes/values.h"
 #include "state.h"
@@ -17,6 +19,7 @@
 
 #include "db/services.h"
 #include "edit/attrs.h"
+#include "forms/opening.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "layers/services.h"
@@ -121,6 +124,37 @@ void start()
         *opened = 0;
         return ARMFILE(kind, item, 1, record);
     });
+    // The pickers' panel: the figure commands give an element's key record;
+    // the panel shows its attribute record and remembers both for AR1PNTZ.
+    KV_BIND(api, arAttrListOpen, [](int32_t element) {
+        const int32_t record = element > 0 ? arAttrRecordOf(element) : 0;
+        return arPanelOpen(element, record) == 0 ? int32_t{0} : int32_t{1};
+    });
+    KV_BIND(api, arAttrListClose, arPanelClose);
+    KV_BIND(api, arAttrItemListClose, arSubClose);
+    KV_BIND(api, arElemAttrRecord, [](int32_t element) { return arAttrRecordOf(element) != 0 ? int32_t{0} : 1; });
+    KV_BIND(api, arPanelSelect, [](int32_t element, int32_t item, int32_t occurrence) {
+        const int32_t record = arAttrRecordOf(element);
+        const int32_t packed = item < 0 ? -item : item;
+        arPanelSelect(record != 0 ? record : element, packed, occurrence);
+    });
+    // The picked reference comes back negative, as the text link stores it.
+    KV_BIND(api, AR1PNTZ, [](int32_t* source, int32_t* event, int32_t* item, int32_t* index) {
+        int32_t reference = 0, occurrence = 0;
+        if (AR1PNTZ(source, event, panelElement(), panelRecord(), &reference, &occurrence) != 0) return int32_t{1};
+        *item = reference;
+        *index = occurrence;
+        return int32_t{0};
+    });
+    // The panels keep no picture lists of their own: only the sub-item
+    // panel's value lists are let go, when it is not showing them.
+    KV_BIND(api, releaseAttributeImageLists, [] {
+        int32_t state = 0;
+        bxWindowOpenState(kSubWindow, &state);
+        if (state <= 0) arSubClose();
+    });
+    KV_BIND(api, arFollowsScheduleDate, [] { return followsScheduleDate(); });
+    KV_BIND(api, arxrds, arxrds);
     ::kv::lateTable<AttributesApi>().install(&api);
 
     // The layers' and sheets' values go through the one writer of entries.

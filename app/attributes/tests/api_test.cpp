@@ -20,9 +20,8 @@ TEST(AttributesApi, TheStartBindsTheCatalogueAndValueEntries)
 {
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::attributes::start();
-    // The catalogue, cache, conversion, value and memo entries; the panel
-    // and list entries wait.
-    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), kv::lateTable<AttributesApi>().size() - 26);
+    // Everything but the attribute command's three entries.
+    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), 3u);
     // The tables below take the one maker and the one writer of records.
     EXPECT_EQ(b0LayerServices().arpvlp, &arpvlp);
     EXPECT_NE(kv::db::figureServices().attributeRecord, nullptr);

@@ -12,6 +12,7 @@
 
 #include "attributes/cache.h"
 #include "attributes/convert.h"
+#include "attributes/itemlist.h"
 #include "attributes/items.h"
 #include "attributes/start.h"
 #include "attributes/api.h"
@@ -474,6 +475,39 @@ TEST_F(CatalogueUndo, OtherDrawingsRegisterNothing)
     EXPECT_EQ(kv::shell::undoSlotRecord(open, 4), 0);
     use(drawing_->id());
     ASSERT_EQ(undo_end_plain(), 0);
+}
+
+// A rename and a deletion in their steps: undo gives the old name back
+// through the name index, redo the new one; a deleted item comes back.
+TEST_F(CatalogueUndo, RenamesAndDeletionsAreUndoneThroughTheIndex)
+{
+    const int32_t id = define("旧名", 4);
+    const int32_t record = definition(id);
+    ASSERT_EQ(undo_begin("属性項目名変更"), 0);
+    ASSERT_EQ(artrnm(id, "新名", len("新名")), 0);
+    ASSERT_EQ(undo_end_plain(), 0);
+    const auto byName = [](const char* name) {
+        int32_t found = -1;
+        arItemDefByName(name, len(name), &found);
+        return found;
+    };
+    EXPECT_EQ(byName("新名"), record);
+    EXPECT_EQ(byName("旧名"), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(byName("旧名"), record);
+    EXPECT_EQ(byName("新名"), 0);
+    ASSERT_EQ(undo_forward(1), 0);
+    EXPECT_EQ(byName("新名"), record);
+    EXPECT_EQ(byName("旧名"), 0);
+
+    ASSERT_EQ(undo_begin("属性項目名削除"), 0);
+    arItemDeleteByName("新名", len("新名"));
+    ASSERT_EQ(undo_end_plain(), 0);
+    EXPECT_EQ(byName("新名"), 0);
+    EXPECT_EQ(definition(id), 0);
+    ASSERT_EQ(undo_back(1), 0);
+    EXPECT_EQ(byName("新名"), record);
+    EXPECT_EQ(definition(id), record);
 }
 
 // A rename's entry moves between its two keys, each run swapping them.

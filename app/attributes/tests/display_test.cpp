@@ -14,6 +14,7 @@
 #include "attributes/cache.h"
 #include "attributes/display.h"
 #include "attributes/items.h"
+#include "attributes/panel.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
 #include "db/altsets.h"
@@ -360,6 +361,26 @@ TEST_F(Shown, TheMeasuresOfASegmentAndAPrism)
     EXPECT_NEAR(values[1], 2.2e7, 1e-6);
     EXPECT_NEAR(values[3], 6.0e9, 1e-3);
     EXPECT_EQ(words, 0);
+}
+
+// The attribute panel's row of an unset area item on a face of 1000 x 2500:
+// the element's area in square metres, the prism's volume in cubic metres.
+TEST_F(Shown, ThePanelShowsTheUnsetMeasuresOfTheElementInMetres)
+{
+    const int32_t face =
+        draw(StreamBuilder().faceN(25, 8, {0, 0, 0, 0, 2500, 0, 1000, 2500, 0, 1000, 0, 0}, {0, 0, -1}).build());
+    const int32_t prism = draw(prismFigure());
+    const int32_t area = define("面積", 15), volume = define("体積", 15), other = define("重さ", 15);
+    for (const int32_t element : {face, prism}) {
+        int32_t record = 0;
+        ASSERT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
+        for (const int32_t item : {area, volume, other}) ASSERT_EQ(arpvlp(record, 1, item, 0, "", 0), 0);
+    }
+    const int32_t onFace = arAttrRecordOf(face), onPrism = arAttrRecordOf(prism);
+    EXPECT_EQ(kv::attributes::arPanelRowValue(onFace, area, 1).text, "2.50");
+    EXPECT_EQ(kv::attributes::arPanelRowValue(onPrism, area, 1).text, "22.00");
+    EXPECT_EQ(kv::attributes::arPanelRowValue(onPrism, volume, 1).text, "6.00");
+    EXPECT_EQ(kv::attributes::arPanelRowValue(onPrism, other, 1).text, "");
 }
 
 TEST_F(Shown, AnElementWithoutAKeyRecordIsRefused)

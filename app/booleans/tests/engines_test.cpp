@@ -287,6 +287,28 @@ TEST_F(Engines, FacesParallelWithinTheBand)
     }
 }
 
+// An edge of A a fraction of eps off a face of B, ending on it: A's lowest
+// edge lies 0.73 eps below B's flat bottom face and ends on it at A's cap.
+// A's two faces beside the edge meet that plane 7.6 and 22.7 eps away in
+// their own planes, while the cap touches it at the edge's end; the edge is
+// put onto the face, so that all of them meet it there. Volumes from CGAL's
+// exact Nef polyhedra.
+TEST_F(Engines, AnEdgeAFractionOfEpsOffAFaceItEndsOnIsPutOnIt)
+{
+    const Words a = PRISM(49, 1, 0, {10, 8, 4}, 0, 10), b = PRISM(63, 1, 1, {10, 1, 4}, 4, 10);
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {{1, false, 47.490353365}, {2, false, 28.672030358}, {3, false, 2.657874255}, {2, true, 16.160448752}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : ""));
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "booleans/faceset.h"
@@ -94,6 +95,50 @@ TEST_F(Lines, FacesMeetingInOnePointTouchWithoutASegment)
     const double away[6] = {20, 0, 0, 20, 1, 0};
     ASSERT_EQ(avpcll(away, kFloor.data(), fa, corner.data(), fb, out, 12, &count, &contact), 0);
     EXPECT_EQ(count + contact, 0);
+}
+
+// A corner 0.7 eps above the plane z = 0 whose edge runs down through it:
+// the faces through that edge find the crossing there, whichever of them
+// holds the corner within eps of its own line. An edge nearer parallel to
+// the plane touches it at the corner.
+TEST_F(Lines, FacesThroughAnEdgeFromACornerNearThePlaneCrossItAlike)
+{
+    const Words plane = face25({{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}}, {0, 0, 1});
+    const struct {
+        const char* what;
+        double drop;
+        double start;
+    } kCases[] = {
+        {"steep: both faces cross where the edge does", 0.7, 0.0007 / 0.7007},
+        {"shallow: the upright face touches at the corner", 0.1, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const kvtest::P3 v{0, 0, 0.0007}, w{1, 0, -c.drop};
+        // Upright (y = 0): the corner is 0.7 eps from its line.
+        const Words upright = face25({v, w, {1, 0, 1}, {0, 0, 1}}, {0, -1, 0});
+        double fa[12] = {}, fb[12] = {}, out[24];
+        int32_t count = -1, contact = -1;
+        const double along[6] = {0, 0, 0, 1, 0, 0};
+        ASSERT_EQ(avpcll(along, upright.data(), fa, plane.data(), fb, out, 24, &count, &contact), 0);
+        ASSERT_EQ(count, 6);
+        const auto got = pieces(out, count);
+        EXPECT_NEAR(got[0][0], c.start, 1e-9);
+        EXPECT_NEAR(got[0][3], 1, 1e-9);
+        if (c.start == 0) continue;
+        // Leaning along the edge: the corner is 1.22 eps from its line.
+        const double slope = 0.0007 + c.drop;
+        const double len = std::hypot(slope, 1.0);
+        const Words leaning = face25({v, w, {1, 1, -c.drop}, {0, 1, 0.0007}}, {slope / len, 0, 1 / len});
+        double ga[12] = {}, gb[12] = {};
+        const double across[6] = {c.start, 0, 0, c.start, 1, 0};
+        ASSERT_EQ(avpcll(across, leaning.data(), ga, plane.data(), gb, out, 24, &count, &contact), 0);
+        ASSERT_EQ(count, 6);
+        const auto other = pieces(out, count);
+        EXPECT_NEAR(other[0][0], c.start, 1e-9);
+        EXPECT_NEAR(other[0][1], 0, 1e-9);
+        EXPECT_NEAR(other[0][2], 0, 1e-9);
+    }
 }
 
 TEST_F(Lines, ALineThroughAFace)

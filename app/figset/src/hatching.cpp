@@ -112,8 +112,7 @@ void apHatchTableEncode(const HatchPatternTable& table, std::vector<unsigned cha
     }
 }
 
-int32_t apHatchSourceParse(const char* text, size_t size, HatchPatternTable* out, int32_t* badLine,
-                           std::string* why)
+int32_t apHatchSourceParse(const char* text, size_t size, HatchPatternTable* out, int32_t* badLine, std::string* why)
 {
     *out = HatchPatternTable{};
     *badLine = 0;
@@ -197,10 +196,16 @@ int32_t apHatchTableLoad(const char* path)
 
 void apHatchTableFree(void) { gTable = HatchPatternTable{}; }
 
+void apHatchTableAdopt(HatchPatternTable* table)
+{
+    gTable = std::move(*table);
+    *table = HatchPatternTable{};
+    for (size_t i = 0; i < gTable.patterns.size(); ++i) nameOf(&gTable.patterns[i], static_cast<int32_t>(i) + 1);
+}
+
 const HatchPatternTable* apHatchTableCurrent(void) { return &gTable; }
 
-int32_t apHatchTableLines(const HatchPatternTable* table, int32_t number, double* out, int32_t capacity,
-                          int32_t* count)
+int32_t apHatchTableLines(const HatchPatternTable* table, int32_t number, double* out, int32_t capacity, int32_t* count)
 {
     *count = 0;
     if (table == nullptr || number < 1 || number > static_cast<int32_t>(table->patterns.size())) return 2;

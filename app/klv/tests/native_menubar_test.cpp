@@ -162,6 +162,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "",
           "ハッチング",
           "ハッチング（範囲入力）",
+          "ユーザーハッチング登録",
+          "ユーザーハッチング削除",
           "",
           "二次元化",
           "影"}},

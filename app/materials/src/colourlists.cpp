@@ -599,6 +599,16 @@ int32_t bcStoreUserColors(int32_t start, int32_t n, const int32_t* rgb)
     if (n < 0 || start < kUserFirst || start > kUserLast + 1 - n || (n > 0 && !rgb)) return kv::fail(1);
     bcPutPaletteColors("NORIXCOL", start, n, rgb);
     storeNorixMap();
+    applyNorixEntries(start, n);
+    return 0;
+}
+
+}  // extern "C"
+
+namespace kv::materials {
+
+void applyNorixEntries(int32_t start, int32_t n)
+{
     for (int32_t e = start; e < start + n; ++e) {
         uint8_t& flags = gNorix.flags[static_cast<size_t>(e)];
         if (!(flags & kFlagCompiled)) continue;
@@ -609,8 +619,11 @@ int32_t bcStoreUserColors(int32_t start, int32_t n, const int32_t* rgb)
     }
     rebuildInAllViews();
     for (int32_t e = start; e < start + n; ++e) gNorix.flags[static_cast<size_t>(e)] &= ~kFlagPending;
-    return 0;
 }
+
+}  // namespace kv::materials
+
+extern "C" {
 
 void bcResetMaterialPanels(void)
 {

@@ -8,6 +8,12 @@
 
 namespace kv::materials {
 
+// Whether an element stream carries the texture record (82) of texture;
+// the display records of the figures drawn through it marked, in every view
+// window, by whether its image has transparent pixels.
+bool streamUsesTexture(const double* stream, int32_t words, int32_t texture);
+void markTextureAlpha(int32_t texture);
+
 // Every view window of all drawings recoloured and redrawn.
 void recolourAllViews();
 // The pending colour lists compiled again in every open view window.
@@ -21,6 +27,10 @@ void clearEntryPending(int32_t n);
 void refreshAfterLoad(const int32_t* before);
 // The NORIXCOL colour map kept in the current database.
 void storeNorixMap();
+// NORIXCOL entries start .. start + n - 1 just written: each compiled one's
+// closeness to the background marked and its list compiled again in every
+// view.
+void applyNorixEntries(int32_t start, int32_t n);
 
 // The set-up of the other colour state (flags, lists, mode) at start-up.
 void startColourLists();

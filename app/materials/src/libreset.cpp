@@ -8,8 +8,11 @@
 #include "materials/matchange.h"
 #include "materials/matpage.h"
 #include "materials/panels.h"
+#include "materials/paramtable.h"
 #include "materials/patterns.h"
+#include "materials/pickers.h"
 #include "materials/povset.h"
+#include "materials/tablesets.h"
 
 namespace {
 
@@ -29,6 +32,10 @@ void resetMaterials()
     kv::materials::resetToolPanels();
     kv::materials::resetMaterialPage();
     kv::materials::setMaterialRedisplay(nullptr);
+    kv::materials::resetPovBrowser();
+    kv::materials::resetTableSets();
+    apParamTableReset();
+    ParamPanelRefresh = 0;
 }
 
 }  // namespace

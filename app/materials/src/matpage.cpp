@@ -899,6 +899,7 @@ void bcSetLineTypeWidth(int32_t id, float width)
         putFloatAt(w, 2, width);
         putIntAt(w, 3, 0);
     }
+    if (bcPanelMode() == 1) bcDrawLineTypeTools();
 }
 
 void bcGetMarker(int32_t* kind, float* size)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "figset/hatching.h"
+#include "figset/services.h"
 #include "graphics/services.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -220,6 +221,103 @@ int32_t addDashPattern(int32_t number, const float* lengths, int32_t n)
     gLists.dashNumbers.push_back(number);
     gLists.dashAt.push_back(at);
     return 0;
+}
+
+namespace {
+
+bool classUnset(int32_t c) { return gLists.first[c] < 0 || (c == 2 && gLists.after[2] == 0); }
+
+// m + 1 words into the pool, growing it (and the lists) while it cannot take
+// them; the pool offset, -1 when it cannot grow.
+int32_t storeRaw(const int32_t* pattern)
+{
+    const int32_t need = pattern[0] + 1;
+    while (static_cast<int32_t>(gLists.pool.size()) + need > gLists.poolCapacity)
+        if (bcGrowPatternLists() != 0) return -1;
+    const int32_t at = static_cast<int32_t>(gLists.pool.size());
+    gLists.pool.insert(gLists.pool.end(), pattern, pattern + need);
+    return at;
+}
+
+struct RecordStore {
+    std::vector<int32_t> plain, lowerNumbers, upperNumbers;
+    std::vector<LineTypePattern> lower, upper;
+    std::vector<std::vector<float>> lowerValues, upperValues;
+    LineTypeListsRecord record{};
+};
+RecordStore gRecord;
+
+}  // namespace
+
+void setPlainLineType(int32_t factor, int32_t stipple)
+{
+    if (gLists.stipples.empty()) return;
+    gLists.stipples[0].factor = factor;
+    gLists.stipples[0].pattern = stipple;
+}
+
+int32_t loadLineTypePattern(int32_t number, const int32_t* pattern, int32_t factor, int32_t stipple)
+{
+    const int32_t c = classOf(number);
+    if (c < 0 || pattern[0] < 2 || gLists.stippleCapacity == 0) return 1;
+    while (static_cast<int32_t>(gLists.stipples.size()) >= gLists.stippleCapacity ||
+           static_cast<int32_t>(gLists.patternNumbers.size()) >= gLists.patternCapacity)
+        if (bcGrowPatternLists() != 0) return 1;
+    const int32_t at = storeRaw(pattern);
+    if (at < 0) return 1;
+    const int32_t index = static_cast<int32_t>(gLists.patternNumbers.size());
+    gLists.patternNumbers.push_back(number);
+    gLists.patternAt.push_back(at);
+    gLists.stippleNumbers.push_back(number);
+    gLists.stipples.push_back(LineTypeStipple{factor, stipple, 0});
+    if (classUnset(c)) gLists.first[c] = index;
+    gLists.after[c] = index + 1;
+    return 0;
+}
+
+int32_t loadDashPattern(int32_t number, const int32_t* pattern)
+{
+    if (number < 10001 || number > 20000 || pattern[0] < 2 || gLists.dashCapacity == 0) return 1;
+    while (static_cast<int32_t>(gLists.dashNumbers.size()) >= gLists.dashCapacity)
+        if (bcGrowPatternLists() != 0) return 1;
+    const int32_t at = storeRaw(pattern);
+    if (at < 0) return 1;
+    gLists.dashNumbers.push_back(number);
+    gLists.dashAt.push_back(at);
+    return 0;
+}
+
+void finishLineTypeLoad()
+{
+    if (gLists.first[1] < 0) gLists.first[1] = gLists.first[0];
+    if (gLists.after[1] < 0) gLists.after[1] = gLists.after[0];
+}
+
+const LineTypeListsRecord* buildLineTypeListsRecord()
+{
+    RecordStore& r = gRecord;
+    r = RecordStore{};
+    if (!gLists.stippleNumbers.empty()) r.plain.push_back(gLists.stippleNumbers[0]);
+    auto fill = [](const std::vector<int32_t>& numbers, const std::vector<int32_t>& at,
+                   std::vector<int32_t>* outNumbers, std::vector<std::vector<float>>* values,
+                   std::vector<LineTypePattern>* out) {
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const int32_t* w = patternWords(at[i]);
+            std::vector<float> v(static_cast<size_t>(w[0] - 1));
+            for (size_t k = 0; k < v.size(); ++k) v[k] = floatAt(w[2 + k]);
+            outNumbers->push_back(numbers[i]);
+            values->push_back(std::move(v));
+            out->push_back(LineTypePattern{w[0], floatAt(w[1]), nullptr});
+        }
+        for (size_t i = 0; i < out->size(); ++i) (*out)[i].values = (*values)[i].data();
+    };
+    fill(gLists.patternNumbers, gLists.patternAt, &r.lowerNumbers, &r.lowerValues, &r.lower);
+    fill(gLists.dashNumbers, gLists.dashAt, &r.upperNumbers, &r.upperValues, &r.upper);
+    r.record.plainCount = static_cast<int32_t>(r.plain.size());
+    r.record.plain = r.plain.data();
+    r.record.lower = LineTypeList{static_cast<int32_t>(r.lower.size()), r.lowerNumbers.data(), r.lower.data()};
+    r.record.upper = LineTypeList{static_cast<int32_t>(r.upper.size()), r.upperNumbers.data(), r.upper.data()};
+    return &r.record;
 }
 
 void patternCapacities(int32_t* stipples, int32_t* patterns, int32_t* dashes, int32_t* pool)

@@ -5,7 +5,7 @@
 //  - The window database is current only inside the load and the caller's
 //    database is current again on every path.
 //  - A colour map member that is missing or damaged leaves its table (and
-//    so its palette) as it was; a diagnostic line names it.
+//    so its palette) as it was.
 #include <array>
 #include <cstring>
 
@@ -18,39 +18,12 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/tablesets.h"
 #include "output/api.h"
 #include "view/repaint.h"
 
 namespace kv::materials {
 namespace {
-
-constexpr const char* kMaps[] = {"NORIXCOL", "HYOCOL", "RTBLCOL"};
-
-// One colour map into its table: the stored count capped at the capacity.
-void loadMap(const char* name)
-{
-    int32_t size = 0;
-    int32_t* entries = tableEntries(name, &size);
-    int32_t table = 0;
-    const int32_t saved = azerr;
-    if (bcFindAttrTable("COLORMAP", &table) != 0) {
-        m_aziout1("colour map table missing", 0);
-        azerr = saved;
-        return;
-    }
-    // Read the largest prefix the map holds, from the capacity down.
-    std::array<int32_t, 3 * kNorixSize> read{};
-    for (int32_t n = size; n > 0; --n) {
-        if (bcReadColorMap(name, 0, n, read.data()) != 0) continue;
-        bcPutPaletteColors(name, 0, n, read.data());
-        markTableLoaded(name);
-        azerr = saved;
-        return;
-    }
-    m_aziout1(name, 0);
-    azerr = saved;
-    (void)entries;
-}
 
 bool anyViewWindow()
 {
@@ -67,11 +40,7 @@ bool changed(const int32_t* before, int32_t e)
 
 }  // namespace
 
-void storeNorixMap()
-{
-    // The drawing keeps its colours through record 20017 of its settings;
-    // the map of the drawing itself is written by the material tables.
-}
+void storeNorixMap() { bcStoreColorMap("NORIXCOL"); }
 
 void refreshAfterLoad(const int32_t* before)
 {
@@ -107,7 +76,7 @@ void bcLoadColourTables(void)
     if (db != 0) {
         int32_t previous = 0;
         m_a2xvcb(db, &previous);
-        for (const char* name : kMaps) loadMap(name);
+        bcGetTableSets();
         m_a2xvcb(previous, &previous);
     } else {
         m_aziout1("colour maps: no window database", 0);

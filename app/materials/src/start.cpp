@@ -18,7 +18,11 @@
 #include "materials/teximage.h"
 #include "materials/texlib.h"
 #include "materials/texmap.h"
+#include "materials/paramtable.h"
 #include "materials/userhatch.h"
+#include "materials/tablesets.h"
+#include "materials/pickers.h"
+#include "materials/samples.h"
 #include "figset/hatching.h"
 #include "figset/hatchpanel.h"
 #include "figset/hatchset.h"
@@ -69,6 +73,9 @@ void start()
     KV_BIND(api, ViewBackColour, [] { return int32_t{0}; });
     KV_BIND(api, bcInitTables, bcInitTables);
     KV_BIND(api, bcLoadColourTables, bcLoadColourTables);
+    KV_BIND(api, LineTypeLists, lineTypeListsRecord);
+    textDialogBrowser() = BCPOVT;
+    KV_BIND(api, bchtimg, bchtimg);
     KV_BIND(api, bcFreeTables, bcFreeTables);
     KV_BIND(api, bcSetDisplayMode, bcSetColorMode);
     KV_BIND(api, bcPaletteMarks, bcMarkBackgroundMatches);
@@ -351,6 +358,10 @@ void start()
     setPanelHandler(55, bclighinp);
     setPanelHandler(246, BCZTPT);
     KV_BIND(api, TexBrowserListSel, TexBrowserListSel);
+    KV_BIND(api, apRecUHat, apRecUHat);
+    KV_BIND(api, apDelUHat, apDelUHat);
+    KV_BIND(api, apParamPanel, [] { apParamTablePanel(); });
+    KV_BIND(api, apParamTableEvent, apParamTableEvent);
     ::kv::lateTable<MaterialsApi>().install(&api);
 
     ShellServices shell = shellServices();

@@ -796,6 +796,7 @@ void bcrtdl(int32_t texture)
         bcTexImageChanged(t);
         bcTexListRequest(t);
     }
+    markTextureAlpha(texture);
 }
 
 void bcShowTexture(int32_t texture)

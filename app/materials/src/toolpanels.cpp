@@ -33,6 +33,7 @@
 #include "materials/colours.h"
 #include "materials/glresources.h"
 #include "materials/matpage.h"
+#include "materials/linesamples.h"
 #include "materials/panels.h"
 #include "materials/patterns.h"
 #include "materials/texlib.h"
@@ -969,8 +970,9 @@ void bcMaterialChanged(int32_t flag)
 
 int32_t bcRefreshToolImages(void)
 {
+    const int32_t lines = bcDrawLineTypeTools();
     bcPaintTexToolButtons();
-    return 0;
+    return lines != 0 ? 1 : 0;
 }
 
 void bcPaintTexToolButtons(void)

@@ -5,6 +5,8 @@
 #include "materials/userhatch.h"
 
 #include "figset/hatching.h"
+#include "hlwaz/status.h"
+#include "materials/hatchfile.h"
 #include "shell/config.h"
 #include "shell/driver.h"
 
@@ -25,13 +27,23 @@ int32_t load()
 {
     char path[301] = {};
     if (!keyPath("HATCHING.DAT", 12, path)) return 1;
-    const int32_t status = apHatchTableLoad(path);
-    if (status != 3) return status;
-    // No compiled table: its source would be compiled into it, and the
-    // source's compiler is not part of the program yet.
+    const int32_t saved = azerr;
+    const int32_t status = apReadHatchTable(path);
+    azerr = saved;
+    if (status != 1) return status;
+    // No compiled table: its source is compiled and the table written for
+    // the next start.
     char source[301] = {};
     if (!keyPath("HATCHING.SRC", 12, source)) return 1;
-    return 3;
+    if (apifilh(source) != 0) {
+        azerr = saved;
+        return 3;
+    }
+    if (apWriteHatchTable(path) != 0) {
+        azerr = saved;
+        return 4;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST_F(MaterialsDefaults, EveryEntryIsTheSubsystemsAndStaysListedAfterTheStart)
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcGetPaletteColors"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcPanelDispatch"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "bcOpenTexList"), 0);
-    EXPECT_EQ(std::count(names.begin(), names.end(), "apRecUHat"), 1) << "not built yet";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "apRecUHat"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "apDelUHat"), 0);
     kv::lateTable<MaterialsApi>().install(nullptr);
 }
 

@@ -23,6 +23,9 @@
 #include "window/controls.h"
 #include "window/winops.h"
 #include "materials/linesamples.h"
+#include "db/kindtables.h"
+#include "menus/menudb.h"
+#include "menus/paint.h"
 #include "view/clones.h"
 #include "view/services.h"
 
@@ -159,6 +162,65 @@ TEST_F(LineSample, AComboBoxGetsEachLineTypesPictureAtItsPosition)
     EXPECT_EQ(std::string(text), "線種 " + std::to_string(first));
     kvui::destroyWindow(combo);
     bcFreeTables();
+}
+
+// The three line-type items of the tool menu "TOOLJ" of a menu database of
+// their own: the current line type's sample as each item's off face.
+TEST_F(LineSample, TheToolMenusLineTypeItemsGetTheCurrentLineTypesPicture)
+{
+    // The faces are stored as figures of the menu database.
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    kvtest::ScratchDatabase menus(dir_.file("menu"));
+    ASSERT_EQ(bnOpenMenuDb(menus.id()), 0);
+    EXPECT_EQ(bcDrawLineTypeTools(), 0) << "no TOOLJ: nothing to draw";
+    int32_t menu = 0, page = 0;
+    ASSERT_EQ(bnRegisterName("TOOLJ", 5, &menu), 0);
+    ASSERT_EQ(bnAddPage(menu, 1, &page), 0);
+    int32_t items[3] = {};
+    const char* names[3] = {"線種線幅", "線種線幅２", "線種線幅３"};
+    ASSERT_EQ(bnAddNamedItem(page, names[0], int32_t(std::strlen(names[0])), &items[0]), 0);
+    ASSERT_EQ(bnAddNamedItem(page, names[1], int32_t(std::strlen(names[1])), &items[1]), 0);
+    EXPECT_EQ(bcDrawLineTypeTools(), 0) << "an item missing: nothing drawn";
+    std::vector<double> face(2000);
+    int32_t words = 0;
+    bnReadItemFace(items[0], 0, face.data(), 2000, &words);
+    EXPECT_EQ(words, 0);
+    ASSERT_EQ(bnAddNamedItem(page, names[2], int32_t(std::strlen(names[2])), &items[2]), 0);
+    ASSERT_EQ(bcDrawLineTypeTools(), 0);
+    // One ground for the three (no colour table): one picture for the three.
+    std::vector<double> first;
+    for (const int32_t item : items) {
+        bnReadItemFace(item, 0, face.data(), 2000, &words);
+        ASSERT_GT(words, 1);
+        int32_t head[2] = {};
+        std::memcpy(head, face.data(), sizeof head);
+        EXPECT_EQ(head[0], 110);
+        std::vector<double> got(face.begin(), face.begin() + words);
+        kvimage::DibLayout l;
+        ASSERT_TRUE(layout(got, &l));
+        EXPECT_EQ(l.width, 50);
+        EXPECT_EQ(l.height, 15);
+        if (first.empty()) first = got;
+        else EXPECT_EQ(std::memcmp(got.data(), first.data(), first.size() * 8), 0);
+    }
+    // Drawn again, each item's face is rewritten in place.
+    int32_t before = 0, after = 0;
+    bnItemFace(items[0], 0, &before);
+    ASSERT_EQ(bcDrawLineTypeTools(), 0);
+    bnItemFace(items[0], 0, &after);
+    EXPECT_EQ(after, before);
+    // An item of a size of its own: the picture takes it, past the room of
+    // a sample of the default size.
+    ASSERT_EQ(bnSetWindowRect(items[0], 0, 0, 160, 20), 0);
+    ASSERT_EQ(bcDrawLineTypeTools(), 0);
+    bnReadItemFace(items[2], 0, face.data(), 2000, &words);
+    ASSERT_GT(words, 1);
+    std::vector<double> big(face.begin(), face.begin() + words);
+    kvimage::DibLayout l;
+    ASSERT_TRUE(layout(big, &l));
+    EXPECT_EQ(l.width, 160);
+    EXPECT_EQ(l.height, 20);
+    bnCloseMenuDb();
 }
 
 }  // namespace

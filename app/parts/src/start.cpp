@@ -154,6 +154,8 @@ void start()
                 return abParamFindUse(part, number, 0, figure, relation, &element, &offset, state);
             });
     KV_BIND(api, abDeleteKey, abDeleteKey);
+    KV_BIND(api, abqblst, abqblst);
+    KV_BIND(api, ABYDMN, ABYDMN);
     KV_BIND(api, abKindExpandScale, abKindExpandScale);
     KV_BIND(api, ABPHPT, ABPHPT);
     KV_BIND(api, absinp, absinp);

@@ -16,7 +16,7 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
     kv::lateTable<PartsApi>().install(nullptr);
     kv::parts::start();
     const auto unbound = kv::lateTable<PartsApi>().unbound();
-    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 87);
+    EXPECT_EQ(unbound.size(), kv::lateTable<PartsApi>().size() - 89);
     for (const auto& e : unbound) {
         EXPECT_NE(e.name, "abSelectDbSlot");
         EXPECT_NE(e.name, "abgetk");
@@ -47,6 +47,8 @@ TEST(PartsApi, TheStartBindsTheSlotsTheNameIndexAndThePartKeys)
         EXPECT_NE(e.name, "abPartParamDef");
         EXPECT_NE(e.name, "abParamFigureNext");
         EXPECT_NE(e.name, "abDeleteKey");
+        EXPECT_NE(e.name, "abqblst");
+        EXPECT_NE(e.name, "ABYDMN");
         EXPECT_NE(e.name, "abKindExpandScale");
         EXPECT_NE(e.name, "ABPHPT");
         EXPECT_NE(e.name, "absinp");

@@ -1,6 +1,7 @@
 // The schedule records: root, names, tagged property entries, settings and
 // the module's set-up and tear-down as a drawing opens, saves and closes.
 #include "schedule/records.h"
+#include "schedule/sounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -364,6 +365,7 @@ int32_t ckSaveSettings(void)
 
 void ckCloseSchedule(void)
 {
+    ckStopSounds();
     ModuleState& st = state();
     if (st.schedule != 0 && st.databaseId == currentDatabase()) ckSettingsIO(st.schedule, 1);
     st.databaseId = st.root = st.schedule = 0;

@@ -15,6 +15,7 @@
 #include "schedule/edithooks.h"
 #include "schedule/guideline.h"
 #include "schedule/input.h"
+#include "schedule/lightoptions.h"
 #include "schedule/records.h"
 #include "inputcore.h"
 
@@ -74,6 +75,10 @@ void start()
     KV_BIND(api, ckGetGuideLine, ckGetGuideLine);
     KV_BIND(api, ckReadGuideLine, ckReadGuideLine);
     KV_BIND(api, ckLightOptionGuide, ckOptionWordsGuide);
+    KV_BIND(api, lightTaskGet, ckLightTaskGet);
+    KV_BIND(api, lightTaskPut, ckLightTaskPut);
+    KV_BIND(api, ckGetLightOption, ckLightOptionWords);
+    KV_BIND(api, ckPutLightOption, ckPutLightOptionWords);
     ::kv::lateTable<ScheduleApi>().install(&api);
 }
 

@@ -37,6 +37,7 @@
 #include "schedule/records.h"
 #include "schedule/taskops.h"
 #include "schedule/window.h"
+#include "schedule/viewpointedit.h"
 #include "schedule/viewpointfile.h"
 #include "schedule/viewpoints.h"
 #include "shell/config.h"
@@ -492,7 +493,9 @@ int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event)
     int32_t source = 0, code = kEvNone;
     bool pending = false;
     for (;;) {
-        if (!pending) readEvent(&source, &code);
+        // The viewpoints are edited in the views first; the window waits
+        // itself only when there is nothing to edit.
+        if (!pending && (kind != 1 || CKEDVI(task, &source, &code) != 0)) readEvent(&source, &code);
         pending = false;
         if (code == 999 || source != W || code == kEvClose) return leave(source, code);
         if (code == kEvRightDown) {

@@ -18,13 +18,13 @@ TEST(ScheduleApi, TheStartBindsTheBuiltEntries)
     kv::lateTable<ScheduleApi>().install(nullptr);
     kv::schedule::start();
     const auto unbound = kv::lateTable<ScheduleApi>().unbound();
-    EXPECT_EQ(unbound.size() + 22, kv::lateTable<ScheduleApi>().size());
+    EXPECT_EQ(unbound.size() + 26, kv::lateTable<ScheduleApi>().size());
     for (const char* built :
-         {"CKMAIN",         "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule", "scheduleDateChanged",
-          "ckOpenWindow",   "ckCloseWindow",   "ckRefresh",      "redockSchedule",  "bxCellComboChoice",
-          "bxCellDropList", "ckhopn",          "scheduleFrame",  "ckwdsp",          "ckDeleteGuard",
-          "ckMoveGuard",    "ckStripCopies",   "ckHasTask",      "ckEditHook",      "ckGetGuideLine",
-          "ckReadGuideLine"})
+         {"CKMAIN",          "ckScheduleSetup", "ckScheduleSave", "ckResetSchedule",  "scheduleDateChanged",
+          "ckOpenWindow",    "ckCloseWindow",   "ckRefresh",      "redockSchedule",   "bxCellComboChoice",
+          "bxCellDropList",  "ckhopn",          "scheduleFrame",  "ckwdsp",           "ckDeleteGuard",
+          "ckMoveGuard",     "ckStripCopies",   "ckHasTask",      "ckEditHook",       "ckGetGuideLine",
+          "ckReadGuideLine", "lightTaskGet",    "lightTaskPut",   "ckGetLightOption", "ckPutLightOption"})
         EXPECT_TRUE(std::none_of(unbound.begin(), unbound.end(), [&](const auto& e) { return e.name == built; }))
             << built;
     kv::lateTable<ScheduleApi>().install(nullptr);

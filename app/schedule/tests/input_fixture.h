@@ -10,6 +10,7 @@
 #include "forms/opening.h"
 #include "kvui/winconst.h"
 #include "schedule/api.h"
+#include "schedule/chart.h"
 #include "schedule/ckcomd.h"
 #include "schedule/input.h"
 #include "schedule/window.h"

@@ -64,7 +64,10 @@ protected:
 
 TEST_F(Partial, ProgressOpensOnlyInsideARunningOuterLevelFromAHundredSteps)
 {
-    struct Case { int32_t depth, position, positionStatus, steps; bool opens; };
+    struct Case {
+        int32_t depth, position, positionStatus, steps;
+        bool opens;
+    };
     for (const Case& c : {Case{0, 0, 0, 500, false}, Case{1, 0, 0, 500, false}, Case{1, 3, 0, 99, false},
                           Case{1, 3, 0, 100, true}, Case{2, 0, 2, 100, true}}) {
         log().captions.clear();
@@ -127,6 +130,27 @@ TEST_F(Partial, MarkingMakesAMissingRecordOnceAndJournalsEachChange)
     // An unusable set reports the failed write.
     EXPECT_NE(aoMarkDispRecQuiet(0, 90, 1), 0);
     EXPECT_EQ(azerr % 1000, 1);
+}
+
+// The texture-transparency mark keeps off the record's other flags (the
+// scaled-union 0x4 and the list's own translucency 0x2 among them).
+TEST_F(Partial, TheTextureAlphaMarkIsItsOwnBit)
+{
+    const KeySetNo ks = newSet();
+    int32_t rec[11] = {};
+    rec[0] = 81;
+    rec[7] = 0x6;
+    ASSERT_EQ(aoIdxPutOver(ks, rec, 1), 0);
+    ASSERT_EQ(aoMarkTextureAlpha(ks, 81, 1), 0);
+    ASSERT_EQ(aoIdxGet(ks, 81, rec), 0);
+    EXPECT_EQ(rec[7], 0x406);
+    ASSERT_EQ(aoMarkTextureAlpha(ks, 81, 0), 0);
+    ASSERT_EQ(aoIdxGet(ks, 81, rec), 0);
+    EXPECT_EQ(rec[7], 0x6) << "cleared, the list's flags stay";
+    // A record that is not there is not made.
+    ASSERT_EQ(aoMarkTextureAlpha(ks, 82, 1), 0);
+    EXPECT_NE(aoIdxGet(ks, 82, rec), 0);
+    EXPECT_TRUE(log().journal.empty());
 }
 
 TEST_F(Partial, DeletingRecordsStopsAtTheFirstMissingKey)

@@ -26,14 +26,33 @@ KV_EXPORT void arRenameCacheOwner(int32_t oldDatabase, int32_t newDatabase);
 KV_END_C
 
 #ifdef __cplusplus
+#include <array>
 #include <functional>
 
 namespace kv::attributes {
 
-// The rows of the attribute panel and the item list, reset by every reload
-// (their rows name the previous drawing's items).
+inline constexpr int32_t kPanelRows = 1200;
+
+// The one record the attribute command, the attribute panel, the item list
+// and the sub-item panel share, reset by every reload (its rows name the
+// previous drawing's items). Row k of the panel is (panelOwners[k],
+// panelItems[k]): the owner positive for the element's own record, minus
+// the record inherited from its part definition.
 struct arPanelState {
-    int32_t panelRows = 0, panelTop = 0, itemRows = 0, itemTop = 0;
+    int32_t listSelection = 0;   // the item chosen in the item list by a right click
+    int32_t occurrence = 0;      // of the current item, 1 the first
+    int32_t item = 0;            // the current item, 0 none
+    int32_t subSelection = -1;   // 0-based sub-item row, -1 none
+    int32_t itemHighlight = 0;   // absolute row + 1 of the item list, 0 none
+    int32_t panelHighlight = 0;  // absolute row + 1 of the panel, 0 none
+    int32_t subScroll = 0, itemScroll = 0, panelScroll = 0;
+    int32_t structOccurrence = 0, structItem = 0, structOwner = 0;
+    int32_t subEditable = 0;
+    int32_t subCount = 0, subCapacity = 0;
+    int32_t itemCount = 0;
+    std::array<int32_t, kPanelRows> itemIds{};
+    int32_t panelCount = 0;
+    std::array<int32_t, kPanelRows> panelOwners{}, panelItems{};
 };
 arPanelState& panelState();
 // Called by every reload after the panel rows were cleared.

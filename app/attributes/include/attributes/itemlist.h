@@ -41,4 +41,46 @@ KV_EXPORT int32_t arqidl(int32_t item, int32_t* records, int32_t capacity, int32
 // structure's existing sub-item; else 1.
 KV_EXPORT int32_t arRefUsable(int32_t reference);
 
+// ---- the item list, sub-window 10, and the item dialog, sub-window 13 ----
+// Opens the item list when it is not shown and fills it with the drawing's
+// item definitions. 0; 1 it cannot be opened.
+KV_EXPORT int32_t arItemListFill(void);
+KV_EXPORT void arItemListClose(void);
+// Redraws the item list from its scroll position.
+KV_EXPORT void arItemListDraw(void);
+// One event of the item list: *item the picked item (0 none); a press on
+// 新規 or below the last item defines a new item through the dialog. 0 the
+// event is not the list's or closed it; else 1.
+KV_EXPORT int32_t AR2PNT(int32_t window, int32_t event, int32_t* item);
+// The dialog in its new-item mode at (x, y); *length 0 cancelled.
+KV_EXPORT void arItemNewDialog(int32_t x, int32_t y, char* name, int32_t capacity, int32_t* length, int32_t* type,
+                               int32_t* window, int32_t* event);
+// Renames an item. 0; 1 no definitions or no such item (or an empty
+// name); 2 the name is in use (nothing changed); 10 no work memory; the
+// name index's status * 1000 + 5 (writing the new key) or + 4 (finding the
+// old one).
+KV_EXPORT int32_t artrnm(int32_t item, const char* name, int32_t length);
+// Deletes the definition of that name, when there is one.
+KV_EXPORT void arItemDeleteByName(const char* name, int32_t length);
+// Deletes a definition record with its index entries.
+KV_EXPORT void arItemDelete(int32_t record);
+// The item dialog: name and type of a new item (structure 0) or of a new
+// sub-item (structure 1, *number the text size in and out) at (x, y).
+// *length 0 cancelled; *type 1-based. 0.
+KV_EXPORT int32_t AR3SEL(int32_t structure, int32_t x, int32_t y, char* name, int32_t capacity, int32_t* length,
+                         int32_t* type, int32_t* number, int32_t* window, int32_t* event);
+// Opens sub-window 13 (unless open) at x, y (either below 0 keeps its
+// place) with the offered types. 0; 1 it cannot be opened.
+KV_EXPORT int32_t arItemNewWindowOpen(int32_t x, int32_t y);
+
 KV_END_C
+
+#ifdef __cplusplus
+#include <array>
+namespace kv::attributes {
+// The types the item dialog offers, a flag per type 1-36.
+std::array<uint8_t, 36>& itemOfferTable();
+// The type (0-based) the dialog chose last.
+int32_t& rememberedType();
+}  // namespace kv::attributes
+#endif

@@ -1,5 +1,11 @@
 // The preparation the engines share: expansion, face tables, contexts, near
 // faces, plain faces and frame stores.
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
 #include "engines_internal.h"
 #include "graphics/expand.h"
 #include "hlwad/takes.h"
@@ -16,6 +22,161 @@ constexpr int64_t kMaxArea = 20480000;
 void giveBack(int64_t units)
 {
     if (units > 0) m_adfwb(static_cast<int32_t>(units));
+}
+
+using Key = std::array<double, 3>;
+using Moves = std::map<Key, Key>;
+
+// Newell's normal of a face's n points.
+Key newell(const double* p, int32_t n)
+{
+    Key r{0, 0, 0};
+    for (int32_t i = 0; i < n; ++i) {
+        const double* u = p + 3 * i;
+        const double* v = p + 3 * ((i + 1) % n);
+        r[0] += (u[1] - v[1]) * (u[2] + v[2]);
+        r[1] += (u[2] - v[2]) * (u[0] + v[0]);
+        r[2] += (u[0] - v[0]) * (u[1] + v[1]);
+    }
+    return r;
+}
+
+// The pairs of a's and b's near faces whose boxes (grown by eps) meet, by a
+// sweep over x: each pair is visited once.
+template <class Visit>
+void meetingPairs(const Figure& a, const Figure& b, double e, Visit visit)
+{
+    std::vector<int32_t> as(size_t(std::max(a.set.nearEnd, 0))), bs(size_t(std::max(b.set.nearEnd, 0)));
+    for (size_t i = 0; i < as.size(); ++i) as[i] = int32_t(i);
+    for (size_t j = 0; j < bs.size(); ++j) bs[j] = int32_t(j);
+    std::sort(as.begin(), as.end(), [&](int32_t x, int32_t y) { return a.boxes[x][0] < a.boxes[y][0]; });
+    std::sort(bs.begin(), bs.end(), [&](int32_t x, int32_t y) { return b.boxes[x][0] < b.boxes[y][0]; });
+    std::vector<int32_t> active;
+    size_t next = 0;
+    for (const int32_t i : as) {
+        const double* bi = a.boxes[i];
+        // b's faces that start before this one: those still open stay.
+        for (; next < bs.size() && b.boxes[bs[next]][0] < bi[0]; ++next) active.push_back(bs[next]);
+        std::erase_if(active, [&](int32_t j) { return b.boxes[j][3] + e < bi[0]; });
+        const auto meets = [&](int32_t j) {
+            const double* bj = b.boxes[j];
+            for (int k = 0; k < 3; ++k)
+                if (bi[k] > bj[k + 3] + e || bj[k] > bi[k + 3] + e) return false;
+            return true;
+        };
+        for (const int32_t j : active)
+            if (meets(j)) visit(i, j);
+        for (size_t f = next; f < bs.size() && b.boxes[bs[f]][0] <= bi[3] + e; ++f)
+            if (meets(bs[f])) visit(i, bs[f]);
+    }
+}
+
+// The moves that put into a face of b the edges of a's near faces that lie
+// within eps of its plane and end on it. Such an edge is on the face by
+// every vertex test, but the faces beside it meet that plane from a fraction
+// of eps to many eps away in their own planes, where no choice in one face's
+// clip agrees with the others'. Both ends move, so that every face through
+// the edge keeps its plane. An end that would move two ways does not move,
+// nor do the points of a face that a move would bend.
+Moves snapMoves(const Figure& a, const Figure& b)
+{
+    const double e = eps();
+    Moves moves;
+    std::set<Key> torn;
+    meetingPairs(a, b, e, [&](int32_t i, int32_t j) {
+        const Face fb = readFace(b.plain[j]);
+        const double nn = std::sqrt(dot3(fb.normal, fb.normal));
+        if (fb.n < 3 || nn == 0 || is2D(b.plain[j]) || is2D(a.plain[i])) return;
+        const double* o = fb.points;
+        const auto dist = [&](const double* p) {
+            const double w[3] = {p[0] - o[0], p[1] - o[1], p[2] - o[2]};
+            return dot3(fb.normal, w) / nn;
+        };
+        const Face fa = readFace(a.plain[i]);
+        for (int32_t v = 0; v < fa.n; ++v) {
+            const double* p = fa.points + 3 * v;
+            const double* q = fa.points + 3 * ((v + 1) % fa.n);
+            const double dp = dist(p), dq = dist(q);
+            if (std::fabs(dp) > e || std::fabs(dq) > e || (dp == 0 && dq == 0)) continue;
+            bool ends = false;
+            for (const double* t : {p, q}) {
+                int32_t cls = 1;
+                const double* on = nullptr;
+                const double* list[1] = {b.plain[j]};
+                avPointFaceList(t, list, 1, &cls, &on);
+                ends = ends || cls == -1;
+            }
+            if (!ends) continue;
+            for (const auto& [x, d] : {std::pair{p, dp}, std::pair{q, dq}}) {
+                const Key from{x[0], x[1], x[2]};
+                const Key to{x[0] - d * fb.normal[0] / nn, x[1] - d * fb.normal[1] / nn, x[2] - d * fb.normal[2] / nn};
+                const auto [it, fresh] = moves.emplace(from, to);
+                if (!fresh && it->second != to) torn.insert(from);
+            }
+        }
+    });
+    for (const Key& k : torn) moves.erase(k);
+    // A face a move would bend keeps its points where they are: its moves
+    // are dropped, and the faces that shared them are looked at again.
+    std::vector<double> moved;
+    for (bool dropped = true; dropped && !moves.empty();) {
+        dropped = false;
+        for (int32_t i = 0; i < a.set.faceCount; ++i) {
+            if (is2D(a.plain[i])) continue;
+            const Face fa = readFace(a.plain[i]);
+            if (fa.n < 3) continue;
+            moved.assign(fa.points, fa.points + 3 * fa.n);
+            bool touched = false;
+            for (int32_t v = 0; v < fa.n; ++v) {
+                double* m = moved.data() + 3 * v;
+                const auto it = moves.find(Key{m[0], m[1], m[2]});
+                if (it == moves.end()) continue;
+                std::copy(it->second.begin(), it->second.end(), m);
+                touched = true;
+            }
+            if (!touched) continue;
+            const Key n = newell(moved.data(), fa.n);
+            const double len = std::sqrt(dot3(n.data(), n.data()));
+            bool planar = len > 0;
+            for (int32_t v = 1; v < fa.n && planar; ++v) {
+                const double* m = moved.data() + 3 * v;
+                const double w[3] = {m[0] - moved[0], m[1] - moved[1], m[2] - moved[2]};
+                planar = std::fabs(dot3(n.data(), w)) / len <= e / 1000;
+            }
+            if (planar) continue;
+            for (int32_t v = 0; v < fa.n; ++v)
+                moves.erase(Key{fa.points[3 * v], fa.points[3 * v + 1], fa.points[3 * v + 2]});
+            dropped = true;
+        }
+    }
+    return moves;
+}
+
+// The moves made in a's plain faces (the working copies), their stored
+// normals made anew.
+void applyMoves(Figure& a, const Moves& moves)
+{
+    if (moves.empty()) return;
+    for (int32_t i = 0; i < a.set.faceCount; ++i) {
+        if (is2D(a.plain[i])) continue;
+        const Face fa = readFace(a.plain[i]);
+        if (fa.n < 3) continue;
+        double* pts = const_cast<double*>(fa.points);
+        bool touched = false;
+        for (int32_t v = 0; v < fa.n; ++v) {
+            const auto it = moves.find(Key{pts[3 * v], pts[3 * v + 1], pts[3 * v + 2]});
+            if (it == moves.end()) continue;
+            std::copy(it->second.begin(), it->second.end(), pts + 3 * v);
+            touched = true;
+        }
+        const int32_t values = valuesOf(a.plain[i]);
+        if (!touched || headerCode16(a.plain[i]) == 26 || values + 3 > headerCount(a.plain[i]) - 1) continue;
+        const Key n = newell(pts, fa.n);
+        const double len = std::sqrt(dot3(n.data(), n.data()));
+        double* normal = pts + 3 * fa.n;
+        const double sign = dot3(n.data(), normal) < 0 ? -1 : 1;
+        for (size_t k = 0; k < 3; ++k) normal[k] = sign * n[k] / len;
+    }
 }
 
 }  // namespace
@@ -104,6 +265,12 @@ int32_t nearAndPlain(Figure& a, Figure& b)
         int32_t used = 0;
         if (f->set.faceCount > 0) avPlainFaces(f->faces, f->set.faceCount, buffer, f->plain, &used);
         giveBack(2 * int64_t{words - std::clamp(used, 0, words)});
+    }
+    // Two solids: each one's edges on the other's faces, from both as given.
+    if (a.set.figureClass != 2 && b.set.figureClass != 2) {
+        const Moves ma = snapMoves(a, b), mb = snapMoves(b, a);
+        applyMoves(a, ma);
+        applyMoves(b, mb);
     }
     for (Figure* f : {&a, &b}) {
         const int32_t n = std::max(f->set.faceCount, 1);

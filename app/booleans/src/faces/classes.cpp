@@ -25,11 +25,6 @@ namespace kv::booleans::faces {
 namespace {
 
 constexpr double kFractions[5] = {0.5, 0.6, 0.4, 0.7, 0.3};
-// The sine of the angle past which a piece within the band of a face is no
-// part of it (a sliver cut where the faces meet steeply); faces nearer
-// parallel cut slivers that are.
-constexpr double kSteep = 0.25;
-
 // The piece's points, less a closing copy of the first.
 int32_t pointCount(const Face& f)
 {

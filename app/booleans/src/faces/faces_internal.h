@@ -47,6 +47,12 @@ using kv::db::headerCount;
 using EC = kv::db::ElementCodeTable;
 inline bool is2D(const double* h) { return kv::db::is2DCode(headerCode16(h)); }
 
+// The sine of the angle past which a piece within the band of a face is no
+// part of it (a sliver cut where the faces meet steeply), and past which an
+// edge from a corner within eps of a plane crosses the plane rather than
+// touching it at the corner; faces nearer parallel cut slivers that are.
+constexpr double kSteep = 0.25;
+
 inline double eps()
 {
     double e = 0;

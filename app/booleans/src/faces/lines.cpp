@@ -16,6 +16,7 @@
 #include "hlwa6/distance.h"
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/line3.h"
+#include "hlwa6/pointlist.h"
 #include "hlwa6/segment3.h"
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
@@ -41,6 +42,136 @@ bool touchesSegments(const double* point, const double* list, int32_t n)
         if (pos >= -1 && pos <= 1) return true;
     }
     return false;
+}
+
+// The line's pieces in a polygon (2D) when a corner lies within eps of the
+// line but an edge from it crosses the other plane steeply more than eps
+// away. The kernel's clip puts such a corner on the line; another face
+// through that edge, turned otherwise against the plane, finds the corner
+// more than eps from its own line and keeps the crossing, so the two faces'
+// cuts would not meet. The crossing's distance along the edge and the edge's
+// slope to the plane (from `plane`, the corners' signed distances to it) are
+// the same in every face through the edge, so here that corner is off the
+// line and its edges' true crossings are taken: all those faces decide it
+// alike. An edge nearer parallel to the plane than kSteep still touches it
+// at the corner (the sliver between them is no piece a face can hold).
+// Returns false when no corner is so placed (the kernel's clip stands);
+// its scratch is taken in the caller's level.
+bool clipAtSteepCrossings(const double* points, int32_t n, const double* box, const double* line, const double* plane,
+                          double* out, int32_t capacity, int32_t* doubles, int32_t* status)
+{
+    if (n >= 2 && points[2 * (n - 1)] == points[0] && points[2 * (n - 1) + 1] == points[1]) --n;
+    if (n < 3) return false;
+    const double e = eps();
+    const double dl[2] = {line[2] - line[0], line[3] - line[1]};
+    const double length = std::hypot(dl[0], dl[1]);
+    if (length <= e) return false;
+    // Distances to the line, corners on it, crossings: the caller's level.
+    double *d = nullptr, *on = nullptr, *found = nullptr;
+    if (m_adgwbd(n, &d) != 0 || m_adgwbd(n, &on) != 0 || m_adgwbd(2 * n, &found) != 0)
+        return *status = kv::fail(20), true;
+    for (int32_t i = 0; i < n; ++i)
+        d[i] = (dl[0] * (points[2 * i + 1] - line[1]) - dl[1] * (points[2 * i] - line[0])) / length;
+    const auto crossing = [&](int32_t i, int32_t j, double* x) {
+        const double f = d[i] / (d[i] - d[j]);
+        x[0] = points[2 * i] + f * (points[2 * j] - points[2 * i]);
+        x[1] = points[2 * i + 1] + f * (points[2 * j + 1] - points[2 * i + 1]);
+    };
+    // An edge from a near corner i to a corner j beyond the line, steep to
+    // the plane, whose crossing lies more than eps from i.
+    const auto farCrossing = [&](int32_t i, int32_t j) {
+        if (std::fabs(d[j]) <= e || d[i] * d[j] >= 0) return false;
+        const double edge = std::hypot(points[2 * j] - points[2 * i], points[2 * j + 1] - points[2 * i + 1]);
+        if (std::fabs(plane[j] - plane[i]) < kSteep * edge) return false;
+        double x[2];
+        crossing(i, j, x);
+        return std::hypot(x[0] - points[2 * i], x[1] - points[2 * i + 1]) > e;
+    };
+    bool steep = false;
+    for (int32_t i = 0; i < n; ++i) {
+        on[i] = 0;
+        if (std::fabs(d[i]) > e) continue;
+        const bool off = farCrossing(i, (i + n - 1) % n) || farCrossing(i, (i + 1) % n);
+        on[i] = off ? 0 : 1;
+        steep = steep || off;
+    }
+    if (!steep) return false;
+    // Crossings as the kernel collects them (a corner on the line once, as
+    // the start of its edge), with those corners off the line.
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t j = (i + 1) % n;
+        if (on[i] != 0) {
+            found[2 * k] = points[2 * i], found[2 * k + 1] = points[2 * i + 1], ++k;
+        } else if (on[j] == 0 && d[i] * d[j] < 0) {
+            crossing(i, j, found + 2 * k), ++k;
+        }
+    }
+    *status = 0;
+    *doubles = 0;
+    if (k == 0) return true;
+    if (k == 1) {
+        if (capacity < 2) return *status = kv::fail(1), true;
+        out[0] = found[0], out[1] = found[1], *doubles = 2;
+        return true;
+    }
+    m_a6sort(line, found, k);
+    int32_t w = 0;
+    for (int32_t i = 1; i < k; ++i) {
+        const double* a = found + 2 * (i - 1);
+        const double* b = a + 2;
+        if (std::hypot(b[0] - a[0], b[1] - a[1]) <= e) continue;
+        const double mid[2] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2};
+        int32_t where = 1;
+        {
+            StatusKeeper keep;
+            m_a6lcp2(mid, points, n, box, &where);
+        }
+        if (where == 1) continue;
+        if (capacity - w < 4) return *doubles = w, *status = kv::fail(1), true;
+        out[w++] = a[0], out[w++] = a[1], out[w++] = b[0], out[w++] = b[1];
+    }
+    *doubles = w;
+    return true;
+}
+
+// avslin; with `other`, the face whose plane the line also lies in, the
+// corners near the line are decided as clipAtSteepCrossings says.
+int32_t lineInFace(const double* face, const double* frame, const double* line, const double* other, double* out,
+                   int32_t capacity, int32_t* count)
+{
+    kv::WorkLevel level("avslin");
+    const Face f = readFace(face);
+    double* flat = nullptr;
+    if (m_adgwbd(2 * std::max(f.n, 1), &flat) != 0) return kv::fail(20);
+    m_a6tr32(frame, f.points, f.n, flat);
+    double line2[4];
+    m_a6tr32(frame, line, 2, line2);
+    double box[4];
+    m_a6lsq(flat, f.n, box);
+    double* plane = nullptr;
+    if (other) {
+        const Face o = readFace(other);
+        const double nn = std::sqrt(dot3(o.normal, o.normal));
+        if (o.n >= 1 && nn > 0 && f.n >= 3) {
+            if (m_adgwbd(f.n, &plane) != 0) return kv::fail(20);
+            for (int32_t i = 0; i < f.n; ++i) {
+                const double* p = f.points + 3 * i;
+                const double w[3] = {p[0] - o.points[0], p[1] - o.points[1], p[2] - o.points[2]};
+                plane[i] = dot3(o.normal, w) / nn;
+            }
+        }
+    }
+    int32_t doubles = 0, status = 0;
+    if (plane && clipAtSteepCrossings(flat, f.n, box, line2, plane, out, capacity, &doubles, &status)) {
+        if (status != 0) return kv::fail(status == 20 ? 20 : 9);
+    } else if (m_a6lcr2(flat, f.n, box, line2, out, capacity, &doubles) != 0) {
+        return kv::fail(9);
+    }
+    const int32_t points = std::clamp(doubles, 0, capacity) / 2;
+    m_a6tri23(frame, out, points, out);
+    *count = points;
+    return 0;
 }
 
 }  // namespace
@@ -103,21 +234,7 @@ extern "C" KV_EXPORT int32_t avPointFaceList(const double* point, const double* 
 extern "C" KV_EXPORT int32_t avslin(const double* face, const double* frame, const double* line, double* out,
                                     int32_t capacity, int32_t* count)
 {
-    kv::WorkLevel level("avslin");
-    const Face f = readFace(face);
-    double* flat = nullptr;
-    if (m_adgwbd(2 * std::max(f.n, 1), &flat) != 0) return kv::fail(20);
-    m_a6tr32(frame, f.points, f.n, flat);
-    double line2[4];
-    m_a6tr32(frame, line, 2, line2);
-    double box[4];
-    m_a6lsq(flat, f.n, box);
-    int32_t doubles = 0;
-    if (m_a6lcr2(flat, f.n, box, line2, out, capacity, &doubles) != 0) return kv::fail(9);
-    const int32_t points = std::clamp(doubles, 0, capacity) / 2;
-    m_a6tri23(frame, out, points, out);
-    *count = points;
-    return 0;
+    return lineInFace(face, frame, line, nullptr, out, capacity, count);
 }
 
 extern "C" KV_EXPORT int32_t avLineOverlap(const double* list1, int32_t n1, const double* list2, int32_t n2,
@@ -176,7 +293,8 @@ extern "C" KV_EXPORT int32_t avpcll(const double* line, const double* faceA, dou
     for (int k = 0; k < 2; ++k) {
         const int32_t room = 2 * std::max(headerCount(faces[k]), 2);
         if (m_adgwbd(room, &lists[k]) != 0) return kv::fail(20);
-        if (const int32_t st = avslin(faces[k], frames[k], line, lists[k], room, &got[k]); st != 0) return st;
+        if (const int32_t st = lineInFace(faces[k], frames[k], line, faces[1 - k], lists[k], room, &got[k]); st != 0)
+            return st;
         if (got[k] < 1) return 0;
     }
     return avLineOverlap(lists[0], got[0], lists[1], got[1], out, capacity, count, contact);

@@ -74,14 +74,14 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
     const HatchPatternTable* table = apHatchTableCurrent();
     const int32_t patterns = table ? int32_t(table->patterns.size()) : 0;
     const auto failed = [&](int32_t status) {
-        hooks().hatchPanelClose(userPanel ? 1 : 0);
+        hooks().hatchPanelClose(HatchPanelState.userPanelShown != 0 ? 1 : 0);
         *words = 0;
         for (int32_t i = SourceElementList.count - 1; i >= 0; --i) hooks().redraw(SourceElementList.numbers[i]);
         SourceElementList.count = 0;
         return m_azerr(status);
     };
     const auto ended = [&] {
-        hooks().hatchPanelClose(userPanel ? 1 : 0);
+        hooks().hatchPanelClose(HatchPanelState.userPanelShown != 0 ? 1 : 0);
         return 0;
     };
     if (!userPanel && patterns == 0) return failed(2);
@@ -132,7 +132,7 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
             if (rd != 0 || length < 1 || length > kArea - 8) return failed(1);
             const int32_t code = headerCode32(area + 1);
             const int32_t k = code > 10000 ? code - 10000 : code;
-            if (!hatchable(k, userPanel)) {
+            if (!hatchable(k, HatchPanelState.userPanelShown != 0)) {
                 none();
                 continue;
             }
@@ -184,7 +184,8 @@ int32_t m_aphatch(int32_t* source, int32_t* event, double* buffer, int32_t capac
         kv::figgen::workPlaneOf(window, plane);
         const double* normal = boundary + bl - 3;
         int32_t total = 0;
-        if (!userPanel) {
+        // The panel may have been switched to the other variant meanwhile.
+        if (HatchPanelState.userPanelShown == 0) {
             const double* pattern = HatchSettings.patternBuffer.data();
             const bool lines = kv::db::lowInt(pattern) == 0;
             const int32_t l = lines ? std::max(HatchSettings.lineWords, 0) : 0;

@@ -180,6 +180,16 @@ void kv::figgen::paramPanelFollowList()
     apParamPanelShow(list, n, 0);
 }
 
+extern "C" int32_t apParamPanelHeld(void)
+{
+    if (gClosedByUser) return 1;
+    int32_t state = 0;
+    bxWindowOpenState(kWindow, &state);
+    return state > 0 && gLaidOut.picture >= 0 ? 1 : 0;
+}
+
+extern "C" void apParamPanelLayoutLost(void) { gLaidOut = {}; }
+
 extern "C" int32_t apParamGridPick(int32_t field)
 {
     const int32_t variant = shownVariant();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "figgen/params.h"
+#include "materials/api.h"
 #include "figgen_internal.h"
 #include "forms/events.h"
 #include "forms/keyin.h"
@@ -261,8 +262,11 @@ void apParamFollowValue(double previous, double next)
     }
 }
 
-void APPMNT(int32_t, int32_t* event, int32_t* key, int32_t* more)
+void APPMNT(int32_t source, int32_t* event, int32_t* key, int32_t* more)
 {
+    // The table laid out for the rows of the running command answers in its
+    // own cells.
+    if (apParamPanelHeld() == 0 && kv::materials::api().apParamTableEvent(source, event, key, more) == 0) return;
     *key = 0;
     *more = 0;
     if (*event == 999 || *event == 3 || *event == 9) return;

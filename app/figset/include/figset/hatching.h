@@ -49,10 +49,13 @@ KV_EXPORT int32_t apHatchSourceParse(const char* text, size_t size, HatchPattern
 // table is left empty.
 KV_EXPORT int32_t apHatchTableLoad(const char* path);
 KV_EXPORT void apHatchTableFree(void);
+// A table built elsewhere (compiled from a source) becomes the program's,
+// its patterns' picture names given by their numbers.
+KV_EXPORT void apHatchTableAdopt(HatchPatternTable* table);
 KV_EXPORT const HatchPatternTable* apHatchTableCurrent(void);
 // The words of table pattern `number` (from 1) without its header: 0; 2 a
 // number outside the table; 1 the output is too small (*count the words
 // needed).
-KV_EXPORT int32_t apHatchTableLines(const HatchPatternTable* table, int32_t number, double* out,
-                                    int32_t capacity, int32_t* count);
+KV_EXPORT int32_t apHatchTableLines(const HatchPatternTable* table, int32_t number, double* out, int32_t capacity,
+                                    int32_t* count);
 #endif

@@ -39,6 +39,12 @@ KV_EXPORT int32_t m_bczcrtlineimg(void);
 // each line type of the list type, entry p the p-th id of bcGetLidList.
 // 0; 1 no line types or more than 100 of them (the box left empty).
 KV_EXPORT int32_t bcdspline(kvui::Hwnd pane, kvui::Hwnd combo, int32_t type);
+// The current line type and width of set 1 drawn as the pictures of the
+// items 線種線幅, 線種線幅２ and 線種線幅３ of the tool menu "TOOLJ", each on
+// its item's ground; the items are repainted while the menu is shown. 0
+// (also without the menu or one of its items: nothing changed); 1 the
+// sample or a picture cannot be made.
+KV_EXPORT int32_t bcDrawLineTypeTools(void);
 
 }  // extern "C"
 

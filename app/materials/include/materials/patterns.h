@@ -13,6 +13,7 @@
 #include "hlwaz/export.h"
 
 struct LineTypeStipple;
+struct LineTypeListsRecord;
 
 extern "C" {
 
@@ -67,5 +68,19 @@ int32_t addLineTypePattern(int32_t number, const float* lengths, int32_t n, int3
 int32_t addDashPattern(int32_t number, const float* lengths, int32_t n);
 // The capacities now (tests): stipple, pattern, dash lists and pool.
 void patternCapacities(int32_t* stipples, int32_t* patterns, int32_t* dashes, int32_t* pool);
+
+// The table loader's entries, in set order (numbers need not ascend): the
+// plain line type's two words; a pattern of codes 2-10000 or 10001-20000 as
+// it is stored (the count m, then m words), with the two words of its
+// line-type entry. 0; 1 a number outside its class, m < 2, or lists that
+// cannot grow.
+void setPlainLineType(int32_t factor, int32_t stipple);
+int32_t loadLineTypePattern(int32_t number, const int32_t* pattern, int32_t factor, int32_t stipple);
+int32_t loadDashPattern(int32_t number, const int32_t* pattern);
+// After a load: a class of codes 100-199 without entries takes the range of
+// codes 2-99.
+void finishLineTypeLoad();
+// The lists as the figure settings read them, rebuilt from the lists now.
+const LineTypeListsRecord* buildLineTypeListsRecord();
 
 }  // namespace kv::materials

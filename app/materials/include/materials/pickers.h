@@ -50,6 +50,15 @@ KV_EXPORT int32_t bcResampleBitmap(int32_t bits, double* element, int32_t capaci
                                    int32_t sy, int32_t sw, int32_t sh, int32_t width, int32_t height, int32_t tx,
                                    int32_t ty, int32_t tw, int32_t th);
 
+// The POV-Ray texture browser (sub-window 240): the pictures of folder
+// POVTEX in a grid of 180 x 76 cells; a click gives the text of the picture's
+// ".txt" definition, its line ends made CR LF, NUL ended. 0 picked (*length
+// its bytes); 1 (azerr 1) closed or cancelled, or a definition longer than
+// the buffer (nothing copied); 2 (azerr 2) the window cannot be opened; 3
+// (azerr 3) a picture cannot be read. *window and *code the last event's
+// (code -1 after 1-3).
+KV_EXPORT int32_t BCPOVT(int32_t* window, int32_t* code, char* text, int32_t capacity, int32_t* length);
+
 }  // extern "C"
 
 namespace kv::materials {
@@ -70,5 +79,29 @@ struct PickerIo {
 };
 PickerIo& pickerIo();
 void resetPicker();
+
+// The browser's grid for a window of width x height pixels: columns and rows
+// of its 186 x 80 pitch below the 15-pixel header.
+void povGridSize(int32_t width, int32_t height, int32_t* columns, int32_t* rows);
+// The picture a cell shows, -1 past the pictures.
+int32_t povCellPicture(int32_t first, int32_t row, int32_t column, int32_t columns, int32_t count);
+// The definition beside a picture: its name after the last full stop made
+// "txt"; empty without a full stop.
+std::string povDefinitionPath(const std::string& picture);
+// A definition's text with every line ending in CR LF; false when the file
+// cannot be read or is over 64 KiB.
+bool povReadDefinition(const std::string& path, std::string* text);
+// The first shown picture and the folder request flag.
+void povBrowserState(int32_t* first, int32_t* askFolder);
+// What the browser waits on and asks, replaceable by tests.
+struct PovBrowserIo {
+    void (*wait)(int32_t* n, int32_t* code) = nullptr;
+    void (*cell)(int32_t* n, int32_t* p, int32_t* f, int32_t* row, int32_t* column) = nullptr;
+    // A picture chosen in the file dialog (kind 4) from the folder: 0 with its path.
+    int32_t (*choose)(const char* folder, char* path, int32_t capacity, int32_t* length) = nullptr;
+    void (*message)(int32_t number, int32_t value) = nullptr;
+};
+PovBrowserIo& povBrowserIo();
+void resetPovBrowser();
 
 }  // namespace kv::materials

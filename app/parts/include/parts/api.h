@@ -218,6 +218,12 @@
     X(int32_t, abDeleteKey, (int32_t part), 1,                                                                        \
       "deletes a part's key and its record tree from the main parts library; 0, 1 deletion failed, 2 not found; 1 "   \
       "while not built")                                                                                              \
+    X(int32_t, abqblst, (int32_t part, int32_t lineOnly, int32_t * out, int32_t capacity, int32_t * count), 2,        \
+      "the parts that use the part, directly or through others (with lineOnly only as line members), at most "        \
+      "capacity, *count; 0, 1 more than capacity, 2 no work memory; 2 while not built, *count untouched")             \
+    X(int32_t, ABYDMN, (int32_t cls), 1,                                                                              \
+      "deletes the class with its parts and their placements from the current slot; 0, or the failure; 1 while not "  \
+      "built")                                                                                                        \
     X(void, abKindExpandScale, (int32_t window, int32_t kind, int32_t previous), 0,                                   \
       "the expansion scale for a change of window kind: a drawing's from millimetres per pixel and its display "      \
       "scale, the kept one back for other kinds; nothing while not built")                                            \

@@ -443,6 +443,22 @@ KV_EXPORT void bnLinkItem(int32_t item, int32_t which, int32_t face)
     if (face > 0) linkShared(item, rel, face);
 }
 
+KV_EXPORT int32_t bcSetItemPicture(int32_t item, int32_t kind, const double* image, int32_t length)
+{
+    if (item <= 0 || !image || length < 1) return kv::fail(4);
+    MenuDbScope scope;
+    const int32_t rel = kind == 0 ? kRelOffFace : kRelOnFace;
+    // A face another item shares stays with it: this item gets its own.
+    int32_t face = first(item, rel);
+    const bool own = face != 0 && ownerCount(face) <= 1;
+    std::vector<double> copy(image, image + length);
+    int32_t made = own ? face : 0;
+    const int32_t st = own ? A7CPU(made, copy.data(), length) : a7CheckStream(&made, copy.data(), length);
+    if (st != 0 || made <= 0) return kv::fail(4);
+    if (!own) bnLinkItem(item, kind == 0 ? 0 : 1, made);
+    return 0;
+}
+
 KV_EXPORT int32_t bnSetItemData(int32_t item, int32_t mode, const char* data, int32_t length)
 {
     MenuDbScope scope;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
 #include "hlwaz/diag.h"
@@ -114,8 +115,11 @@ int myPenStyle(int32_t code) {
     switch (code) {
     case 1: return PS_DASH;
     case 2: return PS_DOT;
-    case 3: case 4: return PS_DASHDOT;
-    case 5: case 6: case 7: return PS_DASHDOTDOT;
+    case 3:
+    case 4: return PS_DASHDOT;
+    case 5:
+    case 6:
+    case 7: return PS_DASHDOTDOT;
     default: return PS_INSIDEFRAME;
     }
 }
@@ -167,9 +171,9 @@ bool myPaletteColour(int32_t number, int32_t index, COLORREF* colour) {
 
 void myPanelPaletteStart() {
     if (myPalettes()[1].handle) return;
-    constexpr int kSystem[] = {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT, COLOR_3DLIGHT, COLOR_BTNSHADOW,
-                               COLOR_HIGHLIGHT};
-    constexpr uint8_t kPlain[][3] = {{0, 128, 0},   {128, 0, 0},   {0, 0, 255},     {255, 0, 0},   {0, 255, 0},
+    constexpr int kSystem[] = {COLOR_BTNFACE, COLOR_BTNTEXT,   COLOR_BTNHIGHLIGHT,
+                               COLOR_3DLIGHT, COLOR_BTNSHADOW, COLOR_HIGHLIGHT};
+    constexpr uint8_t kPlain[][3] = {{0, 128, 0},   {128, 0, 0},   {0, 0, 255},   {255, 0, 0},     {0, 255, 0},
                                      {255, 255, 0}, {0, 255, 255}, {255, 0, 255}, {224, 224, 224}, {64, 64, 64}};
     std::vector<int32_t> values;
     for (int index : kSystem) {
@@ -191,7 +195,8 @@ int32_t myDibColourEntries(int32_t bitsPerPixel) {
 
 const uint8_t* myDibPixels(const void* dib) {
     const auto* header = static_cast<const BITMAPINFOHEADER*>(dib);
-    return static_cast<const uint8_t*>(dib) + header->biSize + 4u * static_cast<uint32_t>(myDibColourEntries(header->biBitCount));
+    return static_cast<const uint8_t*>(dib) + header->biSize +
+           4u * static_cast<uint32_t>(myDibColourEntries(header->biBitCount));
 }
 
 extern "C" {
@@ -237,8 +242,8 @@ KV_EXPORT int32_t myStretchDibDC(HDC dc, int32_t x, int32_t y, int32_t width, in
     return 0;
 }
 
-KV_EXPORT int32_t myStretchDib(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
-                               int32_t sy, int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode) {
+KV_EXPORT int32_t myStretchDib(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
+                               int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode) {
     DirectCanvas direct(window);
     HDC dc = direct.dc ? direct.dc : myCanvasDC(window);
     if (!dc) dc = myFrameStripDC(window);
@@ -307,6 +312,20 @@ KV_EXPORT void myBlitPatternLE(Hwnd window, int32_t x, int32_t y, int32_t width,
         rows[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
     }
     blitMono(dc, x, y, width, height, patternWidth, patternHeight, rows, rasterMode);
+    myShowInvalidate(window);
+}
+
+KV_EXPORT void myBlitMonoPattern(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 const int32_t* rows32) {
+    HDC dc = myCanvasDC(window);
+    if (!dc || !rows32 || width <= 0 || height <= 0) return;
+    // Rows of four bytes, the leftmost pixel in the top bit.
+    std::vector<uint8_t> rows(32 * 4, 0);
+    for (size_t r = 0; r < 32; ++r) {
+        const auto v = static_cast<uint32_t>(rows32[r]);
+        for (size_t b = 0; b < 4; ++b) rows[4 * r + b] = static_cast<uint8_t>(v >> (24 - 8 * b));
+    }
+    blitMono(dc, x, y, std::min(width, 32), std::min(height, 32), 32, 32, rows, 3);
     myShowInvalidate(window);
 }
 

@@ -74,6 +74,15 @@ KV_EXPORT int32_t aoMarkDispRec(int32_t jw, int32_t element, KeySetNo ks, int32_
 KV_EXPORT int32_t aoMarkDispRecQuiet(KeySetNo ks, int32_t displayKey, int32_t on);
 // For element of w's index; an element w does not hold: nothing, 0.
 KV_EXPORT int32_t aoMarkElemDispRec(int32_t w, int32_t element, int32_t displayKey, int32_t on);
+// The mark of a display record drawn through a texture with transparent
+// pixels: such records are drawn with the translucent ones, far to near,
+// after everything opaque. Set (on 1) or cleared (on 0) on displayKey's
+// record in ks, or of element in w's index; a record (or element) that is
+// not there: nothing, 0. 0; azerr x 1000 + 1 the record could not be
+// written.
+enum { kDispRecTextureAlpha = 0x400 };
+KV_EXPORT int32_t aoMarkTextureAlpha(KeySetNo ks, int32_t displayKey, int32_t on);
+KV_EXPORT int32_t aoMarkElemTextureAlpha(int32_t w, int32_t element, int32_t displayKey, int32_t on);
 // Deletes display records; 0, or azerr x 1000 + 1 at the first that fails
 // (the keys before it are deleted). rec receives the deleted record.
 KV_EXPORT int32_t aoIdxDelRec(KeySetNo ks, int32_t displayKey, int32_t rec[11]);

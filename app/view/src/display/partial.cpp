@@ -92,6 +92,26 @@ int32_t aoMarkElemDispRec(int32_t w, int32_t element, int32_t displayKey, int32_
     return aoMarkDispRec(w, element, entry[4], displayKey, on);
 }
 
+int32_t aoMarkTextureAlpha(KeySetNo ks, int32_t displayKey, int32_t on)
+{
+    int32_t rec[11] = {};
+    const int32_t saved = azerr;
+    const bool present = aoIdxGet(ks, displayKey, rec) == 0;
+    azerr = saved;
+    if (!present || ((rec[7] & kDispRecTextureAlpha) != 0) == (on == 1)) return 0;
+    if (on == 1) rec[7] |= kDispRecTextureAlpha;
+    else rec[7] &= ~kDispRecTextureAlpha;
+    return aoIdxPutOver(ks, rec, -1);
+}
+
+int32_t aoMarkElemTextureAlpha(int32_t w, int32_t element, int32_t displayKey, int32_t on)
+{
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, element, entry, &found);
+    if (found != 1) return 0;
+    return aoMarkTextureAlpha(entry[4], displayKey, on);
+}
+
 // aoIdxDelete drops the key from the box cache itself, whichever window
 // the cache belongs to.
 int32_t aoIdxDelRec(KeySetNo ks, int32_t displayKey, int32_t rec[11])

@@ -8,6 +8,7 @@
 //    colour class are put back on every way out, interrupted or not.
 //  - The box buffer is only read: records are reached through index arrays.
 //  - No list is rebuilt while the drag flag is -1 or in a perspective view.
+#include "view/partial.h"
 #include "view/repaint.h"
 
 #include <GL/gl.h>
@@ -51,6 +52,9 @@ using kv::view::table;
 
 constexpr int32_t kRecWords = 11;
 constexpr int32_t kEntryWords = 5;
+// Drawn with the translucent records: their own list's mark, or a texture
+// with transparent pixels.
+constexpr int32_t kTranslucentMarks = 0x2 | kDispRecTextureAlpha;
 constexpr float kSizeThreshold = 10.0f;
 constexpr int32_t kPollInterruptible = 100;
 constexpr int32_t kPollNever = 100000000;
@@ -362,7 +366,7 @@ void Painter::passes(int32_t mode)
                     const int32_t f = rec[7];
                     if ((f & 0x88) != 0) continue;
                     if (ownOnly && rec[0] != key && (f & 0x40) == 0) continue;
-                    if (m != 0 && m != 3 && (f & 0x2) != 0) {
+                    if (m != 0 && m != 3 && (f & kTranslucentMarks) != 0) {
                         if (c == 0) ++translucentCount;
                         continue;
                     }
@@ -403,7 +407,7 @@ void Painter::passes(int32_t mode)
             for (int32_t r = 0; r < en[4] / kRecWords; ++r) {
                 int32_t* rec = buf(en[1] + r * kRecWords);
                 int32_t f = rec[7];
-                if ((f & 0x2) == 0 || (f & 0x88) != 0) continue;
+                if ((f & kTranslucentMarks) == 0 || (f & 0x88) != 0) continue;
                 if (ownOnly && rec[0] != en[0] && (f & 0x40) == 0) continue;
                 if (en[0] == -2) continue;
                 if (!large(rec, false)) f &= ~0x40;

@@ -61,7 +61,11 @@
 #include "kvui/desktop.h"
 #include "kvui/gdi.h"
 #include "kvui/headless.h"
+#include "kvui/sound.h"
 #include "kvui/window.h"
+#ifdef KV_HAVE_SOUND
+#include "sound.h"
+#endif
 
 namespace kvui::desktop {
 namespace {
@@ -238,7 +242,9 @@ public:
 };
 
 DesktopBackend* g_backend = nullptr;
-
+#ifdef KV_HAVE_SOUND
+std::unique_ptr<SoundDevice> g_sounds;
+#endif
 
 Point screenPoint(const QPointF& p) { return {static_cast<int>(p.x()), static_cast<int>(p.y())}; }
 
@@ -738,6 +744,10 @@ bool start(int& argc, char** argv) {
     g_backend = b.release();
     startWindowSystem();
     setBackend(g_backend);
+#ifdef KV_HAVE_SOUND
+    g_sounds = kvui::desktop::makeSoundDevice();
+    setSoundDevice(g_sounds.get());
+#endif
     g_backend->syncScreens();
     auto resync = [] {
         if (g_backend) g_backend->syncScreens();
@@ -782,6 +792,10 @@ void stop() {
     removePortalChooser();
 #endif
     setSystemClipboard(nullptr);
+    setSoundDevice(nullptr);
+#ifdef KV_HAVE_SOUND
+    g_sounds.reset();
+#endif
     setBackend(nullptr);
     g_backend->natives.clear();
     g_backend->notifiers.clear();

@@ -15,6 +15,7 @@
 #include "menu/hooks.h"
 
 namespace kvui {
+void resetSounds();
 namespace headless {
 namespace {
 
@@ -131,6 +132,7 @@ void reset() {
     b.idleLimit = 60000;
     b.idle = {};
     b.tones.clear();
+    resetSounds();
     resetWindowSystem();
 }
 

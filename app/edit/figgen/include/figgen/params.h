@@ -101,4 +101,11 @@ KV_EXPORT int32_t apcpts(int32_t figure, int32_t flag);
 
 enum { kApPanelClick = 1, kApPanelTyped = 2 };
 
+// Whether window 290 is this table's (laid out by apParamPanelShow and open,
+// or closed by its user until the keys go); and the note that another
+// layout took the window's definition, so that the next show lays it out
+// again.
+KV_EXPORT int32_t apParamPanelHeld(void);
+KV_EXPORT void apParamPanelLayoutLost(void);
+
 KV_END_C

@@ -86,6 +86,10 @@ KV_EXPORT int32_t bnAddNamedItem(int32_t page, const char* name, int32_t length,
 // Text face of font (0: font 1); *face 0 makes a new figure. 0; 4 refused.
 KV_EXPORT int32_t bncdpr(const char* text, int32_t length, int32_t type, int32_t font, int32_t* face);
 KV_EXPORT void bnLinkItem(int32_t item, int32_t which, int32_t face);
+// Stores an element stream (a bitmap 110 or an image 135 first) as the off
+// (kind 0) or on face of an item, rewriting the item's own face in place.
+// 0; 4 no item or stream, or the face cannot be written.
+KV_EXPORT int32_t bcSetItemPicture(int32_t item, int32_t kind, const double* image, int32_t length);
 KV_EXPORT int32_t bnSetItemData(int32_t item, int32_t mode, const char* data, int32_t length);
 // 0; 1 (azerr) longer than size (*length the size needed).
 KV_EXPORT int32_t bnReadItemText(int32_t item, int32_t mode, char* buffer, int32_t size, int32_t* length);

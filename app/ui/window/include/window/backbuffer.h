@@ -69,27 +69,29 @@ KV_EXPORT void myDrawLinePalette(Hwnd window, int32_t x1, int32_t y1, int32_t x2
                                  int32_t penStyle, int32_t paletteColour, int32_t xorFlag);
 KV_EXPORT void myFillRectPalette(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t paletteColour);
-KV_EXPORT void myFillRectRgb(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
-                             const int32_t* colour);
+KV_EXPORT void myFillRectRgb(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, const int32_t* colour);
 // Raster mode 1 AND, 2 OR, 3 XOR, other copy. 0, or 1 when the window has no
 // canvas back buffer and no frame strip.
-KV_EXPORT int32_t myStretchDib(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
-                               int32_t sy, int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode);
+KV_EXPORT int32_t myStretchDib(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
+                               int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode);
 // 1 for a null device context, else 0.
 KV_EXPORT int32_t myStretchDibDC(kvui::HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                                  int32_t sy, int32_t swidth, int32_t sheight, const void* dib, int32_t rasterMode);
 // Top-down rows at (x, y); byteSize is the size of `pixels`. 1 when the
 // window has no canvas back buffer, else 0.
-KV_EXPORT int32_t mySetDibRows(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t rows,
-                               int32_t bitsPerPixel, int32_t unused, const void* pixels, int32_t byteSize);
+KV_EXPORT int32_t mySetDibRows(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t rows, int32_t bitsPerPixel,
+                               int32_t unused, const void* pixels, int32_t byteSize);
 // width x height one-bit pixels from 16-bit words (width a multiple of 16).
-KV_EXPORT void myBlitPattern(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
-                             const uint16_t* words, int32_t rasterMode);
-KV_EXPORT void myBlitPatternLE(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
-                               int32_t patternWidth, int32_t patternHeight, const uint16_t* words,
-                               int32_t rasterMode);
-KV_EXPORT void myDrawTextGothic(Hwnd window, int32_t x, int32_t y, int32_t unused, int32_t fontHeight,
-                                const char* text, int32_t length, int32_t paletteColour);
+KV_EXPORT void myBlitPattern(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, const uint16_t* words,
+                             int32_t rasterMode);
+// A 32 x 32 one-bit pattern (32 rows, the leftmost pixel in bit 31) combined
+// by XOR with the window at (x, y) over width x height pixels (at most 32).
+KV_EXPORT void myBlitMonoPattern(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 const int32_t* rows32);
+KV_EXPORT void myBlitPatternLE(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height, int32_t patternWidth,
+                               int32_t patternHeight, const uint16_t* words, int32_t rasterMode);
+KV_EXPORT void myDrawTextGothic(Hwnd window, int32_t x, int32_t y, int32_t unused, int32_t fontHeight, const char* text,
+                                int32_t length, int32_t paletteColour);
 KV_EXPORT void myFontHeight(kvui::HFONT font, int32_t* halfHeight, int32_t* height);
 // 0-2, trying 2, 1, 0; -1 when the window is not a canvas (a panel or
 // control) or no palette has its palette name.

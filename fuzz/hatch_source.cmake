@@ -1,0 +1,7 @@
+kv_fuzz(hatch_source LINK kvmaterials)
+if(TARGET fuzz_hatch_source)
+  target_compile_definitions(fuzz_hatch_source PRIVATE KV_CL_SHIPPED_STORE="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/B1MAIN.DAT")
+  if(TARGET kv_data_cmdlang)
+    add_dependencies(fuzz_hatch_source kv_data_cmdlang)
+  endif()
+endif()

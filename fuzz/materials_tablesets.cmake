@@ -1,0 +1,1 @@
+kv_fuzz(materials_tablesets LINK kvmaterials)

@@ -1,0 +1,12 @@
+kv_fuzz(sound_wav LINK kvui)
+# The decoder the desktop plays sounds through reads what the check let by.
+if(TARGET fuzz_sound_wav)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(KV_FUZZ_SNDFILE IMPORTED_TARGET sndfile)
+  endif()
+  if(KV_FUZZ_SNDFILE_FOUND)
+    target_link_libraries(fuzz_sound_wav PRIVATE PkgConfig::KV_FUZZ_SNDFILE)
+    target_compile_definitions(fuzz_sound_wav PRIVATE KV_HAVE_SNDFILE=1)
+  endif()
+endif()
