@@ -612,11 +612,12 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
 
     // Every figure counted by code in the saved file's LAYER1 cell: 109
     // wall, 11 arc, 8 closed polyline (the window; its copy deleted), 140
-    // dimension, 130 hatching, and no 44 boxed text: the text is the one
-    // figure of LAYER2's cell.
+    // dimension, 136 pattern hatching (the hatch panel's current pattern,
+    // the shipped table's first), and no 44 boxed text: the text is the
+    // one figure of LAYER2's cell.
     const fs::path counting = klv.folder() / "count";
     fs::create_directory(counting);
-    const std::vector<std::pair<int, int>> codes{{109, 1}, {11, 1}, {8, 1}, {44, 0}, {140, 1}, {130, 1}};
+    const std::vector<std::pair<int, int>> codes{{109, 1}, {11, 1}, {8, 1}, {44, 0}, {140, 1}, {136, 1}};
     std::vector<int> numbers;
     for (const auto& c : codes) numbers.push_back(c.first);
     const std::string counts = countFigures(counting, saved, numbers);
