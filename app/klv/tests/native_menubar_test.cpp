@@ -121,6 +121,7 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
         {"作図",
          {"作成",
           "部品配置",
+          "開口",
           "",
           "線分",
           "折れ線",

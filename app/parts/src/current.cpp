@@ -227,11 +227,14 @@ void setKeys(int32_t newKind)
             if (i < gParams.count) cells[i] = gParams.keys[i];
     }
     DoorWindowKind = newKind;
-    // Neither door nor window reads cells 1 and 2, the placement points.
-    const int32_t* cells = DoorWindowKeys + (newKind == 1 ? 2 : newKind == 2 ? 4 : 0);
+    // Neither door nor window has keys: its sizes are the typed values.
+    const int32_t* cells = newKind == 1 ? DoorWindowKeys + 2 : newKind == 2 ? DoorWindowKeys + 4 : nullptr;
     for (int32_t i = 0; i < gParams.count; ++i) {
         const std::string_view name(gParams.names[i], 12);
-        gParams.keys[i] = name.starts_with(kWidth) ? cells[0] : name.starts_with(kHeight) ? cells[1] : 1;
+        gParams.keys[i] = cells == nullptr            ? 1
+                          : name.starts_with(kWidth)  ? cells[0]
+                          : name.starts_with(kHeight) ? cells[1]
+                                                      : 1;
     }
 }
 

@@ -48,6 +48,7 @@ int32_t abListKind = 0;
 int32_t abCurrentDbPart = 0;
 int32_t abPointInputMode = 1;
 int32_t abReplacePointCheck = 0;
+int32_t abListOpenings = 0;
 AbListLayout abListLayout = {4, 2, 1, 5, 20, 20};
 int32_t abSavedCellSize[2] = {0, 0};
 PartsListStateRecord PartsListState = {};
@@ -297,6 +298,13 @@ void gridScrollRecord(int32_t parts, int32_t columns, int32_t visibleCells, int3
 
 int32_t limitFirstRow(const int32_t record[3]) { return std::max(0, std::min(record[2], record[0] - record[1])); }
 
+bool listedClass(const char* name, int32_t length)
+{
+    const int32_t reserved = abIsReservedClass(name, length);
+    // Windows and doors are listed only while openings are placed.
+    return reserved == 0 || (reserved == 2 && abListOpenings != 0);
+}
+
 int32_t classesFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int32_t capacity)
 {
     const PartsDirCache* c = dirCache(kind, slot);
@@ -307,7 +315,7 @@ int32_t classesFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int
         char name[24];
         int32_t length = 0;
         if (abGetItemName(cls, name, 24, &length) != 0) continue;
-        if (abIsReservedClass(name, length) != 0) continue;
+        if (!listedClass(name, length)) continue;
         if (seen++ < first) continue;
         ids[n++] = cls;
         if (n >= capacity) break;
@@ -337,6 +345,7 @@ void resetListWindow()
     abCurrentDbPart = 0;
     abPointInputMode = 1;
     abReplacePointCheck = 0;
+    abListOpenings = 0;
     abListLayout = {4, 2, 1, 5, 20, 20};
     abSavedCellSize[0] = abSavedCellSize[1] = 0;
     PartsListState = {};
@@ -532,7 +541,7 @@ int32_t abEnsureCurrentClass(int32_t kind, int32_t slot)
     if (hasClass(c)) {
         char name[24];
         int32_t length = 0;
-        if (abGetItemName(c->openItem, name, 24, &length) == 0 && abIsReservedClass(name, length) == 0) return 0;
+        if (abGetItemName(c->openItem, name, 24, &length) == 0 && kv::parts::listedClass(name, length)) return 0;
     }
     int32_t first = 0;
     if (kv::parts::classesFrom(kind, slot, 0, &first, 1) == 0) return 0;
@@ -775,7 +784,7 @@ int32_t listClick(const ListHit& hit, int32_t* result)
         abCurrentPart = id;
         abSetPartSize(part);
         if (abListKind < 1 || abListKind > 4) {
-            if (const int32_t st = showPartParams(0); st != 0) return st;
+            if (const int32_t st = showPartParams(abListOpenings != 0 ? 1 : 0); st != 0) return st;
             // A double click gives an internal part new content.
             if (kind == 1 && hit.event == kEvLeftDouble && abListKind != 1) return newContentOf(part);
         }

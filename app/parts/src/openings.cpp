@@ -50,7 +50,7 @@ namespace {
 
 constexpr int32_t kGeometryWords = 300000;
 constexpr int32_t kMaxKeys = 1000;
-constexpr int32_t kBoard = 105, kFace = 25, kConvexFace = 65, kBareFace = 26, kPolyhedron = 39;
+constexpr int32_t kBoard = 105, kHeightWall = 109, kFace = 25, kConvexFace = 65, kBareFace = 26, kPolyhedron = 39;
 constexpr int32_t kPolyface = 38, kSet = 35, kComposite = 48, kVectorLoop = 9;
 
 using Vec = std::array<double, 3>;
@@ -243,14 +243,18 @@ int32_t faceFrame(const double* point, const double* stream, int32_t words, doub
 }
 
 // The board method: the nearest segment of the reference outline, the
-// origin moved to the middle plane.
+// origin moved to the middle plane. A board keeps its side widths and
+// normal in its last six words; a wall of the wall command (109) its side
+// and height directions, side widths and height in its last nine.
 int32_t boardFrame(const double* point, const double* stream, int32_t words, double* frame, double* widths)
 {
-    const int32_t count = header(stream[0]).second;
-    if (count < 7 || count >= words) return composite(0, 600);
+    const auto [code, count] = header(stream[0]);
+    const bool wall = code == kHeightWall;
+    const int32_t tail = wall ? 9 : 6;
+    if (count < tail + 1 || count >= words) return composite(0, 600);
     std::vector<double> line(kGeometryWords);
     int32_t written = 0;
-    if (agOutlineToPolyline(stream + 1, count - 6, line.data(), kGeometryWords, &written) != 0 || written < 7)
+    if (agOutlineToPolyline(stream + 1, count - tail, line.data(), kGeometryWords, &written) != 0 || written < 7)
         return composite(0, 600);
     const int32_t points = std::min((written - 1) / 3, header(line[0]).second / 3);
     double best = std::numeric_limits<double>::max();
@@ -262,11 +266,11 @@ int32_t boardFrame(const double* point, const double* stream, int32_t words, dou
         if (d2 < best) best = d2, nearest = i;
     }
     if (nearest < 0) return composite(0, 600);
-    const double w1 = stream[count - 5], w2 = stream[count - 4];
+    const double w1 = wall ? stream[count - 2] : stream[count - 5], w2 = wall ? stream[count - 1] : stream[count - 4];
     widths[0] = w1;
     widths[1] = w2;
     const double* start = &line[size_t(1 + 3 * nearest)];
-    m_a6tm3y(start, start + 3, stream + count - 2, frame);
+    m_a6tm3y(start, start + 3, wall ? stream + count - 5 : stream + count - 2, frame);
     const Vec z = axis(frame, 3);
     const double d = dot(z, sub(at(point), at(start))) - (w2 - w1) / 2;
     put(frame, 0, sub(at(point), scaled(z, d)));
@@ -282,7 +286,9 @@ bool wallRecord(int32_t record)
     b0CurModelGroupId(&group);
     if (group == 0 || m_a4sf1(record, 7) != group) return false;
     int32_t shared = 0;
-    if (b4SharedRecord(record, &shared) != 0 || shared <= 0) return false;
+    // The call answers the set's id, not a status.
+    b4SharedRecord(record, &shared);
+    if (shared <= 0) return false;
     char name[13] = {};
     int32_t length = 0;
     m_a5iqsn(shared, name, 12, &length);
@@ -396,7 +402,8 @@ int32_t abtmen(const double* point, const double* stream, int32_t words, double*
     const auto [code, count] = header(stream[0]);
     const int32_t own = std::min(words, count + 1);
     switch (code) {
-    case kBoard: return boardFrame(point, stream, own, frame, widths);
+    case kBoard:
+    case kHeightWall: return boardFrame(point, stream, own, frame, widths);
     case kFace:
     case kConvexFace:
     case kBareFace: return faceFrame(point, stream, own, frame);

@@ -18,10 +18,12 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "forms/varcells.h"
+#include "figgen/params.h"
 #include "hlwaz/numtext.h"
 #include "hlwaz/status.h"
 #include "parts/current.h"
 #include "shell/driver.h"
+#include "view/table.h"
 #include "window/controls.h"
 #include "window/events.h"
 
@@ -88,6 +90,40 @@ void drawValue(int32_t row, const char* text, bool pressed)
 
 int32_t gLastRow = 0;
 
+double keyScale()
+{
+    const double s = awGetDrawScale();
+    return s > 0 && std::isfinite(s) ? s : 1.0;
+}
+
+// The row of the figure commands' key in the part's table, 0 none.
+int32_t keyRow(int32_t key)
+{
+    const PartsParamTable& t = abParamTableState;
+    for (int32_t r = 0; r < std::min(t.rows, kPartTableRows); ++r)
+        if (t.refs[r] == key) return r + 1;
+    return 0;
+}
+
+// The key's value as its row shows it: lengths at the drawing scale.
+std::string keyText(int32_t key)
+{
+    ParamTableRow r{};
+    if (apParamRow(key, &r) != 0) return {};
+    if (r.kind == 1) return number(r.intValue, true);
+    return number(r.value * (r.kind == 7 ? keyScale() : 1.0), false);
+}
+
+void drawKeyRow(int32_t row, int32_t key)
+{
+    ParamTableRow r{};
+    if (apParamRow(key, &r) != 0) return;
+    bxCellTextFill(kTable, 1, 1, row, 1, r.label, static_cast<int32_t>(std::strlen(r.label)), 1);
+    drawValue(row, keyText(key).c_str(), false);
+    if (r.state == 3) bxdspa(kTable, 1, 2, row, 1, "PARAKEY0");
+    else if (r.state == 2) bxdspa(kTable, 1, 2, row, 1, "PARAKEY1");
+}
+
 }  // namespace
 
 namespace kv::parts {
@@ -146,6 +182,21 @@ int32_t storeTypedParam(const int32_t* table, const char* names, int32_t nameLen
     }
     if (bxValueFromText(descriptors, table, v, e, stored.c_str()) != 0) return 2;
     return 0;
+}
+
+void redrawKeyRow(int32_t key)
+{
+    if (!shown() || abParamTableState.owner != 2) return;
+    if (const int32_t row = keyRow(key); row > 0) drawKeyRow(row, key);
+}
+
+void redrawParamRow(int32_t row)
+{
+    if (!shown() || abParamTableState.owner != 2) return;
+    const CurrentParams& p = currentParams();
+    const int32_t table[10] = {10, p.count, 0, 0, p.count, 1, 1, 1, 1, 0};
+    char text[24] = {};
+    if (paramRowText(table, p.descriptors, p.count, row, text, sizeof text)) drawValue(row, text, false);
 }
 
 }  // namespace kv::parts
@@ -260,6 +311,9 @@ void abFillParamTable(int32_t window, const int32_t* table, const char* names, i
         if (key == 3) bxdspa(kTable, 1, 2, j, 1, "PARAKEY0");
         else if (key == 2) bxdspa(kTable, 1, 2, j, 1, "PARAKEY1");
     }
+    if (window != kTable || abParamTableState.owner != 2) return;
+    for (int32_t r = 0; r < std::min(abParamTableState.rows, kPartTableRows); ++r)
+        if (abParamTableState.refs[r] > 0) drawKeyRow(r + 1, abParamTableState.refs[r]);
 }
 
 void ABPHPT(int32_t, const int32_t* table, const char* names, int32_t nameLength, const int32_t* descriptors,

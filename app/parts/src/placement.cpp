@@ -670,6 +670,11 @@ int32_t ABTIP1(double* buffer, int32_t capacity, int32_t* words, int32_t* source
     c.pushed = true;
     abSlotForCurrentWindow();
     const int32_t slot = abGetDbSlot();
+    // The list the openings left open lists their classes: laid out anew.
+    if (abListOpenings != 0) {
+        if (isOpen(kList)) abClosePartsList();
+        abListOpenings = 0;
+    }
     if (!isOpen(kList)) {
         for (double& s : PartScale.scale) s = 1.0;
         if (abSelectDbSlot(slot) != 0) return failEnd(azerr * 1000 + 3);

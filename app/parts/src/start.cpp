@@ -15,6 +15,7 @@
 #include "parts/members.h"
 #include "parts/modelplace.h"
 #include "parts/names.h"
+#include "parts/openings.h"
 #include "parts/params.h"
 #include "parts/panels.h"
 #include "parts/paramtable.h"
@@ -114,6 +115,10 @@ void start()
     KV_BIND(api, abMakePart, abMakePartOfElements);
     KV_BIND(api, abFindKeyPrefix, abFindKeyPrefix);
     KV_BIND(api, ABTIP1, ABTIP1);
+    KV_BIND(api, ABTIP2, ABTIP2);
+    KV_BIND(api, abParamEditOpen, abParamEditOpen);
+    KV_BIND(api, abParamEditFill, abParamEditFill);
+    KV_BIND(api, abParamEditEnd, abParamEditEnd);
     KV_BIND(api, apWorkPlaneFromFace, workPlaneFromFace);
     KV_BIND(api, abtipa, abtipa);
     KV_BIND(api, runPartProgram, abRunPartProgram);

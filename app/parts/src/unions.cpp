@@ -11,12 +11,15 @@
 #include <cstring>
 
 #include "cmdlang/levels.h"
+#include "db/sheetunits.h"
 #include "db/transform.h"
 #include "graphics/agoptions.h"
 #include "graphics/viewproject.h"
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "solid/streamtools.h"
+#include "view/outline.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -37,7 +40,18 @@ Unions& unions()
     static Unions u;
     return u;
 }
-void reset() { unions().top = unions().otherTop = -1; }
+// The base tolerance a switch to a window's pixel saved, and the last key.
+constexpr double kSavedTolerance = 174.609375;
+double gSavedTolerance = kSavedTolerance;
+int32_t gLastKey = 0;
+constexpr int32_t kScreenKeys = 1;
+
+void reset()
+{
+    unions().top = unions().otherTop = -1;
+    gSavedTolerance = kSavedTolerance;
+    gLastKey = 0;
+}
 
 std::pair<int32_t, int32_t> header(double word)
 {
@@ -126,6 +140,23 @@ int32_t abScreenUnionFilter(int32_t, double scale, const double* in, int32_t wor
 
 void abBaseTolGet(double* value) { agGetRealOption(kBaseTolerance, value); }
 void abBaseTolSet(double value) { agSetRealOption(kBaseTolerance, value); }
+
+void abBaseTolForWindow(int32_t window, int32_t key, int32_t)
+{
+    if (key == gLastKey) return;
+    if (key > kScreenKeys) {
+        agSetRealOption(kBaseTolerance, gSavedTolerance);
+    } else {
+        // Sheets kept at full scale measure in their own units: left alone.
+        if (SheetUnitMode == 1) return;
+        double mmx = 0, mmy = 0;
+        myPixelSize(&mmx, &mmy);
+        const double scale = awGetViewScale(window);
+        agGetRealOption(kBaseTolerance, &gSavedTolerance);
+        if (scale > 0 && mmx > 0) agSetRealOption(kBaseTolerance, mmx / scale);
+    }
+    gLastKey = key;
+}
 
 int32_t abActionLevelCopy(int32_t* kind, char* buffer, int32_t capacity, int32_t* length)
 {

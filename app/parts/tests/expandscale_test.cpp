@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "db/sheetunits.h"
 #include "graphics/agoptions.h"
 #include "kvtest/viewwindow.h"
+#include "parts/unions.h"
 #include "view/table.h"
 #include "window/tables.h"
 
@@ -54,6 +56,33 @@ TEST_F(KindScale, AnUnchangedKindOrAScaleThatIsNotPositiveChangesNothing)
     agSetRealOption(101, 0.4);
     abKindExpandScale(3, 3, 2);
     EXPECT_DOUBLE_EQ(scale(), 0.4);
+}
+
+}  // namespace expandscale_test
+
+namespace expandscale_test {
+
+// The base tolerance switched by key: a key up to 1 takes one pixel at the
+// window's scale once, a key above it gives back what the first switch saved.
+TEST_F(KindScale, TheBaseToleranceSwitchesOnceAKeyAndAHigherKeyRestoresIt)
+{
+    const int32_t units = SheetUnitMode;
+    SheetUnitMode = 0;
+    abBaseTolForWindow(2, 1, 0);
+    EXPECT_DOUBLE_EQ(scale(), 0.25 / 50.0);
+    agSetRealOption(101, 0.3);
+    abBaseTolForWindow(2, 1, 0);
+    EXPECT_DOUBLE_EQ(scale(), 0.3) << "the same key again changes nothing";
+    abBaseTolForWindow(2, 2, 0);
+    EXPECT_DOUBLE_EQ(scale(), 0.7) << "the tolerance the first switch saved";
+    // Sheets kept at full scale: no switch, and the key is not taken.
+    SheetUnitMode = 1;
+    abBaseTolForWindow(2, 1, 0);
+    EXPECT_DOUBLE_EQ(scale(), 0.7);
+    SheetUnitMode = 0;
+    abBaseTolForWindow(2, 1, 0);
+    EXPECT_DOUBLE_EQ(scale(), 0.25 / 50.0);
+    SheetUnitMode = units;
 }
 
 }  // namespace expandscale_test

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "cmdlang/varstore.h"
+#include "figgen/params.h"
+#include "parts/current.h"
 #include "parts/listwindow.h"
 #include "parts/openings.h"
+#include "parts/paramtable.h"
 #include "parts_fixture.h"
 
 namespace openings_test {
@@ -66,6 +69,15 @@ Stream board(const Vec& from, const Vec& to, double w1, double w2)
     return out;
 }
 
+// A wall of the wall command (code 109): its path, its side and height
+// directions, side widths and height.
+Stream wallCommandWall(const Vec& from, const Vec& to, double w1, double w2, double height)
+{
+    Stream out = {0, head(5, 6), from[0], from[1], from[2], to[0], to[1], to[2], 0, -1, 0, 0, 0, 1, w1, w2, height};
+    out[0] = head(109, int32_t(out.size()) - 1);
+    return out;
+}
+
 // The work plane of a plan: Z up.
 std::array<double, 12> plan() { return {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}; }
 
@@ -91,6 +103,25 @@ TEST_F(Openings, ABoardWallsFrameLiesOnItsMiddlePlaneWithItsSideWidths)
     near(part(frame, 2), {0, 0, 1}, "Y the height");
     near(part(frame, 3), {0, -1, 0}, "Z across");
     near(part(frame, 0), {500, -15, 0}, "(90 - 60) / 2 towards the 90 side");
+}
+
+// A click in the plan lies on the wall's foot: its frame is measured across
+// the path, not up its height.
+TEST_F(Openings, AWallOfTheWallCommandIsMeasuredAcrossItsPath)
+{
+    const Stream wall = wallCommandWall({0, 0, 0}, {1000, 0, 0}, 100, 100, 5000);
+    auto frame = plan();
+    double widths[2] = {-1, -1};
+    const double point[3] = {500, 30, 0};
+    ASSERT_EQ(abtmen(point, wall.data(), int32_t(wall.size()), frame.data(), widths), 0);
+    EXPECT_EQ(widths[0], 100);
+    EXPECT_EQ(widths[1], 100);
+    near(part(frame, 0), {500, 0, 0}, "the middle plane");
+    near(part(frame, 1), {1, 0, 0}, "X along the path");
+    near(part(frame, 2), {0, 0, 1}, "Y the height");
+    abOrientWallFrame(point, frame.data());
+    near(part(frame, 3), {0, 0, 1}, "Z up once turned");
+    near(part(frame, 2), {0, -1, 0}, "Y into the wall, away from the click");
 }
 
 TEST_F(Openings, APolyhedronWallIsMeasuredAcrossAndAFaceWallHasNoThickness)
@@ -221,6 +252,44 @@ TEST_F(OpeningVariables, TheOpeningSizeIsSetInPointInputMode6Only)
     EXPECT_EQ(value("長さL"), 1200);
     ASSERT_EQ(abSetOpeningSize(9, 1200), 0);
     EXPECT_EQ(value("幅W"), 100);
+}
+
+// The first two parameters in their variables' kinds, the sill height in
+// the figure commands' key 43, read back only while the table shows its row.
+TEST_F(OpeningVariables, PickedSizesGoIntoTheirVariablesAndTheSillHeightIntoItsKey)
+{
+    kv::parts::CurrentParams& p = kv::parts::currentParams();
+    const kv::parts::CurrentParams saved = p;
+    p.load = kv::parts::ParamLoad::variables;
+    p.count = 2;
+    p.descriptors[0] = declare("幅", 1);
+    p.descriptors[1] = declare("高さ", 2);
+    EXPECT_EQ(abSetPickedParam(0, 900.9), 0);
+    EXPECT_EQ(value("幅"), 900) << "an integer truncated";
+    EXPECT_EQ(abSetPickedParam(1, 1200.25), 0);
+    EXPECT_FLOAT_EQ(float(value("高さ")), 1200.25f);
+    EXPECT_NE(abSetPickedParam(3, 1), 0) << "no such parameter";
+
+    const PartsParamTable table = abParamTableState;
+    const double sill = apParamValuesD[43];
+    const int32_t state = apParamKeyStates[43];
+    abParamTableState.rows = 3;
+    abParamTableState.refs[0] = abParamTableState.refs[1] = -1;
+    abParamTableState.refs[2] = 43;
+    apParamKeyStates[43] = 3;
+    EXPECT_EQ(abSetPickedParam(2, 900), 0);
+    int32_t got = -1;
+    double height = 0;
+    abSillHeightKey(&got, &height);
+    EXPECT_EQ(got, 3);
+    EXPECT_DOUBLE_EQ(height, 900);
+    abParamTableState.rows = 2;
+    abSillHeightKey(&got, &height);
+    EXPECT_EQ(got, 0) << "no sill row";
+    abParamTableState = table;
+    apParamValuesD[43] = sill;
+    apParamKeyStates[43] = state;
+    p = saved;
 }
 
 TEST_F(Openings, NoWallNearThePointLeavesTheOriginThereAndSaysSo)

@@ -231,8 +231,12 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
 {
     open(KV_PARTS_STARTERS "/BUHIN2.txt", 2);
     const auto windows = parts("窓"), doors = parts("扉");
-    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_EQ(windows.size(), 4u);
     ASSERT_EQ(doors.size(), 4u);
+    // The plain window 窓A beside them: no parameters, its four sides.
+    ASSERT_EQ(abSelectPart(windows[3]), 0);
+    EXPECT_EQ(abCurrentPartKind, 0);
+    EXPECT_EQ(std::string(abCurrentPartName, 3), "窓A");
     for (const auto& [part, kind] : {std::pair{windows[0], 2}, std::pair{doors[0], 1}}) {
         ASSERT_EQ(abSelectPart(part), 0);
         EXPECT_EQ(abCurrentPartKind, 1);

@@ -21,6 +21,9 @@ KV_EXPORT extern int32_t abPointInputMode;
 // On while the replacement's first mode has a picked part's points checked
 // (the face check) before the pick counts; 0 at load.
 KV_EXPORT extern int32_t abReplacePointCheck;
+// On while the list serves the openings' placement: the classes 窓 and 扉
+// are listed and a picked part's table gets the placement-point group.
+KV_EXPORT extern int32_t abListOpenings;
 
 // The layout values, process-wide: rows and columns of the grid (recomputed
 // by every layout), name lines under a picture, half line height, header
@@ -115,6 +118,9 @@ int32_t sideClick(const ListHit& hit, int32_t* result);
 // parts in C columns, and the first row after a scroll limited to total - visible.
 void gridScrollRecord(int32_t parts, int32_t columns, int32_t visibleCells, int32_t firstPart, int32_t record[3]);
 int32_t limitFirstRow(const int32_t record[3]);
+// Whether a class of that name is listed: not reserved, or a window and
+// door class while abListOpenings is on.
+bool listedClass(const char* name, int32_t length);
 // The classes of the slot and kind in order, reserved names skipped.
 int32_t classesFrom(int32_t kind, int32_t slot, int32_t first, int32_t* ids, int32_t capacity);
 // The parts of the current class of the slot and kind, from position first.

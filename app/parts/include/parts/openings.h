@@ -53,4 +53,37 @@ KV_EXPORT void abOpeningOrigin(int32_t k, double width, double height, const dou
 KV_EXPORT int32_t abWrapAttributeLevel(double* stream, int32_t* words, int32_t capacity, const double* attributes,
                                        int32_t e);
 
+// The sill-height row of the part's parameter table (key 43 of the figure
+// commands' keys): *state its key state (0 the table has no such row, 2
+// from the input, 3 typed) and *value the height. 0.
+KV_EXPORT int32_t abSillHeightKey(int32_t* state, double* value);
+// which 0 or 1: the first or second parameter := value in its variable's
+// kind (integers truncated), its row redrawn; 2: the sill height := value.
+// 0; 1 no such numeric parameter.
+KV_EXPORT int32_t abSetPickedParam(int32_t which, double value);
+// The one-point input with on-face correction of the current part: clicks
+// on a wall give the opening's frame on the wall's middle plane, by the
+// placement point of the parameter table; the width from two clicks and the
+// height from a third where the keys ask for them, then a drag to the side
+// it faces. 0 with *length the placement (0 when the input ended or a
+// sub-window's event came, *source its window); azerr x 1000 + 1 the
+// preview, + 2 the placement not built.
+KV_EXPORT int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, int32_t* event,
+                         double* point);
+// The element creation's opening command: program "ABTIP2" chooses the
+// class (command 1) and part (3; 2 chooses it again) of slot 2, as does the
+// list, and abtipb places it, wrapped in the attribute level of the current
+// settings. 0 (*words the placement, or *code 999 the program ended); 1 no
+// program; azerr x 1000 + 2 push, + 3 slot, + 4 the slot's file, + 5 input
+// or no room, + 10 part, + 11-13 the table (*source 0, *code -1).
+KV_EXPORT int32_t ABTIP2(double* buffer, int32_t capacity, int32_t* words, int32_t* source, int32_t* code);
+// The transform editor's parameter table of a placed part: opened with the
+// placement-point group (0; its status x 1000 + 5); filled, the part's
+// numeric parameter values given in their order (*count, at most
+// capacity; 0; its status x 1000 + 6); ended with the current part, whose
+// values go back into its record and whose level closes.
+KV_EXPORT int32_t abParamEditOpen(int32_t mode);
+KV_EXPORT int32_t abParamEditFill(double* values, int32_t capacity, int32_t* count);
+KV_EXPORT void abParamEditEnd(void);
+
 KV_END_C

@@ -48,6 +48,12 @@ int32_t storeTypedParam(const int32_t* table, const char* names, int32_t nameLen
                         int32_t count, int32_t row, const char* text, int32_t length);
 // The row's value as the table shows it (integers whole, numbers with 2
 // decimals, texts as they stand); false when there is no such row.
+// Draws column 3 of the part's row again from its variable (nothing while
+// the table is closed or holds another owner's rows).
+void redrawParamRow(int32_t row);
+// Draws the row of the figure commands' key (its label, key picture and
+// value) again when the part's table shows it.
+void redrawKeyRow(int32_t key);
 bool paramRowText(const int32_t* table, const int32_t* descriptors, int32_t count, int32_t row, char* text,
                   int32_t size);
 

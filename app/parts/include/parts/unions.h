@@ -22,6 +22,12 @@ KV_EXPORT void abScreenUnionReset(void);
 // The expansion engine's base tolerance (its real option 101).
 KV_EXPORT void abBaseTolGet(double* value);
 KV_EXPORT void abBaseTolSet(double value);
+// The base tolerance for window's screen pixel: a key up to 1 saves it and
+// sets the millimetres of a pixel over the window's display scale (nothing
+// while sheets are kept at full scale), a higher key puts the saved one
+// back (174.609375 before any switch); the key of the last switch again
+// changes nothing. The third argument is not used.
+KV_EXPORT void abBaseTolForWindow(int32_t window, int32_t key, int32_t unused);
 // The source of the innermost action level of the command language (the
 // command language's acCurrentLevelText under the parts library's name).
 KV_EXPORT int32_t abActionLevelCopy(int32_t* kind, char* buffer, int32_t capacity, int32_t* length);
