@@ -19,6 +19,7 @@
 #include "hlwaz/status.h"
 #include "internal.h"
 #include "materials/colourlists.h"
+#include "materials/panelsvc.h"
 #include "materials/patterns.h"
 #include "window/gditext.h"
 
@@ -262,6 +263,7 @@ void bcPushPalettes(void)
 
 void bcFreeTables(void)
 {
+    bcFreePanelImageLists();
     freeColourLists();
     freePatternLists();
 }

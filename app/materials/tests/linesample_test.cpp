@@ -160,7 +160,15 @@ TEST_F(LineSample, AComboBoxGetsEachLineTypesPictureAtItsPosition)
     int32_t first = 0, resume = 0, got = 0;
     bcGetLidList(6, &first, 1, &got, &resume);
     EXPECT_EQ(std::string(text), "線種 " + std::to_string(first));
+    const auto list = static_cast<ImageListHandle>(kvui::sendMessage(combo, kvui::CBEM_GETIMAGELIST, 0, 0));
     kvui::destroyWindow(combo);
+    // The tables' shutdown destroys the boxes' image lists.
+    bcFreeTables();
+    EXPECT_EQ(myImageListCount(list), -1);
+    // The next set-up makes the pictures again.
+    bcInitTables();
+    ASSERT_EQ(m_bczcrtlineimg(), 0);
+    EXPECT_FALSE(kv::materials::lineTypePictureNames().empty());
     bcFreeTables();
 }
 

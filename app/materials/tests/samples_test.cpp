@@ -15,6 +15,7 @@
 #include "forms/pool.h"
 #include "graphics/boxes.h"
 #include "graphics/hatching.h"
+#include "graphics/pathsweep.h"
 #include "graphics/services.h"
 #include "graphics/shapes.h"
 #include "graphics/render.h"
@@ -126,6 +127,7 @@ protected:
 #endif
         agStartHatchGenerators();
         agStartSolidGenerators();
+        agStartPathSweepGenerators();
         GraphicsServices g = graphicsServices();
         g.a8StrideOf = a8StrideOf;
         g.agBoxElements2 = agBoxElements2;
@@ -191,6 +193,8 @@ TEST_F(SamplePictures, AShippedPatternsSampleIsItsLinesInBlackOnThePanelsFace)
 }
 #endif
 
+// Window 1 is a perspective view whose near plane lies far past the
+// samples' shapes: the sample draws them in a view of its own.
 TEST_F(SamplePictures, AMaterialSampleDrawsItsShapeWithoutLineAttributesAndRefusesBadArguments)
 {
     // A red colour, and a line type and width that the sample leaves out.
@@ -200,15 +204,30 @@ TEST_F(SamplePictures, AMaterialSampleDrawsItsShapeWithoutLineAttributesAndRefus
     std::memcpy(&stream[2], &red[1], 8);
     std::vector<double> image(60000);
     int32_t words = 0;
-    for (int32_t shape : {1}) {
-        ASSERT_EQ(bcMaterialSample(shape, 2, stream.data(), static_cast<int32_t>(stream.size()), 64, 64, image.data(),
-                                   static_cast<int32_t>(image.size()), &words),
+    struct Case {
+        int32_t shape;
+        std::vector<double> attrs;
+        const char* reference;
+    };
+    const std::vector<double> lineOnly(stream.begin() + 3, stream.end());
+    for (const Case& c : {Case{1, stream, "/samples/sphere-red.png"}, Case{2, stream, "/samples/cube-red.png"},
+                          Case{1, lineOnly, "/samples/sphere-bare.png"}}) {
+        ASSERT_EQ(bcMaterialSample(c.shape, 2, c.attrs.data(), static_cast<int32_t>(c.attrs.size()), 64, 64,
+                                   image.data(), static_cast<int32_t>(image.size()), &words),
                   0)
-            << shape;
+            << c.reference;
         int32_t head[2] = {};
         std::memcpy(head, image.data(), 8);
         EXPECT_EQ(head[0], 110);
-        EXPECT_EQ(dibOf(image, words).width, 64);
+        const kvui::Surface picture = dibOf(image, words);
+        EXPECT_EQ(picture.width, 64);
+        EXPECT_EQ(picture.height, 64);
+        // The shape drawn, not a blank picture.
+        int32_t white = 0;
+        for (int32_t y = 0; y < picture.height; ++y)
+            for (int32_t x = 0; x < picture.width; ++x) white += (picture.at(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_LT(white, 64 * 64 * 3 / 4) << c.reference;
+        EXPECT_TRUE(kvtest::matchesReference(picture, std::string(KV_MATERIALS_TEST_DATA) + c.reference, 2, 0));
     }
     EXPECT_EQ(
         bcMaterialSample(1, 2, stream.data(), static_cast<int32_t>(stream.size()), 64, 64, image.data(), 10, &words), 1)

@@ -263,11 +263,11 @@ TEST_F(TableSets, TheShippedHatchTypesLoadFromTheWindowDatabase)
     const kvtest::ScratchDatabases::Db window = dbs.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV");
     ASSERT_NE(window.id, 0);
     bcGetTableSets();
-    // The line types are not shipped in it yet: the plain line alone.
+    // The shipped line types: the plain line and the eleven of the table.
     const LineTypeListsRecord* r = kv::materials::lineTypeListsRecord();
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->plainCount, 1);
-    EXPECT_EQ(r->lower.count, 0);
+    EXPECT_EQ(r->lower.count, 11);
     EXPECT_EQ(bcHatchTypeTable()->count, 12);
     int32_t bits[32] = {};
     bxSetWindowDatabase(window.id);

@@ -13,6 +13,10 @@
 
 extern "C" {
 
+// Destroys the panels' image lists: the line-type combo boxes' two, made
+// again when a box is next filled. Called by the tables' shutdown.
+KV_EXPORT void bcFreePanelImageLists(void);
+
 // The attributes of list 1, 2 or 3 (the current attribute sets) whose codes
 // are among codes (n of them), in code order, into buffer (capacity 8-byte
 // words); colours rewritten to the colour mode (0 RGB, 1 palette entries, 2

@@ -23,6 +23,7 @@
 #include "materials/attrsets.h"
 #include "materials/colours.h"
 #include "materials/lightwin.h"
+#include "materials/linesamples.h"
 
 namespace kv::materials {
 namespace {
@@ -165,6 +166,10 @@ bool noLead(const char16_t*) { return false; }
 using namespace kv::materials;
 
 extern "C" {
+
+// The pictures the lists were made of go with them: a later run's set-up
+// makes them again rather than meeting lists that are gone.
+void bcFreePanelImageLists(void) { resetLineTypePictures(); }
 
 void bcSetPanelColourMode(int32_t mode) { gColourMode = mode >= 0 && mode <= 2 ? mode : 2; }
 

@@ -84,21 +84,26 @@ struct Offscreen {
 };
 
 std::vector<double> gSphere, gCube;
+// The frame the shapes were built in; the sample view looks along its third axis.
+double gAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 void buildShapes()
 {
     if (!gSphere.empty()) return;
-    // The axes of view window 1's plan frame; y and z of the model without one.
+    // The axes of view window 1's plan frame; those of the model without one.
     double frame[12] = {};
     awGetDefaultFrame(1, frame);
-    double second[3] = {frame[6], frame[7], frame[8]}, third[3] = {frame[9], frame[10], frame[11]};
-    if (std::fabs(second[0]) + std::fabs(second[1]) + std::fabs(second[2]) == 0) second[1] = 1;
-    if (std::fabs(third[0]) + std::fabs(third[1]) + std::fabs(third[2]) == 0) third[2] = 1;
+    if (std::fabs(frame[3]) + std::fabs(frame[4]) + std::fabs(frame[5]) > 0 &&
+        std::fabs(frame[6]) + std::fabs(frame[7]) + std::fabs(frame[8]) > 0 &&
+        std::fabs(frame[9]) + std::fabs(frame[10]) + std::fabs(frame[11]) > 0)
+        std::copy(frame + 3, frame + 12, gAxes);
+    const double* second = gAxes + 3;
+    const double* third = gAxes + 6;
     gSphere.push_back(ints(128, 11));
-    for (double v : second) gSphere.push_back(v * 5000.0);
+    for (int k = 0; k < 3; ++k) gSphere.push_back(second[k] * 5000.0);
     for (int k = 0; k < 3; ++k) gSphere.push_back(0.0);
     gSphere.push_back(5000.0);
-    for (double v : third) gSphere.push_back(v);
+    for (int k = 0; k < 3; ++k) gSphere.push_back(third[k]);
     gSphere.push_back(3.0);
     gCube.push_back(ints(125, 24));
     gCube.push_back(ints(25, 16));
@@ -358,9 +363,19 @@ int32_t bcMaterialSample(int32_t shape, int32_t style, const double* stream, int
     drawn.insert(drawn.end(), figure, figure + shapeWords);
     Offscreen off;
     if (biOffscreenOpen(&off.n, width, height) != 0 || off.n <= 0) return kv::fail(4);
-    // Looking down on the shape from well above it.
-    const double frame[12] = {0, 0, 20000, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    // The view is a clone of window 1, whose projection and depth range
+    // suit the drawing: a perspective window's near plane alone lies past
+    // the shape and draws it away. The sample is a parallel view from well
+    // outside the shape along its frame's third axis, all depths kept.
+    double frame[12] = {};
+    for (int k = 0; k < 3; ++k) frame[k] = gAxes[6 + k] * 20000.0;
+    std::copy(gAxes, gAxes + 9, frame + 3);
     awSetViewFrame(off.n, 1, frame);
+    auto& t = kv::view::table();
+    t.viewOptions[off.n - 1][kv::view::kOptProjection] = 1;
+    t.depthRange[off.n - 1] = {0.0, -400000.0};
+    // Only the cube's outer faces are seen.
+    t.renderSwitches[off.n - 1][2] = shape == 2 ? 1 : 0;
     awBuildProjection(off.n);
     awLoadViewMatrices(off.n);
     awSetWinDrawStyle(off.n, style);

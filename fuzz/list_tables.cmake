@@ -1,0 +1,1 @@
+kv_fuzz(list_tables LINK kvattributes)
