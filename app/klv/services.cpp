@@ -1,18 +1,16 @@
 // The composition root of klv: every binding of one library's routines into
 // another library's late-bound table happens here, or in a start routine
-// that start() calls from here. A library never binds across libraries on
+// that start() calls from here (a library's own binds what it provides). A library never binds across libraries on
 // its own, and no binding waits until a later moment of the run.
 //
 // Binding order (start()):
-//   1. ajStartRenderer      the renderer's own drawers and the GL wrappers'
+//   1. kv::graphics::start  the renderer's own drawers and the GL wrappers'
 //                           renderer entries (graphics, window layer), then
-//                           bindSolidGenerators (the shape-list dispatchers
-//                           and the solid generators, solidgenbind.cpp)
-//                           and agStartHatchGenerators (the hatch entries,
-//                           user hatching and work-plane grids),
-//                           agStartOutline2dGenerators (the 2D outline
-//                           generators; the offset bands come with
-//                           kv::figgen::start)
+//                           the shape-list dispatchers and the solid
+//                           generators, the hatch entries, user hatching and
+//                           work-plane grids, the 2D outline generators
+//                           and the text geometry (graphics/start.h; the
+//                           offset bands come with kv::figgen::start)
 //   2. a8StartPlanarLoops   the planar-loop routines of the GL wrappers
 //   3. bxInstallToolkitServices  the screen toolkit's entries of the window
 //                           layer, the status line and the command language
@@ -20,20 +18,24 @@
 //                           command language; then kv::materials::start
 //                           (colours, hatching, lights: nothing bound yet);
 //                           then kv::shell::start (the menus' native
-//                           tables' release and the layout loader's buffer
-//                           in the shell's table, shell/start.h),
-//                           kv::view::start (the view core's rows of
-//                           the view commands' table, the group display,
-//                           member references, panel fields and scroll
-//                           bars, view/start.h) and kv::input::start (the
-//                           rubber band, height state, input options and
-//                           guide panel in the view core's table,
-//                           input/start.h)
+//                           tables' release, the layout loader's buffer and
+//                           the conversion's line-end markers in the shell's
+//                           table, the settings and drawing name in the text
+//                           display's, shell/start.h), kv::view::start (the
+//                           view core's rows of the view commands' table,
+//                           the group display, member references, panel
+//                           fields and scroll bars, the movement panel's
+//                           edits, the windows' snap, pan flags and cursor
+//                           settings, the overlays and temporary figures,
+//                           view/start.h) and kv::input::start (the rubber
+//                           band, height state, input options and guide
+//                           panel in the view core's table, the element
+//                           pick's member reading and the overlays in its
+//                           own, input/start.h)
 //   5. bindServices         the figure store, engine, loops, renderer, toolkit
 //                           and view core into one another's tables; calls
 //                           bnInstallMenuControl (the menus' control of the
-//                           command language) and bindAnnotation (the text
-//                           geometry, annotbind.cpp)
+//                           command language)
 //   6. bindShell            the shell's entries in the others' tables and
 //                           theirs in the shell's; calls b1BindUndoServices,
 //                           bindViewWindows (window creation, fitting and the
@@ -50,31 +52,35 @@
 //                           viewcmdbind.cpp), bindPointInput
 //                           (the point input, inputbind.cpp) and bindWindowAccess
 //                           (built routines for the entries that waited for
-//                           them, windowaccess.cpp), bindMovePanel (the view
-//                           movement panel's edits, movepanelbind.cpp),
-//                           bindNamedPlanes (the named planes in the
+//                           them, windowaccess.cpp), bindNamedPlanes (the named planes in the
 //                           shell's release and saved screen,
 //                           namedplanes.cpp), bindViewSession (session
 //                           records and accessors, viewsession.cpp),
 //                           bindViewShell (the view core
 //                           and the shell into each other's tables,
 //                           viewshell.cpp)
-//   7. bindFigureSettings   the figure settings' session records, marker
-//                           length, old-record converters and dimension
-//                           mode (figsetbind.cpp); then kv::figset::start
-//                           (the text display's default face and the
-//                           renderer's mode word, figset/start.h)
-//   8. bindLayers           the layer model's entries of the figure store and
-//                           the shell (layersbind.cpp)
-//   9. kv::edit::start     the edit commands' change notices and redraw
-//                           switch, the edit commands, selection and element
+//   7. bindFigsetShell      the figure settings' session records and hatch
+//                           release in the shell's table and the shell's
+//                           point input in theirs (figsetshell.cpp); then
+//                           kv::figset::start (marker length, old-record
+//                           converters, dimension mode, the text display's
+//                           default face and the renderer's mode word,
+//                           figset/start.h)
+//   8. kv::edit::start     the edit commands' change notices and redraw
+//                           switch, a sub-view's change notice, the
+//                           overflowing selection's outline, the shared
+//                           members, the edit commands, selection and element
 //                           creation, the selected-figure list, the figure
 //                           edit dialog and the attribute item reload
 //                           (edit/start.h); tool 140, the figure-change
 //                           tool, is a case of shellRunTool
-//  10. kv::figgen::start   the figure command line, its generator slots and
-//                           parameter table and panel (figgen/start.h)
-//  11. kv::layers::start   the sheet records, the views on sheets with their
+//   9. kv::figgen::start   the figure command line, its generator slots and
+//                           parameter table and panel, the points flag of
+//                           the solid constructions (figgen/start.h)
+//  10. kv::layers::start   the layer model's entries of the figure store and
+//                           the shell, the layer panels' entries, the
+//                           automatic box's switch, the sheet records, the
+//                           views on sheets with their
 //                           records, boxes and synonym windows, the sheet
 //                           command CWMAIN and the sheet list, the grid-axis
 //                           redraw, the window lights, the layer toolbars
@@ -82,45 +88,31 @@
 //                           (layers/start.h); the edit commands' entries the
 //                           sheets and the layer table take come with
 //                           kv::edit::start
-//  12. bindDisplayJournal   the display journal's replay, window rebuilds,
+//  11. bindDisplayJournal   the display journal's replay, window rebuilds,
 //                           limit boxes, registered temporaries, highlight
 //                           removal and view-coordinate figures of model
 //                           display (displayjournal.cpp)
-//  13. bindDisplayPicks        the display's pick feed, the edit inputs'
+//  12. bindDisplayPicks    the display's pick feed, the edit inputs'
 //                           highlight, the element boxes, part groups and
 //                           the display-record walk (displaypicks.cpp)
-//  14. kv::shape::start    the edit command's curve-editing sub-commands,
+//  13. kv::shape::start    the edit command's curve-editing sub-commands,
 //                           the clipboard copy and paste, face reversal and
 //                           material pick-up (shape/start.h)
-//  15. bindStoreDisplay            built routines for entries still on their
+//  14. bindStoreDisplay    built routines for entries still on their
 //                           defaults: the model display's element index,
 //                           removals and overlay batching, the open
 //                           databases and attribute values in the figure
 //                           store's table, the image paste, and the
 //                           target preparation in the layers' table
 //                           (storedisplay.cpp)
-//  16. bindRenderWords            the renderer's words of a bound window, frame
+//  15. bindRenderWords     the renderer's words of a bound window, frame
 //                           borders and the menus' command mode in the view
 //                           core's table; the mark-list switch, start flag,
 //                           close and record-layout steps and script
 //                           suspension in the shell's (renderwords.cpp)
-//  17. bindLayerPanels      model groups by name, layer samples, the layer
-//                           panels' layout restore, the close-time sheet
-//                           reset, the edit-point modes, the points flag
-//                           and the selection's outline (layerpanelbind.cpp)
-//  18. bindImageFiles       the image file's size and picture element for the
-//                           image paste from a file (imagefilebind.cpp)
-//  19. bindSheetWindows   the fit of a new window, the grid-snap distance,
-//                           the point-input reset on a window switch, the
-//                           movement flags around a pan, the cursor figure's
-//                           settings, the change notice after a sub-view
-//                           resize, the automatic limit box's switch and the
-//                           element box the display tests against limit
-//                           boxes (sheetwindows.cpp)
-//  20. bindMemberPick       the element pick's member-by-member reading of
-//                           elements placed by point members
-//                           (memberpickbind.cpp)
-//  21. the start routines of subsystems 32-46 but 35, by number (their
+//  16. kv::forms::start    the image file's size and picture element for the
+//                           image paste from a file (forms/start.h)
+//  17. the start routines of subsystems 32-46 but 35, by number (their
 //      own tables, include/<name>/api.h)
 // Each entry is bound once (KV_BIND), or wrapped by a later step that names
 // it a chain (KV_CHAIN); each table is installed whole (null entries keep
@@ -129,7 +121,6 @@
 // on a default after start() is listed by
 // `klv --list-unbound`, what was bound where by `klv --list-bindings`.
 #include "services.h"
-#include "annotbind.h"
 #include "convertbind.h"
 #include "displayrepaint.h"
 #include "displayselection.h"
@@ -140,18 +131,11 @@
 #include "windowaccess.h"
 #include "storedisplay.h"
 #include "renderwords.h"
-#include "layerpanelbind.h"
-#include "movepanelbind.h"
-#include "imagefilebind.h"
-#include "memberpickbind.h"
 #include "view/awmain.h"
 #include "view/rendersettings.h"
-#include "solidgenbind.h"
 #include "graphics/hatching.h"
 #include "inputbind.h"
-#include "figsetbind.h"
-#include "layersbind.h"
-#include "sheetwindows.h"
+#include "figsetshell.h"
 #include "viewcmdbind.h"
 #include "namedplanes.h"
 #include "viewsession.h"
@@ -167,6 +151,7 @@
 #include "layers/start.h"
 #include "view/start.h"
 #include "shell/start.h"
+#include "figset/dialogs.h"
 #include "figset/start.h"
 #include "input/start.h"
 #include "shape/start.h"
@@ -215,6 +200,7 @@
 #include "forms/messages.h"
 #include "forms/plainfigures.h"
 #include "forms/services.h"
+#include "forms/start.h"
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/coordsys.h"
@@ -230,6 +216,7 @@
 #include "graphics/paths.h"
 #include "graphics/render.h"
 #include "graphics/services.h"
+#include "graphics/start.h"
 #include "graphics/textfont.h"
 #include "graphics/viewexpand.h"
 #include "graphics/viewproject.h"
@@ -641,10 +628,7 @@ void bindMenuSettings(ShellServices& shell)
 void start()
 {
     const kv::LateComposition composition;
-    ajStartRenderer();
-    bindSolidGenerators();
-    agStartHatchGenerators();
-    agStartOutline2dGenerators();
+    kv::graphics::start();
     a8StartPlanarLoops();
     bxInstallToolkitServices();
     kv::imgsrv::start();
@@ -656,9 +640,8 @@ void start()
     kv::input::start();
     bindServices();
     bindShell();
-    bindFigureSettings();
+    bindFigsetShell();
     kv::figset::start();
-    bindLayers();
     kv::edit::start();
     kv::figgen::start();
     kv::layers::start();
@@ -667,10 +650,7 @@ void start()
     kv::shape::start();
     bindStoreDisplay();
     bindRenderWords();
-    bindLayerPanels();
-    bindImageFiles();
-    bindSheetWindows();
-    bindMemberPick();
+    kv::forms::start();
     // The subsystems still to come, by number: each installs what it has
     // built into its own table (nothing yet).
     kv::transform::start();
@@ -718,9 +698,11 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
         return abFittingOutlinePanel(&window, event, &result);
     }
     case 221: return abMakeIntoPartPanel(&window, event);
-    case 117:
-    case 118:
-    case 234: return figureSettingsTool(sub, pick, event);
+    // The figure settings: the sweep pick switch, the fitting text options
+    // and the line-end marker settings.
+    case 117: return apOnOffSwitch(pick, event);
+    case 118: return apmcop();
+    case 234: return aphpra(pick, event);
     // The view commands' settings dialogs and input panels.
     case 214: return awsper(&window, event);
     case 217: return bwKeyinTableOpen();
@@ -937,7 +919,6 @@ void bindServices()
         bxEventPos(&n, pane, x, y);
     });
     awSetViewServices(&view);
-    bindAnnotation();
 }
 
 void bindShell()
@@ -1143,7 +1124,6 @@ void bindShell()
     bindViewCommands();
     bindPointInput();
     bindWindowAccess();
-    bindMovePanel();
     bindNamedPlanes();
     bindViewSession();
     bindViewShell();

@@ -8,7 +8,7 @@
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "forms/painting.h"
-#include "movepanelbind.h"
+#include "view/movepanel.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
 #include "view/cursor.h"
@@ -18,6 +18,9 @@
 #include "window/backbuffer.h"
 
 namespace klvstart {
+
+using kv::view::movePanelEditText;
+
 namespace {
 
 // A bitmap stretched over a panel cell with a plain copy.

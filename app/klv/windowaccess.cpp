@@ -34,7 +34,7 @@
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "menus/services.h"
-#include "movepanelbind.h"
+#include "view/movepanel.h"
 #include "shell/driver.h"
 #include "shell/namedroots.h"
 #include "shell/screenblocks.h"
@@ -53,6 +53,8 @@
 #include "window/winops.h"
 
 namespace klvstart {
+
+using kv::view::movePanelEventCell;
 namespace {
 
 // ---- view windows as the database access walks them ----

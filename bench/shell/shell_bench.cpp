@@ -12,6 +12,10 @@
 #include "hlwad/stacks.h"
 #include "kvsys/path.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "window/frames.h"
 #include "shell/config.h"
 #include "shell/driver.h"
@@ -25,7 +29,11 @@ bool prepared()
         m_adinit();
         bxInstallToolkitServices();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         return myRegisterClasses(1, 0, "", 1, nullptr) == 1;
     }();
     return ready;
@@ -65,5 +73,3 @@ void BM_DispatchHundredThousandCommands(benchmark::State& state)
 BENCHMARK(BM_DispatchHundredThousandCommands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-

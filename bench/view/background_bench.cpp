@@ -21,7 +21,11 @@
 #include "kvui/gl.h"
 #include "kvui/headless.h"
 #include "services.h"
-#include "solidgenbind.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
+#include "graphics/pathsweep.h"
+#include "graphics/shapes.h"
+#include "graphics/solids.h"
 #include "view/background.h"
 #include "view/create.h"
 #include "view/fitzoom.h"
@@ -71,8 +75,12 @@ bool start()
     if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0) return false;
     agResetEngine();
     ajStartRenderer();
-    klvstart::bindSolidGenerators();
+    agStartSolidGenerators();
+    agStartPathSweepGenerators();
+    agStartBandGenerators();
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     gMain = nullptr;
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 1000, 700, -1, 1, 1, 1, 1, 0, 0);

@@ -26,6 +26,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -464,7 +465,11 @@ private:
             for (size_t k = 5; k + 5 <= w.size() && w[k] == "mask"; k += 5)
                 allow.masked.push_back(
                     {std::stoi(w[k + 1]), std::stoi(w[k + 2]), std::stoi(w[k + 3]), std::stoi(w[k + 4])});
-            EXPECT_TRUE(kvtest::matchesReference(shot, (folder_ / w[2]).string(), allow));
+            // Renewing writes a reference once; a later picture of the case
+            // named after it (a reopened drawing) is compared with it.
+            const std::string reference = (folder_ / w[2]).string();
+            const bool first = renewed_.insert(reference).second;
+            EXPECT_TRUE(kvtest::matchesReference(shot, reference, allow, first));
         } else {
             FAIL() << "no step " << verb;
         }
@@ -636,6 +641,7 @@ private:
     fs::path root_, program_;
     std::map<std::string, std::string> variables_;
     std::map<std::string, std::string> kept_;
+    std::set<std::string> renewed_;
     std::string output_;
     int status_ = -1;
     int runs_ = 0;

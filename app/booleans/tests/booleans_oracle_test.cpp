@@ -387,7 +387,10 @@ TEST_F(Oracle, PairsFoundBefore)
 // that face beside the edge is inside the other), or where an edge starts
 // at a corner within eps of the other's face and crosses that face just
 // past eps along it (35/4: each face through the edge cuts it there, not
-// one of them at the corner). Pairs of a seeded search (sides 3 to 64,
+// one of them at the corner), or where the two faces beside an edge of the
+// one that passes within about eps of an edge of the other put their cut
+// ends 1.23 eps apart (39/41: welded, as each is within eps of the true
+// crossing). Pairs of a seeded search (sides 3 to 64,
 // radii 1 to 3) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
 {
@@ -398,7 +401,7 @@ TEST_F(Oracle, PrismsCrossingAtACap)
         {12, 1, 31, 2}, {49, 1, 49, 3}, {38, 2, 33, 1}, {64, 1, 47, 1}, {51, 2, 38, 3}, {41, 2, 62, 2}, {25, 2, 31, 1},
         {13, 3, 53, 1}, {50, 2, 38, 3}, {62, 1, 41, 3}, {51, 3, 44, 1}, {51, 3, 51, 2}, {21, 1, 53, 2}, {63, 1, 62, 1},
         {59, 1, 55, 1}, {54, 1, 53, 1}, {59, 1, 53, 1}, {63, 1, 55, 1}, {63, 1, 31, 1}, {57, 1, 29, 1}, {55, 1, 43, 1},
-        {46, 1, 43, 1}, {62, 1, 4, 1},  {50, 1, 3, 1},  {35, 1, 4, 1},
+        {46, 1, 43, 1}, {62, 1, 4, 1},  {50, 1, 3, 1},  {35, 1, 4, 1},  {39, 1, 41, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
@@ -461,20 +464,23 @@ protected:
 };
 
 // Known open here and in the next two, not traced one by one yet.
-TEST_F(CapSurvey, RadiusOne) { survey(1664, 1, false, {{39, 1, 41, 1, 0, 0}, {18, 1, 35, 1, 0, 0}}); }
+TEST_F(CapSurvey, RadiusOne) { survey(1664, 1, false, {{18, 1, 35, 1, 0, 0}}); }
 
 // B's axis moved by exactly eps puts its ridges and faces at the tolerance
 // itself from A's cap and corners, where each test can go either way.
 TEST_F(CapSurvey, RadiusOneMovedByAnEps)
 {
-    survey(1665, 1, true, {{12, 1, 33, 1, 1, -1}, {52, 1, 43, 1, 1, -1},  {29, 1, 24, 1, 0, 1},   {35, 1, 43, 1, -1, 1},
-                           {52, 1, 39, 1, 1, -1}, {51, 1, 34, 1, 1, 1},   {37, 1, 22, 1, 1, -1},  {62, 1, 48, 1, 0, 1},
-                           {58, 1, 50, 1, 1, 1},  {31, 1, 24, 1, 1, 1},   {48, 1, 30, 1, 1, -1},  {45, 1, 16, 1, 0, -1},
-                           {52, 1, 54, 1, 1, 1},  {54, 1, 29, 1, -1, -1}, {29, 1, 15, 1, -1, -1}, {37, 1, 59, 1, -1, 0},
-                           {52, 1, 53, 1, 0, -1}, {17, 1, 56, 1, -1, 1},  {24, 1, 63, 1, 1, -1},  {24, 1, 56, 1, 1, -1},
-                           {58, 1, 50, 1, 0, 1},  {55, 1, 28, 1, -1, -1}, {61, 1, 36, 1, 1, 1},   {49, 1, 34, 1, 1, 1},
-                           {38, 1, 24, 1, 1, 1},  {45, 1, 43, 1, -1, 0},  {60, 1, 8, 1, 0, 1},    {38, 1, 40, 1, 0, 1},
-                           {13, 1, 60, 1, 1, 1},  {4, 1, 21, 1, -1, -1},  {4, 1, 34, 1, 1, -1}});
+    survey(1665, 1, true,
+           {{62, 1, 48, 1, 0, 1},
+            {58, 1, 50, 1, 1, 1},
+            {54, 1, 29, 1, -1, -1},
+            {52, 1, 53, 1, 0, -1},
+            {58, 1, 50, 1, 0, 1},
+            {55, 1, 28, 1, -1, -1},
+            {61, 1, 36, 1, 1, 1},
+            {49, 1, 34, 1, 1, 1},
+            {4, 1, 21, 1, -1, -1},
+            {4, 1, 34, 1, 1, -1}});
 }
 
 TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {{49, 2, 3, 2, 0, 0}, {26, 1, 49, 1, 0, 0}}); }
@@ -507,6 +513,35 @@ TEST_F(Oracle, WallsWithOpenings)
               "wall " + std::to_string(i) + " with " + std::to_string(openings) + " openings", openings == 1);
         if (HasFailure()) return;
     }
+}
+
+// Openings apart from each other are taken away in one run: the result is
+// the one of taking them away one by one, face for face. Openings that
+// overlap or touch another are still taken one at a time.
+TEST_F(Oracle, OpeningsTakenTogetherAsOneByOne)
+{
+    const Words wall = kvtest::BOX(0, 0, 0, 6000, 200, 3000);
+    const std::vector<Words> boxes = {
+        kvtest::BOX(100, -50, 0, 900, 250, 2100),      kvtest::BOX(1200, -50, 900, 1800, 250, 2000),
+        kvtest::BOX(2000, 0, 900, 2600, 200, 2000),    kvtest::BOX(2500, -50, 1500, 3000, 250, 2500),
+        kvtest::BOX(3000, -50, 1000, 3400, 250, 2500), kvtest::BOX(4000, -50, 1000, 4500, 250, 2000),
+        kvtest::BOX(5000, -50, 800, 5500, 250, 2200)};
+    const Words cut = kvtest::group(35, boxes);
+    const Result together = run(2, wall, cut);
+    ASSERT_EQ(together.status, 0);
+    EXPECT_TRUE(together.sound);
+    Words one = wall;
+    for (const Words& b : boxes) {
+        const Result r = run(2, one, b);
+        ASSERT_EQ(r.status, 0);
+        one = r.words;
+    }
+    const auto faces = [](const Words& s) { return kvtest::checkSolid(s.data(), int32_t(s.size())).faces; };
+    EXPECT_EQ(faces(together.words), faces(one));
+    EXPECT_NEAR(together.volume, kvtest::checkSolid(one.data(), int32_t(one.size())).volume, 1e-6);
+    // 3.6e9 less the openings' parts within the wall (the overlapping three
+    // as their union).
+    EXPECT_NEAR(together.volume, 2.55e9, 1e-3);
 }
 
 }  // namespace

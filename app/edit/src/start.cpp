@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/services.h"
+#include "db/sharedmembers.h"
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
@@ -17,6 +18,7 @@
 #include "hlwa4/relation.h"
 #include "hlwa4/record.h"
 #include "view/services.h"
+#include "view/table.h"
 #include "view/viewgeom.h"
 #include "layers/sheetview.h"
 #include "layers/sheet.h"
@@ -64,6 +66,18 @@ int32_t textDialog(int32_t, int32_t x, int32_t y, const char* caption, int32_t*,
     return 0;
 }
 
+// A resized sub-view's view record was changed in place: every window
+// showing it redraws it.
+void changeNotice(int32_t n)
+{
+    if (!kv::view::exists(n)) return;
+    int32_t record = kv::view::table().viewRecord[n - 1];
+    if (record <= 0) return;
+    const int32_t saved = azerr;
+    b0ceModified(&record, 1);
+    azerr = saved;
+}
+
 }  // namespace
 
 void start()
@@ -91,6 +105,7 @@ void start()
     kv::db::setFigureServices(&created);
 
     ViewServices redraw = awViewServices();
+    KV_BIND(redraw, changeNotice, changeNotice);
     KV_BIND(redraw, setRedrawSuspend, [](int32_t value) {
         const int32_t previous = b0RedrawSuspended();
         b0SetRedrawSuspend(value);
@@ -159,6 +174,8 @@ void start()
 
     FigureServices f = kv::db::figureServices();
     KV_BIND(f, clearSavedSelection, b0ClearSavedSelection);
+    // The outline standing for an overflowing selection goes with it.
+    KV_BIND(f, clearTemporarySelection, b0SelClearTemporary);
     kv::db::setFigureServices(&f);
 
     InputServices in = aqInputServices();
@@ -168,6 +185,9 @@ void start()
     // The selected-figure list (window 289), the figure edit dialog (B0EDIT's
     // mode 28) and the attribute item reload.
     EditServices e = b0EditServices();
+    // The other holders of what a member figure places, for the redraw of
+    // shared members.
+    KV_BIND(e, a7SharedMembers, a7SharedMembers);
     KV_BIND(e, c7sseltbl, c7sseltbl);
     // The edit command keeps the list's window number while it is open.
     KV_BIND(e, c7SelListOpen,

@@ -19,6 +19,8 @@
 #include "input/snaprecord.h"
 #include "input/snapsearch.h"
 #include "view/inputpanels.h"
+#include "view/dispoverlay.h"
+#include "view/snapfig.h"
 #include "view/inputsettings.h"
 #include "view/planeinput.h"
 #include "view/services.h"
@@ -64,6 +66,22 @@ void coordToolbarCell(int32_t cell, const char* text, int32_t length)
 }
 
 }  // namespace
+
+void startOverlays()
+{
+    InputServices overlays = aqInputServices();
+    KV_BIND(overlays, aoGetOverlayMode, [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
+    });
+    KV_BIND(overlays, aosdmd, [](int32_t mode) { aosdmd(mode); });
+    KV_BIND(overlays, aoOverlayAddXor, [](int32_t window, const double* stream, int32_t words, int32_t* id) -> int32_t {
+        return window == 0 ? aoOverlayAddXor(stream, words, id) : aoOverlayAddXorWin(window, stream, words, id);
+    });
+    KV_BIND(overlays, aoOverlayErase, aoOverlayErase);
+    aqSetInputServices(&overlays);
+}
 
 void start()
 {
@@ -117,6 +135,8 @@ void start()
     });
     KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
     aqSetInputServices(&input);
+    startOverlays();
+    startMemberPick();
 }
 
 }  // namespace kv::input

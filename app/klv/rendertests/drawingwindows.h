@@ -29,6 +29,10 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/services.h"
@@ -82,7 +86,11 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         bindSteps();
         ajStartRenderer();
         kv::view::resetAll();

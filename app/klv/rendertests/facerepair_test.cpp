@@ -11,6 +11,8 @@
 #include "kvtest/elementtext.h"
 #include "kvtest/glwindow.h"
 #include "services.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 
 namespace klvrender {
 
@@ -23,6 +25,8 @@ protected:
         kvtest::GlCanvas::SetUp();
         m_adinit();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
     }
     void TearDown() override
     {

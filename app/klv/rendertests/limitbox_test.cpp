@@ -21,7 +21,9 @@
 #include "kvtest/viewwindow.h"
 #include "drawingwindows.h"
 #include "services.h"
-#include "sheetwindows.h"
+#include "edit/start.h"
+#include "layers/start.h"
+#include "view/start.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/screeninfo.h"
@@ -50,9 +52,13 @@ using klvrender::ints;
 
 class LimitBoxes : public klvrender::DrawingWindows {
 protected:
-    void bindSteps() override { klvstart::bindSheetWindows(); }
+    void bindSteps() override
+    {
+        kv::view::startSheetWindows();
+        kv::layers::start();
+        kv::edit::start();
+    }
 };
-
 
 int32_t bits(float f)
 {
@@ -70,10 +76,10 @@ TEST_F(LimitBoxes, ALineIsShownOnlyWhenItsBoxPassesABox)
     };
     // The line runs from (0, 0, 0) to (1000, 0, 0).
     const Case cases[] = {
-        {1, {-10, -10, -10, 10, 10, 10}, true},         // a user box over one end
-        {1, {2000, -10, -10, 3000, 10, 10}, false},     // apart
-        {0, {-10, -10, -10, 1010, 10, 10}, true},       // inside a box of kind 0
-        {0, {500, -10, -10, 1010, 10, 10}, false},      // across its border
+        {1, {-10, -10, -10, 10, 10, 10}, true},                  // a user box over one end
+        {1, {2000, -10, -10, 3000, 10, 10}, false},              // apart
+        {0, {-10, -10, -10, 1010, 10, 10}, true},                // inside a box of kind 0
+        {0, {500, -10, -10, 1010, 10, 10}, false},               // across its border
         {2, {-9000, -6000, -300000, 9000, 6000, 100000}, true},  // a view's automatic box
     };
     for (const Case& c : cases) {
@@ -90,8 +96,8 @@ TEST_F(LimitBoxes, ALineIsShownOnlyWhenItsBoxPassesABox)
         int32_t figure = 0, position = 0;
         ASSERT_EQ(a7WriteFigure(&figure, line.data(), static_cast<int32_t>(line.size()), &position), 0);
         const auto texts = klvrender::drawAsElement(figure, {"glNewList"});
-        const bool listed =
-            std::find(texts.begin(), texts.end(), "glNewList(" + std::to_string(figure) + ", GL_COMPILE)") != texts.end();
+        const bool listed = std::find(texts.begin(), texts.end(),
+                                      "glNewList(" + std::to_string(figure) + ", GL_COMPILE)") != texts.end();
         EXPECT_EQ(listed, c.shown) << c.kind << " " << c.box[0];
     }
 }

@@ -16,7 +16,11 @@
 #include "kvtest/viewwindow.h"
 #include "graphics/render.h"
 #include "services.h"
-#include "solidgenbind.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
+#include "graphics/pathsweep.h"
+#include "graphics/shapes.h"
+#include "graphics/solids.h"
 #include "view/background.h"
 #include "view/glbind.h"
 #include "view/funcpanel.h"
@@ -67,8 +71,12 @@ protected:
     {
         ViewWindows::SetUp();
         ajStartRenderer();
-        klvstart::bindSolidGenerators();
+        agStartSolidGenerators();
+        agStartPathSweepGenerators();
+        agStartBandGenerators();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         agResetEngine();

@@ -23,6 +23,10 @@
 #include "menus/native.h"
 #include "menus/paint.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "shell/config.h"
 #include "shell/services.h"
 #include "shell/undo.h"
@@ -41,6 +45,8 @@ TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 {
     klvtest::loadShippedPrograms();
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     const std::vector<double> segment = kvtest::ElementText::parse("( 5 0 0 0 3 0 0 )");
     const double up[3] = {0, 0, 1};
     double facing = 7, silhouette = 7;
@@ -63,6 +69,8 @@ TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 TEST(KeyinWaits, ReadThroughTheViewCoreAndKeepItsFlag)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     const FormsServices& forms = bxFormsServices();
     EXPECT_EQ(forms.readWinClick, &awReadWinClick);
     const int32_t before = awGetKeyinFlag();
@@ -80,6 +88,8 @@ protected:
         klvtest::loadShippedPrograms();
         klvtest::attachShippedMenus(dbs_);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
     }
     void TearDown() override { klvtest::releaseShippedMenus(); }
     static int32_t find(const char* name)
@@ -141,6 +151,8 @@ TEST_F(ShippedMenus, ANativePopupIsRegisteredForTheNextRefresh)
 TEST(DisplaySettings, AFixedScreenSizeIsSeenInTheDisplayFile)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     kvtest::TempDir dir;
     const std::string path = dir.file("DISPLAY.DAT");

@@ -8,6 +8,8 @@
 #include "../../ui/forms/tests/toolkit_fixture.h"
 #include "forms/opening.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/services.h"
 #include "view/clones.h"
 #include "view/services.h"
@@ -25,6 +27,8 @@ protected:
         ToolkitTest::SetUp();
         setShellServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         int32_t mainNo = 0;
         bxMainWindowNumber(&mainNo);
         defineWindow(mainNo, 0, 0, 800, 600);

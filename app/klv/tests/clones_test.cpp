@@ -18,7 +18,11 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
-#include "solidgenbind.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
+#include "graphics/pathsweep.h"
+#include "graphics/shapes.h"
+#include "graphics/solids.h"
 #include "view/background.h"
 #include "view/capture.h"
 #include "view/clones.h"
@@ -93,8 +97,12 @@ protected:
     {
         ViewWindows::SetUp();
         ajStartRenderer();
-        klvstart::bindSolidGenerators();
+        agStartSolidGenerators();
+        agStartPathSweepGenerators();
+        agStartBandGenerators();
         klvstart::bindServices();
+        agStartAnnotationGenerators();
+        kv::shell::start();
         kv::view::start();
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
@@ -104,7 +112,8 @@ protected:
 #endif
         gPicture = &picture;
         ViewServices s = awViewServices();
-        s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row, int32_t* bytes) -> int32_t {
+        s.biImageInfo = [](const char*, int32_t* w, int32_t* h, int32_t* bits, int32_t* row,
+                           int32_t* bytes) -> int32_t {
             *w = *h = 2, *bits = 32, *row = 8;
             *bytes = static_cast<int32_t>(gPicture->size() * 8);
             return 0;
@@ -135,8 +144,7 @@ protected:
 TEST_F(Clones, TheOffscreenSwitchIsBoundForTheCoreThePixelFormatAndTheToolkit)
 {
     for (const auto& name : kv::lateNames(kv::unboundEntries(awViewServices())))
-        for (const char* bound : {"outputCopy", "offscreenSetup", "biSaveImageByExt", "bifsav"})
-            EXPECT_NE(name, bound);
+        for (const char* bound : {"outputCopy", "offscreenSetup", "biSaveImageByExt", "bifsav"}) EXPECT_NE(name, bound);
     awOffscreenOutput = 1;
     EXPECT_EQ(awViewServices().offscreenSetup(), 1);
     EXPECT_EQ(ajwGlServices().viewCopy(), 1);

@@ -9,6 +9,8 @@
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
 #include "displayoverlay.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "hlwad/stacks.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
@@ -30,6 +32,8 @@ bool onDefault(const List& names, const std::string& name)
 TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 {
     klvstart::bindDisplayOverlay();
+    kv::view::startOverlays();
+    kv::input::start();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoiset", "aoFreeSnapFigures", "aoOverlayAdd", "aoOverlayAddWin", "aoOverlayErase",
                              "aosdmd", "aoSetPreviewFlag"})
@@ -66,6 +70,8 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
 {
     klvstart::bindDisplayOverlay();
+    kv::view::startOverlays();
+    kv::input::start();
     // The figures are QVT text, read by the program "CETIN" of the compiled
     // store, with the work stacks it takes its levels from.
     m_adinit();

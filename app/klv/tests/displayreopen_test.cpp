@@ -15,6 +15,8 @@
 #include "hlwaz/status.h"
 #include "kvtest/tempdir.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
 #include "shell/screeninfo.h"
@@ -72,6 +74,8 @@ protected:
         azerr = 0;
         m_adinit();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         kv::view::resetAll();
         kvview::keySetResetAll();
         b1ResetDrawingFiles();

@@ -17,6 +17,8 @@
 #include "menus/scripts.h"
 #include "menus/services.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shipped_menus.h"
 #include "shell/driver.h"
 #include "shell/services.h"
@@ -39,6 +41,8 @@ protected:
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         bnFindCommand("表示", -1, &display);
         ASSERT_NE(display, 0);

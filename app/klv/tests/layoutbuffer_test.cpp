@@ -15,6 +15,8 @@
 #include "menus/winlayout.h"
 #include "schedule/api.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
@@ -42,6 +44,8 @@ protected:
         bnSetMenusServices(nullptr);
         bxResetWinLayout();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         kv::shell::start();
         ScheduleApi s = kv::schedule::api();
         s.ckOpenWindow = [] { return schedule().push_back("open"), int32_t{0}; };

@@ -20,6 +20,8 @@
 #include "menus/shortcuts.h"
 #include "menus/winlayout.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/envrec.h"
 #include "shell/mainwin.h"
 #include "shell/services.h"
@@ -42,6 +44,8 @@ protected:
         ToolkitTest::SetUp();
         setShellServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         b1SetDrawingScope(0);
         b1MainWinFlags() = 0;
         bxMainWindowNumber(&mainNo);

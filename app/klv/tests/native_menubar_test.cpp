@@ -16,6 +16,8 @@
 #include "menus/native.h"
 #include "menus/scripts.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shipped_menus.h"
 #include "shell/extmenu.h"
 #include "shell/services.h"
@@ -37,6 +39,8 @@ protected:
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         // As the start-up makes it: the bar registered, every level filled.
         ASSERT_EQ(shellServices().bnRegisterMenu(find("ウィンMENU"), 0, 0), 0);

@@ -14,6 +14,8 @@
 #include "db/sheetsettings.h"
 #include "hlwad/stacks.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/screenblocks.h"
 #include "shell/screenlayout.h"
 #include "shell/services.h"
@@ -68,6 +70,8 @@ protected:
     {
         m_adinit();
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         kv::view::resetAll();
     }
     void TearDown() override { kv::view::resetAll(); }

@@ -53,6 +53,10 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "shell/captions.h"
 #include "shell/config.h"
 #include "shell/dbversion.h"
@@ -145,10 +149,11 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
-            name != "setKeyinFlag")
+            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag")
             expected.push_back(name);
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
@@ -176,6 +181,8 @@ TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
 {
     agResetEngine();
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(kv::db::figureServices().expand, &agExpand);
     EXPECT_EQ(kv::db::figureServices().intOption, &agGetIntOption);
     EXPECT_EQ(graphicsServices().aegstn, &aegstn);
@@ -216,6 +223,8 @@ TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
     a8SetSolidServices(nullptr);
     const auto before = kv::unboundEntries(*a8GetSolidServices());
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
     EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
     for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
@@ -232,6 +241,8 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     setGraphicsServices(nullptr);
     agSetGenerators(nullptr);
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(agGenerators().agOutlineToPointElement, &agOutlineToPointElement);
     EXPECT_EQ(a8GetSolidServices()->agOutlineToPolyline, &agOutlineToPolyline);
     EXPECT_EQ(graphicsServices().agOutlineToPolyline2d, &agOutlineToPolyline2d);
@@ -255,6 +266,8 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     const std::string first = file("first.bmp", bmp(1)), second = file("second.bmp", bmp(90));
     int32_t record = 0;
     ASSERT_EQ(BIKFC3(first.c_str(), static_cast<int32_t>(first.size()), "LOGO", 4, &record), 0);
@@ -271,6 +284,8 @@ TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
 TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     // A picture element claiming more words than the stream holds.
     const int32_t header[2] = {kPictureElementCode, 5};
     std::vector<double> cut(3);
@@ -287,12 +302,14 @@ TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
 TEST_F(KlvServices, ViewCoreEntriesAreBound)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(myWindowServices().swapRect, &awSwapRect);
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"setMarkScale", "setDisplayScale", "drawFlags", "mouseMovePending", "setRealOption",
-                              "intOption"})
+    for (const char* bound :
+         {"setMarkScale", "setDisplayScale", "drawFlags", "mouseMovePending", "setRealOption", "intOption"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
     awSetViewServices(nullptr);
 }
@@ -305,6 +322,8 @@ TEST_F(KlvServices, TerrainNormalsAndTheGridWorkPlaneAreBound)
     int32_t n = 0;
     EXPECT_EQ(a8g000v(points, 3, out, 64, &n), 2);  // no engine bound yet
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(a8GetSolidServices()->agampv, &agampv);
     EXPECT_EQ(a8GetSolidServices()->awGetWorkPlane, &awGetWorkPlane);
     ASSERT_EQ(a8g000v(points, 3, out, 64, &n), 0);
@@ -323,6 +342,8 @@ TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)
     ajwSetGlServices(nullptr);
     setGraphicsServices(nullptr);
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     ASSERT_NE(ajwGlServices().allocFixedId, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(ajwGlServices().allocFixedId()), 0xC0000000u);
     // The renderer's tables get the whole run of numbers.
@@ -349,6 +370,8 @@ namespace klvcurves {
 TEST(KlvCurveServices, CurveRoutinesAreBound)
 {
     klvstart::bindServices();
+    agStartAnnotationGenerators();
+    kv::shell::start();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
     EXPECT_EQ(kv::solid::services().agBezElemLength, &agBezElemLength);
     EXPECT_EQ(graphicsServices().a8FaceToView, &a8FaceToFrame);
@@ -364,6 +387,8 @@ namespace klvshellbind {
 TEST(KlvShellServices, TheShellAnswersTheOtherTables)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     int32_t major = 0, minor = 0;
     ASSERT_NE(myWindowServices().windowsVersion, nullptr);
@@ -394,6 +419,8 @@ protected:
         bxSetFormsServices(nullptr);
         awSetViewServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
     }
     void TearDown() override
     {
@@ -408,17 +435,19 @@ protected:
 TEST_F(KlvShellToolkit, ShellEntriesOfTheToolkitAndTheViewCoreAreBound)
 {
     const std::vector<std::string> forms = kv::lateNames(kv::unboundEntries(bxFormsServices()));
-    for (const char* bound : {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
+    for (const char* bound :
+         {"openFileDialog", "configValue", "setConfigValue", "slotCount", "slotFile", "inputTextBox"})
         EXPECT_EQ(std::find(forms.begin(), forms.end(), bound), forms.end()) << bound;
     EXPECT_EQ(myWindowServices().rebuildingStatusBar, &b1StatusBarRebuilding);
     EXPECT_EQ(myStatusLineServices().rebuildStatusBar, &b1RebuildStatusBar);
     EXPECT_EQ(bxFormsServices().setConfigValue, &b1SetConfigValue);
     const std::vector<std::string> view = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound : {"switchDrawingSlot", "slotRootWindow", "undoBegin", "undoEnd", "undoAbort", "undoPause",
-                              "undoRestoreRecord", "showError", "setIntVariable", "hostFind", "hostPush",
-                              "hostPull", "hostNext", "queueCommand", "runMenuCommand", "refreshCycle", "guideText",
-                              "guideShow", "stripPane", "stripButton", "itemPicture", "statePicture", "runMenuItem",
-                              "findMenu", "trackPopup"})
+    for (const char* bound :
+         {"switchDrawingSlot", "slotRootWindow",    "undoBegin",   "undoEnd",        "undoAbort",
+          "undoPause",         "undoRestoreRecord", "showError",   "setIntVariable", "hostFind",
+          "hostPush",          "hostPull",          "hostNext",    "queueCommand",   "runMenuCommand",
+          "refreshCycle",      "guideText",         "guideShow",   "stripPane",      "stripButton",
+          "itemPicture",       "statePicture",      "runMenuItem", "findMenu",       "trackPopup"})
         EXPECT_EQ(std::find(view.begin(), view.end(), bound), view.end()) << bound;
     EXPECT_EQ(myWindowServices().getDragMarks, &awGetMouseFlags);
     EXPECT_EQ(myWindowServices().setDragMarks, &awSetMouseFlags);
@@ -545,6 +574,8 @@ namespace klvshellsettings {
 TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1svld, &b1svld);
@@ -587,6 +618,8 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1AskAccelerator, &b1AskAccelerator);
@@ -629,6 +662,8 @@ TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesCom
     setShellServices(nullptr);
     m_adinit();
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     EXPECT_EQ(shellServices().awEnumWins10, &awEnumWins10);
     kvtest::ScratchDatabases dbs;
     dbs.open("d");

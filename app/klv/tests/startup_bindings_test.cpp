@@ -58,7 +58,7 @@ TEST_F(StartUpBindingsDeathTest, AnEntryBoundASecondTimeStopsTheStartUp)
             awSetViewServices(&view);
         },
         "ViewServices.tempDelete lambda app/klv/tests/startup_bindings_test.cpp over takeDown "
-        "app/klv/displayoverlay.cpp");
+        "app/view/src/overlaystart.cpp");
 }
 
 }  // namespace

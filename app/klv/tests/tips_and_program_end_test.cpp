@@ -29,6 +29,8 @@
 #include "forms/services.h"
 #include "menus/native.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shipped_menus.h"
 #endif
 
@@ -177,6 +179,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         bxSetFormsServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         kv::figset::start();
         kv::shell::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));

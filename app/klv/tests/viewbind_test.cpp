@@ -10,6 +10,8 @@
 #include "hlwad/stacks.h"
 #include "menus/services.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "shell/viewrecord.h"
@@ -30,6 +32,8 @@ protected:
         m_adinit();
         awSetViewServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
     }
     void TearDown() override { awSetViewServices(nullptr); }
 };

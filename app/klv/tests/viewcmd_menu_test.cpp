@@ -12,6 +12,8 @@
 #include "menus/paint.h"
 #include "menus/scripts.h"
 #include "services.h"
+#include "input/start.h"
+#include "view/start.h"
 #include "shell/services.h"
 #include "shipped_menus.h"
 #include "view/props.h"
@@ -31,6 +33,8 @@ protected:
         kv::view::resetAll();
         setShellServices(nullptr);
         klvstart::bindShell();
+        kv::view::startOverlays();
+        kv::input::startOverlays();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         bnFindCommand("表示", -1, &display);
         ASSERT_NE(display, 0);

@@ -16,6 +16,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "services.h"
+#include "input/start.h"
 #include "graphics/curves.h"
 #include "shell/config.h"
 #include "shell/displayfile.h"
@@ -62,6 +63,8 @@ protected:
 TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     kv::view::start();
     klvstart::bindViewShell();
     const std::string display = dir_.file("DISPLAY.DAT");
@@ -127,6 +130,8 @@ TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
 TEST_F(ViewCommands13, TheGridAreasGoToTheShellAndComeBack)
 {
     klvstart::bindShell();
+    kv::view::startOverlays();
+    kv::input::startOverlays();
     const ShellServices& s = shellServices();
     awClassGridRange[2][0] = -500;
     awClassGridPitch[2] = 250;

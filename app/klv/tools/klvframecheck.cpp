@@ -31,6 +31,8 @@
 #include "controlpanel.h"
 #include "forms/install.h"
 #include "services.h"
+#include "graphics/annotation.h"
+#include "shell/start.h"
 #include "forms/messages.h"
 #include "menus/shortcuts.h"
 #include "hlwad/stacks.h"
@@ -61,7 +63,6 @@
 #include "window/frames.h"
 #include "window/glformat.h"
 #include "window/process_messages.h"
-
 
 namespace {
 
@@ -162,8 +163,8 @@ constexpr const char* kDemoPaneClass = "KlvDemoPane";
 kvui::LResult demoChildProc(kvui::Hwnd h, uint32_t m, kvui::WParam w, kvui::LParam l)
 {
     if (m == kvui::WM_SIZE && gDemoPane)
-        kvui::moveWindow(gDemoPane, 0, 0, kvui::loWord(static_cast<uintptr_t>(l)), kvui::hiWord(static_cast<uintptr_t>(l)),
-                         true);
+        kvui::moveWindow(gDemoPane, 0, 0, kvui::loWord(static_cast<uintptr_t>(l)),
+                         kvui::hiWord(static_cast<uintptr_t>(l)), true);
     return kvui::callWindowProc(gDemoChildProc, h, m, w, l);
 }
 
@@ -531,16 +532,18 @@ int main(int argc, char** argv)
     } closeCatalogue;
     if (!loadElementTables()) return 3;
     klvstart::bindServices();
-    if (frameTest)
-        return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
+    agStartAnnotationGenerators();
+    kv::shell::start();
+    if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
     if (controlsTest) return controlsCheck(controlsPath, false);
 #if KLV_HAVE_DESKTOP
     if (kvui::desktop::choose(argc, argv) == kvui::desktop::Choice::Desktop) {
         if (kvui::desktop::start(argc, argv)) {
             std::printf("Kelvane %s\n", KV_VERSION);
             std::fflush(stdout);
-            const int status = controlsCheckOnDisplay ? controlsCheck(controlsPath, true)
-                                                      : desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
+            const int status = controlsCheckOnDisplay
+                                   ? controlsCheck(controlsPath, true)
+                                   : desktopFrame(screenshotPath, settleMs, glCanvas ? glColour : nullptr);
             kvui::desktop::stop();
             return status;
         }

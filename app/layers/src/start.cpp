@@ -1,10 +1,12 @@
 // The start of the layers and sheets: what kvlayers provides to other
-// subsystems' tables, and what its own table takes from the view core.
+// subsystems' tables (the layer model first), and what its own table takes
+// from the view core.
 #include "layers/start.h"
 
 #include <algorithm>
 
 #include "db/coordsys.h"
+#include "db/kindstate.h"
 #include "db/modelinit.h"
 #include "db/rangeframe.h"
 #include "db/readsettings.h"
@@ -13,10 +15,14 @@
 #include "hlwaz/status.h"
 #include "input/services.h"
 #include "layers/current.h"
+#include "layers/deletes.h"
 #include "layers/gridlights.h"
+#include "layers/limitbox.h"
 #include "layers/lists.h"
 #include "layers/manager.h"
 #include "layers/model.h"
+#include "layers/panelstate.h"
+#include "layers/refile.h"
 #include "layers/services.h"
 #include "layers/sheet.h"
 #include "layers/sheetcommands.h"
@@ -26,7 +32,10 @@
 #include "layers/viewedit.h"
 #include "layers/viewmask.h"
 #include "materials/api.h"
+#include "menus/services.h"
 #include "shell/services.h"
+#include "shell/undo.h"
+#include "solid/services.h"
 #include "view/defaultlight.h"
 #include "view/paperframe.h"
 #include "view/projection.h"
@@ -58,10 +67,156 @@ int32_t windowLayerTableCommand(int32_t, int32_t n, int32_t* source, int32_t* ev
     return r;
 }
 
+int32_t currentNumber(int32_t kind, bool layer)
+{
+    const LayerGroupBlock* b = b0KindBlock(kind);
+    return b ? (layer ? b->curLayer : b->curGroup) : 0;
+}
+
+// The layer model in the figure store's table.
+void bindFigureStore()
+{
+    FigureServices f = kv::db::figureServices();
+    KV_BIND(f, newGroup, [](int32_t kind, const char* name, int32_t length, const double* values, int32_t* record) {
+        return b0NewGroup(kind, 1, name, length, values, record);
+    });
+    KV_BIND(f, newLayer, [](int32_t kind, const char* name, int32_t length, int32_t* record) {
+        return b0NewLayer(kind, 1, name, length, record);
+    });
+    KV_BIND(f, layerExcluded, b0IsExcludedModelLayer);
+    KV_BIND(f, setCurrentLayerGroup,
+            [](int32_t kind, int32_t layer, int32_t group) { b0SetCurrent(kind, layer, group); });
+    KV_BIND(f, initKindRoots, [] {
+        B0INITTwin();
+        b0InitSheetSets();
+    });
+    KV_BIND(f, findCell, [](int32_t kind, int32_t layer, int32_t group) {
+        int32_t cell = 0;
+        b0FindCell(kind, layer, group, &cell);
+        return cell;
+    });
+    KV_BIND(f, currentKind, b0CurKind);
+    KV_BIND(f, setCurrentKind, b0SetCurKind);
+    KV_BIND(f, currentCell, [] {
+        int32_t cell = 0;
+        b0ShowCurCell(&cell);
+        return cell;
+    });
+    KV_BIND(f, putCellAttributes, b0MergeCellAttrs);
+    KV_BIND(f, journalWords, undo_layer_journal_append);
+    // The clean-up of empty cells, groups and layers, and the sheet views'
+    // references to what a delete took away.
+    KV_BIND(f, deleteCell, [](int32_t kind, int32_t cell) { return b0DeleteCell(kind, 1, cell); });
+    KV_BIND(f, deleteGroup, [](int32_t kind, int32_t group) { return b0dgk(kind, 0, group); });
+    KV_BIND(f, deleteLayer, [](int32_t kind, int32_t layer) { return b0dls(kind, 0, layer); });
+    KV_BIND(f, sheetDeleteNotice, [](const int32_t* ids, int32_t count) { cwsprmDropKer(ids, count); });
+    kv::db::setFigureServices(&f);
+}
+
+void bindLayerServices()
+{
+    LayerServices l = b0LayerServices();
+    KV_BIND(l, b0ShowCellInWin, ::b0ShowCellInWin);
+    b0SetLayerServices(&l);
+}
+
+// The layer model in the shell's table, with the undo of the layer state.
+void bindShellEntries()
+{
+    ShellServices s = shellServices();
+    // The model's set-up after a drawing is made or opened (app/db), which
+    // sets up the drawing and sheet kinds through initKindRoots.
+    KV_BIND(s, B0INIT, [] {
+        B0INIT();
+        return int32_t{0};
+    });
+    KV_BIND(s, b1CurDocKind, b0CurKind);
+    KV_BIND(s, b0SetLayerKind, b0SetCurKind);
+    KV_BIND(s, b0ModelCurGroupSet, b0ModelCurGroupSet);
+    KV_BIND(s, b0SetCurLayerGroup, b0SetCurrent);
+    KV_BIND(s, b0KindLayerCount, [](int32_t kind) {
+        const LayerGroupBlock* b = b0KindBlock(kind);
+        return b ? b->layerCount : 0;
+    });
+    // Block 2 of the screen save, as b1RestoreCurLayers reads it back.
+    KV_BIND(s, b0CurrentLayers, [](int32_t* words) {
+        words[0] = currentNumber(3, true);
+        words[1] = currentNumber(3, false);
+        words[2] = CurDocKind;
+        words[3] = currentNumber(2, true);
+        words[4] = currentNumber(2, false);
+        words[5] = currentNumber(1, true);
+        words[6] = currentNumber(1, false);
+    });
+    KV_BIND(s, b0GetCurLayerId, [] {
+        int32_t id = 0;
+        b0GetCurLayerId(0, &id);
+        return id;
+    });
+    KV_BIND(s, b0SetCurLayer, [](int32_t layer) { b0SetCurLayer(0, layer); });
+    KV_BIND(s, b0LayerClass, b0LayerClass);
+    KV_BIND(s, b0LayerTable, [](int32_t kind, int32_t* record, int32_t* count) {
+        const LayerGroupBlock* b = b0KindBlock(kind == 0 ? CurDocKind : kind);
+        *record = b ? b->layerList : 0;
+        *count = b ? b->layerCount : 0;
+        return b ? int32_t{0} : int32_t{1};
+    });
+    KV_BIND(s, cwCurrentSheet, [] {
+        int32_t id = 0;
+        b0GetCurGroupId(1, &id);
+        return id;
+    });
+    KV_BIND(s, b0UndoLayerStateStart, [] { b0KindStateJournal(); });
+    KV_BIND(s, b0UndoLayerStateRecord, [] { b0KindStateJournal(); });
+    KV_BIND(s, b0UndoLayerStateReplay,
+            [](int32_t direction, const int32_t* words, int32_t n) { b0KindStateReplay(direction, words, n); });
+    setShellServices(&s);
+}
+
+// What the point input, the solid constructions, the menus' layout restore
+// and the shell ask of the layer model: the current model group, the model
+// groups by name and their count, the edit-point modes (the layer model's
+// input extension values), the layer panels restored from a saved layout,
+// a layer's sample in a window and the close-time reset of the current
+// layer, group and sheet.
+void bindLayerPanels()
+{
+    InputServices input = aqInputServices();
+    KV_BIND(input, b0CurModelGroupId, b0CurModelGroupId);
+    KV_BIND(input, b0GetEditPointModes, aqInputExtGet);
+    KV_BIND(input, b0SetEditPointModes, aqInputExtSet);
+    aqSetInputServices(&input);
+
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, groupCount, b0ModelGroupCount);
+    KV_BIND(solid, groupsByName, b0GroupsByName);
+    a8SetSolidServices(&solid);
+
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, restoreLayerPanel, b0RestoreLayerPanel);
+    bnSetMenusServices(&menus);
+
+    ShellServices shell = shellServices();
+    KV_BIND(shell, cwResetSheetState, cwResetSheetState);
+    KV_BIND(shell, b0LayerSample, b0LayerSample);
+    setShellServices(&shell);
+}
+
 }  // namespace
 
 void start()
 {
+    // The layer model: new layers and groups, the current kind, layer and
+    // group, cells, the kinds' set-up and B0INIT after an open.
+    bindFigureStore();
+    bindShellEntries();
+    bindLayerServices();
+    bindLayerPanels();
+    // A window's kind-2 box from its view record is the automatic box of the
+    // sheet views: one switch keeps both.
+    ViewServices limits = awViewServices();
+    KV_BIND(limits, viewLimitOn, []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; });
+    awSetViewServices(&limits);
     kv::view::registerCommand(22, windowLayerTableCommand);
     // The sheet records, names and lists; the sheet command for the main
     // driver's command 807. The parts-library slots of the frame database

@@ -30,6 +30,7 @@
 #include "schedule/options.h"
 #include "shell/driver.h"
 #include "shell/undo.h"
+#include "state.h"
 #include "view/dispoverlay.h"
 #include "view/tempdisp.h"
 #include "window/controls.h"
@@ -359,7 +360,11 @@ int32_t ckLightOptionDialog(int32_t task, int32_t element, int32_t* window, int3
     const double none[6] = {};
     for (bool pending = false;;) {
         if (!pending) {
-            const int32_t r = aqPick(window, event, point, keys, capacity, count);
+            // A test's reader stands for the views' picks.
+            const bool scripted = kv::schedule::state().reader != nullptr;
+            if (scripted) ckReadEvent(window, event);
+            if (scripted && count) *count = 0;
+            const int32_t r = scripted ? 0 : aqPick(window, event, point, keys, capacity, count);
             if (r != 0 && r != 3) {
                 result = 12;
                 return end();

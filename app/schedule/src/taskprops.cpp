@@ -34,6 +34,7 @@
 #include "reftime.h"
 #include "taskpickers.h"
 #include "schedule/dialogs.h"
+#include "schedule/lighttasks.h"
 #include "schedule/records.h"
 #include "schedule/taskops.h"
 #include "schedule/window.h"
@@ -454,6 +455,7 @@ int32_t ckOSO(int32_t task, int32_t kind, int32_t* window, int32_t* event)
 {
     bxCloseWindow(W);
     // The light tasks have a window of their own.
+    if (kind == 4) return CKOLOP(task, window, event) == 0 ? 0 : 1;
     if (kind < 1 || kind > 3) return 1;
     if (ckTaskData(task) == 0) return 1;
     bxLoadWindowDef(W);

@@ -15,6 +15,12 @@
 #include "input_fixture.h"
 #include "kvui/headless.h"
 #include "schedule/dialogs.h"
+#include "schedule/lightoptions.h"
+#include "schedule/lighttasks.h"
+#include "materials/lights.h"
+#include "materials/lightwin.h"
+#include "db/keyededit.h"
+#include "db/stream.h"
 #include "schedule/options.h"
 #include "schedule/taskops.h"
 #include "schedule/api.h"
@@ -971,4 +977,201 @@ TEST_F(TaskProps, TwoPickedFiguresGiveTheListAndAPointTakenTwiceIsRefused)
     EXPECT_EQ(window, 202);
     EXPECT_EQ(event, kEvLeftDown);
     ckSetFigurePicker(nullptr);
+}
+
+// ---- the property window of a light task (196 with the light list) ----
+
+class LightTaskProps : public TaskProps {
+protected:
+    void SetUp() override
+    {
+        TaskProps::SetUp();
+        kv::materials::resetLightTable();
+        cjSetupLights();
+        // Two spot lights after the default parallel one.
+        for (int k = 0; k < 2; ++k) {
+            double e[kLightRoom] = {};
+            int32_t words = 0;
+            ASSERT_EQ(cjNewLightElement(e, kLightRoom, &words), 0);
+            e[23] = kv::db::intPair(2, 1);
+            int32_t index = 0;
+            cjNextLightIndex(&index);
+            ASSERT_EQ(cjRegisterLight(index, e), 0);
+        }
+        ASSERT_EQ(kv::materials::lightTable().count, 3);
+        task_ = child(row("光源"), "光源1", {100, 200});
+    }
+    void TearDown() override
+    {
+        bxCloseWindow(kLightList);
+        kv::materials::resetLightTable();
+        TaskProps::TearDown();
+    }
+    static int32_t figureOf(int32_t entry)
+    {
+        const LightTable& t = kv::materials::lightTable();
+        return entry == 0 ? t.ambientFigure : t.figures[entry - 1];
+    }
+    static std::array<int32_t, 5> entryOf(int32_t element, int32_t task)
+    {
+        std::array<int32_t, 5> w{};
+        int32_t shown = 0;
+        b4RangeFind(element, kCkRelFigure, task, &shown, w.data());
+        return w;
+    }
+    // The light of list entry linked to the task with switching words 3, 4.
+    int32_t link(int32_t entry, int32_t on, int32_t off) const
+    {
+        const int32_t figure = figureOf(entry), element = m_a4gokk(figure);
+        const int32_t words[5] = {100, 200, on, off, task_};
+        EXPECT_EQ(b4RangePut(element, kCkRelFigure, words, figure, 0), 0);
+        m_a4l(task_, kCkRelElements, element, kCkRelTasks);
+        return element;
+    }
+    static std::string cell(int32_t f, int32_t row)
+    {
+        char text[32] = {};
+        const int32_t length = ckLightCellText(row - 1, f, text, sizeof text);
+        return std::string(text, size_t(length));
+    }
+    static void closeDialog()
+    {
+        Hwnd frame = nullptr;
+        bxWindowHandle(196, &frame);
+        postMessage(frame, WM_CLOSE, 0, 0);
+    }
+    static void rightClick(int32_t n, int32_t p)
+    {
+        Hwnd canvas = nullptr;
+        bxPaneHandle(n, p, &canvas);
+        headless::clickAt(canvas, MouseButton::Right, 40, 90);
+    }
+    static std::vector<int32_t> linksOf(int32_t record, int32_t relation)
+    {
+        std::vector<int32_t> out(100);
+        int32_t n = 0, cursor = 0;
+        m_a4sf(record, relation, out.data(), 100, &n, &cursor);
+        out.resize(static_cast<size_t>(std::max(n, 0)));
+        return out;
+    }
+};
+
+TEST_F(LightTaskProps, MarkedLightsAreLinkedByOneClickInOneStepTheAmbientOneFromTime0)
+{
+    std::vector<std::string> shown;
+    int32_t unlinked = -1, after = -1;
+    step([&] {
+        ckLightMark(1, 0, 0, -1);  // the ambient light
+        ckLightMark(1, 0, 2, -1);  // the first spot light
+        unlinked = ckLightUnlinked();
+        clickCell(196, 7, 1, 1, 1);
+    });
+    step([&] {
+        after = ckLightUnlinked();
+        for (int32_t r = 1; r <= 2; ++r)
+            for (int32_t f = 1; f <= 3; ++f) shown.push_back(cell(f, r));
+        // A press on the ambient light's start opens no choice.
+        clickCell(196, 7, 2, 1, 1);
+    });
+    step(closeDialog);
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckOSO(task_, 4, &window, &event), 0);
+    EXPECT_EQ(unlinked, 1);
+    EXPECT_EQ(after, 0) << "both are rows now";
+    const int32_t ambient = m_a4gokk(figureOf(0)), spot = m_a4gokk(figureOf(2));
+    EXPECT_EQ(linksOf(task_, kCkRelElements), (std::vector<int32_t>{ambient, spot}));
+    EXPECT_EQ(entryOf(ambient, task_), (std::array<int32_t, 5>{100, 200, 0, 0, task_}));
+    EXPECT_EQ(entryOf(spot, task_), (std::array<int32_t, 5>{100, 200, 100, 0, task_}));
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[0], "環境");
+    EXPECT_EQ(shown[1], "") << "no switching for the ambient light";
+    EXPECT_EQ(shown[2], "");
+    EXPECT_EQ(shown[3], "  2 ｽﾎﾟｯﾄ");
+    EXPECT_EQ(shown[4], " ○ ");
+    EXPECT_EQ(shown[5], "なし");
+    EXPECT_EQ(caption(), "工程表光源タスクプロパティ");
+    undo_back(1);
+    EXPECT_TRUE(linksOf(task_, kCkRelElements).empty()) << "the links of one click are one step";
+    int32_t open = 1;
+    bxWindowOpenState(kLightList, &open);
+    EXPECT_EQ(open, 0) << "the light list closes with the window";
+}
+
+TEST_F(LightTaskProps, AChoiceOnOneSelectedRowSwitchesEveryOneAndTheEditsOfAnOpeningUndoAsOne)
+{
+    const int32_t a = link(1, 200, 0), b = link(2, 100, 0), c = link(3, 150, 0);
+    step([] {
+        for (int32_t i = 0; i < 3; ++i) ckLightMark(1, 0, -1, i);
+        clickCell(196, 7, 3, 1, 1);  // the end of the first row, " ○ " there
+    });
+    step([] { headless::keyPress(VK_DOWN); });  // " × "
+    std::array<int32_t, 5> ea{}, eb{}, ec{};
+    step([&] {
+        ea = entryOf(a, task_), eb = entryOf(b, task_), ec = entryOf(c, task_);
+        clickCell(196, 7, 2, 3, 1);  // the start of the third row: "なし"
+    });
+    step([] { headless::keyPress(VK_DOWN); });  // " ○ "
+    step([] { clickCell(196, 7, 3, 2, 1); });   // the end again, " × " now
+    step([] { headless::keyPress(VK_UP); });    // " ○ "
+    step(closeDialog);
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckOSO(task_, 4, &window, &event), 0);
+    // Word 4 the end on each row, word 3 cleared only where it was the end.
+    EXPECT_EQ(ea, (std::array<int32_t, 5>{100, 200, 0, 200, task_}));
+    EXPECT_EQ(eb, (std::array<int32_t, 5>{100, 200, 100, 200, task_}));
+    EXPECT_EQ(ec, (std::array<int32_t, 5>{100, 200, 150, 200, task_}));
+    EXPECT_EQ(entryOf(a, task_), (std::array<int32_t, 5>{100, 200, 200, 0, task_}));
+    EXPECT_EQ(entryOf(c, task_), (std::array<int32_t, 5>{100, 200, 200, 0, task_}));
+    undo_back(1);
+    EXPECT_EQ(entryOf(a, task_), (std::array<int32_t, 5>{100, 200, 200, 0, task_})) << "three edits, one step";
+    EXPECT_EQ(entryOf(b, task_), (std::array<int32_t, 5>{100, 200, 100, 0, task_}));
+    EXPECT_EQ(entryOf(c, task_), (std::array<int32_t, 5>{100, 200, 150, 0, task_}));
+}
+
+TEST_F(LightTaskProps, DeleteUnlinksTheSelectedRowsAndARightPressWithNothingMarkedLeaves)
+{
+    const int32_t a = link(2, 100, 0), b = link(3, 100, 0);
+    step([] { clickCell(196, 7, 1, 2, 1); });  // the second row alone
+    step([] {
+        Hwnd frame = nullptr;
+        bxWindowHandle(196, &frame);
+        setFocus(frame);
+        headless::keyPress(VK_DELETE);
+    });
+    step([] { rightClick(196, 7); });  // clears nothing: leaves
+    int32_t window = 0, event = 0;
+    EXPECT_EQ(ckOSO(task_, 4, &window, &event), 0);
+    EXPECT_EQ(linksOf(task_, kCkRelElements), std::vector<int32_t>{a});
+    EXPECT_EQ(entryOf(b, task_)[4], 0) << "its entry goes";
+    int32_t open = 1;
+    bxWindowOpenState(196, &open);
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(LightTaskProps, TheLightOptionWindowStoresWhatWasSetWhenEnterEndsIt)
+{
+    const int32_t element = link(2, 100, 0);
+    step([] {
+        ajwUpDownSetPos(control(kCkLightOptionWindow, 1, 26), 90);  // the total turn
+        ajwUpDownSetPos(control(kCkLightOptionWindow, 4, 21), 40);  // the intensity at the start
+    });
+    step([] {
+        Hwnd frame = nullptr;
+        bxWindowHandle(kCkLightOptionWindow, &frame);
+        setFocus(frame);
+        headless::keyPress(VK_RETURN);
+    });
+    int32_t window = 0, event = 0, count = 0, keys[20] = {};
+    double point[3] = {};
+    EXPECT_EQ(ckLightOptionDialog(task_, element, &window, &event, point, keys, 20, &count), 0);
+    const int32_t written = ckTaskFigure(task_, element);
+    ASSERT_NE(written, figureOf(2)) << "the plain light is wrapped";
+    ckLightOptionParams p;
+    ASSERT_EQ(ckGetLightOption(written, &p), 0);
+    EXPECT_FLOAT_EQ(p.turn, 90);
+    EXPECT_FLOAT_EQ(p.intensity[0], 0.4f);
+    EXPECT_EQ(caption(), "工程表光源タスクプロパティ");
+    int32_t open = 1;
+    bxWindowOpenState(kCkLightOptionWindow, &open);
+    EXPECT_EQ(open, 0);
 }

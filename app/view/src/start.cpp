@@ -1,6 +1,7 @@
 // The start of the view core: its rows of the view commands' table, and the
 // entries of its own table that libraries it links answer.
 #include "view/start.h"
+#include "view/movepanel.h"
 
 #include <cstring>
 
@@ -391,6 +392,9 @@ void start()
     KV_BIND(graphics, awzstop, awzstop);
     KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
+    startMovePanel();
+    startSheetWindows();
+    startOverlays();
 }
 
 }  // namespace kv::view

@@ -3,8 +3,7 @@
 // pixels that moved on an edge, blue: left out, over a faded copy of the
 // reference) are written to the temporary folder and named in the message.
 // With KV_UPDATE_REFERENCE=1 the picture is written as the new reference
-// instead (review it before committing), once per run: a later picture
-// naming the same reference is compared with it. Tests using this link kvui.
+// instead (review it before committing). Tests using this link kvui.
 //
 // What may differ follows the reference's content, not a count of pixels
 // anywhere: a pixel may differ by more than the channel tolerance only where
@@ -30,7 +29,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,16 +37,14 @@
 namespace kvtest {
 
 // Whether two pixels differ by more than tolerance in a channel.
-inline bool pixelsDiffer(uint32_t p, uint32_t q, int tolerance)
-{
+inline bool pixelsDiffer(uint32_t p, uint32_t q, int tolerance) {
     for (int k = 0; k < 24; k += 8)
         if (std::abs(static_cast<int>((p >> k) & 0xFF) - static_cast<int>((q >> k) & 0xFF)) > tolerance) return true;
     return false;
 }
 
 // How many pixels differ by more than tolerance; -1 for pictures of different sizes.
-inline int differingPixels(const kvui::Surface& a, const kvui::Surface& b, int tolerance)
-{
+inline int differingPixels(const kvui::Surface& a, const kvui::Surface& b, int tolerance) {
     if (a.width != b.width || a.height != b.height) return -1;
     int bad = 0;
     for (int y = 0; y < a.height; ++y)
@@ -88,16 +84,14 @@ inline int channel(uint32_t p, int k) { return static_cast<int>((p >> (8 * k)) &
 // Least and greatest value of each channel over the 3 x 3 neighbourhood of (x, y), cut at the picture's sides.
 struct Spread {
     int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
-    bool holds(uint32_t p, int tolerance) const
-    {
+    bool holds(uint32_t p, int tolerance) const {
         for (int k = 0; k < 3; ++k)
             if (channel(p, k) < lo[k] - tolerance || channel(p, k) > hi[k] + tolerance) return false;
         return true;
     }
 };
 
-inline Spread spreadAround(const kvui::Surface& s, int x, int y)
-{
+inline Spread spreadAround(const kvui::Surface& s, int x, int y) {
     Spread r;
     for (int v = std::max(y - 1, 0); v <= std::min(y + 1, s.height - 1); ++v)
         for (int u = std::max(x - 1, 0); u <= std::min(x + 1, s.width - 1); ++u)
@@ -108,23 +102,21 @@ inline Spread spreadAround(const kvui::Surface& s, int x, int y)
     return r;
 }
 
-inline bool onEdge(const kvui::Surface& s, int x, int y, int tolerance)
-{
+inline bool onEdge(const kvui::Surface& s, int x, int y, int tolerance) {
     for (int v = std::max(y - 1, 0); v <= std::min(y + 1, s.height - 1); ++v)
         for (int u = std::max(x - 1, 0); u <= std::min(x + 1, s.width - 1); ++u)
             if (pixelsDiffer(s.at(u, v), s.at(x, y), tolerance)) return true;
     return false;
 }
 
-inline bool masked(const Allowance& allow, int x, int y)
-{
+inline bool masked(const Allowance& allow, int x, int y) {
     return std::any_of(allow.masked.begin(), allow.masked.end(), [&](const Region& r) { return r.contains(x, y); });
 }
 
 enum class Verdict { same, masked, onEdge, unexplained };
 
-inline Verdict judge(const kvui::Surface& actual, const kvui::Surface& reference, int x, int y, const Allowance& allow)
-{
+inline Verdict judge(const kvui::Surface& actual, const kvui::Surface& reference, int x, int y,
+                     const Allowance& allow) {
     if (masked(allow, x, y)) return Verdict::masked;
     const uint32_t a = actual.at(x, y), r = reference.at(x, y);
     if (!pixelsDiffer(a, r, allow.tolerance)) return Verdict::same;
@@ -138,8 +130,7 @@ inline Verdict judge(const kvui::Surface& actual, const kvui::Surface& reference
 
 // How actual differs from reference under allow.
 inline PictureDifference comparePictures(const kvui::Surface& actual, const kvui::Surface& reference,
-                                         const Allowance& allow)
-{
+                                         const Allowance& allow) {
     PictureDifference d;
     if (actual.width != reference.width || actual.height != reference.height) {
         d.sameSize = false;
@@ -150,30 +141,26 @@ inline PictureDifference comparePictures(const kvui::Surface& actual, const kvui
             if (pictures::masked(allow, x, y)) continue;
             d.edgePixels += pictures::onEdge(reference, x, y, allow.tolerance);
             switch (pictures::judge(actual, reference, x, y, allow)) {
-            case pictures::Verdict::onEdge: ++d.onEdges; break;
-            case pictures::Verdict::unexplained: ++d.unexplained; break;
-            default: break;
+                case pictures::Verdict::onEdge: ++d.onEdges; break;
+                case pictures::Verdict::unexplained: ++d.unexplained; break;
+                default: break;
             }
         }
     d.budget = allow.budget == kEdgeBudget ? d.edgePixels / 4 : allow.budget;
     return d;
 }
 
-inline bool updatingReferences()
-{
+inline bool updatingReferences() {
     const char* update = std::getenv("KV_UPDATE_REFERENCE");
     return update && std::string(update) == "1";
 }
 
 // The picture against the reference PNG at referencePath, under allow.
+// mayRenew false compares even while references are renewed: a reference
+// that one run renews and then compares with later pictures.
 inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, const std::string& referencePath,
-                                                   const Allowance& allow)
-{
-    // A reference is renewed by the first picture that names it; a later
-    // one naming it again (a state compared with an earlier one, under
-    // masks) is compared, not written over it.
-    static std::set<std::string> renewed;
-    if (updatingReferences() && renewed.insert(std::filesystem::absolute(referencePath).string()).second) {
+                                                   const Allowance& allow, bool mayRenew = true) {
+    if (mayRenew && updatingReferences()) {
         if (!kvui::headless::savePng(actual, referencePath))
             return ::testing::AssertionFailure() << "cannot write " << referencePath;
         return ::testing::AssertionSuccess();
@@ -193,29 +180,28 @@ inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, 
             const uint32_t g = ((e >> 16 & 0xFF) + (e >> 8 & 0xFF) + (e & 0xFF)) / 6 + 128;
             uint32_t shown = (g << 16) | (g << 8) | g;
             switch (pictures::judge(actual, expected, x, y, allow)) {
-            case pictures::Verdict::unexplained: shown = 0xFF0000u; break;
-            case pictures::Verdict::onEdge: shown = 0xFFD700u; break;
-            case pictures::Verdict::masked: shown = (g / 2) | 0x80; break;
-            default: break;
+                case pictures::Verdict::unexplained: shown = 0xFF0000u; break;
+                case pictures::Verdict::onEdge: shown = 0xFFD700u; break;
+                case pictures::Verdict::masked: shown = (g / 2) | 0x80; break;
+                default: break;
             }
             diff.set(x, y, shown);
         }
     const std::string name = std::filesystem::path(referencePath).stem().string() + "-" + std::to_string(getpid());
     const auto dir = std::filesystem::temp_directory_path();
-    const std::string diffPath = (dir / (name + "-diff.png")).string(),
-                      actualPath = (dir / (name + "-actual.png")).string();
+    const std::string diffPath = (dir / (name + "-diff.png")).string(), actualPath = (dir / (name + "-actual.png")).string();
     kvui::headless::savePng(diff, diffPath);
     kvui::headless::savePng(actual, actualPath);
     return ::testing::AssertionFailure() << d.unexplained << " pixels differ by more than " << allow.tolerance
                                          << " where no edge explains them, " << d.onEdges << " on edges (allowed "
                                          << d.budget << " of the reference's " << d.edgePixels
-                                         << " edge pixels); difference image " << diffPath << ", actual " << actualPath;
+                                         << " edge pixels); difference image " << diffPath << ", actual "
+                                         << actualPath;
 }
 
 // The older form: within tolerance a channel, at most maxBad pixels differing, all on edges.
 inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, const std::string& referencePath,
-                                                   int tolerance, int maxBad)
-{
+                                                   int tolerance, int maxBad) {
     return matchesReference(actual, referencePath, Allowance{tolerance, maxBad, {}});
 }
 

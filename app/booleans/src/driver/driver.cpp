@@ -21,6 +21,7 @@
 #include "db/attrstack.h"
 #include "db/stream.h"
 #include "graphics/agoptions.h"
+#include "graphics/boxes.h"
 #include "graphics/expand.h"
 #include "hlwa6/tolerance.h"
 #include "hlwad/takes.h"
@@ -326,6 +327,7 @@ private:
     int32_t writeHatchings(const Entry& e, const double* run, int64_t n);
     int32_t tidyUnion(int64_t& runLen);
     void closeContainers(const double* at, bool all);
+    void gatherApart();
 
     int32_t op_;
     const double* a_;
@@ -342,7 +344,70 @@ private:
     std::vector<double> result_, buf1_, buf2_;
     std::vector<Container> open_;
     bool changedAny_ = false;
+    // Figure 2's solids that lie apart from each other, taken away in one
+    // engine run as one stream: leader_ stands for them all, and the rest
+    // are marked in inApart_.
+    bool apartGathered_ = false;
+    size_t leader_ = 0;
+    std::vector<bool> inApart_;
+    std::vector<double> apart_;
 };
+
+// Taking n solids away one by one costs n runs over a figure that gains
+// their holes, n squared in all; taken away together they cost one run.
+// Only solids whose boxes lie more than the tolerance apart from every other
+// solid of figure 2 join, so the result is the same: nothing of one reaches
+// another.
+void Driver::gatherApart()
+{
+    apartGathered_ = true;
+    inApart_.assign(entries_.size(), false);
+    struct Boxed {
+        size_t entry;
+        double box[6];
+    };
+    std::vector<Boxed> boxes;
+    for (size_t j = count1_; j < entries_.size(); ++j) {
+        const Entry& e = entries_[j];
+        if (e.cls != 3 || is2D(e.at)) continue;
+        Boxed b{j, {}};
+        const int32_t saved = azerr;
+        const int32_t st = agBoxElements3(e.at, headerCount(e.at) + 1, b.box, 0);
+        azerr = saved;
+        if (st != 0 || !(b.box[0] <= b.box[3])) continue;
+        boxes.push_back(b);
+    }
+    if (boxes.size() < 2) return;
+    double e = 0;
+    m_a6z7eg(&e);
+    const double gap = 10 * std::max(e, 0.0);
+    std::sort(boxes.begin(), boxes.end(), [](const Boxed& a, const Boxed& b) { return a.box[0] < b.box[0]; });
+    std::vector<bool> meets(boxes.size(), false);
+    // An x sweep: only boxes whose x spans overlap are compared.
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t k = i + 1; k < boxes.size() && boxes[k].box[0] <= boxes[i].box[3] + gap; ++k) {
+            const double *a = boxes[i].box, *b = boxes[k].box;
+            bool apart = false;
+            for (int c = 0; c < 3 && !apart; ++c) apart = a[c] > b[c + 3] + gap || b[c] > a[c + 3] + gap;
+            if (!apart) meets[i] = meets[k] = true;
+        }
+    std::vector<size_t> members;
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (!meets[i]) members.push_back(boxes[i].entry);
+    if (members.size() < 2) return;
+    std::sort(members.begin(), members.end());
+    int64_t words = 0;
+    for (const size_t j : members) words += headerCount(entries_[j].at) + int64_t{1};
+    if (!growTo(apart_, words)) return;
+    int64_t at = 0;
+    for (const size_t j : members) {
+        const int64_t w = headerCount(entries_[j].at) + int64_t{1};
+        std::memcpy(apart_.data() + at, entries_[j].at, size_t(w) * 8);
+        at += w;
+        inApart_[j] = true;
+    }
+    leader_ = members.front();
+}
 
 int32_t Driver::classify()
 {
@@ -592,6 +657,8 @@ int32_t Driver::handleOuter(size_t i)
 
     bool changed = false, mergedEver = false;
     const size_t innerFrom = uni ? i + 1 : count1_;
+    const bool together = op_ == 2 && e1.cls == 3 && !is2D(el);
+    if (together && !apartGathered_) gatherApart();
     for (bool again = true; again;) {
         again = false;
         bool merged = false;
@@ -605,6 +672,11 @@ int32_t Driver::handleOuter(size_t i)
                 return -13;
             const double* p2 = e2.at;
             int64_t n2 = headerCount(e2.at) + int64_t{1};
+            if (together && !inApart_.empty() && inApart_[j]) {
+                if (j != leader_) continue;
+                p2 = apart_.data();
+                n2 = static_cast<int64_t>(apart_.size());
+            }
             if (uni && e2.context) {
                 const int64_t n = wrapInto(buf2_, e2, e2.at, n2, nb_ + na_ + 200);
                 if (n < 0) return static_cast<int32_t>(-n);

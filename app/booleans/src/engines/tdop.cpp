@@ -51,7 +51,7 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
 }
 
 // Welds the vertices of the plain faces of out[from, *end) that lie within
-// e of each other (a face left with fewer than three corners goes) and puts
+// 2 e of each other (a face left with fewer than three corners goes) and puts
 // into every face the vertices of the others that lie inside one of its
 // edges, so that faces meeting along a cut share their edges vertex for
 // vertex. 0; 1 no room for the grown faces.
@@ -71,18 +71,20 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     if (faces.size() < 2) return 0;
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
-    // Vertices within e of an earlier one (in x order) become that one in
+    // Vertices within 2 e of an earlier one (in x order) become that one in
     // every face: two faces that each snapped a pair of cut points their own
-    // way meet again.
+    // way meet again. Each face puts a cut end within e of the true
+    // crossing, so the ends of two faces can lie up to 2 e apart.
+    const double weld = 2 * e;
     std::vector<P> reps;
     std::vector<size_t> repOf(vertices.size());
     bool welded = false;
     for (size_t v = 0; v < vertices.size(); ++v) {
         const P& q = vertices[v];
         size_t found = reps.size();
-        for (size_t r = reps.size(); r-- > 0 && reps[r][0] >= q[0] - e;) {
+        for (size_t r = reps.size(); r-- > 0 && reps[r][0] >= q[0] - weld;) {
             const double d[3] = {q[0] - reps[r][0], q[1] - reps[r][1], q[2] - reps[r][2]};
-            if (dot3(d, d) <= e * e) found = r;
+            if (dot3(d, d) <= weld * weld) found = r;
         }
         if (found == reps.size()) reps.push_back(q);
         else welded = true;

@@ -9,7 +9,9 @@
 //  - The level "avsepax" is closed on every exit.
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "booleans/faceset.h"
@@ -31,6 +33,40 @@ namespace kv::booleans::faces {
 namespace {
 
 constexpr int32_t kExpansionRoom = 400000;
+
+// The pairs of plain faces that have a corner in common, as f * n + g with
+// f < g. Such faces touch, so the sweep takes them without walking their
+// edges: a face with many holes would otherwise be walked once for every
+// face that meets it.
+std::unordered_set<int64_t> cornerSharing(const double* const* plain, int32_t n)
+{
+    struct Corner {
+        std::array<double, 3> at;
+        int32_t face;
+        bool operator<(const Corner& o) const { return at < o.at || (at == o.at && face < o.face); }
+    };
+    std::vector<Corner> corners;
+    for (int32_t f = 0; f < n; ++f) {
+        const double* r = plain[f];
+        if (headerCode16(r) != 25 || kv::db::lowInt(r + 1) != 8) continue;
+        const int32_t values = valuesOf(r);
+        for (int32_t k = 0; k + 3 <= values; k += 3) corners.push_back({{r[2 + k], r[3 + k], r[4 + k]}, f});
+    }
+    std::sort(corners.begin(), corners.end());
+    std::unordered_set<int64_t> pairs;
+    constexpr size_t kMostFaces = 64;
+    for (size_t i = 0; i < corners.size();) {
+        size_t j = i;
+        std::vector<int32_t> at;
+        for (; j < corners.size() && corners[j].at == corners[i].at; ++j)
+            if (at.empty() || at.back() != corners[j].face) at.push_back(corners[j].face);
+        if (at.size() <= kMostFaces)
+            for (size_t a = 0; a < at.size(); ++a)
+                for (size_t b = a + 1; b < at.size(); ++b) pairs.insert(int64_t{at[a]} * n + at[b]);
+        i = j;
+    }
+    return pairs;
+}
 
 // Gives back the unused tail of the area taken last (n units of 4 bytes).
 void giveBack(int64_t units)
@@ -87,6 +123,8 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
         avPlainFaces(faces, n, buffer, plain, &plainWords);
         giveBack(2 * int64_t{std::max(length, 1) - plainWords});
     }
+    const std::unordered_set<int64_t> sharing =
+        groupCode < 10000 ? cornerSharing(plain, n) : std::unordered_set<int64_t>{};
     // The sweep along x over the faces' intervals.
     double* keys = nullptr;
     int32_t* index = nullptr;
@@ -134,8 +172,8 @@ extern "C" KV_EXPORT int32_t avsepax(const double* stream, int32_t words, int32_
             if (labels[f] != -1 && labels[f] == labels[g]) continue;
             const double* bg = boxes[g];
             if (bg[1] > bf[4] + e || bf[1] - e > bg[4] || bg[2] > bf[5] + e || bf[2] - e > bg[5]) continue;
-            int32_t touch = 0;
-            {
+            int32_t touch = sharing.count(int64_t{std::min(f, g)} * n + std::max(f, g)) ? 1 : 0;
+            if (!touch) {
                 StatusKeeper keep;
                 if (a8FaceTouch(plain[f], plain[g], &touch) != 0) touch = 0;
             }

@@ -256,6 +256,12 @@ void start()
     KV_BIND(m, apcpts, apcpts);
     KV_BIND(m, apRefreshPreviews, [](int32_t) { apRestorePreviews(); });
     kv::lateTable<MaterialsApi>().install(&m);
+
+    // The solid constructions take points as curves while a figure command
+    // admits them.
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, figPointsAdmitted, [] { return PointPickAllowed == 1 ? int32_t{1} : int32_t{0}; });
+    a8SetSolidServices(&solid);
 }
 
 }  // namespace kv::figgen

@@ -95,8 +95,7 @@ KV_EXPORT int32_t agDimAngleValue(double* element);
 // 1 no room, 5 a damaged element, another code or curve, 9 a point without
 // foot, legs that do not meet or an angle that cannot be measured, or a
 // failing step's status (also in azerr).
-KV_EXPORT int32_t agDimLinear2d(const double* element, int32_t words, double* out, int32_t capacity,
-                                int32_t* outWords);
+KV_EXPORT int32_t agDimLinear2d(const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords);
 KV_EXPORT int32_t agfhsa(const double* element, int32_t words, double* out, int32_t capacity, int32_t* outWords);
 KV_EXPORT int32_t agDimCircle2d(const double* element, double* out, int32_t capacity, int32_t* outWords);
 // Measured values frozen into 2D elements: segment lengths (0, 9 a point
@@ -122,8 +121,7 @@ KV_EXPORT void agMarkerToOld(int32_t kindWord, float size, float width, void* re
 // element or a curve that is neither circle nor arc, 9 degenerate geometry,
 // 10 no work storage, or a failing step's status (also in azerr). The 2D
 // forms leave outWords alone on failure.
-KV_EXPORT int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_t capacity,
-                                 int32_t* written);
+KV_EXPORT int32_t agDimOldLinear(const double* element, int32_t words, double* out, int32_t capacity, int32_t* written);
 KV_EXPORT int32_t agDimOldDiameter(const double* element, int32_t words, double* out, int32_t capacity,
                                    int32_t* written);
 KV_EXPORT int32_t aghvgl(const double* element, int32_t words, double* out, int32_t capacity, int32_t* written);
@@ -156,5 +154,12 @@ KV_EXPORT int32_t agLightSymbol(const double* element, double* out, int32_t capa
 // (azerr 1, 0 words) not a marker record, a size not positive or no room.
 KV_EXPORT int32_t agPointMarkFigure(const double* record, const double* point, double* out, int32_t capacity,
                                     int32_t* written);
+
+// Installs the text geometry (texts, old texts, the simple generator,
+// frames, backgrounds, path pieces), the label-series and colour-grid
+// generators, the dimensions and the line-end markers into the engine's
+// generator table, the graphics entries and the figure store's TrueType
+// metrics.
+KV_EXPORT void agStartAnnotationGenerators(void);
 
 KV_END_C

@@ -11,4 +11,13 @@ namespace kv::input {
 // switch and guide track into its own.
 void start();
 
+// Binds the element pick's member-by-member reading of elements placed by
+// point members, from the model display's whole-element geometry; start()
+// calls it.
+void startMemberPick();
+
+// Binds the model display's overlay mode, the XOR figures the rubber band and
+// the input aids draw, and their erase; start() calls it.
+void startOverlays();
+
 }  // namespace kv::input

@@ -22,7 +22,7 @@ struct CkPropsSession {
 KV_BEGIN_C
 
 // The property window of task of kind 1 viewpoint, 2 AVI output, 3 sound
-// (kind 4, the light tasks, has a window of its own: 1). Runs until the
+// (kind 4, the light tasks: CKOLOP, 1 when it failed). Runs until the
 // window is left; an event of another window that ended it stays in
 // (*window, *event), one of the window itself is consumed (-1). 0; 1 a
 // time change refused (the window closed) or no data record.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "forms/guidance.h"
 #include "forms/messages.h"
@@ -15,8 +16,10 @@
 #include "hlwaz/status.h"
 #include "hlwaz/textfield.h"
 #include "kvsys/path.h"
+#include "db/altsets.h"
 #include "db/coordsys.h"
 #include "db/readsettings.h"
+#include "db/stream.h"
 #include "schedule/api.h"
 #include "toolkit.h"
 #include "state.h"
@@ -29,7 +32,7 @@ struct ImportType {
     int32_t guidance;
 };
 constexpr ImportType kImportTypes[] = {
-    {3, ".dxf", 2801}, {16, ".jwc", 2701}, {21, ".jww", 2501}, {25, ".mpx", 3201},
+    {3, ".dxf", 2801},  {16, ".jwc", 2701}, {21, ".jww", 2501}, {25, ".mpx", 3201},
     {31, ".gds", 3401}, {32, ".stl", 3402}, {33, ".ply", 5701},
 };
 constexpr char kExchangeKey[] = "DXSERVER";
@@ -45,7 +48,6 @@ bool sameLetters(const char* a, const char* b, size_t n) {
 }
 
 using bx::CurrentDatabase;
-
 
 bool exists(int32_t record) { return record > 0 && m_a4vc(record) == 1; }
 
@@ -199,36 +201,66 @@ KV_EXPORT void ckLightTaskFollow(int32_t record) {
         if (!exists(record)) return;
     }
     const FormsServices& sv = bxFormsServices();
-    bool haveLight = false;
-    double light[3] = {};
-    int32_t cursor = 0;
+    // A stream of the light, or of an option, read in the work frame.
+    const auto read = [&](int32_t figure, double* words, int32_t* length) {
+        int32_t frame = 0, savedFrame = 0, savedAttributes = 0;
+        a7GetWorkFrame(&frame);
+        a7GetReadFrame(&savedFrame, &savedAttributes);
+        a7SetReadFrame(frame, 0);
+        int32_t status = 0;
+        const int32_t saved = azerr;
+        const int32_t r = sv.readFigure ? sv.readFigure(figure, words, 100, length, &status) : 1;
+        azerr = saved;
+        a7SetReadFrame(savedFrame, savedAttributes);
+        return r;
+    };
+    // The options that hold the light by relation, then those its element
+    // record's figure versions hold: a stored option names the light it
+    // wraps only by its element word.
+    std::vector<int32_t> options;
+    int32_t owner = 0, cursor = 0;
     do {
         int32_t task = 0, n = 0;
         m_a4sf(record, 0, &task, 1, &n, &cursor);
         if (n < 1) break;
-        if (!exists(task) || m_a4gci2(task) != kLightTask) continue;
-        if (!haveLight) {
-            int32_t frame = 0, savedFrame = 0, savedAttributes = 0;
-            a7GetWorkFrame(&frame);
-            a7GetReadFrame(&savedFrame, &savedAttributes);
-            a7SetReadFrame(frame, 0);
-            double figure[100] = {};
-            int32_t length = 0, status = 0;
-            const int32_t saved = azerr;
-            const int32_t read = sv.readFigure ? sv.readFigure(record, figure, 100, &length, &status) : 1;
-            azerr = saved;
-            a7SetReadFrame(savedFrame, savedAttributes);
-            int16_t code = 0;
-            std::memcpy(&code, figure, 2);
-            if (read != 0 || length < 4 || code != kLight) return;
-            std::copy(figure + 1, figure + 4, light);
-            haveLight = true;
-        }
+        if (!exists(task)) continue;
+        if (m_a4gci2(task) == kLightTask) options.push_back(task);
+        // The holders are walked one step only: relation 0 may lead back.
+        else if (owner == 0 && m_a4gcc(task) == 2) owner = task;
+    } while (cursor != 0);
+    if (owner > 0) {
+        int32_t ids[100] = {}, n = 0;
+        cursor = 0;
+        do {
+            b4SearchRel(owner, 5, ids, 100, &n, &cursor);
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t option = ids[k];
+                if (!exists(option) || m_a4gci2(option) != kLightTask ||
+                    std::find(options.begin(), options.end(), option) != options.end())
+                    continue;
+                double head[100] = {};
+                int32_t length = 0;
+                int16_t code = 0;
+                if (read(option, head, &length) != 0 || length < 2) continue;
+                std::memcpy(&code, head, 2);
+                if (code == kLightTask && kv::db::lowInt(&head[1]) == record) options.push_back(option);
+            }
+        } while (cursor != 0 && n > 0);
+    }
+    if (options.empty()) return;
+    double figure[100] = {};
+    int32_t length = 0;
+    int16_t code = 0;
+    if (read(record, figure, &length) != 0 || length < 4) return;
+    std::memcpy(&code, figure, 2);
+    if (code != kLight) return;
+    const double light[3] = {figure[1], figure[2], figure[3]};
+    for (const int32_t task : options) {
         double position[3] = {}, aim[3] = {};
         if (kv::schedule::api().lightTaskGet(task, position, aim) != 0) continue;
         for (int i = 0; i < 3; ++i) aim[i] += light[i] - position[i], position[i] = light[i];
         kv::schedule::api().lightTaskPut(task, position, aim);
-    } while (cursor != 0);
+    }
 }
 KV_EXPORT void cjShiftLightOptions(int32_t record) { ckLightTaskFollow(record); }
 

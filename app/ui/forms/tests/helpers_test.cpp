@@ -48,7 +48,8 @@ int32_t configValue(const char* key, char* value, int32_t capacity, int32_t* len
     return 0;
 }
 int32_t setConfigValue(const char* key, int32_t keyLength, const char* value, int32_t valueLength) {
-    gShell->config[std::string(key, static_cast<size_t>(keyLength))] = std::string(value, static_cast<size_t>(valueLength));
+    gShell->config[std::string(key, static_cast<size_t>(keyLength))] =
+        std::string(value, static_cast<size_t>(valueLength));
     return 0;
 }
 int32_t slotCount() { return 3; }
@@ -147,12 +148,11 @@ TEST_F(Helpers, TypedComparisons) {
         int32_t result;
     };
     const Case cases[] = {
-        {1, &i1, 4, &i2, 4, -1}, {1, &i2, 4, &i1, 4, 1},     {2, &f1, 4, &f2, 4, 0},  {3, &d1, 8, &d2, 8, 0},
-        {15, &nan, 8, &d1, 8, 1}, {15, &d1, 8, &nan, 8, 1},  {4, "AB", 2, "ABC", 3, -1}, {4, "ABD", 3, "ABC", 3, 1},
-        {7, "AB", 2, "AB", 2, 0},
+        {1, &i1, 4, &i2, 4, -1},    {1, &i2, 4, &i1, 4, 1},     {2, &f1, 4, &f2, 4, 0},
+        {3, &d1, 8, &d2, 8, 0},     {15, &nan, 8, &d1, 8, 1},   {15, &d1, 8, &nan, 8, 1},
+        {4, "AB", 2, "ABC", 3, -1}, {4, "ABD", 3, "ABC", 3, 1}, {7, "AB", 2, "AB", 2, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(bxCompareValues(c.type, c.a, c.la, c.b, c.lb), c.result) << c.type;
+    for (const Case& c : cases) EXPECT_EQ(bxCompareValues(c.type, c.a, c.la, c.b, c.lb), c.result) << c.type;
 }
 
 TEST_F(Helpers, TheProgramFolderEndsWithASeparator) {
@@ -199,7 +199,6 @@ TEST_F(Helpers, SlotFilesAndUndoData) {
     m_a4gdn(data, 1, static_cast<int32_t>(stored.size()), stored.data(), &got);
     EXPECT_EQ(stored, (std::vector<int32_t>{3, 7, 8, 9, 0, 2, 8, 9}));
 }
-
 
 // Light tasks (figure kind 103) under a light whose figure is read back as
 // its element stream; their position and aim point kept by the fake schedule.
@@ -251,6 +250,44 @@ TEST_F(Helpers, LightTasksFollowTheirLight) {
     EXPECT_EQ(tasks()[other], (std::array<double, 6>{9, 9, 9, 9, 9, 9})) << "not a light task";
 }
 
+// A stored light option names its light only by its element word: it is
+// found among the figures of the light's element record.
+int32_t gWrappedLight = 0;
+int32_t readLightOrOption(int32_t figure, double* stream, int32_t capacity, int32_t* length, int32_t* status) {
+    if (figure == gWrappedLight) return readLight(figure, stream, capacity, length, status);
+    if (capacity < 2) return 1;
+    stream[0] = kv::db::makeHeader(kv::db::EC::MemberLink, 21);
+    stream[1] = 0;
+    kv::db::setLowInt(&stream[1], gWrappedLight);
+    *length = 2;
+    return 0;
+}
+
+TEST_F(Helpers, StoredLightOptionsOfTheLightsElementFollowItToo) {
+    FormsServices s = bxFormsServices();
+    s.readFigure = readLightOrOption;
+    bxSetFormsServices(&s);
+    ScheduleApi schedule = kv::schedule::api();
+    schedule.lightTaskGet = taskGet;
+    schedule.lightTaskPut = taskPut;
+    kv::lateTable<ScheduleApi>().install(&schedule);
+    tasks().clear();
+    int32_t element = 0;
+    m_a4ck(&element);
+    const int32_t light = record(1, 111), option = record(1, 103);
+    const int32_t foreign = record(1, 103), otherLight = record(1, 111);
+    gWrappedLight = light;
+    for (int32_t r : {light, option}) m_a4l(element, 5, r, 0);
+    tasks()[option] = {0, 0, 0, 1, 1, 1};
+    tasks()[foreign] = {9, 9, 9, 9, 9, 9};
+    cjShiftLightOptions(light);
+    EXPECT_EQ(tasks()[option], (std::array<double, 6>{10, 20, 30, 11, 21, 31}));
+    EXPECT_EQ(tasks()[foreign], (std::array<double, 6>{9, 9, 9, 9, 9, 9})) << "not one of the element's";
+    cjShiftLightOptions(otherLight);
+    EXPECT_EQ(tasks()[option], (std::array<double, 6>{10, 20, 30, 11, 21, 31})) << "no element: nothing moves";
+    gWrappedLight = 0;
+}
+
 // An element with a ranged set of entries (from, to, record named).
 class RangedSets : public Helpers {
 protected:
@@ -280,7 +317,7 @@ TEST_F(RangedSets, TheRecordInForceAtATime) {
         int32_t t, mode, record, from, to;
     };
     const Case cases[] = {
-        {0, 1, first, 0, 10},   {10, 1, first, 0, 10},  {15, 1, first, 0, 10}, {20, 1, first, 0, 10},
+        {0, 1, first, 0, 10},    {10, 1, first, 0, 10},   {15, 1, first, 0, 10}, {20, 1, first, 0, 10},
         {21, 1, second, 20, 30}, {35, 1, second, 20, 30}, {0, 0, first, 0, 10},  {35, 0, first, 0, 10},
     };
     for (const Case& c : cases) {

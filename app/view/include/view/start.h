@@ -17,4 +17,15 @@ namespace kv::view {
 // layer's, toolkit's and graphics' tables.
 void start();
 
+// Binds the grid-snap distance, the movement flags of a sheet window and its
+// placed windows around a pan, the cursor figure's settings from the input
+// settings' overlay and a sheet's views on a window turned into its window
+// into the view core's table, and the element's box in a window into the
+// model display's hooks; start() calls it.
+void startSheetWindows();
+
+// Binds the overlay entries, the snap symbols, the temporary figures and
+// their compile into the view core's table; start() calls it.
+void startOverlays();
+
 }  // namespace kv::view

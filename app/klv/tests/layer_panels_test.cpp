@@ -1,4 +1,5 @@
-// What klv binds in bindLayerPanels, through the tables their callers read:
+// What the layers', edit commands' and figure commands' starts bind of the
+// layer panels, through the tables their callers read:
 // model groups by name and count, the current model group, the edit-point
 // modes, the figure commands' points flag, a layer's sample, the close-time
 // reset and the outline of an overflowing selection.
@@ -23,7 +24,9 @@
 #include "kvtest/fresh.h"
 #include "kvtest/layerfixture.h"
 #include "kvtest/streambuilder.h"
-#include "layerpanelbind.h"
+#include "edit/start.h"
+#include "figgen/start.h"
+#include "layers/start.h"
 #include "layers/current.h"
 #include "layers/lists.h"
 #include "layers/services.h"
@@ -32,7 +35,7 @@
 #include "solid/kinds.h"
 #include "solid/services.h"
 
-namespace klv_layerpanelbind_test {
+namespace klv_layer_panels_test {
 namespace {
 
 class LayerPanelBindings : public kvtest::LayerDrawing {
@@ -40,7 +43,9 @@ protected:
     void SetUp() override
     {
         kvtest::LayerDrawing::SetUp();
-        klvstart::bindLayerPanels();
+        kv::layers::start();
+        kv::edit::start();
+        kv::figgen::start();
     }
 };
 
@@ -62,11 +67,10 @@ TEST_F(LayerPanelBindings, GroupsAreFoundByNameAmongTheModelGroups)
         int32_t length;
         std::vector<int32_t> numbers;
     } const kCases[] = {
-        {"G2      ", 8, {3}},      // a blank-padded field, as the grid lines pass it
-        {"@@G1", -1, {2}},         // the leading @@ is not part of the name
-        {"GROUP1", -1, {1}},
-        {"G", -1, {}},             // no prefix match
-        {"G22", 2, {3}},           // the length bounds the name
+        {"G2      ", 8, {3}},                 // a blank-padded field, as the grid lines pass it
+        {"@@G1", -1, {2}},                    // the leading @@ is not part of the name
+        {"GROUP1", -1, {1}},  {"G", -1, {}},  // no prefix match
+        {"G22", 2, {3}},                      // the length bounds the name
         {"        ", 8, {}},
     };
     for (const Case& c : kCases) {
@@ -287,4 +291,4 @@ TEST_F(LayerPanelBindings, TheEditCommandsRedrawTheOtherHoldersOfAPlacedFigure)
 }
 
 }  // namespace
-}  // namespace klv_layerpanelbind_test
+}  // namespace klv_layer_panels_test

@@ -1,8 +1,7 @@
-// The text geometry bound at start-up: the generator table, the graphics
+// The text geometry the annotation start binds: the generator table, the graphics
 // entries and the figure store's TrueType metrics (the font upgrade step).
 #include <gtest/gtest.h>
 
-#include "annotbind.h"
 #include "db/services.h"
 #include "graphics/annotation.h"
 #include "graphics/generators.h"
@@ -13,8 +12,9 @@
 
 namespace {
 
-TEST(AnnotationBinding, TextEntriesAreFilled) {
-    klvstart::bindAnnotation();
+TEST(AnnotationBinding, TextEntriesAreFilled)
+{
+    agStartAnnotationGenerators();
     const AgGenerators& g = agGenerators();
     EXPECT_EQ(g.agmojn, agmojn);
     EXPECT_EQ(g.agTextBox, agTextBox);
@@ -39,8 +39,9 @@ TEST(AnnotationBinding, TextEntriesAreFilled) {
     kv::db::setFigureServices(nullptr);
 }
 
-TEST(AnnotationBinding, UpgradeStepReadsTrueTypeMetrics) {
-    klvstart::bindAnnotation();
+TEST(AnnotationBinding, UpgradeStepReadsTrueTypeMetrics)
+{
+    agStartAnnotationGenerators();
     agTextFontStart();
     int32_t ascent = 0, descent = 0;
     ASSERT_EQ(kv::db::figureServices().trueTypeFont("IPAGothic", 9, 0, 0, &ascent, &descent), 0);

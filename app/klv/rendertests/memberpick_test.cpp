@@ -27,7 +27,7 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "drawingwindows.h"
-#include "memberpickbind.h"
+#include "input/start.h"
 #include "services.h"
 #include "shell/config.h"
 #include "shell/drawfiles.h"
@@ -39,7 +39,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 
-namespace klv_memberpickbind_test {
+namespace klv_memberpick_test {
 namespace {
 
 using Words = std::vector<double>;
@@ -68,7 +68,7 @@ protected:
     void bindSteps() override
     {
         PickWindows::bindSteps();
-        klvstart::bindMemberPick();
+        kv::input::startMemberPick();
     }
 
     void SetUp() override
@@ -214,4 +214,4 @@ TEST_F(MemberPick, ElementsThatDoNotBeginWithAMemberAreReadWhole)
 }
 
 }  // namespace
-}  // namespace klv_memberpickbind_test
+}  // namespace klv_memberpick_test

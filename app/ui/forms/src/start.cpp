@@ -1,18 +1,19 @@
-// Binds the figure store's image-file entries, which the image paste from a
-// file uses, to the toolkit's image reader: the size of the file's plain
-// bitmap, then the file read as a picture element.
-#include "imagefilebind.h"
+// The start of the screen toolkit: the figure store's image-file entries,
+// which the image paste from a file uses, answered by the toolkit's image
+// reader: the size of the file's plain bitmap, then the file read as a
+// picture element.
+#include "forms/start.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "db/services.h"
 #include "forms/imageread.h"
+#include "hlwaz/latebound.h"
 
-namespace klvstart {
+namespace kv::forms {
 
-void bindImageFiles()
-{
+void start() {
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, imageFileInfo, [](const char* file, int32_t* width, int32_t* height, int64_t* size) {
         int32_t dib = 0, needed = 0;
@@ -30,4 +31,4 @@ void bindImageFiles()
     kv::db::setFigureServices(&figures);
 }
 
-}  // namespace klvstart
+}  // namespace kv::forms

@@ -1,56 +1,33 @@
-// Binds the text geometry (texts, old texts, the simple generator, frames,
-// backgrounds, path pieces), the label-series and colour-grid generators and
-// the line-end markers.
-#include "annotbind.h"
+// The start of the annotation generators: the text geometry, dimensions and
+// markers in the engine's generator table, the graphics entries and the
+// figure store's TrueType metrics.
+#include <cstdint>
 
 #include "db/services.h"
 #include "graphics/annotation.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
-#include "shell/config.h"
-#include "shell/drawfiles.h"
-#include "shell/services.h"
-
-namespace klvstart {
+#include "hlwaz/latebound.h"
 
 namespace {
 
-int32_t textWords(const void* element, void* out, int32_t room, int32_t* written) {
+int32_t textWords(const void* element, void* out, int32_t room, int32_t* written)
+{
     return agmojn(static_cast<const double*>(element), static_cast<double*>(out), room, written);
 }
-int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written) {
+int32_t textBackground(const void* element, void* out, int32_t room, int32_t* written)
+{
     return agmojnH(static_cast<const double*>(element), static_cast<double*>(out), room, written);
 }
-int32_t fontSetUp(const char* face, int32_t length, int32_t italic, int32_t weight) {
+int32_t fontSetUp(const char* face, int32_t length, int32_t italic, int32_t weight)
+{
     return agTrueTypeFontSet(face, length, italic, weight);
 }
-// The drawing conversion's marker converters answer a status; these have none.
-int32_t markerToNew(int32_t kind, float first, float second, void* marker) {
-    agMarkerFromOld(kind, first, second, marker);
-    return 0;
-}
-int32_t markerToOld(int32_t kind, float size, float width, void* marker) {
-    agMarkerToOld(kind, size, width, marker);
-    return 0;
-}
-int32_t drawingName(char* buffer, int32_t capacity) {
-    int32_t length = 0;
-    if (b1CurrentDrawingName(buffer, capacity, &length) != 0) return 0;
-    return length;
-}
-
 }  // namespace
 
-void bindAnnotation() {
-    TextServices text{};
-    KV_BIND(text, configKeyIndex, b1ConfigKeyIndex);
-    KV_BIND(text, configValueAt, b1ConfigValueAt);
-    KV_BIND(text, setConfigValueAt, b1SetConfigValueAt);
-    KV_BIND(text, configValue, system_file_path);
-    KV_BIND(text, drawingFileName, drawingName);
-    agSetTextServices(&text);
-
+extern "C" KV_EXPORT void agStartAnnotationGenerators(void)
+{
     AgGenerators generators = agGenerators();
     KV_BIND(generators, agmojn, agmojn);
     KV_BIND(generators, agTextBox, agTextBox);
@@ -93,16 +70,9 @@ void bindAnnotation() {
     KV_BIND(graphics, agPolyCutLength, agPolyCutLength);
     setGraphicsServices(&graphics);
 
-    ShellServices shell = shellServices();
-    KV_BIND(shell, agMarkerToNew, markerToNew);
-    KV_BIND(shell, agMarkerToOld, markerToOld);
-    setShellServices(&shell);
-
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, textCorners, agmojnR);
     KV_BIND(figures, trueTypeFont, agTrueTypeFontMetrics);
     KV_BIND(figures, forgetTrueTypeFace, agForgetTrueTypeFace);
     kv::db::setFigureServices(&figures);
 }
-
-}  // namespace klvstart

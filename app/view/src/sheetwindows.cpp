@@ -1,13 +1,14 @@
-// Binds the view settings and routines the view core reads through its
-// table.
-#include "sheetwindows.h"
+// The view settings and routines the view core reads through its table:
+// the grid-snap distance, the windows' movement flags around a pan, the
+// cursor figure's settings, a sheet's views on a window turned into its
+// window, and the element's box the model display tests against the limit
+// boxes.
+#include "view/start.h"
 
 #include <algorithm>
 #include <array>
 
-#include "edit/notice.h"
-#include "hlwaz/status.h"
-#include "layers/limitbox.h"
+#include "hlwaz/latebound.h"
 #include "view/geometry.h"
 #include "view/inputsettings.h"
 #include "view/partial.h"
@@ -17,12 +18,8 @@
 #include "view/winaccess.h"
 #include "view/winsettings.h"
 
-namespace klvstart {
+namespace kv::view {
 namespace {
-
-using kv::view::exists;
-using kv::view::kWindows;
-using kv::view::table;
 
 bool isSheetWindow(int32_t n) { return exists(n) && table().kind[n - 1] == 1; }
 
@@ -90,18 +87,6 @@ void cursorSettings(ViewCursorSettings* settings)
     settings->ruler = awCursorGuide != 0 ? 1 : 0;
 }
 
-// A resized sub-view's view record was changed in place: every window
-// showing it redraws it.
-void changeNotice(int32_t n)
-{
-    if (!exists(n)) return;
-    int32_t record = table().viewRecord[n - 1];
-    if (record <= 0) return;
-    const int32_t saved = azerr;
-    b0ceModified(&record, 1);
-    azerr = saved;
-}
-
 // The element display keeps an element in a window with display-limit boxes
 // only when its box there passes one of them.
 int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
@@ -115,17 +100,13 @@ int32_t elemBoxWin(int32_t w, int32_t listKey, int32_t key, float* box)
 
 }  // namespace
 
-void bindSheetWindows()
+void startSheetWindows()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, snapPixels, [] { return bwPickAperture; });
     KV_BIND(view, panFlags, panFlags);
     KV_BIND(view, setPanFlags, setPanFlags);
     KV_BIND(view, cursorSettings, cursorSettings);
-    KV_BIND(view, changeNotice, changeNotice);
-    // A window's kind-2 box from its view record is the automatic box of
-    // the sheet views: one switch keeps both.
-    KV_BIND(view, viewLimitOn, []() -> int32_t { return AutoLimitBoxOn != 0 ? 1 : 0; });
     // A window turned into a sheet's window shows the sheet's views.
     KV_BIND(view, attachSheetViews, awAttachSheetViews);
     awSetViewServices(&view);
@@ -136,4 +117,4 @@ void bindSheetWindows()
     aoSetDisplayHooks(&hooks);
 }
 
-}  // namespace klvstart
+}  // namespace kv::view

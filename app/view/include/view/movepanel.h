@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace klvstart {
+namespace kv::view {
 
 // The edit control number of a cell of the movement panels; 0 when the
 // address names no edit.
@@ -21,8 +21,8 @@ bool movePanelEditText(int32_t sub, int32_t pane, int32_t field, int32_t cell, c
 // last mouse event (bxEventCell).
 void movePanelEventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* row, int32_t* column);
 
-// The view core's entries that read an edit cell's text and move the focus
-// between them.
-void bindMovePanel();
+// Binds the view core's entries that read an edit cell's text and move the
+// focus between them; start() calls it.
+void startMovePanel();
 
-}  // namespace klvstart
+}  // namespace kv::view

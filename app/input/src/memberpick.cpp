@@ -1,7 +1,8 @@
-// Binds the element pick's member reading: the pick asks member after
-// member (from 0) and the display converts an element whole in one run, so
-// the run's members are kept for the asks that follow index 0.
-#include "memberpickbind.h"
+// The element pick's member reading in the point input's table: the pick
+// asks member after member (from 0) and the display converts an element
+// whole in one run, so the run's members are kept for the asks that follow
+// index 0.
+#include "input/start.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "input/services.h"
 #include "view/geometry.h"
 #include "view/members.h"
 
-namespace klvstart {
+namespace kv::input {
 
 namespace {
 
@@ -72,8 +74,8 @@ void readMembers(int32_t w, int32_t key, Read& read)
     read.members = std::move(members);
 }
 
-int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
-                   int32_t* subId, double* frame)
+int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words, int32_t* subId,
+                   double* frame)
 {
     *words = 0;
     *subId = 0;
@@ -99,7 +101,7 @@ int32_t elemMember(int32_t w, int32_t key, int32_t index, double* out, int32_t c
 
 }  // namespace
 
-void bindMemberPick()
+void startMemberPick()
 {
     lastRead() = Read{};
     InputServices input = aqInputServices();
@@ -107,4 +109,4 @@ void bindMemberPick()
     aqSetInputServices(&input);
 }
 
-}  // namespace klvstart
+}  // namespace kv::input

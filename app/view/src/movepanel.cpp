@@ -2,14 +2,15 @@
 // writes into a cell goes into the edit there, Enter and the focus keys in
 // an edit come back as that cell's events, and the typed text is read from
 // the edit.
-#include "movepanelbind.h"
+#include "view/movepanel.h"
 
 #include "forms/events.h"
 #include "forms/lists.h"
+#include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "window/events.h"
 
-namespace klvstart {
+namespace kv::view {
 namespace {
 
 constexpr int32_t kEditPane = 2;
@@ -62,7 +63,7 @@ void movePanelEventCell(int32_t* sub, int32_t* pane, int32_t* field, int32_t* ro
     bxEventCell(sub, pane, field, row, column);
 }
 
-void bindMovePanel()
+void startMovePanel()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, panelCellText,
@@ -81,4 +82,4 @@ void bindMovePanel()
     awSetViewServices(&view);
 }
 
-}  // namespace klvstart
+}  // namespace kv::view

@@ -27,14 +27,14 @@
 #include "kvtest/tempdir.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
-#include "movepanelbind.h"
+#include "view/movepanel.h"
 #include "windowaccess.h"
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "viewcursor.h"
 
-namespace klv_movepanelbind_test {
+namespace klv_movement_panel_test {
 namespace {
 
 using kv::view::table;
@@ -71,9 +71,9 @@ protected:
         // klv's panel bindings; the rest of the view core's table on its
         // defaults but the waits, the reporter and the walk file's folder.
         klvstart::bindViewCursor();
-        klvstart::bindMovePanel();
+        kv::view::startMovePanel();
         ViewServices s = awViewServices();
-        s.panelEventCell = klvstart::movePanelEventCell;  // what bindWindowAccess binds
+        s.panelEventCell = kv::view::movePanelEventCell;  // what bindWindowAccess binds
         // The pump's wait; once the user has nothing left to do the dialog
         // is ended as the end of input ends it.
         s.readEvent = [](int32_t* source, int32_t* code) {
@@ -165,8 +165,9 @@ TEST_F(MovePanel, TheValuesAreShownInTheEdits)
         for (int32_t e = 1; e <= 9; ++e) perspective.push_back(editText(124, e));
     });
     run(1);
-    EXPECT_EQ(perspective, (std::vector<std::string>{"       0.0", "   -1000.0", "       0.0", "       0.0", "       0.0",
-                                                     "       0.0", "      10.0", "   50000.0", "     53.13"}));
+    EXPECT_EQ(perspective,
+              (std::vector<std::string>{"       0.0", "   -1000.0", "       0.0", "       0.0", "       0.0",
+                                        "       0.0", "      10.0", "   50000.0", "     53.13"}));
     steps.push_back([&] {
         for (int32_t e = 1; e <= 9; ++e) parallel.push_back(editText(123, e));
     });
@@ -186,9 +187,9 @@ TEST_F(MovePanel, ATypedValueMovesTheCamera)
         std::string shown;
     };
     const Case cases[] = {
-        {1, 124, 1, u"2500", "    2500.0"},    // the eye's x
-        {2, 123, 6, u"-40.5", "     -40.5"},   // the target's z
-        {2, 123, 8, u"80000", "   80000.0"},   // far
+        {1, 124, 1, u"2500", "    2500.0"},   // the eye's x
+        {2, 123, 6, u"-40.5", "     -40.5"},  // the target's z
+        {2, 123, 8, u"80000", "   80000.0"},  // far
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -247,11 +248,10 @@ TEST_F(MovePanel, FocusKeysMoveThroughTheCellsOfAField)
         int32_t to;
     };
     const Case cases[] = {
-        {1, 124, 1, kvui::VK_TAB, false, 2},  {1, 124, 3, kvui::VK_TAB, false, 1},
-        {1, 124, 1, kvui::VK_TAB, true, 3},   {1, 124, 5, kvui::VK_DOWN, false, 6},
-        {1, 124, 4, kvui::VK_UP, false, 6},   {1, 124, 8, kvui::VK_TAB, false, 9},
-        {1, 124, 9, kvui::VK_DOWN, false, 7}, {2, 123, 8, kvui::VK_TAB, false, 7},
-        {2, 123, 7, kvui::VK_UP, false, 8},   {2, 123, 7, kvui::VK_TAB, true, 8},
+        {1, 124, 1, kvui::VK_TAB, false, 2},  {1, 124, 3, kvui::VK_TAB, false, 1}, {1, 124, 1, kvui::VK_TAB, true, 3},
+        {1, 124, 5, kvui::VK_DOWN, false, 6}, {1, 124, 4, kvui::VK_UP, false, 6},  {1, 124, 8, kvui::VK_TAB, false, 9},
+        {1, 124, 9, kvui::VK_DOWN, false, 7}, {2, 123, 8, kvui::VK_TAB, false, 7}, {2, 123, 7, kvui::VK_UP, false, 8},
+        {2, 123, 7, kvui::VK_TAB, true, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.panel << " edit " << c.from << " key " << c.key << " shift " << c.shift);
@@ -296,4 +296,4 @@ TEST_F(MovePanel, PressesOnDrawnCellsNameTheirCell)
 }
 
 }  // namespace
-}  // namespace klv_movepanelbind_test
+}  // namespace klv_movement_panel_test

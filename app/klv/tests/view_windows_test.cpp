@@ -1,4 +1,5 @@
-// What klv binds in bindSheetWindows, through the view core's callers: a
+// What the view core's, layers' and edit commands' starts bind of the
+// windows, through the view core's callers: a
 // new window fitted by the window settings' scale mode, the grid snap within
 // the pick aperture, the point-input reset on a window switch, the movement
 // flags held at 0 while a middle click centres a view, a view record's box
@@ -27,10 +28,22 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/winsettings.h"
-#include "sheetwindows.h"
+#include "edit/start.h"
+#include "layers/start.h"
+#include "view/start.h"
 
-namespace klv_sheetwindows_test {
+namespace klv_view_windows_test {
 namespace {
+
+// The view core's window entries, and the two the layers and the edit
+// commands give it: the automatic box's switch and a sub-view's change
+// notice.
+void bindSheetWindows()
+{
+    kv::view::startSheetWindows();
+    kv::layers::start();
+    kv::edit::start();
+}
 
 using kv::view::table;
 
@@ -41,7 +54,7 @@ protected:
     void install() override
     {
         creation_fixture::Windows::install();
-        klvstart::bindSheetWindows();
+        bindSheetWindows();
     }
     void TearDown() override
     {
@@ -109,7 +122,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        klvstart::bindSheetWindows();
+        bindSheetWindows();
     }
     void TearDown() override
     {
@@ -150,7 +163,7 @@ TEST_F(Windows14, SwitchingBetweenWindowsOfOneKindResetsThePointInputUnlessBothA
     };
     for (const Case c : {Case{2, true}, Case{3, false}}) {
         kvtest::resetAll();
-        klvstart::bindSheetWindows();
+        bindSheetWindows();
         seen().fields.clear();
         ASSERT_EQ(fake(1, c.kind, c.kind == 2 ? 9 : 1), 1);
         ASSERT_EQ(fake(2, c.kind, c.kind == 2 ? 9 : 1), 2);
@@ -252,7 +265,7 @@ protected:
             return 0;
         };
         awSetViewServices(&s);
-        klvstart::bindSheetWindows();
+        bindSheetWindows();
         ASSERT_EQ(fake(1, 3, 1, 480, 360), 1);
         table().viewExtents[0] = {-24000, -18000, 24000, 18000};
         awBuildProjection(1);
@@ -342,7 +355,8 @@ protected:
         s.undoAbort = []() -> int32_t { return 0; };
         s.undoRestoreRecord = [](const int32_t*, int32_t) -> int32_t { return 0; };
         awSetViewServices(&s);
-        klvstart::bindSheetWindows();
+        kv::view::startSheetWindows();
+        kv::edit::start();
         ASSERT_EQ(fake(1, 1, 12, 400, 300), 1);
         ASSERT_EQ(fake(5, 3, 1, 100, 100, 1), 5);
         table().subViewPlacement[4] = {-200, 50, -100, 150};
@@ -377,4 +391,4 @@ TEST_F(Resize14, OnlyAMovedPlacementSendsTheViewRecordsChangeNotice)
 }
 
 }  // namespace
-}  // namespace klv_sheetwindows_test
+}  // namespace klv_view_windows_test

@@ -1,4 +1,4 @@
-// The image paste from a file, through the image reader klv binds: the
+// The image paste from a file, through the image reader the toolkit binds: the
 // picture reaches the texture dialog as a picture element of the file's
 // bitmap, and a missing or damaged file stops the paste with its own code.
 #include <gtest/gtest.h>
@@ -10,19 +10,18 @@
 
 #include "db/imagefigure.h"
 #include "db/services.h"
+#include "forms/start.h"
 #include "hlwaz/status.h"
-#include "imagefilebind.h"
 #include "kvtest/tempdir.h"
 #include "materials/api.h"
 
-namespace klv_imagefilebind_test {
+namespace forms_imagepaste_test {
 namespace {
 
 std::vector<double> gShown;
 
 // A 24-bit BMP file of 2 x 3 pixels: rows of 8 bytes, 78 bytes in all.
-std::vector<uint8_t> smallBmp()
-{
+std::vector<uint8_t> smallBmp() {
     std::vector<uint8_t> f(14 + 40 + 3 * 8, 0);
     const auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
     f[0] = 'B', f[1] = 'M';
@@ -37,13 +36,12 @@ std::vector<uint8_t> smallBmp()
     return f;
 }
 
-class KlvImageFiles : public ::testing::Test {
+class ImagePasteFromFile : public ::testing::Test {
 protected:
     kvtest::TempDir dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         gShown.clear();
-        klvstart::bindImageFiles();
+        kv::forms::start();
         FigureServices s = kv::db::figureServices();
         s.currentViewWindow = [] { return int32_t{1}; };
         kv::db::setFigureServices(&s);
@@ -56,13 +54,11 @@ protected:
         };
         kv::lateTable<MaterialsApi>().install(&m);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         kv::db::setFigureServices(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
     }
-    std::string write(const std::string& name, const std::vector<uint8_t>& bytes)
-    {
+    std::string write(const std::string& name, const std::vector<uint8_t>& bytes) {
         const std::string path = dir.file(name);
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -71,8 +67,7 @@ protected:
     }
 };
 
-TEST_F(KlvImageFiles, ABmpFileReachesTheDialogAsItsPictureElement)
-{
+TEST_F(ImagePasteFromFile, ABmpFileReachesTheDialogAsItsPictureElement) {
     const std::vector<uint8_t> file = smallBmp();
     EXPECT_EQ(b0gimgFile(write("photo.bmp", file).c_str()), 3) << "cancelled at the dialog, after the reading";
     EXPECT_EQ(azerr, 3);
@@ -84,8 +79,7 @@ TEST_F(KlvImageFiles, ABmpFileReachesTheDialogAsItsPictureElement)
     EXPECT_EQ(std::memcmp(&gShown[1], file.data() + 14, file.size() - 14), 0) << "the bitmap from the info header on";
 }
 
-TEST_F(KlvImageFiles, AFileThatCannotBeExaminedOrReadStopsThePaste)
-{
+TEST_F(ImagePasteFromFile, AFileThatCannotBeExaminedOrReadStopsThePaste) {
     std::vector<uint8_t> cut = smallBmp();
     cut.resize(60);  // headers whole, the rows gone
     struct Case {
@@ -104,4 +98,4 @@ TEST_F(KlvImageFiles, AFileThatCannotBeExaminedOrReadStopsThePaste)
 }
 
 }  // namespace
-}  // namespace klv_imagefilebind_test
+}  // namespace forms_imagepaste_test

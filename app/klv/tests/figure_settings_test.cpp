@@ -9,7 +9,8 @@
 #include "figset/records.h"
 #include "figset/services.h"
 #include "figset/settings.h"
-#include "figsetbind.h"
+#include "figset/start.h"
+#include "figsetshell.h"
 #include "graphics/services.h"
 #include "graphics/text.h"
 #include "hlwad/stacks.h"
@@ -34,7 +35,8 @@ protected:
     {
         kvtest::Fresh::SetUp();
         m_adinit();
-        klvstart::bindFigureSettings();
+        klvstart::bindFigsetShell();
+        kv::figset::start();
     }
     void TearDown() override
     {

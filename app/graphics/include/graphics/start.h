@@ -1,0 +1,14 @@
+// The start routine of the graphics library: the renderer and the figure
+// generators install themselves into the graphics tables.
+#pragma once
+
+namespace kv::graphics {
+
+// The renderer's own drawers and the GL wrappers' renderer entries, then the
+// shape-list dispatchers and the solid generators (sweeps along paths, ruled
+// and width solids, free-form, height and polyface surfaces), the hatch
+// entries with user hatching and work-plane grids, the 2D outline
+// generators, and the text geometry, dimensions and markers, in that order.
+void start();
+
+}  // namespace kv::graphics
