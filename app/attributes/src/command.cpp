@@ -305,6 +305,7 @@ int32_t editByType(Run& run, int32_t item, int32_t occurrence, int32_t type)
     case 9: return arEditSound(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 10: return arEditApp(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 11: return arEditWeb(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 16: return ARMDATE(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 17: return arEditFile(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 21: {
         const int32_t owner = run.inherited != 0 ? run.inherited : run.record;

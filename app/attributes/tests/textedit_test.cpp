@@ -261,4 +261,24 @@ TEST_F(TextEditor, TheLinkEditorsChooseWhenAskedOrEmptyPlayOncePerOpenAndStoreOn
     arSetFileFolder("..\\x", 4);
 }
 
+TEST_F(TextEditor, TheDateEditorRefusesNoRecordOtherTypesAndLongValues)
+{
+    const int32_t a = record();
+    int32_t date = 0, text = 0;
+    ASSERT_EQ(artpvl("竣工", 4, 16, &date), 0);
+    ASSERT_EQ(artpvl("備考", 4, 4, &text), 0);
+    int32_t window = 0, event = 0, keys[1] = {}, count = -1;
+    double point[3] = {};
+    EXPECT_EQ(ARMDATE(&window, &event, point, keys, 1, &count, date, 0, nullptr, 0), -2);
+    EXPECT_EQ(azerr, -2);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ARMDATE(&window, &event, point, keys, 1, &count, text, 0, &a, 1), -3);
+    EXPECT_EQ(azerr, -3);
+    const char longer[12] = "12345678901";
+    ASSERT_EQ(arpvlp(a, 1, date, 1, longer, 12), 0);
+    EXPECT_EQ(ARMDATE(&window, &event, point, keys, 1, &count, date, 1, &a, 1), -4);
+    EXPECT_EQ(azerr, -4);
+    EXPECT_EQ(valueOf(a, date), std::string(longer, 12));
+}
+
 }  // namespace textedit_test

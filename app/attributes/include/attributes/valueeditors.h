@@ -48,6 +48,18 @@ KV_EXPORT int32_t arEditFile(int32_t* window, int32_t* event, double* point, int
                              int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
                              int32_t recordCount);
 
+// The date of a type 16 entry in a date picker popped up at the mouse
+// cursor, starting at the stored date (today when asked for anew or none);
+// every change is stored at once on every record (minutes from the
+// drawing's reference date, then 0). 0 the popup was closed (the last
+// change kept); 1 ended (999, or a right press: consumed); 5 another
+// window; -1 the popup could not be opened; -2 no record; -3 another type;
+// -4 a stored value longer than 8 bytes; -10 no free sub-window. azerr
+// holds a negative status.
+KV_EXPORT int32_t ARMDATE(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                          int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                          int32_t recordCount);
+
 KV_END_C
 
 #ifdef __cplusplus
