@@ -97,7 +97,7 @@ int32_t ARMDATE(int32_t* window, int32_t* event, double* point, int32_t* keys, i
     kvui::getCursorPos(&at);
     if (bxDefineWindow(n, at.x, at.y, 100, 20) != 0 || bxSetWindowStyle(n, 3, 0, 0, 0, 0) != 0 ||
         bxDefinePane(n, 1, 2, 0, 0, 100, 20) != 0 || bxDefineControl(n, 1, 1, 0, 0, 100, 20, 21, 3) != 0 ||
-        bxOpenWindow(n) != 0)
+        bxOpenWindow(n) != 0 || bxhdsp(n) != 0)
         return kv::fail(finish(-1));
     Hwnd picker = nullptr;
     bxControlHandle(n, 1, 1, &picker);
