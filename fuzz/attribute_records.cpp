@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "attributes/cache.h"
+#include "attributes/command.h"
 #include "attributes/convert.h"
 #include "attributes/items.h"
 #include "attributes/values.h"
@@ -113,6 +114,17 @@ void values(const std::vector<int32_t>& w)
     }
     int32_t flag = 0;
     arHasItem(record, item, &flag);
+    // The CSV rows of the attribute command: every line ends CR LF and no
+    // row takes more than its entry's bytes, doubled quotes and all.
+    const std::string csv =
+        kv::attributes::arCsvText({{record, item, 1}, {record, item, 2}, {-record, item, 3}, {record, 40999, 1}});
+    if (csv.rfind("\"NAME\",\"DATA\"\r\n", 0) != 0 || csv.size() < 2 || csv.compare(csv.size() - 2, 2, "\r\n") != 0)
+        std::abort();
+    if (csv.size() > 16 + 4 * (2 * 4 * size_t(n) + 600)) std::abort();
+    // Unanswered, the deletion's question is a Cancel: nothing changes.
+    const std::vector<int32_t> kept = dataOf(record);
+    ARDKMD(0, 0, record, item, 1);
+    if (dataOf(record) != kept) std::abort();
 
     const std::vector<int32_t> before = dataOf(record);
     if (arpvlp(record, 1, item, 1, "xy", 2) != 0 && dataOf(record) != before) std::abort();
@@ -166,6 +178,13 @@ void oldestLayout(const std::vector<int32_t>& w)
 }
 
 }  // namespace
+
+// The entry deletion asks and redraws the panel: what fontconfig keeps for
+// the fonts it found is not this program's.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

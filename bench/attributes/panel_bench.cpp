@@ -1,7 +1,9 @@
 // The attribute panel on headless windows laid out as the shipped sub-window
 // 9: AR1SET (the rows of a record of 1,199 entries, then drawn) and
 // arPanelDraw (the visible rows drawn from three scroll positions) beside
-// building the same 1,199 row texts with snprintf in the same run.
+// building the same 1,199 row texts with snprintf in the same run; the CSV
+// text of the attribute command for the same rows beside writing them to a
+// file with fprintf.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "attributes/cache.h"
+#include "attributes/command.h"
 #include "attributes/items.h"
 #include "attributes/panel.h"
 #include "attributes/start.h"
@@ -134,8 +137,43 @@ void BM_SnprintfRows(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
 }
 
+void BM_CsvText(benchmark::State& state)
+{
+    Drawing& d = drawing();
+    std::vector<kv::attributes::CsvRow> rows;
+    std::vector<int32_t> seen(10, 0);
+    for (int32_t k = 0; k < kEntries; ++k) rows.push_back({d.record, d.items[size_t(k % 10)], ++seen[size_t(k % 10)]});
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = kv::attributes::arCsvText(rows);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    if (bytes < size_t(kEntries) * 10) std::abort();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
+}
+
+void BM_FprintfRows(benchmark::State& state)
+{
+    std::FILE* f = std::tmpfile();
+    if (!f) std::abort();
+    for (auto _ : state) {
+        std::rewind(f);
+        std::fprintf(f, "\"NAME\",\"DATA\"\r\n");
+        for (int32_t k = 0; k < kEntries; ++k) {
+            if (k % 2) std::fprintf(f, "\"項目%d\",\"値%06d\"\r\n", k % 10, k);
+            else std::fprintf(f, "\"項目%d\",%d\r\n", k % 10, k);
+        }
+        std::fflush(f);
+    }
+    std::fclose(f);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
+}
+
 }  // namespace
 
 BENCHMARK(BM_AR1SET);
 BENCHMARK(BM_arPanelDraw);
 BENCHMARK(BM_SnprintfRows);
+BENCHMARK(BM_CsvText);
+BENCHMARK(BM_FprintfRows);

@@ -20,6 +20,7 @@
 #include "attributes/items.h"
 #include "attributes/panel.h"
 #include "attributes/subitems.h"
+#include "attributes/valueeditors.h"
 #include "attributes/values.h"
 #include "db/coordsys.h"
 #include "input/driver.h"
@@ -516,6 +517,28 @@ EXPORT int kvattrText(const char* name, int* status)
     return 0;
 }
 
+// ATTRNUM name, type, status, window: the number editor on the first
+// value of the item of that name (registered with the type when new) on
+// the newest object of the current model cell, as the attribute command
+// opens it; status its result, window the event window it left.
+EXPORT int kvattrNumber(const char* name, int* type, int* status, int* window)
+{
+    int32_t id = 0;
+    *status = -2;
+    *window = 0;
+    const int32_t object = newestObject();
+    int32_t record = 0;
+    if (object == 0 || artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 0;
+    id = std::abs(id);
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 0;
+    int32_t position = 0, bytes = 0;
+    const int32_t occurrence = arFindValue(record, id, 1, &position, &bytes) == 0 && position != 0 ? 1 : 0;
+    int32_t event = 0, keys[10] = {}, count = 0;
+    double point[3] = {};
+    *status = arEditNumber(window, &event, point, keys, 10, &count, id, occurrence, &record, 1);
+    return 0;
+}
+
 // SETCHOOSE chosen: the chooser of the attribute records of the newest
 // object of the current model cell; chosen 1 when it gave the object's
 // attribute record with the event consumed, 0 when it ended without one,
@@ -742,8 +765,8 @@ EXPORT int kvsheetOpen(const char* name, int* window, int* shown)
 // the named sheet's views and of the first view's boxes (automatic ones as
 // kind 2 counted as -1 each), and the sheet's seven parameter words as one
 // number each (scale, paper, orientation, margins).
-EXPORT int kvsheetInfo(const char* name, int* sheets, int* views, int* boxes, int* scale, int* paper,
-                       int* orientation, int* top, int* left, int* bottom, int* right)
+EXPORT int kvsheetInfo(const char* name, int* sheets, int* views, int* boxes, int* scale, int* paper, int* orientation,
+                       int* top, int* left, int* bottom, int* right)
 {
     *sheets = b0KindBlock(1)->groupCount;
     *views = *boxes = 0;

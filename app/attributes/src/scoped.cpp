@@ -89,6 +89,10 @@ int32_t b0ReadFigScoped(int32_t element, const int32_t* keys, int32_t count, dou
         b4FirstRelated(key, 5, &fallback);
         return readDirect(fallback > 0 ? fallback : figure, true, out, capacity, length);
     }
+    int32_t ranged[2] = {}, status = 0;
+    // Only a ranged set (subkind 1) gives the figure a range.
+    const bool hasRange = b4RangeOfRecord(chosen, ranged, &status) == 1;
+    const bool within = count == 0 || scopeCount == 0 || !hasRange || (ranged[0] <= scope[0] && scope[0] <= ranged[1]);
     // A motion record is filed with its code in field 2; one stored as a
     // plain stream shows it in its first element.
     std::vector<double> motion;
@@ -99,14 +103,11 @@ int32_t b0ReadFigScoped(int32_t element, const int32_t* keys, int32_t count, dou
             return kv::fail(azerr + 2000);
         motion.resize(size_t(words));
     } else {
-        if (const int32_t r = readDirect(chosen, false, out, capacity, length); r != 0) return r;
+        // A plain light of a task is off outside its range as a moved one is.
+        if (const int32_t r = readDirect(chosen, !within, out, capacity, length); r != 0) return r;
         if (*length < 1 || kv::db::headerCode16(out) != kMotion) return 0;
         motion.assign(out, out + *length);
     }
-    int32_t ranged[2] = {}, status = 0;
-    // Only a ranged set (subkind 1) gives the figure a range.
-    const bool hasRange = b4RangeOfRecord(chosen, ranged, &status) == 1;
-    const bool within = count == 0 || scopeCount == 0 || !hasRange || (ranged[0] <= scope[0] && scope[0] <= ranged[1]);
     if (!within || kv::db::headerCode16(motion.data()) != kMotion) {
         if (int32_t(motion.size()) > capacity) return kv::fail(1);
         std::copy(motion.begin(), motion.end(), out);

@@ -4,6 +4,7 @@
 
 #include "attributes/api.h"
 #include "attributes/cache.h"
+#include "attributes/command.h"
 #include "attributes/convert.h"
 #include "attributes/display.h"
 #include "attributes/itemlist.h"
@@ -155,6 +156,9 @@ void start()
     });
     KV_BIND(api, arFollowsScheduleDate, [] { return followsScheduleDate(); });
     KV_BIND(api, arxrds, arxrds);
+    KV_BIND(api, ARCOMD, ARCOMD);
+    KV_BIND(api, arCmdSetTarget, arCmdSetTarget);
+    KV_BIND(api, arDetachRefs, arDetachRefs);
     ::kv::lateTable<AttributesApi>().install(&api);
 
     // The layers' and sheets' values go through the one writer of entries.

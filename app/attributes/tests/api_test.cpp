@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "attributes/api.h"
+#include "attributes/command.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
 #include "db/services.h"
@@ -20,8 +21,10 @@ TEST(AttributesApi, TheStartBindsTheCatalogueAndValueEntries)
 {
     kv::lateTable<AttributesApi>().install(nullptr);
     kv::attributes::start();
-    // Everything but the attribute command's three entries.
-    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), 3u);
+    // Every entry, the attribute command's included.
+    EXPECT_EQ(kv::lateTable<AttributesApi>().unbound().size(), 0u);
+    EXPECT_EQ(kv::attributes::api().ARCOMD, &ARCOMD);
+    EXPECT_EQ(kv::attributes::api().arDetachRefs(0), 1);
     // The tables below take the one maker and the one writer of records.
     EXPECT_EQ(b0LayerServices().arpvlp, &arpvlp);
     EXPECT_NE(kv::db::figureServices().attributeRecord, nullptr);

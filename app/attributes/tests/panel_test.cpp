@@ -10,6 +10,7 @@
 
 #include "attributes/api.h"
 #include "attributes/cache.h"
+#include "attributes/command.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
 #include "attributes/panel.h"
@@ -422,6 +423,28 @@ TEST_F(Panel, TheBoundEntriesKeepTheirCallersSense)
     EXPECT_EQ(api.arFollowsScheduleDate(), 0);
     api.arAttrListClose();
     EXPECT_FALSE(shown(9));
+}
+
+TEST_F(Panel, TheCsvTextQuotesNamesAndTextsEndsLinesWithCrLfAndLeavesOutEmptyEntries)
+{
+    const int32_t e = element(), r = recordOf(e);
+    const int32_t width = item("幅", 1), height = item("高さ", 1), built = item("竣工", 16);
+    const int32_t empty = item("備考", 4), quote = item("a\"b", 4), longText = item("仕様", 4);
+    const int32_t w = 1200, h = 2400;
+    put(r, width, &w, 4);
+    put(r, height, &h, 4);
+    const int32_t date[2] = {0, 0};
+    put(r, built, date, 8);
+    put(r, empty, "", 0);
+    using kv::attributes::CsvRow;
+    EXPECT_EQ(kv::attributes::arCsvText({{r, width, 1}, {r, height, 1}, {r, built, 1}, {r, empty, 1}}),
+              "\"NAME\",\"DATA\"\r\n\"幅\",1200\r\n\"高さ\",2400\r\n\"竣工\",\"1971年01月01日\"\r\n");
+    // Quotes doubled; a text of 300 bytes written whole.
+    putText(r, quote, "a\"b");
+    const std::string text(300, 'x');
+    putText(r, longText, text);
+    EXPECT_EQ(kv::attributes::arCsvText({{r, quote, 1}, {-r, longText, 1}}),
+              "\"NAME\",\"DATA\"\r\n\"a\"\"b\",\"a\"\"b\"\r\n\"仕様\",\"" + text + "\"\r\n");
 }
 
 }  // namespace panel_test

@@ -157,6 +157,36 @@ TEST_F(Scoped, AMotionRecordGivesItsMovedFigureAndTheKeysAndScopesComeBack)
     EXPECT_EQ(std::vector<int32_t>(keys, keys + n), (std::vector<int32_t>{3, 4}));
 }
 
+TEST_F(Scoped, APlainLightOfARangeIsOnWithinItAndOffBeforeIt)
+{
+    // The light itself is the ranged figure for the range 10 to 20, as a
+    // light task with no options links it.
+    std::vector<double> light(25, 0.0);
+    light[0] = makeHeader(kv::db::EC::Light, 24);
+    light[23] = intPair(7, 1);
+    const int32_t lamp = stored(light);
+    int32_t set = 0;
+    ASSERT_EQ(m_a4cd(&set), 0);
+    m_a4pci1(set, 2);
+    m_a4pci2(set, 0);
+    const int32_t words[12] = {azimax, azimin, azimax, azimin, 0, 0, 10, 30, 10, 20, 501, 0};
+    m_a4pdn(set, 1, 12, words);
+    m_a4l(set, 12, lamp, 0);
+    ASSERT_EQ(m_a4cinf(2, &element_), 0);
+    m_a4l(element_, 5, set, 0);
+    struct Case {
+        int32_t key, on;
+    };
+    for (const Case c : {Case{5, 0}, Case{10, 1}, Case{15, 1}, Case{20, 1}}) {
+        int32_t status = -1;
+        const std::vector<double> read1 = read(&c.key, 1, &status);
+        ASSERT_EQ(status, 0) << c.key;
+        ASSERT_EQ(read1.size(), 25u) << c.key;
+        EXPECT_EQ(headerCode16(read1.data()), 111) << c.key;
+        EXPECT_EQ(highInt(&read1[23]), c.on) << c.key;
+    }
+}
+
 TEST_F(Scoped, APlainFigureReadsTheSameUnderAnyScopeAndTooLittleRoomIsOne)
 {
     const std::vector<double> segment = StreamBuilder().seg({0, 0, 0}, {3, 4, 0}).build();

@@ -1,5 +1,7 @@
 // The text editor of text and text-file items where it stores nothing,
-// and the picture window sized for its picture.
+// the number editor's refusals and its window, and the picture window
+// sized for its picture (the editors at work are driven in klv by the e2e
+// cases of the text and number editors).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "attributes/items.h"
 #include "attributes/links.h"
 #include "attributes/start.h"
+#include "attributes/valueeditors.h"
 #include "attributes/values.h"
 #include "edit/attrs.h"
 #include "forms/cells.h"
@@ -130,6 +133,32 @@ TEST_F(TextEditor, ThePictureWindowTakesThePictureSizeUnderItsButtons)
     EXPECT_EQ(std::vector<int32_t>({left2, top2, w, h}), std::vector<int32_t>({left, top, 40, 54}));
     EXPECT_EQ(arPictureWindowOpen(0, 30), 1);
     bxCloseWindow(7);
+}
+
+TEST_F(TextEditor, TheNumberEditorRefusesOtherTypesAndItsWindowOpens)
+{
+    const int32_t a = record();
+    int32_t text = 0;
+    ASSERT_EQ(artpvl("備考", 4, 4, &text), 0);
+    int32_t window = 0, event = 0, keys[1] = {}, count = -1, v = 0;
+    double point[3] = {};
+    azerr = 0;
+    EXPECT_EQ(arEditNumber(&window, &event, point, keys, 1, &count, text, 0, &a, 1), -1);
+    EXPECT_EQ(azerr, -1);
+    EXPECT_EQ(count, 0);
+    count = -1;
+    EXPECT_EQ(ARMDBL("x", &window, &event, point, keys, 1, &count, 5, &v), -1);
+    EXPECT_EQ(count, 0);
+    int32_t shown = 0;
+    bxWindowOpenState(4, &shown);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(valueOf(a, text), "");
+    // Sub-window 4 ships: its edit at pane 1 and the buttons in pane 2.
+    ASSERT_EQ(arNumberWindowOpen(), 0);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    bxItemRect(4, 2, 2, &x, &y, &w, &h);
+    EXPECT_GT(w, 0);
+    bxCloseWindow(4);
 }
 
 }  // namespace textedit_test

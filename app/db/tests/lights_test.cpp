@@ -86,16 +86,72 @@ TEST_F(Lights, EnabledLightsWithANumberAreReadUnderTheKeysAndTheKeysComeBack)
     gTable.lights = {{light(kLamp), 1, 2}, {light(kLamp), 0, 3}, {light(kLamp), 1, 0}};
     gTable.ambient = light("( 2  1 1 1  2 2 2 )");
     EXPECT_EQ(cjLightsUpdate(2020, 1), 0);
-    EXPECT_EQ(gTable.decoded, (std::vector<std::vector<double>>{{1, 2, 0, 4, 5, 6}})) << "only the first light";
-    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{2020}}));
+    EXPECT_EQ(gTable.decoded, (std::vector<std::vector<double>>{{1, 2, 0, 4, 5, 6}, {1, 2, 0, 4, 5, 6}}))
+        << "the two lights with an OpenGL light, the one off too";
+    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{2020}, {2020}}));
     EXPECT_EQ(gTable.ambientRead, parse("( 2  1 1 1  2 2 2 )"));
     EXPECT_EQ(currentKeys(), std::vector<int32_t>{7});
     // n < 0: the first window's scope; the alias passes one key.
     gTable.keysSeen.clear();
     EXPECT_EQ(cjLightsUpdate(0, -1), 0);
     EXPECT_EQ(cjApplyLightsAtTime(5), 0);
-    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{40, 41}, {5}}));
+    EXPECT_EQ(gTable.keysSeen, (std::vector<std::vector<int32_t>>{{40, 41}, {40, 41}, {5}, {5}}));
     EXPECT_EQ(currentKeys(), std::vector<int32_t>{7});
+}
+
+// A lamp whose word 23 holds kind 2 and state `on`.
+std::vector<double> lampWords(int32_t on)
+{
+    std::vector<double> w(29, 0.0);
+    w[0] = kv::db::makeHeader(kv::db::EC::Light, 28);
+    w[1] = 1, w[2] = 2, w[10] = 0, w[11] = 0, w[12] = -1;
+    w[23] = kv::db::intPair(2, on);
+    return w;
+}
+int32_t gLampState = 1;
+
+TEST_F(Lights, TheOpenGlLightsFollowWhatIsReadOffAndOnAgainAnOnLightWinningAKeptNumber)
+{
+    // The scoped reader gives the light on or off as a task would.
+    FigureServices s = kv::db::figureServices();
+    s.readFigScoped = [](int32_t, const int32_t*, int32_t, double* out, int32_t capacity, int32_t* length) {
+        const std::vector<double> w = lampWords(gLampState);
+        if (int32_t(w.size()) > capacity) return int32_t{1};
+        std::copy(w.begin(), w.end(), out);
+        *length = int32_t(w.size());
+        return int32_t{0};
+    };
+    kv::db::setFigureServices(&s);
+    const int32_t lamp = light(kLamp);
+    gTable.lights = {{lamp, 1, 2}};
+    auto lastOn = [] {
+        EXPECT_FALSE(gTable.configured.empty());
+        if (gTable.configured.empty()) return -1;
+        EXPECT_EQ(gTable.configured.back().first, 1) << "OpenGL light 2 is number 1";
+        return kv::db::highInt(&gTable.configured.back().second[23]);
+    };
+    for (const int32_t state : {0, 1, 0, 1}) {
+        gLampState = state;
+        gTable.configured.clear();
+        ASSERT_EQ(cjLightsUpdate(150, 1), 0);
+        EXPECT_EQ(lastOn(), state) << "a light switched off comes back on";
+        gTable.lights[0].state = state;  // as the table decodes it
+    }
+    // An off light keeping number 2 and a lit one holding it: the lit one is
+    // set last whatever the order of the table.
+    gTable.lights = {{lamp, 1, 2}, {light(kLamp), 0, 2}};
+    gLampState = 1;
+    s.readFigScoped = [](int32_t element, const int32_t*, int32_t, double* out, int32_t, int32_t* length) {
+        const std::vector<double> w = lampWords(element == gTable.lights[0].record ? 1 : 0);
+        std::copy(w.begin(), w.end(), out);
+        *length = int32_t(w.size());
+        return int32_t{0};
+    };
+    kv::db::setFigureServices(&s);
+    gTable.configured.clear();
+    ASSERT_EQ(cjLightsUpdate(150, 1), 0);
+    ASSERT_EQ(gTable.configured.size(), 2u);
+    EXPECT_EQ(kv::db::highInt(&gTable.configured[1].second[23]), 1);
 }
 
 struct ScopedRead {

@@ -114,11 +114,12 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
          {"新規作成", "開く...", "上書き保存", "名前を付けて保存...", "印刷...", "PDF出力...", "QVF読み込み...",
           "QVF書き出し...", "DXF読み込み...", "JWW読み込み...", "JWC読み込み...", "MPX読み込み...", "SXF読み込み...",
           "GDS読み込み...", "PLY読み込み...", "閉じる", "終了"}},
-        {"編集", {"元に戻す", "やり直し", "",           "選択",       "移動",         "複写",          "回転",
-                  "鏡像",     "拡大縮小", "基準点移動", "回転複写",   "選択して削除", "削除",          "",
-                  "切り取り", "コピー",   "貼り付け",   "",           "図形詳細",     "図形編集",      "変形",
-                  "",         "集合演算", "開口",       "トリミング", "面トリミング", "分割",          "結合",
-                  "線消し",   "面取り",   "角合わせ",   "面の傾斜",   "面の折り曲げ", "イメージ面編集"}},
+        {"編集", {"元に戻す",     "やり直し",      "",           "選択",     "移動",     "複写",         "回転",
+                  "鏡像",         "拡大縮小",      "基準点移動", "回転複写", "鏡像複写", "拡大縮小複写", "移動回転複写",
+                  "選択して削除", "削除",          "",           "切り取り", "コピー",   "貼り付け",     "",
+                  "図形詳細",     "図形編集",      "変形",       "",         "集合演算", "開口",         "トリミング",
+                  "面トリミング", "分割",          "結合",       "線消し",   "面取り",   "角合わせ",     "面の傾斜",
+                  "面の折り曲げ", "イメージ面編集"}},
         // Grouped by separators: lines, curves, faces and solids, building
         // members, annotation, hatching; each group's rarer forms in a submenu.
         {"作図",
@@ -222,7 +223,8 @@ TEST_F(NativeMenuBar, EveryEntryOfTheBarOpensItsFilledDropDown)
           "アイコンの整列"}},
         {"ツール",
          {"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...", "干渉チェック",
-          "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）", "座標値入力"}},
+          "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）", "属性設定", "メモ生成",
+          "座標値入力"}},
         {"シート",
          {"平面", "立面", "断面", "シート生成", "ビュー貼付", "ビュー編集", "ビュー削除", "マスク生成", "マスク削除",
           "マスク編集", "シート削除", "シート編集", "シートを開く"}},
@@ -294,10 +296,11 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
 {
     const kvui::Hmenu tools = native(find("ツール"));
     ASSERT_EQ(b1AddExternalMenuItem("ABC", 3, "ABC", 3), 0);
-    ASSERT_EQ(texts(tools), (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源",
-                                   "画像貼り付け...", "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定",
-                                   "メモ（テキスト）", "メモ（ファイル）", "座標値入力", "外部コマンド"}));
-    const kvui::Hmenu external = kvui::getSubMenu(tools, 14);
+    ASSERT_EQ(texts(tools),
+              (Texts{"基本補正", "ウィンドウ", "補助線", "読み込み...", "図形変更", "光源", "画像貼り付け...",
+                     "干渉チェック", "POV-Rayで描画", "環境設定...", "色の設定", "メモ（テキスト）", "メモ（ファイル）",
+                     "属性設定", "メモ生成", "座標値入力", "外部コマンド"}));
+    const kvui::Hmenu external = kvui::getSubMenu(tools, 16);
     ASSERT_NE(external, 0u) << "the entry opens the commands";
     EXPECT_EQ(native(find("外部コマンド")), external);
     ASSERT_EQ(bnRefreshCycle(), 0);
@@ -307,8 +310,8 @@ TEST_F(NativeMenuBar, ExternalCommandsHangFromTheToolsMenu)
     ASSERT_EQ(b1AddExternalMenuItem("GHI", 3, "GHI", 3), 0);
     ASSERT_EQ(bnRefreshCycle(), 0);
     EXPECT_EQ(texts(external), (Texts{"ABC", "DEF", "GHI"}));
-    EXPECT_EQ(texts(tools).size(), 15u);
-    EXPECT_EQ(kvui::getSubMenu(tools, 14), external);
+    EXPECT_EQ(texts(tools).size(), 17u);
+    EXPECT_EQ(kvui::getSubMenu(tools, 16), external);
 }
 
 }  // namespace klv_native_menubar_test

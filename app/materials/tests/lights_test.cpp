@@ -17,6 +17,7 @@
 #include "db/figureread.h"
 #include "db/lights.h"
 #include "db/figurewrite.h"
+#include "db/keyededit.h"
 #include "db/readsettings.h"
 #include "db/stream.h"
 #include "figset/hatchpanel.h"
@@ -357,6 +358,85 @@ TEST_F(Lights, TheOpenGlLightsOfEveryThreeDimensionalViewAreSet)
     awSelectGL(1, 0);
     const auto p = positionIn(1, 0);
     EXPECT_EQ(p[3], 0.0f);
+}
+
+// What a light task makes the scoped read give: light 0 on over [100, 200]
+// and turned 45 degrees about Z at 150, off outside.
+int32_t gTaskFigure = 0;
+std::vector<double> taskForm(int32_t key)
+{
+    std::vector<double> e = readFigure(gTaskFigure);
+    if (e.size() < 24) return e;
+    kv::db::setHighInt(&e[23], key >= 100 && key <= 200 ? 1 : 0);
+    if (key == 150) {
+        const double c = std::cos(M_PI / 4), s = std::sin(M_PI / 4), x = e[10], y = e[11];
+        e[10] = c * x - s * y, e[11] = s * x + c * y;
+    }
+    return e;
+}
+
+TEST_F(Lights, ALightTaskSwitchesTheViewsOpenGlLightOnInItsIntervalTurnedAndOffAfter)
+{
+    view3d(1);
+    kv::materials::api().bcInitLights();
+    ASSERT_EQ(lightTable().glNumbers[0], 1);
+    gTaskFigure = lightTable().figures[0];
+    auto e = readFigure(gTaskFigure);
+    ASSERT_GE(e.size(), 24u);
+    e[10] = 1, e[11] = 0, e[12] = -1;  // a slanting parallel light
+    ASSERT_EQ(cjRegisterLight(0, e.data()), 0);
+    FigureServices f = kv::db::figureServices();
+    f.readFigScoped = [](int32_t, const int32_t* keys, int32_t count, double* out, int32_t capacity, int32_t* length) {
+        const std::vector<double> w = taskForm(count > 0 ? keys[0] : 0);
+        if (int32_t(w.size()) > capacity) return int32_t{1};
+        std::copy(w.begin(), w.end(), out);
+        *length = int32_t(w.size());
+        return int32_t{0};
+    };
+    kv::db::setFigureServices(&f);
+    // The position the view gets for the element turned as at 150.
+    glMatrixMode(GL_MODELVIEW);
+    const std::vector<double> turned = taskForm(150);
+    cjApplyGlLight(0, turned.data());
+    const auto expected = positionIn(1, 0);
+    cjApplyGlLight(0, e.data());
+    ASSERT_NE(positionIn(1, 0), expected);
+
+    ASSERT_EQ(cjApplyLightsAtTime(50), 0);
+    EXPECT_FALSE(enabledIn(1, 0)) << "before its interval";
+    ASSERT_EQ(cjApplyLightsAtTime(150), 0);
+    EXPECT_TRUE(enabledIn(1, 0)) << "a light switched off comes back on";
+    const auto at150 = positionIn(1, 0);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(at150[size_t(k)], expected[size_t(k)], 1e-5) << k;
+    // Its direction in the view turned by the 45 degrees about Z: the angle
+    // to the stored direction the view keeps.
+    ASSERT_EQ(cjApplyLightsAtTime(120), 0);
+    const auto at120 = positionIn(1, 0);
+    auto angle = [](const double* a, const double* b) {
+        const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        return std::acos(
+            dot / std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * (b[0] * b[0] + b[1] * b[1] + b[2] * b[2])));
+    };
+    const double shown[2][3] = {{at150[0], at150[1], at150[2]}, {at120[0], at120[1], at120[2]}};
+    EXPECT_NEAR(angle(shown[0], shown[1]), angle(&turned[10], &e[10]), 1e-4);
+    EXPECT_GT(angle(&turned[10], &e[10]), 0.5);
+    ASSERT_EQ(cjApplyLightsAtTime(250), 0);
+    EXPECT_FALSE(enabledIn(1, 0)) << "after its interval";
+    EXPECT_EQ(lightTable().states[0], 0);
+}
+
+TEST_F(Lights, ALightATaskHoldsInARangedSetKeepsItsMemberRecord)
+{
+    kv::materials::api().bcInitLights();
+    const int32_t figure = lightTable().figures[0];
+    int32_t member = 0, state = 0, gl = 0;
+    ASSERT_EQ(kv::materials::api().lightEntry(0, &member, &state, &gl), 0);
+    ASSERT_GT(member, 0);
+    const int32_t entry[5] = {100, 200, 100, 0, 77};
+    ASSERT_EQ(b4RangePut(member, 5, entry, figure, 0), 0);
+    int32_t after = 0;
+    ASSERT_EQ(kv::materials::api().lightEntry(0, &after, &state, &gl), 0);
+    EXPECT_EQ(after, member) << "found up through the range record";
 }
 
 TEST_F(Lights, TheUndoBlocksAreTheTablesCountsAndFigures)

@@ -241,4 +241,27 @@ TEST_F(OpeningLoop, AnEndedInputOrASubWindowsEventPlacesNothing)
     }
 }
 
+// Placed in a view window other than window 1, the opening faces the side
+// a drag after the point goes to: a drag below the point turns it (X and
+// Y negated), one above keeps it; the release ends the drag.
+TEST_F(OpeningLoop, ADragAfterThePointInAnotherWindowTurnsTheOpeningToItsSide)
+{
+    ASSERT_EQ(fake(2, 3, 1), 2);
+    DoorWindowKeys[1] = 8;
+    const struct {
+        int32_t y;
+        double x, yAxis;
+    } cases[] = {{80, -1, -1}, {10, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        const Placed p = place({{402, kDown, 120, 30}, {402, kMove, 120, c.y}, {402, kUp, 120, c.y}});
+        ASSERT_EQ(p.status, 0);
+        ASSERT_GT(p.length, 0);
+        expectVec(p.frame(), 20, 20, 0, "the point");
+        expectVec(p.frame() + 3, c.x, 0, 0, "X");
+        expectVec(p.frame() + 6, 0, c.yAxis, 0, "Y");
+        expectVec(p.frame() + 9, 0, 0, 1, "Z up");
+    }
+}
+
 }  // namespace openingloop_test

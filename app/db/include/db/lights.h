@@ -8,8 +8,10 @@
 KV_BEGIN_C
 
 // Refreshes the light table under the selection keys: n < 0 the scope of
-// the first open view window, else the single key `key` with count n. 0, or
-// the status of a failed light read (keys and target restored).
+// the first open view window, else the single key `key` with count n. Every
+// light with an OpenGL light is read, whatever its state, and its OpenGL
+// light set from what was read (on, off, placed) in the views. 0, or the
+// status of a failed light read (keys and target restored).
 KV_EXPORT int32_t cjLightsUpdate(int32_t key, int32_t n);
 // cjLightsUpdate(t, 1).
 KV_EXPORT int32_t cjApplyLightsAtTime(int32_t t);

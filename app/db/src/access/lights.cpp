@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "db/altsets.h"
@@ -111,16 +112,27 @@ int32_t cjLightsUpdate(int32_t key, int32_t n)
     const int32_t* keys = n < 0 ? nullptr : &key;
     const int32_t count = n < 0 ? -1 : std::min(n, 1);
     std::vector<double> words;
+    // Read off first, so that a light on wins an OpenGL light an off one kept.
+    std::vector<std::pair<int32_t, std::vector<double>>> off, on;
     const int32_t lights = kv::db::serviceLightCount();
     for (int32_t i = 0; i < lights; ++i) {
         int32_t record = 0, state = 0, gl = 0;
-        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || state != 1 || gl == 0) continue;
+        // Every light holding an OpenGL light, whatever its state: one a task
+        // has switched off must be able to come back on.
+        if (kv::db::serviceLightEntry(i, &record, &state, &gl) != 0 || gl == 0) continue;
         if (const int32_t r = readLight(record, kUpdateRoom, words, keys, count); r != 0) return r;
         double position[3] = {0, 0, 0}, second[3] = {0, 0, 0};
         if (words.size() >= 4) std::memcpy(position, &words[1], sizeof position);
         if (words.size() >= 13) std::memcpy(second, &words[10], sizeof second);
-        kv::db::serviceDecodeLight(i, words.data(), static_cast<int32_t>(words.size()), position, second);
+        const int32_t length = static_cast<int32_t>(words.size());
+        kv::db::serviceDecodeLight(i, words.data(), length, position, second);
+        const bool lit = words.size() > 23 && kv::db::highInt(&words[23]) == 1;
+        (lit ? on : off).emplace_back(gl - 1, words);
     }
+    // The views show what was read: on or off, placed and coloured.
+    for (const auto* group : {&off, &on})
+        for (const auto& [number, light] : *group)
+            kv::db::serviceConfigureGlLight(number, light.data(), static_cast<int32_t>(light.size()));
     if (const int32_t ambient = kv::db::serviceAmbientLight(); ambient != 0) {
         if (const int32_t r = readLight(ambient, kUpdateRoom, words, keys, count); r != 0) return r;
         kv::db::serviceDecodeAmbient(words.data(), static_cast<int32_t>(words.size()));

@@ -96,9 +96,17 @@ int32_t lightFigureOf(int32_t record)
 int32_t lightMemberOf(int32_t figure)
 {
     if (figure <= 0 || m_a4vc(figure) == 0) return 0;
-    int32_t member = 0, n = 0, cursor = 0;
-    m_a4sf(figure, 0, &member, 1, &n, &cursor);
-    return n >= 1 && member > 0 && m_a4vc(member) != 0 && m_a4gcc(member) == 2 ? member : 0;
+    // A light a schedule task holds hangs under a range record: walk up the
+    // default relation, a few steps at most (a relation may lead back).
+    int32_t at = figure;
+    for (int step = 0; step < 4; ++step) {
+        int32_t member = 0, n = 0, cursor = 0;
+        m_a4sf(at, 0, &member, 1, &n, &cursor);
+        if (n < 1 || member <= 0 || member == figure || m_a4vc(member) == 0) return 0;
+        if (m_a4gcc(member) == 2) return member;
+        at = member;
+    }
+    return 0;
 }
 
 namespace kv::materials {
