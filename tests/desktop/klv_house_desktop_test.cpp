@@ -8,7 +8,10 @@
 // its preview down), the text 居間 typed into the text panel,
 // and the lower wall's dimension, which Ctrl+Z takes back and Ctrl+Y makes
 // again; a hatching of the floor through its menu item, whose region the
-// guidance line asks for. The drawing is saved as
+// guidance line asks for; 回転表示 turns the 3D view and a right click
+// stops it; the window moved, copied, the copy deleted, undone and redone
+// through 編集's items and Ctrl+Z/Ctrl+Y; the layer table's new layer takes
+// the text and is hidden. The drawing is saved as
 // ~/house.klv3 typed into the save dialog (HOME is the test's folder, the
 // session bus has no portal), closed and reopened through ファイル: the
 // same four views in the same places, each showing what it showed before
@@ -49,7 +52,8 @@ using klvtest::within;
 // literals are not.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401;
+constexpr int kMain = 151, kStatus = 152, kGuide = 31, kText = 283, kTable = 290, kPlan = 401, kAxonometric = 402,
+              kRotateTable = 188;
 
 // The views shown now, by window number.
 std::set<int> views(const std::map<int, Shown>& shown)
@@ -81,6 +85,13 @@ public:
         return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", button});
     }
 
+    bool drag(int x0, int y0, int x1, int y1)
+    {
+        return klvtest::xdotool(klv_.env(), {"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1",
+                                             "mousemove", std::to_string((x0 + x1) / 2), std::to_string((y0 + y1) / 2),
+                                             "mousemove", std::to_string(x1), std::to_string(y1), "mouseup", "1"});
+    }
+
     // Reads what reports have come, without waiting.
     void poll()
     {
@@ -95,14 +106,16 @@ public:
 
     // A corner typed into the status bar's X and Y cells, each taken by
     // Enter, and confirmed by a click in the plan window.
-    bool corner(int x, int y)
+    // The click at (atX, atY) of the screen when given, else the plan's
+    // middle.
+    bool corner(int x, int y, int atX = -1, int atY = -1)
     {
         const Box bar = shown_[kStatus].panes[1], plan = shown_[kPlan].panes[2];
         for (const auto& [cell, value] : {std::pair{xCell_, x}, std::pair{yCell_, y}}) {
             if (!click(bar.x + cell, bar.y + bar.height / 2) || !type(std::to_string(value)) || !key("Return"))
                 return false;
         }
-        return click(plan.x + plan.width / 2, plan.y + plan.height / 2);
+        return atX < 0 ? click(plan.x + plan.width / 2, plan.y + plan.height / 2) : click(atX, atY);
     }
 
     // The cells' places in the status bar's pane: the first two white runs
@@ -166,15 +179,19 @@ kvui::Surface settled(klvtest::XClient& screen, const Box& b, int stillMs = 800)
 // "message KLVMAIN 90nn COUNT" line for each code.
 std::string countFigures(const fs::path& folder, const fs::path& drawing, const std::vector<int>& codes)
 {
-    const fs::path program =
-        klvtest::installProgram(folder, "EXTDEF '" + (folder / "count.def").string() + "';\nINT R, C, K;\n");
+    const fs::path program = klvtest::installProgram(
+        folder, "EXTDEF '" + (folder / "count.def").string() + "';\nINT R, C, K, I, J, L, G, CL, CG, F;\n");
     std::ofstream(folder / "count.def") << "ADDCOM '" KLV_RECORDS_DIR
-                                           "/klvlayercmds.dll', 'kvfigCount', 'KLVMAIN', 'FIGCOUNT'\n";
+                                           "/klvlayercmds.dll', 'kvfigCount', 'KLVMAIN', 'FIGCOUNT'\n"
+                                           "ADDCOM '" KLV_RECORDS_DIR
+                                           "/klvlayercmds.dll', 'kvlayInfo', 'KLVMAIN', 'LAYINFO'\n";
     std::ofstream script(folder / "count.txt");
     for (size_t i = 0; i < codes.size(); ++i) script << "box 1\n";
     script << utf8(u8"choose ファイル|開く\nfile ") << drawing.string() << "\n";
     for (size_t i = 0; i < codes.size(); ++i)
         script << "queue K = " << codes[i] << "; FIGCOUNT K, C; MESSAGE " << 9001 + i << ", C;\n";
+    // The layers and the figures of LAYER2's cell.
+    script << "queue I = 2; J = 1; LAYINFO I, J, L, G, CL, CG, F; MESSAGE 9101, L; MESSAGE 9102, F;\n";
     script.close();
     const fs::path output = folder / "count-output.txt";
     const std::string command = "cd '" + folder.string() + "' && env HOME='" + folder.string() + "' '" +
@@ -241,6 +258,17 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         ASSERT_TRUE(house.corner(x, y)) << x << ", " << y;
     ASSERT_TRUE(house.key("Return"));
     kvui::headless::savePng(settled(screen, frame, 300), "house-walls.png");
+    // Where the plan shows a model point: the walls' band, the room's
+    // (-t/2, -t/2) to (6000 + t/2, 4000 + t/2) for a wall t thick, is
+    // centred on (3000, 2000) and 2,000 wider than high.
+    const Box walls = greyExtent(settled(screen, shown[kPlan].panes[2], 300));
+    ASSERT_GT(walls.width - walls.height, 20) << "no walls' band in the plan (house-walls.png)";
+    const double perPixel = 2000.0 / (walls.width - walls.height);
+    const auto onPlan = [&](double x, double y) {
+        const Box p = shown[kPlan].panes[2];
+        return std::pair<int, int>{p.x + walls.x + int((walls.width - 1) / 2.0 + (x - 3000) / perPixel + 0.5),
+                                   p.y + walls.y + int((walls.height - 1) / 2.0 - (y - 2000) / perPixel + 0.5)};
+    };
 
     // The door: a quarter arc about the hinge; the window: a rectangle
     // across the upper wall. A right click ends each command.
@@ -288,7 +316,10 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
         })) << "the text panel does not show what is typed";
     }
     ASSERT_TRUE(house.key("Return"));
-    ASSERT_TRUE(house.corner(2500, 1500));
+    {
+        const auto [tx, ty] = onPlan(2500, 1500);
+        ASSERT_TRUE(house.corner(2500, 1500, tx, ty));
+    }
     kvui::headless::savePng(settled(screen, frame, 300), "house-text.png");
 
     // 作図|寸法: the lower wall's length, placed below it.
@@ -334,6 +365,172 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     })) << "Enter made no hatching in the plan";
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
     ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+
+    // 回転表示 from the axonometric window's strip: its table shows, a click
+    // clear of the figures starts the turning, a right click stops it and a
+    // second one ends the display.
+    {
+        const Box strip = shown[kAxonometric].panes[1], view = shown[kAxonometric].panes[2];
+        ASSERT_TRUE(house.click(strip.x + 190, strip.y + 8));
+        ASSERT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kRotateTable) != 0; }))
+            << "回転表示 shows its table\n"
+            << house.out().all();
+        const int x = view.x + view.width * 15 / 100, y = view.y + view.height / 2;
+        const kvui::Surface still = settled(screen, view, 300);
+        ASSERT_TRUE(house.click(x, y));
+        EXPECT_TRUE(within(10000, [&] {
+            kvui::Surface now;
+            return screen.grab(view.x, view.y, view.width, view.height, &now) &&
+                   kvtest::differingPixels(now, still, 0) > 0;
+        })) << "the view does not turn";
+        ASSERT_TRUE(house.click(x, y, "3"));
+        const kvui::Surface stopped = settled(screen, view, 1500);
+        usleep(800 * 1000);
+        kvui::Surface later;
+        ASSERT_TRUE(screen.grab(view.x, view.y, view.width, view.height, &later));
+        EXPECT_EQ(kvtest::differingPixels(later, stopped, 0), 0) << "a right click does not stop the turning";
+        kvui::headless::savePng(stopped, "house-turned.png");
+        ASSERT_TRUE(house.click(x, y, "3"));
+        EXPECT_TRUE(readUntil(house.out(), shown, 15000, [&] { return shown.count(kRotateTable) == 0; }))
+            << "a second right click leaves the rotation table up\n"
+            << house.out().all();
+    }
+
+    // 編集: the window (the rectangle) selected by a click on its upper edge
+    // and moved by a drag with 編集|移動, Esc ending the command; Ctrl+Z puts
+    // it back, Ctrl+Y moves it again. Selected again and copied by a drag
+    // with 編集|複写; the copy deleted as it is picked (編集|選択して削除), the
+    // delete undone (編集|元に戻す) and redone (編集|やり直し): the plan
+    // shows each state as it was, and the saved file holds one rectangle.
+    {
+        const auto planNow = [&] { return settled(screen, plan, 600); };
+        const auto showsAgain = [&](const kvui::Surface& was) {
+            return within(10000, [&] {
+                kvui::Surface now;
+                return screen.grab(plan.x, plan.y, plan.width, plan.height, &now) &&
+                       kvtest::differingPixels(now, was, 8) <= plan.width * plan.height / 2000;
+            });
+        };
+        const auto esc = [&] { return house.key("Escape") && house.key("Escape"); };
+        const kvui::Surface unedited = planNow();
+        const auto [ex, ey] = onPlan(3750, 4400);
+        const int shift = 16;
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択")}}));
+        ASSERT_TRUE(house.click(ex, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"移動")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.drag(ex, ey, ex + shift, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(esc());
+        const kvui::Surface moved = planNow();
+        kvui::headless::savePng(moved, "house-moved.png");
+        EXPECT_GT(kvtest::differingPixels(moved, unedited, 8), 20) << "編集|移動 moved nothing (house-moved.png)";
+        ASSERT_TRUE(house.key("ctrl+z"));
+        EXPECT_TRUE(showsAgain(unedited)) << "Ctrl+Z does not put the window back";
+        ASSERT_TRUE(house.key("ctrl+y"));
+        EXPECT_TRUE(showsAgain(moved)) << "Ctrl+Y does not move the window again";
+
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択")}}));
+        ASSERT_TRUE(house.click(ex + shift, ey));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"複写")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.drag(ex + shift, ey, ex + shift, ey - shift));
+        usleep(600 * 1000);
+        ASSERT_TRUE(esc());
+        const kvui::Surface copied = planNow();
+        kvui::headless::savePng(copied, "house-copied.png");
+        EXPECT_GT(kvtest::differingPixels(copied, moved, 8), 20) << "編集|複写 copied nothing (house-copied.png)";
+
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"選択して削除")}}));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.click(ex + shift, ey - shift));
+        usleep(600 * 1000);
+        ASSERT_TRUE(house.key("Escape"));
+        EXPECT_TRUE(showsAgain(moved)) << "編集|選択して削除 did not take the copy away";
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"元に戻す")}}));
+        EXPECT_TRUE(showsAgain(copied)) << "編集|元に戻す does not bring the copy back";
+        ASSERT_TRUE(house.choose("e", {{utf8(u8"編集"), utf8(u8"やり直し")}}));
+        EXPECT_TRUE(showsAgain(moved)) << "編集|やり直し does not delete the copy again";
+    }
+
+    // 表示|レイヤー表: a click on the empty row under LAYER1 asks for a new
+    // layer (the dialog's OK by Return), which becomes current. The layer
+    // manager (the table's 編集 button) takes the text, picked by a box
+    // around it in the plan, onto the new layer's cell, the question OK'd,
+    // and a right click ends it; three clicks on the cell cycle it to hidden
+    // and the text goes from the plan. A click on LAYER1's name makes it
+    // current again and 表示|レイヤー表 closes the table.
+    {
+        constexpr int kLayers = 70, kLayerDialog = 44;
+        ASSERT_TRUE(house.choose("v", {{utf8(u8"表示"), utf8(u8"レイヤー表")}}));
+        ASSERT_TRUE(
+            readUntil(house.out(), shown, 15000, [&] { return shown.count(kLayers) && shown[kLayers].panes.count(1); }))
+            << "表示|レイヤー表 shows no table\n"
+            << house.out().all();
+        const Box table = shown[kLayers].panes[1];
+        ASSERT_TRUE(screen.awaitShown(table));
+        settled(screen, table, 300);
+        // Names from (2, 27), rows 13 high; LAYER2's cell in the first
+        // group's column from x 68.
+        const int nameX = table.x + 20, firstY = table.y + 30, secondY = table.y + 43, cellX = table.x + 85;
+        ASSERT_TRUE(house.click(nameX, secondY));
+        ASSERT_TRUE(readUntil(house.out(), shown, 10000, [&] { return shown.count(kLayerDialog) != 0; }))
+            << "no layer dialog\n"
+            << house.out().all();
+        ASSERT_TRUE(screen.awaitShown(shown[kLayerDialog].frame));
+        ASSERT_TRUE(house.key("Return"));
+        ASSERT_TRUE(readUntil(house.out(), shown, 10000, [&] { return shown.count(kLayerDialog) == 0; }))
+            << "the layer dialog stayed\n"
+            << house.out().all();
+        kvui::headless::savePng(settled(screen, table, 300), "house-layer2.png");
+
+        // The box around the text (its glyphs stand within 2,200 to 5,000
+        // by 2,200 to 3,750).
+        const auto [ax, ay] = onPlan(2200, 3750);
+        const auto [bx, by] = onPlan(5000, 2200);
+        const Box around{ax, ay, bx - ax, by - ay};
+        const kvui::Surface withText = settled(screen, plan, 300);
+        // The manager: the table's 編集 button (its pencil, at (5, 6)).
+        ASSERT_TRUE(house.click(table.x + 11, table.y + 12));
+        usleep(800 * 1000);
+        ASSERT_TRUE(house.drag(around.x, around.y, around.x + around.width, around.y + around.height));
+        usleep(800 * 1000);
+        int windows = screen.shownTopLevels();
+        ASSERT_TRUE(house.click(cellX, secondY));
+        ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() > windows; }))
+            << "the move onto LAYER2's cell asks nothing\n"
+            << house.out().all();
+        usleep(300 * 1000);
+        ASSERT_TRUE(house.key("Return"));
+        ASSERT_TRUE(within(10000, [&] { return screen.shownTopLevels() <= windows; })) << house.out().all();
+        ASSERT_TRUE(house.click(plan.x + 10, plan.y + 10, "3"));
+        usleep(800 * 1000);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(house.click(cellX, secondY));
+            usleep(1000 * 1000);
+        }
+        const kvui::Surface hidden = settled(screen, plan, 600);
+        kvui::headless::savePng(settled(screen, frame, 300), "house-hidden.png");
+        kvui::Surface was(around.width, around.height), is(around.width, around.height);
+        for (int y = 0; y < around.height; ++y)
+            for (int x = 0; x < around.width; ++x) {
+                was.set(x, y, withText.at(around.x - plan.x + x, around.y - plan.y + y));
+                is.set(x, y, hidden.at(around.x - plan.x + x, around.y - plan.y + y));
+            }
+        EXPECT_GT(kvtest::differingPixels(is, was, 8), 40) << "the text still shows (house-hidden.png)";
+        ASSERT_TRUE(house.click(nameX, firstY));
+        usleep(800 * 1000);
+        // The keys go to the main window again: a click on the status bar's
+        // empty left end.
+        const Box bar = shown[kStatus].frame;
+        ASSERT_TRUE(house.click(bar.x + 100, bar.y + bar.height / 2));
+        ASSERT_TRUE(house.choose("v", {{utf8(u8"表示"), utf8(u8"レイヤー表")}}));
+        ASSERT_TRUE(readUntil(house.out(), shown, 10000, [&] { return shown.count(kLayers) == 0; }))
+            << "表示|レイヤー表 leaves the table\n"
+            << house.out().all();
+    }
 
     const kvui::Surface before = settled(screen, frame, 1000);
     kvui::headless::savePng(before, "house-before.png");
@@ -413,17 +610,26 @@ TEST(KlvHouseDesktop, AUsersHouseIsDrawnSavedClosedAndReopened)
     EXPECT_TRUE(ended) << "the program did not end (house-exit.png)\n" << house.out().all();
     EXPECT_EQ(klv.exitCode(), 0);
 
-    // Every figure counted by code in the saved file: 109 wall, 11 arc, 8
-    // closed polyline, 44 boxed text, 140 dimension, 136 pattern hatching (the hatch panel's current
-    // pattern).
+    // Every figure counted by code in the saved file's LAYER1 cell: 109
+    // wall, 11 arc, 8 closed polyline (the window; its copy deleted), 140
+    // dimension, 136 pattern hatching (the hatch panel's current pattern,
+    // the shipped table's first), and no 44 boxed text: the text is the
+    // one figure of LAYER2's cell.
     const fs::path counting = klv.folder() / "count";
     fs::create_directory(counting);
-    const std::vector<int> codes{109, 11, 8, 44, 140, 136};
-    const std::string counts = countFigures(counting, saved, codes);
+    const std::vector<std::pair<int, int>> codes{{109, 1}, {11, 1}, {8, 1}, {44, 0}, {140, 1}, {136, 1}};
+    std::vector<int> numbers;
+    for (const auto& c : codes) numbers.push_back(c.first);
+    const std::string counts = countFigures(counting, saved, numbers);
     for (size_t i = 0; i < codes.size(); ++i) {
-        const std::string line = "message KLVMAIN " + std::to_string(9001 + i) + " 1\n";
-        EXPECT_NE(counts.find(line), std::string::npos) << "one figure of code " << codes[i] << "\n" << counts;
+        const std::string line =
+            "message KLVMAIN " + std::to_string(9001 + i) + " " + std::to_string(codes[i].second) + "\n";
+        EXPECT_NE(counts.find(line), std::string::npos)
+            << codes[i].second << " figures of code " << codes[i].first << "\n"
+            << counts;
     }
+    EXPECT_NE(counts.find("message KLVMAIN 9101 2\n"), std::string::npos) << "two layers\n" << counts;
+    EXPECT_NE(counts.find("message KLVMAIN 9102 1\n"), std::string::npos) << "the text on LAYER2\n" << counts;
 }
 
 }  // namespace klv_house_desktop

@@ -539,6 +539,26 @@ EXPORT int kvattrNumber(const char* name, int* type, int* status, int* window)
     return 0;
 }
 
+// ATTRDATE name, type, status, window: the date editor on the newest
+// object's entry of the item (made with the type when missing).
+EXPORT int kvattrDate(const char* name, int* type, int* status, int* window)
+{
+    int32_t id = 0;
+    *status = -2;
+    *window = 0;
+    const int32_t object = newestObject();
+    int32_t record = 0;
+    if (object == 0 || artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 0;
+    id = std::abs(id);
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 0;
+    int32_t position = 0, bytes = 0;
+    const int32_t occurrence = arFindValue(record, id, 1, &position, &bytes) == 0 && position != 0 ? 1 : 0;
+    int32_t event = 0, keys[10] = {}, count = 0;
+    double point[3] = {};
+    *status = ARMDATE(window, &event, point, keys, 10, &count, id, occurrence, &record, 1);
+    return 0;
+}
+
 // SETCHOOSE chosen: the chooser of the attribute records of the newest
 // object of the current model cell; chosen 1 when it gave the object's
 // attribute record with the event consumed, 0 when it ended without one,

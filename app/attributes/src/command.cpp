@@ -301,6 +301,12 @@ int32_t editByType(Run& run, int32_t item, int32_t occurrence, int32_t type)
     case 22: return arEditNumber(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 4:
     case 5: return ARMTXT(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 8:
+    case 9: return arEditSound(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 10: return arEditApp(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 11: return arEditWeb(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 16: return ARMDATE(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 17: return arEditFile(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 21: {
         const int32_t owner = run.inherited != 0 ? run.inherited : run.record;
         return arSubEdit(w, e, run.point, run.keys, 10, item, occurrence, owner);
@@ -456,6 +462,7 @@ void relink(Run& run)
     const int32_t records[1] = {run.record};
     if (type == 5)
         st = ARMTXT(run.window, run.event, run.point, run.keys, 10, &run.count, -item, occurrence, records, 1);
+    else if (type == 9 || type == 10 || type == 11 || type == 17) st = editByType(run, -item, occurrence, type);
     if (st != 0) {
         undo_abort();
         if (st == -10) azmShowError("ARMINP", 10131, st);

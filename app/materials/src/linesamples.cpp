@@ -82,6 +82,34 @@ private:
     int32_t direct_, mode_;
 };
 
+// A line type is drawn by calling its stipple list, which only a view's
+// scale builds (none may exist yet) and at that view's zoom: the sample builds
+// them at each type's own factor, and gives the views the scales and lists
+// they had when it is done.
+class SampleScales {
+public:
+    SampleScales() : s_(*ajState()), display_(s_.DisplayScale), mark_(s_.ViewScale) {}
+    ~SampleScales()
+    {
+        if (!built_) return;
+        s_.ViewScale = mark_;
+        s_.DisplayScale = display_;
+        ajBuildLineTypeLists(display_);
+    }
+    SampleScales(const SampleScales&) = delete;
+    SampleScales& operator=(const SampleScales&) = delete;
+    void own()
+    {
+        built_ = true;
+        ajBuildLineTypeLists(s_.ViewScale);
+    }
+
+private:
+    AjRenderer& s_;
+    double display_, mark_;
+    bool built_ = false;
+};
+
 struct Offscreen {
     int32_t n = 0;
     ~Offscreen()
@@ -240,6 +268,7 @@ int32_t bcjlimg(const float* colour, int32_t lineType, float width, const float*
     if (written <= 0) return azerr = 2001;
 
     Offscreen off;
+    SampleScales scales;
     if (awOffscreenOpen(pixelsWide, pixelsHigh, &off.n) != 0 || off.n <= 0) return azerr = 3000 + azerr;
     // Looking down on the segment, as a plan view does.
     double frame[12] = {};
@@ -263,6 +292,7 @@ int32_t bcjlimg(const float* colour, int32_t lineType, float width, const float*
                            std::max(view[0], view[3]), std::max(view[1], view[4]), std::max(view[2], view[5])};
     awOffscreenFit(off.n, box);
     awSelectGL(off.n, 0);
+    scales.own();
     {
         DirectDraw direct;
         glDisable(GL_LIGHTING);

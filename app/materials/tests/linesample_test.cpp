@@ -1,5 +1,6 @@
 // The line-type sample: a segment drawn into an offscreen view of view
 // window 1 on the headless window system and read back, black as grey 50.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,20 +14,28 @@
 #include "forms/plainfigures.h"
 #include "forms/pool.h"
 #include "graphics/render.h"
+#include "graphics/services.h"
 #include "hlwa4/database.h"
 #include "kvtest/database.h"
+#include "kvtest/reference.h"
+#include "kvtest/scratchdb.h"
 #include "kvtest/tempdir.h"
 #include "materials/colours.h"
 #include "kvimage/pixels.h"
 #include "kvtest/viewwindow.h"
 #include "kvui/controls.h"
+#include "kvui/gl.h"
 #include "window/controls.h"
 #include "window/winops.h"
+#include "materials/api.h"
 #include "materials/linesamples.h"
+#include "materials/patterns.h"
+#include "materials/tablesets.h"
 #include "db/kindtables.h"
 #include "menus/menudb.h"
 #include "menus/paint.h"
 #include "view/clones.h"
+#include "view/glbind.h"
 #include "view/services.h"
 
 namespace {
@@ -74,6 +83,20 @@ protected:
     {
         return image.size() > 1 &&
                kvimage::dibLayout(reinterpret_cast<const uint8_t*>(image.data() + 1), (image.size() - 1) * 8, l);
+    }
+    static kvui::Surface surfaceOf(const std::vector<double>& image)
+    {
+        kvimage::DibLayout l;
+        kvui::Surface s;
+        if (!layout(image, &l)) return s;
+        const auto* dib = reinterpret_cast<const uint8_t*>(image.data() + 1);
+        s.resize(l.width, l.height);
+        for (int32_t y = 0; y < l.height; ++y)
+            for (int32_t x = 0; x < l.width; ++x) {
+                const kvimage::Bgra c = kvimage::pixelAt(dib, l, x, y);
+                s.set(x, y, uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
+            }
+        return s;
     }
 };
 
@@ -230,5 +253,68 @@ TEST_F(LineSample, TheToolMenusLineTypeItemsGetTheCurrentLineTypesPicture)
     EXPECT_EQ(l.height, 20);
     bnCloseMenuDb();
 }
+
+#if defined(KV_WINDOWS_SHIPPED)
+// The shipped line type 2 (dashed, 0xFF00 once): the drawn row breaks into
+// dashes and gaps, for a wide line as for the thinnest.
+TEST_F(LineSample, TheShippedDashedLineTypeShowsItsDashes)
+{
+    kvtest::ScratchDatabases dbs;
+    const kvtest::ScratchDatabases::Db window = dbs.openCopy(KV_WINDOWS_SHIPPED, "CONFIG.KLV");
+    ASSERT_NE(window.id, 0);
+    bcGetTableSets();
+    bxSetWindowDatabase(windowDb_->id());
+    MaterialsApi m = kv::materials::api();
+    m.bcLineTypeTable = bcLineTypeTable;
+    kv::lateTable<MaterialsApi>().install(&m);
+    // The views' lists at a zoom of three: the sample keeps the type's own
+    // factor (dashes of 8 pixels), the views get theirs back after.
+    awSelectGL(1, 0);
+    ajSetMarkScale(1.0);
+    ajSetDisplayScale(3.0);
+    const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1};
+    for (const float width : {1.0f, 0.0f}) {
+        std::vector<double> image(4000);
+        int32_t count = 0;
+        ASSERT_EQ(bcjlimg(black, 2, width, white, 50, 15, image.data(), static_cast<int32_t>(image.size()), &count), 0);
+        image.resize(static_cast<size_t>(count));
+        const kvui::Surface s = surfaceOf(image);
+        ASSERT_EQ(s.width, 50);
+        // The row of the line: where the most pixels are grey.
+        int32_t row = -1, most = 0;
+        for (int32_t y = 0; y < s.height; ++y) {
+            int32_t grey = 0;
+            for (int32_t x = 0; x < s.width; ++x) grey += s.at(x, y) == 0x323232u;
+            if (grey > most) most = grey, row = y;
+        }
+        ASSERT_GE(row, 0) << width;
+        // Runs along the row from the first grey pixel to the last.
+        int32_t first = -1, last = -1, gaps = 0;
+        for (int32_t x = 0; x < s.width; ++x)
+            if (s.at(x, row) == 0x323232u) {
+                if (first < 0) first = x;
+                else if (last >= 0 && x > last + 1) ++gaps;
+                last = x;
+            }
+        EXPECT_GE(gaps, 1) << "width " << width << ": dashes, not a solid bar";
+        EXPECT_LT(most, last - first + 1) << width;
+        if (width == 1.0f)
+            EXPECT_TRUE(kvtest::matchesReference(s, KV_MATERIALS_TEST_DATA "/samples/linetype2.png", 2, 0));
+    }
+    EXPECT_EQ(ajState()->DisplayScale, 3.0);
+    int32_t n = 0;
+    const LineTypeStipple* types = bcLineTypeTable(&n);
+    ASSERT_GE(n, 2);
+    ASSERT_NE(types[1].list, 0);
+    GLint factor = 0;
+    awSelectGL(1, 0);
+    kvui::gl::callList(static_cast<uint32_t>(types[1].list));
+    glGetIntegerv(GL_LINE_STIPPLE_REPEAT, &factor);
+    EXPECT_EQ(factor, 3);
+    ajSetDisplayScale(1.0);
+    kv::lateTable<MaterialsApi>().install(nullptr);
+    bcFreeTables();
+}
+#endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 namespace texalpha_test {
 
+using kv::db::EC;
 using kv::db::makeHeader;
 
 double idWord(int32_t id)
@@ -20,17 +21,17 @@ double idWord(int32_t id)
 
 TEST(TextureUse, OnlyTheTextureRecordOfTheTextureCounts)
 {
-    const double seg[] = {makeHeader(5, 6), 0, 0, 0, 1, 1, 1};
+    const double seg[] = {makeHeader(EC::Segment, 6), 0, 0, 0, 1, 1, 1};
     struct Case {
         std::vector<double> stream;
         bool uses;
     } cases[] = {
-        {{makeHeader(82, 1), idWord(7), seg[0], 0, 0, 0, 1, 1, 1}, true},
-        {{makeHeader(82, 1), idWord(8), seg[0], 0, 0, 0, 1, 1, 1}, false},  // another texture
-        {{makeHeader(10082, 1), idWord(7)}, true},                          // its 2D form
-        {{makeHeader(74, 1), idWord(7)}, false},                            // a colour record
-        {{makeHeader(82, 0)}, false},                                       // no id
-        {{makeHeader(82, 5), idWord(7)}, false},                            // running past the end
+        {{makeHeader(EC::Texture, 1), idWord(7), seg[0], 0, 0, 0, 1, 1, 1}, true},
+        {{makeHeader(EC::Texture, 1), idWord(8), seg[0], 0, 0, 0, 1, 1, 1}, false},  // another texture
+        {{makeHeader(kv::db::to2DCode(EC::Texture), 1), idWord(7)}, true},           // its 2D form
+        {{makeHeader(EC::Colour, 1), idWord(7)}, false},                             // a colour record
+        {{makeHeader(EC::Texture, 0)}, false},                                       // no id
+        {{makeHeader(EC::Texture, 5), idWord(7)}, false},                            // running past the end
         {{}, false},
     };
     for (const Case& c : cases)

@@ -159,7 +159,8 @@ inline bool updatingReferences() {
 // mayRenew false compares even while references are renewed: a reference
 // that one run renews and then compares with later pictures.
 inline ::testing::AssertionResult matchesReference(const kvui::Surface& actual, const std::string& referencePath,
-                                                   const Allowance& allow, bool mayRenew = true) {
+                                                   const Allowance& allow, bool mayRenew = true)
+{
     if (mayRenew && updatingReferences()) {
         if (!kvui::headless::savePng(actual, referencePath))
             return ::testing::AssertionFailure() << "cannot write " << referencePath;

@@ -28,4 +28,45 @@ KV_EXPORT int32_t arEditNumber(int32_t* window, int32_t* event, double* point, i
                                int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
                                int32_t recordCount);
 
+// The link editors (types 8 and 9 sound, 10 program, 11 web page, 17 file):
+// a new link is chosen with the kind's picker when asked for (a negative
+// item) or when the entry has none; the sound is then played once in the
+// background, the web page opened with its program, an existing file
+// (none chosen) opened as the desktop does; the link stored on every
+// record. The event is always consumed. 0 stored; 1 no records, cancelled
+// or an embedded sound; -3 another type; -10 the link could not be acted on.
+KV_EXPORT int32_t arEditSound(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                              int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                              int32_t recordCount);
+KV_EXPORT int32_t arEditApp(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                            int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                            int32_t recordCount);
+KV_EXPORT int32_t arEditWeb(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                            int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                            int32_t recordCount);
+KV_EXPORT int32_t arEditFile(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                             int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                             int32_t recordCount);
+
+// The date of a type 16 entry in a date picker popped up at the mouse
+// cursor, starting at the stored date (today when asked for anew or none);
+// every change is stored at once on every record (minutes from the
+// drawing's reference date, then 0). 0 the popup was closed (the last
+// change kept); 1 ended (999, or a right press: consumed); 5 another
+// window; -1 the popup could not be opened; -2 no record; -3 another type;
+// -4 a stored value longer than 8 bytes; -10 no free sub-window. azerr
+// holds a negative status.
+KV_EXPORT int32_t ARMDATE(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                          int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
+                          int32_t recordCount);
+
 KV_END_C
+
+#ifdef __cplusplus
+namespace kv::attributes {
+// Plays go to player instead of the desktop's (nullptr: the desktop's);
+// every play is counted.
+void setSoundPlayerForTest(int32_t (*player)(const char*));
+int32_t soundPlays();
+}  // namespace kv::attributes
+#endif

@@ -215,7 +215,12 @@ KV_EXPORT void BXIMAGELISTADD(ImageListHandle list, Hwnd window, Hwnd combo, con
         kv::WorkLevel level("BXIMAGEL");  // BXIMAGELISTADD, as a level keeps 8 characters
         int32_t record = 0;
         const int32_t saved = azerr;
-        const bool found = name && nameLength > 0 && bxFindPicture(name, nameLength, &record) == 0 && record != 0;
+        // The names are the window database's, whichever database is current.
+        bool found = false;
+        {
+            BxWindowDbScope current;
+            found = name && nameLength > 0 && bxFindPicture(name, nameLength, &record) == 0 && record != 0;
+        }
         azerr = saved;
         const auto read = bxFormsServices().readFigure;
         double* stream = nullptr;

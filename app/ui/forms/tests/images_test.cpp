@@ -208,6 +208,8 @@ TEST_F(ImageLists, PicturesGoInAs24BitsAndMissingOnesOnlyAddTheComboEntry) {
     ImageListHandle list = 0;
     bxImageListCreate(&list, 4, 2, 0);
     const Hwnd canvas = paneWindow(40, 1);
+    // A drawing's database is current, as when a panel opens over a drawing.
+    ASSERT_NE(dbs.open("drawing").id, 0);
     BXIMAGELISTADD(list, canvas, combo, "GREY", 4, 0);
     BXIMAGELISTADD(list, canvas, combo, "RED", 3, 1);
     BXIMAGELISTADD(list, canvas, combo, "NONE", 4, 2);

@@ -126,14 +126,16 @@ TEST(ShippedCommands, EveryFigureWordAndEditModeHasAnItem)
     EXPECT_EQ(missing, "") << "figure commands without an item";
 
     // The modes of the edit command (mode, input kind): select, the five
-    // inputs of a move (reference points, vector, rotation, mirror, scale),
-    // the copies (rotated, by a vector with their count), delete on
-    // selection, the shape edits and the clipboard, the figure edit dialog.
-    // Modes 11, 12 and 27 wait for the transform editor and the solid
-    // Booleans; mode 13 waits for one event and does nothing.
-    std::vector<std::pair<int, int>> wanted = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {1, 3},
-                                               {1, 4}, {2, 0}, {2, 1}, {3, 0}, {28, 0}};
-    for (int mode = 14; mode <= 26; ++mode) wanted.push_back({mode, 0});
+    // inputs of a move (reference points, vector, rotation, mirror, scale)
+    // and of a copy (moved and turned, by a vector, turned, mirrored,
+    // scaled), delete on selection, the transform editor, the set
+    // operation, the shape edits, the clipboard and the solid cut
+    // (11-28). Mode 13 only waits for one event: no item.
+    std::vector<std::pair<int, int>> wanted = {{0, 0}, {3, 0}};
+    for (int mode = 1; mode <= 2; ++mode)
+        for (int kind = 0; kind <= 4; ++kind) wanted.push_back({mode, kind});
+    for (int mode = 11; mode <= 28; ++mode)
+        if (mode != 13) wanted.push_back({mode, 0});
     std::string unreached;
     for (const auto& m : wanted)
         if (!modes.count(m)) unreached += " " + std::to_string(m.first) + "," + std::to_string(m.second);
@@ -375,11 +377,12 @@ TEST_F(ShippedItems, EditItemsStartTheEditCommandOrSwitchItsMode)
         std::vector<int> arguments;
     };
     const Case cases[] = {
-        {"編集", "選択", {0, 0}},        {"編集", "移動", {1, 1}},       {"編集", "複写", {2, 1}},
-        {"編集", "回転", {1, 2}},        {"編集", "鏡像", {1, 3}},       {"編集", "拡大縮小", {1, 4}},
-        {"編集", "基準点移動", {1, 0}},  {"編集", "回転複写", {2, 0}},   {"編集", "選択削除", {3, 0}},
-        {"編集", "切り取り", {16, 0}},   {"編集", "コピー", {17, 0}},    {"編集", "貼り付け", {18, 0}},
-        {"編集", "トリミング", {14, 0}}, {"POPAY01", "コピー", {17, 0}}, {"POPAY01", "貼り付け", {18, 0}},
+        {"編集", "選択", {0, 0}},        {"編集", "移動", {1, 1}},         {"編集", "複写", {2, 1}},
+        {"編集", "回転", {1, 2}},        {"編集", "鏡像", {1, 3}},         {"編集", "拡大縮小", {1, 4}},
+        {"編集", "基準点移動", {1, 0}},  {"編集", "回転複写", {2, 0}},     {"編集", "回転複写2", {2, 2}},
+        {"編集", "鏡像複写", {2, 3}},    {"編集", "拡大縮小複写", {2, 4}}, {"編集", "選択削除", {3, 0}},
+        {"編集", "切り取り", {16, 0}},   {"編集", "コピー", {17, 0}},      {"編集", "貼り付け", {18, 0}},
+        {"編集", "トリミング", {14, 0}}, {"POPAY01", "コピー", {17, 0}},   {"POPAY01", "貼り付け", {18, 0}},
         {"TOOLBAR", "選択", {0, 0}},
     };
     for (const Case& c : cases) {

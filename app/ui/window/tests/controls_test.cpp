@@ -415,28 +415,34 @@ TEST_F(Controls, ComboHelpers) {
 }
 
 TEST_F(Controls, AnExtendedComboShowsTheImageOfItsSelectedEntry) {
-    Hwnd ex = control(25, 10, 10, 200, 120);
-    ImageListHandle list = 0;
-    ajwImageListCreate(&list, 8, 8, 0);
-    const std::vector<uint32_t> red(64, 0x00FF0000);
-    HBITMAP image = CreateBitmap(8, 8, 1, 32, red.data());
-    ASSERT_EQ(ajwImageListAdd(list, image), 0);
-    sendMessage(ex, CBEM_SETIMAGELIST, 0, static_cast<LParam>(list));
-    char text[] = "red";
-    kvui::ComboBoxExItemA item;
-    item.mask = CBEIF_TEXT | CBEIF_IMAGE;
-    item.item = 0;
-    item.text = text;
-    item.image = 0;
-    sendMessage(ex, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item));
-    sendMessage(ex, CB_SETCURSEL, 0, 0);
-    updateWindow(ex);
-    const Surface shot = headless::composeWindow(ex);
-    const Point o = clientOrigin(ex);
-    Rect r;
-    getClientRect(ex, &r);
-    EXPECT_EQ(shot.at(o.x + 5, o.y + r.height() / 2) & 0xFFFFFF, 0xFF0000u);
-    DeleteObject(image);
+    // The list attached with its image, and attached empty and filled after
+    // (as the line-type boxes are): the image shows either way.
+    for (const bool filledFirst : {true, false}) {
+        Hwnd ex = control(25, 10, 10, 200, 120);
+        ImageListHandle list = 0;
+        ajwImageListCreate(&list, 8, 8, 0);
+        const std::vector<uint32_t> red(64, 0x00FF0000);
+        HBITMAP image = CreateBitmap(8, 8, 1, 32, red.data());
+        if (filledFirst) ASSERT_EQ(ajwImageListAdd(list, image), 0);
+        sendMessage(ex, CBEM_SETIMAGELIST, 0, static_cast<LParam>(list));
+        if (!filledFirst) ASSERT_EQ(ajwImageListAdd(list, image), 0);
+        char text[] = "red";
+        kvui::ComboBoxExItemA item;
+        item.mask = CBEIF_TEXT | CBEIF_IMAGE;
+        item.item = 0;
+        item.text = text;
+        item.image = 0;
+        sendMessage(ex, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item));
+        sendMessage(ex, CB_SETCURSEL, 0, 0);
+        updateWindow(ex);
+        const Surface shot = headless::composeWindow(ex);
+        const Point o = clientOrigin(ex);
+        Rect r;
+        getClientRect(ex, &r);
+        EXPECT_EQ(shot.at(o.x + 5, o.y + r.height() / 2) & 0xFFFFFF, 0xFF0000u) << filledFirst;
+        DeleteObject(image);
+        destroyWindow(ex);
+    }
 }
 
 TEST_F(Controls, EditAndButtonHelpers) {

@@ -115,8 +115,8 @@ int32_t screenBoxFace(int32_t w, int32_t key, double* out, int32_t room)
     if (!shown) return 0;
     const double z = box[2];
     const double view[12] = {box[0], box[1], z, box[3], box[1], z, box[3], box[4], z, box[0], box[4], z};
-    out[0] = kv::db::makeHeader(26, 13);
-    out[1] = kv::db::makeHeader(8, 12);
+    out[0] = kv::db::makeHeader(kv::db::EC::FaceNoNormal, 13);
+    out[1] = kv::db::makeHeader(kv::db::EC::ClosedPolyline, 12);
     awViewToModel(w, view, 4, a7CurrentCoordSystem(), out + 2);
     return kFaceWords;
 }

@@ -156,7 +156,18 @@ LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
             case WM_SETTEXT: return sendMessage(c.combo, m, w, l);
             case WM_GETTEXT:
             case WM_GETTEXTLENGTH: return sendMessage(c.combo, m, w, l);
-            case CBEM_INSERTITEMA: return insertItem(c, reinterpret_cast<const ComboBoxExItemA*>(l));
+            case CBEM_INSERTITEMA: {
+                const LResult r = insertItem(c, reinterpret_cast<const ComboBoxExItemA*>(l));
+                // The list may have been attached before its images: the room
+                // for them is known only now.
+                if ((cp = combos().get(h)) && cp->imageList && cp->combo) {
+                    Rect self, inner;
+                    getWindowRect(h, &self);
+                    getWindowRect(cp->combo, &inner);
+                    if (inner.left - self.left != imageWidth(*cp)) layout(h, *cp);
+                }
+                return r;
+            }
             case CBEM_SETITEMA: {
                 const auto* item = reinterpret_cast<const ComboBoxExItemA*>(l);
                 if (!item || item->item < 0 || item->item >= static_cast<intptr_t>(c.items.size())) return 0;
