@@ -44,16 +44,7 @@ protected:
         b0SetLayerServices(nullptr);
         LayerDrawing::TearDown();
     }
-    static int32_t element()
-    {
-        int32_t cell = 0;
-        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
-        EXPECT_TRUE(r == 0 || r == 10) << r;
-        auto s = segment(0);
-        int32_t e = 0;
-        EXPECT_EQ(b0cokl(cell, s.data(), 7, &e), 0);
-        return e;
-    }
+    static int32_t element() { return fileSegment(); }
     static int32_t record(int32_t item, const std::vector<std::string>& values)
     {
         int32_t r = 0;

@@ -37,13 +37,8 @@ protected:
     }
     static int32_t recordWith(int32_t item, const std::vector<std::string>& values)
     {
-        int32_t cell = 0;
-        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
-        EXPECT_TRUE(r == 0 || r == 10);
-        auto s = segment(0);
-        int32_t element = 0, record = 0;
-        EXPECT_EQ(b0cokl(cell, s.data(), 7, &element), 0);
-        EXPECT_EQ(arGetOrMakeAttrRecord(element, &record), 0);
+        int32_t record = 0;
+        EXPECT_EQ(arGetOrMakeAttrRecord(fileSegment(), &record), 0);
         for (const std::string& v : values) EXPECT_EQ(arpvlp(record, 1, item, 0, v.data(), int32_t(v.size())), 0);
         return record;
     }

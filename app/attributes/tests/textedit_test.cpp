@@ -57,13 +57,8 @@ protected:
     }
     static int32_t record()
     {
-        int32_t cell = 0;
-        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
-        EXPECT_TRUE(r == 0 || r == 10);
-        auto s = segment(0);
-        int32_t element = 0, rec = 0;
-        EXPECT_EQ(b0cokl(cell, s.data(), 7, &element), 0);
-        EXPECT_EQ(arGetOrMakeAttrRecord(element, &rec), 0);
+        int32_t rec = 0;
+        EXPECT_EQ(arGetOrMakeAttrRecord(fileSegment(), &rec), 0);
         return rec;
     }
     static std::string valueOf(int32_t rec, int32_t item)

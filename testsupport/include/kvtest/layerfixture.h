@@ -104,6 +104,18 @@ protected:
         return s;
     }
 
+    // One segment filed in the cell of model layer 2 and group 2: its element.
+    static int32_t fileSegment()
+    {
+        int32_t cell = 0;
+        const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+        EXPECT_TRUE(r == 0 || r == 10) << r;
+        auto s = segment(0);
+        int32_t element = 0;
+        EXPECT_EQ(b0cokl(cell, s.data(), 7, &element), 0);
+        return element;
+    }
+
     // Files n segments in the cell of model layer and group numbers.
     static void file(int32_t layer, int32_t group, int32_t n)
     {

@@ -120,10 +120,10 @@ private:
 
     static void run(Playing& p) {
         Decoder d(p.bytes);
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(d.info.samplerate), uint8_t(d.info.channels)};
+        pa_sample_spec format{PA_SAMPLE_FLOAT32LE, uint32_t(d.info.samplerate), uint8_t(d.info.channels)};
         int error = 0;
         pa_simple* out = d.file ? pa_simple_new(nullptr, "Kelvane", PA_STREAM_PLAYBACK, nullptr, "schedule sound",
-                                                &spec, nullptr, nullptr, &error)
+                                                &format, nullptr, nullptr, &error)
                                 : nullptr;
         if (out) {
             std::vector<float> block(size_t(1024) * size_t(d.info.channels));
