@@ -14,6 +14,7 @@
 #include "view/services.h"
 #include "view/switch.h"
 #include "view/windialog.h"
+#include "view/winsettings.h"
 
 namespace viewdialogpicture_test {
 
@@ -43,6 +44,12 @@ protected:
         if (IsSkipped()) return;
         gTaken = Taken{};
         gTaken.sub = Sub;
+        // The new-window settings are globals other tests change; the
+        // reference shows them as a fresh start has them.
+        awNewWinScale = 200, awNewWinScaleMode = 0, awNewWinSizeMode = 0;
+        awNewWinWidth = 800, awNewWinHeight = 600, awNewWinLayers = 1;
+        awPlanEyeHeight = 100000, awWinCaptionOff = 0, awWinCaptionHeight = 18;
+        awAutoScroll = 1, awWheelZoomDir = -1;
         ViewServices s = awViewServices();
         // The first wait takes the picture; Cancel then closes the dialog.
         s.pointInput = [](int32_t* source, int32_t* event, double*) -> int32_t {
