@@ -22,5 +22,12 @@ int listItemHeight(Hwnd list);
 // virtual key, lParam 1 for a system key. Returns 1 when taken.
 inline constexpr uint32_t WM_KV_COMBOKEY = 0x0393;
 bool parentIsCombo(Hwnd edit);
+// For the list of a combo box inside an extended combo box: draws entry
+// index's image at the left of row and returns the width it took (0 when
+// combo is not inside one or the entry has no image).
+int comboExDrawEntryImage(Hwnd combo, int index, HDC dc, const RECT& row);
+// The window rectangle of the extended combo box holding combo, so that its
+// dropped list spans the images too; false when combo is a plain one.
+bool comboExOuterRect(Hwnd combo, Rect* r);
 
 }  // namespace kvui::controls

@@ -80,7 +80,8 @@ void layout(Hwnd h, Combo& c) {
         const int w = typeOf(h) == CBS_SIMPLE ? r.width() : r.width() - buttonWidth() - 2;
         moveWindow(c.edit, 2, 2, std::max(1, w - 2), std::max(1, field - 4), true);
     }
-    if (typeOf(h) == CBS_SIMPLE && c.list) moveWindow(c.list, 0, field, r.width(), std::max(1, r.height() - field), true);
+    if (typeOf(h) == CBS_SIMPLE && c.list)
+        moveWindow(c.list, 0, field, r.width(), std::max(1, r.height() - field), true);
 }
 
 void setFieldHeight(Hwnd h, Combo& c) {
@@ -122,6 +123,8 @@ void drop(Hwnd h) {
     if (!(c = combos().get(h)) || !isWindow(c->list)) return;
     Rect r;
     getWindowRect(h, &r);
+    // Inside an extended combo box the list spans its images as well.
+    if (Rect outer; comboExOuterRect(h, &outer)) r.left = outer.left;
     const int ih = listItemHeight(c->list);
     const int n = std::max(1, static_cast<int>(sendMessage(c->list, LB_GETCOUNT, 0, 0)));
     const int room = std::max(ih, c->dropHeight - c->fieldHeight);
@@ -238,8 +241,7 @@ LResult forward(const Combo& c, uint32_t lbMessage, WParam w, LParam l) { return
 
 LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     return withRecord(
-        combos(), h, m, w, l,
-        [&](auto&, const CreateStruct*) { leaveScrollStylesToTheList(h); },
+        combos(), h, m, w, l, [&](auto&, const CreateStruct*) { leaveScrollStylesToTheList(h); },
         [&](Combo& record) -> LResult {
             Combo* cp = &record;
             Combo& c = *cp;
@@ -322,7 +324,8 @@ LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
                 const char16_t ch = static_cast<char16_t>(w);
                 if (ch < 0x20 || ch > 0x7E) return 0;
                 const std::string prefix(1, static_cast<char>(ch));
-                const auto at = sendMessage(c.list, LB_FINDSTRING, static_cast<WParam>(currentSel(c)), reinterpret_cast<LParam>(prefix.c_str()));
+                const auto at = sendMessage(c.list, LB_FINDSTRING, static_cast<WParam>(currentSel(c)),
+                                            reinterpret_cast<LParam>(prefix.c_str()));
                 if (at >= 0 && at != currentSel(c)) {
                     sendMessage(c.list, LB_SETCURSEL, static_cast<WParam>(at), 0);
                     showSelection(h, c);
@@ -412,7 +415,8 @@ LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
                 return sendMessage(c.edit, EM_GETSEL, w, l);
             case CB_SETEDITSEL:
                 if (!c.edit) return CB_ERR;
-                sendMessage(c.edit, EM_SETSEL, static_cast<WParam>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)))),
+                sendMessage(c.edit, EM_SETSEL,
+                            static_cast<WParam>(static_cast<int16_t>(loWord(static_cast<uintptr_t>(l)))),
                             static_cast<int16_t>(hiWord(static_cast<uintptr_t>(l))));
                 return 1;
             case CB_SETITEMHEIGHT:
@@ -427,8 +431,8 @@ LResult comboProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 }  // namespace
 
 void registerComboClass() {
-    registerStandardClass({kComboBoxClass, comboProc, CS_DBLCLKS, IDC_ARROW, [](Hwnd h) { combos().drop(h); },
-                           [] { combos().clear(); }});
+    registerStandardClass(
+        {kComboBoxClass, comboProc, CS_DBLCLKS, IDC_ARROW, [](Hwnd h) { combos().drop(h); }, [] { combos().clear(); }});
 }
 
 void comboListPicked(Hwnd combo, int index) {

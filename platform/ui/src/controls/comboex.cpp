@@ -76,23 +76,33 @@ void endEdit(Hwnd h, int32_t why) {
     notifyParent(h, &e.hdr, CBEN_ENDEDITA);
 }
 
+// Entry index's image left-aligned in the rectangle, centred in its height and
+// cut to it; the width taken, 0 when there is none.
+int drawImage(const ComboEx& c, int index, HDC dc, const RECT& r) {
+    if (!c.imageList || !gResolver || index < 0 || index >= static_cast<int>(c.items.size())) return 0;
+    HBITMAP b = gResolver(c.imageList, c.items[static_cast<size_t>(index)].image);
+    BITMAP bm;
+    if (!b || !GetObject(b, sizeof bm, &bm)) return 0;
+    const int h = std::min<int>(bm.bmHeight, r.bottom - r.top);
+    const int w = std::min<int>(bm.bmWidth, r.right - r.left - 2);
+    if (h <= 0 || w <= 0) return 0;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, b);
+    BitBlt(dc, r.left + 2, r.top + (r.bottom - r.top - h) / 2, w, h, mem, 0, (bm.bmHeight - h) / 2, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    return bm.bmWidth + 4;
+}
+
 void paint(Hwnd h, ComboEx& c) {
     PaintDC p(h, c.font);
     HDC dc = p.dc();
     if (!dc) return;
     const RECT r = p.client();
     fillSys(dc, r, COLOR_WINDOW);
-    if (!c.imageList || !gResolver) return;
-    const auto sel = static_cast<int>(sendMessage(c.combo, CB_GETCURSEL, 0, 0));
-    if (sel < 0 || sel >= static_cast<int>(c.items.size())) return;
-    HBITMAP b = gResolver(c.imageList, c.items[static_cast<size_t>(sel)].image);
-    BITMAP bm;
-    if (!b || !GetObject(b, sizeof bm, &bm)) return;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, b);
-    BitBlt(dc, 2, (r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    RECT at = r;
+    at.left = 0;
+    drawImage(c, static_cast<int>(sendMessage(c.combo, CB_GETCURSEL, 0, 0)), dc, at);
 }
 
 LResult insertItem(ComboEx& c, const ComboBoxExItemA* item) {
@@ -113,8 +123,7 @@ LResult insertItem(ComboEx& c, const ComboBoxExItemA* item) {
 
 LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     return withRecord(
-        combos(), h, m, w, l,
-        [&](auto&, const CreateStruct*) { leaveScrollStylesToTheList(h); },
+        combos(), h, m, w, l, [&](auto&, const CreateStruct*) { leaveScrollStylesToTheList(h); },
         [&](ComboEx& record) -> LResult {
             ComboEx* cp = &record;
             ComboEx& c = *cp;
@@ -190,14 +199,16 @@ LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
                 auto* item = reinterpret_cast<ComboBoxExItemA*>(l);
                 const int n = static_cast<int>(c.items.size());
                 if (!item) return 0;
-                const int at = item->item == -1 ? static_cast<int>(sendMessage(c.combo, CB_GETCURSEL, 0, 0)) : static_cast<int>(item->item);
+                const int at = item->item == -1 ? static_cast<int>(sendMessage(c.combo, CB_GETCURSEL, 0, 0))
+                                                : static_cast<int>(item->item);
                 if (at < 0 || at >= n) return 0;
                 const ExItem& x = c.items[static_cast<size_t>(at)];
                 if ((item->mask & CBEIF_TEXT) && item->text && item->textMax > 0) {
                     const auto len = sendMessage(c.combo, CB_GETLBTEXTLEN, static_cast<WParam>(at), 0);
                     std::string t(static_cast<size_t>(std::max<LResult>(len, 0)) + 1, '\0');
                     sendMessage(c.combo, CB_GETLBTEXT, static_cast<WParam>(at), reinterpret_cast<LParam>(t.data()));
-                    const size_t k = std::min(static_cast<size_t>(std::max<LResult>(len, 0)), static_cast<size_t>(item->textMax - 1));
+                    const size_t k = std::min(static_cast<size_t>(std::max<LResult>(len, 0)),
+                                              static_cast<size_t>(item->textMax - 1));
                     std::memcpy(item->text, t.data(), k);
                     item->text[k] = 0;
                 }
@@ -222,7 +233,8 @@ LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
             }
             case CBEM_GETIMAGELIST: return static_cast<LResult>(c.imageList);
             case CBEM_GETCOMBOCONTROL: return reinterpret_cast<LResult>(c.combo);
-            case CBEM_GETEDITCONTROL: return editable(h) ? reinterpret_cast<LResult>(getDlgItem(c.combo, kComboEditId)) : 0;
+            case CBEM_GETEDITCONTROL:
+                return editable(h) ? reinterpret_cast<LResult>(getDlgItem(c.combo, kComboEditId)) : 0;
             case CB_ADDSTRING: {
                 ComboBoxExItemA item;
                 item.mask = CBEIF_TEXT;
@@ -254,9 +266,22 @@ LResult comboExProc(Hwnd h, uint32_t m, WParam w, LParam l) {
 
 }  // namespace
 
+int comboExDrawEntryImage(Hwnd combo, int index, HDC dc, const RECT& row) {
+    const ComboEx* c = combo ? combos().get(getParent(combo)) : nullptr;
+    return c && c->combo == combo ? drawImage(*c, index, dc, row) : 0;
+}
+
+bool comboExOuterRect(Hwnd combo, Rect* r) {
+    Hwnd outer = combo ? getParent(combo) : nullptr;
+    const ComboEx* c = outer ? combos().get(outer) : nullptr;
+    if (!c || c->combo != combo || !r) return false;
+    getWindowRect(outer, r);
+    return true;
+}
+
 void registerComboExClass() {
-    registerStandardClass({kComboBoxExClass, comboExProc, 0, IDC_ARROW, [](Hwnd h) { combos().drop(h); },
-                           [] { combos().clear(); }});
+    registerStandardClass(
+        {kComboBoxExClass, comboExProc, 0, IDC_ARROW, [](Hwnd h) { combos().drop(h); }, [] { combos().clear(); }});
 }
 
 }  // namespace kvui::controls

@@ -1,6 +1,9 @@
 // Combo boxes (drop-down list, editable, always-shown list) and the extended
 // combo box: dropping, picking, cancelling, keys, focus and the order of the
 // notifications.
+#include <algorithm>
+#include <vector>
+
 #include "fixture.h"
 
 namespace kvtest_controls {
@@ -162,6 +165,63 @@ TEST_F(ComboEx, ItemsGoInAtTheirIndexAndNotificationsComeAsTheExtendedBoxOwn) {
     key(VK_DOWN);
     EXPECT_EQ(codes(x, WM_COMMAND), (std::vector<int>{CBN_SETFOCUS, CBN_SELCHANGE}));
     EXPECT_TRUE(codes(inner, WM_COMMAND).empty());
+}
+
+// A red picture for image 0 and a blue one for image 1, 12 x 8.
+HBITMAP sample(uintptr_t, int index) {
+    static HBITMAP made[2] = {};
+    if (index < 0 || index > 1) return nullptr;
+    if (!made[index]) {
+        std::vector<uint32_t> bits(12 * 8, index == 0 ? 0x00ff0000u : 0x000000ffu);
+        made[index] = CreateBitmap(12, 8, 1, 32, bits.data());
+    }
+    return made[index];
+}
+
+int countColour(const Surface& s, int x0, int x1, int y0, int y1, uint32_t rgb) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(s.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(s.width, x1); ++x) n += (s.at(x, y) & 0xffffffu) == rgb;
+    return n;
+}
+
+TEST_F(ComboEx, TheDroppedListShowsEachEntrysImageBesideItsTextAndSpansTheImages) {
+    setImageListResolver(sample);
+    Hwnd x = make(kComboBoxExClass, CBS_DROPDOWNLIST, 20, 20, 160, 200);
+    sendMessage(x, CBEM_SETIMAGELIST, 0, 1);
+    char a[] = "alpha", b[] = "beta";
+    ComboBoxExItemA item;
+    item.mask = CBEIF_TEXT | CBEIF_IMAGE;
+    item.item = -1;
+    item.text = a;
+    item.image = 0;
+    sendMessage(x, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item));
+    item.text = b;
+    item.image = 1;
+    sendMessage(x, CBEM_INSERTITEMA, 0, reinterpret_cast<LParam>(&item));
+    Hwnd inner = reinterpret_cast<Hwnd>(sendMessage(x, CBEM_GETCOMBOCONTROL, 0, 0));
+    ASSERT_TRUE(inner);
+    Rect r;
+    getClientRect(inner, &r);
+    clickAt(inner, 10, r.height() / 2);
+    Hwnd list = nullptr;
+    for (const auto& w : headless::listWindows())
+        if (w.className == kComboListClass && w.visible) list = w.hwnd;
+    ASSERT_TRUE(list);
+    Rect outer, dropped;
+    getWindowRect(x, &outer);
+    getWindowRect(list, &dropped);
+    EXPECT_EQ(dropped.left, outer.left);
+    pump();
+    const Surface s = headless::composeWindow(list);
+    const int ih = static_cast<int>(sendMessage(inner, CB_GETITEMHEIGHT, 0, 0));
+    // Each row's picture at its left, and nothing of the other's.
+    EXPECT_GT(countColour(s, 0, 18, 0, ih, 0xff0000), 60);
+    EXPECT_EQ(countColour(s, 0, 18, 0, ih, 0x0000ff), 0);
+    EXPECT_GT(countColour(s, 0, 18, ih, 2 * ih, 0x0000ff), 60);
+    // The text is drawn right of the picture, not under it.
+    EXPECT_EQ(countColour(s, 18, s.width, 0, 2 * ih, 0xff0000) + countColour(s, 18, s.width, 0, 2 * ih, 0x0000ff), 0);
+    setImageListResolver(nullptr);
 }
 
 TEST_F(ComboEx, EditingEndsWithReturnOrFocusLoss) {
