@@ -29,7 +29,6 @@ using kv::window::layerState;
 
 using namespace kvui;
 
-
 namespace {
 
 constexpr uint32_t kTtmSetTipBkColor = WM_USER + 19;
@@ -60,22 +59,19 @@ struct NmComboEndEdit {
     int32_t why = 0;
 };
 
-int kindOf(Hwnd h)
-{
+int kindOf(Hwnd h) {
     int32_t i = myFrameIndex(h);
     return i < 0 ? 0 : myWindowTables().frames[i].kind;
 }
 
-int sizeCode(WParam type)
-{
+int sizeCode(WParam type) {
     return type == SIZE_MAXIMIZED ? kEvMaximized : type == SIZE_MINIMIZED ? kEvMinimized : kEvResized;
 }
 
 void raiseSize(Hwnd h, WParam w, LParam l) { myRaiseWindowEvent(h, sizeCode(w), w, l, false); }
 
 // Both forwards of secondary frames to the main frame.
-bool forwardToMain(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+bool forwardToMain(Hwnd h, uint32_t m, WParam w, LParam l) {
     Hwnd main = myMainFrame();
     if (m == WM_ACTIVATEAPP) {
         if (main && main != h) sendMessage(main, m, w, l);
@@ -91,22 +87,19 @@ bool forwardToMain(Hwnd h, uint32_t m, WParam w, LParam l)
     return false;
 }
 
-void keepToolTipOnTop()
-{
+void keepToolTipOnTop() {
     if (Hwnd tip = myMainRefs().toolTip)
         setWindowPos(tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-Point cursorIn(Hwnd h)
-{
+Point cursorIn(Hwnd h) {
     Point p;
     getCursorPos(&p);
     screenToClient(h, &p);
     return p;
 }
 
-void raiseCommandWithCursor(Hwnd h, WParam w, LParam l)
-{
+void raiseCommandWithCursor(Hwnd h, WParam w, LParam l) {
     myRaiseWindowEvent(h, kEvCommand, w, l, true);
     Point p = cursorIn(h);
     myEventState().position = static_cast<int32_t>(makeLParam(p.x, p.y));
@@ -114,8 +107,7 @@ void raiseCommandWithCursor(Hwnd h, WParam w, LParam l)
 
 bool isComboKind(int kind) { return kind == 13 || kind == 25 || kind == 26 || kind == 30; }
 
-void mainCreate(Hwnd h, const CreateStruct* cs)
-{
+void mainCreate(Hwnd h, const CreateStruct* cs) {
     MainWindowRefs& refs = myMainRefs();
     const WindowServices& sv = myWindowServices();
     int32_t major = 6, minor = 1;
@@ -124,8 +116,8 @@ void mainCreate(Hwnd h, const CreateStruct* cs)
     myAddFrame(h);
     // The overlay is made whatever the version: tool-palette outlines need a
     // surface to be drawn on.
-    refs.overlay = createWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "MyDesktopFrame", "", WS_POPUP, 0, 0, 1, 1, h,
-                                  0, refs.instance, nullptr);
+    refs.overlay = createWindowEx(WS_EX_LAYERED | WS_EX_TOOLWINDOW, "MyDesktopFrame", "", WS_POPUP, 0, 0, 1, 1, h, 0,
+                                  refs.instance, nullptr);
     refs.toolTip = createWindowEx(WS_EX_TOPMOST, "tooltips_class32", "", WS_POPUP | kTtsAlwaysTip | kTtsBalloon, 0, 0,
                                   0, 0, h, 0, refs.instance, nullptr);
     if (refs.toolTip) {
@@ -148,8 +140,7 @@ void mainCreate(Hwnd h, const CreateStruct* cs)
     refs.staticBackBrush = CreateSolidBrush(refs.staticBackColor);
 }
 
-void mainDestroy(Hwnd h)
-{
+void mainDestroy(Hwnd h) {
     MainWindowRefs& refs = myMainRefs();
     const WindowServices& sv = myWindowServices();
     for (int n = 0; n < 3; ++n) myDeletePalette(n);
@@ -174,8 +165,7 @@ struct MainPlace {
     Hwnd main = nullptr;
     Rect rect;
 };
-MainPlace& mainPlace()
-{
+MainPlace& mainPlace() {
     static MainPlace place;
     return place;
 }
@@ -184,8 +174,7 @@ MainPlace& mainPlace()
 // key-in window: undocked top-level frames of the toolkit, with a caption or
 // without) keep their place relative to it: each moves with the edges of the
 // main frame nearest to it, as the user set them out around it.
-void followMain(Hwnd main)
-{
+void followMain(Hwnd main) {
     if (main != myMainFrame() || isIconic(main)) return;
     Rect now;
     if (!getWindowRect(main, &now)) return;
@@ -215,8 +204,7 @@ void followMain(Hwnd main)
 
 // The status bar is laid out for the width of the client area and stands at
 // its bottom: a change of either lays it out again.
-void relayStatusBar()
-{
+void relayStatusBar() {
     const WindowServices& sv = myWindowServices();
     if (!sv.subWindowOpen || !sv.windowRect || sv.subWindowOpen(152) == 0) return;
     if (sv.rebuildingStatusBar && sv.rebuildingStatusBar()) return;
@@ -227,8 +215,7 @@ void relayStatusBar()
     ajwRebuildStatusBar();
 }
 
-void mainSize(Hwnd h, WParam w, LParam l)
-{
+void mainSize(Hwnd h, WParam w, LParam l) {
     myMainSizeEvent(h, w, l);
     if (w != SIZE_MINIMIZED && h == myMainFrame()) {
         relayStatusBar();
@@ -238,16 +225,13 @@ void mainSize(Hwnd h, WParam w, LParam l)
     if ((w != SIZE_RESTORED && w != SIZE_MAXIMIZED) || !isWindowVisible(h)) return;
     for (const FrameSlot& s : myWindowTables().frames) {
         if (!s.handle || s.handle == h) continue;
-        if (isIconic(s.handle))
-            showWindow(s.handle, SW_SHOWMINNOACTIVE);
-        else if (refs.showMode != 1 && !(windowStyle(s.handle) & WS_VISIBLE))
-            showWindow(s.handle, SW_SHOWNA);
+        if (isIconic(s.handle)) showWindow(s.handle, SW_SHOWMINNOACTIVE);
+        else if (refs.showMode != 1 && !(windowStyle(s.handle) & WS_VISIBLE)) showWindow(s.handle, SW_SHOWNA);
     }
     refs.showMode = 1;
 }
 
-void mainNotify(Hwnd h, LParam l)
-{
+void mainNotify(Hwnd h, LParam l) {
     const auto* hdr = reinterpret_cast<const NmHeader*>(l);
     if (!hdr) return;
     if (hdr->code == kTbnDropDown) {
@@ -258,15 +242,12 @@ void mainNotify(Hwnd h, LParam l)
         myEventState().position = static_cast<int32_t>(makeLParam(p.x, p.y));
     } else if (hdr->code == kCbenEndEdit) {
         const auto* ee = reinterpret_cast<const NmComboEndEdit*>(l);
-        if (ee->why == kCbenfReturn)
-            myRaiseControlEvent(hdr->hwndFrom, kEvEnter, 0, l);
-        else if (ee->why == kCbenfKillFocus)
-            myRaiseControlEvent(hdr->hwndFrom, kEvFocusLeft, 0, l);
+        if (ee->why == kCbenfReturn) myRaiseControlEvent(hdr->hwndFrom, kEvEnter, 0, l);
+        else if (ee->why == kCbenfKillFocus) myRaiseControlEvent(hdr->hwndFrom, kEvFocusLeft, 0, l);
     }
 }
 
-void mainCommand(Hwnd h, WParam w, LParam l)
-{
+void mainCommand(Hwnd h, WParam w, LParam l) {
     Hwnd from = hwndFromValue(l);
     int32_t c = from ? myControlIndex(from) : -1;
     if (c < 0) {
@@ -276,15 +257,16 @@ void mainCommand(Hwnd h, WParam w, LParam l)
     if (!isComboKind(myWindowTables().controls[c].kind)) return;
     switch (hiWord(w)) {
     case 1: myRaiseControlEvent(from, kEvComboSelect, w, l); break;
-    case 4: case 8: myRaiseControlEvent(from, kEvFocusLeft, w, l); break;
-    case 5: case 6: myRaiseControlEvent(from, kEvControlKey, w, l); break;
+    case 4:
+    case 8: myRaiseControlEvent(from, kEvFocusLeft, w, l); break;
+    case 5:
+    case 6: myRaiseControlEvent(from, kEvControlKey, w, l); break;
     case 10: myRaiseControlEvent(from, kEvEnter, w, l); break;
     default: break;
     }
 }
 
-void stripCreate(Hwnd h, const CreateStruct* cs)
-{
+void stripCreate(Hwnd h, const CreateStruct* cs) {
     if (myAddFrame(h) != 0) return;
     FrameSlot& s = myWindowTables().frames[myFrameIndex(h)];
     HDC screen = GetDC(h);
@@ -298,8 +280,7 @@ void stripCreate(Hwnd h, const CreateStruct* cs)
     keepToolTipOnTop();
 }
 
-void stripDestroy(Hwnd h)
-{
+void stripDestroy(Hwnd h) {
     int32_t i = myFrameIndex(h);
     if (i < 0) return;
     FrameSlot s = myWindowTables().frames[i];
@@ -309,8 +290,7 @@ void stripDestroy(Hwnd h)
     if (s.dockSide >= 1 && s.dockSide <= 4) myPostMainRelayout(false);
 }
 
-LResult hyoDefault(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult hyoDefault(Hwnd h, uint32_t m, WParam w, LParam l) {
     int32_t i = myFrameIndex(h);
     if (i >= 0) {
         int k = myWindowTables().frames[i].kind;
@@ -325,8 +305,7 @@ bool unknownFrame(Hwnd h, uint32_t m) { return m != WM_CREATE && myFrameIndex(h)
 
 }  // namespace
 
-void myMainSizeEvent(Hwnd window, WParam wParam, LParam lParam)
-{
+void myMainSizeEvent(Hwnd window, WParam wParam, LParam lParam) {
     int n = std::abs(kindOf(window));
     if (wParam != SIZE_MINIMIZED && window == myMainFrame()) {
         if (n == 1) mySetMainShow(static_cast<int32_t>(wParam));
@@ -340,36 +319,31 @@ void myMainSizeEvent(Hwnd window, WParam wParam, LParam lParam)
     raiseSize(window, wParam, lParam);
 }
 
-void mySizeEvent(Hwnd window, WParam wParam, LParam lParam)
-{
+void mySizeEvent(Hwnd window, WParam wParam, LParam lParam) {
     if (mySizeEventPending()) return;
     raiseSize(window, wParam, lParam);
     if (wParam != SIZE_MINIMIZED && window == myMainFrame()) myLayoutDocks();
 }
 
-void myMoveEvent(Hwnd window, WParam wParam, LParam lParam)
-{
+void myMoveEvent(Hwnd window, WParam wParam, LParam lParam) {
     if (isIconic(window) || mySizeEventPending()) return;
     myRaiseWindowEvent(window, kEvMoved, wParam, lParam, false);
 }
 
-bool myCloseCommand(Hwnd window, WParam wParam, LParam lParam)
-{
+bool myCloseCommand(Hwnd window, WParam wParam, LParam lParam) {
     if ((wParam & 0xFFF0) != SC_CLOSE) return false;
     myRaiseWindowEvent(window, kEvClose, wParam, lParam, false);
     return true;
 }
 
-void myReleaseFrameSlot(Hwnd window)
-{
+void myReleaseFrameSlot(Hwnd window) {
     int32_t i = myFrameIndex(window);
     if (i < 0) return;
     myWindowTables().frames[i] = FrameSlot{};
     myResetFrameCache();
 }
 
-void myPostMainRelayout(bool dropPending)
-{
+void myPostMainRelayout(bool dropPending) {
     Hwnd main = myMainFrame();
     if (!main) return;
     if (dropPending) {
@@ -383,15 +357,26 @@ void myPostMainRelayout(bool dropPending)
 
 extern "C" {
 
-LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (unknownFrame(h, m)) return defFrameProc(h, myMainRefs().mdiClient, m, w, l);
     switch (m) {
     case WM_CREATE:
+        // A second frame of the main kind is a frame like any other: the
+        // shared tables, cursors, fonts and the MDI client are the main one's.
+        if (Hwnd main = myMainFrame(); main && main != h && isWindow(main)) {
+            myAddFrame(h);
+            return 0;
+        }
         mainPlace() = {};
         mainCreate(h, reinterpret_cast<const CreateStruct*>(l));
         return 0;
-    case WM_DESTROY: mainDestroy(h); return 0;
+    case WM_DESTROY:
+        if (h != myMainFrame()) {
+            myReleaseFrameSlot(h);
+            return 0;
+        }
+        mainDestroy(h);
+        return 0;
     case WM_MOVE:
         myMoveEvent(h, w, l);
         followMain(h);
@@ -431,8 +416,7 @@ LResult myFrameWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
     return defFrameProc(h, myMainRefs().mdiClient, m, w, l);
 }
 
-LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (unknownFrame(h, m)) return defMdiChildProc(h, m, w, l);
     switch (m) {
     case WM_CREATE: {
@@ -455,15 +439,15 @@ LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
         HDC dc = BeginPaint(h, &ps);
         const WindowServices& sv = myWindowServices();
         int32_t sub = 0, pane = 0;
-        if (sv.paneRecord && sv.paneRecord(h, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500 &&
-            sv.swapRect)
+        if (sv.paneRecord && sv.paneRecord(h, &sub, &pane) == 0 && pane == 2 && sub >= 401 && sub <= 500 && sv.swapRect)
             sv.swapRect(sub - 400, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.width(), ps.rcPaint.height());
         (void)dc;
         EndPaint(h, &ps);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_ACTIVATEAPP: case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
+    case WM_ACTIVATEAPP:
+    case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
     case WM_SYSCOMMAND:
         if (myCloseCommand(h, w, l)) return 0;
         break;
@@ -478,8 +462,7 @@ LResult myMdiWindowProc(Hwnd h, uint32_t m, WParam w, LParam l)
     return defMdiChildProc(h, m, w, l);
 }
 
-LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (unknownFrame(h, m)) return defWindowProc(h, m, w, l);
     switch (m) {
     case WM_CREATE:
@@ -494,7 +477,8 @@ LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
         myRaiseActivation(h, w, l);
         break;
     case WM_ERASEBKGND: return 1;
-    case WM_ACTIVATEAPP: case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
+    case WM_ACTIVATEAPP:
+    case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
     case WM_SYSCOMMAND:
         if (myCloseCommand(h, w, l)) return 0;
         break;
@@ -509,8 +493,7 @@ LResult myWindowHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
 }
 
 // Shared by the table and drawing frames and the tool palettes.
-static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palette)
-{
+static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palette) {
     MainWindowRefs& refs = myMainRefs();
     if (unknownFrame(h, m)) return defWindowProc(h, m, w, l);
     switch (m) {
@@ -520,7 +503,8 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
     case WM_SIZE: mySizeEvent(h, w, l); return 0;
     case WM_PAINT: myPaintDragStrip(h); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_ACTIVATEAPP: case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
+    case WM_ACTIVATEAPP:
+    case WM_SYSKEYDOWN: forwardToMain(h, m, w, l); return 0;
     case WM_SYSCOMMAND:
         if (myCloseCommand(h, w, l)) return 0;
         break;
@@ -559,7 +543,8 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
             const WindowServices& sv = myWindowServices();
             Point p;
             getCursorPos(&p);
-            if (sv.stripDrag && sv.stripDrag(h, 0, p.x, p.y) == 0) myRaiseWindowEvent(h, kEvPaletteDragEnd, 0, 0, false);
+            if (sv.stripDrag && sv.stripDrag(h, 0, p.x, p.y) == 0)
+                myRaiseWindowEvent(h, kEvPaletteDragEnd, 0, 0, false);
             if (refs.overlay) showWindow(refs.overlay, SW_HIDE);
             layerState().dragTaken = false;
         }
@@ -577,10 +562,11 @@ static LResult stripFrameProc(Hwnd h, uint32_t m, WParam w, LParam l, bool palet
 LResult myHyoFrameProc(Hwnd h, uint32_t m, WParam w, LParam l) { return stripFrameProc(h, m, w, l, false); }
 LResult myMenuFrameProc(Hwnd h, uint32_t m, WParam w, LParam l) { return stripFrameProc(h, m, w, l, true); }
 
-LResult myDesktopFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult myDesktopFrameProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     switch (m) {
-    case WM_CREATE: case WM_WININICHANGE: case WM_DISPLAYCHANGE: {
+    case WM_CREATE:
+    case WM_WININICHANGE:
+    case WM_DISPLAYCHANGE: {
         setLayeredWindowAttributes(h, rgb(255, 255, 255), 255, LWA_COLORKEY);
         Rect v{getSystemMetrics(SM_XVIRTUALSCREEN), getSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
         v.right = v.left + getSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -609,8 +595,7 @@ LResult myDesktopFrameProc(Hwnd h, uint32_t m, WParam w, LParam l)
     return defWindowProc(h, m, w, l);
 }
 
-void myPaintDragStrip(Hwnd frame)
-{
+void myPaintDragStrip(Hwnd frame) {
     int32_t i = myFrameIndex(frame);
     if (i < 0) return;
     PaintStruct ps;
@@ -621,16 +606,13 @@ void myPaintDragStrip(Hwnd frame)
     EndPaint(frame, &ps);
 }
 
-void myDragStripClick(Hwnd frame, uint32_t /*message*/, WParam /*wParam*/, LParam lParam)
-{
+void myDragStripClick(Hwnd frame, uint32_t /*message*/, WParam /*wParam*/, LParam lParam) {
     myEventState().lParam = lParam;
     Rect c;
     getClientRect(frame, &c);
     int x = xFromLParam(lParam);
-    if (x > c.width() - kStripHeight)
-        sendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else
-        myNcPress(frame, x, yFromLParam(lParam), kNcCaption);
+    if (x > c.width() - kStripHeight) sendMessage(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else myNcPress(frame, x, yFromLParam(lParam), kNcCaption);
 }
 
 }  // extern "C"

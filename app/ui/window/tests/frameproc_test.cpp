@@ -11,15 +11,13 @@ namespace {
 class FrameProcTest : public LayerTest {
 protected:
     Hwnd main = nullptr;
-    void SetUp() override
-    {
+    void SetUp() override {
         LayerTest::SetUp();
         main = makeMain();
         ASSERT_NE(main, nullptr);
     }
     // A child window entered in the control table with a kind.
-    Hwnd control(int kind)
-    {
+    Hwnd control(int kind) {
         Hwnd c = createWindowEx(0, "MyDesktopFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, main, 0, 0, nullptr);
         MyWindowSlot slot = 0;
         myAddControlSlot(c, &slot);
@@ -28,16 +26,19 @@ protected:
     }
 };
 
-TEST_F(FrameProcTest, CommandsToTheMainFrameByOrigin)
-{
+TEST_F(FrameProcTest, CommandsToTheMainFrameByOrigin) {
     Hwnd combo = control(26);
     Hwnd button = control(3);
-    struct Case { Hwnd from; int notification; int32_t code; Hwnd window; };
+    struct Case {
+        Hwnd from;
+        int notification;
+        int32_t code;
+        Hwnd window;
+    };
     const Case cases[] = {
         {nullptr, 0, 16, main},  // menu or accelerator
-        {combo, 1, 309, combo},  {combo, 4, 311, combo}, {combo, 8, 311, combo},
-        {combo, 5, 307, combo},  {combo, 6, 307, combo}, {combo, 10, 300, combo},
-        {combo, 2, -1, nullptr}, {button, 0, -1, nullptr},
+        {combo, 1, 309, combo}, {combo, 4, 311, combo},  {combo, 8, 311, combo},  {combo, 5, 307, combo},
+        {combo, 6, 307, combo}, {combo, 10, 300, combo}, {combo, 2, -1, nullptr}, {button, 0, -1, nullptr},
     };
     for (const Case& c : cases) {
         myEventState().code = -1;
@@ -54,12 +55,24 @@ TEST_F(FrameProcTest, CommandsToTheMainFrameByOrigin)
     EXPECT_EQ(events[0].window, main);
 }
 
-TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes)
-{
+TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes) {
     // The customary records: a header of window, id and code, then the fields.
-    struct Header { Hwnd from; uintptr_t id; int code; };
-    struct ToolBar { Header hdr; int32_t item; };
-    struct EndEdit { Header hdr; int32_t changed; int32_t selection; char text[260]; int32_t why; };
+    struct Header {
+        Hwnd from;
+        uintptr_t id;
+        int code;
+    };
+    struct ToolBar {
+        Header hdr;
+        int32_t item;
+    };
+    struct EndEdit {
+        Header hdr;
+        int32_t changed;
+        int32_t selection;
+        char text[260];
+        int32_t why;
+    };
     Hwnd bar = createWindowEx(0, "MyDesktopFrame", "", WS_CHILD, 0, 0, 10, 10, main, 0, 0, nullptr);
     ToolBar tb{{bar, 0, -710}, 4711};
     myEventState().code = -1;
@@ -68,7 +81,10 @@ TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes)
     EXPECT_EQ(myEventState().window, main);  // the tool bar's parent
     EXPECT_EQ(myEventState().wParam, 4711u);
     Hwnd combo = control(30);
-    struct Case { int32_t why; int32_t code; };
+    struct Case {
+        int32_t why;
+        int32_t code;
+    };
     for (const Case& c : {Case{2, 300}, Case{1, 311}, Case{3, -1}}) {
         EndEdit ee{{combo, 0, -805}, 0, 0, {}, c.why};
         myEventState().code = -1;
@@ -80,8 +96,7 @@ TEST_F(FrameProcTest, NotificationsOfToolBarsAndExtendedComboBoxes)
     }
 }
 
-TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook)
-{
+TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook) {
     static std::vector<int32_t> stages;
     static int32_t atStart = 0, later = 0;  // the hook's answers: 0 takes the palette
     WindowServices sv{};
@@ -90,7 +105,10 @@ TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook)
         return stage == 1 ? atStart : later;
     };
     mySetWindowServices(&sv);
-    struct Case { int32_t atStart, later; bool taken; };
+    struct Case {
+        int32_t atStart, later;
+        bool taken;
+    };
     // The last: a hook that would take a drag it refused at the start is not
     // asked while the palette moves, and the palette follows the mouse.
     for (const Case& c : {Case{0, 0, true}, Case{1, 1, false}, Case{1, 0, false}}) {
@@ -130,8 +148,7 @@ TEST_F(FrameProcTest, PaletteDragEitherMovesThePaletteOrLeavesItToTheStripHook)
     }
 }
 
-TEST_F(FrameProcTest, PressOnAnMdiChildsCaptionActivates)
-{
+TEST_F(FrameProcTest, PressOnAnMdiChildsCaptionActivates) {
     Hwnd a = makeFrame(kKindMdi, 1, 0, 0, 200, 150);
     Hwnd b = makeFrame(kKindMdi, 1, 250, 0, 200, 150);
     showWindow(a, SW_SHOWNORMAL);
@@ -147,12 +164,17 @@ TEST_F(FrameProcTest, PressOnAnMdiChildsCaptionActivates)
     EXPECT_EQ(sendMessage(myMainRefs().mdiClient, WM_MDIGETACTIVE, 0, 0), reinterpret_cast<LResult>(a));
 }
 
-TEST_F(FrameProcTest, ButtonStateFollowsSwappedButtonsAndModifiersTheKeyboard)
-{
-    struct Case { bool swapped; MouseButton physical; int32_t left, right; };
+TEST_F(FrameProcTest, ButtonStateFollowsSwappedButtonsAndModifiersTheKeyboard) {
+    struct Case {
+        bool swapped;
+        MouseButton physical;
+        int32_t left, right;
+    };
     const Case cases[] = {
-        {false, MouseButton::Left, 1, 0}, {false, MouseButton::Right, 0, 1},
-        {true, MouseButton::Left, 0, 1},  {true, MouseButton::Right, 1, 0},
+        {false, MouseButton::Left, 1, 0},
+        {false, MouseButton::Right, 0, 1},
+        {true, MouseButton::Left, 0, 1},
+        {true, MouseButton::Right, 1, 0},
     };
     for (const Case& c : cases) {
         swapMouseButton(c.swapped);
@@ -167,7 +189,10 @@ TEST_F(FrameProcTest, ButtonStateFollowsSwappedButtonsAndModifiersTheKeyboard)
         drain();
     }
     swapMouseButton(false);
-    struct Keys { std::vector<int> down; int32_t state; };
+    struct Keys {
+        std::vector<int> down;
+        int32_t state;
+    };
     const Keys keys[] = {{{}, 0}, {{VK_CONTROL}, 1}, {{VK_SHIFT}, 2}, {{VK_SHIFT, VK_CONTROL}, 3}};
     for (const Keys& k : keys) {
         for (int vk : k.down) headless::keyDown(vk);
@@ -180,14 +205,12 @@ TEST_F(FrameProcTest, ButtonStateFollowsSwappedButtonsAndModifiersTheKeyboard)
     }
 }
 
-LResult countingProc(Hwnd h, uint32_t m, WParam w, LParam l)
-{
+LResult countingProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     if (m == WM_USER + 5) setWindowLongPtr(h, 0, getWindowLongPtr(h, 0) + 1);
     return defWindowProc(h, m, w, l);
 }
 
-TEST_F(FrameProcTest, ModalLoopsDispatchOnlyOtherWindows)
-{
+TEST_F(FrameProcTest, ModalLoopsDispatchOnlyOtherWindows) {
     WndClass c;
     c.className = "Counting";
     c.wndProc = countingProc;
@@ -206,8 +229,26 @@ TEST_F(FrameProcTest, ModalLoopsDispatchOnlyOtherWindows)
     EXPECT_EQ(myEventState().code, -1);
 }
 
-TEST_F(FrameProcTest, HostModeMakesTheMainFrameAChildAndItsEndAClose)
-{
+TEST_F(FrameProcTest, ASecondFrameOfTheMainKindLeavesTheMainFramesTablesAlone) {
+    const kvui::HPALETTE palette = myPalettes()[1].handle;
+    const Hwnd client = myMainRefs().mdiClient;
+    ASSERT_NE(client, nullptr);
+    Hwnd second = nullptr;
+    myCreateFrame(&second, 10, 10, 300, 200, 1, 1, 0, 1, 1, 0, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(myMainFrame(), main);
+    EXPECT_GE(myFrameIndex(second), 0);
+    EXPECT_EQ(myMainRefs().mdiClient, client);
+    destroyWindow(second);
+    EXPECT_LT(myFrameIndex(second), 0);
+    // Closing it took nothing of the main frame's.
+    EXPECT_EQ(myPalettes()[1].handle, palette);
+    EXPECT_EQ(myMainRefs().mdiClient, client);
+    EXPECT_TRUE(isWindow(client));
+    EXPECT_EQ(myMainFrame(), main);
+}
+
+TEST_F(FrameProcTest, HostModeMakesTheMainFrameAChildAndItsEndAClose) {
     Hwnd host = createWindowEx(0, "MyDesktopFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, 0, 0, nullptr);
     destroyWindow(main);
     mySetHostWindow(host);
@@ -233,17 +274,14 @@ namespace {
 
 using VersionTest = LayerTest;
 
-TEST_F(VersionTest, WindowsVersionGoesToTheReferencesAndToWWWVER)
-{
+TEST_F(VersionTest, WindowsVersionGoesToTheReferencesAndToWWWVER) {
     static int32_t wwwver = 0;
     WindowServices sv{};
     sv.windowsVersion = [](int32_t* major, int32_t* minor) {
         *major = 10, *minor = 0;
         return 0;
     };
-    sv.variableAddress = [](const char* name) -> int32_t* {
-        return std::string(name) == "WWWVER" ? &wwwver : nullptr;
-    };
+    sv.variableAddress = [](const char* name) -> int32_t* { return std::string(name) == "WWWVER" ? &wwwver : nullptr; };
     mySetWindowServices(&sv);
     Hwnd main = makeMain();
     ASSERT_NE(main, nullptr);
