@@ -318,6 +318,15 @@ void start()
         if (kvui::wglGetCurrentContext() != nullptr) ajwSetLight(number, light);
         cjApplyGlLight(number, light);
     });
+    // A copy: the registration writes the state it could give back into the
+    // element, and the caller's record is its own. A record whose header
+    // claims more words than it holds is refused.
+    KV_BIND(api, cjRegisterLight, [](int32_t number, const double* record, int32_t words) {
+        if (!record || words < 24 || words > kLightRoom || kv::db::headerCount(record) + 1 > words) return;
+        double light[kLightRoom] = {};
+        std::memcpy(light, record, sizeof(double) * static_cast<size_t>(words));
+        cjRegisterLight(number, light);
+    });
     // The line-type samples: the pictures, and the layer table's cells.
     KV_BIND(api, m_bczcrtlineimg, m_bczcrtlineimg);
     KV_BIND(api, bcjlimg,

@@ -249,6 +249,22 @@ TEST_F(Lights, ALightSwitchedOffKeepsItsNumberAndOnAgainTakesTheLowestFree)
     EXPECT_TRUE(enabledIn(1, 0));
 }
 
+TEST_F(Lights, TheTableEntryRegistersACopyOfTheRecordAndRefusesOneShorterThanItsHeader)
+{
+    kv::materials::api().bcInitLights();
+    const LightTable& t = lightTable();
+    const int32_t before = t.count;
+    const auto e = light(0, 1, 300.0);
+    kv::materials::api().cjRegisterLight(before, e.data(), static_cast<int32_t>(e.size()));
+    ASSERT_EQ(t.count, before + 1);
+    EXPECT_EQ(t.states[before], 1);
+    EXPECT_EQ(e, light(0, 1, 300.0)) << "the caller's record is left as it was";
+    // A header claiming more words than are handed is not read past its end.
+    auto cut = light(0, 1, 400.0);
+    kv::materials::api().cjRegisterLight(before + 1, cut.data(), static_cast<int32_t>(cut.size()) - 1);
+    EXPECT_EQ(t.count, before + 1);
+}
+
 TEST_F(Lights, StoresOutsideTheTableOrOfOtherElementsAreRefused)
 {
     kv::materials::api().bcInitLights();

@@ -1,5 +1,6 @@
 // The start of the view core: its rows of the view commands' table, and the
 // entries of its own table that libraries it links answer.
+#include "view/listbuild.h"
 #include "view/start.h"
 #include "view/movepanel.h"
 
@@ -232,6 +233,7 @@ void start()
     AoDisplayHooks hooks{};
     aoGetDisplayHooks(&hooks);
     KV_BIND(hooks, groupDisplay, aoGroupDisplayHook);
+    KV_BIND(hooks, missingPart, aoLastMissingPart);
     aoSetDisplayHooks(&hooks);
 
     ViewServices view = awViewServices();

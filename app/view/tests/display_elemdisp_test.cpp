@@ -2,6 +2,7 @@
 // the window restore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "view/dispoptions.h"
 #include "view/glbind.h"
 #include "view/keyset.h"
+#include "view/listbuild.h"
 #include "view/partial.h"
 #include "graphics/render.h"
 #include "view/register.h"
@@ -130,11 +132,10 @@ TEST_F(ElemDisplay, LimitBoxesOfKindZeroTakeWhatLiesInsideWithinTheTolerance)
         int32_t result;
     };
     const Case cases[] = {
-        {0, {1, 1, 1, 9, 9, 9}, 0},
-        {0, {0, 0, 0, 10.0005f, 10, 10}, 0},    // touches within the tolerance 0.001
-        {0, {5, 5, 5, 12, 9, 9}, -1},           // crosses the border
-        {1, {5, 5, 5, 12, 9, 9}, 0},            // kind 1: overlapping is enough
-        {1, {20, 20, 20, 30, 30, 30}, -1},      // apart
+        {0, {1, 1, 1, 9, 9, 9}, 0},        {0, {0, 0, 0, 10.0005f, 10, 10}, 0},  // touches within the tolerance 0.001
+        {0, {5, 5, 5, 12, 9, 9}, -1},                                            // crosses the border
+        {1, {5, 5, 5, 12, 9, 9}, 0},                                             // kind 1: overlapping is enough
+        {1, {20, 20, 20, 30, 30, 30}, -1},                                       // apart
     };
     for (const Case& c : cases) {
         limitBox(c.kind);
@@ -249,6 +250,73 @@ TEST_F(ElemDisplay, RepresentationBoxesNeedThePartsDatabase)
     const int32_t recs[1] = {5};
     EXPECT_EQ(aoBRepALBox(0, recs, 1), 3);
     EXPECT_EQ(azerr, 3);
+}
+
+}  // namespace display_elemdisp_test
+
+namespace display_elemdisp_test {
+
+// A placed part the element's box found undisplayed in the window is shown
+// first, through the part-group display in its member's frame, and the box it
+// gives is carried out of that frame into the element's.
+TEST_F(ElemDisplay, APartTheBoxFoundUndisplayedIsShownFirstInItsMembersFrame)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    target();
+    struct Seen {
+        int32_t mode = 0, mark = 0, key = 0, calls = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    AoDisplayHooks h{};
+    aoGetDisplayHooks(&h);
+    // A point member at (100, 0, 0), axes doubled and scaled back by 2.
+    h.missingPart = [](double* element, int32_t capacity, int32_t* words) -> int32_t {
+        const double member[17] = {0, 0, 100, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 2, 2, 2, 2};
+        if (capacity < 17) return 0;
+        std::copy(member, member + 17, element);
+        *words = 17;
+        return 42;
+    };
+    h.groupDisplay = [](int32_t mode, int32_t, int32_t group, int32_t key, double*, int32_t, double*, int32_t, double*,
+                        int32_t, float* out) -> int32_t {
+        seen.mode = mode, seen.mark = group, seen.key = key, ++seen.calls;
+        const float box[6] = {0, 0, 0, 10, 10, 10};
+        std::copy(box, box + 6, out);
+        const int32_t flags = 0x20;
+        std::memcpy(&out[6], &flags, sizeof flags);
+        return 0;
+    };
+    aoSetDisplayHooks(&h);
+    float out[7] = {};
+    ASSERT_EQ(show(out), 0);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.mode, 6);
+    EXPECT_EQ(seen.mark, 42);
+    EXPECT_EQ(seen.key, 42);
+    // The part's box in the member's frame, carried out to the member's place.
+    EXPECT_FLOAT_EQ(out[0], 100.0f);
+    EXPECT_FLOAT_EQ(out[3], 110.0f);
+    int32_t flags = 0;
+    std::memcpy(&flags, &out[6], sizeof flags);
+    EXPECT_NE(flags & 0x20, 0);
+    // Nothing missing: the part display is not asked for.
+    h.missingPart = [](double*, int32_t, int32_t* words) -> int32_t {
+        *words = 0;
+        return 0;
+    };
+    aoSetDisplayHooks(&h);
+    ASSERT_EQ(show(out), 0);
+    EXPECT_EQ(seen.calls, 1);
+}
+
+// Without an element display run, nothing is reported missing.
+TEST(LastMissingPart, NothingIsMissingBeforeAnElementFoundAPart)
+{
+    double element[4] = {};
+    int32_t words = 7;
+    EXPECT_EQ(aoLastMissingPart(element, 4, &words), 0);
+    EXPECT_EQ(words, 0);
 }
 
 }  // namespace display_elemdisp_test

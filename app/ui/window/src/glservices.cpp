@@ -5,27 +5,26 @@
 
 namespace {
 // Each entry with the subsystem that fills it.
-#define KV_GL_ENTRIES(X)                                                    \
-    X(newList, 17)                                                          \
-    X(endList, 17)                                                          \
-    X(deleteLists, 17)                                                      \
-    X(playStream, 17)                                                       \
-    X(drawFaces, 17)                                                        \
-    X(drawLines, 17)                                                        \
-    X(tempBracket, 17)                                                      \
-    X(setLineWidth, 17)                                                     \
-    X(setArrowAttr, 17)                                                     \
-    X(mouseMovePending, 17)                                                 \
-    X(rendererState, 17)                                                    \
-    X(forgetCachedWords, 17)                                                \
-    X(allocFixedId, 20)                                                     \
-    X(viewCopy, 29)                                                         \
-    X(intOption, 16)                                                        \
-    X(realOption, 16)                                                       \
-    X(expand, 16)                                                           \
-    X(stream2Back, 18)                                                      \
-    /* needed only by the colour background's figure (bcApplyBackColors) */ \
-    X(backFigure, 15)
+#define KV_GL_ENTRIES(X)     \
+    X(newList, 17)           \
+    X(endList, 17)           \
+    X(deleteLists, 17)       \
+    X(playStream, 17)        \
+    X(drawFaces, 17)         \
+    X(drawLines, 17)         \
+    X(tempBracket, 17)       \
+    X(setLineWidth, 17)      \
+    X(setArrowAttr, 17)      \
+    X(mouseMovePending, 17)  \
+    X(rendererState, 17)     \
+    X(forgetCachedWords, 17) \
+    X(allocFixedId, 20)      \
+    X(viewCopy, 29)          \
+    X(intOption, 16)         \
+    X(realOption, 16)        \
+    X(expand, 16)            \
+    X(stream2Back, 18)       \
+    X(backFigure, "none: no view draws a background figure; a window's background is its clear colour")
 }  // namespace
 
 // Every entry starts null: the wrappers answer a missing one themselves.

@@ -27,6 +27,10 @@ KV_EXPORT int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw,
 KV_EXPORT void aoSetSmallElemTest(int32_t on);
 // The words the last piece of aoElemDisplay left in its 3D and 2D buffers.
 KV_EXPORT void aoElemDisplayWords(int32_t* recsWords, int32_t* projWords);
+// The placed part the last aoElemDisplay found not yet shown in its window:
+// its record id (0 none) and its member element copied into element when it
+// fits capacity 8-byte words (words 0 otherwise).
+KV_EXPORT int32_t aoLastMissingPart(double* element, int32_t capacity, int32_t* words);
 // The full-window repaint runs (raw conversions above 5,000 words then keep
 // their size-dependent mark).
 KV_EXPORT int32_t aoRepaintRunning(void);
@@ -41,8 +45,7 @@ KV_EXPORT int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, 
                          int32_t* nFailed);
 // aodpkd for the parent of owners[0] (its first list relation): its targets
 // prepared and its stored entries drawn first. 0 also when it has none.
-KV_EXPORT int32_t aodpk(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners,
-                        int32_t* nFailed);
+KV_EXPORT int32_t aodpk(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* failedOwners, int32_t* nFailed);
 // Message 66 ("表示") when GL memory runs out during a build (off at start).
 KV_EXPORT void aodpkdSetMemMsg(int32_t on);
 KV_EXPORT int32_t aodpkdMemMsg(void);
@@ -59,13 +62,11 @@ KV_EXPORT int32_t aoGetPreviewFlag(void);
 // written while it is on).
 KV_EXPORT void aoSetRecordLock(int32_t on);
 KV_EXPORT int32_t aoGetRecordLock(void);
-
 }
 
 extern "C" {
 // aoElemDisplay in the form of AoDisplayHooks::elemDisplay (float box: the
 // caller's box in, the element's out).
-KV_EXPORT int32_t aoElemDisplayHook(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap,
-                                    double* recs, int32_t recsCap, double* proj, int32_t projCap, float* box,
-                                    int32_t* flags);
+KV_EXPORT int32_t aoElemDisplayHook(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
+                                    int32_t recsCap, double* proj, int32_t projCap, float* box, int32_t* flags);
 }

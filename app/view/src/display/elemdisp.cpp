@@ -48,13 +48,11 @@ constexpr int32_t kRefBatch = 100;
 
 int32_t gBuildMode = 0;
 
-int32_t noElemDisplay(int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*,
-                      int32_t*)
+int32_t noElemDisplay(int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*, int32_t*)
 {
     return -1;
 }
-int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t,
-                       float*)
+int32_t noGroupDisplay(int32_t, int32_t, int32_t, int32_t, double*, int32_t, double*, int32_t, double*, int32_t, float*)
 {
     return -1;
 }
@@ -366,14 +364,13 @@ int32_t aopdsp(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCa
     std::memcpy(&out[6], &flags, sizeof flags);
     if (gBuildMode != 0) return 0;
     // A placed part w does not show yet: displayed in its member's frame.
-    if (partWords < 17) return 0;
-    double frame[12] = {part[1], part[2], part[3]};
-    for (int a = 0; a < 3; ++a) {
-        const double scale = part[static_cast<size_t>(13 + a)] != 0 ? part[static_cast<size_t>(13 + a)] : 1.0;
-        for (int k = 0; k < 3; ++k) frame[3 + 3 * a + k] = part[static_cast<size_t>(4 + 3 * a + k)] / scale;
-    }
+    // Words 2-4 the origin, 5-13 the axes scaled by words 14-16; a 2D member
+    // (origin, axes and scales in words 2-9) in its 3D layout first.
+    int32_t code = 0;
+    std::memcpy(&code, part.data(), sizeof code);
+    if (partWords < (code >= 10000 ? 10 : 17)) return 0;
     double inverse[12] = {};
-    if (m_a6tim3(frame, inverse) != 0) return kv::fail(16);
+    if (aoMemberPlacement(part.data(), inverse) != 0) return kv::fail(16);
     float partOut[7] = {};
     const int32_t r = displayHooks().groupDisplay(6, i, mark, mark, raw, rawCap, recs, recsCap, proj, projCap, partOut);
     if (r != 0) return kv::fail(r);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <vector>
 
 #include "db/readsettings.h"
 #include "graphics/boxes.h"
@@ -41,6 +42,23 @@ constexpr int32_t kWidthBits = 0x1F0000;
 int32_t gSmallTest = 0;
 // The words the last piece left in the 3D and the 2D buffer.
 int32_t gLastRecs = 0, gLastProj = 0;
+// The placed part the last element's box found undisplayed (mark above 0),
+// with a copy of its member element: the caller shows that part first, after
+// the mark itself has been put back for the enclosing build.
+int32_t gLastMissing = 0;
+std::vector<double> gLastMissingElem;
+
+void keepMissingPart()
+{
+    gLastMissing = aoGetMissingPart();
+    gLastMissingElem.clear();
+    const double* e = aoGetMissingPartElem();
+    if (gLastMissing <= 0 || !e) return;
+    int32_t header[2];
+    std::memcpy(header, e, sizeof header);
+    const int32_t words = header[1] + 1;
+    if (words >= 1 && words <= 100000) gLastMissingElem.assign(e, e + words);
+}
 
 class Restore {
 public:
@@ -53,6 +71,7 @@ public:
     }
     ~Restore()
     {
+        keepMissingPart();
         a7SetComposeDirect(compose_);
         aoSetPartBoxSwitch(partBox_);
         aoSetMissingPart(missing_);
@@ -81,14 +100,25 @@ double pixelSize()
 extern "C" {
 
 void aoSetSmallElemTest(int32_t on) { gSmallTest = on; }
+int32_t aoLastMissingPart(double* element, int32_t capacity, int32_t* words)
+{
+    if (words) *words = 0;
+    if (gLastMissing <= 0) return 0;
+    const auto n = static_cast<int32_t>(gLastMissingElem.size());
+    if (element && words && n <= capacity) {
+        std::copy(gLastMissingElem.begin(), gLastMissingElem.end(), element);
+        *words = n;
+    }
+    return gLastMissing;
+}
 void aoElemDisplayWords(int32_t* recsWords, int32_t* projWords)
 {
     *recsWords = gLastRecs;
     *projWords = gLastProj;
 }
 
-int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t rawCap, double* recs,
-                      int32_t recsCap, double* proj, int32_t projCap, double* boxOut, int32_t* flagsOut)
+int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t rawCap, double* recs, int32_t recsCap,
+                      double* proj, int32_t projCap, double* boxOut, int32_t* flagsOut)
 {
     const DispTargetList& list = *aoDispTargets();
     if (slot < 1 || slot > list.last) return kv::fail(16);
@@ -116,8 +146,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     const bool play = partBox == 0 && !(drawMode == 3 && (AoDisplayMode & 0x1) != 0);
 
     double box[6];
-    if (D == 3)
-        std::copy(boxOut, boxOut + 6, box);
+    if (D == 3) std::copy(boxOut, boxOut + 6, box);
     else
         for (int k = 0; k < 3; ++k) box[k] = DBL_MAX, box[3 + k] = -DBL_MAX;
     if (D == 3 && box[0] > box[3]) {
@@ -134,7 +163,8 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
 
     DepthRange range{t.depthRange[s][0], t.depthRange[s][1]};
     const ViewOptions vo{perspective ? 2 : 1, 0,
-                         t.viewOptions[s][kv::view::kOptDepthMode] != 0 ? t.viewOptions[s][kv::view::kOptDepthMode] : 1, 0};
+                         t.viewOptions[s][kv::view::kOptDepthMode] != 0 ? t.viewOptions[s][kv::view::kOptDepthMode] : 1,
+                         0};
     double frame[12];
     std::copy(t.viewFrame[s].begin(), t.viewFrame[s].end(), frame);
 
@@ -231,10 +261,8 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     if (!placed && (clearPiece || (rawWords > kRawLimit && !fullRepaint))) flags &= ~kSizeDependent;
     if (widest > 0) flags = (flags & 0xFFFF) | (static_cast<int32_t>(std::min(widest, kMaxWidth)) << 16);
     if (drawn == 0) {
-        if (partBox != 0 || (aoMemberFlags() & 0x20) != 0)
-            flags |= kNothing;
-        else
-            return kv::fail(-1);
+        if (partBox != 0 || (aoMemberFlags() & 0x20) != 0) flags |= kNothing;
+        else return kv::fail(-1);
     }
     double out[6];
     if (D == 3) {
@@ -257,9 +285,8 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
 
 }  // extern "C"
 
-extern "C" int32_t aoElemDisplayHook(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap,
-                                     double* recs, int32_t recsCap, double* proj, int32_t projCap, float* box,
-                                     int32_t* flags)
+extern "C" int32_t aoElemDisplayHook(int32_t i, int32_t owner, int32_t key, double* raw, int32_t rawCap, double* recs,
+                                     int32_t recsCap, double* proj, int32_t projCap, float* box, int32_t* flags)
 {
     double b[6];
     for (int k = 0; k < 6; ++k) b[k] = box[k];
