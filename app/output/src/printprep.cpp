@@ -23,6 +23,7 @@
 #include "graphics/viewexpand.h"
 #include "hlwa4/recordlayer.h"
 #include "hlwaz/status.h"
+#include "materials/api.h"
 #include "output/printrender.h"
 #include "output/printsettings.h"
 #include "parts/api.h"
@@ -108,7 +109,15 @@ void playAttributes(int32_t window, bool printing, bool direct)
     const DispTargetList& list = *aoDispTargets();
     const int32_t n = std::clamp(list.attrCount, 0, DispTargetList::kAttrWords / 2);
     PrintServices& sv = printServices();
+    // Each figure starts from the foreground colour, as in the views, and not
+    // from the colour the figure before it ended in; a colour among the
+    // attributes in force still wins.
+    const int32_t foreground[6] = {74, 2, 1, kv::materials::api().bcForegroundColourNo(), 0, 0};
     if (printing || aoGetDrawStyleFlags() == 3) {
+        double start[3];
+        std::memcpy(start, foreground, sizeof foreground);
+        if (direct) sv.vector(window, start, 3);
+        else sv.play(start, 3);
         if (n == 0) return;
         // The list's words need not sit on a double's boundary.
         std::array<double, DispTargetList::kAttrWords / 2> records{};
