@@ -98,7 +98,11 @@ TEST_F(RealServices, ListsCompiledInTheJobsWindowAndCalledPerTile)
         const auto two = std::find_if(compiled.begin(), compiled.end(),
                                       [](const std::string& c) { return c.rfind("glNewList(2,", 0) == 0; });
         ASSERT_NE(two, compiled.end());
-        EXPECT_EQ(*std::next(two), "glEndList()") << rec->log();
+        const auto end = std::find(std::next(two), compiled.end(), "glEndList()");
+        const auto next = std::find_if(std::next(two), compiled.end(),
+                                       [](const std::string& c) { return c.rfind("glNewList(", 0) == 0; });
+        EXPECT_LT(end - compiled.begin(), next - compiled.begin()) << rec->log();
+        EXPECT_NE(end, compiled.end()) << rec->log();
     }
     // Both records of the shown element were tried; the unshown one not.
     EXPECT_EQ(aoPrintSkippedRecords(), 2);

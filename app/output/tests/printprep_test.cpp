@@ -636,10 +636,11 @@ TEST_F(Wire, TheAttributeListInForceGoesAheadOfTheRecords)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {0, 1, 0, {"play attrs", "convert 12", "expand", "play"}},
-        {0, 0, 3, {"play attrs", "convert 12", "expand", "play"}},
+        // Played attributes follow the foreground colour every figure starts from.
+        {0, 1, 0, {"play", "play attrs", "convert 12", "expand", "play"}},
+        {0, 0, 3, {"play", "play attrs", "convert 12", "expand", "play"}},
         {0, 0, 0, {"call 9", "convert 12", "expand", "play"}},
-        {2, 1, 0, {"vector attrs", "convert 12", "expand", "aegp", "vector 1"}},
+        {2, 1, 0, {"vector 3", "vector attrs", "convert 12", "expand", "aegp", "vector 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method * 100 + c.running * 10 + c.drawStyle);
