@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cmdlang/programs.h"
 #include "../../view/tests/creation_fixture.h"
 #include "kvtest/viewwindow.h"
 #include "layers/limitbox.h"
@@ -343,7 +344,10 @@ protected:
         kvtest::ViewWindows::SetUp();
         notices().clear();
         // Without the command-language store the notice reports and stops:
-        // its report shows it ran.
+        // its report shows it ran. Tests before this one may have loaded the
+        // shipped store, whose notice program would run on fake windows.
+        ASSERT_EQ(actset("/dev/null", -1), 0);
+        ASSERT_EQ(acProgramStore()->programCount, 0);
         kv::edit::setMessageSinkForTest([](const char* routine, int32_t, int32_t) { notices().emplace_back(routine); });
         ViewServices s{};
         s.setupWin = [](int32_t n) -> int32_t {
