@@ -170,8 +170,10 @@ void drawColumn(const Editor& e, int32_t i)
 void drawTable(const Editor& e)
 {
     if (!shown(e.win)) return;
-    bxPaintPaneAndFields(e.win, 1);
-    bxPaintPaneAndFields(e.win, 2);
+    for (int32_t p = 1; p <= 2; ++p) {
+        bxPaintPaneAndFields(e.win, p);
+        bxxdsp(e.win, p);
+    }
     for (int32_t i = 0; i < std::min(e.n(), e.displayed); ++i) drawColumn(e, i);
 }
 
@@ -211,7 +213,7 @@ bool build(Editor& e)
     bxAddPaneLine(n, 1, 0, kHead - 1, width - 1, kHead - 1, 1, 0, 1, 0, 0, 1);
     bxAddPaneLine(n, 2, 0, data - 1, width - 1, data - 1, 1, 0, 1, 0, 0, 1);
     for (int32_t i = 0; i <= d; ++i) {
-        const int32_t at = e.xs[size_t(i)] - 1 + (i == d ? 1 : 0);
+        const int32_t at = e.xs[size_t(i)];
         bxAddPaneLine(n, 1, at, 0, at, kHead - 1, 1, 0, 1, 0, 0, 1);
         bxAddPaneLine(n, 2, at, 0, at, data - 1, 1, 0, 1, 0, 0, 1);
     }
