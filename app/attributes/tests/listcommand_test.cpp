@@ -370,7 +370,7 @@ TEST_F(ListCommand, ARightClickOnANameAsksNoKeepsItYesDeletesItInOneUndoStep)
     EXPECT_EQ(arListTableIsTable(b), 1);
 }
 
-TEST_F(ListCommand, DeletingTheOnlyNameOfTheFirstRowScrollsUpOneRow)
+TEST_F(ListCommand, DeletingTheNameOfTheFirstRowScrollsUpOneRow)
 {
     std::vector<int32_t> ids;
     for (int k = 1; k <= 11; ++k) ids.push_back(table("表" + std::to_string(k)));
@@ -379,16 +379,22 @@ TEST_F(ListCommand, DeletingTheOnlyNameOfTheFirstRowScrollsUpOneRow)
     then([] { EXPECT_EQ(scrollBar(), std::make_pair(10, 10)); });
     right(40, 1, 2, 1);
     answer(kvui::IDYES);
-    // 表10 is in row 1 now, alone: row 2 is empty.
+    right(40, 1, 2, 1);  // 表10 now
+    answer(kvui::IDNO);
+    // Up to 表2 in row 1, with names below it: its deletion brings 表1 into row 1.
+    for (int k = 0; k < 8; ++k) clickPane(40, 2, 8, 8, MouseButton::Left);
+    right(40, 1, 2, 1);
+    answer(kvui::IDYES);
     right(40, 1, 2, 1);
     answer(kvui::IDNO);
-    right(40, 1, 2, 2);
+    right(40, 1, 2, 10);  // nine names left: row 10 is empty and ends the command
     EXPECT_EQ(run(), 0);
-    ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0], "表「表11」を削除します。よろしいですか？");
-    EXPECT_EQ(boxes_[1], "表「表10」を削除します。よろしいですか？");
-    EXPECT_EQ(arListTableIsTable(ids.back()), 0);
-    EXPECT_EQ(listed(), std::vector<int32_t>(ids.begin(), ids.end() - 1));
+    EXPECT_EQ(boxes_, (std::vector<std::string>{
+                          "表「表11」を削除します。よろしいですか？", "表「表10」を削除します。よろしいですか？",
+                          "表「表2」を削除します。よろしいですか？", "表「表1」を削除します。よろしいですか？"}));
+    ids.erase(ids.begin() + 10);
+    ids.erase(ids.begin() + 1);
+    EXPECT_EQ(listed(), ids);
 }
 
 TEST_F(ListCommand, ANewTableIsDefinedSavedListedAndOpened)
@@ -459,6 +465,39 @@ TEST_F(ListCommand, ANewTableIsDefinedSavedListedAndOpened)
     bxWindowTitle(tableWindow_, title, 81);
     EXPECT_STREQ(title, "");
     EXPECT_FALSE(shown(tableWindow_));
+}
+
+// The view's answers, one a call, and the tables it was given.
+std::vector<int32_t> gViewAnswers, gViewed;
+int32_t scriptedView(int32_t, int32_t table, int32_t*, int32_t* event)
+{
+    gViewed.push_back(table);
+    const int32_t r = gViewAnswers.empty() ? 0 : gViewAnswers.front();
+    if (!gViewAnswers.empty()) gViewAnswers.erase(gViewAnswers.begin());
+    *event = kEvNone;
+    return r;
+}
+
+TEST_F(ListCommand, ANameOpensItsTableTheViewMayAskForTheDefinitionAndOtherAnswersEndTheCommand)
+{
+    const int32_t a = table("甲"), b = table("乙");
+    arListTableSetView(scriptedView);
+    gViewed.clear();
+    // 1: the definition of 乙 is edited (cancelled), then 乙 is in the view again.
+    gViewAnswers = {1, 0};
+    click(40, 1, 2, 2);
+    then([] { EXPECT_NE(tableWindow("乙"), 0) << "the editor on 乙"; });
+    click(41, 1, 1, 1, 2);
+    right(40, 1, 1, 1);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(gViewed, (std::vector<int32_t>{b, b}));
+    // Any other answer ends the command with it.
+    gViewed.clear();
+    gViewAnswers = {2};
+    click(40, 1, 2, 1);
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(gViewed, std::vector<int32_t>{a});
+    EXPECT_FALSE(shown(40));
 }
 
 using ListEditor = ListCommand;
