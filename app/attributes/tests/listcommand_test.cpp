@@ -294,7 +294,7 @@ public:
                            [&](const std::string& b) { return b.find(text) != std::string::npos; });
     }
     static int32_t tableOf(const std::vector<int32_t>& items, const std::vector<std::string>& headings,
-                           const std::vector<int32_t>& search)
+                           const std::vector<int32_t>& search, int32_t sort = 0)
     {
         std::vector<int32_t> lengths, widths, decimals;
         std::string packed;
@@ -307,7 +307,7 @@ public:
         int32_t id = 0;
         EXPECT_EQ(arListTableWrite(&id, "表", int32_t(items.size()), items.data(), 320, 352, int32_t(items.size()), 5,
                                    lengths.data(), packed.data(), widths.data(), decimals.data(), search.data(),
-                                   int32_t(search.size()), 0, 0),
+                                   int32_t(search.size()), 0, sort),
                   0);
         return id;
     }
@@ -504,8 +504,12 @@ using ListEditor = ListCommand;
 
 TEST_F(ListEditor, AFormatOver40IsCutTo40And39AndAnotherTypeHasNoFormat)
 {
-    const int32_t area = item("面積", 18);
-    int32_t table = tableOf({area}, {"面積"}, {0});
+    const int32_t area = item("面積", 18), room = item("部屋", 4);
+    int32_t table = tableOf({area, room}, {"面積", "部屋"}, {0, 1});
+    clickTable("表", 2, 2, 1);  // a text: its width alone
+    then([] { EXPECT_TRUE(shown(42) && !shown(43)); });
+    text(42, 2, "12");
+    enter(42, 2);
     clickTable("表", 2, 1, 2);
     then([] { EXPECT_TRUE(shown(43)); });
     text(43, 2, "0");
@@ -519,9 +523,11 @@ TEST_F(ListEditor, AFormatOver40IsCutTo40And39AndAnotherTypeHasNoFormat)
     EXPECT_EQ(event_, kEvNone);
     EXPECT_TRUE(asked("数値を入力してください。"));
     const Read t(table);
-    ASSERT_EQ(t.n, 1);
+    ASSERT_EQ(t.n, 2);
     EXPECT_EQ(t.widths[0], 40);
     EXPECT_EQ(t.decimals[0], 39);
+    EXPECT_EQ(t.widths[1], 12);
+    EXPECT_EQ(t.decimals[1], 1) << "a text keeps its decimals";
 
     int32_t width = 7, decimals = 2, window = 0, event = 1;
     EXPECT_EQ(ARVIL3(5, &width, &decimals, &window, &event), 1);
@@ -614,6 +620,31 @@ TEST_F(ListEditor, TheChecksOfASaveKeepTheEditorGoing)
         EXPECT_EQ(table, 0) << c.what;
         EXPECT_TRUE(asked(c.message)) << c.what;
         EXPECT_FALSE(shown(41) || shown(10) || shown(tableWindow_)) << c.what;
+    }
+}
+
+TEST_F(ListEditor, ASaveKeepsTheSearchListToColumnsAndTheSortColumnOffTheCount)
+{
+    const int32_t a = item("甲", 1), b = item("乙", 1);
+    struct Case {
+        std::vector<int32_t> items, search;
+        int32_t sort;
+        std::vector<int32_t> searchAfter;
+        int32_t sortAfter;
+    } const cases[] = {
+        {{a, b, -1}, {7, 2, 1}, 2, {1}, 1},  // past the columns and the count dropped; the sort one to the left
+        {{-1, a}, {}, 0, {}, 1},             // empty: [0], the count; a sort on column 0 moves right
+        {{a, b}, {1}, 5, {1}, 0},            // a sort past the columns: 0
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> headings;
+        for (const int32_t i : c.items) headings.push_back(i == -1 ? "個数" : i == a ? "甲" : "乙");
+        int32_t table = tableOf(c.items, headings, c.search, c.sort);
+        click(41, 1, 1, 1, 1);
+        EXPECT_EQ(edit(&table), 0);
+        const Read t(table);
+        EXPECT_EQ(t.searchList(), c.searchAfter) << c.items.size();
+        EXPECT_EQ(t.sort, c.sortAfter) << c.items.size();
     }
 }
 
