@@ -145,6 +145,7 @@
 #include "viewmenus.h"
 
 #include "attributes/command.h"
+#include "attributes/listcommand.h"
 #include "attributes/memos.h"
 #include "attributes/start.h"
 #include "edit/start.h"
@@ -691,6 +692,7 @@ int32_t shellRunTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, 
     // The memos: a text or a linked file placed in the drawing.
     case 119: return arCmdMemo(&window, event);
     case 122: return arCmdAttr(&window, event);
+    case 123: return arListTableCommand(&window, event);
     case 145: return arMemoText(&window, event);
     case 146: return arMemoFile(&window, event);
     case 124: return b1EnvFileCommand(integer(1), integer(2));
