@@ -252,6 +252,19 @@ Got classify(int32_t source, int32_t* event, int32_t* window)
     return *window > 0 ? Got::Point : Got::Ignore;
 }
 
+// The parameter table's row of the thickness the wall gave, drawn again.
+void redrawThicknessRow()
+{
+    const kv::parts::CurrentParams& p = kv::parts::currentParams();
+    if (p.load != kv::parts::ParamLoad::variables) return;
+    int32_t descriptor = 0;
+    const int32_t saved = azerr;
+    if (acLookupVariable("厚さD", &descriptor) == 0 && descriptor > 0)
+        for (int32_t row = 0; row < p.count; ++row)
+            if (p.descriptors[row] == descriptor) kv::parts::redrawParamRow(row + 1);
+    azerr = saved;
+}
+
 // The wall the last placement built stands in, for the element creation.
 int32_t gOpeningWall = 0;
 
@@ -289,7 +302,7 @@ void locate(Placing& s, int32_t window, int32_t picked, const double* point)
     } else {
         s.widths[0] = widths[0];
         s.widths[1] = widths[1];
-        abSetWallThickness(widths);
+        if (abSetWallThickness(widths) == 0) redrawThicknessRow();
         azerr = saved;
     }
     int32_t state = 0;
