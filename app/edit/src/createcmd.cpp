@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cmdlang/hostloop.h"
 #include "cmdlang/levels.h"
@@ -53,6 +54,8 @@ constexpr int32_t kListRoom = 200000;
 constexpr int32_t kStreamRoom = 200000;
 int32_t gProgram = 0;
 int32_t gKeepSource = 0;
+// The walls the openings of the last pass were attached to, for the redraw.
+std::vector<int32_t> gAttachedWalls;
 
 const char* const kCaptions[7] = {"", "図形入力 - ", "部品配置 - ", "図形入力 - ", "線部材入力 - ",
                                   "ピッチ部材入力 - ", "セット部材入力 - "};
@@ -71,9 +74,26 @@ bool openingLayer(int32_t layer)
     return is("開口") || is("掘削穴");
 }
 
+// An opening placed into a wall becomes the wall's attachment child and an
+// opening element (its figure through relation 14), so that the wall's
+// display cuts the opening's body out of it; the wall is noted for the
+// redraw. The links go with the pass's undo step.
+void attachOpening(int32_t element, int32_t figure, bool linked)
+{
+    const int32_t wall = kv::parts::api().abOpeningWall();
+    if (wall <= 0 || wall == element || m_a4vc(wall) != 1 || m_a4gcc(wall) != 2) return;
+    int32_t schema = 0, link = 0;
+    m_a4qmod(&schema, &link);
+    m_a4smod(0, 2);
+    m_a4l(element, 7, wall, 8);
+    if (!linked) m_a4l(element, 14, figure, 0);
+    m_a4smod(schema, link);
+    gAttachedWalls.push_back(wall);
+}
+
 // Files the figures as new elements of the current cell; their keys replace
 // them in keys. 0, 3, 4 or 5.
-int32_t fileFigures(int32_t* keys, int32_t count)
+int32_t fileFigures(int32_t mode, int32_t* keys, int32_t count)
 {
     const int32_t kind = b0CurKind();
     int32_t layer = 0, group = 0, cell = 0;
@@ -111,6 +131,7 @@ int32_t fileFigures(int32_t* keys, int32_t count)
             m_a4l(element, 14, figure, 0);
             m_a4smod(schema, link);
         }
+        if (mode == 3) attachOpening(element, figure, opening);
         keys[i] = element;
     }
     if (wasEmpty) b0LayerCellsRefresh();
@@ -212,7 +233,7 @@ int32_t b0pcre(int32_t mode, int32_t* keys, int32_t capacity, int32_t* count, in
         }
         if (*count == 0) return rollBack(*code == 999 ? 1 : 0);
     }
-    if (const int32_t f = fileFigures(keys, *count); f != 0) return rollBack(f);
+    if (const int32_t f = fileFigures(std::abs(mode), keys, *count); f != 0) return rollBack(f);
     return 0;
 }
 
@@ -266,6 +287,7 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
             }
             createdCount = redrawCount = 0;
             if (!sawEnd) {
+                gAttachedWalls.clear();
                 const int32_t st = b0pcre(mode, made, kListRoom, &madeCount, source, code);
                 if (st != 0 && st != 1) {
                     const bool silent = st == 10 && std::abs(mode) == 1;
@@ -286,6 +308,12 @@ int32_t B0PCRE(int32_t mode, int32_t* source, int32_t* code)
                     createdCount = madeCount;
                     std::sort(created, created + createdCount);
                     createdCount = static_cast<int32_t>(std::unique(created, created + createdCount) - created);
+                    // A wall an opening now cuts shows the cut.
+                    for (const int32_t wall : gAttachedWalls)
+                        if (redrawCount < kListRoom &&
+                            std::find(redraw, redraw + redrawCount, wall) == redraw + redrawCount)
+                            redraw[redrawCount++] = wall;
+                    gAttachedWalls.clear();
                     int32_t layer = 0;
                     b0GetCurLayerId(3, &layer);
                     b0BehaviourLoad(layer);

@@ -301,6 +301,67 @@ TEST_F(CreateCommandTest, AUserHatchingIsStoredWholeAndTheStoreSwitchKept)
     kv::db::clearKindTables();
 }
 
+// An opening placed into a wall hangs from it: the new element is the
+// wall's attachment child (7 on its side, 8 on the wall's) and an opening
+// element (its figure through relation 14), so that the wall's display cuts
+// it; the pass's undo takes the links away again. An opening the placement
+// found no wall for, or a figure of another command, hangs from nothing.
+TEST_F(CreateCommandTest, AnOpeningPlacedIntoAWallIsAttachedToItInItsStep)
+{
+    struct Restore {
+        PartsApi saved = kv::parts::api();
+        ~Restore() { kv::lateTable<PartsApi>().install(&saved); }
+    } restore;
+    static int32_t wall = 0;
+    PartsApi p = restore.saved;
+    p.ABTIP2 = [](double* buffer, int32_t, int32_t* words, int32_t*, int32_t* code) -> int32_t {
+        *code = 999;
+        const int32_t header[2] = {5, 6};
+        std::memcpy(buffer, header, 8);
+        const double points[6] = {0, 0, 0, 50, 0, 0};
+        std::memcpy(buffer + 1, points, sizeof points);
+        *words = 7;
+        return 0;
+    };
+    p.abOpeningWall = [] { return wall; };
+    kv::lateTable<PartsApi>().install(&p);
+    ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
+    ASSERT_EQ(b0SetCurrent(3, 2, 2), 0);
+    const auto linked = [](int32_t record, int32_t relation) {
+        int32_t ids[4] = {}, n = 0, cursor = 0;
+        m_a4sf(record, relation, ids, 4, &n, &cursor);
+        return std::vector<int32_t>(ids, ids + n);
+    };
+    script().commands = {{3}};
+    figuresOut() = {{true, 0, 999}};
+    ASSERT_EQ(create(1), 0);
+    wall = elements(2, 2).back();
+
+    script().commands = {{3}};
+    ASSERT_EQ(create(3), 0);
+    const int32_t opening = elements(2, 2).back();
+    ASSERT_NE(opening, wall);
+    EXPECT_EQ(linked(opening, 7), std::vector<int32_t>{wall});
+    EXPECT_EQ(linked(wall, 8), std::vector<int32_t>{opening});
+    EXPECT_EQ(linked(opening, 14), std::vector<int32_t>{figureOf(opening)});
+    undo_back(1);
+    EXPECT_TRUE(linked(wall, 8).empty());
+
+    // A figure command's figure, and an opening without a wall: no links.
+    script().commands = {{3}};
+    figuresOut() = {{true, 300, 999}};
+    ASSERT_EQ(create(1), 0);
+    EXPECT_TRUE(linked(elements(2, 2).back(), 7).empty());
+    const int32_t kept = wall;
+    wall = 0;
+    script().commands = {{3}};
+    ASSERT_EQ(create(3), 0);
+    EXPECT_TRUE(linked(elements(2, 2).back(), 7).empty());
+    EXPECT_TRUE(linked(elements(2, 2).back(), 14).empty());
+    EXPECT_TRUE(linked(kept, 8).empty());
+    kv::db::clearKindTables();
+}
+
 // A part placed from the parts list knows its placement: the element is
 // linked to the part its figure places, as the parts library's own
 // placements are, so the part's deletion and the clean-up of unplaced parts

@@ -379,6 +379,15 @@ int32_t abLoadParamVars(const int32_t* stored, int32_t storedCount, int32_t reco
     return azerr = 0;
 }
 
+void abKeepCurrentValues(void)
+{
+    if (gParams.load != ParamLoad::variables || abCurrentPart <= 0) return;
+    const bool wasLocal = acLocalMode() == 1;
+    acDeclareLocal();
+    abSaveParamVars(abCurrentPart);
+    if (!wasLocal) acDeclareCommon();
+}
+
 void abSaveParamVars(int32_t part)
 {
     if (acLocalMode() != 1 || !live(part)) return;

@@ -252,11 +252,28 @@ Got classify(int32_t source, int32_t* event, int32_t* window)
     return *window > 0 ? Got::Point : Got::Ignore;
 }
 
+// The parameter table's row of the thickness the wall gave, drawn again.
+void redrawThicknessRow()
+{
+    const kv::parts::CurrentParams& p = kv::parts::currentParams();
+    if (p.load != kv::parts::ParamLoad::variables) return;
+    int32_t descriptor = 0;
+    const int32_t saved = azerr;
+    if (acLookupVariable("厚さD", &descriptor) == 0 && descriptor > 0)
+        for (int32_t row = 0; row < p.count; ++row)
+            if (p.descriptors[row] == descriptor) kv::parts::redrawParamRow(row + 1);
+    azerr = saved;
+}
+
+// The wall the last placement built stands in, for the element creation.
+int32_t gOpeningWall = 0;
+
 // One abtipb call's placement: the frame, the wall found and its sides.
 struct Placing {
     double frame[12] = {};
     double widths[2] = {};
     bool wall = false;
+    int32_t wallElement = 0;
     int32_t k = 8;
     double p1 = 0, p2 = 0, eps = 0.001;
 
@@ -277,6 +294,7 @@ void locate(Placing& s, int32_t window, int32_t picked, const double* point)
     ABHSI1(window, picked, point, s.frame, widths, &noWall);
     azerr = saved;
     s.wall = noWall == 0;
+    s.wallElement = s.wall ? abLastWallElement() : 0;
     if (!s.wall) {
         awGetWorkPlane(window, s.frame);
         std::copy(point, point + 3, s.frame);
@@ -284,7 +302,7 @@ void locate(Placing& s, int32_t window, int32_t picked, const double* point)
     } else {
         s.widths[0] = widths[0];
         s.widths[1] = widths[1];
-        abSetWallThickness(widths);
+        if (abSetWallThickness(widths) == 0) redrawThicknessRow();
         azerr = saved;
     }
     int32_t state = 0;
@@ -366,6 +384,7 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
     const Saved saved;
     Preview preview;
     *length = 0;
+    gOpeningWall = 0;
     Placing s;
     s.eps = tolerance();
 
@@ -598,8 +617,11 @@ int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, 
     }
     *length = n;
     *event = -1;
+    gOpeningWall = s.wallElement;
     return azerr = 0;
 }
+
+int32_t abOpeningWall(void) { return gOpeningWall; }
 
 int32_t abParamEditOpen(int32_t)
 {
@@ -814,6 +836,11 @@ extern "C" int32_t ABTIP2(double* buffer, int32_t capacity, int32_t* words, int3
             if (*code == kEnd) break;
             if (*code == kCancel && *source <= 0) return end(true);
             if (*words > 0) {
+                // The part's drawings run with its stored values: the placed
+                // ones (the wall's thickness among them) go there, so that the
+                // new opening shows, and cuts its wall, as placed.
+                c.home();
+                abKeepCurrentValues();
                 double attrs[kAttrRoom];
                 int32_t e = 0;
                 apCurrentAttrs(attrs, kAttrRoom, &e);

@@ -65,7 +65,15 @@ Remembered& remembered()
     static Remembered r;
     return r;
 }
-void resetRemembered() { remembered() = {}; }
+// The element of the wall the last ABHSI1 call built its frame on; 0 when
+// that call found none.
+int32_t gLastWall = 0;
+
+void resetRemembered()
+{
+    remembered() = {};
+    gLastWall = 0;
+}
 
 std::pair<int32_t, int32_t> header(double word)
 {
@@ -481,6 +489,7 @@ int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* fram
     const int32_t state = aqGetLastPointState();
     bool usedKept = false;
     const auto fail = [&](int32_t status) {
+        gLastWall = 0;
         std::copy(point, point + 3, frame);
         if (!usedKept) kept.state = state;
         *noWall = 1;
@@ -529,7 +538,10 @@ int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* fram
     abOrientWallFrame(point, frame);
     if (!usedKept) kept.state = state;
     *noWall = 0;
+    gLastWall = m_a4gokk(element);
     return 0;
 }
+
+int32_t abLastWallElement(void) { return gLastWall; }
 
 }  // extern "C"

@@ -106,6 +106,7 @@ void start()
     KV_BIND(api, hasSubParts, abHasSubParts);
     KV_BIND(api, partInRange, abInRangeTest);
     KV_BIND(api, abPlacedPartId, abPlacedPartId);
+    KV_BIND(api, abOpeningWall, abOpeningWall);
     KV_BIND(api, abFindPartRef, abFindKeyedRef);
     KV_BIND(api, abCopyPartIn, abCopyToInternal);
     KV_BIND(api, abSelectPlacedPart, abSelectPlacedPart);

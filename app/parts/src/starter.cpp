@@ -36,7 +36,7 @@ struct ViewText {
     const char* name;
     int32_t relation;
 };
-constexpr ViewText kViewTexts[] = {{"plan", 26}, {"elevation", 28}, {"solid", kFigure}};
+constexpr ViewText kViewTexts[] = {{"plan", 26}, {"elevation", 28}, {"solid", kFigure}, {"opening", 14}};
 // A view's text is the program primitive that view shows the part by: the
 // text its raw data.
 constexpr int32_t kProgramPrimitive = 131;

@@ -271,6 +271,24 @@ TEST_F(StarterFile, TheWindowAndDoorFileHoldsVariableParameterParts)
         m_a4gdcn(record, 5, int32_t(text.size()), text.data());
         EXPECT_EQ(text.substr(0, 22), "LINEA 0, 0, 0, 0, W;\nR") << relation;
     }
+    // Every window and door with parameters cuts its wall by its opening
+    // element: the fitting command of its 3D view, drawn for view -1.
+    const auto textOf = [](int32_t part, int32_t relation) {
+        int32_t record = 0, n = 0, cursor = 0;
+        m_a4sf(-part, relation, &record, 1, &n, &cursor);
+        if (n != 1) return std::string();
+        std::string text(4 * size_t(std::max(m_a4gdsz(record) - 4, 0)), '\0');
+        m_a4gdcn(record, 5, int32_t(text.size()), text.data());
+        return text;
+    };
+    std::vector<int32_t> fitted(windows.begin(), windows.begin() + 3);
+    fitted.insert(fitted.end(), doors.begin(), doors.end());
+    for (const int32_t part : fitted) {
+        const std::string opening = textOf(part, 14);
+        EXPECT_EQ(opening.rfind("FIT10", 0), 0u) << part;
+        EXPECT_EQ(opening, textOf(part, 5)) << part;
+    }
+    EXPECT_TRUE(textOf(windows[3], 14).empty()) << "窓A has no opening element";
     m_a5xvcb(saved, &previous);
 }
 

@@ -96,6 +96,8 @@ TEST_F(WallPick, OnlyAWallOfAWallLayerInTheCurrentGroupIsTaken)
         // The test drawing has no display records to measure the wall by:
         // a wall found gives 3 (its geometry not read), none gives 1.
         EXPECT_EQ(r, c.found ? 3 : 1);
+        // No frame built: no wall for an opening to hang from.
+        EXPECT_EQ(abLastWallElement(), 0);
     }
 }
 

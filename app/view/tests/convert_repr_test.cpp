@@ -51,6 +51,40 @@ TEST_F(Repr, FunctionsFallBackThroughTheirListThenToMemberRecords)
     }
 }
 
+// A part's opening element (-1) and product element (-6) hang from their
+// own relations, 14 and 41, and fall back to no other view, only to a
+// member through relation 5 as every function does.
+TEST_F(Repr, TheCutViewsTakeTheirOwnRelationsOnly)
+{
+    const int32_t plan = figure(1), body = figure(105), product = figure(39), member = figure(10100);
+    const int32_t withCuts = figure(48), withPlan = figure(48), withMember = figure(48);
+    link(withCuts, 14, body, 0);
+    link(withCuts, 41, product, 0);
+    link(withCuts, 26, plan, 0);
+    link(withPlan, 26, plan, 0);
+    link(withMember, 5, member, 0);
+    link(withMember, 14, body, 0);
+    struct Case {
+        int32_t elem, function;
+        int32_t result, used, rec;
+    };
+    const Case cases[] = {
+        {withCuts, -1, 0, -1, body},     // the opening element
+        {withCuts, -6, 0, -6, product},  // the product element
+        {withPlan, -1, 2, 0, 0},         // no relation 14: not the plan either
+        {withMember, -1, 0, -1, body},   // its own before the member
+        {withMember, -6, 1, 0, member},  // none of its own: the member
+        {withCuts, -2, 2, 0, 0},         // the box is no cut view
+    };
+    for (const Case& c : cases) {
+        int32_t used = -7, rec = -7;
+        azerr = 0;
+        EXPECT_EQ(aoReprRecord(c.elem, c.function, &used, &rec), c.result) << c.elem << " f" << c.function;
+        EXPECT_EQ(used, c.used) << c.elem << " f" << c.function;
+        EXPECT_EQ(rec, c.rec) << c.elem << " f" << c.function;
+    }
+}
+
 TEST_F(Repr, NoRepresentationAndAPlainDefaultRecordGivesTwo)
 {
     const int32_t elem = figure(48), line = figure(5);

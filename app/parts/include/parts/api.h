@@ -90,6 +90,8 @@
       "built, the out-parameters untouched")                                                                          \
     /* ---- placed parts ---- */                                                                                      \
     X(int32_t, abPlacedPartId, (int32_t figure), 0, "the part placed as the figure, 0 none; 0 while not built")       \
+    X(int32_t, abOpeningWall, (void), 0,                                                                              \
+      "the wall element the last opening placement stands in, 0 none; 0 while not built")                             \
     X(int32_t, abFindPartRef, (int32_t record, int32_t relation, int32_t part, int32_t * figure), 1,                  \
       "the figure related to the record (through the relation, or every data-side relation for 0) that refers to "    \
       "the part; 0, else 1; 1 while not built, *figure untouched")                                                    \

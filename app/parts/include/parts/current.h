@@ -63,5 +63,8 @@ KV_EXPORT int32_t abParamsFromFigure(int32_t placement);
 KV_EXPORT int32_t abLoadParamVars(const int32_t* stored, int32_t storedCount, int32_t record);
 // Writes the level's numeric words and text bytes back into the part's record.
 KV_EXPORT void abSaveParamVars(int32_t part);
+// The current part's values as its variables now hold them written back
+// into its record (a part loaded into variables only), its level kept open.
+KV_EXPORT void abKeepCurrentValues(void);
 
 KV_END_C

@@ -21,6 +21,9 @@ KV_BEGIN_C
 // 1 to 4); 6 no work buffer (frame and flag untouched).
 KV_EXPORT int32_t ABHSI1(int32_t window, int32_t picked, const double* point, double* frame, double* widths,
                          int32_t* noWall);
+// The element (type-2 record) of the wall the last ABHSI1 call built its
+// frame on; 0 when that call found no wall.
+KV_EXPORT int32_t abLastWallElement(void);
 // A wall frame (Z across the wall) turned for the opening: X and Z negated
 // when the point lies behind it, then Y := -Z and Z := the old Y, so Z
 // follows the wall's height and Y points into the wall away from the point.
@@ -70,6 +73,10 @@ KV_EXPORT int32_t abSetPickedParam(int32_t which, double value);
 // preview, + 2 the placement not built.
 KV_EXPORT int32_t abtipb(double* out, int32_t capacity, int32_t* length, int32_t* source, int32_t* event,
                          double* point);
+// The wall element the last placement abtipb built stands in (its last
+// located click found it); 0 when it found none or built no placement.
+// The element creation attaches the new opening to it.
+KV_EXPORT int32_t abOpeningWall(void);
 // The element creation's opening command: program "ABTIP2" chooses the
 // class (command 1) and part (3; 2 chooses it again) of slot 2, as does the
 // list, and abtipb places it, wrapped in the attribute level of the current

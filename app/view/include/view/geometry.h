@@ -89,6 +89,25 @@ KV_EXPORT int32_t algwbo(int32_t a, int32_t key, int32_t rec, double* box);
 // difference with the -1 display. 0; 1 out full; else the expansion's.
 KV_EXPORT int32_t aogp2b(int32_t group, const double* stream, int32_t nWords, double* out, int32_t capacity,
                          int32_t* written);
+// The cut group an element's display is cut by: its element (the type-2
+// record above record) when one of its attachment children (relation 8) is
+// an opening element (has a relation-14 record), else 0.
+KV_EXPORT int32_t aoOpeningCutGroup(int32_t record);
+// A 2D view's records (proj, *words of capacity) less the bodies of cut
+// group `group`'s members, each projected as the records were (frame, eye
+// distance, depth range, options, scale): a plan or an elevation shows the
+// wall open where its openings stand, whatever of the wall lies above or
+// behind them. A piece a body misses or that the operation refuses stays
+// as it is. 0; 1 the result does not fit (the records stay as they were).
+KV_EXPORT int32_t aoCutOpenings2D(int32_t group, const double* frame, double eyeDistance,
+                                  const struct DepthRange* range, const struct ViewOptions* options, double scale,
+                                  double* proj, int32_t capacity, int32_t* words);
+// On (not 0): the cuts made while it holds take the members' board-like
+// bodies (code 105) whose height runs vertical through any height, so that
+// a plan, seen from above, shows a wall open where its openings stand as a
+// floor plan does. Off at start; its caller sets it back.
+KV_EXPORT void aoSetPlanCut(int32_t on);
+KV_EXPORT int32_t aoGetPlanCut(void);
 // The cut group last applied (0 none).
 KV_EXPORT int32_t aoGetCurrentCut(void);
 KV_EXPORT void aoSetCurrentCut(int32_t group);

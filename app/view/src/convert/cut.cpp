@@ -3,6 +3,7 @@
 // and the difference with the other.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "graphics/agoptions.h"
 #include "graphics/boxes.h"
 #include "graphics/expand.h"
+#include "graphics/viewexpand.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
 #include "hlwaz/status.h"
 #include "levels_internal.h"
@@ -27,8 +30,12 @@ using kvview::count32;
 using kvview::fold;
 
 int32_t gCurrentCut = 0;
+int32_t gPlanCut = 0;
+// How far a plan's cut reaches above and below an opening's body.
+constexpr double kPlanReach = 1.0e5;
 int32_t gCutMode = 1;
 constexpr int32_t kMemberWords = 10000;
+constexpr int32_t kChildBatch = 100;
 
 int32_t expandAll(const double* s, int32_t n, std::vector<double>& out)
 {
@@ -84,6 +91,123 @@ bool placeMembers(const kvview::Frame12* frame, std::vector<double>& members, in
     return true;
 }
 
+// A member display still naming placed parts (an element whose figure is
+// a composite around a point member is read as it is stored) turned into
+// the records the parts draw for the cut view, placed in the model; false
+// when the conversion fails or does not fit, the display then left alone.
+bool holdsMember(const double* s, int32_t n)
+{
+    for (int32_t p = 0; p < n;) {
+        const int32_t code = fold(code32(s + p)), count = count32(s + p);
+        if (count < 0 || count > n - p - 1) return false;
+        switch (code) {
+        case 100:
+        case 115:
+        case 132:
+        case 133:
+        case 158:
+        case 159: return true;
+        case 35: ++p; continue;  // a set: its elements follow
+        default: break;
+        }
+        p += count + 1;
+    }
+    return false;
+}
+
+// A plan's cut: each board-like body standing vertical reaches through
+// any height (its reference outline lowered, its height raised).
+void reachThroughHeight(std::vector<double>& members, int32_t m)
+{
+    for (int32_t p = 0; p < m;) {
+        const int32_t code = fold(code32(members.data() + p)), count = count32(members.data() + p);
+        if (count < 0 || count > m - p - 1) return;
+        if (code == 35) {
+            ++p;
+            continue;
+        }
+        if (code == 105 && count >= 7) {
+            double* e = members.data() + p + 1;
+            double* dir = e + count - 3;
+            const double len = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+            if (len > 0 && std::fabs(std::fabs(dir[2]) / len - 1) < 1e-9) {
+                // The outline: its points (3D, after its own header) lowered.
+                const int32_t oc = fold(code32(e)), on = count32(e);
+                const int32_t stride = oc == 9 ? 6 : 3;
+                if (on > 0 && on <= count - 6 && (oc == 5 || oc == 6 || oc == 8 || oc == 9)) {
+                    for (int32_t k = 1; k + 2 <= on; k += stride) e[k + 2] -= kPlanReach * dir[2] / len;
+                    e[count - 4] += 2 * kPlanReach;
+                }
+            }
+        }
+        p += count + 1;
+    }
+}
+
+bool expandMembers(int32_t view, std::vector<double>& members, int32_t& m)
+{
+    if (m <= 0 || !holdsMember(members.data(), m)) return true;
+    std::vector<double> out(members.size());
+    int32_t used = 0, state = 0;
+    do {
+        int32_t n = 0;
+        if (aoDispGeomClip(members.data(), m, view, out.data() + used, int32_t(out.size()) - used, &n, &state) != 0 ||
+            n < 0 || (state != 0 && n == 0)) {
+            azerr = 0;
+            return false;
+        }
+        used += n;
+    } while (state != 0 && used < int32_t(out.size()));
+    if (state != 0) return false;
+    std::copy(out.begin(), out.begin() + used, members.begin());
+    m = used;
+    return true;
+}
+
+// The top-level pieces of a member display (a set with what it holds, or
+// one element), each the body of one member: [start, end) word ranges.
+std::vector<std::pair<int32_t, int32_t>> bodies(const double* s, int32_t n)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t p = 0; p < n;) {
+        const int32_t count = count32(s + p);
+        if (count < 0 || count > n - p - 1) break;
+        const int32_t code = fold(code32(s + p));
+        if (!(code >= 70 && code <= 99) && code != 137 && code != 138) out.emplace_back(p, p + count + 1);
+        p += count + 1;
+    }
+    return out;
+}
+
+// One element less every body of the member display in turn, the pieces
+// each body leaves going on to the next; a body that misses a piece (-10)
+// leaves it as it is, and so does one the operation refuses unless strict.
+// 0; 1 no room; 2 (strict) an operation refused.
+int32_t subtractBodies(const double* e, int32_t span, const std::vector<double>& members, int32_t m,
+                       std::vector<double>& result, int32_t capacity, bool strict)
+{
+    result.assign(e, e + span);
+    std::vector<double> piece(size_t(std::max(capacity, 1)));
+    for (const auto& [from, to] : bodies(members.data(), m)) {
+        std::vector<double> next;
+        for (int32_t p = 0; p < int32_t(result.size());) {
+            const int32_t count = count32(result.data() + p);
+            if (count < 0 || count > int32_t(result.size()) - p - 1) break;
+            int32_t len = 0;
+            const int32_t r = kv::booleans::api().avoprt(2, result.data() + p, count + 1, members.data() + from,
+                                                         to - from, piece.data(), int32_t(piece.size()), &len);
+            if (r != 0 && r != -10 && strict) return 2;
+            if (r == 0)
+                next.insert(next.end(), piece.begin(), piece.begin() + std::clamp(len, 0, int32_t(piece.size())));
+            else next.insert(next.end(), result.begin() + p, result.begin() + p + count + 1);
+            p += count + 1;
+        }
+        if (int32_t(next.size()) > capacity) return kv::fail(1);
+        result = std::move(next);
+    }
+    return 0;
+}
+
 // The current stream combined element by element with a member display by
 // the operation (3 intersection, 2 difference); a pair with nothing in
 // common keeps the element when keepApart, else drops it. 0 (a failing
@@ -107,6 +231,17 @@ int32_t combine(int32_t op, bool keepApart, const std::vector<double>& members, 
             if (w + span > capacity) return kv::fail(1);
             std::memcpy(next.data() + w, cur.data() + p, size_t(span) * 8);
             w += span;
+            p += span;
+            continue;
+        }
+        if (op == 2) {
+            // Each member's body in turn: the driver takes one solid a side.
+            std::vector<double> rest;
+            const int32_t r = subtractBodies(cur.data() + p, span, members, m, rest, capacity, true);
+            if (r == 2) return 0;  // a failing operation stops the pass, the stream stays
+            if (r != 0 || w + int32_t(rest.size()) > capacity) return kv::fail(1);
+            std::memcpy(next.data() + w, rest.data(), rest.size() * 8);
+            w += int32_t(rest.size());
             p += span;
             continue;
         }
@@ -155,6 +290,7 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
         if (vs.aoCutMembersSplit(g, first.data(), kMemberWords, &a, second.data(), kMemberWords, &b) != 0 || b <= 0)
             return 0;
         b = std::min(b, kMemberWords);
+        if (!expandMembers(-1, second, b) || b <= 0) return 0;
         if (!placeMembers(frame, second, b) || b <= 0) return 0;
         if (const int32_t st = expand(); st != 0) return st;
         return combine(2, true, second, b, cur, capacity, changed);
@@ -166,6 +302,8 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
                                     : vs.aoCutMembersB(g, members.data(), kMemberWords, &m);
         if (b != 0 || m <= 0) continue;
         m = std::min(m, kMemberWords);
+        if (!expandMembers(pass == 0 ? -6 : -1, members, m) || m <= 0) continue;
+        if (gPlanCut != 0 && pass == 1) reachThroughHeight(members, m);
         if (!placeMembers(frame, members, m) || m <= 0) continue;
         if (const int32_t st = expand(); st != 0) return st;
         if (const int32_t st = combine(pass == 0 ? 3 : 2, pass == 1, members, m, cur, capacity, changed); st != 0)
@@ -177,6 +315,92 @@ int32_t cutStep(int32_t g, const double* s, int32_t n, std::vector<double>& cur,
 }  // namespace
 
 KV_BEGIN_C
+
+int32_t aoOpeningCutGroup(int32_t record)
+{
+    if (record <= 0 || m_a4vc(record) != 1) return 0;
+    const int32_t element = m_a4gokk(record);
+    if (element <= 0 || m_a4vc(element) != 1) return 0;
+    const int32_t saved = azerr;
+    int32_t ids[kChildBatch], n = 0, cursor = 0;
+    int32_t group = 0;
+    do {
+        m_a4sf(element, 8, ids, kChildBatch, &n, &cursor);
+        for (int32_t i = 0; i < std::min(n, kChildBatch) && group == 0; ++i)
+            if (ids[i] > 0 && m_a4vc(ids[i]) == 1 && m_a4sf1(ids[i], 14) > 0) group = element;
+    } while (group == 0 && n > 0 && cursor != 0);
+    azerr = saved;
+    return group;
+}
+
+int32_t aoCutOpenings2D(int32_t group, const double* frame, double eyeDistance, const DepthRange* range,
+                        const ViewOptions* options, double scale, double* proj, int32_t capacity, int32_t* words)
+{
+    if (group == 0 || *words <= 0) return 0;
+    std::vector<double> members(kMemberWords);
+    int32_t m = 0;
+    if (awViewServices().aoCutMembersB(group, members.data(), kMemberWords, &m) != 0 || m <= 0) {
+        azerr = 0;
+        return 0;
+    }
+    m = std::min(m, kMemberWords);
+    if (!expandMembers(-1, members, m) || m <= 0) return 0;
+    std::vector<double> flat(size_t(std::max(m, 1)) * 4 + 1024);
+    int32_t f = 0;
+    if (aegp(frame, eyeDistance, range, options, scale, members.data(), m, flat.data(), int32_t(flat.size()), &f) !=
+            0 ||
+        f <= 0) {
+        azerr = 0;
+        return 0;
+    }
+    flat.resize(size_t(std::clamp(f, 0, int32_t(flat.size()))));
+    std::vector<double> out;
+    out.reserve(size_t(*words));
+    const int32_t n = *words;
+    // Open sets: where each one's source ends and where its header went.
+    std::vector<std::pair<int32_t, size_t>> sets;
+    auto closeSets = [&](int32_t p) {
+        while (!sets.empty() && sets.back().first <= p) {
+            int32_t halves[2];
+            std::memcpy(halves, &out[sets.back().second], sizeof halves);
+            halves[1] = int32_t(out.size() - sets.back().second - 1);
+            std::memcpy(&out[sets.back().second], halves, sizeof halves);
+            sets.pop_back();
+        }
+    };
+    for (int32_t p = 0; p < n;) {
+        closeSets(p);
+        const int32_t code = fold(code32(proj + p)), count = count32(proj + p);
+        if (count < 0 || count > n - p - 1) return kv::fail(8);
+        int32_t span = count + 1;
+        if ((code == 137 || code == 138) && count == 1)
+            span = 2 + std::clamp(kvview::ints(proj + p + 1)[0], 0, n - p - 2);
+        if (code == 35) {
+            sets.emplace_back(p + span, out.size());
+            out.push_back(proj[p]);
+            ++p;
+            continue;
+        }
+        if (code == 137 || code == 138 || (code >= 70 && code <= 99)) {
+            out.insert(out.end(), proj + p, proj + p + span);
+            p += span;
+            continue;
+        }
+        std::vector<double> rest;
+        if (subtractBodies(proj + p, span, flat, int32_t(flat.size()), rest, capacity, false) != 0) return kv::fail(1);
+        out.insert(out.end(), rest.begin(), rest.end());
+        p += span;
+    }
+    closeSets(n);
+    if (int32_t(out.size()) > capacity) return kv::fail(1);
+    std::memcpy(proj, out.data(), out.size() * 8);
+    *words = int32_t(out.size());
+    azerr = 0;
+    return 0;
+}
+
+void aoSetPlanCut(int32_t on) { gPlanCut = on != 0 ? 1 : 0; }
+int32_t aoGetPlanCut(void) { return gPlanCut; }
 
 int32_t aoGetCurrentCut(void) { return gCurrentCut; }
 void aoSetCurrentCut(int32_t group) { gCurrentCut = group; }

@@ -71,6 +71,11 @@ int32_t relatedThrough(int32_t elem, int32_t relation)
     return rec;
 }
 
+// The part's own records of the cut views, through the relations the
+// fitting run reads them by: -1 the opening element, -6 the product
+// element. Neither falls back to another view.
+int32_t cutViewRelation(int32_t f) { return f == -1 ? 14 : f == -6 ? 41 : 0; }
+
 struct Bracket {
     int32_t open = 0;
     int32_t mask = 0;
@@ -108,6 +113,10 @@ int32_t aoReprRecord(int32_t elem, int32_t f, int32_t* used, int32_t* rec)
             if (n >= 4 || row.next[static_cast<size_t>(n)] == 0) break;
             *used = row.next[static_cast<size_t>(n++)];
         }
+    } else if (const int32_t relation = cutViewRelation(f); relation != 0) {
+        ScopeKeys scope;
+        *rec = relatedThrough(elem, relation);
+        if (*rec != 0) return 0;
     }
     int32_t member = 0;
     b4FirstRelated(elem, 5, &member);

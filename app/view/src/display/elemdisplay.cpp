@@ -168,6 +168,10 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     double frame[12];
     std::copy(t.viewFrame[s].begin(), t.viewFrame[s].end(), frame);
 
+    // A wall cut by the openings attached to it shows them as holes.
+    const int32_t cut = aoOpeningCutGroup(b > 0 ? b : a);
+    const int32_t function = t.func[s] > 1000 ? t.func[s] - 1000 : t.func[s];
+    const int32_t planView = cut != 0 && (function == 1 || function == 13) ? 1 : 0;
     int32_t more = 0, pass = 0;
     do {
         int32_t keyOut = 0, recOut = 0, vf = 0, place = 0, n = 0;
@@ -190,11 +194,16 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             }
         }
         int32_t m = 0;
-        r = aogp2b(0, raw, n, recs, recsCap, &m);
+        // A 2D view cuts the openings out of what it projects.
+        const int32_t cut3 = D == 2 && kind != 2 ? 0 : cut;
+        const int32_t savedPlan = aoGetPlanCut();
+        aoSetPlanCut(planView);
+        r = aogp2b(cut3, raw, n, recs, recsCap, &m);
         if (r == 1 && pass == 1) {
             a7SetComposeDirect(3);
-            r = aogp2b(0, raw, n, recs, recsCap, &m);
+            r = aogp2b(cut3, raw, n, recs, recsCap, &m);
         }
+        aoSetPlanCut(savedPlan);
         if (r != 0) return kv::fail(r);
         if (place != 0 && aoGetUnplacedMemberMark() == 0) {
             double pf[12] = {};
@@ -213,6 +222,8 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             if (!(range.upper > range.lower)) aeIgnoreDepthRange = 1;
             int32_t p = 0;
             r = aegpBox(frame, t.perspDistance[s], &range, &vo, scale, recs, m, proj, projCap, &p, box2);
+            if (r == 0 && cut != 0)
+                r = aoCutOpenings2D(cut, frame, t.perspDistance[s], &range, &vo, scale, proj, projCap, &p);
             aeIgnoreDepthRange = savedIgnore;
             if (r != 0) return kv::fail(r * 1000 + 14);
             playIn = proj;
