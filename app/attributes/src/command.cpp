@@ -301,6 +301,8 @@ int32_t editByType(Run& run, int32_t item, int32_t occurrence, int32_t type)
     case 22: return arEditNumber(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 4:
     case 5: return ARMTXT(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 6:
+    case 7: return ARMBMP(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 8:
     case 9: return arEditSound(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 10: return arEditApp(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
@@ -462,7 +464,8 @@ void relink(Run& run)
     const int32_t records[1] = {run.record};
     if (type == 5)
         st = ARMTXT(run.window, run.event, run.point, run.keys, 10, &run.count, -item, occurrence, records, 1);
-    else if (type == 9 || type == 10 || type == 11 || type == 17) st = editByType(run, -item, occurrence, type);
+    else if (type == 7 || type == 9 || type == 10 || type == 11 || type == 17)
+        st = editByType(run, -item, occurrence, type);
     if (st != 0) {
         undo_abort();
         if (st == -10) azmShowError("ARMINP", 10131, st);
