@@ -22,6 +22,7 @@
 #include "attributes/subitems.h"
 #include "attributes/valueeditors.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
 #include "db/coordsys.h"
 #include "input/driver.h"
 #include "db/figureread.h"
@@ -629,6 +630,30 @@ EXPORT int kvattrWord(const char* name, int* k, int* value)
 EXPORT int kvsoundPlays(int* count)
 {
     *count = arSoundPlayCount();
+    return 0;
+}
+
+// MEMOLINKS count: the objects of every model cell that carry a memo
+// attached to them (relation 8).
+EXPORT int kvmemoLinks(int* count)
+{
+    *count = 0;
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && i < 100; ++i) {
+                    int32_t child = 0;
+                    b4FirstRelated(ids[i], 8, &child);
+                    if (child > 0) ++*count;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    }
     return 0;
 }
 

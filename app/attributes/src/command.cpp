@@ -39,6 +39,7 @@
 #include "forms/keyin.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/worklevel.h"
@@ -176,14 +177,25 @@ int32_t figureOf(int32_t element)
     return figure;
 }
 
-// A memo's figure is a memo element (49, 10049 in two dimensions).
+// A memo is an element filed in a memo set ("@@メモ", "@@STメモ" and the
+// sets under them); a figure whose first element is a memo element (49,
+// 10049 in two dimensions) marks one too.
 bool isMemo(int32_t element)
 {
+    if (element <= 0 || m_a4vc(element) == 0) return false;
+    const int32_t saved = azerr;
+    int32_t set = 0;
+    m_a4ss(element, &set);
+    char name[48] = {};
+    int32_t got = 0;
+    if (set > 0) m_a5gnamx(set, 1, name, 41, &got);
+    azerr = saved;
+    const std::string owner(name, size_t(std::clamp(got, 0, 41)));
+    if (owner.rfind("@@メモ", 0) == 0 || owner.rfind("@@STメモ", 0) == 0) return true;
     const int32_t figure = figureOf(element);
     if (figure <= 0 || m_a4vc(figure) == 0) return false;
     std::vector<double> s(4096);
     int32_t words = 0, cursor = 0, mode = 0;
-    const int32_t saved = azerr;
     a7GetNoAttrText(&mode);
     a7SetNoAttrText(1);
     const int32_t st = a7ReadFigure(figure, s.data(), int32_t(s.size()), &words, &cursor);
