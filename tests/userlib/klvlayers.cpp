@@ -657,6 +657,16 @@ EXPORT int kvmemoLinks(int* count)
     return 0;
 }
 
+// ITEMDEF name, type, id: the user item of that name and type, registered
+// when new (no value put anywhere); id 0 when it cannot be.
+EXPORT int kvitemDef(const char* name, int* type, int* id)
+{
+    *id = 0;
+    if (artpvl(name, trimmed(name), *type, id) != 0) *id = 0;
+    *id = std::abs(*id);
+    return 0;
+}
+
 // FREEWIN number: the sub-window number the next popup takes.
 EXPORT int kvfreeWindow(int* number)
 {

@@ -221,6 +221,7 @@ struct Run {
     int32_t result = 0;
     bool ended = false;
     bool pendingEvent = false;  // an editor left an event to dispatch
+    int32_t emptyEnds = 0;      // ends of the wait in a row that brought no command text
 
     void unlight()
     {
@@ -737,6 +738,7 @@ void dispatch(Run& run)
 {
     const int32_t source = *run.window, code = *run.event;
     arPanelState& ps = panelState();
+    if (code != kEventEnd) run.emptyEnds = 0;
     if (code == kEventEnd) {
         // Command text ends the wait: a popup item's word is run here (one a
         // wait; more text ends the next wait again); the end of input or
@@ -744,7 +746,14 @@ void dispatch(Run& run)
         int32_t number = 0, count = 0, kinds[50] = {};
         void* addresses[50] = {};
         const int32_t st = nextCommand(&number, &count, addresses, kinds);
+        // An end that brings no text after one that brought none is the end
+        // of input: waiting again would only be ended again, for ever.
+        if (st == 3 && ++run.emptyEnds >= 2) {
+            run.end(0);
+            return;
+        }
         if (st == 3 || st == 2) return;
+        run.emptyEnds = 0;
         if (st != 0) {
             run.end(0);
             return;
