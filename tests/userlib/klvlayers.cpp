@@ -18,6 +18,7 @@
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/memos.h"
 #include "attributes/panel.h"
 #include "attributes/subitems.h"
 #include "attributes/valueeditors.h"
@@ -650,6 +651,31 @@ EXPORT int kvmemoLinks(int* count)
                     int32_t child = 0;
                     b4FirstRelated(ids[i], 8, &child);
                     if (child > 0) ++*count;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    }
+    return 0;
+}
+
+// MEMOBOXES count: the display boxes of the memos attached to the objects
+// of every model cell (the items their memo figures list).
+EXPORT int kvmemoBoxes(int* count)
+{
+    *count = 0;
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && i < 100; ++i) {
+                    int32_t memo = 0, figure = 0, items[100] = {}, k = 0;
+                    b4FirstRelated(ids[i], 8, &memo);
+                    if (memo > 0) b4FirstRelated(memo, 5, &figure);
+                    if (figure > 0 && artgls(figure, items, 100, &k) == 0) *count += k;
                 }
             } while (cursor != 0 && n > 0);
         }
