@@ -18,10 +18,12 @@
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
+#include "attributes/memos.h"
 #include "attributes/panel.h"
 #include "attributes/subitems.h"
 #include "attributes/valueeditors.h"
 #include "attributes/values.h"
+#include "db/altsets.h"
 #include "db/coordsys.h"
 #include "input/driver.h"
 #include "db/figureread.h"
@@ -31,6 +33,7 @@
 #include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
+#include "forms/defining.h"
 #include "forms/opening.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
@@ -51,6 +54,7 @@
 #include "view/keyset.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "window/clipboard.h"
 #include "window/events.h"
 #include "view/sheetmenu.h"
 #include "view/projection.h"
@@ -556,6 +560,143 @@ EXPORT int kvattrDate(const char* name, int* type, int* status, int* window)
     int32_t event = 0, keys[10] = {}, count = 0;
     double point[3] = {};
     *status = ARMDATE(window, &event, point, keys, 10, &count, id, occurrence, &record, 1);
+    return 0;
+}
+
+// CLIPDIB width, height: a packed 24-bit bitmap of that size on the
+// clipboard, its pixels striped by column (width 0: a text instead, so the
+// clipboard holds no bitmap); status 0 put, 1 not.
+EXPORT int kvclipDib(int* width, int* height, int* status)
+{
+    *status = 1;
+    if (*width <= 0 || *height <= 0) {
+        *status = ajwClipboardPut(1, "text", 5);
+        return 0;
+    }
+    if (*width > 1024 || *height > 1024) return 0;
+    const int32_t row = (*width * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> dib(static_cast<size_t>(40 + row * *height), 0);
+    const int32_t header[10] = {40, *width, *height, 1 | (24 << 16), 0, row * *height, 0, 0, 0, 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (int32_t y = 0; y < *height; ++y)
+        for (int32_t x = 0; x < *width; ++x) {
+            uint8_t* px = dib.data() + 40 + y * row + 3 * x;
+            px[x % 3] = 0xFF;  // blue, green, red columns
+        }
+    *status = ajwClipboardPut(8, dib.data(), static_cast<int32_t>(dib.size()));
+    return 0;
+}
+
+// ATTRBMP name, type, status, window: the picture editor on the first value
+// of the item of that name and type (made when missing) on the newest
+// object of the current model cell; status its result, window the event
+// window it left.
+EXPORT int kvattrPicture(const char* name, int* type, int* status, int* window)
+{
+    int32_t id = 0;
+    *status = -2;
+    *window = 0;
+    const int32_t object = newestObject();
+    int32_t record = 0;
+    if (object == 0 || artpvl(name, trimmed(name), *type, &id) != 0 || id == 0) return 0;
+    id = std::abs(id);
+    if (arGetOrMakeAttrRecord(object, &record) != 0 || record == 0) return 0;
+    int32_t position = 0, bytes = 0;
+    const int32_t occurrence = arFindValue(record, id, 1, &position, &bytes) == 0 && position != 0 ? 1 : 0;
+    int32_t event = 0, keys[10] = {}, count = 0;
+    double point[3] = {};
+    *status = ARMBMP(window, &event, point, keys, 10, &count, id, occurrence, &record, 1);
+    return 0;
+}
+
+// ATTRWORD name, k, value: the k-th 32-bit word (from 1) of the first value
+// of the item of that name on the newest object of the current model cell;
+// 0 past its end or without one.
+EXPORT int kvattrWord(const char* name, int* k, int* value)
+{
+    *value = 0;
+    int32_t id = 0, type = 0;
+    if (*k < 1 || arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    int32_t position = 0, bytes = 0;
+    if (record == 0 || arFindValue(record, id, 1, &position, &bytes) != 0 || position == 0) return 0;
+    if (*k > (bytes + 3) / 4) return 0;
+    int32_t got = 0;
+    m_a4gdn(record, position + *k - 1, 1, value, &got);
+    return 0;
+}
+
+// SOUNDPLAYS count: the plays of the sound editors so far.
+EXPORT int kvsoundPlays(int* count)
+{
+    *count = arSoundPlayCount();
+    return 0;
+}
+
+// MEMOLINKS count: the objects of every model cell that carry a memo
+// attached to them (relation 8).
+EXPORT int kvmemoLinks(int* count)
+{
+    *count = 0;
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && i < 100; ++i) {
+                    int32_t child = 0;
+                    b4FirstRelated(ids[i], 8, &child);
+                    if (child > 0) ++*count;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    }
+    return 0;
+}
+
+// MEMOBOXES count: the display boxes of the memos attached to the objects
+// of every model cell (the items their memo figures list).
+EXPORT int kvmemoBoxes(int* count)
+{
+    *count = 0;
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            do {
+                m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+                for (int32_t i = 0; i < n && i < 100; ++i) {
+                    int32_t memo = 0, figure = 0, items[100] = {}, k = 0;
+                    b4FirstRelated(ids[i], 8, &memo);
+                    if (memo > 0) b4FirstRelated(memo, 5, &figure);
+                    if (figure > 0 && artgls(figure, items, 100, &k) == 0) *count += k;
+                }
+            } while (cursor != 0 && n > 0);
+        }
+    }
+    return 0;
+}
+
+// ITEMDEF name, type, id: the user item of that name and type, registered
+// when new (no value put anywhere); id 0 when it cannot be.
+EXPORT int kvitemDef(const char* name, int* type, int* id)
+{
+    *id = 0;
+    if (artpvl(name, trimmed(name), *type, id) != 0) *id = 0;
+    *id = std::abs(*id);
+    return 0;
+}
+
+// FREEWIN number: the sub-window number the next popup takes.
+EXPORT int kvfreeWindow(int* number)
+{
+    *number = bxFreeWindowNumber();
     return 0;
 }
 

@@ -39,6 +39,7 @@
 #include "forms/keyin.h"
 #include "forms/messages.h"
 #include "forms/opening.h"
+#include "hlwa4/namedset.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwad/worklevel.h"
@@ -176,14 +177,25 @@ int32_t figureOf(int32_t element)
     return figure;
 }
 
-// A memo's figure is a memo element (49, 10049 in two dimensions).
+// A memo is an element filed in a memo set ("@@メモ", "@@STメモ" and the
+// sets under them); a figure whose first element is a memo element (49,
+// 10049 in two dimensions) marks one too.
 bool isMemo(int32_t element)
 {
+    if (element <= 0 || m_a4vc(element) == 0) return false;
+    const int32_t saved = azerr;
+    int32_t set = 0;
+    m_a4ss(element, &set);
+    char name[48] = {};
+    int32_t got = 0;
+    if (set > 0) m_a5gnamx(set, 1, name, 41, &got);
+    azerr = saved;
+    const std::string owner(name, size_t(std::clamp(got, 0, 41)));
+    if (owner.rfind("@@メモ", 0) == 0 || owner.rfind("@@STメモ", 0) == 0) return true;
     const int32_t figure = figureOf(element);
     if (figure <= 0 || m_a4vc(figure) == 0) return false;
     std::vector<double> s(4096);
     int32_t words = 0, cursor = 0, mode = 0;
-    const int32_t saved = azerr;
     a7GetNoAttrText(&mode);
     a7SetNoAttrText(1);
     const int32_t st = a7ReadFigure(figure, s.data(), int32_t(s.size()), &words, &cursor);
@@ -209,6 +221,7 @@ struct Run {
     int32_t result = 0;
     bool ended = false;
     bool pendingEvent = false;  // an editor left an event to dispatch
+    int32_t emptyEnds = 0;      // ends of the wait in a row that brought no command text
 
     void unlight()
     {
@@ -301,6 +314,8 @@ int32_t editByType(Run& run, int32_t item, int32_t occurrence, int32_t type)
     case 22: return arEditNumber(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 4:
     case 5: return ARMTXT(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
+    case 6:
+    case 7: return ARMBMP(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 8:
     case 9: return arEditSound(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
     case 10: return arEditApp(w, e, run.point, run.keys, 10, &run.count, item, occurrence, records, 1);
@@ -462,7 +477,8 @@ void relink(Run& run)
     const int32_t records[1] = {run.record};
     if (type == 5)
         st = ARMTXT(run.window, run.event, run.point, run.keys, 10, &run.count, -item, occurrence, records, 1);
-    else if (type == 9 || type == 10 || type == 11 || type == 17) st = editByType(run, -item, occurrence, type);
+    else if (type == 7 || type == 9 || type == 10 || type == 11 || type == 17)
+        st = editByType(run, -item, occurrence, type);
     if (st != 0) {
         undo_abort();
         if (st == -10) azmShowError("ARMINP", 10131, st);
@@ -722,6 +738,7 @@ void dispatch(Run& run)
 {
     const int32_t source = *run.window, code = *run.event;
     arPanelState& ps = panelState();
+    if (code != kEventEnd) run.emptyEnds = 0;
     if (code == kEventEnd) {
         // Command text ends the wait: a popup item's word is run here (one a
         // wait; more text ends the next wait again); the end of input or
@@ -729,7 +746,14 @@ void dispatch(Run& run)
         int32_t number = 0, count = 0, kinds[50] = {};
         void* addresses[50] = {};
         const int32_t st = nextCommand(&number, &count, addresses, kinds);
+        // An end that brings no text after one that brought none is the end
+        // of input: waiting again would only be ended again, for ever.
+        if (st == 3 && ++run.emptyEnds >= 2) {
+            run.end(0);
+            return;
+        }
         if (st == 3 || st == 2) return;
+        run.emptyEnds = 0;
         if (st != 0) {
             run.end(0);
             return;

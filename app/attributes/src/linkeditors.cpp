@@ -158,6 +158,8 @@ int32_t soundPlays() { return gPlays; }
 
 extern "C" {
 
+int32_t arSoundPlayCount(void) { return gPlays; }
+
 int32_t arEditSound(int32_t* window, int32_t* event, double*, int32_t*, int32_t, int32_t* count, int32_t item,
                     int32_t occurrence, const int32_t* records, int32_t recordCount)
 {

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kTextBytes = 65536;
 constexpr int32_t kNameBytes = 255;
 constexpr int32_t kNumberWindow = 4, kTextWindow = 8, kPictureWindow = 7;
-constexpr int32_t kButtonBar = 24;
+constexpr int32_t kButtonBar = 24, kButtonsWidth = 136;
 constexpr int64_t kFileLimit = int64_t{256} << 20;
 
 bool isText(int32_t type) { return type == 4 || type == 16; }
@@ -68,10 +68,12 @@ int32_t arPictureWindowOpen(int32_t width, int32_t height)
     int32_t x = 0, y = 0, w = 0, h = 0;
     bxWindowRect(kPictureWindow, &x, &y, &w, &h);
     const int32_t n = kPictureWindow;
-    const bool ok = bxDefineWindow(n, x, y, width, height + kButtonBar) == 0 &&
-                    bxDefinePane(n, 1, 1, 0, kButtonBar, width, height) == 0 &&
+    // Never narrower than its buttons, so a small picture can be answered.
+    const int32_t wide = std::max(width, kButtonsWidth);
+    const bool ok = bxDefineWindow(n, x, y, wide, height + kButtonBar) == 0 &&
+                    bxDefinePane(n, 1, 1, 0, kButtonBar, wide, height) == 0 &&
                     bxDefineField(n, 1, 1, 0, 0, width, height, 1, 1, 0, 0, width, height, 3) == 0 &&
-                    bxDefinePane(n, 2, 2, 0, 0, width, kButtonBar) == 0 &&
+                    bxDefinePane(n, 2, 2, 0, 0, wide, kButtonBar) == 0 &&
                     bxDefineControl(n, 2, 1, 2, 2, 60, 18, 3, 3) == 0 &&
                     bxDefineControl(n, 2, 2, 72, 2, 60, 18, 3, 3) == 0;
     if (!ok) return 1;

@@ -122,11 +122,13 @@ TEST_F(TextEditor, ThePictureWindowTakesThePictureSizeUnderItsButtons)
     bxWindowRect(7, &left, &top, &w, &h);
     EXPECT_EQ(w, 300);
     EXPECT_EQ(h, 224);
-    // Again smaller: where it stood.
+    // Again smaller: where it stood, and no narrower than its two buttons.
     ASSERT_EQ(arPictureWindowOpen(40, 30), 0);
     int32_t left2 = 0, top2 = 0;
     bxWindowRect(7, &left2, &top2, &w, &h);
-    EXPECT_EQ(std::vector<int32_t>({left2, top2, w, h}), std::vector<int32_t>({left, top, 40, 54}));
+    EXPECT_EQ(std::vector<int32_t>({left2, top2, w, h}), std::vector<int32_t>({left, top, 136, 54}));
+    bxItemRect(7, 1, 1, &x, &y, &w, &h);
+    EXPECT_EQ(std::vector<int32_t>({x, y, w, h}), std::vector<int32_t>({0, 0, 40, 30}));
     EXPECT_EQ(arPictureWindowOpen(0, 30), 1);
     bxCloseWindow(7);
 }

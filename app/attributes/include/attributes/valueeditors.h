@@ -28,6 +28,21 @@ KV_EXPORT int32_t arEditNumber(int32_t* window, int32_t* event, double* point, i
                                int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
                                int32_t recordCount);
 
+// The picture of a type 6 (embedded) or 7 (linked file) entry 1:1 in
+// sub-window 7; its OK stores the picture on every record: the bitmap in
+// whole 8-byte units, or the file's path. An embedded picture is the
+// stored one, else (none, or asked for anew) the clipboard's, as a 32-bit
+// bitmap; a linked one is the stored file, else (none, or asked for anew)
+// one the picture picker chooses. 0 stored (or another button of the bar:
+// nothing stored); 1 ended (999; a right press, close, CANCEL or a press
+// outside the buttons: consumed; a cancelled pick; an empty clipboard,
+// after message 2901); 5 another window; -1 no memory or no input; -2 no
+// record; -3 another type or the window cannot be opened; -10 the picture
+// cannot be read (a damaged stored bitmap included). azerr holds a
+// negative status.
+KV_EXPORT int32_t ARMBMP(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
+                         int32_t* count, int32_t item, int32_t occurrence, const int32_t* records, int32_t recordCount);
+
 // The link editors (types 8 and 9 sound, 10 program, 11 web page, 17 file):
 // a new link is chosen with the kind's picker when asked for (a negative
 // item) or when the entry has none; the sound is then played once in the
@@ -47,6 +62,9 @@ KV_EXPORT int32_t arEditWeb(int32_t* window, int32_t* event, double* point, int3
 KV_EXPORT int32_t arEditFile(int32_t* window, int32_t* event, double* point, int32_t* keys, int32_t capacity,
                              int32_t* count, int32_t item, int32_t occurrence, const int32_t* records,
                              int32_t recordCount);
+
+// How many times a sound editor has played its sound in this session.
+KV_EXPORT int32_t arSoundPlayCount(void);
 
 // The date of a type 16 entry in a date picker popped up at the mouse
 // cursor, starting at the stored date (today when asked for anew or none);

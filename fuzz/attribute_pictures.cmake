@@ -1,0 +1,1 @@
+kv_fuzz(attribute_pictures LINK kvattributes)
