@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -97,6 +98,57 @@ TEST(KlvLayerTableDesktop, TheTableShowsItsLayerNamesAndAClickOnAnEmptyRowMakesA
     kvui::headless::savePng(table, "layer-table-new.png");
     EXPECT_TRUE(moved) << "the new layer is not the current one in the second row (layer-table-new.png)";
     EXPECT_GT(count(table, 0x000000, second), 20) << "no name in the second row";
+}
+
+// A right click on a layer's name opens the popup of the layer command
+// (POPLAYER) at the pointer: the button's release and the way into it over
+// the table leave it open, and its first item, レイヤー生成, asks for a new
+// layer in the layer dialog (44).
+TEST(KlvLayerTableDesktop, ARightClickOnALayerNameOpensItsPopupWhoseFirstItemMakesALayer)
+{
+    klvtest::KlvOnDisplay klv;
+    if (!klv.unavailable().empty()) GTEST_SKIP() << klv.unavailable();
+    const fs::path program = klvtest::installProgram(klv.folder(), "INT R;\nNEW R;\nB1TOOL; LAYERBAR; END;\n");
+    ASSERT_TRUE(klv.start(program, "layer-popup-output.txt"));
+    klvtest::LineReader& out = klv.out();
+    std::map<int, Shown> shown;
+    const bool started = readUntil(out, shown, 30000, [&] { return shown.count(70) && shown[70].panes.count(1); });
+    if (!started && klv.builtWithoutDesktop()) GTEST_SKIP() << "klv was built without the desktop backend";
+    ASSERT_TRUE(started) << "no layer table\n" << out.all();
+    klvtest::XClient screen(klv.display());
+    ASSERT_TRUE(screen.connected());
+    const Box pane = shown[70].panes[1];
+    ASSERT_TRUE(screen.awaitShown(pane));
+    // The start's other windows (status bar, key-in) report first.
+    readUntil(out, shown, 1000, [] { return false; });
+    const std::map<int, Shown> before = shown;
+    int popup = 0;
+    auto popupShown = [&] {
+        for (const auto& [n, w] : shown)
+            if (!before.count(n) && w.panes.count(1)) popup = n;
+        return popup != 0;
+    };
+    // LAYER1's name: the first row of the names' column.
+    const int x = pane.x + 22, y = pane.y + 27 + 6;
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"mousemove", std::to_string(x), std::to_string(y), "click", "3"}));
+    ASSERT_TRUE(readUntil(out, shown, 10000, popupShown)) << "the right click opened no popup\n" << out.all();
+    const Box menu = shown[popup].panes[1];
+    EXPECT_LE(std::abs(menu.x - x), 40) << "the popup opens at the pointer";
+    // Into its first item by way of the table, as a hand goes.
+    const int ix = menu.x + menu.width / 2, iy = menu.y + 8;
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"mousemove", std::to_string(x), std::to_string(iy - 20), "sleep", "0.2",
+                                             "mousemove", std::to_string(ix), std::to_string(iy), "sleep", "0.3"}));
+    bool gone = false;
+    readUntil(out, shown, 500, [&] { return gone = shown.count(popup) == 0; });
+    ASSERT_FALSE(gone) << "the popup closed before a pick\n" << out.all();
+    kvui::Surface open;
+    if (screen.grab(pane.x, pane.y, menu.x + menu.width - pane.x + 10, menu.y + menu.height - pane.y + 10, &open))
+        kvui::headless::savePng(open, "layer-popup.png");
+    ASSERT_TRUE(klvtest::xdotool(klv.env(), {"click", "1"}));
+    EXPECT_TRUE(readUntil(out, shown, 10000, [&] { return shown.count(44) != 0 && shown.count(popup) == 0; }))
+        << "レイヤー生成 asked for no layer\n"
+        << out.all();
+    screen.pressKey("Escape");
 }
 
 // The strip ウィンドウ (ツール|ウィンドウ) opened from the start file: each of

@@ -23,6 +23,7 @@
 #include "hlwad/takes.h"
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
+#include "input/coordkeyin.h"
 #include "input/driver.h"
 #include "input/height.h"
 #include "internal.h"
@@ -404,7 +405,11 @@ int32_t abtipa(int32_t mode, const double* stream, int32_t words, double* frame,
                 aosdmd(0);
                 return azerr = 0;
             }
-            const int32_t k = n == 1 ? aqGetLastPointState() : 0;
+            int32_t k = n == 1 ? aqGetLastPointState() : 0;
+            // Coordinates typed into the status bar move the point off the
+            // face under the pointer: the frame stays on the work plane.
+            double typed[3];
+            if ((k == 5 || k == 8) && aqKeyInLocks(typed) != 0) k = 0;
             double plane[12];
             awGetWorkPlane(w, plane);
             if (k == 5 || k == 8) {

@@ -115,9 +115,10 @@ int32_t effectsWindow()
     return 0;
 }
 
-// The picture left in w's back buffer, with the effects applied, drawn back
-// so the view shows what the recording takes. False when it could not be
-// taken (the repaint was not presented either, so present it).
+// The picture left in w's back buffer, with the effects applied, put back
+// there and presented, so the view shows what the recording takes, also when
+// it is exposed again. False when it could not be taken (then the plain
+// repaint is presented).
 bool showFrame(int32_t w)
 {
     kvui::Hwnd drawing = nullptr;
@@ -130,11 +131,11 @@ bool showFrame(int32_t w)
         if (bytes > 0) {
             std::vector<double> dib(size_t(bytes) / 8 + 2);
             shown = ckGet(w, width, height, dib.data(), static_cast<int32_t>(dib.size() * 8)) == 0 &&
-                    ajwDibToWindow(drawing, 0, 0, dib.data(), 0) == 0;
+                    awDrawDibToBack(w, dib.data()) == 0;
         }
     }
     azerr = saved;
-    if (!shown) awSwapRect(w, 0, 0, kv::view::clientWidth(w), kv::view::clientHeight(w));
+    awSwapRect(w, 0, 0, kv::view::clientWidth(w), kv::view::clientHeight(w));
     return shown;
 }
 

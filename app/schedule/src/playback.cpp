@@ -141,7 +141,8 @@ void applyEffects(int32_t task)
 {
     signed char bytes[16] = {};
     int32_t length = 0;
-    if (ckGetEntry(task, kCkEntryFrameEffects, bytes, sizeof bytes, &length) != 0 || length < 3) return;
+    // A found entry reads as its position in the data record.
+    if (ckGetEntry(task, kCkEntryFrameEffects, bytes, sizeof bytes, &length) < 0 || length < 3) return;
     ckSetFrameEffects(bytes[0], bytes[1], bytes[2]);
 }
 

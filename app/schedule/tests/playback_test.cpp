@@ -13,8 +13,10 @@
 #include "schedule/chart.h"
 #include "schedule/ckcomd.h"
 #include "schedule/display.h"
+#include "schedule/frames.h"
 #include "schedule/playback.h"
 #include "schedule/recording.h"
+#include "schedule/records.h"
 #include "schedule/window.h"
 #include "shell/driver.h"
 #include "window/events.h"
@@ -162,6 +164,33 @@ TEST_F(Playback, RecordModeNeedsAnAviOutputTask)
     EXPECT_EQ(ckRecordMode(), 1);
     EXPECT_EQ(ckToggleRecordMode(), 0);
     EXPECT_EQ(ckRecordMode(), 0);
+}
+
+// The frames take the effects of the AVI task running at the time set; the
+// entry read gives its position in the data record, not a failure.
+TEST_F(Playback, TheRunningAviTasksEffectsAreSetWithTheTimeAndClearedOutsideIt)
+{
+    const int32_t row = child(ckCurrentSchedule(), "AVI出力");
+    child(row, "AVI出力1", {100, 120});
+    const int32_t grey = child(row, "AVI出力2", {200, 220});
+    const signed char bytes[4] = {3, 1, 0, 0};
+    ASSERT_EQ(ckPutEntry(grey, kCkEntryFrameEffects, bytes, 4), 0);
+    ckhset();
+    struct Case {
+        int32_t t, kind, canvas;
+    };
+    for (const Case c : {Case{210, 3, 1}, Case{110, 0, 0}, Case{200, 3, 1}, Case{230, 0, 0}, Case{220, 3, 1}}) {
+        ckSetC(c.t);
+        int32_t kind = -1, canvas = -1, pov = -1;
+        ckGetFrameEffects(&kind, &canvas, &pov);
+        EXPECT_EQ(kind, c.kind) << "at " << c.t;
+        EXPECT_EQ(canvas, c.canvas) << "at " << c.t;
+        EXPECT_EQ(pov, 0) << "at " << c.t;
+    }
+    ckSetC(-1);
+    int32_t kind = -1, canvas = -1, pov = -1;
+    ckGetFrameEffects(&kind, &canvas, &pov);
+    EXPECT_EQ(kind + canvas + pov, 0) << "no time, no effects";
 }
 
 struct VideoDouble {

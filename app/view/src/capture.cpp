@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "db/coordsys.h"
@@ -115,6 +116,45 @@ int32_t awDrawingRect(int32_t n, kvui::Hwnd* drawing, int32_t* left, int32_t* to
     const auto& r = T().clientRect[size_t(i)];  // left, bottom, right, top
     *drawing = T().canvasWnd[size_t(i)];
     *left = r[0], *top = r[3], *right = r[2], *bottom = r[1];
+    return 0;
+}
+
+int32_t awDrawDibToBack(int32_t n, const void* dib)
+{
+    if (slotOf(n) < 0 || !exists(n)) return kv::fail(1);
+    if (!dib) return kv::fail(2);
+    const auto* bytes = static_cast<const uint8_t*>(dib);
+    int32_t size = 0, w = 0, h = 0;
+    int16_t planes = 0, depth = 0;
+    std::memcpy(&size, bytes, 4);
+    std::memcpy(&w, bytes + 4, 4);
+    std::memcpy(&h, bytes + 8, 4);
+    std::memcpy(&planes, bytes + 12, 2);
+    std::memcpy(&depth, bytes + 14, 2);
+    if (size != 40 || w <= 0 || h == 0 || h == INT32_MIN || depth != 24 || planes != 1) return kv::fail(2);
+    const int32_t rows = h < 0 ? -h : h;
+    awSelectGL(n, 0);
+    // The back attachment is where a repaint draws; the draw buffer stays there.
+    kvui::gl::drawBuffer(GL_BACK);
+    GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    glPushAttrib(GL_ENABLE_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    for (const GLenum cap : {GL_DEPTH_TEST, GL_LIGHTING, GL_TEXTURE_2D, GL_BLEND, GL_FOG, GL_SCISSOR_TEST,
+                             GL_STENCIL_TEST, GL_ALPHA_TEST, GL_COLOR_LOGIC_OP, GL_DITHER})
+        glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    // A top-down bitmap (negative height) is drawn downwards from the top.
+    glPixelZoom(1.0f, h < 0 ? -1.0f : 1.0f);
+    glWindowPos2i(0, h < 0 ? clientHeight(n) : 0);
+    glDrawPixels(w, rows, GL_BGR, GL_UNSIGNED_BYTE, bytes + 40);
+    glPopClientAttrib();
+    glPopAttrib();
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
     return 0;
 }
 

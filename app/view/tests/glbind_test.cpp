@@ -290,6 +290,74 @@ TEST_F(GlBinding, DrawingRectIsTheCanvasAndItsClientArea)
     }
 }
 
+// A bitmap drawn into the back attachment: bottom-up from the bottom left,
+// top-down from the top left, the rest of the area and the GL state kept.
+TEST_F(GlBinding, DibToBackDrawsFromItsFirstRowAndRefusesAnUnsoundOne)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    constexpr int32_t kW = 8, kH = 4, kStride = 24;
+    const auto bitmap = [&](int32_t height) {
+        std::vector<double> words((40 + kStride * kH + 7) / 8, 0.0);
+        auto* b = reinterpret_cast<uint8_t*>(words.data());
+        const int32_t header[3] = {40, kW, height};
+        std::memcpy(b, header, sizeof header);
+        const int16_t planesDepth[2] = {1, 24};
+        std::memcpy(b + 12, planesDepth, sizeof planesDepth);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint8_t* p = b + 40 + y * kStride + 3 * x;
+                p[0] = uint8_t(10 + x), p[1] = uint8_t(100 + y), p[2] = 7;
+            }
+        return words;
+    };
+    std::vector<double> read(2000);
+    int32_t used = 0;
+    for (const int32_t height : {kH, -kH}) {
+        clearTo(1, 1, 1, 1);
+        awSelectGL(1, 0);
+        glEnable(GL_DEPTH_TEST);
+        const std::vector<double> dib = bitmap(height);
+        ASSERT_EQ(awDrawDibToBack(1, dib.data()), 0) << height;
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST)) << "the view's state is put back";
+        // Read back as a bottom-up bitmap of the rows at the bottom (or the top).
+        const int32_t top = height > 0 ? 48 - kH : 0;
+        ASSERT_EQ(awReadPixelsDib(1, 0, top, kW + 1, kH, read.data(), 2000, &used), 0);
+        for (int y = 0; y < kH; ++y) {
+            const int row = height > 0 ? y : kH - 1 - y;
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(dibPixel(read, kW + 1, x, y), (std::array<int, 3>{10 + x, 100 + row, 7}))
+                    << height << " " << x << "," << y;
+            EXPECT_EQ(dibPixel(read, kW + 1, kW, y), (std::array<int, 3>{255, 255, 255})) << "beside it unchanged";
+        }
+    }
+    // A present after it shows the bitmap, a later one too.
+    present(1);
+    present(1);
+    ASSERT_EQ(awReadPixelsDib(1, 0, 0, 1, 1, read.data(), 2000, &used), 0);
+    EXPECT_EQ(dibPixel(read, 1, 0, 0), (std::array<int, 3>{10, 100, 7})) << "the top-down first row at the top";
+
+    struct Bad {
+        int32_t n, at, value;  // at: the byte offset of the header field spoilt (-1 none)
+        int32_t status;
+    };
+    for (const Bad& b :
+         {Bad{0, -1, 0, 1}, Bad{2, -1, 0, 1}, Bad{1, 0, 12, 2}, Bad{1, 4, 0, 2}, Bad{1, 8, 0, 2}, Bad{1, 14, 32, 2}}) {
+        std::vector<double> dib = bitmap(kH);
+        auto* bytes = reinterpret_cast<uint8_t*>(dib.data());
+        if (b.at == 14) {
+            const auto depth = static_cast<int16_t>(b.value);
+            std::memcpy(bytes + 14, &depth, 2);
+        } else if (b.at >= 0) {
+            std::memcpy(bytes + b.at, &b.value, 4);
+        }
+        azerr = 0;
+        EXPECT_EQ(awDrawDibToBack(b.n, dib.data()), b.status) << b.n << " " << b.at;
+        EXPECT_EQ(azerr, b.status);
+    }
+    azerr = 0;
+    EXPECT_EQ(awDrawDibToBack(1, nullptr), 2);
+}
+
 TEST_F(GlBinding, GreyOutput)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
@@ -322,7 +390,6 @@ TEST_F(GlBinding, UnknownBackgroundColourClearsWhite)
     EXPECT_TRUE(kvtest::matchesReference(picture(1), KV_TEST_DATA "/white-background.png", 0, 0));
 }
 
-
 TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
 {
     ASSERT_EQ(open(1, 3, 1, 64, 48), 1);  // one unit a pixel, view (0, 0) at (32, 24)
@@ -340,12 +407,11 @@ TEST_F(GlBinding, SwapBoxPresentsTheBoxWithAMargin)
         int x, y;
         uint32_t rgb;
     };
-    for (const Case& c : {Case{30, 24, 0x00FF00u}, Case{22, 18, 0x00FF00u}, Case{41, 29, 0x00FF00u},
-                          Case{21, 24, 0xFF0000u}, Case{42, 24, 0xFF0000u}, Case{30, 17, 0xFF0000u},
-                          Case{30, 30, 0xFF0000u}})
+    for (const Case& c :
+         {Case{30, 24, 0x00FF00u}, Case{22, 18, 0x00FF00u}, Case{41, 29, 0x00FF00u}, Case{21, 24, 0xFF0000u},
+          Case{42, 24, 0xFF0000u}, Case{30, 17, 0xFF0000u}, Case{30, 30, 0xFF0000u}})
         EXPECT_EQ(p.at(c.x, c.y) & 0xFFFFFF, c.rgb) << c.x << "," << c.y;
 }
-
 
 int gBackLists = 0;
 void countBackList(float, float, float) { ++gBackLists; }

@@ -28,6 +28,7 @@
 #include "menus/strips.h"
 #include "window/backbuffer.h"
 #include "window/dock.h"
+#include "window/events.h"
 #include "window/winops.h"
 #include "window/modal.h"
 #include "window/wrappers.h"
@@ -191,10 +192,7 @@ KV_EXPORT int32_t bxDockSide(int32_t n)
     return found && side > 0 ? side : 0;
 }
 
-KV_EXPORT void bxLastEventParam(int32_t* out)
-{
-    ajwEventWParam(out);
-}
+KV_EXPORT void bxLastEventParam(int32_t* out) { ajwEventWParam(out); }
 
 KV_EXPORT int32_t bxPointerEventPos(int32_t n, int32_t code, int32_t* window, int32_t* pane, int32_t* x, int32_t* y)
 {
@@ -387,8 +385,8 @@ KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
     bnDeleteRecord(1, a);
     const std::string name = nameOf(b);
     if (!name.empty()) m_a5pnam(a, name.data(), static_cast<int32_t>(name.size()));
-    for (int32_t rel : {kRelCondition, kRelOffFace, kRelOnFace, kRelText0, kRelText1, kRelText2, kRelCode0,
-                        kRelCode1, kRelCode2, kRelTip, kRelStyle})
+    for (int32_t rel : {kRelCondition, kRelOffFace, kRelOnFace, kRelText0, kRelText1, kRelText2, kRelCode0, kRelCode1,
+                        kRelCode2, kRelTip, kRelStyle})
         if (const int32_t r = first(b, rel); r != 0) linkShared(a, rel, r);
     m_a4pci2(a, (m_a4gci2(a) & 0xffff) | (m_a4gci2(b) & static_cast<int32_t>(0xffff0000u)));
     const int32_t state = m_a4gci1(b);
@@ -404,7 +402,8 @@ KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
 
 KV_EXPORT void bnNoteLayoutChange(int32_t menu)
 {
-    const auto at = std::lower_bound(menusState().show.layoutChanges.begin(), menusState().show.layoutChanges.end(), menu);
+    const auto at =
+        std::lower_bound(menusState().show.layoutChanges.begin(), menusState().show.layoutChanges.end(), menu);
     if (at != menusState().show.layoutChanges.end() && *at == menu) return;
     if (static_cast<int32_t>(menusState().show.layoutChanges.size()) >= kLayoutMost) return;
     menusState().show.layoutChanges.insert(at, menu);
@@ -526,7 +525,8 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                 const int32_t owner = temp != 0 && menu == temp && bnTempStripOwner() != 0 ? bnTempStripOwner() : menu;
                 const int32_t sub = first(item, kRelSubmenu);
                 if (sub != 0) {
-                    int32_t wx = 0, wy = 0, ww = 0, wh = 0, ix = 0, iy = 0, iw = 0, ih = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+                    int32_t wx = 0, wy = 0, ww = 0, wh = 0, ix = 0, iy = 0, iw = 0, ih = 0, sx = 0, sy = 0, sw = 0,
+                            sh = 0;
                     bxWindowRectScreen(n, &wx, &wy, &ww, &wh);
                     bnItemRect(menu, item, &ix, &iy, &iw, &ih);
                     bnMenuExtent(sub, &sx, &sy, &sw, &sh);
@@ -556,6 +556,13 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
         }
     }
     if (!closePass) return;
+    // Only a click closes popups: the release of the press that opened one
+    // and the moves on the way to it come from other windows too.
+    if (index == 0 &&
+        (*event == kEvMouseMove || *event == kEvLeftUp || *event == kEvMiddleUp || *event == kEvRightUp)) {
+        *event = e;
+        return;
+    }
     for (int32_t i = 1; i <= bnMenuWindowCount(); ++i) {
         MenuWindowEntry& x = *bnMenuWindowEntry(i);
         if (x.menu == 0 || !(x.flags & kMenuShown)) continue;

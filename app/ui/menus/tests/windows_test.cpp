@@ -215,6 +215,14 @@ TEST_F(WindowedMenus, ClicksThroughTheMenuWindowEvents)
     ASSERT_GT(plainEntry, 0);
     ASSERT_GT(keptEntry, 0);
     bnMenuWindowEntry(keptEntry)->flags |= kMenuKeep;
+    // The release of the press that opened it and the way to it are no
+    // click: moves and releases elsewhere leave it open.
+    for (const int32_t code : {6, 4, 5, 10}) {
+        int32_t table = 70, e = code;
+        bnMenuEvent(&table, &e);
+        EXPECT_EQ(e, code) << "handed on";
+        EXPECT_FALSE(bnMenuWindowEntry(plainEntry)->flags & kMenuClose) << code;
+    }
     int32_t elsewhere = 0, e = 1;
     bnMenuEvent(&elsewhere, &e);
     EXPECT_TRUE(bnMenuWindowEntry(plainEntry)->flags & kMenuClose);
@@ -402,7 +410,6 @@ TEST_F(WindowedMenus, ConditionsCloseMenusUnseenAndReleaseItemsOnce)
     acResetProgramStack();
 }
 #endif
-
 
 // A submenu of a column menu at the right edge of the screen opens to its
 // left; a mode-1 popup of an open menu goes back to its place on a click

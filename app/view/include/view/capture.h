@@ -21,6 +21,12 @@ KV_EXPORT int32_t awCaptureWinBitmap(int32_t n, void* out, int32_t capacity, int
 // right, bottom, in pixels); 1 (azerr 1) when n is no open view window.
 KV_EXPORT int32_t awDrawingRect(int32_t n, kvui::Hwnd* drawing, int32_t* left, int32_t* top, int32_t* right,
                                 int32_t* bottom);
+// Draws a packed 24-bit bitmap (40-byte header) into window n's back
+// attachment with its first row at the bottom left of the drawing area
+// (clipped to it), so every later present shows it until the next repaint.
+// 0; 1 (azerr 1) no open view window; 2 (azerr 2) no bitmap or not a sound
+// 24-bit one.
+KV_EXPORT int32_t awDrawDibToBack(int32_t n, const void* dib);
 // The resolution factors (3780 pixels a metre at 1).
 KV_EXPORT void awSetDibResolution(double fx, double fy);
 // *out = 1 when the two points (6 doubles, current coordinate system) lie
