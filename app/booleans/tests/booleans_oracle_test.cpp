@@ -544,6 +544,32 @@ TEST_F(Oracle, OpeningsTakenTogetherAsOneByOne)
     EXPECT_NEAR(together.volume, 2.55e9, 1e-3);
 }
 
+// A row of openings far more than the engines' indexes start at: each wall
+// face takes every opening as a hole or a notch (bridged in through the
+// outline's index), the openings' faces are classed through the grid of
+// their boxes, and the doors' floors lie in the wall's floor (each of them
+// against the floor's pieces near it). The result is the exact one.
+TEST_F(Oracle, AWallMinusARowOfManyOpenings)
+{
+    constexpr int kOpenings = 200;
+    const Words wall = kvtest::BOX(0, 0, 0, 10000, 200, 3000);
+    for (const bool doors : {false, true}) {
+        SCOPED_TRACE(doors ? "doors" : "windows");
+        std::vector<Words> boxes;
+        for (int i = 0; i < kOpenings; ++i) {
+            const double x = 50.0 * i + 12.5;
+            boxes.push_back(kvtest::BOX(x, -100, doors ? 0 : 900, x + 25, 300, 2100));
+        }
+        const Result r = run(2, wall, kvtest::group(35, boxes));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(r.sound);
+        ASSERT_EQ(r.volumes.size(), 1u);
+        EXPECT_EQ(kvtest::checkSolid(r.words.data(), int32_t(r.words.size())).faces, 4 * kOpenings + 6);
+        const double opening = 25.0 * 200 * (doors ? 2100 : 1200);
+        EXPECT_NEAR(r.volume, 10000.0 * 200 * 3000 - kOpenings * opening, 1e-3);
+    }
+}
+
 }  // namespace
 }  // namespace booleans_tests
 #endif

@@ -8,9 +8,12 @@
 //    rest lives in the level "avtdop", closed on every exit.
 //  - *written only on success and with -10.
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "booleans/driver.h"
+#include "boxgrid.h"
 #include "engines_internal.h"
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
@@ -294,6 +297,33 @@ void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tab
     for (int32_t p = 0; p < lb.pieceCount; ++p)
         cls[size_t(p)] = p < lb.insideEnd ? 1 : p < lb.oppositeEnd ? 3 : p < lb.sameEnd ? 2 : 0;
     bool changed = false;
+    // A's pieces on a face, boxed, so that each of B's asks only those
+    // near its point (every B piece on A's face asked all of them). A piece
+    // of no points, or of one that compares with nothing, is asked always.
+    constexpr double kHuge = std::numeric_limits<double>::max();
+    std::vector<std::array<double, 6>> onBoxes;
+    std::vector<int32_t> onPiece, always;
+    for (int32_t k = la.insideEnd; k < la.sameEnd; ++k) {
+        const Face f = readFace(pieceAt(tableA, k, avPiecePlain));
+        std::array<double, 6> b{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
+        for (int32_t i = 0; i < f.n; ++i)
+            for (size_t a = 0; a < 3; ++a) {
+                b[a] = std::min(b[a], f.points[3 * i + int32_t(a)]);
+                b[a + 3] = std::max(b[a + 3], f.points[3 * i + int32_t(a)]);
+            }
+        bool finite = f.n > 0;
+        for (const double v : b) finite = finite && std::isfinite(v);
+        if (!finite) {
+            always.push_back(k);
+            continue;
+        }
+        onBoxes.push_back(b);
+        onPiece.push_back(k);
+    }
+    std::vector<double*> onBoxOf;
+    for (auto& b : onBoxes) onBoxOf.push_back(b.data());
+    BoxGrid<3> onGrid(onBoxOf.data(), static_cast<int32_t>(onBoxOf.size()));
+    std::vector<int32_t> near;
     for (int32_t p = lb.insideEnd; p < lb.sameEnd; ++p) {
         const double* plain = pieceAt(tableB, p, avPiecePlain);
         const double* frame = pieceAt(tableB, p, avPieceFrame);
@@ -316,7 +346,15 @@ void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tab
             if (avvcpt(q3, &A.set, A.plain, A.boxes, A.frames, &r, &on) != 0 || r != -1 || !on) continue;
         }
         bool carried = false;
-        for (int32_t k = la.insideEnd; k < la.sameEnd && !carried; ++k) {
+        // On a face means within eps of its plane and its outline: within
+        // its box grown by that, and by rounding.
+        const double reach = 4 * e + 1e-12 * (std::fabs(q3[0]) + std::fabs(q3[1]) + std::fabs(q3[2]) + 1);
+        const double at[6] = {q3[0], q3[1], q3[2], q3[0], q3[1], q3[2]};
+        onGrid.query(at, reach, near);
+        for (int32_t& n : near) n = onPiece[size_t(n)];
+        near.insert(near.end(), always.begin(), always.end());
+        for (size_t q = 0; q < near.size() && !carried; ++q) {
+            const int32_t k = near[q];
             const double* face = pieceAt(tableA, k, avPiecePlain);
             int32_t c = 1;
             const double* hit = nullptr;
