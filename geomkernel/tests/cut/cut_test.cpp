@@ -172,8 +172,8 @@ int32_t dividedOneHoleAtATime(const Pts& segs, Pts* out, std::vector<int32_t>* c
     Pts traced(static_cast<size_t>(16 * n + 64));
     std::vector<int32_t> tracedCounts(static_cast<size_t>(4 * n + 16));
     int32_t loops = 0, total = 0;
-    if (const int32_t s = m_a6lstr(segs.data(), n, traced.data(), tracedCounts.data(), &loops, 8 * n + 32,
-                                   4 * n + 16, &total))
+    if (const int32_t s =
+            m_a6lstr(segs.data(), n, traced.data(), tracedCounts.data(), &loops, 8 * n + 32, 4 * n + 16, &total))
         return s;
     std::vector<const double*> loop;
     std::vector<int32_t> count;
@@ -221,7 +221,8 @@ void addLoop(Pts& segs, const Pts& loop)
 {
     const size_t n = loop.size() / 2;
     for (size_t k = 0; k < n; ++k)
-        segs.insert(segs.end(), {loop[2 * k], loop[2 * k + 1], loop[(2 * k + 2) % (2 * n)], loop[(2 * k + 3) % (2 * n)]});
+        segs.insert(segs.end(),
+                    {loop[2 * k], loop[2 * k + 1], loop[(2 * k + 2) % (2 * n)], loop[(2 * k + 3) % (2 * n)]});
 }
 
 // A face with many holes goes in through an index of its outline; its loop
