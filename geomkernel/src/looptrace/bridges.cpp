@@ -67,6 +67,10 @@ private:
     int32_t insertAfter(int32_t c, const double* hole, int32_t nh, int32_t first, int32_t m,
                         bool copyOfC);
     void relabel();
+    // Room for m nodes after c: the nodes around c, a run twice as long each
+    // time, are spread over the labels between the run's neighbours once
+    // those leave gaps of kRoomyGap; the whole outline at the last.
+    void makeRoom(int32_t c, int32_t m);
     bool newQuery();
     // Nodes within eps of H, in outline order.
     int32_t near(const double* H, int32_t* list);
@@ -220,6 +224,32 @@ void Outline::relabel()
         label_[n] = (static_cast<uint64_t>(k) + 1) * spacing_;
 }
 
+void Outline::makeRoom(int32_t c, int32_t m)
+{
+    constexpr uint64_t kRoomyGap = uint64_t{1} << 24;
+    int32_t left = c, right = c;
+    int64_t size = 1;
+    for (int64_t want = 2;; want *= 2) {
+        while (size < want && (left != first_ || next_[right] != first_)) {
+            if (left != first_) left = prev_[left], ++size;
+            if (size < want && next_[right] != first_) right = next_[right], ++size;
+        }
+        if (left == first_ && next_[right] == first_) break;
+        const uint64_t lo = left == first_ ? 0 : label_[prev_[left]];
+        const uint64_t hi = next_[right] == first_ ? kLabelEnd : label_[next_[right]];
+        const uint64_t gap = (hi - lo) / (static_cast<uint64_t>(size) + static_cast<uint64_t>(m) + 1);
+        const uint64_t spread = (hi - lo) / (static_cast<uint64_t>(size) + 1);
+        if (gap < kRoomyGap || spread <= static_cast<uint64_t>(m)) continue;
+        uint64_t label = lo;
+        for (int32_t n = left;; n = next_[n]) {
+            label_[n] = label += spread;
+            if (n == right) break;
+        }
+        return;
+    }
+    relabel();
+}
+
 bool Outline::newQuery()
 {
     if (++query_ == 0x7fffffff) {
@@ -342,7 +372,7 @@ int32_t Outline::insertAfter(int32_t c, const double* hole, int32_t nh, int32_t 
     const int32_t after = next_[c];
     uint64_t hiLabel = after == first_ ? kLabelEnd : label_[after];
     if ((hiLabel - label_[c]) / (static_cast<uint64_t>(total) + 1) == 0) {
-        relabel();
+        makeRoom(c, total);
         hiLabel = after == first_ ? kLabelEnd : label_[after];
     }
     const uint64_t step = (hiLabel - label_[c]) / (static_cast<uint64_t>(total) + 1);
