@@ -7,6 +7,7 @@
 //  - Pieces and the cut store are the heap's and freed on every exit; the
 //    rest lives in the level "avtdop", closed on every exit.
 //  - *written only on success and with -10.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -170,6 +171,138 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         p += words;
     }
     if (!grown) return 0;
+    if (from + int64_t(result.size()) > room) return 1;
+    std::memcpy(out + from, result.data(), result.size() * sizeof(double));
+    *end = from + int64_t(result.size());
+    return 0;
+}
+
+// An edge of a plain face of out[from, *end) that no other face runs back
+// along, where unpaired edges of other faces lead from its end back to its
+// start through vertices within the snap band (3 e) of it, takes those
+// vertices: a face cut at a corner its neighbour's cut snapped onto, a
+// little more than e off their common edge, and a neighbour left uncut
+// along it, meet edge for edge again. Edges already paired are not
+// touched. 0; 1 no room for the grown faces.
+int32_t pairAlongChains(double* out, int64_t from, int64_t* end, int64_t room, double e)
+{
+    using P = std::array<double, 3>;
+    struct FaceAt {
+        int64_t p;
+        std::vector<P> v;
+    };
+    std::vector<FaceAt> faces;
+    for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
+        if (headerCount(out + p) < 0) return 0;
+        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
+        FaceAt f{p, {}};
+        const int32_t values = kv::db::highInt(out + p + 1);
+        for (int32_t k = 0; k + 3 <= values; k += 3) f.v.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
+        faces.push_back(std::move(f));
+    }
+    // Directed edges: (start, end, face, index of the start).
+    struct Edge {
+        P a, b;
+        int32_t face, at;
+        bool operator<(const Edge& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Edge> edges;
+    for (int32_t f = 0; f < int32_t(faces.size()); ++f) {
+        const auto& v = faces[size_t(f)].v;
+        for (size_t i = 0; i < v.size(); ++i) edges.push_back({v[i], v[(i + 1) % v.size()], f, int32_t(i)});
+    }
+    std::sort(edges.begin(), edges.end());
+    const auto has = [&](const P& a, const P& b) {
+        const Edge key{a, b, 0, 0};
+        return std::binary_search(edges.begin(), edges.end(), key);
+    };
+    std::vector<Edge> open;
+    for (const Edge& x : edges)
+        if (!has(x.b, x.a)) open.push_back(x);
+    if (open.size() < 3) return 0;
+    std::sort(open.begin(), open.end());
+    std::vector<char> used(open.size(), 0);
+    // Per face, the vertices to put after each corner.
+    std::vector<std::vector<std::pair<int32_t, std::vector<P>>>> added(faces.size());
+    const double band = 3 * e;
+    constexpr int kLongest = 8;
+    for (size_t k = 0; k < open.size(); ++k) {
+        if (used[k]) continue;
+        const Edge& x = open[k];
+        const double d[3] = {x.b[0] - x.a[0], x.b[1] - x.a[1], x.b[2] - x.a[2]};
+        const double len2 = dot3(d, d);
+        if (len2 <= band * band) continue;
+        // From x's end back to its start, each step nearer the start.
+        std::vector<size_t> path;
+        std::vector<P> inner;
+        P at = x.b;
+        double t = 1;
+        while (int(path.size()) < kLongest) {
+            auto it = std::lower_bound(open.begin(), open.end(), Edge{at, {-1e300, -1e300, -1e300}, 0, 0});
+            size_t next = open.size();
+            double nextT = 0;
+            for (; it != open.end() && it->a == at; ++it) {
+                const size_t j = size_t(it - open.begin());
+                if (used[j] || it->face == x.face) continue;
+                if (it->b == x.a) {
+                    next = j, nextT = 0;
+                    break;
+                }
+                const double w[3] = {it->b[0] - x.a[0], it->b[1] - x.a[1], it->b[2] - x.a[2]};
+                const double u = dot3(w, d) / len2;
+                const double off[3] = {w[0] - u * d[0], w[1] - u * d[1], w[2] - u * d[2]};
+                if (u <= 0 || u >= t || dot3(off, off) > band * band) continue;
+                if (next == open.size()) next = j, nextT = u;
+            }
+            if (next == open.size()) break;
+            path.push_back(next);
+            if (nextT == 0) break;
+            inner.push_back(open[next].b);
+            at = open[next].b;
+            t = nextT;
+        }
+        if (path.empty() || open[path.back()].b != x.a || inner.empty()) continue;
+        used[k] = 1;
+        for (const size_t j : path) used[j] = 1;
+        // The chain runs from x's end to its start: its vertices go in the
+        // other way round.
+        std::reverse(inner.begin(), inner.end());
+        added[size_t(x.face)].push_back({x.at, inner});
+    }
+    bool grown = false;
+    for (const auto& a : added) grown = grown || !a.empty();
+    if (!grown) return 0;
+    std::vector<double> result;
+    result.reserve(size_t(*end - from) + 64);
+    size_t next = 0;
+    for (int64_t p = from; p < *end;) {
+        const int64_t words = int64_t{headerCount(out + p)} + 1;
+        if (next >= faces.size() || faces[next].p != p || added[next].empty()) {
+            if (next < faces.size() && faces[next].p == p) ++next;
+            result.insert(result.end(), out + p, out + p + words);
+            p += words;
+            continue;
+        }
+        const FaceAt& f = faces[next];
+        auto extra = added[next];
+        ++next;
+        std::sort(extra.begin(), extra.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        std::vector<double> points;
+        size_t q = 0;
+        for (int32_t i = 0; i < int32_t(f.v.size()); ++i) {
+            points.insert(points.end(), f.v[size_t(i)].begin(), f.v[size_t(i)].end());
+            for (; q < extra.size() && extra[q].first == i; ++q)
+                for (const P& v : extra[q].second) points.insert(points.end(), v.begin(), v.end());
+        }
+        const int32_t values = kv::db::highInt(out + p + 1);
+        const int32_t tail = static_cast<int32_t>(words - 2 - values);
+        const int32_t nv = static_cast<int32_t>(points.size());
+        result.push_back(kv::db::makeHeader(EC::Face, nv + 1 + tail));
+        result.push_back(kv::db::intPair(8, nv));
+        result.insert(result.end(), points.begin(), points.end());
+        result.insert(result.end(), out + p + 2 + values, out + p + words);
+        p += words;
+    }
     if (from + int64_t(result.size()) > room) return 1;
     std::memcpy(out + from, result.data(), result.size() * sizeof(double));
     *end = from + int64_t(result.size());
@@ -529,6 +662,7 @@ int32_t Engine::pass(int32_t op)
     }
     if (current && switchTo(&current, nullptr) != 0) return 1;
     if (shareEdges(out_, head + 1, &w_, room_, eps()) != 0) return 1;
+    if (pairAlongChains(out_, head + 1, &w_, room_, eps()) != 0) return 1;
     const int64_t words = w_ - head - 1;
     if (classA_ == 3) {
         if (op_ == 4 && words == 0) return -12;
