@@ -103,6 +103,32 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         vertices = reps;
         std::sort(vertices.begin(), vertices.end());
     }
+    // The vertices near each edge come from a grid of them: a scan of all
+    // within the edge's x-range met about the square root of the vertices
+    // an edge on a finely faceted surface.
+    // Coordinates that compare with nothing keep the scan.
+    bool finite = true;
+    for (const P& q : vertices) finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]);
+    std::vector<std::array<double, 6>> vertexBoxes(finite ? vertices.size() : 0);
+    std::vector<double*> vertexBox(vertexBoxes.size());
+    for (size_t v = 0; v < vertexBoxes.size(); ++v) {
+        const P& q = vertices[v];
+        vertexBoxes[v] = {q[0], q[1], q[2], q[0], q[1], q[2]};
+        vertexBox[v] = vertexBoxes[v].data();
+    }
+    BoxGrid<3> vertexGrid(vertexBox.data(), static_cast<int32_t>(vertexBox.size()));
+    std::vector<int32_t> near;
+    const auto nearEdge = [&](const double* box) {
+        if (finite && std::isfinite(box[0]) && std::isfinite(box[3])) {
+            vertexGrid.query(box, e, near);
+            return;
+        }
+        near.clear();
+        const double lo = box[0] - e, hi = box[3] + e;
+        for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
+             it != vertices.end() && (*it)[0] <= hi; ++it)
+            near.push_back(static_cast<int32_t>(it - vertices.begin()));
+    };
     std::vector<double> result;
     result.reserve(size_t(*end - from));
     size_t next = 0;
@@ -144,9 +170,11 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             const double len2 = dot3(d, d);
             if (len2 <= e * e) continue;
             std::vector<std::pair<double, P>> inside;
-            const double lo = std::min(a[0], b[0]) - e, hi = std::max(a[0], b[0]) + e;
-            for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
-                 it != vertices.end() && (*it)[0] <= hi; ++it) {
+            const double box[6] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]),
+                                   std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])};
+            nearEdge(box);
+            for (const int32_t c : near) {
+                const auto it = vertices.begin() + c;
                 const double* v = it->data();
                 const double w[3] = {v[0] - a[0], v[1] - a[1], v[2] - a[2]};
                 const double t = dot3(w, d) / len2;
@@ -483,7 +511,12 @@ void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tab
         // its box grown by that, and by rounding.
         const double reach = 4 * e + 1e-12 * (std::fabs(q3[0]) + std::fabs(q3[1]) + std::fabs(q3[2]) + 1);
         const double at[6] = {q3[0], q3[1], q3[2], q3[0], q3[1], q3[2]};
-        onGrid.query(at, reach, near);
+        if (std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]) && std::isfinite(reach)) {
+            onGrid.query(at, reach, near);
+        } else {
+            near.resize(onPiece.size());
+            for (size_t i = 0; i < near.size(); ++i) near[i] = int32_t(i);
+        }
         for (int32_t& n : near) n = onPiece[size_t(n)];
         near.insert(near.end(), always.begin(), always.end());
         for (size_t q = 0; q < near.size() && !carried; ++q) {
