@@ -390,25 +390,32 @@ TEST_F(Oracle, PairsFoundBefore)
 // one of them at the corner), or where the two faces beside an edge of the
 // one that passes within about eps of an edge of the other put their cut
 // ends 1.23 eps apart (39/41: welded, as each is within eps of the true
-// crossing). Pairs of a seeded search (sides 3 to 64,
-// radii 1 to 3) that came out open.
+// crossing), or where a ridge of the one lies a little more than eps off a
+// corner of the other's cap, which the cut of one face beside the ridge
+// snapped onto while the other face was not cut (49/3, and 61/36, 49/34
+// with B moved by an eps: the uncut face takes the corner). Pairs of a
+// seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
+// x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
 {
     const struct {
-        int nA, rA, nB, rB;
+        int nA, rA, nB, rB, dx = 0, dz = 0;
     } kPairs[] = {
-        {53, 1, 27, 1}, {46, 1, 63, 1}, {59, 1, 64, 1}, {59, 1, 31, 1}, {50, 1, 39, 1}, {37, 1, 39, 1}, {38, 1, 47, 1},
-        {12, 1, 31, 2}, {49, 1, 49, 3}, {38, 2, 33, 1}, {64, 1, 47, 1}, {51, 2, 38, 3}, {41, 2, 62, 2}, {25, 2, 31, 1},
-        {13, 3, 53, 1}, {50, 2, 38, 3}, {62, 1, 41, 3}, {51, 3, 44, 1}, {51, 3, 51, 2}, {21, 1, 53, 2}, {63, 1, 62, 1},
-        {59, 1, 55, 1}, {54, 1, 53, 1}, {59, 1, 53, 1}, {63, 1, 55, 1}, {63, 1, 31, 1}, {57, 1, 29, 1}, {55, 1, 43, 1},
-        {46, 1, 43, 1}, {62, 1, 4, 1},  {50, 1, 3, 1},  {35, 1, 4, 1},  {39, 1, 41, 1},
+        {53, 1, 27, 1}, {46, 1, 63, 1}, {59, 1, 64, 1}, {59, 1, 31, 1}, {50, 1, 39, 1},       {37, 1, 39, 1},
+        {38, 1, 47, 1}, {12, 1, 31, 2}, {49, 1, 49, 3}, {38, 2, 33, 1}, {64, 1, 47, 1},       {51, 2, 38, 3},
+        {41, 2, 62, 2}, {25, 2, 31, 1}, {13, 3, 53, 1}, {50, 2, 38, 3}, {62, 1, 41, 3},       {51, 3, 44, 1},
+        {51, 3, 51, 2}, {21, 1, 53, 2}, {63, 1, 62, 1}, {59, 1, 55, 1}, {54, 1, 53, 1},       {59, 1, 53, 1},
+        {63, 1, 55, 1}, {63, 1, 31, 1}, {57, 1, 29, 1}, {55, 1, 43, 1}, {46, 1, 43, 1},       {62, 1, 4, 1},
+        {50, 1, 3, 1},  {35, 1, 4, 1},  {39, 1, 41, 1}, {49, 2, 3, 2},  {61, 1, 36, 1, 1, 1}, {49, 1, 34, 1, 1, 1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
-        const Words b = kvtest::PRISM(p.nB, p.rB, 1, {10, 1, 4}, 4, 10);
+        const Words b = kvtest::PRISM(p.nB, p.rB, 1, {10 + 0.001 * p.dx, 1, 4 + 0.001 * p.dz}, 4, 10);
+        const auto moved = [](int d) { return d == 0 ? "" : d > 0 ? "+eps" : "-eps"; };
         check(a, b, expectedOf(a, b), band(a, b), true,
               "PRISM(" + std::to_string(p.nA) + "," + std::to_string(p.rA) + ",0,(10,8,4),0,10) PRISM(" +
-                  std::to_string(p.nB) + "," + std::to_string(p.rB) + ",1,(10,1,4),4,10)");
+                  std::to_string(p.nB) + "," + std::to_string(p.rB) + ",1,(10" + moved(p.dx) + ",1,4" + moved(p.dz) +
+                  "),4,10)");
     }
 }
 
@@ -477,13 +484,11 @@ TEST_F(CapSurvey, RadiusOneMovedByAnEps)
             {52, 1, 53, 1, 0, -1},
             {58, 1, 50, 1, 0, 1},
             {55, 1, 28, 1, -1, -1},
-            {61, 1, 36, 1, 1, 1},
-            {49, 1, 34, 1, 1, 1},
             {4, 1, 21, 1, -1, -1},
             {4, 1, 34, 1, 1, -1}});
 }
 
-TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {{49, 2, 3, 2, 0, 0}, {26, 1, 49, 1, 0, 0}}); }
+TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {{26, 1, 49, 1, 0, 0}}); }
 
 TEST_F(Oracle, WallsWithOpenings)
 {
@@ -542,6 +547,32 @@ TEST_F(Oracle, OpeningsTakenTogetherAsOneByOne)
     // 3.6e9 less the openings' parts within the wall (the overlapping three
     // as their union).
     EXPECT_NEAR(together.volume, 2.55e9, 1e-3);
+}
+
+// A row of openings far more than the engines' indexes start at: each wall
+// face takes every opening as a hole or a notch (bridged in through the
+// outline's index), the openings' faces are classed through the grid of
+// their boxes, and the doors' floors lie in the wall's floor (each of them
+// against the floor's pieces near it). The result is the exact one.
+TEST_F(Oracle, AWallMinusARowOfManyOpenings)
+{
+    constexpr int kOpenings = 200;
+    const Words wall = kvtest::BOX(0, 0, 0, 10000, 200, 3000);
+    for (const bool doors : {false, true}) {
+        SCOPED_TRACE(doors ? "doors" : "windows");
+        std::vector<Words> boxes;
+        for (int i = 0; i < kOpenings; ++i) {
+            const double x = 50.0 * i + 12.5;
+            boxes.push_back(kvtest::BOX(x, -100, doors ? 0 : 900, x + 25, 300, 2100));
+        }
+        const Result r = run(2, wall, kvtest::group(35, boxes));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(r.sound);
+        ASSERT_EQ(r.volumes.size(), 1u);
+        EXPECT_EQ(kvtest::checkSolid(r.words.data(), int32_t(r.words.size())).faces, 4 * kOpenings + 6);
+        const double opening = 25.0 * 200 * (doors ? 2100 : 1200);
+        EXPECT_NEAR(r.volume, 10000.0 * 200 * 3000 - kOpenings * opening, 1e-3);
+    }
 }
 
 }  // namespace

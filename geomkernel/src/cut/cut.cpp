@@ -26,6 +26,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "kernel.h"
+#include "looptrace/looptrace.h"
 
 using kv::fail;
 using kv::a6::eps;
@@ -48,6 +49,10 @@ struct Faces {
     double* areas = nullptr;
     double* boxes = nullptr;
     int32_t* parents = nullptr;
+    // Children of face k: child[childStart[k]..childStart[k + 1]), from the
+    // last face to the first.
+    int32_t* childStart = nullptr;
+    int32_t* child = nullptr;
     int32_t n = 0;
 };
 
@@ -74,6 +79,13 @@ bool collectFaces(double* points, const int32_t* counts, int32_t loops, Faces* f
         p += 2 * counts[k];
     }
     m_a6llRelation(f->loops, f->counts, f->n, f->areas, f->boxes, f->parents);
+    if (m_adgwbl(f->n + 2, &f->childStart) != 0 || m_adgwbl(std::max(f->n, 1), &f->child) != 0) return false;
+    std::fill(f->childStart, f->childStart + f->n + 2, 0);
+    for (int32_t h = 0; h < f->n; ++h)
+        if (f->parents[h] >= 0) ++f->childStart[f->parents[h] + 2];
+    for (int32_t k = 2; k <= f->n + 1; ++k) f->childStart[k] += f->childStart[k - 1];
+    for (int32_t h = f->n - 1; h >= 0; --h)
+        if (f->parents[h] >= 0) f->child[f->childStart[f->parents[h] + 1]++] = h;
     return true;
 }
 
@@ -98,8 +110,8 @@ Test classifyFace(const Faces& f, int32_t k, const double* poly, int32_t npoly,
             int32_t where = 1;
             m_a6lcp2(q, p, f.counts[k], f.boxes + 4 * k, &where);
             bool usable = where < 0;
-            for (int32_t h = 0; h < f.n && usable; ++h) {
-                if (f.parents[h] != k) continue;
+            for (int32_t c = f.childStart[k]; c < f.childStart[k + 1] && usable; ++c) {
+                const int32_t h = f.child[c];
                 int32_t inHole = -1;
                 m_a6lcp2(q, f.loops[h], f.counts[h], f.boxes + 4 * h, &inHole);
                 usable = inHole == 1;
@@ -294,34 +306,56 @@ KV_EXPORT int32_t m_a6ldv4(const double* region, int32_t n, const double* segPoi
     }
     double* buffer = nullptr;
     int32_t* holes = nullptr;
-    if (m_adgwbd(std::max(capacity, 1), &buffer) != 0 ||
-        m_adgwbl(std::max(faces.n, 1), &holes) != 0)
+    int32_t* holeCounts = nullptr;
+    void** holeLoops = nullptr;
+    if (m_adgwbd(std::max(capacity, 1), &buffer) != 0 || m_adgwbl(std::max(faces.n, 1), &holes) != 0 ||
+        m_adgwbl(std::max(faces.n, 1), &holeCounts) != 0 || m_adgwba(std::max(faces.n, 1), &holeLoops) != 0)
         return fail(10);
+    const double** holeLoop = static_cast<const double**>(static_cast<void*>(holeLoops));
     int64_t remaining = capacity;
     double* at = out;
     for (int32_t k = faces.n - 1; k >= 0; --k) {
         if (faces.areas[k] <= 0) continue;
         int32_t nholes = 0;
-        for (int32_t h = faces.n - 1; h >= 0; --h)
-            if (faces.parents[h] == k && faces.areas[h] <= 0 && h != k) holes[nholes++] = h;
+        for (int32_t c = faces.childStart[k]; c < faces.childStart[k + 1]; ++c)
+            if (const int32_t h = faces.child[c]; faces.areas[h] <= 0 && h != k) holes[nholes++] = h;
+        // Bridged leftmost box first (then lowest), of equal ones the face
+        // listed first.
+        std::sort(holes, holes + nholes, [&](int32_t a, int32_t b) {
+            const double* ba = faces.boxes + 4 * a;
+            const double* bb = faces.boxes + 4 * b;
+            if (ba[0] != bb[0]) return ba[0] < bb[0];
+            if (ba[1] != bb[1]) return ba[1] < bb[1];
+            return a < b;
+        });
         const double* current = faces.loops[k];
         int32_t currentCount = faces.counts[k];
         bool inOutput = false;
-        bool toOutput = nholes % 2 == 1;
-        while (nholes > 0) {
-            int32_t best = 0;
-            for (int32_t i = 1; i < nholes; ++i) {
-                const double* bb = faces.boxes + 4 * holes[best];
-                const double* bi = faces.boxes + 4 * holes[i];
-                if (bi[0] < bb[0] || (bi[0] == bb[0] && (bi[1] < bb[1] ||
-                                                         (bi[1] == bb[1] && holes[i] < holes[best]))))
-                    best = i;
+        const int32_t room = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(remaining / 2, 0), INT32_MAX));
+        int32_t first = 0;
+        if (nholes >= 2) {
+            // Many holes go in through an index of the growing outline
+            // instead of a scan of it per hole; an outline it cannot take
+            // goes the plain way below.
+            for (int32_t q = 0; q < nholes; ++q)
+                holeLoop[q] = faces.loops[holes[q]], holeCounts[q] = faces.counts[holes[q]];
+            const int32_t rooms[2] = {room, room};
+            int32_t merged = 0;
+            // The index's arrays go back before the next face's.
+            kv::WorkLevel index("a6ldv4b");
+            const int32_t s =
+                kv::a6::bridgeHoles(current, currentCount, holeLoop, holeCounts, nholes, rooms, at, &merged);
+            if (s > 0) return fail(s);
+            if (s == 0) {
+                current = at, currentCount = merged, inOutput = true;
+                first = nholes;
             }
-            const int32_t h = holes[best];
-            holes[best] = holes[--nholes];
+        }
+        bool toOutput = (nholes - first) % 2 == 1;
+        for (int32_t q = first; q < nholes; ++q) {
+            const int32_t h = holes[q];
             double* dest = toOutput ? at : buffer;
             int32_t merged = 0;
-            const int32_t room = static_cast<int32_t>(std::max<int64_t>(remaining / 2, 0));
             if (const int32_t s = m_a6llinxEx(current, currentCount, faces.loops[h],
                                               faces.counts[h], dest, room, &merged);
                 s != 0)

@@ -67,6 +67,10 @@ private:
     int32_t insertAfter(int32_t c, const double* hole, int32_t nh, int32_t first, int32_t m,
                         bool copyOfC);
     void relabel();
+    // Room for m nodes after c: the nodes around c, a run twice as long each
+    // time, are spread over the labels between the run's neighbours once
+    // those leave gaps of kRoomyGap; the whole outline at the last.
+    void makeRoom(int32_t c, int32_t m);
     bool newQuery();
     // Nodes within eps of H, in outline order.
     int32_t near(const double* H, int32_t* list);
@@ -85,6 +89,7 @@ private:
     int32_t cols_ = 1, rows_ = 1;
     int32_t* edgeHead_ = nullptr;   // per cell: first entry listing an edge (by its start node)
     int32_t* pointHead_ = nullptr;  // per cell: first entry listing a node's point
+    int32_t* columnPoints_ = nullptr;  // per column: nodes listed in it
     int32_t* entryNode_ = nullptr;
     int32_t* entryNext_ = nullptr;
     int32_t entries_ = 0, entryRoom_ = 0;
@@ -155,6 +160,7 @@ bool Outline::addEdge(int32_t node)
 
 bool Outline::addPoint(int32_t node)
 {
+    ++columnPoints_[col(xy(node)[0])];
     return addEntry(pointHead_, row(xy(node)[1]) * cols_ + col(xy(node)[0]), node);
 }
 
@@ -199,11 +205,12 @@ int32_t Outline::start(const double* outer, int32_t no, int32_t nodes, const dou
     cell_ = cell;
     const int32_t cells = cols_ * rows_;
     entryRoom_ = 4 * nodes + 64;
-    if (m_adgwbl(cells, &edgeHead_) != 0 || m_adgwbl(cells, &pointHead_) != 0 ||
+    if (m_adgwbl(cells, &edgeHead_) != 0 || m_adgwbl(cells, &pointHead_) != 0 || m_adgwbl(cols_, &columnPoints_) != 0 ||
         m_adgwbl(entryRoom_, &entryNode_) != 0 || m_adgwbl(entryRoom_, &entryNext_) != 0)
         return 10;
     std::fill(edgeHead_, edgeHead_ + cells, -1);
     std::fill(pointHead_, pointHead_ + cells, -1);
+    std::fill(columnPoints_, columnPoints_ + cols_, 0);
     entries_ = 0;
     for (int32_t k = 0; k < no; ++k)
         if (!addEdge(k) || !addPoint(k)) return 10;
@@ -215,6 +222,32 @@ void Outline::relabel()
     int32_t n = first_;
     for (int32_t k = 0; k < count_; ++k, n = next_[n])
         label_[n] = (static_cast<uint64_t>(k) + 1) * spacing_;
+}
+
+void Outline::makeRoom(int32_t c, int32_t m)
+{
+    constexpr uint64_t kRoomyGap = uint64_t{1} << 24;
+    int32_t left = c, right = c;
+    int64_t size = 1;
+    for (int64_t want = 2;; want *= 2) {
+        while (size < want && (left != first_ || next_[right] != first_)) {
+            if (left != first_) left = prev_[left], ++size;
+            if (size < want && next_[right] != first_) right = next_[right], ++size;
+        }
+        if (left == first_ && next_[right] == first_) break;
+        const uint64_t lo = left == first_ ? 0 : label_[prev_[left]];
+        const uint64_t hi = next_[right] == first_ ? kLabelEnd : label_[next_[right]];
+        const uint64_t gap = (hi - lo) / (static_cast<uint64_t>(size) + static_cast<uint64_t>(m) + 1);
+        const uint64_t spread = (hi - lo) / (static_cast<uint64_t>(size) + 1);
+        if (gap < kRoomyGap || spread <= static_cast<uint64_t>(m)) continue;
+        uint64_t label = lo;
+        for (int32_t n = left;; n = next_[n]) {
+            label_[n] = label += spread;
+            if (n == right) break;
+        }
+        return;
+    }
+    relabel();
 }
 
 bool Outline::newQuery()
@@ -283,15 +316,37 @@ void Outline::ray(const double* H, double* up, int32_t* upEdge, double* down, in
 }
 
 // The nodes strictly inside the triangle A DL B that bridgeHole's scan can
-// take, in outline order.
-int32_t Outline::inTriangle(const double* H, const double* A, const double* DL, const double* B,
-                            int32_t ul, int32_t dl, int32_t* list)
+// take and that lie farthest right, in outline order: only those can be
+// the bridge point (BridgePoint passes over points behind its choice, and
+// a farther one replaces it). Columns are searched from H leftwards, and
+// in each only the rows the triangle spans over it; the first column with
+// a node inside holds the farthest right, so a bridge to a near neighbour
+// never visits the points of all the holes bridged before it.
+int32_t Outline::inTriangle(const double* H, const double* A, const double* DL, const double* B, int32_t ul, int32_t dl,
+                            int32_t* list)
 {
     newQuery();
     const double lo = std::min(B[1], DL[1]), hi = std::max(A[1], DL[1]);
+    // The triangle's sides from DL, as heights over x; slack covers the
+    // rounding of the cell bounds and of these heights.
+    const double run = H[0] - DL[0];
+    const double slack = 8 * margin_ + 1e-9 * (hi - lo);
+    auto spanAt = [&](double x, double* ylo, double* yhi) {
+        const double t = run > 0 ? std::clamp((x - DL[0]) / run, 0.0, 1.0) : 1.0;
+        const double ya = DL[1] + t * (A[1] - DL[1]), yb = DL[1] + t * (B[1] - DL[1]);
+        *ylo = std::min({*ylo, ya, yb});
+        *yhi = std::max({*yhi, ya, yb});
+    };
     int32_t found = 0;
-    for (int32_t r = row(lo - margin_), r1 = row(hi + margin_); r <= r1; ++r)
-        for (int32_t c = col(DL[0] - margin_), c1 = col(H[0] + margin_); c <= c1; ++c)
+    for (int32_t c = col(H[0] + margin_), c0 = col(DL[0] - margin_); c >= c0 && found == 0; --c) {
+        if (columnPoints_[c] == 0) continue;
+        double ylo = azdmax, yhi = azdmin;
+        spanAt(x0_ + c * cell_ - margin_, &ylo, &yhi);
+        spanAt(x0_ + (c + 1) * cell_ + margin_, &ylo, &yhi);
+        ylo = std::max(ylo - slack, lo - margin_);
+        yhi = std::min(yhi + slack, hi + margin_);
+        if (ylo > yhi) continue;
+        for (int32_t r = row(ylo), r1 = row(yhi); r <= r1; ++r)
             for (int32_t e = pointHead_[r * cols_ + c]; e >= 0; e = entryNext_[e]) {
                 const int32_t k = entryNode_[e];
                 if (stamp_[k] == query_ || k == ul || k == dl) continue;
@@ -301,6 +356,11 @@ int32_t Outline::inTriangle(const double* H, const double* A, const double* DL, 
                 if (m_a6lcp30(v, A, DL, B) >= 0) continue;
                 list[found++] = k;
             }
+    }
+    double right = azdmin;
+    for (int32_t q = 0; q < found; ++q) right = std::max(right, xy(list[q])[0]);
+    found =
+        static_cast<int32_t>(std::remove_if(list, list + found, [&](int32_t k) { return xy(k)[0] < right; }) - list);
     std::sort(list, list + found, [&](int32_t a, int32_t b) { return label_[a] < label_[b]; });
     return found;
 }
@@ -312,7 +372,7 @@ int32_t Outline::insertAfter(int32_t c, const double* hole, int32_t nh, int32_t 
     const int32_t after = next_[c];
     uint64_t hiLabel = after == first_ ? kLabelEnd : label_[after];
     if ((hiLabel - label_[c]) / (static_cast<uint64_t>(total) + 1) == 0) {
-        relabel();
+        makeRoom(c, total);
         hiLabel = after == first_ ? kLabelEnd : label_[after];
     }
     const uint64_t step = (hiLabel - label_[c]) / (static_cast<uint64_t>(total) + 1);

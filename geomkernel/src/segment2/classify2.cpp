@@ -575,6 +575,23 @@ const double* queryPart(const double* s, int32_t axis, double from, double* q)
     return q;
 }
 
+// The part of segment s (as queryPart gives it, from its lower end) up to
+// coordinate `to` along the axis, in q; s itself where it ends there.
+const double* windowPart(const double* s, int32_t axis, double to, double* q)
+{
+    const int32_t low = s[axis] <= s[2 + axis] ? 0 : 2;
+    const double* a = s + low;
+    const double* b = s + 2 - low;
+    if (!(b[axis] > to) || !(a[axis] < to)) return s;
+    const double f = (to - a[axis]) / (b[axis] - a[axis]);
+    q[0] = a[0];
+    q[1] = a[1];
+    q[2] = a[0] + f * (b[0] - a[0]);
+    q[3] = a[1] + f * (b[1] - a[1]);
+    q[2 + axis] = to;
+    return q;
+}
+
 // Sweeps one group sorted by key; reach from the coordinate axis (0 x, 1 y).
 // Each segment in turn takes up the later ones whose key lies within its
 // reach and that join it, the reach growing with every join. A grid of the
@@ -613,12 +630,29 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
         double reach = std::max(current[axis], current[2 + axis]);
         double query[4];
         for (int32_t after = i;;) {
-            const int32_t joined = firstJoining(
-                grid, queryPart(current, axis, keys[after] - 4 * grid.margin(), query), near,
-                [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
-                [&](int32_t j) {
-                    return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j, verified);
-                });
+            // A long segment that takes thousands of short ones along it (an
+            // outline edge under a row of openings) would be asked about its
+            // whole rest at each join: once it has joined one, a window at
+            // the start of the rest is asked first, and the rest only when
+            // the window gives none. A join found whose key lies within the
+            // window is the first: every earlier candidate starts before it,
+            // and one that joins starts within eps of the segment, so in the
+            // window.
+            const double from = keys[after] - 4 * grid.margin();
+            const double* part = queryPart(current, axis, from, query);
+            const double end = std::max(part[axis], part[2 + axis]);
+            int32_t joined = -1;
+            for (double to = joinedCount > 1 ? from + (end - from) / 64 : end;; to = end) {
+                const bool whole = !(to < end);
+                double window[4];
+                const double* asked = whole ? part : windowPart(part, axis, to, window);
+                joined = firstJoining(
+                    grid, asked, near, [&](int32_t j) { return j > after && !removed[j] && keys[j] <= reach ? j : -1; },
+                    [&](int32_t j) {
+                        return joinableInRow(current, joinedEnds, joinedCount, group + 4 * j, verified);
+                    });
+                if (whole || (joined >= 0 && keys[joined] <= to)) break;
+            }
             if (joined < 0) break;
             m_a6bind(current, group + 4 * joined, current);
             std::memcpy(joinedEnds + 4 * static_cast<std::ptrdiff_t>(joinedCount++), group + 4 * joined,

@@ -23,6 +23,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "hlwa4/sort.h"
 #include "hlwa6/arc.h"
@@ -176,12 +178,37 @@ bool groupByCopy(const double* out, int32_t n, const Entries& cuts, int32_t* sta
         grouped->point[to] = cuts.point[e];
     }
     // Now copy c's cuts are [start[c], start[c + 1]).
+    std::vector<const double*> level;
     for (int32_t c = 0; c < n; ++c) {
         const int32_t first = start[c], last = start[c + 1];
         if (last - first < 2) continue;
         const double* s = out + 4 * static_cast<std::ptrdiff_t>(c);
         const double d[2] = {s[2] - s[0], s[3] - s[1]};
         const int axis = kv::a6::alongKey(d, 2).axis;  // as the sort along the copy takes it
+        // Level cuts lie next to each other once sorted along the axis: a
+        // copy cut thousands of times (an outline edge under a row of
+        // openings) is not checked pair by pair. A NaN is level with every
+        // cut, which only the pairs show.
+        bool nan = false;
+        try {
+            level.clear();
+            for (int32_t i = first; i < last; ++i) {
+                const double* p = static_cast<const double*>(grouped->point[i]);
+                nan = nan || std::isnan(p[axis]);
+                level.push_back(p);
+            }
+        } catch (const std::bad_alloc&) {
+            return false;  // the sort gives the same
+        }
+        if (!nan) {
+            std::sort(level.begin(), level.end(), [&](const double* p, const double* q) { return p[axis] < q[axis]; });
+            // Equal along the axis: the same point as the first of them.
+            for (size_t i = 1, run = 0; i < level.size(); ++i) {
+                if (level[i][axis] != level[run][axis]) run = i;
+                else if (std::memcmp(level[i], level[run], 2 * sizeof(double)) != 0) return false;
+            }
+            continue;
+        }
         for (int32_t i = first + 1; i < last; ++i) {
             const double* p = static_cast<const double*>(grouped->point[i]);
             for (int32_t j = first; j < i; ++j) {

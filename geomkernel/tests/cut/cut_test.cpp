@@ -1,12 +1,16 @@
 // Cutting polygons by lines and segments, boundary parts, ear splits,
 // nearest approach and bridge points.
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "../support/workmem.h"
+#include "hlwa6/box.h"
 #include "hlwa6/cut.h"
+#include "hlwa6/loop.h"
 #include "hlwa6/plane.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
@@ -156,6 +160,133 @@ TEST_F(Cut, RegionsDividedIntoFaces)
         EXPECT_EQ(m_a6ldv4(nullptr, 0, withDiagonals.data(), npts(withDiagonals), out, 256, counts,
                            2, &faces), 1);
         EXPECT_EQ(faces, 2);  // written before the limit stay
+    }
+}
+
+// The division of segments without a region as it bridged its holes one at
+// a time: the faces traced, each outer face taking its holes in the order
+// of their boxes' least x, then y, then the lowest face.
+int32_t dividedOneHoleAtATime(const Pts& segs, Pts* out, std::vector<int32_t>* counts)
+{
+    const int32_t n = npts(segs) / 2;
+    Pts traced(static_cast<size_t>(16 * n + 64));
+    std::vector<int32_t> tracedCounts(static_cast<size_t>(4 * n + 16));
+    int32_t loops = 0, total = 0;
+    if (const int32_t s =
+            m_a6lstr(segs.data(), n, traced.data(), tracedCounts.data(), &loops, 8 * n + 32, 4 * n + 16, &total))
+        return s;
+    std::vector<const double*> loop;
+    std::vector<int32_t> count;
+    std::vector<double> areas, boxes;
+    const double* p = traced.data();
+    for (int32_t k = 0; k < loops; ++k) {
+        const double a = area(p, tracedCounts[size_t(k)]);
+        if (a != 0) {
+            loop.push_back(p), count.push_back(tracedCounts[size_t(k)]), areas.push_back(a);
+            boxes.resize(boxes.size() + 4);
+            m_a6lsq(p, tracedCounts[size_t(k)], boxes.data() + boxes.size() - 4);
+        }
+        p += 2 * tracedCounts[size_t(k)];
+    }
+    const int32_t faces = static_cast<int32_t>(loop.size());
+    std::vector<int32_t> parents(size_t(faces) + 1);
+    m_a6llRelation(loop.data(), count.data(), faces, areas.data(), boxes.data(), parents.data());
+    for (int32_t k = faces - 1; k >= 0; --k) {
+        if (areas[size_t(k)] <= 0) continue;
+        std::vector<int32_t> holes;
+        for (int32_t h = 0; h < faces; ++h)
+            if (parents[size_t(h)] == k && areas[size_t(h)] <= 0) holes.push_back(h);
+        std::sort(holes.begin(), holes.end(), [&](int32_t a, int32_t b) {
+            const double* ba = boxes.data() + 4 * a;
+            const double* bb = boxes.data() + 4 * b;
+            return ba[0] != bb[0] ? ba[0] < bb[0] : ba[1] != bb[1] ? ba[1] < bb[1] : a < b;
+        });
+        Pts current(loop[size_t(k)], loop[size_t(k)] + 2 * count[size_t(k)]);
+        for (const int32_t h : holes) {
+            Pts merged(current.size() + 2 * size_t(count[size_t(h)]) + 8);
+            int32_t m = 0;
+            if (const int32_t s = m_a6llinxEx(current.data(), npts(current), loop[size_t(h)], count[size_t(h)],
+                                              merged.data(), npts(merged), &m))
+                return s;
+            merged.resize(2 * size_t(m));
+            current = merged;
+        }
+        out->insert(out->end(), current.begin(), current.end());
+        counts->push_back(npts(current));
+    }
+    return 0;
+}
+
+void addLoop(Pts& segs, const Pts& loop)
+{
+    const size_t n = loop.size() / 2;
+    for (size_t k = 0; k < n; ++k)
+        segs.insert(segs.end(),
+                    {loop[2 * k], loop[2 * k + 1], loop[(2 * k + 2) % (2 * n)], loop[(2 * k + 3) % (2 * n)]});
+}
+
+// A face with many holes goes in through an index of its outline; its loop
+// must be the one that bridging the holes one by one gives, point for point:
+// a row of openings in a long wall face (each bridged to the one before), a
+// column of them (leftmost points on one vertical line) and a lattice whose
+// integer corners put leftmost points on the lines of earlier corners and
+// bridges (equal crossings and equally far candidates).
+TEST_F(Cut, FacesWithManyHolesBridgeAsOneAtATime)
+{
+    struct Case {
+        const char* name;
+        Pts segs;
+    };
+    std::vector<Case> cases;
+    {
+        Pts segs;
+        addLoop(segs, {0, 0, 10000, 0, 10000, 3000, 0, 3000});
+        for (int i = 0; i < 300; ++i) {
+            const double x = 10000.0 / 300 * i + 8;
+            addLoop(segs, {x, 900, x, 2100, x + 16, 2100, x + 16, 900});
+        }
+        cases.push_back({"a row of windows", segs});
+    }
+    {
+        Pts segs;
+        addLoop(segs, {0, 0, 100, 0, 100, 1000, 0, 1000});
+        for (int i = 0; i < 200; ++i) addLoop(segs, {40, 5.0 * i + 1, 40, 5.0 * i + 3, 60, 5.0 * i + 2});
+        cases.push_back({"a column of holes", segs});
+    }
+    std::mt19937 rng(5);
+    for (int round = 0; round < 4; ++round) {
+        const int cells = 6 + 3 * round;
+        const double w = 4.0 * cells + 2;
+        Pts segs;
+        addLoop(segs, {0, 0, w, 0, w, w, 0, w});
+        std::uniform_int_distribution<int> corner(0, 2), shape(0, 2);
+        for (int i = 0; i < cells; ++i)
+            for (int j = 0; j < cells; ++j) {
+                const double x = 4.0 * i + 1 + corner(rng), y = 4.0 * j + 1 + corner(rng);
+                switch (shape(rng)) {
+                case 0: addLoop(segs, {x, y, x + 1, y, x + 1, y + 1, x, y + 1}); break;
+                case 1: addLoop(segs, {x, y, x + 1, y + 1, x, y + 2}); break;
+                default: addLoop(segs, {x, y + 1, x + 1, y, x + 2, y + 1, x + 1, y + 2}); break;
+                }
+            }
+        cases.push_back({"a lattice of holes", segs});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pts expected;
+        std::vector<int32_t> expectedCounts;
+        ASSERT_EQ(dividedOneHoleAtATime(c.segs, &expected, &expectedCounts), 0);
+        Pts out(expected.size() + 64);
+        std::vector<int32_t> counts(expectedCounts.size() + 8);
+        int32_t faces = -1;
+        ASSERT_EQ(m_a6ldv4(nullptr, 0, c.segs.data(), npts(c.segs), out.data(), npts(out) * 2, counts.data(),
+                           static_cast<int32_t>(counts.size()), &faces),
+                  0);
+        ASSERT_EQ(faces, static_cast<int32_t>(expectedCounts.size()));
+        counts.resize(size_t(faces));
+        EXPECT_EQ(counts, expectedCounts);
+        out.resize(expected.size());
+        EXPECT_EQ(out, expected);
     }
 }
 

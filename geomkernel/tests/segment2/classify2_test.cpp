@@ -353,6 +353,41 @@ TEST_F(Merge, EveryEndStaysWithinEpsOfAMergedSegment)
     }
 }
 
+// A long segment takes hundreds of short pieces lying along it and the ones
+// that carry it on, in any order: all join into it, however far along each
+// lies, and a row of touching pieces beside it joins into one of its own.
+TEST_F(Merge, ALongSegmentTakesHundredsOfPiecesAlongIt)
+{
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> at(0, 998), off(-0.0004, 0.0004);
+        std::vector<double> in = {0, 0, 1000, 0};
+        for (int k = 0; k < 400; ++k) {
+            const double x = at(random);
+            in.insert(in.end(), {x, off(random), x + 1.5, off(random)});
+        }
+        for (int k = 0; k < 10; ++k) in.insert(in.end(), {1000.0 + k, 0, 1001.0 + k, 0});
+        for (int k = 0; k < 100; ++k) in.insert(in.end(), {10.0 * k, 5, 10.0 * k + 10, 5});
+        const int32_t n = static_cast<int32_t>(in.size() / 4);
+        std::vector<int32_t> order(n);
+        for (int32_t k = 0; k < n; ++k) order[k] = k;
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<double> segs;
+        for (int32_t k : order) segs.insert(segs.end(), in.begin() + 4 * k, in.begin() + 4 * k + 4);
+        int32_t count = -1;
+        ASSERT_EQ(m_a6elns(segs.data(), n, &count), 0);
+        ASSERT_EQ(count, 2);
+        std::vector<Seg> got = {sorted(&segs[0]), sorted(&segs[4])};
+        std::sort(got.begin(), got.end(), [](const Seg& a, const Seg& b) { return a[1] < b[1]; });
+        EXPECT_NEAR(got[0][0], 0, 1e-9);
+        EXPECT_NEAR(got[0][2], 1010, 1e-9);
+        EXPECT_NEAR(got[1][0], 0, 1e-9);
+        EXPECT_NEAR(got[1][2], 1000, 1e-9);
+        EXPECT_NEAR(got[1][1], 5, 1e-12);
+    }
+}
+
 TEST_F(Merge, NoWorkMemoryLeavesTheInput)
 {
     double segs[12] = {0, 0, 2, 0, 5, 0, 3, 0, 1.5, 0, 3.5, 0};

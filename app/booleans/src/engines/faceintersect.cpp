@@ -325,6 +325,8 @@ extern "C" KV_EXPORT int32_t avFaceIntersect(avFaceSet* a, const double** aFaces
     avUndecidedFlag = 0;
     // The grouping of this call starts at the pieces the list holds.
     x.groups.i1 = x.groups.i3 = x.groups.i2 = list->pieceCount;
+    // Every piece is classed against B: through a grid of B's boxes.
+    const FaceBoxIndex index(b, bPlain, bBoxes);
     try {
         if (const int32_t st = x.run(); st != 0) return kv::fail(st);
     } catch (const std::bad_alloc&) {

@@ -7,10 +7,14 @@
 //  - Pieces and the cut store are the heap's and freed on every exit; the
 //    rest lives in the level "avtdop", closed on every exit.
 //  - *written only on success and with -10.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "booleans/driver.h"
+#include "boxgrid.h"
 #include "engines_internal.h"
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
@@ -99,6 +103,32 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         vertices = reps;
         std::sort(vertices.begin(), vertices.end());
     }
+    // The vertices near each edge come from a grid of them: a scan of all
+    // within the edge's x-range met about the square root of the vertices
+    // an edge on a finely faceted surface.
+    // Coordinates that compare with nothing keep the scan.
+    bool finite = true;
+    for (const P& q : vertices) finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]);
+    std::vector<std::array<double, 6>> vertexBoxes(finite ? vertices.size() : 0);
+    std::vector<double*> vertexBox(vertexBoxes.size());
+    for (size_t v = 0; v < vertexBoxes.size(); ++v) {
+        const P& q = vertices[v];
+        vertexBoxes[v] = {q[0], q[1], q[2], q[0], q[1], q[2]};
+        vertexBox[v] = vertexBoxes[v].data();
+    }
+    BoxGrid<3> vertexGrid(vertexBox.data(), static_cast<int32_t>(vertexBox.size()));
+    std::vector<int32_t> near;
+    const auto nearEdge = [&](const double* box) {
+        if (finite && std::isfinite(box[0]) && std::isfinite(box[3])) {
+            vertexGrid.query(box, e, near);
+            return;
+        }
+        near.clear();
+        const double lo = box[0] - e, hi = box[3] + e;
+        for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
+             it != vertices.end() && (*it)[0] <= hi; ++it)
+            near.push_back(static_cast<int32_t>(it - vertices.begin()));
+    };
     std::vector<double> result;
     result.reserve(size_t(*end - from));
     size_t next = 0;
@@ -140,9 +170,11 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             const double len2 = dot3(d, d);
             if (len2 <= e * e) continue;
             std::vector<std::pair<double, P>> inside;
-            const double lo = std::min(a[0], b[0]) - e, hi = std::max(a[0], b[0]) + e;
-            for (auto it = std::lower_bound(vertices.begin(), vertices.end(), P{lo, -1e300, -1e300});
-                 it != vertices.end() && (*it)[0] <= hi; ++it) {
+            const double box[6] = {std::min(a[0], b[0]), std::min(a[1], b[1]), std::min(a[2], b[2]),
+                                   std::max(a[0], b[0]), std::max(a[1], b[1]), std::max(a[2], b[2])};
+            nearEdge(box);
+            for (const int32_t c : near) {
+                const auto it = vertices.begin() + c;
                 const double* v = it->data();
                 const double w[3] = {v[0] - a[0], v[1] - a[1], v[2] - a[2]};
                 const double t = dot3(w, d) / len2;
@@ -167,6 +199,138 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
         p += words;
     }
     if (!grown) return 0;
+    if (from + int64_t(result.size()) > room) return 1;
+    std::memcpy(out + from, result.data(), result.size() * sizeof(double));
+    *end = from + int64_t(result.size());
+    return 0;
+}
+
+// An edge of a plain face of out[from, *end) that no other face runs back
+// along, where unpaired edges of other faces lead from its end back to its
+// start through vertices within the snap band (3 e) of it, takes those
+// vertices: a face cut at a corner its neighbour's cut snapped onto, a
+// little more than e off their common edge, and a neighbour left uncut
+// along it, meet edge for edge again. Edges already paired are not
+// touched. 0; 1 no room for the grown faces.
+int32_t pairAlongChains(double* out, int64_t from, int64_t* end, int64_t room, double e)
+{
+    using P = std::array<double, 3>;
+    struct FaceAt {
+        int64_t p;
+        std::vector<P> v;
+    };
+    std::vector<FaceAt> faces;
+    for (int64_t p = from; p < *end; p += int64_t{headerCount(out + p)} + 1) {
+        if (headerCount(out + p) < 0) return 0;
+        if (headerCode16(out + p) != 25 || kv::db::lowInt(out + p + 1) != 8) continue;
+        FaceAt f{p, {}};
+        const int32_t values = kv::db::highInt(out + p + 1);
+        for (int32_t k = 0; k + 3 <= values; k += 3) f.v.push_back({out[p + 2 + k], out[p + 3 + k], out[p + 4 + k]});
+        faces.push_back(std::move(f));
+    }
+    // Directed edges: (start, end, face, index of the start).
+    struct Edge {
+        P a, b;
+        int32_t face, at;
+        bool operator<(const Edge& o) const { return a != o.a ? a < o.a : b < o.b; }
+    };
+    std::vector<Edge> edges;
+    for (int32_t f = 0; f < int32_t(faces.size()); ++f) {
+        const auto& v = faces[size_t(f)].v;
+        for (size_t i = 0; i < v.size(); ++i) edges.push_back({v[i], v[(i + 1) % v.size()], f, int32_t(i)});
+    }
+    std::sort(edges.begin(), edges.end());
+    const auto has = [&](const P& a, const P& b) {
+        const Edge key{a, b, 0, 0};
+        return std::binary_search(edges.begin(), edges.end(), key);
+    };
+    std::vector<Edge> open;
+    for (const Edge& x : edges)
+        if (!has(x.b, x.a)) open.push_back(x);
+    if (open.size() < 3) return 0;
+    std::sort(open.begin(), open.end());
+    std::vector<char> used(open.size(), 0);
+    // Per face, the vertices to put after each corner.
+    std::vector<std::vector<std::pair<int32_t, std::vector<P>>>> added(faces.size());
+    const double band = 3 * e;
+    constexpr int kLongest = 8;
+    for (size_t k = 0; k < open.size(); ++k) {
+        if (used[k]) continue;
+        const Edge& x = open[k];
+        const double d[3] = {x.b[0] - x.a[0], x.b[1] - x.a[1], x.b[2] - x.a[2]};
+        const double len2 = dot3(d, d);
+        if (len2 <= band * band) continue;
+        // From x's end back to its start, each step nearer the start.
+        std::vector<size_t> path;
+        std::vector<P> inner;
+        P at = x.b;
+        double t = 1;
+        while (int(path.size()) < kLongest) {
+            auto it = std::lower_bound(open.begin(), open.end(), Edge{at, {-1e300, -1e300, -1e300}, 0, 0});
+            size_t next = open.size();
+            double nextT = 0;
+            for (; it != open.end() && it->a == at; ++it) {
+                const size_t j = size_t(it - open.begin());
+                if (used[j] || it->face == x.face) continue;
+                if (it->b == x.a) {
+                    next = j, nextT = 0;
+                    break;
+                }
+                const double w[3] = {it->b[0] - x.a[0], it->b[1] - x.a[1], it->b[2] - x.a[2]};
+                const double u = dot3(w, d) / len2;
+                const double off[3] = {w[0] - u * d[0], w[1] - u * d[1], w[2] - u * d[2]};
+                if (u <= 0 || u >= t || dot3(off, off) > band * band) continue;
+                if (next == open.size()) next = j, nextT = u;
+            }
+            if (next == open.size()) break;
+            path.push_back(next);
+            if (nextT == 0) break;
+            inner.push_back(open[next].b);
+            at = open[next].b;
+            t = nextT;
+        }
+        if (path.empty() || open[path.back()].b != x.a || inner.empty()) continue;
+        used[k] = 1;
+        for (const size_t j : path) used[j] = 1;
+        // The chain runs from x's end to its start: its vertices go in the
+        // other way round.
+        std::reverse(inner.begin(), inner.end());
+        added[size_t(x.face)].push_back({x.at, inner});
+    }
+    bool grown = false;
+    for (const auto& a : added) grown = grown || !a.empty();
+    if (!grown) return 0;
+    std::vector<double> result;
+    result.reserve(size_t(*end - from) + 64);
+    size_t next = 0;
+    for (int64_t p = from; p < *end;) {
+        const int64_t words = int64_t{headerCount(out + p)} + 1;
+        if (next >= faces.size() || faces[next].p != p || added[next].empty()) {
+            if (next < faces.size() && faces[next].p == p) ++next;
+            result.insert(result.end(), out + p, out + p + words);
+            p += words;
+            continue;
+        }
+        const FaceAt& f = faces[next];
+        auto extra = added[next];
+        ++next;
+        std::sort(extra.begin(), extra.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        std::vector<double> points;
+        size_t q = 0;
+        for (int32_t i = 0; i < int32_t(f.v.size()); ++i) {
+            points.insert(points.end(), f.v[size_t(i)].begin(), f.v[size_t(i)].end());
+            for (; q < extra.size() && extra[q].first == i; ++q)
+                for (const P& v : extra[q].second) points.insert(points.end(), v.begin(), v.end());
+        }
+        const int32_t values = kv::db::highInt(out + p + 1);
+        const int32_t tail = static_cast<int32_t>(words - 2 - values);
+        const int32_t nv = static_cast<int32_t>(points.size());
+        result.push_back(kv::db::makeHeader(EC::Face, nv + 1 + tail));
+        result.push_back(kv::db::intPair(8, nv));
+        result.insert(result.end(), points.begin(), points.end());
+        result.insert(result.end(), out + p + 2 + values, out + p + words);
+        p += words;
+    }
     if (from + int64_t(result.size()) > room) return 1;
     std::memcpy(out + from, result.data(), result.size() * sizeof(double));
     *end = from + int64_t(result.size());
@@ -294,6 +458,33 @@ void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tab
     for (int32_t p = 0; p < lb.pieceCount; ++p)
         cls[size_t(p)] = p < lb.insideEnd ? 1 : p < lb.oppositeEnd ? 3 : p < lb.sameEnd ? 2 : 0;
     bool changed = false;
+    // A's pieces on a face, boxed, so that each of B's asks only those
+    // near its point (every B piece on A's face asked all of them). A piece
+    // of no points, or of one that compares with nothing, is asked always.
+    constexpr double kHuge = std::numeric_limits<double>::max();
+    std::vector<std::array<double, 6>> onBoxes;
+    std::vector<int32_t> onPiece, always;
+    for (int32_t k = la.insideEnd; k < la.sameEnd; ++k) {
+        const Face f = readFace(pieceAt(tableA, k, avPiecePlain));
+        std::array<double, 6> b{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
+        for (int32_t i = 0; i < f.n; ++i)
+            for (size_t a = 0; a < 3; ++a) {
+                b[a] = std::min(b[a], f.points[3 * i + int32_t(a)]);
+                b[a + 3] = std::max(b[a + 3], f.points[3 * i + int32_t(a)]);
+            }
+        bool finite = f.n > 0;
+        for (const double v : b) finite = finite && std::isfinite(v);
+        if (!finite) {
+            always.push_back(k);
+            continue;
+        }
+        onBoxes.push_back(b);
+        onPiece.push_back(k);
+    }
+    std::vector<double*> onBoxOf;
+    for (auto& b : onBoxes) onBoxOf.push_back(b.data());
+    BoxGrid<3> onGrid(onBoxOf.data(), static_cast<int32_t>(onBoxOf.size()));
+    std::vector<int32_t> near;
     for (int32_t p = lb.insideEnd; p < lb.sameEnd; ++p) {
         const double* plain = pieceAt(tableB, p, avPiecePlain);
         const double* frame = pieceAt(tableB, p, avPieceFrame);
@@ -316,7 +507,20 @@ void regroupUncarried(Figure& A, const avPieceList& la, const double* const* tab
             if (avvcpt(q3, &A.set, A.plain, A.boxes, A.frames, &r, &on) != 0 || r != -1 || !on) continue;
         }
         bool carried = false;
-        for (int32_t k = la.insideEnd; k < la.sameEnd && !carried; ++k) {
+        // On a face means within eps of its plane and its outline: within
+        // its box grown by that, and by rounding.
+        const double reach = 4 * e + 1e-12 * (std::fabs(q3[0]) + std::fabs(q3[1]) + std::fabs(q3[2]) + 1);
+        const double at[6] = {q3[0], q3[1], q3[2], q3[0], q3[1], q3[2]};
+        if (std::isfinite(at[0]) && std::isfinite(at[1]) && std::isfinite(at[2]) && std::isfinite(reach)) {
+            onGrid.query(at, reach, near);
+        } else {
+            near.resize(onPiece.size());
+            for (size_t i = 0; i < near.size(); ++i) near[i] = int32_t(i);
+        }
+        for (int32_t& n : near) n = onPiece[size_t(n)];
+        near.insert(near.end(), always.begin(), always.end());
+        for (size_t q = 0; q < near.size() && !carried; ++q) {
+            const int32_t k = near[q];
             const double* face = pieceAt(tableA, k, avPiecePlain);
             int32_t c = 1;
             const double* hit = nullptr;
@@ -491,6 +695,7 @@ int32_t Engine::pass(int32_t op)
     }
     if (current && switchTo(&current, nullptr) != 0) return 1;
     if (shareEdges(out_, head + 1, &w_, room_, eps()) != 0) return 1;
+    if (pairAlongChains(out_, head + 1, &w_, room_, eps()) != 0) return 1;
     const int64_t words = w_ - head - 1;
     if (classA_ == 3) {
         if (op_ == 4 && words == 0) return -12;

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <vector>
 
 #include "booleans/faceset.h"
 #include "faces_internal.h"
@@ -35,6 +37,118 @@ struct Scratch {
     double* points2 = nullptr;
     int32_t capacity = 0;  // 2D points it holds
 };
+
+}  // namespace
+
+// Per axis k, a grid over the faces' boxes seen along k (coordinates
+// kFirst[k], kSecond[k]), each box grown by `reach`: a face whose box is
+// within eps of a point's projection is listed in the point's cell. Faces
+// over more than kWide cells are kept apart in one list for every query.
+struct FaceBoxIndex::Grids {
+    static constexpr int32_t kWide = 64;
+    struct Grid {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0, cw = 1, ch = 1;
+        int32_t cols = 1, rows = 1;
+        std::vector<int32_t> start, faces, wide, merged;
+        int32_t col(double x) const
+        {
+            return static_cast<int32_t>(std::clamp(std::floor((x - x0) / cw), 0.0, double(cols - 1)));
+        }
+        int32_t row(double y) const
+        {
+            return static_cast<int32_t>(std::clamp(std::floor((y - y0) / ch), 0.0, double(rows - 1)));
+        }
+    };
+    const avFaceSet* set;
+    const double* const* faces;
+    double* const* boxes;
+    int32_t count;
+    double reach;
+    Grid grid[3];
+
+    void build(int k)
+    {
+        Grid& g = grid[k];
+        const int o1 = kFirst[k], o2 = kSecond[k];
+        g.x0 = g.y0 = kLargest;
+        g.x1 = g.y1 = -kLargest;
+        for (int32_t i = 0; i < count; ++i) {
+            const double* b = boxes[i];
+            if (!std::isfinite(b[o1]) || !std::isfinite(b[o1 + 3]) || !std::isfinite(b[o2]) ||
+                !std::isfinite(b[o2 + 3]))
+                continue;
+            g.x0 = std::min(g.x0, b[o1] - reach), g.x1 = std::max(g.x1, b[o1 + 3] + reach);
+            g.y0 = std::min(g.y0, b[o2] - reach), g.y1 = std::max(g.y1, b[o2 + 3] + reach);
+        }
+        const double w = std::max(g.x1 - g.x0, reach), h = std::max(g.y1 - g.y0, reach);
+        const double side = std::sqrt(w * h / std::max(count, 1));
+        g.cols = static_cast<int32_t>(std::clamp(std::ceil(w / side), 1.0, 4096.0));
+        g.rows = static_cast<int32_t>(std::clamp(std::ceil(h / side), 1.0, 4096.0));
+        g.cw = w / g.cols, g.ch = h / g.rows;
+        std::vector<int32_t> counts(size_t(g.cols) * size_t(g.rows) + 1, 0);
+        auto span = [&](int32_t i, auto visit) {
+            const double* b = boxes[i];
+            // A box that compares with nothing is tested by every query, as
+            // by the scan.
+            if (!std::isfinite(b[o1]) || !std::isfinite(b[o1 + 3]) || !std::isfinite(b[o2]) ||
+                !std::isfinite(b[o2 + 3]))
+                return false;
+            const int32_t c0 = g.col(b[o1] - reach), c1 = g.col(b[o1 + 3] + reach);
+            const int32_t r0 = g.row(b[o2] - reach), r1 = g.row(b[o2 + 3] + reach);
+            if (int64_t{c1 - c0 + 1} * (r1 - r0 + 1) > kWide) return false;
+            for (int32_t r = r0; r <= r1; ++r)
+                for (int32_t c = c0; c <= c1; ++c) visit(size_t(r) * size_t(g.cols) + size_t(c));
+            return true;
+        };
+        for (int32_t i = 0; i < count; ++i)
+            if (!span(i, [&](size_t cell) { ++counts[cell + 1]; })) g.wide.push_back(i);
+        for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+        g.start = counts;
+        g.faces.resize(size_t(counts.back()));
+        for (int32_t i = 0; i < count; ++i) span(i, [&](size_t cell) { g.faces[size_t(counts[cell]++)] = i; });
+    }
+};
+
+namespace {
+
+// The index standing for the innermost scope.
+thread_local FaceBoxIndex::Grids* g_index = nullptr;
+thread_local FaceBoxIndex* g_scope = nullptr;
+
+// The faces that a scan of the set along axis k would test for point p, in
+// table order: all of them (list null), or those of p's cell and the wide
+// ones.
+struct Candidates {
+    const int32_t* list = nullptr;
+    int32_t count = 0;
+    int32_t at(int32_t q) const { return list ? list[q] : q; }
+};
+
+Candidates candidates(int k, const double* p, double e, const avFaceSet* set, const double* const* faces,
+                      double* const* boxes)
+{
+    FaceBoxIndex::Grids* x = g_index;
+    if (!x || x->set != set || x->faces != faces || x->boxes != boxes || x->count != set->faceCount || e > x->reach / 2)
+        return {nullptr, set->faceCount};
+    const double u = p[kFirst[k]], v = p[kSecond[k]];
+    if (std::isnan(u) || std::isnan(v)) return {nullptr, set->faceCount};
+    FaceBoxIndex::Grids::Grid& g = x->grid[k];
+    try {
+        if (g.start.empty()) x->build(k);
+        g.merged.clear();
+        if (u >= g.x0 && u <= g.x1 && v >= g.y0 && v <= g.y1) {
+            const size_t cell = size_t(g.row(v)) * size_t(g.cols) + size_t(g.col(u));
+            std::merge(g.faces.begin() + g.start[cell], g.faces.begin() + g.start[cell + 1], g.wide.begin(),
+                       g.wide.end(), std::back_inserter(g.merged));
+        } else {
+            g.merged = g.wide;
+        }
+    } catch (const std::bad_alloc&) {
+        x->count = -1;  // the scan from now on
+        return {nullptr, set->faceCount};
+    }
+    return {g.merged.data(), static_cast<int32_t>(g.merged.size())};
+}
 
 // The point against the face's polygon in its own plane: -1 inside, 1
 // outside, 2 on the outline.
@@ -114,7 +228,9 @@ int32_t parityAlong(int k, const double* p, double e, avFaceSet* set, const doub
     const int c1 = kFirst[k], c2 = kSecond[k];
     int32_t insideAhead = 0, insideBehind = 0, outlineAhead = 0, outlineBehind = 0, planeAhead = 0, planeBehind = 0;
     *final = false;
-    for (int32_t i = 0; i < set->faceCount; ++i) {
+    const Candidates tested = candidates(k, p, e, set, faces, boxes);
+    for (int32_t c = 0; c < tested.count; ++c) {
+        const int32_t i = tested.at(c);
         const double* box = boxes[i];
         if (box[c1 + 3] < p[c1] - e || box[c1] > p[c1] + e || box[c2 + 3] < p[c2] - e || box[c2] > p[c2] + e) continue;
         const Face f = readFace(faces[i]);
@@ -183,7 +299,9 @@ int32_t nearestAlong(int k, const double* p, double e, avFaceSet* set, const dou
     distances[0] = kLargest;
     components[0] = 0;
     const int o1 = kFirst[k], o2 = kSecond[k];
-    for (int32_t i = 0; i < set->faceCount; ++i) {
+    const Candidates tested = candidates(k, p, e, set, faces, boxes);
+    for (int32_t c = 0; c < tested.count; ++c) {
+        const int32_t i = tested.at(c);
         const double* box = boxes[i];
         bool far = false;
         for (int a = 0; a < 3; ++a)
@@ -229,6 +347,29 @@ int32_t nearestAlong(int k, const double* p, double e, avFaceSet* set, const dou
 }
 
 }  // namespace
+
+FaceBoxIndex::FaceBoxIndex(const avFaceSet* set, const double* const* faces, double* const* boxes)
+{
+    outer_ = g_scope;
+    // Too few faces to be worth a grid.
+    if (set->faceCount < 64) return;
+    try {
+        grids_ = new Grids{set, faces, boxes, set->faceCount, 4 * eps() + 1e-300, {}};
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    g_scope = this;
+    g_index = grids_;
+}
+
+FaceBoxIndex::~FaceBoxIndex()
+{
+    if (!grids_) return;
+    delete grids_;
+    g_scope = outer_;
+    g_index = outer_ ? outer_->grids_ : nullptr;
+}
+
 }  // namespace kv::booleans::faces
 
 using namespace kv::booleans::faces;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "booleans/faceset.h"
@@ -84,32 +85,70 @@ int32_t snapEnds(double* points, int32_t s, const double* outline, int32_t n, do
         return on[size_t(k)] == 1;
     };
     const auto index = [&](int32_t k) { return (static_cast<double*>(order[k]) - points) / 2; };
-    for (int32_t i = 0; i < s; ++i) {
-        if (!offPlane[size_t(index(i))]) continue;
-        double* pi = static_cast<double*>(order[i]);
-        int32_t best = -1;
-        double nearest = d * d;
-        for (int32_t step : {-1, 1})
-            for (int32_t j = i + step; j >= 0 && j < s && std::fabs(keys[j] - keys[i]) <= d; j += step) {
-                if (offPlane[size_t(index(j))]) continue;
-                const double* pj = static_cast<double*>(order[j]);
+    const auto at = [&](int32_t k) { return static_cast<double*>(order[k]); };
+    // Ends sharing an x by the thousand (a row of openings seen from the
+    // side) made the scans along x quadratic: the ends within d along x
+    // are kept as a window sliding with the sort, in a set ordered by their
+    // present y, and only those near along y are tried. Every pair the
+    // scans along x took is taken, for the same ends in the same order.
+    using Band = std::set<std::pair<double, int32_t>>;
+    const auto within = [&](const Band& band, double y, auto visit) {
+        // Twice d: the set's order never drops a pair the exact test takes.
+        for (auto it = band.lower_bound({y - 2 * d, INT32_MIN}); it != band.end() && it->first <= y + 2 * d; ++it)
+            visit(it->second);
+    };
+    bool anyOff = false;
+    for (int32_t i = 0; i < s && !anyOff; ++i) anyOff = offPlane[size_t(i)] != 0;
+    if (anyOff) {
+        // Of the ends in the plane within d, the nearest; of equally near
+        // ones the one the scans met first: down from i, then up.
+        Band band;
+        int32_t lo = 0, hi = 0;
+        for (int32_t i = 0; i < s; ++i) {
+            while (hi < s && std::fabs(keys[hi] - keys[i]) <= d) {
+                if (!offPlane[size_t(index(hi))]) band.insert({at(hi)[1], hi});
+                ++hi;
+            }
+            while (lo < i && !(std::fabs(keys[lo] - keys[i]) <= d)) {
+                if (!offPlane[size_t(index(lo))]) band.erase({at(lo)[1], lo});
+                ++lo;
+            }
+            if (!offPlane[size_t(index(i))]) continue;
+            double* pi = at(i);
+            int32_t best = -1;
+            int64_t bestRank = 0;
+            double nearest = d * d;
+            within(band, pi[1], [&](int32_t j) {
+                const double* pj = at(j);
                 const double dx = pi[0] - pj[0], dy = pi[1] - pj[1];
-                if (dx * dx + dy * dy < nearest && isOn(i) == isOn(j)) nearest = dx * dx + dy * dy, best = j;
-            }
-        if (best < 0) continue;
-        pi[0] = static_cast<double*>(order[best])[0];
-        pi[1] = static_cast<double*>(order[best])[1];
+                const double dd = dx * dx + dy * dy;
+                const int64_t rank = j < i ? i - j : int64_t{s} + (j - i);
+                if ((dd < nearest || (dd == nearest && best >= 0 && rank < bestRank)) && isOn(i) == isOn(j))
+                    nearest = dd, best = j, bestRank = rank;
+            });
+            if (best < 0) continue;
+            pi[0] = at(best)[0];
+            pi[1] = at(best)[1];
+        }
     }
-    for (int32_t j = 0; j < s; ++j) {
-        const double* pj = static_cast<double*>(order[j]);
-        for (int32_t i = j + 1; i < s; ++i) {
-            double* pi = static_cast<double*>(order[i]);
-            if (keys[i] - keys[j] > d) break;
+    Band band;
+    std::vector<int32_t> moved;
+    for (int32_t j = 0, hi = 0; j < s; ++j) {
+        const double* pj = at(j);
+        band.erase({pj[1], j});
+        for (hi = std::max(hi, j + 1); hi < s && !(keys[hi] - keys[j] > d); ++hi) band.insert({at(hi)[1], hi});
+        moved.clear();
+        within(band, pj[1], [&](int32_t i) {
+            const double* pi = at(i);
             const double dx = pi[0] - pj[0], dy = pi[1] - pj[1];
-            if (dx * dx + dy * dy < d * d && isOn(i) == isOn(j)) {
-                pi[0] = pj[0];
-                pi[1] = pj[1];
-            }
+            if (dx * dx + dy * dy < d * d && isOn(i) == isOn(j)) moved.push_back(i);
+        });
+        for (const int32_t i : moved) {
+            double* pi = at(i);
+            band.erase({pi[1], i});
+            pi[0] = pj[0];
+            pi[1] = pj[1];
+            band.insert({pi[1], i});
         }
     }
     return 0;
@@ -163,12 +202,17 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
     const int32_t s = segmentDoubles / 6 * 2;
     const double* normal = plain + 2 + values;
     const int32_t kind = kv::db::lowInt(source + 1);
-    std::vector<double> outline, points, out;
+    std::vector<double> outline, points;
+    // The division writes what it returns: its room is not cleared first
+    // (that cost more than the division on a face of a few cuts).
+    std::unique_ptr<double[]> out;
+    size_t outSize = 0;
     std::vector<int32_t> sizes;
     try {
         outline.resize(size_t(2 * n));
         points.resize(size_t(2 * s));
-        out.resize(size_t(2 * s + 2 * n + kOutputStep));
+        outSize = size_t(2 * s + 2 * n + kOutputStep);
+        out.reset(new double[outSize]);
         sizes.resize(kSizeStep);
     } catch (const std::bad_alloc&) {
         return kv::fail(20);
@@ -187,13 +231,17 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
     }
     int32_t loops = 0;
     for (;;) {
-        const int32_t st = m_a6ldv4(outline.data(), n, points.data(), s, out.data(), static_cast<int32_t>(out.size()),
+        const int32_t st = m_a6ldv4(outline.data(), n, points.data(), s, out.get(), static_cast<int32_t>(outSize),
                                     sizes.data(), static_cast<int32_t>(sizes.size()), &loops);
         if (st == 0) break;
         if (st != 1) return kv::fail(st);
+        // Doubled: a face of thousands of pieces must not be divided again
+        // for every step of room.
+        if (outSize > size_t(INT32_MAX / 4) || sizes.size() > size_t(INT32_MAX / 4)) return kv::fail(20);
         try {
-            out.resize(out.size() + kOutputStep);
-            sizes.resize(sizes.size() + kSizeStep);
+            outSize = 2 * outSize + kOutputStep;
+            out.reset(new double[outSize]);
+            sizes.resize(2 * sizes.size());
         } catch (const std::bad_alloc&) {
             return kv::fail(20);
         }
@@ -204,7 +252,7 @@ extern "C" KV_EXPORT int32_t avpl00(const double* source, const double* plain, c
     int64_t at = 0;
     for (int32_t l = 0; l < loops; ++l) {
         int32_t k = sizes[size_t(l)];
-        const double* loop = out.data() + 2 * at;
+        const double* loop = out.get() + 2 * at;
         at += k;
         // The division closes its loops; a piece does not repeat its first point.
         if (k > 1 && std::fabs(loop[0] - loop[2 * k - 2]) <= e && std::fabs(loop[1] - loop[2 * k - 1]) <= e) --k;

@@ -155,4 +155,23 @@ private:
     int32_t saved_;
 };
 
+// While one stands, the point tests against the face set it names take
+// their candidate faces from a grid of the faces' boxes, built here once,
+// instead of a scan of every face: the faces tested, and their order,
+// stay those of the scan. The tables must not change while it stands; a
+// set or tables other than these (or a larger eps) take the scan.
+class FaceBoxIndex {
+public:
+    FaceBoxIndex(const avFaceSet* set, const double* const* faces, double* const* boxes);
+    ~FaceBoxIndex();
+    FaceBoxIndex(const FaceBoxIndex&) = delete;
+    FaceBoxIndex& operator=(const FaceBoxIndex&) = delete;
+
+    struct Grids;
+
+private:
+    Grids* grids_ = nullptr;
+    FaceBoxIndex* outer_ = nullptr;
+};
+
 }  // namespace kv::booleans::faces

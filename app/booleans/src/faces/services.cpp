@@ -194,6 +194,8 @@ extern "C" KV_EXPORT int32_t avInOutFaces(avFaceSet* a, const double** aFaces, c
                                           const double** aContexts, double** aFrames, avFaceSet* b,
                                           const double* const* bPlain, double* const* bBoxes, double** bFrames)
 {
+    // Every uncut face is sampled against B: through a grid of B's boxes.
+    const FaceBoxIndex index(b, bPlain, bBoxes);
     int32_t i = a->firstUnsettled;
     while (i < a->nearEnd) {
         const int32_t side = faceSide(aPlain[i], b, bPlain, bBoxes, bFrames);
