@@ -8,6 +8,8 @@
 //    group is current, so every context can attach them.
 //  - A Drawable's renderbuffers have the window's client size as of its
 //    generation; an Fbo whose generation differs re-attaches before use.
+//  - Every list compiled through newList/endList is long enough to keep its
+//    own storage in the driver (see padList).
 //  - A program list number maps to one share-group name for the life of its
 //    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
@@ -604,6 +606,19 @@ bool currentTarget(Drawable** d, Fbo** f) {
     return true;
 }
 
+// Mesa keeps a list shorter than one block of its instruction store (256
+// words) in a store shared by all small lists, whose allocator walks the
+// words in use from its lowest hole to the first free word: once lists are
+// compiled again in place, every compile walks them all, so a redraw or an
+// edit of n figures costs n squared. A list of at least one block keeps its
+// own storage (about 2 KiB). Pass-through tokens do nothing outside feedback
+// mode, which nothing here uses; an emptied list (one word) stays small, as
+// the store's single-word allocations take the next free bit without a walk.
+void padList() {
+    constexpr int kTokens = 128;  // two words each: a block without the list's own words
+    for (int i = 0; i < kTokens; ++i) glPassThrough(0);
+}
+
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
     auto& e = c->space->lists[list];
     if (!e.name) e.name = glGenLists(1);
@@ -945,6 +960,7 @@ void newList(uint32_t list, uint32_t mode) {
 void endList() {
     GlContext* c = st().current;
     if (!c) return;
+    if (c->compiling) padList();
     glEndList();
     c->compiling = false;
 }
