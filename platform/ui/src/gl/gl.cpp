@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -176,6 +177,13 @@ bool startEgl() {
     if (s.root) return true;
     if (s.tried) return false;
     s.tried = true;
+    // Mesa's software rasterizer hands every flush to its threads and waits
+    // for them; the program flushes after each small drawing (a filed
+    // figure, a cursor mark, a highlight), where the hand-over costs many
+    // times the drawing. Rasterized in the calling thread, filing 16,000
+    // figures takes a tenth of the time and a frame of 100,000 triangles no
+    // longer. A value set in the environment is kept; other drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
