@@ -4,7 +4,8 @@
 // bindings, headless), and beside each item the peer on the same segments
 // in the same run:
 //  - one pick (a click of the edit command's pick, aqgpik with event 1) at
-//    the middle of a segment, and one cursor move (aqgpik with event 10,
+//    the middle of a segment (and the first one after a change, which
+//    fills the window's box buffer and its index again), and one cursor move (aqgpik with event 10,
 //    the snap search and its feedback) along a path over the grid; beside a
 //    Boost.Geometry R-tree query of the pick square (and the nearest end
 //    point for the move) on the segments' boxes;
@@ -44,6 +45,7 @@
 #include "kvbench/griddrawing.h"
 #include "shape/edits.h"
 #include "shell/undo.h"
+#include "view/boxcache.h"
 #include "view/transform.h"
 
 namespace {
@@ -110,6 +112,24 @@ void BM_Pick(benchmark::State& state)
     }
     state.counters["found"] = found;
     state.counters["missed"] = missed;
+}
+
+// The first pick after an edit: the window's box buffer is dropped (as a
+// change to its figures drops it) and filled again, with its index, by the
+// pick.
+void BM_PickAfterChange(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    int32_t keys[100], found = 0, k = 0;
+    for (auto _ : state) {
+        const auto p = viewMiddle(d->grid(), spread(d->grid(), k++ % kPoints), w);
+        aoBoxCacheDrop(0);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+    }
+    state.counters["found"] = found;
 }
 
 void BM_PickRtreePeer(benchmark::State& state)
@@ -300,9 +320,24 @@ int main(int argc, char** argv)
         const std::string s = "/" + std::to_string(n);
         for (const int64_t w : {0, 1}) {
             const std::string sw = s + (w == 0 ? "/plan" : "/axonometric");
-            RegisterBenchmark(("Pick" + sw).c_str(), BM_Pick)->Args({n, w})->Unit(benchmark::kMillisecond);
-            RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)->Args({n, w})->Unit(benchmark::kMillisecond);
-            RegisterBenchmark(("AreaPick" + sw).c_str(), BM_AreaPick)->Args({n, w})->Unit(benchmark::kMillisecond);
+            // Each a median of many steps, whatever the command line's time:
+            // a single one would time the first query's fill of the buffer.
+            RegisterBenchmark(("Pick" + sw).c_str(), BM_Pick)
+                ->Args({n, w})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            RegisterBenchmark(("CursorMove" + sw).c_str(), BM_CursorMove)
+                ->Args({n, w})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            RegisterBenchmark(("AreaPick" + sw).c_str(), BM_AreaPick)
+                ->Args({n, w})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
+            RegisterBenchmark(("PickAfterChange" + sw).c_str(), BM_PickAfterChange)
+                ->Args({n, w})
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(0.2);
         }
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark(("CursorMoveRtreePeer" + s).c_str(), BM_CursorMoveRtreePeer)

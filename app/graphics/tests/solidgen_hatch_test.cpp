@@ -248,28 +248,33 @@ TEST_F(HatchLines, ManySidedRegionGivesThePiecesOfTheWholeRegion)
 }
 
 // A line across 300 holes crosses 600 sides: every piece between the holes
-// is drawn (the region's loops in one closed composite curve).
-TEST_F(HatchLines, ALineAcrossThreeHundredHolesGivesThePiecesBetweenThem)
+// is drawn (the region's loops in one closed composite curve). 3,000 holes
+// make a region of some 40,000 words, several times the first work area,
+// which grows until the region fits.
+TEST_F(HatchLines, ALineAcrossManyHolesGivesThePiecesBetweenThem)
 {
-    Words loops = rec(10008, {0, 0, 601, 0, 601, 10, 0, 10, 0, 0});
-    for (int k = 0; k < 300; ++k) {
-        const double x = 2.0 * k + 1;
-        const Words hole = rec(10008, {x, 2, x, 8, x + 1, 8, x + 1, 2, x, 2});
-        loops.insert(loops.end(), hole.begin(), hole.end());
-    }
-    Words w{iv(7, 0)};
-    const Words region = face(10026, rec(10023, loops));
-    w.insert(w.end(), region.begin(), region.end());
-    w.insert(w.end(), {0, 0, 1, 0, fpair(1, 1)});
-    const Words f = family(0, 0, 5, 0, 100, 1);  // the one line y = 5
-    w.insert(w.end(), f.begin(), f.end());
-    ASSERT_EQ(hatch(rec(10130, w), 20000), 0);
-    const auto s = segments();
-    ASSERT_EQ(s.size(), 301u);
-    for (size_t i = 0; i < s.size(); i += 50) {
-        EXPECT_NEAR(s[i].x1, 2.0 * double(i), 1e-9) << i;
-        EXPECT_NEAR(s[i].x2, 2.0 * double(i) + 1, 1e-9) << i;
-        EXPECT_NEAR(s[i].y1, 5, 1e-9) << i;
+    for (const int holes : {300, 3000}) {
+        const double right = 2.0 * holes + 1;
+        Words loops = rec(10008, {0, 0, right, 0, right, 10, 0, 10, 0, 0});
+        for (int k = 0; k < holes; ++k) {
+            const double x = 2.0 * k + 1;
+            const Words hole = rec(10008, {x, 2, x, 8, x + 1, 8, x + 1, 2, x, 2});
+            loops.insert(loops.end(), hole.begin(), hole.end());
+        }
+        Words w{iv(7, 0)};
+        const Words region = face(10026, rec(10023, loops));
+        w.insert(w.end(), region.begin(), region.end());
+        w.insert(w.end(), {0, 0, 1, 0, fpair(1, 1)});
+        const Words f = family(0, 0, 5, 0, 100, 1);  // the one line y = 5
+        w.insert(w.end(), f.begin(), f.end());
+        ASSERT_EQ(hatch(rec(10130, w), 20 * holes + 14000), 0) << holes;
+        const auto s = segments();
+        ASSERT_EQ(s.size(), size_t(holes) + 1) << holes;
+        for (size_t i = 0; i < s.size(); i += 50) {
+            EXPECT_NEAR(s[i].x1, 2.0 * double(i), 1e-9) << holes << " " << i;
+            EXPECT_NEAR(s[i].x2, 2.0 * double(i) + 1, 1e-9) << holes << " " << i;
+            EXPECT_NEAR(s[i].y1, 5, 1e-9) << holes << " " << i;
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 // point; 150 random boxes give the same area picks in their three tests,
 // the same rectangle query from the box buffer and from the index, and the
 // same figures for the box split; and 8 box splits leave the same figures.
+// On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
+// snaps, area picks and split figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,6 +106,7 @@ protected:
 
 class SpatialIndex : public Drawing {
 protected:
+    virtual int32_t segments() const { return kSegments; }
     void SetUp() override
     {
         Drawing::SetUp();
@@ -113,7 +116,7 @@ protected:
         std::mt19937 rng(130);
         std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), turn(0, 6.283185307179586),
             length(20, 600);
-        for (int32_t i = 0; i < kSegments; ++i) {
+        for (int32_t i = 0; i < segments(); ++i) {
             const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
             ASSERT_NE(file({{ax, ay, ax + l * std::cos(a), ay + l * std::sin(a)}}), -1);
         }
@@ -305,6 +308,57 @@ TEST_F(SpatialIndex, BoxSplitsLeaveTheFiguresOfThePlainPairing)
         ASSERT_EQ(cellFigures().size(), before);
     }
     EXPECT_GT(made, 10);  // the boxes held crossings
+}
+
+// A drawing of a real building's size: 10,000 segments, 1,000 clicks and
+// cursor moves and 1,000 boxes, each answered through the indexes as by
+// the plain scans.
+class LargeSpatialIndex : public SpatialIndex {
+protected:
+    static constexpr int32_t kLarge = 10000;
+    int32_t segments() const override { return kLarge; }
+};
+
+TEST_F(LargeSpatialIndex, ClicksAndBoxesAreAnsweredAsByThePlainScans)
+{
+    std::mt19937 rng(1304);
+    int32_t hits = 0;
+    for (int32_t k = 0; k < 1000; ++k) {
+        const auto model = anywhere(rng);
+        const auto [indexed, plain] = both([&] { return pickAt(model, k % 2 == 0 ? 1 : 10); });
+        ASSERT_TRUE(indexed == plain) << "click " << k << " at (" << model[0] << ", " << model[1] << ")";
+        hits += indexed.keys.empty() ? 0 : 1;
+    }
+    EXPECT_GT(hits, 300);
+    std::uniform_real_distribution<double> size(20, 1000);
+    int64_t found = 0;
+    for (int32_t k = 0; k < 1000; ++k) {
+        const auto corner = anywhere(rng);
+        const double model[6] = {corner[0], corner[1], 0, corner[0] + size(rng), corner[1] + size(rng), 0};
+        const int32_t test = 1 + k % 3;
+        const auto [indexed, plain] = both([&] {
+            std::vector<int32_t> numbers(kLarge);
+            int32_t n = 0;
+            b0bgetBox(test, 1, model, numbers.data(), kLarge, &n);
+            numbers.resize(static_cast<size_t>(n));
+            return numbers;
+        });
+        ASSERT_EQ(indexed, plain) << "box " << k << " test " << test;
+        found += static_cast<int64_t>(indexed.size());
+        double view[6];
+        awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+        const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                               std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+        const auto [cutIndexed, cutPlain] = both([&] {
+            std::vector<int32_t> figures(kLarge);
+            int32_t n = 0;
+            b0cutFigures(1, box, figures.data(), kLarge, &n);
+            figures.resize(static_cast<size_t>(n));
+            return figures;
+        });
+        ASSERT_EQ(cutIndexed, cutPlain) << "split box " << k;
+    }
+    EXPECT_GT(found, 10000);
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ constexpr int32_t kRegionStep = 10000;
 constexpr double kMaxPatternSteps = 1e6;
 constexpr double kMaxLines = 1e6;
 
+// Grows the work area after a "too small": doubled (by a step at least),
+// so that a region of n words is converted a few times, not n / step
+// times over; never past the cap, where steps of one size stop as well.
+int32_t growRegion(WorkArray& work)
+{
+    const size_t cap = size_t(kStackDoubles), have = work.size();
+    if (have + kRegionStep > cap) return 10;
+    return work.grow(std::min(std::max<size_t>(kRegionStep, have), cap - have)) != 0 ? 10 : 0;
+}
+
 double floatWord(float lo, int32_t hi)
 {
     double w = kv::db::intPair(0, hi);
@@ -308,7 +318,7 @@ public:
                                              : a8lTr32a(line_, outline, r.outlineWords, work_.data(), room, &rw);
                 if (st == 0) break;
                 if (st != 1) return st;
-                if (work_.size() + kRegionStep > size_t(kStackDoubles) || work_.grow(kRegionStep)) return 10;
+                if (growRegion(work_) != 0) return 10;
             }
             double da = ox * ux + oy * uy, db = -ox * uy + oy * ux;
             if (db < 0) da = -da, db = -db;
@@ -367,7 +377,7 @@ private:
                     whole = true;  // undecided on the band alone: the whole region decides
                     continue;
                 }
-                if (work_.size() + kRegionStep > size_t(kStackDoubles) || work_.grow(kRegionStep)) return 10;
+                if (growRegion(work_) != 0) return 10;
             }
             if (pw == 0) continue;
             const double* pieces = work_.data() + rw;

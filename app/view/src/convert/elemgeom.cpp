@@ -349,9 +349,14 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
     int32_t parent = 0, sub = 0;
     if (rec > 0) aoElemKeys(rec, &parent, &sub);
     if (rec > 0 && key > 0 && parent != 0 && sub != 0) {
-        std::vector<int32_t> attrs(size_t(std::max(capacity, 0)) * 2);
+        // Room for the whole area, as the colour record may be that long, but
+        // made once: clearing it for every element cost most of a pick. The
+        // record read is copied by the push before anything reads here again.
+        static std::vector<int32_t> attrs;
+        const size_t room = size_t(std::max(capacity, 0)) * 2;
+        if (attrs.size() < room) attrs.resize(room);
         int32_t id = 0, words = 0;
-        if (!attrs.empty() && aoElemColour(key, &id, attrs.data(), int32_t(attrs.size()), &words) == 0 && words > 0)
+        if (room > 0 && aoElemColour(key, &id, attrs.data(), int32_t(room), &words) == 0 && words > 0)
             pushed = a7AttrPush(attrs.data(), 2 * words) == 0;
         azerr = 0;
     }
@@ -376,7 +381,7 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
         *placed = 1;
     }
     if (pushed) {
-        std::vector<int32_t> scratch(20000);
+        static std::vector<int32_t> scratch(20000);  // what the pop hands back is not read
         int32_t got = 0;
         a7AttrPop(scratch.data(), 20000, &got);
     }

@@ -276,9 +276,20 @@ int32_t convertExpand(int32_t w, const double* stream, int32_t nWords, std::vect
     expanded->clear();
     agSetIntOption(17, is3D(w) || table().kind[w - 1] < 3 ? 1 : 0);
     aoSetConvMode(0);
-    std::vector<double> converted;
+    // The work areas are made once: clearing 4 MB for every cursor step's
+    // feedback cost more than the feedback. Only the words written are read.
+    static std::vector<double> kept, keptWork;
+    static int32_t depth = 0;
+    struct Depth {
+        int32_t& d;
+        ~Depth() { --d; }
+    } inUse{++depth};
+    std::vector<double> nested, nestedWork;  // a conversion inside another's takes its own
+    std::vector<double>& converted = depth == 1 ? kept : nested;
+    std::vector<double>& work = depth == 1 ? keptWork : nestedWork;
     try {
-        converted.resize(static_cast<size_t>(kExpandRoom));
+        if (converted.size() < static_cast<size_t>(kExpandRoom)) converted.resize(static_cast<size_t>(kExpandRoom));
+        if (work.size() < static_cast<size_t>(kExpandRoom)) work.resize(static_cast<size_t>(kExpandRoom));
     } catch (const std::bad_alloc&) {
         return kv::fail(1) * 1000 + 4;
     }
@@ -301,16 +312,12 @@ int32_t convertExpand(int32_t w, const double* stream, int32_t nWords, std::vect
         azerr = saved;
     }
     agSetIntOption(0, !screenMode() && (is3D(w) || table().kind[w - 1] != 3) ? 1 : 0);
-    expanded->resize(static_cast<size_t>(kExpandRoom));
     int32_t written = 0;
     if (have > 0) {
-        const int32_t st = agExpand(converted.data(), have, expanded->data(), kExpandRoom, &written);
-        if (st != 0) {
-            expanded->clear();
-            return kv::fail(st * 1000 + 2);
-        }
+        const int32_t st = agExpand(converted.data(), have, work.data(), kExpandRoom, &written);
+        if (st != 0) return kv::fail(st * 1000 + 2);
     }
-    expanded->resize(static_cast<size_t>(written));
+    expanded->assign(work.begin(), work.begin() + std::clamp(written, 0, kExpandRoom));
     return 0;
 }
 

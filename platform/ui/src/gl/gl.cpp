@@ -8,6 +8,8 @@
 //    group is current, so every context can attach them.
 //  - A Drawable's renderbuffers have the window's client size as of its
 //    generation; an Fbo whose generation differs re-attaches before use.
+//  - Every list compiled through newList/endList is long enough to keep its
+//    own storage in the driver (see padList).
 //  - A program list number maps to one share-group name for the life of its
 //    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -174,6 +177,13 @@ bool startEgl() {
     if (s.root) return true;
     if (s.tried) return false;
     s.tried = true;
+    // Mesa's software rasterizer hands every flush to its threads and waits
+    // for them; the program flushes after each small drawing (a filed
+    // figure, a cursor mark, a highlight), where the hand-over costs many
+    // times the drawing. Rasterized in the calling thread, filing 16,000
+    // figures takes a tenth of the time and a frame of 100,000 triangles no
+    // longer. A value set in the environment is kept; other drivers ignore it.
+    setenv("LP_NUM_THREADS", "0", 0);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
@@ -604,6 +614,19 @@ bool currentTarget(Drawable** d, Fbo** f) {
     return true;
 }
 
+// Mesa keeps a list shorter than one block of its instruction store (256
+// words) in a store shared by all small lists, whose allocator walks the
+// words in use from its lowest hole to the first free word: once lists are
+// compiled again in place, every compile walks them all, so a redraw or an
+// edit of n figures costs n squared. A list of at least one block keeps its
+// own storage (about 2 KiB). Pass-through tokens do nothing outside feedback
+// mode, which nothing here uses; an emptied list (one word) stays small, as
+// the store's single-word allocations take the next free bit without a walk.
+void padList() {
+    constexpr int kTokens = 128;  // two words each: a block without the list's own words
+    for (int i = 0; i < kTokens; ++i) glPassThrough(0);
+}
+
 GLuint mapList(GlContext* c, uint32_t list, bool define) {
     auto& e = c->space->lists[list];
     if (!e.name) e.name = glGenLists(1);
@@ -945,6 +968,7 @@ void newList(uint32_t list, uint32_t mode) {
 void endList() {
     GlContext* c = st().current;
     if (!c) return;
+    if (c->compiling) padList();
     glEndList();
     c->compiling = false;
 }
