@@ -42,3 +42,59 @@ KV_EXPORT int32_t arListCsvWrite(const char* path, int32_t n, const int32_t* ite
                                  const int32_t* records, const int32_t* counts, int32_t rows);
 
 KV_END_C
+
+#ifdef __cplusplus
+#include <string>
+#include <vector>
+
+namespace kv::attributes {
+
+// A list table as its view reads it: the record's words with each
+// column's item type (-1 the count column) and display width (the larger
+// of the heading's length and the data width).
+struct ListViewTable {
+    int32_t id = 0;
+    std::string name;
+    int32_t n = 0, x = 0, y = 0, displayed = 0, rows = 0, e = 0, combination = 0, sort = 0;
+    int32_t items[20] = {}, types[20] = {}, headingLengths[20] = {}, widths[20] = {}, decimals[20] = {};
+    int32_t display[20] = {}, search[20] = {};
+    std::string headings;  // one after another, headingLengths bytes each
+    std::string heading(int32_t c) const;
+};
+// 0; 1 when the record is no table or has no columns.
+int32_t listViewRead(int32_t table, ListViewTable* t);
+
+// The rows of the view: records grouped by row, their counts.
+struct ListViewRows {
+    std::vector<int32_t> records, counts;
+    int32_t rows = 0;
+    bool cut = false;  // more records matched than the 80000 listed
+};
+enum { listViewRecordCap = 80000 };
+// The rows anew. link: the item named as the table (linked mode), 0 in
+// search mode; picked: the element picked in linked mode (0 none: no
+// rows); area: the attribute records of the drawn area, null while none
+// (an empty area lists nothing). Search mode lists the records holding any
+// (combination 0) or all (1) of the search items; linked mode the
+// attribute records of the key records that the picked element's 4-byte
+// values of the link item name. 0; 10 when the work arrays cannot be had.
+int32_t listViewRebuild(const ListViewTable& t, int32_t link, int32_t picked, const std::vector<int32_t>* area,
+                        ListViewRows* rows, int32_t capacity = listViewRecordCap);
+
+// What a data cell shows: text (aligned in a field of width characters) or
+// the name of a window-database picture; both empty: the cell is cleared.
+struct ListViewCell {
+    std::string text, picture;
+};
+ListViewCell listViewCell(int32_t record, int32_t item, int32_t type, int32_t width, int32_t decimals);
+
+// The table window of the view as sub-window `window`: the editor's grid
+// of a heading pane and a data pane with the columns' x positions, 15
+// pixels wider, and pane 3 holding the vertical scroll bar. 0; 1 when a
+// part cannot be defined.
+int32_t listViewWindowBuild(const ListViewTable& t, int32_t window);
+// The columns' x positions of that grid (displayed + 1 values).
+std::vector<int32_t> listViewColumnX(const ListViewTable& t);
+
+}  // namespace kv::attributes
+#endif
