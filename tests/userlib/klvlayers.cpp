@@ -17,6 +17,8 @@
 
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
+#include "attributes/listtables.h"
+#include "attributes/listview.h"
 #include "attributes/items.h"
 #include "attributes/panel.h"
 #include "attributes/subitems.h"
@@ -842,5 +844,38 @@ EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
     awViewToPixels(*window, view, 1, pixel);
     *px = pixel[0];
     *py = pixel[1];
+    return 0;
+}
+
+// LVTABLE name, item, table: a list table of that name with the
+// column of the item of that name (its width the heading's) and the count
+// column, searching the item, filed in the drawing's directory; table its
+// id, 0 when the item is unknown or the table cannot be written.
+EXPORT int kvlistTable(const char* name, const char* item, int* table)
+{
+    *table = 0;
+    int32_t id = 0, type = 0;
+    if (arFindItemByName(item, trimmed(item), &id, &type) != 0 || id == 0) return 0;
+    const std::string heading(item, static_cast<size_t>(trimmed(item)));
+    const std::string count = "個数";
+    const std::string headings = heading + count;
+    const int32_t items[2] = {id, -1}, lengths[2] = {int32_t(heading.size()), int32_t(count.size())};
+    const int32_t widths[2] = {lengths[0], lengths[1]}, decimals[2] = {0, 0}, search[1] = {0};
+    const std::string title(name, static_cast<size_t>(trimmed(name)));
+    int32_t made = 0, dir = 0;
+    if (arListTableWrite(&made, title.c_str(), 2, items, 320, 352, 2, 5, lengths, headings.data(), widths, decimals,
+                         search, 1, 0, 0) != 0)
+        return 0;
+    if (arListTableDir(1, &dir) == 0) arListTableDirAdd(dir, made);
+    *table = made;
+    return 0;
+}
+
+// LISTVIEW table, result: the list table view of the table in search mode
+// until the user leaves it; result its status.
+EXPORT int kvlistView(int* table, int* result)
+{
+    int32_t window = 0, event = 0;
+    *result = arvohh(0, *table, &window, &event);
     return 0;
 }

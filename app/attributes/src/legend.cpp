@@ -156,8 +156,8 @@ struct Rows {
         for (int32_t row = 1; row <= kRows; ++row) {
             const int32_t k = top + row - 1;
             if (k >= count) {
-                bxCellText(kWindow, 1, 1, row, 1, 1, " ", 1, 1);
-                bxCellText(kWindow, 1, 2, row, 1, 1, " ", 1, 1);
+                bxCellText(kWindow, 1, 1, row, 1, 0, " ", 1, 1);
+                bxCellText(kWindow, 1, 2, row, 1, 0, " ", 1, 1);
                 continue;
             }
             swatch(k);
@@ -165,7 +165,7 @@ struct Rows {
             int32_t n = std::clamp(lengths[k], 0, stride);
             int32_t cut = n;
             m_aambcut(text, n, std::min(n, visible), &cut);
-            bxCellText(kWindow, 1, 2, row, 1, 1, cut > 0 ? text : " ", cut > 0 ? cut : 1, 1);
+            bxCellText(kWindow, 1, 2, row, 1, 0, cut > 0 ? text : " ", cut > 0 ? cut : 1, 1);
             if (k == selected) bxInvertCell(kWindow, 1, 2, row, 1);
         }
         const int32_t bar[3] = {count, kRows, top};

@@ -14,6 +14,7 @@
 
 #include "convert_fixture.h"
 #include "db/coordsys.h"
+#include "hlwa4/database.h"
 #include "hlwa6/tolerance.h"
 #include "hlwaz/status.h"
 #include "view/boxcache.h"
@@ -250,6 +251,26 @@ TEST_F(InsidePolygon, OnlyElementsWhollyInsideAreFound)
     EXPECT_EQ(inside(wide, 1).size(), 1u);
     EXPECT_TRUE(inside({-5, -5, 0, 30, -5, 0}).empty()) << "two points are no polygon";
     (void)across;
+}
+
+TEST_F(InsidePolygon, TemporaryFiguresAndKeysNamingNoRecordAreNotExpanded)
+{
+    // The area's own outline shows under key 1 with a marked temporary id;
+    // a damaged display record names no record: neither is read as an
+    // element (reading them would touch records the drawing does not have).
+    const int32_t in = square(0, 0, 10);
+    for (const int32_t key : {1, 900000}) {
+        const int32_t entry[4] = {key, 0, 3, 0};
+        int32_t set[1] = {};
+        ASSERT_EQ(alect2(kWin, entry, set, 1), 0);
+        std::array<int32_t, 11> r = record(key == 1 ? int32_t(0x80000000u | 77u) : 900001, 1, 1, 2, 2);
+        r[8] = 1;
+        ASSERT_EQ(aoIdxPutOver(set[0], r.data(), 1), 0);
+    }
+    EXPECT_EQ(inside({-5, -5, 0, 20, -5, 0, 20, 20, 0, -5, 20, 0}), (std::vector<int32_t>{in}));
+    int32_t db = 0;
+    m_a2qvcb(&db);
+    EXPECT_EQ(m_a2qdmg(db), 0) << "the drawing is not marked damaged";
 }
 
 TEST_F(InsidePolygon, TheBoxBufferAndItsKeyAreAsTheyWere)

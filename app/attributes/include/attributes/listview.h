@@ -41,6 +41,14 @@ KV_EXPORT int32_t arListCsvWrite(const char* path, int32_t n, const int32_t* ite
                                  const int32_t* headingLengths, const char* headings, const int32_t* decimals,
                                  const int32_t* records, const int32_t* counts, int32_t rows);
 
+// The list table view of table (a table record id); link: minus the id of
+// the item named as the table (linked mode), 0 for search mode. Runs until
+// the user leaves it: 0 left (the event that ended it stays, -1 when the
+// view ended it itself); 1 the definition is to be edited (event -1); 2 the
+// table cannot be shown; 4 the point input failed; 10 no work arrays.
+// azerr holds the same value.
+KV_EXPORT int32_t arvohh(int32_t link, int32_t table, int32_t* window, int32_t* event);
+
 KV_END_C
 
 #ifdef __cplusplus

@@ -208,15 +208,19 @@ int32_t b0bnget(int32_t view, const double* points, int32_t count, int32_t* keys
         const double qbox[6] = {pbox[0], pbox[1], 0, pbox[2], pbox[3], 0};
         for (int32_t d = aoBoxCtl[1]; entryInBuffer(d) && *found < capacity; d += 5) {
             const int32_t* e = aoBoxBuf + (d - 1);
-            if (e[0] <= 0 || (e[2] & 1) == 0) continue;
+            // Key 1 files the temporary figures (an area's own outline among
+            // them), which are no elements of the drawing.
+            if (e[0] <= 1 || (e[2] & 1) == 0) continue;
             int32_t first = 0, end = 0;
             entryRecords(e, &first, &end);
             for (int32_t q = first; q + kRec <= end && *found < capacity; q += kRec) {
                 int32_t rec[kRec];
                 std::memcpy(rec, aoBoxBuf + (q - 1), sizeof rec);
-                if ((rec[7] & 0x80) != 0 || rec[0] == 0) continue;
+                if ((rec[7] & 0x80) != 0 || rec[0] == 0 || rec[0] == INT32_MIN) continue;
                 const int32_t key = std::abs(rec[0]);
-                if (rec[0] > 0 && (m_a4vc(key) == 0 || m_a4gcc(key) != 10)) continue;
+                // Only records of the drawing are expanded: a temporary
+                // figure's marked id names none.
+                if (m_a4vc(key) == 0 || (rec[0] > 0 && m_a4gcc(key) != 10)) continue;
                 if (apart(rec, qbox)) continue;
                 if (std::find(keys, keys + *found, key) != keys + *found) continue;
                 // Every piece of the element as the view draws it must lie inside.
