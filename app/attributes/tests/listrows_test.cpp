@@ -15,6 +15,8 @@
 #include "attributes/listview.h"
 #include "attributes/start.h"
 #include "attributes/values.h"
+#include "cmdlang/programs.h"
+#include "cmdlang/programstack.h"
 #include "forms/cells.h"
 #include "forms/defining.h"
 #include "forms/opening.h"
@@ -241,6 +243,29 @@ TEST_F(ListWindow, TheTableWindowIsTheEditorsGridWithAScrollBarPane)
     EXPECT_EQ(fw, 50);
     EXPECT_EQ(rows, 5);
     bxDeleteWindowDef(w);
+}
+
+TEST_F(ListRows, AViewThatCannotShowItsTableEndsWithTwoAndPullsItsProgram)
+{
+    // The store holds the program "ARVOHH": it is pushed and pulled again.
+    ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
+    int32_t index = 0;
+    ASSERT_EQ(findProgram("ARVOHH", &index), 0);
+    ASSERT_NE(index, 0);
+    const int32_t depth = acProgramStackDepth();
+    int32_t plain = 0;
+    ASSERT_EQ(m_a4cd(&plain), 0);
+    // A table without columns.
+    int32_t empty = 0;
+    ASSERT_EQ(arListTableWrite(&empty, "空", 0, nullptr, 0, 0, 1, 5, nullptr, "", nullptr, nullptr, nullptr, 0, 0, 0),
+              0);
+    for (const int32_t id : {0, plain, empty}) {
+        int32_t window = 0, event = 0;
+        azerr = 0;
+        EXPECT_EQ(arvohh(0, id, &window, &event), 2) << id;
+        EXPECT_EQ(azerr, 2);
+        EXPECT_EQ(acProgramStackDepth(), depth) << "pulled as it was pushed";
+    }
 }
 
 }  // namespace listrows_test
