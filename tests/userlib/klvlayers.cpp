@@ -879,3 +879,37 @@ EXPORT int kvlistView(int* table, int* result)
     *result = arvohh(0, *table, &window, &event);
     return 0;
 }
+
+// LVLINK name: the newest object of the current model cell holds, under the
+// item of that name (an integer item, registered when new), the keys of the
+// cell's other objects, one value each.
+EXPORT int kvlistLink(const char* name)
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    const int32_t hub = newestObject();
+    int32_t id = 0, record = 0;
+    if (cell == 0 || hub == 0 || artpvl(name, trimmed(name), 1, &id) != 0 || id == 0) return 1;
+    id = std::abs(id);
+    if (arGetOrMakeAttrRecord(hub, &record) != 0 || record == 0) return 1;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i)
+            if (ids[i] != hub) arpvlp(record, 1, id, 0, &ids[i], 4);
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+// LVOPENL table, name, result: the list table view of the table in linked
+// mode through the item of that name; result its status.
+EXPORT int kvlistViewLinked(int* table, const char* name, int* result)
+{
+    int32_t id = 0, type = 0, window = 0, event = 0;
+    *result = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    *result = arvohh(-std::abs(id), *table, &window, &event);
+    return 0;
+}
