@@ -913,3 +913,26 @@ EXPORT int kvlistViewLinked(int* table, const char* name, int* result)
     *result = arvohh(-std::abs(id), *table, &window, &event);
     return 0;
 }
+
+// LVTABLE2 name, first, second, table: as LVTABLE with the columns of the
+// two items of those names before the count column, searching the first.
+EXPORT int kvlistTable2(const char* name, const char* first, const char* second, int* table)
+{
+    *table = 0;
+    int32_t a = 0, b = 0, type = 0;
+    if (arFindItemByName(first, trimmed(first), &a, &type) != 0 || a == 0) return 0;
+    if (arFindItemByName(second, trimmed(second), &b, &type) != 0 || b == 0) return 0;
+    const std::string h1(first, static_cast<size_t>(trimmed(first))), h2(second, static_cast<size_t>(trimmed(second)));
+    const std::string count = "個数", headings = h1 + h2 + count;
+    const int32_t items[3] = {a, b, -1};
+    const int32_t lengths[3] = {int32_t(h1.size()), int32_t(h2.size()), int32_t(count.size())};
+    const int32_t decimals[3] = {0, 0, 0}, search[1] = {0};
+    const std::string title(name, static_cast<size_t>(trimmed(name)));
+    int32_t made = 0, dir = 0;
+    if (arListTableWrite(&made, title.c_str(), 3, items, 320, 352, 3, 5, lengths, headings.data(), lengths, decimals,
+                         search, 1, 0, 0) != 0)
+        return 0;
+    if (arListTableDir(1, &dir) == 0) arListTableDirAdd(dir, made);
+    *table = made;
+    return 0;
+}

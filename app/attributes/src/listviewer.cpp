@@ -630,7 +630,8 @@ void dispatch(View& v)
         v.end(0);
         return;
     }
-    if (code == kEvRightDown) {
+    // A second right press soon after the first comes as a double click.
+    if (code == kEvRightDown || code == kEvRightDouble) {
         rightPress(v);
         return;
     }
