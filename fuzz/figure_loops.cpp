@@ -1,6 +1,6 @@
 // Fuzz entry point: element streams as the drawing's figures deliver them to
 // the figure generators' readers: the loop trace (a sheet window whose only
-// element is the stream, so no lift), its flattening and contact rules, the
+// displayed element is the stream, so no lift), its flattening and contact rules, the
 // boundary tidying, the plane of a figure and its end points. The first
 // byte chooses the route, the second the output capacity; the rest is the
 // stream. Output buffers are exactly their capacity, so a write past one is
@@ -15,24 +15,13 @@
 #include "figgen/helpers.h"
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
-#include "figgen/services.h"
 #include "hlwad/stacks.h"
 #include "solid/dimension.h"
+#include "view/boxquery.h"
 
 namespace {
 
 std::vector<double> gStream;
-
-int32_t scan(int32_t, const double*, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor)
-{
-    *n = 0;
-    if (*cursor == 0 && max > 0) {
-        keys[0] = 1;
-        *n = 1;
-    }
-    *cursor = 0;
-    return 0;
-}
 
 int32_t expand(int32_t, int32_t, double* buffer, int32_t capacity, int32_t* words, int32_t* state)
 {
@@ -53,9 +42,11 @@ bool setup()
         return int32_t{0};
     };
     kv::figgen::setHooks(&h);
-    FigGenServices f = apFigGenServices();
-    f.aoIdxBoxScan = scan;
-    apSetFigGenServices(&f);
+    // Window 1 shows element 1 everywhere.
+    int32_t record[11] = {1};
+    const float box[6] = {-1e30f, -1e30f, 0, 1e30f, 1e30f, 0};
+    std::memcpy(record + 1, box, sizeof box);
+    if (kvview::boxBufferLoad(1, 2, record, 1) != 0) return false;
     EditInputServices e = b0EditInputServices();
     e.aozdpxSame = expand;
     b0SetEditInputServices(&e);

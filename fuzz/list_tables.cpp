@@ -2,15 +2,24 @@
 // words. The first byte picks the caller's room for headings (its low bits)
 // and columns; the rest is the data of a table record, read and, when it is
 // read whole, written back and read again equal; the same words are then the
-// directory, its rows listed from every top entry and an entry removed.
-// Nothing may stop, fault or hang.
+// directory, its rows listed from every top entry and an entry removed; and
+// they are the entries of an attribute record read by the table view's
+// value reader for an item of every kind (links naming whatever the words
+// name) and exported as CSV. Nothing may stop, fault or hang, no value may
+// claim more bytes than its buffer, and nothing is written past it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "attributes/cache.h"
+#include "attributes/items.h"
 #include "attributes/listtables.h"
+#include "attributes/listview.h"
+#include "attributes/start.h"
+#include "attributes/values.h"
 #include "dbkernel_support.h"
 #include "hlwa4/record.h"
 #include "hlwa4/variable.h"
@@ -75,6 +84,67 @@ void directory(const std::vector<int32_t>& w)
     m_a4pdsz(dir, 0);
 }
 
+// One item of every kind the value reader tells apart, and their types.
+std::vector<int32_t>& items()
+{
+    static std::vector<int32_t> ids;
+    return ids;
+}
+std::vector<int32_t>& itemTypes()
+{
+    static std::vector<int32_t> types;
+    return types;
+}
+
+void defineItems()
+{
+    const struct {
+        const char* name;
+        int32_t type;
+    } kinds[] = {{"l", 1},  {"f", 2},     {"d", 3},     {"t", 4},    {"p", 5},     {"b", 6},    {"m", 7},  {"面積", 15},
+                 {"x", 15}, {"date", 16}, {"file", 17}, {"len", 18}, {"area", 19}, {"vol", 20}, {"n", 22}, {"hi", 30}};
+    for (const auto& k : kinds) {
+        int32_t id = 0;
+        if (artpvl(k.name, static_cast<int32_t>(std::strlen(k.name)), k.type, &id) != 0 || id == 0) continue;
+        items().push_back(id < 0 ? -id : id);
+        itemTypes().push_back(k.type);
+    }
+}
+
+void values(const std::vector<int32_t>& w)
+{
+    int32_t element = 0, record = 0;
+    if (m_a4ck(&element) != 0 || arGetOrMakeAttrRecord(element, &record) != 0 || record == 0) return;
+    m_a4pdsz(record, static_cast<int32_t>(w.size()));
+    if (!w.empty()) m_a4pdn(record, 1, static_cast<int32_t>(w.size()), w.data());
+    std::vector<unsigned char> buffer(4097);
+    for (const int32_t item : items())
+        for (const int32_t occurrence : {1, 0, 2})
+            for (const int32_t bytes : {0, 3, 13, 14, 64, 4096}) {
+                std::fill(buffer.begin(), buffer.end(), 0xa5);
+                int32_t length = -1;
+                const int32_t st = arListValueGet(record, item, occurrence, buffer.data(), bytes, &length);
+                if (st == 0 && (length < 0 || length > bytes)) std::abort();
+                if (buffer[static_cast<size_t>(bytes)] != 0xa5) std::abort();
+            }
+    // The record as the one row of a table of every item and the count.
+    std::vector<int32_t> columns = items(), types = itemTypes(), lengths, decimals;
+    columns.push_back(-1);
+    types.push_back(-1);
+    std::string headings;
+    for (const int32_t c : columns) {
+        lengths.push_back(1);
+        headings += 'h';
+        decimals.push_back(c % 25);
+    }
+    const int32_t counts[1] = {1};
+    const std::string csv = fuzzsupport::drawingFolder() + "/t.csv";
+    arListCsvWrite(csv.c_str(), static_cast<int32_t>(columns.size()), columns.data(), types.data(), lengths.data(),
+                   headings.data(), decimals.data(), &record, counts, 1);
+    std::remove(csv.c_str());
+    arDeleteAttrRecord(element, record);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -83,7 +153,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzsupport::quietDebugOutput();
     static const bool ready = [] {
         m_adinit();
-        return fuzzsupport::openScratchDrawing("/tmp/kvfuzz-listtables-XXXXXX");
+        if (!fuzzsupport::openScratchDrawing("/tmp/kvfuzz-listtables-XXXXXX")) return false;
+        kv::attributes::refuseKeyFiles(true);
+        kv::attributes::start();
+        defineItems();
+        // A catalogue that cannot be had would leave the values untried.
+        if (items().size() < 15) std::abort();
+        return true;
     }();
     if (!ready) return 0;
     azerr = 0;
@@ -91,5 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!w.empty()) std::memcpy(w.data(), data + 1, w.size() * 4);
     table(w, data[0]);
     directory(w);
+    values(w);
     return 0;
 }

@@ -1,11 +1,12 @@
 // One click of the closed-loop trace on a floor plan of 1,984 wall segments
 // and 16 door arcs (a 31 x 31 grid of rooms 3000 wide), the elements found
-// by a linear box scan; beside the kernel's arrangement tracer over the
+// by the box scan over the window's box buffer; beside the kernel's arrangement tracer over the
 // same segments already split at their meetings.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "db/kindtables.h"
@@ -16,6 +17,7 @@
 #include "figgen/services.h"
 #include "hlwa6/loop.h"
 #include "hlwad/stacks.h"
+#include "view/boxquery.h"
 
 namespace {
 
@@ -53,18 +55,18 @@ void makePlan()
     }
 }
 
-int32_t scan(int32_t, const double* box, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor)
+// Window 1's box buffer shows every element of the plan.
+void show()
 {
-    *n = 0;
-    const size_t count = gPlan.elements.size();
-    size_t i = size_t(*cursor);
-    for (; i < count && *n < max; ++i) {
+    std::vector<int32_t> records;
+    for (size_t i = 0; i < gPlan.elements.size(); ++i) {
+        int32_t r[11] = {int32_t(i) + 1};
         const double* b = &gPlan.boxes[4 * i];
-        if (b[0] > box[3] || b[2] < box[0] || b[1] > box[4] || b[3] < box[1]) continue;
-        keys[(*n)++] = int32_t(i) + 1;
+        const float box[6] = {float(b[0]), float(b[1]), 0, float(b[2]), float(b[3]), 0};
+        std::memcpy(r + 1, box, sizeof box);
+        records.insert(records.end(), r, r + 11);
     }
-    *cursor = i < count ? int32_t(i) : 0;
-    return 0;
+    kvview::boxBufferLoad(1, 2, records.data(), int32_t(gPlan.elements.size()));
 }
 
 int32_t expand(int32_t, int32_t number, double* buffer, int32_t capacity, int32_t* words, int32_t* state)
@@ -95,9 +97,6 @@ void install()
         std::copy(w, w + 12, out);
     };
     kv::figgen::setHooks(&h);
-    FigGenServices f = apFigGenServices();
-    f.aoIdxBoxScan = scan;
-    apSetFigGenServices(&f);
     EditInputServices e = b0EditInputServices();
     e.aozdpxSame = expand;
     b0SetEditInputServices(&e);
@@ -109,6 +108,7 @@ void BM_LoopAroundAClick(benchmark::State& state)
     a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1);
     makePlan();
     install();
+    show();
     std::vector<double> out(4000);
     const double p[3] = {15.5 * kRoom, 15.5 * kRoom, 0};
     for (auto _ : state) {

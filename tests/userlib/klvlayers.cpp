@@ -17,6 +17,8 @@
 
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
+#include "attributes/listtables.h"
+#include "attributes/listview.h"
 #include "attributes/items.h"
 #include "attributes/memos.h"
 #include "attributes/panel.h"
@@ -983,5 +985,95 @@ EXPORT int kvsheetPix(int* window, int* x, int* y, int* px, int* py)
     awViewToPixels(*window, view, 1, pixel);
     *px = pixel[0];
     *py = pixel[1];
+    return 0;
+}
+
+// LVTABLE name, item, table: a list table of that name with the
+// column of the item of that name (its width the heading's) and the count
+// column, searching the item, filed in the drawing's directory; table its
+// id, 0 when the item is unknown or the table cannot be written.
+EXPORT int kvlistTable(const char* name, const char* item, int* table)
+{
+    *table = 0;
+    int32_t id = 0, type = 0;
+    if (arFindItemByName(item, trimmed(item), &id, &type) != 0 || id == 0) return 0;
+    const std::string heading(item, static_cast<size_t>(trimmed(item)));
+    const std::string count = "個数";
+    const std::string headings = heading + count;
+    const int32_t items[2] = {id, -1}, lengths[2] = {int32_t(heading.size()), int32_t(count.size())};
+    const int32_t widths[2] = {lengths[0], lengths[1]}, decimals[2] = {0, 0}, search[1] = {0};
+    const std::string title(name, static_cast<size_t>(trimmed(name)));
+    int32_t made = 0, dir = 0;
+    if (arListTableWrite(&made, title.c_str(), 2, items, 320, 352, 2, 5, lengths, headings.data(), widths, decimals,
+                         search, 1, 0, 0) != 0)
+        return 0;
+    if (arListTableDir(1, &dir) == 0) arListTableDirAdd(dir, made);
+    *table = made;
+    return 0;
+}
+
+// LISTVIEW table, result: the list table view of the table in search mode
+// until the user leaves it; result its status.
+EXPORT int kvlistView(int* table, int* result)
+{
+    int32_t window = 0, event = 0;
+    *result = arvohh(0, *table, &window, &event);
+    return 0;
+}
+
+// LVLINK name: the newest object of the current model cell holds, under the
+// item of that name (an integer item, registered when new), the keys of the
+// cell's other objects, one value each.
+EXPORT int kvlistLink(const char* name)
+{
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    const int32_t hub = newestObject();
+    int32_t id = 0, record = 0;
+    if (cell == 0 || hub == 0 || artpvl(name, trimmed(name), 1, &id) != 0 || id == 0) return 1;
+    id = std::abs(id);
+    if (arGetOrMakeAttrRecord(hub, &record) != 0 || record == 0) return 1;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n; ++i)
+            if (ids[i] != hub) arpvlp(record, 1, id, 0, &ids[i], 4);
+    } while (cursor != 0 && n > 0);
+    return 0;
+}
+
+// LVOPENL table, name, result: the list table view of the table in linked
+// mode through the item of that name; result its status.
+EXPORT int kvlistViewLinked(int* table, const char* name, int* result)
+{
+    int32_t id = 0, type = 0, window = 0, event = 0;
+    *result = -1;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    *result = arvohh(-std::abs(id), *table, &window, &event);
+    return 0;
+}
+
+// LVTABLE2 name, first, second, table: as LVTABLE with the columns of the
+// two items of those names before the count column, searching the first.
+EXPORT int kvlistTable2(const char* name, const char* first, const char* second, int* table)
+{
+    *table = 0;
+    int32_t a = 0, b = 0, type = 0;
+    if (arFindItemByName(first, trimmed(first), &a, &type) != 0 || a == 0) return 0;
+    if (arFindItemByName(second, trimmed(second), &b, &type) != 0 || b == 0) return 0;
+    const std::string h1(first, static_cast<size_t>(trimmed(first))), h2(second, static_cast<size_t>(trimmed(second)));
+    const std::string count = "個数", headings = h1 + h2 + count;
+    const int32_t items[3] = {a, b, -1};
+    const int32_t lengths[3] = {int32_t(h1.size()), int32_t(h2.size()), int32_t(count.size())};
+    const int32_t decimals[3] = {0, 0, 0}, search[1] = {0};
+    const std::string title(name, static_cast<size_t>(trimmed(name)));
+    int32_t made = 0, dir = 0;
+    if (arListTableWrite(&made, title.c_str(), 3, items, 320, 352, 3, 5, lengths, headings.data(), lengths, decimals,
+                         search, 1, 0, 0) != 0)
+        return 0;
+    if (arListTableDir(1, &dir) == 0) arListTableDirAdd(dir, made);
+    *table = made;
     return 0;
 }

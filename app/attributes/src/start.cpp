@@ -10,6 +10,9 @@
 #include "attributes/itemlist.h"
 #include "attributes/items.h"
 #include "attributes/links.h"
+#include "attributes/listcommand.h"
+#include "attributes/listview.h"
+#include "attributes/grouping.h"
 #include "attributes/memos.h"
 #include "attributes/panel.h"
 #include "attributes/subitems.h"
@@ -177,6 +180,17 @@ void start()
         return arGetOrMakeAttrRecord(element, record);
     });
     kv::db::setFigureServices(&figures);
+
+    // The list table's rows group the values the view shows. Dates keep
+    // their day numbers and computed items the plain read (measured, else
+    // stored): the grouping compares both as numbers.
+    // A table picked in the list table command opens in the table view.
+    arListTableSetView(arvohh);
+    arListGroupSetReader([](int32_t record, int32_t item, void* buffer, int32_t bytes, int32_t* length) {
+        const int32_t type = itemType(item);
+        if (type == 16 || (type >= 18 && type <= 20)) return arGetAttrValue(record, item, 1, buffer, bytes, length);
+        return arListValueGet(record, item, 1, buffer, bytes, length);
+    });
 }
 
 }  // namespace kv::attributes

@@ -5,6 +5,7 @@
 
 #include "figgen/hooks.h"
 #include "figgen/services.h"
+#include "figgen_internal.h"
 #include "figgen/solidhooks.h"
 #include "figgen/solids.h"
 #include "hlwad/worklevel.h"
@@ -24,7 +25,7 @@ void apbget(int32_t window, const double* corners, int32_t mode, int32_t* keys, 
     int32_t cursor = 0;
     do {
         int32_t found[64] = {}, n = 0;
-        if (apFigGenServices().aoIdxBoxScan(window, box, found, 64, &n, &cursor) != 0) return;
+        if (kv::figgen::boxScan(window, box, found, 64, &n, &cursor) != 0) return;
         for (int32_t i = 0; i < std::clamp(n, 0, 64); ++i) {
             const int32_t key = found[i] < 0 ? -found[i] : found[i];
             if (key == 0) continue;

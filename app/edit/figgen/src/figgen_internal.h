@@ -29,4 +29,8 @@ void paramPanelClosedByUser();
 void paramPanelFollowList();
 // Keys taken off the list without touching the window.
 int32_t paramListRemove(const int32_t* keys, int32_t count);
+// The next elements (at most max, *n of them) of window's drawn display
+// boxes that meet box's x and y range, resuming at *cursor (0 starts; not 0
+// on return while more may follow); 0.
+int32_t boxScan(int32_t window, const double* box, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor);
 }  // namespace kv::figgen

@@ -24,6 +24,7 @@
 #include "figgen/hooks.h"
 #include "figgen/loops.h"
 #include "figgen/services.h"
+#include "figgen_internal.h"
 #include "graphics/agoptions.h"
 #include "hlwa6/arc.h"
 #include "hlwa6/circle.h"
@@ -157,7 +158,7 @@ int32_t bgPolFetch(int32_t window, const double* box, double* buffer, int32_t ca
     *words = 0;
     *key = 0;
     int32_t found[1] = {0}, n = 0, cursor = *more;
-    apFigGenServices().aoIdxBoxScan(window, box, found, 1, &n, &cursor);
+    kv::figgen::boxScan(window, box, found, 1, &n, &cursor);
     if (n <= 0) {
         *more = 0;
         return 0;

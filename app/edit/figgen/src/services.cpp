@@ -32,11 +32,6 @@ FigGenServices defaults()
     };
     d.bwGetGuideTrack = [] { return int32_t{0}; };
     d.bwSetGuideTrack = [](int32_t) {};
-    d.aoIdxBoxScan = [](int32_t, const double*, int32_t*, int32_t, int32_t* n, int32_t* cursor) {
-        *n = 0;
-        *cursor = 0;
-        return int32_t{0};
-    };
     d.apipl = [](int32_t*, int32_t*, double*, int32_t, int32_t* words) {
         *words = 0;
         return int32_t{2};

@@ -225,18 +225,7 @@ TEST_F(Boards, APressDraggedIntoABoxTakesTheElementsInside)
 {
     // The window's index meets keys 1 and 2; only 2's box lies inside.
     rec().geometry[2] = {makeHeader(5, 6), 10, 10, 0, 20, 10, 0};
-    FigGenServices s = apFigGenServices();
-    s.aoIdxBoxScan = [](int32_t, const double*, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor) {
-        *n = 0;
-        if (max >= 2) {
-            keys[0] = 1;
-            keys[1] = 2;
-            *n = 2;
-        }
-        *cursor = 0;
-        return int32_t{0};
-    };
-    apSetFigGenServices(&s);
+    figgentest::showBoxes(1, {{1, -50, 0, 500, 0}, {2, 10, 10, 20, 10}});
     kv::figgen::SolidHooks sh{};
     sh.elementBox = [](int32_t, int32_t key, double* box) {
         const double inside[6] = {10, 10, 0, 20, 10, 0}, across[6] = {-50, 0, 0, 500, 0, 0};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -18,6 +19,8 @@
 #include "hlwad/stacks.h"
 #include "hlwaz/status.h"
 #include "kvtest/fresh.h"
+#include "view/boxcache.h"
+#include "view/boxquery.h"
 
 namespace figgentest {
 
@@ -449,6 +452,24 @@ inline kv::figgen::Hooks scriptedHooks()
     return h;
 }
 
+// Window w's drawn display boxes as the figure commands' box scan reads
+// them: one box record a key, with its x-y box.
+struct ShownBox {
+    int32_t key;
+    double x0, y0, x1, y1;
+};
+inline void showBoxes(int32_t w, const std::vector<ShownBox>& shown)
+{
+    std::vector<int32_t> records;
+    for (const ShownBox& b : shown) {
+        int32_t r[11] = {b.key};
+        const float box[6] = {float(b.x0), float(b.y0), 0.0f, float(b.x1), float(b.y1), 0.0f};
+        std::memcpy(r + 1, box, sizeof box);
+        records.insert(records.end(), r, r + 11);
+    }
+    ASSERT_EQ(kvview::boxBufferLoad(w, 2, records.data(), int32_t(shown.size())), 0);
+}
+
 // Fresh libraries, world work planes in every window, the kernel tolerance
 // at 0.001, the rows at their starting values, 3D.
 class GenHarness : public kvtest::Fresh {
@@ -479,6 +500,7 @@ protected:
         FigDimMode = 3;
         TextBoxSwitch = 0;
         kv::figgen::setHooks(nullptr);
+        kvview::boxCacheReset();
         Fresh::TearDown();
     }
     using Gen = int32_t (*)(int32_t*, int32_t*, double*, int32_t, int32_t*);

@@ -200,20 +200,17 @@ void boxOf(const Words& s, double* b)
     }
 }
 
-int32_t fakeScan(int32_t, const double* box, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor)
+// The fake drawing shown in a window: element i is key i + 1.
+void show(std::vector<Words> elements, int32_t window = 1)
 {
-    *n = 0;
-    const std::vector<Words>& e = drawing().elements;
-    for (size_t i = size_t(*cursor); i < e.size(); ++i) {
+    drawing().elements = std::move(elements);
+    std::vector<figgentest::ShownBox> boxes;
+    for (size_t i = 0; i < drawing().elements.size(); ++i) {
         double b[4];
-        boxOf(e[i], b);
-        if (b[0] > box[3] || b[2] < box[0] || b[1] > box[4] || b[3] < box[1]) continue;
-        if (*n >= max) break;
-        keys[(*n)++] = int32_t(i) + 1;
-        *cursor = int32_t(i) + 1;
+        boxOf(drawing().elements[i], b);
+        boxes.push_back({int32_t(i) + 1, b[0], b[1], b[2], b[3]});
     }
-    if (*n == 0 || size_t(*cursor) >= e.size()) *cursor = 0;
-    return 0;
+    figgentest::showBoxes(window, boxes);
 }
 
 int32_t fakeExpand(int32_t, int32_t number, double* buffer, int32_t capacity, int32_t* words, int32_t* state)
@@ -232,10 +229,7 @@ protected:
     {
         GenHarness::SetUp();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
-        drawing() = FakeDrawing{};
-        FigGenServices f = apFigGenServices();
-        f.aoIdxBoxScan = fakeScan;
-        apSetFigGenServices(&f);
+        show({});
         EditInputServices e = b0EditInputServices();
         e.aozdpxSame = fakeExpand;
         b0SetEditInputServices(&e);
@@ -272,7 +266,7 @@ const Words kRectangle = StreamBuilder().poly(10008, {0, 0, 100, 0, 100, 50, 0, 
 
 TEST_F(Loops, AClickInsideARectangleGivesItsOutlineCounterClockwise)
 {
-    drawing().elements = {kRectangle};
+    show({kRectangle});
     Words out;
     ASSERT_EQ(trace(50, 25, out), 0);
     ASSERT_EQ(out.size(), 16u);
@@ -290,7 +284,7 @@ TEST_F(Loops, AClickInsideARectangleGivesItsOutlineCounterClockwise)
 
 TEST_F(Loops, TheInnerOfTwoNestedRectanglesAndSegmentsDrawnApart)
 {
-    drawing().elements = {kRectangle, StreamBuilder().poly(10008, {20, 10, 80, 10, 80, 40, 20, 40, 20, 10}).build()};
+    show({kRectangle, StreamBuilder().poly(10008, {20, 10, 80, 10, 80, 40, 20, 40, 20, 10}).build()});
     Words out;
     ASSERT_EQ(trace(50, 25, out), 0);
     ASSERT_EQ(out.size(), 16u);
@@ -304,8 +298,8 @@ TEST_F(Loops, TheInnerOfTwoNestedRectanglesAndSegmentsDrawnApart)
     EXPECT_EQ(Words(out.begin() + 4, out.begin() + 7), (Words{0, 50, 0}));
 
     // Four segments drawn one by one, each running past the corners.
-    drawing().elements = {StreamBuilder().seg(-10, 0, 110, 0).build(), StreamBuilder().seg(100, -10, 100, 60).build(),
-                          StreamBuilder().seg(110, 50, -10, 50).build(), StreamBuilder().seg(0, 60, 0, -10).build()};
+    show({StreamBuilder().seg(-10, 0, 110, 0).build(), StreamBuilder().seg(100, -10, 100, 60).build(),
+          StreamBuilder().seg(110, 50, -10, 50).build(), StreamBuilder().seg(0, 60, 0, -10).build()});
     ASSERT_EQ(trace(50, 25, out), 0);
     ASSERT_EQ(out.size(), 16u);
     EXPECT_EQ(Words(out.begin() + 1, out.end()), (Words{100, 50, 0, 0, 50, 0, 0, 0, 0, 100, 0, 0, 100, 50, 0}));
@@ -313,7 +307,7 @@ TEST_F(Loops, TheInnerOfTwoNestedRectanglesAndSegmentsDrawnApart)
 
 TEST_F(Loops, NoLoopAroundThePointGivesNoWords)
 {
-    drawing().elements = {kRectangle};
+    show({kRectangle});
     Words out;
     EXPECT_EQ(trace(200, 200, out), 0);
     EXPECT_TRUE(out.empty()) << "nothing above the point";
@@ -324,7 +318,7 @@ TEST_F(Loops, NoLoopAroundThePointGivesNoWords)
 
 TEST_F(Loops, ACircleGivesItsCircle)
 {
-    drawing().elements = {StreamBuilder().circle(10, 0, 0, 0, 10, 0.5).build()};
+    show({StreamBuilder().circle(10, 0, 0, 0, 10, 0.5).build()});
     Words out;
     ASSERT_EQ(trace(1, 2, out), 0);
     ASSERT_EQ(out.size(), 15u);
@@ -336,7 +330,7 @@ TEST_F(Loops, ACircleGivesItsCircle)
 
 TEST_F(Loops, FailuresPutTheSettingsBack)
 {
-    drawing().elements = {kRectangle};
+    show({kRectangle});
     Words out;
     EXPECT_EQ(trace(50, 25, out, 12), 1) << "the output cannot hold the loop";
     EXPECT_TRUE(out.empty());
@@ -345,7 +339,7 @@ TEST_F(Loops, FailuresPutTheSettingsBack)
 
 TEST_F(Loops, TheCommandWrapsTheLoopIntoAFace)
 {
-    drawing().elements = {kRectangle};
+    show({kRectangle});
     std::vector<double> buffer(200, -7);
     int32_t source = 0, event = 0, words = -1;
     rec().events.assign({{-1, 10, 50, 25}, {-1, 1, 200, 200}, {-1, 1, 50, 25}});
@@ -360,6 +354,7 @@ TEST_F(Loops, TheCommandWrapsTheLoopIntoAFace)
     EXPECT_GE(rec().guideClears, 1);
 
     rec().windowKinds[2] = 1;
+    show({kRectangle}, 2);
     rec().events.assign({{-2, 1, 50, 25}});
     ASSERT_EQ(apcloop(1, &source, &event, buffer.data(), 200, &words), 0);
     ASSERT_EQ(words, 12);
@@ -368,6 +363,7 @@ TEST_F(Loops, TheCommandWrapsTheLoopIntoAFace)
 
     rec().messages.clear();
     rec().viewFunctions[3] = 5;
+    show({kRectangle}, 3);
     rec().lastPointState = 0;
     rec().events.assign({{-3, 1, 50, 25}, {-1, 3}});
     ASSERT_EQ(apcloop(1, &source, &event, buffer.data(), 200, &words), 0);
@@ -375,6 +371,7 @@ TEST_F(Loops, TheCommandWrapsTheLoopIntoAFace)
     EXPECT_EQ(rec().messages, (std::vector<int32_t>{69}));
 
     rec().messages.clear();
+    show({kRectangle});
     rec().events.assign({{-1, 1, 50, 25}});
     ASSERT_EQ(apcloop(1, &source, &event, buffer.data(), 16, &words), 0);
     EXPECT_EQ(words, 0);

@@ -178,7 +178,7 @@ TEST_F(ParamTable, AGridButtonChoosesThePointOfTheVariantShown)
 TEST_F(ParamTable, EveryGeneratorSlotStartsOnItsDefaultButTheSegment)
 {
     const std::vector<std::string> names = kv::lateNames(kv::unboundEntries(apFigGenServices()));
-    EXPECT_EQ(names.size(), 71u) << "62 generator slots and nine services";
+    EXPECT_EQ(names.size(), 70u) << "62 generator slots and eight services";
     EXPECT_EQ(std::count(names.begin(), names.end(), "apSegment"), 0);
     EXPECT_EQ(names.front(), "appnt1");
     EXPECT_EQ(names.back(), "agblbv");
@@ -199,11 +199,6 @@ TEST_F(ParamTable, TheServicesStartOnTheirNeutralDefaults)
     s.awWorkPlaneVecToCoordSys(3, v, 2, 1, out);
     EXPECT_EQ(std::vector<double>(out, out + 6), std::vector<double>(v, v + 6)) << "the identity plane";
     EXPECT_EQ(s.bwGetGuideTrack(), 0);
-    const double box[6] = {0, 0, 0, 1, 1, 0};
-    int32_t keys[4], n = -1, cursor = 5;
-    EXPECT_EQ(s.aoIdxBoxScan(1, box, keys, 4, &n, &cursor), 0);
-    EXPECT_EQ(n, 0) << "no element found";
-    EXPECT_EQ(cursor, 0);
     int32_t source = -1, code = 1, words = -1;
     double path[8];
     EXPECT_EQ(s.apipl(&source, &code, path, 8, &words), 2) << "no path input yet";

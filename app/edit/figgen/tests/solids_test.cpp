@@ -54,7 +54,13 @@ std::set<std::string> gMenus;     // the menus the database holds
 std::vector<std::string> gPerformed;
 int32_t gPopups = 0;
 std::map<int32_t, std::vector<double>> gBoxes;  // element boxes by key
-std::vector<int32_t> gScan;                     // what the index scan finds
+// What the box scan finds in a window: the keys with boxes over everything.
+void scanFinds(const std::vector<int32_t>& keys, int32_t window = 1)
+{
+    std::vector<figgentest::ShownBox> shown;
+    for (const int32_t k : keys) shown.push_back({k, -1e9, -1e9, 1e9, 1e9});
+    figgentest::showBoxes(window, shown);
+}
 std::map<int32_t, std::vector<double>> gFaces;  // the face under a pick
 int32_t gSwitchStatus = 0;
 
@@ -83,7 +89,6 @@ protected:
         gPerformed.clear();
         gPopups = 0;
         gBoxes.clear();
-        gScan.clear();
         gFaces.clear();
         gSwitchStatus = 0;
         SourceElementList.count = 0;
@@ -180,15 +185,6 @@ protected:
             return gSwitchStatus;
         };
         kv::figgen::setSolidHooks(&s);
-        FigGenServices f = apFigGenServices();
-        f.aoIdxBoxScan = [](int32_t, const double*, int32_t* keys, int32_t max, int32_t* n, int32_t* cursor) {
-            *n = 0;
-            for (const int32_t k : gScan)
-                if (*n < max) keys[(*n)++] = k;
-            *cursor = 0;
-            return int32_t{0};
-        };
-        apSetFigGenServices(&f);
     }
     void TearDown() override
     {
@@ -550,7 +546,7 @@ TEST_F(Widths, ZeroWidthsLoseNoKeyAndABoxServesTheLastFirst)
         gBoxes[k] = {1, 1, 0, 9, 9, 0};
     }
     gBoxes[6] = {1, 1, 0, 90, 9, 0};  // crosses the box
-    gScan = {1, 6, 2, 3};
+    scanFinds({1, 6, 2, 3});
     ASSERT_EQ(width({at(1, 0, 0), at(4, 50, 50)}), 0);
     EXPECT_EQ(pendingCount_, 2);
     ASSERT_EQ(words_, 7 + 6);
@@ -571,7 +567,7 @@ TEST_F(Widths, ABoxKeepsOnlyAcceptedKeysUpToCapacity)
     rec().geometry[2] = {makeHeader(2, 3), 0, 0, 0};  // not a line figure
     rec().geometry[3] = polyline(6, {0, 0, 0, 3, 0, 0});
     rec().geometry[4] = polyline(6, {0, 0, 0, 4, 0, 0});
-    gScan = {1, 2, 3, 4};
+    scanFinds({1, 2, 3, 4});
     int32_t keys[3] = {}, count = 0;
     rec().events = {at(1, 0, 0), at(4, 50, 50)};
     ASSERT_EQ(apgtid(2, &source_, &event_, keys, 3, &count), 0);
@@ -906,7 +902,7 @@ TEST_F(WallOutlines, AClickReleasedInPlaceDeliversTheWallAndTheFacesBoundary)
 
 TEST_F(WallOutlines, ABoxOverThreeWallsGivesThreeOutlinesLastFoundFirst)
 {
-    gScan = {1, 9, 2, 3};
+    scanFinds({1, 9, 2, 3}, 2);
     gBoxes[9] = {1, 1, 0, 9, 9, 0};
     ASSERT_EQ(wall({in2(1, 0, 0), in2(4, 50, 50)}), 0);
     ASSERT_EQ(words_, 13);

@@ -100,7 +100,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
     X(awWorkPlaneVecToCoordSys, 29) \
     X(bwGetGuideTrack, 29)          \
     X(bwSetGuideTrack, 29)          \
-    X(aoIdxBoxScan, 43)             \
     X(apipl, 26)                    \
     X(agblbv, 28)
 
@@ -117,10 +116,6 @@ typedef int32_t (*ApGenerator)(const struct ApGenCall* call);
 // are (the identity plane).
 // bwGetGuideTrack / bwSetGuideTrack: the point input's guide tracking.
 // Default: off, nothing.
-// aoIdxBoxScan (window, box of 6 doubles, keys, max, *n, *cursor): the next
-// elements (at most max) of the window's element index whose boxes overlap
-// box's x and y range, in index order, resuming at *cursor (0 starts; not 0
-// on return while more may follow); 0. Default: no element found.
 // apipl (source, event, path buffer, capacity in doubles, *words): the path
 // input's command line; the last event and the path element. Default: 2,
 // no path.
@@ -197,8 +192,6 @@ struct FigGenServices {
     void (*awWorkPlaneVecToCoordSys)(int32_t window, const double* vectors, int32_t n, int32_t system, double* out);
     int32_t (*bwGetGuideTrack)(void);
     void (*bwSetGuideTrack)(int32_t on);
-    int32_t (*aoIdxBoxScan)(int32_t window, const double* box, int32_t* keys, int32_t max, int32_t* n,
-                            int32_t* cursor);
     int32_t (*apipl)(int32_t* source, int32_t* code, double* path, int32_t capacity, int32_t* words);
     int32_t (*agblbv)(double a, double b, const double* normal, const double* curve, double* out, int32_t capacity,
                       int32_t* written);
