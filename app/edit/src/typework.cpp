@@ -132,6 +132,23 @@ bool addReferrers(Notice& n, KeyList& list, int32_t e)
     return r.empty() || n.add(list, r.data(), static_cast<int32_t>(r.size()));
 }
 
+// The elements the keys hang from (relation 7) that are not keys: their
+// display shows their attached elements (a wall its openings' holes), so a
+// change of an attached element redraws them too.
+std::vector<int32_t> attachParents(const Notice& n)
+{
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < n.count; ++i)
+        for (int32_t p : partners(n.keys[i], 7))
+            if (p > 0 && !n.isKey(p)) out.push_back(p);
+    return out;
+}
+
+bool addAll(Notice& n, KeyList& list, const std::vector<int32_t>& ids)
+{
+    return ids.empty() || n.add(list, ids.data(), static_cast<int32_t>(ids.size()));
+}
+
 int32_t refuseDeletion(Notice& n)
 {
     if (kv::schedule::api().ckDeleteGuard(n.keys, n.count) != 0) return n.failWith(25, 4402);
@@ -151,15 +168,19 @@ int32_t deleted(Notice& n)
     if (const int32_t r = refuseDeletion(n); r != 0) return r;
     ScopeKeys scope;
     AttachFlagsOff off({3});
+    // Read before the links go with the elements.
+    const std::vector<int32_t> parents = attachParents(n);
     switch (n.subType) {
     case 3:
         b4RestoreLinks(n.journal ? *n.journal : 0);
-        return n.add(n.created, n.keys, n.count) ? 0 : 9;
+        if (!n.add(n.created, n.keys, n.count)) return 9;
+        return addAll(n, n.redraw, attachParents(n)) ? 0 : 9;
     case 1:
         if (b4DeleteTree(n.keys, n.count) != 0) return n.failWith(16, 10044);
-        return 0;
+        return addAll(n, n.redraw, parents) ? 0 : 9;
     default: break;
     }
+    if (!addAll(n, n.redraw, parents)) return 9;
     // 2 and 99: the figures' display goes; 99 takes the elements out of
     // their cells, 2 detaches them into a journal.
     std::vector<int32_t> figures;
@@ -234,6 +255,8 @@ int32_t moved(Notice& n)
     }
     for (int32_t i = 0; i < n.count; ++i)
         if (!addReferrers(n, n.redraw, n.keys[i])) return 9;
+    // The recheck below then drops an attachment the move took away.
+    if (!addAll(n, n.redraw, attachParents(n))) return 9;
     if (const int32_t r = maintainReferences(n, n.subType - 1); r != 0) return r;
     b0AttachRecheck(n.redraw.keys, n.redraw.count);
     return 0;
@@ -276,6 +299,7 @@ int32_t modified(Notice& n)
     if (n.subType == 2 && !n.add(n.redraw, n.keys, n.count)) return 9;
     for (int32_t i = 0; i < n.count; ++i)
         if (!addReferrers(n, n.redraw, n.keys[i])) return 9;
+    if (!addAll(n, n.redraw, attachParents(n))) return 9;
     return maintainReferences(n, n.subType - 1);
 }
 
@@ -415,7 +439,8 @@ int32_t b0MemberRefsUnshare(const int32_t* keys, int32_t count)
         a7MemberRefs(member, refs.data(), kMostRefs, &got, &cursor);
         refs.resize(static_cast<size_t>(std::clamp(got, 0, kMostRefs)));
         for (const int32_t ref : refs) {
-            if (ref <= 0 || m_a4vc(ref) <= 0) continue;
+            // A placed part's key is no figure and has no owners to count.
+            if (ref <= 0 || m_a4vc(ref) <= 0 || m_a4gcc(ref) != 10) continue;
             // Owners one at a time: a second one makes the figure shared.
             int32_t owners = 0, owner = 0, n = 0, at = 0;
             do {

@@ -11,6 +11,7 @@
 #include "db/figurewrite.h"
 #include "db/kindtables.h"
 #include "db/readsettings.h"
+#include "db/sharedmembers.h"
 #include "edit/notice.h"
 #include "edit/redraw.h"
 #include "edit/services.h"
@@ -443,6 +444,128 @@ TEST_F(NoticeDrawing, ADeletedReferenceIsReleasedWithoutReadingItsRecords)
     EXPECT_EQ(m_a2qdmg(db_->id()), 0);
     aqGuideRefSlots() = GuideRefSlots{};
     b0SetEditServices(nullptr);
+}
+
+// The keys each redraw of the display update was given.
+std::vector<int32_t>& redrawn()
+{
+    static std::vector<int32_t> keys;
+    return keys;
+}
+// The attachment check's answer for every attached element.
+std::vector<int32_t> linked(int32_t e, int32_t r)
+{
+    std::vector<int32_t> out(16);
+    int32_t n = 0, cursor = 0;
+    m_a4sf(e, r, out.data(), 16, &n, &cursor);
+    out.resize(size_t(std::max(n, 0)));
+    return out;
+}
+int32_t& overlapFlag()
+{
+    static int32_t flag = 1;
+    return flag;
+}
+
+// An element hung from another (an opening from its wall): every change of
+// it redraws the element it hangs from, whose display shows it; a deletion
+// takes the link away, a move that leaves the boxes apart drops it.
+TEST_F(NoticeDrawing, AChangedAttachedElementRedrawsTheElementItHangsFrom)
+{
+    EditServices s = b0EditServices();
+    s.aordk = [](const int32_t* keys, int32_t count, int32_t*, int32_t*) {
+        redrawn().insert(redrawn().end(), keys, keys + count);
+        return int32_t{0};
+    };
+    s.bgpchk = [](int32_t, const int32_t*, int32_t n, int32_t, int32_t* flags) {
+        std::fill(flags, flags + n, overlapFlag());
+        return int32_t{0};
+    };
+    b0SetEditServices(&s);
+    auto keys = elements(4, 4);
+    ASSERT_EQ(keys.size(), 3u);
+    const int32_t wall = keys[0], opening = keys[1], other = keys[2];
+    auto redrew = [](int32_t key) { return std::count(redrawn().begin(), redrawn().end(), key) == 1; };
+    auto children = [](int32_t e) { return linked(e, 8); };
+    m_a4l(opening, 7, wall, 8);
+    const double v[3] = {10, 0, 0};
+
+    struct Case {
+        const char* what;
+        int32_t (*send)(int32_t*);
+    };
+    const Case kept[] = {
+        {"modified", [](int32_t* k) { return b0ceModified(k, 1); }},
+        {"referrers only", [](int32_t* k) { return b0ceModified1(k, 1); }},
+        {"moved, still inside",
+         [](int32_t* k) {
+             const double by[3] = {10, 0, 0};
+             return b0ceMoved(k, 1, 1, by);
+         }},
+    };
+    for (const Case& c : kept) {
+        redrawn().clear();
+        int32_t key = opening;
+        EXPECT_EQ(c.send(&key), 0) << c.what;
+        EXPECT_TRUE(redrew(wall)) << c.what;
+        EXPECT_FALSE(redrew(other)) << c.what;
+        EXPECT_EQ(children(wall), std::vector<int32_t>{opening}) << c.what;
+    }
+
+    // Moved out of the wall: redrawn whole, the link gone.
+    overlapFlag() = 0;
+    redrawn().clear();
+    EXPECT_EQ(b0ceMoved(&keys[1], 1, 1, v), 0);
+    EXPECT_TRUE(redrew(wall));
+    EXPECT_TRUE(children(wall).empty());
+    EXPECT_TRUE(linked(opening, 7).empty());
+    overlapFlag() = 1;
+
+    // Deleted: the wall is redrawn and keeps no link to it.
+    m_a4l(opening, 7, wall, 8);
+    redrawn().clear();
+    EXPECT_EQ(b0ceDeleted(&keys[1], 1), 0);
+    EXPECT_EQ(m_a4vc(opening), 0);
+    EXPECT_EQ(m_a4vc(wall), 1);
+    EXPECT_TRUE(redrew(wall));
+    EXPECT_TRUE(children(wall).empty());
+
+    // Deleted with the element it hangs from: nothing left to redraw.
+    m_a4l(other, 7, wall, 8);
+    redrawn().clear();
+    int32_t both[2] = {wall, other};
+    EXPECT_EQ(b0ceDeleted(both, 2), 0);
+    EXPECT_TRUE(redrawn().empty());
+    b0SetEditServices(nullptr);
+}
+
+// A placed part (a point member whose key at data word 5 is the part's
+// element-type record, which has no default relation) moved and re-filed:
+// the shared-member search and the unsharing pass it over and the drawing
+// stays sound.
+TEST_F(NoticeDrawing, MovingAndRefilingAPlacedPartLeaveTheDatabaseSound)
+{
+    auto keys = elements(4, 4);
+    ASSERT_GE(keys.size(), 3u);
+    const int32_t part = keys[2];
+    ASSERT_EQ(m_a4gcc(part), 2);
+    if (const int32_t f = figureOf(keys[0]); f > 0) m_a4d(keys[0], 5, f, 0);
+    int32_t placed = 0;
+    ASSERT_EQ(m_a4cd(&placed), 0);
+    m_a4pci1(placed, 1);
+    m_a4pci2(placed, 100);
+    const int32_t words[6] = {0, 0, 0, 0, part, 1};
+    m_a4pdn(placed, 1, 6, words);
+    m_a4l(keys[0], 5, placed, 0);
+    int32_t shared[4] = {}, n = 0;
+    EXPECT_EQ(a7SharedMembers(placed, shared, 4, &n), 1);
+    EXPECT_EQ(m_a2qdmg(db_->id()), 0);
+    const double v[3] = {10, 0, 0};
+    EXPECT_EQ(b0ceMoved(&keys[0], 1, 1, v), 0);
+    EXPECT_EQ(m_a2qdmg(db_->id()), 0);
+    EXPECT_EQ(b0ceRelinkD(&keys[0], 1), 0);
+    EXPECT_EQ(m_a2qdmg(db_->id()), 0);
+    EXPECT_EQ(m_a4vc(part), 1);
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ int32_t abRunPartProgram(const double* words, int32_t n, int32_t figure, int32_t
     // A primitive's own data is the view's text, never values: it runs with
     // the part's; words without its header are the values placed.
     int32_t count = words != nullptr ? std::max(n, 0) : 0;
+    // A part with figure parameters takes its placement's values from its
+    // figures, never as the variables' words.
+    if (m_a4gci3(part) == 1) count = 0;
     if (count > 0) {
         int32_t header[2];
         std::memcpy(header, words, sizeof header);

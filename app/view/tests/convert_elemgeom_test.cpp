@@ -263,6 +263,32 @@ TEST_F(ElemGeom, AViewCodeBelowZeroReadsTheElementsOwnFigure)
     EXPECT_EQ(state, 0);
 }
 
+// The overlap check (-3) sees an opening element (one with a relation-14
+// record, as a wall's cut reads it) by its part's opening body (-1); another
+// placement of the part is not seen by that body.
+TEST_F(ElemGeom, TheOverlapCheckSeesAnOpeningByTheBodyItCuts)
+{
+    const Words body = line3(0, 0, 2, 2);
+    const int32_t part = figure(48);
+    link(part, 5, composite(line3(0, 0, 1, 1)), 0);
+    link(part, 14, composite(body), 0);
+    for (const bool opening : {false, true}) {
+        const int32_t elem = figure(48);
+        const int32_t member = composite({ints(100, 16), ints(part, 0), 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1});
+        link(elem, 5, member, 0);
+        if (opening) link(elem, 14, member, 0);
+        Words out(400);
+        int32_t key = 0, n = 0, state = 0, total = 0;
+        do {
+            ASSERT_EQ(aoElemGeomByView(elem, -3, &key, out.data() + total, 400 - total, &n, &state), 0);
+            total += std::abs(n);
+        } while (state != 0 && total < 400);
+        const bool seen =
+            std::search(out.begin(), out.begin() + total, body.begin(), body.end()) != out.begin() + total;
+        EXPECT_EQ(seen, opening) << opening;
+    }
+}
+
 TEST_F(ElemGeom, ModelBoxOfAnElement)
 {
     const int32_t rec = composite(cat({line3(-1, 2, 3, 4), line3(0, 0, 5, 1)}));
@@ -411,6 +437,5 @@ TEST_F(ElemGeom, ACutGroupIntersectsAndSubtractsOrInModeTwoSubtractsOnly)
     EXPECT_EQ(Words(out.begin(), out.begin() + n), stream);
     aoSetCurrentCut(0);
 }
-
 
 }  // namespace convert_elemgeom_test

@@ -262,6 +262,53 @@ TEST_F(PartWalk, AProgramPrimitiveRunsItsPartProgramOrFailsWithNoLevelOpen)
     EXPECT_EQ(pieces.back().status, 1);
 }
 
+// Two placements of one parametric part at two widths, and one that carries
+// no values: a placement with values of its own (flag byte 1 of word 2, the
+// words after the placement) runs the part's program with them, the other
+// with the part's own.
+TEST_F(PartWalk, APlacementsOwnValuesReachItsPartsProgram)
+{
+    kindTables();
+    const int32_t p = figure(48), primitive = figure(131, {0, 0, 0, 0});
+    link(p, 26, primitive, 0);
+    PartsApi s{};
+    // The first value word is the width drawn; the primitive's own text
+    // (code 131 first) stands for the part's stored width, 1000.
+    s.runPartProgram = [](const double* words, int32_t n, int32_t, int32_t, int32_t* reprView, double* out,
+                          int32_t capacity, int32_t* len) -> int32_t {
+        const int32_t width = n < 1 || lo(words[0]) % 10000 == 131 ? 1000 : lo(words[0]);
+        const Words made = line3(0, 0, width, 0);
+        if (capacity < int32_t(made.size())) return 1;
+        std::copy(made.begin(), made.end(), out);
+        *len = int32_t(made.size());
+        *reprView = 1;
+        return 0;
+    };
+    kv::lateTable<PartsApi>().install(&s);
+    auto placed = [&](std::vector<double> values) {
+        Words m = pointMember(p, 0, 0, 0);
+        m[0] = ints(100, 16 + int32_t(values.size()));
+        m[1] = ints(p, values.empty() ? 0 : 1);
+        m.insert(m.end(), values.begin(), values.end());
+        return m;
+    };
+    const struct {
+        Words member;
+        double width;
+    } cases[] = {
+        {placed({ints(900, 600)}), 900},
+        {placed({ints(500, 600), ints(0, 0)}), 500},
+        {placed({}), 1000},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Piece> pieces = walk(c.member);
+        ASSERT_EQ(pieces.size(), 2u) << c.width;
+        EXPECT_EQ(pieces[0].status, 0) << c.width;
+        EXPECT_EQ(pieces[0].words, line3(0, 0, c.width, 0)) << c.width;
+        EXPECT_EQ(aoMemberDepth(), 0);
+    }
+}
+
 // While an element is displayed, the pieces of a part whose group has an
 // override in the window come between the override's push and its pull.
 TEST_F(PartWalk, PiecesOfADisplayedElementAreBracketedByTheirGroupsOverride)

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int32_t kBatch = 100;
+constexpr int32_t kFigureType = 10;
 
 // Every key the member places, read in batches until the cursor ends.
 std::vector<int32_t> placed(int32_t figure)
@@ -40,7 +41,10 @@ int32_t a7SharedMembers(int32_t figure, int32_t* figures, int32_t capacity, int3
     const int32_t home = m_a4gokk(figure);
     std::vector<int32_t> found;
     for (const int32_t key : placed(figure)) {
-        if (key <= 0 || m_a4vc(key) <= 0) continue;
+        // Only figure records are owned through the default relation; a
+        // placed part's key (a point member's) has no such relation, and
+        // reading it would mark the database damaged.
+        if (key <= 0 || m_a4vc(key) <= 0 || m_a4gcc(key) != kFigureType) continue;
         std::vector<int32_t> batch(kBatch);
         int32_t cursor = 0;
         do {

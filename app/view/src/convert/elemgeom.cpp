@@ -397,6 +397,8 @@ int32_t geomCore(int32_t key, int32_t rec, int32_t view, int32_t* viewFuncOut, i
     return 0;
 }
 
+constexpr int32_t kOverlapView = -3, kOpeningBodyView = -1, kOpeningRelation = 14;
+
 // The record that shows elem for view function f. A code below 0 (the
 // overlap check's, a part's store) asks for the element's own display
 // record through the default relation, which no window function names.
@@ -512,6 +514,10 @@ int32_t aoElemGeomByView(int32_t elem, int32_t view, int32_t* keyOut, double* ou
         *keyOut = 0;
         return 0;
     }
+    // The overlap check sees an opening element as the body it cuts out:
+    // its part has no form of that function, and the body is what meets
+    // the wall it stands in.
+    if (view == kOverlapView && elem > 0 && m_a4sf1(elem, kOpeningRelation) > 0) view = kOpeningBodyView;
     int32_t vf = 0;
     return aoElemGeomCore(elem, repr, view, &vf, keyOut, out, capacity, nullptr, 0, written, state);
 }

@@ -25,6 +25,9 @@ struct MemberLevel {
     Frame12 workFrame = kIdentityFrame, accSaved = kIdentityFrame;
     // The member's own placement, before the saved work frame is composed.
     Frame12 placement = kIdentityFrame;
+    // A point member's own parameter words (two 32-bit words an 8-byte
+    // word), which its part's programs run with in place of the part's.
+    std::vector<double> values;
 };
 
 struct MemberLevelStack {

@@ -299,6 +299,10 @@ int32_t pushLevel(const double* w, int32_t n, int32_t* viewFunc, int32_t* attrWo
         const std::vector<double> pm = pointMember3d(m, kvview::count32(m) + 1, twoD);
         if (pm.size() < 14) return kv::fail(2);
         pointMemberSetup(pm, twoD, viewFunc);
+        if (code == 100 && byteOf(kvview::count32(m + 1), 0) == 1) {
+            const int32_t fixed = twoD ? 10 : 17, end = kvview::count32(m) + 1;
+            if (end > fixed) l->values.assign(m + fixed, m + end);
+        }
         f = kvview::code32(pm.data() + 1);
         std::copy(pm.begin() + 2, pm.begin() + 14, P.begin());
     } else if (code == 159) {

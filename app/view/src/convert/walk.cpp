@@ -199,15 +199,35 @@ private:
     std::array<int32_t, 38> saved_{};
 };
 
+// The parameter words of the placement that shows level L's part: the
+// innermost point member's own, none when it carries none.
+const std::vector<double>* placedValues(int32_t L)
+{
+    const kvview::MemberLevelStack& s = memberStack();
+    for (int32_t k = std::min(L, s.depth - 1); k >= 0; --k) {
+        const kvview::MemberLevel& l = s.levels[size_t(k)];
+        if (fold(std::abs(l.code)) != 100) continue;
+        return l.values.empty() ? nullptr : &l.values;
+    }
+    return nullptr;
+}
+
 // A program primitive: its part program run into display input, converted
 // into display records.
-int32_t programPiece(int32_t figure, int32_t repr, int32_t vf, double* buf, int32_t room, int32_t* n, int32_t* reprView)
+int32_t programPiece(int32_t L, int32_t figure, int32_t repr, int32_t vf, double* buf, int32_t room, int32_t* n,
+                     int32_t* reprView)
 {
     *n = 0;
     std::vector<double> src;
     int32_t words = 0, cursor = 0;
     if (const int32_t st = readFigure(repr, src, words, cursor); st != 0)
         return st == 1 ? kv::fail(1) : kv::failFrom(st, 11);
+    // A placement with values of its own is drawn with them, not with the
+    // values its part keeps.
+    if (const std::vector<double>* values = placedValues(L)) {
+        src = *values;
+        words = int32_t(src.size());
+    }
     std::vector<double> made(size_t(std::max(room, 1)), 0.0);
     int32_t len = 0;
     {
@@ -585,8 +605,9 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
                         if (st != 0) return st;
                         w += opened;
                     }
-                    const int32_t st = rcode == 131 ? programPiece(fig, rep, vf, buffer + w, capacity - w, &n, &vfOut)
-                                                    : plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
+                    const int32_t st = rcode == 131
+                                           ? programPiece(L, fig, rep, vf, buffer + w, capacity - w, &n, &vfOut)
+                                           : plainPiece(window, fig, rep, buffer + w, capacity - w, &n, &more);
                     if (st != 0) return st;
                     if (const int32_t pl = placeByLineMemberFrame(buffer + w, capacity - w, n); pl != 0) return pl;
                     if (opened > 0) {
