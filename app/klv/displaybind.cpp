@@ -81,13 +81,10 @@ int32_t readIndex(int32_t n, int32_t* entries, int32_t capacity, int32_t* count)
     return total > capacity ? 1 : 0;
 }
 
-void registerIndex(int32_t n, const int32_t* entries, int32_t count)
-{
-    shellRegister(n, entries, count);
-}
+void registerIndex(int32_t n, const int32_t* entries, int32_t count) { shellRegister(n, entries, count); }
 
-int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity,
-                  int32_t* count, int32_t* cursor)
+int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity, int32_t* count,
+                  int32_t* cursor)
 {
     alesst(mode, kind, window, entries, capacity, count, cursor);
     return 0;
@@ -214,12 +211,6 @@ void bindModelDisplay()
     KV_BIND(solid, alesst, solidList);
     KV_BIND(solid, aoIdxListAll, solidListAll);
     a8SetSolidServices(&solid);
-}
-
-int32_t accelTool(int32_t* event)
-{
-    int32_t window = 0;
-    return aoAccelPanel(&window, event);
 }
 
 }  // namespace klvstart

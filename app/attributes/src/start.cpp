@@ -25,6 +25,7 @@
 #include "hlwaz/status.h"
 #include "layers/services.h"
 #include "view/table.h"
+#include "shell/toolrows.h"
 
 namespace kv::attributes {
 
@@ -39,6 +40,19 @@ HiddenMemos& hidden()
 {
     static HiddenMemos h;
     return h;
+}
+
+// The memos: a text or a linked file placed in the drawing; the attribute command.
+int32_t memoTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, const int32_t*)
+{
+    int32_t window = 0;
+    switch (sub) {
+    case 119: return arCmdMemo(&window, event);
+    case 122: return arCmdAttr(&window, event);
+    case 145: return arMemoText(&window, event);
+    case 146: return arMemoFile(&window, event);
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -177,6 +191,7 @@ void start()
         return arGetOrMakeAttrRecord(element, record);
     });
     kv::db::setFigureServices(&figures);
+    for (const int32_t sub : {119, 122, 145, 146}) kv::shell::registerTool(sub, memoTool);
 }
 
 }  // namespace kv::attributes

@@ -37,12 +37,18 @@
 #include "edit/seltable.h"
 #include "edit/services.h"
 #include "hlwaz/latebound.h"
+#include "input/guides.h"
 #include "input/services.h"
 #include "layers/services.h"
 #include "layers/table.h"
 #include "shell/inputbox.h"
 #include "shell/services.h"
 #include "view/removal.h"
+#include "shell/toolrows.h"
+#include "view/overlap.h"
+#include "view/redraw.h"
+#include "view/elembox.h"
+#include "view/highlight.h"
 
 namespace kv::edit {
 
@@ -76,6 +82,22 @@ void changeNotice(int32_t n)
     const int32_t saved = azerr;
     b0ceModified(&record, 1);
     azerr = saved;
+}
+
+// The figure change, and the automatic selection of attachments on or off
+// (placed by the pick's window).
+int32_t editTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
+{
+    switch (sub) {
+    case 140: return figureChangeTool(pick, event);
+    case 229: {
+        int32_t source = pick ? *pick : 0;
+        const int32_t r = b0AuxSelWindow(&source, event);
+        if (pick) *pick = source;
+        return r;
+    }
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -279,6 +301,39 @@ void start()
     EditInputServices projection = b0EditInputServices();
     KV_BIND(projection, aozdpxSame, aozdpxSame);
     b0SetEditInputServices(&projection);
+    for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
+    // The edit commands' deletes and changes free the auxiliary lines'
+    // references to what they removed.
+    EditServices references = b0EditServices();
+    KV_BIND(references, aqRefElemsDeleted, aqRefElemsDeleted);
+    KV_BIND(references, aqRefElemsChanged, aqRefElemsChanged);
+    b0SetEditServices(&references);
+    // Changed elements redrawn by their ids; the overlap check of created
+    // and changed elements.
+    EditServices display = b0EditServices();
+    KV_BIND(display, aordk, aordk);
+    KV_BIND(display, bgpchk, [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
+        return bgpchk(mode, element, candidates, n, results);
+    });
+    b0SetEditServices(&display);
+    // The edit inputs' element boxes and selection highlight.
+    EditInputServices boxes = b0EditInputServices();
+    KV_BIND(boxes, bgvbox, [](int32_t window, int32_t number, double* box) {
+        float view[6];
+        const int32_t s = bgvbox(window, number, view);
+        if (s == 0) std::copy(view, view + 6, box);
+        return s;
+    });
+    KV_BIND(boxes, aqElemBoxWin, aqElemBoxWin);
+    KV_BIND(boxes, aqElemBoxB, aqElemBoxB);
+    KV_BIND(boxes, aohlsd, aohlsd);
+    KV_BIND(boxes, aohlsdColour, aohlsdColour);
+    b0SetEditInputServices(&boxes);
+    // The edit commands take a changed figure's display records down before
+    // the figure is drawn again.
+    EditServices records = b0EditServices();
+    KV_BIND(records, aoDelDispRecs, aoDelDispRecs);
+    b0SetEditServices(&records);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

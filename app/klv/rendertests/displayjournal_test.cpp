@@ -51,7 +51,6 @@ int32_t f2i(float f)
 class DisplayUndo : public klvrender::DrawingWindows {
 protected:
     int32_t event = 0, pick = 0;
-    void bindSteps() override { klvstart::bindDisplayJournal(); }
     void command(int32_t number)
     {
         HostCommand c{};

@@ -9,7 +9,7 @@
 #include "layers/model.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
-#include "renderwords.h"
+#include "layers/start.h"
 
 namespace klv_renderwords_redisplay_test {
 namespace {
@@ -28,7 +28,7 @@ protected:
 // The redisplay takes every group of the model in list order.
 TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 {
-    klvstart::bindRenderWords();
+    kv::layers::start();
     std::vector<int32_t> redisplayed;
     gRedisplayed = &redisplayed;
     ShellServices shell = shellServices();

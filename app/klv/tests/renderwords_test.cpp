@@ -23,7 +23,9 @@
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
-#include "renderwords.h"
+#include "shell/start.h"
+#include "view/start.h"
+#include "viewshell.h"
 #include "view/checks.h"
 #include "view/glbind.h"
 #include "view/inputloop.h"
@@ -40,7 +42,9 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         ajResetState();
-        klvstart::bindRenderWords();
+        kv::view::start();
+        kv::shell::start();
+        klvstart::bindViewShell();
     }
     void TearDown() override
     {
