@@ -25,9 +25,7 @@
 // is listed by `klv --list-unbound`, what was bound where by
 // `klv --list-bindings`.
 #include "services.h"
-#include "convertbind.h"
 #include "displaybind.h"
-#include "displayjournal.h"
 #include "displayoverlay.h"
 #include "displaypicks.h"
 #include "figsetshell.h"
@@ -90,7 +88,6 @@ void start()
     bindScreen();
     bindModelDisplay();
     bindDisplayOverlay();
-    bindConversion();
     bindWindowAccess();
     bindNamedPlanes();
     bindViewSession();
@@ -100,7 +97,6 @@ void start()
     kv::edit::start();
     kv::figgen::start();
     kv::layers::start();
-    bindDisplayJournal();
     bindDisplayPicks();
     kv::shape::start();
     // The subsystems still to come, by number: each installs what it has

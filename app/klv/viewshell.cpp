@@ -23,16 +23,21 @@
 #include "shell/slots.h"
 #include "input/services.h"
 #include "shell/services.h"
+#include "shell/sessionparts.h"
 #include "shell/toolcmds.h"
 #include "shell/toolrows.h"
 #include "view/cursor.h"
 #include "view/dispswitch.h"
+#include "view/dispjournal.h"
+#include "view/members.h"
+#include "view/dispundo.h"
 #include "view/highlight.h"
 #include "view/listbuild.h"
 #include "view/partial.h"
 #include "view/rectquery.h"
 #include "view/redraw.h"
 #include "view/targets.h"
+#include "view/winindex.h"
 #include "view/sheetbind.h"
 #include "view/awmain.h"
 #include "view/griddialog.h"
@@ -221,6 +226,11 @@ void bindViewShell()
     KV_BIND(view, countClick, b1BackupClick);
     // The input loop stops when the journal moved past a command's mark.
     KV_BIND(view, journalMarkMoved, undo_watch_changed);
+    // Comment figures are the shell's.
+    KV_BIND(view, isCommentFig, b1IsCommentFig);
+    // The extension hook for part figures answers as absent itself when no
+    // user library provides it.
+    KV_BIND(view, dispGetZukei, hook_Disp_GetZukei);
     KV_BIND(view, temporaryFolder, [](char* folder, int32_t capacity) -> int32_t {
         int32_t length = 0;
         if (capacity < 2 || system_file_path("TEMPORARY", 9, folder, capacity - 1, &length) != 0 || length <= 0)
@@ -257,6 +267,11 @@ void bindViewShell()
     KV_BIND(shell, awEnumWins10, awEnumWins10);
     KV_BIND(shell, bwInitViewDefaults, awInitWinDefaults);
     KV_BIND(shell, awSetStartFlag, awSetStartFlag);
+    // The display journal's replay and the release of a window's index.
+    KV_BIND(shell, aoundo, [](int32_t direction, int32_t* words, int32_t n) { aoundo(direction, words, n); });
+    KV_BIND(shell, aleadt, aleadt);
+    // Leaving a session or a pick drops the member levels still open.
+    KV_BIND(shell, aoReleaseTempRecs, aoReleaseTempRecs);
     // The display's buffers, highlight switch, drag flag, index marks, list
     // drawing and batches, and record redisplay.
     KV_BIND(shell, aoFreeDisplayBuffers, aoFreeDisplayBuffers);

@@ -29,6 +29,7 @@
 #include "view/overlap.h"
 #include "view/boxcache.h"
 #include "view/pickfeed.h"
+#include "view/members.h"
 
 namespace kv::input {
 
@@ -172,6 +173,8 @@ void start()
     KV_BIND(picks, aoBoxBuffer, boxBuffer);
     KV_BIND(picks, aoElemGeometry, aoElemGeomWin);
     KV_BIND(picks, aoElemEntries, aoElemRecordsIn);
+    // A pick that ends releases the member levels and temporary records too.
+    KV_BIND(picks, aoReleaseTempRecs, aoReleaseTempRecs);
     aqSetInputServices(&picks);
 }
 

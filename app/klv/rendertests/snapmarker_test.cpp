@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "db/figurewrite.h"
-#include "displayjournal.h"
 #include "edit/start.h"
 #include "layers/start.h"
 #include "cmdlang/programs.h"

@@ -48,6 +48,7 @@
 #include "view/redraw.h"
 #include "view/table.h"
 #include "view/targets.h"
+#include "view/tempdisp.h"
 
 namespace kv::layers {
 
@@ -465,6 +466,9 @@ void start()
     LayerServices targets = b0LayerServices();
     KV_BIND(targets, aoDispPrepare, [](int32_t element) { aoDispPrepare(element); });
     b0SetLayerServices(&targets);
+    LayerServices keys = b0LayerServices();
+    KV_BIND(keys, aoElemDispKeys, aoElemDispKeys);
+    b0SetLayerServices(&keys);
 }
 
 }  // namespace kv::layers

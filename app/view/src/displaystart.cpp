@@ -16,6 +16,7 @@
 #include "graphics/services.h"
 #include "hlwaz/latebound.h"
 #include "view/attrset.h"
+#include "view/basegroup.h"
 #include "view/brepbox.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
@@ -29,6 +30,7 @@
 #include "view/partgroups.h"
 #include "view/erase.h"
 #include "view/highlight.h"
+#include "view/hlremove.h"
 #include "view/keyremove.h"
 #include "view/overlap.h"
 #include "view/listbuild.h"
@@ -39,6 +41,18 @@
 #include "view/repaint.h"
 #include "view/services.h"
 #include "view/targets.h"
+#include "view/tempdisp.h"
+#include "view/winindex.h"
+#include "db/figureread.h"
+#include "db/stream.h"
+#include "graphics/generators.h"
+#include "solid/services.h"
+#include "view/boxes.h"
+#include "view/geometry.h"
+#include "view/members.h"
+#include "view/override.h"
+#include "view/repr.h"
+#include "view/table.h"
 
 namespace kv::view {
 
@@ -78,6 +92,92 @@ int32_t indexPut(int32_t window, int32_t id, int32_t flags, float size)
 {
     const int32_t entry[5] = {id, 4, flags, std::bit_cast<int32_t>(size), 0};
     return aoIdxPutAll(window, entry, 1) == 0 ? 0 : 1;
+}
+
+// User hatching through the solid generators as they stand at the call: the
+// two-corner form has no continuation.
+int32_t userHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
+{
+    int32_t code = 0;
+    std::memcpy(&code, element, 4);
+    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
+    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+}
+
+// The first words of the record that represents an element in a view
+// function (a value above 10000 names window value - 10000 and takes its
+// function): 0; 2 no representing record, or one shorter than words.
+int32_t recordByView(int32_t, int32_t element, int32_t view, double* buffer, int32_t words)
+{
+    int32_t function = view;
+    if (view > 10000) function = awWinFunc(view - 10000);
+    if (function > 1000) function -= 1000;
+    int32_t used = 0, rec = 0;
+    const int32_t r = aoReprRecord(element, function, &used, &rec);
+    if ((r != 0 && r != 1) || rec <= 0 || words <= 0) return 2;
+    std::vector<double> figure(size_t(words) + 4000);
+    int32_t length = 0, cursor = 0;
+    const int32_t read = a7ReadFigure(rec, figure.data(), int32_t(figure.size()), &length, &cursor);
+    if ((read != 0 && read != 1) || length < words) return 2;
+    std::memcpy(buffer, figure.data(), size_t(words) * 8);
+    return 0;
+}
+
+// The box cache's member layouts and world boxes (statuses the cache reads).
+int32_t member3d(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (words < 1) return 1;
+    const int32_t count = kv::db::headerCount(member);
+    if (count < 0 || count + 1 > words || count + 9 > capacity) return 1;
+    aoMember2Dto3D(member, out);
+    *outWords = kv::db::headerCount(out) + 1;
+    return *outWords <= capacity ? 0 : 1;
+}
+int32_t boxToWorld(int32_t dim, const double* cs, const float* in, float* out)
+{
+    aoBoxToWorld(dim, cs, in, out);
+    return 0;
+}
+
+// The display geometry of an element for a view, all its pieces in one
+// buffer: 0; 1 the buffer cannot hold them; else the conversion's status.
+int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t state = 0, total = 0;
+    do {
+        int32_t key = 0, n = 0;
+        const int32_t st = aoElemGeomByView(element, view, &key, buffer + total, capacity - total, &n, &state);
+        if (st != 0) {
+            if (state != 0) aoReleaseTempRecs();
+            return st;
+        }
+        total += n;
+        if (state != 0 && total >= capacity) {
+            aoReleaseTempRecs();
+            return 1;
+        }
+    } while (state != 0);
+    *words = total;
+    return 0;
+}
+
+// The override data of an element's entry in window w: the override number
+// kept in the upper half of the entry's flags.
+int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, key, entry, &found);
+    const int32_t number = found ? int32_t(uint32_t(entry[2]) >> 16) : 0;
+    if (number == 0) return 1;
+    std::vector<double> buf(size_t(std::max(capacity, 0)));
+    int32_t n = 0;
+    if (aoReadIdxData(number, buf.data(), capacity, &n) != 0) return 1;
+    std::memcpy(data, buf.data(), size_t(n) * 8);
+    *words = n;
+    return 0;
 }
 
 }  // namespace
@@ -131,12 +231,43 @@ void startDisplay()
     // 12) and part groups after an entry swap (mode 0, the collecting form)
     // or an override change (mode 1, members in full).
     KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
+    // Window rebuilds, highlight removal, registered temporaries, the
+    // highlight overlay and the split of a cut group.
+    KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
+    KV_BIND(view, aohlrd, [](int32_t key) { aohlrd(&key, 1); });
+    KV_BIND(view, tempFigure, AODPP1);
+    KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
+    KV_BIND(view, hlOverlay,
+            [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
+    KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
+    // The display conversion's colours, user hatching, member layouts,
+    // world boxes, work boxes and override data.
+    KV_BIND(view, aoElemColour, aoElemColour);
+    KV_BIND(view, agdhatu, userHatching);
+    KV_BIND(view, member2Dto3D, member3d);
+    KV_BIND(view, boxToWorld, boxToWorld);
+    KV_BIND(view, algwbo, algwbo);
+    KV_BIND(view, readOverrideData, overrideData);
     awSetViewServices(&view);
+
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, aoElemRecordByView, recordByView);
+    KV_BIND(solid, aoElemGeomByView, geometryByView);
+    a8SetSolidServices(&solid);
+    // The base figure group drawn again at the new scale for every window.
+    aoSetBaseRebuild(
+        [](int32_t w, int32_t word8, int32_t record, int32_t word10) { aobdsp(w, word8, record, word10, 11); });
 
     // The figure store's element box, and the part groups the layer
     // display's switches refresh.
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, elementBox, aqElemBoxA);
+    // The figure store turns the display journal off around its own work.
+    KV_BIND(figures, setNoJournal, aoSetNoJournal);
+    KV_BIND(figures, highlight, [](const int32_t* ids, int32_t n, int32_t on) {
+        if (on) aohls(ids, n);
+        else aohlr(ids, n);
+    });
     KV_BIND(figures, partGroupRefresh, [](int32_t w, int32_t id) {
         int32_t entry[5] = {id, 0, 0, 0, 0}, found = 0;
         aoIdxLookupAny(1, w, id, entry, &found);

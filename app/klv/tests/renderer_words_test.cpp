@@ -1,8 +1,8 @@
-// What klv binds in bindRenderWords, through the callers: the view core binding a
-// window hands the renderer its words, the background colour pass records
-// the colour lists the renderer's colour records call, the settings item
-// changes the renderer's mark-list switch, and a window switch requests the
-// menus' command mode.
+// What the view core's and the shell's starts bind of the renderer's words,
+// through the callers: the view core binding a window hands the renderer its
+// words, the background colour pass records the colour lists the renderer's
+// colour records call, the settings item changes the renderer's mark-list
+// switch, and a window switch requests the menus' command mode.
 #include <gtest/gtest.h>
 
 #include <cstdint>

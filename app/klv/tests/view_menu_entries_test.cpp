@@ -13,7 +13,7 @@
 #include "shipped_menus.h"
 #include "view/menuentries.h"
 
-namespace klv_viewmenus_test {
+namespace klv_view_menu_entries_test {
 
 class ShippedViewMenus : public ::testing::Test {
 protected:
@@ -138,5 +138,5 @@ TEST_F(ShippedViewMenus, StripTipsAreTheItemsTipsNotTheirNames)
     EXPECT_EQ(kv::view::stripButtonTip(0, "MPなし", 6), "MPなし");
 }
 
-}  // namespace klv_viewmenus_test
+}  // namespace klv_view_menu_entries_test
 #endif

@@ -26,7 +26,7 @@
 #include "view/register.h"
 #include "view/targets.h"
 
-namespace klv_storedisplay_test {
+namespace klv_store_display_test {
 namespace {
 
 int gCleared = 0;
@@ -182,4 +182,4 @@ TEST_F(KlvTidyBindings2, ACurrentCellsDisplayIsPrepared)
 }
 
 }  // namespace
-}  // namespace klv_storedisplay_test
+}  // namespace klv_store_display_test

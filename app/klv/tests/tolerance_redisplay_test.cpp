@@ -1,5 +1,5 @@
 // The redisplay after a change of the curve tolerance factor through the
-// model's groups that klv binds in bindRenderWords.
+// model's groups that the layers' start binds into the shell's table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "shell/toolcmds.h"
 #include "layers/start.h"
 
-namespace klv_renderwords_redisplay_test {
+namespace klv_tolerance_redisplay_test {
 namespace {
 
 std::vector<int32_t>* gRedisplayed = nullptr;
@@ -46,4 +46,4 @@ TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 }
 
 }  // namespace
-}  // namespace klv_renderwords_redisplay_test
+}  // namespace klv_tolerance_redisplay_test

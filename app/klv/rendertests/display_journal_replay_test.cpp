@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "displayjournal.h"
+#include "services.h"
 #include "edit/inputservices.h"
 #include "layers/services.h"
 #include "shell/bgsave.h"
@@ -38,7 +38,7 @@
 #include "view/services.h"
 #include "view/table.h"
 
-namespace klv_displayjournal_test {
+namespace klv_display_journal_replay_test {
 namespace {
 
 int32_t f2i(float f)
@@ -67,7 +67,7 @@ bool onDefault(const List& names, const std::string& name)
 
 TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
 {
-    klvstart::bindDisplayJournal();
+    klvstart::start();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
@@ -182,4 +182,4 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
 }
 
 }  // namespace
-}  // namespace klv_displayjournal_test
+}  // namespace klv_display_journal_replay_test
