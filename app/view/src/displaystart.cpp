@@ -17,6 +17,7 @@
 #include "hlwaz/latebound.h"
 #include "view/attrset.h"
 #include "view/basegroup.h"
+#include "view/boxcache.h"
 #include "view/brepbox.h"
 #include "view/dispjournal.h"
 #include "view/dispoverlay.h"
@@ -53,6 +54,14 @@
 #include "view/override.h"
 #include "view/repr.h"
 #include "view/table.h"
+#include "forms/painting.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "view/memlimits.h"
+#include "view/register.h"
+#include "view/subst.h"
+#include "window/glformat.h"
+#include "window/modal.h"
 
 namespace kv::view {
 
@@ -180,6 +189,61 @@ int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, in
     return 0;
 }
 
+// A window's entries (5 words each, count of them) registered again.
+int32_t registerEntries(int32_t window, const int32_t* entries, int32_t count)
+{
+    if (count <= 0) return 0;
+    std::vector<int32_t> copy(entries, entries + 5 * count);
+    return alect3(window, copy.data(), count);
+}
+
+int32_t readIndex(int32_t n, int32_t* entries, int32_t capacity, int32_t* count)
+{
+    *count = aoIdxEntryCount(n);
+    if (*count == 0) return 0;
+    std::vector<int32_t> all(static_cast<std::size_t>(*count) * 5);
+    int32_t got = 0, cursor = 0, total = 0;
+    do {
+        alesstA(n, all.data() + total * 5, *count - total, &got, &cursor);
+        total += got;
+    } while (cursor != 0 && got > 0 && total < *count);
+    *count = total;
+    std::memcpy(entries, all.data(), sizeof(int32_t) * 5 * static_cast<std::size_t>(std::min(total, capacity)));
+    return total > capacity ? 1 : 0;
+}
+
+void registerIndex(int32_t n, const int32_t* entries, int32_t count) { registerEntries(n, entries, count); }
+
+int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity, int32_t* count,
+                  int32_t* cursor)
+{
+    alesst(mode, kind, window, entries, capacity, count, cursor);
+    return 0;
+}
+
+int32_t solidListAll(int32_t list, int32_t* elements, int32_t capacity, int32_t* count, int32_t* cursor)
+{
+    aoIdxListAll(list, elements, capacity, count, cursor);
+    return 0;
+}
+
+// The view core's display box (mode 1 for fitting) as doubles: 1 when empty.
+int32_t viewDispBox(int32_t n, int32_t mode, double* box)
+{
+    float b[6] = {};
+    if (aoGetDispBox(n, mode, b) != 0) return 1;
+    for (int k = 0; k < 6; ++k) box[k] = b[k];
+    return b[0] > b[3] ? 1 : 0;
+}
+
+// Filter 6 of the listings: records of the named-set types.
+int32_t namedSetRecord(int32_t key)
+{
+    int32_t db = 0;
+    m_a4qvcb(&db);
+    return db != 0 && key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0;
+}
+
 }  // namespace
 
 void startDisplay()
@@ -248,11 +312,35 @@ void startDisplay()
     KV_BIND(view, boxToWorld, boxToWorld);
     KV_BIND(view, algwbo, algwbo);
     KV_BIND(view, readOverrideData, overrideData);
+    // The element index read and registered again, its mode, and the
+    // display box.
+    KV_BIND(view, readElemIndex, readIndex);
+    KV_BIND(view, registerElemIndex, registerIndex);
+    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
+    KV_BIND(view, aoGetDispBox, viewDispBox);
+    // The acceleration panel's texts, boxes and the pixel format's setting.
+    KV_BIND(view, panelText,
+            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
+                bxPaneText(sub, pane, x, y, font, text, length, 0);
+            });
+    KV_BIND(view, warningBox, [](const char* text, int32_t length) {
+        int32_t answer = 0;
+        myMessageBox(text, length, 1, 1, 1, &answer);
+    });
+    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
+    KV_BIND(view, setAccelSetting, [](int32_t value) {
+        const int32_t flags = ajwGetPixelFormatFlags();
+        ajwSetPixelFormatFlags(flags - flags % 10 + value);
+    });
     awSetViewServices(&view);
+
+    aoIdxSetNamedSetTest(namedSetRecord);
 
     SolidServices solid = kv::solid::services();
     KV_BIND(solid, aoElemRecordByView, recordByView);
     KV_BIND(solid, aoElemGeomByView, geometryByView);
+    KV_BIND(solid, alesst, solidList);
+    KV_BIND(solid, aoIdxListAll, solidListAll);
     a8SetSolidServices(&solid);
     // The base figure group drawn again at the new scale for every window.
     aoSetBaseRebuild(
