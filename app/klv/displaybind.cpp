@@ -1,6 +1,8 @@
-// Binds model display: the start-up's storage limits and reservation, the
-// display settings record, the element-index entries of the shell, the view
-// core and the structural grid, and the display journal of the undo core.
+// Binds model display and the shell into each other's tables, neither
+// linking the other: the start-up's storage limits and reservation, the
+// display settings record and the element-index entries of the shell; the
+// undo core's display journal, restore records, numbered messages, display
+// settings and progress in the view core's.
 #include "displaybind.h"
 
 #include <algorithm>
@@ -66,39 +68,6 @@ int32_t shellRegister(int32_t window, const int32_t* entries, int32_t count)
     return alect3(window, copy.data(), count);
 }
 
-int32_t readIndex(int32_t n, int32_t* entries, int32_t capacity, int32_t* count)
-{
-    *count = aoIdxEntryCount(n);
-    if (*count == 0) return 0;
-    std::vector<int32_t> all(static_cast<std::size_t>(*count) * 5);
-    int32_t got = 0, cursor = 0, total = 0;
-    do {
-        alesstA(n, all.data() + total * 5, *count - total, &got, &cursor);
-        total += got;
-    } while (cursor != 0 && got > 0 && total < *count);
-    *count = total;
-    std::memcpy(entries, all.data(), sizeof(int32_t) * 5 * static_cast<std::size_t>(std::min(total, capacity)));
-    return total > capacity ? 1 : 0;
-}
-
-void registerIndex(int32_t n, const int32_t* entries, int32_t count)
-{
-    shellRegister(n, entries, count);
-}
-
-int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity,
-                  int32_t* count, int32_t* cursor)
-{
-    alesst(mode, kind, window, entries, capacity, count, cursor);
-    return 0;
-}
-
-int32_t solidListAll(int32_t list, int32_t* elements, int32_t capacity, int32_t* count, int32_t* cursor)
-{
-    aoIdxListAll(list, elements, capacity, count, cursor);
-    return 0;
-}
-
 // The shell's put of a member record into the display set of a window's entry.
 int32_t shellPutMember(int32_t window, const int32_t* entry, const int32_t* member, int32_t)
 {
@@ -130,23 +99,6 @@ int32_t shellWinContents(int32_t window, WinContents* contents)
     return 0;
 }
 
-// The view core's display box (mode 1 for fitting) as doubles: 1 when empty.
-int32_t viewDispBox(int32_t n, int32_t mode, double* box)
-{
-    float b[6] = {};
-    if (aoGetDispBox(n, mode, b) != 0) return 1;
-    for (int k = 0; k < 6; ++k) box[k] = b[k];
-    return b[0] > b[3] ? 1 : 0;
-}
-
-// Filter 6 of the listings: records of the named-set types.
-int32_t namedSetRecord(int32_t key)
-{
-    int32_t db = 0;
-    m_a4qvcb(&db);
-    return db != 0 && key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0;
-}
-
 int32_t restoreCallback(int32_t (*restore)(const int32_t*, int32_t), const int32_t* words, int32_t n)
 {
     return undo_add_restore_callback(restore, nullptr, words, n);
@@ -172,32 +124,14 @@ void bindModelDisplay()
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, readElemIndex, readIndex);
-    KV_BIND(view, registerElemIndex, registerIndex);
     KV_BIND(view, displayJournalAppend, undo_display_journal_append);
     KV_BIND(view, displayJournalSize, undo_display_journal_size);
     KV_BIND(view, displayJournalRead, undo_display_journal_read);
     KV_BIND(view, displayJournalWrite, undo_display_journal_write);
     KV_BIND(view, addRestoreCallback, restoreCallback);
-    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
-    KV_BIND(view, aoGetDispBox, viewDispBox);
-    // The acceleration panel's texts, boxes and the settings file's line.
-    KV_BIND(view, panelText,
-            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
-                bxPaneText(sub, pane, x, y, font, text, length, 0);
-            });
-    KV_BIND(view, warningBox, [](const char* text, int32_t length) {
-        int32_t answer = 0;
-        myMessageBox(text, length, 1, 1, 1, &answer);
-    });
     KV_BIND(view, messageBox, [](int32_t number) {
         int32_t answer = 0;
         messageBoxByNumber(number, 1, 1, 1, &answer);
-    });
-    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
-    KV_BIND(view, setAccelSetting, [](int32_t value) {
-        const int32_t flags = ajwGetPixelFormatFlags();
-        ajwSetPixelFormatFlags(flags - flags % 10 + value);
     });
     KV_BIND(view, saveDisplaySettings, b1SaveDisplaySettings);
     // The display's progress level nests in the shell's.
@@ -207,19 +141,6 @@ void bindModelDisplay()
     KV_BIND(view, progressDepth, b1ProgressDepth);
     KV_BIND(view, progressPosition, b1ProgressPosition);
     awSetViewServices(&view);
-
-    aoIdxSetNamedSetTest(namedSetRecord);
-
-    SolidServices solid = kv::solid::services();
-    KV_BIND(solid, alesst, solidList);
-    KV_BIND(solid, aoIdxListAll, solidListAll);
-    a8SetSolidServices(&solid);
-}
-
-int32_t accelTool(int32_t* event)
-{
-    int32_t window = 0;
-    return aoAccelPanel(&window, event);
 }
 
 }  // namespace klvstart

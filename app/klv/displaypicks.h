@@ -1,7 +1,6 @@
-// The display's side of element picks (the box buffer, element geometry,
-// shown tests and records), the selection highlight of the edit inputs and
-// the element boxes, bound into the point input's, the edit inputs' and the
-// view core's tables at start-up.
+// The view core's saved window contents with their highlights, the
+// highlight restore and the part groups, bound into the shell's table at
+// start-up (neither library links the other).
 #pragma once
 
 namespace klvstart {

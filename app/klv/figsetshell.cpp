@@ -2,11 +2,13 @@
 // library links the other.
 #include "figsetshell.h"
 
+#include "figset/dialogs.h"
 #include "figset/hatching.h"
 #include "figset/services.h"
 #include "figset/settings.h"
 #include "hlwaz/latebound.h"
 #include "shell/services.h"
+#include "shell/toolrows.h"
 
 namespace klvstart {
 
@@ -14,6 +16,18 @@ namespace {
 
 // The dialogs wait through the shell's point input.
 int32_t waitPoint(int32_t* window, int32_t* event) { return shellServices().aqPoint(window, event); }
+
+// The figure settings' tools: the sweep pick switch, the fitting text
+// options and the line-end marker settings.
+int32_t settingsTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
+{
+    switch (sub) {
+    case 117: return apOnOffSwitch(pick, event);
+    case 118: return apmcop();
+    case 234: return aphpra(pick, event);
+    default: return 0;
+    }
+}
 
 }  // namespace
 
@@ -28,6 +42,8 @@ void bindFigsetShell()
     FigSetServices own = *apGetFigSetServices();
     KV_BIND(own, aqPoint, waitPoint);
     apSetFigSetServices(&own);
+
+    for (const int32_t sub : {117, 118, 234}) kv::shell::registerTool(sub, settingsTool);
 }
 
 }  // namespace klvstart

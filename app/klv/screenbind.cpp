@@ -622,8 +622,9 @@ void step(int32_t w, int32_t which, int32_t value)
 
 }  // namespace
 
-void bindScreen(ShellServices& shell)
+void bindScreen()
 {
+    ShellServices shell = shellServices();
     // The windows of a drawing's saved layout come back as those of a
     // settings file do: with the scale the strip shows, and as the panes of
     // the layout the drawing's settings were saved under.
@@ -788,6 +789,7 @@ void bindScreen(ShellServices& shell)
         flush();
         awtdsp(w);
     });
+    setShellServices(&shell);
 }
 
 }  // namespace klvstart

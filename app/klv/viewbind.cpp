@@ -7,7 +7,7 @@
 //  - The 表示 menu's window entries are named by the window's label and
 //    found by it again.
 #include "viewbind.h"
-#include "viewmenus.h"
+#include "view/menuentries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,7 @@ constexpr int32_t kBand = 18;
 
 // ---- frames: sub-window 400 + n -------------------------------------------------------
 
-int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
-                  kvui::Hwnd* canvas)
+int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame, kvui::Hwnd* canvas)
 {
     *frame = *canvas = nullptr;
     const int32_t sub = kFrameBase + n;
@@ -74,7 +73,8 @@ int32_t openFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height
     // A captioned child of the main frame's client area, resizable, with its
     // boxes; a clone's frame is a plain window of its own that is never shown.
     const bool offscreen = awGetOffscreenOutput() != 0;
-    const int32_t styled = offscreen ? bxSetWindowStyle(sub, 3, 1, 0, 0, 0) : bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1);
+    const int32_t styled =
+        offscreen ? bxSetWindowStyle(sub, 3, 1, 0, 0, 0) : bxSetWindowStyle(sub, kKindMdi, 1, 1, 1, 1);
     if (styled != 0 || bxOpenWindow(sub) != 0) return 1;
     if (!offscreen) bxhdsp(sub);
     kvui::Hwnd pane = nullptr;
@@ -220,7 +220,7 @@ void popupTips(int32_t n, int32_t add)
         ViewStripButton button;
         if (s.stripButton(0, func, k, &button) != 0) break;
         if (x + button.width > width) break;
-        const std::string tip = klvstart::stripButtonTip(button.item, button.text, button.textLength);
+        const std::string tip = kv::view::stripButtonTip(button.item, button.text, button.textLength);
         myAddTipRect(pane, k + 1, x, 0, x + button.width, button.height, tip.c_str());
         x += button.width;
     }
@@ -256,7 +256,7 @@ void journalWindow(int32_t kind, int32_t n, int32_t oldFunc, int32_t oldSheet)
 
 }  // namespace
 
-void bindViewWindows(ShellServices& shell)
+void bindViewWindows()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, createWin, [](int32_t function, int32_t* window) -> int32_t {
@@ -308,6 +308,7 @@ void bindViewWindows(ShellServices& shell)
     KV_BIND(view, openViewsFromRecords, b1OpenViewsFromRecords);
     awSetViewServices(&view);
 
+    ShellServices shell = shellServices();
     KV_BIND(shell, awundo, awundo);
     KV_BIND(shell, awGetParentWin, awGetParentWin);
     KV_BIND(shell, awWinFunc, awWinFunc);
@@ -335,6 +336,7 @@ void bindViewWindows(ShellServices& shell)
     KV_BIND(shell, awgvlp, [](int32_t n, const char* name, char* buffer, int32_t capacity, int32_t* length) {
         return awViewServices().awgvlp(n, name, buffer, capacity, length);
     });
+    setShellServices(&shell);
 
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, winDbScope, awGetWinDbScope);

@@ -2,12 +2,10 @@
 // to the shell, the menus, the screen toolkit and the command language.
 #pragma once
 
-struct ShellServices;
-
 namespace klvstart {
 
 // Fills the view core's entries of window creation and its neighbours'
-// entries that the view core answers; the shell's in `shell`.
-void bindViewWindows(ShellServices& shell);
+// entries that the view core answers.
+void bindViewWindows();
 
 }  // namespace klvstart

@@ -13,6 +13,7 @@
 
 #include "cmdlang/host.h"
 #include "cmdlang/levels.h"
+#include "cmdlang/varstore.h"
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/options.h"
@@ -45,6 +46,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
+#include "window/services.h"
 #include "view/viewkind.h"
 #include "window/events.h"
 #include "window/modal.h"
@@ -284,6 +286,15 @@ void bindWindowAccess()
     KV_BIND(host, swapCommandValue, acSwapCommandValue);
     KV_BIND(host, setLevelOwner, acSetLevelOwner);
     acSetHostServices(&host);
+
+    // The window layer reads the command language's variables, neither
+    // linking the other.
+    WindowServices window = myWindowServices();
+    KV_BIND(window, variableAddress, [](const char* name) -> int32_t* {
+        void* address = nullptr;
+        return acVariableAddress(name, &address) == 0 ? static_cast<int32_t*>(address) : nullptr;
+    });
+    mySetWindowServices(&window);
 
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, currentDrawingSlot, b1CurrentSlot);

@@ -28,12 +28,7 @@ bool prepared()
     static const bool ready = [] {
         m_adinit();
         bxInstallToolkitServices();
-        klvstart::bindServices();
-        agStartAnnotationGenerators();
-        kv::shell::start();
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         return myRegisterClasses(1, 0, "", 1, nullptr) == 1;
     }();
     return ready;

@@ -78,9 +78,7 @@ bool start()
     agStartSolidGenerators();
     agStartPathSweepGenerators();
     agStartBandGenerators();
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     gMain = nullptr;
     if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) == 1)
         myCreateFrame(&gMain, 0, 0, 1000, 700, -1, 1, 1, 1, 1, 0, 0);

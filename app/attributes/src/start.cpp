@@ -28,6 +28,7 @@
 #include "hlwaz/status.h"
 #include "layers/services.h"
 #include "view/table.h"
+#include "shell/toolrows.h"
 
 namespace kv::attributes {
 
@@ -42,6 +43,20 @@ HiddenMemos& hidden()
 {
     static HiddenMemos h;
     return h;
+}
+
+// The memos: a text or a linked file placed in the drawing; the attribute command; the list tables.
+int32_t memoTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, const int32_t*)
+{
+    int32_t window = 0;
+    switch (sub) {
+    case 119: return arCmdMemo(&window, event);
+    case 122: return arCmdAttr(&window, event);
+    case 145: return arMemoText(&window, event);
+    case 146: return arMemoFile(&window, event);
+    case 123: return arListTableCommand(&window, event);
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -180,17 +195,17 @@ void start()
         return arGetOrMakeAttrRecord(element, record);
     });
     kv::db::setFigureServices(&figures);
-
+    // A table picked in the list table command opens in the table view.
+    arListTableSetView(arvohh);
     // The list table's rows group the values the view shows. Dates keep
     // their day numbers and computed items the plain read (measured, else
     // stored): the grouping compares both as numbers.
-    // A table picked in the list table command opens in the table view.
-    arListTableSetView(arvohh);
     arListGroupSetReader([](int32_t record, int32_t item, void* buffer, int32_t bytes, int32_t* length) {
         const int32_t type = itemType(item);
         if (type == 16 || (type >= 18 && type <= 20)) return arGetAttrValue(record, item, 1, buffer, bytes, length);
         return arListValueGet(record, item, 1, buffer, bytes, length);
     });
+    for (const int32_t sub : {119, 122, 123, 145, 146}) kv::shell::registerTool(sub, memoTool);
 }
 
 }  // namespace kv::attributes

@@ -37,12 +37,23 @@
 #include "edit/seltable.h"
 #include "edit/services.h"
 #include "hlwaz/latebound.h"
+#include "input/guides.h"
 #include "input/services.h"
 #include "layers/services.h"
 #include "layers/table.h"
 #include "shell/inputbox.h"
 #include "shell/services.h"
 #include "view/removal.h"
+#include "shell/toolrows.h"
+#include "view/overlap.h"
+#include "view/redraw.h"
+#include "view/elembox.h"
+#include "view/highlight.h"
+#include "view/dispoverlay.h"
+#include "view/hlremove.h"
+#include "view/tempdisp.h"
+#include <map>
+#include <vector>
 
 namespace kv::edit {
 
@@ -76,6 +87,54 @@ void changeNotice(int32_t n)
     const int32_t saved = azerr;
     b0ceModified(&record, 1);
     azerr = saved;
+}
+
+// The figure change, and the automatic selection of attachments on or off
+// (placed by the pick's window).
+int32_t editTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
+{
+    switch (sub) {
+    case 140: return figureChangeTool(pick, event);
+    case 229: {
+        int32_t source = pick ? *pick : 0;
+        const int32_t r = b0AuxSelWindow(&source, event);
+        if (pick) *pick = source;
+        return r;
+    }
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The edit inputs move an outline by id alone; a move the overlay cannot
+// shift exactly is rebuilt from the stream the outline was added with.
+std::map<int32_t, std::vector<double>>& outlines()
+{
+    static std::map<int32_t, std::vector<double>> kept;
+    return kept;
+}
+
+int32_t addOutline(const double* stream, int32_t words, int32_t* id)
+{
+    const int32_t st = aoOverlayAdd(stream, words, id);
+    if (st == 0 && *id != 0 && stream && words > 0) outlines()[*id].assign(stream, stream + words);
+    return st;
+}
+
+void eraseOutline(int32_t id)
+{
+    outlines().erase(id);
+    aoOverlayErase(id);
+}
+
+void moveOutlineAnew(int32_t id, const double* vector)
+{
+    const auto it = outlines().find(id);
+    if (it == outlines().end() || it->second.empty()) return;
+    aordp2(it->second.data(), static_cast<int32_t>(it->second.size()), id, vector);
 }
 
 }  // namespace
@@ -279,6 +338,77 @@ void start()
     EditInputServices projection = b0EditInputServices();
     KV_BIND(projection, aozdpxSame, aozdpxSame);
     b0SetEditInputServices(&projection);
+    for (const int32_t sub : {140, 229}) kv::shell::registerTool(sub, editTool);
+    // The edit commands' deletes and changes free the auxiliary lines'
+    // references to what they removed.
+    EditServices references = b0EditServices();
+    KV_BIND(references, aqRefElemsDeleted, aqRefElemsDeleted);
+    KV_BIND(references, aqRefElemsChanged, aqRefElemsChanged);
+    b0SetEditServices(&references);
+    // Changed elements redrawn by their ids; the overlap check of created
+    // and changed elements.
+    EditServices display = b0EditServices();
+    KV_BIND(display, aordk, aordk);
+    KV_BIND(display, bgpchk, [](int32_t element, const int32_t* candidates, int32_t n, int32_t mode, int32_t* results) {
+        return bgpchk(mode, element, candidates, n, results);
+    });
+    b0SetEditServices(&display);
+    // The edit inputs' element boxes and selection highlight.
+    EditInputServices boxes = b0EditInputServices();
+    KV_BIND(boxes, bgvbox, [](int32_t window, int32_t number, double* box) {
+        float view[6];
+        const int32_t s = bgvbox(window, number, view);
+        if (s == 0) std::copy(view, view + 6, box);
+        return s;
+    });
+    KV_BIND(boxes, aqElemBoxWin, aqElemBoxWin);
+    KV_BIND(boxes, aqElemBoxB, aqElemBoxB);
+    KV_BIND(boxes, aohlsd, aohlsd);
+    KV_BIND(boxes, aohlsdColour, aohlsdColour);
+    b0SetEditInputServices(&boxes);
+    // The edit commands take a changed figure's display records down before
+    // the figure is drawn again.
+    EditServices records = b0EditServices();
+    KV_BIND(records, aoDelDispRecs, aoDelDispRecs);
+    b0SetEditServices(&records);
+    // The window's cells the view core registers.
+    ViewServices viewCells = awViewServices();
+    KV_BIND(viewCells, registerCells, b0hgu2);
+    awSetViewServices(&viewCells);
+
+    // The edit inputs' temporaries, previews, overlays and highlight removal.
+    EditInputServices displayShown = b0EditInputServices();
+    KV_BIND(displayShown, aoTempShow, aoTempShow);
+    KV_BIND(displayShown, aoTempShowPreview, aoTempShowPreview);
+    KV_BIND(displayShown, aoTempReplacePreview, [](int32_t id, const double* stream, int32_t words) -> int32_t {
+        return aoTempReplacePreview(stream, words, &id);
+    });
+    KV_BIND(displayShown, aodelp, aodelp);
+    KV_BIND(displayShown, aoGetOverlayMode, [] {
+        int32_t mode = 0;
+        aoGetOverlayMode(&mode);
+        return mode;
+    });
+    KV_BIND(displayShown, aosdmd, [](int32_t mode) { aosdmd(mode); });
+    KV_BIND(displayShown, aoOverlayAdd, addOutline);
+    KV_BIND(displayShown, aoOverlayErase, eraseOutline);
+    KV_BIND(displayShown, aordp2, moveOutlineAnew);
+    // The items of an overlay already taken off the screen.
+    KV_BIND(displayShown, aoOverlayFree, [](int32_t id) {
+        outlines().erase(id);
+        aoimgc(id);
+    });
+    KV_BIND(displayShown, aordel, aordel);
+    KV_BIND(displayShown, aormv, aormv);
+    KV_BIND(displayShown, aodptz, aodptz);
+    KV_BIND(displayShown, aodptzAll,
+            [](const double* placement, const int32_t* ids, int32_t n, int32_t* list) -> int32_t {
+                return aodptz(0, placement, ids, n, list);
+            });
+    KV_BIND(displayShown, aodptzDel, aodptzDel);
+    KV_BIND(displayShown, aohlr0, aohlr0);
+    KV_BIND(displayShown, aohlrd, [](int32_t number) { aohlrd(&number, 1); });
+    b0SetEditInputServices(&displayShown);
 }
 
 int32_t figureChangeTool(int32_t* pick, int32_t* event)

@@ -1,6 +1,10 @@
 // The start of the graphics library: the renderer first, then the figure
-// generators into their slots of the engine's tables.
+// generators into their slots of the engine's tables, then the engine's and
+// the planar loops' routines into the tables of the graphics, the solid
+// kernels, the figure store and the window layer, which it links.
 #include "graphics/start.h"
+
+#include <cstdint>
 
 #include "graphics/annotation.h"
 #include "graphics/hatching.h"
@@ -10,7 +14,225 @@
 #include "graphics/shapes.h"
 #include "graphics/solids.h"
 
+#include "db/services.h"
+#include "graphics/agoptions.h"
+#include "graphics/boxes.h"
+#include "graphics/coordsys.h"
+#include "graphics/curves.h"
+#include "graphics/expand.h"
+#include "graphics/faces.h"
+#include "graphics/generators.h"
+#include "graphics/nurbs.h"
+#include "graphics/outlines.h"
+#include "graphics/paths.h"
+#include "graphics/services.h"
+#include "graphics/textfont.h"
+#include "graphics/viewexpand.h"
+#include "graphics/viewproject.h"
+#include "hlwaz/latebound.h"
+#include "solid/clip.h"
+#include "solid/construct.h"
+#include "solid/kinds.h"
+#include "solid/measure.h"
+#include "solid/outline.h"
+#include "solid/region.h"
+#include "solid/services.h"
+#include "solid/solidtables.h"
+#include "solid/streamtools.h"
+#include "window/glservices.h"
+#include "window/services.h"
+
 namespace kv::graphics {
+
+namespace {
+
+// The engine's options in the forms its callers' tables speak.
+double realOption(int32_t number)
+{
+    double value = 0;
+    agGetRealOption(number, &value);
+    return value;
+}
+void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
+void setDimValue(float value) { agSetDimAttrValue(300, value); }
+int32_t expandWords(const void* in, int32_t n, void* out, int32_t capacity, int32_t* written)
+{
+    return agExpand(static_cast<const double*>(in), n, static_cast<double*>(out), capacity, written);
+}
+int32_t hatchMode() { return agHatchMode; }
+void dropEmptyLevels(const double* stream, int32_t words, double* out, int32_t* wordsOut)
+{
+    a8TidyStream(0, stream, words, out, wordsOut);
+}
+void setHatchMode(int32_t mode) { agHatchMode = mode; }
+
+// The window layer counts in 32-bit units.
+int32_t glIntOption(int32_t number, int32_t set, int32_t value)
+{
+    if (set) agSetIntOption(number, value);
+    int32_t now = 0;
+    agGetIntOption(number, &now);
+    return now;
+}
+double glRealOption(int32_t number, int32_t set, double value)
+{
+    if (set) agSetRealOption(number, value);
+    return realOption(number);
+}
+int32_t glExpand(const int32_t* elements, int32_t length, int32_t* out, int32_t room, int32_t* outLength)
+{
+    int32_t words = 0;
+    const int32_t s = agExpand(reinterpret_cast<const double*>(elements), length / 2, reinterpret_cast<double*>(out),
+                               room / 2, &words);
+    if (s == 0 && outLength) *outLength = 2 * words;
+    return s;
+}
+
+// The flattener in the shapes its callers' tables speak: a width fixed by
+// the caller, and counts in points where a table asks for points.
+int32_t flattenFixedWidth(const double* s, int32_t n, int32_t stride, double* out, int32_t capacity, int32_t* written)
+{
+    int32_t width = stride;
+    return agstol0(s, n, &width, out, capacity, written);
+}
+int32_t flattenCountingPoints(const double* s, int32_t n, int32_t* stride, double* out, int32_t capacity,
+                              int32_t* count)
+{
+    int32_t width = *stride, doubles = 0;
+    if (const int32_t st = agstol0(s, n, &width, out, capacity, &doubles)) return st;
+    *stride = width;
+    *count = width > 0 ? doubles / width : 0;
+    return 0;
+}
+int32_t flatten2dCountingPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* count)
+{
+    int32_t doubles = 0;
+    if (const int32_t st = agstol2d(s, n, out, capacity, &doubles)) return st;
+    *count = doubles / 2;
+    return 0;
+}
+int32_t pathEnds2d(const double* s, int32_t n, double* start, double* startDirection, double* end, double* endDirection)
+{
+    return agrdGetSETwin(s, n, start, startDirection, end, endDirection, nullptr);
+}
+int32_t polygonToPoints(const double* s, int32_t n, double* out, int32_t capacity, int32_t* written)
+{
+    int32_t width = 0;
+    return agPolygonToPoints(s, n, &width, out, capacity, written);
+}
+
+// The solid kernels speak of the projection's depth range as two singles
+// (lower, upper) and of its options as words; the first four are the view
+// options.
+int32_t projectForSolid(const double* system, double d, const float* range, const int32_t* options, double displayScale,
+                        const double* stream, int32_t words, double* out, int32_t capacity, int32_t* written)
+{
+    const DepthRange depth{range[1], range[0]};
+    const ViewOptions view{options[0], options[1], options[2], options[3]};
+    return aegp(system, d, &depth, &view, displayScale, stream, words, out, capacity, written);
+}
+
+// The engine and the planar loops in the graphics' own tables, and the
+// engine in the tables of the libraries below it.
+void bindEngine()
+{
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, expand, agExpand);
+    KV_BIND(figures, intOption, agGetIntOption);
+    kv::db::setFigureServices(&figures);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, a8StrideOf, a8StrideOf);
+    KV_BIND(graphics, a8ampvv, a8ampvv);
+    KV_BIND(graphics, a8gtl, a8gtl);
+    KV_BIND(graphics, a8lglp2, a8lglp2);
+    KV_BIND(graphics, agExpand, expandWords);
+    // Outline walks widen the engine's own running box.
+    KV_BIND(graphics, agBoxAddPoints3, agBoxAddPoints3);
+    KV_BIND(graphics, agGetIntOption, agGetIntOption);
+    KV_BIND(graphics, agSetIntOption, agSetIntOption);
+    KV_BIND(graphics, agGetRealOption, realOption);
+    KV_BIND(graphics, agSetRealOption, setRealOption);
+    KV_BIND(graphics, agSetDimAttrValue, setDimValue);
+    KV_BIND(graphics, agSetVectorOption, agSetVectorOption);
+    KV_BIND(graphics, aegstn, aegstn);
+    KV_BIND(graphics, aeMidPoint, aeMidPoint);
+    KV_BIND(graphics, agBoxElements2, agBoxElements2);
+    KV_BIND(graphics, agBoxElements3, agBoxElements3);
+    KV_BIND(graphics, a8lTr2b, a8lTr2b);
+    KV_BIND(graphics, a8lTr32b, a8lTr32b);
+    KV_BIND(graphics, a8ClipSegment, a8ClipSegment);
+    KV_BIND(graphics, agSetCurveTol, agSetCurveTol);
+    KV_BIND(graphics, agBezMidSpeed, agBezMidSpeed);
+    KV_BIND(graphics, agOutlineToPolyline, agOutlineToPolyline);
+    KV_BIND(graphics, agOutlineToPolyline2d, agOutlineToPolyline2d);
+    KV_BIND(graphics, flattenOutlineWords, flattenFixedWidth);
+    KV_BIND(graphics, flattenOutline2dPoints, flatten2dCountingPoints);
+    KV_BIND(graphics, a8FaceToView, a8FaceToFrame);
+    KV_BIND(graphics, a8DropEmptyLevels, dropEmptyLevels);
+    KV_BIND(graphics, a8StreamBox, a8StreamBox3);
+    KV_BIND(graphics, a8clen, a8clen);
+    // The face repair of the curve tessellation, for faces the tessellator rejects.
+    KV_BIND(graphics, agFaceWeldVertices,
+            [](void* stream, int32_t words) { agFaceWeldVertices(static_cast<double*>(stream), words); });
+    KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
+        return agpchkEntry(static_cast<double*>(stream), capacity, words);
+    });
+    setGraphicsServices(&graphics);
+
+    // The expansion engine's own outline converters.
+    AgGenerators generators = agGenerators();
+    KV_BIND(generators, agOutlineToPointElement, agOutlineToPointElement);
+    KV_BIND(generators, agOutlineToPointElement2d, agOutlineToPointElement2d);
+    KV_BIND(generators, agPolygonToPoints, polygonToPoints);
+    KV_BIND(generators, agstol2d, agstol2d);
+    KV_BIND(generators, agCoordSysAxes3, agCoordSysAxes3);
+    KV_BIND(generators, agCoordSysAxes2, agCoordSysAxes2);
+    KV_BIND(generators, agHatchRegion, agHatchRegion);
+    KV_BIND(generators, agBoxBitmap2, agBoxBitmapElement2);
+    KV_BIND(generators, agTextureAttr, agTextureAttr);
+    agSetGenerators(&generators);
+
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, agExpand, agExpand);
+    KV_BIND(solid, agBoxElements2, agBoxElements2);
+    KV_BIND(solid, agBoxElements3, agBoxElements3);
+    KV_BIND(solid, agGetIntOption, agGetIntOption);
+    KV_BIND(solid, agSetIntOption, agSetIntOption);
+    KV_BIND(solid, agGetRealOption, realOption);
+    KV_BIND(solid, agSetRealOption, setRealOption);
+    KV_BIND(solid, agGetHatchMode, hatchMode);
+    KV_BIND(solid, agSetHatchMode, setHatchMode);
+    KV_BIND(solid, agOutlineToPolyline, agOutlineToPolyline);
+    KV_BIND(solid, agOutlineToPolyline2d, agOutlineToPolyline2d);
+    KV_BIND(solid, agOutlineToPointElement2d, agOutlineToPointElement2d);
+    KV_BIND(solid, agstol2d, agstol2d);
+    KV_BIND(solid, flattenOutlinePoints, flattenCountingPoints);
+    KV_BIND(solid, agrdGetSETwin, pathEnds2d);
+    // NURBS reversal and Bezier lengths for the loops.
+    KV_BIND(solid, agNurbsRev, agNurbsElemReverse);
+    KV_BIND(solid, agBezElemLength, agBezElemLength);
+    // Averaged vertex normals of the terrain surfaces.
+    KV_BIND(solid, agampv, agampv);
+    // The element evaluator's projection for the facing and silhouette areas.
+    KV_BIND(solid, aegp, projectForSolid);
+    KV_BIND(solid, aeSetProjFlag, aeSetProjFlag);
+    a8SetSolidServices(&solid);
+
+    GlServices gl = ajwGlServices();
+    KV_BIND(gl, intOption, glIntOption);
+    KV_BIND(gl, realOption, glRealOption);
+    KV_BIND(gl, expand, glExpand);
+    ajwSetGlServices(&gl);
+
+    // The main frame's text fonts.
+    WindowServices window = myWindowServices();
+    KV_BIND(window, textFontStart, agTextFontStart);
+    KV_BIND(window, textFontStop, agTextFontStop);
+    mySetWindowServices(&window);
+}
+
+}  // namespace
 
 void start()
 {
@@ -24,6 +246,7 @@ void start()
     agStartHatchGenerators();
     agStartOutline2dGenerators();
     agStartAnnotationGenerators();
+    bindEngine();
 }
 
 }  // namespace kv::graphics

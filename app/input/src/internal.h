@@ -8,6 +8,14 @@
 
 namespace kv::input {
 
+// Binds the point input's waits, picks, snaps and options into the shell's
+// table, its picks, point state and the canvas-aware event reading (a chain
+// over the toolkit's reader the view core's start bound) into the view
+// core's, its snap streams, projection and division into the graphics' and
+// solids', its point wait into the toolkit's, and its keypad, key-in point
+// and guides into its own; start() calls it.
+void startLinked();
+
 inline const InputServices& IS() { return aqInputServices(); }
 
 // Colours of the panels' palette that cells are drawn in: the button face

@@ -1,8 +1,10 @@
 // The start of the point input: what kvinput provides to the view core's
 // table.
 #include "input/start.h"
+#include "internal.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "forms/cells.h"
 #include "forms/events.h"
@@ -24,6 +26,10 @@
 #include "view/inputsettings.h"
 #include "view/planeinput.h"
 #include "view/services.h"
+#include "view/overlap.h"
+#include "view/boxcache.h"
+#include "view/pickfeed.h"
+#include "view/members.h"
 
 namespace kv::input {
 
@@ -83,6 +89,19 @@ void startOverlays()
     aqSetInputServices(&overlays);
 }
 
+namespace {
+
+// The pick reads top-level entries from word 0 and finds each entry's
+// records at its word 1 counted from the same start, while the box buffer
+// keeps its directory behind the records of key -1: the pick gets the view
+// core's copy with the directory first.
+int32_t boxBuffer(int32_t w, const int32_t** words, int32_t* length, int32_t* topWords)
+{
+    return kvview::boxCachePickCopy(w, words, length, topWords);
+}
+
+}  // namespace
+
 void start()
 {
     ViewServices view = awViewServices();
@@ -121,6 +140,12 @@ void start()
     });
     KV_BIND(view, clearInputAidFlags, [] { aqGuideRefSlots() = GuideRefSlots{}; });
     KV_BIND(view, coordToolbarCell, coordToolbarCell);
+    // The work plane's points of a view window.
+    KV_BIND(view, aqWorkPlanePoint, [](int32_t n, double* points, int32_t count) {
+        if (count <= 0) return;
+        const std::vector<double> in(points, points + 3 * count);
+        aqWorkPlanePoint(n, in.data(), count, points);
+    });
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();
@@ -135,8 +160,22 @@ void start()
     });
     KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
     aqSetInputServices(&input);
+    startLinked();
     startOverlays();
     startMemberPick();
+    // The overlap check's own default.
+    InputServices overlap = aqInputServices();
+    KV_BIND(overlap, bgpchkDefault, bgpchkDefault);
+    aqSetInputServices(&overlap);
+    // The display's side of element picks: the box buffer, the element
+    // geometry and records.
+    InputServices picks = aqInputServices();
+    KV_BIND(picks, aoBoxBuffer, boxBuffer);
+    KV_BIND(picks, aoElemGeometry, aoElemGeomWin);
+    KV_BIND(picks, aoElemEntries, aoElemRecordsIn);
+    // A pick that ends releases the member levels and temporary records too.
+    KV_BIND(picks, aoReleaseTempRecs, aoReleaseTempRecs);
+    aqSetInputServices(&picks);
 }
 
 }  // namespace kv::input

@@ -13,10 +13,7 @@
 namespace klv_contextlists_test {
 namespace {
 
-class ContextLists : public klvrender::DrawingWindows {
-protected:
-    void bindSteps() override { klvstart::start(); }
-};
+class ContextLists : public klvrender::DrawingWindows {};
 
 TEST_F(ContextLists, ANewWindowHasTheMarkerListsTakenBefore)
 {

@@ -79,18 +79,13 @@ class DrawingWindows : public kvtest::ViewWindows {
 protected:
     kvtest::TempDir dir;
 
-    // The binding steps of start-up the test needs beyond services and shell.
+    // What a fixture needs after the whole start-up (the data it loads).
     virtual void bindSteps() {}
 
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
-        klvstart::bindServices();
-        agStartAnnotationGenerators();
-        kv::shell::start();
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         bindSteps();
         ajStartRenderer();
         kv::view::resetAll();
@@ -138,8 +133,6 @@ protected:
 
 class PickWindows : public DrawingWindows {
 protected:
-    void bindSteps() override { klvstart::bindDisplayPicks(); }
-
     void SetUp() override
     {
         DrawingWindows::SetUp();

@@ -24,9 +24,7 @@ protected:
     {
         kvtest::GlCanvas::SetUp();
         m_adinit();
-        klvstart::bindServices();
-        agStartAnnotationGenerators();
-        kv::shell::start();
+        klvstart::start();
     }
     void TearDown() override
     {

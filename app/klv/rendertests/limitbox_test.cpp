@@ -52,12 +52,6 @@ using klvrender::ints;
 
 class LimitBoxes : public klvrender::DrawingWindows {
 protected:
-    void bindSteps() override
-    {
-        kv::view::startSheetWindows();
-        kv::layers::start();
-        kv::edit::start();
-    }
 };
 
 int32_t bits(float f)

@@ -65,12 +65,6 @@ struct Record {
 
 class MemberPick : public klvrender::PickWindows {
 protected:
-    void bindSteps() override
-    {
-        PickWindows::bindSteps();
-        kv::input::startMemberPick();
-    }
-
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(PickWindows::SetUp());

@@ -85,7 +85,6 @@ class PovScene : public klvrender::DrawingWindows {
 protected:
     void bindSteps() override
     {
-        klvstart::start();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);
     }

@@ -39,7 +39,6 @@ class Registration : public klvrender::DrawingWindows {
 protected:
     void bindSteps() override
     {
-        klvstart::start();
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         // The notices push "B0CEN2".
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "db/figurewrite.h"
-#include "displayjournal.h"
 #include "edit/start.h"
 #include "layers/start.h"
 #include "cmdlang/programs.h"
@@ -48,10 +47,6 @@ class SnapMarkers : public klvrender::DrawingWindows {
 protected:
     void bindSteps() override
     {
-        a8StartPlanarLoops();
-        klvstart::bindDisplayJournal();
-        kv::layers::start();
-        kv::edit::start();
         // The figures are QVT text, read by the program "CETIN" of the
         // compiled store.
         ASSERT_EQ(acLoadProgramStore(KV_CMDLANG_STORE, -1), 0);

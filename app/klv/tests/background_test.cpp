@@ -74,9 +74,7 @@ protected:
         agStartSolidGenerators();
         agStartPathSweepGenerators();
         agStartBandGenerators();
-        klvstart::bindServices();
-        agStartAnnotationGenerators();
-        kv::shell::start();
+        klvstart::start();
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);
         agResetEngine();

@@ -44,9 +44,7 @@ namespace klvbound {
 TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 {
     klvtest::loadShippedPrograms();
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     const std::vector<double> segment = kvtest::ElementText::parse("( 5 0 0 0 3 0 0 )");
     const double up[3] = {0, 0, 1};
     double facing = 7, silhouette = 7;
@@ -68,9 +66,7 @@ TEST(SolidMeasures, FacingAndSilhouetteAreasProjectThroughTheEvaluator)
 // The key-in waits read through the view core and keep its key-in flag.
 TEST(KeyinWaits, ReadThroughTheViewCoreAndKeepItsFlag)
 {
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     const FormsServices& forms = bxFormsServices();
     EXPECT_EQ(forms.readWinClick, &awReadWinClick);
     const int32_t before = awGetKeyinFlag();
@@ -87,9 +83,7 @@ protected:
     {
         klvtest::loadShippedPrograms();
         klvtest::attachShippedMenus(dbs_);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
     }
     void TearDown() override { klvtest::releaseShippedMenus(); }
     static int32_t find(const char* name)
@@ -150,9 +144,7 @@ TEST_F(ShippedMenus, ANativePopupIsRegisteredForTheNextRefresh)
 // holds the screen size.
 TEST(DisplaySettings, AFixedScreenSizeIsSeenInTheDisplayFile)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    klvstart::start();
     b1ResetConfigTable();
     kvtest::TempDir dir;
     const std::string path = dir.file("DISPLAY.DAT");

@@ -26,9 +26,7 @@ protected:
     {
         ToolkitTest::SetUp();
         setShellServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         int32_t mainNo = 0;
         bxMainWindowNumber(&mainNo);
         defineWindow(mainNo, 0, 0, 800, 600);

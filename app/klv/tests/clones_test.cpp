@@ -31,6 +31,11 @@
 #include "view/table.h"
 #include "view/start.h"
 #include "window/glservices.h"
+#include "db/start.h"
+#include "forms/start.h"
+#include "graphics/start.h"
+#include "menus/start.h"
+#include "solid/region.h"
 
 namespace klv_clones_test {
 
@@ -96,13 +101,13 @@ protected:
     void SetUp() override
     {
         ViewWindows::SetUp();
-        ajStartRenderer();
-        agStartSolidGenerators();
-        agStartPathSweepGenerators();
-        agStartBandGenerators();
-        klvstart::bindServices();
-        agStartAnnotationGenerators();
-        kv::shell::start();
+        // The renderer, the generators and the libraries below the shell; the
+        // whole start-up's window entries would stand in for the fixture's.
+        kv::graphics::start();
+        a8StartPlanarLoops();
+        kv::db::start();
+        kv::forms::start();
+        kv::menus::start();
         kv::view::start();
 #ifdef KV_KIND_TABLES_SHIPPED
         ASSERT_EQ(a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1), 0);

@@ -14,6 +14,7 @@
 #include "view/keyset.h"
 #include "view/memlimits.h"
 #include "view/services.h"
+#include "view/start.h"
 
 namespace {
 
@@ -25,11 +26,12 @@ bool onDefault(const List& names, const Name& name)
 
 TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
 {
+    kv::view::start();
     klvstart::bindModelDisplay();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
-    for (const char* name : {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup",
-                             "alect3", "aouRec", "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoWinContents",
-                             "aoSetWinDisplayValue", "alSubstSave"})
+    for (const char* name :
+         {"aoSizeBuffers", "aoDisplaySettingsSave", "aoDisplaySettingsLoad", "aoIdxLookup", "alect3", "aouRec",
+          "aoSetStartFlag", "aoIdxPutOver", "aoIdxPutAll", "aoWinContents", "aoSetWinDisplayValue", "alSubstSave"})
         EXPECT_FALSE(onDefault(shell, std::string(name))) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"readElemIndex", "registerElemIndex", "displayJournalAppend", "displayJournalSize",
@@ -38,8 +40,7 @@ TEST(ModelDisplayBinding, EntriesLeaveTheirDefaults)
                              "warningBox", "messageBox", "accelSetting", "setAccelSetting", "saveDisplaySettings"})
         EXPECT_FALSE(onDefault(view, std::string(name))) << name;
     const auto solid = kv::lateNames(kv::unboundEntries(*a8GetSolidServices()));
-    for (const char* name : {"alesst", "aoIdxListAll"})
-        EXPECT_FALSE(onDefault(solid, std::string(name))) << name;
+    for (const char* name : {"alesst", "aoIdxListAll"}) EXPECT_FALSE(onDefault(solid, std::string(name))) << name;
 
     // The settings record goes out and comes back through the shell's entries.
     fitHidePlanIn3D = 5;

@@ -32,7 +32,7 @@ bool onDefault(const List& names, const std::string& name)
 TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 {
     klvstart::bindDisplayOverlay();
-    kv::view::startOverlays();
+    kv::view::start();
     kv::input::start();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoiset", "aoFreeSnapFigures", "aoOverlayAdd", "aoOverlayAddWin", "aoOverlayErase",
@@ -70,7 +70,7 @@ TEST(ModelDisplay3Binding, EntriesLeaveTheirDefaults)
 TEST(ModelDisplay3Binding, StartUpLoadsEveryShippedFigure)
 {
     klvstart::bindDisplayOverlay();
-    kv::view::startOverlays();
+    kv::view::start();
     kv::input::start();
     // The figures are QVT text, read by the program "CETIN" of the compiled
     // store, with the work stacks it takes its levels from.

@@ -73,9 +73,7 @@ protected:
     {
         azerr = 0;
         m_adinit();
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         kv::view::resetAll();
         kvview::keySetResetAll();
         b1ResetDrawingFiles();

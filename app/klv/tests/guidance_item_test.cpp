@@ -40,9 +40,7 @@ protected:
         myResetEventState();
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         bnFindCommand("表示", -1, &display);
         ASSERT_NE(display, 0);

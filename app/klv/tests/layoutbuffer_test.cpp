@@ -43,9 +43,7 @@ protected:
         setShellServices(nullptr);
         bnSetMenusServices(nullptr);
         bxResetWinLayout();
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         kv::shell::start();
         ScheduleApi s = kv::schedule::api();
         s.ckOpenWindow = [] { return schedule().push_back("open"), int32_t{0}; };

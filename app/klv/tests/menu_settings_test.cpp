@@ -43,9 +43,7 @@ protected:
     {
         ToolkitTest::SetUp();
         setShellServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         b1SetDrawingScope(0);
         b1MainWinFlags() = 0;
         bxMainWindowNumber(&mainNo);

@@ -32,7 +32,7 @@
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "viewcursor.h"
+#include "view/start.h"
 
 namespace klv_movement_panel_test {
 namespace {
@@ -70,7 +70,7 @@ protected:
 
         // klv's panel bindings; the rest of the view core's table on its
         // defaults but the waits, the reporter and the walk file's folder.
-        klvstart::bindViewCursor();
+        kv::view::startPanels();
         kv::view::startMovePanel();
         ViewServices s = awViewServices();
         s.panelEventCell = kv::view::movePanelEventCell;  // what bindWindowAccess binds

@@ -38,9 +38,7 @@ protected:
         myResetEventState();
         setShellServices(nullptr);
         bxSetFormsServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         // As the start-up makes it: the bar registered, every level filled.
         ASSERT_EQ(shellServices().bnRegisterMenu(find("ウィンMENU"), 0, 0), 0);

@@ -69,9 +69,7 @@ protected:
     void SetUp() override
     {
         m_adinit();
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         kv::view::resetAll();
     }
     void TearDown() override { kv::view::resetAll(); }

@@ -76,6 +76,11 @@
 #include "view/capture.h"
 #include "view/glbind.h"
 #include "view/table.h"
+#include "db/start.h"
+#include "forms/start.h"
+#include "graphics/start.h"
+#include "menus/start.h"
+#include "viewshell.h"
 
 namespace klv_services_test {
 
@@ -149,11 +154,18 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
-            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" && name != "setKeyinFlag")
+            name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
+            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying")
             expected.push_back(name);
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    // The starts of the figure store's, the loops', the engine's, the
+    // toolkit's, the menus' and the view core's own bindings; the shell's
+    // would fill the toolkit's dialogs and slots.
+    kv::graphics::start();
+    a8StartPlanarLoops();
+    kv::db::start();
+    kv::forms::start();
+    kv::menus::start();
+    kv::view::start();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
     EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
@@ -180,9 +192,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
 TEST_F(KlvServices, ExpansionEngineEntriesReachTheEngine)
 {
     agResetEngine();
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(kv::db::figureServices().expand, &agExpand);
     EXPECT_EQ(kv::db::figureServices().intOption, &agGetIntOption);
     EXPECT_EQ(graphicsServices().aegstn, &aegstn);
@@ -222,9 +232,7 @@ TEST_F(KlvServices, FaceClipsOfTheLoopKernelAreBound)
 {
     a8SetSolidServices(nullptr);
     const auto before = kv::unboundEntries(*a8GetSolidServices());
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(a8GetSolidServices()->a8lGPILTwin, &a8lGPILTwin);
     EXPECT_EQ(a8GetSolidServices()->a8lGPIL, &a8lGPIL);
     for (const std::string& name : kv::lateNames(kv::unboundEntries(*a8GetSolidServices()))) {
@@ -240,9 +248,7 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
     a8SetSolidServices(nullptr);
     setGraphicsServices(nullptr);
     agSetGenerators(nullptr);
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(agGenerators().agOutlineToPointElement, &agOutlineToPointElement);
     EXPECT_EQ(a8GetSolidServices()->agOutlineToPolyline, &agOutlineToPolyline);
     EXPECT_EQ(graphicsServices().agOutlineToPolyline2d, &agOutlineToPolyline2d);
@@ -265,9 +271,7 @@ TEST_F(KlvServices, OutlineFlatteningIsBoundInEveryTable)
 
 TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
 {
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     const std::string first = file("first.bmp", bmp(1)), second = file("second.bmp", bmp(90));
     int32_t record = 0;
     ASSERT_EQ(BIKFC3(first.c_str(), static_cast<int32_t>(first.size()), "LOGO", 4, &record), 0);
@@ -283,9 +287,7 @@ TEST_F(KlvServices, PicturesAreStoredReplacedAndReadAsFigures)
 
 TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
 {
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     // A picture element claiming more words than the stream holds.
     const int32_t header[2] = {kPictureElementCode, 5};
     std::vector<double> cut(3);
@@ -301,9 +303,7 @@ TEST_F(KlvServices, RefusedStreamsStoreNothingAndStayAsGiven)
 
 TEST_F(KlvServices, ViewCoreEntriesAreBound)
 {
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(myWindowServices().swapRect, &awSwapRect);
     EXPECT_EQ(kv::db::figureServices().viewFrame, &awGetViewFrame);
     EXPECT_EQ(kv::db::figureServices().dropViewMatrices, &awDropMatrixCache);
@@ -321,9 +321,7 @@ TEST_F(KlvServices, TerrainNormalsAndTheGridWorkPlaneAreBound)
     double out[64] = {};
     int32_t n = 0;
     EXPECT_EQ(a8g000v(points, 3, out, 64, &n), 2);  // no engine bound yet
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(a8GetSolidServices()->agampv, &agampv);
     EXPECT_EQ(a8GetSolidServices()->awGetWorkPlane, &awGetWorkPlane);
     ASSERT_EQ(a8g000v(points, 3, out, 64, &n), 0);
@@ -341,9 +339,7 @@ TEST_F(KlvServices, ListNumbersComeFromTheViewCoreRanges)
     kv::view::resetAll();
     ajwSetGlServices(nullptr);
     setGraphicsServices(nullptr);
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     ASSERT_NE(ajwGlServices().allocFixedId, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(ajwGlServices().allocFixedId()), 0xC0000000u);
     // The renderer's tables get the whole run of numbers.
@@ -369,9 +365,7 @@ namespace klvcurves {
 
 TEST(KlvCurveServices, CurveRoutinesAreBound)
 {
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     EXPECT_EQ(kv::solid::services().agNurbsRev, &agNurbsElemReverse);
     EXPECT_EQ(kv::solid::services().agBezElemLength, &agBezElemLength);
     EXPECT_EQ(graphicsServices().a8FaceToView, &a8FaceToFrame);
@@ -386,9 +380,7 @@ namespace klvshellbind {
 
 TEST(KlvShellServices, TheShellAnswersTheOtherTables)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    klvstart::start();
     b1ResetConfigTable();
     int32_t major = 0, minor = 0;
     ASSERT_NE(myWindowServices().windowsVersion, nullptr);
@@ -418,9 +410,7 @@ protected:
         b1ResetSlots();
         bxSetFormsServices(nullptr);
         awSetViewServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
     }
     void TearDown() override
     {
@@ -573,9 +563,7 @@ namespace klvshellsettings {
 
 TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    klvstart::start();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1svld, &b1svld);
@@ -617,9 +605,7 @@ TEST(KlvShellSettings, StartUpFilesAndToolOneTwoFourReachTheSettingsFiles)
 // the environment file.
 TEST(KlvShellSettings, SystemDefaultsAndTheAccelerationQuestionReachTheirRoutines)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    klvstart::start();
     b1ResetConfigTable();
     EXPECT_EQ(shellServices().b1SaveSysdef, &b1svsv);
     EXPECT_EQ(shellServices().b1AskAccelerator, &b1AskAccelerator);
@@ -661,9 +647,8 @@ TEST(KlvShellUpgrade, ToolOneTwoUpgradesTheDrawingAndToolOneThreeThreeDeletesCom
     // the run binds the edit commands' pick loop into it.
     setShellServices(nullptr);
     m_adinit();
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    kv::shell::start();
+    klvstart::bindViewShell();
     EXPECT_EQ(shellServices().awEnumWins10, &awEnumWins10);
     kvtest::ScratchDatabases dbs;
     dbs.open("d");

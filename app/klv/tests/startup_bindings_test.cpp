@@ -1,5 +1,6 @@
 // The start-up as one composition: each entry bound once (the view commands
-// registered as rows of their table), and an entry bound a second time refused.
+// and the tools registered as rows of their tables), and an entry bound a
+// second time refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "hlwaz/latebound.h"
 #include "kvtest/fresh.h"
 #include "services.h"
+#include "shell/services.h"
+#include "shell/toolrows.h"
 #include "view/services.h"
 #include "view/viewcmd.h"
 
@@ -37,12 +40,26 @@ TEST_F(StartUpBindings, EveryEntryIsBoundOnceOrWrappedByANamedChain)
     // The view core's dispatcher of the view commands, bound once; the
     // commands of other routines are rows of the view commands' table.
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0], "ViewServices.viewCommand awViewCommand app/klv/viewcmdbind.cpp");
+    EXPECT_EQ(commands[0], "ViewServices.viewCommand awViewCommand app/view/src/viewcmdentries.cpp");
     for (const int32_t number : {5, 6, 16, 22, 23, 24, 28, 100, 101, 116})
         EXPECT_NE(kv::view::registeredCommand(number), nullptr) << number;
     // A second start in one process (tests) binds nothing twice either.
     klvstart::start();
     EXPECT_EQ(kv::lateRebindings(), std::vector<std::string>{});
+}
+
+// Every tool of the tool command that a built subsystem carries out has its
+// row once the start-up is done, and the shell's entry runs through them.
+TEST_F(StartUpBindings, EveryBuiltToolHasItsRow)
+{
+    klvstart::start();
+    EXPECT_EQ(shellServices().runTool, &kv::shell::shellRunTool);
+    for (const int32_t sub :
+         {101, 102, 108, 109, 111, 112, 117, 118, 119, 122, 124, 133, 139, 140, 144, 145, 146, 201, 214,
+          217, 219, 221, 222, 223, 224, 225, 226, 227, 228, 229, 232, 234, 236, 237, 238, 716, 717})
+        EXPECT_NE(kv::shell::registeredTool(sub), nullptr) << sub;
+    // A tool nothing has built stays a tool that does nothing.
+    EXPECT_EQ(kv::shell::registeredTool(103), nullptr);
 }
 
 using StartUpBindingsDeathTest = StartUpBindings;

@@ -178,9 +178,7 @@ protected:
         KlvTidyBindings5::SetUp();
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         bxSetFormsServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         kv::figset::start();
         kv::shell::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));

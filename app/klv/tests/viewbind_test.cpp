@@ -31,9 +31,7 @@ protected:
     {
         m_adinit();
         awSetViewServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
     }
     void TearDown() override { awSetViewServices(nullptr); }
 };
@@ -41,14 +39,27 @@ protected:
 TEST_F(KlvViewWindows, TheWindowShareEntriesAreOffTheirDefaults)
 {
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
-    for (const char* bound :
-         {"createWin", "deleteWin", "freeWinGL", "closeWindow", "openWindowAs", "setupWin", "releaseWin",
-          "sheetDrawScale", "subViewState", "placeSubView", "setWinTitle", "setSubViewTitle", "restoreLimitBox",
-          "fitView", "refreshAfterView", "zoomAt", "journalWindow", "getArrangement", "setArrangement",
-          "flushPending", "markDisplayMenu", "updateDisplayMenuEntry", "markSlotWindow", "defaultWorkPlane",
-          "resizeWinArea", "resizeKeepsCentre", "currentSlotAlias", "closeHook", "openHook", "undoJournalWindow",
-          "getIntVariable", "openFrame", "closeFrame", "placeFrame", "menuAddWinItem", "menuRemoveWinItem",
-          "menuCheckWinItem", "menuGreyArrange", "popupTips", "openViewsFromRecords", "awSaveViewRecords"})
+    for (const char* bound : {"createWin",        "deleteWin",
+                              "freeWinGL",        "closeWindow",
+                              "openWindowAs",     "setupWin",
+                              "releaseWin",       "sheetDrawScale",
+                              "subViewState",     "placeSubView",
+                              "setWinTitle",      "setSubViewTitle",
+                              "restoreLimitBox",  "fitView",
+                              "refreshAfterView", "zoomAt",
+                              "journalWindow",    "getArrangement",
+                              "setArrangement",   "flushPending",
+                              "markDisplayMenu",  "updateDisplayMenuEntry",
+                              "markSlotWindow",   "defaultWorkPlane",
+                              "resizeWinArea",    "resizeKeepsCentre",
+                              "currentSlotAlias", "closeHook",
+                              "openHook",         "undoJournalWindow",
+                              "getIntVariable",   "openFrame",
+                              "closeFrame",       "placeFrame",
+                              "menuAddWinItem",   "menuRemoveWinItem",
+                              "menuCheckWinItem", "menuGreyArrange",
+                              "popupTips",        "openViewsFromRecords",
+                              "awSaveViewRecords"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), bound), missing.end()) << bound;
 }
 

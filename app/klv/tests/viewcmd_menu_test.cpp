@@ -32,9 +32,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         kv::view::resetAll();
         setShellServices(nullptr);
-        klvstart::bindShell();
-        kv::view::startOverlays();
-        kv::input::startOverlays();
+        klvstart::start();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
         bnFindCommand("表示", -1, &display);
         ASSERT_NE(display, 0);

@@ -62,11 +62,7 @@ protected:
 
 TEST_F(ViewCommands13, TheRotationSpeedIsWrittenToTheDisplayFileAndReadBack)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
-    kv::view::start();
-    klvstart::bindViewShell();
+    klvstart::start();
     const std::string display = dir_.file("DISPLAY.DAT");
     {
         std::ofstream out(display);
@@ -129,9 +125,7 @@ TEST_F(ViewCommands13, APartsBoxIsStoredWithItAndReadBack)
 
 TEST_F(ViewCommands13, TheGridAreasGoToTheShellAndComeBack)
 {
-    klvstart::bindShell();
-    kv::view::startOverlays();
-    kv::input::startOverlays();
+    klvstart::start();
     const ShellServices& s = shellServices();
     awClassGridRange[2][0] = -500;
     awClassGridPitch[2] = 250;

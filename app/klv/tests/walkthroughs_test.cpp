@@ -19,15 +19,17 @@ int32_t gForwarded = 0;
 TEST(KlvWalkThroughs, PanelEntriesAndCommand116AreBound)
 {
     awSetViewServices(nullptr);
-    ViewServices before = awViewServices();
-    before.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
-                            int32_t) -> int32_t {
+    kv::view::start();
+    klvstart::bindViewShell();
+    // The view commands' entry as a double, in place of the core's own
+    // dispatcher that the start binds.
+    ViewServices after = awViewServices();
+    after.viewCommand = [](int32_t number, int32_t, int32_t*, int32_t*, double*, void* const*, const int32_t*,
+                           int32_t) -> int32_t {
         gForwarded = number;
         return 0;
     };
-    awSetViewServices(&before);
-    kv::view::start();
-    klvstart::bindViewShell();
+    awSetViewServices(&after);
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound :
          {"walkFileDialog", "configValue", "walkPanelOpen", "walkPaneOpen", "walkPaneClose", "walkSlider",

@@ -531,9 +531,7 @@ int main(int argc, char** argv)
         ~CloseCatalogue() { azmClose("CANCEL"); }
     } closeCatalogue;
     if (!loadElementTables()) return 3;
-    klvstart::bindServices();
-    agStartAnnotationGenerators();
-    kv::shell::start();
+    klvstart::start();
     if (frameTest) return headlessFrameTest(framePath, glCanvas ? glColour : nullptr, childSized ? childSize : nullptr);
     if (controlsTest) return controlsCheck(controlsPath, false);
 #if KLV_HAVE_DESKTOP

@@ -43,6 +43,12 @@
 #include "view/sheetbind.h"
 #include "view/subview.h"
 #include "view/viewcmd.h"
+#include "shell/toolrows.h"
+#include "view/keyremove.h"
+#include "view/redraw.h"
+#include "view/table.h"
+#include "view/targets.h"
+#include "view/tempdisp.h"
 
 namespace kv::layers {
 
@@ -200,6 +206,34 @@ void bindLayerPanels()
     KV_BIND(shell, cwResetSheetState, cwResetSheetState);
     KV_BIND(shell, b0LayerSample, b0LayerSample);
     setShellServices(&shell);
+}
+
+// The layer table's window.
+int32_t layerTableTool(int32_t, int32_t*, int32_t*, int32_t, void**, const int32_t*)
+{
+    b0LayerTableOpen();
+    return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The ids leave the key index of every view window of the current drawing,
+// and each window's sheet-view parameters are stored again without them.
+void keyIndexRemove(const int32_t* ids, int32_t n)
+{
+    if (ids == nullptr || n <= 0) return;
+    int32_t batch[10], count = 0, cursor = 0;
+    // 100 windows at most: the walk cannot run on.
+    for (int round = 0; round < 20; ++round) {
+        awEnumWins14(batch, 10, &count, &cursor);
+        for (int32_t k = 0; k < count && k < 10; ++k) {
+            aledst0(batch[k], ids, n, 1);
+            cwResolveWinSheet(0, batch[k]);
+        }
+        if (cursor == 0) break;
+    }
 }
 
 }  // namespace
@@ -408,6 +442,33 @@ void start()
     // A sheet's drawing scale from the drawing-scale dialog.
     KV_BIND(target, cwSetSheetDrawScale, cwSetSheetDrawScale);
     awSetViewServices(&target);
+    kv::shell::registerTool(232, layerTableTool);
+    // The layer display's key removal and redraw of changed elements.
+    LayerServices display = b0LayerServices();
+    KV_BIND(display, aoDelKeys2, aoDelKeys2);
+    KV_BIND(display, aordkWrap, [](int32_t w, const int32_t* ids, int32_t n) {
+        if (w == 0) aordkWrap(ids, n);
+        else aordkw(w, ids, n);
+    });
+    b0SetLayerServices(&display);
+    // The redisplay after a curve-tolerance change walks the model's groups.
+    ShellServices groups = shellServices();
+    KV_BIND(groups, b0TopEntries, [](int32_t* cursor, int32_t* records, int32_t room, int32_t* n) {
+        return b0ModelLayerNew(records, room, n, cursor);
+    });
+    setShellServices(&groups);
+    // The figure store's attribute values and key-index removal, and the
+    // model display's target preparation.
+    FigureServices store = kv::db::figureServices();
+    KV_BIND(store, setAttributeValue, b0CellSetOp);
+    KV_BIND(store, keyIndexRemove, keyIndexRemove);
+    kv::db::setFigureServices(&store);
+    LayerServices targets = b0LayerServices();
+    KV_BIND(targets, aoDispPrepare, [](int32_t element) { aoDispPrepare(element); });
+    b0SetLayerServices(&targets);
+    LayerServices keys = b0LayerServices();
+    KV_BIND(keys, aoElemDispKeys, aoElemDispKeys);
+    b0SetLayerServices(&keys);
 }
 
 }  // namespace kv::layers

@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
+#include "shell/toolrows.h"
 
 namespace kv::materials {
 namespace {
@@ -59,6 +60,17 @@ void* undoBlock(int32_t n)
     if (n == 11) return &HatchPanelState.userHatchId;
     if (n == 12) return &UserHatchList.selected;
     return gUndoBlockBefore ? gUndoBlockBefore(n) : nullptr;
+}
+
+// The colour settings, and the light command: the drawing's lights listed,
+// edited and dragged.
+int32_t materialsTool(int32_t sub, int32_t* event, int32_t* pick, int32_t, void**, const int32_t*)
+{
+    switch (sub) {
+    case 109: kv::materials::api().bcColorSettings(); return 0;
+    case 111: return kv::materials::api().cjeditTwin(pick, event);
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -377,6 +389,7 @@ void start()
     KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, undoBlock);
     KV_BIND(shell, apInitHatches, APINITHP);
     setShellServices(&shell);
+    for (const int32_t sub : {109, 111}) kv::shell::registerTool(sub, materialsTool);
 }
 
 }  // namespace kv::materials

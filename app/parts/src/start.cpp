@@ -27,6 +27,8 @@
 #include "parts/slots.h"
 #include "shell/services.h"
 #include "view/repr.h"
+#include "parts/switches.h"
+#include "shell/toolrows.h"
 
 namespace {
 
@@ -68,6 +70,25 @@ int32_t appendMemberRow(int32_t part, int32_t code) { return abMemberListPut(-1,
 }  // namespace
 
 namespace kv::parts {
+
+namespace {
+
+// The parts switches: the fittings' second outline and making registered
+// elements a placement.
+int32_t switchTool(int32_t sub, int32_t* event, int32_t*, int32_t, void**, const int32_t*)
+{
+    int32_t window = 0;
+    switch (sub) {
+    case 112: {
+        int32_t result = 0;
+        return abFittingOutlinePanel(&window, event, &result);
+    }
+    case 221: return abMakeIntoPartPanel(&window, event);
+    default: return 0;
+    }
+}
+
+}  // namespace
 
 void start()
 {
@@ -200,6 +221,7 @@ void start()
     ShellServices shell = shellServices();
     KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, chainedUndoBlock);
     setShellServices(&shell);
+    for (const int32_t sub : {112, 221}) kv::shell::registerTool(sub, switchTool);
 }
 
 }  // namespace kv::parts

@@ -18,6 +18,7 @@
 #include "schedule/lightoptions.h"
 #include "schedule/records.h"
 #include "inputcore.h"
+#include "shell/toolrows.h"
 
 namespace kv::schedule {
 
@@ -28,6 +29,19 @@ void dateChanged()
 {
     const AttributesApi& attributes = kv::attributes::api();
     if (attributes.arFollowsScheduleDate() != 0) attributes.arxrds();
+}
+
+// The schedule: its tool commands, its window opened and refreshed, toggled.
+int32_t scheduleTool(int32_t sub, int32_t*, int32_t*, int32_t, void**, const int32_t*)
+{
+    switch (sub) {
+    case 139: return CKCOMD();
+    case 237:
+        if (ckOpenWindow() == 0) ckRefresh();
+        return 0;
+    case 238: return ckToggleWindow();
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -80,6 +94,7 @@ void start()
     KV_BIND(api, ckGetLightOption, ckLightOptionWords);
     KV_BIND(api, ckPutLightOption, ckPutLightOptionWords);
     ::kv::lateTable<ScheduleApi>().install(&api);
+    for (const int32_t sub : {139, 237, 238}) kv::shell::registerTool(sub, scheduleTool);
 }
 
 }  // namespace kv::schedule

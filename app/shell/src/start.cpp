@@ -1,18 +1,67 @@
-// The start of the shell: its own table's entries that the menus and the
-// annotation generators answer, and the text display's settings and drawing
-// name in the graphics library's table.
+// The start of the shell: its own table's entries that it answers itself and
+// that the menus, the figure store and the annotation generators answer, and
+// the shell's answers in the tables of the libraries it links (the figure
+// store, the graphics, the screen toolkit, the menus and the window layer).
 #include "shell/start.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "db/services.h"
+#include "forms/guidance.h"
+#include "forms/services.h"
+#include "graphics/agoptions.h"
 #include "graphics/annotation.h"
+#include "graphics/expand.h"
+#include "graphics/render.h"
+#include "graphics/services.h"
 #include "graphics/text.h"
 #include "hlwaz/latebound.h"
+#include "hlwaz/status.h"
+#include "db/altsets.h"
+#include "db/dbhelpers.h"
+#include "db/fields.h"
+#include "db/imagefigure.h"
+#include "db/intfile.h"
+#include "db/layoutcnv.h"
+#include "db/kindstate.h"
+#include "menus/layoutrec.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
 #include "menus/native.h"
+#include "menus/paint.h"
+#include "menus/scripts.h"
+#include "menus/services.h"
+#include "menus/shortcuts.h"
 #include "menus/winlayout.h"
+#include "shell/captions.h"
+#include "shell/comments.h"
+#include "shell/compact.h"
 #include "shell/config.h"
+#include "shell/dbversion.h"
+#include "shell/dialogs.h"
+#include "shell/displayfile.h"
 #include "shell/drawfiles.h"
+#include "shell/driver.h"
+#include "shell/envrec.h"
+#include "shell/hooks.h"
+#include "shell/inputbox.h"
+#include "shell/namedroots.h"
+#include "shell/recent.h"
+#include "shell/screeninfo.h"
+#include "shell/screenlayout.h"
 #include "shell/services.h"
+#include "shell/slots.h"
+#include "shell/statusbar.h"
+#include "shell/timemarks.h"
+#include "shell/toolrows.h"
+#include "shell/undo.h"
+#include "window/gditext.h"
+#include "window/services.h"
 
 namespace kv::shell {
 
@@ -34,6 +83,335 @@ int32_t drawingName(char* buffer, int32_t capacity)
     int32_t length = 0;
     if (b1CurrentDrawingName(buffer, capacity, &length) != 0) return 0;
     return length;
+}
+
+// The shell's answers in the shapes the screen toolkit and the view core ask
+// for. The toolkit terminates what it is given, so the dialog keeps a byte
+// for the terminator: a path that would fill the buffer is refused, not cut.
+int32_t formsOpenFileDialog(int32_t kind, int32_t flags, const char* folder, char* path, int32_t capacity,
+                            int32_t* length)
+{
+    *length = 0;
+    if (!path || capacity < 2) return 1;
+    const int32_t s = openFileDialogDefault(kind, flags, folder, path, capacity - 1, length);
+    if (s != 0) {
+        *length = 0;
+        return s;
+    }
+    path[*length] = '\0';
+    return 0;
+}
+
+// A key's value, terminated; 1 for a key the table does not hold.
+int32_t formsConfigValue(const char* key, char* value, int32_t capacity, int32_t* length)
+{
+    *length = 0;
+    if (!key || !value || capacity < 1) return 1;
+    const int32_t index = b1ConfigKeyIndex(key, static_cast<int32_t>(strnlen(key, 17)));
+    if (index < 0) return 1;
+    if (const int32_t s = b1ConfigValueAt(index, 0, value, capacity - 1, length)) return s;
+    value[*length] = '\0';
+    return 0;
+}
+
+int32_t formsSlotCount() { return b1SlotTable().slotCount; }
+
+// 1 with the drawing's file name and its open file number while the slot holds a drawing.
+int32_t formsSlotFile(int32_t slot, char* name, int32_t capacity, int32_t* length, int32_t* file)
+{
+    *length = 0;
+    *file = 0;
+    if (b1SlotDbId(slot) == 0) return 0;
+    const DrawingSlot& s = b1SlotTable().entries[slot - 1];
+    const size_t full = strnlen(s.drawingPath, sizeof s.drawingPath);
+    *length = static_cast<int32_t>(full);
+    if (name && capacity > 0) std::memcpy(name, s.drawingPath, std::min(full, static_cast<size_t>(capacity)));
+    *file = s.masterFile;
+    return 1;
+}
+
+// The toolkit's input box; without a title the prompt goes on the guidance line.
+void formsInputTextBox(int32_t x, int32_t y, const char* prompt, const char* defaultText, const char* title, int32_t,
+                       char* text, int32_t maximum, int32_t* length)
+{
+    const char* guide = title && *title ? title : prompt;
+    b1InputTextBox(x, y, guide, prompt, defaultText, -1, text, maximum, length);
+}
+
+// A popup made for an entry of a shown native menu (the external commands'
+// under "ツール"): the entries named after it, which carry the drop-down
+// flag by now, are painted again so that they open it.
+int32_t showNewPopup(int32_t popup)
+{
+    char name[64];
+    int32_t length = 0;
+    bnRecordName(popup, name, static_cast<int32_t>(sizeof name), &length);
+    if (length <= 0) return 0;
+    const int32_t saved = azerr;
+    for (int32_t index = 1; index <= bnMenuBarCount(); ++index) {
+        int32_t menu = 0;
+        uintptr_t handle = 0;
+        if (bnMenuBarEntry(index, &menu, nullptr, &handle, nullptr) != 0 || handle == 0) continue;
+        menu = std::abs(menu);
+        std::vector<int32_t> openers;
+        int32_t found[10], count = 0, more = 0;
+        do {
+            bnFindItemsByName(menu, name, length, found, 10, &count, &more);
+            openers.insert(openers.end(), found, found + count);
+        } while (more != 0);
+        for (const int32_t item : openers)
+            if (bnItemMenuFlag(item) == 1) bnPaintItem(menu, item);
+    }
+    azerr = saved;
+    return 0;
+}
+
+// The menus' settings records. The shell hands buffers of 8-byte units and
+// counts them in units; the menus take arrays of 32-bit words whose
+// capacities count 8-byte words and loaders count 32-bit words. Both lay a
+// record out alike (a tag and count pair, then pairs of 32-bit values), so
+// the adapters only retype the buffer and double a loader's count.
+int32_t* menuWords(int64_t* units) { return reinterpret_cast<int32_t*>(units); }
+const int32_t* menuWords(const int64_t* units) { return reinterpret_cast<const int32_t*>(units); }
+
+// The main program's menu commands 703-719 are the menu program's by-name
+// operations under other numbers (703 is its operation 3, and so on).
+// The scripts they queue start in the menu program, as a pick's do.
+int32_t menuItemsByName(int32_t command, int32_t menu, const char* name, int32_t length)
+{
+    int32_t r = 0;
+    switch (command) {
+    case 703: r = bnActivateByName(menu, name, length); break;
+    case 705: r = bnReleaseByNameEx(menu, name, length); break;
+    case 708: r = bnReleaseRunByName(menu, name, length); break;
+    case 717: return bnSwitchOnByName(menu, name, length);
+    case 718: return bnReleaseByName(menu, name, length);
+    case 719: r = bnPressByName(menu, name, length); break;
+    default: return kv::fail(1);
+    }
+    if (r == 0) BNACMD();
+    return r;
+}
+
+void bindMenuCommands(ShellServices& shell)
+{
+    KV_BIND(shell, bnItemsOp, menuItemsByName);
+    KV_BIND(shell, bnItemsOp710, bnMoveMenu);
+    KV_BIND(shell, bnWindowOp711, [](int32_t menu) {
+        bnRefreshMenuWindow(menu);
+        return int32_t{0};
+    });
+    KV_BIND(shell, bnItemsOp714, [](int32_t, int32_t item, int32_t, int32_t other, int32_t which) {
+        if (item != 0 && other != 0) bnShareFace(item, which, other);
+        return int32_t{0};
+    });
+    KV_BIND(shell, bnFindChildOfKind, [](int32_t menu, int32_t kind) {
+        int32_t page = 0;
+        bnFindPage(menu, kind, &page);
+        return page;
+    });
+    KV_BIND(shell, bnItemValue, bnClassWord1);
+    // Start-up takes items off a native menu by their names.
+    KV_BIND(shell, bnDeleteMenuItem, [](const char* menuName, const char* itemName) {
+        int32_t menu = 0, item = 0, found = 0, cursor = 0;
+        bnFindCommand(menuName, static_cast<int32_t>(std::strlen(menuName)), &menu);
+        if (menu == 0) return int32_t{0};
+        bnFindItemsByName(menu, itemName, static_cast<int32_t>(std::strlen(itemName)), &item, 1, &found, &cursor);
+        if (found == 1) bnDeleteMenuItem(menu, item);
+        return int32_t{0};
+    });
+}
+
+void bindMenuSettings(ShellServices& shell)
+{
+    KV_BIND(shell, bxWinLayoutSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bxWinLayoutSave(menuWords(at), room, written); });
+    KV_BIND(shell, bnssav,
+            [](int64_t* at, int32_t room, int32_t* written) { return bnssav(menuWords(at), room, written); });
+    KV_BIND(shell, bnMenuItemsSave,
+            [](int64_t* at, int32_t room, int32_t* written) { return bnSaveShortcuts(menuWords(at), room, written); });
+    KV_BIND(shell, bxWinLayoutLoad,
+            [](const int64_t* record, int32_t units) { bxWinLayoutLoad(menuWords(record), 2 * units); });
+    KV_BIND(shell, bnMenuLayoutLoad, [](int32_t selection, const int64_t* record, int32_t units) {
+        bnLoadLayout(selection, menuWords(record), 2 * units);
+    });
+    KV_BIND(shell, bnMenuItemsLoad,
+            [](const int64_t* record, int32_t units) { bnLoadShortcuts(menuWords(record), 2 * units); });
+    KV_BIND(shell, bnMainMaximized, bxMainMaximised);
+}
+
+// The tools the shell and the menus carry out.
+int32_t shellTool(int32_t sub, int32_t* event, int32_t* pick, int32_t count, void** addresses, const int32_t* kinds)
+{
+    int32_t window = 0;
+    switch (sub) {
+    case 201: return bnRunBsmain();
+    case 716: return bnShortcutDialog(&window, event);
+    case 222: return bnFloatingMenuSwitch(&window, event);
+    case 102: {
+        // The drawing's settings and screen; the result goes to the first argument.
+        const int32_t r = b1DrawingEnvTool();
+        if (count >= 1 && kinds[0] == 1 && addresses[0]) *static_cast<int32_t*>(addresses[0]) = r;
+        return r;
+    }
+    case 133: return atedit(pick, event);
+    case 124: return b1EnvFileCommand(toolInteger(1, count, addresses, kinds), toolInteger(2, count, addresses, kinds));
+    default: return 0;
+    }
+}
+
+// The shell's answers in the tables of the libraries it links, and theirs
+// in the shell's.
+void bindLinked()
+{
+    WindowServices window = myWindowServices();
+    KV_BIND(window, windowsVersion, [](int32_t* major, int32_t* minor) {
+        int32_t a = 0, b = 0, c = 0;
+        return b1WindowsVersion(major, minor, &a, &b, &c);
+    });
+    KV_BIND(window, programTitle, b1ProgramTitle);
+    KV_BIND(window, hookWindowEnable, b1HookWindowEnable);
+    KV_BIND(window, rebuildingStatusBar, b1StatusBarRebuilding);
+    mySetWindowServices(&window);
+
+    b1BindUndoServices();
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, systemFilePath, system_file_path);
+    // Entry 1 of the open databases is drawing slot 1's.
+    KV_BIND(figures, openDbEntry, b1SlotDbId);
+    kv::db::setFigureServices(&figures);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, b1ConfigValueAt, b1ConfigValueAt);
+    KV_BIND(graphics, b1ConfigWorkValue, b1ConfigValueAt);
+    setGraphicsServices(&graphics);
+
+    // The screen toolkit's dialogs, configuration, drawing slots and input box.
+    FormsServices forms = bxFormsServices();
+    KV_BIND(forms, openFileDialog, formsOpenFileDialog);
+    KV_BIND(forms, configValue, formsConfigValue);
+    KV_BIND(forms, setConfigValue, b1SetConfigValue);
+    KV_BIND(forms, slotCount, formsSlotCount);
+    KV_BIND(forms, slotFile, formsSlotFile);
+    KV_BIND(forms, inputTextBox, formsInputTextBox);
+    bxSetFormsServices(&forms);
+
+    // The status bar's rebuild and read-out mode.
+    StatusLineServices line = myStatusLineServices();
+    KV_BIND(line, rebuildStatusBar, b1RebuildStatusBar);
+    KV_BIND(line, coordMode, b1CoordMode);
+    mySetStatusLineServices(&line);
+
+    // The key setup program's key-in line, picks and input mode are the
+    // shell's; the shell's tools 201, 716 and 222 are the menus' programs.
+    MenusServices menus = bnMenusServices();
+    KV_BIND(menus, readKeyinLine,
+            [](const char* title, const char* prompt, const char* def, int32_t defLength, char* buffer,
+               int32_t capacity, int32_t* length) {
+                return shellServices().readKeyinLine(title, prompt, def, defLength, buffer, capacity, length);
+            });
+    KV_BIND(menus, aqPoint, [](int32_t* event, int32_t* pick) { return shellServices().aqPoint(event, pick); });
+    KV_BIND(menus, inputMode, b1MenuMode);
+    KV_BIND(menus, toggleInputMode, b1ToggleMenuMode);
+    bnSetMenusServices(&menus);
+
+    ShellServices shell = shellServices();
+    // The tool command's sub-commands go through the tools' table.
+    for (const int32_t sub : {201, 716, 222, 102, 133, 124}) registerTool(sub, shellTool);
+    KV_BIND(shell, runTool, shellRunTool);
+    // The start-up shows the guidance window (its menu item checked).
+    KV_BIND(shell, bxOpenGuidanceWindow, azmGuideWindowShow);
+    KV_BIND(shell, cwSheetMenus, cwSheetMenus);
+    // The start-up's "BSINIT" step is the list of menus whose items take
+    // shortcut keys; the session end frees it with the key table.
+    KV_BIND(shell, bnBuildMenuBar, bnInitFunctionList);
+    KV_BIND(shell, bnFreeKeyTables, bnFreeKeyTables);
+    // The main window's menu bar, the tool bar and the docked strips.
+    KV_BIND(shell, bnRegisterMenu, [](int32_t id, int32_t parent, int32_t) {
+        int32_t index = 0;
+        bnAddMenuBarEntry(id, parent, &index);
+        return index != 0 ? 0 : 1;
+    });
+    KV_BIND(shell, bnBuildMenus, bnBuildMenus);
+    KV_BIND(shell, bnShowStartMenus, bnShowStartMenus);
+    // The recent drawings' entries in the shown file menu.
+    KV_BIND(shell, bndtrwi, bndtrwi);
+    KV_BIND(shell, bnDeleteWinItem, [](int32_t menu, int32_t item) { bnDeleteMenuItem(menu, item); });
+    KV_BIND(shell, bnDeleteWinItemBefore, bnDeleteWinItemBefore);
+    // The external commands' entries, shown in the native menus as they are made.
+    KV_BIND(shell, bnTreeWindowOff, [](int32_t menu, int32_t item) { bnPaintItem(menu, item); });
+    KV_BIND(shell, bnRegisterPopup, showNewPopup);
+    // The undo buttons' pictures and the history popups' item style.
+    KV_BIND(shell, bnFindPicture, [](const char* name, int32_t length) {
+        const int32_t saved = azerr;
+        int32_t picture = 0;
+        if (bnFindPicture(name, length, &picture) != 0) picture = 0;
+        azerr = saved;
+        return picture;
+    });
+    KV_BIND(shell, bnSetItemStyle, bnSetItemGroup);
+    bindMenuSettings(shell);
+    bindMenuCommands(shell);
+    // The settings files of the start-up.
+    KV_BIND(shell, b1SaveSysdef, b1svsv);
+    KV_BIND(shell, b1svld, b1svld);
+    KV_BIND(shell, b1svld2, b1svld2);
+    // The display settings file of the start-up and the session end.
+    KV_BIND(shell, b1ReadDisplaySettings, b1LoadDisplaySettings);
+    KV_BIND(shell, b1DisplaySizeFixed, b1DisplaySizeFixed);
+    KV_BIND(shell, b1AskAccelerator, b1AskAccelerator);
+    KV_BIND(shell, b1SaveDisplaySettings, [](int32_t mask) { b1SaveDisplaySettings(mask); });
+    // Saving drawing slot 1 writes its screen information.
+    KV_BIND(shell, b1EnvWriters, b1ScreenWriters);
+    // The shell's own routines behind entries that the screen restore and the
+    // version steps reach through the table (tests put doubles there).
+    KV_BIND(shell, B1DBVE, B1DBVE);
+    KV_BIND(shell, b1CellPlace, b1CellPlace);
+    KV_BIND(shell, b1DeleteScreenInfo, b1DeleteScreenInfo);
+    KV_BIND(shell, updateSheetMenuEntries, updateSheetMenuEntries);
+    KV_BIND(shell, b1DBcnv20, b1DBcnv20);
+    KV_BIND(shell, b1RestoreScreen, b1RestoreScreenInfo);
+    // The pixel-format choice decides the start-up view mode; the engine's
+    // work buffer goes at the session end.
+    KV_BIND(shell, ajGetDrawFlags, [] {
+        int32_t flags = 0;
+        ajGetDrawFlags(&flags);
+        return flags;
+    });
+    KV_BIND(shell, agFreeBuffer, agFreeBuffer);
+    // The open's key selection for ranged reads (count first in the table).
+    KV_BIND(shell, b4SetSelectKeys, [](int32_t count, const int32_t* keys) { b4SetSelectKeys(keys, count); });
+    // The renderer's mark-list and update switches.
+    KV_BIND(shell, ajGetMarkListSwitch, ajGetMarkListSwitch);
+    KV_BIND(shell, ajSetMarkListSwitch, ajSetMarkListSwitch);
+    KV_BIND(shell, ajSetUpdateSwitch, ajSetUpdateSwitch);
+    // After a database's close its internal-file store is committed behind
+    // the pages and dropped.
+    KV_BIND(shell, b4AfterClose, [] { b4IntFileCommit(); });
+    // (1, 1) to the newer layout on open, (-1, -1) back for a copy in the
+    // older format.
+    KV_BIND(shell, b4ConvertRecords, b4CnvLayout);
+    // The database layer's two shutdown steps: the internal-file stores'
+    // entry and name tables, and the attribute views' two image lists.
+    KV_BIND(shell, b4ReleaseTables, [] { b4IntFileFreeTables(); });
+    KV_BIND(shell, b4FreeBuffers, b0ReleaseImageLists);
+    // The screen save records the ranged-lookup mode and its restore sets it.
+    KV_BIND(shell, b4SetRangedMode, b4SetRangedMode);
+    KV_BIND(shell, b4RangedMode, b4GetRangedMode);
+    // A compaction re-points a copied part's users at the copy.
+    KV_BIND(shell, a7RepointPartRef, a7SetMemberRef);
+    // The menus' scripts wait around command 721.
+    KV_BIND(shell, bnSetRefreshFlag, bnSuspendScripts);
+    // The image paste through the database access.
+    KV_BIND(shell, b0gimgTwin, b0gimgTwin);
+    KV_BIND(shell, b0gimgFile, [](const char* path, int32_t length) {
+        const std::string file(path ? path : "", path && length > 0 ? static_cast<size_t>(length) : 0);
+        return b0gimgFile(file.c_str());
+    });
+    setShellServices(&shell);
+
+    b1BindDrawingFiles();
+    b1BindCompaction();
 }
 
 }  // namespace
@@ -61,6 +439,7 @@ void start()
     KV_BIND(text, configValue, system_file_path);
     KV_BIND(text, drawingFileName, drawingName);
     agSetTextServices(&text);
+    bindLinked();
 }
 
 }  // namespace kv::shell

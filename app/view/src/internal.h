@@ -12,6 +12,16 @@
 
 namespace kv::view {
 
+// Binds the view commands' entries the view core answers itself (titles,
+// work planes, clipping, the tripod, history, redraw, scrolling) and the
+// sheets' window of a view slot in the figure store's; start() calls it.
+void startViewCommandEntries();
+
+// Binds the model display's highlight, override store, repaint, class test,
+// stored element boxes and display hooks into the view core's tables and
+// its boxes and array words into the graphics'; start() calls it.
+void startDisplay();
+
 inline const ViewServices& S() { return awViewServices(); }
 inline WindowTable& T() { return table(); }
 
@@ -105,8 +115,8 @@ void coreSetWinClip(int32_t n, int32_t kind, const int32_t* data);
 int32_t coreOpenFrame(int32_t n, int32_t x, int32_t y, int32_t width, int32_t height, kvui::Hwnd* frame,
                       kvui::Hwnd* canvas);
 void coreCloseFrame(int32_t n, kvui::Hwnd frame);
-void corePlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
-                    int32_t height, int32_t header);
+void corePlaceFrame(int32_t n, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t header);
 
 // Millimetres per pixel of the screen (x, y).
 void pixelSize(double* x, double* y);

@@ -6,7 +6,12 @@
 
 #include <cstring>
 
+#include "cmdlang/hostloop.h"
+#include "cmdlang/levels.h"
+#include "cmdlang/programstack.h"
+#include "cmdlang/varstore.h"
 #include "db/coordsys.h"
+#include "db/services.h"
 #include "db/fields.h"
 #include "forms/defining.h"
 #include "forms/cells.h"
@@ -18,7 +23,15 @@
 #include "forms/painting.h"
 #include "forms/scrolling.h"
 #include "forms/services.h"
+#include "forms/guidance.h"
+#include "forms/messages.h"
+#include "graphics/agoptions.h"
+#include "graphics/render.h"
 #include "graphics/services.h"
+#include "graphics/viewproject.h"
+#include "menus/menuwin.h"
+#include "menus/scripts.h"
+#include "solid/services.h"
 #include "menus/services.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
@@ -26,6 +39,10 @@
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "view/awmain.h"
+#include "view/capture.h"
+#include "view/glbind.h"
+#include "view/reader.h"
+#include "view/transform.h"
 #include "view/background.h"
 #include "view/clones.h"
 #include "view/elembox.h"
@@ -35,6 +52,7 @@
 #include "view/rotate.h"
 #include "view/groupdisp.h"
 #include "view/layout.h"
+#include "view/menuentries.h"
 #include "view/limits.h"
 #include "view/overlay.h"
 #include "view/partial.h"
@@ -57,7 +75,9 @@
 #include "window/events.h"
 #include "window/frames.h"
 #include "window/glservices.h"
+#include "window/glstate.h"
 #include "window/modal.h"
+#include "window/services.h"
 #include "window/winops.h"
 
 namespace kv::view {
@@ -213,6 +233,136 @@ void bindWalkPanel(ViewServices& view)
         return n == kWalkPanel ? p : 0;
     });
     KV_BIND(view, walkPause, pause);
+}
+
+// The renderer's state words and the expansion options as the view core asks for them.
+int32_t renderDrawFlags()
+{
+    int32_t flags = 0;
+    ajGetDrawFlags(&flags);
+    return flags;
+}
+int32_t renderMouseMovePending()
+{
+    int32_t pending = 0;
+    ajMouseMovePending(&pending);
+    return pending;
+}
+int32_t viewIntOption(int32_t number)
+{
+    int32_t value = 0;
+    agGetIntOption(number, &value);
+    return value;
+}
+void setRealOption(int32_t number, double value) { agSetRealOption(number, value); }
+
+// The view core hands out list numbers as a first number of a run; the
+// renderer's tables take the whole run, 0s when it cannot be had.
+void spreadIds(void (*take)(int32_t*, int32_t), int32_t* numbers, int32_t n)
+{
+    if (!numbers || n <= 0) return;
+    int32_t first = 0;
+    take(&first, n);
+    for (int32_t k = 0; k < n; ++k)
+        numbers[k] = first == 0 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(first) + static_cast<uint32_t>(k));
+}
+void viewFixedIds(int32_t* numbers, int32_t n) { spreadIds(awAllocFixedIds, numbers, n); }
+void viewRingIds(int32_t* numbers, int32_t n) { spreadIds(awAllocRingIds, numbers, n); }
+int32_t viewFixedId()
+{
+    int32_t first = 0;
+    awAllocFixedIds(&first, 1);
+    return first;
+}
+
+// The view core's answers in the tables of the libraries it links, and
+// theirs in the view core's.
+void bindLinked()
+{
+    // The view window core's frames.
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, viewFrame, awGetViewFrame);
+    KV_BIND(figures, dropViewMatrices, awDropMatrixCache);
+    kv::db::setFigureServices(&figures);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, awAllocFixedIds, viewFixedIds);
+    KV_BIND(graphics, awAllocRingIds, viewRingIds);
+    setGraphicsServices(&graphics);
+
+    // The structural grid lies on the view window's work plane.
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, awGetWorkPlane, awGetWorkPlane);
+    a8SetSolidServices(&solid);
+
+    // The renderer's list numbers already come from the view core's ranges
+    // (through the graphics table's allocator); a start without it takes them
+    // here.
+    GlServices gl = ajwGlServices();
+    if (!gl.allocFixedId) KV_BIND(gl, allocFixedId, viewFixedId);
+    ajwSetGlServices(&gl);
+
+    // The key-in waits read through the view core, which names a view
+    // window's drawing pane and keeps its key-in flag.
+    FormsServices forms = bxFormsServices();
+    KV_BIND(forms, readWinClick, awReadWinClick);
+    KV_BIND(forms, getKeyinFlag, awGetKeyinFlag);
+    KV_BIND(forms, setKeyinFlag, awSetKeyinFlag);
+    bxSetFormsServices(&forms);
+
+    // The view core's swap; the window layer keeps the view tracker's
+    // held-button marks around nested input.
+    WindowServices window = myWindowServices();
+    KV_BIND(window, swapRect, awSwapRect);
+    KV_BIND(window, getDragMarks, awGetMouseFlags);
+    KV_BIND(window, setDragMarks, awSetMouseFlags);
+    mySetWindowServices(&window);
+
+    // The renderer state the view window core hands on.
+    ViewServices view = awViewServices();
+    KV_BIND(view, setDisplayScale, ajSetDisplayScale);
+    KV_BIND(view, drawFlags, renderDrawFlags);
+    KV_BIND(view, mouseMovePending, renderMouseMovePending);
+    KV_BIND(view, setRealOption, setRealOption);
+    KV_BIND(view, intOption, viewIntOption);
+    KV_BIND(view, setEvalProjection, aeSetProjFlag);
+    // The view core's event reader is the toolkit's.
+    KV_BIND(view, readEvent, [](int32_t* source, int32_t* code) { bxWaitEventCore(0, source, code); });
+    KV_BIND(view, eventPos, [](int32_t, int32_t* pane, int32_t* x, int32_t* y) {
+        int32_t n = 0;
+        bxEventPos(&n, pane, x, y);
+    });
+    // The view core's messages and command-language variables.
+    KV_BIND(view, showError,
+            [](const char* routine, int32_t code, int32_t value) { azmShowError(routine, code, value); });
+    KV_BIND(view, setIntVariable, [](const char* name, int32_t value) -> int32_t {
+        void* address = nullptr;
+        if (acVariableAddress(name, &address) != 0 || !address) return 1;
+        std::memcpy(address, &value, sizeof value);
+        return 0;
+    });
+    // The input loop's command host and the menus it runs.
+    KV_BIND(view, hostFind, findProgram);
+    KV_BIND(view, hostPush, pushProgram);
+    KV_BIND(view, hostPull, [] { pullProgram(); });
+    KV_BIND(view, hostNext, nextCommand);
+    KV_BIND(view, queueCommand, acQueueCommandText);
+    KV_BIND(view, runMenuCommand, BNACMD);
+    KV_BIND(view, guideText, azmGuideText);
+    KV_BIND(view, guideShow, azmGuideSetShow);
+    KV_BIND(view, setCursorShape, mySetCursorShape);
+    // A bound window's words where the renderer reads them: draw state,
+    // dimension, style byte and colour lists; the pair is the line-width
+    // scale pair: the window's scale, and the sheet window's for a sub-view
+    // (0: the display scale). The main frame and the menus' command mode.
+    KV_BIND(view, setDrawState, ajwSetDrawState);
+    KV_BIND(view, setDimension, ajwSetDimension);
+    KV_BIND(view, setStyleByte, ajwSetStyleByte);
+    KV_BIND(view, setBackColourList, ajwSetBackColourList);
+    KV_BIND(view, setScalePair, ajSetLineWidthScale);
+    KV_BIND(view, mainFrame, myMainFrame);
+    KV_BIND(view, setCommandMode, bnRequestMode);
+    awSetViewServices(&view);
 }
 
 }  // namespace
@@ -394,6 +544,13 @@ void start()
     KV_BIND(graphics, awzstop, awzstop);
     KV_BIND(graphics, awGdiPolyline, awGdiPolyline);
     setGraphicsServices(&graphics);
+    bindLinked();
+    ViewServices own = awViewServices();
+    bindMenuEntries(own);
+    awSetViewServices(&own);
+    startViewCommandEntries();
+    startDisplay();
+    startPanels();
     startMovePanel();
     startSheetWindows();
     startOverlays();

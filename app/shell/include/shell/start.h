@@ -8,7 +8,15 @@ namespace kv::shell {
 // program end, and the window layout loader's pending buffer that a
 // settings load lends, and the drawing conversion's line-end markers, into
 // the shell's table; the settings' keys and values and the current
-// drawing's name into the text display's.
+// drawing's name into the text display's. Then the shell's answers in the
+// tables of the libraries it links (the window layer's version, title and
+// hooks, the figure store's configuration paths, the graphics'
+// configuration values, the toolkit's file dialog, configuration, drawing
+// slots and input box, the status bar, the menus' key-in line, picks and
+// input mode), the undo, drawing-file and compaction bindings, the menus'
+// and the shell's own routines in its table, and the tools the shell and
+// the menus carry out as rows of the tools' table (shell/toolrows.h), the
+// shell's runTool entry going through that table.
 void start();
 
 }  // namespace kv::shell

@@ -2,7 +2,12 @@
 #include <cstring>
 #include <vector>
 
+#include "db/services.h"
+#include "solid/faceclip.h"
+#include "solid/measure.h"
 #include "solid/region.h"
+#include "solid/services.h"
+#include "solid/solidtables.h"
 #include "window/glservices.h"
 
 namespace {
@@ -25,4 +30,17 @@ extern "C" KV_EXPORT void a8StartPlanarLoops(void)
     GlServices s = ajwGlServices();
     KV_BIND(s, stream2Back, stream2BackOfUnits);
     ajwSetGlServices(&s);
+
+    // The figure store's plane check and outline areas.
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, outlineArea2d, a6lgs2);
+    KV_BIND(figures, outlineArea3d, a6lgs3);
+    KV_BIND(figures, planeCheck, a8PlChk);
+    kv::db::setFigureServices(&figures);
+
+    // The region clippers cut faces through the loop kernel's face clips.
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, a8lGPILTwin, a8lGPILTwin);
+    KV_BIND(solid, a8lGPIL, a8lGPIL);
+    a8SetSolidServices(&solid);
 }

@@ -14,7 +14,14 @@ namespace kv::view {
 // projection, limit boxes and clips, the walk-through panel, the rendering
 // settings' dialog, the backgrounds' image files and the clones' offscreen
 // switch; the offscreen switch and texture upload go into the window
-// layer's, toolkit's and graphics' tables.
+// layer's, toolkit's and graphics' tables. Binds the view core's frames into
+// the figure store's table, its list-number ranges into the graphics' (and
+// the window layer's allocator when the renderer left it unbound), its work
+// plane into the solids', its click reading and key-in flag into the
+// toolkit's and its swap and held-button marks into the window layer's; and
+// into its own table the renderer's state words, the engine's options, the
+// toolkit's event reader, messages and guidance, the command language's
+// host, queue and variables, the menus' command run and the cursor shape.
 void start();
 
 // Binds the grid-snap distance, the movement flags of a sheet window and its
@@ -23,6 +30,12 @@ void start();
 // into the view core's table, and the element's box in a window into the
 // model display's hooks; start() calls it.
 void startSheetWindows();
+
+// Binds the rubber band's mode, the recorded-view panel's close and the
+// screen toolkit's sub-window entries the view panels draw through (move,
+// size, open, close, state, cells, pictures and bitmaps) into the view
+// core's table; start() calls it.
+void startPanels();
 
 // Binds the overlay entries, the snap symbols, the temporary figures and
 // their compile into the view core's table; start() calls it.

@@ -4,8 +4,14 @@
 
 namespace kv::forms {
 
-// Binds the figure store's image-file entries (a file's size and its picture
-// element, for the image paste from a file) to the toolkit's image reader.
+// Installs the toolkit's entries of the window layer, the status line and
+// the command language (bxInstallToolkitServices) and the catalogue's error
+// reporter of the command language (azmInstallHostReporter); binds the
+// figure store's image-file entries (a file's size and its picture element,
+// for the image paste from a file) to the toolkit's image reader, and the
+// figure store's bitmap words and field grid; and binds into the toolkit's
+// own table the figure store's reading (a plain picture where it finds no
+// figure), checking, replacing and record-tree delete.
 void start();
 
 }  // namespace kv::forms

@@ -1,7 +1,8 @@
-// Binds the view commands' first share: titles from the window property
-// store, work planes with their grids and axes, overlay clipping and the
-// axis tripod.
-#include "viewcmdbind.h"
+// The view commands' entries the view core answers itself: titles from the
+// window property store, work planes with their grids and axes, overlay
+// clipping and the axis tripod, the history, redraw and scrolling, and the
+// sheets' window of a view slot in the figure store's table.
+#include "internal.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "db/coordsys.h"
 #include "db/services.h"
 #include "hlwaz/status.h"
-#include "input/height.h"
 #include "view/history.h"
 #include "view/outline.h"
 #include "view/placement.h"
@@ -17,13 +17,12 @@
 #include "view/scroll.h"
 #include "view/viewmemory.h"
 #include "view/winsettings.h"
-#include "shell/services.h"
 #include "view/services.h"
 #include "view/sheetbind.h"
 #include "view/viewcmd.h"
 #include "view/workplane.h"
 
-namespace klvstart {
+namespace kv::view {
 namespace {
 
 // The default plane of n's function carried from the current system into
@@ -55,7 +54,7 @@ int32_t clipItem(int32_t n, int32_t* item, int32_t capacity)
 
 }  // namespace
 
-void bindViewCommands()
+void startViewCommandEntries()
 {
     ViewServices view = awViewServices();
     KV_BIND(view, setScaleTitle, [](int32_t n) { awSetScaleTitle(n); });
@@ -70,11 +69,6 @@ void bindViewCommands()
     KV_BIND(view, resetWinDisplay, awResetWinDisplay);
     KV_BIND(view, awRepaintCmd, [](int32_t n) { awRedrawWinCmd(n); });
     KV_BIND(view, viewCommand, awViewCommand);
-    KV_BIND(view, aqWorkPlanePoint, [](int32_t n, double* points, int32_t count) {
-        if (count <= 0) return;
-        const std::vector<double> in(points, points + 3 * count);
-        aqWorkPlanePoint(n, in.data(), count, points);
-    });
     // Scrolling.
     KV_BIND(view, autoScroll, [](int32_t* source, int32_t* event, double* point) {
         int32_t used = 0;
@@ -85,9 +79,6 @@ void bindViewCommands()
     FigureServices figures = kv::db::figureServices();
     KV_BIND(figures, sheetWindow, awFindViewSlot);
     kv::db::setFigureServices(&figures);
-    ShellServices shell = shellServices();
-    KV_BIND(shell, bwInitViewDefaults, awInitWinDefaults);
-    setShellServices(&shell);
 }
 
-}  // namespace klvstart
+}  // namespace kv::view

@@ -1,11 +1,12 @@
-// The point input's bindings.
-#include "inputbind.h"
+// The point input's routines in the tables of the libraries it links (the
+// shell's waits, the view core's picks, snaps and event reading, the
+// graphics', solids' and toolkit's), and theirs in its own.
+#include "internal.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "db/coordsys.h"
-#include "edit/services.h"
 #include "forms/services.h"
 #include "graphics/generators.h"
 #include "graphics/services.h"
@@ -37,7 +38,7 @@
 
 extern "C" int32_t aqSnapProj(double* distance);
 
-namespace klvstart {
+namespace kv::input {
 namespace {
 
 void (*gReadEvent)(int32_t*, int32_t*) = nullptr;
@@ -181,7 +182,7 @@ void posThroughCanvas(int32_t sub, int32_t* pane, int32_t* x, int32_t* y)
 
 }  // namespace
 
-void bindPointInput()
+void startLinked()
 {
     ShellServices shell = shellServices();
     KV_BIND(shell, aqPoint, shellPoint);
@@ -235,8 +236,7 @@ void bindPointInput()
         // Native menu entries and tool-bar buttons (16, 32) may come from no
         // sub-window of the toolkit.
         const bool native = *code == 16 || *code == 32;
-        if ((*source <= 0 && !(native && *source == 0)) || *code == -1 || *code == 999 || *code == 30 ||
-            *code == 307)
+        if ((*source <= 0 && !(native && *source == 0)) || *code == -1 || *code == 999 || *code == 30 || *code == 307)
             return;
         int32_t n = *source, e = *code;
         bnMenuEvent(&n, &e);
@@ -298,13 +298,6 @@ void bindPointInput()
         return aqPoint(source, code, point);
     });
     bxSetFormsServices(&forms);
-
-    // The edit commands' deletes and changes free the auxiliary lines'
-    // references to what they removed.
-    EditServices edit = b0EditServices();
-    KV_BIND(edit, aqRefElemsDeleted, aqRefElemsDeleted);
-    KV_BIND(edit, aqRefElemsChanged, aqRefElemsChanged);
-    b0SetEditServices(&edit);
 }
 
-}  // namespace klvstart
+}  // namespace kv::input

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "convertbind.h"
+#include "view/start.h"
+#include "viewshell.h"
 #include "db/services.h"
 #include "hlwa4/recmode.h"
 #include "hlwa4/record.h"
@@ -24,7 +25,8 @@ namespace {
 
 TEST(ConversionBinding, EntriesLeaveTheirDefaults)
 {
-    klvstart::bindConversion();
+    kv::view::start();
+    klvstart::bindViewShell();
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* name : {"dispGetZukei", "aoElemColour", "agdhatu", "algwbo", "readOverrideData"})
         EXPECT_EQ(std::find(view.begin(), view.end(), std::string(name)), view.end()) << name;
@@ -42,7 +44,8 @@ TEST(ConversionBinding, SolidsReadTheRecordThatRepresentsAnElement)
     m_adinit();
     kvtest::TempDir dir;
     auto db = std::make_unique<kvtest::ScratchDatabase>(dir.file("d"));
-    klvstart::bindConversion();
+    kv::view::start();
+    klvstart::bindViewShell();
     // A line kept as a composite figure, the display record of an element
     // through relation 5 (the relation of view function 4).
     const double line[7] = {0, 1, 2, 3, 4, 5, 6};

@@ -12,9 +12,10 @@
 #include "hlwaz/latebound.h"
 #include "view/services.h"
 #include "view/table.h"
-#include "viewcursor.h"
+#include "view/start.h"
+#include "viewshell.h"
 
-namespace viewcursor_test {
+namespace klv_view_panels_test {
 
 TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
 {
@@ -22,7 +23,8 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     const ShellServices shellBefore = shellServices();
     setShellServices(nullptr);
     const ShellServices defaults = shellServices();
-    klvstart::bindViewCursor();
+    kv::view::start();
+    klvstart::bindViewShell();
     const std::vector<std::string> missing = kv::lateNames(kv::unboundEntries(awViewServices()));
     for (const char* bound : {"cursorOverlayMove", "cursorOverlayOff", "rubberMode", "rubberLine", "closeToolPanelFor",
                               "attachToolPanel", "panelMove", "panelSize", "panelOpen", "panelClose", "panelState",
@@ -48,4 +50,4 @@ TEST(KlvViewCursor, CursorAndPanelEntriesAreBound)
     kv::view::resetAll();
 }
 
-}  // namespace viewcursor_test
+}  // namespace klv_view_panels_test

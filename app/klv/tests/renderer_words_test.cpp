@@ -1,8 +1,8 @@
-// What klv binds in bindRenderWords, through the callers: the view core binding a
-// window hands the renderer its words, the background colour pass records
-// the colour lists the renderer's colour records call, the settings item
-// changes the renderer's mark-list switch, and a window switch requests the
-// menus' command mode.
+// What the view core's and the shell's starts bind of the renderer's words,
+// through the callers: the view core binding a window hands the renderer its
+// words, the background colour pass records the colour lists the renderer's
+// colour records call, the settings item changes the renderer's mark-list
+// switch, and a window switch requests the menus' command mode.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +23,9 @@
 #include "shell/slots.h"
 #include "shell/toolcmds.h"
 #include "shell/undo.h"
-#include "renderwords.h"
+#include "shell/start.h"
+#include "view/start.h"
+#include "viewshell.h"
 #include "view/checks.h"
 #include "view/glbind.h"
 #include "view/inputloop.h"
@@ -40,7 +42,9 @@ protected:
     {
         kvtest::ViewWindows::SetUp();
         ajResetState();
-        klvstart::bindRenderWords();
+        kv::view::start();
+        kv::shell::start();
+        klvstart::bindViewShell();
     }
     void TearDown() override
     {

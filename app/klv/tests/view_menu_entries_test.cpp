@@ -11,9 +11,9 @@
 #include "menus/menuwin.h"
 #include "menus/services.h"
 #include "shipped_menus.h"
-#include "viewmenus.h"
+#include "view/menuentries.h"
 
-namespace klv_viewmenus_test {
+namespace klv_view_menu_entries_test {
 
 class ShippedViewMenus : public ::testing::Test {
 protected:
@@ -24,12 +24,9 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
-        klvstart::bindViewMenus(view);
+        kv::view::bindMenuEntries(view);
     }
-    void TearDown() override
-    {
-        klvtest::releaseShippedMenus();
-    }
+    void TearDown() override { klvtest::releaseShippedMenus(); }
 
     struct Button {
         std::string name;  // from the third byte
@@ -65,10 +62,10 @@ TEST_F(ShippedViewMenus, EachFunctionHasItsStripWithTheStateButtons)
         return out;
     };
     const std::vector<std::string> model = {"作図縮尺…", "塗りつぶし", "作業面変更", "カレント化", "再描画",
-                                            "フィット",   "スクロール", "ズーム",     "初期表示"};
+                                            "フィット",  "スクロール", "ズーム",     "初期表示"};
     std::vector<std::string> free = model;
     free.insert(free.end(), {"視点移動", "回転表示"});
-    const std::vector<std::string> drawing = {"作図縮尺…", "カレント化", "再描画", "フィット",
+    const std::vector<std::string> drawing = {"作図縮尺…",  "カレント化", "再描画",  "フィット",
                                               "スクロール", "ズーム",     "初期表示"};
     const std::vector<std::string> sheet = {"作図縮尺…", "カレント化", "再描画", "フィット"};
     for (int32_t f = 1; f <= 14; ++f) {
@@ -136,10 +133,10 @@ TEST_F(ShippedViewMenus, StripTipsAreTheItemsTipsNotTheirNames)
         for (int32_t i = 0; !found && view.stripButton(0, c.func, i, &b) == 0; ++i)
             found = std::string(b.text, static_cast<size_t>(b.textLength)) == c.name;
         ASSERT_TRUE(found) << c.name;
-        EXPECT_EQ(klvstart::stripButtonTip(b.item, b.text, b.textLength), c.tip) << c.name;
+        EXPECT_EQ(kv::view::stripButtonTip(b.item, b.text, b.textLength), c.tip) << c.name;
     }
-    EXPECT_EQ(klvstart::stripButtonTip(0, "MPなし", 6), "MPなし");
+    EXPECT_EQ(kv::view::stripButtonTip(0, "MPなし", 6), "MPなし");
 }
 
-}  // namespace klv_viewmenus_test
+}  // namespace klv_view_menu_entries_test
 #endif

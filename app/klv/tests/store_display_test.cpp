@@ -17,14 +17,16 @@
 #include "shell/services.h"
 #include "shell/slots.h"
 #include "windowaccess.h"
-#include "storedisplay.h"
+#include "layers/start.h"
+#include "shell/start.h"
+#include "view/start.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/keyset.h"
 #include "view/register.h"
 #include "view/targets.h"
 
-namespace klv_storedisplay_test {
+namespace klv_store_display_test {
 namespace {
 
 int gCleared = 0;
@@ -38,8 +40,12 @@ protected:
         kvview::keySetResetAll();
         gCleared = 0;
         gOverlayModes.clear();
+        // What the window access and the store's display entries take: the
+        // view core's, the layers' and the shell's starts.
         klvstart::bindWindowAccess();
-        klvstart::bindStoreDisplay();
+        kv::view::start();
+        kv::layers::start();
+        kv::shell::start();
         // The scratch database is drawing slot 1's and current.
         db_ = dbs_.open("drawing").id;
         b1SlotTable().slotCount = 2;
@@ -176,4 +182,4 @@ TEST_F(KlvTidyBindings2, ACurrentCellsDisplayIsPrepared)
 }
 
 }  // namespace
-}  // namespace klv_storedisplay_test
+}  // namespace klv_store_display_test

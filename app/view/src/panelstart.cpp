@@ -1,6 +1,6 @@
-// The cursor-following overlays and the recorded-view panel in the late-bound
-// tables: the view core's own entries and the shell's setting.
-#include "viewcursor.h"
+// The view core's panels: the rubber band's mode, the recorded-view panel
+// and the screen toolkit's sub-windows the view panels draw through.
+#include "view/start.h"
 
 #include <cstring>
 
@@ -9,17 +9,13 @@
 #include "forms/opening.h"
 #include "forms/painting.h"
 #include "view/movepanel.h"
-#include "shell/services.h"
-#include "shell/toolcmds.h"
 #include "view/cursor.h"
 #include "view/services.h"
 #include "view/viewpanel.h"
 #include "kvui/window.h"
 #include "window/backbuffer.h"
 
-namespace klvstart {
-
-using kv::view::movePanelEditText;
+namespace kv::view {
 
 namespace {
 
@@ -27,7 +23,7 @@ namespace {
 int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_t column, const void* dib,
                    int32_t bytes)
 {
-    if (!kv::view::bitmapIsWhole(static_cast<const uint8_t*>(dib), static_cast<size_t>(bytes))) return 1;
+    if (!bitmapIsWhole(static_cast<const uint8_t*>(dib), static_cast<size_t>(bytes))) return 1;
     kvui::Hwnd canvas = nullptr;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     kvui::HFONT font = nullptr;
@@ -41,7 +37,7 @@ int32_t cellBitmap(int32_t sub, int32_t pane, int32_t field, int32_t row, int32_
 
 }  // namespace
 
-void bindViewCursor()
+void startPanels()
 {
     ViewServices view = awViewServices();
     // The input layer's figure under the cursor and the band to it.
@@ -86,14 +82,6 @@ void bindViewCursor()
             });
     KV_BIND(view, panelBitmap, cellBitmap);
     awSetViewServices(&view);
-
-    // The input settings dialog's cursor figure, kept as a setting as well.
-    ShellServices shell = shellServices();
-    KV_BIND(shell, awCursorOverlayMode, [](int32_t on) {
-        awCursorOverlayMode(on);
-        b1KeepSetting(36, 11, on);
-    });
-    setShellServices(&shell);
 }
 
-}  // namespace klvstart
+}  // namespace kv::view

@@ -1,5 +1,5 @@
 // The redisplay after a change of the curve tolerance factor through the
-// model's groups that klv binds in bindRenderWords.
+// model's groups that the layers' start binds into the shell's table.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include "layers/model.h"
 #include "shell/services.h"
 #include "shell/toolcmds.h"
-#include "renderwords.h"
+#include "layers/start.h"
 
-namespace klv_renderwords_redisplay_test {
+namespace klv_tolerance_redisplay_test {
 namespace {
 
 std::vector<int32_t>* gRedisplayed = nullptr;
@@ -28,7 +28,7 @@ protected:
 // The redisplay takes every group of the model in list order.
 TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 {
-    klvstart::bindRenderWords();
+    kv::layers::start();
     std::vector<int32_t> redisplayed;
     gRedisplayed = &redisplayed;
     ShellServices shell = shellServices();
@@ -46,4 +46,4 @@ TEST_F(KlvTidyRedisplay, ARedisplayWalksTheModelsGroups)
 }
 
 }  // namespace
-}  // namespace klv_renderwords_redisplay_test
+}  // namespace klv_tolerance_redisplay_test

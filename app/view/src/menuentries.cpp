@@ -6,7 +6,7 @@
 //  - A strip button's size is the size of its own picture face; an item with
 //    no picture face (a text item of the window popup) takes no room.
 //  - Every database switch is undone before returning.
-#include "viewmenus.h"
+#include "view/menuentries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@
 #include "menus/menuwin.h"
 #include "menus/scripts.h"
 
-namespace klvstart {
+namespace kv::view {
 namespace {
 
 constexpr int32_t kBitmapCode = 110;
@@ -132,7 +132,7 @@ int32_t runMenuItem(const char* menuName, int32_t menuLength, const char* itemNa
 
 }  // namespace
 
-void bindViewMenus(ViewServices& view)
+void bindMenuEntries(ViewServices& view)
 {
     KV_BIND(view, stripButton, stripButton);
     KV_BIND(view, itemPicture, itemPicture);
@@ -152,4 +152,4 @@ std::string stripButtonTip(int32_t item, const char* name, int32_t length)
     return std::string(name ? name : "", static_cast<size_t>(std::clamp(length, 0, 100)));
 }
 
-}  // namespace klvstart
+}  // namespace kv::view

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "displayjournal.h"
+#include "services.h"
 #include "edit/inputservices.h"
 #include "layers/services.h"
 #include "shell/bgsave.h"
@@ -38,7 +38,7 @@
 #include "view/services.h"
 #include "view/table.h"
 
-namespace klv_displayjournal_test {
+namespace klv_display_journal_replay_test {
 namespace {
 
 int32_t f2i(float f)
@@ -51,7 +51,6 @@ int32_t f2i(float f)
 class DisplayUndo : public klvrender::DrawingWindows {
 protected:
     int32_t event = 0, pick = 0;
-    void bindSteps() override { klvstart::bindDisplayJournal(); }
     void command(int32_t number)
     {
         HostCommand c{};
@@ -68,7 +67,7 @@ bool onDefault(const List& names, const std::string& name)
 
 TEST(ModelDisplay67Binding, EntriesLeaveTheirDefaults)
 {
-    klvstart::bindDisplayJournal();
+    klvstart::start();
     const auto shell = kv::lateNames(kv::unboundEntries(shellServices()));
     for (const char* name : {"aoundo", "aleadt"}) EXPECT_FALSE(onDefault(shell, name)) << name;
     const auto view = kv::lateNames(kv::unboundEntries(awViewServices()));
@@ -183,4 +182,4 @@ TEST_F(DisplayUndo, ARegisteredFigureIsFiledInEveryWindowAndTakenDown)
 }
 
 }  // namespace
-}  // namespace klv_displayjournal_test
+}  // namespace klv_display_journal_replay_test

@@ -1,0 +1,387 @@
+// The model display's entries the view core answers itself: the highlight
+// and its lists, the override store, the damage repaint, the class test,
+// the stored element boxes and the display hooks; and the display's boxes
+// and array words in the graphics' table; the element boxes, cut groups and
+// group redisplay, and the figure store's element box and part groups.
+#include "internal.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/services.h"
+#include "graphics/services.h"
+#include "hlwaz/latebound.h"
+#include "view/attrset.h"
+#include "view/basegroup.h"
+#include "view/boxcache.h"
+#include "view/brepbox.h"
+#include "view/dispjournal.h"
+#include "view/dispoverlay.h"
+#include "view/dispswitch.h"
+#include "view/drawmode.h"
+#include "view/edgeface.h"
+#include "view/elembox.h"
+#include "view/gpywalk.h"
+#include "view/keyset.h"
+#include "view/listdel.h"
+#include "view/partgroups.h"
+#include "view/erase.h"
+#include "view/highlight.h"
+#include "view/hlremove.h"
+#include "view/keyremove.h"
+#include "view/overlap.h"
+#include "view/listbuild.h"
+#include "view/partial.h"
+#include "view/rectquery.h"
+#include "view/redraw.h"
+#include "view/removal.h"
+#include "view/repaint.h"
+#include "view/services.h"
+#include "view/targets.h"
+#include "view/tempdisp.h"
+#include "view/winindex.h"
+#include "db/figureread.h"
+#include "db/stream.h"
+#include "graphics/generators.h"
+#include "solid/services.h"
+#include "view/boxes.h"
+#include "view/geometry.h"
+#include "view/members.h"
+#include "view/override.h"
+#include "view/repr.h"
+#include "view/table.h"
+#include "forms/painting.h"
+#include "hlwa4/record.h"
+#include "hlwa4/recordlayer.h"
+#include "view/memlimits.h"
+#include "view/register.h"
+#include "view/subst.h"
+#include "window/glformat.h"
+#include "window/modal.h"
+
+namespace kv::view {
+
+namespace {
+
+// The window's damage boxes repainted from its lists; 1 when it needs a
+// whole repaint instead.
+int32_t repaintDamage(int32_t w)
+{
+    const float* boxes = nullptr;
+    const int32_t words = awDamageState(w, &boxes);
+    if (words <= 0 || !boxes) return 1;
+    return aopstb(w, boxes, words, nullptr, 0);
+}
+
+// The layer display's override records come as 32-bit words, two a word.
+int32_t internInts(int32_t* number, const int32_t* attrs, int32_t n)
+{
+    const int32_t words = n > 0 ? n / 2 : 0;
+    std::vector<double> stream(static_cast<size_t>(words) + 1, 0.0);
+    if (words > 0) std::memcpy(stream.data(), attrs, static_cast<size_t>(words) * 8);
+    *number = 0;
+    return aoAttrSetIntern(number, stream.data(), words);
+}
+
+// An element-index entry: key, 4, state flags, size as a float, set.
+int32_t indexEntry(int32_t window, int32_t id, int32_t* flags)
+{
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(window, id, entry, &found);
+    if (found == 0) return 0;
+    if (flags) *flags = entry[2];
+    return 1;
+}
+
+int32_t indexPut(int32_t window, int32_t id, int32_t flags, float size)
+{
+    const int32_t entry[5] = {id, 4, flags, std::bit_cast<int32_t>(size), 0};
+    return aoIdxPutAll(window, entry, 1) == 0 ? 0 : 1;
+}
+
+// User hatching through the solid generators as they stand at the call: the
+// two-corner form has no continuation.
+int32_t userHatching(const double* element, double* out, int32_t capacity, int32_t* words, int32_t* resume)
+{
+    int32_t code = 0;
+    std::memcpy(&code, element, 4);
+    if (code % 10000 == 150) return agGenerators().agdhatu2s(element, out, capacity, words);
+    return graphicsServices().agdhatu(element, out, capacity, words, resume);
+}
+
+// The first words of the record that represents an element in a view
+// function (a value above 10000 names window value - 10000 and takes its
+// function): 0; 2 no representing record, or one shorter than words.
+int32_t recordByView(int32_t, int32_t element, int32_t view, double* buffer, int32_t words)
+{
+    int32_t function = view;
+    if (view > 10000) function = awWinFunc(view - 10000);
+    if (function > 1000) function -= 1000;
+    int32_t used = 0, rec = 0;
+    const int32_t r = aoReprRecord(element, function, &used, &rec);
+    if ((r != 0 && r != 1) || rec <= 0 || words <= 0) return 2;
+    std::vector<double> figure(size_t(words) + 4000);
+    int32_t length = 0, cursor = 0;
+    const int32_t read = a7ReadFigure(rec, figure.data(), int32_t(figure.size()), &length, &cursor);
+    if ((read != 0 && read != 1) || length < words) return 2;
+    std::memcpy(buffer, figure.data(), size_t(words) * 8);
+    return 0;
+}
+
+// The box cache's member layouts and world boxes (statuses the cache reads).
+int32_t member3d(const double* member, int32_t words, double* out, int32_t capacity, int32_t* outWords)
+{
+    *outWords = 0;
+    if (words < 1) return 1;
+    const int32_t count = kv::db::headerCount(member);
+    if (count < 0 || count + 1 > words || count + 9 > capacity) return 1;
+    aoMember2Dto3D(member, out);
+    *outWords = kv::db::headerCount(out) + 1;
+    return *outWords <= capacity ? 0 : 1;
+}
+int32_t boxToWorld(int32_t dim, const double* cs, const float* in, float* out)
+{
+    aoBoxToWorld(dim, cs, in, out);
+    return 0;
+}
+
+// The display geometry of an element for a view, all its pieces in one
+// buffer: 0; 1 the buffer cannot hold them; else the conversion's status.
+int32_t geometryByView(int32_t element, int32_t view, double* buffer, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t state = 0, total = 0;
+    do {
+        int32_t key = 0, n = 0;
+        const int32_t st = aoElemGeomByView(element, view, &key, buffer + total, capacity - total, &n, &state);
+        if (st != 0) {
+            if (state != 0) aoReleaseTempRecs();
+            return st;
+        }
+        total += n;
+        if (state != 0 && total >= capacity) {
+            aoReleaseTempRecs();
+            return 1;
+        }
+    } while (state != 0);
+    *words = total;
+    return 0;
+}
+
+// The override data of an element's entry in window w: the override number
+// kept in the upper half of the entry's flags.
+int32_t overrideData(int32_t w, int32_t key, int64_t* data, int32_t capacity, int32_t* words)
+{
+    *words = 0;
+    int32_t entry[5] = {}, found = 0;
+    aoIdxLookup(w, key, entry, &found);
+    const int32_t number = found ? int32_t(uint32_t(entry[2]) >> 16) : 0;
+    if (number == 0) return 1;
+    std::vector<double> buf(size_t(std::max(capacity, 0)));
+    int32_t n = 0;
+    if (aoReadIdxData(number, buf.data(), capacity, &n) != 0) return 1;
+    std::memcpy(data, buf.data(), size_t(n) * 8);
+    *words = n;
+    return 0;
+}
+
+// A window's entries (5 words each, count of them) registered again.
+int32_t registerEntries(int32_t window, const int32_t* entries, int32_t count)
+{
+    if (count <= 0) return 0;
+    std::vector<int32_t> copy(entries, entries + 5 * count);
+    return alect3(window, copy.data(), count);
+}
+
+int32_t readIndex(int32_t n, int32_t* entries, int32_t capacity, int32_t* count)
+{
+    *count = aoIdxEntryCount(n);
+    if (*count == 0) return 0;
+    std::vector<int32_t> all(static_cast<std::size_t>(*count) * 5);
+    int32_t got = 0, cursor = 0, total = 0;
+    do {
+        alesstA(n, all.data() + total * 5, *count - total, &got, &cursor);
+        total += got;
+    } while (cursor != 0 && got > 0 && total < *count);
+    *count = total;
+    std::memcpy(entries, all.data(), sizeof(int32_t) * 5 * static_cast<std::size_t>(std::min(total, capacity)));
+    return total > capacity ? 1 : 0;
+}
+
+void registerIndex(int32_t n, const int32_t* entries, int32_t count) { registerEntries(n, entries, count); }
+
+int32_t solidList(int32_t mode, int32_t kind, int32_t window, int32_t* entries, int32_t capacity, int32_t* count,
+                  int32_t* cursor)
+{
+    alesst(mode, kind, window, entries, capacity, count, cursor);
+    return 0;
+}
+
+int32_t solidListAll(int32_t list, int32_t* elements, int32_t capacity, int32_t* count, int32_t* cursor)
+{
+    aoIdxListAll(list, elements, capacity, count, cursor);
+    return 0;
+}
+
+// The view core's display box (mode 1 for fitting) as doubles: 1 when empty.
+int32_t viewDispBox(int32_t n, int32_t mode, double* box)
+{
+    float b[6] = {};
+    if (aoGetDispBox(n, mode, b) != 0) return 1;
+    for (int k = 0; k < 6; ++k) box[k] = b[k];
+    return b[0] > b[3] ? 1 : 0;
+}
+
+// Filter 6 of the listings: records of the named-set types.
+int32_t namedSetRecord(int32_t key)
+{
+    int32_t db = 0;
+    m_a4qvcb(&db);
+    return db != 0 && key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) >= 10000000 ? 1 : 0;
+}
+
+}  // namespace
+
+void startDisplay()
+{
+    ViewServices view = awViewServices();
+    KV_BIND(view, aohlsw, aohlsw);
+    KV_BIND(view, aopstb, repaintDamage);
+    KV_BIND(view, aoClassShown, aoClassShown);
+    // Windows repaint from their display lists.
+    KV_BIND(view, repaint, [](int32_t w) { aoRepaint(w); });
+    KV_BIND(view, aordd, aordd);
+    // The box fill reads the boxes the build stored until point input binds
+    // the element boxes of its own.
+    const auto unbound = kv::lateNames(kv::unboundEntries(view));
+    auto open = [&](const char* name) { return std::find(unbound.begin(), unbound.end(), name) != unbound.end(); };
+    if (open("elemBoxWin")) KV_BIND(view, elemBoxWin, aoStoredBoxWin);
+    if (open("elemBoxShown")) KV_BIND(view, elemBoxShown, aoStoredBoxShown);
+    // The selection highlight and its lists, the override store and the
+    // element's box in a view.
+    KV_BIND(view, aledst0, aledst0);
+    KV_BIND(view, aoAttrSetStore, internInts);
+    KV_BIND(view, aoSetAttrSet, aoAttrSetAssign);
+    KV_BIND(view, aoAttrSetGet, [](int32_t w, int32_t key) {
+        int32_t slot = 0;
+        aoAttrSetGet(w, key, &slot);
+        return slot;
+    });
+    KV_BIND(view, attrSetRead, aoAttrSetRead);
+    KV_BIND(view, selHlList, aoHighlightList);
+    KV_BIND(view, aohls0, aohls0);
+    KV_BIND(view, aohls0Pairs, aohls0Colour);
+    KV_BIND(view, getHighlightMode, [] {
+        int32_t mode = 1;
+        aoGetHighlightMode(&mode);
+        return mode;
+    });
+    KV_BIND(view, setHighlightMode, aoSetHighlightMode);
+    KV_BIND(view, aoqdpr, aoqdpr);
+    KV_BIND(view, elemViewBox, aqElemViewBox);
+    // Element boxes. The conversion asks a figure's box with 0 in the
+    // element-key place; the stored box of the conversion is the union of
+    // the stored boxes of the parts a figure places.
+    KV_BIND(view, bggbx0, [](int32_t figure, int32_t, double* box) { return bggbx0(figure, 0, box); });
+    KV_BIND(view, storedBox, aqPartsBox);
+    // A cut group's members: view code -6, and -1 for the second form.
+    KV_BIND(view, aoCutMembers, aoCutMembers);
+    KV_BIND(view, aoCutMembersB, aoCutMembersB);
+    // The display journal's replay: a group shown again (kind 13's undo of
+    // 12) and part groups after an entry swap (mode 0, the collecting form)
+    // or an override change (mode 1, members in full).
+    KV_BIND(view, aoGroupRedisplay, aoGroupRedisplay);
+    // Window rebuilds, highlight removal, registered temporaries, the
+    // highlight overlay and the split of a cut group.
+    KV_BIND(view, aordw, [](int32_t n) { aordw(n); });
+    KV_BIND(view, aohlrd, [](int32_t key) { aohlrd(&key, 1); });
+    KV_BIND(view, tempFigure, AODPP1);
+    KV_BIND(view, tempFigureDown, [](int32_t id) { aoDelRegTemp(&id, 1); });
+    KV_BIND(view, hlOverlay,
+            [](int32_t w, int32_t id, int32_t overlay, int32_t type) { aoHighlightOverlay(w, id, overlay, type); });
+    KV_BIND(view, aoCutMembersSplit, aoCutMembersSplit);
+    // The display conversion's colours, user hatching, member layouts,
+    // world boxes, work boxes and override data.
+    KV_BIND(view, aoElemColour, aoElemColour);
+    KV_BIND(view, agdhatu, userHatching);
+    KV_BIND(view, member2Dto3D, member3d);
+    KV_BIND(view, boxToWorld, boxToWorld);
+    KV_BIND(view, algwbo, algwbo);
+    KV_BIND(view, readOverrideData, overrideData);
+    // The element index read and registered again, its mode, and the
+    // display box.
+    KV_BIND(view, readElemIndex, readIndex);
+    KV_BIND(view, registerElemIndex, registerIndex);
+    KV_BIND(view, setElemIndexMode, aoSetElemIndexMode);
+    KV_BIND(view, aoGetDispBox, viewDispBox);
+    // The acceleration panel's texts, boxes and the pixel format's setting.
+    KV_BIND(view, panelText,
+            [](int32_t sub, int32_t pane, int32_t x, int32_t y, int32_t font, const char* text, int32_t length) {
+                bxPaneText(sub, pane, x, y, font, text, length, 0);
+            });
+    KV_BIND(view, warningBox, [](const char* text, int32_t length) {
+        int32_t answer = 0;
+        myMessageBox(text, length, 1, 1, 1, &answer);
+    });
+    KV_BIND(view, accelSetting, [] { return ajwGetPixelFormatFlags() % 10; });
+    KV_BIND(view, setAccelSetting, [](int32_t value) {
+        const int32_t flags = ajwGetPixelFormatFlags();
+        ajwSetPixelFormatFlags(flags - flags % 10 + value);
+    });
+    awSetViewServices(&view);
+
+    aoIdxSetNamedSetTest(namedSetRecord);
+
+    SolidServices solid = kv::solid::services();
+    KV_BIND(solid, aoElemRecordByView, recordByView);
+    KV_BIND(solid, aoElemGeomByView, geometryByView);
+    KV_BIND(solid, alesst, solidList);
+    KV_BIND(solid, aoIdxListAll, solidListAll);
+    a8SetSolidServices(&solid);
+    // The base figure group drawn again at the new scale for every window.
+    aoSetBaseRebuild(
+        [](int32_t w, int32_t word8, int32_t record, int32_t word10) { aobdsp(w, word8, record, word10, 11); });
+
+    // The figure store's element box, and the part groups the layer
+    // display's switches refresh.
+    FigureServices figures = kv::db::figureServices();
+    KV_BIND(figures, elementBox, aqElemBoxA);
+    // The figure store turns the display journal off around its own work.
+    KV_BIND(figures, setNoJournal, aoSetNoJournal);
+    KV_BIND(figures, highlight, [](const int32_t* ids, int32_t n, int32_t on) {
+        if (on) aohls(ids, n);
+        else aohlr(ids, n);
+    });
+    KV_BIND(figures, partGroupRefresh, [](int32_t w, int32_t id) {
+        int32_t entry[5] = {id, 0, 0, 0, 0}, found = 0;
+        aoIdxLookupAny(1, w, id, entry, &found);
+        if (!found) entry[0] = id;
+        aovsbbCollect(w, entry, 1);
+    });
+    // The model display's element index, removals, overlay batching and
+    // whole-window repaint marks.
+    KV_BIND(figures, overlayGraphics, [](int32_t on) { aosdmd(on != 0 ? 1 : 0); });
+    KV_BIND(figures, displayRemove, aoDelDispRecs);
+    KV_BIND(figures, indexEntry, indexEntry);
+    KV_BIND(figures, indexPut, indexPut);
+    KV_BIND(figures, markRepaint, [](int32_t window) { awAddDamageBoxes(window, 0, nullptr, -1); });
+    kv::db::setFigureServices(&figures);
+
+    AoDisplayHooks hooks{};
+    aoGetDisplayHooks(&hooks);
+    KV_BIND(hooks, elemDisplay, aoElemDisplayHook);
+    KV_BIND(hooks, brepx, aoBrepx);
+    aoSetDisplayHooks(&hooks);
+    aodpkdSetMemMsg(1);
+
+    GraphicsServices graphics = graphicsServices();
+    KV_BIND(graphics, aoVisibleBox, aoVisibleBox);
+    KV_BIND(graphics, arrayDisplayWords, aoArrayDisplayWords);
+    setGraphicsServices(&graphics);
+}
+
+}  // namespace kv::view
