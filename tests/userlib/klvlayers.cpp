@@ -29,6 +29,7 @@
 #include "db/coordsys.h"
 #include "input/driver.h"
 #include "db/figureread.h"
+#include "db/figurewrite.h"
 #include "db/readsettings.h"
 #include "db/locate.h"
 #include "db/modelinit.h"
@@ -37,6 +38,7 @@
 #include "hlwa4/relation.h"
 #include "forms/defining.h"
 #include "forms/opening.h"
+#include "edit/cells.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/lists.h"
@@ -832,6 +834,86 @@ EXPORT int kvsolids(int* code, int* count, int* kilo)
         }
     }
     *kilo = static_cast<int>(std::lround(total / 1000.0));
+    return 0;
+}
+
+// ATTRSHOW name, shown: a boxed text that shows the newest object's first
+// entry of the item as an attribute text does (its item pair names the
+// object's attribute record), on an element of its own linked to the object
+// by the figure link check (relations 37 and 36); filed in no cell, so the
+// newest object stays the newest. shown 1 made, 0 not.
+EXPORT int kvattrShow(const char* name, int* shown)
+{
+    *shown = 0;
+    int32_t id = 0, type = 0;
+    const int32_t object = newestObject();
+    const int32_t record = object != 0 ? arAttrRecordOf(object) : 0;
+    if (record == 0 || arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    const auto word = [](int32_t low, int32_t high) {
+        double w = 0;
+        std::memcpy(&w, &low, 4);
+        std::memcpy(reinterpret_cast<char*>(&w) + 4, &high, 4);
+        return w;
+    };
+    const auto floatBits = [](float f) {
+        int32_t v = 0;
+        std::memcpy(&v, &f, 4);
+        return v;
+    };
+    // ( 44 ( 46 text attributes ) frame box-size head pair ): the text
+    // attributes' font GOTH, height 2.5; the head's -1 marks an attribute text.
+    std::vector<double> s;
+    s.push_back(0);
+    s.push_back(word(46, 5));
+    s.push_back(word(0, floatBits(2.5f)));
+    s.push_back(word(floatBits(2.5f), floatBits(0.5f)));
+    s.push_back(word(floatBits(0), floatBits(0)));
+    s.push_back(word(0, 4));
+    char font[8] = {'G', 'O', 'T', 'H'};
+    double f = 0;
+    std::memcpy(&f, font, 8);
+    s.push_back(f);
+    for (const double v : {0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 10.0, 2.5}) s.push_back(v);
+    s.push_back(word(0, -1));
+    s.push_back(word(record, id));
+    s[0] = word(44, int32_t(s.size()) - 1);
+    int32_t figure = 0, position = 0, text = 0;
+    if (a7WriteFigure(&figure, s.data(), int32_t(s.size()), &position) != 0 || figure <= 0) return 0;
+    if (m_a4ck(&text) != 0 || text <= 0) return 0;
+    m_a4l(text, 5, figure, 0);
+    *shown = b0lkzx(0, text, figure) == 0 ? 1 : 0;
+    return 0;
+}
+
+// LAYHOLDS name, text, found: found 1 when an element filed on the named
+// model layer has an attribute record whose words hold the text's bytes.
+EXPORT int kvlayHolds(const char* name, const char* text, int* found)
+{
+    *found = 0;
+    const std::string wanted(text, static_cast<size_t>(std::max(trimmed(text), 0)));
+    int32_t layer = 0;
+    b0FindLayerByName(3, name, trimmed(name), &layer);
+    if (layer == 0 || wanted.empty()) return 0;
+    for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+        int32_t cell = 0;
+        b0FindCell(3, layer, group, &cell);
+        if (cell == 0) continue;
+        int32_t ids[100], n = 0, cursor = 0;
+        do {
+            m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+            for (int32_t i = 0; i < n && i < 100; ++i) {
+                const int32_t record = arAttrRecordOf(ids[i]);
+                const int32_t size = record > 0 ? m_a4gdsz(record) : 0;
+                if (size <= 0) continue;
+                std::vector<int32_t> words(static_cast<size_t>(size));
+                int32_t got = 0;
+                m_a4gdn(record, 1, size, words.data(), &got);
+                const std::string bytes(reinterpret_cast<const char*>(words.data()),
+                                        static_cast<size_t>(std::clamp(got, 0, size)) * 4);
+                if (bytes.find(wanted) != std::string::npos) *found = 1;
+            }
+        } while (cursor != 0 && n > 0);
+    }
     return 0;
 }
 

@@ -54,6 +54,7 @@
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "shell/dialogs.h"
+#include "shell/driver.h"
 #include "shell/undo.h"
 #include "state.h"
 #include "view/highlight.h"
@@ -222,6 +223,7 @@ struct Run {
     bool ended = false;
     bool pendingEvent = false;  // an editor left an event to dispatch
     int32_t emptyEnds = 0;      // ends of the wait in a row that brought no command text
+    int32_t keyWindow = 0;      // the panel or the item list, whichever was acted in last
 
     void unlight()
     {
@@ -352,7 +354,7 @@ void editValue(Run& run)
     if (st != 0) {
         undo_abort();
         if (st == 5) run.pendingEvent = true;
-        if (st == -10) azmShowError("ARMINP", 10131, st);
+        if (st == -10) b1Report("ARMINP", 10131, st);
         return;
     }
     announce(run.record, item, occurrence);
@@ -481,7 +483,7 @@ void relink(Run& run)
         st = editByType(run, -item, occurrence, type);
     if (st != 0) {
         undo_abort();
-        if (st == -10) azmShowError("ARMINP", 10131, st);
+        if (st == -10) b1Report("ARMINP", 10131, st);
         run.finishOperation();
         return;
     }
@@ -494,7 +496,7 @@ void deleteAttributes(Run& run)
 {
     if (run.element <= 0) return;
     if (displayed(run.record, 0, 0)) {
-        azmShowError("ARMINP", 3710, 0);
+        b1Report("ARMINP", 3710, 0);
         return;
     }
     // 3706 names the list tables' name prompt; the question has its own.
@@ -514,7 +516,7 @@ void deleteAttributes(Run& run)
     } else if (run.record > 0) {
         if (arDeleteAttrRecord(run.element, run.record) != 0) {
             undo_abort();
-            azmShowError("ARMINP", 3710, 0);
+            b1Report("ARMINP", 3710, 0);
             return;
         }
         run.record = 0;
@@ -617,7 +619,7 @@ void listEvent(Run& run, int32_t code)
     AR2PNT(*run.window, code, &item);
     if (item <= 0) return;
     if (run.element <= 0) {
-        azmShowError("ARMINP", 4005, 0);
+        b1Report("ARMINP", 4005, 0);
         return;
     }
     if (ps.panelCount >= kRows) return;
@@ -737,7 +739,6 @@ void popupChosen(Run& run)
 void dispatch(Run& run)
 {
     const int32_t source = *run.window, code = *run.event;
-    arPanelState& ps = panelState();
     if (code != kEventEnd) run.emptyEnds = 0;
     if (code == kEventEnd) {
         // Command text ends the wait: a popup item's word is run here (one a
@@ -773,6 +774,17 @@ void dispatch(Run& run)
             return;
         }
     }
+    // The panel and the item list hold no control that takes the keyboard:
+    // their keys come from the main window. A Delete there belongs to the
+    // one of them the user last acted in.
+    if (source == kList || source == kPanel) run.keyWindow = source;
+    if (source == 0 && (code == kEvKey || code == 31)) {
+        int32_t value = 0;
+        bxEventValue(&value);
+        if (value == kKeyDelete && run.keyWindow == kList) listEvent(run, code);
+        else if (value == kKeyDelete && run.keyWindow == kPanel) panelEvent(run, code);
+        if (value == kKeyDelete) return;
+    }
     if (source == kList) {
         listEvent(run, code);
         return;
@@ -782,7 +794,6 @@ void dispatch(Run& run)
         return;
     }
     if (source >= 0) return;
-    (void)ps;
     if (code == kEvRightDown) viewRightPress(run);
     else if (code == kEvLeftDown) select(run);
 }
@@ -972,11 +983,11 @@ void csvOutput(Run& run)
     const std::string text = kv::attributes::arCsvText(rows);
     std::FILE* f = std::fopen(kvsys::resolve(path).c_str(), "wb");
     if (!f) {
-        azmShowError("ARMINP", 3711, 0);
+        b1Report("ARMINP", 3711, 0);
         return;
     }
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !ok) azmShowError("ARMINP", 3711, 0);
+    if (std::fclose(f) != 0 || !ok) b1Report("ARMINP", 3711, 0);
 }
 
 void renameItem(Run& run)
@@ -1053,7 +1064,7 @@ int32_t ARDKMD(int32_t element, int32_t memo, int32_t record, int32_t item, int3
 {
     if (item == 0 || occurrence == 0) return 0;
     if (displayed(record, item, occurrence)) {
-        azmShowError("ARDKMD", 3710, 0);
+        b1Report("ARDKMD", 3710, 0);
         return 1;
     }
     if (!ask(itemName(item) + " を削除します。")) return 1;

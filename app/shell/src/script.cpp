@@ -58,6 +58,7 @@ namespace {
 // texts for windows, queued text, menu picks and key presses) carry their
 // line number: each goes in only once every such line above it has gone in.
 constexpr size_t kNoLine = SIZE_MAX;
+constexpr int kVkAlt = 0x12;
 
 struct Pick {
     int32_t event, status;
@@ -75,7 +76,8 @@ struct WindowInput {
     int32_t key = 0;
     std::u16string text;
     size_t line = 0;
-    std::string entry;  // combo: the entry (Shift-JIS) clicked in the drop-down open in window
+    std::string entry{};  // combo: the entry (Shift-JIS) clicked in the drop-down open in window
+    bool alt = false;     // pressed with Alt held (Alt+F4 closes a popup as a user does)
 };
 
 // A key pressed in the main window: its text as the script gave it and the
@@ -306,11 +308,21 @@ bool parseLine(const std::string& raw, size_t number, Script& s)
         std::istringstream in(rest);
         std::string window, vk, count, extra;
         in >> window >> vk >> count >> extra;
+        const bool alt = extra == "alt" || (extra.empty() && count == "alt");
+        if (extra == "alt") extra.clear();
+        if (count == "alt") count.clear();
+        std::string more;
+        in >> more;
         int32_t w = 0;
         b = 1;
-        if (!parseInt(window, &w) || w < 1 || !parseInt(vk, &a) || a < 1 || a > 254 || !extra.empty()) return false;
+        if (!parseInt(window, &w) || w < 1 || !parseInt(vk, &a) || a < 1 || a > 254 || !extra.empty() || !more.empty())
+            return false;
         if (!count.empty() && (!parseInt(count, &b) || b < 1 || b > 1000)) return false;
-        for (int32_t i = 0; i < b; ++i) s.windowInput.push_back({w, a, {}, number});
+        for (int32_t i = 0; i < b; ++i) {
+            WindowInput key{w, a, {}, number};
+            key.alt = alt;
+            s.windowInput.push_back(std::move(key));
+        }
         return true;
     }
     if (word == "combo") {
@@ -1132,14 +1144,20 @@ void install()
             gScript.windowInput.pop_front();
             noteStatusTyping(next);
             if (gTrace && next.key != 0)
-                kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) + "\n");
+                kvsys::debugOutput("key " + std::to_string(next.window) + " " + std::to_string(next.key) +
+                                   (next.alt ? " alt" : "") + "\n");
             if (!next.entry.empty()) {
                 if (!clickEntry(next.window, next.entry))
                     failRun("line " + std::to_string(next.line) + ": the drop-down has no such entry");
                 return true;
             }
-            if (next.key != 0) kvui::headless::keyPress(next.key);
-            else kvui::headless::typeText(next.text);
+            if (next.key != 0 && next.alt) {
+                kvui::headless::keyDown(kVkAlt);
+                kvui::headless::keyPress(next.key);
+                kvui::headless::keyUp(kVkAlt);
+            } else if (next.key != 0) {
+                kvui::headless::keyPress(next.key);
+            } else kvui::headless::typeText(next.text);
             return true;
         };
         // A view command's own wait takes the clicks, moves and window keys
