@@ -191,10 +191,7 @@ KV_EXPORT int32_t bxDockSide(int32_t n)
     return found && side > 0 ? side : 0;
 }
 
-KV_EXPORT void bxLastEventParam(int32_t* out)
-{
-    ajwEventWParam(out);
-}
+KV_EXPORT void bxLastEventParam(int32_t* out) { ajwEventWParam(out); }
 
 KV_EXPORT int32_t bxPointerEventPos(int32_t n, int32_t code, int32_t* window, int32_t* pane, int32_t* x, int32_t* y)
 {
@@ -387,8 +384,8 @@ KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
     bnDeleteRecord(1, a);
     const std::string name = nameOf(b);
     if (!name.empty()) m_a5pnam(a, name.data(), static_cast<int32_t>(name.size()));
-    for (int32_t rel : {kRelCondition, kRelOffFace, kRelOnFace, kRelText0, kRelText1, kRelText2, kRelCode0,
-                        kRelCode1, kRelCode2, kRelTip, kRelStyle})
+    for (int32_t rel : {kRelCondition, kRelOffFace, kRelOnFace, kRelText0, kRelText1, kRelText2, kRelCode0, kRelCode1,
+                        kRelCode2, kRelTip, kRelStyle})
         if (const int32_t r = first(b, rel); r != 0) linkShared(a, rel, r);
     m_a4pci2(a, (m_a4gci2(a) & 0xffff) | (m_a4gci2(b) & static_cast<int32_t>(0xffff0000u)));
     const int32_t state = m_a4gci1(b);
@@ -404,7 +401,8 @@ KV_EXPORT void bnCopyItem(int32_t a, int32_t b)
 
 KV_EXPORT void bnNoteLayoutChange(int32_t menu)
 {
-    const auto at = std::lower_bound(menusState().show.layoutChanges.begin(), menusState().show.layoutChanges.end(), menu);
+    const auto at =
+        std::lower_bound(menusState().show.layoutChanges.begin(), menusState().show.layoutChanges.end(), menu);
     if (at != menusState().show.layoutChanges.end() && *at == menu) return;
     if (static_cast<int32_t>(menusState().show.layoutChanges.size()) >= kLayoutMost) return;
     menusState().show.layoutChanges.insert(at, menu);
@@ -425,7 +423,7 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
     int32_t e = *event;
     int32_t menu = 0;
     const int32_t index = bnMenuOfWindow(n, &menu) + 1;
-    int32_t clicked = 0, opened = 0, kept = 0;
+    int32_t clicked = 0, opened = 0, kept = 0, picked = 0;
     auto runProgram = [&]() {
         const int32_t r = BNACMD();
         if (r == 1) e = 999;
@@ -526,7 +524,8 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                 const int32_t owner = temp != 0 && menu == temp && bnTempStripOwner() != 0 ? bnTempStripOwner() : menu;
                 const int32_t sub = first(item, kRelSubmenu);
                 if (sub != 0) {
-                    int32_t wx = 0, wy = 0, ww = 0, wh = 0, ix = 0, iy = 0, iw = 0, ih = 0, sx = 0, sy = 0, sw = 0, sh = 0;
+                    int32_t wx = 0, wy = 0, ww = 0, wh = 0, ix = 0, iy = 0, iw = 0, ih = 0, sx = 0, sy = 0, sw = 0,
+                            sh = 0;
                     bxWindowRectScreen(n, &wx, &wy, &ww, &wh);
                     bnItemRect(menu, item, &ix, &iy, &iw, &ih);
                     bnMenuExtent(sub, &sx, &sy, &sw, &sh);
@@ -550,6 +549,7 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                         opened = sub;
                     }
                 }
+                if (sub == 0 && (entry.flags & kMenuPopup) != 0) picked = index;
                 bnItemAction(owner, item);
                 runProgram();
             }
@@ -581,7 +581,32 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
             bnForgetPopup(i);
         }
     }
+    // A popup whose item was picked goes now, as on any desktop, not at the
+    // next refresh: the item's command runs as soon as this event returns
+    // (a window it opens would be drawn under the popup).
+    if (picked > 0) {
+        const MenuWindowEntry* p = bnMenuWindowEntry(picked);
+        if (p && p->menu != 0 && (p->flags & kMenuClose) != 0) bnCloseMenuWindow(picked);
+    }
     *event = e;
+}
+
+KV_EXPORT void bnClosePickedPopup(int32_t index)
+{
+    MenuWindowEntry* x = bnMenuWindowEntry(index);
+    if (!x || x->menu == 0 || !(x->flags & kMenuShown) || !(x->flags & kMenuPopup)) return;
+    MenuDbScope scope;
+    if (x->flags & kMenuPopupSaved) {
+        int32_t sx = 0, sy = 0, ex = 0, ey = 0, w = 0, h = 0;
+        savedPosition(index, &sx, &sy);
+        bnMenuExtent(x->menu, &ex, &ey, &w, &h);
+        bnSetWindowRect(x->menu, sx, sy, w, h);
+        x->flags = (x->flags & ~(kMenuPopup | kMenuPopupSaved)) | kMenuMove;
+        restoreSavedItem(index);
+    }
+    const bool keep = (x->flags & kMenuKeep) != 0;
+    bnForgetPopup(index);
+    if (!keep) bnCloseMenuWindow(index);
 }
 
 }  // extern "C"
