@@ -687,6 +687,42 @@ EXPORT int kvmemoBoxes(int* count)
     return 0;
 }
 
+// MEMOANCHOR d: how many coordinates the anchor of the first memo attached
+// to an object of a model cell has (3 or 2; 0 when there is none).
+EXPORT int kvmemoAnchor(int* d)
+{
+    *d = 0;
+    for (int32_t l = 1; const int32_t layer = b0GetLayerId(3, l); ++l) {
+        for (int32_t g = 1; const int32_t group = b0GetGroupId(3, g); ++g) {
+            int32_t cell = 0;
+            b0FindCell(3, layer, group, &cell);
+            if (cell == 0) continue;
+            int32_t ids[100], n = 0, cursor = 0;
+            m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+            for (int32_t i = 0; i < n && i < 100; ++i) {
+                int32_t memo = 0, figure = 0;
+                b4FirstRelated(ids[i], 8, &memo);
+                if (memo > 0) b4FirstRelated(memo, 5, &figure);
+                if (figure <= 0) continue;
+                std::vector<double> s(10000);
+                int32_t words = 0, at = 0, mode = 0;
+                a7GetNoAttrText(&mode);
+                a7SetNoAttrText(1);
+                const int32_t st = a7ReadFigure(figure, s.data(), 10000, &words, &at);
+                a7SetNoAttrText(mode);
+                if (st != 0 || words < 2) continue;
+                int32_t head[2];
+                std::memcpy(head, &s[0], sizeof head);
+                // A memo group opens with its anchor point element.
+                if (head[0] % 10000 == 49) std::memcpy(head, &s[1], sizeof head);
+                *d = head[0] % 10000 == 2 ? head[1] : 0;
+                return 0;
+            }
+        }
+    }
+    return 0;
+}
+
 // ITEMDEF name, type, id: the user item of that name and type, registered
 // when new (no value put anywhere); id 0 when it cannot be.
 EXPORT int kvitemDef(const char* name, int* type, int* id)

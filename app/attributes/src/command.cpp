@@ -396,7 +396,10 @@ bool makeMemo(Run& run, int32_t picked)
     if ((c != 0 && c != 10) || cell <= 0) return fail();
     int32_t made = 0, figure = 0;
     if (arMemoNewElement(picked, cell, &made) != 0 || made <= 0) return fail();
-    if (artdcr(0, made, run.click, run.click, nullptr, 0, &figure) != 0) return fail();
+    // The view clicked (its number negated in the event) gives the anchor's
+    // dimension: a model view's memo keeps the click's height, a sheet's is 2D.
+    const int32_t clicked = *run.window < 0 ? -*run.window : 0;
+    if (artdcr(clicked, made, run.click, run.click, nullptr, 0, &figure) != 0) return fail();
     int32_t announced = 0;
     b0hcre0(&made, 1, &announced);
     azerr = saved;

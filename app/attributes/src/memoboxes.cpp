@@ -179,6 +179,32 @@ int32_t artzcr(int32_t record, const double* position, const int32_t* items, int
     return 0;
 }
 
+int32_t arMemoBoxesTo2D(double* boxes, int32_t words)
+{
+    int32_t in = 0, out = 0;
+    while (in < words) {
+        const int32_t code = headerCode16(boxes + in), count = headerCount(boxes + in);
+        const bool text = code == EC::MemoText && count == kTextBox - 1;
+        if (!text && !(code == EC::MemoBitmap && count == kBitmapBox - 1)) break;
+        if (in + count >= words) break;
+        const double* e = boxes + in;
+        // Origin and the first two axes keep their x and y; z and the third
+        // axis go, as a 2D box holds them.
+        const int32_t o = text ? 10 : 2;
+        double flat[kTextBox];
+        std::copy(e, e + o, flat);
+        if (text) flat[3] = makeHeader(kv::db::to2DCode(headerCode16(e + 3)), headerCount(e + 3));
+        const double frame[7] = {e[o], e[o + 1], e[o + 3], e[o + 4], e[o + 6], e[o + 7], e[o + 12]};
+        std::copy(frame, frame + 7, flat + o);
+        const int32_t n = o + 7;
+        flat[0] = makeHeader(kv::db::to2DCode(code), n - 1);
+        std::copy(flat, flat + n, boxes + out);
+        in += count + 1;
+        out += n;
+    }
+    return out;
+}
+
 int32_t arMemoBox(int32_t d, int32_t bitmap, float width, float height, int32_t record, int32_t item, double* out)
 {
     const int32_t t = d == 2 ? 10000 : 0, frame = d == 2 ? 6 : 12;

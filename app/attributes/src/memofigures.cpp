@@ -20,6 +20,7 @@
 #include "hlwad/worklevel.h"
 #include "hlwaz/status.h"
 #include "layers/model.h"
+#include "view/drawmode.h"
 #include "view/redraw.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -109,11 +110,42 @@ bool screenOffset(int32_t w, const double* anchor, int32_t d, const double* p, d
     return true;
 }
 
+// A memo's new picture goes to the views in back-buffer drawing, begun here
+// when the views were idle: drawn outside it, the lists were rebuilt but no
+// view showed them until its next full repaint. The views are then painted
+// whole: the boxes hang off the anchor at a size of the screen's, which the
+// erase of the element's old picture does not cover, so a removed or
+// narrowed box would stay on the screen.
+class BackBufferDrawing {
+public:
+    BackBufferDrawing()
+    {
+        int32_t mode = 0;
+        awGetDrawMode(awCurWin, &mode);
+        begun_ = mode == 0;
+        if (begun_) awSetDrawModeCur(1);
+    }
+    ~BackBufferDrawing()
+    {
+        if (!begun_) return;
+        awSetDrawModeCur(0);
+        awRedrawAllA();
+    }
+    BackBufferDrawing(const BackBufferDrawing&) = delete;
+    BackBufferDrawing& operator=(const BackBufferDrawing&) = delete;
+
+private:
+    bool begun_ = false;
+};
+
 int32_t writeBack(int32_t element, int32_t figure, const std::vector<double>& s)
 {
     if (s.size() > size_t(kFigureWords)) return kv::fail(2);
     if (A7CPU(figure, s.data(), int32_t(s.size())) != 0) return kv::fail(1);
-    if (element > 0) aordkWrap(&element, 1);
+    if (element > 0) {
+        BackBufferDrawing drawing;
+        aordkWrap(&element, 1);
+    }
     return 0;
 }
 
@@ -205,6 +237,7 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
         std::vector<double> boxes(size_t(room) + 1);
         int32_t words = 0;
         if (artzcr(record, offset, items, count, boxes.data(), room, &words) != 0) return kv::fail(1);
+        if (d == 2) words = arMemoBoxesTo2D(boxes.data(), words);
         out.insert(out.end(), boxes.begin(), boxes.begin() + words);
         out[0] = makeHeader(d == 3 ? EC::ScreenUnion : to2DCode(EC::ScreenUnion), int32_t(out.size() - 1));
     }
@@ -220,8 +253,11 @@ int32_t artdcr(int32_t w, int32_t element, const double* p, const double* p2, co
     *figure = written;
     const int32_t saved = azerr;
     int32_t announced = 0;
-    if (existing > 0) announced = b0ceModified1(&element, 1);
-    else b0hcre0(&element, 1, &announced);
+    {
+        BackBufferDrawing drawing;
+        if (existing > 0) announced = b0ceModified1(&element, 1);
+        else b0hcre0(&element, 1, &announced);
+    }
     azerr = saved;
     if (announced != 0 && existing > 0) return kv::fail(1);
     b0LayerCellsRefresh();
@@ -282,6 +318,7 @@ int32_t artdad(int32_t w, int32_t element, int32_t figure, const double* p, cons
     const int32_t built = artzcr(record, offset, items, count, boxes.data(), int32_t(room), &words);
     if (built == 1) return kv::fail(2);
     if (built != 0 || words <= 0) return kv::fail(3);
+    if (d == 2) words = arMemoBoxesTo2D(boxes.data(), words);
     out.insert(out.end(), boxes.begin(), boxes.begin() + words);
     out[head] = makeHeader(headerCode16(&out[head]), int32_t(out.size() - head - 1));
     out.insert(out.end(), s.begin() + at + (group ? groupWords : anchorWords), s.end());
@@ -325,6 +362,7 @@ int32_t artdch(int32_t w, int32_t element, int32_t figure, const double* p, cons
             int32_t words = 0;
             if (artzcr(record, offset, &item, 1, box.data(), int32_t(box.size()), &words) != 0 || words <= 0)
                 return kv::fail(3);
+            if (d == 2) words = arMemoBoxesTo2D(box.data(), words);
             out.insert(out.end(), box.begin(), box.begin() + words);
         } else {
             out.insert(out.end(), e, e + n);

@@ -318,4 +318,54 @@ TEST_F(Boxes, TheMemoFigureIsMadeAnewWithItsAnchor)
     EXPECT_EQ(made, memo);
 }
 
+TEST_F(Boxes, AMemoWithA2DAnchorGets2DBoxesThatReadBackWhole)
+{
+    int32_t cell = 0;
+    const int32_t r = b0FindOrNewCell(3, 2, b0GetLayerId(3, 2), b0GetGroupId(3, 2), &cell);
+    ASSERT_TRUE(r == 0 || r == 10);
+    std::vector<double> anchor{makeHeader(kv::db::to2DCode(EC::Point), 2), 100, 200};
+    int32_t memo = 0;
+    ASSERT_EQ(b0cokl(cell, anchor.data(), 3, &memo), 0);
+    int32_t figure = 0, record = 0;
+    b4FirstRelated(memo, 5, &figure);
+    ASSERT_GT(figure, 0);
+    ASSERT_EQ(arGetOrMakeAttrRecord(memo, &record), 0);
+    int32_t text = 0, picture = 0;
+    ASSERT_EQ(artpvl("幅", 2, 4, &text), 0);
+    ASSERT_EQ(artpvl("図", 2, 6, &picture), 0);
+    ASSERT_EQ(arpvlp(record, 1, text, 0, "1500", 4), 0);
+    ASSERT_EQ(arpvlp(record, 1, picture, 0, "P.PNG", 5), 0);
+
+    // The 2D group holds 2D boxes only: a memo text of 17 words with its 2D
+    // text attribute, a memo bitmap of 9, each naming its item last.
+    ASSERT_EQ(artdad(0, memo, figure, nullptr, &text, 1), 0);
+    ASSERT_EQ(artdad(0, memo, figure, nullptr, &picture, 1), 0);
+    ASSERT_EQ(artdch(0, memo, figure, nullptr, &text, 1), 0);
+    const std::vector<double> s = figureOf(figure);
+    ASSERT_EQ(s.size(), 1u + 3 + 17 + 9);
+    EXPECT_EQ(headerCode16(&s[0]), kv::db::to2DCode(EC::ScreenUnion));
+    EXPECT_EQ(headerCount(&s[0]), 29);
+    EXPECT_EQ(headerCode16(&s[4]), kv::db::to2DCode(EC::MemoText));
+    EXPECT_EQ(headerCount(&s[4]), 16);
+    EXPECT_EQ(headerCode16(&s[7]), kv::db::to2DCode(EC::TextAttribute));
+    EXPECT_EQ((std::vector<double>(s.begin() + 14, s.begin() + 20)), (std::vector<double>{0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(highInt(&s[20]), text);
+    EXPECT_EQ(headerCode16(&s[21]), kv::db::to2DCode(EC::MemoBitmap));
+    EXPECT_EQ(headerCount(&s[21]), 8);
+    EXPECT_DOUBLE_EQ(s[24], -double(second(s[5])));  // below the text
+    EXPECT_EQ(highInt(&s[29]), picture);
+    int32_t items[4] = {}, n = 0;
+    ASSERT_EQ(artgls(figure, items, 4, &n), 0);
+    EXPECT_EQ((std::vector<int32_t>(items, items + n)), (std::vector<int32_t>{text, picture}));
+
+    // Read for display, the text's value is appended and the group still
+    // ends where the stream does.
+    std::vector<double> shown(10000);
+    int32_t words = 0, cursor = 0;
+    ASSERT_EQ(a7ReadFigure(figure, shown.data(), 10000, &words, &cursor), 0);
+    ASSERT_EQ(words, 1 + 3 + 18 + 9);
+    EXPECT_EQ(headerCount(&shown[0]), words - 1);
+    EXPECT_EQ(headerCode16(&shown[6]), kv::db::to2DCode(EC::Text));
+}
+
 }  // namespace memoboxes_test

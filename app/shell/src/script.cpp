@@ -758,9 +758,10 @@ bool chooseInMenuWindow(const std::string& menu, const std::string& item)
     bnFindCommand(menu.data(), static_cast<int32_t>(menu.size()), &id);
     if (id == 0) return false;
     const MenuWindowEntry* shown = nullptr;
+    int32_t index = 0;
     for (int32_t i = 1; i <= 50 && !shown; ++i) {
         const MenuWindowEntry* e = bnMenuWindowEntry(i);
-        if (e && e->menu == id && (e->flags & kMenuShown) != 0) shown = e;
+        if (e && e->menu == id && (e->flags & kMenuShown) != 0) shown = e, index = i;
     }
     int32_t found = 0, n = 0, more = 0;
     if (shown) bnFindItemsByName(id, item.data(), static_cast<int32_t>(item.size()), &found, 1, &n, &more);
@@ -775,8 +776,11 @@ bool chooseInMenuWindow(const std::string& menu, const std::string& item)
         kvui::headless::clickAt(pane, kvui::MouseButton::Left, x + w / 2, y + h / 2);
         return true;
     }
+    // Picked, the popup closes before the item's command runs, as a click
+    // on it closes it.
     bnActivateItem(id, found);
     BNACMD();
+    bnClosePickedPopup(index);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // expected words worked by hand.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -150,10 +151,10 @@ TEST_F(Convert, DamagedCountsAreRefused)
 {
     aoSetHatchConv(0);
     const Words cases[] = {
-        {ints(5, 9), 1.0},                                     // past the stream
-        {ints(35, 2), ints(136, 3), ints(7, 0), 1.0, 2.0},     // past its set
-        {ints(5, -1)},                                         // negative count
-        {ints(49, 2), 1.0, 2.0},                               // union shorter than its head
+        {ints(5, 9), 1.0},                                  // past the stream
+        {ints(35, 2), ints(136, 3), ints(7, 0), 1.0, 2.0},  // past its set
+        {ints(5, -1)},                                      // negative count
+        {ints(49, 2), 1.0, 2.0},                            // union shorter than its head
     };
     for (const Words& c : cases) EXPECT_EQ(convert(c).status, 8);
 }
@@ -186,22 +187,64 @@ TEST_F(Convert, AttributeReferencesBecomeOneText)
     EXPECT_EQ(convert(boxedText({{503, 1}})).status, -1);
 }
 
+TEST_F(Convert, A2DScreenUnionOpensAfterItsTwoCoordinateAnchor)
+{
+    // A 2D memo: the union's anchor is (10002, 2) x y, three words, and the
+    // box after it starts with two singles, no count.
+    float wh[2] = {4096.0f, 8192.0f};
+    double sizes = 0;
+    std::memcpy(&sizes, wh, sizeof sizes);
+    const Words memo = {ints(10050, 2), sizes, 0.0};
+    const Words plain = cat({{ints(10049, 3 + 3), ints(10002, 2), 1.0, 2.0}, memo});
+    EXPECT_EQ(convert(plain).status, -1);
+    // With an element to convert inside, the union keeps its anchor and its
+    // count covers what it holds after the conversion.
+    doubles().texts[{501, 1}] = "first";
+    const Words boxed = boxedText({{501, 1}});
+    const Out o = convert(cat({{ints(10049, int32_t(3 + boxed.size())), ints(10002, 2), 1.0, 2.0}, boxed}));
+    ASSERT_EQ(o.status, 0);
+    ASSERT_EQ(o.words.size(), 4u + 18u);
+    EXPECT_EQ(lo(o.words[0]), 10049);
+    EXPECT_EQ(hi(o.words[0]), 21);
+    EXPECT_EQ((Words(o.words.begin() + 1, o.words.begin() + 4)), (Words{ints(10002, 2), 1.0, 2.0}));
+    EXPECT_EQ(lo(o.words[4]), 44);
+}
+
 TEST_F(Convert, SetMembersExpandIntoTheirLineAndPitchMembers)
 {
     // Common block: words 1-5 (e = 1); members from word 6: a pitch member,
     // a plain line that is dropped, then a line member.
-    const Words set = {ints(133, 5 + 6 + 7 + 5), ints(9, 1), 11, 12, 13, 14,
-                       ints(132, 5), 21, 22, 31, 32, 33,
-                       ints(5, 6), 0, 0, 0, 1, 1, 1,
-                       ints(159, 4), 41, 51, 52, 53};
+    const Words set = {ints(133, 5 + 6 + 7 + 5),
+                       ints(9, 1),
+                       11,
+                       12,
+                       13,
+                       14,
+                       ints(132, 5),
+                       21,
+                       22,
+                       31,
+                       32,
+                       33,
+                       ints(5, 6),
+                       0,
+                       0,
+                       0,
+                       1,
+                       1,
+                       1,
+                       ints(159, 4),
+                       41,
+                       51,
+                       52,
+                       53};
     Words out(64, -7.0);
     int32_t written = 0;
     ASSERT_EQ(aoSetMemberExpand(set.data(), int32_t(set.size()), out.data(), 64, &written), 0);
-    const Words expected = {ints(159, 6), 41, ints(9, 1), 11, 12, 13, 14,
-                            ints(132, 7), 21, 22, ints(9, 1), 11, 31, 32, 33};
+    const Words expected = {ints(159, 6), 41, ints(9, 1), 11, 12, 13, 14, ints(132, 7),
+                            21,           22, ints(9, 1), 11, 31, 32, 33};
     ASSERT_EQ(written, int32_t(expected.size()));
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(std::memcmp(&out[i], &expected[i], 8), 0) << i;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::memcmp(&out[i], &expected[i], 8), 0) << i;
     EXPECT_EQ(aoSetMemberExpand(set.data(), int32_t(set.size()), out.data(), 10, &written), 1);
     const Words none = line3(0, 0, 1, 1);
     EXPECT_EQ(aoSetMemberExpand(none.data(), 7, out.data(), 64, &written), 2);
@@ -287,9 +330,19 @@ TEST_F(Convert, ValueTextsShowTheMeasuredValue)
         std::string shown;
     };
     const Case cases[] = {
-        {"", "12.50"}, {"%.1f mm", "12.5 mm"}, {"%8.3f", "  12.500"}, {"%-6.0f|", "12    |"},
-        {"%e", "1.250000e+01"}, {"100%% at %g", "100% at 12.5"},
-        {"%s", "?"}, {"%n", "?"}, {"%f%f", "?"}, {"%d", "?"}, {"%*f", "?"}, {"%.9999f", "?"}, {"50%", "?"},
+        {"", "12.50"},
+        {"%.1f mm", "12.5 mm"},
+        {"%8.3f", "  12.500"},
+        {"%-6.0f|", "12    |"},
+        {"%e", "1.250000e+01"},
+        {"100%% at %g", "100% at 12.5"},
+        {"%s", "?"},
+        {"%n", "?"},
+        {"%f%f", "?"},
+        {"%d", "?"},
+        {"%*f", "?"},
+        {"%.9999f", "?"},
+        {"50%", "?"},
     };
     for (const Case& c : cases) {
         const Words in = valueText(measured, 5, 12.5, c.format);
@@ -346,9 +399,10 @@ TEST(ValueFormat, OnlyOneFloatingConversion)
         const char* out;  // nullptr: refused
     };
     const Case cases[] = {
-        {"%.2f", 20, "3.14"}, {"%+08.3f", 20, "+003.142"}, {"% .1e", 20, " 3.1e+00"}, {"%#.0f", 20, "3."},
-        {"%lf", 20, "3.141593"}, {"pi", 20, "pi"}, {"%%", 20, "%"}, {"%.2f", 3, nullptr},
-        {"%s", 20, nullptr}, {"%x", 20, nullptr}, {"%.2f%.2f", 20, nullptr}, {"%", 20, nullptr},
+        {"%.2f", 20, "3.14"},    {"%+08.3f", 20, "+003.142"},   {"% .1e", 20, " 3.1e+00"},
+        {"%#.0f", 20, "3."},     {"%lf", 20, "3.141593"},       {"pi", 20, "pi"},
+        {"%%", 20, "%"},         {"%.2f", 3, nullptr},          {"%s", 20, nullptr},
+        {"%x", 20, nullptr},     {"%.2f%.2f", 20, nullptr},     {"%", 20, nullptr},
         {"%1234f", 20, nullptr}, {"%-+ #0-+ #0f", 20, nullptr}, {"%hf", 20, nullptr},
     };
     for (const Case& c : cases) {

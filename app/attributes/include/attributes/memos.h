@@ -29,6 +29,9 @@ KV_EXPORT int32_t arMemoBoxBottom(const double* stream, int32_t words, double* p
 // each box one box height below the one before; other elements stay. 2 a
 // damaged stream (the boxes before the damage are laid out).
 KV_EXPORT int32_t arMemoBoxRestack(double* stream, int32_t words);
+// Rewrites the boxes artzcr built (3D) in place in their 2D form, for a memo
+// whose anchor is 2D; the words they hold then. Stops at anything else.
+KV_EXPORT int32_t arMemoBoxesTo2D(double* boxes, int32_t words);
 
 KV_END_C
 

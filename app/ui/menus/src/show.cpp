@@ -424,7 +424,7 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
     int32_t e = *event;
     int32_t menu = 0;
     const int32_t index = bnMenuOfWindow(n, &menu) + 1;
-    int32_t clicked = 0, opened = 0, kept = 0;
+    int32_t clicked = 0, opened = 0, kept = 0, picked = 0;
     auto runProgram = [&]() {
         const int32_t r = BNACMD();
         if (r == 1) e = 999;
@@ -550,6 +550,7 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
                         opened = sub;
                     }
                 }
+                if (sub == 0 && (entry.flags & kMenuPopup) != 0) picked = index;
                 bnItemAction(owner, item);
                 runProgram();
             }
@@ -588,7 +589,32 @@ KV_EXPORT void bnMenuEvent(int32_t* window, int32_t* event)
             bnForgetPopup(i);
         }
     }
+    // A popup whose item was picked goes now, as on any desktop, not at the
+    // next refresh: the item's command runs as soon as this event returns
+    // (a window it opens would be drawn under the popup).
+    if (picked > 0) {
+        const MenuWindowEntry* p = bnMenuWindowEntry(picked);
+        if (p && p->menu != 0 && (p->flags & kMenuClose) != 0) bnCloseMenuWindow(picked);
+    }
     *event = e;
+}
+
+KV_EXPORT void bnClosePickedPopup(int32_t index)
+{
+    MenuWindowEntry* x = bnMenuWindowEntry(index);
+    if (!x || x->menu == 0 || !(x->flags & kMenuShown) || !(x->flags & kMenuPopup)) return;
+    MenuDbScope scope;
+    if (x->flags & kMenuPopupSaved) {
+        int32_t sx = 0, sy = 0, ex = 0, ey = 0, w = 0, h = 0;
+        savedPosition(index, &sx, &sy);
+        bnMenuExtent(x->menu, &ex, &ey, &w, &h);
+        bnSetWindowRect(x->menu, sx, sy, w, h);
+        x->flags = (x->flags & ~(kMenuPopup | kMenuPopupSaved)) | kMenuMove;
+        restoreSavedItem(index);
+    }
+    const bool keep = (x->flags & kMenuKeep) != 0;
+    bnForgetPopup(index);
+    if (!keep) bnCloseMenuWindow(index);
 }
 
 }  // extern "C"

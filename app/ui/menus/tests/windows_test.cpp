@@ -233,7 +233,8 @@ TEST_F(WindowedMenus, ClicksThroughTheMenuWindowEvents)
 // Moving over a plain popup switches the item under the cursor on in place
 // of the one on so far, and off every item leaves none on; an event in
 // another window lets the item go; a right release over an item picks it
-// as a left press would, and the popup closes.
+// as a left press would, and the popup is closed by then, before the
+// item's command runs (not left for the next refresh).
 TEST_F(WindowedMenus, MovesOverAPopupSwitchTheItemUnderTheCursorOn)
 {
     const int32_t m = coloured("HOVER", 0);
@@ -273,7 +274,12 @@ TEST_F(WindowedMenus, MovesOverAPopupSwitchTheItemUnderTheCursorOn)
     e = 6;
     bnMenuEvent(&n, &e);
     EXPECT_EQ(bnClassWord1(a), 1) << "picked";
-    EXPECT_TRUE(bnMenuWindowEntry(entry)->flags & kMenuClose);
+    int32_t open = 0;
+    bnWindowIndex(m, &open);
+    EXPECT_EQ(open, 0) << "closed with the pick";
+    int32_t window = 0;
+    bnMenuWindowOf(m, &window);
+    EXPECT_EQ(window, 0);
 }
 
 // A drag of a floating strip's frame: refused for other frames and without

@@ -92,6 +92,14 @@ struct Level {
     int32_t outHeader;  // output position of the copied header
 };
 
+// The words a group opens with: its header, and for a union the anchor
+// point element after it (x, y, z; a 2D screen-dependent union's x, y).
+int32_t unionHead(int32_t raw, int32_t code)
+{
+    if (code == 49 && raw >= 10000) return 4;
+    return code == 49 || code == 129 ? 5 : 1;
+}
+
 class Converter {
 public:
     Converter(int32_t window, int32_t mode, int32_t context, const double* src, int32_t n, double* out, int32_t cap,
@@ -110,9 +118,9 @@ public:
             const int32_t limit = depth > 0 ? ends[size_t(depth - 1)] : n_ - 1;
             const int32_t count = count32(src_ + p);
             if (count < 0 || count > limit - p) return kv::fail(kDamaged);
-            const int32_t code = fold(code32(src_ + p));
+            const int32_t raw = code32(src_ + p), code = fold(raw);
             if (code == 35 || code == 139 || code == 49 || code == 129) {
-                const int32_t head = code == 49 || code == 129 ? 5 : 1;
+                const int32_t head = unionHead(raw, code);
                 if (count < head - 1) return kv::fail(kDamaged);
                 if (depth <= kMaxLevels) ends[size_t(depth++)] = p + count;
                 p += head;
@@ -139,7 +147,7 @@ public:
             if (count < 0 || count > limit - p) return kv::fail(kDamaged);
             const int32_t raw = code32(src_ + p), code = fold(raw);
             if (code == 35 || code == 139 || code == 49 || code == 129) {
-                const int32_t head = code == 49 || code == 129 ? 5 : 1;
+                const int32_t head = unionHead(raw, code);
                 if (count < head - 1) return kv::fail(kDamaged);
                 if (depth >= kMaxLevels) return kv::fail(1);
                 const int32_t outHeader = pos_;
@@ -163,7 +171,8 @@ private:
         const double* e = src_ + p;
         switch (code) {
         case 44: return sw(aoGetEditPreview) == 0 && attrRefs(e) > 0;
-        case 100: case 115: {
+        case 100:
+        case 115: {
             if (window_ == 0) return false;
             int32_t result = 0;
             return aowbchk(window_, e, &result) == 0 && result >= 3;
@@ -175,7 +184,9 @@ private:
         switch (code) {
         case 132: return sw(aoGetConvMode) != 0 && sw(aoGetStoredForm) == 0;
         case 133: return sw(aoGetStoredForm) == 0;
-        case 136: case 134: case 150: return sw(aoGetHatchConv) != 1;
+        case 136:
+        case 134:
+        case 150: return sw(aoGetHatchConv) != 1;
         case 103: return true;
         default: return false;
         }
@@ -229,7 +240,8 @@ private:
         case 136:
             if (sw(aoGetHatchConv) != 1) return patternHatching(e, raw, count);
             break;
-        case 134: case 150:
+        case 134:
+        case 150:
             if (sw(aoGetHatchConv) != 1) return userHatching(e, raw, code, count);
             break;
         case 103: return expandThenConvert(e, words, 103);

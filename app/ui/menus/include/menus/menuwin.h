@@ -97,6 +97,9 @@ KV_EXPORT void bnClearStripDrop(void);
 // 0-based entry. 0, or the failure (azerr).
 KV_EXPORT int32_t bnShowMenuWindow(int32_t entry);
 KV_EXPORT void bnCloseMenuWindow(int32_t entry);
+// A popup (1-based entry) whose item was picked otherwise than by a click on
+// it: closed at once as the click closes it (a kept one only put back).
+KV_EXPORT void bnClosePickedPopup(int32_t entry);
 KV_EXPORT void bnCloseAllMenuWindows(void);
 KV_EXPORT int32_t bnOpenMenuWindow(int32_t entry);
 KV_EXPORT int32_t bnMakeMenuWindow(int32_t entry);
