@@ -2,6 +2,13 @@
 // pivot, Hoare partitioning and an explicit range stack, without a cut-off for
 // small ranges.
 //
+// A middle pivot goes quadratic on some orders that are common in geometry
+// (runs of presorted coordinates, organ pipes). The partitions therefore
+// draw on a budget of 4 n log2(n) scanned elements; once it is spent, every
+// range still to sort is heap sorted, so no input costs more than
+// O(n log n). Inputs that stay within the budget, which is all but such
+// orders, end exactly as the plain partitioning leaves them.
+//
 // Invariants
 //  - The array is a permutation of the input at every moment, and every
 //    companion has received exactly the swaps of the keys, also when the
@@ -31,23 +38,26 @@ namespace kv::area {
 
 // The swaps that bring a range of equal keys into the order the quicksort
 // leaves it in, for every length up to kLongestRun: at most length - 1
-// swaps a length, taken from the cycles of the permutation.
+// swaps a length, taken from the cycles of the permutation, and the budget
+// the partitioning would have drawn on for them.
 class EqualRuns {
 public:
     static constexpr int32_t kLongestRun = 256;
+
+    static int64_t work(int32_t length) { return table().work[length]; }
 
     // Calls swap(i, j) on places relative to the range's start.
     template <class Swap>
     static void apply(int32_t length, Swap swap)
     {
         const Table& t = table();
-        for (int32_t q = t.start[length]; q < t.start[length + 1]; ++q)
-            swap(t.swaps[q].first, t.swaps[q].second);
+        for (int32_t q = t.start[length]; q < t.start[length + 1]; ++q) swap(t.swaps[q].first, t.swaps[q].second);
     }
 
 private:
     struct Table {
         std::array<int32_t, kLongestRun + 2> start{};
+        std::array<int32_t, kLongestRun + 1> work{};
         std::vector<std::pair<uint8_t, uint8_t>> swaps;
     };
     static const Table& table();
@@ -129,6 +139,39 @@ void partitionByStops(Order& order, int32_t first, int32_t last, int32_t* i, int
     *j = first + std::max(r, lastL);
 }
 
+// The fallback once the budget is spent: a heap sort of [first, last] that
+// compares through the pivot (take b, ask whether a is before it).
+template <class Order>
+void heapSort(Order& order, int32_t first, int32_t last)
+{
+    const int64_t n = int64_t{last} - first + 1;
+    auto less = [&](int64_t a, int64_t b) {
+        order.takePivot(static_cast<int32_t>(first + b));
+        return order.beforePivot(static_cast<int32_t>(first + a));
+    };
+    auto sift = [&](int64_t root, int64_t end) {
+        for (;;) {
+            int64_t child = 2 * root + 1;
+            if (child >= end) return;
+            if (child + 1 < end && less(child, child + 1)) ++child;
+            if (!less(root, child)) return;
+            order.swap(static_cast<int32_t>(first + root), static_cast<int32_t>(first + child));
+            root = child;
+        }
+    };
+    for (int64_t k = n / 2 - 1; k >= 0; --k) sift(k, n);
+    for (int64_t end = n - 1; end > 0; --end) {
+        order.swap(first, static_cast<int32_t>(first + end));
+        sift(0, end);
+    }
+}
+
+// 4 n log2(n): random keys draw about 1.4 n log2(n), presorted ones n log2(n).
+inline int64_t partitionBudget(int32_t n)
+{
+    return n < 2 ? 0 : 4 * int64_t{n} * (64 - __builtin_clzll(static_cast<uint64_t>(n)));
+}
+
 // Order must provide:
 //   void takePivot(int32_t k)       the pivot is element k
 //   bool beforePivot(int32_t i)     element i comes before the pivot
@@ -137,8 +180,10 @@ void partitionByStops(Order& order, int32_t first, int32_t last, int32_t* i, int
 // and may provide bool bothPivot(i, j) to skip swaps of two pivot equals,
 // and kBlocks for scans in blocks (where beforePivot and afterPivot are
 // cheap and free of side effects).
+// `spent` counts the elements the partitions scanned; past `budget` the
+// ranges left are heap sorted.
 template <class Order>
-int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
+int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size, int64_t budget, int64_t* spent)
 {
     if (n < 2) return 0;
     int32_t top = 0;
@@ -147,14 +192,27 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
     // Past 62 words the stack holds every range a sort of 2^31 keys waits on.
     [[maybe_unused]] const bool runs = size >= 64;
     for (;;) {
+        if (*spent > budget) {
+            heapSort(order, first, last);
+            if (top == 0) return 0;
+            last = stack[--top];
+            first = stack[--top];
+            continue;
+        }
         if constexpr (requires { order.finishEqualRun(first, last); }) {
-            if (runs && order.finishEqualRun(first, last)) {
+            // Only where the budget lasts through the run, which the plain
+            // partitioning would then have finished as well.
+            const int32_t length = last - first + 1;
+            if (runs && length <= EqualRuns::kLongestRun && *spent + EqualRuns::work(length) <= budget &&
+                order.finishEqualRun(first, last)) {
+                *spent += EqualRuns::work(length);
                 if (top == 0) return 0;
                 last = stack[--top];
                 first = stack[--top];
                 continue;
             }
         }
+        *spent += int64_t{last} - first + 1;
         order.takePivot(static_cast<int32_t>((int64_t{first} + last) / 2));
         int32_t i = first;
         int32_t j = last;
@@ -210,6 +268,13 @@ int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
     }
 }
 
+template <class Order>
+int32_t quickSort(Order& order, int32_t n, int32_t* stack, int32_t size)
+{
+    int64_t spent = 0;
+    return quickSort(order, n, stack, size, partitionBudget(n), &spent);
+}
+
 // The table, made once by the quicksort itself on ranges of equal keys.
 inline const EqualRuns::Table& EqualRuns::table()
 {
@@ -228,7 +293,9 @@ inline const EqualRuns::Table& EqualRuns::table()
             at.resize(length);
             for (int32_t k = 0; k < length; ++k) at[k] = k;
             Equal equal{&at};
-            quickSort(equal, length, stack.data(), kLongestRun);
+            int64_t spent = 0;
+            quickSort(equal, length, stack.data(), kLongestRun, INT64_MAX, &spent);
+            made.work[length] = static_cast<int32_t>(spent);
             // Place k ends holding what stood at at[k]: follow each cycle.
             std::vector<bool> done(length, false);
             for (int32_t s = 0; s < length; ++s) {

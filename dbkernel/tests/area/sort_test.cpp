@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "area/quicksort.h"
 #include "hlwa4/sort.h"
 #include "hlwaz/status.h"
 
@@ -28,8 +29,7 @@ vector<T> randomKeys(uint32_t seed, int32_t n, int32_t spread)
 
 // Sorted keys, and every key still paired with its companion.
 template <class K, class C>
-void expectSortedPairs(vector<K> keysIn, vector<C> compIn, const vector<K>& keysOut,
-                       const vector<C>& compOut)
+void expectSortedPairs(vector<K> keysIn, vector<C> compIn, const vector<K>& keysOut, const vector<C>& compOut)
 {
     ASSERT_TRUE(std::is_sorted(keysOut.begin(), keysOut.end()));
     vector<std::pair<K, C>> in;
@@ -48,7 +48,7 @@ constexpr int32_t kSizes[] = {1, 2, 3, 5, 17, 100, 2000};
 TEST(Sort, NumbersWithCompanionsComeOutOrderedAndPaired)
 {
     for (int32_t n : kSizes) {
-        for (int32_t spread : {3, 1000}) {   // many equal keys, and few
+        for (int32_t spread : {3, 1000}) {  // many equal keys, and few
             SCOPED_TRACE(std::to_string(n) + "/" + std::to_string(spread));
             vector<int32_t> stack(static_cast<size_t>(n));
             vector<int32_t> ids(static_cast<size_t>(n));
@@ -187,8 +187,7 @@ TEST(Sort, PerPushStacksFailOnlyWhenARangeMustWait)
         EXPECT_EQ(m_k0qsd1(sorted.data(), moved.data(), 500, stack.data(), size), 1);
         EXPECT_EQ(azerr, 1);
         // Partly sorted, but still the input with its companions.
-        for (size_t k = 0; k < sorted.size(); ++k)
-            EXPECT_EQ(sorted[k], keys[static_cast<size_t>(moved[k])]);
+        for (size_t k = 0; k < sorted.size(); ++k) EXPECT_EQ(sorted[k], keys[static_cast<size_t>(moved[k])]);
         std::sort(moved.begin(), moved.end());
         EXPECT_EQ(moved, comp);
     }
@@ -389,7 +388,7 @@ TEST(Sort, WideItemsCompareAsByteStrings)
         const int32_t n = 200;
         const size_t width = 8 * static_cast<size_t>(m);
         vector<unsigned char> items(width * n);
-        for (auto& b : items) b = static_cast<unsigned char>(random() % 3);   // long common prefixes
+        for (auto& b : items) b = static_cast<unsigned char>(random() % 3);  // long common prefixes
         auto sorted = items;
         vector<int32_t> ids(n);
         for (int32_t k = 0; k < n; ++k) ids[static_cast<size_t>(k)] = k;
@@ -399,7 +398,9 @@ TEST(Sort, WideItemsCompareAsByteStrings)
         for (int32_t k = 0; k < n; ++k) {
             const unsigned char* at = sorted.data() + width * k;
             EXPECT_EQ(std::memcmp(at, items.data() + width * ids[static_cast<size_t>(k)], width), 0);
-            if (k > 0) { EXPECT_LE(std::memcmp(at - width, at, width), 0); }
+            if (k > 0) {
+                EXPECT_LE(std::memcmp(at - width, at, width), 0);
+            }
         }
     }
 }
@@ -442,10 +443,19 @@ TEST(Sort, CompositeKeyPutsLargerFloatsFirst)
 
 TEST(Sort, FixedByteKeysCompareUnsignedAndStopAboveOneHundred)
 {
-    char keys[] = "cab" "abc" "\xff\x01\x01" "abb" "abc";
+    char keys[] = "cab"
+                  "abc"
+                  "\xff\x01\x01"
+                  "abb"
+                  "abc";
     vector<int32_t> stack(5);
     ASSERT_EQ(m_k0qsc(keys, 3, 5, stack.data(), 5), 0);
-    EXPECT_EQ(string(keys, 15), string("abb" "abc" "abc" "cab" "\xff\x01\x01", 15));
+    EXPECT_EQ(string(keys, 15), string("abb"
+                                       "abc"
+                                       "abc"
+                                       "cab"
+                                       "\xff\x01\x01",
+                                       15));
 
     vector<unsigned char> wide(101 * 3, 1);
     wide[0] = 9;
@@ -484,28 +494,28 @@ TEST(Sort, SequencesByAddressPutPrefixesFirstAndEmptiesLast)
     const int32_t* vectors[] = {v1, nullptr, v2, v3, v4};
     vector<int32_t> vlengths{1, 0, 2, 1, 2};
     ASSERT_EQ(m_k0qstia(vectors, vlengths.data(), nullptr, 5, stack.data(), 8), 0);
-    EXPECT_EQ((vector<const int32_t*>(vectors, vectors + 5)),
-              (vector<const int32_t*>{v1, v4, v3, v2, nullptr}));
+    EXPECT_EQ((vector<const int32_t*>(vectors, vectors + 5)), (vector<const int32_t*>{v1, v4, v3, v2, nullptr}));
 }
 
 namespace {
 
 template <class T>
-vector<int32_t> tagOrder(int32_t (*sort)(const T*, int32_t, int32_t*, int32_t, const int32_t*, int32_t,
-                                         int32_t*, int32_t),
+vector<int32_t> tagOrder(int32_t (*sort)(const T*, int32_t, int32_t*, int32_t, const int32_t*, int32_t, int32_t*,
+                                         int32_t),
                          const vector<T>& records, int32_t L, vector<int32_t> fields)
 {
     const int32_t n = static_cast<int32_t>(records.size()) / L;
     vector<int32_t> index(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) index[static_cast<size_t>(k)] = k + 1;
     vector<int32_t> stack(64);
-    EXPECT_EQ(sort(records.data(), L, index.data(), n, fields.data(),
-                   static_cast<int32_t>(fields.size() / 2), stack.data(), 64), 0);
+    EXPECT_EQ(sort(records.data(), L, index.data(), n, fields.data(), static_cast<int32_t>(fields.size() / 2),
+                   stack.data(), 64),
+              0);
     return index;
 }
 
-int32_t byteTagSort(const unsigned char* records, int32_t L, int32_t* index, int32_t n,
-                    const int32_t* fields, int32_t count, int32_t* stack, int32_t size)
+int32_t byteTagSort(const unsigned char* records, int32_t L, int32_t* index, int32_t n, const int32_t* fields,
+                    int32_t count, int32_t* stack, int32_t size)
 {
     return m_k0qstc(records, L, index, n, fields, count, stack, size);
 }
@@ -514,14 +524,14 @@ int32_t byteTagSort(const unsigned char* records, int32_t L, int32_t* index, int
 
 TEST(Sort, TagSortsOrderRecordsFieldByField)
 {
-    const vector<int32_t> ints{2, -1, 7,   1, 9, 9,   2, -5, 0,   1, 9, 8};
-    struct Case { vector<int32_t> fields; vector<int32_t> order; };
+    const vector<int32_t> ints{2, -1, 7, 1, 9, 9, 2, -5, 0, 1, 9, 8};
+    struct Case {
+        vector<int32_t> fields;
+        vector<int32_t> order;
+    };
     const Case cases[] = {
-        {{1, 1, 3, 1}, {4, 2, 3, 1}},
-        {{3, 1}, {3, 1, 4, 2}},
-        {{2, 2}, {3, 1, 4, 2}},
-        {{1, 3}, {4, 2, 3, 1}},
-        {{2, 9}, {3, 1, 4, 2}},      // clipped to the record's elements 2 and 3
+        {{1, 1, 3, 1}, {4, 2, 3, 1}}, {{3, 1}, {3, 1, 4, 2}}, {{2, 2}, {3, 1, 4, 2}},
+        {{1, 3}, {4, 2, 3, 1}},       {{2, 9}, {3, 1, 4, 2}},  // clipped to the record's elements 2 and 3
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields.size());
@@ -532,19 +542,20 @@ TEST(Sort, TagSortsOrderRecordsFieldByField)
         EXPECT_EQ(tagOrder<float>(m_k0qstr, floats, 3, c.fields), c.order);
     }
     // The first element that differs decides, even when a later one is smaller.
-    const vector<double> pairs{1, 5,   2, 0,   1, 3};
+    const vector<double> pairs{1, 5, 2, 0, 1, 3};
     EXPECT_EQ(tagOrder<double>(m_k0qstd, pairs, 2, {1, 2}), (vector<int32_t>{3, 1, 2}));
     EXPECT_EQ(tagOrder<double>(m_k0qstd, pairs, 2, {1, 1, 2, 1}), (vector<int32_t>{3, 1, 2}));
 }
 
 TEST(Sort, ByteTagSortComparesTheWholeField)
 {
-    const string text = "AAAAAAAAAAAB" "AAAAAAAAAAAA" "AAAAAAAAAAA\x80" "BAAAAAAAAAA\x01";
+    const string text = "AAAAAAAAAAAB"
+                        "AAAAAAAAAAAA"
+                        "AAAAAAAAAAA\x80"
+                        "BAAAAAAAAAA\x01";
     const vector<unsigned char> records(text.begin(), text.end());
-    EXPECT_EQ(tagOrder<unsigned char>(byteTagSort, records, 12, {1, 12}),
-              (vector<int32_t>{2, 1, 3, 4}));
-    EXPECT_EQ(tagOrder<unsigned char>(byteTagSort, records, 12, {12, 1, 1, 1}),
-              (vector<int32_t>{4, 2, 1, 3}));
+    EXPECT_EQ(tagOrder<unsigned char>(byteTagSort, records, 12, {1, 12}), (vector<int32_t>{2, 1, 3, 4}));
+    EXPECT_EQ(tagOrder<unsigned char>(byteTagSort, records, 12, {12, 1, 1, 1}), (vector<int32_t>{4, 2, 1, 3}));
 }
 
 TEST(Sort, TagSortsAgreeWithALexicographicOracle)
@@ -579,4 +590,144 @@ TEST(Sort, TagSortsRefuseRecordsLongerThanOneHundred)
         EXPECT_EQ(m_k0qstc(records.data(), 101, index.data(), n, fields, 1, stack.data(), 4), 2);
     }
     EXPECT_EQ(index, (vector<int32_t>{2, 1}));
+}
+
+namespace {
+
+// Keys the sort partitions, counting what it asks of them.
+struct CountingOrder {
+    vector<int64_t>* keys;
+    vector<int32_t>* ids;
+    int64_t* asked;
+    int64_t pivot = 0;
+    // The adversary: a key still open ("gas", kOpen) is set when it becomes
+    // a pivot, below every open key, so that each pivot is the least left.
+    int64_t* nextKey = nullptr;
+    static constexpr int64_t kOpen = std::numeric_limits<int64_t>::max();
+
+    void takePivot(int32_t k)
+    {
+        if (nextKey && (*keys)[k] == kOpen) (*keys)[k] = (*nextKey)++;
+        pivot = (*keys)[k];
+    }
+    bool beforePivot(int32_t i) const { return ++*asked, (*keys)[i] < pivot; }
+    bool afterPivot(int32_t j) const { return ++*asked, pivot < (*keys)[j]; }
+    void swap(int32_t i, int32_t j)
+    {
+        std::swap((*keys)[i], (*keys)[j]);
+        std::swap((*ids)[i], (*ids)[j]);
+    }
+};
+
+// Orders of keys on which a middle pivot is near the least or the greatest
+// of its range again and again.
+vector<int64_t> organPipe(int32_t n)
+{
+    vector<int64_t> keys(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) keys[static_cast<size_t>(k)] = std::min(k, n - 1 - k);
+    return keys;
+}
+
+vector<int64_t> presortedRuns(int32_t n, int32_t run)
+{
+    vector<int64_t> keys(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) keys[static_cast<size_t>(k)] = k % run * 1000 + k / run;
+    return keys;
+}
+
+}  // namespace
+
+// Whatever the order of the keys, the sort asks no more than a small
+// multiple of n log2(n) comparisons and still sorts with its companions.
+TEST(Sort, NoOrderOfKeysCostsMoreThanNLogN)
+{
+    constexpr int32_t n = 20000;
+    const int64_t bound = 16 * int64_t{n} * 15;  // log2(20000) < 15
+    std::mt19937 random(5);
+    vector<int64_t> shuffled(static_cast<size_t>(n));
+    for (auto& k : shuffled) k = random() % 50;
+    vector<int64_t> ascending(static_cast<size_t>(n)), descending(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) ascending[k] = k, descending[k] = n - k;
+    const vector<int64_t> adversary(static_cast<size_t>(n), CountingOrder::kOpen);
+    struct Case {
+        const char* name;
+        vector<int64_t> keys;
+    };
+    const Case cases[] = {
+        {"ascending", ascending},     {"descending", descending},         {"few values", shuffled},
+        {"organ pipe", organPipe(n)}, {"runs of 2", presortedRuns(n, 2)}, {"runs of 7", presortedRuns(n, 7)},
+        {"adversary", adversary}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vector<int64_t> keys = c.keys;
+        vector<int32_t> ids(static_cast<size_t>(n));
+        for (int32_t k = 0; k < n; ++k) ids[static_cast<size_t>(k)] = k;
+        int64_t asked = 0, nextKey = 0;
+        CountingOrder order{&keys, &ids, &asked};
+        if (&c == &cases[6]) order.nextKey = &nextKey;
+        vector<int32_t> stack(64);
+        ASSERT_EQ(kv::area::quickSort(order, n, stack.data(), 64), 0);
+        EXPECT_LE(asked, bound);
+        // What the adversary set is the input it answered for.
+        vector<int64_t> input = c.keys;
+        for (int32_t k = 0; k < n; ++k) {
+            if (input[ids[k]] == CountingOrder::kOpen) input[ids[k]] = keys[k];
+        }
+        ASSERT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        for (int32_t k = 0; k < n; ++k) ASSERT_EQ(keys[k], input[ids[k]]);
+        std::sort(ids.begin(), ids.end());
+        for (int32_t k = 0; k < n; ++k) ASSERT_EQ(ids[k], k);
+    }
+}
+
+// Past the budget the ranges are heap sorted through each sort's own order:
+// keys by value, items by place, composite and tag keys field by field.
+TEST(Sort, OrdersThatDefeatTheMiddlePivotSortInEverySort)
+{
+    constexpr int32_t n = 6000;
+    const vector<int64_t> pipe = organPipe(n);
+    vector<int32_t> stack(n);
+    vector<int32_t> ids(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) ids[static_cast<size_t>(k)] = k;
+
+    vector<double> keys(pipe.begin(), pipe.end());
+    vector<int32_t> comp = ids;
+    ASSERT_EQ(m_k0qsd1(keys.data(), comp.data(), n, stack.data(), n), 0);
+    expectSortedPairs(vector<double>(pipe.begin(), pipe.end()), ids, keys, comp);
+
+    // Pairs (pipe, k % 3): the second decides among equal first ones.
+    vector<double> items;
+    for (int32_t k = 0; k < n; ++k) items.push_back(pipe[k]), items.push_back(k % 3);
+    const vector<double> itemsIn = items;
+    comp = ids;
+    ASSERT_EQ(m_k0qsd2(items.data(), comp.data(), n, stack.data(), n), 0);
+    for (int32_t k = 0; k < n; ++k) {
+        ASSERT_EQ(items[2 * k], itemsIn[2 * comp[k]]);
+        ASSERT_EQ(items[2 * k + 1], itemsIn[2 * comp[k] + 1]);
+        if (k > 0) {
+            ASSERT_TRUE(std::make_pair(items[2 * k - 2], items[2 * k - 1]) <=
+                        std::make_pair(items[2 * k], items[2 * k + 1]));
+        }
+    }
+
+    vector<float> f(static_cast<size_t>(n));
+    vector<int32_t> i(pipe.begin(), pipe.end());
+    vector<double> d(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) f[k] = static_cast<float>(k % 2), d[k] = -k;
+    const vector<int32_t> iIn = i;
+    comp = ids;
+    ASSERT_EQ(m_k0qss1(f.data(), i.data(), d.data(), comp.data(), n, stack.data(), n), 0);
+    for (int32_t k = 1; k < n; ++k)
+        ASSERT_TRUE(std::make_tuple(-f[k - 1], i[k - 1], d[k - 1]) < std::make_tuple(-f[k], i[k], d[k]));
+    for (int32_t k = 0; k < n; ++k) ASSERT_EQ(i[k], iIn[comp[k]]);
+
+    vector<int32_t> records(pipe.begin(), pipe.end());
+    vector<int32_t> index(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) index[k] = k + 1;
+    const vector<int32_t> fields{1, 1};
+    ASSERT_EQ(m_k0qsti(records.data(), 1, index.data(), n, fields.data(), 1, stack.data(), n), 0);
+    for (int32_t k = 1; k < n; ++k) ASSERT_LE(records[index[k - 1] - 1], records[index[k] - 1]);
+    vector<int32_t> seen = index;
+    std::sort(seen.begin(), seen.end());
+    for (int32_t k = 0; k < n; ++k) ASSERT_EQ(seen[k], k + 1);
 }

@@ -64,16 +64,13 @@ Quantities quantities(const double* p, const double* q)
 // The end shared by two collinear or cornering segments: sub-code 1..4,
 // the point and s (negative when the other ends lie on opposite sides);
 // sub-code 0 when none. Squared distances are compared with eps itself.
-int32_t sharedEnd(const double* p, const double* q, const Quantities& z, const double** at,
-                  double* s)
+int32_t sharedEnd(const double* p, const double* q, const Quantities& z, const double** at, double* s)
 {
     const double* p1 = p;
     const double* p2 = p + 2;
     const double* q1 = q;
     const double* q2 = q + 2;
-    auto along = [&](const double* a, const double* b) {
-        return z.ux * (a[0] - b[0]) + z.uy * (a[1] - b[1]);
-    };
+    auto along = [&](const double* a, const double* b) { return z.ux * (a[0] - b[0]) + z.uy * (a[1] - b[1]); };
     if (dist2(q1, p1) <= eps()) {
         *at = p1;
         *s = along(q2, p1);
@@ -115,8 +112,7 @@ void putXY(double* point, double x, double y)
 
 extern "C" {
 
-KV_EXPORT void m_a6bcc4(const double* p, const double* q, double* point, int32_t* kind,
-                        int32_t* sub)
+KV_EXPORT void m_a6bcc4(const double* p, const double* q, double* point, int32_t* kind, int32_t* sub)
 {
     const Quantities z = quantities(p, q);
     *sub = 0;
@@ -230,10 +226,8 @@ KV_EXPORT void m_a6bcr4(const double* p, const double* q, int32_t* code)
 KV_EXPORT void m_a6bcrf(const double* p, const double* q, int32_t* code)
 {
     const double e = eps();
-    const bool x = std::min(p[0], p[2]) <= std::max(q[0], q[2]) + e &&
-                   std::min(q[0], q[2]) <= std::max(p[0], p[2]) + e;
-    const bool y = std::min(p[1], p[3]) <= std::max(q[1], q[3]) + e &&
-                   std::min(q[1], q[3]) <= std::max(p[1], p[3]) + e;
+    const bool x = std::min(p[0], p[2]) <= std::max(q[0], q[2]) + e && std::min(q[0], q[2]) <= std::max(p[0], p[2]) + e;
+    const bool y = std::min(p[1], p[3]) <= std::max(q[1], q[3]) + e && std::min(q[1], q[3]) <= std::max(p[1], p[3]) + e;
     *code = x && y ? 1 : 0;
 }
 
@@ -273,8 +267,7 @@ KV_EXPORT int32_t m_a6bcnn(const double* points, int32_t n, const double* line, 
     return 0;
 }
 
-KV_EXPORT void m_a6bcx2(const double* d, const double* o, const double* q1, const double* q2,
-                        int32_t* code)
+KV_EXPORT void m_a6bcx2(const double* d, const double* o, const double* q1, const double* q2, int32_t* code)
 {
     const double v1x = q1[0] - o[0], v1y = q1[1] - o[1];
     const double v2x = q2[0] - o[0], v2y = q2[1] - o[1];
@@ -297,9 +290,8 @@ KV_EXPORT void m_a6bcx2(const double* d, const double* o, const double* q1, cons
     }
 }
 
-KV_EXPORT void m_a6bcrn(const double* p, double t, const double* a, int32_t lengthA,
-                        const double* b, int32_t lengthB, double* point, int32_t* posA,
-                        int32_t* posB)
+KV_EXPORT void m_a6bcrn(const double* p, double t, const double* a, int32_t lengthA, const double* b, int32_t lengthB,
+                        double* point, int32_t* posA, int32_t* posB)
 {
     kv::a6::EpsGuard keep;
     kv::a6::g_tol.eps = t;
@@ -346,8 +338,7 @@ KV_EXPORT void m_a6bcli(const int32_t* segment, int32_t y, int32_t* x, int32_t* 
     }
 }
 
-KV_EXPORT int32_t m_a6bd2(int32_t dim, const double* point, const double* line,
-                          double* distance, int32_t* code)
+KV_EXPORT int32_t m_a6bd2(int32_t dim, const double* point, const double* line, double* distance, int32_t* code)
 {
     if (dim != 2 && dim != 3) return fail(2);
     double u[3], v[3];
@@ -369,8 +360,7 @@ KV_EXPORT int32_t m_a6bd2(int32_t dim, const double* point, const double* line,
         const double c = cross(u[0], u[1], v[0], v[1]);
         c2 = c * c;
     } else {
-        const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2],
-                     cz = u[0] * v[1] - u[1] * v[0];
+        const double cx = u[1] * v[2] - u[2] * v[1], cy = u[2] * v[0] - u[0] * v[2], cz = u[0] * v[1] - u[1] * v[0];
         c2 = cx * cx + cy * cy + cz * cz;
     }
     *distance = std::sqrt(c2) / std::sqrt(uu);
@@ -378,8 +368,7 @@ KV_EXPORT int32_t m_a6bd2(int32_t dim, const double* point, const double* line,
     return 0;
 }
 
-KV_EXPORT int32_t m_a6bf2(int32_t dim, const double* point, const double* segment,
-                          double* foot, int32_t* code)
+KV_EXPORT int32_t m_a6bf2(int32_t dim, const double* point, const double* segment, double* foot, int32_t* code)
 {
     if (dim != 2 && dim != 3) return fail(2);
     double u[3], v[3];
@@ -400,8 +389,8 @@ KV_EXPORT int32_t m_a6bf2(int32_t dim, const double* point, const double* segmen
     return 0;
 }
 
-KV_EXPORT int32_t m_a6bdf2(int32_t dim, const double* point, const double* segment,
-                           double* foot, double* distance, int32_t* code)
+KV_EXPORT int32_t m_a6bdf2(int32_t dim, const double* point, const double* segment, double* foot, double* distance,
+                           int32_t* code)
 {
     if (const int32_t s = m_a6bf2(dim, point, segment, foot, code); s != 0) return s;
     double d2 = 0;
@@ -410,8 +399,7 @@ KV_EXPORT int32_t m_a6bdf2(int32_t dim, const double* point, const double* segme
     return 0;
 }
 
-KV_EXPORT int32_t m_a6bpjl(int32_t dim, const double* segment, const double* line,
-                           double* points, int32_t* code)
+KV_EXPORT int32_t m_a6bpjl(int32_t dim, const double* segment, const double* line, double* points, int32_t* code)
 {
     if (dim != 2 && dim != 3) return fail(2);
     double u[3], w[3], e3[3];
@@ -510,8 +498,7 @@ struct Verified {
 // given as their segments in a row (count of them). Where b lies within a
 // the joined segment is a again: a row already found near that very
 // segment is not walked again.
-bool joinableInRow(const double* a, const double* inputs, int32_t count, const double* b,
-                   const Verified& verified)
+bool joinableInRow(const double* a, const double* inputs, int32_t count, const double* b, const Verified& verified)
 {
     int32_t kind = -1, sub = 0;
     m_a6bcc3(a, b, nullptr, &kind, &sub);
@@ -540,8 +527,7 @@ bool joinableInRow(const double* a, const double* inputs, int32_t count, const d
 // places (negative: not offered), the first in order that `joins`, or -1.
 // near: room for every place.
 template <class Offer, class Joins>
-int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, int32_t* near, Offer offer,
-                     Joins joins)
+int32_t firstJoining(kv::a6::SegmentGrid& grid, const double* current, int32_t* near, Offer offer, Joins joins)
 {
     int32_t found = 0;
     grid.near(current, [&](int32_t g) {
@@ -597,8 +583,8 @@ const double* windowPart(const double* s, int32_t axis, double to, double* q)
 // reach and that join it, the reach growing with every join. A grid of the
 // group offers only the later segments near the growing segment, in order:
 // the others cannot join it. 0 or 10.
-int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axis,
-                   int32_t* removed, double* out, int32_t* written, Parts* parts)
+int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axis, int32_t* removed, double* out,
+                   int32_t* written, Parts* parts)
 {
     kv::WorkLevel level("a6elnsg");
     double* group = nullptr;
@@ -633,16 +619,19 @@ int32_t sweepGroup(double** segs, const double* keys, int32_t count, int32_t axi
             // A long segment that takes thousands of short ones along it (an
             // outline edge under a row of openings) would be asked about its
             // whole rest at each join: once it has joined one, a window at
-            // the start of the rest is asked first, and the rest only when
-            // the window gives none. A join found whose key lies within the
-            // window is the first: every earlier candidate starts before it,
-            // and one that joins starts within eps of the segment, so in the
-            // window.
+            // the start of the rest is asked first, twice as long as the
+            // piece it joined last, and doubled while it gives none, up to the
+            // whole rest (a window of a fixed share of the rest holds a share
+            // of all the pieces). A join found whose key lies within the window is the
+            // first: every earlier candidate starts before it, and one that
+            // joins starts within eps of the segment, so in the window.
             const double from = keys[after] - 4 * grid.margin();
             const double* part = queryPart(current, axis, from, query);
             const double end = std::max(part[axis], part[2 + axis]);
             int32_t joined = -1;
-            for (double to = joinedCount > 1 ? from + (end - from) / 64 : end;; to = end) {
+            const double* last = group + 4 * after;
+            double step = 2 * std::fabs(last[2 + axis] - last[axis]) + 8 * grid.margin();
+            for (double to = joinedCount > 1 ? from + step : end;; step *= 2, to = from + step) {
                 const bool whole = !(to < end);
                 double window[4];
                 const double* asked = whole ? part : windowPart(part, axis, to, window);
@@ -699,8 +688,7 @@ int32_t joinAcrossGroups(double* segments, int32_t* count, Parts* parts)
             again = false;
             for (int32_t from = i + 1;;) {
                 const int32_t joined = firstJoining(
-                    grid, current, near,
-                    [&](int32_t g) { return where[g] >= from ? where[g] : -1; },
+                    grid, current, near, [&](int32_t g) { return where[g] >= from ? where[g] : -1; },
                     [&](int32_t j) { return joinable(current, i, segments + 4 * j, j, *parts); });
                 if (joined < 0) break;
                 m_a6bind(current, segments + 4 * joined, current);
@@ -748,10 +736,9 @@ extern "C" KV_EXPORT int32_t m_a6elns(double* segments, int32_t n, int32_t* coun
     Scratch<double> outStore, keyStore;
     Scratch<void*> addressStore;
     Scratch<int32_t> flagStore, stackStore, headStore, tailStore, nextStore;
-    if (!outStore.take(4 * int64_t{n}, &out) || !addressStore.take(n, &addresses) ||
-        !keyStore.take(n, &keys) || !flagStore.take(n, &flags) || !stackStore.take(n, &stack) ||
-        !headStore.take(int64_t{n} + 1, &parts.head) || !tailStore.take(int64_t{n} + 1, &parts.tail) ||
-        !nextStore.take(n, &parts.next))
+    if (!outStore.take(4 * int64_t{n}, &out) || !addressStore.take(n, &addresses) || !keyStore.take(n, &keys) ||
+        !flagStore.take(n, &flags) || !stackStore.take(n, &stack) || !headStore.take(int64_t{n} + 1, &parts.head) ||
+        !tailStore.take(int64_t{n} + 1, &parts.tail) || !nextStore.take(n, &parts.next))
         return fail(10);
     int32_t flat = 0, steep = 0;
     bool nearSplit = false;

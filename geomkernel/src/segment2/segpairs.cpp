@@ -21,7 +21,7 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin, boo
     n_ = n;
     query_ = 0;
     double box[4] = {0, 0, 0, 0};
-    double extent = 0;
+    double extentX = 0, extentY = 0;
     for (int32_t k = 0; k < n; ++k) {
         const double* s = segments + 4 * static_cast<std::ptrdiff_t>(k);
         const double lo[2] = {std::min(s[0], s[2]), std::min(s[1], s[3])};
@@ -30,21 +30,41 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin, boo
             box[d] = k == 0 ? lo[d] : std::min(box[d], lo[d]);
             box[2 + d] = k == 0 ? hi[d] : std::max(box[2 + d], hi[d]);
         }
-        extent += std::max(hi[0] - lo[0], hi[1] - lo[1]);
+        extentX += hi[0] - lo[0];
+        extentY += hi[1] - lo[1];
     }
     const double w = box[2] - box[0], h = box[3] - box[1];
     // Rounding in the row and column formulas must never lose a cell: the
     // margin carries a slack far above it.
-    const double size = std::max({w, h, std::fabs(box[0]), std::fabs(box[1]), std::fabs(box[2]),
-                                  std::fabs(box[3]), 1e-300});
+    const double size =
+        std::max({w, h, std::fabs(box[0]), std::fabs(box[1]), std::fabs(box[2]), std::fabs(box[3]), 1e-300});
     margin_ = margin + size * 1e-12;
-    // Cells of an eighth of the mean segment, but no more cells over the box
-    // than four a segment: long segments then share a cell only with the few
-    // that pass close by, where cells of half the mean listed hundreds.
-    double cell = n > 0 ? std::max(extent / n / 8, std::sqrt(std::max(w, size * 1e-9) *
-                                                             std::max(h, size * 1e-9) / (4.0 * n)))
-                        : 1;
-    if (!(cell > 0) || !std::isfinite(cell)) cell = 1;
+    // Cells of a quarter of the segments' mean extent along each axis (an
+    // eighth of the mean segment where they run along both axes alike), but
+    // no more cells over the box than four a segment: long segments then
+    // share a cell only with the few that pass close by, where cells of half
+    // the mean listed hundreds. The two sides follow the two means, so that
+    // long segments close side by side (the sides of a row of narrow
+    // openings) are told apart across and not cut into many cells along.
+    double cellX = 1, cellY = 1;
+    if (n > 0) {
+        const double mx = extentX / n, my = extentY / n, floor = (mx + my) / 4096;
+        cellX = std::max(mx, floor) / 4;
+        cellY = std::max(my, floor) / 4;
+        const double least = std::max(w, size * 1e-9) * std::max(h, size * 1e-9) / (4.0 * n);
+        if (!(cellX > 0) || !(cellY > 0)) cellX = cellY = std::sqrt(least);
+        else if (cellX * cellY < least) {
+            const double k = std::sqrt(least / (cellX * cellY));
+            cellX *= k;
+            cellY *= k;
+        }
+    }
+    // A side far narrower than the margin would list every segment in many
+    // cells across (segments along one line: no extent across at all).
+    const double across = std::min(std::max(cellX, cellY), 4 * margin_);
+    cellX = std::max(cellX, across);
+    cellY = std::max(cellY, across);
+    if (!(cellX > 0) || !std::isfinite(cellX) || !(cellY > 0) || !std::isfinite(cellY)) cellX = cellY = 1;
     x0_ = box[0] - margin_;
     y0_ = box[1] - margin_;
     // Room for three runs a segment, from the heap: a take of the work
@@ -54,14 +74,16 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin, boo
     int32_t* spans = nullptr;
     if (!spanStore.takeFromHeap(spanRoom, &spans)) spans = nullptr;
     for (;;) {
-        cell_ = cell;
-        perCell_ = 1 / cell;
-        const double cw = std::floor((w + 2 * margin_) / cell) + 1, ch = std::floor((h + 2 * margin_) / cell) + 1;
+        cellY_ = cellY;
+        perCellX_ = 1 / cellX;
+        perCellY_ = 1 / cellY;
+        const double cw = std::floor((w + 2 * margin_) / cellX) + 1, ch = std::floor((h + 2 * margin_) / cellY) + 1;
         // Extents beyond the double range give one cell for everything:
         // slow but sound, where coarsening would never end.
         const bool whole = !std::isfinite(cw) || !std::isfinite(ch);
         if (!whole && cw * ch > 4.0 * n + 64) {
-            cell *= 1.5;
+            cellX *= 1.5;
+            cellY *= 1.5;
             continue;
         }
         cols_ = whole ? 1 : static_cast<int32_t>(cw);
@@ -90,11 +112,11 @@ int32_t SegmentGrid::build(const double* segments, int32_t n, double margin, boo
                 return true;
             });
         if (total > registrationLimit(n)) {
-            cell *= 2;
+            cellX *= 2;
+            cellY *= 2;
             continue;
         }
-        if (!memberStore_.take(total + 1, &members_) || (once && !stampStore_.take(int64_t{n} + 1, &stamp_)))
-            return 10;
+        if (!memberStore_.take(total + 1, &members_) || (once && !stampStore_.take(int64_t{n} + 1, &stamp_))) return 10;
         for (int32_t c = 2; c <= cells + 1; ++c) start_[c] += start_[c - 1];
         if (kept) {
             for (int64_t q = 0; q < runs; ++q) {

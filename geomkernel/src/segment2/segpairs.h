@@ -1,5 +1,5 @@
 // Private to hlwa6: the segments of a set that pass close to a segment, found
-// through a uniform grid instead of a sweep over everything in one x range.
+// through a grid of equal (possibly oblong) cells instead of a sweep over everything in one x range.
 //
 // Invariants
 //  - Segment k (4 doubles at segments + 4k) is listed in every cell that its
@@ -73,12 +73,12 @@ private:
     const double* segs_ = nullptr;
     int32_t n_ = 0;
     double margin_ = 0;
-    double x0_ = 0, y0_ = 0, cell_ = 1, perCell_ = 1;
+    double x0_ = 0, y0_ = 0, cellY_ = 1, perCellX_ = 1, perCellY_ = 1;  // cells may be oblong
     int32_t cols_ = 1, rows_ = 1;
     Scratch<int32_t> startStore_, memberStore_, stampStore_;
-    int32_t* start_ = nullptr;    // cell c lists members[start[c] .. start[c + 1])
+    int32_t* start_ = nullptr;  // cell c lists members[start[c] .. start[c + 1])
     int32_t* members_ = nullptr;
-    int32_t* stamp_ = nullptr;    // last query that reported each segment
+    int32_t* stamp_ = nullptr;  // last query that reported each segment
     int32_t query_ = 0;
 };
 
@@ -93,9 +93,9 @@ inline int32_t SegmentGrid::cellIndex(double v, int32_t last)
     return static_cast<int32_t>(v);
 }
 
-inline int32_t SegmentGrid::rowOf(double y) const { return cellIndex((y - y0_) * perCell_, rows_ - 1); }
+inline int32_t SegmentGrid::rowOf(double y) const { return cellIndex((y - y0_) * perCellY_, rows_ - 1); }
 
-inline int32_t SegmentGrid::colOf(double x) const { return cellIndex((x - x0_) * perCell_, cols_ - 1); }
+inline int32_t SegmentGrid::colOf(double x) const { return cellIndex((x - x0_) * perCellX_, cols_ - 1); }
 
 template <class Visit>
 bool SegmentGrid::forRows(const double* s, Visit&& visit) const
@@ -114,16 +114,14 @@ bool SegmentGrid::forRows(const double* s, Visit&& visit) const
         return true;
     }
     // x along the segment at height y, within its own x range.
-    auto xAt = [&](double y) {
-        return std::clamp(s[0] + (std::clamp(y, ylo, yhi) - s[1]) * slope, xa, xb);
-    };
-    double bottom = xAt(y0_ + r0 * cell_ - margin_);
+    auto xAt = [&](double y) { return std::clamp(s[0] + (std::clamp(y, ylo, yhi) - s[1]) * slope, xa, xb); };
+    double bottom = xAt(y0_ + r0 * cellY_ - margin_);
     for (int32_t row = r0; row <= r1; ++row) {
-        const double top = xAt(y0_ + (row + 1) * cell_ + margin_);
+        const double top = xAt(y0_ + (row + 1) * cellY_ + margin_);
         const double lo = std::min(bottom, top), hi = std::max(bottom, top);
         if (!visit(row, colOf(lo - margin_), colOf(hi + margin_))) return false;
         // The next row's band starts two margins below this one's top.
-        bottom = row + 1 <= r1 ? xAt(y0_ + (row + 1) * cell_ - margin_) : 0;
+        bottom = row + 1 <= r1 ? xAt(y0_ + (row + 1) * cellY_ - margin_) : 0;
     }
     return true;
 }
@@ -180,8 +178,7 @@ template <class Visit>
 bool SegmentGrid::cellsAgain(Visit visit) const
 {
     for (int32_t c = 0, cells = cols_ * rows_; c < cells; ++c)
-        if (start_[c + 1] - start_[c] >= 2 && !visit(members_ + start_[c], start_[c + 1] - start_[c]))
-            return false;
+        if (start_[c + 1] - start_[c] >= 2 && !visit(members_ + start_[c], start_[c + 1] - start_[c])) return false;
     return true;
 }
 

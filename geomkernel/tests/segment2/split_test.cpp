@@ -36,30 +36,29 @@ class Split : public a6test::WorkMemory {};
 TEST_F(Split, PiecesPointsAndClasses)
 {
     const SplitCase cases[] = {
-        {"X-shaped pair", {0, 0, 2, 2, 0, 2, 2, 0},
-         {{0, 0, 1, 1}, {1, 1, 2, 2}, {0, 2, 1, 1}, {1, 1, 2, 0}}, 5},
-        {"touching end to end, not split", {0, 0, 1, 0, 1, 0, 2, 0},
-         {{0, 0, 1, 0}, {1, 0, 2, 0}}, 3},
-        {"T-junction splits only the bar", {0, 0, 2, 0, 1, 0, 1, 1},
-         {{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 1, 1}}, 4},
+        {"X-shaped pair", {0, 0, 2, 2, 0, 2, 2, 0}, {{0, 0, 1, 1}, {1, 1, 2, 2}, {0, 2, 1, 1}, {1, 1, 2, 0}}, 5},
+        {"touching end to end, not split", {0, 0, 1, 0, 1, 0, 2, 0}, {{0, 0, 1, 0}, {1, 0, 2, 0}}, 3},
+        {"T-junction splits only the bar", {0, 0, 2, 0, 1, 0, 1, 1}, {{0, 0, 1, 0}, {1, 0, 2, 0}, {1, 0, 1, 1}}, 4},
         {"three through one point",
          {-1, 0, 1, 0, 0, -1, 0, 1, -1, -1, 1, 1},
          {{-1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 0, 1}, {-1, -1, 0, 0}, {0, 0, 1, 1}},
          7},
-        {"repeated, reversed and too short",
-         {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5.0004, 5},
-         {{0, 0, 1, 0}}, 3},
-        {"end within eps of an inside snaps", {0, 0, 2, 0, 1, 0.0004, 1, 1},
-         {{0, 0, 1, 0.0004}, {1, 0.0004, 2, 0}, {1, 0.0004, 1, 1}}, 4},
+        {"repeated, reversed and too short", {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 5, 5, 5.0004, 5}, {{0, 0, 1, 0}}, 3},
+        {"end within eps of an inside snaps",
+         {0, 0, 2, 0, 1, 0.0004, 1, 1},
+         {{0, 0, 1, 0.0004}, {1, 0.0004, 2, 0}, {1, 0.0004, 1, 1}},
+         4},
         // Within eps of each other's line all along, they still cross: the
         // common part becomes one piece.
-        {"along each other within eps, crossing", {0, 0, 1, 0, 0.2, -0.0006, 0.8, 0.0006},
-         {{0, 0, 0.2, -0.0006}, {0.2, -0.0006, 0.8, 0.0006}, {0.8, 0.0006, 1, 0}}, 4},
+        {"along each other within eps, crossing",
+         {0, 0, 1, 0, 0.2, -0.0006, 0.8, 0.0006},
+         {{0, 0, 0.2, -0.0006}, {0.2, -0.0006, 0.8, 0.0006}, {0.8, 0.0006, 1, 0}},
+         4},
         // On one line within rounding, 0.0025 apart along it: the rounded
         // turns of their ends must not be read as a crossing.
         {"on one line, apart",
-         {0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603,
-          -0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011},
+         {0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603, -0.12644338595970239,
+          -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011},
          {{0.0058747778442459556, -5.304205880610831, 0.13919713667971967, -4.525137199724603},
           {-0.12644338595970239, -6.0774065517693865, 0.0054523476996425242, -5.3066743495038011}},
          4},
@@ -130,21 +129,53 @@ TEST_F(Split, SnappingLeavesNoCrossing)
             if (classes[2 * i] == classes[2 * j] || classes[2 * i] == classes[2 * j + 1] ||
                 classes[2 * i + 1] == classes[2 * j] || classes[2 * i + 1] == classes[2 * j + 1])
                 continue;
-            EXPECT_FALSE(turn(a, a + 2, c) * turn(a, a + 2, c + 2) < 0 &&
-                         turn(c, c + 2, a) * turn(c, c + 2, a + 2) < 0)
+            EXPECT_FALSE(turn(a, a + 2, c) * turn(a, a + 2, c + 2) < 0 && turn(c, c + 2, a) * turn(c, c + 2, a + 2) < 0)
                 << "pieces " << i << " and " << j << " cross";
         }
+}
+
+// Long segments close side by side, crossed by short slanted ones: the grid's cells
+// are long along them and narrow across. Every crossing is found, whichever
+// axis the long ones run along.
+TEST_F(Split, ALatticeOfLongAndShortSegmentsIsCutAtEveryCrossing)
+{
+    constexpr int32_t kLong = 120, kShort = 40;
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "long ones along y" : "long ones along x");
+        std::vector<double> in;
+        auto add = [&](double x0, double y0, double x1, double y1) {
+            if (turned) in.insert(in.end(), {y0, x0, y1, x1});
+            else in.insert(in.end(), {x0, y0, x1, y1});
+        };
+        for (int32_t k = 0; k < kLong; ++k) add(0, 0.01 * k, 10, 0.01 * k);
+        for (int32_t j = 0; j < kShort; ++j) add(0.1 + 0.25 * j, -0.005, 0.15 + 0.25 * j, 0.01 * kLong - 0.005);
+        const int32_t n = kLong + kShort;
+        const int32_t pieces = kLong * (kShort + 1) + kShort * (kLong + 1);
+        std::vector<double> out(4 * static_cast<size_t>(pieces) + 64);
+        std::vector<int32_t> classes(2 * static_cast<size_t>(pieces) + 32);
+        int32_t ends = 0, points = 0;
+        ASSERT_EQ(
+            m_a6dixln(in.data(), n, out.data(), classes.data(), static_cast<int32_t>(classes.size()), &ends, &points),
+            0);
+        EXPECT_EQ(ends, 2 * pieces);
+        EXPECT_EQ(points, kLong * kShort + 2 * kLong + 2 * kShort);
+    }
 }
 
 TEST_F(Split, Failures)
 {
     const double x[] = {0, 0, 2, 2, 0, 2, 2, 0};
     // A comb: three bars crossed by three teeth, nine crossings.
-    const double comb[] = {0, 1, 4, 1, 0, 2, 4, 2, 0, 3, 4, 3,
-                           1, 0, 1, 4, 2, 0, 2, 4, 3, 0, 3, 4};
+    const double comb[] = {0, 1, 4, 1, 0, 2, 4, 2, 0, 3, 4, 3, 1, 0, 1, 4, 2, 0, 2, 4, 3, 0, 3, 4};
     double out[2 * 48];  // room for the largest capacity below, in points
     int32_t classes[48], ends = 0, points = 0;
-    struct Case { const char* name; const double* in; int32_t n; int32_t capacity; int32_t status; };
+    struct Case {
+        const char* name;
+        const double* in;
+        int32_t n;
+        int32_t capacity;
+        int32_t status;
+    };
     const Case cases[] = {
         {"more segments than room", x, 2, 3, 1},
         {"pieces do not fit", x, 2, 6, 1},
@@ -326,7 +357,12 @@ TEST_F(Incidence, ByAddressInTheNormalsPlane)
         pts[e][2] = 5;
         addr[e] = pts[e];
     }
-    struct Case { const char* name; std::array<double, 3> normal; bool useNormal; std::array<int32_t, 4> members; };
+    struct Case {
+        const char* name;
+        std::array<double, 3> normal;
+        bool useNormal;
+        std::array<int32_t, 4> members;
+    };
     const Case cases[] = {
         {"2D addresses", {0, 0, 0}, false, {2, 0, 5, 6}},
         // The local X axis runs to the first gathered other end, (0,-1).
@@ -344,8 +380,8 @@ TEST_F(Incidence, ByAddressInTheNormalsPlane)
             twoD[e][1] = kStar[2 * e + 1];
             addr2[e] = twoD[e];
         }
-        ASSERT_EQ(m_a6diadr(c.useNormal ? c.normal.data() : nullptr, c.useNormal ? addr : addr2,
-                            kStarClasses, 8, 5, offsets, inc, 18, &used),
+        ASSERT_EQ(m_a6diadr(c.useNormal ? c.normal.data() : nullptr, c.useNormal ? addr : addr2, kStarClasses, 8, 5,
+                            offsets, inc, 18, &used),
                   0);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(inc[2 + i], c.members[i]) << i;
         EXPECT_EQ(used, 18);
