@@ -87,7 +87,8 @@ int32_t b1CompactDialog(int32_t* options, char* path, int32_t capacity, int32_t*
         *event = -1;
         return kv::fail(2);
     }
-    Guidance guidance(405);
+    // 405 is the layer dialog's guidance.
+    Guidance guidance(2023);
     bxSetFieldValue(kWindow, 2, 1, initial.data(), static_cast<int32_t>(initial.size()));
     int32_t bits = *options & 15;
     for (int32_t k = 0; k < 4; ++k) drawSwitch(k + 1, (bits & (1 << k)) != 0);

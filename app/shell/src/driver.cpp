@@ -930,6 +930,11 @@ void b1ResetDriver()
 extern "C" {
 
 int32_t b1MenuMode(void) { return b1ConfigTable().menuMode; }
+
+void b1MenuWaitPress(int32_t event, int32_t pick)
+{
+    if (event < 0 && pick >= 1 && pick <= 3) shellServices().awSwitchToWin(-event);
+}
 void b1ToggleMenuMode(void) { b1ConfigTable().menuMode = b1ConfigTable().menuMode ? 0 : 1; }
 void b1IgnoreValue(int32_t) {}
 int32_t b1ConfigDb(void) { return gConfigDb; }
@@ -1282,6 +1287,7 @@ int32_t mainDriver(void)
                 if (gMenuShown != 1 && openIdleMenus(version)) break;
                 const ScriptBetweenCommands between;
                 if (s.aqPoint(&event, &pick) != 0) continue;
+                b1MenuWaitPress(event, pick);
                 arrived = pick == 999 || event > 0;
                 continue;
             }

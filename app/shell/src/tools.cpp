@@ -43,21 +43,91 @@ enum class Tool { Unlisted, Nothing, NothingPost, Run, RunPost, Own };
 Tool toolOf(int32_t sub)
 {
     switch (sub) {
-    case 103: case 107: case 110: case 113: case 114: case 120: case 121:
-    case 125: case 126: case 127: case 128: case 129: case 130:
-    case 132: case 134: case 135: case 136: case 137: case 138:
-    case 802: case 803:
-        return Tool::Nothing;
-    case 147: case 148: case 701: return Tool::NothingPost;
-    case 101: case 104: case 111: case 112: case 115: case 140: case 141: case 214: case 219: case 221: case 222:
-    case 223: case 224: case 225: case 226: case 227: case 228: case 229: case 230: case 231: case 234: case 236:
-        return Tool::RunPost;
-    case 102: case 105: case 106: case 108: case 109: case 116: case 117: case 118: case 119: case 122: case 123:
-    case 124: case 133: case 139: case 142: case 144: case 145: case 146: case 149: case 201: case 215: case 217:
-    case 220: case 232: case 233: case 237: case 238: case 716: case 717:
-        return Tool::Run;
-    case 131: case 143: case 202: case 203: case 216: case 218: case 235: case 702: case 801: case 804:
-        return Tool::Own;
+    case 103:
+    case 107:
+    case 110:
+    case 113:
+    case 114:
+    case 120:
+    case 121:
+    case 125:
+    case 126:
+    case 127:
+    case 128:
+    case 129:
+    case 130:
+    case 132:
+    case 134:
+    case 135:
+    case 136:
+    case 137:
+    case 138:
+    case 802:
+    case 803: return Tool::Nothing;
+    case 147:
+    case 148:
+    case 701: return Tool::NothingPost;
+    case 101:
+    case 104:
+    case 111:
+    case 112:
+    case 115:
+    case 140:
+    case 141:
+    case 214:
+    case 219:
+    case 221:
+    case 222:
+    case 223:
+    case 224:
+    case 225:
+    case 226:
+    case 227:
+    case 228:
+    case 229:
+    case 230:
+    case 231:
+    case 234:
+    case 236: return Tool::RunPost;
+    case 102:
+    case 105:
+    case 106:
+    case 108:
+    case 109:
+    case 116:
+    case 117:
+    case 118:
+    case 119:
+    case 122:
+    case 123:
+    case 124:
+    case 133:
+    case 139:
+    case 142:
+    case 144:
+    case 145:
+    case 146:
+    case 149:
+    case 201:
+    case 215:
+    case 217:
+    case 220:
+    case 232:
+    case 233:
+    case 237:
+    case 238:
+    case 716:
+    case 717: return Tool::Run;
+    case 131:
+    case 143:
+    case 202:
+    case 203:
+    case 216:
+    case 218:
+    case 235:
+    case 702:
+    case 801:
+    case 804: return Tool::Own;
     default:
         if ((sub >= 204 && sub <= 213) || (sub >= 703 && sub <= 715)) return Tool::Nothing;
         return Tool::Unlisted;
@@ -196,7 +266,7 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
             if (b1MenuMode() == 1) {
                 const ScriptBetweenCommands between;
                 do {
-                    s.aqPoint(event, pick);
+                    if (s.aqPoint(event, pick) == 0) b1MenuWaitPress(*event, *pick);
                 } while (*pick != 999 && !b1InputEnded());
                 continue;
             }
@@ -260,10 +330,10 @@ int32_t B1TOOL(int32_t* event, int32_t* spare, int32_t* pick)
                 break;
             }
             case 235: {
-                const std::string path = count >= 1 && kinds[0] < 0 && addresses[0]
-                                             ? std::string(static_cast<const char*>(addresses[0]),
-                                                           static_cast<size_t>(-kinds[0]))
-                                             : std::string();
+                const std::string path =
+                    count >= 1 && kinds[0] < 0 && addresses[0]
+                        ? std::string(static_cast<const char*>(addresses[0]), static_cast<size_t>(-kinds[0]))
+                        : std::string();
                 openDocument(path);
                 post = true;
                 break;
@@ -328,11 +398,20 @@ void B1AUEX(int32_t* event, int32_t* pick)
             }
             break;
         case 1: pullProgram(); return;
-        case 2: report("B1AUEX", 10018, number); wait = true; break;
-        case 4: report("B1AUEX", 10019, number); wait = true; break;
+        case 2:
+            report("B1AUEX", 10018, number);
+            wait = true;
+            break;
+        case 4:
+            report("B1AUEX", 10019, number);
+            wait = true;
+            break;
         case 5: break;
         case 3: wait = true; break;
-        default: report("B1AUEX", 10025, number); wait = true; break;
+        default:
+            report("B1AUEX", 10025, number);
+            wait = true;
+            break;
         }
         while (wait) {
             if (b1InputEnded()) {

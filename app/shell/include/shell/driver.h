@@ -66,6 +66,10 @@ KV_EXPORT int32_t b1LoadShortcutFiles(void);
 KV_EXPORT void b1DisableAbsentMenus(void);
 KV_EXPORT int32_t B1TERM(void);
 KV_EXPORT int32_t b1MenuMode(void);
+// A press that a menu-mode wait reads in a view window's drawing area (event
+// -n) makes that window current, as a click activates a window on the
+// desktop: the next menu pick works on it.
+KV_EXPORT void b1MenuWaitPress(int32_t event, int32_t pick);
 KV_EXPORT void b1ToggleMenuMode(void);
 KV_EXPORT void b1IgnoreValue(int32_t value);
 KV_EXPORT int32_t b1WindowsVersion(int32_t* major, int32_t* minor, int32_t* a, int32_t* b, int32_t* c);

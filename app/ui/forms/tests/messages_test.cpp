@@ -104,7 +104,8 @@ TEST_F(Messages, TheReporterComposesTextsAndDetailLines) {
 }
 
 TEST_F(Messages, LongEntriesAndBrokenTablesShowNothing) {
-    build({{false, "10010", "   LONG1 " + std::string(192, 'a')}, {false, "10011", "   LONG2 " + std::string(191, 'a')}});
+    build(
+        {{false, "10010", "   LONG1 " + std::string(192, 'a')}, {false, "10011", "   LONG2 " + std::string(191, 'a')}});
     open();
     const Shown tooLong = report("r", 10010, 1);  // 201 characters: kept as specified, nothing shown
     EXPECT_EQ(tooLong.boxes, 0);
@@ -131,14 +132,14 @@ TEST_F(Messages, LookupsAndMessageTexts) {
     EXPECT_EQ(std::string(text, 80), std::string(80, 'x'));
     length = -1;
     EXPECT_EQ(azmerd2(78, text, 80, &length), 4);
-    EXPECT_EQ(length, -1);  // untouched on failure
+    EXPECT_EQ(length, -1);                         // untouched on failure
     EXPECT_EQ(azmerd2(79, text, 80, &length), 0);  // 9 characters: an empty text
     EXPECT_EQ(length, 0);
     EXPECT_EQ(azmerd2(1234, text, 80, &length), 1);
     char entry[40];
     EXPECT_EQ(azmGuideLookup(316, entry, 40, &length), 0);
     EXPECT_EQ(std::string(entry, static_cast<size_t>(length)), "     Type a command");
-    EXPECT_EQ(entry[39], ' ');  // blank-filled to the capacity
+    EXPECT_EQ(entry[39], ' ');                                // blank-filled to the capacity
     EXPECT_EQ(azmGuideLookup(12345, entry, 40, &length), 1);  // no four-digit key
     EXPECT_EQ(length, 0);
 }
@@ -210,8 +211,8 @@ TEST_F(Messages, TheBuilderRefusesFaultySources) {
     }
     std::vector<CatalogueEntry> entries;
     std::string error;
-    ASSERT_TRUE(parseCatalogueSource("ERRMSG 11 AB011 " + std::string(191, 'a') + utf8(u8"\nGDCMSG 11 AB011 ｱ\n"), &entries,
-                                     &error))
+    ASSERT_TRUE(parseCatalogueSource("ERRMSG 11 AB011 " + std::string(191, 'a') + utf8(u8"\nGDCMSG 11 AB011 ｱ\n"),
+                                     &entries, &error))
         << error;
     EXPECT_EQ(entries[0].stored().size(), 200u);
     EXPECT_EQ(entries[1].stored(), "     \xB1");  // half-width katakana: one Shift-JIS byte
@@ -230,6 +231,22 @@ TEST_F(Messages, TheFirstPromptsOfACommandSayHowToEndIt) {
         int32_t length = 0;
         ASSERT_EQ(azmsrd2(n, text, 200, &length), 0) << n;
         EXPECT_NE(std::string(text, static_cast<size_t>(length)).find("Escで"), std::string::npos) << n;
+    }
+}
+
+// A guidance number serves one wait: the layer dialogs' 404 and 405 read as
+// theirs while the compact save's dialog has a number of its own.
+TEST_F(Messages, EachDialogsGuidanceIsItsOwn) {
+    std::filesystem::copy_file(KV_MESSAGE_SHIPPED, catalogue);
+    azmSetFiles(catalogue.c_str(), 0, work.c_str(), 0);
+    ASSERT_EQ(azmOpen(), 0);
+    const std::pair<int32_t, const char*> kDialogs[] = {
+        {404, "グループ名"}, {405, "レイヤー名"}, {2023, "最適化して保存"}};
+    for (const auto& [n, words] : kDialogs) {
+        char text[210] = {};
+        int32_t length = 0;
+        ASSERT_EQ(azmsrd2(n, text, 200, &length), 0) << n;
+        EXPECT_NE(std::string(text, static_cast<size_t>(length)).find(words), std::string::npos) << n;
     }
 }
 

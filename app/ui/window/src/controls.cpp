@@ -48,36 +48,39 @@ constexpr uint32_t kEditBoth = kV | kH | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_MU
 // Kinds 1-33; a null class makes no control.
 const KindSpec kKinds[kControlKinds + 1] = {
     {},
-    {kEditClass, ES_AUTOHSCROLL, 0, true, Proc::SingleEdit, false},                                      // 1
+    {kEditClass, ES_AUTOHSCROLL, 0, true, Proc::SingleEdit, false},                                       // 1
     {kStaticClass, 0, 0, true, Proc::Plain, false},                                                       // 2
-    {kButtonClass, BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER, 0, true, Proc::Button, false},   // 3
+    {kButtonClass, BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER, 0, true, Proc::Button, false},  // 3
     {kEditClass, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true, Proc::SingleEdit, false},                        // 4
-    {}, {}, {}, {},                                                                                       // 5-8
-    {kListBoxClass, kV | kH | LBS_NOTIFY, 0, true, Proc::Plain, false},                   // 9
-    {kScrollBarClassName, SBS_HORZ, 0, false, Proc::Plain, false},                                        // 10
-    {kScrollBarClassName, SBS_VERT, 0, false, Proc::Plain, false},                                        // 11
-    {kButtonClass, BS_AUTOCHECKBOX, 0, true, Proc::Button, false},                                        // 12
-    {kComboBoxClass, CBS_DROPDOWNLIST | kV, 0, true, Proc::ComboList, false},                     // 13
-    {kEditClass, kEditBoth, 0, true, Proc::MultiEdit, false},                                             // 14
-    {kButtonClass, BS_GROUPBOX, WS_EX_TRANSPARENT, true, Proc::Plain, false},                             // 15
-    {kButtonClass, BS_AUTORADIOBUTTON, 0, true, Proc::Plain, false},                                      // 16
-    {kButtonClass, BS_RADIOBUTTON, 0, true, Proc::Plain, false},                                          // 17
-    {kProgressClass, PBS_SMOOTH, 0, false, Proc::Plain, false},                                           // 18
-    {kTrackbarClass, TBS_AUTOTICKS, 0, false, Proc::Plain, false},                                        // 19
-    {kMonthCalClass, 0, 0, false, Proc::Plain, false},                                                    // 20
-    {kDateTimeClass, DTS_SHORTDATEFORMAT, 0, true, Proc::Plain, false},                                   // 21
-    {kDateTimeClass, DTS_TIMEFORMAT, 0, true, Proc::Plain, false},                                        // 22
-    {kUpDownClass, UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, false, Proc::Plain, false},     // 23
-    {kButtonClass, BS_PUSHBUTTON | BS_BITMAP | BS_CENTER | BS_VCENTER, 0, true, Proc::Button, false},     // 24
-    {kComboBoxExClass, CBS_DROPDOWNLIST | kV, 0, true, Proc::ComboList, false},                   // 25
-    {kComboBoxClass, CBS_DROPDOWN | CBS_AUTOHSCROLL | kV, 0, true, Proc::ComboEnter, false},      // 26
-    {kEditClass, ES_AUTOHSCROLL, 0, true, Proc::SingleEdit, true},                                        // 27
-    {kEditClass, kEditBoth, 0, true, Proc::MultiEdit, true},                                              // 28
-    {kEditClass, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true, Proc::SingleEdit, true},                         // 29
-    {kComboBoxExClass, CBS_DROPDOWN | kV, 0, true, Proc::ComboList, false},                       // 30
-    {kListBoxClass, LBS_EXTENDEDSEL | LBS_NOTIFY | kV | kH, 0, true, Proc::Plain, false}, // 31
-    {kEditClass, kEditBoth, WS_EX_CLIENTEDGE, true, Proc::MultiEdit, false},                              // 32
-    {kButtonClass, BS_AUTO3STATE, 0, true, Proc::Button, false},                                          // 33
+    {},
+    {},
+    {},
+    {},                                                                                                // 5-8
+    {kListBoxClass, kV | kH | LBS_NOTIFY, 0, true, Proc::Plain, false},                                // 9
+    {kScrollBarClassName, SBS_HORZ, 0, false, Proc::Plain, false},                                     // 10
+    {kScrollBarClassName, SBS_VERT, 0, false, Proc::Plain, false},                                     // 11
+    {kButtonClass, BS_AUTOCHECKBOX, 0, true, Proc::Button, false},                                     // 12
+    {kComboBoxClass, CBS_DROPDOWNLIST | kV, 0, true, Proc::ComboList, false},                          // 13
+    {kEditClass, kEditBoth, 0, true, Proc::MultiEdit, false},                                          // 14
+    {kButtonClass, BS_GROUPBOX, WS_EX_TRANSPARENT, true, Proc::Plain, false},                          // 15
+    {kButtonClass, BS_AUTORADIOBUTTON, 0, true, Proc::Plain, false},                                   // 16
+    {kButtonClass, BS_RADIOBUTTON, 0, true, Proc::Plain, false},                                       // 17
+    {kProgressClass, PBS_SMOOTH, 0, false, Proc::Plain, false},                                        // 18
+    {kTrackbarClass, TBS_AUTOTICKS, 0, false, Proc::Plain, false},                                     // 19
+    {kMonthCalClass, 0, 0, false, Proc::Plain, false},                                                 // 20
+    {kDateTimeClass, DTS_SHORTDATEFORMAT, 0, true, Proc::Plain, false},                                // 21
+    {kDateTimeClass, DTS_TIMEFORMAT, 0, true, Proc::Plain, false},                                     // 22
+    {kUpDownClass, UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, false, Proc::Plain, false},  // 23
+    {kButtonClass, BS_PUSHBUTTON | BS_BITMAP | BS_CENTER | BS_VCENTER, 0, true, Proc::Button, false},  // 24
+    {kComboBoxExClass, CBS_DROPDOWNLIST | kV, 0, true, Proc::ComboList, false},                        // 25
+    {kComboBoxClass, CBS_DROPDOWN | CBS_AUTOHSCROLL | kV, 0, true, Proc::ComboEnter, false},           // 26
+    {kEditClass, ES_AUTOHSCROLL, 0, true, Proc::SingleEdit, true},                                     // 27
+    {kEditClass, kEditBoth, 0, true, Proc::MultiEdit, true},                                           // 28
+    {kEditClass, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, true, Proc::SingleEdit, true},                      // 29
+    {kComboBoxExClass, CBS_DROPDOWN | kV, 0, true, Proc::ComboList, false},                            // 30
+    {kListBoxClass, LBS_EXTENDEDSEL | LBS_NOTIFY | kV | kH, 0, true, Proc::Plain, false},              // 31
+    {kEditClass, kEditBoth, WS_EX_CLIENTEDGE, true, Proc::MultiEdit, false},                           // 32
+    {kButtonClass, BS_AUTO3STATE, 0, true, Proc::Button, false},                                       // 33
 };
 
 // ---- the replaced procedures -------------------------------------------------------------
@@ -210,16 +213,37 @@ LResult buttonProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     return passOn(Proc::Button, h, m, w, l);
 }
 
+// Enter and Esc in a dropped list only close the list, as on the desktop: the
+// character that follows their key is no key of the window's own (a window
+// loop would take it for its confirm or its cancel).
+Hwnd gListClosedBy = nullptr;
+int32_t gClosingChar = 0;
+
 LResult comboListProc(Hwnd h, uint32_t m, WParam w, LParam l) {
     switch (m) {
-    case WM_DESTROY: freeSlot(h); break;
+    case WM_DESTROY:
+        if (gListClosedBy == h) gListClosedBy = nullptr;
+        freeSlot(h);
+        break;
     case WM_KEYDOWN:
+        gListClosedBy = nullptr;
+        if ((w == VK_RETURN || w == VK_ESCAPE) && sendMessage(h, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+            gListClosedBy = h;
+            gClosingChar = w == VK_RETURN ? kKeyEnter : kKeyEsc;
+        }
         if (w == VK_DELETE) {
             if (repeated(l)) return 0;
             myRaiseKeyEvent(h, kKeyDelete, w, l);
         }
         break;
-    case WM_CHAR: myRaiseKeyEvent(h, static_cast<int32_t>(w & 0xFFFF), w, l); break;
+    case WM_CHAR: {
+        const auto c = static_cast<int32_t>(w & 0xFFFF);
+        const bool closing = gListClosedBy == h && c == gClosingChar;
+        gListClosedBy = nullptr;
+        if (closing) return 0;
+        myRaiseKeyEvent(h, c, w, l);
+        break;
+    }
     default: break;
     }
     return passOn(Proc::ComboList, h, m, w, l);
@@ -305,10 +329,10 @@ void takePalette(Slots& slots, int32_t index, const char* name, int32_t length) 
 
 // ---- font chooser -----------------------------------------------------------------------------
 
-constexpr int kHiddenFontItems[] = {kFontStyleLabel, kFontStyleList, kFontSizeLabel, kFontSizeList,
-                                    kFontEffectsGroup, kFontStrikeOut, kFontUnderline, kFontColourLabel,
-                                    kFontColourList, kFontSampleGroup, kFontSampleText, kFontSampleLabel,
-                                    kFontScriptLabel, kFontScriptList, kFontApply, kFontHelp};
+constexpr int kHiddenFontItems[] = {kFontStyleLabel,   kFontStyleList,   kFontSizeLabel,  kFontSizeList,
+                                    kFontEffectsGroup, kFontStrikeOut,   kFontUnderline,  kFontColourLabel,
+                                    kFontColourList,   kFontSampleGroup, kFontSampleText, kFontSampleLabel,
+                                    kFontScriptLabel,  kFontScriptList,  kFontApply,      kFontHelp};
 
 uintptr_t fontHook(Hwnd dialog, uint32_t message, WParam, LParam) {
     if (message != WM_INITDIALOG) return 0;
@@ -351,8 +375,9 @@ KV_EXPORT void ajwCreateControl(Hwnd parent, Hwnd* control, int32_t x, int32_t y
     if (kind == 25 || kind == 30) setImageListResolver(imageOfList);
     const uint32_t style = WS_CHILD | WS_VISIBLE | k.style;
     const uintptr_t instance = myMainRefs().instance;
-    Hwnd h = k.unicode ? createWindowExW(k.exStyle, k.cls, u"", style, x, y, width, height, parent, 0, instance, nullptr)
-                       : createWindowEx(k.exStyle, k.cls, "", style, x, y, width, height, parent, 0, instance, nullptr);
+    Hwnd h = k.unicode
+                 ? createWindowExW(k.exStyle, k.cls, u"", style, x, y, width, height, parent, 0, instance, nullptr)
+                 : createWindowEx(k.exStyle, k.cls, "", style, x, y, width, height, parent, 0, instance, nullptr);
     if (!h) {
         if (control) *control = nullptr;
         return;
@@ -432,7 +457,8 @@ KV_EXPORT int32_t ajwChooseFont(char* face, int32_t capacity, int32_t* length, i
     myEnableFrames(0);
     LOGFONTA lf;
     if (face && capacity > 0) {
-        const int32_t n = kv::sjis::wholeCharacters(std::string_view(face, static_cast<size_t>(capacity)), LF_FACESIZE - 1);
+        const int32_t n =
+            kv::sjis::wholeCharacters(std::string_view(face, static_cast<size_t>(capacity)), LF_FACESIZE - 1);
         std::memcpy(lf.lfFaceName, face, static_cast<size_t>(n));
     }
     lf.lfItalic = italic && *italic == 1 ? 1 : 0;

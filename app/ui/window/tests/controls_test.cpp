@@ -67,9 +67,17 @@ TEST_F(Controls, EachKindMakesItsClassAndRegistersItsKind) {
         int32_t stored;
     };
     const Case cases[] = {
-        {1, "edit", 1},       {3, "button", 3},          {9, "listbox", 9},     {11, "scrollbar", 11},
-        {13, "combobox", 13}, {18, "msctls_progress32", 18}, {20, "SysMonthCal32", 20},
-        {23, "msctls_updown32", 23}, {25, "ComboBoxEx32", 25}, {26, "combobox", 26}, {33, "button", 12},
+        {1, "edit", 1},
+        {3, "button", 3},
+        {9, "listbox", 9},
+        {11, "scrollbar", 11},
+        {13, "combobox", 13},
+        {18, "msctls_progress32", 18},
+        {20, "SysMonthCal32", 20},
+        {23, "msctls_updown32", 23},
+        {25, "ComboBoxEx32", 25},
+        {26, "combobox", 26},
+        {33, "button", 12},
     };
     for (const Case& c : cases) {
         Hwnd h = control(c.kind);
@@ -135,58 +143,163 @@ TEST_F(Controls, KeysClicksAndFocusChangesRaiseTheirEvents) {
         std::vector<std::pair<int32_t, int32_t>> expected;  // code, value; the control is the one made
     };
     const Case cases[] = {
-        {"shift held in an edit: one press, one release", 1,
-         [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_SHIFT, 4); }, {{307, 501}, {307, 500}}},
-        {"tab in a single-line edit", 1, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_TAB); }, {{307, 9}}},
-        {"delete held in an edit", 4, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_DELETE, 2); }, {{307, 127}}},
-        {"arrows and function keys in an edit", 27,
-         [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_LEFT); headless::keyPress(VK_F1 + 4); },
+        {"shift held in an edit: one press, one release",
+         1,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_SHIFT, 4);
+         },
+         {{307, 501}, {307, 500}}},
+        {"tab in a single-line edit",
+         1,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_TAB);
+         },
+         {{307, 9}}},
+        {"delete held in an edit",
+         4,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_DELETE, 2);
+         },
+         {{307, 127}}},
+        {"arrows and function keys in an edit",
+         27,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_LEFT);
+             headless::keyPress(VK_F1 + 4);
+         },
          {{307, 431}, {307, 405}}},
-        {"enter in a multi-line edit breaks the line", 14,
-         [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_RETURN); }, {{307, 13}}},
-        {"a button click", 3, [](Controls& t, Hwnd h) { headless::clickAt(h, MouseButton::Left, 5, 5); (void)t; }, {{301, 0}}},
-        {"ctrl on a check box", 12, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_CONTROL); },
+        {"enter in a multi-line edit breaks the line",
+         14,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_RETURN);
+         },
+         {{307, 13}}},
+        {"a button click",
+         3,
+         [](Controls& t, Hwnd h) {
+             headless::clickAt(h, MouseButton::Left, 5, 5);
+             (void)t;
+         },
+         {{301, 0}}},
+        {"ctrl on a check box",
+         12,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_CONTROL);
+         },
          {{30, 601}, {30, 600}}},
-        {"a list-box pick", 9,
+        {"a list-box pick",
+         9,
          [](Controls&, Hwnd h) {
              sendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LParam>("a"));
              headless::clickAt(h, MouseButton::Left, 5, 3);
          },
          {{308, 0}}},
-        {"an extended list-box pick", 31,
+        {"an extended list-box pick",
+         31,
          [](Controls&, Hwnd h) {
              sendMessage(h, LB_ADDSTRING, 0, reinterpret_cast<LParam>("a"));
              headless::clickAt(h, MouseButton::Left, 5, 3);
          },
          {{308, 0}}},
-        {"a scroll-bar arrow: no event for the end of the scroll", 11,
+        {"a scroll-bar arrow: no event for the end of the scroll",
+         11,
          [](Controls&, Hwnd h) {
              setScrollRange(h, SB_CTL, 0, 10, true);
              headless::clickAt(h, MouseButton::Left, 5, 5);
          },
          {{306, 0}}},
-        {"a trackbar key", 19, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_RIGHT); }, {{306, 0}}},
-        {"a calendar key picks a day", 20, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_RIGHT); }, {{312, 0}}},
-        {"a date picker key", 21, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_UP); }, {{313, 0}}},
-        {"a time picker key", 22, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_DOWN); }, {{313, 0}}},
-        {"a combo selection by key", 13,
+        {"a trackbar key",
+         19,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_RIGHT);
+         },
+         {{306, 0}}},
+        {"a calendar key picks a day",
+         20,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_RIGHT);
+         },
+         {{312, 0}}},
+        {"a date picker key",
+         21,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_UP);
+         },
+         {{313, 0}}},
+        {"a time picker key",
+         22,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_DOWN);
+         },
+         {{313, 0}}},
+        {"a combo selection by key",
+         13,
          [](Controls&, Hwnd h) {
              sendMessage(h, CB_ADDSTRING, 0, reinterpret_cast<LParam>("a"));
              setFocus(h);
              headless::keyPress(VK_DOWN);
          },
          {{309, 0}}},
-        {"a combo list opened and closed up", 13,
+        {"a combo list opened and closed up",
+         13,
          [](Controls&, Hwnd h) {
              setFocus(h);
              headless::keyPress(VK_F1 + 3);
              headless::keyPress(VK_F1 + 3);
          },
          {{311, 0}}},
-        {"delete on a combo list", 13, [](Controls&, Hwnd h) { setFocus(h); headless::keyPress(VK_DELETE); }, {{30, 127}}},
+        {"delete on a combo list",
+         13,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_DELETE);
+         },
+         {{30, 127}}},
+        // Enter and Esc in a dropped list only close it: no key of the
+        // window's follows, which its loop would take for OK or cancel.
+        {"enter in a dropped combo list closes only the list",
+         13,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_F1 + 3);
+             headless::keyPress(VK_RETURN);
+         },
+         {{311, 0}}},
+        {"esc in a dropped combo list closes only the list",
+         13,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_F1 + 3);
+             headless::keyPress(VK_ESCAPE);
+         },
+         {{311, 0}}},
+        {"enter and esc in a closed combo list are keys of the window",
+         13,
+         [](Controls&, Hwnd h) {
+             setFocus(h);
+             headless::keyPress(VK_F1 + 3);
+             headless::keyPress(VK_F1 + 3);
+             headless::keyPress(VK_RETURN);
+             headless::keyPress(VK_ESCAPE);
+         },
+         {{311, 0}, {30, 13}, {30, 27}}},
     };
     for (const Case& k : cases) {
-        edit = control(k.kind, 10, 10, 200, k.kind == 11 ? 120 : k.kind == 20 ? 200 : k.kind == 9 || k.kind == 31 ? 100 : 24);
+        edit = control(k.kind, 10, 10, 200,
+                       k.kind == 11                  ? 120
+                       : k.kind == 20                ? 200
+                       : k.kind == 9 || k.kind == 31 ? 100
+                                                     : 24);
         ASSERT_TRUE(edit) << k.name;
         drain();
         k.act(*this, edit);
@@ -395,8 +508,8 @@ TEST_F(Controls, ComboHelpers) {
         EXPECT_EQ(r, 1);
 
     // Replacing entry 0 of a sorted combo box puts the new text at 0.
-    Hwnd sorted = createWindowEx(0, kComboBoxClass, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 60, 100,
-                                 100, pane, 0, 0, nullptr);
+    Hwnd sorted = createWindowEx(0, kComboBoxClass, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, 10, 60,
+                                 100, 100, pane, 0, 0, nullptr);
     myComboAdd(sorted, "b", &index);
     myComboAdd(sorted, "c", &index);
     EXPECT_EQ(myComboReplace(sorted, "z", 0), 0);
