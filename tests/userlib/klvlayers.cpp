@@ -39,6 +39,7 @@
 #include "forms/defining.h"
 #include "forms/opening.h"
 #include "edit/cells.h"
+#include "layers/attrusers.h"
 #include "layers/current.h"
 #include "layers/deletes.h"
 #include "layers/lists.h"
@@ -950,6 +951,39 @@ EXPORT int kvlayHolds(const char* name, const char* text, int* found)
             }
         } while (cursor != 0 && n > 0);
     }
+    return 0;
+}
+
+// ATTRUSED name, users: the figures found as showing the item of the
+// attribute records of the current model cell's elements (b0FindAttrUsers),
+// summed; -1 when a search fails, which the attribute command counts as
+// shown.
+EXPORT int kvattrUsed(const char* name, int* users)
+{
+    *users = 0;
+    int32_t id = 0, type = 0;
+    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
+    int32_t layer = 0, group = 0, cell = 0;
+    b0GetCurLayerId(3, &layer);
+    b0GetCurGroupId(3, &group);
+    b0FindCell(3, layer, group, &cell);
+    if (cell == 0) return 0;
+    int32_t ids[100], n = 0, cursor = 0;
+    do {
+        m_a4sbh(cell, 4, ids, 100, 1, &n, &cursor);
+        for (int32_t i = 0; i < n && i < 100; ++i) {
+            const int32_t record = arAttrRecordOf(ids[i]);
+            if (record <= 0) continue;
+            int32_t list[100], count = 0, at = 0;
+            do {
+                if (b0FindAttrUsers(record, id, 0, list, 100, &count, &at) != 0) {
+                    *users = -1;
+                    return 0;
+                }
+                *users += count;
+            } while (at != 0);
+        }
+    } while (cursor != 0 && n > 0);
     return 0;
 }
 

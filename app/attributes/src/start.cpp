@@ -24,6 +24,7 @@
 #include "db/services.h"
 #include "edit/attrs.h"
 #include "forms/opening.h"
+#include "hlwa4/record.h"
 #include "hlwaz/latebound.h"
 #include "hlwaz/status.h"
 #include "layers/services.h"
@@ -152,6 +153,14 @@ void start()
     KV_BIND(api, arAttrListClose, arPanelClose);
     KV_BIND(api, arAttrItemListClose, arSubClose);
     KV_BIND(api, arElemAttrRecord, [](int32_t element) { return arAttrRecordOf(element) != 0 ? int32_t{0} : 1; });
+    KV_BIND(api, arFigureAttrRecord, [](int32_t element, int32_t* record) {
+        *record = arAttrRecordOf(element);
+        if (*record == 0 && element > 0 && m_a4vc(element)) {
+            const int32_t key = m_a4gokk(element);
+            if (key > 0 && key != element) *record = arAttrRecordOf(key);
+        }
+        return int32_t{0};
+    });
     KV_BIND(api, arPanelSelect, [](int32_t element, int32_t item, int32_t occurrence) {
         const int32_t record = arAttrRecordOf(element);
         const int32_t packed = item < 0 ? -item : item;

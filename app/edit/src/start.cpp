@@ -178,10 +178,10 @@ void start()
     KV_BIND(cells, b0RedrawDeferred, b0RedrawDeferred);
     KV_BIND(cells, b0LayerCellsRefresh, b0LayerCellsRefresh);
     KV_BIND(cells, b0ceCreated, b0ceCreated);
-    // The layers hand the entry that files the figure; its cell takes the
-    // links.
-    KV_BIND(cells, b0lkzx,
-            [](int32_t mode, int32_t entry, int32_t figure) { return b0lkzx(mode, b0EntryCell(entry), figure); });
+    // The layers hand the entry that files the figure, and the entry takes
+    // the links: who shows an attribute value is found from them through
+    // the entry's own figure (the cell has none).
+    KV_BIND(cells, b0lkzx, b0lkzx);
     KV_BIND(cells, b0RecordAttrs, [](int32_t record, int32_t* buffer, int32_t max, int32_t* words) {
         b0RecordAttrs(record, buffer, max, words);
         return int32_t{0};

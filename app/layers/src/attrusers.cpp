@@ -69,7 +69,8 @@ int32_t judge(int32_t figure, int32_t record, int32_t item, int32_t occurrence, 
         for (int32_t i = 0; i + 1 < std::clamp(n, 0, kSlice); i += 2) {
             if (ints[i] != record) continue;
             any = true;
-            const int32_t itemOf = ints[i + 1] & 0xffff;
+            // The figure command's texts store the picked item negative.
+            const int32_t itemOf = (ints[i + 1] < 0 ? -int64_t{ints[i + 1]} : ints[i + 1]) & 0xffff;
             if (item == 0 || (itemOf == item && occurrence == 1)) {
                 *selects = true;
                 return 0;
@@ -111,6 +112,36 @@ bool memoUsers(int32_t record, int32_t item, std::vector<int32_t>& users)
     return true;
 }
 
+// Drawings filed before linked a cell in place of the text's entry: the
+// cell's entries whose figures select the record are its users. false
+// when a figure cannot be read.
+bool cellUsers(int32_t cell, int32_t record, int32_t item, int32_t occurrence, std::vector<int32_t>& users)
+{
+    int32_t batch[kSlice], n = 0, cursor = 0;
+    do {
+        const int32_t at = cursor;
+        m_a4sbh(cell, 4, batch, kSlice, 1, &n, &cursor);
+        for (int32_t i = 0; i < std::clamp(n, 0, kSlice); ++i) {
+            int32_t figure = 0;
+            if (valid(batch[i])) b4FirstRelated(batch[i], 5, &figure);
+            if (figure <= 0) continue;
+            bool selects = false;
+            const int32_t r = judge(figure, record, item, occurrence, &selects);
+            if (r == 5) return false;
+            if (selects) users.push_back(batch[i]);
+        }
+        if (cursor != 0 && cursor == at) return false;
+    } while (cursor != 0 && n > 0);
+    return true;
+}
+
+bool holdsEntries(int32_t record)
+{
+    int32_t entry = 0, n = 0, cursor = 0;
+    m_a4sbh(record, 4, &entry, 1, 1, &n, &cursor);
+    return n >= 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -138,6 +169,20 @@ int32_t b0FindAttrUsers(int32_t record, int32_t item, int32_t occurrence, int32_
         // b4FirstRelated answers the record it found, not a status.
         int32_t figure = 0;
         if (valid(user)) b4FirstRelated(user, 5, &figure);
+        if (figure <= 0 && valid(user) && holdsEntries(user)) {
+            std::vector<int32_t> users;
+            if (!cellUsers(user, record, item, occurrence, users)) return kv::fail(5);
+            // The cell is taken whole: when its users do not fit after
+            // others, the next call starts from it.
+            if (*count > 0 && *count + static_cast<int32_t>(users.size()) > capacity) {
+                *cursor = at;
+                return azerr = 0;
+            }
+            for (size_t k = 0; k < users.size() && *count < capacity; ++k) list[(*count)++] = users[k];
+            if (*cursor == 0) return azerr = 0;
+            if (*cursor == at) return kv::fail(5);
+            continue;
+        }
         if (figure <= 0) return kv::fail(3);
         bool selects = false;
         if (const int32_t r = judge(figure, record, item, occurrence, &selects); r != 0) return kv::fail(r);

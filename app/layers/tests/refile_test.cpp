@@ -141,7 +141,7 @@ TEST_F(Refile, FilingWithoutADestinationDoesNothing)
 
 TEST_F(Refile, CellsMoveIntoAMissingCellByBecomingIt)
 {
-    const int32_t first = cellOf(2, 2), second = cellOf(2, 3);  // L1 x G1, L1 x G2
+    const int32_t first = cellOf(2, 2), second = cellOf(2, 3);             // L1 x G1, L1 x G2
     const int32_t layer = b0GetLayerId(3, 5), group = b0GetGroupId(3, 1);  // L4 x GROUP1: no cell
     int32_t none = 0;
     ASSERT_EQ(b0FindCell(3, layer, group, &none), 0);
@@ -302,6 +302,58 @@ TEST_F(Refile, AFigureReferringToAnAttributeRecordMakesItsOwnerAUser)
     cursor = 0;
     ASSERT_EQ(b0FindAttrUsers(record, 40002, 1, list, 4, &count, &cursor), 0);
     EXPECT_EQ(count, 0);
+
+    // A leader's text keeps the item as the list picked it, negative: it
+    // shows the item all the same.
+    int32_t leader = 0;
+    ASSERT_EQ(m_a4ck(&leader), 0);
+    m_a4l(leader, 5,
+          compositeFigure("( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 10 2.5 i:0:-1 i:" +
+                          std::to_string(record) + ":-40002 )"),
+          0);
+    m_a4l(element, 36, leader, 37);
+    cursor = 0;
+    ASSERT_EQ(b0FindAttrUsers(record, 40002, 1, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(std::vector<int32_t>(list, list + count), std::vector<int32_t>{leader});
+}
+
+// Drawings filed before linked the text's cell, not its entry: the cell's
+// entries whose figures show the record are its users, and a cell whose
+// text is gone holds none (before, a cell's missing figure was taken for a
+// failure, 3, and the record counted as shown for good).
+TEST_F(Refile, ACellLinkedByAnOlderDrawingStandsForItsEntriesThatShowTheRecord)
+{
+    const int32_t element = chain(cellOf(2, 2)).at(0);
+    int32_t record = 0;
+    ASSERT_EQ(m_a4cd(&record), 0);
+    m_a4pci1(record, 3);
+    m_a4l(element, 6, record, 0);
+    const int32_t cell = cellOf(5, 3);
+    m_a4l(element, 36, cell, 37);
+    int32_t list[4] = {}, count = 0, cursor = 0;
+    ASSERT_EQ(b0FindAttrUsers(record, 0, 0, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(cursor, 0);
+
+    int32_t text = 0;
+    ASSERT_EQ(b0NewCellEntry(cell, &text), 0);
+    ASSERT_GT(text, 0);
+    m_a4l(text, 5,
+          compositeFigure("( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 10 2.5 i:0:-1 i:" +
+                          std::to_string(record) + ":40001 )"),
+          0);
+    ASSERT_EQ(b0FindAttrUsers(record, 0, 0, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(std::vector<int32_t>(list, list + count), std::vector<int32_t>{text});
+    ASSERT_EQ(b0FindAttrUsers(record, 40002, 1, list, 4, &count, &cursor), 0);
+    EXPECT_EQ(count, 0);
+
+    // A cell of a figure that cannot be read fails as a figure does.
+    const int32_t damaged = compositeFigure("( 49 ( 2 0 0 0 ) )");
+    m_a4pd(damaged, 6, 99);
+    int32_t broken = 0;
+    ASSERT_EQ(b0NewCellEntry(cell, &broken), 0);
+    m_a4l(broken, 5, damaged, 0);
+    EXPECT_EQ(b0FindAttrUsers(record, 0, 0, list, 4, &count, &cursor), 5);
 }
 
 }  // namespace refile_cases

@@ -19,6 +19,7 @@
 #include "forms/messages.h"
 #include "graphics/pointtest.h"
 #include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/pointgroup.h"
 #include "hlwa6/tolerance.h"
@@ -200,6 +201,36 @@ protected:
     TextSettingsRecord saved_;
 };
 
+// A link pair names the attribute record it shows; texts stored before
+// name the element itself, which is read as its record.
+bool isAttributeRecord(int32_t key)
+{
+    const int32_t saved = azerr;
+    const bool is = key > 0 && m_a4vc(key) != 0 && m_a4gcc(key) == 10 && m_a4gci1(key) == 3;
+    azerr = saved;
+    return is;
+}
+
+int32_t linkRecord(int32_t key)
+{
+    if (isAttributeRecord(key)) return key;
+    int32_t record = 0;
+    const AttributesApi& a = kv::attributes::api();
+    if (key <= 0 || a.arFigureAttrRecord(key, &record) != 0 || record <= 0) return key;
+    return record;
+}
+
+// The element whose attribute list shows a link: the record's owner.
+int32_t linkElement(int32_t key)
+{
+    if (!isAttributeRecord(key)) return key;
+    const int32_t saved = azerr;
+    int32_t owner = 0, n = 0, cursor = 0;
+    m_a4sf(key, 0, &owner, 1, &n, &cursor);
+    azerr = saved;
+    return n >= 1 && owner > 0 ? owner : key;
+}
+
 class BoxedTextEditor : public TextEditor {
 public:
     explicit BoxedTextEditor(const EditorCall& c) : TextEditor(c, "bqh044") {}
@@ -232,7 +263,7 @@ private:
 
     bool load();
     bool compose(int32_t links, const double* pairs);
-    void showLink(int32_t record, int32_t item);
+    void showLink(int32_t element, int32_t item);
     Next rebuild();
     Next textPanelEvent();
     Next attributeEvent();
@@ -309,7 +340,7 @@ bool BoxedTextEditor::load()
     t.attrText = 1;
     const int32_t links = std::clamp(after, 0, 512);
     if (!compose(links, e + formatAt() + 1)) return false;
-    if (links > 0) showLink(t.attrKeys[links - 1], t.attrItems[links - 1]);
+    if (links > 0) showLink(linkElement(t.attrKeys[links - 1]), t.attrItems[links - 1]);
     return true;
 }
 
@@ -322,7 +353,7 @@ bool BoxedTextEditor::compose(int32_t links, const double* pairs)
     const int32_t room = t.textCapacity > 0 ? std::min(t.textCapacity, 2048) : 1024;
     int32_t used = 0;
     for (int32_t i = 0; i < links; ++i) {
-        t.attrKeys[i] = lowOf(pairs + i);
+        t.attrKeys[i] = linkRecord(lowOf(pairs + i));
         t.attrItems[i] = highOf(pairs + i);
         t.attrKinds[i] = 1;
     }
@@ -341,14 +372,15 @@ bool BoxedTextEditor::compose(int32_t links, const double* pairs)
     return true;
 }
 
-// The figure a link reads shown with its attribute list, the link's row chosen.
-void BoxedTextEditor::showLink(int32_t record, int32_t item)
+// The element a link reads shown with its attribute list, the link's row
+// chosen.
+void BoxedTextEditor::showLink(int32_t element, int32_t item)
 {
     const AttributesApi& a = kv::attributes::api();
-    linkFigure_ = record;
-    a.arAttrListOpen(record);
-    b0SelAddNums(&record, 1);
-    a.arPanelSelect(record, item, 1);
+    linkFigure_ = element;
+    a.arAttrListOpen(element);
+    b0SelAddNums(&element, 1);
+    a.arPanelSelect(element, item, 1);
 }
 
 // While a figure is picked for a link: empty space is ignored, the text's
@@ -589,8 +621,14 @@ HandleLoop::Next BoxedTextEditor::attributeEvent()
         azmShowError(routine_, 10134, 1);
         return Next::Wait;
     }
+    // The pair names the attribute record: who shows a value is found by it.
+    int32_t record = 0;
+    if (a.arFigureAttrRecord(linkFigure_, &record) != 0 || record <= 0) {
+        azmShowError(routine_, 10135, 1);
+        return Next::Wait;
+    }
     double pair = 0;
-    setLow(&pair, linkFigure_);
+    setLow(&pair, record);
     setHigh(&pair, item);
     if (!compose(1, &pair)) {
         result_ = 1;

@@ -4,6 +4,7 @@
 // corners measured from the element's own box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -13,9 +14,15 @@
 #include "attributes/api.h"
 #include "figset/services.h"
 #include "figset/settings.h"
+#include "db/figurewrite.h"
 #include "graphics/services.h"
 #include "hlwaz/codepage.h"
+#include "hlwa4/record.h"
+#include "hlwa4/relation.h"
 #include "hlwaz/providerapi.h"
+#include "kvtest/database.h"
+#include "kvtest/elementtext.h"
+#include "kvtest/tempdir.h"
 #include "mode_fixture.h"
 #include "transform/classwalk.h"
 #include "transform/state.h"
@@ -379,6 +386,90 @@ TEST_F(TextEditors, ARebuiltLinkTextStoresItsLinks)
     state.argidat = std::string(2000, 'x');
     editing(boxed(5, 1, 0, "-1 i:77:5"));
     EXPECT_EQ(run(bqh044, nullptr), 1);
+}
+
+// A link pair names the element's attribute record, which the record's
+// users are found by: a link made from the attribute list stores it, and a
+// text stored with the element's own key is read as its record and stored
+// anew in that form; the list shows the record's element either way.
+TEST_F(TextEditors, ALinkNamesTheAttributeRecordAndAnOlderTextIsReadAsOne)
+{
+    kvtest::TempDir dir;
+    kvtest::ScratchDatabase drawing(dir.file("links"));
+    static int32_t element = 0, record = 0;
+    ASSERT_EQ(m_a4ck(&element), 0);
+    ASSERT_EQ(m_a4cd(&record), 0);
+    m_a4pci1(record, 3);
+    m_a4l(element, 6, record, 0);
+    std::vector<double> segment = kvtest::ElementText::parse("( 5 0 0 0 100 50 0 )");
+    int32_t figure = 0, position = 0;
+    ASSERT_EQ(a7WriteFigure(&figure, segment.data(), int32_t(segment.size()), &position), 0);
+    m_a4l(element, 5, figure, 0);
+    attributes.arFigureAttrRecord = [](int32_t e, int32_t* r) {
+        *r = e == element || m_a4gokk(e) == element ? record : 0;
+        return int32_t{0};
+    };
+    attributes.arElemAttrRecord = [](int32_t e) { return e == element ? int32_t{0} : int32_t{1}; };
+    attributes.arItemTextable = [](int32_t) { return int32_t{1}; };
+    attributes.AR1PNTZ = [](int32_t*, int32_t*, int32_t* item, int32_t* index) {
+        *item = -7;
+        *index = 1;
+        return int32_t{0};
+    };
+    kv::lateTable<AttributesApi>().install(&attributes);
+    auto storedPair = [this] {
+        const Words w = edited();
+        int32_t v[2] = {};
+        std::memcpy(v, &w[kFormat + 1], 8);
+        return std::vector<int32_t>{v[0], v[1]};
+    };
+    auto heightChange = [](int32_t*, int32_t* e) {
+        *e = -1;
+        TextSettings.charHeight = 250;
+        return int32_t{0};
+    };
+
+    struct Case {
+        const char* what;
+        int32_t key;
+    };
+    const Case cases[] = {{"the record", record}, {"an older text's element", element}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.calls.clear();
+        state.selects.clear();
+        editing(boxed(5, 1, 0, "-1 i:" + std::to_string(c.key) + ":5"));
+        state.panelEvent = heightChange;
+        s.events.clear();
+        s.events.push_back({283, 1});
+        EXPECT_EQ(run(bqh044, nullptr), 0);
+        EXPECT_EQ(storedPair(), (std::vector<int32_t>{record, 5}));
+        ASSERT_EQ(state.selects.size(), 1u);
+        EXPECT_EQ(state.selects[0], (std::vector<int32_t>{element, 5, 1}));
+        EXPECT_NE(std::find(state.calls.begin(), state.calls.end(), "argidat " + std::to_string(record) + " 5"),
+                  state.calls.end());
+    }
+
+    // Link mode on, the segment's figure picked, item 7 chosen in the list.
+    editing(boxed(5, 1));
+    int32_t step = 0;
+    state.panelEvent = [&step](int32_t*, int32_t* e) {
+        *e = -1;
+        if (step++ == 0) TextSettings.attrText = 1;
+        return int32_t{0};
+    };
+    s.events.clear();
+    s.events.push_back({283, 1});
+    Event pick{-1, kEvLeftDown, 5000, 5000, 0};
+    pick.picked = figure;
+    s.events.push_back(pick);
+    s.events.push_back({9, 1});
+    EXPECT_EQ(run(bqh044, nullptr), 0);
+    const Words w = edited();
+    int32_t length[2] = {};
+    std::memcpy(length, &w[kFormat], 8);
+    EXPECT_EQ(length[1], -1);
+    EXPECT_EQ(storedPair(), (std::vector<int32_t>{record, 7}));
 }
 
 // A rebuild without room in the stream: 10105, the stream as it was, no

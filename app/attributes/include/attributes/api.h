@@ -57,6 +57,9 @@
     X(void, arAttrItemListClose, (void), 0, "closes sub-window 59 with its lists; nothing while not built")            \
     X(int32_t, arElemAttrRecord, (int32_t element), 1,                                                                 \
       "0 when the element has an attribute record; 1 (none) while not built")                                          \
+    X(int32_t, arFigureAttrRecord, (int32_t element, int32_t * record), 1,                                             \
+      "the attribute record of an element (a figure stands for its element), *record 0 when it has none; 0; 1 "        \
+      "while not built, *record untouched")                                                                            \
     X(int32_t, arItemTextable, (int32_t item), 0, "1 when the item's type can be shown as text; 0 while not built")    \
     X(void, arPanelSelect, (int32_t element, int32_t item, int32_t kind), 0,                                           \
       "chooses the row of an item (its kind the index AR1PNTZ gives) in the element's attribute list of sub-window "   \

@@ -132,7 +132,11 @@ PanelStep textPanelStep(int32_t* source, int32_t* event, bool hasText, int32_t& 
     apTextLink.index = index;
     TextSettings.attrText = 1;
     TextSettings.attrCount = 1;
-    TextSettings.attrKeys[0] = element;
+    // The text's link names the attribute record, by which the record's
+    // users are found; the link keeps the picked key for the panel.
+    int32_t record = 0;
+    if (s.arFigureAttrRecord(element, &record) != 0 || record <= 0) record = element;
+    TextSettings.attrKeys[0] = record;
     TextSettings.attrItems[0] = item;
     TextSettings.attrKinds[0] = index;
     std::memcpy(TextSettings.textBuffer, text, size_t(length));

@@ -167,9 +167,7 @@ TEST_F(Leader, ABufferThatCannotTakeTheLeaderFails)
 TEST_F(Leader, CancelsStepBackOnePointAtATime)
 {
     // Cancel at the shoulder goes back to the elbow; a new elbow is taken.
-    ASSERT_EQ(run(apLeader, 200,
-                  {at(1, 0, 0), at(1, 100, 50), at(3, 0, 0), at(1, 50, 100), at(1, 200, 0)}),
-              0);
+    ASSERT_EQ(run(apLeader, 200, {at(1, 0, 0), at(1, 100, 50), at(3, 0, 0), at(1, 50, 100), at(1, 200, 0)}), 0);
     ASSERT_EQ(words_, kW + 11);
     const double* poly = buffer_.data() + 1 + kW;
     EXPECT_DOUBLE_EQ(poly[4], 50);
@@ -203,6 +201,10 @@ protected:
         Leader::SetUp();
         AttributesApi s{};
         s.arElemAttrRecord = [](int32_t key) { return int32_t(key == 7 ? 0 : 1); };
+        s.arFigureAttrRecord = [](int32_t key, int32_t* record) {
+            *record = key == 7 ? 70 : 0;
+            return int32_t{0};
+        };
         s.arItemTextable = [](int32_t item) { return int32_t(item == 1 ? 1 : 0); };
         s.AR1PNTZ = [](int32_t*, int32_t*, int32_t* item, int32_t* index) {
             *item = rec().last.row;
@@ -307,6 +309,8 @@ TEST_F(Link, TheTextCommandTakesTheLinkOptionToo)
     EXPECT_GE(gLinkedBuilds, 1);
     EXPECT_EQ(apTextLink.element, 7);
     EXPECT_EQ(apTextLink.item, 1);
+    // The text's link names the element's attribute record.
+    EXPECT_EQ(TextSettings.attrKeys[0], 70);
 }
 
 }  // namespace leader_cases
