@@ -94,6 +94,13 @@ struct View {
         ended = true;
         result = status;
     }
+    // The view ended by its own rules: nothing is left for the caller, whose
+    // loop would otherwise take the Esc or close box for itself.
+    void leave()
+    {
+        *event = -1;
+        end(0);
+    }
 };
 
 // The attribute record of an element, or of the element a displayed figure
@@ -398,7 +405,7 @@ void popup(View& v)
     }
     int32_t menu = 0;
     bnFindCommand("POPR1", 5, &menu);
-    if (menu == 0 || bnPopupMenu(menu, 0) != 0) v.end(0);
+    if (menu == 0 || bnPopupMenu(menu, 0) != 0) v.leave();
 }
 
 void rightPress(View& v)
@@ -506,7 +513,7 @@ void cellPress(View& v, int32_t code)
 void tableEvent(View& v, int32_t code)
 {
     if (code == kEvClose) {
-        v.end(0);
+        v.leave();
         return;
     }
     if (code == kEvEnter || code == kEvControlKey) return;
@@ -586,7 +593,7 @@ void command(View& v, int32_t number)
         }
         rebuild(v);
         return;
-    default: v.end(0); return;
+    default: v.leave(); return;
     }
 }
 
@@ -599,7 +606,7 @@ void pendingCommand(View& v)
     if (st == 2 || st == 3) return;
     if (st != 0) {
         v.changed = false;  // a failed fetch leaves without saving
-        v.end(0);
+        v.leave();
         return;
     }
     command(v, number);
@@ -616,7 +623,7 @@ void dispatch(View& v)
     if (code == kEvKey) {
         int32_t value = 0;
         bxEventValue(&value);
-        if (value == kKeyEsc) v.end(0);
+        if (value == kKeyEsc) v.leave();
         return;
     }
     if (code == kEvPopup) {
