@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "attributes/api.h"
+#include "attributes/cache.h"
 #include "attributes/legend.h"
 #include "attributes/listcommand.h"
 #include "attributes/start.h"
