@@ -291,9 +291,10 @@ void searchEvent(View& v, int32_t code)
     if (p != 1) return;
     if (f == 1 && v.mode != 1) v.mode = 1;
     else if (f == 2 && v.mode != 2) v.mode = 2;
-    else if (f == 3 && v.mode == 1 && (column == 1 || column == 2) && v.t.combination != column - 1)
+    else if (f == 3 && v.mode == 1 && (column == 1 || column == 2) && v.t.combination != column - 1) {
         v.t.combination = column - 1;
-    else return;
+        v.changed = true;
+    } else return;
     drawSearch(v);
     drawHeadings(v);
     rebuild(v);
@@ -491,6 +492,7 @@ void cellPress(View& v, int32_t code)
             if (v.t.e <= 1) return;  // the last search item stays
             std::copy(v.t.search + at + 1, v.t.search + v.t.e, v.t.search + at);
             --v.t.e;
+            v.changed = true;
         } else if (v.t.e < 20) {
             v.t.search[v.t.e++] = c;
             v.changed = true;
