@@ -18,7 +18,6 @@
 #include "attributes/editors.h"
 #include "attributes/itemlist.h"
 #include "attributes/listtables.h"
-#include "attributes/listview.h"
 #include "attributes/items.h"
 #include "attributes/memos.h"
 #include "attributes/panel.h"
@@ -1164,15 +1163,6 @@ EXPORT int kvlistTable(const char* name, const char* item, int* table)
     return 0;
 }
 
-// LISTVIEW table, result: the list table view of the table in search mode
-// until the user leaves it; result its status.
-EXPORT int kvlistView(int* table, int* result)
-{
-    int32_t window = 0, event = 0;
-    *result = arvohh(0, *table, &window, &event);
-    return 0;
-}
-
 // LVLINK name: the newest object of the current model cell holds, under the
 // item of that name (an integer item, registered when new), the keys of the
 // cell's other objects, one value each.
@@ -1193,17 +1183,6 @@ EXPORT int kvlistLink(const char* name)
         for (int32_t i = 0; i < n; ++i)
             if (ids[i] != hub) arpvlp(record, 1, id, 0, &ids[i], 4);
     } while (cursor != 0 && n > 0);
-    return 0;
-}
-
-// LVOPENL table, name, result: the list table view of the table in linked
-// mode through the item of that name; result its status.
-EXPORT int kvlistViewLinked(int* table, const char* name, int* result)
-{
-    int32_t id = 0, type = 0, window = 0, event = 0;
-    *result = -1;
-    if (arFindItemByName(name, trimmed(name), &id, &type) != 0 || id == 0) return 0;
-    *result = arvohh(-std::abs(id), *table, &window, &event);
     return 0;
 }
 

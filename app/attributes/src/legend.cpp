@@ -4,9 +4,10 @@
 //  - At most 200 distinct values are held, each cut to 80 bytes without
 //    splitting a double-byte character; values are told apart whole, and
 //    the ones past the 200th are counted, never held.
-//  - The window, the point-input option and the material panels are as
-//    they were on every way out of the window; the panels' current colour
-//    and texture are never changed by a row (their picks only colour rows).
+//  - The window, the point-input option and the material panels, with
+//    their current colour and texture, are as they were on every way out
+//    of the window; a selected row lends its colour and texture to the
+//    panels only while the window runs.
 #include "attributes/legend.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "attributes/items.h"
+#include "attributes/listcommand.h"
 #include "attributes/panel.h"
 #include "attributes/values.h"
 #include "db/stream.h"
@@ -116,6 +118,36 @@ bool pickedTexture(const int32_t* w, int32_t count, int32_t* texture)
     if (count < 3 || w[0] != kv::db::EC::Fill) return false;
     *texture = w[2] == 2 ? std::max(w[3], 0) : 0;
     return true;
+}
+
+// The panels' current colour and texture (codes 74 and 72).
+constexpr int32_t kPanelCodes[2] = {kv::db::EC::Colour, kv::db::EC::Fill};
+constexpr int32_t kPanelWords = 64;
+
+int32_t floatBits(float f)
+{
+    int32_t w = 0;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// A row's colour (RGB form) and texture (a fill of kind 2, or kind 1 none)
+// as the panels' current settings.
+void lendRow(const MaterialsApi& m, const int32_t* rgb, int32_t texture)
+{
+    const int32_t records[12] = {kv::db::EC::Colour,
+                                 2,
+                                 0,
+                                 floatBits(float(rgb[0]) / 255.0f),
+                                 floatBits(float(rgb[1]) / 255.0f),
+                                 floatBits(float(rgb[2]) / 255.0f),
+                                 kv::db::EC::Fill,
+                                 2,
+                                 texture > 0 ? 2 : 1,
+                                 std::max(texture, 0),
+                                 0,
+                                 0};
+    m.bcSetCurSettings1(records, 12);
 }
 
 // The window laid out for a text field of textWidth pixels.
@@ -328,6 +360,8 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
 {
     *changed = 0;
     const MaterialsApi& m = kv::materials::api();
+    int32_t saved[kPanelWords] = {}, savedWords = 0;
+    const bool kept = m.bcCurSettingsGet(kPanelCodes, 2, saved, kPanelWords, &savedWords) == 0;
     const int32_t option = aqGetInputOption(2);
     aqSetInputOption(2, 1);
     bool panels = false;
@@ -344,7 +378,7 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
         std::vector<int32_t> picked(400);
         for (;;) {
             double point[3] = {};
-            if (aqPoint(window, event, point) != 0 || *event == 999 || *event == kEvRightDown ||
+            if (listTableWait(window, event, point) != 0 || *event == 999 || *event == kEvRightDown ||
                 (*window == kWindow && *event == kEvClose))
                 break;
             if (*window <= 0) continue;  // the view windows wait
@@ -382,11 +416,13 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
             if (p != 1 || (f != 1 && f != 2) || row < 1 || k >= rows.count) continue;
             rows.selected = k;
             rows.draw();
+            lendRow(m, colours + size_t(k) * 3, textures[k]);
             if (!panels) panels = m.bcOpenMaterialPanel() == 0;
         }
         bxCloseWindow(kWindow);
     }
     aqSetInputOption(2, option);
+    if (kept && savedWords > 0) m.bcSetCurSettings1(saved, savedWords);
     if (panels) m.bcCloseMaterialPanel();
     return result;
 }

@@ -94,6 +94,13 @@ struct View {
         ended = true;
         result = status;
     }
+    // The view ended by its own rules: nothing is left for the caller, whose
+    // loop would otherwise take the Esc or close box for itself.
+    void leave()
+    {
+        *event = -1;
+        end(0);
+    }
 };
 
 // The attribute record of an element, or of the element a displayed figure
@@ -284,9 +291,10 @@ void searchEvent(View& v, int32_t code)
     if (p != 1) return;
     if (f == 1 && v.mode != 1) v.mode = 1;
     else if (f == 2 && v.mode != 2) v.mode = 2;
-    else if (f == 3 && v.mode == 1 && (column == 1 || column == 2) && v.t.combination != column - 1)
+    else if (f == 3 && v.mode == 1 && (column == 1 || column == 2) && v.t.combination != column - 1) {
         v.t.combination = column - 1;
-    else return;
+        v.changed = true;
+    } else return;
     drawSearch(v);
     drawHeadings(v);
     rebuild(v);
@@ -398,7 +406,7 @@ void popup(View& v)
     }
     int32_t menu = 0;
     bnFindCommand("POPR1", 5, &menu);
-    if (menu == 0 || bnPopupMenu(menu, 0) != 0) v.end(0);
+    if (menu == 0 || bnPopupMenu(menu, 0) != 0) v.leave();
 }
 
 void rightPress(View& v)
@@ -484,6 +492,7 @@ void cellPress(View& v, int32_t code)
             if (v.t.e <= 1) return;  // the last search item stays
             std::copy(v.t.search + at + 1, v.t.search + v.t.e, v.t.search + at);
             --v.t.e;
+            v.changed = true;
         } else if (v.t.e < 20) {
             v.t.search[v.t.e++] = c;
             v.changed = true;
@@ -506,7 +515,7 @@ void cellPress(View& v, int32_t code)
 void tableEvent(View& v, int32_t code)
 {
     if (code == kEvClose) {
-        v.end(0);
+        v.leave();
         return;
     }
     if (code == kEvEnter || code == kEvControlKey) return;
@@ -586,7 +595,7 @@ void command(View& v, int32_t number)
         }
         rebuild(v);
         return;
-    default: v.end(0); return;
+    default: v.leave(); return;
     }
 }
 
@@ -599,7 +608,7 @@ void pendingCommand(View& v)
     if (st == 2 || st == 3) return;
     if (st != 0) {
         v.changed = false;  // a failed fetch leaves without saving
-        v.end(0);
+        v.leave();
         return;
     }
     command(v, number);
@@ -616,7 +625,7 @@ void dispatch(View& v)
     if (code == kEvKey) {
         int32_t value = 0;
         bxEventValue(&value);
-        if (value == kKeyEsc) v.end(0);
+        if (value == kKeyEsc) v.leave();
         return;
     }
     if (code == kEvPopup) {

@@ -262,6 +262,41 @@ int32_t bcAttrSetOut2(int64_t* buffer, int32_t room, int32_t* used)
     return bcCopyAttrSettings(2, buffer, room, used);
 }
 
+int32_t bcCurSettingsGet(const int32_t* codes, int32_t count, int32_t* out, int32_t capacity, int32_t* words)
+{
+    int32_t used = 0;
+    if (words) *words = 0;
+    for (int32_t i = 0; codes && i < count; ++i) {
+        const int64_t* slot = attrSlot(1, codes[i]);
+        if (!slot) continue;
+        int32_t kind = 0, n = 0;
+        headerOf(*slot, &kind, &n);
+        const int32_t size = 2 * (1 + std::min(std::abs(n), attrSlotRoom(codes[i])));
+        if (!out || used + size > capacity) return kv::fail(1);
+        std::memcpy(out + used, slot, sizeof(int32_t) * size_t(size));
+        used += size;
+    }
+    if (words) *words = used;
+    return 0;
+}
+
+void bcSetCurSettings1(const int32_t* records, int32_t words)
+{
+    int32_t at = 0;
+    while (records && at + 2 <= words) {
+        const int32_t kind = records[at], n = records[at + 1];
+        if (n < -kSetWords || n > kSetWords) break;
+        const int32_t size = 2 * (1 + std::abs(n));
+        if (at + size > words) break;
+        if (int64_t* slot = attrSlot(1, kind); slot && std::abs(n) <= attrSlotRoom(kind)) {
+            std::memcpy(slot, records + at, sizeof(int32_t) * size_t(size));
+            enter(gListA, kind - 70);
+        }
+        at += size;
+    }
+    kv::materials::api().bcRefreshPanels();
+}
+
 void bcAttrSetsInit(void)
 {
     for (int32_t set = 0; set <= 2; ++set) {

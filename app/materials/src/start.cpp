@@ -142,6 +142,8 @@ void start()
     KV_BIND(api, bcColorSettings, bcColorSettings);
     KV_BIND(api, bcResetWorkTables, bcAttrSetsInit);
     KV_BIND(api, bcAttrPresent, bcAttrPresent);
+    KV_BIND(api, bcCurSettingsGet, bcCurSettingsGet);
+    KV_BIND(api, bcSetCurSettings1, bcSetCurSettings1);
     KV_BIND(api, bcShowCellAttrs, [](const int32_t* stream, int32_t words) {
         bcShowCellAttrs(reinterpret_cast<const int64_t*>(stream), words);
     });

@@ -238,3 +238,44 @@ TEST_F(AttrSetOps, TheCellsStreamFillsTheReferenceAndThePanelsSets)
 }
 
 }  // namespace
+
+TEST_F(AttrSetOps, ThePanelsColourAndFillAreSavedLentAndRestoredWithTheirOffState)
+{
+    const int32_t codes[2] = {74, 72};
+    int32_t saved[64] = {}, words = 0;
+    ASSERT_EQ(bcCurSettingsGet(codes, 2, saved, 64, &words), 0);
+    ASSERT_EQ(words, 12) << "two records of two payload words";
+    EXPECT_EQ(saved[0], 74);
+    EXPECT_EQ(saved[1], -2) << "the colour ships switched off";
+    EXPECT_EQ(saved[6], 72);
+
+    float red = 1.0f;
+    int32_t bits = 0;
+    std::memcpy(&bits, &red, 4);
+    const int32_t lent[12] = {74, 2, 0, bits, 0, 0, 72, 2, 2, 33, 0, 0};
+    bcSetCurSettings1(lent, 12);
+    EXPECT_EQ(slotCountOf(1, 74), 2);
+    int32_t rgb[3] = {}, number = 0, numbered = 0;
+    bcCurrentColorRgb(rgb, &number, &numbered);
+    EXPECT_EQ(rgb[0], 255);
+    EXPECT_EQ(rgb[1], 0);
+    int32_t now[64] = {};
+    ASSERT_EQ(bcCurSettingsGet(codes + 1, 1, now, 64, &words), 0);
+    EXPECT_EQ(std::vector<int32_t>(now, now + 4), (std::vector<int32_t>{72, 2, 2, 33}));
+    EXPECT_EQ(slotCountOf(0, 74), -2) << "only the panels' set";
+
+    bcSetCurSettings1(saved, 12);
+    EXPECT_EQ(slotCountOf(1, 74), -2) << "restored switched off";
+    ASSERT_EQ(bcCurSettingsGet(codes, 2, now, 64, &words), 0);
+    EXPECT_EQ(std::vector<int32_t>(now, now + 12), std::vector<int32_t>(saved, saved + 12));
+
+    // Too little room; a record running past the words, or a kind without
+    // a slot, leaves the set alone.
+    EXPECT_EQ(bcCurSettingsGet(codes, 2, now, 11, &words), 1);
+    EXPECT_EQ(words, 0);
+    const int32_t cut[5] = {74, 2, 0, bits, 0};
+    bcSetCurSettings1(cut, 5);
+    const int32_t stray[4] = {9999, 1, 5, 5};
+    bcSetCurSettings1(stray, 4);
+    EXPECT_EQ(slotCountOf(1, 74), -2);
+}

@@ -98,6 +98,13 @@ struct LineTypeStipple;
        int32_t * count, int32_t current, int32_t * rgb),                                                               \
       (*count = 0, 1),                                                                                                 \
       "the colour bar at x, y for one pick into rgb (mode 0 also the current attributes); 0 picked, 1 left")           \
+    X(int32_t, bcCurSettingsGet,                                                                                       \
+      (const int32_t* codes, int32_t count, int32_t* out, int32_t capacity, int32_t* words), (*words = 0, 1),          \
+      "the panels' current records (set 1) of the listed codes as stored, on or off, into out (capacity int32 "        \
+      "words, *words written); 0, 1 out too small or not built")                                                       \
+    X(void, bcSetCurSettings1, (const int32_t* records, int32_t words), 0,                                             \
+      "records (int32 words, as bcCurSettingsGet gives them: a colour, code 74, a fill, code 72) become the "          \
+      "panels' current settings (set 1), the panels refreshed")                                                        \
     X(int32_t, bcOpenMaterialPanel, (void), 0, "opens the material panel and the panels depending on it; 0")           \
     X(void, bcCloseMaterialPanel, (void), 0, "closes the material panel and the panels depending on it")               \
     X(void, bcResetPanels, (void), 0, "resets the material, colour and texture panels")                                \

@@ -60,6 +60,15 @@ KV_EXPORT int32_t bcAttrSetToStream1(int64_t* buffer, int32_t room, int32_t* wri
 KV_EXPORT int32_t bcAttrSetOut0(int64_t* buffer, int32_t room, int32_t* used);
 KV_EXPORT int32_t bcAttrSetOut1(int64_t* buffer, int32_t room, int32_t* used);
 KV_EXPORT int32_t bcAttrSetOut2(int64_t* buffer, int32_t room, int32_t* used);
+// The records of set 1 of the listed kinds, whole and as stored (switched
+// off ones too), into out (capacity int32 words); *words the words. 0; 1
+// (azerr 1) out too small.
+KV_EXPORT int32_t bcCurSettingsGet(const int32_t* codes, int32_t count, int32_t* out, int32_t capacity, int32_t* words);
+// Records in the form bcCurSettingsGet gives copied into set 1 as they are
+// (a count of 0 or below keeps the record switched off); a kind without a
+// slot, a record larger than its slot or running past words is stepped
+// over. Each slot written goes into list A; the panels are refreshed.
+KV_EXPORT void bcSetCurSettings1(const int32_t* records, int32_t words);
 // Both default groups into sets 0, 1 and 2, without marks.
 KV_EXPORT void bcAttrSetsInit(void);
 // Slot number s (kind - 70) into list A unless there already.
