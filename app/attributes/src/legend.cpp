@@ -372,7 +372,9 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
         int32_t x = 0, y = 0, w = 0, h = 0, r = 0, c = 0, ix = 0, iy = 0, cw = 0, ch = 0, font = 0;
         bxFieldGeometry(kWindow, 1, 2, &x, &y, &w, &h, &r, &c, &ix, &iy, &cw, &ch, &font);
         rows.visible = std::min(std::max(w / kCharWidth, 1), rows.stride);
-        bxDrawButtonCell(kWindow, 1, 3, 1, 1, 0, "  O  K  ", 8, 0, 0, 1);
+        // The button is 36 pixels wide: the padded label of the wider buttons
+        // would show as "O".
+        bxDrawButtonCell(kWindow, 1, 3, 1, 1, 0, "O K", 3, 0, 0, 1);
         rows.draw();
         bxhdsp(kWindow);
         std::vector<int32_t> picked(400);
