@@ -263,9 +263,7 @@ TEST_F(GestureLine, AStraightLineRunsThroughThePixelCentres)
         if (c.name == "glEnd") inLines = false;
         if (inLines && c.name.rfind("glVertex", 0) == 0) v.insert(v.end(), c.args.begin(), c.args.begin() + 2);
     }
-    // Played twice, the same line: once to find where it lands, then drawn.
-    ASSERT_EQ(v.size(), 8u) << kvtest::GlRecorder::get().log();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i + 4], v[i]) << i;
+    ASSERT_EQ(v.size(), 4u) << kvtest::GlRecorder::get().log();
     const auto& e = table().viewExtents[0];
     const double px = (e[2] - e[0]) / kWidth, py = (e[3] - e[1]) / kHeight;
     const double want[4] = {60.5, 50.5, 150.5, 50.5};
@@ -292,8 +290,8 @@ TEST_F(GestureLine, TheTwoButtonBandShowsWhileHeldAndLeavesNothing)
     const int32_t press[2] = {100, 80};
     double point[3] = {};
     awPixelsToView(1, press, 1, point);
-    kvtest::ScriptedEvents::queue = {
-        {401, 10, 100, 50, 0, 0, kBoth}, {401, 10, 100, 20, 0, 0, kBoth}, {401, 4, 100, 20, 0, 0, kRight}};
+    kvtest::ScriptedEvents::queue = {{401, 10, 100, 50, 0, 0, kBoth}, {401, 10, 100, 20, 0, 0, kBoth},
+                                     {401, 4, 100, 20, 0, 0, kRight}};
     int32_t window = 1, event = 1;
     kvtest::GlRecorder::get().start();
     awscmn(&window, &event, point);

@@ -10,12 +10,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include "hlwaz/status.h"
 #include "kvui/gl.h"
@@ -459,54 +456,6 @@ KV_EXPORT void ajwLoadGlSettings(const int64_t* records, int32_t count) {
 KV_EXPORT int32_t ajwGetPollEvery(void) { return ls().words.pollEvery; }
 KV_EXPORT void ajwSetPollEvery(int32_t count) { ls().words.pollEvery = count == 0 ? 10 : count; }
 
-namespace {
-// Tells the GL layer where a stream lands on the window, from a feedback
-// pass, so that a mark's flush reads back its own pixels and not the whole
-// window. Nothing is told (the whole window is read) when the pass
-// overflows or meets pixels or bitmaps, whose extent it does not give.
-void tellFrontDamage(const int32_t* stream, int32_t length) {
-    // A long stream would be played twice for a read back that costs less.
-    constexpr int32_t kLongest = 8000;
-    if (length > kLongest) return;
-    static std::vector<GLfloat> buffer(std::size_t{1} << 15);
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    playStream(stream, length);
-    const GLint n = glRenderMode(GL_RENDER);
-    if (n <= 0) return;
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    auto vertex = [&](GLint at) {
-        x0 = std::min(x0, buffer[at]), x1 = std::max(x1, buffer[at]);
-        y0 = std::min(y0, buffer[at + 1]), y1 = std::max(y1, buffer[at + 1]);
-    };
-    for (GLint i = 0; i < n;) {
-        const auto token = static_cast<GLint>(buffer[i++]);
-        GLint vertices = 0;
-        if (token == GL_POINT_TOKEN) vertices = 1;
-        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) vertices = 2;
-        else if (token == GL_POLYGON_TOKEN && i < n) vertices = static_cast<GLint>(buffer[i++]);
-        else if (token == GL_PASS_THROUGH_TOKEN) {
-            ++i;
-            continue;
-        } else return;
-        if (vertices < 0 || i + 3 * vertices > n) return;
-        for (GLint k = 0; k < vertices; ++k, i += 3) vertex(i);
-    }
-    if (x1 < x0) return;
-    GLfloat lineWidth = 1, pointSize = 1;
-    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
-    glGetFloatv(GL_POINT_SIZE, &pointSize);
-    // Half the widest pen, and a pixel for rounding and smoothing.
-    const float pad = std::max({lineWidth, pointSize, 1.0f}) / 2 + 2;
-    const float lo = -1e6f, hi = 1e6f;
-    const int left = static_cast<int>(std::floor(std::clamp(x0 - pad, lo, hi)));
-    const int bottom = static_cast<int>(std::floor(std::clamp(y0 - pad, lo, hi)));
-    const int right = static_cast<int>(std::ceil(std::clamp(x1 + pad, lo, hi)));
-    const int top = static_cast<int>(std::ceil(std::clamp(y1 + pad, lo, hi)));
-    kvui::gl::damageFront(left, bottom, right - left, top - bottom);
-}
-}  // namespace
-
 KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* stream, int32_t length) {
     LayerState& s = ls();
     GlWrapperWords& w = s.words;
@@ -549,8 +498,6 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     const auto& sv = ajwGlServices();
     const int32_t option17 = sv.intOption ? sv.intOption(17, 0, 0) : 0;
     if (!keepDepth && sv.intOption) sv.intOption(17, 1, 1);
-    // An interruptible one may stop at another place when drawn.
-    if (!interruptible) tellFrontDamage(stream, length);
     playStream(stream, length);
     if (sv.intOption) sv.intOption(17, 1, option17);
     kvui::gl::flush();
@@ -613,7 +560,6 @@ KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32
             const double system[6] = {frame[0], frame[1], frame[2], 0, 0, frame[3]};
             sv.stream2Back(system, stream, streamLength);
         }
-        tellFrontDamage(stream, streamLength);
         playStream(stream, streamLength);
         kvui::gl::flush();
     }

@@ -24,12 +24,12 @@ TEST_F(GlLayer, CapabilityCodes) {
         int32_t code;
         std::vector<GLenum> caps;
     } cases[] = {
-        {1, {GL_DEPTH_TEST}},     {2, {GL_COLOR_LOGIC_OP}}, {3, {GL_LIGHTING}},
-        {4, {GL_COLOR_MATERIAL}}, {5, {GL_SCISSOR_TEST}},   {6, {GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}},
-        {7, {GL_POLYGON_SMOOTH}}, {8, {GL_CULL_FACE}},
+        {1, {GL_DEPTH_TEST}}, {2, {GL_COLOR_LOGIC_OP}}, {3, {GL_LIGHTING}}, {4, {GL_COLOR_MATERIAL}},
+        {5, {GL_SCISSOR_TEST}}, {6, {GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}}, {7, {GL_POLYGON_SMOOTH}},
+        {8, {GL_CULL_FACE}},
     };
-    const GLenum all[] = {GL_DEPTH_TEST,   GL_COLOR_LOGIC_OP, GL_LIGHTING,       GL_COLOR_MATERIAL,
-                          GL_SCISSOR_TEST, GL_LINE_SMOOTH,    GL_POLYGON_SMOOTH, GL_CULL_FACE};
+    const GLenum all[] = {GL_DEPTH_TEST, GL_COLOR_LOGIC_OP, GL_LIGHTING, GL_COLOR_MATERIAL, GL_SCISSOR_TEST,
+                          GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_CULL_FACE};
     for (const auto& c : cases) {
         for (GLenum a : all) glDisable(a);
         ajwGlEnable(c.code);
@@ -421,7 +421,9 @@ TEST_F(GlLayer, SettingsRecordsAndPlainWords) {
     EXPECT_EQ(ajwGetRenderParam(), 2.5);
     EXPECT_EQ(ajwRendererState().lineWidthMode, -3);
 
-    const struct { int32_t set, got; } polls[] = {{0, 10}, {25, 25}, {-1, -1}};
+    const struct {
+        int32_t set, got;
+    } polls[] = {{0, 10}, {25, 25}, {-1, -1}};
     for (const auto& p : polls) {
         ajwSetPollEvery(p.set);
         EXPECT_EQ(ajwGetPollEvery(), p.got) << p.set;
@@ -647,7 +649,7 @@ TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
     EXPECT_EQ(seen.option17, 0);  // left alone with depth kept
     EXPECT_TRUE(seen.depthTest);
     EXPECT_EQ(pixel(1, 30), 0x00FF00u);
-    EXPECT_EQ(ajwIsList(1), 0);                                // list 1 deleted again
+    EXPECT_EQ(ajwIsList(1), 0);  // list 1 deleted again
     EXPECT_EQ(ajwIsList(static_cast<int32_t>(unitScale)), 1);  // the first state list untouched
     EXPECT_EQ(ajwGlWords().overlayMode, 0);
 }
@@ -680,8 +682,7 @@ TEST_F(Overlay, LeavesColourLightingWidthAndPolygonModeAsTheyWere) {
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
         EXPECT_EQ(width, 2.0f);
         EXPECT_EQ(modes[0], GL_FILL);
-        // One not interruptible plays its stream twice: where it lands, then drawn.
-        EXPECT_EQ(seen.calls, flags == 0 ? 2 : 3) << "the overlay was drawn";
+        EXPECT_EQ(seen.calls, flags == 0 ? 1 : 2) << "the overlay was drawn";
     }
 }
 
