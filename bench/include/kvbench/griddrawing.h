@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cmdlang/outside.h"
 #include "cmdlang/programs.h"
+#include "cmdlang/varstore.h"
 #include "db/kindtables.h"
 #include "edit/notice.h"
 #include "hlwa4/record.h"
@@ -98,6 +100,14 @@ private:
         b1SetConfigValue("TEMPORARY", 9, temp.data(), static_cast<int32_t>(temp.size()));
         b1SetConfigValue("DBSERVER", 8, docs.data(), static_cast<int32_t>(docs.size()));
         if (a7ReadTypeTables(KV_KIND_TABLES_SHIPPED, -1) != 0 || acLoadProgramStore(KV_CMDLANG_STORE, -1) != 0) return;
+        // The platform version the main window's frames set, as in the
+        // program: it picks the double-buffered formats the program draws in.
+        int32_t descriptor = 0;
+        void* version = nullptr;
+        if (acDefineVariable("WWWVER", 6, 1, &descriptor) != 0 || acVariableAddress("WWWVER", &version) != 0 ||
+            !version)
+            return;
+        *static_cast<int32_t*>(version) = 61;
         kvui::Hwnd main = nullptr;
         if (myRegisterClasses(1, 0, "", kvui::SW_SHOWNORMAL, nullptr) != 1) return;
         myCreateFrame(&main, 0, 0, 1400, 900, -1, 1, 1, 1, 1, 0, 0);
