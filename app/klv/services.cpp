@@ -37,6 +37,7 @@
 
 #include "attributes/start.h"
 #include "booleans/start.h"
+#include "cmdlang/start.h"
 #include "db/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
@@ -73,6 +74,7 @@ namespace klvstart {
 void start()
 {
     const kv::LateComposition composition;
+    kv::cmdlang::start();
     kv::graphics::start();
     a8StartPlanarLoops();
     kv::db::start();

@@ -554,6 +554,7 @@ void start()
     startMovePanel();
     startSheetWindows();
     startOverlays();
+    startFigureWindows();
 }
 
 }  // namespace kv::view

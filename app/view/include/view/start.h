@@ -41,4 +41,11 @@ void startPanels();
 // their compile into the view core's table; start() calls it.
 void startOverlays();
 
+// Binds the view core's windows (walks, kind, dimension, view options, draw
+// mode, redraw, the current and the partner master window) into the figure
+// store's table, and the panels' scroll bars and key-in cells, the figure
+// reads, the work-frame points, the frame arrangement and the waiting wheel
+// turn into the view core's; start() calls it.
+void startFigureWindows();
+
 }  // namespace kv::view
