@@ -555,6 +555,7 @@ void start()
     startSheetWindows();
     startOverlays();
     startFigureWindows();
+    startMenuItems();
 }
 
 }  // namespace kv::view
