@@ -60,18 +60,6 @@ int32_t inStoreMode(int64_t* at, int32_t room, int32_t* written)
     return r;
 }
 
-// One window's record for the window journal: 0, 1 too small, 2 none.
-int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
-{
-    *count = 0;
-    if (n <= 0) return 2;
-    const int32_t saved = azerr;
-    const int32_t r = awWinViewRecord(n, words, capacity, count);
-    azerr = saved;
-    if (r != 0) return *count = 0, 1;
-    return *count > 0 ? 0 : 2;
-}
-
 // The session's windows re-created from their records, then given their
 // scale and, under the session's layout lock, tiled as they were saved.
 int32_t restoreViews(const int64_t* records, int32_t units)
@@ -164,7 +152,6 @@ void bindViewSession()
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, awSaveViewRecords, journalRecord);
     KV_BIND(view, currentDrawingSlot, b1CurrentSlot);
     KV_BIND(view, sysdefLoading, b1SysDefLoading);
     KV_BIND(view, statusMode, b1CoordMode);

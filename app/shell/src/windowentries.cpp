@@ -15,6 +15,7 @@
 #include "shell/slots.h"
 #include "shell/start.h"
 #include "window/events.h"
+#include "window/frames.h"
 #include "window/modal.h"
 #include "window/winops.h"
 
@@ -52,6 +53,8 @@ void startWindowEntries()
         return int32_t{0};
     });
     KV_BIND(shell, versionDialog, myShowAbout);
+    // A settings load maximises or restores the main frame.
+    KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
     // Files dropped on the main window (a test script puts its own drops here).
     KV_BIND(shell, droppedFileCount, myDropFileCount);
     KV_BIND(shell, droppedFile, droppedFile);

@@ -42,6 +42,7 @@
 #include "view/table.h"
 #include "view/transform.h"
 #include "view/viewkind.h"
+#include "view/viewrecord.h"
 #include "view/winsettings.h"
 #include "window/frames.h"
 #include "window/modal.h"
@@ -238,11 +239,24 @@ int32_t intVariable(const char* name, int32_t* value)
     return 0;
 }
 
+// One window's record for the window journal: 0, 1 too small, 2 none.
+int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
+{
+    *count = 0;
+    if (n <= 0) return 2;
+    const int32_t saved = azerr;
+    const int32_t r = awWinViewRecord(n, words, capacity, count);
+    azerr = saved;
+    if (r != 0) return *count = 0, 1;
+    return *count > 0 ? 0 : 2;
+}
+
 }  // namespace
 
 void startWindowEntries()
 {
     ViewServices view = awViewServices();
+    KV_BIND(view, awSaveViewRecords, journalRecord);
     KV_BIND(view, createWin, [](int32_t function, int32_t* window) -> int32_t {
         const int32_t n = freeSlot();
         const int32_t rect[4] = {0, 400 + kBand, 600, 0};
