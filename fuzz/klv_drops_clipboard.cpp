@@ -2,7 +2,8 @@
 // drawing for what other programs hand over: files dropped on the main
 // window (their names, through the shell's drop handling) and a bitmap on
 // the clipboard (its size, the copy into the image paste's buffer, the
-// paste itself). The glue is bound as klv binds it (klvstart::bindWindowAccess).
+// paste itself). The glue is bound as klv binds it (the shell's window
+// entries, klvstart::bindWindowAccess).
 //
 // Input: byte 0 the route (even: drops, odd: clipboard). Drops: the rest
 // is names separated by NUL bytes. Clipboard: byte 1 the room of a direct
@@ -20,6 +21,7 @@
 #include "hlwad/stacks.h"
 #include "kvui/clipboard.h"
 #include "shell/files.h"
+#include "shell/start.h"
 #include "windowaccess.h"
 #include "window/events.h"
 
@@ -36,6 +38,7 @@ bool setUp()
 {
     m_adinit();
     fuzzsupport::quietDebugOutput();
+    kv::shell::startWindowEntries();
     klvstart::bindWindowAccess();
     return true;
 }

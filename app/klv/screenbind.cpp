@@ -640,8 +640,6 @@ void bindScreen()
         awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
         return r;
     });
-    // A settings load maximises or restores the main frame.
-    KV_BIND(shell, ajwShowMaximized, [](int32_t on) { ajwShowMaximized(myMainFrame(), on); });
     KV_BIND(shell, awWindowLayout, [](int32_t w) -> WindowLayout* {
         Carried* c = carried(w);
         return c ? &c->layout : nullptr;

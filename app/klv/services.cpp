@@ -13,6 +13,9 @@
 //     before anything that reports through the command language;
 //   - kv::view::start binds the toolkit's event reader into the view core's
 //     table before kv::input::start wraps it (KV_CHAIN readEvent, eventPos);
+//   - kv::view::startWindowEntries (the windows' frames, creation, fitting
+//     and the 表示 menu's window entries) is a line of its own: fixtures
+//     that make their own frames call kv::view::start without it;
 //   - bindDisplayPicks wraps the window contents (KV_CHAIN aoWinContents)
 //     that bindModelDisplay bound;
 //   - kv::parts::start chains the undo state block after
@@ -37,6 +40,7 @@
 
 #include "attributes/start.h"
 #include "booleans/start.h"
+#include "cmdlang/start.h"
 #include "db/start.h"
 #include "dimedit/start.h"
 #include "drawgen/start.h"
@@ -73,6 +77,7 @@ namespace klvstart {
 void start()
 {
     const kv::LateComposition composition;
+    kv::cmdlang::start();
     kv::graphics::start();
     a8StartPlanarLoops();
     kv::db::start();
@@ -84,6 +89,7 @@ void start()
     kv::shell::start();
     kv::view::start();
     kv::input::start();
+    kv::view::startWindowEntries();
     bindViewWindows();
     bindScreen();
     bindModelDisplay();

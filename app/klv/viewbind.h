@@ -1,11 +1,10 @@
-// The view windows' creation, fitting, deletion and window journal bound
-// to the shell, the menus, the screen toolkit and the command language.
+// The view windows and the shell, neither linking the other.
 #pragma once
 
 namespace klvstart {
 
-// Fills the view core's entries of window creation and its neighbours'
-// entries that the view core answers.
+// Fills the view core's entries of the window journal, hooks and slots that
+// the shell answers, and the shell's entries that the view core answers.
 void bindViewWindows();
 
 }  // namespace klvstart

@@ -1,4 +1,5 @@
-// Binds the session records of view windows, the default grid, the input and
+// The view core and the shell, neither linking the other. Binds the session
+// records of view windows, the default grid, the input and
 // cursor-overlay settings and the window settings into the shell's global
 // save and load; the slot close, the coordinate read-out and the resets; and
 // the view record as the window journal's form of one window.
@@ -59,18 +60,6 @@ int32_t inStoreMode(int64_t* at, int32_t room, int32_t* written)
     return r;
 }
 
-// One window's record for the window journal: 0, 1 too small, 2 none.
-int32_t journalRecord(int32_t n, int64_t* words, int32_t capacity, int32_t* count)
-{
-    *count = 0;
-    if (n <= 0) return 2;
-    const int32_t saved = azerr;
-    const int32_t r = awWinViewRecord(n, words, capacity, count);
-    azerr = saved;
-    if (r != 0) return *count = 0, 1;
-    return *count > 0 ? 0 : 2;
-}
-
 // The session's windows re-created from their records, then given their
 // scale and, under the session's layout lock, tiled as they were saved.
 int32_t restoreViews(const int64_t* records, int32_t units)
@@ -85,53 +74,6 @@ int32_t restoreViews(const int64_t* records, int32_t units)
     shellServices().awOpenViewWindows(nullptr, 0);
     awSessionWinsRestored(fresh.data(), static_cast<int32_t>(fresh.size()), locked);
     return r;
-}
-
-// ---- popup menus of the menu database by name --------------------------------------------------
-
-int32_t menuNamed(const char* name)
-{
-    int32_t menu = 0;
-    bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &menu);
-    return menu;
-}
-
-// The first item of menu named name (a sheet entry's key text); 0 none.
-int32_t itemNamed(int32_t menu, const char* name)
-{
-    if (menu == 0) return 0;
-    int32_t item = 0, count = 0, more = 0;
-    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
-    if (more) {
-        // The search keeps its place for the next call: finish it.
-        int32_t rest = 0;
-        more = 0;
-        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
-        count = 1;
-    }
-    return count > 0 ? item : 0;
-}
-
-void linkLabel(int32_t item, const char* label)
-{
-    int32_t face = 0;
-    if (bncdpr(label, static_cast<int32_t>(std::strlen(label)), 1, 0, &face) != 0) return;
-    bnLinkItem(item, 0, face);
-    bnLinkItem(item, 1, face);
-}
-
-int32_t menuItemAdd(const char* name, const char* key, const char* label, const char* command)
-{
-    const int32_t menu = menuNamed(name);
-    if (menu == 0) return 1;
-    int32_t page = 0, item = 0;
-    bnFindPage(menu, 1, &page);
-    if (page == 0 || bnAddNamedItem(page, key, static_cast<int32_t>(std::strlen(key)), &item) != 0 || item == 0)
-        return 1;
-    linkLabel(item, label);
-    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
-    bnPaintItem(menu, item);
-    return 0;
 }
 
 // The shell reports its first sheet entry added through its disable entry
@@ -210,80 +152,12 @@ void bindViewSession()
     setShellServices(&shell);
 
     ViewServices view = awViewServices();
-    KV_BIND(view, awSaveViewRecords, journalRecord);
     KV_BIND(view, currentDrawingSlot, b1CurrentSlot);
     KV_BIND(view, sysdefLoading, b1SysDefLoading);
     KV_BIND(view, statusMode, b1CoordMode);
-    KV_BIND(view, statusField, [](int32_t field, const char* text, int32_t length, int32_t lit) {
-        ajwStatusText(field, lit != 0 ? 1 : 0, text, length);
-    });
-    // The point input's key-in state: the locks, typed values and relative
-    // origin cleared, the hover timer stopped.
-    KV_BIND(view, inputResetState, [] {
-        CoordKeyInState& k = aqCoordKeyIn();
-        for (int j = 0; j < 3; ++j) k.lock[j] = 0, k.value[j] = 0.0, k.origin[j] = 0.0;
-        aqSnapHoldTimer(0);
-    });
-    KV_BIND(view, coordToolbarOpen, [] { return aqCoordKeyIn().toolbarShown != 0 ? int32_t{1} : int32_t{0}; });
-    KV_BIND(view, coordToolbarRebuild, aqCoordToolbar);
-    KV_BIND(view, inputPoints, [](double* reference, double* shown, double* origin) {
-        const CoordKeyInState& k = aqCoordKeyIn();
-        for (int j = 0; j < 3; ++j) reference[j] = k.current[j], shown[j] = k.value[j], origin[j] = k.origin[j];
-    });
-    KV_BIND(view, setShownPoint, [](const double* shown) {
-        CoordKeyInState& k = aqCoordKeyIn();
-        for (int j = 0; j < 3; ++j) k.value[j] = shown[j];
-        k.displayRelative = bwCoordRelative;
-    });
-    KV_BIND(view, menuItemAdd, menuItemAdd);
-    KV_BIND(view, menuItemFind,
-            [](const char* menu, const char* key) -> int32_t { return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0; });
-    KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) {
-            bnDeleteMenuItem(menu, item);
-            bnRemoveItem(menu, item);
-        }
-    });
-    KV_BIND(view, menuItemCheck, [](const char* name, const char* key, int32_t state) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
-    });
-    KV_BIND(view, menuItemRelabel, [](const char* name, const char* key, const char*, int32_t, const char* label) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, key); item != 0) {
-            linkLabel(item, label);
-            bnPaintItem(menu, item);
-        }
-    });
-    KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
-        const int32_t menu = menuNamed(name);
-        if (const int32_t item = itemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
-    });
     KV_BIND(view, updateSheetEntries, updateSheetMenuEntries);
     KV_BIND(view, undoJournalReset, [] { undo_clear(); });
-    KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
     awSetViewServices(&view);
-
-    // The drawing's work value and the work-plane origin of the layers.
-    LayerServices layers = b0LayerServices();
-    KV_BIND(layers, bwGetDbWorkValue, bwGetDbWorkValue);
-    KV_BIND(layers, bwSetWorkPlaneOrigin, [](int32_t window, const double* point) -> int32_t {
-        const int32_t saved = azerr;
-        const int32_t r = awSetPlaneOriginAbs(window, point);
-        azerr = saved;
-        return r;
-    });
-    b0SetLayerServices(&layers);
-
-    InputServices input = aqInputServices();
-    KV_BIND(input, ForceProjectOption, [] { return bwForceProject; });
-    aqSetInputServices(&input);
-
-    // The edit commands ask whether a window is the partner master.
-    EditServices edit = b0EditServices();
-    KV_BIND(edit, awIsPartnerWin, awIsPartnerWin);
-    b0SetEditServices(&edit);
 }
 
 }  // namespace klvstart

@@ -1,10 +1,8 @@
-// Built routines bound into the entries that waited for them.
+// The window layer's entries of two libraries it does not link, nor they it.
 #pragma once
 
 namespace klvstart {
-// The command language's action levels, the view windows, menus and
-// messages the database access reaches, the view core's panel, figure and
-// frame entries, the message catalogue's database set-up, the frame
-// metrics, the tool bar and the plane of 3D line-end marks.
+// The command language's variables in the window layer's table; the window
+// layer's clipboard, wait cursor and pixel size in the figure store's.
 void bindWindowAccess();
 }  // namespace klvstart

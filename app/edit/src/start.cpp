@@ -8,6 +8,7 @@
 
 #include "db/services.h"
 #include "db/sharedmembers.h"
+#include "view/winaccess.h"
 #include "view/keyset.h"
 #include "layers/model.h"
 #include "layers/deletes.h"
@@ -208,6 +209,8 @@ void start()
     // clean-up's own and not needed here).
     EditServices sheets = b0EditServices();
     KV_BIND(sheets, cwsprm, [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); });
+    // The edit commands ask whether a window is the partner master.
+    KV_BIND(sheets, awIsPartnerWin, awIsPartnerWin);
     b0SetEditServices(&sheets);
 
     // The selection list, the pick loop and the edit buffer for the shell;

@@ -4,6 +4,7 @@
 // kernels, the figure store and the window layer, which it links.
 #include "graphics/start.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/annotation.h"
@@ -45,6 +46,17 @@
 namespace kv::graphics {
 
 namespace {
+
+// The engine's steps of an array record, once the renderer has found it whole.
+int32_t arraySteps(const void* array, double* offset, double* columnStep, double* rowStep)
+{
+    if (const int32_t st = ajArraySteps(array, offset, columnStep, rowStep)) return st;
+    std::fill(offset, offset + 3, 0.0);
+    std::fill(columnStep, columnStep + 3, 0.0);
+    std::fill(rowStep, rowStep + 3, 0.0);
+    agArraySteps(static_cast<const double*>(array), offset, columnStep, rowStep);
+    return 0;
+}
 
 // The engine's options in the forms its callers' tables speak.
 double realOption(int32_t number)
@@ -178,6 +190,9 @@ void bindEngine()
     KV_BIND(graphics, agpchkEntry, [](void* stream, int32_t capacity, int32_t* words) {
         return agpchkEntry(static_cast<double*>(stream), capacity, words);
     });
+    // Marks of 3D lines lie in the plane of the work-plane normal.
+    KV_BIND(graphics, agMarkPlaneNormal, [] { return static_cast<const double*>(agMarkPlaneNormal); });
+    KV_BIND(graphics, agArraySteps, arraySteps);
     setGraphicsServices(&graphics);
 
     // The expansion engine's own outline converters.

@@ -11,6 +11,7 @@
 #include "forms/painting.h"
 #include "hlwaz/latebound.h"
 #include "input/coordbar.h"
+#include "input/core.h"
 #include "input/coordkeyin.h"
 #include "input/driver.h"
 #include "input/feedback.h"
@@ -30,6 +31,7 @@
 #include "view/boxcache.h"
 #include "view/pickfeed.h"
 #include "view/members.h"
+#include "view/winaccess.h"
 
 namespace kv::input {
 
@@ -146,6 +148,24 @@ void start()
         const std::vector<double> in(points, points + 3 * count);
         aqWorkPlanePoint(n, in.data(), count, points);
     });
+    // The point input's key-in state: the locks, typed values and relative
+    // origin cleared, the hover timer stopped.
+    KV_BIND(view, inputResetState, [] {
+        CoordKeyInState& k = aqCoordKeyIn();
+        for (int j = 0; j < 3; ++j) k.lock[j] = 0, k.value[j] = 0.0, k.origin[j] = 0.0;
+        aqSnapHoldTimer(0);
+    });
+    KV_BIND(view, coordToolbarOpen, [] { return aqCoordKeyIn().toolbarShown != 0 ? int32_t{1} : int32_t{0}; });
+    KV_BIND(view, coordToolbarRebuild, aqCoordToolbar);
+    KV_BIND(view, inputPoints, [](double* reference, double* shown, double* origin) {
+        const CoordKeyInState& k = aqCoordKeyIn();
+        for (int j = 0; j < 3; ++j) reference[j] = k.current[j], shown[j] = k.value[j], origin[j] = k.origin[j];
+    });
+    KV_BIND(view, setShownPoint, [](const double* shown) {
+        CoordKeyInState& k = aqCoordKeyIn();
+        for (int j = 0; j < 3; ++j) k.value[j] = shown[j];
+        k.displayRelative = bwCoordRelative;
+    });
     awSetViewServices(&view);
 
     InputServices input = aqInputServices();
@@ -159,6 +179,7 @@ void start()
         return value;
     });
     KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
+    KV_BIND(input, ForceProjectOption, [] { return bwForceProject; });
     aqSetInputServices(&input);
     startLinked();
     startOverlays();

@@ -28,7 +28,6 @@
 #include "kvtest/viewwindow.h"
 #include "kvui/headless.h"
 #include "view/movepanel.h"
-#include "windowaccess.h"
 #include "view/movedialog.h"
 #include "view/services.h"
 #include "view/table.h"
@@ -73,7 +72,7 @@ protected:
         kv::view::startPanels();
         kv::view::startMovePanel();
         ViewServices s = awViewServices();
-        s.panelEventCell = kv::view::movePanelEventCell;  // what bindWindowAccess binds
+        s.panelEventCell = kv::view::movePanelEventCell;  // what the view start binds
         // The pump's wait; once the user has nothing left to do the dialog
         // is ended as the end of input ends it.
         s.readEvent = [](int32_t* source, int32_t* code) {

@@ -149,13 +149,14 @@ protected:
 TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
 {
     FormsServices own{};
-    own.dbInit = [] {};
+    own.slotCount = [] { return int32_t{7}; };
     bxSetFormsServices(&own);
     std::vector<std::string> expected;
     for (const std::string& name : kv::lateNames(kv::unboundEntries(bxFormsServices())))
         if (name != "readFigure" && name != "checkStream" && name != "replaceStream" && name != "deleteRecordTree" &&
             name != "setWindowStyleFull" && name != "readWinClick" && name != "getKeyinFlag" &&
-            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying")
+            name != "setKeyinFlag" && name != "checkGuidanceItem" && name != "viewCopying" && name != "dbInit" &&
+            name != "dbTerm")
             expected.push_back(name);
     // The starts of the figure store's, the loops', the engine's, the
     // toolkit's, the menus' and the view core's own bindings; the shell's
@@ -167,7 +168,7 @@ TEST_F(KlvServices, FigureEntriesAreBoundAndTheOthersKept)
     kv::menus::start();
     kv::view::start();
     EXPECT_EQ(kv::lateNames(kv::unboundEntries(bxFormsServices())), expected);
-    EXPECT_EQ(bxFormsServices().dbInit, own.dbInit);
+    EXPECT_EQ(bxFormsServices().slotCount, own.slotCount);
     EXPECT_EQ(kv::db::figureServices().deleteTree, &b4DeleteTree);
     EXPECT_EQ(kv::db::figureServices().markedOwner, &b4MarkedOwner);
     EXPECT_EQ(kv::db::figureServices().outlineArea2d, &a6lgs2);

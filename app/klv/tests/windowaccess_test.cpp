@@ -17,9 +17,9 @@
 #include "kvtest/scratchdb.h"
 #include "kvtest/viewwindow.h"
 #include "menus/services.h"
+#include "menus/start.h"
 #include "services.h"
 #include "shell/services.h"
-#include "windowaccess.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/viewkind.h"
@@ -33,7 +33,9 @@ protected:
     void SetUp() override
     {
         kvtest::ViewWindows::SetUp();
-        klvstart::bindWindowAccess();
+        // The entries go into the starts of the libraries that may bind
+        // them; the window access keeps the pairs that link neither way.
+        klvstart::start();
     }
     void TearDown() override
     {
@@ -231,7 +233,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(klvtest::loadShippedPrograms());
         kv::db::setFigureServices(nullptr);
-        klvstart::bindWindowAccess();
+        kv::menus::startFigureItems();
         ASSERT_NO_FATAL_FAILURE(klvtest::attachShippedMenus(dbs));
     }
     void TearDown() override

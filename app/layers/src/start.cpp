@@ -45,6 +45,7 @@
 #include "view/viewcmd.h"
 #include "shell/toolrows.h"
 #include "view/keyremove.h"
+#include "view/winaccess.h"
 #include "view/redraw.h"
 #include "view/table.h"
 #include "view/targets.h"
@@ -469,6 +470,17 @@ void start()
     LayerServices keys = b0LayerServices();
     KV_BIND(keys, aoElemDispKeys, aoElemDispKeys);
     b0SetLayerServices(&keys);
+
+    // The drawing's work value and the work-plane origin of the layers.
+    LayerServices plane = b0LayerServices();
+    KV_BIND(plane, bwGetDbWorkValue, bwGetDbWorkValue);
+    KV_BIND(plane, bwSetWorkPlaneOrigin, [](int32_t window, const double* point) -> int32_t {
+        const int32_t saved = azerr;
+        const int32_t r = awSetPlaneOriginAbs(window, point);
+        azerr = saved;
+        return r;
+    });
+    b0SetLayerServices(&plane);
 }
 
 }  // namespace kv::layers

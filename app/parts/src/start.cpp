@@ -2,6 +2,8 @@
 // built into PartsApi (include/parts/api.h).
 #include "parts/start.h"
 
+#include "db/options.h"
+#include "db/setcopy.h"
 #include "parts/api.h"
 #include "parts/command.h"
 #include "parts/copy.h"
@@ -220,6 +222,13 @@ void start()
 
     ShellServices shell = shellServices();
     KV_CHAIN(shell, undoStateBlock, gUndoBlockBefore, chainedUndoBlock);
+    // A save under a new database id hands the drawing's option and set
+    // copies to the new id: neither lost nor read again.
+    KV_BIND(shell, b1ReplaceDbIds, [](int32_t oldDb, int32_t newDb) {
+        b4OptRekey(oldDb, newDb);
+        b5RekeyDb(oldDb, newDb);
+        abReplaceDbId(oldDb, newDb);
+    });
     setShellServices(&shell);
     for (const int32_t sub : {112, 221}) kv::shell::registerTool(sub, switchTool);
 }

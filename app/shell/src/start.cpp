@@ -440,6 +440,7 @@ void start()
     KV_BIND(text, drawingFileName, drawingName);
     agSetTextServices(&text);
     bindLinked();
+    startWindowEntries();
 }
 
 }  // namespace kv::shell

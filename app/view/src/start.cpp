@@ -554,6 +554,8 @@ void start()
     startMovePanel();
     startSheetWindows();
     startOverlays();
+    startFigureWindows();
+    startMenuItems();
 }
 
 }  // namespace kv::view

@@ -5,7 +5,8 @@
 namespace kv::db {
 
 // Binds the record-tree delete and the copy session's marked owner, which
-// the figure store reaches through its table (tests put doubles there).
+// the figure store reaches through its table (tests put doubles there), and
+// the command language's queue of command text.
 void start();
 
 }  // namespace kv::db

@@ -19,4 +19,10 @@ namespace kv::shell {
 // shell's runTool entry going through that table.
 void start();
 
+// Binds the window layer's drops, help pages, About box and tool bar and the
+// shell's element indexes of the window environment into the shell's table,
+// the drawing slots into the figure store's and the relation table's root
+// list into the menus'; start() calls it.
+void startWindowEntries();
+
 }  // namespace kv::shell

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/delete.h"
+#include "db/relations.h"
 #include "db/figureread.h"
 #include "db/figurewrite.h"
 #include "db/services.h"
@@ -45,6 +46,8 @@ int32_t dibWords(int32_t bitDepth, int32_t width, int32_t height) {
     return words;
 }
 
+void showMessage(int32_t number, const char* routine, int32_t value) { azmShowError(routine, number, value); }
+
 }  // namespace
 
 void start() {
@@ -70,6 +73,9 @@ void start() {
     KV_BIND(forms, checkStream, checkStreamCopy);
     KV_BIND(forms, replaceStream, A7CPU);
     KV_BIND(forms, deleteRecordTree, deleteOneTree);
+    // The message catalogue is a database of its own, set up as every other.
+    KV_BIND(forms, dbInit, [] { b4DbInit(); });
+    KV_BIND(forms, dbTerm, [] { b4DbTerm(); });
     bxSetFormsServices(&forms);
 
     FigureServices figures = kv::db::figureServices();
@@ -86,6 +92,7 @@ void start() {
         int32_t taken = 0;
         return biReadImage(file, element, words, &taken);
     });
+    KV_BIND(figures, showMessage, showMessage);
     kv::db::setFigureServices(&figures);
 }
 

@@ -50,6 +50,8 @@ void start()
     WindowServices window = myWindowServices();
     KV_BIND(window, stripDrag, bnStripDrag);
     mySetWindowServices(&window);
+
+    startFigureItems();
 }
 
 }  // namespace kv::menus

@@ -41,4 +41,25 @@ void startPanels();
 // their compile into the view core's table; start() calls it.
 void startOverlays();
 
+// Binds the view core's windows (walks, kind, dimension, view options, draw
+// mode, redraw, the current and the partner master window) into the figure
+// store's table, and the panels' scroll bars and key-in cells, the figure
+// reads, the work-frame points, the frame arrangement and the waiting wheel
+// turn into the view core's; start() calls it.
+void startFigureWindows();
+
+// Binds the view windows' frames (the toolkit's sub-windows 400 + n), their
+// creation, fitting, zoom, resize and flush, the 表示 menu's window entries,
+// the strip's tool tips and the command language's integer variables into
+// the view core's table, the windows' model points and database scope into
+// the figure store's and their count into the menus'. A start routine of its
+// own, after start(): fixtures that stand for the frames with windows of
+// their own call start() without it.
+void startWindowEntries();
+
+// Binds the popup menus' items by name (add, find, remove, check, relabel,
+// grey), the status bar's fields and the view loaded from a sheet into the
+// view core's table; start() calls it.
+void startMenuItems();
+
 }  // namespace kv::view

@@ -9,4 +9,9 @@ namespace kv::menus {
 // check mark of the guidance item in the screen toolkit's.
 void start();
 
+// Binds the menus' clearing of the items listed under a command and the run
+// of a named item into the figure store's table, and the window layer's
+// frame metrics into the menus' own; start() calls it.
+void startFigureItems();
+
 }  // namespace kv::menus

@@ -1,0 +1,108 @@
+// The popup menus' items by name and the status bar's fields as the view
+// core's sheet entries and read-outs use them, and the view loaded from a
+// sheet, in the view core's table.
+#include <cstdint>
+#include <cstring>
+
+#include "hlwaz/latebound.h"
+#include "menus/menudb.h"
+#include "menus/menuwin.h"
+#include "menus/native.h"
+#include "menus/paint.h"
+#include "menus/scripts.h"
+#include "view/services.h"
+#include "view/sheetmenu.h"
+#include "view/start.h"
+#include "view/winaccess.h"
+#include "window/gditext.h"
+#include "window/winops.h"
+
+namespace kv::view {
+
+namespace {
+
+// ---- popup menus of the menu database by name --------------------------------------------------
+
+int32_t menuNamed(const char* name)
+{
+    int32_t menu = 0;
+    bnFindCommand(name, static_cast<int32_t>(std::strlen(name)), &menu);
+    return menu;
+}
+
+// The first item of menu named name (a sheet entry's key text); 0 none.
+int32_t itemNamed(int32_t menu, const char* name)
+{
+    if (menu == 0) return 0;
+    int32_t item = 0, count = 0, more = 0;
+    bnFindItemsByName(menu, name, static_cast<int32_t>(std::strlen(name)), &item, 1, &count, &more);
+    if (more) {
+        // The search keeps its place for the next call: finish it.
+        int32_t rest = 0;
+        more = 0;
+        bnFindItemsByName(0, "", 0, &rest, 1, &count, &more);
+        count = 1;
+    }
+    return count > 0 ? item : 0;
+}
+
+void linkLabel(int32_t item, const char* label)
+{
+    int32_t face = 0;
+    if (bncdpr(label, static_cast<int32_t>(std::strlen(label)), 1, 0, &face) != 0) return;
+    bnLinkItem(item, 0, face);
+    bnLinkItem(item, 1, face);
+}
+
+int32_t menuItemAdd(const char* name, const char* key, const char* label, const char* command)
+{
+    const int32_t menu = menuNamed(name);
+    if (menu == 0) return 1;
+    int32_t page = 0, item = 0;
+    bnFindPage(menu, 1, &page);
+    if (page == 0 || bnAddNamedItem(page, key, static_cast<int32_t>(std::strlen(key)), &item) != 0 || item == 0)
+        return 1;
+    linkLabel(item, label);
+    bnSetItemData(item, 1, command, static_cast<int32_t>(std::strlen(command)));
+    bnPaintItem(menu, item);
+    return 0;
+}
+
+}  // namespace
+
+void startMenuItems()
+{
+    ViewServices view = awViewServices();
+    KV_BIND(view, statusField, [](int32_t field, const char* text, int32_t length, int32_t lit) {
+        ajwStatusText(field, lit != 0 ? 1 : 0, text, length);
+    });
+    KV_BIND(view, menuItemAdd, menuItemAdd);
+    KV_BIND(view, menuItemFind,
+            [](const char* menu, const char* key) -> int32_t { return itemNamed(menuNamed(menu), key) != 0 ? 1 : 0; });
+    KV_BIND(view, menuItemRemove, [](const char* name, const char* key) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) {
+            bnDeleteMenuItem(menu, item);
+            bnRemoveItem(menu, item);
+        }
+    });
+    KV_BIND(view, menuItemCheck, [](const char* name, const char* key, int32_t state) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) bnCheckItem(menu, item, state);
+    });
+    KV_BIND(view, menuItemRelabel, [](const char* name, const char* key, const char*, int32_t, const char* label) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, key); item != 0) {
+            linkLabel(item, label);
+            bnPaintItem(menu, item);
+        }
+    });
+    KV_BIND(view, menuItemGrey, [](const char* name, const char* itemName, int32_t grey) {
+        const int32_t menu = menuNamed(name);
+        if (const int32_t item = itemNamed(menu, itemName); item != 0) bnSetItemDisabled(menu, item, grey);
+    });
+    KV_BIND(view, loadViewFromSheet, awLoadViewFromSheet);
+    awSetViewServices(&view);
+}
+
+}  // namespace kv::view
