@@ -21,6 +21,7 @@
 #include "hlwaz/libreset.h"
 #include "hlwaz/status.h"
 #include "shell/bgsave.h"
+#include "shell/namedroots.h"
 #include "state.h"
 
 namespace kv::attributes {
@@ -205,6 +206,16 @@ void putVariable(const char* name8, int32_t value)
     int32_t key[2];
     std::memcpy(key, name8, 8);
     m_a4pvlp(1, 0, key, 2, &value, 1);
+}
+
+DateReference dateReference()
+{
+    DateReference r;
+    int32_t words[2] = {};
+    b1ReferenceTime(&r.unit, words);
+    std::memcpy(&r.date, words, sizeof r.date);
+    if (r.date.month < 1 || r.date.month > 12) r.date = AzDateTime{1971, 1, 1, 0};
+    return r;
 }
 
 }  // namespace kv::attributes

@@ -16,7 +16,6 @@
 #include "kvui/controls.h"
 #include "kvui/window.h"
 #include "layers/model.h"
-#include "shell/namedroots.h"
 #include "state.h"
 #include "window/events.h"
 
@@ -25,20 +24,7 @@ namespace {
 constexpr int32_t kEventEnd = 999;
 constexpr int32_t kDateBytes = 8;
 
-struct Reference {
-    int32_t unit = 0;
-    AzDateTime date{};
-};
-
-Reference reference()
-{
-    Reference r;
-    int32_t words[2] = {};
-    b1ReferenceTime(&r.unit, words);
-    std::memcpy(&r.date, words, sizeof r.date);
-    if (r.date.month < 1 || r.date.month > 12) r.date = AzDateTime{1971, 1, 1, 0};
-    return r;
-}
+using Reference = kv::attributes::DateReference;
 
 // Minutes (or seconds) from the reference to the day's midnight.
 int32_t offsetOf(const Reference& r, int y, int m, int d)
@@ -80,7 +66,7 @@ int32_t ARMDATE(int32_t* window, int32_t* event, double* point, int32_t* keys, i
         if (length > kDateBytes) return kv::fail(-4);
     }
     if (kv::attributes::itemType(id) != 16) return kv::fail(-3);
-    const Reference ref = reference();
+    const Reference ref = kv::attributes::dateReference();
     int32_t offset = value[0];
     if (fresh || length <= 0) {
         const kvui::SYSTEMTIME today = kvui::localTimeNow();

@@ -26,7 +26,6 @@
 #include "hlwaz/date.h"
 #include "hlwaz/status.h"
 #include "kvsys/path.h"
-#include "shell/namedroots.h"
 #include "state.h"
 
 namespace {
@@ -54,13 +53,9 @@ int32_t dateText(int32_t offset, void* buffer, int32_t bytes, int32_t* length)
         *length = kDateBytes;
         return kv::fail(1);
     }
-    int32_t unit = 0, words[2] = {};
-    b1ReferenceTime(&unit, words);
-    AzDateTime reference{};
-    std::memcpy(&reference, words, sizeof reference);
-    if (reference.month < 1 || reference.month > 12) reference = AzDateTime{1971, 1, 1, 0};
-    AzDateTime d = reference;
-    if (m_aagday(unit, &reference, offset, &d) != 0) return kv::fail(2);
+    const kv::attributes::DateReference r = kv::attributes::dateReference();
+    AzDateTime d = r.date;
+    if (m_aagday(r.unit, &r.date, offset, &d) != 0) return kv::fail(2);
     char text[64];
     const int n = std::snprintf(text, sizeof text, "%04d年%02d月%02d日", d.year, d.month, d.day);
     return give(text, n, buffer, bytes, length);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "hlwaz/date.h"
+
 namespace kv::attributes {
 
 inline constexpr int32_t kFirstUserItem = 40001;
@@ -66,4 +68,14 @@ namespace kv::attributes {
 int32_t textEditWindow(const char* title, int32_t* window, int32_t* event, double* point, int32_t* keys,
                        int32_t capacity, int32_t* count, char* text, int32_t textCapacity, int32_t* length,
                        bool readOnly);
+}  // namespace kv::attributes
+
+namespace kv::attributes {
+// The origin of stored dates: the drawing's reference date and its unit
+// (1971-01-01 when the drawing holds no valid one).
+struct DateReference {
+    int32_t unit = 0;
+    AzDateTime date{};
+};
+DateReference dateReference();
 }  // namespace kv::attributes

@@ -3,11 +3,12 @@
 // row counts that do not add up.
 #include <gtest/gtest.h>
 
+#include "casesfile.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,24 +28,9 @@
 
 namespace grouping_test {
 
-struct Case {
-    std::string name;
-    std::vector<std::string> lines;
-};
+using attrtest::Case;
 
-std::vector<Case> readCases()
-{
-    std::ifstream in(KV_ATTRIBUTES_TEST_DATA "/grouping.cases");
-    std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        line.erase(0, line.find_first_not_of(' '));
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("case ", 0) == 0) cases.push_back({line.substr(5), {}});
-        else if (line != "end" && !cases.empty()) cases.back().lines.push_back(line);
-    }
-    return cases;
-}
+std::vector<Case> readCases() { return attrtest::readCases(KV_ATTRIBUTES_TEST_DATA "/grouping.cases"); }
 
 // Words of a line, a quoted text kept whole with its quotes.
 std::vector<std::string> split(const std::string& line)

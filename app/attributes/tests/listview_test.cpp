@@ -4,6 +4,8 @@
 // model's drawing.
 #include <gtest/gtest.h>
 
+#include "casesfile.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -255,24 +257,9 @@ TEST_F(ListView, TheGroupingReadsThroughTheViewsReader)
 
 // ---- CSV --------------------------------------------------------------------------------------
 
-struct Case {
-    std::string name;
-    std::vector<std::string> lines;
-};
+using attrtest::Case;
 
-std::vector<Case> readCases()
-{
-    std::ifstream in(KV_ATTRIBUTES_TEST_DATA "/listview.cases");
-    std::vector<Case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        line.erase(0, line.find_first_not_of(' '));
-        if (line.empty() || line[0] == '#') continue;
-        if (line.rfind("case ", 0) == 0) cases.push_back({line.substr(5), {}});
-        else if (line != "end" && !cases.empty()) cases.back().lines.push_back(line);
-    }
-    return cases;
-}
+std::vector<Case> readCases() { return attrtest::readCases(KV_ATTRIBUTES_TEST_DATA "/listview.cases"); }
 
 // Words of a line; a word in double quotes keeps its blanks and knows \"
 // and \xHH, and comes back with its opening quote only.
