@@ -40,8 +40,10 @@
 #include "kvui/winconst.h"
 #include "kvui/window.h"
 #include "materials/api.h"
+#include "output/offscreen.h"
 #include "state.h"
 #include "window/events.h"
+#include "window/gditext.h"
 #include "window/modal.h"
 
 int32_t arLegendDirty = 0;
@@ -57,12 +59,15 @@ constexpr int32_t kLabelBytes = 16;
 constexpr int32_t kRecords = 10000;
 constexpr int32_t kCharWidth = 6;  // half the height of the fields' 12-pixel font
 constexpr int32_t kMessageDropped = 3714;
+constexpr int32_t kSwatchSize = 20;
+constexpr int32_t kSwatchWords = 1000;
 
 constexpr int32_t kCycle[arLegendColours][3] = {{255, 255, 0}, {255, 255, 255}, {255, 0, 0},    {0, 255, 0},
                                                 {180, 0, 180}, {0, 255, 255},   {0, 128, 0},    {0, 0, 255},
                                                 {127, 0, 255}, {255, 127, 0},   {150, 100, 100}};
 
 ValueLegend gLegend;
+SwatchMaker gSwatchMaker = nullptr;
 // The held values whole, for telling a value apart from one cut at 80.
 std::vector<std::string> gWhole;
 
@@ -177,13 +182,28 @@ struct Rows {
     int32_t count;
     int32_t top = 0, selected = -1, visible = 0;
 
-    void swatch(int32_t k) const
+    // The row's colour and texture as a drawn picture; false when it cannot
+    // be made.
+    bool swatch(int32_t k) const
     {
         const int32_t row = k - top + 1;
-        if (row < 1 || row > kRows) return;
-        bxFillCellRgb(kWindow, 1, 1, row, 1, colours + size_t(k) * 3);
+        if (row < 1 || row > kRows) return true;
+        Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        kvui::HFONT font{};
+        if (bxCellRectChecked(kWindow, 1, 1, row, 1, &canvas, &l, &t, &r, &b, &font) != 0) return false;
+        double picture[kSwatchWords] = {};
+        int32_t words = 0;
+        const int32_t saved = azerr;
+        const int32_t st = (gSwatchMaker ? gSwatchMaker : bigimg)(
+            colours + size_t(k) * 3, std::max(textures[k], 0), kSwatchSize, kSwatchSize, picture, kSwatchWords, &words);
+        azerr = saved;
+        if (st != 0 || words < 2 || words > kSwatchWords) return false;
+        // A 20-pixel picture in a 22-pixel row: the odd pixels go below.
+        ajwDrawDib(canvas, l, t + std::max((b - t - kSwatchSize) / 2, 0), 0, 0, picture + 1, 0);
+        return true;
     }
-    void draw() const
+    bool draw() const
     {
         for (int32_t row = 1; row <= kRows; ++row) {
             const int32_t k = top + row - 1;
@@ -192,7 +212,7 @@ struct Rows {
                 bxCellText(kWindow, 1, 2, row, 1, 0, " ", 1, 1);
                 continue;
             }
-            swatch(k);
+            if (!swatch(k)) return false;
             const char* text = texts + size_t(k) * size_t(stride);
             int32_t n = std::clamp(lengths[k], 0, stride);
             int32_t cut = n;
@@ -202,12 +222,15 @@ struct Rows {
         }
         const int32_t bar[3] = {count, kRows, top};
         bxSetScrollBar(kWindow, 2, 1, bar);
+        return true;
     }
 };
 
 }  // namespace
 
 ValueLegend& valueLegend() { return gLegend; }
+
+void setSwatchMaker(SwatchMaker maker) { gSwatchMaker = maker; }
 
 void legendReset()
 {
@@ -375,10 +398,10 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
         // The button is 36 pixels wide: the padded label of the wider buttons
         // would show as "O".
         bxDrawButtonCell(kWindow, 1, 3, 1, 1, 0, "O K", 3, 0, 0, 1);
-        rows.draw();
+        bool made = rows.draw();
         bxhdsp(kWindow);
         std::vector<int32_t> picked(400);
-        for (;;) {
+        while (made) {
             double point[3] = {};
             if (listTableWait(window, event, point) != 0 || *event == 999 || *event == kEvRightDown ||
                 (*window == kWindow && *event == kEvClose))
@@ -394,7 +417,7 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
                         std::copy(rgb, rgb + 3, colours + size_t(rows.selected) * 3);
                     else textures[rows.selected] = texture;
                     *changed = 1;
-                    rows.swatch(rows.selected);
+                    made = rows.swatch(rows.selected);
                 }
                 continue;
             }
@@ -404,7 +427,7 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
                 int32_t bar[3] = {rows.count, kRows, rows.top};
                 bxApplyScroll(kWindow, 2, 1, code, bar);
                 rows.top = std::clamp(bar[2], 0, std::max(rows.count - 1, 0));
-                rows.draw();
+                made = rows.draw();
                 continue;
             }
             if (*event != kEvLeftDown) continue;
@@ -417,7 +440,8 @@ int32_t arValueLegendWindow(int32_t* window, int32_t* event, const char* title, 
             const int32_t k = rows.top + row - 1;
             if (p != 1 || (f != 1 && f != 2) || row < 1 || k >= rows.count) continue;
             rows.selected = k;
-            rows.draw();
+            made = rows.draw();
+            if (!made) break;
             lendRow(m, colours + size_t(k) * 3, textures[k]);
             if (!panels) panels = m.bcOpenMaterialPanel() == 0;
         }

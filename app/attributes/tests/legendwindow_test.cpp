@@ -28,6 +28,8 @@
 #include "input/driver.h"
 #include "kvtest/layerfixture.h"
 #include "kvtest/shippedwindows.h"
+#include "kvui/gdi.h"
+#include "kvui/gdi_window.h"
 #include "kvui/headless.h"
 #include "mainframe.h"
 #include "materials/api.h"
@@ -90,6 +92,53 @@ int32_t bitsOf(float f)
     return w;
 }
 
+// The stand-in swatch maker: the colour, a black diagonal when a texture is
+// given; each call's colour, texture and size are kept.
+struct SwatchCall {
+    int32_t r, g, b, texture, width, height;
+    bool operator==(const SwatchCall&) const = default;
+};
+std::vector<SwatchCall> gSwatches;
+bool gSwatchFails = false;
+
+int32_t makeSwatch(const int32_t* rgb, int32_t texture, int32_t width, int32_t height, double* picture,
+                   int32_t capacity, int32_t* words)
+{
+    gSwatches.push_back({rgb[0], rgb[1], rgb[2], texture, width, height});
+    if (gSwatchFails) return 4002;
+    const int32_t row = (width * 3 + 3) / 4 * 4, bytes = 40 + row * height;
+    const int32_t need = 1 + (bytes + 7) / 8;
+    *words = need;
+    if (need > capacity) return 5001;
+    std::memset(picture, 0, size_t(need) * 8);
+    const int32_t header[2] = {110, need - 1};
+    std::memcpy(picture, header, sizeof header);
+    auto* dib = reinterpret_cast<uint8_t*>(picture + 1);
+    const int32_t info[10] = {40, width, height, 1 | (24 << 16), 0, row * height, 0, 0, 0, 0};
+    std::memcpy(dib, info, sizeof info);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint8_t* px = dib + 40 + y * row + x * 3;
+            const bool stripe = texture != 0 && x == height - 1 - y;
+            px[0] = stripe ? 0 : uint8_t(rgb[2]), px[1] = stripe ? 0 : uint8_t(rgb[1]);
+            px[2] = stripe ? 0 : uint8_t(rgb[0]);
+        }
+    return 0;
+}
+
+// The colour shown at (dx, dy) of the swatch cell of row (from its top left).
+kvui::COLORREF swatchPixel(int32_t row, int32_t dx, int32_t dy)
+{
+    kvui::Hwnd canvas = nullptr;
+    int32_t l = 0, t = 0, r = 0, b = 0;
+    kvui::HFONT font = nullptr;
+    if (bxCellRectChecked(310, 1, 1, row, 1, &canvas, &l, &t, &r, &b, &font) != 0) return kvui::CLR_INVALID;
+    kvui::HDC dc = kvui::GetDC(canvas);
+    const kvui::COLORREF c = kvui::GetPixel(dc, l + dx, t + (b - t - 20) / 2 + dy);
+    kvui::ReleaseDC(canvas, dc);
+    return c;
+}
+
 bool shown(int32_t n)
 {
     int32_t state = 0;
@@ -144,9 +193,13 @@ public:
             return int32_t{0};
         };
         kv::lateTable<MaterialsApi>().install(&materials_);
+        gSwatches.clear();
+        gSwatchFails = false;
+        kv::attributes::setSwatchMaker(makeSwatch);
     }
     void TearDown() override
     {
+        kv::attributes::setSwatchMaker(nullptr);
         kv::lateTable<MaterialsApi>().install(nullptr);
         kvui::headless::setIdleHandler({});
         kv::attributes::setListTableWait(nullptr);
@@ -211,6 +264,13 @@ TEST_F(LegendWindow, ARowLendsItsColourAndTextureAPanelPickRecoloursItAndOkEnds)
         for (const auto& w : kvui::headless::listWindows())
             if (w.hwnd == h) caption = w.text;
         EXPECT_EQ(caption, "部屋色");
+        // Each row's swatch is a 20-pixel picture of its colour and texture.
+        EXPECT_EQ(gSwatches, (std::vector<SwatchCall>{
+                                 {255, 255, 0, 0, 20, 20}, {255, 255, 255, 12, 20, 20}, {255, 0, 0, 0, 20, 20}}));
+        EXPECT_EQ(swatchPixel(1, 10, 10), kvui::RGB(255, 255, 0));
+        EXPECT_EQ(swatchPixel(2, 5, 5), kvui::RGB(0, 0, 0)) << "the texture shows";
+        EXPECT_EQ(swatchPixel(2, 5, 12), kvui::RGB(255, 255, 255));
+        EXPECT_EQ(swatchPixel(3, 10, 10), kvui::RGB(255, 0, 0));
     });
     panelEvent();         // an event of the panels without a pick
     click(310, 1, 2, 2);  // 倉庫: white, texture 12
@@ -236,6 +296,12 @@ TEST_F(LegendWindow, ARowLendsItsColourAndTextureAPanelPickRecoloursItAndOkEnds)
     });
     panelEvent();         // the colour panel picks for 廊下
     panelEvent();         // the texture panel picks too
+    click(310, 1, 2, 5);  // beyond the values: nothing, but the picks are in by then
+    then([] {
+        EXPECT_EQ(gSwatches.back(), (SwatchCall{0, 127, 255, 44, 20, 20}));
+        EXPECT_EQ(swatchPixel(3, 10, 14), kvui::RGB(0, 127, 255)) << "the row's swatch redrawn";
+        EXPECT_EQ(swatchPixel(3, 5, 5), kvui::RGB(0, 0, 0));
+    });
     click(310, 1, 3, 1);  // O K
     EXPECT_EQ(run(&window, &event), 0);
     EXPECT_EQ(changed_, 1);
@@ -288,6 +354,21 @@ TEST_F(LegendWindow, EveryOtherWayOutEndsWithOneAndThePanelsAsTheyWere)
         EXPECT_EQ(gPanels.set.size(), way.selected ? 2u : 1u);
         EXPECT_FALSE(shown(310));
     }
+}
+
+TEST_F(LegendWindow, ASwatchThatCannotBeMadeEndsWithOneAndThePanelsAsTheyWere)
+{
+    const int32_t option = aqGetInputOption(2);
+    gSwatchFails = true;
+    int32_t window = 0, event = kEvNone;
+    EXPECT_EQ(run(&window, &event), 1);
+    EXPECT_EQ(gSwatches.size(), 1u) << "the first failure ends it";
+    EXPECT_EQ(changed_, 0);
+    ASSERT_FALSE(gPanels.set.empty());
+    EXPECT_EQ(gPanels.set.back(), kSaved);
+    EXPECT_EQ(gPanels.opened, 0);
+    EXPECT_FALSE(shown(310));
+    EXPECT_EQ(aqGetInputOption(2), option);
 }
 
 }  // namespace legendwindow_test

@@ -56,5 +56,11 @@ int32_t legendCollect(int32_t item);
 int32_t legendLabel(int32_t k, char* out, int32_t capacity);
 // The forgotten legend and date (tests, a new session).
 void legendReset();
+// What makes a row's swatch picture (as bigimg: colour, texture, size, out
+// bitmap element of capacity words, out words; 0 or a failure); null puts
+// the offscreen swatch back (tests stand in without views).
+using SwatchMaker = int32_t (*)(const int32_t* rgb, int32_t texture, int32_t width, int32_t height, double* picture,
+                                int32_t capacity, int32_t* words);
+void setSwatchMaker(SwatchMaker maker);
 
 }  // namespace kv::attributes
