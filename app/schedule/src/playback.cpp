@@ -42,6 +42,7 @@
 #include "window/backbuffer.h"
 #include "window/events.h"
 #include "window/gditext.h"
+#include "window/winops.h"
 
 namespace kv::schedule {
 
@@ -396,6 +397,38 @@ void ckravi(int32_t direction)
     out.b1VideoClose();
 }
 
+namespace {
+
+// The play bar's button held inverted while its loop runs.
+class PressedButton {
+public:
+    explicit PressedButton(int32_t column) : column_(column) { invert(); }
+    ~PressedButton() { invert(); }
+    PressedButton(const PressedButton&) = delete;
+    PressedButton& operator=(const PressedButton&) = delete;
+
+private:
+    void invert() const
+    {
+        int32_t open = 0;
+        bxWindowOpenState(kCkWindow, &open);
+        if (open > 0) bxInvertCell(kCkWindow, 4, 4, 1, column_);
+    }
+    int32_t column_;
+};
+
+// The frames without sizing borders and boxes while the forward loop hands
+// messages on: a frame resized under it would be drawn mid-step.
+class FramesFixed {
+public:
+    FramesFixed() { ajwSetFrameBoxes(0); }
+    ~FramesFixed() { ajwSetFrameBoxes(1); }
+    FramesFixed(const FramesFixed&) = delete;
+    FramesFixed& operator=(const FramesFixed&) = delete;
+};
+
+}  // namespace
+
 void ckPlay(int32_t direction)
 {
     ModuleState& st = state();
@@ -405,6 +438,7 @@ void ckPlay(int32_t direction)
     PlaybackServices& s = services();
     if (direction == 2) {
         if (st.recordMode != 0) return;
+        const PressedButton pressed(1);
         int64_t p = rec.timeSet != 0 ? rec.currentTime : r.a;
         ckSetPlaying(1);
         for (;;) {
@@ -423,6 +457,7 @@ void ckPlay(int32_t direction)
         ckShowTaskLabels(0, 0);
         return;
     }
+    const PressedButton pressed(direction == 1 ? 3 : 5);
     ckSetPlaying(1);
     if (st.recordMode != 0) {
         ckravi(direction);
@@ -435,6 +470,7 @@ void ckPlay(int32_t direction)
             p -= r.step;
         }
     } else {
+        const FramesFixed fixed;
         int64_t p = rec.timeSet != 0 ? rec.currentTime : r.a;
         while (p < r.z + r.step) {
             if (p > r.z) p = r.z;

@@ -15,17 +15,22 @@
 #include "cmdlang/levels.h"
 #include "cmdlang/programs.h"
 #include "cmdlang/programstack.h"
+#include "forms/cells.h"
 #include "forms/lists.h"
 #include "input/driver.h"
 #include "input_fixture.h"
 #include "kvtest/reference.h"
+#include "kvui/gdi.h"
 #include "kvui/scrollbar.h"
 #include "menus/menudb.h"
 #include "menus/menuwin.h"
 #include "menus/services.h"
 #include "schedule/paint.h"
+#include "schedule/playback.h"
 #include "schedule/pending.h"
+#include "schedule/recording.h"
 #include "view/table.h"
+#include "window/tables.h"
 
 namespace {
 
@@ -357,6 +362,53 @@ TEST_F(Input, TheCornerCellFloatsADockedWindow)
     send(1, 20, 10, kvui::MK_LBUTTON);
     bxWindowStyle(202, &kind, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(kind, 6);
+}
+
+// While a loop plays, its button shows pressed; while the forward loop hands
+// messages on, no frame can be resized or minimised. Both as before after.
+TEST_F(Input, APlayLoopHoldsItsButtonInvertedAndTheForwardLoopTheFramesFixed)
+{
+    ckView().playUnit = 1;
+    ckView().playCount = 10;
+    const auto pixel = [](int32_t column) {
+        kvui::Hwnd canvas = nullptr;
+        int32_t l = 0, t = 0, r = 0, b = 0;
+        kvui::HFONT font = nullptr;
+        if (bxCellRectChecked(202, 4, 4, 1, column, &canvas, &l, &t, &r, &b, &font) != 0) return kvui::CLR_INVALID;
+        // The canvas the cells are drawn on; the window shows it at its next paint.
+        return kvui::GetPixel(myCanvasDC(canvas), l + 2, t + 2);
+    };
+    kvui::Hwnd frame = nullptr;
+    bxWindowHandle(202, &frame);
+    ASSERT_NE(frame, nullptr);
+    const auto sizable = [](kvui::Hwnd h) {
+        return (uint32_t(kvui::getWindowLong(h, kvui::GWL_STYLE)) & kvui::WS_THICKFRAME) != 0;
+    };
+    ASSERT_TRUE(sizable(frame));
+    struct Case {
+        int32_t direction, column;
+        bool fixed;
+    };
+    for (const Case c : {Case{0, 5, true}, Case{1, 3, false}, Case{2, 1, false}}) {
+        SCOPED_TRACE(c.column);
+        ckRecording().timeSet = 0;
+        const kvui::COLORREF before = pixel(c.column);
+        ASSERT_NE(before, kvui::CLR_INVALID);
+        std::vector<kvui::COLORREF> during;
+        std::vector<bool> frames;
+        kv::schedule::playbackServices().leftPressWaiting = [&](bool) {
+            during.push_back(pixel(c.column));
+            frames.push_back(sizable(frame));
+            return true;
+        };
+        ckPlay(c.direction);
+        kv::schedule::resetPlaybackServices();
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(during[0], before ^ 0xFFFFFFu) << "inverted while it plays";
+        EXPECT_EQ(frames[0], !c.fixed);
+        EXPECT_EQ(pixel(c.column), before);
+        EXPECT_TRUE(sizable(frame));
+    }
 }
 
 }  // namespace
