@@ -18,8 +18,11 @@
 #include "materials/attrsets.h"
 #include "materials/colourlists.h"
 #include "materials/colours.h"
+#include "materials/lightwin.h"
+#include "materials/panelsvc.h"
 #include "materials/tablesets.h"
 #include "output/api.h"
+#include "parts/api.h"
 #include "view/repaint.h"
 
 namespace kv::materials {
@@ -30,6 +33,17 @@ bool anyViewWindow()
     for (int32_t n = 1; n <= 100; ++n)
         if (viewWindowExists(n)) return true;
     return false;
+}
+
+// A colour the views draw through its own list: the list compiled again
+// in every view, then the views shown again.
+void recompileEntry(int32_t e)
+{
+    markEntryPending(e);
+    rebuildInAllViews();
+    clearEntryPending(e);
+    for (int32_t w = 1; w <= 100; ++w)
+        if (viewWindowExists(w)) aoRepaint(w);
 }
 
 bool changed(const int32_t* before, int32_t e)
@@ -110,7 +124,20 @@ void bcSysColorRefresh(int32_t n)
         for (int32_t w = 1; w <= 100; ++w)
             if (viewWindowExists(w)) aoRepaint(w);
         break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        // The window and door parts take these colours when their shapes
+        // are made: the placements are drawn again.
+        kv::parts::api().abRedrawOpenings(n == 13 ? 1 : 0);
+        break;
     case 14: b0RedrawDeferred(); break;
+    case 15:
+        bcApplyLightFigureColor();
+        recompileEntry(bcSysColorEntry(n));
+        break;
+    case 16: bcApplyRoomTextColor(); break;
     default: break;
     }
 }

@@ -14,6 +14,7 @@
 #include "materials/colourlists.h"
 #include "materials/colours.h"
 #include "output/api.h"
+#include "parts/api.h"
 #include "view/table.h"
 
 namespace {
@@ -244,6 +245,27 @@ TEST(SystemColours, TheGridsColourBuildsEveryWindowsGridsAgain)
     EXPECT_EQ(bcSetSysColor(9, red), 0);  // the edges: no grid built
     EXPECT_TRUE(gGridRedraws.empty());
     kv::lateTable<OutputApi>().install(nullptr);
+    kv::resetLibraries();
+}
+
+std::vector<int32_t> gOpeningRedraws;
+
+TEST(SystemColours, TheWindowAndDoorPartsColoursDrawTheirPlacementsAgain)
+{
+    kv::resetLibraries();
+    PartsApi parts = kv::parts::api();
+    parts.abRedrawOpenings = [](int32_t mode) { gOpeningRedraws.push_back(mode); };
+    kv::lateTable<PartsApi>().install(&parts);
+    const float red[3] = {1, 0, 0};
+    // Frames, sashes and sills of window parts; the frames of door parts.
+    for (const int32_t n : {10, 11, 12, 13}) EXPECT_EQ(bcSetSysColor(n, red), 0) << n;
+    EXPECT_EQ(gOpeningRedraws, (std::vector<int32_t>{0, 0, 0, 1}));
+    gOpeningRedraws.clear();
+    // The others leave the placements alone; 16 is set in the panel only.
+    for (const int32_t n : {1, 5, 9, 14, 15}) EXPECT_EQ(bcSetSysColor(n, red), 0) << n;
+    bcSysColorRefresh(16);
+    EXPECT_TRUE(gOpeningRedraws.empty());
+    kv::lateTable<PartsApi>().install(nullptr);
     kv::resetLibraries();
 }
 
