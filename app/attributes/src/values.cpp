@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "attributes/cache.h"
+#include "attributes/display.h"
 #include "db/altsets.h"
 #include "db/recordcopy.h"
 #include "hlwa4/database.h"
@@ -240,9 +241,21 @@ int32_t arNextValue(int32_t record, int32_t* item, void* buffer, int32_t capacit
     *length = k;
     if (next + 1 < w.size()) *cursor = static_cast<int32_t>(next) + 1;
     const int32_t type = itemType(*item);
-    // Computed values wait for the display text of the values; the stored
-    // bytes stand in for them.
-    if (k < bytes || (type >= 18 && type <= 20)) return kv::fail(1);
+    if (type >= 18 && type <= 20) {
+        // Measured from the element's figure; the stored bytes stand in when
+        // it cannot be measured.
+        int32_t got = 0;
+        const int32_t saved = azerr;
+        const bool measured = arComputedValue(record, *item, buffer, capacity, &got) == 0 && got == 8;
+        azerr = saved;
+        if (measured) {
+            *length = 8;
+            return 0;
+        }
+        if (k > 0) std::memcpy(buffer, &w[at + 2], static_cast<size_t>(k));
+        return kv::fail(1);
+    }
+    if (k < bytes) return kv::fail(1);
     return 0;
 }
 
@@ -432,7 +445,11 @@ int32_t arvqid(int32_t mode, int32_t needValue, const int32_t* items, int32_t it
             bool present = e != found.end();
             if (present && needValue == 1 && e->length == 0) {
                 const int32_t type = itemType(items[i]);
-                present = type >= 18 && type <= 20;
+                double value = 0;
+                int32_t got = 0;
+                const int32_t saved = azerr;
+                present = type >= 18 && type <= 20 && arComputedValue(r, items[i], &value, 8, &got) == 0 && got == 8;
+                azerr = saved;
             }
             if (present) ++hits;
             if (present && mode == 0) break;

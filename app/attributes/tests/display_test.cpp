@@ -410,6 +410,44 @@ TEST_F(Shown, AnElementWithoutAKeyRecordIsRefused)
     EXPECT_EQ(arComputedValue(orphan, item, &value, 8, &length), 1);
 }
 
+// A measured item read entry by entry gives its measure; searched for with
+// a value wanted, an empty entry counts only where it can be measured.
+TEST_F(Shown, AMeasuredItemIsReadAndFoundByItsMeasure)
+{
+    const int32_t item = define("長さ", 18);
+    int32_t measured = 0, loose = 0, key = 0;
+    ASSERT_EQ(arGetOrMakeAttrRecord(draw(segmentFigure()), &measured), 0);
+    ASSERT_EQ(arpvlp(measured, 1, item, 0, "", 0), 0);
+    // A record whose element has no figure: nothing to measure.
+    ASSERT_EQ(m_a4cd(&key), 0);
+    ASSERT_EQ(arGetOrMakeAttrRecord(key, &loose), 0);
+    ASSERT_EQ(arpvlp(loose, 1, item, 0, "", 0), 0);
+    struct Case {
+        int32_t record, status, length;
+        double value;
+    };
+    for (const Case c : {Case{measured, 0, 8, 5000}, Case{loose, 1, 0, 0}}) {
+        SCOPED_TRACE(c.record == measured ? "measured" : "loose");
+        double value = 0;
+        int32_t got = 0, length = -1, cursor = 0;
+        EXPECT_EQ(arNextValue(c.record, &got, &value, 8, &length, &cursor), c.status);
+        EXPECT_EQ(got, item);
+        EXPECT_EQ(length, c.length);
+        EXPECT_NEAR(value, c.value, 1e-9);
+    }
+    // Searched among the two records given.
+    for (const int32_t needValue : {1, 0}) {
+        SCOPED_TRACE(needValue);
+        std::vector<int32_t> records = {measured, loose};
+        int32_t count = 2;
+        ASSERT_EQ(arvqid(0, needValue, &item, 1, records.data(), 2, &count), 0);
+        records.resize(size_t(count));
+        const std::vector<int32_t> want =
+            needValue == 1 ? std::vector<int32_t>{measured} : std::vector<int32_t>{measured, loose};
+        EXPECT_EQ(records, want);
+    }
+}
+
 TEST_F(Shown, TheLinkPicturesAreOneBitAPixelAsTheMemoBoxesDrawThem)
 {
     // The view draws a memo's picture as a bitmap of one bit a pixel; a
