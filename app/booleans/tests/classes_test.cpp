@@ -63,6 +63,18 @@ TEST_F(Classes, PiecesAgainstASolid)
          face25({{5, 3, 10.0006}, {5.0008, 3, 9.9998}, {5.0008, 7, 9.9998}, {5, 7, 10.0006}},
                 {0.7071068, 0, 0.7071068}),
          0},
+        // Strips 0.01 wide from the line x = 5 on the top face, their planes
+        // crossing it at a sine of 0.09 and leaving its band past that line:
+        // every point in the band, but on the side they lean to, as the top
+        // face's pieces past the band are.
+        {"a shallow strip in the band from the crossing line, below",
+         face25({{5, 3, 10}, {5.01, 3, 9.9991}, {5.01, 7, 9.9991}, {5, 7, 10}}, {0.0896393, 0, 0.9959744}), 1},
+        {"a shallow strip in the band from the crossing line, above",
+         face25({{5, 3, 10}, {5.01, 3, 10.0009}, {5.01, 7, 10.0009}, {5, 7, 10}}, {-0.0896393, 0, 0.9959744}), 0},
+        // Tilted by 1e-4 about the same line, the plane stays in the band
+        // over the whole top face: one surface with it.
+        {"a piece tilted within the band over the whole face",
+         face25({{5, 3, 10}, {9, 3, 9.9996}, {9, 7, 9.9996}, {5, 7, 10}}, {1e-4, 0, 1}), 2},
     };
     for (const Case& c : kCases) EXPECT_EQ(againstBox(c.piece), c.cls) << c.what;
 }

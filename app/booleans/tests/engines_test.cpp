@@ -309,6 +309,34 @@ TEST_F(Engines, AnEdgeAFractionOfEpsOffAFaceItEndsOnIsPutOnIt)
     }
 }
 
+// A strip of one face within eps of the other's plane beside the line where
+// the two planes cross at a shallow angle (a sine of 0.06 to 0.09): B's
+// side narrows to a strip under A's top face (18/35) or A's bottom runs a
+// strip past B's axis a fraction of eps over B's bottom ridge (62/48, B
+// moved up by eps). The strip goes with the side of the crossing it lies
+// on, as the faces beside it do, not with the face whose band holds it.
+// Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, AStripInTheBandOfAShallowCrossingTakesItsSide)
+{
+    const struct {
+        Words a, b;
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {
+        {PRISM(18, 1, 0, {10, 8, 4}, 0, 10), PRISM(35, 1, 1, {10, 1, 4}, 4, 10), 3, false, 2.615236832},
+        {PRISM(18, 1, 0, {10, 8, 4}, 0, 10), PRISM(35, 1, 1, {10, 1, 4}, 4, 10), 2, false, 28.166576067},
+        {PRISM(62, 1, 0, {10, 8, 4}, 0, 10), PRISM(48, 1, 1, {10, 1, 4.001}, 4, 10), 1, false, 47.500423391},
+        {PRISM(62, 1, 0, {10, 8, 4}, 0, 10), PRISM(48, 1, 1, {10, 1, 4.001}, 4, 10), 2, true, 16.138243575},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : "") << " " << c.volume);
+        ASSERT_EQ(c.swap ? run(c.op, c.b, c.a) : run(c.op, c.a, c.b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-4);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

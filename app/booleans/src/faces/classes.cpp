@@ -25,6 +25,9 @@ namespace kv::booleans::faces {
 namespace {
 
 constexpr double kFractions[5] = {0.5, 0.6, 0.4, 0.7, 0.3};
+// The share of a piece's farthest distance from a face's plane within
+// which its points count as on the plane.
+constexpr double kCrossingSlack = 0.01;
 // The piece's points, less a closing copy of the first.
 int32_t pointCount(const Face& f)
 {
@@ -35,8 +38,38 @@ int32_t pointCount(const Face& f)
     return n;
 }
 
+// Where a piece in the band of a face reaches the line where their planes
+// cross and leans to one side of that face, while the face parts from the
+// piece's plane beyond the band on the line's other side, the two cross
+// there rather than run as one surface a few eps apart: both were cut
+// along that line, and the face's pieces past the band are classed by
+// their far points. The piece takes its side (1 behind, 0 in front) so
+// that the strip beside the line goes with them; -1 where it does not so
+// lie. lo and hi bound the piece's signed distances to the face's plane,
+// nearest is the least of them in size.
+int32_t sideAtCrossing(const Face& piece, const Face& f, double lo, double hi, double nearest, double e)
+{
+    // Points cut on the line carry the rounding of the cut.
+    const double farthest = std::max(hi, -lo), slack = kCrossingSlack * farthest;
+    if (farthest <= kCrossingSlack * e || nearest > slack) return -1;
+    const double lean = hi <= slack ? -1 : lo >= -slack ? 1 : 0;
+    if (lean == 0) return -1;
+    // The face's points beyond the line lie on the other side of the
+    // piece's plane from its points on the piece's side.
+    const double turn = dot3(piece.normal, f.normal) > 0 ? 1 : -1;
+    double beyond = 0;
+    for (int32_t i = 0; i < f.n; ++i) {
+        const double* w = f.points + 3 * i;
+        const double v[3] = {w[0] - piece.points[0], w[1] - piece.points[1], w[2] - piece.points[2]};
+        beyond = std::max(beyond, turn * lean * dot3(v, piece.normal));
+    }
+    if (beyond <= e) return -1;
+    return lean < 0 ? 1 : 0;
+}
+
 // 2 when the piece lies in the plane of the face it is on with the same
-// normal, 3 opposite, -1 when its points leave that plane.
+// normal, 3 opposite, -1 when its points leave that plane; 1 or 0 for a
+// piece that keeps a side where the planes cross (sideAtCrossing).
 int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e)
 {
     const Face f = readFace(onFace);
@@ -51,12 +84,15 @@ int32_t onFaceClass(const Face& piece, int32_t n, const double* onFace, double e
     const double c[3] = {np[1] * nf[2] - np[2] * nf[1], np[2] * nf[0] - np[0] * nf[2], np[0] * nf[1] - np[1] * nf[0]};
     if (dot3(c, c) > kSteep * kSteep) return -1;
     const double* last = f.points + 3 * (f.n - 1);
+    double lo = 0, hi = 0, nearest = e;
     for (int32_t i = 0; i < n; ++i) {
         const double* p = piece.points + 3 * i;
         const double v[3] = {p[0] - last[0], p[1] - last[1], p[2] - last[2]};
         const double s = dot3(v, nf);
         if (s * s > e * e) return -1;
+        lo = std::min(lo, s), hi = std::max(hi, s), nearest = std::min(nearest, std::fabs(s));
     }
+    if (const int32_t side = sideAtCrossing(piece, f, lo, hi, nearest, e); side != -1) return side;
     return h > 0 ? 2 : 3;
 }
 
