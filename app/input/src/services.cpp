@@ -21,7 +21,6 @@ InputServices makeDefaults()
 {
     InputServices d{};
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
-    d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
     d.bwGetGuideTrack = [] { return 0; };
     d.bwSetGuideTrack = [](int32_t) {};
@@ -93,7 +92,6 @@ InputServices makeDefaults()
 // Each entry with the subsystem that fills it.
 #define KV_INPUT_ENTRIES(X)                                             \
     X(B0LPNT, 30)                                                       \
-    X(bwGetInputOption, 29)                                             \
     X(ForceProjectOption, 29)                                           \
     X(bwGetGuideTrack, 29)                                              \
     X(bwSetGuideTrack, 29)                                              \

@@ -17,9 +17,9 @@ struct InputServices {
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
 
     // ---- view commands' input settings ----------------------------------------------
-    // bwGetInputOption; "必ず作業面に投影" (0 project, 1 "しない"); the guide
-    // track switch. Missing: 0, 0, 0.
-    int32_t (*bwGetInputOption)(int32_t option);
+    // "必ず作業面に投影" (0 project, 1 "しない"); the guide track switch.
+    // Missing: 0, 0. (The view commands' input options are read directly:
+    // bwGetInputOption of view/planeinput.h.)
     int32_t (*ForceProjectOption)(void);
     int32_t (*bwGetGuideTrack)(void);
     void (*bwSetGuideTrack)(int32_t on);
