@@ -21,7 +21,6 @@
 #include "shell/driver.h"
 #include "shell/hooks.h"
 #include "shell/slots.h"
-#include "input/services.h"
 #include "shell/services.h"
 #include "shell/sessionparts.h"
 #include "shell/toolcmds.h"
@@ -333,12 +332,6 @@ void bindViewShell()
         return value;
     });
     setShellServices(&shell);
-
-    InputServices input = aqInputServices();
-    KV_BIND(input, bwGetInputOption, shellServices().bwGetInputOption);
-    // The guide-track switch stays unbound: figure input turns it on for its
-    // points, and the guide panel it opens then takes the view clicks.
-    aqSetInputServices(&input);
 
     for (const int32_t sub : {214, 217, 108, 717, 219, 224, 226, 227, 228, 236, 223, 144, 101, 225})
         kv::shell::registerTool(sub, viewTool);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "imgsrv/client.h"
+#include "imgsrv/api.h"
 #include "imgsrv_fixture.h"
 #include "kvimage/ik.h"
 #include "kvipc/remote.h"

@@ -249,7 +249,7 @@ void b0MemoWinReset(void) { gMemoCount = 0; }
 
 void b0MemoWinCloseAll(void)
 {
-    b0EditServices().arLoadAttrItems();
+    kv::attributes::api().arLoadItems();
     for (int32_t i = 0; i < gMemoCount; ++i) {
         bxCloseWindow(gMemos[i].window);
         bxDeleteWindowDef(gMemos[i].window);
@@ -260,7 +260,7 @@ void b0MemoWinCloseAll(void)
 int32_t b0mci(int32_t* window, int32_t* event, const double* point, int32_t number)
 {
     const EditServices& s = b0EditServices();
-    s.arLoadAttrItems();
+    kv::attributes::api().arLoadItems();
     int32_t item = 0, record = 0;
     if (*window > 0) {
         const MemoWindow* m = std::find_if(gMemos, gMemos + gMemoCount, [&](const MemoWindow& w) {

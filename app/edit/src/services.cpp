@@ -51,7 +51,6 @@ EditServices defaults()
     d.b0TPlanEdit = [](int32_t, int32_t*, int32_t*) { return int32_t{1}; };
     d.b0rvpl = [](int32_t) { return int32_t{1}; };
     d.B0ZHPZ = [](int32_t, int32_t) {};
-    d.arLoadAttrItems = [] {};
     d.c7sseltbl = [](const int32_t*, int32_t) { return int32_t{1}; };
     d.c7SelListOpen = [](int32_t) { return int32_t{0}; };
     d.c7SelListEvent = [](int32_t*, int32_t*) { return int32_t{1}; };
@@ -93,7 +92,6 @@ EditServices defaults()
     X(b0TPlanEdit, 31)       \
     X(b0rvpl, 31)            \
     X(B0ZHPZ, 35)            \
-    X(arLoadAttrItems, 43)   \
     X(c7sseltbl, 25)         \
     X(c7SelListOpen, 25)     \
     X(c7SelListEvent, 25)    \

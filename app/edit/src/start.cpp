@@ -260,7 +260,6 @@ void start()
         return c7SelListEvent(*window, *event, nullptr, 0, &n) == 2 ? int32_t{1} : 0;
     });
     KV_BIND(e, c7SelListClose, c7SelListClose);
-    KV_BIND(e, arLoadAttrItems, [] { kv::attributes::api().arLoadItems(); });
     KV_BIND(e, c7EditDialog, c7EditDialog);
     KV_BIND(e, bcPickDialog, textDialog);
     // The sheets' scale, the views bound to windows and the attribute sets
@@ -275,7 +274,6 @@ void start()
     // items, the cells and their windows, and the selection the layer
     // manager picks figures into.
     LayerServices l = b0LayerServices();
-    KV_BIND(l, arLoadAttrItems, [] { kv::attributes::api().arLoadItems(); });
     KV_BIND(l, b0ceModified, b0ceModified);
     KV_BIND(l, b0CellElements, b0CellElements);
     KV_BIND(l, b0EntryGroup, b0EntryGroup);

@@ -253,7 +253,7 @@ TEST_F(Redraw, EveryEditEntryStartsOnItsDefault)
         "a7SharedMembers",   "bgpchk",             "apip",
         "b0ccpy",            "b0cpst",            "b0cut",
         "B0LNK",             "b0bcut",             "B0TRM",             "B0MMEN",            "B0CNER",
-        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "arLoadAttrItems",   "c7sseltbl",         "c7SelListOpen",
+        "B0MENKEI",          "B0MENORI",           "b0TPlanEdit",       "b0rvpl",            "B0ZHPZ",             "c7sseltbl",         "c7SelListOpen",
         "c7SelListEvent",    "c7SelListClose",     "c7EditDialog",      "bcPickDialog",
         "apParamPanel"};
     // clang-format on

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "imgsrv/client.h"
+#include "imgsrv/api.h"
 #include "imgsrv/server.h"
 #include "imgsrv_fixture.h"
 #include "kvimage/ik.h"

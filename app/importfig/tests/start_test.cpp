@@ -1,4 +1,4 @@
-// Dimension and pipe figures before it lands: no caller reaches it yet, so it has no
+// Dimension and pipe figures: its callers call its builders directly, so it has no
 // table, and its start routine binds nothing.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "hlwaz/latebound.h"
 #include "importfig/api.h"
-#include "importfig/start.h"
 
 namespace {
 

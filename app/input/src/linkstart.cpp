@@ -31,6 +31,7 @@
 #include "shell/services.h"
 #include "solid/services.h"
 #include "view/dispoverlay.h"
+#include "view/planeinput.h"
 #include "view/services.h"
 #include "view/table.h"
 #include "view/transform.h"
@@ -261,7 +262,11 @@ void startLinked()
     KV_BIND(input, setKeyInPoint, aqSetKeyInPoint);
     KV_BIND(input, axisLocks, aqKeyInLocks);
     // The keypad's switch is the view commands' guide-track setting.
-    KV_BIND(input, aqKeypadOn, [] { return aqInputServices().bwGetGuideTrack(); });
+    KV_BIND(input, aqKeypadOn, [] {
+        int32_t on = 0;
+        bwGetGuideTrack(&on);
+        return on;
+    });
     KV_BIND(input, aqKeypadShown, aqKeypadShown);
     KV_BIND(input, aqKeypadOpen, aqKeypadOpen);
     KV_BIND(input, aqKeypadEvent, aqKeypadEvent);

@@ -33,6 +33,7 @@
 #include "view/pickfeed.h"
 #include "view/subview.h"
 #include "view/inputsettings.h"
+#include "view/members.h"
 #include "view/subview.h"
 #include "view/table.h"
 #include "window/events.h"
@@ -637,7 +638,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
             if (pending) {
                 found.clear();
                 gBuffer.length = 0;
-                IS().aoReleaseTempRecs();
+                aoReleaseTempRecs();
                 status = 2;
                 break;
             }
@@ -670,7 +671,7 @@ int32_t hitTest(int32_t window, const double* point, double aperture, int32_t ev
         }
         if (any) keepBetter(found, best);
         if (!grown) {
-            IS().aoReleaseTempRecs();
+            aoReleaseTempRecs();
             status = 1;
             break;
         }

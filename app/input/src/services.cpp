@@ -21,10 +21,7 @@ InputServices makeDefaults()
 {
     InputServices d{};
     d.B0LPNT = [](int32_t*, int32_t*, double*) { return 1; };
-    d.bwGetInputOption = [](int32_t) { return 0; };
     d.ForceProjectOption = [] { return 0; };
-    d.bwGetGuideTrack = [] { return 0; };
-    d.bwSetGuideTrack = [](int32_t) {};
     d.keyInTableMode = [] { return 0; };
     d.setKeyInTableMode = [](int32_t) {};
     d.b0CurModelGroupId = [](int32_t* id) { return *id = 0, int32_t{1}; };
@@ -86,17 +83,13 @@ InputServices makeDefaults()
         return 1;
     };
     d.aoElemMember = [](int32_t, int32_t, int32_t, double*, int32_t, int32_t*, int32_t*, double*) { return 1; };
-    d.aoReleaseTempRecs = [] {};
     return d;
 }
 
 // Each entry with the subsystem that fills it.
 #define KV_INPUT_ENTRIES(X)                                             \
     X(B0LPNT, 30)                                                       \
-    X(bwGetInputOption, 29)                                             \
     X(ForceProjectOption, 29)                                           \
-    X(bwGetGuideTrack, 29)                                              \
-    X(bwSetGuideTrack, 29)                                              \
     X(keyInTableMode, 29)                                               \
     X(setKeyInTableMode, 29)                                            \
     X(b0GetEditPointModes, 30)                                          \
@@ -124,7 +117,6 @@ InputServices makeDefaults()
     X(aoElemGeometry, 21)                                               \
     /* the display gives no member-by-member reading with frames yet */ \
     X(aoElemMember, 21)                                                 \
-    X(aoReleaseTempRecs, 21)                                            \
     X(b0CurModelGroupId, 30)                                            \
     X(b0DispState, 30)                                                  \
     X(aoElemEntries, 21)                                                \

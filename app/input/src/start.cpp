@@ -173,12 +173,6 @@ void start()
     // table (1), none (0), the status bar while the table is not defined (-1).
     KV_BIND(input, keyInTableMode, [] { return bwKeyinTableShown; });
     KV_BIND(input, setKeyInTableMode, [](int32_t mode) { bwKeyinTableShown = mode; });
-    KV_BIND(input, bwGetGuideTrack, [] {
-        int32_t value = 0;
-        bwGetGuideTrack(&value);
-        return value;
-    });
-    KV_BIND(input, bwSetGuideTrack, bwSetGuideTrack);
     KV_BIND(input, ForceProjectOption, [] { return bwForceProject; });
     aqSetInputServices(&input);
     startLinked();
@@ -194,8 +188,6 @@ void start()
     KV_BIND(picks, aoBoxBuffer, boxBuffer);
     KV_BIND(picks, aoElemGeometry, aoElemGeomWin);
     KV_BIND(picks, aoElemEntries, aoElemRecordsIn);
-    // A pick that ends releases the member levels and temporary records too.
-    KV_BIND(picks, aoReleaseTempRecs, aoReleaseTempRecs);
     aqSetInputServices(&picks);
 }
 

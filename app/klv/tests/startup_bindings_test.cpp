@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,41 @@ TEST_F(StartUpBindings, EveryBuiltToolHasItsRow)
         EXPECT_NE(kv::shell::registeredTool(sub), nullptr) << sub;
     // A tool nothing has built stays a tool that does nothing.
     EXPECT_EQ(kv::shell::registeredTool(103), nullptr);
+}
+
+// The entry names that still stand in two or more tables. The list only
+// shrinks: a name new to two tables fails here (one table owns a routine;
+// the other callers call it through that table or directly), and a name
+// that no longer stands in two leaves the list.
+TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
+{
+    // clang-format off
+    const std::set<std::string> known = {
+        "agBoxElements2", "agBoxElements3", "agExpand", "agGetIntOption", "agGetRealOption",
+        "agOutlineToPointElement2d", "agOutlineToPolyline", "agOutlineToPolyline2d", "agSetIntOption",
+        "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
+        "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
+        "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "apParamPanel", "aqPoint",
+        "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "b0LayerCellsRefresh", "b0LayerNameOf",
+        "b0PickLoop", "b0RedrawDeferred", "b0SelAddKeys", "b0SelClear", "b0SelRemove", "b0SetRedrawSuspend",
+        "b0ceDeleted", "configValue", "currentDrawingSlot",
+        "cwReadSheetView", "cwsprm", "elemBoxWin", "expand", "inputTextBox", "intOption", "mouseMovePending",
+        "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem", "runPartProgram",
+        "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};
+    // clang-format on
+    std::map<std::string, std::vector<std::string>> tablesOf;
+    for (const kv::LateTableBase* t : kv::lateTables())
+        for (size_t i = 0; i < t->size(); ++i) tablesOf[std::string(t->entry(i).name)].emplace_back(t->name());
+    std::set<std::string> shared;
+    for (const auto& [name, tables] : tablesOf) {
+        if (tables.size() < 2) continue;
+        shared.insert(name);
+        std::string in;
+        for (const std::string& t : tables) in += " " + t;
+        EXPECT_TRUE(known.count(name)) << name << " stands in" << in;
+    }
+    for (const std::string& name : known)
+        EXPECT_TRUE(shared.count(name)) << name << " is in one table now: take it off";
 }
 
 using StartUpBindingsDeathTest = StartUpBindings;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "attributes/api.h"
 #include "db/altsets.h"
 #include "db/figurerefs.h"
 #include "hlwaz/status.h"
@@ -151,7 +152,7 @@ int32_t b0FindAttrUsers(int32_t record, int32_t item, int32_t occurrence, int32_
 {
     if (count) *count = 0;
     if (!list || !count || !cursor || capacity < 1) return kv::fail(2);
-    services().arLoadAttrItems();
+    kv::attributes::api().arLoadItems();
     if (!valid(record)) return kv::fail(2);
     if (item != 0 && occurrence == 0) occurrence = attrItemOccurrences(recordWords(record), item);
     const int32_t above = m_a4gokk(record);

@@ -36,7 +36,6 @@ LayerServices defaults()
     d.bwGetDbWorkValue = [] { return int32_t{0}; };
     d.bwSetWorkPlaneOrigin = [](int32_t, const double*) { return int32_t{1}; };
     d.arpvlp = [](int32_t, int32_t, int32_t, int32_t, const void*, int32_t) { return int32_t{1}; };
-    d.arLoadAttrItems = [] {};
     d.aoDispPrepare = [](int32_t) {};
     d.aoElemDispKeys = [](int32_t, int32_t, int32_t*, int32_t, int32_t* n) {
         if (n) *n = 0;
@@ -138,7 +137,6 @@ LayerServices defaults()
     X(bwGetDbWorkValue, 29)       \
     X(bwSetWorkPlaneOrigin, 29)   \
     X(arpvlp, 43)                 \
-    X(arLoadAttrItems, 43)        \
     X(aoDispPrepare, 21)          \
     X(aoElemDispKeys, 21)         \
     X(aoDelKeys2, 22)             \

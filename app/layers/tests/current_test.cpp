@@ -182,7 +182,6 @@ TEST(LayerServicesTable, EveryEntryStartsOnItsDefault)
                                             "bwGetDbWorkValue",
                                             "bwSetWorkPlaneOrigin",
                                             "arpvlp",
-                                            "arLoadAttrItems",
                                             "aoDispPrepare",
                                             "aoElemDispKeys",
                                             "aoDelKeys2",

@@ -15,7 +15,6 @@
 #include "hlwad/stacks.h"
 #include "hlwad/takes.h"
 #include "hlwaz/status.h"
-#include "input/services.h"
 #include "materials/api.h"
 #include "window/events.h"
 
@@ -136,14 +135,14 @@ struct Saved {
     {
         myGetMotionEvents(&motion);
         mySetMotionEvents(1);
-        guideTrack = aqInputServices().bwGetGuideTrack();
-        aqInputServices().bwSetGuideTrack(1);
+        guideTrack = apFigGenServices().bwGetGuideTrack();
+        apFigGenServices().bwSetGuideTrack(1);
         agGetIntOption(18, &planarity);
     }
     ~Saved()
     {
         agSetIntOption(18, planarity);
-        aqInputServices().bwSetGuideTrack(guideTrack);
+        apFigGenServices().bwSetGuideTrack(guideTrack);
         mySetMotionEvents(motion);
     }
 };

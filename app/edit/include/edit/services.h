@@ -89,8 +89,6 @@ struct EditServices {
     // The material panel: mode 1 nothing shown, 2 the element's material.
     // Missing: nothing.
     void (*B0ZHPZ)(int32_t mode, int32_t number);
-    // ---- memos (missing: nothing) ----
-    void (*arLoadAttrItems)(void);
     // ---- the selected-figure list and the figure edit dialog ----
     // Builds the selection table of the elements. Missing: 1.
     int32_t (*c7sseltbl)(const int32_t* numbers, int32_t count);

@@ -1,7 +1,7 @@
 // The client of the image conversion server: starts klvimgsrv, puts each
 // request into an area of its own size, sends its code and checks what
 // comes back before anything leaves the area.
-#include "imgsrv/client.h"
+#include "imgsrv/api.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

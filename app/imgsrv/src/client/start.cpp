@@ -1,13 +1,12 @@
 // klv's start of the server's client: the readers of outside picture files
 // go through klvimgsrv when it lies in the program folder.
-#include "imgsrv/start.h"
+#include "imgsrv/api.h"
 
 #include <unistd.h>
 
 #include <string>
 
 #include "forms/images.h"
-#include "imgsrv/client.h"
 #include "kvsys/path.h"
 
 namespace kv::imgsrv {

@@ -17,12 +17,10 @@ struct InputServices {
     int32_t (*B0LPNT)(int32_t* source, int32_t* code, double* point);
 
     // ---- view commands' input settings ----------------------------------------------
-    // bwGetInputOption; "必ず作業面に投影" (0 project, 1 "しない"); the guide
-    // track switch. Missing: 0, 0, 0.
-    int32_t (*bwGetInputOption)(int32_t option);
+    // "必ず作業面に投影" (0 project, 1 "しない"). Missing: 0. (The view
+    // commands' input options and guide-track switch are read directly:
+    // view/planeinput.h.)
     int32_t (*ForceProjectOption)(void);
-    int32_t (*bwGetGuideTrack)(void);
-    void (*bwSetGuideTrack)(int32_t on);
     // The key-in table mode of the input settings (0 no read-out, < 0 the
     // status bar, > 0 the key-in table), read and set. Missing: 0, nothing.
     int32_t (*keyInTableMode)(void);
@@ -90,8 +88,6 @@ struct InputServices {
     // Missing: 1 (the element is measured as read whole).
     int32_t (*aoElemMember)(int32_t window, int32_t key, int32_t index, double* out, int32_t capacity, int32_t* words,
                             int32_t* subId, double* frame);
-    // aoReleaseTempRecs. Missing: nothing.
-    void (*aoReleaseTempRecs)(void);
 
     // ---- the interference check ---------------------------------------------------------
     // b0CurModelGroupId (0 and *id); b0DispState of a record in window n

@@ -68,9 +68,6 @@ struct LayerServices {
     // occurrence, value, bytes); 0. Missing: 1 (not written).
     int32_t (*arpvlp)(int32_t record, int32_t start, int32_t item, int32_t occurrence, const void* value,
                       int32_t bytes);
-    // Loads the attribute item definitions of the current database when
-    // those in memory belong to another. Missing: nothing.
-    void (*arLoadAttrItems)(void);
     // ---- model display ----
     // Prepares the display of an element before its lists are drawn.
     // Missing: nothing.
