@@ -54,11 +54,47 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
     return n;
 }
 
+// Takes out of a closed loop of 3D points (x, y, z in turn) every corner
+// that its loop leaves the way it came (a, b, a: a cut that ends inside the
+// face, or a face whose edge took its own opposite corner, lying within e
+// of it), and repeats of a point; the two edges of such a spike run against
+// each other and would pair with the neighbours' edges twice. Whether any
+// was taken.
+bool dropSpikes(std::vector<double>& loop)
+{
+    using P = std::array<double, 3>;
+    std::vector<P> v;
+    for (size_t k = 0; k + 3 <= loop.size(); k += 3) v.push_back({loop[k], loop[k + 1], loop[k + 2]});
+    bool taken = false;
+    for (bool again = true; again && v.size() >= 2;) {
+        again = false;
+        for (size_t i = 0; i < v.size() && v.size() >= 2; ++i) {
+            const size_t n = v.size(), before = (i + n - 1) % n, after = (i + 1) % n;
+            if (v[i] == v[before]) {
+                v.erase(v.begin() + int64_t(i));
+            } else if (n >= 3 && v[before] == v[after]) {
+                // The tip and the corner it came back to.
+                v.erase(v.begin() + int64_t(std::max(i, after)));
+                v.erase(v.begin() + int64_t(std::min(i, after)));
+            } else {
+                continue;
+            }
+            taken = again = true;
+            break;
+        }
+    }
+    if (!taken) return false;
+    loop.clear();
+    for (const P& q : v) loop.insert(loop.end(), q.begin(), q.end());
+    return true;
+}
+
 // Welds the vertices of the plain faces of out[from, *end) that lie within
 // 2 e of each other (a face left with fewer than three corners goes) and puts
 // into every face the vertices of the others that lie inside one of its
 // edges, so that faces meeting along a cut share their edges vertex for
-// vertex. 0; 1 no room for the grown faces.
+// vertex; spikes go (dropSpikes), and a face left with fewer than three
+// corners by them. 0; 1 no room for the grown faces.
 int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
 {
     using P = std::array<double, 3>;
@@ -185,7 +221,13 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             std::sort(inside.begin(), inside.end());
             for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
         }
-        if (int32_t(points.size()) == values && !moved) {
+        const bool spiked = dropSpikes(points);
+        if (points.size() < 9) {
+            grown = true;
+            p += words;
+            continue;
+        }
+        if (int32_t(points.size()) == values && !moved && !spiked) {
             result.insert(result.end(), f, f + words);
         } else {
             grown = true;
