@@ -398,7 +398,11 @@ TEST_F(Oracle, PairsFoundBefore)
 // ridge's faces take onto their edge while the cap's sliver above the
 // ridge folds onto itself, and A's bottom ridge ends within eps of B's
 // bottom face, a cut running into that face and back (52/53 with B moved
-// by -eps in z: spikes and folded faces go). Pairs of a
+// by -eps in z: spikes and folded faces go), or where B's ridge passes
+// about eps from the top corner of A's square cap, so that the cut across
+// the cap is 2 to 3 eps long, or the ridge's two points on A's faces are
+// 2 eps apart: the face that snapped them together and the faces that kept
+// them apart are welded alike (4/21, 4/34 with B moved by eps). Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -406,14 +410,14 @@ TEST_F(Oracle, PrismsCrossingAtACap)
     const struct {
         int nA, rA, nB, rB, dx = 0, dz = 0;
     } kPairs[] = {
-        {53, 1, 27, 1},       {46, 1, 63, 1},        {59, 1, 64, 1}, {59, 1, 31, 1}, {50, 1, 39, 1},
-        {37, 1, 39, 1},       {38, 1, 47, 1},        {12, 1, 31, 2}, {49, 1, 49, 3}, {38, 2, 33, 1},
-        {64, 1, 47, 1},       {51, 2, 38, 3},        {41, 2, 62, 2}, {25, 2, 31, 1}, {13, 3, 53, 1},
-        {50, 2, 38, 3},       {62, 1, 41, 3},        {51, 3, 44, 1}, {51, 3, 51, 2}, {21, 1, 53, 2},
-        {63, 1, 62, 1},       {59, 1, 55, 1},        {54, 1, 53, 1}, {59, 1, 53, 1}, {63, 1, 55, 1},
-        {63, 1, 31, 1},       {57, 1, 29, 1},        {55, 1, 43, 1}, {46, 1, 43, 1}, {62, 1, 4, 1},
-        {50, 1, 3, 1},        {35, 1, 4, 1},         {39, 1, 41, 1}, {49, 2, 3, 2},  {61, 1, 36, 1, 1, 1},
-        {49, 1, 34, 1, 1, 1}, {52, 1, 53, 1, 0, -1},
+        {53, 1, 27, 1},       {46, 1, 63, 1},        {59, 1, 64, 1},        {59, 1, 31, 1},       {50, 1, 39, 1},
+        {37, 1, 39, 1},       {38, 1, 47, 1},        {12, 1, 31, 2},        {49, 1, 49, 3},       {38, 2, 33, 1},
+        {64, 1, 47, 1},       {51, 2, 38, 3},        {41, 2, 62, 2},        {25, 2, 31, 1},       {13, 3, 53, 1},
+        {50, 2, 38, 3},       {62, 1, 41, 3},        {51, 3, 44, 1},        {51, 3, 51, 2},       {21, 1, 53, 2},
+        {63, 1, 62, 1},       {59, 1, 55, 1},        {54, 1, 53, 1},        {59, 1, 53, 1},       {63, 1, 55, 1},
+        {63, 1, 31, 1},       {57, 1, 29, 1},        {55, 1, 43, 1},        {46, 1, 43, 1},       {62, 1, 4, 1},
+        {50, 1, 3, 1},        {35, 1, 4, 1},         {39, 1, 41, 1},        {49, 2, 3, 2},        {61, 1, 36, 1, 1, 1},
+        {49, 1, 34, 1, 1, 1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1}, {4, 1, 34, 1, 1, -1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
@@ -489,9 +493,7 @@ TEST_F(CapSurvey, RadiusOneMovedByAnEps)
             {58, 1, 50, 1, 1, 1},
             {54, 1, 29, 1, -1, -1},
             {58, 1, 50, 1, 0, 1},
-            {55, 1, 28, 1, -1, -1},
-            {4, 1, 21, 1, -1, -1},
-            {4, 1, 34, 1, 1, -1}});
+            {55, 1, 28, 1, -1, -1}});
 }
 
 TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {{26, 1, 49, 1, 0, 0}}); }

@@ -90,10 +90,10 @@ bool dropSpikes(std::vector<double>& loop)
 }
 
 // Welds the vertices of the plain faces of out[from, *end) that lie within
-// 2 e of each other (a face left with fewer than three corners goes) and puts
-// into every face the vertices of the others that lie inside one of its
-// edges, so that faces meeting along a cut share their edges vertex for
-// vertex; spikes go (dropSpikes), and a face left with fewer than three
+// sqrt(13) e of each other (a face left with fewer than three corners goes)
+// and puts into every face the vertices of the others that lie inside one
+// of its edges, so that faces meeting along a cut share their edges vertex
+// for vertex; spikes go (dropSpikes), and a face left with fewer than three
 // corners by them. 0; 1 no room for the grown faces.
 int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
 {
@@ -111,11 +111,15 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     if (faces.size() < 2) return 0;
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
-    // Vertices within 2 e of an earlier one (in x order) become that one in
-    // every face: two faces that each snapped a pair of cut points their own
-    // way meet again. Each face puts a cut end within e of the true
-    // crossing, so the ends of two faces can lie up to 2 e apart.
-    const double weld = 2 * e;
+    // Vertices within the weld of an earlier one (in x order) become that
+    // one in every face: two faces that each snapped a pair of cut points
+    // their own way meet again. Each face puts a cut end within e of the
+    // true crossing, so the ends of two faces can lie 2 e apart; and a face
+    // joins the ends of its cuts within 3 e in its plane, each within e of
+    // it, up to sqrt(13) e apart in space. A weld short of that left two
+    // points joined in one face and apart in the faces beside it (a cut of
+    // 2 to 3 e across a cap, the two ridge points of a face 2 e apart).
+    const double weld = std::sqrt(13.0) * e;
     std::vector<P> reps;
     std::vector<size_t> repOf(vertices.size());
     bool welded = false;
