@@ -63,29 +63,37 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
 bool dropSpikes(std::vector<double>& loop)
 {
     using P = std::array<double, 3>;
-    std::vector<P> v;
-    for (size_t k = 0; k + 3 <= loop.size(); k += 3) v.push_back({loop[k], loop[k + 1], loop[k + 2]});
-    bool taken = false;
-    for (bool again = true; again && v.size() >= 2;) {
-        again = false;
-        for (size_t i = 0; i < v.size() && v.size() >= 2; ++i) {
-            const size_t n = v.size(), before = (i + n - 1) % n, after = (i + 1) % n;
-            if (v[i] == v[before]) {
-                v.erase(v.begin() + int64_t(i));
-            } else if (n >= 3 && v[before] == v[after]) {
-                // The tip and the corner it came back to.
-                v.erase(v.begin() + int64_t(std::max(i, after)));
-                v.erase(v.begin() + int64_t(std::min(i, after)));
-            } else {
-                continue;
-            }
-            taken = again = true;
-            break;
-        }
+    const size_t n = loop.size() / 3;
+    const auto at = [&](size_t i) { return P{loop[3 * i], loop[3 * i + 1], loop[3 * i + 2]}; };
+    bool any = false;
+    for (size_t i = 0; i < n && !any; ++i) {
+        const P before = at((i + n - 1) % n);
+        any = at(i) == before || (n >= 3 && at((i + 1) % n) == before);
     }
-    if (!taken) return false;
+    if (!any) return false;
+    // In one pass the loop's run is kept free of them; what is left can only
+    // cancel across its start, taken off both ends of the run after it.
+    std::vector<P> v;
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const P q = at(i);
+        if (!v.empty() && v.back() == q) continue;
+        if (v.size() >= 2 && v[v.size() - 2] == q) {
+            v.pop_back();
+            continue;
+        }
+        v.push_back(q);
+    }
+    size_t lo = 0, hi = v.size();
+    while (hi - lo >= 2) {
+        if (v[lo] == v[hi - 1]) --hi;
+        else if (hi - lo >= 3 && v[hi - 2] == v[lo]) --hi;
+        else if (hi - lo >= 3 && v[hi - 1] == v[lo + 1]) ++lo;
+        else break;
+    }
+    if (hi - lo == n) return false;
     loop.clear();
-    for (const P& q : v) loop.insert(loop.end(), q.begin(), q.end());
+    for (size_t i = lo; i < hi; ++i) loop.insert(loop.end(), v[i].begin(), v[i].end());
     return true;
 }
 
