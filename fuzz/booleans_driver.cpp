@@ -4,8 +4,9 @@
 // figure 2 (words times the byte over 255). The output area has its exact
 // size, so a write past it is caught by the sanitizers; every input must end
 // in a status. The corpus holds the engines' cases (boxes overlapping,
-// touching, coincident, contained and apart, prisms, a surface with a solid,
-// a wall with doors) and faces damaged under them.
+// touching, coincident, contained and apart, prisms, prisms meeting within
+// the snap, a surface with a solid, a wall with doors) and faces damaged
+// under them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -397,7 +397,16 @@ TEST_F(Oracle, PairsFoundBefore)
 // strip of one face lies within eps of the other's plane beside the line
 // where the two cross at a shallow angle (18/35, 26/49, and 62/48, 58/50,
 // 54/29 with B moved: the strip takes the side of the crossing it lies
-// on, as the faces beside it do). Pairs of a
+// on, as the faces beside it do), or where B's
+// ridge lies in A's cap plane within eps below A's top corner, which the
+// ridge's faces take onto their edge while the cap's sliver above the
+// ridge folds onto itself, and A's bottom ridge ends within eps of B's
+// bottom face, a cut running into that face and back (52/53 with B moved
+// by -eps in z: spikes and folded faces go), or where B's ridge passes
+// about eps from the top corner of A's square cap, so that the cut across
+// the cap is 2 to 3 eps long, or the ridge's two points on A's faces are
+// 2 eps apart: the face that snapped them together and the faces that kept
+// them apart are welded alike (4/21, 4/34 with B moved by eps). Pairs of a
 // seeded search (sides 3 to 64, radii 1 to 3, B moved by -1, 0 or 1 eps in
 // x and z) that came out open.
 TEST_F(Oracle, PrismsCrossingAtACap)
@@ -405,15 +414,18 @@ TEST_F(Oracle, PrismsCrossingAtACap)
     const struct {
         int nA, rA, nB, rB, dx = 0, dz = 0;
     } kPairs[] = {
-        {53, 1, 27, 1},       {46, 1, 63, 1},         {59, 1, 64, 1}, {59, 1, 31, 1},       {50, 1, 39, 1},
-        {37, 1, 39, 1},       {38, 1, 47, 1},         {12, 1, 31, 2}, {49, 1, 49, 3},       {38, 2, 33, 1},
-        {64, 1, 47, 1},       {51, 2, 38, 3},         {41, 2, 62, 2}, {25, 2, 31, 1},       {13, 3, 53, 1},
-        {50, 2, 38, 3},       {62, 1, 41, 3},         {51, 3, 44, 1}, {51, 3, 51, 2},       {21, 1, 53, 2},
-        {63, 1, 62, 1},       {59, 1, 55, 1},         {54, 1, 53, 1}, {59, 1, 53, 1},       {63, 1, 55, 1},
-        {63, 1, 31, 1},       {57, 1, 29, 1},         {55, 1, 43, 1}, {46, 1, 43, 1},       {62, 1, 4, 1},
-        {50, 1, 3, 1},        {35, 1, 4, 1},          {39, 1, 41, 1}, {49, 2, 3, 2},        {61, 1, 36, 1, 1, 1},
-        {49, 1, 34, 1, 1, 1}, {18, 1, 35, 1},         {26, 1, 49, 1}, {62, 1, 48, 1, 0, 1}, {58, 1, 50, 1, 1, 1},
-        {58, 1, 50, 1, 0, 1}, {54, 1, 29, 1, -1, -1},
+        {53, 1, 27, 1},       {46, 1, 63, 1},         {59, 1, 64, 1},        {59, 1, 31, 1},
+        {50, 1, 39, 1},       {37, 1, 39, 1},         {38, 1, 47, 1},        {12, 1, 31, 2},
+        {49, 1, 49, 3},       {38, 2, 33, 1},         {64, 1, 47, 1},        {51, 2, 38, 3},
+        {41, 2, 62, 2},       {25, 2, 31, 1},         {13, 3, 53, 1},        {50, 2, 38, 3},
+        {62, 1, 41, 3},       {51, 3, 44, 1},         {51, 3, 51, 2},        {21, 1, 53, 2},
+        {63, 1, 62, 1},       {59, 1, 55, 1},         {54, 1, 53, 1},        {59, 1, 53, 1},
+        {63, 1, 55, 1},       {63, 1, 31, 1},         {57, 1, 29, 1},        {55, 1, 43, 1},
+        {46, 1, 43, 1},       {62, 1, 4, 1},          {50, 1, 3, 1},         {35, 1, 4, 1},
+        {39, 1, 41, 1},       {49, 2, 3, 2},          {61, 1, 36, 1, 1, 1},  {49, 1, 34, 1, 1, 1},
+        {18, 1, 35, 1},       {26, 1, 49, 1},         {62, 1, 48, 1, 0, 1},  {58, 1, 50, 1, 1, 1},
+        {58, 1, 50, 1, 0, 1}, {54, 1, 29, 1, -1, -1}, {52, 1, 53, 1, 0, -1}, {4, 1, 21, 1, -1, -1},
+        {4, 1, 34, 1, 1, -1},
     };
     for (const auto& p : kPairs) {
         const Words a = kvtest::PRISM(p.nA, p.rA, 0, {10, 8, 4}, 0, 10);
@@ -481,11 +493,9 @@ TEST_F(CapSurvey, RadiusOne) { survey(1664, 1, false, {}); }
 
 // B's axis moved by exactly eps puts its ridges and faces at the tolerance
 // itself from A's cap and corners, where each test can go either way.
-// Known open here, not traced one by one yet.
-TEST_F(CapSurvey, RadiusOneMovedByAnEps)
-{
-    survey(1665, 1, true, {{52, 1, 53, 1, 0, -1}, {55, 1, 28, 1, -1, -1}, {4, 1, 21, 1, -1, -1}, {4, 1, 34, 1, 1, -1}});
-}
+// Known open: 55/28, where A's cap is not cut along B's top face while A's
+// sides are, so that face is left whole and taken as inside A.
+TEST_F(CapSurvey, RadiusOneMovedByAnEps) { survey(1665, 1, true, {{55, 1, 28, 1, -1, -1}}); }
 
 TEST_F(CapSurvey, RadiiOneToThree) { survey(1666, 3, false, {}); }
 

@@ -54,11 +54,55 @@ int32_t countRecords(const double* out, int64_t from, int64_t to)
     return n;
 }
 
+// Takes out of a closed loop of 3D points (x, y, z in turn) every corner
+// that its loop leaves the way it came (a, b, a: a cut that ends inside the
+// face, or a face whose edge took its own opposite corner, lying within e
+// of it), and repeats of a point; the two edges of such a spike run against
+// each other and would pair with the neighbours' edges twice. Whether any
+// was taken.
+bool dropSpikes(std::vector<double>& loop)
+{
+    using P = std::array<double, 3>;
+    const size_t n = loop.size() / 3;
+    const auto at = [&](size_t i) { return P{loop[3 * i], loop[3 * i + 1], loop[3 * i + 2]}; };
+    bool any = false;
+    for (size_t i = 0; i < n && !any; ++i) {
+        const P before = at((i + n - 1) % n);
+        any = at(i) == before || (n >= 3 && at((i + 1) % n) == before);
+    }
+    if (!any) return false;
+    // In one pass the loop's run is kept free of them; what is left can only
+    // cancel across its start, taken off both ends of the run after it.
+    std::vector<P> v;
+    v.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const P q = at(i);
+        if (!v.empty() && v.back() == q) continue;
+        if (v.size() >= 2 && v[v.size() - 2] == q) {
+            v.pop_back();
+            continue;
+        }
+        v.push_back(q);
+    }
+    size_t lo = 0, hi = v.size();
+    while (hi - lo >= 2) {
+        if (v[lo] == v[hi - 1]) --hi;
+        else if (hi - lo >= 3 && v[hi - 2] == v[lo]) --hi;
+        else if (hi - lo >= 3 && v[hi - 1] == v[lo + 1]) ++lo;
+        else break;
+    }
+    if (hi - lo == n) return false;
+    loop.clear();
+    for (size_t i = lo; i < hi; ++i) loop.insert(loop.end(), v[i].begin(), v[i].end());
+    return true;
+}
+
 // Welds the vertices of the plain faces of out[from, *end) that lie within
-// 2 e of each other (a face left with fewer than three corners goes) and puts
-// into every face the vertices of the others that lie inside one of its
-// edges, so that faces meeting along a cut share their edges vertex for
-// vertex. 0; 1 no room for the grown faces.
+// sqrt(13) e of each other (a face left with fewer than three corners goes)
+// and puts into every face the vertices of the others that lie inside one
+// of its edges, so that faces meeting along a cut share their edges vertex
+// for vertex; spikes go (dropSpikes), and a face left with fewer than three
+// corners by them. 0; 1 no room for the grown faces.
 int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double e)
 {
     using P = std::array<double, 3>;
@@ -75,11 +119,15 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
     if (faces.size() < 2) return 0;
     std::sort(vertices.begin(), vertices.end());
     vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
-    // Vertices within 2 e of an earlier one (in x order) become that one in
-    // every face: two faces that each snapped a pair of cut points their own
-    // way meet again. Each face puts a cut end within e of the true
-    // crossing, so the ends of two faces can lie up to 2 e apart.
-    const double weld = 2 * e;
+    // Vertices within the weld of an earlier one (in x order) become that
+    // one in every face: two faces that each snapped a pair of cut points
+    // their own way meet again. Each face puts a cut end within e of the
+    // true crossing, so the ends of two faces can lie 2 e apart; and a face
+    // joins the ends of its cuts within 3 e in its plane, each within e of
+    // it, up to sqrt(13) e apart in space. A weld short of that left two
+    // points joined in one face and apart in the faces beside it (a cut of
+    // 2 to 3 e across a cap, the two ridge points of a face 2 e apart).
+    const double weld = std::sqrt(13.0) * e;
     std::vector<P> reps;
     std::vector<size_t> repOf(vertices.size());
     bool welded = false;
@@ -185,7 +233,13 @@ int32_t shareEdges(double* out, int64_t from, int64_t* end, int64_t room, double
             std::sort(inside.begin(), inside.end());
             for (const auto& [t, v] : inside) points.insert(points.end(), v.begin(), v.end());
         }
-        if (int32_t(points.size()) == values && !moved) {
+        const bool spiked = dropSpikes(points);
+        if (points.size() < 9) {
+            grown = true;
+            p += words;
+            continue;
+        }
+        if (int32_t(points.size()) == values && !moved && !spiked) {
             result.insert(result.end(), f, f + words);
         } else {
             grown = true;
