@@ -112,10 +112,8 @@ bool screenOffset(int32_t w, const double* anchor, int32_t d, const double* p, d
 
 // A memo's new picture goes to the views in back-buffer drawing, begun here
 // when the views were idle: drawn outside it, the lists were rebuilt but no
-// view showed them until its next full repaint. The views are then painted
-// whole: the boxes hang off the anchor at a size of the screen's, which the
-// erase of the element's old picture does not cover, so a removed or
-// narrowed box would stay on the screen.
+// view showed them until its next full repaint. The erase of the old
+// picture covers its boxes: their display record stands at the anchor.
 class BackBufferDrawing {
 public:
     BackBufferDrawing()
@@ -129,7 +127,6 @@ public:
     {
         if (!begun_) return;
         awSetDrawModeCur(0);
-        awRedrawAllA();
     }
     BackBufferDrawing(const BackBufferDrawing&) = delete;
     BackBufferDrawing& operator=(const BackBufferDrawing&) = delete;

@@ -234,6 +234,73 @@ int32_t copied(Notice& n)
     return maintainReferences(n, n.subType - 1);
 }
 
+// A cell of a wall layer (its layer's name begins with "壁"), as the
+// opening placement finds the walls it places into.
+bool wallCell(int32_t cell)
+{
+    int32_t shared = 0;
+    b4SharedRecord(cell, &shared);  // answers the set, not a status
+    if (shared <= 0) return false;
+    static constexpr char kWall[] = "壁";
+    char name[13] = {};
+    int32_t length = 0;
+    const int32_t saved = azerr;
+    m_a5iqsn(shared, name, 12, &length);
+    azerr = saved;
+    return length >= int32_t(sizeof kWall - 1) && std::memcmp(name, kWall, sizeof kWall - 1) == 0;
+}
+
+// The wall elements of the element's group: the entries of its wall cells.
+std::vector<int32_t> groupWalls(int32_t element)
+{
+    std::vector<int32_t> out;
+    const int32_t cell = soleCell(element);
+    const std::vector<int32_t> groups = cell > 0 ? partners(cell, 7) : std::vector<int32_t>{};
+    if (groups.size() != 1) return out;
+    std::vector<int32_t> ids(4096);
+    for (int32_t c : partners(groups[0], 8)) {
+        if (!m_a4vc(c) || m_a4gcc(c) != 2 || m_a4gsop(c) <= 0 || !wallCell(c)) continue;
+        int32_t got = 0, cursor = 0;
+        do {
+            m_a4sfh(c, 4, ids.data(), 4096, 1, &got, &cursor);
+            out.insert(out.end(), ids.begin(), ids.begin() + std::clamp(got, 0, 4096));
+            if (got <= 0) break;
+        } while (cursor != 0);
+    }
+    return out;
+}
+
+// A moved opening element (one with a relation-14 figure) that now lies in a
+// wall of its group it does not hang from is hung from it, as the placement
+// links an opening into the wall it is placed in; the wall is redrawn with
+// the hole. The links go with the move's undo step.
+int32_t attachIntoWalls(Notice& n)
+{
+    const EditServices& s = b0EditServices();
+    for (int32_t i = 0; i < n.count; ++i) {
+        const int32_t e = n.keys[i];
+        if (e <= 0 || m_a4sf1(e, 14) <= 0) continue;
+        const std::vector<int32_t> parents = partners(e, 7);
+        std::vector<int32_t> walls;
+        for (int32_t w : groupWalls(e))
+            if (w != e && std::find(parents.begin(), parents.end(), w) == parents.end()) walls.push_back(w);
+        if (walls.empty()) continue;
+        std::vector<int32_t> flags(walls.size(), 0);
+        if (s.bgpchk(e, walls.data(), static_cast<int32_t>(walls.size()), 0, flags.data()) != 0) continue;
+        std::vector<int32_t> linked;
+        {
+            SchemaMode mode;
+            for (size_t k = 0; k < walls.size(); ++k) {
+                if (flags[k] < 1) continue;
+                m_a4l(e, 7, walls[k], 8);
+                linked.push_back(walls[k]);
+            }
+        }
+        if (!addAll(n, n.redraw, linked)) return 9;
+    }
+    return 0;
+}
+
 int32_t moved(Notice& n)
 {
     std::vector<int32_t> parents(static_cast<size_t>(std::max(1, n.count)));
@@ -259,7 +326,7 @@ int32_t moved(Notice& n)
     if (!addAll(n, n.redraw, attachParents(n))) return 9;
     if (const int32_t r = maintainReferences(n, n.subType - 1); r != 0) return r;
     b0AttachRecheck(n.redraw.keys, n.redraw.count);
-    return 0;
+    return attachIntoWalls(n);
 }
 
 int32_t refiled(Notice& n)
@@ -361,8 +428,8 @@ extern "C" {
 int32_t b0ceDeleteFinal(const int32_t* keys, int32_t count, int32_t journal)
 {
     // The flags a notice sets, saved and put back.
-    constexpr std::pair<int32_t, int32_t> kFlags[] = {{5, 5},  {6, 5},  {5, 14}, {6, 14}, {5, 24}, {6, 24},
-                                                      {1, 8},  {2, 8},  {3, 8},  {1, 47}, {2, 47}, {3, 47}};
+    constexpr std::pair<int32_t, int32_t> kFlags[] = {{5, 5}, {6, 5}, {5, 14}, {6, 14}, {5, 24}, {6, 24},
+                                                      {1, 8}, {2, 8}, {3, 8},  {1, 47}, {2, 47}, {3, 47}};
     int32_t saved[std::size(kFlags)] = {};
     for (size_t i = 0; i < std::size(kFlags); ++i) {
         b4RelFlagGet(kFlags[i].first, kFlags[i].second, &saved[i]);

@@ -10,6 +10,7 @@
 
 #include "attributes/api.h"
 #include "db/kindtables.h"
+#include "db/figurewrite.h"
 #include "edit/start.h"
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
@@ -18,6 +19,7 @@
 #include "kvtest/elementtext.h"
 #include "kvtest/layerfixture.h"
 #include "layers/attrusers.h"
+#include "layers/lists.h"
 #include "layers/model.h"
 
 namespace {
@@ -57,12 +59,16 @@ protected:
         } while (cursor != 0 && n > 0);
         return out;
     }
+    static std::vector<double> boxedText(int32_t record)
+    {
+        return kvtest::ElementText::parse(
+            "( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 10 2.5 i:0:-1 i:" +
+            std::to_string(record) + ":40001 )");
+    }
     // A boxed text naming item 40001 of the record, filed in the cell.
     static int32_t fileText(int32_t cell, int32_t record)
     {
-        std::vector<double> text = kvtest::ElementText::parse(
-            "( 44 ( 46 if:0:2.5 f:2.5:0.5 f:0:0 i:0:4 s:GOTH ) 0 0 0 1 0 0 0 1 0 0 0 1 10 2.5 i:0:-1 i:" +
-            std::to_string(record) + ":40001 )");
+        std::vector<double> text = boxedText(record);
         int32_t entry = 0;
         EXPECT_EQ(b0cokl(cell, text.data(), int32_t(text.size()), &entry), 0);
         return entry;
@@ -97,6 +103,29 @@ TEST_F(FiledLinks, ABoxedTextsElementLinksTheOwnerAndIsFoundAsItsUser)
     EXPECT_EQ(b0FindAttrUsers(record, 40001, 1, list, 4, &count, &cursor), 0);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(std::vector<int32_t>(list, list + 2), (std::vector<int32_t>{text, second}));
+}
+
+TEST_F(FiledLinks, ATextInAPartsSetIsFoundAsItsValuesUser)
+{
+    const int32_t owner = fileSegment();
+    int32_t record = 0;
+    ASSERT_EQ(attributeRecord(owner, &record), 0);
+    // A member of a layer's own set, as a part's figures are kept (the SXF
+    // import files its parts so): in no layer-group cell.
+    int32_t member = 0, figure = 0, position = 0;
+    ASSERT_EQ(m_a4ci(m_a4sf1(b0GetLayerId(3, 3), 7), &member), 0);
+    ASSERT_EQ(b0EntryCell(member), 0);
+    std::vector<double> text = boxedText(record);
+    ASSERT_EQ(a7WriteFigure(&figure, text.data(), int32_t(text.size()), &position), 0);
+    ASSERT_EQ(b0FileInCell(member, figure), 0);
+
+    EXPECT_EQ(m_a4sf1(member, 5), figure);
+    EXPECT_EQ(related(member, kTextOwnerChild), std::vector<int32_t>{owner});
+    int32_t list[4] = {}, count = 0, cursor = 0;
+    azerr = 0;
+    EXPECT_EQ(b0FindAttrUsers(record, 0, 0, list, 4, &count, &cursor), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(list[0], member);
 }
 
 }  // namespace

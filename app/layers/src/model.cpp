@@ -39,7 +39,7 @@ constexpr int32_t kBatch = 1000;
 // An attribute stream's elements walked in 4-byte words: code in the low
 // half of the header's first word, count of 8-byte words in the second.
 struct Element {
-    int32_t code, words;   // words: 4-byte words in all, header included
+    int32_t code, words;  // words: 4-byte words in all, header included
 };
 bool elementAt(const int32_t* s, int32_t length, int32_t at, Element* e)
 {
@@ -353,8 +353,6 @@ int32_t b0FileInCell(int32_t entry, int32_t figure)
     m_a4smod(0, 2);
     m_a4l(entry, 5, figure, 0);
     m_a4smod(modes[0], modes[1]);
-    // An entry of a part's set lies in no layer-group cell: no cell follows it.
-    if (b0EntryCell(entry) == 0) return 0;
     const int32_t r = services().b0lkzx(0, entry, figure);
     return r != 0 ? kv::fail(r) : 0;
 }
@@ -554,8 +552,7 @@ int32_t b0MergeAttrStream(double* stream, int32_t capacity, int32_t* used, const
         if (found) {
             const int32_t diff = add.words - old.words;
             if (have + diff > cap) return kv::fail(1);
-            std::memmove(s + pos + add.words, s + pos + old.words,
-                         static_cast<size_t>(have - pos - old.words) * 4);
+            std::memmove(s + pos + add.words, s + pos + old.words, static_cast<size_t>(have - pos - old.words) * 4);
             std::memcpy(s + pos, e + at, static_cast<size_t>(add.words) * 4);
             have += diff;
             original += diff;

@@ -2,6 +2,7 @@
 // found, figures filed, kinds of records and attribute streams.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(LayerDrawing, APairOutsideTheKindsListsLeavesNoCell)
 TEST_F(LayerDrawing, AFigureIsFiledOnceAndItsEntryLeadsBackToTheCell)
 {
     int32_t cell = 0;
-    b0FindCell(3, b0GetLayerId(3, 3), b0GetGroupId(3, 2), &cell);   // a cell without figures
+    b0FindCell(3, b0GetLayerId(3, 3), b0GetGroupId(3, 2), &cell);  // a cell without figures
     ASSERT_NE(cell, 0);
     auto s = segment(0);
     int32_t entry = 0;
@@ -167,30 +168,32 @@ TEST_F(LayerDrawing, AFigureIsFiledOnceAndItsEntryLeadsBackToTheCell)
     EXPECT_EQ(kv::layers::tableCount(3, 2), 1);
 }
 
-int32_t g_followUps = 0;
+std::vector<std::array<int32_t, 3>> g_followUps;
 
-TEST_F(LayerDrawing, OnlyAnEntryOfACellHasItsFollowUp)
+TEST_F(LayerDrawing, EveryEntryHasItsFollowUpWithTheEntryItself)
 {
     LayerServices s = b0LayerServices();
-    s.b0lkzx = [](int32_t, int32_t, int32_t) -> int32_t { return ++g_followUps, 2; };
+    s.b0lkzx = [](int32_t mode, int32_t entry, int32_t figure) -> int32_t {
+        g_followUps.push_back({mode, entry, figure});
+        return 2;
+    };
     b0SetLayerServices(&s);
-    g_followUps = 0;
+    g_followUps.clear();
     auto stream = segment(0);
-    // A member of a layer's own set, as a part's figures are kept.
+    // A member of a layer's own set, as a part's figures are kept, and an
+    // entry of a cell: each is followed up with itself, its status the answer.
     int32_t member = 0, figure = 0, position = 0;
     ASSERT_EQ(m_a4ci(m_a4sf1(b0GetLayerId(3, 3), 7), &member), 0);
     ASSERT_EQ(a7WriteFigure(&figure, stream.data(), 7, &position), 0);
-    EXPECT_EQ(b0FileInCell(member, figure), 0);
+    EXPECT_EQ(b0FileInCell(member, figure), 2);
     EXPECT_EQ(m_a4sf1(member, 5), figure);
-    EXPECT_EQ(g_followUps, 0);
-    // An entry of a cell: the follow-up runs and its status is the answer.
     int32_t cell = 0, entry = 0, other = 0;
     b0FindCell(3, b0GetLayerId(3, 3), b0GetGroupId(3, 2), &cell);
     ASSERT_EQ(b0NewCellEntry(cell, &entry), 0);
     position = 0;
     ASSERT_EQ(a7WriteFigure(&other, stream.data(), 7, &position), 0);
     EXPECT_EQ(b0FileInCell(entry, other), 2);
-    EXPECT_EQ(g_followUps, 1);
+    EXPECT_EQ(g_followUps, (std::vector<std::array<int32_t, 3>>{{0, member, figure}, {0, entry, other}}));
     b0SetLayerServices(nullptr);
 }
 
@@ -229,9 +232,9 @@ TEST(MergeAttrStream, ReplacesInPlaceAndAppendsTheRest)
         std::vector<double> add(c.add.size() / 2 + 1);
         std::memcpy(add.data(), c.add.data(), c.add.size() * 4);
         int32_t used = static_cast<int32_t>(c.stream.size() / 2);
-        EXPECT_EQ(b0MergeAttrStream(stream.data(), c.capacity, &used, add.data(),
-                                    static_cast<int32_t>(c.add.size() / 2)),
-                  c.status)
+        EXPECT_EQ(
+            b0MergeAttrStream(stream.data(), c.capacity, &used, add.data(), static_cast<int32_t>(c.add.size() / 2)),
+            c.status)
             << c.what;
         if (c.status != 0) continue;
         std::vector<int32_t> got(static_cast<size_t>(2 * used));
@@ -342,4 +345,3 @@ TEST_F(LayerDrawing, SheetSetUpKeepsTheCurrentLayerWhenEveryLayerMeansST)
 }
 
 }  // namespace model_cases
-

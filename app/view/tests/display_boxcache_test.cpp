@@ -98,10 +98,7 @@ protected:
         rec[8] = 1;
         EXPECT_EQ(aoIdxPutOver(set, rec, 1), 0);
     }
-    static void box(int32_t key, float x0, float y0, float x1, float y1)
-    {
-        boxes()[key] = {x0, y0, 0, x1, y1, 0};
-    }
+    static void box(int32_t key, float x0, float y0, float x1, float y1) { boxes()[key] = {x0, y0, 0, x1, y1, 0}; }
     // The cached records of an entry: display keys.
     static std::vector<int32_t> cached(int32_t key)
     {
@@ -119,15 +116,15 @@ TEST_F(BoxCache, FillsAreCachedAndReculledUntilDropped)
     window(1);
     window(2);
     box(500, 10, 10, 20, 20);
-    box(501, 200, 200, 210, 210);   // outside the view
-    box(9000, 30, 30, 40, 40);      // a record through the element's owner
+    box(501, 200, 200, 210, 210);  // outside the view
+    box(9000, 30, 30, 40, 40);     // a record through the element's owner
     element(1, 500, {500, 9000});
     element(1, 501, {501});
 
     ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
     EXPECT_EQ(BoxCacheWindow, 1);
     EXPECT_EQ(cached(500), (std::vector<int32_t>{500, 9000}));
-    EXPECT_TRUE(cached(501).empty());   // mode 0 keeps only what is inside the view
+    EXPECT_TRUE(cached(501).empty());  // mode 0 keeps only what is inside the view
     ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
     EXPECT_EQ(kvview::boxCacheReads(), 1);
 
@@ -140,7 +137,7 @@ TEST_F(BoxCache, FillsAreCachedAndReculledUntilDropped)
     ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
     EXPECT_EQ(kvview::boxCacheReads(), 1);
     EXPECT_EQ(BoxCacheWindow, 1);
-    EXPECT_EQ(cached(500), (std::vector<int32_t>{500}));   // 9000 left the view
+    EXPECT_EQ(cached(500), (std::vector<int32_t>{500}));  // 9000 left the view
     aoBoxCacheDrop(1);
     EXPECT_EQ(BoxCacheWindow, 0);
 
@@ -150,7 +147,7 @@ TEST_F(BoxCache, FillsAreCachedAndReculledUntilDropped)
     EXPECT_EQ(cached(501), (std::vector<int32_t>{501}));
     EXPECT_FLOAT_EQ(b[0], 10);
     EXPECT_FLOAT_EQ(b[3], 210);
-    EXPECT_EQ(BoxCacheWindow, 0);   // a mode-1 fill is not a mode-0 cache
+    EXPECT_EQ(BoxCacheWindow, 0);  // a mode-1 fill is not a mode-0 cache
 
     // An empty index reads nothing and clears the key.
     ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
@@ -164,18 +161,18 @@ TEST_F(BoxCache, FillRulesByMode)
     window(1);
     box(600, 10, 10, 20, 20);
     box(601, 10, 10, 20, 20);
-    box(602, 200, 200, 210, 210);   // outside the view
+    box(602, 200, 200, 210, 210);  // outside the view
     const KeySetNo s600 = element(1, 600, {});
     put(s600, 600, 0);
-    put(s600, 601, 0x2000);   // dropped in every mode but 7
+    put(s600, 601, 0x2000);  // dropped in every mode but 7
     element(1, 602, {602});
-    element(1, 603, {}, 0x10);   // hidden: never taken
+    element(1, 603, {}, 0x10);  // hidden: never taken
     struct Case {
         int32_t mode;
         std::vector<int32_t> e600, e602;
     };
-    for (const Case& c : {Case{0, {600}, {}}, Case{3, {600}, {602}}, Case{7, {600, 601}, {602}},
-                          Case{4, {600}, {602}}, Case{2, {600}, {602}}}) {
+    for (const Case& c : {Case{0, {600}, {}}, Case{3, {600}, {602}}, Case{7, {600, 601}, {602}}, Case{4, {600}, {602}},
+                          Case{2, {600}, {602}}}) {
         ASSERT_EQ(aoGetDispBox(1, c.mode, nullptr), 0) << c.mode;
         EXPECT_EQ(cached(600), c.e600) << c.mode;
         EXPECT_EQ(cached(602), c.e602) << c.mode;
@@ -277,6 +274,39 @@ TEST_F(BoxCache, WritersKeepTheCacheExactOrDropIt)
     EXPECT_EQ(BoxCacheWindow, 0);
 }
 
+// A record rebuilt without a box in the cached window (a screen-fixed
+// anchor behind a perspective eye) leaves no copy of the record it
+// replaced: that copy's box and flags no longer stand for it.
+TEST_F(BoxCache, ARebuiltRecordWithoutABoxInTheWindowLeavesNoOldCopy)
+{
+    window(1);
+    box(700, 10, 10, 20, 20);
+    const KeySetNo set = element(1, 700, {700});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    int32_t rec[11] = {705};
+    rec[1] = fb(1);
+    rec[4] = fb(2);
+    rec[7] = 0x1;
+    ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    int32_t got[11];
+    ASSERT_EQ(aoBoxCacheGet(700, 705, got), 0);
+    EXPECT_EQ(got[7], 0x1);
+
+    ViewServices s = awViewServices();
+    s.elemViewBox = [](int32_t, const int32_t* record, float* b) -> int32_t {
+        if ((record[7] & 0x10) != 0) return 1;
+        for (int k = 0; k < 6; ++k) b[k] = bf(record[1 + k]);
+        return 0;
+    };
+    awSetViewServices(&s);
+    rec[7] = 0x10;
+    ASSERT_EQ(aoIdxPutOver(set, rec, 1), 0);
+    EXPECT_EQ(aoBoxCacheGet(700, 705, got), 1);
+    EXPECT_EQ(aoBoxCacheGet(700, 700, got), 0);
+    EXPECT_EQ(BoxCacheWindow, 1);
+}
+
 TEST_F(BoxCache, SavedCacheComesBackBitForBit)
 {
     window(1);
@@ -351,7 +381,7 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
         buffer[0] = kv::db::makeHeader(100, 16);
         buffer[2] = 10;
         buffer[3] = 10;
-        buffer[5] = buffer[9] = buffer[13] = 2;   // axes of length 2 with scale 2
+        buffer[5] = buffer[9] = buffer[13] = 2;  // axes of length 2 with scale 2
         buffer[14] = buffer[15] = buffer[16] = 2;
         *words = 17;
         return 0;
@@ -363,13 +393,13 @@ TEST_F(BoxCache, Mode1PlacesMembersInTheirOwnFrameByTheirStoredBox)
     };
     awSetViewServices(&s);
     box(1000, 5, 5, 6, 6);
-    box(2000, 200, 200, 210, 210);   // the element's own box, outside
-    const int32_t base[4] = {-2, 0, 3, 1};   // depth word 1: members in frames are placed
+    box(2000, 200, 200, 210, 210);          // the element's own box, outside
+    const int32_t base[4] = {-2, 0, 3, 1};  // depth word 1: members in frames are placed
     int32_t set[1];
     ASSERT_EQ(alect2(1, base, set, 1), 0);
     const KeySetNo s1000 = element(1, 1000, {});
     put(s1000, 2000, 0x60);
-    boxes()[-77] = {};   // the member refers to exactly one figure
+    boxes()[-77] = {};  // the member refers to exactly one figure
     float b[6];
     ASSERT_EQ(aoGetDispBox(1, 1, b), 0);
     EXPECT_FLOAT_EQ(b[0], 10);

@@ -336,8 +336,8 @@ TEST_F(Build, RecordsTakeTheBoxFlagsOwnerAndPreviewMarkAndTwoDimensionalBoxesThe
 }
 
 // A memo's box: drawn at screen size below and right of its reference point,
-// the build gives its members' extent about that point. The record stands
-// at the point, and the point is filed in the window's entry -6.
+// the element display gives its box standing at that point. The record keeps
+// it, and the point is filed in the window's entry -6.
 TEST_F(Build, AScreenSizedUnionIsRecordedAtItsReferencePointAndFiledInEntryMinusSix)
 {
     ASSERT_EQ(make(1, 1), 0);
@@ -352,8 +352,9 @@ TEST_F(Build, AScreenSizedUnionIsRecordedAtItsReferencePointAndFiledInEntryMinus
         EXPECT_GE(rawCap, 13);
         std::copy(std::begin(stream), std::end(stream), raw);
         if (key == 802) raw[0] = ints(4, 6);
-        const float members[6] = {0, -4, 0, 5, 0, 0};
-        std::memcpy(box, members, sizeof members);
+        const float anchored[6] = {2500, 1246, 30, 2505, 1250, 30};
+        const float plain[6] = {0, -4, 0, 5, 0, 0};
+        std::memcpy(box, key == 802 ? plain : anchored, sizeof anchored);
         *flags = key == 802 ? 0x3 : 0x13;
         return 0;
     };
@@ -770,6 +771,42 @@ TEST_F(Build, AnElementInTwoWindowsIsRebuiltInBothAndAFailureLeavesNoRecordAndIt
         EXPECT_EQ(std::vector<int32_t>(r.begin() + 2, r.begin() + 5), (std::vector<int32_t>{801, 802, 803}));
     }
     EXPECT_NE(j[0].back(), j[1].back());
+}
+
+// A memo's box redrawn by element: as a build files it, the record keeps the
+// box standing at the union's point and the point goes to entry -6, where
+// the perspective scale of its picture is read.
+TEST_F(Build, ARedrawnScreenSizedUnionFilesItsPointInEntryMinusSix)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    ASSERT_EQ(aoIdxInitPseudo(1), 0);
+    const KeySetNo s = enter(1, 700);
+    AoDisplayHooks h{};
+    h.elemDisplay = [](int32_t, int32_t, int32_t, double* raw, int32_t rawCap, double*, int32_t, double*, int32_t,
+                       float* box, int32_t* flags) -> int32_t {
+        const double stream[] = {ints(49, 12), ints(2, 3), 2500, 1250, 30, ints(51, 7), 0, 0, 0, 0, 0, 0, 0};
+        EXPECT_GE(rawCap, 13);
+        std::copy(std::begin(stream), std::end(stream), raw);
+        const float anchored[6] = {2500, 1246, 30, 2505, 1250, 30};
+        std::memcpy(box, anchored, sizeof anchored);
+        *flags = 0x13;
+        return 0;
+    };
+    aoSetDisplayHooks(&h);
+    const int32_t keys[1] = {700}, owners[1] = {60}, elems[1] = {801}, lists[1] = {};
+    int32_t failed[1] = {}, nFailed = 0;
+    EXPECT_EQ(aordk0(0, 0, keys, owners, elems, lists, 1, failed, &nFailed), 0);
+    int32_t rec[11] = {};
+    ASSERT_TRUE(held(s, 801, rec));
+    EXPECT_EQ(i2f(rec[1]), 2500.0f);
+    int32_t entry[5] = {}, present = 0;
+    aoIdxLookupAny(1, 1, -6, entry, &present);
+    ASSERT_TRUE(present && entry[4] != 0);
+    int32_t point[11] = {};
+    ASSERT_TRUE(held(entry[4], 801, point));
+    double p[3];
+    std::memcpy(p, point + 1, sizeof p);
+    EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{2500, 1250, 30}));
 }
 
 TEST_F(Build, ARedrawOfAnElementNoWindowShowsJournalsNothing)

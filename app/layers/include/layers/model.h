@@ -42,8 +42,8 @@ KV_EXPORT int32_t b0ShowCurCell(int32_t* cell);
 KV_EXPORT int32_t b0NewCellEntry(int32_t cell, int32_t* entry);
 KV_EXPORT int32_t b0CellOwnerLayer(int32_t cell, int32_t* entry);
 // Files the figure under the entry; 0, 1 an id below 1, 3 the entry holds a
-// figure, else the follow-up's status (none for an entry outside a
-// layer-group cell, a part's member).
+// figure, else the follow-up's status (a part's member, in no layer-group
+// cell, has its follow-up too: the entry takes the links).
 KV_EXPORT int32_t b0FileInCell(int32_t entry, int32_t figure);
 // The cell whose chain holds the entry, 0 none.
 KV_EXPORT int32_t b0EntryCell(int32_t entry);

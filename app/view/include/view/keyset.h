@@ -110,6 +110,11 @@ KV_EXPORT int32_t aoUnionRefPoint(const double* s, int32_t nWords, double* point
 // azerr 1 no union, 2 the stream is damaged, 3 w has no entry -6, 4 the put
 // failed.
 KV_EXPORT int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords);
+// The union the last element display built for key (its 2D records when
+// twoD, else its 3D ones; without a union there, the raw stream of rawWords)
+// filed by aoIdxPutList; nothing for an element without one.
+KV_EXPORT void aoIdxPutBuiltUnion(int32_t w, int32_t key, int32_t twoD, const double* built, const double* raw,
+                                  int32_t rawWords);
 // Named-set records (filter 6) of window w, or of every window (w 0: a key
 // already listed is left out). *state 0 starts; out 1 more windows follow,
 // 2 the current window has more, 0 done.

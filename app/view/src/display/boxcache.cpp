@@ -772,7 +772,13 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
     }
     if (aoBoxCtl[2] == 0) return;
     float vb[6];
-    if (awViewServices().elemViewBox(W, rec, vb) != 0) return;
+    if (awViewServices().elemViewBox(W, rec, vb) != 0) {
+        // The rebuilt record has no box in W (a screen-fixed anchor behind
+        // a perspective eye): the copy of the record it replaces goes, or
+        // its old box and flags would stand for it.
+        aoBoxCacheDelete(elemKey, &rec[0], 1);
+        return;
+    }
     int32_t ownerKind = 0;
     awGetWinKind(owner, &ownerKind);
     if (ownerKind == 1) vb[5] = f(rec[6]);

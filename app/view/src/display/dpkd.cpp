@@ -146,40 +146,6 @@ double nowMs()
 
 double msSince(double t0) { return nowMs() - t0; }
 
-// An element holding a screen- or scale-dependent union: the union's
-// reference point filed in the window's pseudo entry -6. A screen-dependent
-// union's box comes from the build as its members' extent about that point
-// in screen units; it is stored at the point, whose corner (minimum x,
-// maximum y) the element's view box takes as the anchor, or the record
-// would stand at the model origin and the element be picked there.
-void fileUnion(int32_t w, int32_t key, bool twoD, int32_t* rec, const double* built, const double* raw,
-               int32_t rawWords)
-{
-    int32_t recsWords = 0, projWords = 0;
-    aoElemDisplayWords(&recsWords, &projWords);
-    const double* s = built;
-    int32_t words = twoD ? projWords : recsWords;
-    double point[3];
-    const int32_t saved = azerr;
-    if (words <= 0 || aoUnionRefPoint(s, words, point) != 0) {
-        s = raw;
-        words = rawWords;
-        if (aoUnionRefPoint(s, words, point) != 0) {
-            azerr = saved;
-            return;
-        }
-    }
-    aoIdxPutList(w, key, s, words);
-    azerr = saved;
-    if ((rec[7] & 0x10) == 0) return;
-    const int dims = twoD ? 2 : 3;
-    for (int corner = 0; corner < 2; ++corner)
-        for (int k = 0; k < dims; ++k) {
-            int32_t& word = rec[1 + corner * dims + k];
-            word = bitsOf(static_cast<float>(asFloat(word) + point[k]));
-        }
-}
-
 }  // namespace
 
 extern "C" {
@@ -338,7 +304,9 @@ int32_t aodpkd(const int32_t* owners, const int32_t* keys, int32_t n, int32_t* f
                     const int32_t x2 = rec[4], y2 = rec[5];
                     rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
                 }
-                if ((rec[7] & 0x14) != 0) fileUnion(w, key, twoD, rec, b1, b0, c0);
+                // An element holding a screen- or scale-dependent union: the union's
+                // reference point goes to the window's pseudo entry -6.
+                if ((rec[7] & 0x14) != 0) aoIdxPutBuiltUnion(w, key, twoD ? 1 : 0, b1, b0, c0);
                 if (PreviewFlag == 1) rec[7] |= 0x8;
                 if (keepHidden) rec[7] |= kHidden;
                 rec[0] = key;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "view/boxes.h"
 #include "view/dispoptions.h"
 #include "view/geometry.h"
+#include "view/keyset.h"
 #include "view/members.h"
 #include "view/table.h"
 #include "view/targets.h"
@@ -37,6 +39,7 @@ constexpr int32_t kRawLimit = 5000;
 constexpr int32_t kSizeDependent = 0x40;
 constexpr int32_t kNothing = 0x2000;
 constexpr int32_t kMembers = 0x20;
+constexpr int32_t kScreenFixed = 0x10;
 constexpr float kMaxWidth = 16.0f;
 constexpr int32_t kWidthBits = 0x1F0000;
 int32_t gSmallTest = 0;
@@ -158,6 +161,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
     int32_t flags = 0, drawn = 0, rawWords = 0;
     bool pixelPass = false, clearPiece = false, placed = false;
     float widest = 0;
+    double beyond = 0;  // how far screen-fixed content lies left of or above its point
     ajState()->WidestLine = 0;
     gLastRecs = gLastProj = 0;
 
@@ -215,13 +219,17 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
         const double* playIn = recs;
         int32_t playN = m;
         gLastRecs = m;
+        // This piece's box, joined to the element's once its play tells
+        // whether it holds a screen-fixed union.
+        double piece2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        double piece3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (D == 2 && kind == 2) {
-            aeWidenBox2(recs, m, box2);
+            aeWidenBox2(recs, m, piece2);
         } else if (D == 2) {
             const int32_t savedIgnore = aeIgnoreDepthRange;
             if (!(range.upper > range.lower)) aeIgnoreDepthRange = 1;
             int32_t p = 0;
-            r = aegpBox(frame, t.perspDistance[s], &range, &vo, scale, recs, m, proj, projCap, &p, box2);
+            r = aegpBox(frame, t.perspDistance[s], &range, &vo, scale, recs, m, proj, projCap, &p, piece2);
             if (r == 0 && cut != 0)
                 r = aoCutOpenings2D(cut, frame, t.perspDistance[s], &range, &vo, scale, proj, projCap, &p);
             aeIgnoreDepthRange = savedIgnore;
@@ -233,12 +241,7 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             // aggbox widens the record's box: seeded with zeros it took in
             // the model origin.
             double rec[8];
-            if (aggboxInit(recs, m, rec) == 0 && rec[1] <= rec[4]) {
-                for (int k = 0; k < 3; ++k) {
-                    box[k] = std::min(box[k], rec[1 + k]);
-                    box[3 + k] = std::max(box[3 + k], rec[4 + k]);
-                }
-            }
+            if (aggboxInit(recs, m, rec) == 0 && rec[1] <= rec[4]) std::copy(rec + 1, rec + 7, piece3);
         }
         int32_t f = 0;
         if (play && playN > 0) {
@@ -249,6 +252,39 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
             // Scale- and screen-dependent content is what grows with the zoom.
             if ((f & 0x14) != 0) pixelPass = true;
         }
+        if ((f & kScreenFixed) != 0) {
+            // A screen-fixed union's box is its content's extent about the
+            // union's point in screen units. The record's box holds the
+            // point as the corner (minimum x, maximum y) the view box takes
+            // for the anchor, and the reach right of and below it; what
+            // lies left of or above the point widens it as a margin. Kept
+            // as the content's own box it stood near the model origin, and
+            // the element was erased, culled and picked there.
+            double point[3];
+            const int32_t saved = azerr;
+            if (aoUnionRefPoint(playIn, playN, point) == 0 || aoUnionRefPoint(raw, n, point) == 0) {
+                if (piece3[0] <= piece3[3]) {
+                    beyond = std::max({beyond, -piece3[0], piece3[4]});
+                    const double down = std::min(piece3[1], 0.0), right = std::max(piece3[3], 0.0);
+                    const double anchored[6] = {point[0],         point[1] + down, point[2],
+                                                point[0] + right, point[1],        point[2]};
+                    std::copy(anchored, anchored + 6, piece3);
+                }
+                if (piece2[0] <= piece2[2]) {
+                    beyond = std::max({beyond, -piece2[0], piece2[3]});
+                    const double down = std::min(piece2[1], 0.0), right = std::max(piece2[2], 0.0);
+                    const double anchored[4] = {point[0], point[1] + down, point[0] + right, point[1]};
+                    std::copy(anchored, anchored + 4, piece2);
+                }
+            }
+            azerr = saved;
+        }
+        if (piece2[0] <= piece2[2])
+            for (int k = 0; k < 2; ++k)
+                box2[k] = std::min(box2[k], piece2[k]), box2[2 + k] = std::max(box2[2 + k], piece2[2 + k]);
+        if (piece3[0] <= piece3[3])
+            for (int k = 0; k < 3; ++k)
+                box[k] = std::min(box[k], piece3[k]), box[3 + k] = std::max(box[3 + k], piece3[3 + k]);
         if ((f & kMembers) != 0 && playN > 0) {
             float gb[6] = {};
             int32_t gf = 0;
@@ -271,6 +307,10 @@ int32_t aoElemDisplay(int32_t slot, int32_t a, int32_t b, double* raw, int32_t r
 
     if (!placed && (clearPiece || (rawWords > kRawLimit && !fullRepaint))) flags &= ~kSizeDependent;
     if (widest > 0) flags = (flags & 0xFFFF) | (static_cast<int32_t>(std::min(widest, kMaxWidth)) << 16);
+    if (beyond > 0) {
+        const int32_t margin = static_cast<int32_t>(std::min(std::ceil(beyond), 15.0));
+        if (margin > ((flags >> 16) & 0xF)) flags = (flags & ~kWidthBits) | (margin << 16);
+    }
     if (drawn == 0) {
         if (partBox != 0 || (aoMemberFlags() & 0x20) != 0) flags |= kNothing;
         else return kv::fail(-1);

@@ -289,6 +289,9 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                 const int32_t x2 = rec[4], y2 = rec[5];
                 rec[3] = x2, rec[4] = y2, rec[5] = rec[6] = 0;
             }
+            // Its union's reference point goes with the window, as a build
+            // files it: the perspective scale and the 0x4 boxes read it.
+            if ((rec[7] & 0x14) != 0) aoIdxPutBuiltUnion(w, e, twoD ? 1 : 0, b1.data(), b0.data(), c0);
             if (aoGetPreviewFlag() == 1) rec[7] |= 0x8;
             if (kept) rec[7] |= kHidden;
             rec[0] = e;
@@ -323,10 +326,8 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
         if (!drawn.empty() && !outOfMemory) {
             float box[4] = {};
             const int32_t se = azerr;
-            if (aoEntriesBox(w, drawn.data(), static_cast<int32_t>(drawn.size()), box) == 0)
-                awSwapBox(w, box);
-            else
-                azerr = se;
+            if (aoEntriesBox(w, drawn.data(), static_cast<int32_t>(drawn.size()), box) == 0) awSwapBox(w, box);
+            else azerr = se;
         }
         if (outOfMemory) break;
     }

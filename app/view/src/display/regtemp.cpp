@@ -117,10 +117,7 @@ void deleteStored(const int32_t* records, int32_t n)
     m_a4svcb(current);
 }
 
-void storeFloats(int32_t* words, const float* box, int n)
-{
-    std::memcpy(words, box, sizeof(float) * size_t(n));
-}
+void storeFloats(int32_t* words, const float* box, int n) { std::memcpy(words, box, sizeof(float) * size_t(n)); }
 
 // The model box of an expanded figure in 3D, of its projection into w's view
 // in 2D (min x, y, max x, y then 0, 0); false when it cannot be had.
@@ -189,9 +186,8 @@ bool cullFor(int32_t w, const int32_t* rec)
     if ((rec[7] & 0x3) != 0) return false;
     if (twoD(w)) return true;
     const int s = slot(w);
-    const double cull = table().viewOptions[size_t(s)][kv::view::kOptDisplayMode] == 1
-                            ? table().depthRange[size_t(s)][0]
-                            : -DBL_MAX;
+    const double cull =
+        table().viewOptions[size_t(s)][kv::view::kOptDisplayMode] == 1 ? table().depthRange[size_t(s)][0] : -DBL_MAX;
     float box[6];
     std::memcpy(box, rec + 1, sizeof box);
     float view[6];
@@ -395,18 +391,9 @@ int32_t aodptz(int32_t w, const double* frame, const int32_t* lists, int32_t cou
             }
             any = true;
             if ((rec[7] & 0x2000) != 0) continue;  // replayed, but no box of its own
+            // A screen-fixed union's record already stands at its point.
             float b[6];
             std::memcpy(b, &rec[1], sizeof b);
-            if ((rec[7] & 0x10) != 0) {
-                double p[3];
-                if (aoKeyRefPoint(tw, lists[k], p) == 0)
-                    for (int c = 0; c < dims; ++c) {
-                        b[c] += float(p[c]);
-                        b[dims + c] += float(p[c]);
-                    }
-                else
-                    azerr = saved;
-            }
             merge(box, b, dims);
             unionFlags |= rec[7];
         }

@@ -10,6 +10,7 @@
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
 #include "view/keyset.h"
+#include "view/listbuild.h"
 #include "view/table.h"
 
 namespace {
@@ -77,6 +78,26 @@ int32_t aoIdxPutList(int32_t w, int32_t key, const double* s, int32_t nWords)
     std::memcpy(rec + 1, point, sizeof point);
     if (aoIdxPutOver(entry[4], rec, 1) != 0) return kv::fail(4);
     return 0;
+}
+
+void aoIdxPutBuiltUnion(int32_t w, int32_t key, int32_t twoD, const double* built, const double* raw, int32_t rawWords)
+{
+    int32_t recsWords = 0, projWords = 0;
+    aoElemDisplayWords(&recsWords, &projWords);
+    const double* s = built;
+    int32_t words = twoD != 0 ? projWords : recsWords;
+    double point[3];
+    const int32_t saved = azerr;
+    if (words <= 0 || aoUnionRefPoint(s, words, point) != 0) {
+        s = raw;
+        words = rawWords;
+        if (aoUnionRefPoint(s, words, point) != 0) {
+            azerr = saved;
+            return;
+        }
+    }
+    aoIdxPutList(w, key, s, words);
+    azerr = saved;
 }
 
 void alesstSets(int32_t w, int32_t* dst, int32_t max, int32_t* count, int32_t* state)
