@@ -134,7 +134,9 @@ KV_EXPORT int32_t ajNewList(int32_t list) {
     AjRenderer& r = R();
     ListOpen() = 1;
     ++r.OpenedListCount;
-    if (list != 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ajDeleteLists(&list, 1);
+    // The compile replaces the old content when it ends: emptying the list
+    // first compiled it twice (half of rebuilding a moved figure's lists).
+    if (list != 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ++r.DeletedListCount;
     kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
     return ajGlErrorReport();
 }
