@@ -26,6 +26,9 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -184,6 +187,16 @@ bool startEgl() {
     // figures takes a tenth of the time and a frame of 100,000 triangles no
     // longer. A value set in the environment is kept; other drivers ignore it.
     setenv("LP_NUM_THREADS", "0", 0);
+#ifdef __GLIBC__
+    // The rasterizer frees its scene's memory (megabytes) after each flush;
+    // with the C library's default thresholds the freed top of the heap went
+    // back to the system every time and the next scene faulted it in again
+    // page by page (a third of highlighting 64,000 figures). Up to 64 MiB of
+    // free heap is kept, and blocks up to 32 MiB come from the heap. Values
+    // set in the environment are kept.
+    if (!getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    if (!getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
