@@ -112,7 +112,7 @@ Record tableColour(int32_t index)
 // itself while it is being compiled.
 void compileClassList(const std::vector<Record>& records)
 {
-    if (ajNewList(kClassList) != 0) return;
+    if (ajNewStateList(kClassList) != 0) return;
     for (const Record& r : records) {
         if (r.size() < 3) continue;
         switch (r[0]) {
