@@ -13,7 +13,8 @@
 //    the R-tree query of the same box with the figures it returns;
 //  - the box split (b0cut2) of every segment, N/8 crossings, beside CGAL's
 //    compute_subcurves of the same segments;
-//  - filing the N segments one by one, and select all, move all and undo.
+//  - filing the N segments one by one, and select all, move all and undo
+//    (with the time of each of the four as counters).
 // Items whose old form takes minutes are run once (Iterations(1)).
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,8 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -296,18 +299,36 @@ void BM_SelectMoveUndo(benchmark::State& state)
     if (!d) return;
     std::vector<int32_t> figures = d->figures();
     const double step[3] = {10, 0, 0};
+    // The parts of a step as counters (ms): select, move, clear, undo.
+    std::array<double, 4> parts{};
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     for (auto _ : state) {
+        Clock::time_point t = Clock::now();
         b0SelAddKeys(figures.data(), static_cast<int32_t>(figures.size()));
+        parts[0] += since(t);
+        t = Clock::now();
         undo_begin("move");
         const int32_t r = B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step);
         undo_end_plain();
+        parts[1] += since(t);
+        t = Clock::now();
         b0SelClear();
+        parts[2] += since(t);
+        t = Clock::now();
         undo_back(1);
+        parts[3] += since(t);
         if (r != 0) {
             state.SkipWithError("the move failed");
             break;
         }
     }
+    const char* names[4] = {"select_ms", "move_ms", "clear_ms", "undo_ms"};
+    for (size_t i = 0; i < parts.size(); ++i)
+        state.counters[names[i]] =
+            benchmark::Counter(parts[i] / static_cast<double>(std::max<int64_t>(1, state.iterations())));
 }
 
 }  // namespace

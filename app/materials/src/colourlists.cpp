@@ -173,7 +173,7 @@ std::array<int32_t, 3> truncated(const float* f) { return {componentOf(f[0]), co
 void compile(int32_t list, const int32_t* rgb)
 {
     if (list == 0) return;
-    ajNewList(list);
+    ajNewStateList(list);
     ajwSetColourRgb(rgb);
     ajEndList();
 }
@@ -201,7 +201,7 @@ void compileRgb(int32_t at)
         bcSecondColor(kSecondThreshold, c.data(), s.data());
         compile(gRgb.lists[i], s.data());
     } else if (gRgb.lists[i] != 0) {
-        ajNewList(gRgb.lists[i]);
+        ajNewStateList(gRgb.lists[i]);
         ajwSetColour(f[0], f[1], f[2]);
         ajEndList();
     }
@@ -214,7 +214,7 @@ void compileWidth(int32_t at)
     float w = 0;
     std::memcpy(&w, gWidths.keys[i].data(), sizeof w);
     if (gWidths.lists[i] != 0) {
-        ajNewList(gWidths.lists[i]);
+        ajNewStateList(gWidths.lists[i]);
         ajLineWidthPixels(w);
         ajEndList();
     }

@@ -192,6 +192,34 @@ TEST_F(Highlight, DuplicateCheckAndColourMarkers)
     EXPECT_TRUE(list(0).empty());
 }
 
+// A batch replaces the colour pairs it names (the list's last pair takes
+// each freed place), names an element once, and keeps a list's duplicates
+// in their order.
+TEST_F(Highlight, ABatchReplacesListedPairsInTheListsOwnOrder)
+{
+    ASSERT_EQ(make(1, 1), 0);
+    const int32_t rgb[3] = {1, 2, 3};
+    const int32_t c = aoHighlightMarker(rgb);
+    const int32_t four[4] = {700, 701, 702, 703};
+    aohlsdColour(rgb, four, 4);
+    ASSERT_EQ(list(0), (std::vector<int32_t>{700, c, 701, c, 702, c, 703, c}));
+    const int32_t batch[4] = {702, 700, 702, 704};
+    aohlsd(batch, 4);
+    EXPECT_EQ(list(0), (std::vector<int32_t>{703, c, 701, c, 702, 1, 700, 1, 704, 1}));
+
+    kvview::highlightReset();
+    const int32_t e[1] = {700};
+    aoSetHighlightAppendAll(1);
+    aohlsd(e, 1);
+    aohlsd(e, 1);
+    aoSetHighlightAppendAll(0);
+    aohlsdColour(rgb, e, 1);
+    EXPECT_EQ(list(0), (std::vector<int32_t>{700, 1, 700, c}));
+    const int32_t black[3] = {0, 0, 0};
+    aohlsdColour(black, e, 1);
+    EXPECT_EQ(list(0), (std::vector<int32_t>{700, c, 700, 2}));
+}
+
 TEST_F(Highlight, OverlayOnlyElementsGoToTheOverlayAndTheModeComesBack)
 {
     ASSERT_EQ(make(1, 1), 0);

@@ -220,6 +220,10 @@ KV_EXPORT AjIndexAllocator ajSetIndexAllocator(AjIndexAllocator allocate);
 
 // ---- display lists, scale-dependent lists, GL errors ----------------------------------
 KV_EXPORT int32_t ajNewList(int32_t list);
+// As ajNewList, for a list of state that figures' lists call (colours, line
+// widths and types, drawing classes): kept small in the driver, cheaper to
+// call, for lists compiled seldom (kvui::gl::newStateList).
+KV_EXPORT int32_t ajNewStateList(int32_t list);
 KV_EXPORT void ajEndList(void);
 KV_EXPORT void ajDeleteLists(const int32_t* lists, int32_t n);
 // The GL error, reported on the debug channel and kept in LastGlError; 0 none.

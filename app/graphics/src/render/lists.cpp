@@ -4,7 +4,8 @@
 // message-queue probes that let long drawing stop.
 //
 // Invariants
-//  - ListOpen is 1 exactly between ajNewList and ajEndList.
+//  - ListOpen is 1 exactly between ajNewList (or ajNewStateList) and
+//    ajEndList.
 //  - Compiling a list number again deletes the old list first, so
 //    recompiling never leaks.
 //  - A scale change recompiles only the renderer's small lists; element
@@ -89,7 +90,7 @@ void compileStateList(StateList k, Compiled& compiled, Inputs inputs, Body body)
     const int32_t list = stateList(k);
     if (list == 0) return;
     if (holds(compiled, inputs, {list})) return;
-    ajNewList(list);
+    ajNewStateList(list);
     body();
     ajEndList();
     noteCompiled(compiled, std::move(inputs));
@@ -130,14 +131,26 @@ const char* glErrorText(GLenum e, const char* prefix, char* buffer, size_t size)
 
 extern "C" {
 
-KV_EXPORT int32_t ajNewList(int32_t list) {
+namespace {
+
+int32_t openList(int32_t list, bool state)
+{
     AjRenderer& r = R();
     ListOpen() = 1;
     ++r.OpenedListCount;
-    if (list != 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ajDeleteLists(&list, 1);
-    kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
+    // The compile replaces the old content when it ends: emptying the list
+    // first compiled it twice (half of rebuilding a moved figure's lists).
+    if (list != 0 && kvui::gl::isList(static_cast<uint32_t>(list))) ++r.DeletedListCount;
+    if (state) kvui::gl::newStateList(static_cast<uint32_t>(list), GL_COMPILE);
+    else kvui::gl::newList(static_cast<uint32_t>(list), GL_COMPILE);
     return ajGlErrorReport();
 }
+
+}  // namespace
+
+KV_EXPORT int32_t ajNewList(int32_t list) { return openList(list, false); }
+
+KV_EXPORT int32_t ajNewStateList(int32_t list) { return openList(list, true); }
 
 KV_EXPORT void ajEndList(void) {
     ListOpen() = 0;
@@ -225,7 +238,7 @@ KV_EXPORT void ajBuildLineTypeLists(double x) {
     inputs.insert(inputs.end(), lists.begin(), lists.end());
     if (holds(lineTypeLists(), inputs, lists)) return;
     for (int32_t k = 0; k < n; ++k) {
-        ajNewList(lists[static_cast<size_t>(k)]);
+        ajNewStateList(lists[static_cast<size_t>(k)]);
         ajSetStipple(&pairs[static_cast<size_t>(2 * k)]);
         ajEndList();
     }
@@ -259,7 +272,7 @@ KV_EXPORT void ajRebuildWidthLists(void) {
     if (holds(widthLists(), inputs, lists)) return;
     for (int32_t k = n - 1; k >= 0; --k) {
         if (widths[k].list == 0) continue;
-        ajNewList(widths[k].list);
+        ajNewStateList(widths[k].list);
         ajLineWidthPixels(widths[k].width);
         ajEndList();
     }

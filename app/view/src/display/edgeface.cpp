@@ -112,7 +112,7 @@ Record tableColour(int32_t index)
 // itself while it is being compiled.
 void compileClassList(const std::vector<Record>& records)
 {
-    if (ajNewList(kClassList) != 0) return;
+    if (ajNewStateList(kClassList) != 0) return;
     for (const Record& r : records) {
         if (r.size() < 3) continue;
         switch (r[0]) {
@@ -304,13 +304,14 @@ void aohlsw2(int32_t w, const int32_t* exclude, int32_t count)
 {
     if (!kv::view::exists(w) || minimised(w)) return;
     NoPoll noPoll;
-    const std::vector<int32_t> skip(exclude, exclude + std::max(count, 0));
+    std::vector<int32_t> skip(exclude, exclude + std::max(count, 0));
+    std::sort(skip.begin(), skip.end());
     std::vector<int32_t> keys1, ids1, keys2, pairs2;
     for (const int32_t list : {0, w}) {
         const std::vector<int32_t> words = highlightList(list);
         for (size_t i = 0; i + 1 < words.size(); i += 2) {
             const int32_t id = words[i], code = words[i + 1];
-            if (((code & 0xFF) != 1 && (code & 0xFF) != 2) || std::find(skip.begin(), skip.end(), id) != skip.end())
+            if (((code & 0xFF) != 1 && (code & 0xFF) != 2) || std::binary_search(skip.begin(), skip.end(), id))
                 continue;
             if ((code & 0xFF) == 1) {
                 ids1.push_back(id);

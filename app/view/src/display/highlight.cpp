@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/altsets.h"
@@ -86,7 +88,44 @@ void removePairAt(std::vector<int32_t>& l, int32_t at)
     l.resize(last);
 }
 
-bool batchHolds(const std::vector<int32_t>& batch, int32_t elem) { return findPair(batch, elem) >= 0; }
+// findPair and removePairAt over a list of pairs, each lookup in constant
+// time: adding a selection of n elements compared each with every pair of
+// the list and of the batch (n squared).
+class PairIndex {
+public:
+    explicit PairIndex(std::vector<int32_t>& l) : l_(l)
+    {
+        for (size_t i = 0; i + 1 < l.size(); i += 2) at_[l[i]].push_back(i);
+    }
+    int32_t find(int32_t elem) const
+    {
+        const auto it = at_.find(elem);
+        return it == at_.end() ? -1 : int32_t(it->second.front());
+    }
+    void removeAt(int32_t at)
+    {
+        const size_t pos = size_t(at), last = l_.size() - 2;
+        drop(l_[pos], pos);
+        if (last != pos) {
+            std::vector<size_t>& moved = at_[l_[last]];
+            moved.erase(std::find(moved.begin(), moved.end(), last));
+            moved.insert(std::lower_bound(moved.begin(), moved.end(), pos), pos);
+        }
+        removePairAt(l_, at);
+    }
+
+private:
+    void drop(int32_t elem, size_t pos)
+    {
+        auto it = at_.find(elem);
+        std::vector<size_t>& v = it->second;
+        v.erase(std::find(v.begin(), v.end(), pos));
+        if (v.empty()) at_.erase(it);
+    }
+    std::vector<int32_t>& l_;
+    // The pairs of each element by position, the first one first.
+    std::unordered_map<int32_t, std::vector<size_t>> at_;
+};
 
 // A window's index entry, looked up once for consecutive equal keys.
 struct EntryCache {
@@ -324,18 +363,22 @@ void aohls0List(int32_t record, int32_t w, const int32_t* keys, const int32_t* e
     std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
     if (list) {
         std::vector<int32_t> batch;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t e = elems[i];
-            if (s.appendAll == 0) {
-                const int32_t at = findPair(*list, e);
+        if (s.appendAll == 0) {
+            PairIndex listed(*list);
+            std::unordered_set<int32_t> batched;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t e = elems[i];
+                const int32_t at = listed.find(e);
                 if (at >= 0) {
                     const int32_t marker = (*list)[size_t(at) + 1];
                     if (!colourOrList(marker) || (marker & 0xFF) == (s.mode & 0xFF)) continue;
-                    removePairAt(*list, at);
+                    listed.removeAt(at);
                 }
-                if (batchHolds(batch, e)) continue;
+                if (!batched.insert(e).second) continue;
+                batch.insert(batch.end(), {e, s.mode});
             }
-            batch.insert(batch.end(), {e, s.mode});
+        } else {
+            for (int32_t i = 0; i < count; ++i) batch.insert(batch.end(), {elems[i], s.mode});
         }
         appendBatch(list, batch);
     }
@@ -349,19 +392,23 @@ void aohls0Colour(int32_t record, int32_t w, const int32_t* keys, const int32_t*
     std::vector<int32_t>* list = record != 0 ? listOf(w) : nullptr;
     if (list) {
         std::vector<int32_t> batch;
-        for (int32_t i = 0; i < count; ++i) {
-            const int32_t e = pairs[2 * i], marker = pairs[2 * i + 1];
-            if (s.appendAll == 0) {
-                const int32_t at = findPair(*list, e);
+        if (s.appendAll == 0) {
+            PairIndex listed(*list);
+            std::unordered_set<int32_t> batched;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t e = pairs[2 * i], marker = pairs[2 * i + 1];
+                const int32_t at = listed.find(e);
                 if (at >= 0) {
                     const int32_t old = (*list)[size_t(at) + 1];
                     // An overlay highlight stays: its overlay is not ours to drop.
                     if (old == marker || !colourOrList(old)) continue;
-                    removePairAt(*list, at);
+                    listed.removeAt(at);
                 }
-                if (batchHolds(batch, e)) continue;
+                if (!batched.insert(e).second) continue;
+                batch.insert(batch.end(), {e, marker});
             }
-            batch.insert(batch.end(), {e, marker});
+        } else {
+            batch.assign(pairs, pairs + 2 * size_t(count));
         }
         appendBatch(list, batch);
     }
@@ -373,8 +420,11 @@ void aohlst(int32_t record, int32_t w, const int32_t* keys, const int32_t* elems
     if (count <= 0) return;
     std::vector<int32_t>* list = listOf(w);
     std::vector<int32_t> batch, batchKeys;
+    std::unordered_set<int32_t> held;
+    if (list)
+        for (size_t i = 0; i + 1 < list->size(); i += 2) held.insert((*list)[i]);
     for (int32_t i = 0; i < count; ++i) {
-        if ((list && findPair(*list, elems[i]) >= 0) || batchHolds(batch, elems[i])) continue;
+        if (!held.insert(elems[i]).second) continue;
         batch.insert(batch.end(), {elems[i], 0});
         batchKeys.push_back(keys[i]);
     }

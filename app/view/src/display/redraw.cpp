@@ -35,6 +35,7 @@
 #include "view/table.h"
 #include "view/targets.h"
 #include "window/glstate.h"
+#include "keptlists.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ constexpr int32_t kRecWords = 11;
 constexpr int32_t kHidden = 0x80;
 constexpr int32_t kNoList = 0xA000;
 int32_t gRedrawing = 0;
+// The (window, list) pairs aordk0 compiled in the window's own lists, while
+// an erase-and-redraw collects them.
+std::vector<std::pair<int32_t, int32_t>>* gCompiled = nullptr;
 
 float asFloat(int32_t w)
 {
@@ -161,15 +165,36 @@ Keys fromIds(const int32_t* ids, int32_t n)
     return k;
 }
 
-void removeFirst(int32_t w, const Keys& k)
-{
-    aodel0(0, w, k.keys.data(), k.elems.data(), static_cast<int32_t>(k.elems.size()));
-}
-
 int32_t run(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed)
 {
     return aordk0(w, 0, k.keys.data(), k.keyElems.data(), k.elems.data(), k.lists.data(),
                   static_cast<int32_t>(k.elems.size()), failed, nFailed);
+}
+
+// The erase (lists deleted, records kept) and the redraw of the same
+// elements. The redraw compiles most of those lists again at once: emptying
+// each first cost as much as compiling it, so only the lists it did not
+// compile are emptied, after it.
+int32_t eraseAndRedraw(int32_t w, const Keys& k, int32_t* failed, int32_t* nFailed, bool redrawing = false)
+{
+    kvview::KeptLists kept, compiled;
+    kvview::keepErasedLists(&kept);
+    aodel0(0, w, k.keys.data(), k.elems.data(), static_cast<int32_t>(k.elems.size()));
+    kvview::keepErasedLists(nullptr);
+    auto* const outer = gCompiled;
+    gCompiled = &compiled;
+    const int32_t saved = gRedrawing;
+    if (redrawing) gRedrawing = 1;
+    const int32_t r = run(w, k, failed, nFailed);
+    gRedrawing = saved;
+    gCompiled = outer;
+    std::sort(compiled.begin(), compiled.end());
+    for (const auto& [win, list] : kept) {
+        if (std::binary_search(compiled.begin(), compiled.end(), std::pair{win, list})) continue;
+        awMakeCurrent(win, 0);
+        ajDeleteLists(&list, 1);
+    }
+    return r;
 }
 
 }  // namespace
@@ -226,6 +251,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
         const bool twoD = tb.viewOptions[s][kv::view::kOptDisplay] == 2;
         std::vector<int32_t> drawn;
         int32_t parent = INT_MIN, entry[5] = {}, found = 0;
+        bool ownLists = false;
         for (int32_t i = 0; i < n; ++i) {
             if (scope.hasProgress()) sv.progressStep(++step);
             if (keys[i] != parent) {
@@ -238,7 +264,8 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                     azerr = savedErr;
                     int32_t count = 0;
                     aoIdxCount(entry[4], &count);
-                    awSelectGL(w, count != 0 && owner != w ? owner : 0);
+                    ownLists = !(count != 0 && owner != w);
+                    awSelectGL(w, ownLists ? 0 : owner);
                     aoSetDrawWindow(w);
                 }
             }
@@ -284,6 +311,7 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
                 }
                 continue;
             }
+            if (gCompiled && ownLists) gCompiled->emplace_back(w, e);
             std::memcpy(rec + 1, out, 7 * sizeof(int32_t));
             if (twoD) {
                 const int32_t x2 = rec[4], y2 = rec[5];
@@ -357,20 +385,13 @@ int32_t aordk0(int32_t w0, int32_t mode, const int32_t* keys, const int32_t* key
 void aordd(const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aordd");
-    const Keys k = fromRecords(elements, n);
-    removeFirst(0, k);
-    const int32_t saved = gRedrawing;
-    gRedrawing = 1;
-    run(0, k, nullptr, nullptr);
-    gRedrawing = saved;
+    eraseAndRedraw(0, fromRecords(elements, n), nullptr, nullptr, true);
 }
 
 void aorddB(const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aordd");
-    const Keys k = fromRecords(elements, n);
-    removeFirst(0, k);
-    run(0, k, nullptr, nullptr);
+    eraseAndRedraw(0, fromRecords(elements, n), nullptr, nullptr);
 }
 
 void aorddC(const int32_t* elements, int32_t n)
@@ -382,17 +403,13 @@ void aorddC(const int32_t* elements, int32_t n)
 int32_t aorddw(int32_t w, const int32_t* elements, int32_t n)
 {
     kv::WorkLevel level("aorddw");
-    const Keys k = fromRecords(elements, n);
-    removeFirst(w, k);
-    return run(w, k, nullptr, nullptr);
+    return eraseAndRedraw(w, fromRecords(elements, n), nullptr, nullptr);
 }
 
 int32_t aordk(const int32_t* ids, int32_t n, int32_t* failedOwners, int32_t* nFailed)
 {
     kv::WorkLevel level("aordk");
-    const Keys k = fromIds(ids, n);
-    removeFirst(0, k);
-    return run(0, k, failedOwners, nFailed);
+    return eraseAndRedraw(0, fromIds(ids, n), failedOwners, nFailed);
 }
 
 void aordkWrap(const int32_t* ids, int32_t n)
@@ -405,9 +422,7 @@ void aordkWrap(const int32_t* ids, int32_t n)
 void aordkw(int32_t w, const int32_t* ids, int32_t n)
 {
     kv::WorkLevel level("aordkw");
-    const Keys k = fromIds(ids, n);
-    removeFirst(w, k);
-    run(w, k, nullptr, nullptr);
+    eraseAndRedraw(w, fromIds(ids, n), nullptr, nullptr);
 }
 
 }  // extern "C"

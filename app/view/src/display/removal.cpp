@@ -30,6 +30,7 @@
 #include "view/services.h"
 #include "view/table.h"
 #include "view/tempdisp.h"
+#include "keptlists.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr int32_t kClimbLimit = 10000;
 
 int32_t gDelAbsent = 0;
 int32_t gBuildNesting = 0;
+kvview::KeptLists* gKept = nullptr;
 
 std::vector<int32_t> enumWindows()
 {
@@ -136,6 +138,10 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
                 azerr = saved;
             }
         }
+        if (mode == 0 && master <= 0 && gKept) {
+            gKept->emplace_back(W, key);
+            continue;
+        }
         makeCurrent();
         if (journal && parent > 1) batch.add(key, parent, rec);
         ajDeleteLists(&key, 1);
@@ -197,6 +203,8 @@ int32_t partsDbSet()
 }
 
 }  // namespace
+
+void kvview::keepErasedLists(KeptLists* kept) { gKept = kept; }
 
 extern "C" {
 

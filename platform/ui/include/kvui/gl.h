@@ -130,6 +130,10 @@ void syncDrawable();
 // Display lists in the current context's space of numbers.
 uint32_t genLists(int range);
 void newList(uint32_t list, uint32_t mode);
+// A list of state that other lists call (a colour, a line width, a drawing
+// class), compiled seldom: it is left without newList's padding, so it stays
+// in the driver's store of small lists and costs little to call.
+void newStateList(uint32_t list, uint32_t mode);
 void endList();
 void callList(uint32_t list);
 // type GL_UNSIGNED_INT, GL_INT, GL_UNSIGNED_SHORT, GL_SHORT, GL_UNSIGNED_BYTE or GL_BYTE.

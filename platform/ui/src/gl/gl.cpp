@@ -9,7 +9,8 @@
 //  - A Drawable's renderbuffers have the window's client size as of its
 //    generation; an Fbo whose generation differs re-attaches before use.
 //  - Every list compiled through newList/endList is long enough to keep its
-//    own storage in the driver (see padList).
+//    own storage in the driver (see padList); one compiled through
+//    newStateList is not.
 //  - A program list number maps to one share-group name for the life of its
 //    space. Deleting a list empties that name instead of freeing it, so lists
 //    compiled earlier that call the number still reach whatever the number
@@ -26,6 +27,9 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -78,6 +82,7 @@ struct GlContext {
     uint32_t listBase = 0;
     bool everCurrent = false;
     bool compiling = false;
+    bool padded = false;  // the list being compiled gets padList
     HDC dc = nullptr;
     GlTarget target;
 };
@@ -184,6 +189,16 @@ bool startEgl() {
     // figures takes a tenth of the time and a frame of 100,000 triangles no
     // longer. A value set in the environment is kept; other drivers ignore it.
     setenv("LP_NUM_THREADS", "0", 0);
+#ifdef __GLIBC__
+    // The rasterizer frees its scene's memory (megabytes) after each flush;
+    // with the C library's default thresholds the freed top of the heap went
+    // back to the system every time and the next scene faulted it in again
+    // page by page (a third of highlighting 64,000 figures). Up to 64 MiB of
+    // free heap is kept, and blocks up to 32 MiB come from the heap. Values
+    // set in the environment are kept.
+    if (!getenv("MALLOC_TRIM_THRESHOLD_")) mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    if (!getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return false;
@@ -622,6 +637,8 @@ bool currentTarget(Drawable** d, Fbo** f) {
 // own storage (about 2 KiB). Pass-through tokens do nothing outside feedback
 // mode, which nothing here uses; an emptied list (one word) stays small, as
 // the store's single-word allocations take the next free bit without a walk.
+// The padding is walked by every call of the list too: state lists, called
+// inside every figure's list and few in number, stay small (newStateList).
 void padList() {
     constexpr int kTokens = 128;  // two words each: a block without the list's own words
     for (int i = 0; i < kTokens; ++i) glPassThrough(0);
@@ -963,12 +980,18 @@ void newList(uint32_t list, uint32_t mode) {
     }
     glNewList(mapList(c, list, true), mode);
     c->compiling = true;
+    c->padded = true;
+}
+
+void newStateList(uint32_t list, uint32_t mode) {
+    newList(list, mode);
+    if (GlContext* c = st().current) c->padded = false;
 }
 
 void endList() {
     GlContext* c = st().current;
     if (!c) return;
-    if (c->compiling) padList();
+    if (c->compiling && c->padded) padList();
     glEndList();
     c->compiling = false;
 }

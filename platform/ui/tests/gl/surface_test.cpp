@@ -257,6 +257,25 @@ TEST_F(GlWindow, AListCompiledEarlierCallsTheNumberAsRedefinedLater) {
     gl::callLists(1, GL_UNSIGNED_BYTE, one);
     SwapBuffers(dc);
     EXPECT_EQ(clientPixel(w, 8, 8), kBlue);
+    gl::listBase(0);
+
+    // A state list (kept small in the driver) that a list calls gives its
+    // state, compiled again in place as often as it changes.
+    gl::newList(10, GL_COMPILE);
+    gl::callList(11);
+    glRectd(-1, -1, 1, 1);
+    gl::endList();
+    for (int i = 0; i < 40; ++i) {
+        const bool red = i % 2 == 0;
+        gl::newStateList(11, GL_COMPILE);
+        glColor3ub(red ? 255 : 0, 0, red ? 0 : 255);
+        gl::endList();
+        EXPECT_TRUE(gl::isList(11));
+        glClear(GL_COLOR_BUFFER_BIT);
+        gl::callList(10);
+        SwapBuffers(dc);
+        ASSERT_EQ(clientPixel(w, 8, 8), red ? kRed : kBlue) << "compile " << i;
+    }
 }
 
 }  // namespace
