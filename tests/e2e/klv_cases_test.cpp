@@ -40,10 +40,10 @@ namespace klv_cases_e2e {
 
 namespace fs = std::filesystem;
 
-const char* const kShipped[] = {"B1MAIN.SRC",   "B1MAIN.DAT", "A7TBL.SRC", "A7TBL.DAT", "MESSAGE.KLV",
-                                "CONFIG.KLV",   "MENU.KLV",   "KLV.SYS",   "COMMAND",   "HATCHING.DAT",
-                                "HATCHING.SRC", "demo.avb",   "snap1.qvt", "snap2.qvt", "snap3.qvt",
-                                "snap4.qvt",    "snap5.qvt",  "snap6.qvt", "popv1.qvt", "popv2.qvt"};
+const char* const kShipped[] = {"B1MAIN.SRC", "B1MAIN.DAT", "A7TBL.SRC",  "A7TBL.DAT",    "MESSAGE.KLV",  "CONFIG.KLV",
+                                "MENU.KLV",   "KLV.SYS",    "COMMAND",    "HATCHING.DAT", "HATCHING.SRC", "demo.avb",
+                                "snap1.qvt",  "snap2.qvt",  "snap3.qvt",  "snap4.qvt",    "snap5.qvt",    "snap6.qvt",
+                                "popv1.qvt",  "popv2.qvt",  "kanji12.vfd"};
 
 std::string readFile(const fs::path& path)
 {

@@ -1,6 +1,6 @@
 // The drawing-database access library's one reset: option banks, relation
 // tables, the ranged-lookup mode, the attribute stack, the reading settings and
-// the current slot's frames at their start.
+// every slot's frames at their start.
 #include "db/altsets.h"
 #include "db/attrstack.h"
 #include "db/coordsys.h"
@@ -17,7 +17,9 @@ void resetLibrary()
     resetRelationTables();
     resetRangedMode();
     a7AttrReset();
-    a7ResetDocFrames();
+    // Every slot's: the slot a closed drawing's shell left current may be
+    // none, and the next test's slot keeps that drawing's frames otherwise.
+    a7ResetAllDocFrames();
     // A read frame left by one drawing names another figure in the next.
     setReadSettings(ReadSettings{});
 }

@@ -10,6 +10,7 @@
 #include "db/coordsys.h"
 #include "db/services.h"
 #include "figuredb.h"
+#include "hlwaz/libreset.h"
 #include "hlwa6/matrix.h"
 #include "hlwa6/transform.h"
 
@@ -238,8 +239,8 @@ TEST_F(CoordSystems, FirstSystemOfASlotStoresTheIdentityAndBecomesTheWorkFrame)
     int32_t first = 0;
     ASSERT_EQ(a7NewCoordSystem(0, kTurned.data(), &first), 0);
     const std::vector<double> stored = storedDoubles(first, 7, 12);
-    expectFrame(Frame{stored[0], stored[1], stored[2], stored[3], stored[4], stored[5], stored[6], stored[7],
-                      stored[8], stored[9], stored[10], stored[11]},
+    expectFrame(Frame{stored[0], stored[1], stored[2], stored[3], stored[4], stored[5], stored[6], stored[7], stored[8],
+                      stored[9], stored[10], stored[11]},
                 kIdentity, "first system");
     int32_t wf = 0;
     a7GetWorkFrame(&wf);
@@ -267,6 +268,32 @@ TEST_F(CoordSystems, FirstSystemOfASlotStoresTheIdentityAndBecomesTheWorkFrame)
     int32_t bad = 0;
     EXPECT_EQ(a7NewCoordSystem(figure(4), kTurned.data(), &bad), 2);
     EXPECT_EQ(bad, 0);
+}
+
+// The library's reset starts every slot afresh, also while no slot is
+// current (the shell after closing its drawing): a later drawing of slot 1
+// got the closed drawing's work frame, which names no system of its own.
+TEST_F(CoordSystems, TheLibraryResetClearsEverySlotWhateverSlotIsCurrent)
+{
+    for (int32_t s : {1, 2}) {
+        gViews.slot = s;
+        int32_t system = 0;
+        ASSERT_EQ(a7NewCoordSystem(0, kTurned.data(), &system), 0);
+        a7SetWorkFrame(1, 1, kTurned.data());
+        ASSERT_TRUE(missed(s, 3));
+    }
+    gViews.slot = 0;
+    kv::resetLibraries();
+    for (int32_t s : {1, 2}) {
+        gViews.slot = s;
+        int32_t work = -1, flag = -1;
+        a7GetWorkFrame(&work);
+        EXPECT_EQ(work, 0) << s;
+        Frame plane{};
+        a7GetWorkFrameMatrix(&flag, 1, plane.data());
+        EXPECT_EQ(flag, 0) << s;
+        EXPECT_TRUE(missed(s, 3)) << "no cached frame left in slot " << s;
+    }
 }
 
 TEST_F(CoordSystems, ReRootingKeepsTheSystemsRelativePlacement)

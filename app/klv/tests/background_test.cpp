@@ -27,6 +27,7 @@
 #include "view/repaint.h"
 #include "view/sessionrec.h"
 #include "view/table.h"
+#include "window/glstate.h"
 
 namespace klv_background_test {
 
@@ -137,6 +138,51 @@ TEST_F(Background, AContainPictureShowsBehindTheModel)
     ASSERT_EQ(awSetBackImage(1, 1, "wall.bmp", 8), 0);
     EXPECT_EQ(awSetBackground(1), 0);
     EXPECT_EQ(images.reads, reads + 1);
+}
+
+// An image goes into a texture object of its own, which its texture list
+// binds; the default texture (0) is left empty. The driver shares that one
+// between the contexts but ties it to the one that filled it: after such a
+// window's context was deleted, the next window drawing a background hung or
+// crashed inside glCallList. A rebuild replaces the object; freeing the
+// window's lists deletes it.
+TEST_F(Background, AnImagesTextureIsAnObjectOfItsOwnAndNeverTheDefaultTexture)
+{
+    ASSERT_EQ(open(1, 3, 1, 64, 48), 1);
+    images.element = pictureElement(2, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF});
+    images.width = images.height = 2;
+    ASSERT_EQ(awSetBackImage(1, 1, "wall.bmp", 8), 0);
+    ASSERT_EQ(awSetBackground(1), 0);
+    const GLuint object = table().backTexObject[0];
+    ASSERT_NE(object, 0u);
+    ASSERT_EQ(aoRepaint(1), 0);
+    awSelectGL(1, 0);
+    EXPECT_TRUE(glIsTexture(object));
+    const auto widthOf = [](GLuint texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint width = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        return width;
+    };
+    EXPECT_EQ(widthOf(object), 2);
+    EXPECT_EQ(widthOf(0), 0) << "nothing uploaded into the default texture";
+    const int32_t list = table().backTex[0];
+    ajwCallLists(&list, 1);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), object) << "the texture list binds the object";
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    ASSERT_EQ(awSetBackground(1), 0);
+    const GLuint again = table().backTexObject[0];
+    EXPECT_NE(again, 0u);
+    awSelectGL(1, 0);
+    EXPECT_FALSE(glIsTexture(object) && object != again) << "the earlier object deleted";
+    awFreeWinLists(1);
+    EXPECT_EQ(table().backTexObject[0], 0u);
+    EXPECT_EQ(table().backList[0], 0);
+    awSelectGL(1, 0);
+    EXPECT_FALSE(glIsTexture(again));
 }
 
 TEST_F(Background, AnImageThatCannotBeReadOrAnUnknownTextureLeavesNoBackground)

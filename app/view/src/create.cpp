@@ -16,6 +16,7 @@
 #include "internal.h"
 #include "kvui/gdi_window.h"
 #include "materials/api.h"
+#include "view/background.h"
 #include "view/dispoverlay.h"
 #include "view/drawmode.h"
 #include "view/fitzoom.h"
@@ -160,8 +161,8 @@ void coreCloseFrame(int32_t, kvui::Hwnd frame)
     if (frame) kvui::destroyWindow(frame);
 }
 
-void corePlaceFrame(int32_t, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width,
-                    int32_t height, int32_t header)
+void corePlaceFrame(int32_t, kvui::Hwnd frame, kvui::Hwnd canvas, int32_t x, int32_t y, int32_t width, int32_t height,
+                    int32_t header)
 {
     if (frame) kvui::moveWindow(frame, x, y, width, height, true);
     if (canvas) kvui::moveWindow(canvas, 0, header, width, height - header, true);
@@ -354,6 +355,7 @@ int32_t awFreeWinGL(int32_t n)
     if (t.viewOptions[i][1] == 3 && !otherOpen3d(n)) dropSharedContexts();
     // A lifted sub-view keeps its context: it draws with it on its sheet again.
     if (t.hglrc[i] && awResizeWin != n) {
+        awDropBackTexture(n);
         if (kvui::wglGetCurrentContext() == t.hglrc[i]) {
             kvui::wglMakeCurrent(nullptr, nullptr);
             awGlWin = awGlOwner = 0;
@@ -365,8 +367,7 @@ int32_t awFreeWinGL(int32_t n)
         t.awWinDC[i] = nullptr;
         return 0;
     }
-    if (t.awWinDC[i] && t.canvasWnd[i] && !frameMark(t.frameWnd[i]))
-        kvui::ReleaseDC(t.canvasWnd[i], t.awWinDC[i]);
+    if (t.awWinDC[i] && t.canvasWnd[i] && !frameMark(t.frameWnd[i])) kvui::ReleaseDC(t.canvasWnd[i], t.awWinDC[i]);
     t.awWinDC[i] = nullptr;
     awCloseWinFrame(n);
     return 0;

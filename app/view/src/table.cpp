@@ -68,10 +68,16 @@ constexpr std::array<DefaultView, 12> kDefaultViews{{
     {{30000, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}, kOrigin, kModelDepth, 0, kHalf},
     {{0, 0, 500000, 1, 0, 0, 0, 1, 0, 0, 0, 1}, kRaised, {-1000, -400000}, 1000, kHalf},
     {{0, -70000, 70000, 1, 0, 0, 0, 0.69940756736997, 0.71472306154595, 0, -0.71472306154595, 0.69940756736997},
-     kRaised, {-1000, -400000}, 1000, kHalf},
+     kRaised,
+     {-1000, -400000},
+     1000,
+     kHalf},
     {{-48000, -55000, 68415, 0.7534246575342465, -0.6575342465753425, 0, 0.4491103555704716, 0.5146056157578319,
       0.7303978017148376, -0.48026156825085214, -0.550299713620768, 0.6830219990967588},
-     kRaised, kModelDepth, 0, kHalf},
+     kRaised,
+     kModelDepth,
+     0,
+     kHalf},
     {{-30000, 0, 0, 0, -1, 0, 0, 0, 1, -1, 0, 0}, kOrigin, kModelDepth, 0, kHalf},
     {{0, 30000, 0, -1, 0, 0, 0, 0, 1, 0, 1, 0}, kOrigin, kModelDepth, 0, kHalf},
     {{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0}, kOrigin, kFlatDepth, 0, kHalf},
@@ -157,6 +163,7 @@ void clearSlot(WindowTable& t, int i)
     t.planeBase[i] = {};
     t.gridItems[i] = {};
     t.backList[i] = t.backTex[i] = 0;
+    t.backTexObject[i] = 0;
     t.ownerData[i].reset();
 }
 

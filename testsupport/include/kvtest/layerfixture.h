@@ -43,8 +43,8 @@ public:
     struct CellSpec {
         int32_t layer, group, figures;
     };
-    static constexpr std::array<CellSpec, 5> kCells = {
-        CellSpec{2, 2, 2}, CellSpec{2, 3, 1}, CellSpec{3, 2, 0}, CellSpec{4, 4, 3}, CellSpec{5, 3, 1}};
+    static constexpr std::array<CellSpec, 5> kCells = {CellSpec{2, 2, 2}, CellSpec{2, 3, 1}, CellSpec{3, 2, 0},
+                                                       CellSpec{4, 4, 3}, CellSpec{5, 3, 1}};
 
 protected:
     void SetUp() override
@@ -69,6 +69,10 @@ protected:
     {
         FigureServices f = kvtest::layerFigureServices();
         f.attributeRecord = attributeRecord;
+        // The scratch drawing is slot 1's, whatever drawing slot the shell
+        // of an earlier test in the same binary left current (none once it
+        // closed its drawing, where no coordinate system can be made).
+        f.currentDrawingSlot = nullptr;
         kv::db::setFigureServices(&f);
     }
 

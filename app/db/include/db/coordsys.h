@@ -50,6 +50,8 @@ KV_EXPORT void a7DropFrameTransforms(int32_t a, int32_t b);
 // The current slot back to its initial state (no work frame, identity work
 // plane, no current system, no cached frames).
 KV_EXPORT void a7ResetDocFrames(void);
+// Every slot back to its initial state, as a fresh start has them.
+KV_EXPORT void a7ResetAllDocFrames(void);
 // Sets the work plane from a frame given in system cs, and its flag.
 KV_EXPORT void a7SetWorkFrame(int32_t flag, int32_t cs, const double* frame);
 // The work-plane flag and, when it is not 0, the work plane in system cs.

@@ -120,10 +120,7 @@ int32_t obtainEntry(DocFrameState& s)
     return i;
 }
 
-bool storedFrame(int32_t id, double* frame)
-{
-    return isSystemFigure(id) && readDoubles(id, kFrameWord, 12, frame);
-}
+bool storedFrame(int32_t id, double* frame) { return isSystemFigure(id) && readDoubles(id, kFrameWord, 12, frame); }
 
 void storeFrame(int32_t id, const double* frame) { writeDoubles(id, kFrameWord, 12, frame); }
 
@@ -385,6 +382,16 @@ void a7ResetDocFrames(void)
     m_a6tmi3(s->workPlane);
 }
 
+void a7ResetAllDocFrames(void)
+{
+    for (DocFrameState& s : gSlots) {
+        s = DocFrameState{};
+        m_a6tmi3(s.workPlane);
+    }
+    gCache = FrameTransformCache{};
+    serviceDropViewMatrices(0, 0);
+}
+
 void a7SetWorkFrame(int32_t flag, int32_t cs, const double* frame)
 {
     DocFrameState* s = currentState();
@@ -418,16 +425,14 @@ void a7GetWorkFrameMatrix(int32_t* flag, int32_t cs, double* frame)
 
 int32_t a7PointsBetween(int32_t a, const double* points, int32_t n, int32_t c, double* out)
 {
-    return moveBetween(a, points, n, c, out, 3, [](const double* f, const double* in, int32_t k, double* o) {
-        m_a6tr3n(f, in, k, o);
-    });
+    return moveBetween(a, points, n, c, out, 3,
+                       [](const double* f, const double* in, int32_t k, double* o) { m_a6tr3n(f, in, k, o); });
 }
 
 int32_t a7NormalsBetween(int32_t a, const double* vectors, int32_t n, int32_t c, double* out)
 {
-    return moveBetween(a, vectors, n, c, out, 3, [](const double* f, const double* in, int32_t k, double* o) {
-        m_a6tr3v(f, in, k, o);
-    });
+    return moveBetween(a, vectors, n, c, out, 3,
+                       [](const double* f, const double* in, int32_t k, double* o) { m_a6tr3v(f, in, k, o); });
 }
 
 int32_t a7PointsBetween2d(int32_t a, const double* points, int32_t n, int32_t c, double* out)
@@ -493,12 +498,17 @@ int32_t a7FigureFrame(int32_t figure, int32_t* cs)
         }
         const int32_t record = top.record;
         switch (step.type) {
-        case 1: case 12: {
+        case 1:
+        case 12: {
             const std::vector<int32_t> ids = relatedRecords(record, step.position, step.type == 1, 2);
             *cs = ids.size() == 1 ? ids[0] : 0;
             return 0;
         }
-        case 2: case 3: case 8: case 10: case 26: {
+        case 2:
+        case 3:
+        case 8:
+        case 10:
+        case 26: {
             const std::vector<int32_t> ids = relatedRecords(record, step.position, false, 2);
             if (ids.size() > 1) return kv::fail(4);
             if (ids.size() == 1)

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <utility>
 
 #include "db/keyedfile.h"
@@ -67,9 +67,7 @@ bool parseNumber(std::string_view text, int32_t* value) {
 
 }  // namespace
 
-std::string CatalogueEntry::stored() const {
-    return guidance ? std::string(5, ' ') + text : "   " + tag + " " + text;
-}
+std::string CatalogueEntry::stored() const { return guidance ? std::string(5, ' ') + text : "   " + tag + " " + text; }
 
 std::string CatalogueEntry::key() const {
     char k[16];
@@ -79,7 +77,7 @@ std::string CatalogueEntry::key() const {
 
 bool parseCatalogueSource(std::string_view utf8, std::vector<CatalogueEntry>* entries, std::string* error) {
     entries->clear();
-    std::set<std::pair<bool, int32_t>> seen;
+    std::map<std::pair<bool, int32_t>, int> firstLine;
     int lineNumber = 0;
     for (size_t at = 0; at <= utf8.size();) {
         size_t end = utf8.find('\n', at);
@@ -124,8 +122,11 @@ bool parseCatalogueSource(std::string_view utf8, std::vector<CatalogueEntry>* en
             *error = lineError(lineNumber, "the entry is longer than " + std::to_string(most) + " bytes");
             return false;
         }
-        if (!seen.insert({e.guidance, e.number}).second) {
-            *error = lineError(lineNumber, "number " + std::to_string(e.number) + " is given twice");
+        // A number given twice would leave one of its texts unreachable.
+        const auto [first, fresh] = firstLine.insert({{e.guidance, e.number}, lineNumber});
+        if (!fresh) {
+            *error = lineError(lineNumber, std::string(e.guidance ? "GDCMSG " : "ERRMSG ") + std::to_string(e.number) +
+                                               " is given twice (first on line " + std::to_string(first->second) + ")");
             return false;
         }
         entries->push_back(std::move(e));

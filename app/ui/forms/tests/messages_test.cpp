@@ -194,7 +194,9 @@ TEST_F(Messages, TheBuilderRefusesFaultySources) {
         std::string fault;
     };
     const Case cases[] = {
-        {"ERRMSG 10 AB010 ok\nERRMSG 10 AB011 again\n", "line 2: number 10 is given twice"},
+        {"ERRMSG 10 AB010 ok\nERRMSG 10 AB011 again\n", "line 2: ERRMSG 10 is given twice (first on line 1)"},
+        {"GDCMSG 405 DB405 a\nERRMSG 405 DB405 b\n\n# c\nGDCMSG 0405 LY405 c\n",
+         "line 5: GDCMSG 405 is given twice (first on line 1)"},
         {"ERRMSG 11 AB011 " + std::string(192, 'a') + "\n", "line 1: the entry is longer than 200 bytes"},
         {"GDCMSG 11 AB011 " + std::string(201, 'a') + "\n", "line 1: the entry is longer than 205 bytes"},
         {utf8(u8"# c\n\nERRMSG 12 AB012 한국어\n"), "line 3: the text holds a character that Shift-JIS cannot"},

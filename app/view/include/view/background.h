@@ -8,6 +8,10 @@
 //    mode 1 file, 2 texture, negative while switched off); a background that
 //    cannot be built leaves the window without list and texture.
 //  - Image records are checked whole before a texture is made of them.
+//  - An image is uploaded into a texture object of its own, which its
+//    texture list binds: never into the default texture (name 0), which the
+//    driver shares between the contexts but ties to the one that filled it,
+//    so that a later window drew through a closed window's state.
 #pragma once
 #include <cstdint>
 
@@ -31,6 +35,9 @@ KV_EXPORT void awBackPlacement(int32_t fit, double aw, double ah, double pw, dou
 // (azerr 1) no work memory, an unreadable image or a texture the library
 // does not know: the window's list and texture are deleted.
 KV_EXPORT int32_t awcbakBuild(int32_t n);
+// Deletes the texture object of window n's background image, with the
+// context current now (every window context shares it), else n's own.
+KV_EXPORT void awDropBackTexture(int32_t n);
 // The background of window n rebuilt by its fit.
 KV_EXPORT int32_t awSetBackground(int32_t n);
 // The background panel of view window *source (sub-window 21, view command

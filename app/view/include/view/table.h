@@ -32,14 +32,14 @@ using PerWin = std::array<T, kWindows>;
 
 // The words of a window's view options, counted from 0.
 enum ViewOption : size_t {
-    kOptProjection = 0,   // 1 parallel, 2 perspective
-    kOptDisplay = 1,      // 2 two-dimensional, 3 three-dimensional
+    kOptProjection = 0,  // 1 parallel, 2 perspective
+    kOptDisplay = 1,     // 2 two-dimensional, 3 three-dimensional
     kOptDepthMode = 2,
     kOptDisplayMode = 5,
     kOptLight = 7,
 };
 
-struct DamageBlock;    // draw modes and damage lists
+struct DamageBlock;  // draw modes and damage lists
 struct DeferredBlock;
 
 // One saved view state of the view history.
@@ -60,8 +60,8 @@ struct WindowTable {
     // ---- the window itself -------------------------------------------------------
     PerWin<kvui::Hwnd> frameWnd{};
     PerWin<kvui::Hwnd> canvasWnd{};
-    PerWin<int32_t> kind{};          // 1 sheet, 2 drawing, 3 model view, 4 second variant
-    PerWin<int32_t> func{};          // 1..14, +1000 in the alternative mode
+    PerWin<int32_t> kind{};  // 1 sheet, 2 drawing, 3 model view, 4 second variant
+    PerWin<int32_t> func{};  // 1..14, +1000 in the alternative mode
     PerWin<int32_t> drawingSlot{};
     PerWin<int32_t> sheetNo{};
     PerWin<int32_t> parentWin{};
@@ -168,6 +168,10 @@ struct WindowTable {
     // The background's display list and its texture (a negative texture
     // list, or a registered texture's record id); 0 none.
     PerWin<int32_t> backList{}, backTex{};
+    // The texture object an image's texture list binds (0 none). Shared by
+    // the window contexts, so it is deleted with the window, not with its
+    // context.
+    PerWin<uint32_t> backTexObject{};
 
     // ---- kept for other folders ---------------------------------------------------------------
     // What another folder keeps with a window and the core only carries (the

@@ -25,6 +25,7 @@
 #include "forms/cells.h"
 #include "hlwa4/namedset.h"
 #include "hlwaz/status.h"
+#include "kvui/gl.h"
 #include "materials/api.h"
 #include "view/funcpanel.h"
 #include "view/glbind.h"
@@ -163,8 +164,18 @@ int32_t awcbakBuild(int32_t n)
             if (id == 0) return failed(n);
             texture = id;
         }
-        if (ajNewList(texture) != 0) return failed(n);
+        awDropBackTexture(n);
+        GLuint object = 0;
+        glGenTextures(1, &object);
+        if (object == 0) return failed(n);
+        t.backTexObject[i] = object;
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, object);
         awUploadImageTexture(image.data(), static_cast<int32_t>(std::min<size_t>(image.size() * 8, INT32_MAX)));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        if (ajNewList(texture) != 0) return failed(n);
+        glBindTexture(GL_TEXTURE_2D, object);
         ajEndList();
         pw = width;
         ph = height;
@@ -237,6 +248,22 @@ int32_t awcbakBuild(int32_t n)
 
 int32_t awSetBackground(int32_t n) { return awcbakBuild(n); }
 
+void awDropBackTexture(int32_t n)
+{
+    const int i = slotOf(n);
+    if (i < 0) return;
+    WindowTable& t = T();
+    GLuint object = t.backTexObject[i];
+    if (object == 0) return;
+    t.backTexObject[i] = 0;
+    if (kvui::wglGetCurrentContext()) {
+        glDeleteTextures(1, &object);
+    } else if (t.hglrc[i] && kvui::wglMakeCurrent(t.awWinDC[i], t.hglrc[i])) {
+        glDeleteTextures(1, &object);
+        kvui::wglMakeCurrent(nullptr, nullptr);
+    }
+}
+
 void awUploadImageTexture(void* record, int32_t room)
 {
     if (!record || room < 8) return;
@@ -256,8 +283,8 @@ void awUploadImageTexture(void* record, int32_t room)
     const bool bottomUp = height > 0;
     // The most negative height has no positive counterpart: refused below.
     height = height < 0 && height != INT32_MIN ? -height : height;
-    if (headerSize < 40 || static_cast<size_t>(headerSize) > bytes || width <= 0 || height <= 0 ||
-        width > 16384 || height > 16384 || (bits != 24 && bits != 32))
+    if (headerSize < 40 || static_cast<size_t>(headerSize) > bytes || width <= 0 || height <= 0 || width > 16384 ||
+        height > 16384 || (bits != 24 && bits != 32))
         return;
     const size_t step = static_cast<size_t>(bits / 8);
     const size_t row = (static_cast<size_t>(width) * step + 3) / 4 * 4;
@@ -291,7 +318,7 @@ constexpr int32_t kNameChars = 20;
 
 struct Panel {
     int32_t n = 0;
-    int32_t mode = 0;      // the window's background mode
+    int32_t mode = 0;  // the window's background mode
     char file[261] = {};
     int32_t fileLength = 0;
     char tex[261] = {};
@@ -353,7 +380,8 @@ bool imageExtension(const char* path, int32_t length)
 {
     if (length < 4) return false;
     char ext[5] = {};
-    for (int k = 0; k < 4; ++k) ext[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[length - 4 + k])));
+    for (int k = 0; k < 4; ++k)
+        ext[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(path[length - 4 + k])));
     return std::strcmp(ext, ".bmp") == 0 || std::strcmp(ext, ".jpg") == 0 || std::strcmp(ext, ".png") == 0 ||
            std::strcmp(ext, ".tif") == 0;
 }
@@ -443,8 +471,7 @@ void registerTexture(Panel& p)
     int32_t record = 0;
     if (kv::materials::api().bcTexRecordByName(name, nameLength, 1, &record) != 0 || record <= 0) return abort(13001);
     int32_t width = 0, height = 0, bits = 0, rowBytes = 0, dibBytes = 0;
-    if (S().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0)
-        return abort(3001);
+    if (S().biImageInfo(p.file, &width, &height, &bits, &rowBytes, &dibBytes) != 0 || dibBytes <= 0) return abort(3001);
     std::vector<double> image;
     try {
         image.assign(static_cast<size_t>(dibBytes) / 8 + 16, 0.0);

@@ -20,6 +20,7 @@
 #include "graphics/render.h"
 #include "hlwa6/vector.h"
 #include "hlwaz/status.h"
+#include "view/background.h"
 #include "view/clones.h"
 #include "view/create.h"
 #include "view/dispjournal.h"
@@ -229,9 +230,10 @@ void awFreeWinLists(int32_t n)
     if (i < 0) return;
     int32_t& list = T().backList[i];
     int32_t& texture = T().backTex[i];
-    if (list == 0 && texture == 0) return;
+    if (list == 0 && texture == 0 && T().backTexObject[i] == 0) return;
     if (exists(n)) awSelectGL(n, 0);
-    if (list > 0) ajDeleteLists(&list, 1);
+    awDropBackTexture(n);
+    if (list != 0) ajDeleteLists(&list, 1);
     // A negative texture is an image's list (a number of the recyclable
     // range); a positive one names a record.
     if (texture < 0) ajDeleteLists(&texture, 1);

@@ -72,7 +72,8 @@ void paintNonClient(Hwnd hwnd) {
     if (style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER) || (ex & WS_EX_DLGMODALFRAME)) {
         if (style & (WS_THICKFRAME | WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
             frameRect(s, in, sysPixel(COLOR_3DLIGHT), sysPixel(COLOR_3DDKSHADOW));
-            frameRect(s, {in.left + 1, in.top + 1, in.right - 1, in.bottom - 1}, sysPixel(COLOR_BTNHIGHLIGHT), sysPixel(COLOR_BTNSHADOW));
+            frameRect(s, {in.left + 1, in.top + 1, in.right - 1, in.bottom - 1}, sysPixel(COLOR_BTNHIGHLIGHT),
+                      sysPixel(COLOR_BTNSHADOW));
         } else {
             frameRect(s, in, sysPixel(COLOR_WINDOWFRAME), sysPixel(COLOR_WINDOWFRAME));
         }
@@ -94,8 +95,7 @@ void paintNonClient(Hwnd hwnd) {
                 if (!b.empty()) textRight = std::min(textRight, b.left - 2);
         }
         const Rect textArea{textLeft, cap.bar.top, textRight, cap.bar.bottom};
-        drawCaptionText(s, textArea, w->text,
-                        getSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        drawCaptionText(s, textArea, w->text, getSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         if (!(w = find(hwnd))) return;
     }
     paintMenuBar(hwnd, s);
@@ -106,7 +106,8 @@ void paintNonClient(Hwnd hwnd) {
         if (style & WS_VSCROLL) e.right += getSystemMetrics(SM_CXVSCROLL);
         if (style & WS_HSCROLL) e.bottom += getSystemMetrics(SM_CYHSCROLL);
         frameRect(s, e, sysPixel(COLOR_BTNSHADOW), sysPixel(COLOR_BTNHIGHLIGHT));
-        frameRect(s, {e.left + 1, e.top + 1, e.right - 1, e.bottom - 1}, sysPixel(COLOR_3DDKSHADOW), sysPixel(COLOR_3DLIGHT));
+        frameRect(s, {e.left + 1, e.top + 1, e.right - 1, e.bottom - 1}, sysPixel(COLOR_3DDKSHADOW),
+                  sysPixel(COLOR_3DLIGHT));
     }
     backend().surfaceChanged(hwnd, all);
 }
@@ -241,6 +242,19 @@ bool updateWindow(Hwnd hwnd) {
     return true;
 }
 
+namespace {
+// Every window below hwnd, each before its own children, as the paint
+// cycle orders them: a control on a pane is as current as the pane.
+void updateDescendants(Hwnd hwnd) {
+    Window* w = find(hwnd);
+    if (!w) return;
+    for (Hwnd c : std::vector<Hwnd>(w->children)) {
+        updateWindow(c);
+        updateDescendants(c);
+    }
+}
+}  // namespace
+
 bool redrawWindow(Hwnd hwnd, const Rect* rect, uint32_t flags) {
     Window* w = find(hwnd ? hwnd : getDesktopWindow());
     if (!w) return false;
@@ -265,8 +279,7 @@ bool redrawWindow(Hwnd hwnd, const Rect* rect, uint32_t flags) {
     }
     if (flags & RDW_UPDATENOW) {
         updateWindow(h);
-        if ((flags & RDW_ALLCHILDREN) && find(h))
-            for (Hwnd c : std::vector<Hwnd>(find(h)->children)) updateWindow(c);
+        if ((flags & RDW_ALLCHILDREN) && find(h)) updateDescendants(h);
     } else if ((flags & RDW_ERASENOW) && find(h) && find(h)->eraseNeeded) {
         getUpdateRect(h, nullptr, true);
     }

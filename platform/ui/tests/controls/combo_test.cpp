@@ -185,6 +185,36 @@ int countColour(const Surface& s, int x0, int x1, int y0, int y1, uint32_t rgb) 
     return n;
 }
 
+// A closed list on a pane of a window shows its selected entry as soon as the
+// window's pending paints are run, before any wait: the effect list of a
+// task's property window drew empty in a picture until it had been dropped.
+TEST_F(Combo, AClosedListOnAPaneShowsItsSelectedEntryOnceThePanesPaintsAreRun) {
+    Hwnd pane = createWindowEx(0, "ControlParent", "", WS_CHILD | WS_VISIBLE, 10, 10, 400, 100, parent, 3, 0, nullptr);
+    const auto inkOf = [](Hwnd c) {
+        Rect r;
+        getClientRect(c, &r);
+        const Surface s = headless::composeWindow(c);
+        return countColour(s, 2, r.width() - getSystemMetrics(SM_CXVSCROLL) - 4, 2, r.height() - 2, 0x000000);
+    };
+    struct Case {
+        int selection;
+        bool inked;
+    };
+    for (const Case c : {Case{2, true}, Case{0, true}, Case{-1, false}}) {
+        Hwnd combo = createWindowEx(0, kComboBoxClass, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 10,
+                                    10, 160, 200, pane, 7, 0, nullptr);
+        pump();
+        for (const char* t : {"alpha", "beta", "gamma"})
+            sendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LParam>(t));
+        sendMessage(combo, CB_SETCURSEL, static_cast<WParam>(c.selection), 0);
+        // As a picture of the window is taken: no wait, the window's paints run now.
+        redrawWindow(parent, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_EQ(inkOf(combo) > 20, c.inked) << c.selection;
+        EXPECT_EQ(sendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+        destroyWindow(combo);
+    }
+}
+
 TEST_F(ComboEx, TheDroppedListShowsEachEntrysImageBesideItsTextAndSpansTheImages) {
     setImageListResolver(sample);
     Hwnd x = make(kComboBoxExClass, CBS_DROPDOWNLIST, 20, 20, 160, 200);

@@ -92,6 +92,26 @@ TEST_F(Paint, ParentsPaintBeforeTheirChildrenAndHiddenWindowsNotAtAll) {
     EXPECT_FALSE(peekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
+// A redraw "now" of a window and all its children paints the controls on its
+// panes too, before any wait (a frame's buttons, two levels down, once drew
+// blank in a picture taken straight after the window opened).
+TEST_F(Paint, AnUpdateNowOfAllChildrenPaintsEveryLevelParentsFirst) {
+    Hwnd w = topLevel(0, 0, 300, 300);
+    Hwnd pane = child(w, 10, 10, 200, 100);
+    Hwnd button = child(pane, 5, 5, 60, 18);
+    child(pane, 80, 5, 60, 18, 2, WS_CHILD);  // hidden: left unpainted
+    pumpAll();
+    seen().clear();
+    redrawWindow(w, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    auto t = trace({WM_PAINT});
+    const std::vector<std::pair<Hwnd, uint32_t>> expected = {{w, WM_PAINT}, {pane, WM_PAINT}, {button, WM_PAINT}};
+    EXPECT_EQ(t, expected);
+    // Without RDW_ALLCHILDREN only the window itself is painted now.
+    seen().clear();
+    redrawWindow(w, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(trace({WM_PAINT}), (std::vector<std::pair<Hwnd, uint32_t>>{{w, WM_PAINT}}));
+}
+
 TEST_F(Paint, CompositesShowChildrenOverParentsAndWindowsOverTheDesktop) {
     ScreenInfo screen;
     screen.width = 64;
@@ -108,9 +128,12 @@ TEST_F(Paint, CompositesShowChildrenOverParentsAndWindowsOverTheDesktop) {
     Surface shot = headless::composeScreen();
     ASSERT_EQ(shot.width, 64);
     const uint32_t desk = pixelFromColorRef(getSysColor(COLOR_BACKGROUND));
-    struct Case { int x, y; uint32_t px; };
-    const Case cases[] = {{0, 0, desk}, {8, 8, 0x0000FF}, {13, 13, 0x00FF00}, {22, 22, 0x00FF00}, {23, 23, 0x0000FF},
-                          {47, 37, 0xFF0000}, {48, 38, desk}, {47, 38, desk}};
+    struct Case {
+        int x, y;
+        uint32_t px;
+    };
+    const Case cases[] = {{0, 0, desk},       {8, 8, 0x0000FF},   {13, 13, 0x00FF00}, {22, 22, 0x00FF00},
+                          {23, 23, 0x0000FF}, {47, 37, 0xFF0000}, {48, 38, desk},     {47, 38, desk}};
     for (const Case& c : cases) EXPECT_EQ(shot.at(c.x, c.y), c.px) << c.x << "," << c.y;
     kvtest::TempDir dir;
     std::string path = dir.file("screen.png");
@@ -133,7 +156,8 @@ TEST_F(Paint, LayeredWindowsLetTheirKeyColourThroughAndBlend) {
     screen.workArea = {0, 0, 16, 8};
     setScreenInfo(screen);
     Hwnd under = createWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 16, 8, nullptr, 0, 0, nullptr);
-    Hwnd over = createWindowEx(WS_EX_LAYERED | WS_EX_TOPMOST, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 16, 8, nullptr, 0, 0, nullptr);
+    Hwnd over = createWindowEx(WS_EX_LAYERED | WS_EX_TOPMOST, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 16, 8,
+                               nullptr, 0, 0, nullptr);
     Hwnd plain = createWindowEx(0, "TestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 4, 4, nullptr, 0, 0, nullptr);
     EXPECT_FALSE(setLayeredWindowAttributes(plain, 0, 0, LWA_ALPHA));  // not a layered window
     pumpAll();
