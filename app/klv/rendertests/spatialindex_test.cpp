@@ -7,7 +7,8 @@
 // the same rectangle query from the box buffer and from the index, and the
 // same figures for the box split; and 8 box splits leave the same figures.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
-// snaps, area picks and split figures.
+// snaps, area picks and split figures. A split over a grid is shown as a
+// redraw shows it and leaves its pieces to the next click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "shell/slots.h"
 #include "shell/undo.h"
 #include "view/boxcache.h"
+#include "view/drawmode.h"
 #include "view/fitzoom.h"
 #include "view/rectquery.h"
 #include "view/table.h"
@@ -309,6 +311,71 @@ TEST_F(SpatialIndex, BoxSplitsLeaveTheFiguresOfThePlainPairing)
     }
     EXPECT_GT(made, 10);  // the boxes held crossings
 }
+
+// A split over the whole view of a grid of crossing segments: the window
+// shows the pieces as a fresh redraw of the drawing does, in the draw mode
+// it was in (the menu's back-buffer mode is presented when the command ends
+// it), and a click right after the split picks a piece, whether the pieces
+// fit the box buffer's room (one crossing) or the buffer is filled again.
+// A window deferring its drawing keeps deferring, its picture untouched.
+struct SplitCase {
+    int32_t mode, lines;  // lines across each way
+};
+
+class SplitShown : public Drawing, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitShown, AsARedrawShowsItInTheModeTheWindowHad)
+{
+    const SplitCase c = GetParam();
+    std::vector<int32_t> originals;
+    for (int32_t k = 0; k < c.lines; ++k) {
+        const double at = c.lines == 1 ? 0 : -1000 + 500.0 * k;
+        originals.push_back(file({{-2000, at, 2000, at}}));
+        originals.push_back(file({{at * 1.5, -1500, at * 1.5, 1500}}));
+    }
+    show();
+    const kvui::Surface before = picture(1);
+    ASSERT_EQ(awSetDrawMode(1, c.mode), 0);
+    const double model[6] = {-2500, -2000, 0, 2500, 2000, 0};
+    double view[6];
+    awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+    const double box[6] = {std::min(view[0], view[3]), std::min(view[1], view[4]), -1e9,
+                           std::max(view[0], view[3]), std::max(view[1], view[4]), 1e9};
+    undo_begin("split");
+    ASSERT_EQ(b0cut2(1, box, originals.data(), static_cast<int32_t>(originals.size())), 0);
+    undo_end_plain();
+    // Each line is cut at every line across it.
+    EXPECT_EQ(cellFigures().size(), static_cast<size_t>(2 * c.lines * (c.lines + 1)));
+    int32_t mode = -1;
+    awGetDrawMode(1, &mode);
+    EXPECT_EQ(mode, c.mode);
+    if (c.mode == 3) {
+        EXPECT_EQ(picture(1).pixels, before.pixels);
+        return;
+    }
+    if (c.mode == 1) ASSERT_EQ(awSetDrawMode(1, 0), 0);
+    const kvui::Surface shown = picture(1);
+    awRedrawWin(1);
+    EXPECT_EQ(shown.pixels, picture(1).pixels);
+    // The piece of the lowest (only) line left of the first line across.
+    const double y = c.lines == 1 ? 0 : -1000, x = c.lines == 1 ? 0 : -1500;
+    const Picked p = pickAt({(-2000 + x) / 2, y, 0}, 1);
+    ASSERT_EQ(p.keys.size(), 1u);
+    EXPECT_EQ(std::find(originals.begin(), originals.end(), p.keys[0]), originals.end());
+    std::vector<double> stream(64);
+    int32_t length = 0, at = 0;
+    ASSERT_EQ(a7ReadFigure(p.keys[0], stream.data(), 64, &length, &at), 0);
+    ASSERT_EQ(length, 7);
+    EXPECT_EQ(std::minmax(stream[1], stream[4]), std::minmax(-2000.0, x));
+    EXPECT_EQ(stream[2], y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Splits, SplitShown,
+                         ::testing::Values(SplitCase{0, 5}, SplitCase{1, 5}, SplitCase{0, 1}, SplitCase{3, 5}),
+                         [](const ::testing::TestParamInfo<SplitCase>& i) {
+                             return "mode" + std::to_string(i.param.mode) + "_" + std::to_string(i.param.lines) +
+                                    "lines";
+                         });
 
 // A drawing of a real building's size: 10,000 segments, 1,000 clicks and
 // cursor moves and 1,000 boxes, each answered through the indexes as by

@@ -1,6 +1,7 @@
 // Display boxes and their cache on headless view windows made by awCreateWin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -305,6 +306,46 @@ TEST_F(BoxCache, ARebuiltRecordWithoutABoxInTheWindowLeavesNoOldCopy)
     EXPECT_EQ(aoBoxCacheGet(700, 705, got), 1);
     EXPECT_EQ(aoBoxCacheGet(700, 700, got), 0);
     EXPECT_EQ(BoxCacheWindow, 1);
+}
+
+// Deletions within a batch leave the buffer when it ends, as deletions one
+// by one leave it: the other records of the entry in their order, whole,
+// a key given twice or not there ignored, the cache kept.
+TEST_F(BoxCache, ABatchOfDeletionsLeavesWhatDeletionsOneByOneLeave)
+{
+    window(1);
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < 40; ++k) {
+        keys.push_back(700 + k);
+        box(700 + k, 1.0f + k, 10, 2.0f + k, 20);
+    }
+    const KeySetNo set = element(1, 700, keys);
+    element(1, -1, {});
+    ASSERT_EQ(aoGetDispBox(1, 0, nullptr), 0);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    const std::vector<int32_t> before = cached(700);
+    ASSERT_EQ(before.size(), keys.size());
+    const std::vector<int32_t> gone = {703, 710, 711, 739, 700, 703, 999};
+    {
+        const kvview::BoxCacheDeleteBatch batch;
+        for (const int32_t k : gone) aoIdxDelete(set, k);
+        EXPECT_EQ(cached(700), before);  // nothing moves until the batch ends
+    }
+    std::vector<int32_t> left;
+    for (const int32_t k : before)
+        if (std::find(gone.begin(), gone.end(), k) == gone.end()) left.push_back(k);
+    EXPECT_EQ(cached(700), left);
+    ASSERT_EQ(BoxCacheWindow, 1);
+    int32_t got[11];
+    for (const int32_t k : left) {
+        ASSERT_EQ(aoBoxCacheGet(700, k, got), 0) << k;
+        EXPECT_EQ(got[8], 1) << k;
+    }
+    EXPECT_EQ(aoBoxCacheGet(700, 711, got), 1);
+    // Outside a batch a deletion leaves at once.
+    aoIdxDelete(set, 720);
+    EXPECT_EQ(aoBoxCacheGet(700, 720, got), 1);
+    EXPECT_EQ(cached(700).size(), left.size() - 1);
 }
 
 TEST_F(BoxCache, SavedCacheComesBackBitForBit)

@@ -107,6 +107,20 @@ int32_t boxCachePickCopy(int32_t w, const int32_t** words, int32_t* length, int3
 // boxCacheCandidates with positions counted in that copy; false when words
 // is not the current copy (the caller then tests every record).
 bool boxCachePickCandidates(const int32_t* words, const double* rect, std::vector<int32_t>* positions);
+// While one is alive, the display records the key sets delete leave the
+// buffer together when the last one ends, in one pass per entry, instead of
+// one move of the entry's tail per record. Only for runs of deletions that
+// read nothing of the buffer meanwhile (a removal's pass over its records).
+class BoxCacheDeleteBatch {
+public:
+    BoxCacheDeleteBatch();
+    ~BoxCacheDeleteBatch();
+    BoxCacheDeleteBatch(const BoxCacheDeleteBatch&) = delete;
+    BoxCacheDeleteBatch& operator=(const BoxCacheDeleteBatch&) = delete;
+};
+// Within a batch: the record (entry key, display key) is taken out when the
+// batch ends; true. Outside one: false, nothing done.
+bool boxCacheDeferDelete(int32_t elemKey, int32_t key);
 // Tests: with the switch on, the spatial indexes of the view core (and the
 // box split's pairing) hand out every record, as the plain scans met them:
 // the old paths, kept as the oracle of the indexed ones.

@@ -71,8 +71,7 @@ bool isMember(const double* e, int32_t& convMode, int32_t storedForm)
         }
         return false;
     }
-    case 158:
-        return convMode <= 0;
+    case 158: return convMode <= 0;
     case 115:
         if (convMode != 0 && convMode < 2) {
             if (storedForm != 0) return false;
@@ -81,10 +80,8 @@ bool isMember(const double* e, int32_t& convMode, int32_t storedForm)
         }
         return true;
     case 159:
-    case 132:
-        return storedForm == 0;
-    default:
-        return false;
+    case 132: return storedForm == 0;
+    default: return false;
     }
 }
 
@@ -263,8 +260,8 @@ int32_t deliver(int32_t record, const double* src0, int32_t n0, int32_t view, in
             aside.assign(size_t(std::max(room, 1)), 0.0);
             target = aside.data();
         }
-        const int32_t st = aobgp(src + m, mWords, view, &figure, &repr, &reprView, &placement, target, room, &mw,
-                                 &gD.memberCursor);
+        const int32_t st =
+            aobgp(src + m, mWords, view, &figure, &repr, &reprView, &placement, target, room, &mw, &gD.memberCursor);
         a7SetAttrMode(keepMode);
         if (st != 0) return st;
         mw = std::clamp(mw, 0, room);
@@ -342,6 +339,11 @@ int32_t aoAttrPushedLevels(void) { return gD.pushed; }
 
 void aoAttrPopAll(void)
 {
+    // Called for every element displayed, mostly with nothing pushed.
+    if (gD.pushed <= 0) {
+        gD.pushed = 0;
+        return;
+    }
     std::vector<int32_t> scratch(kA7AttrStoreWords);
     for (; gD.pushed > 0; --gD.pushed) {
         int32_t got = 0;
@@ -351,8 +353,7 @@ void aoAttrPopAll(void)
 }
 
 int32_t aogppzz(int32_t record, const double* source, int32_t nWords, int32_t view, int32_t* place, int32_t* keyOut,
-                int32_t* recOut, int32_t* viewFuncOut, double* out, int32_t capacity, int32_t* written,
-                int32_t* state)
+                int32_t* recOut, int32_t* viewFuncOut, double* out, int32_t capacity, int32_t* written, int32_t* state)
 {
     *written = 0;
     *place = 0;
@@ -368,8 +369,8 @@ int32_t aogppzz(int32_t record, const double* source, int32_t nWords, int32_t vi
     a7GetAttrMode(&attrMode);
     aoGetConvMode(&convMode);
     if (source == nullptr || nWords < 0) nWords = 0;
-    const int32_t st = deliver(record, source, nWords, view, place, keyOut, recOut, viewFuncOut, out, capacity,
-                               written, state);
+    const int32_t st =
+        deliver(record, source, nWords, view, place, keyOut, recOut, viewFuncOut, out, capacity, written, state);
     if (st != 0) {
         aoAttrPopAll();
         aoReleaseTempRecs();

@@ -663,6 +663,38 @@ void spatialIndexOff(bool off) { gIndexOff = off; }
 bool spatialIndexIsOff() { return gIndexOff; }
 void boxCacheRefuseGrowth(bool refuse) { gRefuseGrowth = refuse; }
 
+namespace {
+
+int32_t gDeleteBatch = 0;
+std::vector<std::pair<int32_t, int32_t>> gBatched;  // (entry key, display key)
+
+}  // namespace
+
+BoxCacheDeleteBatch::BoxCacheDeleteBatch() { ++gDeleteBatch; }
+
+BoxCacheDeleteBatch::~BoxCacheDeleteBatch()
+{
+    if (--gDeleteBatch > 0 || gBatched.empty()) return;
+    std::vector<std::pair<int32_t, int32_t>> batched;
+    batched.swap(gBatched);
+    std::stable_sort(batched.begin(), batched.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int32_t> keys;
+    for (size_t i = 0; i < batched.size();) {
+        size_t j = i;
+        keys.clear();
+        for (; j < batched.size() && batched[j].first == batched[i].first; ++j) keys.push_back(batched[j].second);
+        aoBoxCacheDelete(batched[i].first, keys.data(), static_cast<int32_t>(keys.size()));
+        i = j;
+    }
+}
+
+bool boxCacheDeferDelete(int32_t elemKey, int32_t key)
+{
+    if (gDeleteBatch == 0) return false;
+    if (BoxCacheWindow != 0 && aoBoxBuf) gBatched.emplace_back(elemKey, key);
+    return true;
+}
+
 }  // namespace kvview
 
 extern "C" {
@@ -850,14 +882,24 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
     if (elemKey > 0 && !holdsRecords()) return;
     layoutChanged();
     if (const int32_t p = findEntry(elemKey); p != 0) {
+        // The records found, then one pass closing the gaps: moving the
+        // entry's tail once per record made a batch of n cost n times the
+        // entry.
         int32_t* e = &word(p);
-        for (int32_t i = n - 1; i >= 0; --i) {
-            if (e[4] <= 0) break;
-            const int32_t at = findRecord(aoBoxBuf, e[1], e[4], keys[i]);
-            if (at <= 0) continue;
+        std::vector<int32_t> gone;
+        for (int32_t i = 0; i < n && e[4] > 0; ++i)
+            if (const int32_t at = findRecord(aoBoxBuf, e[1], e[4], keys[i]); at > 0) gone.push_back(at);
+        std::sort(gone.begin(), gone.end());
+        gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+        if (!gone.empty()) {
             const int32_t end = e[1] + e[4];
-            std::memmove(&word(at), &word(at + kRec), sizeof(int32_t) * std::size_t(end - at - kRec));
-            e[4] -= kRec;
+            int32_t to = gone.front();
+            for (size_t g = 0; g < gone.size(); ++g) {
+                const int32_t from = gone[g] + kRec, until = g + 1 < gone.size() ? gone[g + 1] : end;
+                if (until > from) std::memmove(&word(to), &word(from), sizeof(int32_t) * std::size_t(until - from));
+                to += until - from;
+            }
+            e[4] -= kRec * static_cast<int32_t>(gone.size());
         }
     }
     if (elemKey == -1) return;

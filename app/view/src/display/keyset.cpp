@@ -433,7 +433,7 @@ int32_t aoIdxDelete(KeySetNo ks, int32_t key)
     // The box cache follows: a window's index entry empties it, a display
     // record leaves it.
     if (const int32_t w = kvview::keySetWindow(ks); w != 0) aoBoxCacheDrop(w);
-    else aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
+    else if (!kvview::boxCacheDeferDelete(aoIdxElemKey(ks), key)) aoBoxCacheDelete(aoIdxElemKey(ks), &key, 1);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "hlwa4/record.h"
 #include "hlwa4/relation.h"
 #include "hlwaz/status.h"
+#include "view/boxcache.h"
 #include "view/dispjournal.h"
 #include "view/dispswitch.h"
 #include "view/drawmode.h"
@@ -91,6 +92,8 @@ void removeIn(int32_t W, int32_t master, int32_t with, int32_t mode, bool journa
               const int32_t* keys, int32_t n, bool* sharedMet)
 {
     const int32_t index = master > 0 ? master : W;
+    // The pass reads nothing of the box buffer: its records leave it at once.
+    const kvview::BoxCacheDeleteBatch batched;
     int32_t e6[5] = {}, has6 = 0;
     aoIdxLookupAny(1, index, -6, e6, &has6);
     const KeySetNo set6 = has6 == 1 ? e6[4] : 0;

@@ -65,7 +65,11 @@ struct BoxedCurve {
 
 bool boxedCurve(int32_t figure, BoxedCurve& c)
 {
-    if (!readFigure(figure, c.stream)) return false;
+    // Read through one shared area and kept at its own length: all the box's
+    // figures are held at once, and each would otherwise keep the area's 8 KB.
+    static std::vector<double> read;
+    if (!readFigure(figure, read)) return false;
+    c.stream.assign(read.begin(), read.end());
     c.m = locate(c.stream, 2);
     if (c.m.curve < 0) return false;
     static std::vector<double> area(static_cast<size_t>(kBoxes) * 6);
@@ -77,8 +81,8 @@ bool boxedCurve(int32_t figure, BoxedCurve& c)
 }
 
 // The crossings of a with b (b null: with itself) appended while room lasts.
-void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& a, int32_t keyB,
-             const BoxedCurve* b, std::vector<Crossing>& out)
+void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& a, int32_t keyB, const BoxedCurve* b,
+             std::vector<Crossing>& out)
 {
     const int32_t room = kCrossings - static_cast<int32_t>(out.size());
     if (room <= 0) return;
@@ -86,8 +90,8 @@ void collect(int32_t window, const double* box, int32_t keyA, const BoxedCurve& 
     static std::vector<double> points(static_cast<size_t>(kCrossings) * 3);
     static std::vector<int32_t> pairs(static_cast<size_t>(kCrossings) * 2);
     const double none = kv::db::makeHeader(0, 0);
-    const bool twoD = kv::db::is2DCode(kv::db::headerCode16(a.curve())) ||
-                      (b && kv::db::is2DCode(kv::db::headerCode16(b->curve())));
+    const bool twoD =
+        kv::db::is2DCode(kv::db::headerCode16(a.curve())) || (b && kv::db::is2DCode(kv::db::headerCode16(b->curve())));
     const int32_t d = twoD ? 2 : 3;
     int32_t count = 0;
     b0gcrc(window, box, keyA, a.curve(), a.boxes.data(), a.boxCount, b ? keyB : 0, b ? b->curve() : &none,
@@ -231,13 +235,13 @@ extern "C" int32_t b0cut2(int32_t window, const double* box, const int32_t* figu
     for (const Crossing& c : all) byFigure[c.figure].push_back(c);
     std::vector<int32_t> created, split, made(static_cast<size_t>(kMade));
     std::unordered_set<int32_t> done;
+    std::vector<double> stream;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t figure = figures[i];
         if (done.count(figure) != 0) continue;
         const auto found = byFigure.find(figure);
         if (found == byFigure.end()) continue;
         const std::vector<Crossing>& mine = found->second;
-        std::vector<double> stream;
         if (!readFigure(figure, stream)) continue;
         const Members m = locate(stream, 2);
         if (m.curve < 0) continue;
