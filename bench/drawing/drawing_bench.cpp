@@ -162,7 +162,11 @@ void BM_CursorMove(benchmark::State& state)
         const double model[3] = {-3900 + 7800 * t, -2900 + 5800 * t, 0};
         double view[3], point[3];
         awModelToView(cs, model, 1, w, view);
+        // The input loop's resets of every cycle: without them the trace
+        // would gather every segment snapped so far and draw them all.
         aqSnapBuffer()->length = 0;
+        SnapSettings[9] = 0;
+        SnapReportIds[0] = SnapReportIds[1] = 0;
         aqgpik(w, view, 10, 100, keys, &found);
         aqSnapSearch(0, 0, w, nullptr, model, point, &id, &code);
         if (code != 0) {
