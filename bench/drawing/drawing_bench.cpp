@@ -135,6 +135,58 @@ void BM_PickAfterChange(benchmark::State& state)
     state.counters["found"] = found;
 }
 
+// The first pick after one edit of the drawing, as a user's next click
+// finds it: a segment filed (the segments filed stay, as a user files one
+// after another, and are deleted after the item), a figure deleted or a
+// figure moved (range 2: 0, 1, 2); the pick alone is timed. A deletion or
+// a move of the step before is taken back untimed, with a pick after it,
+// so that only the one edit lies between the picks.
+void BM_PickAfterEdit(benchmark::State& state)
+{
+    kvbench::GridDrawing* d = drawing(state, static_cast<int32_t>(state.range(0)));
+    if (!d) return;
+    const int32_t w = windowOf(state);
+    const int64_t edit = state.range(2);
+    int32_t keys[100], found = 0, k = 0, failed = 0;
+    std::vector<int32_t> filed;  // the segments filed
+    size_t edited = SIZE_MAX;    // the grid segment deleted or moved by the last step
+    // At the middle of grid segment i.
+    auto pick = [&](size_t i) {
+        const auto p = viewMiddle(d->grid(), i, w);
+        aqSnapBuffer()->length = 0;
+        aqgpik(w, p.data(), 1, 100, keys, &found);
+    };
+    const double there[3] = {10, 0, 0}, back[3] = {-10, 0, 0};
+    auto undo = [&] {
+        if (edited == SIZE_MAX) return;
+        if (edit == 1) failed += !d->fileAgain(edited);
+        else failed += B0CEE4(&d->figures()[edited], 1, 1, back) != 0;
+        edited = SIZE_MAX;
+        pick(spread(d->grid(), k + 1));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        undo();
+        // Filings go all over the grid, not one upon another.
+        const size_t at = spread(d->grid(), edit == 0 ? k : k % kPoints);
+        if (edit == 0) {
+            filed.push_back(0);
+            failed += d->fileSegment(d->grid().segments[at], &filed.back()) != 0;
+        } else {
+            failed += (edit == 1 ? B0CEE2(&d->figures()[at], 1) : B0CEE4(&d->figures()[at], 1, 1, there)) != 0;
+            edited = at;
+        }
+        state.ResumeTiming();
+        pick(at);
+        ++k;
+    }
+    // The drawing as it was, for the next items.
+    undo();
+    if (!filed.empty()) failed += B0CEE2(filed.data(), static_cast<int32_t>(filed.size())) != 0;
+    state.counters["found"] = found;
+    state.counters["failed"] = failed;
+}
+
 void BM_PickRtreePeer(benchmark::State& state)
 {
     const kvtest::SegmentGrid g = kvtest::segmentGrid(static_cast<int32_t>(state.range(0)));
@@ -165,7 +217,11 @@ void BM_CursorMove(benchmark::State& state)
         const double model[3] = {-3900 + 7800 * t, -2900 + 5800 * t, 0};
         double view[3], point[3];
         awModelToView(cs, model, 1, w, view);
+        // The input loop's resets of every cycle: without them the trace
+        // would gather every segment snapped so far and draw them all.
         aqSnapBuffer()->length = 0;
+        SnapSettings[9] = 0;
+        SnapReportIds[0] = SnapReportIds[1] = 0;
         aqgpik(w, view, 10, 100, keys, &found);
         aqSnapSearch(0, 0, w, nullptr, model, point, &id, &code);
         if (code != 0) {
@@ -359,6 +415,16 @@ int main(int argc, char** argv)
                 ->Args({n, w})
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
+            for (const int64_t edit : {0, 1, 2})
+                RegisterBenchmark(("PickAfterEdit" + sw +
+                                   (edit == 0   ? "/file"
+                                    : edit == 1 ? "/delete"
+                                                : "/move"))
+                                      .c_str(),
+                                  BM_PickAfterEdit)
+                    ->Args({n, w, edit})
+                    ->Unit(benchmark::kMillisecond)
+                    ->MinTime(0.2);
         }
         RegisterBenchmark(("PickRtreePeer" + s).c_str(), BM_PickRtreePeer)->Arg(n)->Unit(benchmark::kMicrosecond);
         RegisterBenchmark(("CursorMoveRtreePeer" + s).c_str(), BM_CursorMoveRtreePeer)

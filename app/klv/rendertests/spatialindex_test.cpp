@@ -8,13 +8,16 @@
 // same figures for the box split; and 8 box splits leave the same figures.
 // On 10,000 segments, 1,000 clicks and 1,000 boxes give the same picks,
 // snaps, area picks and split figures. A split over a grid is shown as a
-// redraw shows it and leaves its pieces to the next click.
+// redraw shows it and leaves its pieces to the next click. After figures
+// filed, deleted and moved, the box buffer kept up to date in place answers
+// as the plain scans and as a buffer filled again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "db/coordsys.h"
 #include "db/figureread.h"
 #include "db/kindtables.h"
+#include "edit/notice.h"
 #include "edit/outline.h"
 #include "edit/windows.h"
 #include "hlwa4/relation.h"
@@ -120,10 +124,12 @@ protected:
             length(20, 600);
         for (int32_t i = 0; i < segments(); ++i) {
             const double ax = x(rng), ay = y(rng), a = turn(rng), l = length(rng);
-            ASSERT_NE(file({{ax, ay, ax + l * std::cos(a), ay + l * std::sin(a)}}), -1);
+            filed.push_back(file({{ax, ay, ax + l * std::cos(a), ay + l * std::sin(a)}}));
+            ASSERT_NE(filed.back(), -1);
         }
         show();
     }
+    std::vector<int32_t> filed;  // the segments' figures, in filing order
 
     // A model point anywhere over the segments and a little beside them.
     static std::array<double, 3> anywhere(std::mt19937& rng)
@@ -254,6 +260,156 @@ TEST_F(SpatialIndex, AreaPicksRectangleQueriesAndSplitFiguresAreThoseOfThePlainS
         ASSERT_EQ(indexed, plain) << "split box " << k;
     }
     EXPECT_GT(found, 1000);
+}
+
+// What clicks, cursor moves and boxes find: picked keys, snap buffers and
+// points, area picks and the rectangle query from the box buffer.
+struct Found {
+    std::vector<Picked> picks;
+    std::vector<std::vector<int32_t>> areas, records;
+    bool operator==(const Found& o) const { return picks == o.picks && areas == o.areas && records == o.records; }
+};
+
+// The rectangle query's records with their owners, in key order.
+std::vector<std::vector<std::array<int32_t, 12>>> unordered(const std::vector<std::vector<int32_t>>& records)
+{
+    std::vector<std::vector<std::array<int32_t, 12>>> out;
+    for (const std::vector<int32_t>& r : records) {
+        const size_t n = r.size() / 12;
+        std::vector<std::array<int32_t, 12>> each(n);
+        for (size_t i = 0; i < n; ++i) {
+            std::copy(r.begin() + static_cast<std::ptrdiff_t>(11 * i),
+                      r.begin() + static_cast<std::ptrdiff_t>(11 * i + 11), each[i].begin());
+            each[i][11] = r[11 * n + i];
+        }
+        std::sort(each.begin(), each.end());
+        out.push_back(each);
+    }
+    return out;
+}
+
+Found ask(uint32_t seed, int32_t clicks, int32_t boxes, int32_t capacity)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> x(-4500, 4500), y(-3500, 3500), size(50, 1500);
+    Found f;
+    for (int32_t k = 0; k < clicks; ++k) f.picks.push_back(pickAt({x(rng), y(rng), 0}, k % 2 == 0 ? 1 : 10));
+    for (int32_t k = 0; k < boxes; ++k) {
+        const double x0 = x(rng), y0 = y(rng);
+        const double model[6] = {x0, y0, 0, x0 + size(rng), y0 + size(rng), 0};
+        std::vector<int32_t> numbers(static_cast<size_t>(capacity));
+        int32_t n = 0;
+        b0bgetBox(1 + k % 3, 1, model, numbers.data(), capacity, &n);
+        numbers.resize(static_cast<size_t>(n));
+        f.areas.push_back(numbers);
+        double view[6];
+        awModelToView(a7CurrentCoordSystem(), model, 2, 1, view);
+        const float rect[4] = {
+            static_cast<float>(std::min(view[0], view[3])), static_cast<float>(std::min(view[1], view[4])),
+            static_cast<float>(std::max(view[0], view[3])), static_cast<float>(std::max(view[1], view[4]))};
+        std::vector<int32_t> recs(11 * static_cast<size_t>(capacity)), owners(static_cast<size_t>(capacity)),
+            flags(static_cast<size_t>(capacity));
+        n = 0;
+        aoqdpr(1, rect, 4, nullptr, 0, recs.data(), owners.data(), flags.data(), capacity, &n);
+        recs.resize(static_cast<size_t>(11 * n));
+        recs.insert(recs.end(), owners.begin(), owners.begin() + n);
+        f.records.push_back(recs);
+    }
+    return f;
+}
+
+// Filing, deleting and moving figures keeps the window's box buffer and
+// its index up to date in place, through more filings than the buffer has
+// spare entries for and a move undone: nothing is filled again, and after
+// each kind of edit clicks and boxes are answered through the index as by
+// the plain scans, and at the end as by a buffer filled from scratch.
+TEST_F(SpatialIndex, EditsAreAnsweredAsByThePlainScansAndByAFreshFill)
+{
+    pickAt({0, 0, 0}, 1);
+    const int32_t fills = kvview::boxCacheReads(), capacity = kSegments + 100;
+    std::mt19937 rng(1305);
+    std::uniform_real_distribution<double> x(-4000, 4000), y(-3000, 3000), offset(-300, 300);
+    std::vector<int32_t> added;
+    std::vector<std::array<double, 2>> onAdded;  // a point on each
+    // A click at a model point, through the index and by the plain scan.
+    auto click = [&](double px, double py) {
+        const auto [indexed, plain] = both([&] { return pickAt({px, py, 0}, 1); });
+        EXPECT_TRUE(indexed == plain) << "at (" << px << ", " << py << ")";
+    };
+    auto move = [&](std::vector<int32_t> figures, double dx, double dy) {
+        const double step[3] = {dx, dy, 0};
+        ASSERT_EQ(B0CEE4(figures.data(), static_cast<int32_t>(figures.size()), 1, step), 0);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } phases[] = {
+        {"30 segments filed one by one",
+         [&] {
+             for (int32_t k = 0; k < 30; ++k) {
+                 const double ax = x(rng), ay = y(rng);
+                 const double rise = offset(rng);
+                 added.push_back(file({{ax, ay, ax + 250, ay + rise}}));
+                 ASSERT_NE(added.back(), -1);
+                 onAdded.push_back({ax + 100, ay + 0.4 * rise});
+                 click(onAdded.back()[0], onAdded.back()[1]);  // the user's next click, at the new one
+             }
+         }},
+        {"45 figures deleted at once",
+         [&] {
+             std::vector<int32_t> gone(filed.begin(), filed.begin() + 40);
+             gone.insert(gone.end(), added.begin(), added.begin() + 5);
+             ASSERT_EQ(B0CEE2(gone.data(), static_cast<int32_t>(gone.size())), 0);
+             for (size_t k = 0; k < 5; ++k) click(onAdded[k][0], onAdded[k][1]);  // where they were
+         }},
+        {"10 deleted one by one",
+         [&] {
+             for (int32_t k = 0; k < 10; ++k) {
+                 ASSERT_EQ(B0CEE2(&filed[static_cast<size_t>(100 + 17 * k)], 1), 0);
+                 click(x(rng), y(rng));
+             }
+         }},
+        {"40 moved one by one",
+         [&] {
+             for (int32_t k = 0; k < 40; ++k) {
+                 const int32_t figure =
+                     k % 4 == 0 ? added[static_cast<size_t>(10 + k / 4)] : filed[static_cast<size_t>(500 + 7 * k)];
+                 move({figure}, offset(rng), offset(rng));
+                 click(x(rng), y(rng));
+             }
+         }},
+        {"60 moved in one step, the step undone",
+         [&] {
+             undo_begin("move");
+             move(std::vector<int32_t>(filed.begin() + 1000, filed.begin() + 1060), 700, -400);
+             undo_end_plain();
+             click(0, 0);
+             undo_back(1);
+         }},
+    };
+    uint32_t seed = 1306;
+    for (const auto& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        phase.edit();
+        if (HasFatalFailure()) return;
+        const auto [indexed, plain] = both([&, at = seed++] { return ask(at, 150, 40, capacity); });
+        ASSERT_TRUE(indexed == plain);
+        EXPECT_EQ(kvview::boxCacheReads(), fills);  // kept up to date, never filled again
+    }
+
+    const auto [indexed, plain] = both([&] { return ask(seed, 400, 120, capacity); });
+    aoBoxCacheDrop(0);
+    const Found fresh = ask(seed, 400, 120, capacity);
+    EXPECT_GT(kvview::boxCacheReads(), fills);
+    ASSERT_TRUE(indexed == plain);
+    for (size_t k = 0; k < indexed.picks.size(); ++k) ASSERT_TRUE(indexed.picks[k] == fresh.picks[k]) << "click " << k;
+    EXPECT_EQ(indexed.areas, fresh.areas);
+    // A record filed into a spare entry of the buffer comes after the
+    // entries the fill sorted, where a fill puts it in its cell's order.
+    EXPECT_EQ(unordered(indexed.records), unordered(fresh.records));
+    int32_t hits = 0;
+    for (const Picked& p : indexed.picks) hits += p.keys.empty() ? 0 : 1;
+    EXPECT_GT(hits, 100);
 }
 
 // Every figure of the current cell as its stream, in the cell's order.

@@ -53,6 +53,7 @@ public:
     const kvtest::SegmentGrid& grid() const { return grid_; }
     // The figures in filing order (the grid's order).
     const std::vector<int32_t>& figures() const { return figures_; }
+    std::vector<int32_t>& figures() { return figures_; }
 
     // Files the grid's segments one by one in the current cell; false when
     // one is refused.
@@ -60,17 +61,26 @@ public:
     {
         figures_.clear();
         for (const kvtest::GridSegment& s : grid_.segments) {
-            double stream[7];
-            const int32_t header[2] = {5, 6};
-            std::memcpy(&stream[0], header, 8);
-            std::memcpy(&stream[1], s.a.data(), 3 * sizeof(double));
-            std::memcpy(&stream[4], s.b.data(), 3 * sizeof(double));
             int32_t figure = 0;
-            if (b0AddCurCellFigure(stream, 7, &figure) != 0) return false;
+            if (fileSegment(s, &figure) != 0) return false;
             figures_.push_back(figure);
         }
         return true;
     }
+
+    // Files one segment in the current cell: b0AddCurCellFigure's status.
+    static int32_t fileSegment(const kvtest::GridSegment& s, int32_t* figure)
+    {
+        double stream[7];
+        const int32_t header[2] = {5, 6};
+        std::memcpy(&stream[0], header, 8);
+        std::memcpy(&stream[1], s.a.data(), 3 * sizeof(double));
+        std::memcpy(&stream[4], s.b.data(), 3 * sizeof(double));
+        return b0AddCurCellFigure(stream, 7, figure);
+    }
+
+    // Files segment i again after its figure was deleted, as figure i.
+    bool fileAgain(size_t i) { return i < figures_.size() && fileSegment(grid_.segments[i], &figures_[i]) == 0; }
 
     // Deletes every figure filed by fileAll (with its notices).
     void deleteAll()

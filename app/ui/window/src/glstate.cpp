@@ -10,7 +10,9 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -456,6 +458,117 @@ KV_EXPORT void ajwLoadGlSettings(const int64_t* records, int32_t count) {
 KV_EXPORT int32_t ajwGetPollEvery(void) { return ls().words.pollEvery; }
 KV_EXPORT void ajwSetPollEvery(int32_t count) { ls().words.pollEvery = count == 0 ? 10 : count; }
 
+namespace {
+
+// Where an overlay of plain lines lands, so that its flush reads back only
+// there and not the whole window on every cursor step: the line ends
+// through the matrices and viewport they are drawn with, padded by half the
+// widest pen the player set and two pixels for rounding and smoothing. The
+// box is told only when nothing in the stream can draw beyond its points
+// (marks, texts, faces, patterned or marked lines, the override list), at
+// most one width record changes the pen, and the frame is the same after
+// the play; anything else leaves the whole window to be read, as before.
+class OverlayLineBox {
+public:
+    // Before the play, with the overlay's own look set.
+    bool begin(const int32_t* stream, int32_t length) {
+        const GlAttrState& attr = ajwAttrState();
+        if (!stream || length <= 0 || attr.lineType >= 2 || attr.lineEndStart.kind != 0 || attr.lineEndEnd.kind != 0 ||
+            ajwIsList(kOverrideList))
+            return false;
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview_);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection_);
+        glGetIntegerv(GL_VIEWPORT, viewport_);
+        glGetFloatv(GL_LINE_WIDTH, &pen_);
+        if (viewport_[2] <= 0 || viewport_[3] <= 0) return false;
+        int32_t widths = 0;
+        for (int32_t i = 0; i < length;) {
+            if (length - i < 2) return false;
+            const int32_t code = stream[i], count = stream[i + 1];
+            if (count < 0 || count > (length - i - 2) / 2) return false;
+            const int32_t* payload = stream + i + 2;
+            switch (code) {
+            case 74:
+            case 137:
+            case 138: break;  // a colour; the brackets only keep texture coordinates
+            case 73:
+                if (count >= 1 && payload[0] >= 2) return false;  // a line type that may carry marks
+                break;
+            case 76:
+                if (++widths > 1) return false;
+                break;
+            case 5:
+            case 6:
+            case 8:
+                if (count % 3 != 0 || !addPoints(payload, count / 3, 3)) return false;
+                break;
+            case 10005:
+            case 10006:
+            case 10008:
+                if (count % 2 != 0 || !addPoints(payload, count / 2, 2)) return false;
+                break;
+            default: return false;
+            }
+            i += 2 + 2 * count;
+        }
+        return box_[0] <= box_[2];
+    }
+
+    // After the play, before the flush.
+    void tell() const {
+        GLdouble modelview[16], projection[16];
+        GLint viewport[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        if (std::memcmp(modelview, modelview_, sizeof modelview) != 0 ||
+            std::memcmp(projection, projection_, sizeof projection) != 0 ||
+            std::memcmp(viewport, viewport_, sizeof viewport) != 0)
+            return;
+        GLfloat pen = 1;
+        glGetFloatv(GL_LINE_WIDTH, &pen);
+        const double widest = std::max({static_cast<double>(pen), static_cast<double>(pen_), 1.0});
+        if (!std::isfinite(widest)) return;
+        const double pad = widest / 2 + 2, lo = -1e6, hi = 1e6;
+        const int left = static_cast<int>(std::floor(std::clamp(box_[0] - pad, lo, hi)));
+        const int bottom = static_cast<int>(std::floor(std::clamp(box_[1] - pad, lo, hi)));
+        const int right = static_cast<int>(std::ceil(std::clamp(box_[2] + pad, lo, hi)));
+        const int top = static_cast<int>(std::ceil(std::clamp(box_[3] + pad, lo, hi)));
+        kvui::gl::damageFront(left, bottom, right - left, top - bottom);
+    }
+
+private:
+    // Window positions of n points of dim doubles; false for a point at or
+    // behind the eye (its line is cut where the box cannot follow) or one
+    // not finite.
+    bool addPoints(const int32_t* words, int32_t n, int dim) {
+        for (int32_t k = 0; k < n; ++k) {
+            double v[4] = {0, 0, 0, 1};
+            std::memcpy(v, words + 2 * dim * k, sizeof(double) * static_cast<size_t>(dim));
+            double e[4], c[4];
+            for (int r = 0; r < 4; ++r)
+                e[r] = modelview_[r] * v[0] + modelview_[4 + r] * v[1] + modelview_[8 + r] * v[2] + modelview_[12 + r];
+            for (int r = 0; r < 4; ++r)
+                c[r] = projection_[r] * e[0] + projection_[4 + r] * e[1] + projection_[8 + r] * e[2] +
+                       projection_[12 + r] * e[3];
+            if (!(c[3] > 0)) return false;
+            const double x = viewport_[0] + (c[0] / c[3] + 1) * viewport_[2] / 2;
+            const double y = viewport_[1] + (c[1] / c[3] + 1) * viewport_[3] / 2;
+            if (!std::isfinite(x) || !std::isfinite(y)) return false;
+            box_[0] = std::min(box_[0], x), box_[1] = std::min(box_[1], y);
+            box_[2] = std::max(box_[2], x), box_[3] = std::max(box_[3], y);
+        }
+        return true;
+    }
+
+    GLdouble modelview_[16] = {}, projection_[16] = {};
+    GLint viewport_[4] = {};
+    GLfloat pen_ = 1;
+    double box_[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+};
+
+}  // namespace
+
 KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* stream, int32_t length) {
     LayerState& s = ls();
     GlWrapperWords& w = s.words;
@@ -498,7 +611,10 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     const auto& sv = ajwGlServices();
     const int32_t option17 = sv.intOption ? sv.intOption(17, 0, 0) : 0;
     if (!keepDepth && sv.intOption) sv.intOption(17, 1, 1);
+    OverlayLineBox box;
+    const bool boxed = !interruptible && box.begin(stream, length);
     playStream(stream, length);
+    if (boxed) box.tell();
     if (sv.intOption) sv.intOption(17, 1, option17);
     kvui::gl::flush();
     if (listOne) deleteList(kOverrideList);
@@ -518,6 +634,70 @@ KV_EXPORT void ajwDrawOverlay(int32_t flags, int32_t unitMatrix, const int32_t* 
     r.pass = savedPass;
     w.overlayMode = 0;
 }
+
+namespace {
+// Tells the GL layer where a preview figure lands, from the figure itself:
+// every point of a line, conic or curve record lies within three times its
+// largest word of the frame's position (centres, radii and control points
+// bound what is drawn), so a mark's flush reads back its own pixels and not
+// the whole window. Any other record, or a word not finite, tells nothing:
+// the whole window is read as before.
+void tellPreviewDamage(const double* frame, const int32_t* elements, int32_t length) {
+    if (!frame || !elements || length < 2 || length % 2 != 0) return;
+    const int32_t words = length / 2;
+    double reach = 0;
+    for (int32_t at = 0; at < words;) {
+        int32_t h[2];
+        std::memcpy(h, elements + 2 * at, 8);
+        if (h[1] < 0 || h[1] > words - at - 1) return;
+        switch (h[0]) {
+        case 10002:
+        case 10005:
+        case 10006:
+        case 10007:
+        case 10008:
+        case 10009:
+        case 10010:
+        case 10011:
+        case 10012:
+        case 10013:
+        case 10016:
+        case 10017: break;
+        default: return;
+        }
+        for (int32_t k = 1; k <= h[1]; ++k) {
+            double v = 0;
+            std::memcpy(&v, elements + 2 * (at + k), 8);
+            if (!std::isfinite(v)) return;
+            reach = std::max(reach, std::fabs(v));
+        }
+        at += 1 + h[1];
+    }
+    reach *= 3;
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(frame[i])) return;
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    if (vp[2] <= 0 || vp[3] <= 0) return;
+    // Normalised device units to the window's pixels, as the identity
+    // projection of the preview leaves them.
+    const double cx = vp[0] + (frame[0] + 1) * vp[2] / 2, cy = vp[1] + (frame[1] + 1) * vp[3] / 2;
+    const double rx = reach * std::fabs(frame[2]) * vp[2] / 2, ry = reach * std::fabs(frame[3]) * vp[3] / 2;
+    GLfloat lineWidth = 1, pointSize = 1;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    // Half the widest pen, and two pixels for rounding and smoothing.
+    const double pad = std::max({static_cast<double>(lineWidth), static_cast<double>(pointSize), 1.0}) / 2 + 2;
+    const double lo = -1e6, hi = 1e6;
+    const double x0 = cx - rx - pad, x1 = cx + rx + pad, y0 = cy - ry - pad, y1 = cy + ry + pad;
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return;
+    const int left = static_cast<int>(std::floor(std::clamp(x0, lo, hi)));
+    const int bottom = static_cast<int>(std::floor(std::clamp(y0, lo, hi)));
+    const int right = static_cast<int>(std::ceil(std::clamp(x1, lo, hi)));
+    const int top = static_cast<int>(std::ceil(std::clamp(y1, lo, hi)));
+    kvui::gl::damageFront(left, bottom, right - left, top - bottom);
+}
+}  // namespace
 
 KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32_t* elements, int32_t length) {
     GlWrapperWords& w = ls().words;
@@ -559,6 +739,7 @@ KV_EXPORT void ajwDrawXorPreview(int32_t xorOn, const double* frame, const int32
         if (sv.stream2Back && frame) {
             const double system[6] = {frame[0], frame[1], frame[2], 0, 0, frame[3]};
             sv.stream2Back(system, stream, streamLength);
+            tellPreviewDamage(frame, elements, length);
         }
         playStream(stream, streamLength);
         kvui::gl::flush();

@@ -24,12 +24,12 @@ TEST_F(GlLayer, CapabilityCodes) {
         int32_t code;
         std::vector<GLenum> caps;
     } cases[] = {
-        {1, {GL_DEPTH_TEST}}, {2, {GL_COLOR_LOGIC_OP}}, {3, {GL_LIGHTING}}, {4, {GL_COLOR_MATERIAL}},
-        {5, {GL_SCISSOR_TEST}}, {6, {GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}}, {7, {GL_POLYGON_SMOOTH}},
-        {8, {GL_CULL_FACE}},
+        {1, {GL_DEPTH_TEST}},     {2, {GL_COLOR_LOGIC_OP}}, {3, {GL_LIGHTING}},
+        {4, {GL_COLOR_MATERIAL}}, {5, {GL_SCISSOR_TEST}},   {6, {GL_LINE_SMOOTH, GL_POLYGON_SMOOTH}},
+        {7, {GL_POLYGON_SMOOTH}}, {8, {GL_CULL_FACE}},
     };
-    const GLenum all[] = {GL_DEPTH_TEST, GL_COLOR_LOGIC_OP, GL_LIGHTING, GL_COLOR_MATERIAL, GL_SCISSOR_TEST,
-                          GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_CULL_FACE};
+    const GLenum all[] = {GL_DEPTH_TEST,   GL_COLOR_LOGIC_OP, GL_LIGHTING,       GL_COLOR_MATERIAL,
+                          GL_SCISSOR_TEST, GL_LINE_SMOOTH,    GL_POLYGON_SMOOTH, GL_CULL_FACE};
     for (const auto& c : cases) {
         for (GLenum a : all) glDisable(a);
         ajwGlEnable(c.code);
@@ -421,9 +421,7 @@ TEST_F(GlLayer, SettingsRecordsAndPlainWords) {
     EXPECT_EQ(ajwGetRenderParam(), 2.5);
     EXPECT_EQ(ajwRendererState().lineWidthMode, -3);
 
-    const struct {
-        int32_t set, got;
-    } polls[] = {{0, 10}, {25, 25}, {-1, -1}};
+    const struct { int32_t set, got; } polls[] = {{0, 10}, {25, 25}, {-1, -1}};
     for (const auto& p : polls) {
         ajwSetPollEvery(p.set);
         EXPECT_EQ(ajwGetPollEvery(), p.got) << p.set;
@@ -649,7 +647,7 @@ TEST_F(Overlay, InterruptibleOverlayKeepsDepthWhenAsked) {
     EXPECT_EQ(seen.option17, 0);  // left alone with depth kept
     EXPECT_TRUE(seen.depthTest);
     EXPECT_EQ(pixel(1, 30), 0x00FF00u);
-    EXPECT_EQ(ajwIsList(1), 0);  // list 1 deleted again
+    EXPECT_EQ(ajwIsList(1), 0);                                // list 1 deleted again
     EXPECT_EQ(ajwIsList(static_cast<int32_t>(unitScale)), 1);  // the first state list untouched
     EXPECT_EQ(ajwGlWords().overlayMode, 0);
 }
@@ -737,6 +735,229 @@ TEST_F(Overlay, XorPreviewTwiceRestoresTheFront) {
     const double placed[4] = {0.5, -0.25, 2, 3};
     ajwDrawXorPreview(0, placed, element, 2);
     EXPECT_EQ(system, (std::vector<double>{0.5, -0.25, 2, 0, 0, 3}));
+}
+
+// A preview reads back only the box its figure can reach about the frame's
+// position: drawn here over the whole front to show it. A figure the box
+// cannot be told for (a record not known to stay within its words) reads
+// the whole window.
+TEST_F(Overlay, XorPreviewReadsBackOnlyWhereItsFigureCanReach) {
+    GlServices s = ajwGlServices();
+    s.expand = [](const int32_t*, int32_t, int32_t* out, int32_t room, int32_t* length) -> int32_t {
+        const int32_t all[] = {1000, -1, -1, 1, 1};
+        if (room < 5) return 1;
+        std::memcpy(out, all, sizeof all);
+        *length = 5;
+        return 0;
+    };
+    s.stream2Back = [](const double*, int32_t*, int32_t) {};
+    ajwSetGlServices(&s);
+    auto figure = [](int32_t type) {
+        std::vector<double> words(5);
+        const int32_t head[2] = {type, 4};
+        std::memcpy(words.data(), head, 8);
+        const double ends[4] = {-1.5, -1.5, 1.5, 1.5};
+        std::copy(ends, ends + 4, words.begin() + 1);
+        return words;
+    };
+    // Centred on GL pixel (8, 8), client (8, 23): 1.5 units reach 0.72 px.
+    const double frame[4] = {-0.5, -0.5, 0.03, 0.03};
+    const struct {
+        int32_t type;
+        bool whole;
+    } cases[] = {{10005, false}, {10030, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ajwClearBuffers();
+        SwapBuffers(dc_);
+        const std::vector<double> words = figure(c.type);
+        glColor3ub(0, 255, 0);
+        ajwDrawXorPreview(0, frame, reinterpret_cast<const int32_t*>(words.data()), 10);
+        EXPECT_EQ(pixel(8, 23), 0x00FF00u);
+        EXPECT_EQ(pixel(24, 8), c.whole ? 0x00FF00u : 0xFFFFFFu);
+    }
+}
+
+// A stand-in player of plain line records (5 and 10005) drawn with the
+// current matrices, width records (76: the pen in pixels) and colours,
+// brackets and line types passed over; 1000 {x0, y0, x1, y1} a rectangle
+// in pixels. When paintAll is set, each width record first paints the
+// whole front blue (out of the frame's way) to show what the flush reads
+// back; when moveFrame is set, a bracket leaves the modelview moved.
+struct LinePlay {
+    bool paintAll = false, moveFrame = false;
+};
+LinePlay linePlay;
+
+void playLines(const int32_t* s, int32_t length, int32_t* status) {
+    *status = 0;
+    for (int32_t i = 0; i + 1 < length; i += 2 + 2 * s[i + 1]) {
+        const int32_t code = s[i], count = s[i + 1];
+        const int32_t* p = s + i + 2;
+        if (count < 0 || i + 2 + 2 * count > length) return;
+        if (code == 76) {
+            float pen = 0;
+            std::memcpy(&pen, p, 4);
+            glLineWidth(pen);
+            if (!linePlay.paintAll) continue;
+            GLfloat was[4];
+            glGetFloatv(GL_CURRENT_COLOR, was);
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glLoadIdentity();
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glColor3ub(0, 0, 255);
+            glRectd(-1, -1, 1, 1);
+            glPopMatrix();
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glColor4fv(was);
+        } else if (code == 137 && linePlay.moveFrame) {
+            glTranslated(10, 0, 0);
+        } else if (code == 5 || code == 10005) {
+            const int dim = code == 5 ? 3 : 2;
+            std::vector<double> v(static_cast<size_t>(count));
+            std::memcpy(v.data(), p, 8 * static_cast<size_t>(count));
+            glBegin(GL_LINES);
+            for (int32_t k = 0; k + dim <= count; k += dim) {
+                if (dim == 3) glVertex3dv(&v[static_cast<size_t>(k)]);
+                else glVertex2dv(&v[static_cast<size_t>(k)]);
+            }
+            glEnd();
+        } else if (code == 1000 && count >= 2) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glRecti(p[0], p[1], p[2], p[3]);
+        }
+    }
+}
+
+// Overlay streams as the snap trace makes them: a bracket, a colour, a
+// width and lines, in model units.
+struct TraceStream {
+    std::vector<double> words;
+    static double head(int32_t code, int32_t count) {
+        const int32_t h[2] = {code, count};
+        double w;
+        std::memcpy(&w, h, 8);
+        return w;
+    }
+    TraceStream& add(int32_t code, std::vector<double> values) {
+        words.push_back(head(code, static_cast<int32_t>(values.size())));
+        words.insert(words.end(), values.begin(), values.end());
+        return *this;
+    }
+    TraceStream& width(float pen) {
+        double w = 0;
+        std::memcpy(&w, &pen, 4);
+        return add(76, {w});
+    }
+    TraceStream& open() { return add(137, {0}).add(74, {0, 0}); }
+    TraceStream& close() { return add(138, {0}); }
+    const int32_t* data() const { return reinterpret_cast<const int32_t*>(words.data()); }
+    int32_t length() const { return static_cast<int32_t>(2 * words.size()); }
+};
+
+// An overlay of lines reads back only the box its lines reach through the
+// frame they are drawn in, padded for its pen: the window then shows just
+// what the whole front shows. Anything the box cannot be told for reads
+// the whole window, as shown by a player that paints all the front.
+TEST_F(Overlay, LinesOverlayReadsBackOnlyWhereItsLinesCanReach) {
+    GlServices s = ajwGlServices();
+    s.playStream = &playLines;
+    ajwSetGlServices(&s);
+    auto front = [] {
+        std::vector<uint32_t> rgba(32 * 32);
+        gl::readBuffer(GL_FRONT);
+        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        gl::readBuffer(GL_BACK);
+        return rgba;
+    };
+    // The window's pixel at GL (x, y) as RGBA bytes.
+    auto shown = [this](int x, int y) {
+        const uint32_t bgr = pixel(x, 31 - y);
+        return 0xFF000000u | (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+    };
+    enum Frame { kPixels, kTurned, kPerspective };
+    auto setFrame = [](Frame f) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (f == kPerspective) glFrustum(-1, 1, -1, 1, 1, 10);
+        else if (f == kTurned) glOrtho(-20, 20, -20, 20, -50, 50);
+        else glOrtho(0, 32, 0, 32, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (f == kTurned) {
+            glRotated(35, 1, 0, 0);
+            glRotated(-45, 0, 0, 1);
+        } else if (f == kPerspective) {
+            glTranslated(0, 0, -3);
+            glRotated(30, 0, 1, 0);
+        }
+    };
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        Frame frame;
+        TraceStream stream;
+        bool whole;
+    } cases[] = {
+        {"a thin line", kPixels, TraceStream().open().width(1).add(5, {6, 6, 0, 12, 9, 0}).close(), false},
+        {"a wide pen", kPixels, TraceStream().open().width(9).add(5, {8, 5, 0, 8, 12, 0}).close(), false},
+        {"two lines, turned", kTurned,
+         TraceStream().open().width(3).add(5, {0, 0, 0, 6, 0, 4}).add(5, {-4, 2, 1, -2, 5, -3}).close(), false},
+        {"in perspective", kPerspective,
+         TraceStream().open().width(2).add(5, {-0.3, -0.2, 0.5, 0.2, 0.1, -0.4}).close(), false},
+        {"a 2D line", kPixels, TraceStream().open().width(5).add(10005, {20, 20, 26, 22}).close(), false},
+        {"a record that is not a line", kPixels,
+         TraceStream().open().width(1).add(5, {6, 6, 0, 12, 9, 0}).add(1000, {0, 0}).close(), true},
+        {"a second width", kPixels, TraceStream().open().width(1).add(5, {6, 6, 0, 8, 9, 0}).width(7).close(), true},
+        {"an end behind the eye", kPerspective, TraceStream().open().width(1).add(5, {0, 0, 0, 0, 0, 5}).close(), true},
+        {"an end not finite", kPixels, TraceStream().open().width(1).add(5, {6, 6, 0, nan, 9, 0}).close(), true},
+        {"a cut record", kPixels, TraceStream().open().width(1).add(5, {6, 6, 0, 12, 9}).close(), true},
+    };
+    for (const bool paintAll : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (paintAll ? ", all painted" : ""));
+            linePlay = LinePlay{paintAll, false};
+            setFrame(kPixels);
+            ajwClearBuffers();
+            SwapBuffers(dc_);
+            setFrame(c.frame);
+            ajwDrawOverlay(0, 0, c.stream.data(), c.stream.length());
+            setFrame(kPixels);
+            const std::vector<uint32_t> all = front();
+            if (!paintAll) {
+                // What the window shows is what the whole front holds.
+                int differ = 0, drawn = 0;
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) {
+                        differ += shown(x, y) != all[static_cast<size_t>(32 * y + x)];
+                        drawn += all[static_cast<size_t>(32 * y + x)] != 0xFFFFFFFFu;
+                    }
+                EXPECT_EQ(differ, 0);
+                if (!c.whole) EXPECT_GT(drawn, 0);
+                continue;
+            }
+            // Painted all over: the corners are read back only with the whole window.
+            const uint32_t blue = 0xFFFF0000u, white = 0xFFFFFFFFu;
+            ASSERT_EQ(all[0], blue);
+            EXPECT_EQ(shown(0, 0), c.whole ? blue : white);
+            EXPECT_EQ(shown(31, 31), c.whole ? blue : white);
+        }
+    }
+    // A play that leaves the frame moved drew its lines elsewhere than the
+    // box says: the whole window is read.
+    linePlay = LinePlay{true, true};
+    ajwClearBuffers();
+    SwapBuffers(dc_);
+    const TraceStream moved = TraceStream().open().width(1).add(5, {2, 2, 0, 4, 4, 0}).close();
+    ajwDrawOverlay(0, 0, moved.data(), moved.length());
+    glLoadIdentity();
+    EXPECT_EQ(shown(31, 31), 0xFFFF0000u);
 }
 
 }  // namespace

@@ -58,13 +58,14 @@ KV_EXPORT int32_t aoCellElements(int32_t key, int32_t* ids, int32_t max, int32_t
 KV_EXPORT void aoBoxCacheDrop(int32_t key);
 // The fill itself, into buf under ctl from position start; only the main
 // control record (aoBoxCtl) may grow its buffer.
-KV_EXPORT int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf,
-                               int32_t start, float* box);
-KV_EXPORT int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf,
-                                   int32_t start, float* box);
+KV_EXPORT int32_t aoBoxCollect(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
+                               float* box);
+KV_EXPORT int32_t aoEnsureBoxCache(int32_t w, int32_t dimWin, int32_t mode, int32_t* ctl, int32_t* buf, int32_t start,
+                                   float* box);
 
 // Upkeep by the index writers. A display record written into a set owned
-// by owner for element elemKey:
+// by owner for element elemKey (a record not cached yet takes a spare
+// directory entry, else its place among its entry's records):
 KV_EXPORT void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11]);
 // The cached records of n display keys of element elemKey leave the cache.
 KV_EXPORT void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n);
@@ -77,7 +78,6 @@ KV_EXPORT int32_t aoBoxCacheGet(int32_t elemKey, int32_t key, int32_t rec[11]);
 KV_EXPORT int32_t aoSelStateGet(int32_t* dst, int32_t capacity, int32_t* size);
 // Puts a saved cache back; 1 (azerr 1) when size is not its saved end + 7.
 KV_EXPORT int32_t aoSelStatePut(const int32_t* src, int32_t size);
-
 }
 
 namespace kvview {

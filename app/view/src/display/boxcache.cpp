@@ -3,10 +3,15 @@
 //
 // Invariants
 //  - Every change of the buffer's words bumps the content generation; a
-//    change that moves records or refills the buffer bumps the layout
+//    refill, or a change of the low words' records, bumps the layout
 //    generation too. The index answers for the layout it was built at, kept
-//    up to date in place by the upkeep that rewrites or appends a record,
-//    and is built again on the first query after the layout changed.
+//    up to date in place by the upkeep that rewrites, appends, inserts or
+//    deletes a record (the records moved by an insertion or a deletion take
+//    their index numbers along), and is built again on the first query
+//    after the layout changed.
+//  - A record filed when the spare directory words are used up goes to its
+//    place among its entry's records; the cache is dropped only when the
+//    buffer cannot grow for it.
 //  - The index's candidates hold every record whose box the plain scan's
 //    overlap test would keep (boxes it cannot hold, inverted or not finite,
 //    are always candidates).
@@ -60,10 +65,22 @@ using IndexValue = std::pair<IndexBox, int32_t>;
 uint64_t gLayout = 1, gContent = 1;
 bool gIndexOff = false;
 
+// The records are known to the index by a number of their own, not by
+// their position: a deletion or an insertion that shifts the records after
+// it (a whole cell's worth) then only moves the numbers' positions, and the
+// tree keeps its boxes.
 struct BufferIndex {
     uint64_t layout = 0;  // the layout it answers for, 0 none
     bgi::rtree<IndexValue, bgi::quadratic<16>> tree;
-    std::vector<int32_t> odd;  // positions of boxes the tree cannot hold
+    std::vector<int32_t> odd;       // numbers of boxes the tree cannot hold
+    std::vector<int32_t> position;  // by number: the record's position, 0 a free number
+    std::vector<int32_t> freeNumbers;
+    // By record slot of the main area (kRec words apart from slotBase): the
+    // number of the record there, -1 none; records off those slots (the
+    // low words) are few and listed apart.
+    int32_t slotBase = 0;
+    std::vector<int32_t> numberAt;
+    std::vector<std::pair<int32_t, int32_t>> offSlot;  // position, number
 };
 
 BufferIndex& bufferIndex()
@@ -145,20 +162,93 @@ bool recordBox2(int32_t p, IndexBox* box)
 
 bool indexCurrent() { return aoBoxBuf && bufferIndex().layout == gLayout; }
 
+// The slot of position p in the main area, -1 off the slots.
+int32_t slotOf(const BufferIndex& x, int32_t p)
+{
+    return p >= x.slotBase && x.slotBase > 0 && (p - x.slotBase) % kRec == 0 ? (p - x.slotBase) / kRec : -1;
+}
+
+// The number of the record at p, -1 when the index holds none there.
+int32_t numberOf(const BufferIndex& x, int32_t p)
+{
+    const int32_t slot = slotOf(x, p);
+    if (slot >= 0) return slot < static_cast<int32_t>(x.numberAt.size()) ? x.numberAt[static_cast<size_t>(slot)] : -1;
+    for (const auto& o : x.offSlot)
+        if (o.first == p) return o.second;
+    return -1;
+}
+
+void placeNumber(BufferIndex& x, int32_t p, int32_t number)
+{
+    const int32_t slot = slotOf(x, p);
+    if (slot >= 0) {
+        if (slot >= static_cast<int32_t>(x.numberAt.size())) x.numberAt.resize(static_cast<size_t>(slot) + 1, -1);
+        x.numberAt[static_cast<size_t>(slot)] = number;
+        return;
+    }
+    auto o = std::find_if(x.offSlot.begin(), x.offSlot.end(), [&](const auto& e) { return e.first == p; });
+    if (number < 0) {
+        if (o != x.offSlot.end()) x.offSlot.erase(o);
+    } else if (o != x.offSlot.end()) {
+        o->second = number;
+    } else {
+        x.offSlot.emplace_back(p, number);
+    }
+}
+
 void indexAdd(int32_t p)
 {
     BufferIndex& x = bufferIndex();
+    if (numberOf(x, p) >= 0) return;  // already there (read twice by the directory)
+    int32_t number = 0;
+    if (!x.freeNumbers.empty()) {
+        number = x.freeNumbers.back();
+        x.freeNumbers.pop_back();
+        x.position[static_cast<size_t>(number)] = p;
+    } else {
+        number = static_cast<int32_t>(x.position.size());
+        x.position.push_back(p);
+    }
+    placeNumber(x, p, number);
     IndexBox b;
-    if (recordBox2(p, &b)) x.tree.insert({b, p});
-    else x.odd.push_back(p);
+    if (recordBox2(p, &b)) x.tree.insert({b, number});
+    else x.odd.push_back(number);
 }
 
 void indexRemove(int32_t p)
 {
     BufferIndex& x = bufferIndex();
+    const int32_t number = numberOf(x, p);
+    if (number < 0) return;
     IndexBox b;
-    if (recordBox2(p, &b)) x.tree.remove(IndexValue{b, p});
-    else x.odd.erase(std::remove(x.odd.begin(), x.odd.end(), p), x.odd.end());
+    if (!recordBox2(p, &b) || x.tree.remove(IndexValue{b, number}) == 0) {
+        const auto odd = std::find(x.odd.begin(), x.odd.end(), number);
+        if (odd == x.odd.end()) {
+            x.layout = 0;  // its box changed behind the index's back: built again
+            return;
+        }
+        x.odd.erase(odd);
+    }
+    x.position[static_cast<size_t>(number)] = 0;
+    x.freeNumbers.push_back(number);
+    placeNumber(x, p, -1);
+}
+
+// The record at from moved to to (the slot it lands on held none): its
+// number follows it. False when either is off the slots (the index must
+// then be built again).
+bool indexMove(int32_t from, int32_t to)
+{
+    BufferIndex& x = bufferIndex();
+    const int32_t a = slotOf(x, from), b = slotOf(x, to);
+    if (a < 0 || b < 0) return false;
+    const size_t need = static_cast<size_t>(std::max(a, b)) + 1;
+    if (x.numberAt.size() < need) x.numberAt.resize(need, -1);
+    const int32_t number = x.numberAt[static_cast<size_t>(a)];
+    x.numberAt[static_cast<size_t>(a)] = -1;
+    x.numberAt[static_cast<size_t>(b)] = number;
+    if (number >= 0) x.position[static_cast<size_t>(number)] = to;
+    return true;
 }
 
 // The record at p is rewritten by write: the index follows it.
@@ -176,15 +266,24 @@ void buildIndex()
 {
     BufferIndex& x = bufferIndex();
     x.odd.clear();
+    x.position.clear();
+    x.freeNumbers.clear();
+    x.numberAt.clear();
+    x.offSlot.clear();
+    x.slotBase = aoBoxCtl[4];
     std::vector<IndexValue> values;
     const int32_t start = aoBoxCtl[1], words = aoBoxCtl[3], cap = aoBoxCtl[0];
     for (int32_t d = start; d > 0 && d + 4 < start + words && d + 4 <= cap; d += 5) {
         const int32_t pos = word(d + 1), n = word(d + 4);
         if (pos < 1 || n < kRec) continue;
         for (int32_t r = pos; r + kRec - 1 < pos + n && r + kRec - 1 <= cap; r += kRec) {
+            if (numberOf(x, r) >= 0) continue;
+            const int32_t number = static_cast<int32_t>(x.position.size());
+            x.position.push_back(r);
+            placeNumber(x, r, number);
             IndexBox b;
-            if (recordBox2(r, &b)) values.push_back({b, r});
-            else x.odd.push_back(r);
+            if (recordBox2(r, &b)) values.push_back({b, number});
+            else x.odd.push_back(number);
         }
     }
     x.tree = bgi::rtree<IndexValue, bgi::quadratic<16>>(values.begin(), values.end());
@@ -587,6 +686,33 @@ int32_t getBox(int32_t w, int32_t dimWin, int32_t mode, float* box)
     return 0;
 }
 
+// Puts stored (a record of the entry at directory position p, not held
+// yet) at its place among the entry's records, moving the records after it
+// up and the directory's positions with them. False when the entry holds no
+// place or the buffer cannot grow.
+bool insertRecord(int32_t p, const int32_t* stored)
+{
+    const int32_t first = word(p + 1), words = word(p + 4), end = aoBoxCtl[5];
+    if (first < aoBoxCtl[4] || words < 0 || first + words > end) return false;
+    const int32_t found = findRecord(aoBoxBuf, first, words, stored[0]);
+    if (found > 0) return false;
+    const int32_t at = -found;
+    while (end + kRec - 1 > aoBoxCtl[0])
+        if (almalc() != 0) return false;
+    std::memmove(&word(at + kRec), &word(at), sizeof(int32_t) * std::size_t(end - at));
+    std::memcpy(&word(at), stored, sizeof(int32_t) * kRec);
+    aoBoxCtl[5] += kRec;
+    for (int32_t d = aoBoxCtl[1]; d < aoBoxCtl[1] + aoBoxCtl[3]; d += 5)
+        if (d != p && word(d + 1) >= at) word(d + 1) += kRec;
+    word(p + 4) += kRec;
+    bool current = indexCurrent();
+    for (int32_t q = end - kRec; current && q >= at; q -= kRec) current = indexMove(q, q + kRec);
+    if (current) indexAdd(at);
+    else layoutChanged();
+    ++gContent;
+    return true;
+}
+
 }  // namespace
 
 namespace kvview {
@@ -601,9 +727,7 @@ void boxCacheReset()
     gRefuseGrowth = false;
     gIndexOff = false;
     layoutChanged();
-    bufferIndex().layout = 0;
-    bufferIndex().tree.clear();
-    bufferIndex().odd.clear();
+    bufferIndex() = BufferIndex{};
     pickCopy() = PickCopy{};
 }
 
@@ -613,15 +737,16 @@ void boxCacheCandidates(const double* rect, std::vector<int32_t>* positions)
     if (!aoBoxBuf) return;
     if (!indexCurrent()) buildIndex();
     const BufferIndex& x = bufferIndex();
+    auto at = [&](int32_t number) { return x.position[static_cast<size_t>(number)]; };
     if (gIndexOff || std::isnan(rect[0]) || std::isnan(rect[1]) || std::isnan(rect[2]) || std::isnan(rect[3])) {
         // Nothing is tested away against a rectangle that is not a number.
-        for (const IndexValue& v : x.tree) positions->push_back(v.second);
+        for (const IndexValue& v : x.tree) positions->push_back(at(v.second));
     } else {
         const IndexBox q(IndexPoint(below(rect[0]), below(rect[1])), IndexPoint(above(rect[2]), above(rect[3])));
         x.tree.query(bgi::intersects(q), boost::make_function_output_iterator(
-                                             [&](const IndexValue& v) { positions->push_back(v.second); }));
+                                             [&](const IndexValue& v) { positions->push_back(at(v.second)); }));
     }
-    positions->insert(positions->end(), x.odd.begin(), x.odd.end());
+    for (const int32_t number : x.odd) positions->push_back(at(number));
     std::sort(positions->begin(), positions->end());
     positions->erase(std::unique(positions->begin(), positions->end()), positions->end());
 }
@@ -873,6 +998,9 @@ void aoBoxCachePut(int32_t owner, int32_t elemKey, const int32_t rec[11])
         ++gContent;
         return;
     }
+    // The spare words are used up: the record goes to its place among its
+    // entry's, as a fill would have put it, the records after it moved up.
+    if (insertRecord(p, stored)) return;
     drop();
 }
 
@@ -880,29 +1008,50 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
 {
     if (BoxCacheWindow == 0 || !aoBoxBuf || n <= 0) return;
     if (elemKey > 0 && !holdsRecords()) return;
-    layoutChanged();
-    if (const int32_t p = findEntry(elemKey); p != 0) {
-        // The records found, then one pass closing the gaps: moving the
-        // entry's tail once per record made a batch of n cost n times the
-        // entry.
-        int32_t* e = &word(p);
+    if (elemKey == -1) {
+        // The low words hold a few records: the index is built again.
+        layoutChanged();
+        if (const int32_t p = findEntry(-1); p != 0) {
+            int32_t* e = &word(p);
+            for (int32_t i = n - 1; i >= 0; --i) {
+                if (e[4] <= 0) break;
+                const int32_t at = findRecord(aoBoxBuf, e[1], e[4], keys[i]);
+                if (at <= 0) continue;
+                const int32_t end = e[1] + e[4];
+                std::memmove(&word(at), &word(at + kRec), sizeof(int32_t) * std::size_t(end - at - kRec));
+                e[4] -= kRec;
+            }
+        }
+        return;
+    }
+    // The index follows in place: the records left close up in one pass,
+    // each moved once, and take their numbers with them.
+    bool current = indexCurrent();
+    ++gContent;
+    if (const int32_t p = findEntry(elemKey); p != 0 && word(p + 4) > 0) {
+        const int32_t first = word(p + 1), words = word(p + 4);
         std::vector<int32_t> gone;
-        for (int32_t i = 0; i < n && e[4] > 0; ++i)
-            if (const int32_t at = findRecord(aoBoxBuf, e[1], e[4], keys[i]); at > 0) gone.push_back(at);
+        for (int32_t i = 0; i < n; ++i)
+            if (const int32_t at = findRecord(aoBoxBuf, first, words, keys[i]); at > 0) gone.push_back(at);
         std::sort(gone.begin(), gone.end());
         gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
         if (!gone.empty()) {
-            const int32_t end = e[1] + e[4];
-            int32_t to = gone.front();
-            for (size_t g = 0; g < gone.size(); ++g) {
-                const int32_t from = gone[g] + kRec, until = g + 1 < gone.size() ? gone[g + 1] : end;
-                if (until > from) std::memmove(&word(to), &word(from), sizeof(int32_t) * std::size_t(until - from));
-                to += until - from;
+            if (current)
+                for (const int32_t at : gone) indexRemove(at);
+            size_t next = 0;
+            int32_t out = gone.front();
+            for (int32_t q = gone.front(); q < first + words; q += kRec) {
+                if (next < gone.size() && gone[next] == q) {
+                    ++next;
+                    continue;
+                }
+                std::memmove(&word(out), &word(q), sizeof(int32_t) * kRec);
+                if (current && !indexMove(q, out)) current = false;
+                out += kRec;
             }
-            e[4] -= kRec * static_cast<int32_t>(gone.size());
+            word(p + 4) = words - kRec * static_cast<int32_t>(gone.size());
         }
     }
-    if (elemKey == -1) return;
     const int32_t base = aoBoxCtl[1] + aoBoxCtl[2];
     for (int32_t q = base; q < aoBoxCtl[1] + aoBoxCtl[3];) {
         const bool hit = word(q) == elemKey && std::find(keys, keys + n, word(word(q + 1))) != keys + n;
@@ -910,10 +1059,12 @@ void aoBoxCacheDelete(int32_t elemKey, const int32_t* keys, int32_t n)
             q += 5;
             continue;
         }
+        if (current) indexRemove(word(q + 1));
         const int32_t last = aoBoxCtl[1] + aoBoxCtl[3] - 5;
         if (q != last) std::memcpy(&word(q), &word(last), sizeof(int32_t) * 5);
         aoBoxCtl[3] -= 5;
     }
+    if (!current) layoutChanged();
 }
 
 void aoBoxCacheSetWords(int32_t w, int32_t elemKey, const int32_t words[2])

@@ -44,10 +44,10 @@
 namespace kvui {
 
 // ---- pixel formats ----------------------------------------------------------
-constexpr uint32_t PFD_DOUBLEBUFFER = 0x1, PFD_STEREO = 0x2, PFD_DRAW_TO_WINDOW = 0x4,
-                   PFD_DRAW_TO_BITMAP = 0x8, PFD_SUPPORT_GDI = 0x10, PFD_SUPPORT_OPENGL = 0x20,
-                   PFD_GENERIC_FORMAT = 0x40, PFD_NEED_PALETTE = 0x80, PFD_SWAP_EXCHANGE = 0x200,
-                   PFD_SWAP_COPY = 0x400, PFD_GENERIC_ACCELERATED = 0x1000;
+constexpr uint32_t PFD_DOUBLEBUFFER = 0x1, PFD_STEREO = 0x2, PFD_DRAW_TO_WINDOW = 0x4, PFD_DRAW_TO_BITMAP = 0x8,
+                   PFD_SUPPORT_GDI = 0x10, PFD_SUPPORT_OPENGL = 0x20, PFD_GENERIC_FORMAT = 0x40,
+                   PFD_NEED_PALETTE = 0x80, PFD_SWAP_EXCHANGE = 0x200, PFD_SWAP_COPY = 0x400,
+                   PFD_GENERIC_ACCELERATED = 0x1000;
 constexpr uint8_t PFD_TYPE_RGBA = 0, PFD_TYPE_COLORINDEX = 1;
 constexpr uint8_t PFD_MAIN_PLANE = 0;
 
@@ -116,6 +116,12 @@ bool presentRect(int x, int y, int width, int height);
 // to the window's attachments; GL_NONE draws nothing.
 void drawBuffer(uint32_t mode);
 void readBuffer(uint32_t mode);
+// Tells that the front drawing since the front was last composited lies in
+// this rectangle (GL coordinates): the next flush reads back only the
+// rectangles told, where all of that drawing was told after a drawBuffer
+// to the front on a clean front (else it reads the whole window, as always
+// on a single-buffered one).
+void damageFront(int x, int y, int width, int height);
 // glFlush / glFinish; when the front attachment was drawn since the last
 // composite, composites it again.
 void flush();

@@ -99,6 +99,10 @@ struct Drawable {
     int generation = 0;
     GLuint front = 0, back = 0, depth = 0;
     bool frontDirty = false;
+    // Where the front was drawn on since it last became dirty, as its
+    // drawers told (GL coordinates); any untold drawing reads back whole.
+    std::vector<Rect> damage;
+    bool damageWhole = false;
     std::vector<Rect> hints;  // GL coordinates
     // Rows read back for a composite, kept so that a frame neither
     // allocates nor clears a window's worth of pixels.
@@ -152,10 +156,10 @@ PIXELFORMATDESCRIPTOR makeFormat(uint32_t flags, int colour, int alpha, int dept
 const std::vector<PIXELFORMATDESCRIPTOR>& builtInFormats() {
     static const std::vector<PIXELFORMATDESCRIPTOR> formats = [] {
         std::vector<PIXELFORMATDESCRIPTOR> v;
-        constexpr uint32_t kWindow = PFD_DOUBLEBUFFER | PFD_SWAP_COPY | PFD_DRAW_TO_WINDOW |
-                                     PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT;
-        constexpr uint32_t kBitmap = PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
-                                     PFD_SUPPORT_GDI | PFD_GENERIC_FORMAT;
+        constexpr uint32_t kWindow =
+            PFD_DOUBLEBUFFER | PFD_SWAP_COPY | PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_GENERIC_FORMAT;
+        constexpr uint32_t kBitmap =
+            PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI | PFD_GENERIC_FORMAT;
         for (uint32_t flags : {kWindow, kBitmap})
             for (int colour : {32, 24})
                 for (int alpha : {8, 0})
@@ -165,15 +169,12 @@ const std::vector<PIXELFORMATDESCRIPTOR>& builtInFormats() {
     return formats;
 }
 
-const std::vector<PIXELFORMATDESCRIPTOR>& formats() {
-    return st().table.empty() ? builtInFormats() : st().table;
-}
+const std::vector<PIXELFORMATDESCRIPTOR>& formats() { return st().table.empty() ? builtInFormats() : st().table; }
 
 // ---- EGL ---------------------------------------------------------------------
 
 EGLContext makeEglContext(EGLContext share) {
-    const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                            EGL_NONE};
+    const EGLint attrs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     return eglCreateContext(st().display, EGL_NO_CONFIG_KHR, share, attrs);
 }
 
@@ -319,10 +320,11 @@ Drawable* syncTarget(const GlTarget& t, GlContext* c) {
 GLenum attachmentsFor(const Drawable& d, GLenum mode, GLenum out[2]) {
     const bool dbl = (d.pfd.dwFlags & PFD_DOUBLEBUFFER) != 0;
     switch (mode) {
-    case GL_FRONT: case GL_FRONT_LEFT: case GL_LEFT:
-        out[0] = GL_COLOR_ATTACHMENT0;
-        return 1;
-    case GL_BACK: case GL_BACK_LEFT:
+    case GL_FRONT:
+    case GL_FRONT_LEFT:
+    case GL_LEFT: out[0] = GL_COLOR_ATTACHMENT0; return 1;
+    case GL_BACK:
+    case GL_BACK_LEFT:
         out[0] = dbl ? GL_COLOR_ATTACHMENT1 : GL_COLOR_ATTACHMENT0;  // single buffer: the front
         return 1;
     case GL_FRONT_AND_BACK:
@@ -330,9 +332,7 @@ GLenum attachmentsFor(const Drawable& d, GLenum mode, GLenum out[2]) {
         if (!dbl) return 1;
         out[1] = GL_COLOR_ATTACHMENT1;
         return 2;
-    default:
-        out[0] = GL_NONE;
-        return 1;
+    default: out[0] = GL_NONE; return 1;
     }
 }
 
@@ -594,7 +594,8 @@ void present(const void* key, Drawable& d, Fbo& f, const std::vector<Rect>& rect
 
 // Runs fn with a context of the group current and bound on the window: the
 // current context when it draws there, else the root for the moment.
-template <class Fn> bool onTarget(const GlTarget& t, Fn fn) {
+template <class Fn>
+bool onTarget(const GlTarget& t, Fn fn) {
     GlState& s = st();
     if (!s.root) return false;
     GlContext* c = s.current && s.current->target.key == t.key ? s.current : s.root.get();
@@ -725,8 +726,8 @@ int DescribePixelFormat(HDC dc, int format, uint32_t size, PIXELFORMATDESCRIPTOR
 
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* request) {
     if (!dc || !isLiveDC(dc) || !request) return 0;
-    constexpr uint32_t kRequired = PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL |
-                                   PFD_SUPPORT_GDI | PFD_STEREO;
+    constexpr uint32_t kRequired =
+        PFD_DOUBLEBUFFER | PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI | PFD_STEREO;
     const uint32_t need = request->dwFlags & kRequired;
     const auto& table = formats();
     int best = 0;
@@ -863,6 +864,8 @@ BOOL SwapBuffers(HDC dc) {
         copyBackToFront(d, f, rects);
         present(target.key, d, f, rects);
         d.frontDirty = false;
+        d.damage.clear();
+        d.damageWhole = false;
     });
 }
 
@@ -892,10 +895,20 @@ void drawBuffer(uint32_t mode) {
         // What the surface shows is the front as of the last swap, not
         // what is about to be drawn on it.
         if (!d->unshown.empty()) showUnshown(*d);
+        // Drawing not yet flushed, or on the front since the flush, was told nowhere.
+        if (d->frontDirty || includesFront(f->drawMode)) d->damageWhole = true;
+        else d->damage.clear();
         d->frontDirty = true;
     }
     f->drawMode = mode;
     applyBuffers(*d, *f);
+}
+
+void damageFront(int x, int y, int width, int height) {
+    Drawable* d = nullptr;
+    Fbo* f = nullptr;
+    if (!currentTarget(&d, &f) || width <= 0 || height <= 0) return;
+    d->damage.push_back(Rect{x, y, x + width, y + height});
 }
 
 void readBuffer(uint32_t mode) {
@@ -916,8 +929,15 @@ void flushWith(void (*glCall)()) {
     if (!d->frontDirty && !single && !includesFront(f->drawMode)) return;
     GlState& s = st();
     GlContext* c = s.current;
+    std::vector<Rect> rects{Rect{0, 0, d->width, d->height}};
+    if (!single && d->frontDirty && !d->damageWhole && !d->damage.empty()) {
+        rects = d->damage;
+        rects.insert(rects.end(), d->unshown.begin(), d->unshown.end());
+    }
+    d->damage.clear();
+    d->damageWhole = false;
     if (!c->compiling) {
-        composite(*d, *f, {Rect{0, 0, d->width, d->height}});
+        composite(*d, *f, rects);
     } else {
         // The read back's state changes would go into the list: the root
         // reads for the moment, with its own bindings kept.
@@ -926,7 +946,7 @@ void flushWith(void (*glCall)()) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
         Fbo* rf = bindFbo(s.root.get(), c->target.key, *d);
-        composite(*d, *rf, {Rect{0, 0, d->width, d->height}});
+        composite(*d, *rf, rects);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFb));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
         eglCurrent(c);

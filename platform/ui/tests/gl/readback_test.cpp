@@ -117,6 +117,58 @@ TEST_F(GlWindow, FrontDrawingAfterASwapShowsOnlyOnTheFlush) {
     gl::drawBuffer(GL_BACK);
 }
 
+// A flush reads back only the rectangles its drawer told (drawn here
+// beyond them to show it), unless front drawing went untold: drawn before
+// the front was chosen again without a flush, or after a flush in front mode.
+TEST_F(GlWindow, AFlushReadsBackOnlyTheToldDamageOfACleanFront) {
+    struct Case {
+        const char* name;
+        void (*before)();
+        bool whole;
+    };
+    const Case cases[] = {
+        {"told only", [] {}, false},
+        {"unflushed drawing before",
+         [] {
+             gl::drawBuffer(GL_FRONT);
+             fillRect(30, 20, 10, 10);
+         },
+         true},
+        {"flushed, front kept",
+         [] {
+             gl::drawBuffer(GL_FRONT);
+             gl::flush();
+             fillRect(30, 20, 10, 10);
+         },
+         true},
+        {"flushed, back again",
+         [] {
+             gl::drawBuffer(GL_FRONT);
+             gl::flush();
+             gl::drawBuffer(GL_BACK);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HDC dc;
+        Hwnd w = window(40, 30, &dc);
+        ASSERT_TRUE(wglMakeCurrent(dc, context(dc)));
+        pixelProjection(40, 30);
+        clearTo(kRed);
+        SwapBuffers(dc);
+        glColor3ub(0, 255, 0);
+        c.before();
+        gl::drawBuffer(GL_FRONT);
+        fillRect(0, 0, 40, 30);
+        gl::damageFront(0, 0, 10, 10);  // bottom left: client rows 20-29
+        gl::flush();
+        gl::drawBuffer(GL_BACK);
+        EXPECT_EQ(clientPixel(w, 5, 25), kGreen);
+        EXPECT_EQ(clientPixel(w, 20, 5), c.whole ? kGreen : kRed);
+    }
+}
+
 // A look from elsewhere (another context current, or the current one in the
 // middle of compiling a list) leaves that context's state and list alone.
 TEST_F(GlWindow, ALookWhileAnotherContextDrawsOrCompilesLeavesItAsItWas) {
