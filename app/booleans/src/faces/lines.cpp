@@ -17,7 +17,6 @@
 #include "hlwa6/inpolygon.h"
 #include "hlwa6/line3.h"
 #include "hlwa6/pointlist.h"
-#include "hlwa6/segment.h"
 #include "hlwa6/segment3.h"
 #include "hlwa6/transform.h"
 #include "hlwad/takes.h"
@@ -168,6 +167,9 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
                                const double* plane, const double* frame, const Face& other, double* out,
                                int32_t capacity, int32_t* doubles)
 {
+    // Only a line the clip found no piece for: in a convex face a piece
+    // means the line runs on through the face past the sliver.
+    if (*doubles > 2) return 0;
     if (n >= 2 && points[2 * (n - 1)] == points[0] && points[2 * (n - 1) + 1] == points[1]) --n;
     if (n < 3) return 0;
     const double e = eps();
@@ -176,16 +178,6 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
     if (length <= e) return 0;
     const auto distance = [&](int32_t i) {
         return (dl[0] * (points[2 * i + 1] - line[1]) - dl[1] * (points[2 * i] - line[0])) / length;
-    };
-    // The pieces as they stand: the stretch is new only where its midpoint
-    // lies on none of them.
-    const auto covered = [&](const double* mid) {
-        for (int32_t w = 0; w + 4 <= *doubles; w += 4) {
-            int32_t pos = 3;
-            StatusKeeper keep;
-            if (m_a6bcn3(mid, out + w, &pos) == 0 && pos >= -1 && pos <= 1) return true;
-        }
-        return false;
     };
     for (int32_t i = 0; i < n; ++i) {
         const double di = distance(i);
@@ -209,7 +201,7 @@ int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* bo
                 StatusKeeper keep;
                 m_a6lcp2(mid, points, n, box, &where);
             }
-            if (where == 1 || covered(mid)) continue;
+            if (where == 1) continue;
             if (*doubles == 2) *doubles = 0;
             if (capacity - *doubles < 4) return kv::fail(1);
             out[(*doubles)++] = a[0], out[(*doubles)++] = a[1], out[(*doubles)++] = x[0], out[(*doubles)++] = x[1];
