@@ -369,6 +369,11 @@ TEST_F(Oracle, PairsFoundBefore)
         // a division has one part, -12.
         {kvtest::PRISM(23, 3, 1, {8, 7, 5}, 2, 13), kvtest::PRISM(3, 2, 1, {7, 8, 9}, 0, 5), -0x1.93784ecacbaf8p-1,
          -0x1.3f8d523a108p-8, "sliver in common, turned"},
+        // B's ridge lies in A's cap plane, and the cut of a face of B beside
+        // it runs on within eps of a cap edge of A for 11 eps past a corner
+        // of A, to the ridge.
+        {kvtest::PRISM(51, 5, 1, {10, 1, 3}, 1, 7), kvtest::PRISM(53, 1, 0, {5, 7, 0}, 4, 12), -0x1.976197a50ab3p-3,
+         0x1.1118c20c15fd2p+1, "a cut along a cap edge to a ridge in the cap's plane, turned"},
     };
     for (const auto& p : kPairs) {
         const Words ra = turnedWords(p.a, p.ta, p.tb), rb = turnedWords(p.b, p.ta, p.tb);

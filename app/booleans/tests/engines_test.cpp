@@ -338,6 +338,31 @@ TEST_F(Engines, AStripInTheBandOfAShallowCrossingTakesItsSide)
     }
 }
 
+// B's top ridge lies in the plane of A's cap, and a side face of B beside
+// it is cut by two side faces of A: the one up to a cap corner of A 0.8 eps
+// under the ridge's side, the other from there on to the ridge, 16 eps
+// along A's cap edge and within eps of it all the way. That second cut
+// divides B's face where its part beyond A meets the ridge; without it the
+// face stays whole and its part outside A is taken as inside (a volume 0.96
+// too large or small). Volumes from CGAL's exact Nef polyhedra.
+TEST_F(Engines, ACutAlongACapEdgeWithinEpsReachesTheRidgeInTheCapsPlane)
+{
+    const Words a = PRISM(51, 5, 1, {10, 1, 3}, 1, 7), b = PRISM(53, 1, 0, {5, 7, 0}, 4, 12);
+    const struct {
+        int32_t op;
+        bool swap;
+        double volume;
+    } cases[] = {
+        {1, false, 479.633517694}, {3, false, 15.488106334}, {2, false, 454.559605459}, {2, true, 9.585805902}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.op << (c.swap ? " B - A" : ""));
+        ASSERT_EQ(c.swap ? run(c.op, b, a) : run(c.op, a, b), 0);
+        EXPECT_EQ(report().unpaired, 0);
+        EXPECT_EQ(report().badNormals, 0);
+        EXPECT_NEAR(report().volume, c.volume, 1e-2);
+    }
+}
+
 // A figure whose faces hold a coordinate that is not finite is refused as
 // damaged (4), in either place and by both engines, and nothing is written.
 TEST_F(Engines, FiguresThatAreNotFiniteAreRefused)

@@ -135,8 +135,84 @@ bool clipAtSteepCrossings(const double* points, int32_t n, const double* box, co
     return true;
 }
 
+// Whether a point lies within eps of the outline of a face.
+bool nearOutline(const double* p, const Face& f, double e)
+{
+    for (int32_t i = 0; i < f.n; ++i) {
+        const double* a = f.points + 3 * i;
+        const double* b = f.points + 3 * ((i + 1) % f.n);
+        const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+        const double l2 = dot3(ab, ab);
+        const double t = l2 > 0 ? std::clamp(dot3(ap, ab) / l2, 0.0, 1.0) : 0.0;
+        const double q[3] = {ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
+        if (dot3(q, q) <= e * e) return true;
+    }
+    return false;
+}
+
+// Where a corner lies within eps of the line and an edge from it runs off
+// at a shallow angle to the other plane (below kSteep), the line keeps
+// within eps of that edge from the corner to the edge's true crossing. The
+// kernel's clip reports the corner for the edge and drops the crossing, so
+// when the line runs inside the face only along that sliver it finds no
+// more than a touch at the corner. Where that crossing lies on the other
+// face's outline (a ridge in the plane of the face beyond the edge), the
+// other face's cut stops short of its outline by the stretch and that face
+// stays whole, so such a stretch longer than eps is a piece (a lone point
+// gives way to it). Elsewhere the other face's cut goes on past the
+// crossing through the face beyond the edge, and the touch stands (a piece
+// there as well leaves solids open).
+int32_t touchAlongShallowEdges(const double* points, int32_t n, const double* box, const double* line,
+                               const double* plane, const double* frame, const Face& other, double* out,
+                               int32_t capacity, int32_t* doubles)
+{
+    // Only a line the clip found no piece for: in a convex face a piece
+    // means the line runs on through the face past the sliver.
+    if (*doubles > 2) return 0;
+    if (n >= 2 && points[2 * (n - 1)] == points[0] && points[2 * (n - 1) + 1] == points[1]) --n;
+    if (n < 3) return 0;
+    const double e = eps();
+    const double dl[2] = {line[2] - line[0], line[3] - line[1]};
+    const double length = std::hypot(dl[0], dl[1]);
+    if (length <= e) return 0;
+    const auto distance = [&](int32_t i) {
+        return (dl[0] * (points[2 * i + 1] - line[1]) - dl[1] * (points[2 * i] - line[0])) / length;
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const double di = distance(i);
+        if (std::fabs(di) > e) continue;
+        for (const int32_t j : {(i + n - 1) % n, (i + 1) % n}) {
+            const double dj = distance(j);
+            if (std::fabs(dj) <= e || di * dj >= 0) continue;
+            const double* a = points + 2 * i;
+            const double* b = points + 2 * j;
+            const double edge = std::hypot(b[0] - a[0], b[1] - a[1]);
+            if (std::fabs(plane[j] - plane[i]) >= kSteep * edge) continue;
+            const double f = di / (di - dj);
+            const double x[2] = {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1])};
+            if (f * edge <= e) continue;
+            double x3[3];
+            m_a6tri23(frame, x, 1, x3);
+            if (!nearOutline(x3, other, e)) continue;
+            const double mid[2] = {(a[0] + x[0]) / 2, (a[1] + x[1]) / 2};
+            int32_t where = 1;
+            {
+                StatusKeeper keep;
+                m_a6lcp2(mid, points, n, box, &where);
+            }
+            if (where == 1) continue;
+            if (*doubles == 2) *doubles = 0;
+            if (capacity - *doubles < 4) return kv::fail(1);
+            out[(*doubles)++] = a[0], out[(*doubles)++] = a[1], out[(*doubles)++] = x[0], out[(*doubles)++] = x[1];
+        }
+    }
+    return 0;
+}
+
 // avslin; with `other`, the face whose plane the line also lies in, the
-// corners near the line are decided as clipAtSteepCrossings says.
+// corners near the line are decided as clipAtSteepCrossings and
+// touchAlongShallowEdges say.
 int32_t lineInFace(const double* face, const double* frame, const double* line, const double* other, double* out,
                    int32_t capacity, int32_t* count)
 {
@@ -150,8 +226,9 @@ int32_t lineInFace(const double* face, const double* frame, const double* line, 
     double box[4];
     m_a6lsq(flat, f.n, box);
     double* plane = nullptr;
+    Face o;
     if (other) {
-        const Face o = readFace(other);
+        o = readFace(other);
         const double nn = std::sqrt(dot3(o.normal, o.normal));
         if (o.n >= 1 && nn > 0 && f.n >= 3) {
             if (m_adgwbd(f.n, &plane) != 0) return kv::fail(20);
@@ -166,6 +243,8 @@ int32_t lineInFace(const double* face, const double* frame, const double* line, 
     if (plane && clipAtSteepCrossings(flat, f.n, box, line2, plane, out, capacity, &doubles, &status)) {
         if (status != 0) return kv::fail(status == 20 ? 20 : 9);
     } else if (m_a6lcr2(flat, f.n, box, line2, out, capacity, &doubles) != 0) {
+        return kv::fail(9);
+    } else if (plane && touchAlongShallowEdges(flat, f.n, box, line2, plane, frame, o, out, capacity, &doubles) != 0) {
         return kv::fail(9);
     }
     const int32_t points = std::clamp(doubles, 0, capacity) / 2;
