@@ -205,10 +205,7 @@ void start()
     });
     b0SetLayerServices(&cells);
 
-    // The sheet views forget deleted figures (the mode is the sheet
-    // clean-up's own and not needed here).
     EditServices sheets = b0EditServices();
-    KV_BIND(sheets, cwsprm, [](const int32_t* figures, int32_t count, int32_t) { cwsprmDropKer(figures, count); });
     // The edit commands ask whether a window is the partner master.
     KV_BIND(sheets, awIsPartnerWin, awIsPartnerWin);
     b0SetEditServices(&sheets);

@@ -233,7 +233,7 @@ int32_t programPiece(int32_t L, int32_t figure, int32_t repr, int32_t vf, double
     {
         ExpansionOptions keep;
         const int32_t st =
-            kv::parts::api().runPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
+            kv::parts::api().abRunPartProgram(src.data(), words, figure, vf, reprView, made.data(), room, &len);
         if (st == 1) return kv::fail(1);
         if (st != 0) return kv::failFrom(st, 21);
     }
