@@ -77,9 +77,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "b0LayerCellsRefresh", "b0LayerNameOf",
-        "b0PickLoop", "b0RedrawDeferred", "b0SelAddKeys", "b0SelClear", "b0SelRemove", "b0SetRedrawSuspend",
-        "b0ceDeleted", "configValue", "currentDrawingSlot",
+        "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "configValue", "currentDrawingSlot",
         "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption", "mouseMovePending",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
         "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};
