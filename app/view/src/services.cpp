@@ -353,7 +353,6 @@ ViewServices defaults()
     d.sheetName = [](int32_t, char*, int32_t) -> int32_t { return 0; };
     d.sheetDrawScale49011 = [](int32_t) { return 1.0; };
     d.brPaperSize = [](int32_t, int32_t, double*) -> int32_t { return 1; };
-    d.currentDrawingSlot = [] { return int32_t{1}; };
     d.sysdefLoading = zero;
     d.menuItemAdd = [](const char*, const char*, const char*, const char*) -> int32_t { return 1; };
     d.menuItemFind = [](const char*, const char*) -> int32_t { return 0; };
@@ -725,7 +724,6 @@ ViewServices defaults()
     X(sheetName, 30)                                                               \
     X(sheetDrawScale49011, 30)                                                     \
     X(brPaperSize, 41)                                                             \
-    X(currentDrawingSlot, 7)                                                       \
     X(sysdefLoading, 7)                                                            \
     X(menuItemAdd, 11)                                                             \
     X(menuItemFind, 11)                                                            \

@@ -726,9 +726,8 @@ struct ViewServices {
     // Output: brPaperSize (paper a, orientation b: height and width in
     // millimetres; 0); missing: 1 (unknown paper).
     int32_t (*brPaperSize)(int32_t paper, int32_t orientation, double* size);
-    // The shell: the current drawing slot and whether SYSDEF.DAT's settings
-    // are being applied; missing: 1, 0.
-    int32_t (*currentDrawingSlot)(void);
+    // The shell: whether SYSDEF.DAT's settings are being applied; missing: 0.
+    // (The current drawing slot is the figure store's, db/services.h.)
     int32_t (*sysdefLoading)(void);
     // The popup menus of the menu database by name (sheet entries): an item
     // keyed by key text added under the menu's item list with its label and
