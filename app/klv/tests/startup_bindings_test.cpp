@@ -78,7 +78,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
         "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "configValue",
-        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption", "mouseMovePending",
+        "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
         "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};
     // clang-format on

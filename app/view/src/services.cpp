@@ -49,7 +49,7 @@ ViewServices defaults()
     d.reapplyLights = awApplyDefaultLights;
     d.setScalePair = noScalePair;
     d.setDisplayScale = noScale;
-    d.drawFlags = d.mouseMovePending = d.wheelPending = zero;
+    d.drawFlags = d.wheelPending = zero;
     d.setRealOption = noRealOption;
     d.intOption = intOptionDefault;
     d.repaint = d.overlaysOffScreen = d.markOverlays = noInt;
@@ -451,7 +451,6 @@ ViewServices defaults()
     X(drawFlags, 17)                                                               \
     X(setRealOption, 16)                                                           \
     X(intOption, 16)                                                               \
-    X(mouseMovePending, 17)                                                        \
     X(wheelPending, 17)                                                            \
     X(repaint, 21)                                                                 \
     X(overlaysOffScreen, 29)                                                       \

@@ -62,8 +62,7 @@ struct ViewServices {
     // set, integer option 21 is 2 (dots), others 0.
     void (*setRealOption)(int32_t number, double value);
     int32_t (*intOption)(int32_t number);
-    // ajMouseMovePending, ajPeekWheel: 1 when such a message waits; missing: 0.
-    int32_t (*mouseMovePending)(void);
+    // ajPeekWheel: 1 when such a message waits; missing: 0.
     int32_t (*wheelPending)(void);
 
     // ---- model display ----------------------------------------------------------

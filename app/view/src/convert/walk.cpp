@@ -15,6 +15,7 @@
 #include "db/transform.h"
 #include "graphics/agoptions.h"
 #include "graphics/members.h"
+#include "graphics/render.h"
 #include "hlwa4/record.h"
 #include "output/api.h"
 #include "parts/api.h"
@@ -483,8 +484,9 @@ int32_t walk(int32_t L, int32_t window, int32_t& vf, int32_t* figure, int32_t* r
         const size_t li = size_t(L);
         // Parts deeper than the conversion mode asks are shown by their boxes.
         if (convMode < 0) aoSetPartPlace(L + 2 < -convMode ? 0 : 1);
-        if (gW.regionMode == 1 && awViewServices().mouseMovePending != nullptr &&
-            awViewServices().mouseMovePending() != 0) {
+        int32_t moved = 0;
+        if (gW.regionMode == 1) ajMouseMovePending(&moved);
+        if (moved != 0) {
             aoMemberPopTo(0);
             w = 0;
             *placement = 0;
