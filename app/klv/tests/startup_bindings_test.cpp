@@ -77,7 +77,7 @@ TEST(StartUpTables, NoNewEntryNameStandsInTwoTables)
         "agSetRealOption", "agWorkPlaneGrid", "agWorkPlaneGrid2d", "agdhatu", "agdhatu2s", "agmojn", "agmojnR",
         "agslvn", "agsmsh", "agsmv", "agsmv1", "agsmvj", "agsphe", "agsrv", "agstol2d", "aoGetOverlayMode",
         "aoOverlayAdd", "aoOverlayErase", "aohlrd", "aosdmd", "aqPoint",
-        "aqWorkPlanePoint", "awAddLimitBox", "awgvlp", "configValue",
+        "aqWorkPlanePoint", "awAddLimitBox", "configValue",
         "cwReadSheetView", "elemBoxWin", "expand", "inputTextBox", "intOption",
         "paneRecord", "queueCommand", "readFigure", "readKeyinLine", "runMenuItem",
         "setConfigValue", "showError", "undoAbort", "undoBegin", "updateClientRect"};

@@ -228,7 +228,6 @@ ViewServices defaults()
     d.b0RedrawCellFigures = noInt;
     d.aodpt1 = [](int32_t, const double*, int32_t, int32_t, int32_t*, int32_t*) -> int32_t { return 0; };
     d.awPutWinProp = [](int32_t, const char*, const char*, int32_t) -> int32_t { return 1; };
-    d.awgvlp = [](int32_t, const char*, char*, int32_t, int32_t* length) -> int32_t { return *length = 0, 1; };
     d.B0SKHJ = noInt;
     d.viewLimitOn = d.keepTargetCentred = d.frameSetting = d.offscreenSetup = zero;
     d.zoomAboutCursor = []() -> int32_t { return -1; };
@@ -621,7 +620,6 @@ ViewServices defaults()
     X(getWinClip, 29)                                                              \
     X(setWinClip, 29)                                                              \
     X(awPutWinProp, 29)                                                            \
-    X(awgvlp, 29)                                                                  \
     X(B0SKHJ, 30)                                                                  \
     X(viewLimitOn, 29)                                                             \
     X(keepTargetCentred, "none: no setting keeps the target centred; off")         \

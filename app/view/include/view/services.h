@@ -448,10 +448,9 @@ struct ViewServices {
     // The window's clip (kind and 8 words): read and set; missing: the core's clip rectangle.
     void (*getWinClip)(int32_t n, int32_t* kind, int32_t* data);
     void (*setWinClip)(int32_t n, int32_t kind, const int32_t* data);
-    // Window-property store: awPutWinProp (0 stored) and awgvlp (0 found);
-    // missing: 1 (nothing stored, nothing found).
+    // Window-property store: awPutWinProp (0 stored; its reader awgvlp is
+    // called directly); missing: 1 (nothing stored).
     int32_t (*awPutWinProp)(int32_t n, const char* key, const char* text, int32_t length);
-    int32_t (*awgvlp)(int32_t n, const char* key, char* out, int32_t capacity, int32_t* length);
     // B0SKHJ (the display objects of n's scope); missing: nothing.
     void (*B0SKHJ)(int32_t n);
     // Settings: the view-limit switch, keep the target centred on resize,
